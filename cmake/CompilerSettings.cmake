@@ -1,0 +1,32 @@
+# Compiler settings shared by every target of the project.
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+if(VELKOR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings for our own targets; third-party headers come in as system headers.
+function(velkor_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(VELKOR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Targets that hold guest code must follow the console's floating point step by step:
+# no contraction into fused multiply-adds, and the rounding mode can change at run time.
+function(velkor_guest_code target)
+  target_compile_options(${target} PRIVATE -ffp-contract=off -frounding-math -fno-fast-math)
+endfunction()
+
+# One static library per subsystem folder.
+function(velkor_library target)
+  add_library(${target} STATIC ${ARGN})
+  velkor_warnings(${target})
+endfunction()

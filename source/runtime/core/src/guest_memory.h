@@ -1,0 +1,104 @@
+#pragma once
+// Guest memory (rdram) and its typed accessors.
+//
+// Guest address 0x80000000 + x lives at host rdram + x. Memory is kept as 32-bit words in
+// host byte order, so a guest byte at A is stored at (A - 0x80000000) ^ 3 and a guest
+// halfword at (A - 0x80000000) ^ 2. 64-bit values and doubles are two words, high word
+// first. Everything that touches guest memory goes through these accessors; nothing casts
+// raw pointers into rdram.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace runtime {
+
+inline constexpr std::uint32_t kGuestMemoryBase = 0x80000000u;
+// The console's RAM: 8 MiB. The host reservation is larger (see guest_memory_layout below).
+inline constexpr std::uint32_t kGuestRamSize = 0x800000u;
+// 4 GiB of address space are reserved; the first 512 MiB are readable and writable.
+inline constexpr std::uint64_t kGuestReservationBytes = 0x100000000ull;
+inline constexpr std::uint64_t kGuestAccessibleBytes = 0x20000000ull;
+
+// Registers hold guest addresses sign-extended; the address is the low 32 bits.
+inline constexpr std::uint32_t guest_address(std::uint64_t reg) { return static_cast<std::uint32_t>(reg); }
+inline constexpr std::uint32_t host_offset(std::uint32_t address) { return address - kGuestMemoryBase; }
+
+inline std::uint32_t mem_u32(const std::uint8_t* rdram, std::uint32_t address) {
+    std::uint32_t value;
+    std::memcpy(&value, rdram + host_offset(address), sizeof(value));
+    return value;
+}
+inline void write_u32(std::uint8_t* rdram, std::uint32_t address, std::uint32_t value) {
+    std::memcpy(rdram + host_offset(address), &value, sizeof(value));
+}
+
+inline std::uint16_t mem_u16(const std::uint8_t* rdram, std::uint32_t address) {
+    std::uint16_t value;
+    std::memcpy(&value, rdram + (host_offset(address) ^ 2), sizeof(value));
+    return value;
+}
+inline void write_u16(std::uint8_t* rdram, std::uint32_t address, std::uint16_t value) {
+    std::memcpy(rdram + (host_offset(address) ^ 2), &value, sizeof(value));
+}
+
+inline std::uint8_t mem_u8(const std::uint8_t* rdram, std::uint32_t address) { return rdram[host_offset(address) ^ 3]; }
+inline void write_u8(std::uint8_t* rdram, std::uint32_t address, std::uint8_t value) {
+    rdram[host_offset(address) ^ 3] = value;
+}
+
+inline std::int8_t mem_s8(const std::uint8_t* rdram, std::uint32_t address) {
+    return static_cast<std::int8_t>(mem_u8(rdram, address));
+}
+inline std::int16_t mem_s16(const std::uint8_t* rdram, std::uint32_t address) {
+    return static_cast<std::int16_t>(mem_u16(rdram, address));
+}
+inline std::int32_t mem_s32(const std::uint8_t* rdram, std::uint32_t address) {
+    return static_cast<std::int32_t>(mem_u32(rdram, address));
+}
+
+inline std::uint64_t mem_u64(const std::uint8_t* rdram, std::uint32_t address) {
+    return (static_cast<std::uint64_t>(mem_u32(rdram, address)) << 32) | mem_u32(rdram, address + 4);
+}
+inline void write_u64(std::uint8_t* rdram, std::uint32_t address, std::uint64_t value) {
+    write_u32(rdram, address, static_cast<std::uint32_t>(value >> 32));
+    write_u32(rdram, address + 4, static_cast<std::uint32_t>(value));
+}
+
+inline float mem_f32(const std::uint8_t* rdram, std::uint32_t address) {
+    std::uint32_t bits = mem_u32(rdram, address);
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+inline void write_f32(std::uint8_t* rdram, std::uint32_t address, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    write_u32(rdram, address, bits);
+}
+
+inline double mem_f64(const std::uint8_t* rdram, std::uint32_t address) {
+    std::uint64_t bits = mem_u64(rdram, address);
+    double value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+inline void write_f64(std::uint8_t* rdram, std::uint32_t address, double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    write_u64(rdram, address, bits);
+}
+
+// Block transfers between host byte order (plain big-endian bytes, as in the ROM) and guest
+// memory, applying the byte swizzle byte by byte.
+void copy_to_guest(std::uint8_t* rdram, std::uint32_t address, const std::uint8_t* bytes, std::size_t length);
+void copy_from_guest(const std::uint8_t* rdram, std::uint32_t address, std::uint8_t* bytes, std::size_t length);
+void fill_guest(std::uint8_t* rdram, std::uint32_t address, std::uint8_t value, std::size_t length);
+// Copy between two guest ranges as the guest would see it (byte by byte, front to back).
+void copy_guest_to_guest(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t source, std::size_t length);
+
+// Reads a NUL-terminated guest string of at most `max_length` bytes.
+std::string read_guest_string(const std::uint8_t* rdram, std::uint32_t address, std::size_t max_length = 0x10000);
+// Writes `text` and a terminating NUL.
+void write_guest_string(std::uint8_t* rdram, std::uint32_t address, const std::string& text);
+
+}  // namespace runtime

@@ -1,0 +1,54 @@
+#include "platform/guest_memory_reservation.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/forked_call.h"
+
+namespace {
+
+constexpr std::uint64_t kReserved = 0x100000000ull;
+constexpr std::uint64_t kAccessible = 0x20000000ull;
+
+TEST(GuestMemoryReservation, AccessibleRangeIsZeroedAndWritableAtBothEnds) {
+    auto memory = platform::GuestMemoryReservation::reserve(kReserved, kAccessible);
+    ASSERT_NE(memory.base(), nullptr);
+    EXPECT_EQ(memory.base()[0], 0);
+    EXPECT_EQ(memory.base()[kAccessible - 1], 0);
+    memory.base()[0] = 0x12;
+    memory.base()[kAccessible - 1] = 0x34;
+    EXPECT_EQ(memory.base()[0], 0x12);
+    EXPECT_EQ(memory.base()[kAccessible - 1], 0x34);
+}
+
+TEST(GuestMemoryReservation, AccessPastTheAccessiblePartFaults) {
+    struct Case {
+        const char* name;
+        std::uint64_t offset;
+    };
+    for (Case c : {Case{"first byte after", kAccessible}, Case{"last reserved byte", kReserved - 1}}) {
+        SCOPED_TRACE(c.name);
+        auto result = platform::run_forked([&] {
+            auto memory = platform::GuestMemoryReservation::reserve(kReserved, kAccessible);
+            volatile std::uint8_t* p = memory.base() + c.offset;
+            *p = 1;
+        });
+        EXPECT_FALSE(result.exited);
+        EXPECT_NE(result.signal, 0);
+    }
+}
+
+TEST(GuestMemoryReservation, ReleaseIsIdempotentAndMoveTransfersOwnership) {
+    auto memory = platform::GuestMemoryReservation::reserve(0x10000, 0x1000);
+    auto moved = std::move(memory);
+    EXPECT_EQ(memory.base(), nullptr);
+    EXPECT_NE(moved.base(), nullptr);
+    EXPECT_TRUE(moved.release());
+    EXPECT_TRUE(moved.release());
+    EXPECT_EQ(moved.base(), nullptr);
+}
+
+TEST(GuestMemoryReservation, AccessibleLargerThanReservedIsRefused) {
+    EXPECT_THROW(platform::GuestMemoryReservation::reserve(0x1000, 0x2000), std::runtime_error);
+}
+
+}  // namespace

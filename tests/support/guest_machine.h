@@ -1,0 +1,38 @@
+#pragma once
+// A fresh guest machine for one test: guest memory with the runtime's own reservation and
+// protection (a stray access faults), a register context with a usable stack, and the call
+// helper. The function table is reset so each test starts from an empty table.
+#include <cstdint>
+
+#include "platform/guest_memory_reservation.h"
+#include "runtime/core/src/guest_calling_convention.h"
+
+namespace test_support {
+
+// Where the harness puts the initial guest stack pointer; tests keep their data below
+// kGuestStackLimit.
+inline constexpr std::uint32_t kGuestStackTop = 0x807FFF00u;
+inline constexpr std::uint32_t kGuestStackLimit = 0x80700000u;
+
+class GuestMachine {
+public:
+    GuestMachine();
+    ~GuestMachine();
+    GuestMachine(const GuestMachine&) = delete;
+    GuestMachine& operator=(const GuestMachine&) = delete;
+
+    std::uint8_t* rdram() { return memory_.base(); }
+    runtime::GuestCpuContext& ctx() { return ctx_; }
+
+    // A call on this machine's context.
+    runtime::GuestCall call() { return runtime::GuestCall(memory_.base(), &ctx_); }
+
+    // A new context like the one a guest thread starts with, with sp at `stack_top`.
+    static runtime::GuestCpuContext fresh_context(std::uint32_t stack_top = kGuestStackTop);
+
+private:
+    platform::GuestMemoryReservation memory_;
+    runtime::GuestCpuContext ctx_;
+};
+
+}  // namespace test_support
