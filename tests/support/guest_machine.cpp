@@ -25,3 +25,13 @@ runtime::GuestCpuContext GuestMachine::fresh_context(std::uint32_t stack_top) {
 }
 
 }  // namespace test_support
+
+namespace test_support {
+
+void GuestMachine::register_rows(game::GuestFunctionRows rows) {
+    for (const game::GuestFunctionRow& row : rows) {
+        runtime::register_function(row.vram, row.function);
+    }
+}
+
+}  // namespace test_support

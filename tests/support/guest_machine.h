@@ -4,6 +4,7 @@
 // helper. The function table is reset so each test starts from an empty table.
 #include <cstdint>
 
+#include "game/sections/guest_function_row.h"
 #include "platform/guest_memory_reservation.h"
 #include "runtime/core/src/guest_calling_convention.h"
 
@@ -29,6 +30,9 @@ public:
 
     // A new context like the one a guest thread starts with, with sp at `stack_top`.
     static runtime::GuestCpuContext fresh_context(std::uint32_t stack_top = kGuestStackTop);
+
+    // Places every row of a topic's function list in the function table.
+    static void register_rows(game::GuestFunctionRows rows);
 
 private:
     platform::GuestMemoryReservation memory_;
