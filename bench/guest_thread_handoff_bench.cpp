@@ -1,0 +1,143 @@
+// The cost of a guest-thread hand-off round trip (a message to a higher-priority guest
+// thread and its reply: two hand-overs through the scheduler) against the same ping-pong
+// between two host threads on raw std::binary_semaphore, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <semaphore>
+#include <thread>
+
+#include "platform/guest_memory_reservation.h"
+#include "runtime/core/src/exit_flag.h"
+#include "runtime/core/src/function_table.h"
+#include "runtime/core/src/guest_memory.h"
+#include "runtime/core/src/started_game.h"
+#include "runtime/guestos/src/external_messages.h"
+#include "runtime/guestos/src/message_queue.h"
+#include "runtime/guestos/src/thread_records.h"
+#include "runtime/guestos/src/thread_scheduler.h"
+
+namespace {
+
+constexpr int kRoundTripsPerBatch = 1000;
+
+constexpr std::uint32_t kRequests = 0x80100000u;   // caller -> echo
+constexpr std::uint32_t kReplies = 0x80100100u;    // echo -> caller
+constexpr std::uint32_t kBatches = 0x80100200u;    // host -> caller: run one batch
+constexpr std::uint32_t kIdle = 0x80200000u, kCaller = 0x80200200u, kEcho = 0x80200400u;
+constexpr std::uint32_t kIdleEntry = 0x80F00000u, kCallerEntry = 0x80F00010u, kEchoEntry = 0x80F00020u;
+
+std::binary_semaphore g_batch_done{0};
+
+// Starts the other two (each runs until it blocks) and then idles.
+void idle_entry(std::uint8_t* rdram, runtime::GuestCpuContext*) {
+    guestos::start_guest_thread(rdram, kEcho);
+    guestos::start_guest_thread(rdram, kCaller);
+    guestos::run_idle_thread_loop(rdram);
+}
+
+void caller_entry(std::uint8_t* rdram, runtime::GuestCpuContext*) {
+    for (;;) {
+        guestos::receive_message(rdram, kBatches, 0, guestos::kMessageBlock);
+        for (int i = 0; i < kRoundTripsPerBatch; ++i) {
+            guestos::send_message(rdram, kRequests, static_cast<std::uint32_t>(i), guestos::kMessageBlock);
+            guestos::receive_message(rdram, kReplies, 0, guestos::kMessageBlock);
+        }
+        g_batch_done.release();
+    }
+}
+
+void echo_entry(std::uint8_t* rdram, runtime::GuestCpuContext*) {
+    for (;;) {
+        guestos::receive_message(rdram, kRequests, 0, guestos::kMessageBlock);
+        guestos::send_message(rdram, kReplies, 0, guestos::kMessageBlock);
+    }
+}
+
+void BM_GuestThreadHandoffRoundTrip(benchmark::State& state) {
+    auto memory = platform::GuestMemoryReservation::reserve(runtime::kGuestReservationBytes, runtime::kGuestAccessibleBytes);
+    std::uint8_t* rdram = memory.base();
+    runtime::register_section_table(nullptr, 0, 0, nullptr, 0);
+    runtime::init_section_lookup();
+    runtime::register_function(kIdleEntry, idle_entry);
+    runtime::register_function(kCallerEntry, caller_entry);
+    runtime::register_function(kEchoEntry, echo_entry);
+    runtime::set_started_game(runtime::GameRegistration{});
+    runtime::clear_exit_flag();
+    guestos::start_thread_cleaner();
+    guestos::create_message_queue(rdram, kRequests, kRequests + 0x40, 1);
+    guestos::create_message_queue(rdram, kReplies, kReplies + 0x40, 1);
+    guestos::create_message_queue(rdram, kBatches, kBatches + 0x40, 1);
+    guestos::create_guest_thread(rdram, kIdle, 1, kIdleEntry, 0, 0x806F0000u, 0);
+    guestos::create_guest_thread(rdram, kCaller, 2, kCallerEntry, 0, 0x806E0000u, 5);
+    guestos::create_guest_thread(rdram, kEcho, 3, kEchoEntry, 0, 0x806D0000u, 6);
+    guestos::start_guest_thread(rdram, kIdle);
+    guestos::enqueue_external_message(kBatches, 0, false, false);
+    g_batch_done.acquire();  // a warm-up batch
+    for (auto _ : state) {
+        guestos::enqueue_external_message(kBatches, 0, false, false);
+        g_batch_done.acquire();
+    }
+    state.SetItemsProcessed(state.iterations() * kRoundTripsPerBatch);
+    runtime::set_exit_flag();
+    guestos::join_guest_threads();
+    guestos::reset_guest_threads();
+    runtime::set_started_game(std::nullopt);
+}
+
+void BM_BinarySemaphorePingPong(benchmark::State& state) {
+    std::binary_semaphore ping{0}, pong{0};
+    std::atomic<bool> stop{false};
+    std::thread echo([&] {
+        for (;;) {
+            ping.acquire();
+            if (stop.load()) return;
+            pong.release();
+        }
+    });
+    for (auto _ : state) {
+        for (int i = 0; i < kRoundTripsPerBatch; ++i) {
+            ping.release();
+            pong.acquire();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRoundTripsPerBatch);
+    stop.store(true);
+    ping.release();
+    echo.join();
+}
+
+BENCHMARK(BM_GuestThreadHandoffRoundTrip)->UseRealTime();
+BENCHMARK(BM_BinarySemaphorePingPong)->UseRealTime();
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.benchmark_name().rfind("BM_GuestThreadHandoffRoundTrip", 0) == 0) ours_ = run.GetAdjustedRealTime();
+            if (run.benchmark_name().rfind("BM_BinarySemaphorePingPong", 0) == 0) reference_ = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (ours_ > 0 && reference_ > 0) {
+            std::printf("guest-thread hand-off / binary-semaphore ping-pong time ratio: %.2f\n", ours_ / reference_);
+        }
+    }
+
+private:
+    double ours_ = 0;
+    double reference_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

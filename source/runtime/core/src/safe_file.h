@@ -1,0 +1,32 @@
+#pragma once
+// Files the runtime rewrites (saves, mods.json, per-mod options) are replaced so that a crash
+// or power loss at any moment leaves either the previous or the new content readable: the new
+// bytes go to P followed by ".temp" and are flushed, the previous P is kept as P followed by
+// ".bak", and the ".temp" file is renamed over P.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+
+namespace runtime {
+
+std::filesystem::path append_path_suffix(const std::filesystem::path& path, const std::string& suffix);
+
+// Writes `bytes` to P.temp (created or truncated) and flushes them to the disk.
+bool write_output_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// Replaces P by P.temp: keeps the previous P as P.bak (flushed), then renames P.temp over P and
+// flushes the folder. On failure P is unchanged.
+bool finalize_output_file(const std::filesystem::path& path);
+
+// P, or P.bak when P cannot be opened.
+std::ifstream open_input_file(const std::filesystem::path& path);
+std::ifstream open_backup_input_file(const std::filesystem::path& path);
+
+// For tests: the next replacement stops at `step` as if the process had ended there, and
+// reports failure.
+enum class SafeWriteStep { None, AfterTemporaryWrite, AfterBackup };
+void interrupt_next_safe_write(SafeWriteStep step);
+
+}  // namespace runtime

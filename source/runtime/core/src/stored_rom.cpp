@@ -1,0 +1,103 @@
+// The stored ROM. A selected image is held in memory (or, when the game program asks for it,
+// as <data folder>/<game id>.z64) and is checked against the registered hash again every time
+// it is loaded for a game start, so a file changed on disk is never run.
+#include "runtime/core/src/stored_rom.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "runtime/core/src/game_registry.h"
+#include "runtime/core/src/guest_memory.h"
+#include "runtime/core/src/rom_selection.h"
+
+namespace runtime {
+
+namespace {
+
+struct RomStore {
+    std::mutex mutex;
+    std::vector<std::uint8_t> rom;
+    std::map<std::string, std::vector<std::uint8_t>> memory_roms;
+};
+
+RomStore& store() {
+    static RomStore instance;
+    return instance;
+}
+
+std::filesystem::path stored_rom_file(const std::string& game_id) {
+    return get_data_folder_path() / (game_id + ".z64");
+}
+
+std::optional<std::vector<std::uint8_t>> kept_image(const std::string& game_id) {
+    std::lock_guard lock(store().mutex);
+    auto found = store().memory_roms.find(game_id);
+    if (found == store().memory_roms.end()) return std::nullopt;
+    return found->second;
+}
+
+void delete_stored_rom_file(const std::string& game_id) {
+    std::error_code ignored;
+    std::filesystem::remove(stored_rom_file(game_id), ignored);
+}
+
+}  // namespace
+
+void set_rom(std::vector<std::uint8_t> bytes) {
+    std::lock_guard lock(store().mutex);
+    store().rom = std::move(bytes);
+}
+
+std::span<const std::uint8_t> get_rom() { return store().rom; }
+
+void copy_rom_to_rdram(std::uint8_t* rdram, std::uint32_t guest_address, std::uint32_t cart_address,
+                       std::uint32_t length) {
+    std::span<const std::uint8_t> rom = get_rom();
+    std::uint64_t offset = cart_address - kCartRomBase;
+    std::uint64_t available = offset < rom.size() ? rom.size() - offset : 0;
+    std::uint32_t copied = static_cast<std::uint32_t>(std::min<std::uint64_t>(available, length));
+    if (copied != 0) copy_to_guest(rdram, guest_address, rom.data() + offset, copied);
+    if (copied < length) fill_guest(rdram, guest_address + copied, 0, length - copied);
+}
+
+void keep_rom_in_memory(const std::string& game_id, std::vector<std::uint8_t> image) {
+    std::lock_guard lock(store().mutex);
+    store().memory_roms[game_id] = std::move(image);
+}
+
+bool is_stored_rom_valid(const GameRegistration& registration) {
+    if (std::optional<std::vector<std::uint8_t>> image = kept_image(registration.game_id)) {
+        return rom_hash(*image) == registration.rom_hash;
+    }
+    std::vector<std::uint8_t> image = read_whole_file(stored_rom_file(registration.game_id));
+    if (!image.empty() && rom_hash(image) == registration.rom_hash) return true;
+    delete_stored_rom_file(registration.game_id);
+    return false;
+}
+
+bool load_stored_rom(const std::string& game_id) {
+    std::optional<GameRegistration> game = find_game(game_id);
+    if (!game) return false;
+    if (std::optional<std::vector<std::uint8_t>> image = kept_image(game_id)) {
+        if (rom_hash(*image) != game->rom_hash) return false;
+        set_rom(std::move(*image));
+        return true;
+    }
+    std::vector<std::uint8_t> image = read_whole_file(stored_rom_file(game_id));
+    if (!image.empty() && rom_hash(image) == game->rom_hash) {
+        set_rom(std::move(image));
+        return true;
+    }
+    delete_stored_rom_file(game_id);
+    return false;
+}
+
+void clear_stored_roms() {
+    std::lock_guard lock(store().mutex);
+    store().rom.clear();
+    store().memory_roms.clear();
+}
+
+}  // namespace runtime

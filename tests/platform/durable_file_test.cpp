@@ -1,0 +1,65 @@
+#include "platform/durable_file.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+using test_support::ScratchFolder;
+
+std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(DurableFile, WriteNewFileCreatesItButNeverOverwrites) {
+    ScratchFolder folder;
+    std::string error;
+    ASSERT_TRUE(platform::write_new_file_durably(folder / "a.bin", bytes_of("first"), &error)) << error;
+    EXPECT_EQ(folder.read("a.bin"), "first");
+
+    EXPECT_FALSE(platform::write_new_file_durably(folder / "a.bin", bytes_of("second"), &error));
+    EXPECT_NE(error.find("a.bin"), std::string::npos);
+    EXPECT_EQ(folder.read("a.bin"), "first");
+}
+
+TEST(DurableFile, WriteFileTruncatesAnExistingFile) {
+    ScratchFolder folder;
+    folder.write("a.bin", "a much longer old content");
+    ASSERT_TRUE(platform::write_file_durably(folder / "a.bin", bytes_of("new"), nullptr));
+    EXPECT_EQ(folder.read("a.bin"), "new");
+}
+
+TEST(DurableFile, WriteIntoAMissingFolderFailsWithAReason) {
+    ScratchFolder folder;
+    std::string error;
+    EXPECT_FALSE(platform::write_file_durably(folder / "missing" / "a.bin", bytes_of("x"), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(DurableFile, ReplaceMovesTheSourceOverTheTarget) {
+    ScratchFolder folder;
+    folder.write("target", "old");
+    folder.write("source", "new");
+    std::string error;
+    ASSERT_TRUE(platform::replace_file_durably(folder / "source", folder / "target", &error)) << error;
+    EXPECT_EQ(folder.read("target"), "new");
+    EXPECT_FALSE(std::filesystem::exists(folder / "source"));
+}
+
+TEST(DurableFile, ReplaceWithoutASourceLeavesTheTarget) {
+    ScratchFolder folder;
+    folder.write("target", "old");
+    std::string error;
+    EXPECT_FALSE(platform::replace_file_durably(folder / "source", folder / "target", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(folder.read("target"), "old");
+}
+
+TEST(DurableFile, FlushFolderNeedsAnExistingFolder) {
+    ScratchFolder folder;
+    EXPECT_TRUE(platform::flush_folder(folder.path()));
+    EXPECT_FALSE(platform::flush_folder(folder / "missing"));
+}
+
+}  // namespace
