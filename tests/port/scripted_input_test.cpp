@@ -1,0 +1,90 @@
+#include "port/scripted_input.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/scratch_folder.h"
+
+namespace velkor {
+namespace {
+
+class ScriptedInputFile : public ::testing::Test {
+protected:
+    bool poll_with(const std::string& content, std::uint64_t now_ms) {
+        scratch.write("input.txt", content);
+        return reader.poll(scratch / "input.txt", now_ms);
+    }
+
+    test_support::ScratchFolder scratch;
+    ScriptedInputState state;
+    std::vector<std::string> records;
+    ScriptedInputReader reader{state, [this](const std::string& record) { records.push_back(record); }};
+};
+
+TEST_F(ScriptedInputFile, ANewSerialPressesUntilItsExpiry) {
+    ASSERT_TRUE(poll_with("1 16 0.5 -0.25 100", 1000));
+    EXPECT_EQ(state.buttons.load(), 16);
+    EXPECT_FLOAT_EQ(state.x.load(), 0.5f);
+    EXPECT_FLOAT_EQ(state.y.load(), -0.25f);
+    EXPECT_TRUE(state.active(1000));
+    EXPECT_TRUE(state.active(1099));
+    EXPECT_FALSE(state.active(1100));
+    EXPECT_EQ(records, std::vector<std::string>{"NATIVE_INPUT: serial=1 buttons=16 x=0.50 y=-0.25 duration=100\n"});
+}
+
+TEST_F(ScriptedInputFile, TheSameSerialIsAppliedOnce) {
+    ASSERT_TRUE(poll_with("7 1 0 0 100", 1000));
+    EXPECT_FALSE(poll_with("7 1 0 0 100", 1050));
+    EXPECT_FALSE(poll_with("7 2 1 1 5000", 1060));  // new values, same serial
+    EXPECT_EQ(state.buttons.load(), 1);
+    EXPECT_EQ(state.expiry_ms.load(), 1100u);
+    EXPECT_EQ(records.size(), 1u);
+
+    EXPECT_TRUE(poll_with("8 2 1 1 5000", 1070));
+    EXPECT_EQ(state.buttons.load(), 2);
+    EXPECT_EQ(state.expiry_ms.load(), 6070u);
+}
+
+TEST_F(ScriptedInputFile, APressOfDurationZeroNeverShows) {
+    ASSERT_TRUE(poll_with("3 32768 1 0 0", 500));
+    EXPECT_FALSE(state.active(500));
+}
+
+TEST_F(ScriptedInputFile, OnlyTheLow16BitsOfTheButtonsCount) {
+    ASSERT_TRUE(poll_with("4 65537 0 0 10", 0));
+    EXPECT_EQ(state.buttons.load(), 1);
+}
+
+TEST_F(ScriptedInputFile, IncompleteOrMissingFilesChangeNothing) {
+    const char* incomplete[] = {"", "1 16 0.5 0.5", "1 16 x 0.5 100", "serial 16 0 0 100"};
+    for (const char* content : incomplete) {
+        SCOPED_TRACE(content);
+        EXPECT_FALSE(poll_with(content, 100));
+    }
+    EXPECT_FALSE(reader.poll(scratch / "absent.txt", 100));
+    EXPECT_FALSE(state.active(100));
+    EXPECT_TRUE(records.empty());
+}
+
+TEST(ScriptedInputThread, AppliesTheFileAndStopsOnRequest) {
+    test_support::ScratchFolder scratch;
+    auto file = scratch.write("input.txt", "1 4 0.25 0 1000000");
+    ScriptedInputState state;
+    ScriptedInputThread thread(
+        state, [&]() -> std::optional<std::filesystem::path> { return file; }, [] { return std::uint64_t{10}; },
+        [](const std::string&) {});
+    for (int attempt = 0; attempt < 5000 && !state.active(10); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(state.active(10));
+    EXPECT_EQ(state.buttons.load(), 4);
+    thread.request_stop_and_join();
+}
+
+}  // namespace
+}  // namespace velkor

@@ -1,0 +1,53 @@
+#pragma once
+// A fresh, empty folder for one test, removed with everything in it when the test ends.
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+namespace test_support {
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "scratch";
+        for (char& c : name) {
+            if (c == '/') c = '_';
+        }
+        static std::atomic<unsigned> counter{0};
+        path_ = std::filesystem::path(::testing::TempDir()) / ("velkor-" + name + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+    // Writes `content` to `name` inside the folder and returns its path.
+    std::filesystem::path write(std::string_view name, std::string_view content) const {
+        std::filesystem::path file = path_ / name;
+        std::ofstream(file, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+        return file;
+    }
+
+    // The whole content of `name` inside the folder.
+    std::string read(std::string_view name) const {
+        std::ifstream file(path_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace test_support

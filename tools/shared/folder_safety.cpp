@@ -1,0 +1,37 @@
+// Folder safety: the programs write installations and player data only where every element of
+// the path is a real folder. A link anywhere on the way could point the writes (or a later
+// rollback) at a place the player never chose, so the walk goes from the path itself up to the
+// root and refuses the first link it meets. Elements that do not exist yet cannot be links.
+#include "tools/shared/folder_safety.h"
+
+#include <stdexcept>
+#include <system_error>
+
+namespace velkor::tools {
+
+namespace {
+
+bool is_link(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    return !error && std::filesystem::is_symlink(status);
+}
+
+}  // namespace
+
+bool is_absolute_path(const std::filesystem::path& path) {
+    return path.is_absolute();
+}
+
+void check_folder_safety(const std::filesystem::path& path) {
+    if (!is_absolute_path(path)) throw std::runtime_error("Choose an absolute installation or data folder.");
+    std::filesystem::path current = path;
+    while (!current.empty()) {
+        if (is_link(current)) throw std::runtime_error("Linked installation or save folders are unsupported.");
+        std::filesystem::path parent = current.parent_path();
+        if (parent == current) break;
+        current = parent;
+    }
+}
+
+}  // namespace velkor::tools
