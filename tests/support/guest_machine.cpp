@@ -8,8 +8,8 @@ namespace test_support {
 
 GuestMachine::GuestMachine()
     : memory_(platform::GuestMemoryReservation::reserve(runtime::kGuestReservationBytes,
-                                                        runtime::kGuestAccessibleBytes)),
-      ctx_(fresh_context()) {
+                                                        runtime::kGuestAccessibleBytes)) {
+    reset_to_thread_start(ctx_);
     runtime::register_section_table(nullptr, 0, 0, nullptr, 0);
     runtime::init_section_lookup();
     runtime::clear_exit_flag();
@@ -17,11 +17,9 @@ GuestMachine::GuestMachine()
 
 GuestMachine::~GuestMachine() = default;
 
-runtime::GuestCpuContext GuestMachine::fresh_context(std::uint32_t stack_top) {
-    runtime::GuestCpuContext ctx;
+void GuestMachine::reset_to_thread_start(runtime::GuestCpuContext& ctx, std::uint32_t stack_top) {
     runtime::reset_context(ctx);
     ctx.r[runtime::kSp] = runtime::sign_extend(stack_top);
-    return ctx;
 }
 
 }  // namespace test_support

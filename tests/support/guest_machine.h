@@ -28,8 +28,9 @@ public:
     // A call on this machine's context.
     runtime::GuestCall call() { return runtime::GuestCall(memory_.base(), &ctx_); }
 
-    // A new context like the one a guest thread starts with, with sp at `stack_top`.
-    static runtime::GuestCpuContext fresh_context(std::uint32_t stack_top = kGuestStackTop);
+    // Resets `ctx` to what a guest thread starts with, with sp at `stack_top`. Done in place:
+    // the context points into itself (the odd float register view), so it must not be copied.
+    static void reset_to_thread_start(runtime::GuestCpuContext& ctx, std::uint32_t stack_top = kGuestStackTop);
 
     // Places every row of a topic's function list in the function table.
     static void register_rows(game::GuestFunctionRows rows);

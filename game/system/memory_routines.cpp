@@ -1,0 +1,94 @@
+// Memory fill, copy, search and clear as the game's library does them.
+//
+// memcpy copies one byte at a time from the front, reading each source byte after the
+// destination byte before it was written: with an overlapping destination above the source
+// it repeats the source pattern, which the DEFLATE decoder depends on for its run copies.
+// memchr compares each byte, zero-extended, with the whole 32-bit value, so a value above
+// 0xFF never matches. Counts are unsigned; a zero count touches nothing.
+#include "game/system/memory_routines.h"
+
+#include <array>
+
+#include "runtime/core/src/guest_calling_convention.h"
+
+namespace game {
+
+namespace {
+
+using runtime::GuestCpuContext;
+using runtime::kA0;
+using runtime::kA1;
+using runtime::kA2;
+
+std::uint32_t reg(const GuestCpuContext* ctx, int n) { return static_cast<std::uint32_t>(ctx->r[n]); }
+
+void fill_bytes(std::uint8_t* rdram, std::uint32_t destination, std::uint8_t value, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) runtime::write_u8(rdram, destination + i, value);
+}
+
+// Byte stores up to a word boundary, whole words while four bytes remain, then bytes.
+void clear_by_words(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t count) {
+    while (count > 0 && (destination & 3u) != 0) {
+        runtime::write_u8(rdram, destination++, 0);
+        --count;
+    }
+    for (; count >= 4; count -= 4, destination += 4) runtime::write_u32(rdram, destination, 0);
+    fill_bytes(rdram, destination, 0, count);
+}
+
+}  // namespace
+
+void guest_memcpy(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t source, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        runtime::write_u8(rdram, destination + i, runtime::mem_u8(rdram, source + i));
+    }
+}
+
+std::uint32_t guest_memchr(const std::uint8_t* rdram, std::uint32_t memory, std::uint32_t value,
+                           std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (runtime::mem_u8(rdram, memory + i) == value) return memory + i;
+    }
+    return 0;
+}
+
+// a0 destination, a1 byte value, a2 count; v0 = a0.
+void memset(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t destination = reg(ctx, kA0);
+    const std::uint32_t value = reg(ctx, kA1);
+    const std::uint32_t count = reg(ctx, kA2);
+    if (value == 0) {
+        clear_by_words(rdram, destination, count);
+    } else {
+        fill_bytes(rdram, destination, static_cast<std::uint8_t>(value), count);
+    }
+    ctx->r[runtime::kV0] = ctx->r[kA0];
+}
+
+// a0 destination, a1 source, a2 count; v0 = a0.
+void memcpy(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    guest_memcpy(rdram, reg(ctx, kA0), reg(ctx, kA1), reg(ctx, kA2));
+    ctx->r[runtime::kV0] = ctx->r[kA0];
+}
+
+// a0 memory, a1 value, a2 count; v0 = the address found or 0.
+void memchr(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, guest_memchr(rdram, reg(ctx, kA0), reg(ctx, kA1), reg(ctx, kA2)));
+}
+
+// a0 destination, a1 count. The console clears in word and 32-byte blocks after aligning;
+// what it leaves in memory is exactly `count` zero bytes from a0.
+void mem_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    clear_by_words(rdram, reg(ctx, kA0), reg(ctx, kA1));
+}
+
+GuestFunctionRows memory_routine_rows() {
+    static constexpr std::array<GuestFunctionRow, 3> kRows = {{
+        {0x80002790u, memset, 0x110},
+        {0x80007C68u, memcpy, 0x38},
+        {0x80002730u, memchr, 0x60},
+    }};
+    return kRows;
+}
+
+}  // namespace game

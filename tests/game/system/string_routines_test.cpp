@@ -1,0 +1,40 @@
+#include "game/system/string_routines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/game/system/system_library_fixture.h"
+
+namespace game_system_test {
+namespace {
+
+constexpr std::uint32_t kStrchr = 0x80007C00u;
+constexpr std::uint32_t kStrlen = 0x80007C40u;
+
+class StringRoutines : public SystemLibraryTest {};
+
+TEST_F(StringRoutines, StrlenAndStrchrMatchTheHostLibrary) {
+    const std::string texts[] = {"", "a", "abc", "hello, world", std::string(300, 'x') + "end"};
+    const int characters[] = {'a', 'o', 'x', 'd', ',', 'z', 0, 0x100, 0x16F};
+    for (const std::string& text : texts) {
+        runtime::write_guest_string(rdram(), kScratch, text);
+        EXPECT_EQ(call().u32(kScratch).call(kStrlen), std::strlen(text.c_str())) << text;
+        for (int c : characters) {
+            const char* found = std::strchr(text.c_str(), static_cast<char>(c));
+            const std::uint32_t expected =
+                found == nullptr ? 0 : kScratch + static_cast<std::uint32_t>(found - text.c_str());
+            EXPECT_EQ(call().u32(kScratch).u32(static_cast<std::uint32_t>(c)).call(kStrchr), expected)
+                << text << " / " << c;
+        }
+    }
+}
+
+TEST_F(StringRoutines, StrchrOfZeroFindsTheTerminator) {
+    runtime::write_guest_string(rdram(), kScratch + 1, "abc");
+    EXPECT_EQ(call().u32(kScratch + 1).u32(0).call(kStrchr), kScratch + 4);
+}
+
+}  // namespace
+}  // namespace game_system_test
