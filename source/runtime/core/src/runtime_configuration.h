@@ -9,9 +9,11 @@
 
 #include "runtime/core/src/guest_cpu_context.h"
 
-namespace runtime {
-
+namespace guestos::renderer {
 class RendererContext;  // the renderer as the graphics thread drives it
+}
+
+namespace runtime {
 
 struct ProjectVersion {
     std::int32_t major = 0;
@@ -33,8 +35,10 @@ using RspMicrocode = bool (*)(std::uint8_t* rdram, std::uint32_t task);
 using RspMicrocodeSelector = RspMicrocode (*)(std::uint8_t* rdram, std::uint32_t task);
 
 struct RendererCallbacks {
-    std::unique_ptr<RendererContext> (*create_render_context)(std::uint8_t* rdram, const WindowHandle& window,
-                                                              bool developer_mode) = nullptr;
+    std::unique_ptr<guestos::renderer::RendererContext> (*create_render_context)(std::uint8_t* rdram,
+                                                                                 const WindowHandle& window,
+                                                                                 bool developer_mode) = nullptr;
+    // Optional: the port's own names of graphics APIs.
     const char* (*get_graphics_api_name)(std::int32_t api) = nullptr;
 };
 

@@ -1,0 +1,72 @@
+// Pacing jitter of the "VI Thread": how far each retrace's wake-up lands from an ideal 60 Hz
+// schedule on the host clock. The runtime's pacing sleeps whole milliseconds (rounding up)
+// towards absolute deadlines; the reference sleeps to each deadline to the nanosecond. The
+// spread is reported as counters (microseconds late), not asserted: it depends on the host.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/monotonic_clock.h"
+#include "runtime/guestos/src/runtime_clock.h"
+#include "runtime/guestos/src/vi_thread.h"
+
+namespace {
+
+constexpr int kRetraces = 120;  // two seconds of retraces per run
+
+void report_lateness(benchmark::State& state, const std::vector<double>& late_microseconds) {
+    double sum = 0.0;
+    double worst = 0.0;
+    for (double late : late_microseconds) {
+        sum += late;
+        worst = std::max(worst, late);
+    }
+    double mean = sum / static_cast<double>(late_microseconds.size());
+    double squares = 0.0;
+    for (double late : late_microseconds) squares += (late - mean) * (late - mean);
+    state.counters["mean_late_us"] = mean;
+    state.counters["max_late_us"] = worst;
+    state.counters["stddev_us"] = std::sqrt(squares / static_cast<double>(late_microseconds.size()));
+}
+
+// The runtime's own pacing: sleep_until in whole milliseconds towards retrace n's deadline.
+void BM_RuntimeViPacing(benchmark::State& state) {
+    guestos::RuntimeClock& clock = guestos::runtime_clock();
+    std::vector<double> late;
+    std::uint64_t first = clock.elapsed_nanoseconds() * guestos::kRetracesPerSecond / 1000000000 + 1;
+    std::uint64_t retrace = first;
+    for (auto _ : state) {
+        std::uint64_t due = guestos::retrace_due_nanoseconds(retrace);
+        guestos::sleep_until(clock, due);
+        std::uint64_t woke = clock.elapsed_nanoseconds();
+        late.push_back(static_cast<double>(woke - std::min(woke, due)) / 1000.0);
+        retrace = guestos::kRetracesPerSecond * woke / 1000000000 + 1;
+    }
+    report_lateness(state, late);
+}
+
+// Reference: a nanosecond sleep to each ideal deadline.
+void BM_ExactDeadlineSleep(benchmark::State& state) {
+    std::uint64_t origin = platform::monotonic_nanoseconds();
+    std::vector<double> late;
+    std::uint64_t retrace = 1;
+    for (auto _ : state) {
+        std::uint64_t due = origin + guestos::retrace_due_nanoseconds(retrace);
+        std::uint64_t now = platform::monotonic_nanoseconds();
+        if (due > now) platform::sleep_nanoseconds(due - now);
+        std::uint64_t woke = platform::monotonic_nanoseconds();
+        late.push_back(static_cast<double>(woke - std::min(woke, due)) / 1000.0);
+        ++retrace;
+    }
+    report_lateness(state, late);
+}
+
+BENCHMARK(BM_RuntimeViPacing)->Iterations(kRetraces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactDeadlineSleep)->Iterations(kRetraces)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,56 @@
+#pragma once
+// Small fixtures shared by the event-thread tests: a clock driven by hand, and a guest
+// message queue whose delivered runtime messages a test can read back in order.
+#include <cstdint>
+#include <vector>
+
+#include "runtime/core/src/guest_memory.h"
+#include "runtime/guestos/src/external_messages.h"
+#include "runtime/guestos/src/message_queue.h"
+#include "runtime/guestos/src/runtime_clock.h"
+
+namespace event_test {
+
+// Time moves only when a test advances it, or by exactly the requested amount on a sleep.
+class ManualClock final : public guestos::RuntimeClock {
+public:
+    explicit ManualClock(std::uint64_t start_nanoseconds = 0) : now_(start_nanoseconds) {}
+    std::uint64_t elapsed_nanoseconds() override { return now_; }
+    void sleep_milliseconds(std::uint64_t milliseconds) override {
+        now_ += milliseconds * 1000000;
+        slept_milliseconds.push_back(milliseconds);
+    }
+    void advance(std::uint64_t nanoseconds) { now_ += nanoseconds; }
+    void set(std::uint64_t nanoseconds) { now_ = nanoseconds; }
+
+    std::vector<std::uint64_t> slept_milliseconds;
+
+private:
+    std::uint64_t now_;
+};
+
+// A guest OSMesgQueue at `queue` with its message array right behind it.
+inline std::uint32_t make_guest_queue(std::uint8_t* rdram, std::uint32_t queue, std::int32_t capacity) {
+    guestos::create_message_queue(rdram, queue, queue + guestos::kMesgQueueRecordSize, capacity);
+    return queue;
+}
+
+// Delivers the waiting runtime messages, then takes every message the queue holds, oldest
+// first, leaving it empty. Only for queues no guest thread waits on.
+inline std::vector<std::uint32_t> take_delivered_messages(std::uint8_t* rdram, std::uint32_t queue) {
+    using runtime::mem_s32;
+    guestos::deliver_pending_messages(rdram);
+    std::int32_t count = mem_s32(rdram, queue + guestos::kMesgQueueMsgCount);
+    std::int32_t valid = mem_s32(rdram, queue + guestos::kMesgQueueValidCount);
+    std::int32_t first = mem_s32(rdram, queue + guestos::kMesgQueueFirst);
+    std::uint32_t array = runtime::mem_u32(rdram, queue + guestos::kMesgQueueMsg);
+    std::vector<std::uint32_t> messages;
+    for (std::int32_t i = 0; i < valid; ++i) {
+        messages.push_back(runtime::mem_u32(rdram, array + 4u * static_cast<std::uint32_t>((first + i) % count)));
+    }
+    runtime::write_u32(rdram, queue + guestos::kMesgQueueValidCount, 0);
+    runtime::write_u32(rdram, queue + guestos::kMesgQueueFirst, 0);
+    return messages;
+}
+
+}  // namespace event_test
