@@ -1,0 +1,58 @@
+// Output bounds of the ROM decoders. The list of guest memory a decoder must never write is
+// data: the decoder state words with the completion queue, its message slots, and the
+// inflater's constant tables in section 0.
+#include "game/system/rom_decoder_guards.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+
+#include "game/system/rom_decoder_memory.h"
+#include "runtime/core/src/guest_memory.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::array<GuestRange, 3> kDecoderPrivateRanges{{
+    {0x8002B040u, 0x8002B1B0u},  // inflater constant tables and lookup widths
+    {kDecoderDmaQueueMessages, kDecoderDmaQueueMessages + 4u * kDecoderDmaQueueSlots},
+    {kDecoderDmaQueue, 0x800354F0u},  // completion queue, LZSS and inflater state words, I/O blocks
+}};
+
+constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
+
+std::atomic<std::uint64_t> g_output_limit{0};  // 0: none; otherwise bytes + 1
+std::atomic<DecodeStatus> g_last_status{DecodeStatus::Complete};
+
+}  // namespace
+
+std::span<const GuestRange> decoder_private_ranges() { return kDecoderPrivateRanges; }
+
+std::uint32_t decoder_output_end(std::uint32_t destination, std::span<const GuestRange> protected_ranges) {
+    if (destination < runtime::kGuestMemoryBase || destination >= kRamEnd) return destination;
+    std::uint32_t end = kRamEnd;
+    for (const GuestRange& range : protected_ranges) {
+        if (destination >= range.begin && destination < range.end) return destination;
+        if (range.begin > destination) end = std::min(end, range.begin);
+    }
+    if (std::optional<std::uint32_t> limit = decoder_output_limit()) {
+        end = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, std::uint64_t{destination} + *limit));
+    }
+    return end;
+}
+
+void set_decoder_output_limit(std::optional<std::uint32_t> bytes) {
+    g_output_limit.store(bytes ? std::uint64_t{*bytes} + 1 : 0);
+}
+
+std::optional<std::uint32_t> decoder_output_limit() {
+    std::uint64_t stored = g_output_limit.load();
+    if (stored == 0) return std::nullopt;
+    return static_cast<std::uint32_t>(stored - 1);
+}
+
+void set_last_decode_status(DecodeStatus status) { g_last_status.store(status); }
+DecodeStatus last_decode_status() { return g_last_status.load(); }
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#pragma once
+// Where the ROM decoders may write. The guest interface passes no destination size, so the
+// decoders bound their output themselves: never past the console's RAM, never over their
+// own state, tables, queue or input, and never past an optional limit that the host (a test
+// or the code-load hook) sets. Valid streams of the game never come near these bounds.
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace game {
+
+// A guest address range [begin, end).
+struct GuestRange {
+    std::uint32_t begin;
+    std::uint32_t end;
+};
+
+// The end of the range a decoder may fill from `destination`: the nearest of the RAM's end,
+// the start of the first range of `protected_ranges` at or above the destination, and the
+// host limit. Equals `destination` when nothing may be written there.
+std::uint32_t decoder_output_end(std::uint32_t destination, std::span<const GuestRange> protected_ranges);
+
+// Guest memory both decoders keep for themselves (state words, queue, tables).
+std::span<const GuestRange> decoder_private_ranges();
+
+// Host-side cap on the bytes one decoder call may write; nullopt removes it.
+void set_decoder_output_limit(std::optional<std::uint32_t> bytes);
+std::optional<std::uint32_t> decoder_output_limit();
+
+// How the last decoder call ended. The guest entries return only the byte count, as the
+// game expects; the host can ask here whether the stream was whole.
+enum class DecodeStatus {
+    Complete,         // the stream's end was reached
+    StreamError,      // an invalid block, code, length or distance
+    OutputBounded,    // the stream wanted to write past the allowed destination
+    InputExhausted,   // the input ended, or a chunk read never completed
+    WorkAreaBounded,  // the decoding tables did not fit the 12000-byte work area
+};
+void set_last_decode_status(DecodeStatus status);
+DecodeStatus last_decode_status();
+
+}  // namespace game

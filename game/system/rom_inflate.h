@@ -1,0 +1,22 @@
+#pragma once
+// The entries of the DEFLATE inflater: a raw stream from the ROM (read ahead by PI DMA in
+// 4096-byte chunks) or from guest memory, written straight into a guest destination.
+#include <cstdint>
+
+#include "game/sections/guest_function_row.h"
+#include "runtime/core/src/guest_cpu_context.h"
+
+namespace game {
+
+// rom_inflate: a0 ROM address of the stream, a1 destination, a2 0 = the fixed work area,
+// otherwise a work area from the game heap; v0 the bytes written. Its table entry is the
+// port's code-load hook, which calls this function.
+void rom_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+// mem_inflate: a0 source, a1 source length, a2 destination; v0 the bytes written.
+void mem_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+// Every guest routine of the inflater except rom_inflate's own address.
+GuestFunctionRows inflate_rows();
+
+}  // namespace game

@@ -1,0 +1,177 @@
+// Corrupt, truncated and hostile inputs: the inflater stays inside the destination it was
+// given, reads nothing past its input, and always returns.
+#include <random>
+
+#include "game/system/inflate_state.h"
+#include "game/system/rom_decoder_dma.h"
+#include "game/system/rom_decoder_guards.h"
+#include "game/system/rom_decoder_memory.h"
+#include "tests/game/system/rom_decoder_machine.h"
+
+namespace decoder_test {
+namespace {
+
+using game::DecodeStatus;
+using test_support::raw_deflate;
+
+std::vector<std::uint8_t> sample_plain() {
+    std::vector<std::uint8_t> plain = test_support::fabricated_code(30000, 21);
+    plain.insert(plain.end(), 1000, 'z');
+    return plain;
+}
+
+class InflateCorruption : public RomDecoderTest {
+protected:
+    // ROM and memory input of the same bytes, with the destination guarded and capped at
+    // `cap` bytes, as the code-load hook caps it at the expected size.
+    std::uint32_t inflate_guarded(const std::vector<std::uint8_t>& stream, std::uint32_t cap, bool from_rom) {
+        game::set_decoder_output_limit(cap);
+        place_guards(kDestination, cap, 256);
+        game::reset_decoder_chunk_state();
+        if (from_rom) {
+            install_stream(stream);
+            return rom_inflate(kStreamRom, kDestination);
+        }
+        runtime::copy_to_guest(rdram(), kMemorySource, stream.data(), stream.size());
+        return mem_inflate(kMemorySource, static_cast<std::uint32_t>(stream.size()), kDestination);
+    }
+};
+
+TEST_F(InflateCorruption, TruncatedStreamsStopInsideTheDestination) {
+    const std::vector<std::uint8_t> plain = sample_plain();
+    const std::vector<std::uint8_t> stream = raw_deflate(plain);
+    const auto cap = static_cast<std::uint32_t>(plain.size());
+    for (bool from_rom : {true, false}) {
+        for (std::size_t keep : {std::size_t{0}, std::size_t{1}, std::size_t{7}, stream.size() / 3, stream.size() - 1}) {
+            SCOPED_TRACE(testing::Message() << (from_rom ? "rom" : "memory") << " keep=" << keep);
+            std::vector<std::uint8_t> cut(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(keep));
+            if (from_rom) cut.resize(stream.size() + 4096, 0);  // the ROM goes on with zeros
+            std::uint32_t written = inflate_guarded(cut, cap, from_rom);
+            EXPECT_LE(written, cap);
+            EXPECT_TRUE(guards_intact());
+            EXPECT_NE(game::last_decode_status(), DecodeStatus::Complete);
+            EXPECT_EQ(queued_messages(rdram(), game::kDecoderDmaQueue), 0);
+        }
+    }
+}
+
+TEST_F(InflateCorruption, FlippedBitsNeverWriteOutsideTheDestination) {
+    const std::vector<std::uint8_t> plain = sample_plain();
+    const std::vector<std::uint8_t> stream = raw_deflate(plain);
+    const auto cap = static_cast<std::uint32_t>(plain.size());
+    std::mt19937 generator(1234);
+    for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE(trial);
+        std::vector<std::uint8_t> damaged = stream;
+        for (int flip = 0; flip < 1 + trial % 4; ++flip) {
+            std::size_t bit = generator() % (damaged.size() * 8);
+            damaged[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+        }
+        std::uint32_t written = inflate_guarded(damaged, cap, trial % 2 == 0);
+        EXPECT_LE(written, cap);
+        EXPECT_TRUE(guards_intact());
+        EXPECT_EQ(queued_messages(rdram(), game::kDecoderDmaQueue), 0);
+    }
+}
+
+TEST_F(InflateCorruption, BackReferenceBeforeTheFirstByteEndsTheStream) {
+    // Fixed block: literal 'x', then length 3 (code 257, 0000001) at distance 2 (code 1,
+    // 00001), codes sent from their high bit.
+    std::vector<std::uint8_t> stream(6, 0);
+    std::uint64_t bits = 0;
+    int used = 0;
+    auto put = [&](std::uint32_t value, int count) {
+        bits |= static_cast<std::uint64_t>(value) << used;
+        used += count;
+    };
+    auto code = [&](std::uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) put((value >> i) & 1, 1);
+    };
+    put(1, 1);
+    put(1, 2);
+    code(0x30 + 'x', 8);
+    code(1, 7);
+    code(1, 5);
+    for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+
+    place_guards(kDestination, 16, 256);
+    install_stream(stream);
+    EXPECT_EQ(rom_inflate(kStreamRom, kDestination), 1u);
+    EXPECT_EQ(game::last_decode_status(), DecodeStatus::StreamError);
+    EXPECT_TRUE(guards_intact());
+}
+
+TEST_F(InflateCorruption, OutputLimitStopsAValidStreamAtExactlyTheLimit) {
+    const std::vector<std::uint8_t> plain = sample_plain();
+    const std::vector<std::uint8_t> stream = raw_deflate(plain);
+    for (std::uint32_t limit : {0u, 1u, 1000u, 29999u}) {
+        SCOPED_TRACE(limit);
+        EXPECT_LE(inflate_guarded(stream, limit, true), limit);
+        EXPECT_EQ(game::last_decode_status(), DecodeStatus::OutputBounded);
+        EXPECT_TRUE(guards_intact());
+        std::uint32_t written = runtime::mem_u32(rdram(), game::kInflateOutputPointer) - kDestination;
+        EXPECT_EQ(read_guest(rdram(), kDestination, written),
+                  std::vector<std::uint8_t>(plain.begin(), plain.begin() + written));
+    }
+}
+
+TEST_F(InflateCorruption, OutputNeverRunsIntoTheDecodersOwnMemory) {
+    const std::vector<std::uint8_t> plain = sample_plain();
+    install_stream(raw_deflate(plain));
+    struct Case {
+        const char* name;
+        std::uint32_t destination;
+        std::uint32_t room;
+    };
+    const Case cases[] = {
+        {"below_the_input_buffers", game::kDecoderInputBufferA - 100, 100},
+        {"below_the_state_words", game::kDecoderDmaQueue - 8, 8},
+        {"below_the_fixed_work_area", game::kInflateFixedWorkArea - 64, 64},
+        {"below_the_end_of_ram", 0x80800000u - 32, 32},
+        {"inside_the_input_buffers", game::kDecoderInputBufferB, 0},
+        {"past_the_end_of_ram", 0x80800000u, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::reset_decoder_chunk_state();
+        EXPECT_EQ(rom_inflate(kStreamRom, c.destination), c.room);
+        EXPECT_EQ(game::last_decode_status(), DecodeStatus::OutputBounded);
+    }
+}
+
+TEST_F(InflateCorruption, MemoryInputThatRunsOutStopsInsteadOfWaiting) {
+    // Stored block claiming 1000 bytes with only 10 present: the old decoder would wait on
+    // the completion queue for a chunk read nobody started.
+    std::vector<std::uint8_t> stream{0x01, 0xE8, 0x03, 0x17, 0xFC};
+    stream.resize(15, 'q');
+    runtime::copy_to_guest(rdram(), kMemorySource, stream.data(), stream.size());
+    place_guards(kDestination, 10, 256);
+
+    EXPECT_EQ(mem_inflate(kMemorySource, static_cast<std::uint32_t>(stream.size()), kDestination), 10u);
+    EXPECT_EQ(game::last_decode_status(), DecodeStatus::InputExhausted);
+    EXPECT_TRUE(guards_intact());
+    EXPECT_TRUE(pi_start_dma_.calls().empty());
+}
+
+TEST_F(InflateCorruption, ALostChunkCompletionEndsTheStreamInsteadOfHanging) {
+    const std::vector<std::uint8_t> plain = sample_plain();
+    install_stream(raw_deflate(plain));
+    test_support::FakeGuestFunction never_completes(game::kOsRecvMesg);
+    never_completes.returns({0xFFFFFFFFu});
+
+    EXPECT_EQ(rom_inflate(kStreamRom, kDestination), 0u);
+    EXPECT_EQ(game::last_decode_status(), DecodeStatus::InputExhausted);
+}
+
+TEST_F(InflateCorruption, AHeapWithoutRoomDecodesNothing) {
+    const std::vector<std::uint8_t> stream = raw_deflate(sample_plain());
+    runtime::copy_to_guest(rdram(), kMemorySource, stream.data(), stream.size());
+    mem_alloc_top_.returns({0});
+
+    EXPECT_EQ(mem_inflate(kMemorySource, static_cast<std::uint32_t>(stream.size()), kDestination), 0u);
+    EXPECT_EQ(game::last_decode_status(), DecodeStatus::WorkAreaBounded);
+    EXPECT_TRUE(mem_free_.calls().empty());
+}
+
+}  // namespace
+}  // namespace decoder_test

@@ -1,0 +1,250 @@
+// The guest inflater against zlib: streams that zlib makes inflate in guest memory to
+// exactly zlib's input, read from the ROM through the decoders' chunk reads or from guest
+// memory.
+#include <zlib.h>
+
+#include <random>
+
+#include "game/system/inflate_state.h"
+#include "game/system/rom_decoder_dma.h"
+#include "game/system/rom_decoder_guards.h"
+#include "game/system/rom_decoder_memory.h"
+#include "tests/game/system/rom_decoder_machine.h"
+
+namespace decoder_test {
+namespace {
+
+using test_support::raw_deflate;
+
+std::vector<std::uint8_t> random_bytes(std::size_t count, std::uint32_t seed) {
+    std::mt19937 generator(seed);
+    std::vector<std::uint8_t> bytes(count);
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(generator());
+    return bytes;
+}
+
+// Data that exercises every kind of block: code-like words, text, long runs (258-byte
+// matches at distance 1), a short pattern repeated (distance 10), incompressible bytes, and
+// a stretch repeated exactly 32768 bytes later (the longest distance).
+std::vector<std::uint8_t> mixed_corpus() {
+    std::vector<std::uint8_t> data = test_support::fabricated_code(60000, 7);
+    const std::string text = "The quick brown fox jumps over the lazy dog while the racers line up. ";
+    for (int i = 0; i < 300; ++i) data.insert(data.end(), text.begin(), text.end());
+    data.insert(data.end(), 2000, 'a');
+    std::vector<std::uint8_t> pattern = random_bytes(10, 3);
+    for (int i = 0; i < 60; ++i) data.insert(data.end(), pattern.begin(), pattern.end());
+    std::vector<std::uint8_t> far = random_bytes(32768 + 3000, 11);
+    std::copy(far.begin(), far.begin() + 3000, far.begin() + 32768);
+    data.insert(data.end(), far.begin(), far.end());
+    return data;
+}
+
+struct ZlibSetting {
+    const char* name;
+    int level;
+    int strategy;
+};
+
+constexpr ZlibSetting kZlibSettings[] = {
+    {"level0", 0, Z_DEFAULT_STRATEGY}, {"level1", 1, Z_DEFAULT_STRATEGY}, {"level2", 2, Z_DEFAULT_STRATEGY},
+    {"level3", 3, Z_DEFAULT_STRATEGY}, {"level4", 4, Z_DEFAULT_STRATEGY}, {"level5", 5, Z_DEFAULT_STRATEGY},
+    {"level6", 6, Z_DEFAULT_STRATEGY}, {"level7", 7, Z_DEFAULT_STRATEGY}, {"level8", 8, Z_DEFAULT_STRATEGY},
+    {"level9", 9, Z_DEFAULT_STRATEGY}, {"fixed", 9, Z_FIXED},            {"rle", 9, Z_RLE},
+    {"huffman_only", 9, Z_HUFFMAN_ONLY}, {"filtered", 9, Z_FILTERED},
+};
+
+class InflateAgainstZlib : public RomDecoderTest, public ::testing::WithParamInterface<ZlibSetting> {};
+
+TEST_P(InflateAgainstZlib, RomStreamInflatesToZlibInput) {
+    static const std::vector<std::uint8_t> plain = mixed_corpus();
+    std::vector<std::uint8_t> stream = raw_deflate(plain, GetParam().level, GetParam().strategy);
+    install_stream(stream);
+    place_guards(kDestination, static_cast<std::uint32_t>(plain.size()));
+
+    EXPECT_EQ(rom_inflate(kStreamRom, kDestination), plain.size());
+    EXPECT_EQ(read_guest(rdram(), kDestination, plain.size()), plain);
+    EXPECT_TRUE(guards_intact());
+    EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::Complete);
+    EXPECT_EQ(queued_messages(rdram(), game::kDecoderDmaQueue), 0) << "a chunk read left outstanding";
+}
+
+TEST_P(InflateAgainstZlib, MemoryStreamInflatesToZlibInput) {
+    static const std::vector<std::uint8_t> plain = mixed_corpus();
+    std::vector<std::uint8_t> stream = raw_deflate(plain, GetParam().level, GetParam().strategy);
+    runtime::copy_to_guest(rdram(), kMemorySource, stream.data(), stream.size());
+    place_guards(kDestination, static_cast<std::uint32_t>(plain.size()));
+
+    EXPECT_EQ(mem_inflate(kMemorySource, static_cast<std::uint32_t>(stream.size()), kDestination), plain.size());
+    EXPECT_EQ(read_guest(rdram(), kDestination, plain.size()), plain);
+    EXPECT_TRUE(guards_intact());
+    EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::Complete);
+    EXPECT_TRUE(pi_start_dma_.calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, InflateAgainstZlib, ::testing::ValuesIn(kZlibSettings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using RomInflate = RomDecoderTest;
+
+TEST_F(RomInflate, ReadsTheStreamInChunksEachRequestedOneAhead) {
+    std::vector<std::uint8_t> plain = random_bytes(20000, 5);  // stored blocks: the stream is > 4 chunks
+    std::vector<std::uint8_t> stream = raw_deflate(plain, 0);
+    install_stream(stream);
+
+    ASSERT_EQ(rom_inflate(kStreamRom, kDestination), plain.size());
+
+    const auto& calls = pi_start_dma_.calls();
+    ASSERT_GE(calls.size(), stream.size() / 4096 + 1);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].args[0], game::kInflateIoMessage);
+        EXPECT_EQ(calls[i].args[2], game::kPiDirectionRead);
+        EXPECT_EQ(calls[i].args[3], kStreamRom + 4096 * i);
+        EXPECT_EQ(calls[i].args[4], i % 2 == 0 ? game::kDecoderInputBufferA : game::kDecoderInputBufferB);
+        EXPECT_EQ(calls[i].args[5], 4096u);
+        EXPECT_EQ(calls[i].args[6], game::kDecoderDmaQueue);
+    }
+    EXPECT_EQ(queued_messages(rdram(), game::kDecoderDmaQueue), 0);
+}
+
+TEST_F(RomInflate, FixedWorkAreaTakesNothingFromTheHeap) {
+    std::vector<std::uint8_t> plain = mixed_corpus();
+    install_stream(raw_deflate(plain));
+
+    ASSERT_EQ(rom_inflate(kStreamRom, kDestination, 0), plain.size());
+    EXPECT_TRUE(mem_alloc_top_.calls().empty());
+    EXPECT_TRUE(mem_free_.calls().empty());
+    EXPECT_EQ(runtime::mem_u32(rdram(), game::kInflateWorkBase), game::kInflateFixedWorkArea);
+    EXPECT_EQ(runtime::mem_u32(rdram(), game::kInflateWorkSize), 12000u);
+    EXPECT_EQ(game::kInflateFixedWorkArea + 12000u, 0x80400000u);
+}
+
+TEST_F(RomInflate, HeapWorkAreaIsTakenAndGivenBack) {
+    std::vector<std::uint8_t> plain = mixed_corpus();
+    install_stream(raw_deflate(plain));
+
+    ASSERT_EQ(rom_inflate(kStreamRom, kDestination, 1), plain.size());
+    ASSERT_EQ(mem_alloc_top_.calls().size(), 1u);
+    EXPECT_EQ(mem_alloc_top_.calls()[0].args[0], 0u);
+    EXPECT_EQ(mem_alloc_top_.calls()[0].args[1], 12000u);
+    ASSERT_EQ(mem_free_.calls().size(), 1u);
+    EXPECT_EQ(mem_free_.calls()[0].args[0], kHeapWorkArea);
+    EXPECT_EQ(runtime::mem_u32(rdram(), game::kInflateWorkBase), kHeapWorkArea);
+}
+
+// Hand-made streams, bit by bit from bit 0.
+class BitWriter {
+public:
+    BitWriter& put(std::uint32_t value, int bits) {
+        for (int i = 0; i < bits; ++i) {
+            if (used_ % 8 == 0) bytes_.push_back(0);
+            if (i < 32 && ((value >> i) & 1) != 0) bytes_.back() |= static_cast<std::uint8_t>(1u << (used_ % 8));
+            ++used_;
+        }
+        return *this;
+    }
+    // A fixed-code symbol: codes are sent most significant bit first.
+    BitWriter& code(std::uint32_t value, int bits) {
+        for (int i = bits - 1; i >= 0; --i) put((value >> i) & 1, 1);
+        return *this;
+    }
+    std::vector<std::uint8_t> bytes() const { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    int used_ = 0;
+};
+
+BitWriter& fixed_literal(BitWriter& out, std::uint8_t byte) {
+    return byte < 144 ? out.code(0x30 + byte, 8) : out.code(0x190 + (byte - 144), 9);
+}
+
+struct EdgeStream {
+    const char* name;
+    std::vector<std::uint8_t> stream;
+    std::vector<std::uint8_t> expected;
+};
+
+std::vector<EdgeStream> edge_streams() {
+    std::vector<EdgeStream> cases;
+    // Last block, stored, LEN 0.
+    cases.push_back({"empty_stored_block", BitWriter().put(1, 1).put(0, 2).put(0, 5).put(0, 16).put(0xFFFF, 16).bytes(), {}});
+    cases.push_back({"first_block_type_3", BitWriter().put(1, 1).put(3, 2).put(0, 29).bytes(), {}});
+    {
+        // 'x' then distance 1, length 258 (code 285, distance code 0), then end of block.
+        BitWriter out;
+        out.put(1, 1).put(1, 2);
+        fixed_literal(out, 'x').code(0xC5, 8).code(0, 5).code(0, 7).put(0, 16);
+        cases.push_back({"distance_1_length_258", out.bytes(), std::vector<std::uint8_t>(259, 'x')});
+    }
+    {
+        // Ten literals then distance 10 (code 6, base 9, extra bits 01), length 258.
+        BitWriter out;
+        out.put(1, 1).put(1, 2);
+        std::vector<std::uint8_t> expected;
+        for (std::uint8_t i = 0; i < 10; ++i) {
+            fixed_literal(out, static_cast<std::uint8_t>('A' + i));
+            expected.push_back(static_cast<std::uint8_t>('A' + i));
+        }
+        out.code(0xC5, 8).code(6, 5).put(1, 2).code(0, 7).put(0, 16);
+        for (int i = 0; i < 258; ++i) expected.push_back(expected[expected.size() - 10]);
+        cases.push_back({"distance_10_length_258", out.bytes(), expected});
+    }
+    {
+        // A stored block that is not the last, then a fixed block with one literal.
+        BitWriter out;
+        out.put(0, 1).put(0, 2).put(0, 5).put(3, 16).put(0xFFFC, 16).put('a', 8).put('b', 8).put('c', 8);
+        out.put(1, 1).put(1, 2);
+        fixed_literal(out, 'd').code(0, 7).put(0, 16);
+        cases.push_back({"stored_then_fixed", out.bytes(), {'a', 'b', 'c', 'd'}});
+    }
+    return cases;
+}
+
+TEST_F(RomInflate, HandMadeStreamsDecodeAsTheFormatSays) {
+    for (const EdgeStream& edge : edge_streams()) {
+        SCOPED_TRACE(edge.name);
+        game::reset_decoder_chunk_state();
+        install_stream(edge.stream);
+        std::vector<std::uint8_t> expected = edge.expected;
+        EXPECT_EQ(rom_inflate(kStreamRom, kDestination), expected.size());
+        EXPECT_EQ(read_guest(rdram(), kDestination, expected.size()), expected);
+        EXPECT_EQ(queued_messages(rdram(), game::kDecoderDmaQueue), 0);
+    }
+}
+
+TEST_F(RomInflate, DynamicHeaderWithTooManyCodesEndsTheStream) {
+    struct Case {
+        const char* name;
+        std::uint32_t hlit;
+        std::uint32_t hdist;
+    };
+    for (Case bad : {Case{"287_literal_length_codes", 30, 0}, Case{"31_distance_codes", 0, 30}}) {
+        SCOPED_TRACE(bad.name);
+        game::reset_decoder_chunk_state();
+        install_stream(BitWriter().put(1, 1).put(2, 2).put(bad.hlit, 5).put(bad.hdist, 5).put(0, 4).put(0, 40).bytes());
+        EXPECT_EQ(rom_inflate(kStreamRom, kDestination), 0u);
+        EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::StreamError);
+        EXPECT_EQ(queued_messages(rdram(), game::kDecoderDmaQueue), 0);
+    }
+}
+
+using MemInflate = RomDecoderTest;
+
+TEST_F(MemInflate, InputOfExactlyTheStreamLengthDecodesWhole) {
+    // Odd and even stream lengths: the look-ahead past the last code must not count as a
+    // shortage, and the byte after an odd-length input is never read.
+    for (std::size_t size : {1u, 2u, 3u, 100u, 777u, 5000u}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint8_t> plain = test_support::fabricated_code(size, static_cast<std::uint32_t>(size));
+        std::vector<std::uint8_t> stream = raw_deflate(plain);
+        runtime::copy_to_guest(rdram(), kMemorySource, stream.data(), stream.size());
+        runtime::fill_guest(rdram(), kMemorySource + static_cast<std::uint32_t>(stream.size()), 0xFF, 8);
+        EXPECT_EQ(mem_inflate(kMemorySource, static_cast<std::uint32_t>(stream.size()), kDestination), plain.size());
+        EXPECT_EQ(read_guest(rdram(), kDestination, plain.size()), plain);
+        EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::Complete);
+    }
+}
+
+}  // namespace
+}  // namespace decoder_test

@@ -1,0 +1,123 @@
+// The decoders' test machine. The console calls stand on the runtime's real services, so a
+// chunk read here copies from the stored ROM and posts its completion through the runtime's
+// external messages, exactly as in the game.
+#include "tests/game/system/rom_decoder_machine.h"
+
+#include "game/system/lzss_decoder.h"
+#include "game/system/rom_decoder_dma.h"
+#include "game/system/rom_decoder_guards.h"
+#include "game/system/rom_decoder_memory.h"
+#include "game/system/rom_inflate.h"
+#include "game/system/rom_transfer_lock.h"
+#include "runtime/core/src/cartridge_dma.h"
+#include "runtime/core/src/function_table.h"
+#include "runtime/core/src/stored_rom.h"
+#include "runtime/guestos/src/external_messages.h"
+#include "runtime/guestos/src/message_queue.h"
+
+namespace decoder_test {
+
+namespace {
+
+using runtime::arg_u32;
+
+constexpr std::uint8_t kGuardByte = 0xA5;
+
+void os_recv_mesg(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    runtime::return_s32(ctx, guestos::receive_message(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1),
+                                                      static_cast<std::int32_t>(arg_u32(rdram, ctx, 2))));
+}
+
+void os_send_mesg(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    runtime::return_s32(ctx, guestos::send_message(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1),
+                                                   static_cast<std::int32_t>(arg_u32(rdram, ctx, 2))));
+}
+
+void os_create_mesg_queue(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    guestos::create_message_queue(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1),
+                                  static_cast<std::int32_t>(arg_u32(rdram, ctx, 2)));
+}
+
+}  // namespace
+
+void register_decoder_services() {
+    runtime::register_function(game::kOsRecvMesg, os_recv_mesg);
+    runtime::register_function(game::kOsSendMesg, os_send_mesg);
+    runtime::register_function(game::kOsCreateMesgQueue, os_create_mesg_queue);
+    runtime::register_function(game::kRomInflateEntry, game::rom_inflate);
+    test_support::GuestMachine::register_rows(game::inflate_rows());
+    test_support::GuestMachine::register_rows(game::lzss_rows());
+    test_support::GuestMachine::register_rows(game::rom_transfer_lock_rows());
+}
+
+std::vector<std::uint8_t> read_guest(const std::uint8_t* rdram, std::uint32_t address, std::size_t length) {
+    std::vector<std::uint8_t> bytes(length);
+    runtime::copy_from_guest(rdram, address, bytes.data(), length);
+    return bytes;
+}
+
+std::int32_t queued_messages(const std::uint8_t* rdram, std::uint32_t queue) {
+    return runtime::mem_s32(rdram, queue + guestos::kMesgQueueValidCount);
+}
+
+RomDecoderTest::RomDecoderTest()
+    : pi_start_dma_(game::kOsPiStartDma), mem_alloc_top_(game::kMemAllocTop), mem_free_(game::kMemFree) {
+    guestos::reset_external_messages();
+    game::reset_decoder_chunk_state();
+    game::set_decoder_output_limit(std::nullopt);
+    register_decoder_services();
+    pi_start_dma_.on_call([](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        runtime::return_s32(ctx, runtime::pi_start_dma(rdram, arg_u32(rdram, ctx, 2), arg_u32(rdram, ctx, 3),
+                                                       arg_u32(rdram, ctx, 4), arg_u32(rdram, ctx, 5),
+                                                       arg_u32(rdram, ctx, 6)));
+    });
+    mem_alloc_top_.returns({kHeapWorkArea});
+    install_rom();
+    // After the boot copy, which covers the queue's place in the boot BSS.
+    guestos::create_message_queue(rdram(), game::kDecoderDmaQueue, game::kDecoderDmaQueueMessages,
+                                  game::kDecoderDmaQueueSlots);
+}
+
+RomDecoderTest::~RomDecoderTest() {
+    game::set_decoder_output_limit(std::nullopt);
+    guestos::reset_external_messages();
+}
+
+void RomDecoderTest::install_rom() {
+    runtime::set_rom(rom_.z64());
+    rom_.copy_boot_segment(rdram());
+}
+
+void RomDecoderTest::install_stream(std::span<const std::uint8_t> stream, std::uint32_t rom_offset) {
+    rom_.place(rom_offset, stream);
+    runtime::set_rom(rom_.z64());
+}
+
+std::uint32_t RomDecoderTest::rom_inflate(std::uint32_t rom_offset, std::uint32_t destination,
+                                          std::uint32_t heap_area) {
+    return machine_.call().u32(rom_offset).u32(destination).u32(heap_area).call(game::rom_inflate);
+}
+
+std::uint32_t RomDecoderTest::mem_inflate(std::uint32_t source, std::uint32_t length, std::uint32_t destination) {
+    return machine_.call().u32(source).u32(length).u32(destination).call(0x8000697Cu);
+}
+
+std::uint32_t RomDecoderTest::rom_lzss_unpack(std::uint32_t rom_offset, std::uint32_t destination) {
+    return machine_.call().u32(rom_offset).u32(destination).call(0x80004AFCu);
+}
+
+void RomDecoderTest::place_guards(std::uint32_t destination, std::uint32_t size, std::uint32_t margin) {
+    guards_ = {{destination - margin, margin}, {destination + size, margin}};
+    for (const Guard& guard : guards_) runtime::fill_guest(rdram(), guard.address, kGuardByte, guard.length);
+}
+
+bool RomDecoderTest::guards_intact() {
+    for (const Guard& guard : guards_) {
+        for (std::uint8_t byte : read_guest(rdram(), guard.address, guard.length)) {
+            if (byte != kGuardByte) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace decoder_test
