@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/support/ratio_report.h"
 #include "game/system/formatted_output.h"
 #include "game/system/section0_data.h"
 #include "platform/guest_memory_reservation.h"
@@ -61,33 +62,9 @@ void BM_HostSnprintf(benchmark::State& state) {
 }
 BENCHMARK(BM_HostSnprintf);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.benchmark_name() == "BM_GuestFormat") ours_ = run.GetAdjustedCPUTime();
-            if (run.benchmark_name() == "BM_HostSnprintf") reference_ = run.GetAdjustedCPUTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (ours_ > 0 && reference_ > 0) {
-            std::printf("fcvt_recomp / snprintf time ratio: %.2f\n", ours_ / reference_);
-        }
-    }
-
-private:
-    double ours_ = 0;
-    double reference_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::run_with_ratio(
+        argc, argv, bench_support::RatioReport("BM_GuestFormat", "BM_HostSnprintf", "fcvt_recomp / snprintf"));
 }

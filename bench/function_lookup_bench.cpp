@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/ratio_report.h"
 #include "runtime/core/src/function_table.h"
 
 namespace {
@@ -62,33 +63,10 @@ void BM_SortedVectorLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_SortedVectorLookup);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.benchmark_name() == "BM_GetFunction") ours_ = run.GetAdjustedCPUTime();
-            if (run.benchmark_name() == "BM_SortedVectorLookup") reference_ = run.GetAdjustedCPUTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (ours_ > 0 && reference_ > 0) {
-            std::printf("get_function / sorted-vector lookup time ratio: %.2f\n", ours_ / reference_);
-        }
-    }
-
-private:
-    double ours_ = 0;
-    double reference_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::run_with_ratio(
+        argc, argv, bench_support::RatioReport("BM_GetFunction", "BM_SortedVectorLookup",
+                                                    "get_function / sorted-vector lookup"));
 }

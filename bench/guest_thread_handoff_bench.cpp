@@ -8,6 +8,7 @@
 #include <semaphore>
 #include <thread>
 
+#include "bench/support/ratio_report.h"
 #include "platform/guest_memory_reservation.h"
 #include "runtime/core/src/exit_flag.h"
 #include "runtime/core/src/function_table.h"
@@ -111,33 +112,10 @@ void BM_BinarySemaphorePingPong(benchmark::State& state) {
 BENCHMARK(BM_GuestThreadHandoffRoundTrip)->UseRealTime();
 BENCHMARK(BM_BinarySemaphorePingPong)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.benchmark_name().rfind("BM_GuestThreadHandoffRoundTrip", 0) == 0) ours_ = run.GetAdjustedRealTime();
-            if (run.benchmark_name().rfind("BM_BinarySemaphorePingPong", 0) == 0) reference_ = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (ours_ > 0 && reference_ > 0) {
-            std::printf("guest-thread hand-off / binary-semaphore ping-pong time ratio: %.2f\n", ours_ / reference_);
-        }
-    }
-
-private:
-    double ours_ = 0;
-    double reference_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::run_with_ratio(
+        argc, argv, bench_support::RatioReport("BM_GuestThreadHandoffRoundTrip", "BM_BinarySemaphorePingPong",
+                                                    "guest-thread hand-off / binary-semaphore ping-pong", true));
 }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/support/ratio_report.h"
 #include "game/system/rom_inflate.h"
 #include "game/system/rom_decoder_memory.h"
 #include "runtime/core/src/function_table.h"
@@ -74,37 +75,16 @@ void BM_ZlibInflate(benchmark::State& state) {
 }
 BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.benchmark_name() == "BM_GuestInflate") ours_ = run.GetAdjustedRealTime();
-            if (run.benchmark_name() == "BM_ZlibInflate") reference_ = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (ours_ > 0 && reference_ > 0) {
-            const double megabytes = static_cast<double>(corpus().plain.size()) / 1e6;
-            const double seconds_per_unit = 1e-3;  // both report milliseconds
-            std::printf("guest inflater: %.1f MB/s, zlib: %.1f MB/s, guest / zlib time ratio: %.2f\n",
-                        megabytes / (ours_ * seconds_per_unit), megabytes / (reference_ * seconds_per_unit),
-                        ours_ / reference_);
-        }
-    }
-
-private:
-    double ours_ = 0;
-    double reference_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    bench_support::RatioReport report("BM_GuestInflate", "BM_ZlibInflate", "guest / zlib", true);
+    report.print = [](double ours, double reference) {
+        const double megabytes = static_cast<double>(corpus().plain.size()) / 1e6;
+        const double seconds_per_unit = 1e-3;  // both report milliseconds
+        std::printf("guest inflater: %.1f MB/s, zlib: %.1f MB/s, guest / zlib time ratio: %.2f\n",
+                    megabytes / (ours * seconds_per_unit), megabytes / (reference * seconds_per_unit),
+                    ours / reference);
+    };
+    return bench_support::run_with_ratio(argc, argv, report);
 }
