@@ -1,0 +1,256 @@
+// Draw-call recording and submission through the render interface against a bare Vulkan
+// loop doing the same work (bind pipeline, push constants, bind vertex buffer, draw, with
+// one render pass and one submission per frame) on the same device in the same run.
+// Prints the ratio of the two; on the software driver the interface should stay close to 1.
+
+#include "render-interface/render_interface.h"
+#include "render-interface/vulkan/vulkan_buffer.h"
+#include "render-interface/vulkan/vulkan_command_list.h"
+#include "render-interface/vulkan/vulkan_command_queue.h"
+#include "render-interface/vulkan/vulkan_device.h"
+#include "render-interface/vulkan/vulkan_framebuffer.h"
+#include "render-interface/vulkan/vulkan_interface.h"
+#include "render-interface/vulkan/vulkan_pipeline.h"
+#include "render-interface/vulkan/vulkan_pipeline_layout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+#include <limits>
+#include <memory>
+
+#include "render-interface-test-shaders/TrianglePixelShader.h"
+#include "render-interface-test-shaders/TriangleVertexShader.h"
+
+namespace {
+
+using namespace rhi;
+
+constexpr uint32_t DrawsPerFrame = 256;
+constexpr uint32_t TargetSize = 32;
+
+struct Scene {
+    std::unique_ptr<RenderInterface> renderInterface;
+    std::unique_ptr<RenderDevice> device;
+    std::unique_ptr<RenderCommandQueue> queue;
+    std::unique_ptr<RenderCommandList> list;
+    std::unique_ptr<RenderCommandFence> fence;
+    std::unique_ptr<RenderTexture> target;
+    std::unique_ptr<RenderFramebuffer> framebuffer;
+    std::unique_ptr<RenderPipelineLayout> layout;
+    std::unique_ptr<RenderShader> vertexShader;
+    std::unique_ptr<RenderShader> pixelShader;
+    std::unique_ptr<RenderPipeline> pipeline;
+    std::unique_ptr<RenderBuffer> vertices;
+
+    bool create() {
+        renderInterface = CreateVulkanInterface();
+        if (renderInterface == nullptr) return false;
+        device = renderInterface->createDevice("");
+        if (device == nullptr) return false;
+        queue = device->createCommandQueue(RenderCommandListType::DIRECT);
+        list = queue->createCommandList(RenderCommandListType::DIRECT);
+        fence = device->createCommandFence();
+
+        RenderTextureDesc targetDesc;
+        targetDesc.dimension = RenderTextureDimension::TEXTURE_2D;
+        targetDesc.width = TargetSize;
+        targetDesc.height = TargetSize;
+        targetDesc.format = RenderFormat::R8G8B8A8_UNORM;
+        targetDesc.flags = RenderTextureFlag::RENDER_TARGET;
+        target = device->createTexture(targetDesc);
+        const RenderTexture *attachments[] = {target.get()};
+        RenderFramebufferDesc framebufferDesc;
+        framebufferDesc.colorAttachments = attachments;
+        framebufferDesc.colorAttachmentsCount = 1;
+        framebuffer = device->createFramebuffer(framebufferDesc);
+
+        RenderPushConstantRange tint;
+        tint.size = 16;
+        tint.stageFlags = RenderShaderStageFlag::PIXEL;
+        RenderPipelineLayoutDesc layoutDesc;
+        layoutDesc.pushConstantRanges = &tint;
+        layoutDesc.pushConstantRangesCount = 1;
+        layout = device->createPipelineLayout(layoutDesc);
+        vertexShader = device->createShader(TriangleVertexShader, sizeof(TriangleVertexShader), "VSMain", RenderShaderFormat::SPIRV);
+        pixelShader = device->createShader(TrianglePixelShader, sizeof(TrianglePixelShader), "PSMain", RenderShaderFormat::SPIRV);
+        const RenderInputSlot slot = {0, 24, RenderInputSlotClassification::PER_VERTEX_DATA};
+        const RenderInputElement elements[] = {
+            {"POSITION", 0, 0, RenderFormat::R32G32_FLOAT, 0, 0},
+            {"COLOR", 0, 1, RenderFormat::R32G32B32A32_FLOAT, 0, 8},
+        };
+        RenderGraphicsPipelineDesc pipelineDesc;
+        pipelineDesc.pipelineLayout = layout.get();
+        pipelineDesc.vertexShader = vertexShader.get();
+        pipelineDesc.pixelShader = pixelShader.get();
+        pipelineDesc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
+        pipelineDesc.renderTargetCount = 1;
+        pipelineDesc.inputSlots = &slot;
+        pipelineDesc.inputSlotsCount = 1;
+        pipelineDesc.inputElements = elements;
+        pipelineDesc.inputElementsCount = 2;
+        pipeline = device->createGraphicsPipeline(pipelineDesc);
+
+        const float data[] = {-1, -1, 1, 1, 1, 1, -0.9f, -1, 1, 1, 1, 1, -1, -0.9f, 1, 1, 1, 1};
+        RenderBufferDesc bufferDesc;
+        bufferDesc.size = sizeof(data);
+        bufferDesc.heapType = RenderHeapType::UPLOAD;
+        bufferDesc.flags = RenderBufferFlag::VERTEX;
+        vertices = device->createBuffer(bufferDesc);
+        std::memcpy(vertices->map(), data, sizeof(data));
+        vertices->unmap();
+
+        list->begin();
+        RenderTextureBarrier toColor = {target.get(), RenderTextureLayout::COLOR_WRITE};
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toColor, 1);
+        submit();
+        return true;
+    }
+
+    void submit() {
+        list->end();
+        const RenderCommandList *lists[] = {list.get()};
+        queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+        queue->waitForCommandFence(fence.get());
+    }
+
+    void destroy() {
+        vertices.reset();
+        pipeline.reset();
+        pixelShader.reset();
+        vertexShader.reset();
+        layout.reset();
+        framebuffer.reset();
+        target.reset();
+        fence.reset();
+        list.reset();
+        queue.reset();
+        device.reset();
+        renderInterface.reset();
+    }
+};
+
+Scene &scene() {
+    static Scene *instance = [] {
+        auto *created = new Scene();
+        if (!created->create()) {
+            std::fprintf(stderr, "No Vulkan device for the benchmark.\n");
+            std::exit(1);
+        }
+        return created;
+    }();
+    return *instance;
+}
+
+const float Tint[4] = {1, 1, 1, 1};
+
+void BM_InterfaceFrame(benchmark::State &state) {
+    Scene &s = scene();
+    const RenderViewport viewport = {0, 0, float(TargetSize), float(TargetSize), 0, 1};
+    const RenderRect scissor = {0, 0, int32_t(TargetSize), int32_t(TargetSize)};
+    const RenderVertexBufferView view = {s.vertices->at(0), 72};
+    const RenderInputSlot slot = {0, 24, RenderInputSlotClassification::PER_VERTEX_DATA};
+    for (auto _ : state) {
+        s.list->begin();
+        s.list->setFramebuffer(s.framebuffer.get());
+        s.list->setViewports(&viewport, 1);
+        s.list->setScissors(&scissor, 1);
+        s.list->setGraphicsPipelineLayout(s.layout.get());
+        for (uint32_t i = 0; i < DrawsPerFrame; i++) {
+            s.list->setPipeline(s.pipeline.get());
+            s.list->setGraphicsPushConstants(0, Tint);
+            s.list->setVertexBuffers(0, &view, 1, &slot);
+            s.list->drawInstanced(3, 1, 0, 0);
+        }
+        s.submit();
+    }
+    state.SetItemsProcessed(state.iterations() * DrawsPerFrame);
+}
+
+// The same frame written straight against Vulkan with the interface's handles.
+void BM_BareVulkanFrame(benchmark::State &state) {
+    Scene &s = scene();
+    auto *device = static_cast<VulkanDevice *>(s.device.get());
+    auto *queue = static_cast<VulkanCommandQueue *>(s.queue.get());
+    VkCommandBuffer commandBuffer = static_cast<VulkanCommandList *>(s.list.get())->vk;
+    VkFence fence = static_cast<VulkanCommandFence *>(s.fence.get())->vk;
+    const auto *framebuffer = static_cast<const VulkanFramebuffer *>(s.framebuffer.get());
+    VkPipeline pipeline = static_cast<const VulkanRenderPipeline *>(s.pipeline.get())->vk;
+    VkPipelineLayout layout = static_cast<const VulkanPipelineLayout *>(s.layout.get())->vk;
+    VkBuffer vertexBuffer = static_cast<const VulkanBuffer *>(s.vertices.get())->vk;
+    const VkDeviceSize offset = 0;
+    const VkViewport viewport = {0, 0, float(TargetSize), float(TargetSize), 0, 1};
+    const VkRect2D scissor = {{0, 0}, {TargetSize, TargetSize}};
+    for (auto _ : state) {
+        vkResetCommandBuffer(commandBuffer, 0);
+        VkCommandBufferBeginInfo beginInfo = makeVkStruct<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
+        beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+        vkBeginCommandBuffer(commandBuffer, &beginInfo);
+        vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
+        vkCmdSetScissor(commandBuffer, 0, 1, &scissor);
+        VkRenderPassBeginInfo passInfo = makeVkStruct<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
+        passInfo.renderPass = framebuffer->renderPass;
+        passInfo.framebuffer = framebuffer->vk;
+        passInfo.renderArea = {{0, 0}, {TargetSize, TargetSize}};
+        for (uint32_t i = 0; i < DrawsPerFrame; i++) {
+            vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+            vkCmdPushConstants(commandBuffer, layout, VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(Tint), Tint);
+            vkCmdBindVertexBuffers(commandBuffer, 0, 1, &vertexBuffer, &offset);
+            if (i == 0) {
+                vkCmdBeginRenderPass(commandBuffer, &passInfo, VK_SUBPASS_CONTENTS_INLINE);
+            }
+            vkCmdDraw(commandBuffer, 3, 1, 0, 0);
+        }
+        vkCmdEndRenderPass(commandBuffer);
+        vkEndCommandBuffer(commandBuffer);
+        VkSubmitInfo submitInfo = makeVkStruct<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
+        submitInfo.commandBufferCount = 1;
+        submitInfo.pCommandBuffers = &commandBuffer;
+        {
+            std::lock_guard lock(*queue->queue->mutex);
+            vkQueueSubmit(queue->queue->queue, 1, &submitInfo, fence);
+        }
+        vkWaitForFences(device->vk, 1, &fence, VK_TRUE, std::numeric_limits<uint64_t>::max());
+        vkResetFences(device->vk, 1, &fence);
+    }
+    state.SetItemsProcessed(state.iterations() * DrawsPerFrame);
+}
+
+BENCHMARK(BM_BareVulkanFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_InterfaceFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+// Keeps each benchmark's time per frame so the ratio can be printed after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            const std::string name = run.benchmark_name();
+            const double perIteration = run.GetAdjustedRealTime();
+            if (name.find("BM_BareVulkanFrame") == 0) bare = perIteration;
+            if (name.find("BM_InterfaceFrame") == 0) rhi = perIteration;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double bare = 0;
+    double rhi = 0;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.bare > 0 && reporter.rhi > 0) {
+        std::printf("render interface / bare Vulkan time per frame: %.3f\n", reporter.rhi / reporter.bare);
+    }
+    scene().destroy();
+    benchmark::Shutdown();
+    return 0;
+}
