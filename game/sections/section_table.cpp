@@ -1,0 +1,110 @@
+// Assembly of the game's section table. Every topic of the game declares its functions as
+// rows (guest address, native function, size); this file only says which row lists make up
+// which section, sorts each section's rows and turns addresses into section offsets. A guest
+// address therefore appears once in the program, in its topic's row list.
+#include "game/sections/section_table.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <initializer_list>
+#include <stdexcept>
+#include <vector>
+
+#include "game/sections/empty_functions.h"
+#include "game/system/arithmetic64.h"
+#include "game/system/block_memory.h"
+#include "game/system/float_digits.h"
+#include "game/system/float_math.h"
+#include "game/system/formatted_output.h"
+#include "game/system/integer_float_conversion.h"
+#include "game/system/lzss_decoder.h"
+#include "game/system/matrix.h"
+#include "game/system/memory_routines.h"
+#include "game/system/rom_inflate.h"
+#include "game/system/rom_transfer_lock.h"
+#include "game/system/string_routines.h"
+#include "port/guest_hooks/hook_table.h"
+#include "runtime/guestos/src/os_entries.h"
+
+namespace game {
+
+namespace {
+
+struct SectionLayout {
+    std::uint32_t rom_offset;
+    std::uint32_t vram;
+    std::uint32_t size;
+};
+
+constexpr std::array<SectionLayout, 4> kSections{{
+    {0x1000u, 0x80000400u, 0x2E4E0u},     // resident boot segment
+    {0xC00000u, 0x80086A50u, 0x9DFA0u},   // main code section
+    {0xC9DFA0u, 0x8038A400u, 0x2F650u},   // first code overlay
+    {0xCCD5F0u, 0x8038A400u, 0xAB70u},    // second code overlay
+}};
+
+std::vector<GuestFunctionRow> boot_segment_rows() {
+    std::vector<GuestFunctionRow> rows;
+    for (GuestFunctionRows list : {guestos::os_entry_rows(), no_op_system_call_rows(), float_math_rows(),
+                                   integer_float_conversion_rows(), memory_routine_rows(), string_routine_rows(),
+                                   arithmetic64_rows(), block_memory_rows(), matrix_rows(), float_digit_rows(),
+                                   formatted_output_rows(), inflate_rows(), lzss_rows(), rom_transfer_lock_rows()}) {
+        rows.insert(rows.end(), list.begin(), list.end());
+    }
+    std::vector<GuestFunctionRow> hooks = velkor::guest_hook_rows(kSections[0].rom_offset);
+    rows.insert(rows.end(), hooks.begin(), hooks.end());
+    return rows;
+}
+
+std::vector<GuestFunctionRow> section_rows(std::size_t index) {
+    if (index == 0) return boot_segment_rows();
+    return velkor::guest_hook_rows(kSections[index].rom_offset);
+}
+
+[[noreturn]] void refuse_row(const char* problem, std::uint32_t vram) {
+    char text[96];
+    std::snprintf(text, sizeof(text), "Section table: %s at 0x%08X.", problem, vram);
+    throw std::logic_error(text);
+}
+
+std::vector<runtime::RecompiledFunctionEntry> section_entries(const SectionLayout& section,
+                                                              std::vector<GuestFunctionRow> rows) {
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.vram < b.vram; });
+    std::vector<runtime::RecompiledFunctionEntry> entries;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const GuestFunctionRow& row = rows[i];
+        if (i > 0 && rows[i - 1].vram == row.vram) refuse_row("two functions", row.vram);
+        if (row.vram < section.vram || row.vram - section.vram >= section.size) refuse_row("function outside its section", row.vram);
+        entries.push_back({row.function, row.vram - section.vram, row.size});
+    }
+    return entries;
+}
+
+struct BuiltTable {
+    std::array<std::vector<runtime::RecompiledFunctionEntry>, kSections.size()> entries;
+    std::array<runtime::RecompiledSection, kSections.size()> sections;
+
+    BuiltTable() {
+        for (std::size_t i = 0; i < kSections.size(); ++i) {
+            const SectionLayout& layout = kSections[i];
+            entries[i] = section_entries(layout, section_rows(i));
+            sections[i] = {layout.rom_offset, layout.vram,  layout.size, entries[i].data(), entries[i].size(),
+                           nullptr,           0,            i};
+        }
+    }
+};
+
+}  // namespace
+
+std::span<const runtime::RecompiledSection> section_table() {
+    static const BuiltTable table;
+    return table.sections;
+}
+
+void register_game_section_table() {
+    std::span<const runtime::RecompiledSection> sections = section_table();
+    runtime::register_section_table(sections.data(), sections.size(), sections.size(), nullptr, 0);
+}
+
+}  // namespace game

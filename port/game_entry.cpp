@@ -1,0 +1,253 @@
+// The game program's entry. Start-up runs in a fixed order: the ROM is verified before
+// anything is written, the port's settings are read, the game is registered with the runtime,
+// SDL and the window come up, and the runtime is started with the port's callbacks. Every
+// failure before the runtime starts ends the program with a message on standard error and a
+// fixed exit code; once the runtime returns, the port's threads are stopped and joined before
+// input, window and SDL are torn down.
+#include "port/game_entry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "game/sections/section_table.h"
+#include "port/audio_output.h"
+#include "port/diagnostic_record.h"
+#include "port/diagnostic_stages.h"
+#include "port/game_registration_values.h"
+#include "port/guest_hooks/boot_progress.h"
+#include "port/guest_hooks/expected_digests.h"
+#include "port/host_event_loop.h"
+#include "port/input/input_system.h"
+#include "port/input/runtime_input_callbacks.h"
+#include "port/options/cheat_settings.h"
+#include "port/options/options_file.h"
+#include "port/program_arguments.h"
+#include "port/program_window.h"
+#include "port/scripted_input.h"
+#include "port/start_configuration.h"
+#include "port/steady_time.h"
+#include "runtime/core/src/controller_pak.h"
+#include "runtime/core/src/game_registry.h"
+#include "runtime/core/src/rom_selection.h"
+#include "runtime/core/src/runtime_start.h"
+#include "runtime/core/src/stored_rom.h"
+#include "tools/shared/rom_image.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr int kBootCheckFailed = 1;
+constexpr int kRomRequired = 65;
+
+// A start-up failure: the full text for standard error and the exit code.
+struct StartupFailure {
+    int code;
+    std::string message;
+};
+
+[[noreturn]] void fail_startup_check(const std::string& reason) {
+    throw StartupFailure{kBootCheckFailed, "Boot check failed: " + reason + "\n"};
+}
+
+std::string environment_text(const char* name) {
+    const char* text = std::getenv(name);
+    return text != nullptr ? text : "";
+}
+
+bool playing_run() { return stage_at(StageLevel::startup_run); }
+
+class GameProgram {
+public:
+    explicit GameProgram(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+
+    int run() {
+        require_argument_count();
+        load_verified_rom();
+        load_port_settings();
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+        prepare_profile_folder();
+        register_with_runtime();
+        open_window();
+        create_cheat_store();
+        runtime::RuntimeConfiguration configuration = make_start_configuration(window_.handle, playing_run());
+        announce_controllers();
+        start_port_threads();
+        announce_start();
+        runtime::start_runtime(configuration);
+        shut_down();
+        return 0;
+    }
+
+private:
+    const std::string& rom_path() const { return arguments_[1]; }
+    std::filesystem::path profile_folder() const { return arguments_[2]; }
+
+    void require_argument_count() const {
+        if (arguments_.size() != 3 && arguments_.size() != 4) {
+            fail_startup_check("pass external ROM path and player profile directory");
+        }
+    }
+
+    void load_verified_rom() {
+        try {
+            rom_ = tools::load_rom_file(rom_path(), expected_digests().rom_sha1);
+        } catch (const std::exception& error) {
+            throw StartupFailure{kRomRequired, std::string("ROM_REQUIRED: ") + error.what() + "\n"};
+        }
+        std::puts("EXTERNAL_ROM_VERIFIED: player supplied ROM; no cached fallback");
+    }
+
+    void load_port_settings() {
+        try {
+            options::Options options = options::load_options(environment_text("VELKOR_OPTIONS_CONFIG"));
+            set_accessory_preferences(options.controllerPaks);
+            note_controller_pak();
+            configure_audio_modes_from_environment();
+            apply_stage_word();
+        } catch (const StartupFailure&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw StartupFailure{kBootCheckFailed,
+                                 std::string("Controller accessory preferences failed: ") + error.what() + "\n"};
+        }
+    }
+
+    void note_controller_pak() {
+        try {
+            pak_available_ = velkor_pak::image_available();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "Controller Pak initialization failed: %s\n", error.what());
+            pak_available_ = false;
+        }
+    }
+
+    void apply_stage_word() {
+        if (arguments_.size() < 4) return;
+        std::optional<StageLevels> levels = parse_stage_word(arguments_[3]);
+        if (!levels) fail_startup_check("unknown diagnostic stage");
+        set_stage_levels(*levels);
+    }
+
+    // A folder that cannot be made is reported like every other start-up failure.
+    void prepare_profile_folder() {
+        try {
+            std::filesystem::create_directories(profile_folder());
+        } catch (const std::filesystem::filesystem_error& error) {
+            fail_startup_check(error.what());
+        }
+        runtime::set_data_folder_path(profile_folder());
+    }
+
+    void register_with_runtime() {
+        if (!runtime::register_game(make_game_registration(rom_.bytes))) fail_startup_check("game registration failed");
+        if (runtime::select_rom(rom_path(), kGameId, false) != runtime::RomSelection::Valid) {
+            fail_startup_check("ROM selection failed");
+        }
+        runtime::set_rom(std::move(rom_.bytes));
+        try {
+            game::register_game_section_table();
+        } catch (const std::logic_error& error) {
+            fail_startup_check(error.what());
+        }
+    }
+
+    void open_window() {
+        bool sdl_audio = playing_run() && !audio_output_state().windows_audio_mode;
+        try {
+            start_sdl(sdl_audio);
+            sdl_started_ = true;
+            input::set_current_system(std::make_unique<input::System>());
+            install_native_input_seam({nullptr, [] { return static_cast<ControllerSource*>(input::current_system()); }});
+            window_ = create_program_window(stage_at(StageLevel::framebuffer));
+        } catch (const std::runtime_error& error) {
+            fail_startup_check(error.what());
+        }
+        set_host_window(window_.window);
+    }
+
+    void create_cheat_store() {
+        std::string configured = environment_text("VELKOR_CHEAT_CONFIG");
+        std::filesystem::path path = std::getenv("VELKOR_CHEAT_CONFIG") != nullptr ? std::filesystem::path(configured)
+                                                                                   : profile_folder() / "cheats.cfg";
+        try {
+            options::set_current_cheat_store(options::load_cheat_settings(path));
+        } catch (const std::runtime_error& error) {
+            fail_startup_check(error.what());
+        }
+    }
+
+    void announce_controllers() const {
+        if (!playing_run()) return;
+        std::printf(
+            "SDL controller backend and configured keyboard port connected: Enter=Start, Z=A, X=B, Space=Z trigger, "
+            "arrows=stick, Q/E=L/R, I/J/K/L=C up/left/down/right. Controller Pak %s.\n",
+            pak_available_ ? "connected" : "absent");
+    }
+
+    void start_port_threads() {
+        if (scripted_input_file_from_environment()) {
+            scripted_input_ = std::make_unique<ScriptedInputThread>(scripted_input_state(), scripted_input_file_from_environment,
+                                                                    steady_ms, print_record);
+        }
+        if (playing_run()) audio_pump_ = std::make_unique<AudioPumpThread>();
+    }
+
+    static void announce_start() {
+        if (!playing_run()) {
+            std::puts("Starting integrated runtime boot diagnostic. Audio playback is not installed.");
+        } else if (audio_output_state().windows_audio_mode) {
+            std::puts("Starting integrated runtime with keyboard input and private Windows audio output.");
+        } else {
+            std::puts("Starting integrated runtime with keyboard input and SDL audio output.");
+        }
+    }
+
+    void shut_down() {
+        if (scripted_input_) scripted_input_->request_stop_and_join();
+        if (audio_pump_) audio_pump_->request_stop_and_join();
+        std::printf("NATIVE_VI_TOTAL: %llu\n", static_cast<unsigned long long>(boot_progress().framebuffer_swaps.load()));
+        std::puts("NATIVE_RUNTIME_RETURNED: shutdown completed");
+        if (input::current_system() != nullptr) input::current_system()->close_all_devices();
+        install_native_input_seam({});
+        input::set_current_system(nullptr);
+        set_host_window(nullptr);
+        destroy_program_window(window_);
+        if (sdl_started_) SDL_Quit();
+        tools::release_rom_image(rom_);
+    }
+
+    std::vector<std::string> arguments_;
+    tools::RomImage rom_;
+    bool pak_available_ = false;
+    bool sdl_started_ = false;
+    ProgramWindow window_;
+    std::unique_ptr<ScriptedInputThread> scripted_input_;
+    std::unique_ptr<AudioPumpThread> audio_pump_;
+};
+
+}  // namespace
+
+int run_game_program(std::span<const char* const> arguments) {
+    std::vector<std::string> text;
+    try {
+        text = arguments_as_text(arguments);
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "Boot check failed: %s\n", error.what());
+        return kBootCheckFailed;
+    }
+    try {
+        return GameProgram(std::move(text)).run();
+    } catch (const StartupFailure& failure) {
+        std::fputs(failure.message.c_str(), stderr);
+        return failure.code;
+    }
+}
+
+}  // namespace velkor

@@ -1,0 +1,85 @@
+// The audio ring trace: with VELKOR_AUDIO_RING_TRACE naming a file, every audio buffer the
+// guest queues adds one line with the synthesizer's ring state, so that a capture can be
+// lined up with what the guest produced. The eight ring buffers are identified by the XXH64
+// of their 768 bytes in guest byte order.
+#include <cstdio>
+#include <cstdlib>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+#include <xxhash.h>
+
+#include "port/guest_hooks/guest_hooks.h"
+#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/guestos/src/os_entries.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr std::uint32_t kRingStateByte = 0x80038288u;
+constexpr std::uint32_t kRingStateHalfA = 0x80038360u;
+constexpr std::uint32_t kRingStateHalfB = 0x800382CEu;
+constexpr std::uint32_t kRingBufferPointers = 0x80038228u;
+constexpr int kRingBuffers = 8;
+constexpr std::uint32_t kRingBufferBytes = 768;
+constexpr std::uint32_t kLastHashableOffset = 0x7FFCFFu;
+
+struct RingTraceFile {
+    std::mutex mutex;
+    std::ofstream stream;
+    bool opened = false;
+};
+
+RingTraceFile& ring_trace_file() {
+    static RingTraceFile file;
+    return file;
+}
+
+std::uint64_t ring_buffer_hash(const std::uint8_t* rdram, std::uint32_t address) {
+    std::uint32_t physical = address & 0x1FFFFFFFu;
+    if (physical == 0 || physical > kLastHashableOffset) return 0;
+    std::uint8_t bytes[kRingBufferBytes];
+    runtime::copy_from_guest(rdram, runtime::kGuestMemoryBase + physical, bytes, sizeof(bytes));
+    return XXH64(bytes, sizeof(bytes), 0);
+}
+
+std::string ring_trace_line(const std::uint8_t* rdram, std::uint32_t buffer) {
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    char text[96];
+    std::snprintf(text, sizeof(text), "%llu,%u,%08X,%u,%u,%u", static_cast<unsigned long long>(ns), 0u, buffer,
+                  runtime::mem_u8(rdram, kRingStateByte), runtime::mem_u16(rdram, kRingStateHalfA),
+                  runtime::mem_u16(rdram, kRingStateHalfB));
+    std::string line = text;
+    for (int i = 0; i < kRingBuffers; ++i) {
+        std::uint32_t pointer = runtime::mem_u32(rdram, kRingBufferPointers + 4u * static_cast<std::uint32_t>(i));
+        std::snprintf(text, sizeof(text), ",%016llX", static_cast<unsigned long long>(ring_buffer_hash(rdram, pointer)));
+        line += text;
+    }
+    return line + "\n";
+}
+
+void write_ring_trace(const std::uint8_t* rdram, std::uint32_t buffer) {
+    const char* path = std::getenv("VELKOR_AUDIO_RING_TRACE");
+    if (path == nullptr || *path == '\0') return;
+    RingTraceFile& file = ring_trace_file();
+    std::lock_guard lock(file.mutex);
+    if (!file.opened) {
+        file.stream.open(path, std::ios::out | std::ios::trunc);
+        file.opened = true;
+    }
+    file.stream << ring_trace_line(rdram, buffer);
+    file.stream.flush();
+}
+
+}  // namespace
+
+// a0 = buffer, a1 = size in bytes.
+void guest_queue_audio_buffer(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    write_ring_trace(rdram, runtime::arg_u32(rdram, ctx, 0));
+    guestos::osAiSetNextBuffer(rdram, ctx);
+}
+
+}  // namespace velkor

@@ -1,0 +1,97 @@
+// Hooks around game routines of the main section and the first overlay: trace records of a
+// framebuffer run, and the points where the player's cheat settings meet the game. The cheat
+// menu is the one screen where the game itself changes cheat state; changes made there are
+// saved back so that the launcher shows what the player chose in the game.
+#include <cstdio>
+
+#include "port/diagnostic_stages.h"
+#include "port/guest_hooks/boot_progress.h"
+#include "port/guest_hooks/guest_hooks.h"
+#include "port/guest_hooks/wrapped_bodies.h"
+#include "port/options/cheat_settings.h"
+#include "port/trace_gate.h"
+#include "runtime/core/src/guest_memory.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr std::uint64_t kTracedMainLoopFrames = 2;
+// Guest state the cheat menu reads and writes.
+constexpr std::uint32_t kCheatMenuFirstEntryByte = 0x803B308Cu;
+constexpr std::uint32_t kCheatMenuVisibleByte = 0x801164CDu;
+constexpr std::uint32_t kFogColorByte = 0x801427A0u;
+constexpr std::uint8_t kFogColorFirst = 19;
+constexpr std::uint8_t kFogColorLast = 26;
+constexpr std::uint8_t kFogColorBase = 18;
+
+std::atomic<std::uint64_t> g_startup_mode_trace{0};
+std::atomic<std::uint64_t> g_mode_transition_trace{0};
+
+void run_traced(WrappedBody body, std::atomic<std::uint64_t>& counter, const char* entered, const char* returned,
+                std::uint8_t* rdram, GuestCpuContext* ctx) {
+    bool traced = stage_at(StageLevel::framebuffer) && trace_gate(counter);
+    if (traced) std::puts(entered);
+    run_wrapped_body(body, rdram, ctx);
+    if (traced) std::puts(returned);
+}
+
+void show_cheat_menu_entry(std::uint8_t* rdram) {
+    std::uint8_t fog = runtime::mem_u8(rdram, kFogColorByte);
+    bool fog_selected = fog >= kFogColorFirst && fog <= kFogColorLast;
+    runtime::write_u8(rdram, kCheatMenuVisibleByte, fog_selected ? static_cast<std::uint8_t>(fog - kFogColorBase) : 0);
+}
+
+void save_game_changes(options::CheatStore& store, const options::CheatSettings& settings, std::uint64_t revision) {
+    std::lock_guard lock(store.mutex());
+    if (store.revision() != revision) return;  // the launcher side changed them meanwhile
+    std::string error;
+    if (options::save_cheat_settings(store, settings, error)) {
+        options::cheat_apply_state().last_revision = revision + 1;
+        std::puts("CHEAT_SETTINGS_NATIVE_SYNCED: game change saved to launcher");
+    } else if (!error.empty()) {
+        std::fprintf(stderr, "CHEAT_SETTINGS_SYNC_FAILED: %s\n", error.c_str());
+    }
+}
+
+}  // namespace
+
+void guest_startup_mode_handler(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    run_traced(WrappedBody::startup_mode_handler, g_startup_mode_trace, "Guest startup mode handler entered.",
+               "Guest startup mode handler returned.", rdram, ctx);
+}
+
+void guest_mode_transition(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    run_traced(WrappedBody::mode_transition, g_mode_transition_trace, "Guest mode transition entered.",
+               "Guest mode transition returned.", rdram, ctx);
+}
+
+void guest_main_loop_frame(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    std::uint64_t frame = boot_progress().main_loop_frames.fetch_add(1) + 1;
+    if (stage_at(StageLevel::framebuffer) && frame <= kTracedMainLoopFrames) std::puts("GUEST_MAIN_LOOP_ENTERED");
+    options::apply_cheat_settings(rdram, false);
+    run_wrapped_body(WrappedBody::main_loop_frame, rdram, ctx);
+}
+
+void guest_overlay_screen(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    options::apply_cheat_settings(rdram, false);
+    run_wrapped_body(WrappedBody::overlay_screen, rdram, ctx);
+}
+
+void guest_cheat_menu_screen(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    options::apply_cheat_settings(rdram, runtime::mem_u8(rdram, kCheatMenuFirstEntryByte) == 0);
+    options::NativeCheatValues before = options::read_native_cheat_values(rdram);
+    options::CheatStore* store = options::current_cheat_store();
+    auto [settings, revision] =
+        store != nullptr ? store->snapshot_with_revision() : std::pair{options::CheatSettings{}, std::uint64_t{0}};
+
+    run_wrapped_body(WrappedBody::cheat_menu_screen, rdram, ctx);
+
+    if (store == nullptr) return;
+    if (settings.menu) show_cheat_menu_entry(rdram);
+    options::NativeCheatValues after = options::read_native_cheat_values(rdram);
+    if (!options::merge_native_cheat_values(settings, before, after)) return;
+    save_game_changes(*store, settings, revision);
+}
+
+}  // namespace velkor

@@ -1,0 +1,54 @@
+// The table of the port's hooks. Fifteen replace console OS calls of the boot segment
+// outright; two wrap translated boot-segment routines (the code loader and the memory clear);
+// five wrap routines of the main section and the first overlay. All are size-0 rows: the
+// hook, not a translated body, is what the address leads to.
+#include "port/guest_hooks/hook_table.h"
+
+#include "port/guest_hooks/guest_hooks.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr std::uint32_t kBootSegment = 0x1000u;
+constexpr std::uint32_t kMainSection = 0xC00000u;
+constexpr std::uint32_t kFirstOverlay = 0xC9DFA0u;
+
+constexpr GuestHookRow kHookTable[] = {
+    {kBootSegment, {0x80006814u, guest_load_code, 0}},
+    {kBootSegment, {0x80006A00u, guest_create_message_queue, 0}},
+    {kBootSegment, {0x80006A30u, guest_create_vi_manager, 0}},
+    {kBootSegment, {0x80006DA0u, guest_vi_black, 0}},
+    {kBootSegment, {0x80006E10u, guest_set_event_message, 0}},
+    {kBootSegment, {0x80006ED0u, guest_vi_set_event, 0}},
+    {kBootSegment, {0x80006F30u, guest_create_thread, 0}},
+    {kBootSegment, {0x80007080u, guest_start_thread, 0}},
+    {kBootSegment, {0x80007270u, guest_receive_message, 0}},
+    {kBootSegment, {0x80007590u, guest_vi_swap_buffer, 0}},
+    {kBootSegment, {0x800075E0u, guest_send_message, 0}},
+    {kBootSegment, {0x800081D0u, guest_pi_read_io, 0}},
+    {kBootSegment, {0x80008210u, guest_create_pi_manager, 0}},
+    {kBootSegment, {0x80008590u, guest_clear_memory, 0}},
+    {kBootSegment, {0x80008630u, guest_rom_dma, 0}},
+    {kBootSegment, {0x8000BD90u, guest_stop_thread, 0}},
+    {kBootSegment, {0x8000BE70u, guest_queue_audio_buffer, 0}},
+    {kMainSection, {0x800C9AE0u, guest_startup_mode_handler, 0}},
+    {kMainSection, {0x800EDDC0u, guest_mode_transition, 0}},
+    {kMainSection, {0x800FD464u, guest_main_loop_frame, 0}},
+    {kFirstOverlay, {0x80390418u, guest_overlay_screen, 0}},
+    {kFirstOverlay, {0x8039C910u, guest_cheat_menu_screen, 0}},
+};
+
+}  // namespace
+
+std::span<const GuestHookRow> guest_hook_table() { return kHookTable; }
+
+std::vector<game::GuestFunctionRow> guest_hook_rows(std::uint32_t section_key) {
+    std::vector<game::GuestFunctionRow> rows;
+    for (const GuestHookRow& hook : kHookTable) {
+        if (hook.section_key == section_key) rows.push_back(hook.row);
+    }
+    return rows;
+}
+
+}  // namespace velkor

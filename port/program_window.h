@@ -1,0 +1,24 @@
+#pragma once
+// SDL and the game window of the program.
+#include <SDL2/SDL.h>
+
+#include "runtime/core/src/runtime_configuration.h"
+
+namespace velkor {
+
+struct ProgramWindow {
+    SDL_Window* window = nullptr;
+    runtime::WindowHandle handle;
+};
+
+// SDL with video, joystick and game controller, and audio when asked. Throws
+// std::runtime_error with SDL's error text.
+void start_sdl(bool with_audio);
+
+// The game window: 800 x 600, resizable, Vulkan-capable, at least 640 x 360, hidden unless
+// `visible`. Throws std::runtime_error with SDL's error text.
+ProgramWindow create_program_window(bool visible);
+
+void destroy_program_window(ProgramWindow& window);
+
+}  // namespace velkor

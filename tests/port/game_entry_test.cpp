@@ -1,0 +1,122 @@
+// The game program run as a child process: argument checks, ROM checks with their exact
+// messages and exit codes, and a verified synthetic ROM in each byte order.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <span>
+
+#include "tests/port/program_process.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/synthetic_game.h"
+
+namespace {
+
+using test_support::ProgramRun;
+using test_support::ScratchFolder;
+
+class GameProgramTest : public ::testing::Test {
+protected:
+    std::filesystem::path write_rom(std::string_view name, std::span<const std::uint8_t> bytes) {
+        std::filesystem::path path = scratch_ / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    ProgramRun run(std::vector<std::string> arguments, std::vector<std::string> prefix = {},
+                   std::vector<std::pair<std::string, std::string>> environment = {}) {
+        environment.emplace_back("SDL_VIDEODRIVER", prefix.empty() ? "dummy" : "x11");
+        environment.emplace_back("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
+        return test_support::run_program({std::move(prefix), VELKOR_SYNTHETIC_PROGRAM, std::move(arguments),
+                                          std::move(environment)},
+                                         scratch_.path());
+    }
+
+    std::string profile() const { return (scratch_ / "profile").string(); }
+
+    ScratchFolder scratch_;
+};
+
+TEST_F(GameProgramTest, WrongArgumentCountsFailTheBootCheck) {
+    for (std::vector<std::string> arguments : {std::vector<std::string>{"rom.z64"},
+                                               std::vector<std::string>{"rom.z64", "profile", "play", "extra"},
+                                               std::vector<std::string>{}}) {
+        ProgramRun result = run(arguments);
+        EXPECT_EQ(result.exit_status, 1) << arguments.size();
+        EXPECT_EQ(result.standard_error, "Boot check failed: pass external ROM path and player profile directory\n");
+    }
+}
+
+TEST_F(GameProgramTest, ArgumentThatIsNotTextEndsTheProgram) {
+    ProgramRun result = run({"rom\xff.z64", profile()});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_error, "Boot check failed: Invalid text in file path.\n");
+}
+
+TEST_F(GameProgramTest, RomFailuresExitWith65AndTheReason) {
+    const auto& game = test_support::synthetic_game();
+    std::vector<std::uint8_t> modified = game.rom.z64();
+    modified[0x2000] ^= 1;
+    std::vector<std::uint8_t> short_rom(game.rom.bytes().begin(), game.rom.bytes().end() - 4);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing", (scratch_ / "absent.z64").string(), "The saved ROM is missing or unreadable. Select it again."},
+        {"wrong size", write_rom("short.z64", short_rom).string(), "Select the original US 12 MiB Velkor Zenvar N64 ROM."},
+        {"wrong digest", write_rom("modified.z64", modified).string(),
+         "This ROM is unsupported or has been modified. Select the original US release."},
+    };
+    for (const Case& c : cases) {
+        ProgramRun result = run({c.path, profile()});
+        EXPECT_EQ(result.exit_status, 65) << c.name;
+        EXPECT_EQ(result.standard_error, std::string("ROM_REQUIRED: ") + c.message + "\n") << c.name;
+        EXPECT_EQ(result.standard_output, "") << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch_ / "profile")) << "nothing is written before the ROM is verified";
+}
+
+TEST_F(GameProgramTest, SyntheticRomIsVerifiedInEveryByteOrder) {
+    const auto& rom = test_support::synthetic_game().rom;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {{"rom.z64", rom.z64()}, {"rom.v64", rom.v64()}, {"rom.n64", rom.n64()}};
+    for (const Case& c : cases) {
+        // The unknown stage word stops the run right after the ROM and settings checks.
+        ProgramRun result = run({write_rom(c.name, c.bytes).string(), profile(), "warp"});
+        EXPECT_EQ(result.standard_output, "EXTERNAL_ROM_VERIFIED: player supplied ROM; no cached fallback\n") << c.name;
+        EXPECT_EQ(result.standard_error, "Boot check failed: unknown diagnostic stage\n") << c.name;
+        EXPECT_EQ(result.exit_status, 1) << c.name;
+    }
+}
+
+TEST_F(GameProgramTest, BadOptionsFileFailsTheAccessoryPreferences) {
+    std::filesystem::path options = scratch_.write("options.json", "{ not json");
+    ProgramRun result = run({write_rom("rom.z64", test_support::synthetic_game().rom.bytes()).string(), profile()}, {},
+                            {{"VELKOR_OPTIONS_CONFIG", options.string()}});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_error.rfind("Controller accessory preferences failed: ", 0), 0u) << result.standard_error;
+}
+
+// With a display, the program registers the game, opens its window and starts the runtime,
+// which calls the game's entry on its "Game Start Thread".
+TEST_F(GameProgramTest, VerifiedRomReachesTheGuestBootEntry) {
+    if (!test_support::program_on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    ProgramRun result = run({write_rom("rom.z64", test_support::synthetic_game().rom.bytes()).string(), profile()},
+                            {"xvfb-run", "-a"}, {{"VELKOR_RUN_SECONDS", "60"}});
+    const std::string& out = result.standard_output;
+    EXPECT_NE(out.find("EXTERNAL_ROM_VERIFIED: player supplied ROM; no cached fallback\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Starting integrated runtime boot diagnostic. Audio playback is not installed.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("GUEST_BOOT_ENTERED: executing the recompiled ROM entrypoint.\n"), std::string::npos)
+        << out << result.standard_error;
+    EXPECT_TRUE(std::filesystem::is_directory(scratch_ / "profile" / "mods"));
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The hooks' places in the game's section table: every hooked address leads to its hook once
+// its section is registered, and the assembled table has one function per address.
+#include <gtest/gtest.h>
+
+#include "game/sections/section_table.h"
+#include "port/guest_hooks/hook_table.h"
+#include "tests/support/guest_machine.h"
+
+namespace {
+
+TEST(GameSectionTable, HasTheFourSectionsInRomOrder) {
+    std::span<const runtime::RecompiledSection> sections = game::section_table();
+    ASSERT_EQ(sections.size(), 4u);
+    const std::uint32_t keys[] = {0x1000u, 0xC00000u, 0xC9DFA0u, 0xCCD5F0u};
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        EXPECT_EQ(sections[i].rom_offset, keys[i]);
+        EXPECT_EQ(sections[i].index, i);
+        EXPECT_EQ(sections[i].relocation_count, 0u);
+    }
+}
+
+TEST(GameSectionTable, EveryHookIsReachedAtItsAddressOnceItsSectionIsLoaded) {
+    test_support::GuestMachine machine;
+    game::register_game_section_table();
+    runtime::init_section_lookup();
+    for (const velkor::GuestHookRow& hook : velkor::guest_hook_table()) {
+        EXPECT_EQ(runtime::get_function_in_section(hook.section_key, hook.row.vram), hook.row.function)
+            << std::hex << hook.row.vram;
+    }
+    runtime::register_overlays_in_rom_range(0x1000u, 0x80000400u, 0x100000u);
+    runtime::register_overlays_in_rom_range(0xC00000u, 0x80086A50u, 0x9DFA0u);
+    runtime::register_overlays_in_rom_range(0xC9DFA0u, 0x8038A400u, 0x2F650u);
+    for (const velkor::GuestHookRow& hook : velkor::guest_hook_table()) {
+        EXPECT_EQ(runtime::get_function(hook.row.vram), hook.row.function) << std::hex << hook.row.vram;
+        EXPECT_EQ(hook.row.size, 0u);
+    }
+    EXPECT_EQ(velkor::guest_hook_table().size(), 22u);
+}
+
+}  // namespace

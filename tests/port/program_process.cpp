@@ -1,0 +1,56 @@
+// Child processes through the shell: every word is single-quoted, so arguments reach the
+// program byte for byte, and the shell writes the child's exit status to a file.
+#include "tests/port/program_process.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace test_support {
+
+namespace {
+
+std::string quoted(const std::string& word) {
+    std::string text = "'";
+    for (char c : word) {
+        if (c == '\'') {
+            text += "'\\''";
+        } else {
+            text += c;
+        }
+    }
+    return text + "'";
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+ProgramRun run_program(const ProgramCommand& command, const std::filesystem::path& work_folder) {
+    std::filesystem::path out = work_folder / "stdout.txt";
+    std::filesystem::path err = work_folder / "stderr.txt";
+    std::filesystem::path status = work_folder / "status.txt";
+    std::string line = "env";
+    for (const auto& [name, value] : command.environment) line += " " + quoted(name + "=" + value);
+    for (const std::string& word : command.prefix) line += " " + quoted(word);
+    line += " " + quoted(command.program.string());
+    for (const std::string& argument : command.arguments) line += " " + quoted(argument);
+    line += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null; echo $? >" + quoted(status.string());
+    if (std::system(line.c_str()) != 0) return {};
+    ProgramRun run;
+    run.exit_status = std::stoi(read_file(status));
+    run.standard_output = read_file(out);
+    run.standard_error = read_file(err);
+    return run;
+}
+
+bool program_on_path(const std::string& name) {
+    return std::system(("command -v " + quoted(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+}  // namespace test_support

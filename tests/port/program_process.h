@@ -1,0 +1,30 @@
+#pragma once
+// Runs a program as a child process through the shell and collects its exit status and
+// output, for tests of whole programs.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test_support {
+
+struct ProgramRun {
+    int exit_status = -1;
+    std::string standard_output;
+    std::string standard_error;
+};
+
+struct ProgramCommand {
+    std::vector<std::string> prefix;                          // e.g. a display wrapper
+    std::filesystem::path program;
+    std::vector<std::string> arguments;                       // raw bytes, passed unchanged
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
+// Runs `command` with its output captured into files of `work_folder`.
+ProgramRun run_program(const ProgramCommand& command, const std::filesystem::path& work_folder);
+
+// Whether the shell finds `name` on the PATH.
+bool program_on_path(const std::string& name);
+
+}  // namespace test_support

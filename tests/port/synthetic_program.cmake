@@ -1,0 +1,24 @@
+# The synthetic build of the game program.
+#
+# The shipped program accepts only the release's digests (cmake/ReleaseDigests.cmake), which
+# no test can supply. The tests therefore build the same program from the same sources with
+# one file swapped: in place of port/release_digests.cpp, a file generated at build time by
+# synthetic_digest_generator, which builds the synthetic game of tests/support/synthetic_game
+# and writes its ROM SHA-1 and code-image SHA-256 values as velkor::expected_digests().
+# The test suites that check digests compile the same generated file, so the program, the
+# hook tests and the synthetic ROM they write always agree.
+add_executable(synthetic_digest_generator ${PROJECT_SOURCE_DIR}/tests/support/synthetic_digest_generator.cpp)
+velkor_warnings(synthetic_digest_generator)
+target_link_libraries(synthetic_digest_generator PRIVATE velkor_test_support velkor_tools_shared)
+
+set(VELKOR_SYNTHETIC_DIGESTS_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/generated/synthetic_expected_digests.cpp)
+add_custom_command(
+  OUTPUT ${VELKOR_SYNTHETIC_DIGESTS_SOURCE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated
+  COMMAND synthetic_digest_generator ${VELKOR_SYNTHETIC_DIGESTS_SOURCE}
+  DEPENDS synthetic_digest_generator
+  COMMENT "Digests of the synthetic game")
+
+add_executable(VelkorWindowsLantern_synthetic ${PROJECT_SOURCE_DIR}/port/main.cpp ${VELKOR_SYNTHETIC_DIGESTS_SOURCE})
+velkor_warnings(VelkorWindowsLantern_synthetic)
+target_link_libraries(VelkorWindowsLantern_synthetic PRIVATE velkor_port_program)
