@@ -1,0 +1,18 @@
+// Stand-in for the main-loop frame. The real frame runs the game's modes, screens and frame
+// render and waits on the hand-over queue between frames; without those subsystems the frame
+// only waits, so the main thread blocks instead of spinning at a priority above the threads
+// it would starve.
+#include "game/stand_ins/stand_ins.h"
+
+#include "game/system/os_call_addresses.h"
+#include "game/system/system_threads.h"
+#include "runtime/core/src/guest_calling_convention.h"
+
+namespace game {
+
+void func_800FD464(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    runtime::GuestStackFrame message(ctx, 8);
+    runtime::GuestCall(rdram, ctx).u32(kHandOverQueue.queue).u32(message.address()).s32(os::kBlock).call(os::kRecvMesg);
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+// Stand-ins for the game world's start-up routines. The game's one-time start-up selects
+// the video mode for the screen size and resets the frame clock, which is what the boot and
+// the scheduler need of it; options, heap buffers, the sound thread and the first mode wait
+// for their subsystems. The game-init thread's message handler takes one message and drops
+// it.
+#include "game/stand_ins/stand_ins.h"
+
+#include <array>
+
+#include "game/system/frame_clock.h"
+#include "game/system/os_call_addresses.h"
+#include "game/system/system_threads.h"
+#include "game/system/video_modes.h"
+#include "runtime/core/src/guest_calling_convention.h"
+
+namespace game {
+
+namespace {
+
+// Section-0 data: the game's screen size.
+constexpr std::uint32_t kScreenWidthWord = 0x8002AFC0u;
+constexpr std::uint32_t kScreenHeightWord = 0x8002AFC4u;
+
+}  // namespace
+
+void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    runtime::GuestCall(rdram, ctx)
+        .u32(runtime::mem_u32(rdram, kTvStandardWord))
+        .u32(mode_index_for_tv(rdram))
+        .u32(runtime::mem_u32(rdram, kScreenWidthWord))
+        .u32(runtime::mem_u32(rdram, kScreenHeightWord))
+        .call(video_mode_select);
+    runtime::GuestCall(rdram, ctx).call(frame_clock_reset);
+}
+
+void init_thread_handle_message(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    runtime::GuestStackFrame message(ctx, 8);
+    runtime::GuestCall(rdram, ctx).u32(kInitThreadQueue.queue).u32(message.address()).s32(os::kBlock).call(os::kRecvMesg);
+}
+
+namespace {
+
+// Sizes are 0: these bodies stand in for routines not translated yet.
+constexpr std::array<GuestFunctionRow, 2> kWorldStandInRows{{
+    {kGameStartUp, game_start_up, 0},
+    {kInitThreadHandleMessage, init_thread_handle_message, 0},
+}};
+
+}  // namespace
+
+GuestFunctionRows world_stand_in_rows() { return kWorldStandInRows; }
+
+}  // namespace game

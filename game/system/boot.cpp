@@ -1,0 +1,68 @@
+// The first guest code that runs. The runtime has copied section 0 from the ROM; the boot
+// entry zeroes the boot segment's BSS (which holds the scheduler record, the system threads'
+// records, stacks and queues), moves to the boot stack and enters the guest main function,
+// which starts the idle thread and returns. Everything after that happens on guest threads.
+#include "game/system/boot.h"
+
+#include "game/system/system_threads.h"
+#include "runtime/core/src/guest_calling_convention.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::uint32_t kGameMainEntry = 0x800020F0u;
+
+// Two words per step, the count checked after the stores, so the last step clears the final
+// eight bytes just below the stack top.
+void clear_boot_bss(std::uint8_t* rdram) {
+    std::uint32_t address = kBootBssStart;
+    std::uint32_t count = kBootBssEnd - kBootBssStart - 8;
+    for (;;) {
+        runtime::write_u32(rdram, address, 0);
+        runtime::write_u32(rdram, address + 4, 0);
+        if (count == 0) break;
+        address += 8;
+        count -= 8;
+    }
+}
+
+}  // namespace
+
+void boot_entry(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    clear_boot_bss(rdram);
+    ctx->r[runtime::kSp] = runtime::sign_extend(kBootStackTop);
+    runtime::get_function(kGameMainEntry)(rdram, ctx);
+}
+
+void game_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const std::uint32_t argument = runtime::arg_u32(rdram, ctx, 0);
+    runtime::GuestCall(rdram, ctx).call(cache_invalidate_range);
+    create_system_thread(rdram, ctx, kIdleThread, argument);
+    start_system_thread(rdram, ctx, kIdleThread);
+}
+
+void cache_invalidate_range(std::uint8_t*, runtime::GuestCpuContext*) {}
+
+void return_zero_stub(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
+
+namespace {
+
+constexpr std::uint32_t kStubBytes = 8;
+
+// Section 0; sizes are the extent of each routine up to the next one.
+constexpr GuestFunctionRow kBootRows[] = {
+    {0x80000400u, boot_entry, 0x50},
+    {kGameMainEntry, game_main, 0xB4},
+    {0x80007E80u, cache_invalidate_range, kStubBytes},
+    // One routine, reached from three call sites' addresses (the RSP yield query among them).
+    {0x800146ACu, return_zero_stub, kStubBytes},
+    {0x80007730u, return_zero_stub, kStubBytes},
+    {0x8000D790u, return_zero_stub, kStubBytes},
+};
+
+}  // namespace
+
+GuestFunctionRows boot_rows() { return kBootRows; }
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#pragma once
+// The console library's device-register routines of section 0 (cartridge bus, serial
+// interface, signal and display processors, audio interface), the global interrupt mask and
+// the cartridge-bus access lock. The runtime serves these devices itself, so nothing in this
+// program calls them; they stay at their guest addresses with a defined behaviour.
+#include <cstdint>
+
+#include "game/sections/guest_function_row.h"
+#include "game/system/guest_global.h"
+
+namespace game {
+
+inline constexpr GuestGlobal g_global_int_mask{0x8002C370u, 4, "g_global_int_mask"};
+// PI manager record: +0 active word, +8 command queue address.
+inline constexpr GuestGlobal g_pi_manager{0x8002C380u, 12, "g_pi_manager"};
+inline constexpr GuestGlobal g_pi_current_handles{0x8002C3A0u, 8, "g_pi_current_handles"};
+inline constexpr GuestGlobal g_pi_lock_created{0x8002C4A0u, 4, "g_pi_lock_created"};
+inline constexpr GuestGlobal g_pi_lock_buffer{0x80037C70u, 4, "g_pi_lock_buffer"};
+inline constexpr GuestGlobal g_pi_lock_queue{0x80037C78u, 24, "g_pi_lock_queue"};
+
+inline constexpr std::uint32_t kPiManagerActive = 0x0;
+inline constexpr std::uint32_t kPiManagerCommandQueue = 0x8;
+// Bits of the interrupt mask that clearing leaves alone.
+inline constexpr std::uint32_t kIntMaskKeptBits = 0x401;
+
+// What a routine that would have to move data through a device register answers: the
+// registers are not backed here, so the transfer cannot happen.
+inline constexpr std::int32_t kDeviceUnavailable = -1;
+
+void pi_lock_create(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void pi_lock_take(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void pi_lock_give(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// v0 the PI manager's command queue while it is active, else 0.
+void pi_command_queue_get(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// a0 mask.
+void global_int_mask_clear(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void global_int_mask_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+// Transfers through device registers: v0 kDeviceUnavailable, nothing written.
+void pi_raw_read_io(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void pi_raw_dma(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void pi_handle_raw_dma(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void pi_handle_raw_write_io(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void pi_handle_raw_read_io(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void si_raw_write_io(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// Status queries: an idle device (v0 0).
+void si_device_busy(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sp_status_read(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void dp_dma_busy(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void ai_fifo_full(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+GuestFunctionRows device_register_rows();
+GuestGlobals device_register_globals();
+
+}  // namespace game

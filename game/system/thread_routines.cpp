@@ -1,0 +1,97 @@
+// Thread and address routines of section 0. The runtime schedules the guest threads itself,
+// so the console OS's own "running thread" word is never kept up to date here; the thread id
+// query asks the runtime for the calling thread instead.
+#include "game/system/thread_routines.h"
+
+#include "game/system/block_memory.h"
+#include "game/system/os_call_addresses.h"
+#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/guestos/src/thread_scheduler.h"
+
+namespace game {
+
+namespace {
+
+using runtime::GuestCall;
+using runtime::GuestCpuContext;
+using runtime::mem_u32;
+
+constexpr std::uint32_t kKseg0 = 0x80000000u;
+constexpr std::uint32_t kOsTaskBytes = 64;
+// The OSTask words that hold guest addresses: microcode boot, microcode, microcode data,
+// stack, output buffer, its size pointer, data and yield data.
+constexpr std::uint32_t kOsTaskPointerWords[] = {0x10, 0x18, 0x20, 0x28, 0x2C, 0x30, 0x38};
+
+std::uint32_t calling_thread(const std::uint8_t* rdram) {
+    const std::uint32_t current = guestos::get_current_guest_thread();
+    return current != 0 ? current : mem_u32(rdram, g_running_thread.address);
+}
+
+std::uint32_t virtual_to_physical(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t address) {
+    return GuestCall(rdram, ctx).u32(address).call(os::kVirtualToPhysical);
+}
+
+}  // namespace
+
+void thread_get_id(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    std::uint32_t thread = runtime::arg_u32(rdram, ctx, 0);
+    if (thread == 0) thread = calling_thread(rdram);
+    // Outside any guest thread there is no record to read.
+    runtime::return_u32(ctx, thread != 0 ? mem_u32(rdram, thread + kOsThreadId) : 0);
+}
+
+void thread_exit_current(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    GuestCall(rdram, ctx).u32(0).call(os::kDestroyThread);
+}
+
+void thread_queue_remove(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t thread = runtime::arg_u32(rdram, ctx, 1);
+    std::uint32_t link = runtime::arg_u32(rdram, ctx, 0);
+    for (std::uint32_t t = mem_u32(rdram, link); t != 0; t = mem_u32(rdram, link)) {
+        if (t == thread) {
+            runtime::write_u32(rdram, link, mem_u32(rdram, thread + kOsThreadNext));
+            return;
+        }
+        link = t + kOsThreadNext;
+    }
+}
+
+void physical_to_kseg0(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, runtime::arg_u32(rdram, ctx, 0) | kKseg0);
+}
+
+void sp_task_to_physical(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t task = runtime::arg_u32(rdram, ctx, 0);
+    const std::uint32_t copy = g_sp_task_copy.address;
+    GuestCall(rdram, ctx).u32(task).u32(copy).u32(kOsTaskBytes).call(block_copy);
+    for (std::uint32_t offset : kOsTaskPointerWords) {
+        const std::uint32_t pointer = mem_u32(rdram, copy + offset);
+        if (pointer != 0) runtime::write_u32(rdram, copy + offset, virtual_to_physical(rdram, ctx, pointer));
+    }
+    runtime::return_u32(ctx, copy);
+}
+
+void func_8000C660(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, mem_u32(rdram, g_library_word_8002C460.address));
+}
+
+namespace {
+
+// Section 0; sizes run up to the next routine known in the section.
+constexpr GuestFunctionRow kThreadRoutineRows[] = {
+    {0x8000BE50u, thread_get_id, 0x20},
+    {0x8000D298u, thread_exit_current, 0x8},
+    {0x8000C050u, thread_queue_remove, 0x440},
+    {0x80009C00u, physical_to_kseg0, 0x10},
+    {0x80007840u, sp_task_to_physical, 0x10C},
+    {0x8000C660u, func_8000C660, 0x310},
+};
+
+constexpr GuestGlobal kThreadRoutineGlobals[] = {g_running_thread, g_sp_task_copy, g_library_word_8002C460};
+
+}  // namespace
+
+GuestFunctionRows thread_routine_rows() { return kThreadRoutineRows; }
+GuestGlobals thread_routine_globals() { return kThreadRoutineGlobals; }
+
+}  // namespace game

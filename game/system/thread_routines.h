@@ -1,0 +1,39 @@
+#pragma once
+// Thread and address routines of the console library in section 0: the thread id query (the
+// one of them the game calls), ending the calling thread, unlinking a thread from a list,
+// and the address conversions of signal-processor tasks.
+#include <cstdint>
+
+#include "game/sections/guest_function_row.h"
+#include "game/system/guest_global.h"
+
+namespace game {
+
+// The running thread's record as the console OS keeps it; nothing here writes it.
+inline constexpr GuestGlobal g_running_thread{0x8002C3E0u, 4, "g_running_thread"};
+// The 64-byte task copy that sp_task_to_physical returns.
+inline constexpr GuestGlobal g_sp_task_copy{0x80036790u, 64, "g_sp_task_copy"};
+// A word of the console library's state that func_8000C660 returns.
+inline constexpr GuestGlobal g_library_word_8002C460{0x8002C460u, 4, "g_library_word_8002C460"};
+
+// Thread record fields read here.
+inline constexpr std::uint32_t kOsThreadNext = 0x00;
+inline constexpr std::uint32_t kOsThreadId = 0x14;
+
+// thread_get_id: a0 thread record, or 0 for the calling thread; v0 its id.
+void thread_get_id(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// thread_exit_current: ends the calling thread.
+void thread_exit_current(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// thread_queue_remove: a0 address of a list head word, a1 thread record.
+void thread_queue_remove(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// physical_to_kseg0: a0 physical address; v0 the cached-window address.
+void physical_to_kseg0(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// sp_task_to_physical: a0 OSTask; v0 g_sp_task_copy with its pointers made physical.
+void sp_task_to_physical(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// func_8000C660: v0 the word g_library_word_8002C460.
+void func_8000C660(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+GuestFunctionRows thread_routine_rows();
+GuestGlobals thread_routine_globals();
+
+}  // namespace game

@@ -1,0 +1,97 @@
+// Shared set-up of the system-layer tests.
+#include "tests/game/system/system_layer_machine.h"
+
+#include <cstdio>
+
+#include "game/system/block_memory.h"
+#include "game/system/boot.h"
+#include "game/system/device_registers.h"
+#include "game/system/float_math.h"
+#include "game/system/frame_clock.h"
+#include "game/system/scheduler.h"
+#include "game/system/system_threads.h"
+#include "game/system/thread_routines.h"
+#include "game/system/video_modes.h"
+#include "runtime/core/src/function_table.h"
+#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/guestos/src/os_entries.h"
+#include "tests/support/guest_machine.h"
+
+namespace system_layer_test {
+
+namespace {
+
+// The addresses at which the game calls the entries that the port's hooks forward to.
+struct HookedAddress {
+    std::uint32_t vram;
+    const char* entry;
+};
+constexpr HookedAddress kHookedAddresses[] = {
+    {0x80006A00u, "osCreateMesgQueue"}, {0x80006DA0u, "osViBlack"},     {0x80006E10u, "osSetEventMesg"},
+    {0x80006ED0u, "osViSetEvent"},      {0x80006F30u, "osCreateThread"}, {0x80007080u, "osStartThread"},
+    {0x80007270u, "osRecvMesg"},        {0x80007590u, "osViSwapBuffer"}, {0x800075E0u, "osSendMesg"},
+};
+// The runtime runs its own video-interface thread; the game's request for one does nothing.
+constexpr std::uint32_t kCreateViManager = 0x80006A30u;
+
+void no_operation(std::uint8_t*, runtime::GuestCpuContext*) {}
+
+runtime::RecompiledFunction hooked_entry(const char* name) {
+    for (const guestos::HookedOsEntry& entry : guestos::hooked_os_entries()) {
+        if (std::string(entry.name) == name) return entry.entry;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void register_system_layer_rows() {
+    using test_support::GuestMachine;
+    GuestMachine::register_rows(game::boot_rows());
+    GuestMachine::register_rows(game::system_thread_rows());
+    GuestMachine::register_rows(game::scheduler_rows());
+    GuestMachine::register_rows(game::video_mode_rows());
+    GuestMachine::register_rows(game::frame_clock_rows());
+    GuestMachine::register_rows(game::thread_routine_rows());
+    GuestMachine::register_rows(game::device_register_rows());
+    GuestMachine::register_rows(game::float_math_rows());
+    GuestMachine::register_rows(game::block_memory_rows());
+}
+
+void register_console_os_entries() {
+    guestos::register_os_entries();
+    for (const HookedAddress& hooked : kHookedAddresses) runtime::register_function(hooked.vram, hooked_entry(hooked.entry));
+    runtime::register_function(kCreateViManager, no_operation);
+}
+
+test_support::FakeGuestFunction& CallTrace::fake(std::uint32_t vram, std::string name, int argument_count,
+                                                 Action then) {
+    auto fake = std::make_unique<test_support::FakeGuestFunction>(vram);
+    fake->on_call([this, name, argument_count, then](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        std::string entry = name + "(";
+        for (int i = 0; i < argument_count; ++i) {
+            if (i > 0) entry += ",";
+            entry += hex(runtime::arg_u32(rdram, ctx, i));
+        }
+        entries_.push_back(entry + ")");
+        if (then) then(rdram, ctx);
+    });
+    fakes_.push_back(std::move(fake));
+    return *fakes_.back();
+}
+
+std::vector<std::string> CallTrace::of(const std::string& prefix) const {
+    std::vector<std::string> matching;
+    for (const std::string& entry : entries_) {
+        if (entry.rfind(prefix, 0) == 0) matching.push_back(entry);
+    }
+    return matching;
+}
+
+std::string hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%X", value);
+    return text;
+}
+
+}  // namespace system_layer_test
