@@ -16,9 +16,9 @@
 #include "runtime/core/src/runtime_command_line.h"
 #include "runtime/core/src/stored_rom.h"
 #include "runtime/guestos/src/external_messages.h"
+#include "runtime/guestos/src/idle_renderer_context.h"
 #include "runtime/guestos/src/message_queue.h"
 #include "runtime/guestos/src/thread_scheduler.h"
-#include "tests/support/idle_renderer_context.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -158,7 +158,7 @@ protected:
         configuration_.window.create_gfx = fake_create_gfx;
         configuration_.window.create_window = fake_create_window;
         configuration_.window.update_gfx = fake_update_gfx;
-        configuration_.renderer.create_render_context = test_support::create_idle_renderer_context;
+        configuration_.renderer.create_render_context = guestos::renderer::create_idle_renderer_context;
     }
     void TearDown() override {
         guestos::reset_guest_threads();
