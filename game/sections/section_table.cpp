@@ -13,17 +13,25 @@
 
 #include "game/sections/empty_functions.h"
 #include "game/system/arithmetic64.h"
+#include "game/stand_ins/stand_ins.h"
 #include "game/system/block_memory.h"
+#include "game/system/boot.h"
+#include "game/system/device_registers.h"
 #include "game/system/float_digits.h"
 #include "game/system/float_math.h"
 #include "game/system/formatted_output.h"
+#include "game/system/frame_clock.h"
 #include "game/system/integer_float_conversion.h"
 #include "game/system/lzss_decoder.h"
 #include "game/system/matrix.h"
 #include "game/system/memory_routines.h"
 #include "game/system/rom_inflate.h"
 #include "game/system/rom_transfer_lock.h"
+#include "game/system/scheduler.h"
 #include "game/system/string_routines.h"
+#include "game/system/system_threads.h"
+#include "game/system/thread_routines.h"
+#include "game/system/video_modes.h"
 #include "port/guest_hooks/hook_table.h"
 #include "runtime/guestos/src/os_entries.h"
 
@@ -44,21 +52,32 @@ constexpr std::array<SectionLayout, 4> kSections{{
     {0xCCD5F0u, 0x8038A400u, 0xAB70u},    // second code overlay
 }};
 
-std::vector<GuestFunctionRow> boot_segment_rows() {
+std::vector<GuestFunctionRow> rows_of(std::initializer_list<GuestFunctionRows> lists, std::uint32_t section_key) {
     std::vector<GuestFunctionRow> rows;
-    for (GuestFunctionRows list : {guestos::os_entry_rows(), no_op_system_call_rows(), float_math_rows(),
-                                   integer_float_conversion_rows(), memory_routine_rows(), string_routine_rows(),
-                                   arithmetic64_rows(), block_memory_rows(), matrix_rows(), float_digit_rows(),
-                                   formatted_output_rows(), inflate_rows(), lzss_rows(), rom_transfer_lock_rows()}) {
-        rows.insert(rows.end(), list.begin(), list.end());
-    }
-    std::vector<GuestFunctionRow> hooks = velkor::guest_hook_rows(kSections[0].rom_offset);
+    for (GuestFunctionRows list : lists) rows.insert(rows.end(), list.begin(), list.end());
+    std::vector<GuestFunctionRow> hooks = velkor::guest_hook_rows(section_key);
     rows.insert(rows.end(), hooks.begin(), hooks.end());
     return rows;
 }
 
+std::vector<GuestFunctionRow> boot_segment_rows() {
+    return rows_of({guestos::os_entry_rows(), no_op_system_call_rows(), boot_rows(), system_thread_rows(),
+                    scheduler_rows(), video_mode_rows(), frame_clock_rows(), thread_routine_rows(),
+                    device_register_rows(), float_math_rows(), integer_float_conversion_rows(), memory_routine_rows(),
+                    string_routine_rows(), arithmetic64_rows(), block_memory_rows(), matrix_rows(), float_digit_rows(),
+                    formatted_output_rows(), inflate_rows(), lzss_rows(), rom_transfer_lock_rows()},
+                   kSections[0].rom_offset);
+}
+
+// The routines of subsystems still to be translated stand in for their bodies here.
+std::vector<GuestFunctionRow> main_section_rows() {
+    return rows_of({world_stand_in_rows(), system_services_stand_in_rows(), vehicle_simulation_stand_in_rows()},
+                   kSections[1].rom_offset);
+}
+
 std::vector<GuestFunctionRow> section_rows(std::size_t index) {
     if (index == 0) return boot_segment_rows();
+    if (index == 1) return main_section_rows();
     return velkor::guest_hook_rows(kSections[index].rom_offset);
 }
 

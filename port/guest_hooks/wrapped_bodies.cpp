@@ -1,12 +1,14 @@
 // The bodies behind the wrapping hooks. The boot segment's routines are translated; the game's
 // entry is found through the function table, where the boot segment registers it at game
-// start. The routines of the main section and the first overlay have no translated body yet:
-// their stand-ins end the run with a clear message rather than run on as if nothing happened.
+// start. The main-loop frame runs the game's stand-in for it until its subsystem is translated;
+// the other routines of the main section and the first overlay have no body at all yet, so
+// they end the run with a clear message rather than run on as if nothing happened.
 #include "port/guest_hooks/wrapped_bodies.h"
 
 #include <array>
 #include <cstdio>
 
+#include "game/stand_ins/stand_ins.h"
 #include "game/system/memory_routines.h"
 #include "game/system/rom_inflate.h"
 #include "port/game_registration_values.h"
@@ -28,7 +30,6 @@ void run_game_entry(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 void func_800C9AE0(std::uint8_t*, runtime::GuestCpuContext*) { untranslated_routine("func_800C9AE0"); }
 void func_800EDDC0(std::uint8_t*, runtime::GuestCpuContext*) { untranslated_routine("func_800EDDC0"); }
-void func_800FD464(std::uint8_t*, runtime::GuestCpuContext*) { untranslated_routine("func_800FD464"); }
 void velkor_real_overlay_a_func_80390418(std::uint8_t*, runtime::GuestCpuContext*) {
     untranslated_routine("velkor_real_overlay_a_func_80390418");
 }
@@ -42,7 +43,7 @@ constexpr std::array<runtime::RecompiledFunction, static_cast<std::size_t>(Wrapp
     game::mem_clear,
     func_800C9AE0,
     func_800EDDC0,
-    func_800FD464,
+    game::func_800FD464,
     velkor_real_overlay_a_func_80390418,
     velkor_real_overlay_a_func_8039C910,
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/forked_call.h"
 
 namespace {
@@ -31,9 +33,12 @@ TEST(GuestMemoryReservation, AccessPastTheAccessiblePartFaults) {
             auto memory = platform::GuestMemoryReservation::reserve(kReserved, kAccessible);
             volatile std::uint8_t* p = memory.base() + c.offset;
             *p = 1;
+            std::printf("survived\n");
         });
-        EXPECT_FALSE(result.exited);
-        EXPECT_NE(result.signal, 0);
+        // The child dies of the fault (or, under a sanitizer's own fault handler, ends with
+        // an error status); it never gets past the access.
+        EXPECT_EQ(result.standard_output.find("survived"), std::string::npos);
+        EXPECT_FALSE(result.exited && result.exit_status == 0);
     }
 }
 

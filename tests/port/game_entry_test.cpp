@@ -2,40 +2,13 @@
 // messages and exit codes, and a verified synthetic ROM in each byte order.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <span>
-
-#include "tests/port/program_process.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/port/game_program_fixture.h"
 #include "tests/support/synthetic_game.h"
 
 namespace {
 
+using test_support::GameProgramTest;
 using test_support::ProgramRun;
-using test_support::ScratchFolder;
-
-class GameProgramTest : public ::testing::Test {
-protected:
-    std::filesystem::path write_rom(std::string_view name, std::span<const std::uint8_t> bytes) {
-        std::filesystem::path path = scratch_ / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-
-    ProgramRun run(std::vector<std::string> arguments, std::vector<std::string> prefix = {},
-                   std::vector<std::pair<std::string, std::string>> environment = {}) {
-        environment.emplace_back("SDL_VIDEODRIVER", prefix.empty() ? "dummy" : "x11");
-        environment.emplace_back("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
-        return test_support::run_program({std::move(prefix), VELKOR_SYNTHETIC_PROGRAM, std::move(arguments),
-                                          std::move(environment)},
-                                         scratch_.path());
-    }
-
-    std::string profile() const { return (scratch_ / "profile").string(); }
-
-    ScratchFolder scratch_;
-};
 
 TEST_F(GameProgramTest, WrongArgumentCountsFailTheBootCheck) {
     for (std::vector<std::string> arguments : {std::vector<std::string>{"rom.z64"},
@@ -108,7 +81,7 @@ TEST_F(GameProgramTest, BadOptionsFileFailsTheAccessoryPreferences) {
 TEST_F(GameProgramTest, VerifiedRomReachesTheGuestBootEntry) {
     if (!test_support::program_on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     ProgramRun result = run({write_rom("rom.z64", test_support::synthetic_game().rom.bytes()).string(), profile()},
-                            {"xvfb-run", "-a"}, {{"VELKOR_RUN_SECONDS", "60"}});
+                            {"xvfb-run", "-a"}, {{"VELKOR_RUN_SECONDS", "60"}}, 180);
     const std::string& out = result.standard_output;
     EXPECT_NE(out.find("EXTERNAL_ROM_VERIFIED: player supplied ROM; no cached fallback\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Starting integrated runtime boot diagnostic. Audio playback is not installed.\n"),

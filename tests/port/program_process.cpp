@@ -4,11 +4,17 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <sstream>
 
 namespace test_support {
 
 namespace {
+
+constexpr int kKillGraceSeconds = 10;
+// What timeout exits with when it stopped the child, by the terminating or the kill signal.
+constexpr int kTimedOutStatus = 124;
+constexpr int kKilledStatus = 137;
 
 std::string quoted(const std::string& word) {
     std::string text = "'";
@@ -37,6 +43,11 @@ ProgramRun run_program(const ProgramCommand& command, const std::filesystem::pat
     std::filesystem::path status = work_folder / "status.txt";
     std::string line = "env";
     for (const auto& [name, value] : command.environment) line += " " + quoted(name + "=" + value);
+    if (command.timeout_seconds > 0) {
+        // timeout signals its whole process group, so a display wrapper's children go too.
+        line += " timeout -k " + quoted(std::to_string(kKillGraceSeconds)) + " " +
+                quoted(std::to_string(command.timeout_seconds));
+    }
     for (const std::string& word : command.prefix) line += " " + quoted(word);
     line += " " + quoted(command.program.string());
     for (const std::string& argument : command.arguments) line += " " + quoted(argument);
@@ -44,6 +55,7 @@ ProgramRun run_program(const ProgramCommand& command, const std::filesystem::pat
     if (std::system(line.c_str()) != 0) return {};
     ProgramRun run;
     run.exit_status = std::stoi(read_file(status));
+    run.timed_out = command.timeout_seconds > 0 && (run.exit_status == kTimedOutStatus || run.exit_status == kKilledStatus);
     run.standard_output = read_file(out);
     run.standard_error = read_file(err);
     return run;

@@ -120,6 +120,14 @@ std::vector<std::uint8_t> fabricated_code(std::size_t bytes, std::uint32_t seed)
     return out;
 }
 
+std::vector<std::uint8_t> fabricated_code_image(std::size_t bytes, std::uint32_t seed) {
+    constexpr std::size_t kBlock = 8192;
+    std::vector<std::uint8_t> block = fabricated_code(kBlock, seed);
+    std::vector<std::uint8_t> image(bytes);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = block[i % kBlock];
+    return image;
+}
+
 SyntheticRom::SyntheticRom(const std::string& internal_name) : image_(kSize, 0) {
     put_be32(image_.data(), kHeaderMagic);
     for (std::size_t i = 0; i < kInternalNameLength; ++i) {
@@ -152,19 +160,18 @@ std::vector<std::uint8_t> SyntheticRom::place_deflate(std::uint32_t rom_offset, 
     return stream;
 }
 
-std::vector<std::vector<std::uint8_t>> SyntheticRom::place_code_streams() {
+SyntheticRom::CodeImages SyntheticRom::place_code_streams() {
     const std::array<CodeStream, 3> streams{kMainSection, kFirstOverlay, kSecondOverlay};
-    std::vector<std::vector<std::uint8_t>> plains;
+    std::array<std::vector<std::uint8_t>, 3> plains;
     for (std::size_t i = 0; i < streams.size(); ++i) {
-        std::vector<std::uint8_t> plain = fabricated_code(streams[i].size, static_cast<std::uint32_t>(i + 1));
-        std::vector<std::uint8_t> stream = raw_deflate(plain);
+        plains[i] = fabricated_code_image(streams[i].size, static_cast<std::uint32_t>(i + 1));
+        std::vector<std::uint8_t> stream = raw_deflate(plains[i]);
         std::uint32_t room = i + 1 < streams.size() ? streams[i + 1].rom_offset - streams[i].rom_offset
                                                     : static_cast<std::uint32_t>(kSize - streams[i].rom_offset);
         if (stream.size() > room) throw std::length_error("A code stream runs into the next one.");
         place(streams[i].rom_offset, stream);
-        plains.push_back(std::move(plain));
     }
-    return plains;
+    return {std::move(plains[0]), std::move(plains[1]), std::move(plains[2])};
 }
 
 std::vector<std::uint8_t> SyntheticRom::v64() const {

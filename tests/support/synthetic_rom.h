@@ -20,6 +20,10 @@ std::vector<std::uint8_t> raw_inflate(std::span<const std::uint8_t> stream, std:
 // Fabricated contents that compress about as well as code does: words from a small
 // vocabulary with repeats, from a fixed seed.
 std::vector<std::uint8_t> fabricated_code(std::size_t bytes, std::uint32_t seed);
+// A whole fabricated code image: one block of fabricated code repeated to `bytes`. It
+// compresses far better than code does, so that the game's code streams fit the room its ROM
+// layout leaves between them.
+std::vector<std::uint8_t> fabricated_code_image(std::size_t bytes, std::uint32_t seed);
 
 class SyntheticRom {
 public:
@@ -52,10 +56,16 @@ public:
     // The raw DEFLATE stream of `plain` at `rom_offset`; returns the stream's bytes.
     std::vector<std::uint8_t> place_deflate(std::uint32_t rom_offset, std::span<const std::uint8_t> plain, int level = 9,
                                             int strategy = 0);
-    // Fabricated code images of the right sizes, compressed at the three code-stream offsets.
-    // Throws std::length_error when a stream would run into the next one. Returns the plain
-    // images (main section, first overlay, second overlay).
-    std::vector<std::vector<std::uint8_t>> place_code_streams();
+    // The plain code images a game carries: main section, first overlay, second overlay.
+    struct CodeImages {
+        std::vector<std::uint8_t> main_section;
+        std::vector<std::uint8_t> first_overlay;
+        std::vector<std::uint8_t> second_overlay;
+    };
+    // Fabricated code images of the right sizes (seeds 1, 2, 3), compressed at the three
+    // code-stream offsets. Throws std::length_error when a stream would run into the next one
+    // or past the end of the image. Returns the plain images.
+    CodeImages place_code_streams();
 
     std::span<const std::uint8_t> bytes() const { return image_; }
     std::vector<std::uint8_t> z64() const { return image_; }

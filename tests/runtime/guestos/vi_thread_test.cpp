@@ -87,6 +87,27 @@ TEST_F(ViRetraces, RetraceMessagesArriveEveryRetraceCountRetraces) {
     }
 }
 
+TEST_F(ViRetraces, RetracesBeforeTheGameRegistersItsMessageLeaveTheCountdownAlone) {
+    struct Case {
+        std::uint32_t retrace_count;
+        int retraces;
+        std::size_t messages;
+    };
+    // The first message comes on the first retrace after registration, however many retraces
+    // the game ran without one.
+    const Case cases[] = {{1, 6, 6}, {2, 6, 3}, {0, 6, 1}};
+    for (const Case& c : cases) {
+        guestos::reset_video_interface();
+        guestos::ViRetraceLoop loop(rdram(), clock_,
+                                    guestos::ViRetraceLoop::Seams{[] { return true; }, [](const guestos::GfxAction&) {}, nullptr});
+        guestos::set_vi_mode(rdram(), kMode);
+        for (int i = 0; i < 5; ++i) loop.run_retrace();
+        guestos::set_vi_event(kViQueue, kViMessage, c.retrace_count);
+        for (int i = 0; i < c.retraces; ++i) loop.run_retrace();
+        EXPECT_EQ(vi_messages(), c.messages) << "retrace count " << c.retrace_count;
+    }
+}
+
 TEST_F(ViRetraces, RetracesArePacedAtSixtyPerSecondOnTheClock) {
     start_game_with_retrace_count(1);
     run_retraces(60);

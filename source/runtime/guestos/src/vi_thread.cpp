@@ -66,8 +66,11 @@ void ViRetraceLoop::show_placeholder() {
 void ViRetraceLoop::post_retrace_messages() {
     // Read under the events mutex; posted after it is released, since posting reads the event
     // table under the same mutex.
+    // Retraces before the game registers its retrace message count toward nothing: were the
+    // countdown spent on them, it would reload from the unset retrace count of 0 and wrap, and
+    // a game whose boot outlasts the first retrace would never hear another one.
     ViEvent event = current_vi_event();
-    if (--countdown_ == 0) {
+    if (event.queue != 0 && --countdown_ == 0) {
         post_event_message(event.queue, event.message, false, EventKind::Vi);
         countdown_ = event.retrace_count;
     }

@@ -1,0 +1,108 @@
+// The game program booting the synthetic game through the real guest path, one run per
+// diagnostic stop: the boot entry, the idle thread and the PI-manager call; the game-init
+// thread and its four queues; the scheduler, the guest's own inflation of the main section
+// from the ROM, its verification and registration. Each run must reach its stop point, print
+// the stop's records in order and end with the stop's code, without a boot-check failure.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/port/game_program_fixture.h"
+
+namespace {
+
+using test_support::GameProgramTest;
+using test_support::ProgramRun;
+
+// Far longer than any of these runs takes; only a hang reaches it.
+constexpr int kRunTimeLimitSeconds = 120;
+
+struct StageRun {
+    const char* name;
+    std::vector<std::string> stage_word;  // empty: no stage word
+    int exit_status;
+    std::vector<std::string> records;     // lines of standard output, in this order
+};
+
+const StageRun kStageRuns[] = {
+    {"no stage word stops at the PI-manager call",
+     {},
+     44,
+     {"GUEST_BOOT_ENTERED: executing the recompiled ROM entrypoint.",
+      "GUEST_IDLE_THREAD_ENTERED: actual runtime thread dispatched and executed guest instructions.",
+      "Diagnostic stop at the PI-manager call before further guest threads or devices are started."}},
+    {"game-init stops after the four start-up queues",
+     {"game-init"},
+     45,
+     {"GUEST_BOOT_ENTERED: executing the recompiled ROM entrypoint.",
+      "Guest PI-manager call returned through the runtime implementation.",
+      "Creating real guest thread 6: entry=0x80002238 stack=0x80030AB0 priority=4",
+      "Verified startup queue 4: address=0x8002ECC0 capacity=8",
+      "GUEST_GAME_INIT_ENTERED: real thread 6 executed guest initialization and created four verified queues.",
+      "Diagnostic stop before scheduler creation, code decompression, and further guest startup."}},
+    {"decompress inflates and verifies the main section",
+     {"decompress"},
+     46,
+     {"GUEST_GAME_INIT_ENTERED: real thread 6 executed guest initialization and created four verified queues.",
+      "Creating real guest thread 4: entry=0x8000063C stack=0x800344E0 priority=12",
+      "Guest ROM DMA: offset=0x00B0CB10",
+      "GUEST_CODE_DECOMPRESSED: native guest decompressor output matches all 647072 verified bytes; game BSS cleared.",
+      "NATIVE_PHASE: game_code_verified ns=",
+      "Game section function dispatch registered. Diagnostic stop before calling decompressed game code."}},
+    {"game-code runs loaded code up to the render thread's queue",
+     {"game-code"},
+     47,
+     {"GUEST_CODE_DECOMPRESSED: native guest decompressor output matches all 647072 verified bytes; game BSS cleared.",
+      "Game section dispatch registered; continuing into loaded guest code.",
+      "Creating real guest thread 8: entry=0x800AC75C stack=0x80030150 priority=3",
+      "Creating real guest thread 5: entry=0x800E7808 stack=0x800326D0 priority=7",
+      "GUEST_GAME_CODE_EXECUTED: real thread 5 dispatched loaded code at 0x800E7808 and created its verified queue.",
+      "Diagnostic stop before the render thread continues initialization or submits graphics tasks."}},
+    {"render-loop receives the first retrace through the scheduler",
+     {"render-loop"},
+     48,
+     {"GUEST_GAME_CODE_EXECUTED: real thread 5 dispatched loaded code at 0x800E7808 and created its verified queue.",
+      "GUEST_RENDER_RETRACE_RECEIVED: initialized render thread received a real runtime VI event through the guest "
+      "scheduler.",
+      "Diagnostic stop before processing the retrace. No game frame or audio playback verified."}},
+};
+
+// Whether every record starts a line of `output`, in the order given; names the first one
+// that does not.
+::testing::AssertionResult records_in_order(const std::string& output, const std::vector<std::string>& records) {
+    std::size_t at = 0;
+    for (const std::string& record : records) {
+        std::size_t found = output.find(record, at);
+        while (found != std::string::npos && found != 0 && output[found - 1] != '\n') found = output.find(record, found + 1);
+        if (found == std::string::npos) return ::testing::AssertionFailure() << "missing or out of order: " << record;
+        at = found + record.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string last_line(const std::string& output) {
+    std::string text = output;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    std::size_t start = text.rfind('\n');
+    return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+class BootStageRunTest : public GameProgramTest {};
+
+TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
+    if (!test_support::program_on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    for (const StageRun& stage : kStageRuns) {
+        SCOPED_TRACE(stage.name);
+        std::vector<std::string> arguments{synthetic_rom().string(), profile()};
+        arguments.insert(arguments.end(), stage.stage_word.begin(), stage.stage_word.end());
+        ProgramRun result = run(arguments, {"xvfb-run", "-a"}, {}, kRunTimeLimitSeconds);
+        ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+        EXPECT_EQ(result.exit_status, stage.exit_status) << result.standard_output << result.standard_error;
+        EXPECT_TRUE(records_in_order(result.standard_output, stage.records)) << result.standard_output;
+        EXPECT_EQ(last_line(result.standard_output), stage.records.back());
+        EXPECT_EQ(result.standard_error.find("Boot check failed"), std::string::npos) << result.standard_error;
+    }
+}
+
+}  // namespace

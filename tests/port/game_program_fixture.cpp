@@ -1,0 +1,27 @@
+#include "tests/port/game_program_fixture.h"
+
+#include <fstream>
+
+#include "tests/support/synthetic_game.h"
+
+namespace test_support {
+
+std::filesystem::path GameProgramTest::write_rom(std::string_view name, std::span<const std::uint8_t> bytes) {
+    std::filesystem::path path = scratch_ / name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+std::filesystem::path GameProgramTest::synthetic_rom() { return write_rom("rom.z64", synthetic_game().rom.bytes()); }
+
+ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<std::string> prefix,
+                                std::vector<std::pair<std::string, std::string>> environment, int timeout_seconds) {
+    environment.emplace_back("SDL_VIDEODRIVER", prefix.empty() ? "dummy" : "x11");
+    environment.emplace_back("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
+    return run_program({std::move(prefix), VELKOR_SYNTHETIC_PROGRAM, std::move(arguments), std::move(environment),
+                        timeout_seconds},
+                       scratch_.path());
+}
+
+}  // namespace test_support

@@ -1,0 +1,36 @@
+#pragma once
+// The game program's test build as a child process, with a fresh profile folder and a scratch
+// folder for ROM images and captured output.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tests/port/program_process.h"
+#include "tests/support/scratch_folder.h"
+
+namespace test_support {
+
+class GameProgramTest : public ::testing::Test {
+protected:
+    // Writes `bytes` as a ROM file of the scratch folder.
+    std::filesystem::path write_rom(std::string_view name, std::span<const std::uint8_t> bytes);
+    // The synthetic game's ROM, written once per test.
+    std::filesystem::path synthetic_rom();
+
+    // Runs the program with `arguments`; a non-empty `prefix` (a display wrapper) selects SDL's
+    // X11 driver, else its dummy driver. A run longer than `timeout_seconds` is killed.
+    ProgramRun run(std::vector<std::string> arguments, std::vector<std::string> prefix = {},
+                   std::vector<std::pair<std::string, std::string>> environment = {}, int timeout_seconds = 0);
+
+    std::string profile() const { return (scratch_ / "profile").string(); }
+
+    ScratchFolder scratch_;
+};
+
+}  // namespace test_support
