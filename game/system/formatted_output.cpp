@@ -1,7 +1,7 @@
 // The formatting engine behind the guest's sprintf and the game's text printing.
 //
 // It walks the format once, copying literal text and converting one field per %
-// specification into the output buffer: the classic conversions plus binary (b, B) and the
+// directive into the output buffer: the classic conversions plus binary (b, B) and the
 // long forms D, O, U. Arguments come from a guest argument pointer advanced one word (or
 // one aligned double) at a time. Padding is copied from the 16-character blank and zero
 // texts of section-0 data, digit characters from its digit tables. The conversion buffer
@@ -34,7 +34,7 @@ constexpr std::int32_t kDefaultFloatPrecision = 6;
 
 enum class Base { Octal, Decimal, Hexadecimal, Binary };
 
-// What one specification asks for and the text it produced.
+// What one % directive asks for and the text it produced.
 struct Field {
     std::uint32_t flags = 0;
     std::int32_t width = 0;
