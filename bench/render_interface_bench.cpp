@@ -25,8 +25,7 @@
 #include <limits>
 #include <memory>
 
-#include "render-interface-test-shaders/TrianglePixelShader.h"
-#include "render-interface-test-shaders/TriangleVertexShader.h"
+#include "tests/render-interface/vulkan/triangle_pipeline.h"
 
 namespace {
 
@@ -43,10 +42,7 @@ struct Scene {
     std::unique_ptr<RenderCommandFence> fence;
     std::unique_ptr<RenderTexture> target;
     std::unique_ptr<RenderFramebuffer> framebuffer;
-    std::unique_ptr<RenderPipelineLayout> layout;
-    std::unique_ptr<RenderShader> vertexShader;
-    std::unique_ptr<RenderShader> pixelShader;
-    std::unique_ptr<RenderPipeline> pipeline;
+    test::TrianglePipeline triangle;
     std::unique_ptr<RenderBuffer> vertices;
 
     bool create() {
@@ -71,31 +67,7 @@ struct Scene {
         framebufferDesc.colorAttachmentsCount = 1;
         framebuffer = device->createFramebuffer(framebufferDesc);
 
-        RenderPushConstantRange tint;
-        tint.size = 16;
-        tint.stageFlags = RenderShaderStageFlag::PIXEL;
-        RenderPipelineLayoutDesc layoutDesc;
-        layoutDesc.pushConstantRanges = &tint;
-        layoutDesc.pushConstantRangesCount = 1;
-        layout = device->createPipelineLayout(layoutDesc);
-        vertexShader = device->createShader(TriangleVertexShader, sizeof(TriangleVertexShader), "VSMain", RenderShaderFormat::SPIRV);
-        pixelShader = device->createShader(TrianglePixelShader, sizeof(TrianglePixelShader), "PSMain", RenderShaderFormat::SPIRV);
-        const RenderInputSlot slot = {0, 24, RenderInputSlotClassification::PER_VERTEX_DATA};
-        const RenderInputElement elements[] = {
-            {"POSITION", 0, 0, RenderFormat::R32G32_FLOAT, 0, 0},
-            {"COLOR", 0, 1, RenderFormat::R32G32B32A32_FLOAT, 0, 8},
-        };
-        RenderGraphicsPipelineDesc pipelineDesc;
-        pipelineDesc.pipelineLayout = layout.get();
-        pipelineDesc.vertexShader = vertexShader.get();
-        pipelineDesc.pixelShader = pixelShader.get();
-        pipelineDesc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
-        pipelineDesc.renderTargetCount = 1;
-        pipelineDesc.inputSlots = &slot;
-        pipelineDesc.inputSlotsCount = 1;
-        pipelineDesc.inputElements = elements;
-        pipelineDesc.inputElementsCount = 2;
-        pipeline = device->createGraphicsPipeline(pipelineDesc);
+        triangle.create(device.get());
 
         const float data[] = {-1, -1, 1, 1, 1, 1, -0.9f, -1, 1, 1, 1, 1, -1, -0.9f, 1, 1, 1, 1};
         RenderBufferDesc bufferDesc;
@@ -122,10 +94,7 @@ struct Scene {
 
     void destroy() {
         vertices.reset();
-        pipeline.reset();
-        pixelShader.reset();
-        vertexShader.reset();
-        layout.reset();
+        triangle.reset();
         framebuffer.reset();
         target.reset();
         fence.reset();
@@ -161,9 +130,9 @@ void BM_InterfaceFrame(benchmark::State &state) {
         s.list->setFramebuffer(s.framebuffer.get());
         s.list->setViewports(&viewport, 1);
         s.list->setScissors(&scissor, 1);
-        s.list->setGraphicsPipelineLayout(s.layout.get());
+        s.list->setGraphicsPipelineLayout(s.triangle.layout.get());
         for (uint32_t i = 0; i < DrawsPerFrame; i++) {
-            s.list->setPipeline(s.pipeline.get());
+            s.list->setPipeline(s.triangle.pipeline.get());
             s.list->setGraphicsPushConstants(0, Tint);
             s.list->setVertexBuffers(0, &view, 1, &slot);
             s.list->drawInstanced(3, 1, 0, 0);
@@ -181,8 +150,8 @@ void BM_BareVulkanFrame(benchmark::State &state) {
     VkCommandBuffer commandBuffer = static_cast<VulkanCommandList *>(s.list.get())->vk;
     VkFence fence = static_cast<VulkanCommandFence *>(s.fence.get())->vk;
     const auto *framebuffer = static_cast<const VulkanFramebuffer *>(s.framebuffer.get());
-    VkPipeline pipeline = static_cast<const VulkanRenderPipeline *>(s.pipeline.get())->vk;
-    VkPipelineLayout layout = static_cast<const VulkanPipelineLayout *>(s.layout.get())->vk;
+    VkPipeline pipeline = static_cast<const VulkanRenderPipeline *>(s.triangle.pipeline.get())->vk;
+    VkPipelineLayout layout = static_cast<const VulkanPipelineLayout *>(s.triangle.layout.get())->vk;
     VkBuffer vertexBuffer = static_cast<const VulkanBuffer *>(s.vertices.get())->vk;
     const VkDeviceSize offset = 0;
     const VkViewport viewport = {0, 0, float(TargetSize), float(TargetSize), 0, 1};

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render-interface-test-shaders/TrianglePixelShader.h"
-#include "render-interface-test-shaders/TriangleVertexShader.h"
+#include "tests/render-interface/vulkan/triangle_pipeline.h"
 
 namespace rhi::test {
 namespace {
@@ -33,33 +32,7 @@ protected:
         framebufferDesc.colorAttachmentsCount = 1;
         framebuffer = device->createFramebuffer(framebufferDesc);
 
-        RenderPushConstantRange tint;
-        tint.size = 16;
-        tint.stageFlags = RenderShaderStageFlag::PIXEL;
-        RenderPipelineLayoutDesc layoutDesc;
-        layoutDesc.pushConstantRanges = &tint;
-        layoutDesc.pushConstantRangesCount = 1;
-        layoutDesc.allowInputLayout = true;
-        layout = device->createPipelineLayout(layoutDesc);
-        vertexShader = device->createShader(TriangleVertexShader, sizeof(TriangleVertexShader), "VSMain", RenderShaderFormat::SPIRV);
-        pixelShader = device->createShader(TrianglePixelShader, sizeof(TrianglePixelShader), "PSMain", RenderShaderFormat::SPIRV);
-
-        const RenderInputSlot slot = {0, sizeof(Vertex), RenderInputSlotClassification::PER_VERTEX_DATA};
-        const RenderInputElement elements[] = {
-            {"POSITION", 0, 0, RenderFormat::R32G32_FLOAT, 0, 0},
-            {"COLOR", 0, 1, RenderFormat::R32G32B32A32_FLOAT, 0, 8},
-        };
-        RenderGraphicsPipelineDesc pipelineDesc;
-        pipelineDesc.pipelineLayout = layout.get();
-        pipelineDesc.vertexShader = vertexShader.get();
-        pipelineDesc.pixelShader = pixelShader.get();
-        pipelineDesc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
-        pipelineDesc.renderTargetCount = 1;
-        pipelineDesc.inputSlots = &slot;
-        pipelineDesc.inputSlotsCount = 1;
-        pipelineDesc.inputElements = elements;
-        pipelineDesc.inputElementsCount = 2;
-        pipeline = device->createGraphicsPipeline(pipelineDesc);
+        triangle.create(device.get());
 
         // A triangle over the left half of the target, top to bottom.
         const Vertex vertices[] = {
@@ -74,10 +47,7 @@ protected:
     void TearDown() override {
         readback.reset();
         vertexBuffer.reset();
-        pipeline.reset();
-        pixelShader.reset();
-        vertexShader.reset();
-        layout.reset();
+        triangle.reset();
         framebuffer.reset();
         target.reset();
         VulkanTest::TearDown();
@@ -94,8 +64,8 @@ protected:
     }
 
     void drawTriangle(const float tint[4]) {
-        commandList->setPipeline(pipeline.get());
-        commandList->setGraphicsPipelineLayout(layout.get());
+        commandList->setPipeline(triangle.pipeline.get());
+        commandList->setGraphicsPipelineLayout(triangle.layout.get());
         commandList->setGraphicsPushConstants(0, tint);
         const RenderVertexBufferView view = {vertexBuffer->at(0), sizeof(Vertex) * 3};
         const RenderInputSlot slot = {0, sizeof(Vertex), RenderInputSlotClassification::PER_VERTEX_DATA};
@@ -122,10 +92,7 @@ protected:
 
     std::unique_ptr<RenderTexture> target;
     std::unique_ptr<RenderFramebuffer> framebuffer;
-    std::unique_ptr<RenderPipelineLayout> layout;
-    std::unique_ptr<RenderShader> vertexShader;
-    std::unique_ptr<RenderShader> pixelShader;
-    std::unique_ptr<RenderPipeline> pipeline;
+    TrianglePipeline triangle;
     std::unique_ptr<RenderBuffer> vertexBuffer;
     std::unique_ptr<RenderBuffer> readback;
 };
