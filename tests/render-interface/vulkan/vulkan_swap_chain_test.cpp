@@ -50,10 +50,7 @@ protected:
         queue.reset();
         device.reset();
         renderInterface.reset();
-        for (const std::string &message : takeValidationMessages()) {
-            ADD_FAILURE() << "Validation: " << message;
-        }
-        setVulkanDebugMessageHook(nullptr);
+        failOnValidationMessages();
         if (window != nullptr) {
             SDL_DestroyWindow(window);
         }

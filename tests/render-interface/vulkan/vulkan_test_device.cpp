@@ -58,6 +58,13 @@ void VulkanTest::SetUp() {
     commandList->begin();
 }
 
+void failOnValidationMessages() {
+    for (const std::string &message : takeValidationMessages()) {
+        ADD_FAILURE() << "Validation: " << message;
+    }
+    setVulkanDebugMessageHook(nullptr);
+}
+
 void VulkanTest::TearDown() {
     if (commandList != nullptr) {
         commandList->end();
@@ -67,10 +74,7 @@ void VulkanTest::TearDown() {
     queue.reset();
     device.reset();
     renderInterface.reset();
-    for (const std::string &message : takeValidationMessages()) {
-        ADD_FAILURE() << "Validation: " << message;
-    }
-    setVulkanDebugMessageHook(nullptr);
+    failOnValidationMessages();
 }
 
 void VulkanTest::submitAndWait() {

@@ -18,6 +18,9 @@ namespace rhi::test {
 std::vector<std::string> takeValidationMessages();
 // The hook the fixtures install: collects every message but the loader's layer notice.
 void collectMessage(const std::string &message);
+// At the end of a test, once every Vulkan object is gone: fails the test for each message
+// left behind and removes the hook.
+void failOnValidationMessages();
 
 class VulkanTest : public ::testing::Test {
 protected:
