@@ -1,5 +1,5 @@
 #pragma once
-// The console OS calls that the boot, the system threads and the scheduler make, by guest
+// The console OS calls that the game system layer makes, by guest
 // address. Every one of them is reached through the function table, where a runtime entry or
 // a port hook stands for it.
 #include <cstdint>
@@ -24,6 +24,7 @@ inline constexpr std::uint32_t kViGetNextFramebuffer = 0x800077D0u;
 inline constexpr std::uint32_t kSpTaskStartGo = 0x80007AB4u;
 inline constexpr std::uint32_t kViSetSpecialFeatures = 0x80007D20u;
 inline constexpr std::uint32_t kCreatePiManager = 0x80008210u;
+inline constexpr std::uint32_t kPiStartDma = 0x80008630u;
 inline constexpr std::uint32_t kSetThreadPri = 0x80008380u;
 inline constexpr std::uint32_t kVirtualToPhysical = 0x8000D5C0u;
 inline constexpr std::uint32_t kDestroyThread = 0x8000FBA0u;

@@ -30,7 +30,7 @@ void start_decoder_chunk_read(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
         .u32(buffer)
         .u32(kDecoderInputBufferSize)
         .u32(kDecoderDmaQueue)
-        .call(kOsPiStartDma);
+        .call(os::kPiStartDma);
 }
 
 bool wait_for_decoder_chunk(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -39,8 +39,8 @@ bool wait_for_decoder_chunk(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) 
     runtime::GuestStackFrame local(ctx, 8);
     for (int poll = 0; poll < kCompletionPolls; ++poll) {
         std::int32_t result = static_cast<std::int32_t>(
-            runtime::GuestCall(rdram, ctx).u32(kDecoderDmaQueue).u32(local.address()).s32(kMessageNoBlock).call(
-                kOsRecvMesg));
+            runtime::GuestCall(rdram, ctx).u32(kDecoderDmaQueue).u32(local.address()).s32(os::kNoBlock).call(
+                os::kRecvMesg));
         if (result != -1) return true;
     }
     return false;

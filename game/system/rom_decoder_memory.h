@@ -5,6 +5,8 @@
 // why only one of them may run at a time (see rom_transfer_lock.h).
 #include <cstdint>
 
+#include "game/system/os_call_addresses.h"
+
 namespace game {
 
 // The two alternating input buffers, just below the main game section.
@@ -18,18 +20,10 @@ inline constexpr std::uint32_t kDecoderDmaQueue = 0x80035428u;
 inline constexpr std::uint32_t kDecoderDmaQueueMessages = 0x8002F160u;
 inline constexpr std::uint32_t kDecoderDmaQueueSlots = 8u;
 
-// Console services the decoders call by guest address.
-inline constexpr std::uint32_t kOsRecvMesg = 0x80007270u;
-inline constexpr std::uint32_t kOsPiStartDma = 0x80008630u;
-inline constexpr std::uint32_t kOsCreateMesgQueue = 0x80006A00u;
-inline constexpr std::uint32_t kOsSendMesg = 0x800075E0u;
+// Game routines of the heap that the decoders call by guest address.
 inline constexpr std::uint32_t kMemAllocTop = 0x800CC3C0u;
 inline constexpr std::uint32_t kMemFree = 0x800960D4u;
-// The code loader: rom_inflate behind the port's code-load check.
-inline constexpr std::uint32_t kRomInflateEntry = 0x80006814u;
 
-inline constexpr std::int32_t kMessageNoBlock = 0;
-inline constexpr std::int32_t kMessageBlock = 1;
 inline constexpr std::uint32_t kPiDirectionRead = 0;
 
 }  // namespace game

@@ -16,8 +16,8 @@ namespace {
 
 void create_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::write_u8(rdram, kRomLockCreated, 1);
-    runtime::GuestCall(rdram, ctx).u32(kRomLockQueue).u32(kRomLockMessage).s32(1).call(kOsCreateMesgQueue);
-    runtime::GuestCall(rdram, ctx).u32(kRomLockQueue).u32(0).s32(kMessageNoBlock).call(kOsSendMesg);
+    runtime::GuestCall(rdram, ctx).u32(kRomLockQueue).u32(kRomLockMessage).s32(1).call(os::kCreateMesgQueue);
+    runtime::GuestCall(rdram, ctx).u32(kRomLockQueue).u32(0).s32(os::kNoBlock).call(os::kSendMesg);
 }
 
 bool take_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, bool wait) {
@@ -27,13 +27,13 @@ bool take_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, bool wait) {
         runtime::GuestCall(rdram, ctx)
             .u32(kRomLockQueue)
             .u32(local.address())
-            .s32(wait ? kMessageBlock : kMessageNoBlock)
-            .call(kOsRecvMesg));
+            .s32(wait ? os::kBlock : os::kNoBlock)
+            .call(os::kRecvMesg));
     return wait || received != -1;
 }
 
 void give_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    runtime::GuestCall(rdram, ctx).u32(kRomLockQueue).u32(0).s32(kMessageNoBlock).call(kOsSendMesg);
+    runtime::GuestCall(rdram, ctx).u32(kRomLockQueue).u32(0).s32(os::kNoBlock).call(os::kSendMesg);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void rom_inflate_locked(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     }
     // Through the table: the code loader's entry checks what was loaded.
     std::uint32_t written =
-        runtime::GuestCall(rdram, ctx).u32(rom_address).u32(destination).u32(work_choice).call(kRomInflateEntry);
+        runtime::GuestCall(rdram, ctx).u32(rom_address).u32(destination).u32(work_choice).call(os::kCodeLoader);
     give_lock(rdram, ctx);
     runtime::return_u32(ctx, written);
 }

@@ -156,7 +156,7 @@ TEST_F(InflateCorruption, MemoryInputThatRunsOutStopsInsteadOfWaiting) {
 TEST_F(InflateCorruption, ALostChunkCompletionEndsTheStreamInsteadOfHanging) {
     const std::vector<std::uint8_t> plain = sample_plain();
     install_stream(raw_deflate(plain));
-    test_support::FakeGuestFunction never_completes(game::kOsRecvMesg);
+    test_support::FakeGuestFunction never_completes(game::os::kRecvMesg);
     never_completes.returns({0xFFFFFFFFu});
 
     EXPECT_EQ(rom_inflate(kStreamRom, kDestination), 0u);

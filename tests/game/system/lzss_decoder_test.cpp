@@ -191,7 +191,7 @@ TEST_F(LzssDecoder, CorruptStreamsStayInsideTheDestination) {
 
 TEST_F(LzssDecoder, ALostChunkCompletionEndsTheStreamInsteadOfHanging) {
     install_stream(lzss_encode(test_support::fabricated_code(1000, 2)));
-    test_support::FakeGuestFunction never_completes(game::kOsRecvMesg);
+    test_support::FakeGuestFunction never_completes(game::os::kRecvMesg);
     never_completes.returns({0xFFFFFFFFu});
     EXPECT_EQ(rom_lzss_unpack(kStreamRom, kDestination), 0u);
     EXPECT_EQ(game::last_decode_status(), DecodeStatus::InputExhausted);

@@ -41,10 +41,10 @@ void os_create_mesg_queue(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }  // namespace
 
 void register_decoder_services() {
-    runtime::register_function(game::kOsRecvMesg, os_recv_mesg);
-    runtime::register_function(game::kOsSendMesg, os_send_mesg);
-    runtime::register_function(game::kOsCreateMesgQueue, os_create_mesg_queue);
-    runtime::register_function(game::kRomInflateEntry, game::rom_inflate);
+    runtime::register_function(game::os::kRecvMesg, os_recv_mesg);
+    runtime::register_function(game::os::kSendMesg, os_send_mesg);
+    runtime::register_function(game::os::kCreateMesgQueue, os_create_mesg_queue);
+    runtime::register_function(game::os::kCodeLoader, game::rom_inflate);
     test_support::GuestMachine::register_rows(game::inflate_rows());
     test_support::GuestMachine::register_rows(game::lzss_rows());
     test_support::GuestMachine::register_rows(game::rom_transfer_lock_rows());
@@ -61,7 +61,7 @@ std::int32_t queued_messages(const std::uint8_t* rdram, std::uint32_t queue) {
 }
 
 RomDecoderTest::RomDecoderTest()
-    : pi_start_dma_(game::kOsPiStartDma), mem_alloc_top_(game::kMemAllocTop), mem_free_(game::kMemFree) {
+    : pi_start_dma_(game::os::kPiStartDma), mem_alloc_top_(game::kMemAllocTop), mem_free_(game::kMemFree) {
     guestos::reset_external_messages();
     game::reset_decoder_chunk_state();
     game::set_decoder_output_limit(std::nullopt);
