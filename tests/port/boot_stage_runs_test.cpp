@@ -105,4 +105,24 @@ TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
     }
 }
 
+// A "play" run goes past every stop point into the main loop (the stand-in frame) and, when
+// its bounded run time is over, shuts down in order: guest threads joined before guest
+// memory is released, then the program's own shutdown records and exit code 0.
+TEST_F(BootStageRunTest, APlayRunReachesTheMainLoopAndShutsDownCleanly) {
+    if (!test_support::program_on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, {"xvfb-run", "-a"},
+                            {{"VELKOR_RUN_SECONDS", "2"}}, kRunTimeLimitSeconds);
+    ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+    EXPECT_TRUE(records_in_order(result.standard_output, {"GUEST_CODE_DECOMPRESSED: native guest decompressor output "
+                                                          "matches all 647072 verified bytes; game BSS cleared.",
+                                                          "GUEST_MAIN_LOOP_ENTERED"}))
+        << result.standard_output;
+    EXPECT_TRUE(records_in_order(result.standard_output,
+                                 {"NATIVE_GUEST_THREADS_JOINED: all guest host threads ended before RDRAM release",
+                                  "NATIVE_VI_TOTAL: ", "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
+        << result.standard_output;
+    EXPECT_EQ(result.standard_error.find("Boot check failed"), std::string::npos) << result.standard_error;
+}
+
 }  // namespace
