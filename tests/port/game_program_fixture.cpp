@@ -19,6 +19,8 @@ ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<
                                 std::vector<std::pair<std::string, std::string>> environment, int timeout_seconds) {
     environment.emplace_back("SDL_VIDEODRIVER", prefix.empty() ? "dummy" : "x11");
     environment.emplace_back("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
+    // Under the sanitizer build, leaks inside system libraries are not the program's.
+    environment.emplace_back("LSAN_OPTIONS", "suppressions=" VELKOR_PROGRAM_LSAN_SUPPRESSIONS ":print_suppressions=0");
     return run_program({std::move(prefix), VELKOR_SYNTHETIC_PROGRAM, std::move(arguments), std::move(environment),
                         timeout_seconds},
                        scratch_.path());
