@@ -123,8 +123,8 @@ void BM_InterfaceFrame(benchmark::State &state) {
     Scene &s = scene();
     const RenderViewport viewport = {0, 0, float(TargetSize), float(TargetSize), 0, 1};
     const RenderRect scissor = {0, 0, int32_t(TargetSize), int32_t(TargetSize)};
-    const RenderVertexBufferView view = {s.vertices->at(0), 72};
-    const RenderInputSlot slot = {0, 24, RenderInputSlotClassification::PER_VERTEX_DATA};
+    const RenderVertexBufferView view = {s.vertices->at(0), 3 * test::TriangleVertexStride};
+    const RenderInputSlot slot = {0, test::TriangleVertexStride, RenderInputSlotClassification::PER_VERTEX_DATA};
     for (auto _ : state) {
         s.list->begin();
         s.list->setFramebuffer(s.framebuffer.get());

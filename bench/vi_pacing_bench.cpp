@@ -36,14 +36,13 @@ void report_lateness(benchmark::State& state, const std::vector<double>& late_mi
 void BM_RuntimeViPacing(benchmark::State& state) {
     guestos::RuntimeClock& clock = guestos::runtime_clock();
     std::vector<double> late;
-    std::uint64_t first = clock.elapsed_nanoseconds() * guestos::kRetracesPerSecond / 1000000000 + 1;
-    std::uint64_t retrace = first;
+    std::uint64_t retrace = guestos::retrace_after(clock.elapsed_nanoseconds());
     for (auto _ : state) {
         std::uint64_t due = guestos::retrace_due_nanoseconds(retrace);
         guestos::sleep_until(clock, due);
         std::uint64_t woke = clock.elapsed_nanoseconds();
         late.push_back(static_cast<double>(woke - std::min(woke, due)) / 1000.0);
-        retrace = guestos::kRetracesPerSecond * woke / 1000000000 + 1;
+        retrace = guestos::retrace_after(woke);
     }
     report_lateness(state, late);
 }

@@ -4,7 +4,6 @@
 #include "port/audio_output.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <string_view>
 
@@ -44,23 +43,6 @@ std::size_t get_audio_frames_remaining() { return 0; }
 
 void pump_audio_output() {}
 
-AudioPumpThread::AudioPumpThread()
-    : thread_([](std::stop_token stop) {
-          std::mutex mutex;
-          std::condition_variable_any wake;
-          std::unique_lock lock(mutex);
-          while (!stop.stop_requested()) {
-              pump_audio_output();
-              wake.wait_for(lock, stop, std::chrono::milliseconds(1), [] { return false; });
-          }
-      }) {}
-
-AudioPumpThread::~AudioPumpThread() { request_stop_and_join(); }
-
-void AudioPumpThread::request_stop_and_join() {
-    if (!thread_.joinable()) return;
-    thread_.request_stop();
-    thread_.join();
-}
+AudioPumpThread::AudioPumpThread() : PeriodicThread(std::chrono::milliseconds(1), pump_audio_output) {}
 
 }  // namespace velkor

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <thread>
+
+#include "port/periodic_thread.h"
 
 namespace velkor {
 
@@ -36,16 +37,9 @@ std::size_t get_audio_frames_remaining();
 
 // One pump step, and the thread that runs it every millisecond until stopped.
 void pump_audio_output();
-class AudioPumpThread {
+class AudioPumpThread : public PeriodicThread {
 public:
     AudioPumpThread();
-    ~AudioPumpThread();
-    AudioPumpThread(const AudioPumpThread&) = delete;
-    AudioPumpThread& operator=(const AudioPumpThread&) = delete;
-    void request_stop_and_join();
-
-private:
-    std::jthread thread_;
 };
 
 }  // namespace velkor

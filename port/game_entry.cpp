@@ -31,7 +31,6 @@
 #include "port/program_window.h"
 #include "port/scripted_input.h"
 #include "port/start_configuration.h"
-#include "port/steady_time.h"
 #include "runtime/core/src/controller_pak.h"
 #include "runtime/core/src/game_registry.h"
 #include "runtime/core/src/rom_selection.h"
@@ -194,7 +193,7 @@ private:
     void start_port_threads() {
         if (scripted_input_file_from_environment()) {
             scripted_input_ = std::make_unique<ScriptedInputThread>(scripted_input_state(), scripted_input_file_from_environment,
-                                                                    steady_ms, print_record);
+                                                                    scripted_input_now_ms, print_record);
         }
         if (playing_run()) audio_pump_ = std::make_unique<AudioPumpThread>();
     }

@@ -1,7 +1,7 @@
 // The host event loop, as far as a boot-diagnostic run needs it: the first call starts the
 // game, VELKOR_RUN_SECONDS bounds the run, and SDL's events are drained so that closing the
 // window ends the run. The options overlay's requests and the input system's periodic work
-// join it with their Parts.
+// join it when they are built.
 #include "port/host_event_loop.h"
 
 #include <chrono>
@@ -9,17 +9,17 @@
 #include <cstdlib>
 #include <optional>
 
+#include "port/game_registration_values.h"
 #include "runtime/core/src/game_status.h"
 
 namespace velkor {
 
 namespace {
 
-constexpr const char* kGameId = "velkorzenvar";
-
 struct HostLoopState {
     SDL_Window* window = nullptr;
     std::optional<std::chrono::steady_clock::time_point> started;
+    std::optional<int> run_seconds;  // VELKOR_RUN_SECONDS, read once when the game starts
     bool bound_reached = false;
 };
 
@@ -33,14 +33,14 @@ void start_game_on_first_call() {
     if (state.started) return;
     runtime::request_game_start(kGameId, "");
     state.started = std::chrono::steady_clock::now();
+    if (const char* text = std::getenv("VELKOR_RUN_SECONDS")) state.run_seconds = std::atoi(text);
 }
 
 bool run_time_bound_reached() {
     HostLoopState& state = loop_state();
-    const char* text = std::getenv("VELKOR_RUN_SECONDS");
-    if (text == nullptr || state.bound_reached) return false;
+    if (!state.run_seconds || !state.started || state.bound_reached) return false;
     auto elapsed = std::chrono::steady_clock::now() - *state.started;
-    if (elapsed < std::chrono::seconds(std::atoi(text))) return false;
+    if (elapsed < std::chrono::seconds(*state.run_seconds)) return false;
     state.bound_reached = true;
     std::puts("NATIVE_BOUND_REACHED: requesting runtime shutdown");
     runtime::request_exit();

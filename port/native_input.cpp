@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 
-#include "port/steady_time.h"
 
 namespace velkor {
 
@@ -87,7 +86,8 @@ std::shared_ptr<NativeInput> current_layer() {
 }  // namespace
 
 void install_native_input_seam(NativeInputSeam seam) {
-    auto layer = std::make_shared<NativeInput>(std::move(seam), scripted_input_state(), steady_ms, print_record);
+    auto layer =
+        std::make_shared<NativeInput>(std::move(seam), scripted_input_state(), scripted_input_now_ms, print_record);
     std::lock_guard lock(g_layer_mutex);
     g_layer = std::move(layer);
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/monotonic_clock.h"
+
 namespace velkor {
 
 namespace {
@@ -21,6 +23,8 @@ ScriptedInputState& scripted_input_state() {
     static ScriptedInputState state;
     return state;
 }
+
+std::uint64_t scripted_input_now_ms() { return platform::monotonic_nanoseconds() / 1'000'000; }
 
 std::optional<ScriptedPress> parse_scripted_press(std::istream& text) {
     ScriptedPress press;
@@ -57,23 +61,10 @@ std::optional<std::filesystem::path> scripted_input_file_from_environment() {
 ScriptedInputThread::ScriptedInputThread(ScriptedInputState& state, FileLocator locate, Clock now_ms,
                                          RecordSink records)
     : reader_(state, std::move(records)), locate_(std::move(locate)), now_ms_(std::move(now_ms)),
-      thread_([this](std::stop_token stop) { run(stop); }) {}
+      thread_(kPollInterval, [this] { poll_once(); }) {}
 
-ScriptedInputThread::~ScriptedInputThread() { request_stop_and_join(); }
-
-void ScriptedInputThread::request_stop_and_join() {
-    if (!thread_.joinable()) return;
-    thread_.request_stop();
-    wake_.notify_all();
-    thread_.join();
-}
-
-void ScriptedInputThread::run(std::stop_token stop) {
-    while (!stop.stop_requested()) {
-        if (std::optional<std::filesystem::path> file = locate_()) reader_.poll(*file, now_ms_());
-        std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, stop, kPollInterval, [] { return false; });
-    }
+void ScriptedInputThread::poll_once() {
+    if (std::optional<std::filesystem::path> file = locate_()) reader_.poll(*file, now_ms_());
 }
 
 }  // namespace velkor

@@ -3,16 +3,14 @@
 // named by VELKOR_NATIVE_INPUT; each new serial presses the buttons and holds the stick on
 // port 0 for `duration` milliseconds.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <istream>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "port/diagnostic_record.h"
+#include "port/periodic_thread.h"
 
 namespace velkor {
 
@@ -30,6 +28,9 @@ struct ScriptedInputState {
 
 // The process-wide state that the native-input layer reads.
 ScriptedInputState& scripted_input_state();
+
+// The time base of presses and their expiry: milliseconds of the monotonic clock.
+std::uint64_t scripted_input_now_ms();
 
 struct ScriptedPress {
     std::uint64_t serial = 0;
@@ -66,21 +67,16 @@ public:
     using Clock = std::function<std::uint64_t()>;
 
     ScriptedInputThread(ScriptedInputState& state, FileLocator locate, Clock now_ms, RecordSink records);
-    ~ScriptedInputThread();  // stops and joins
-    ScriptedInputThread(const ScriptedInputThread&) = delete;
-    ScriptedInputThread& operator=(const ScriptedInputThread&) = delete;
 
-    void request_stop_and_join();
+    void request_stop_and_join() { thread_.request_stop_and_join(); }
 
 private:
-    void run(std::stop_token stop);
+    void poll_once();
 
     ScriptedInputReader reader_;
     FileLocator locate_;
     Clock now_ms_;
-    std::mutex mutex_;
-    std::condition_variable_any wake_;
-    std::jthread thread_;
+    PeriodicThread thread_;  // last: stopped and joined before the state it polls with goes
 };
 
 }  // namespace velkor

@@ -8,13 +8,13 @@
 
 #include "game/system/os_call_addresses.h"
 #include "game/system/system_threads.h"
+#include "game/system/video_modes.h"
 #include "runtime/core/src/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
 
-constexpr std::uint32_t kViewsRescale = 0x800A7508u;
 constexpr std::uint32_t kResourceRequestQueue = 0x80156BB0u;
 // The stand-in's own choice of a slot for the queue's one message, right after the record.
 constexpr std::uint32_t kResourceRequestBuffer = 0x80156BC8u;

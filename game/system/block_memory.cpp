@@ -13,8 +13,6 @@ namespace {
 
 using runtime::GuestCpuContext;
 
-std::uint32_t reg(const GuestCpuContext* ctx, int n) { return static_cast<std::uint32_t>(ctx->r[n]); }
-
 bool destination_inside_source(std::uint32_t source, std::uint32_t destination, std::uint32_t count) {
     return destination >= source && destination - source < count;
 }
@@ -25,24 +23,18 @@ void copy_backwards(std::uint8_t* rdram, std::uint32_t source, std::uint32_t des
     }
 }
 
-void copy_forwards(std::uint8_t* rdram, std::uint32_t source, std::uint32_t destination, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-        runtime::write_u8(rdram, destination + i, runtime::mem_u8(rdram, source + i));
-    }
-}
-
 }  // namespace
 
 // a0 source, a1 destination, a2 count; v0 = the destination.
 void block_copy(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    const std::uint32_t source = reg(ctx, runtime::kA0);
-    const std::uint32_t destination = reg(ctx, runtime::kA1);
-    const std::uint32_t count = reg(ctx, runtime::kA2);
+    const std::uint32_t source = runtime::arg_u32(rdram, ctx, 0);
+    const std::uint32_t destination = runtime::arg_u32(rdram, ctx, 1);
+    const std::uint32_t count = runtime::arg_u32(rdram, ctx, 2);
     if (count != 0 && source != destination) {
         if (destination_inside_source(source, destination, count)) {
             copy_backwards(rdram, source, destination, count);
         } else {
-            copy_forwards(rdram, source, destination, count);
+            runtime::copy_guest_to_guest(rdram, destination, source, count);
         }
     }
     ctx->r[runtime::kV0] = ctx->r[runtime::kA1];
@@ -50,9 +42,9 @@ void block_copy(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 // a0, a1 the two areas, a2 count (signed; 0 or less compares nothing); v0 = 0 equal, 1 not.
 void block_compare(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    const std::uint32_t first = reg(ctx, runtime::kA0);
-    const std::uint32_t second = reg(ctx, runtime::kA1);
-    const auto count = static_cast<std::int32_t>(reg(ctx, runtime::kA2));
+    const std::uint32_t first = runtime::arg_u32(rdram, ctx, 0);
+    const std::uint32_t second = runtime::arg_u32(rdram, ctx, 1);
+    const auto count = static_cast<std::int32_t>(runtime::arg_u32(rdram, ctx, 2));
     std::uint32_t differs = 0;
     for (std::int32_t i = 0; i < count && differs == 0; ++i) {
         const auto offset = static_cast<std::uint32_t>(i);

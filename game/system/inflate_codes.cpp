@@ -124,9 +124,7 @@ private:
     }
 
     void copy_back_reference(std::uint32_t distance, std::uint32_t length) {
-        std::uint32_t to = runtime::host_offset(out_);
-        std::uint32_t from = to - distance;
-        for (std::uint32_t i = 0; i < length; ++i) rdram_[(to + i) ^ 3] = rdram_[(from + i) ^ 3];
+        runtime::copy_guest_to_guest(rdram_, out_, out_ - distance, length);
         out_ += length;
     }
 

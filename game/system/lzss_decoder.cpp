@@ -90,9 +90,7 @@ private:
             stop(DecodeStatus::OutputBounded);
             return false;
         }
-        std::uint32_t to = runtime::host_offset(out_);
-        std::uint32_t from = to - distance;
-        for (std::uint32_t i = 0; i < length; ++i) rdram_[(to + i) ^ 3] = rdram_[(from + i) ^ 3];
+        runtime::copy_guest_to_guest(rdram_, out_, out_ - distance, length);
         out_ += length;
         return true;
     }

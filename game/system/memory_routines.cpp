@@ -16,15 +16,8 @@ namespace game {
 namespace {
 
 using runtime::GuestCpuContext;
+using runtime::arg_u32;
 using runtime::kA0;
-using runtime::kA1;
-using runtime::kA2;
-
-std::uint32_t reg(const GuestCpuContext* ctx, int n) { return static_cast<std::uint32_t>(ctx->r[n]); }
-
-void fill_bytes(std::uint8_t* rdram, std::uint32_t destination, std::uint8_t value, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) runtime::write_u8(rdram, destination + i, value);
-}
 
 // Byte stores up to a word boundary, whole words while four bytes remain, then bytes.
 void clear_by_words(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t count) {
@@ -33,16 +26,10 @@ void clear_by_words(std::uint8_t* rdram, std::uint32_t destination, std::uint32_
         --count;
     }
     for (; count >= 4; count -= 4, destination += 4) runtime::write_u32(rdram, destination, 0);
-    fill_bytes(rdram, destination, 0, count);
+    runtime::fill_guest(rdram, destination, 0, count);
 }
 
 }  // namespace
-
-void guest_memcpy(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t source, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-        runtime::write_u8(rdram, destination + i, runtime::mem_u8(rdram, source + i));
-    }
-}
 
 std::uint32_t guest_memchr(const std::uint8_t* rdram, std::uint32_t memory, std::uint32_t value,
                            std::uint32_t count) {
@@ -54,32 +41,32 @@ std::uint32_t guest_memchr(const std::uint8_t* rdram, std::uint32_t memory, std:
 
 // a0 destination, a1 byte value, a2 count; v0 = a0.
 void memset(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    const std::uint32_t destination = reg(ctx, kA0);
-    const std::uint32_t value = reg(ctx, kA1);
-    const std::uint32_t count = reg(ctx, kA2);
+    const std::uint32_t destination = arg_u32(rdram, ctx, 0);
+    const std::uint32_t value = arg_u32(rdram, ctx, 1);
+    const std::uint32_t count = arg_u32(rdram, ctx, 2);
     if (value == 0) {
         clear_by_words(rdram, destination, count);
     } else {
-        fill_bytes(rdram, destination, static_cast<std::uint8_t>(value), count);
+        runtime::fill_guest(rdram, destination, static_cast<std::uint8_t>(value), count);
     }
     ctx->r[runtime::kV0] = ctx->r[kA0];
 }
 
 // a0 destination, a1 source, a2 count; v0 = a0.
 void memcpy(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    guest_memcpy(rdram, reg(ctx, kA0), reg(ctx, kA1), reg(ctx, kA2));
+    runtime::copy_guest_to_guest(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2));
     ctx->r[runtime::kV0] = ctx->r[kA0];
 }
 
 // a0 memory, a1 value, a2 count; v0 = the address found or 0.
 void memchr(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    runtime::return_u32(ctx, guest_memchr(rdram, reg(ctx, kA0), reg(ctx, kA1), reg(ctx, kA2)));
+    runtime::return_u32(ctx, guest_memchr(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2)));
 }
 
 // a0 destination, a1 count. The console clears in word and 32-byte blocks after aligning;
 // what it leaves in memory is exactly `count` zero bytes from a0.
 void mem_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    clear_by_words(rdram, reg(ctx, kA0), reg(ctx, kA1));
+    clear_by_words(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1));
 }
 
 GuestFunctionRows memory_routine_rows() {

@@ -9,14 +9,12 @@ namespace game {
 void memset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void memcpy(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void memchr(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-// Not in the rows: the table entry of its address belongs to the port's memory-clear hook,
-// which calls this body itself.
+// Not in the rows: the table entry of its address (os::kMemoryClear) belongs to the port's
+// memory-clear hook, which calls this body itself.
 void mem_clear(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-inline constexpr std::uint32_t kMemClearAddress = 0x80008590u;
 
-// For resident guest code calling them directly.
-void guest_memcpy(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t source, std::uint32_t count);
-// Address of the first of `count` bytes equal to `value` (compared as a 32-bit value), else 0.
+// For resident guest code calling it directly: address of the first of `count` bytes equal
+// to `value` (compared as a 32-bit value), else 0.
 std::uint32_t guest_memchr(const std::uint8_t* rdram, std::uint32_t memory, std::uint32_t value, std::uint32_t count);
 
 GuestFunctionRows memory_routine_rows();

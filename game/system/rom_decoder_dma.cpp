@@ -41,7 +41,7 @@ bool wait_for_decoder_chunk(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) 
         std::int32_t result = static_cast<std::int32_t>(
             runtime::GuestCall(rdram, ctx).u32(kDecoderDmaQueue).u32(local.address()).s32(os::kNoBlock).call(
                 os::kRecvMesg));
-        if (result != -1) return true;
+        if (result != os::kQueueEmpty) return true;
     }
     return false;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/system/os_call_addresses.h"
+#include "runtime/core/src/cartridge_dma.h"
 
 namespace game {
 
@@ -24,6 +25,6 @@ inline constexpr std::uint32_t kDecoderDmaQueueSlots = 8u;
 inline constexpr std::uint32_t kMemAllocTop = 0x800CC3C0u;
 inline constexpr std::uint32_t kMemFree = 0x800960D4u;
 
-inline constexpr std::uint32_t kPiDirectionRead = 0;
+using runtime::kPiDirectionRead;
 
 }  // namespace game

@@ -29,7 +29,7 @@ bool take_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, bool wait) {
             .u32(local.address())
             .s32(wait ? os::kBlock : os::kNoBlock)
             .call(os::kRecvMesg));
-    return wait || received != -1;
+    return wait || received != os::kQueueEmpty;
 }
 
 void give_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {

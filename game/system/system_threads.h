@@ -7,6 +7,7 @@
 
 #include "game/sections/guest_function_row.h"
 #include "game/system/guest_global.h"
+#include "game/system/rom_decoder_memory.h"
 
 namespace game {
 
@@ -46,7 +47,7 @@ struct StartupQueue {
 // Created in this order before anything else.
 inline constexpr std::array<StartupQueue, 4> kStartupQueues{{
     {0x80035410u, 0x8002F140u, 8},   // raw ROM reads of the resource loader
-    {0x80035428u, 0x8002F160u, 8},   // buffer refills of the ROM decoders
+    {kDecoderDmaQueue, kDecoderDmaQueueMessages, kDecoderDmaQueueSlots},  // buffer refills of the ROM decoders
     {0x8002ECF8u, 0x8002ED10u, 60},  // the game-init thread's own queue
     {0x8002ECC0u, 0x8002ECD8u, 8},   // hand-over queue of the game's per-frame handler
 }};

@@ -21,7 +21,6 @@ using runtime::mem_u32;
 using runtime::write_u16;
 using runtime::write_u32;
 
-constexpr std::uint32_t kViewsRescale = 0x800A7508u;
 // Gamma, gamma dithering, divot and the dither filter off.
 constexpr std::uint32_t kSpecialFeaturesOff = 170;
 constexpr std::uint32_t kCountdownSwaps = 2;

@@ -61,6 +61,10 @@ constexpr std::uint32_t video_table_mode(std::uint32_t index) {
     return g_video_mode_table.address + index * kViModeSize;
 }
 
+// The game's viewport rescale (main game section), called by guest address with the new x
+// and y scale factors in f12 and f14.
+inline constexpr std::uint32_t kViewsRescale = 0x800A7508u;
+
 // Guest routines.
 // video_mode_select: a0 television standard, a1 mode index, a2 screen width, a3 screen height.
 void video_mode_select(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

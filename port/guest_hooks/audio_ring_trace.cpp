@@ -4,13 +4,14 @@
 // of their 768 bytes in guest byte order.
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <string>
 
 #include <xxhash.h>
 
+#include "platform/monotonic_clock.h"
+#include "port/guest_hooks/boot_checks.h"
 #include "port/guest_hooks/guest_hooks.h"
 #include "runtime/core/src/guest_calling_convention.h"
 #include "runtime/guestos/src/os_entries.h"
@@ -39,7 +40,7 @@ RingTraceFile& ring_trace_file() {
 }
 
 std::uint64_t ring_buffer_hash(const std::uint8_t* rdram, std::uint32_t address) {
-    std::uint32_t physical = address & 0x1FFFFFFFu;
+    std::uint32_t physical = physical_address(address);
     if (physical == 0 || physical > kLastHashableOffset) return 0;
     std::uint8_t bytes[kRingBufferBytes];
     runtime::copy_from_guest(rdram, runtime::kGuestMemoryBase + physical, bytes, sizeof(bytes));
@@ -47,9 +48,9 @@ std::uint64_t ring_buffer_hash(const std::uint8_t* rdram, std::uint32_t address)
 }
 
 std::string ring_trace_line(const std::uint8_t* rdram, std::uint32_t buffer) {
-    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     char text[96];
-    std::snprintf(text, sizeof(text), "%llu,%u,%08X,%u,%u,%u", static_cast<unsigned long long>(ns), 0u, buffer,
+    std::snprintf(text, sizeof(text), "%llu,%u,%08X,%u,%u,%u",
+                  static_cast<unsigned long long>(platform::monotonic_nanoseconds()), 0u, buffer,
                   runtime::mem_u8(rdram, kRingStateByte), runtime::mem_u16(rdram, kRingStateHalfA),
                   runtime::mem_u16(rdram, kRingStateHalfB));
     std::string line = text;
@@ -62,7 +63,7 @@ std::string ring_trace_line(const std::uint8_t* rdram, std::uint32_t buffer) {
 }
 
 void write_ring_trace(const std::uint8_t* rdram, std::uint32_t buffer) {
-    const char* path = std::getenv("VELKOR_AUDIO_RING_TRACE");
+    static const char* const path = std::getenv("VELKOR_AUDIO_RING_TRACE");  // read once: every buffer asks
     if (path == nullptr || *path == '\0') return;
     RingTraceFile& file = ring_trace_file();
     std::lock_guard lock(file.mutex);

@@ -4,10 +4,10 @@
 // running and nothing about the half-booted guest is worth shutting down cleanly.
 #include "port/guest_hooks/boot_checks.h"
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "platform/monotonic_clock.h"
 #include "runtime/core/src/fatal_exit.h"
 #include "runtime/core/src/guest_memory.h"
 #include "tools/shared/hex_digest.h"
@@ -34,10 +34,7 @@ bool guest_range_matches_sha256(const std::uint8_t* rdram, std::uint32_t offset,
 }
 
 void print_native_phase(const char* phase) {
-    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                  std::chrono::steady_clock::now().time_since_epoch())
-                  .count();
-    std::printf("NATIVE_PHASE: %s ns=%lld\n", phase, static_cast<long long>(ns));
+    std::printf("NATIVE_PHASE: %s ns=%lld\n", phase, static_cast<long long>(platform::monotonic_nanoseconds()));
 }
 
 }  // namespace velkor

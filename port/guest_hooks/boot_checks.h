@@ -19,7 +19,7 @@ namespace velkor {
 bool guest_range_matches_sha256(const std::uint8_t* rdram, std::uint32_t offset, std::uint32_t length,
                                 std::string_view expected);
 
-// "NATIVE_PHASE: <phase> ns=<steady-clock nanoseconds>".
+// "NATIVE_PHASE: <phase> ns=<monotonic-clock nanoseconds>".
 void print_native_phase(const char* phase);
 
 // Physical address of a KSEG0/KSEG1 guest address.

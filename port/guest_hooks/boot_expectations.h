@@ -64,7 +64,4 @@ inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
 inline constexpr std::uint32_t kMainSectionBssLength = 351312;
 inline constexpr std::uint32_t kBootSegmentKey = 0x1000u;
 
-// Guest RAM as the checks bound it.
-inline constexpr std::uint64_t kGuestRamBytes = 0x800000u;
-
 }  // namespace velkor::boot

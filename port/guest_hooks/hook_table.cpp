@@ -4,34 +4,38 @@
 // hook, not a translated body, is what the address leads to.
 #include "port/guest_hooks/hook_table.h"
 
+#include "game/system/os_call_addresses.h"
 #include "port/guest_hooks/guest_hooks.h"
 
 namespace velkor {
 
 namespace {
 
+// The console OS routines and the two wrapped boot-segment routines, by name.
+namespace os = game::os;
+
 constexpr std::uint32_t kBootSegment = 0x1000u;
 constexpr std::uint32_t kMainSection = 0xC00000u;
 constexpr std::uint32_t kFirstOverlay = 0xC9DFA0u;
 
 constexpr GuestHookRow kHookTable[] = {
-    {kBootSegment, {0x80006814u, guest_load_code, 0}},
-    {kBootSegment, {0x80006A00u, guest_create_message_queue, 0}},
-    {kBootSegment, {0x80006A30u, guest_create_vi_manager, 0}},
-    {kBootSegment, {0x80006DA0u, guest_vi_black, 0}},
-    {kBootSegment, {0x80006E10u, guest_set_event_message, 0}},
-    {kBootSegment, {0x80006ED0u, guest_vi_set_event, 0}},
-    {kBootSegment, {0x80006F30u, guest_create_thread, 0}},
-    {kBootSegment, {0x80007080u, guest_start_thread, 0}},
-    {kBootSegment, {0x80007270u, guest_receive_message, 0}},
-    {kBootSegment, {0x80007590u, guest_vi_swap_buffer, 0}},
-    {kBootSegment, {0x800075E0u, guest_send_message, 0}},
-    {kBootSegment, {0x800081D0u, guest_pi_read_io, 0}},
-    {kBootSegment, {0x80008210u, guest_create_pi_manager, 0}},
-    {kBootSegment, {0x80008590u, guest_clear_memory, 0}},
-    {kBootSegment, {0x80008630u, guest_rom_dma, 0}},
-    {kBootSegment, {0x8000BD90u, guest_stop_thread, 0}},
-    {kBootSegment, {0x8000BE70u, guest_queue_audio_buffer, 0}},
+    {kBootSegment, {os::kCodeLoader, guest_load_code, 0}},
+    {kBootSegment, {os::kCreateMesgQueue, guest_create_message_queue, 0}},
+    {kBootSegment, {os::kCreateViManager, guest_create_vi_manager, 0}},
+    {kBootSegment, {os::kViBlack, guest_vi_black, 0}},
+    {kBootSegment, {os::kSetEventMesg, guest_set_event_message, 0}},
+    {kBootSegment, {os::kViSetEvent, guest_vi_set_event, 0}},
+    {kBootSegment, {os::kCreateThread, guest_create_thread, 0}},
+    {kBootSegment, {os::kStartThread, guest_start_thread, 0}},
+    {kBootSegment, {os::kRecvMesg, guest_receive_message, 0}},
+    {kBootSegment, {os::kViSwapBuffer, guest_vi_swap_buffer, 0}},
+    {kBootSegment, {os::kSendMesg, guest_send_message, 0}},
+    {kBootSegment, {os::kPiReadIo, guest_pi_read_io, 0}},
+    {kBootSegment, {os::kCreatePiManager, guest_create_pi_manager, 0}},
+    {kBootSegment, {os::kMemoryClear, guest_clear_memory, 0}},
+    {kBootSegment, {os::kPiStartDma, guest_rom_dma, 0}},
+    {kBootSegment, {os::kStopThread, guest_stop_thread, 0}},
+    {kBootSegment, {os::kAiSetNextBuffer, guest_queue_audio_buffer, 0}},
     {kMainSection, {0x800C9AE0u, guest_startup_mode_handler, 0}},
     {kMainSection, {0x800EDDC0u, guest_mode_transition, 0}},
     {kMainSection, {0x800FD464u, guest_main_loop_frame, 0}},

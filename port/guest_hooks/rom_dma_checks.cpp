@@ -11,6 +11,7 @@
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/guest_hooks.h"
 #include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/core/src/guest_memory.h"
 #include "runtime/core/src/stored_rom.h"
 #include "runtime/guestos/src/os_entries.h"
 #include "runtime/guestos/src/thread_scheduler.h"
@@ -34,7 +35,7 @@ void check_rom_transfer(const RomTransfer& t) {
                      t.direction, t.offset, t.destination, t.size, guestos::get_current_guest_thread());
         fail_boot_check("guest DMA exceeds ROM bytes");
     }
-    if (std::uint64_t{physical_address(t.destination)} + t.size > boot::kGuestRamBytes) {
+    if (std::uint64_t{physical_address(t.destination)} + t.size > runtime::kGuestRamSize) {
         fail_boot_check("guest DMA exceeds RDRAM");
     }
     std::uint32_t number = boot_progress().rom_dma_transfers.fetch_add(1) + 1;

@@ -11,6 +11,7 @@
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/guest_hooks.h"
 #include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/core/src/guest_memory.h"
 #include "runtime/guestos/src/os_entries.h"
 
 namespace velkor {
@@ -29,7 +30,7 @@ bool queue_range_is_sound(const ExpectedQueue& q) {
     if (physical_address(q.queue) > 0x7FFFE8u) return false;
     std::int32_t count = static_cast<std::int32_t>(q.count);
     if (count < 1) return false;
-    return std::uint64_t{physical_address(q.messages)} + 4ull * static_cast<std::uint64_t>(count) <= boot::kGuestRamBytes;
+    return std::uint64_t{physical_address(q.messages)} + 4ull * static_cast<std::uint64_t>(count) <= runtime::kGuestRamSize;
 }
 
 bool runtime_queue_matches(const std::uint8_t* rdram, const ExpectedQueue& q) {

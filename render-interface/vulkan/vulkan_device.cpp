@@ -145,10 +145,7 @@ bool VulkanDevice::createLogicalDevice() {
         }
     }
     if (!missing.empty()) {
-        for (const std::string &name : missing) {
-            std::fprintf(stderr, "Missing required extension: %s.\n", name.c_str());
-        }
-        std::fprintf(stderr, "Unable to create device. Required extensions are missing.\n");
+        reportMissingExtensions(missing, "device");
         return false;
     }
     std::set<std::string> supported;

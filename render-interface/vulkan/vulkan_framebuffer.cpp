@@ -6,6 +6,7 @@
 #include "render-interface/vulkan/vulkan_device.h"
 #include "render-interface/vulkan/vulkan_failure.h"
 #include "render-interface/vulkan/vulkan_formats.h"
+#include "render-interface/vulkan/vulkan_render_pass.h"
 #include "render-interface/vulkan/vulkan_texture.h"
 
 namespace rhi {
@@ -13,20 +14,10 @@ namespace rhi {
 namespace {
 
 thread_local std::vector<VkAttachmentDescription> attachmentScratch;
-thread_local std::vector<VkAttachmentReference> referenceScratch;
 thread_local std::vector<VkImageView> viewScratch;
 
-VkAttachmentDescription colorAttachmentFor(VkFormat format, const VulkanTexture *texture) {
-    VkAttachmentDescription attachment = {};
-    attachment.format = format;
-    attachment.samples = static_cast<VkSampleCountFlagBits>(texture->desc.multisampling.sampleCount);
-    attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-    attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-    attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
-    attachment.initialLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    attachment.finalLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    return attachment;
+VkSampleCountFlagBits sampleCountOf(const VulkanTexture *texture) {
+    return static_cast<VkSampleCountFlagBits>(texture->desc.multisampling.sampleCount);
 }
 
 } // namespace
@@ -34,7 +25,6 @@ VkAttachmentDescription colorAttachmentFor(VkFormat format, const VulkanTexture 
 VulkanFramebuffer::VulkanFramebuffer(VulkanDevice *device, const RenderFramebufferDesc &desc)
     : device(device), depthAttachmentReadOnly(desc.depthAttachmentReadOnly) {
     attachmentScratch.clear();
-    referenceScratch.clear();
     viewScratch.clear();
     for (uint32_t i = 0; i < desc.colorAttachmentsCount; i++) {
         const auto *view = desc.colorAttachmentViews != nullptr
@@ -46,12 +36,10 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice *device, const RenderFramebuff
             height = texture->desc.height;
         }
         colorAttachments.push_back(texture);
-        attachmentScratch.push_back(colorAttachmentFor(format, texture));
-        referenceScratch.push_back({i, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
+        attachmentScratch.push_back(colorAttachmentDescription(format, sampleCountOf(texture)));
         viewScratch.push_back(view != nullptr ? view->vk : texture->imageView);
     }
 
-    VkAttachmentReference depthReference = {};
     const bool hasDepth = desc.depthAttachment != nullptr || desc.depthAttachmentView != nullptr;
     if (hasDepth) {
         const auto *view = static_cast<const VulkanTextureView *>(desc.depthAttachmentView);
@@ -77,34 +65,12 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice *device, const RenderFramebuff
         const VkImageLayout layout = depthAttachmentReadOnly ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
                                                              : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
         const bool neitherLoadNorStore = depthAttachmentReadOnly && device->loadStoreOpNoneSupported;
-        VkAttachmentDescription attachment = {};
-        attachment.format = toVk(format);
-        attachment.samples = static_cast<VkSampleCountFlagBits>(texture->desc.multisampling.sampleCount);
-        attachment.loadOp = neitherLoadNorStore ? VK_ATTACHMENT_LOAD_OP_NONE_EXT : VK_ATTACHMENT_LOAD_OP_LOAD;
-        attachment.storeOp = neitherLoadNorStore ? VK_ATTACHMENT_STORE_OP_NONE_EXT : VK_ATTACHMENT_STORE_OP_STORE;
-        attachment.stencilLoadOp = attachment.loadOp;
-        attachment.stencilStoreOp = attachment.storeOp;
-        attachment.initialLayout = layout;
-        attachment.finalLayout = layout;
-        depthReference = {static_cast<uint32_t>(attachmentScratch.size()), layout};
-        attachmentScratch.push_back(attachment);
+        attachmentScratch.push_back(depthAttachmentDescription(toVk(format), sampleCountOf(texture), layout, neitherLoadNorStore));
         viewScratch.push_back(imageView);
     }
 
-    VkSubpassDescription subpass = {};
-    subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
-    subpass.colorAttachmentCount = static_cast<uint32_t>(referenceScratch.size());
-    subpass.pColorAttachments = referenceScratch.data();
-    subpass.pDepthStencilAttachment = hasDepth ? &depthReference : nullptr;
-    VkRenderPassCreateInfo passInfo = makeVkStruct<VkRenderPassCreateInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO);
-    passInfo.attachmentCount = static_cast<uint32_t>(attachmentScratch.size());
-    passInfo.pAttachments = attachmentScratch.data();
-    passInfo.subpassCount = 1;
-    passInfo.pSubpasses = &subpass;
-    VkResult result = vkCreateRenderPass(device->vk, &passInfo, nullptr, &renderPass);
-    if (result != VK_SUCCESS) {
-        reportVulkanFailure("vkCreateRenderPass", result);
-        renderPass = VK_NULL_HANDLE;
+    renderPass = createRenderPass(device, attachmentScratch, hasDepth);
+    if (renderPass == VK_NULL_HANDLE) {
         return;
     }
 
@@ -115,7 +81,7 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice *device, const RenderFramebuff
     createInfo.width = width;
     createInfo.height = height;
     createInfo.layers = 1;
-    result = vkCreateFramebuffer(device->vk, &createInfo, nullptr, &vk);
+    const VkResult result = vkCreateFramebuffer(device->vk, &createInfo, nullptr, &vk);
     if (result != VK_SUCCESS) {
         reportVulkanFailure("vkCreateFramebuffer", result);
         vk = VK_NULL_HANDLE;

@@ -12,7 +12,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_vulkan.h>
 
-#include <cstdio>
 #include <mutex>
 
 namespace rhi {
@@ -79,7 +78,7 @@ bool hasVulkanDebugMessageHook() {
 VulkanInterface::VulkanInterface() {
     const VkResult result = volkInitialize();
     if (result != VK_SUCCESS) {
-        std::fprintf(stderr, "volkInitialize failed with error code 0x%X.\n", static_cast<uint32_t>(VK_ERROR_INITIALIZATION_FAILED));
+        reportVulkanFailure("volkInitialize", VK_ERROR_INITIALIZATION_FAILED);
         return;
     }
     appInfo.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
@@ -121,10 +120,7 @@ bool VulkanInterface::createInstance() {
         debugUtilsAvailable |= std::string(extension.extensionName) == DebugUtilsExtension;
     }
     if (!missing.empty()) {
-        for (const std::string &name : missing) {
-            std::fprintf(stderr, "Missing required extension: %s.\n", name.c_str());
-        }
-        std::fprintf(stderr, "Unable to create instance. Required extensions are missing.\n");
+        reportMissingExtensions(missing, "instance");
         return false;
     }
 

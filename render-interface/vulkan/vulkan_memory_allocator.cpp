@@ -51,14 +51,10 @@ VulkanMemoryAllocator::VulkanMemoryAllocator(VkPhysicalDevice physicalDevice, Vk
 
 VulkanMemoryAllocator::~VulkanMemoryAllocator() {
     for (auto &pool : defaultPools_) {
-        for (auto &block : pool->blocks) {
-            freeBlock(*block);
-        }
+        freeBlocks(*pool);
     }
     for (auto &pool : customPools_) {
-        for (auto &block : pool->blocks) {
-            freeBlock(*block);
-        }
+        freeBlocks(*pool);
     }
 }
 
@@ -304,6 +300,12 @@ void VulkanMemoryAllocator::freeBlock(VulkanMemoryBlock &block) {
     vkFreeMemory(device_, block.memory, nullptr);
 }
 
+void VulkanMemoryAllocator::freeBlocks(VulkanMemoryPool &pool) {
+    for (auto &block : pool.blocks) {
+        freeBlock(*block);
+    }
+}
+
 VkResult VulkanMemoryAllocator::map(VulkanAllocation *allocation, void **data) {
     if (!isHostVisible(allocation)) {
         return VK_ERROR_MEMORY_MAP_FAILED;
@@ -348,35 +350,30 @@ void VulkanMemoryAllocator::unmap(VulkanAllocation *allocation) {
     }
 }
 
-namespace {
-
-VkResult applyRange(VkDevice device, VkDeviceMemory memory, const MappedRange &range, bool flush) {
-    VkMappedMemoryRange mappedRange = {};
-    mappedRange.sType = VK_STRUCTURE_TYPE_MAPPED_MEMORY_RANGE;
-    mappedRange.memory = memory;
-    mappedRange.offset = range.offset;
-    mappedRange.size = range.size;
-    return flush ? vkFlushMappedMemoryRanges(device, 1, &mappedRange) : vkInvalidateMappedMemoryRanges(device, 1, &mappedRange);
-}
-
-} // namespace
-
-VkResult VulkanMemoryAllocator::flush(const VulkanAllocation *allocation, VkDeviceSize begin, VkDeviceSize end) {
+VkResult VulkanMemoryAllocator::applyToMappedRange(const VulkanAllocation *allocation, VkDeviceSize begin, VkDeviceSize end,
+                                                   bool flush) {
     if (isHostCoherent(allocation) || !isHostVisible(allocation)) {
         return VK_SUCCESS;
     }
     const VkDeviceSize memorySize = allocation->block != nullptr ? allocation->block->space.size() : allocation->size;
     const MappedRange range = nonCoherentRange(allocation->offset, allocation->size, begin, end, nonCoherentAtomSize_, memorySize);
-    return range.size == 0 ? VK_SUCCESS : applyRange(device_, allocation->memory, range, true);
+    if (range.size == 0) {
+        return VK_SUCCESS;
+    }
+    VkMappedMemoryRange mappedRange = {};
+    mappedRange.sType = VK_STRUCTURE_TYPE_MAPPED_MEMORY_RANGE;
+    mappedRange.memory = allocation->memory;
+    mappedRange.offset = range.offset;
+    mappedRange.size = range.size;
+    return flush ? vkFlushMappedMemoryRanges(device_, 1, &mappedRange) : vkInvalidateMappedMemoryRanges(device_, 1, &mappedRange);
+}
+
+VkResult VulkanMemoryAllocator::flush(const VulkanAllocation *allocation, VkDeviceSize begin, VkDeviceSize end) {
+    return applyToMappedRange(allocation, begin, end, true);
 }
 
 VkResult VulkanMemoryAllocator::invalidate(const VulkanAllocation *allocation, VkDeviceSize begin, VkDeviceSize end) {
-    if (isHostCoherent(allocation) || !isHostVisible(allocation)) {
-        return VK_SUCCESS;
-    }
-    const VkDeviceSize memorySize = allocation->block != nullptr ? allocation->block->space.size() : allocation->size;
-    const MappedRange range = nonCoherentRange(allocation->offset, allocation->size, begin, end, nonCoherentAtomSize_, memorySize);
-    return range.size == 0 ? VK_SUCCESS : applyRange(device_, allocation->memory, range, false);
+    return applyToMappedRange(allocation, begin, end, false);
 }
 
 VkResult VulkanMemoryAllocator::createPool(uint32_t memoryType, uint32_t minBlockCount, uint32_t maxBlockCount,
@@ -392,9 +389,7 @@ VkResult VulkanMemoryAllocator::createPool(uint32_t memoryType, uint32_t minBloc
     std::lock_guard lock(mutex_);
     for (uint32_t i = 0; i < minBlockCount; i++) {
         if (addBlock(*created, 1, false) == nullptr) {
-            for (auto &block : created->blocks) {
-                freeBlock(*block);
-            }
+            freeBlocks(*created);
             return VK_ERROR_OUT_OF_DEVICE_MEMORY;
         }
     }
@@ -409,9 +404,7 @@ void VulkanMemoryAllocator::destroyPool(VulkanMemoryPool *pool) {
     if (it == customPools_.end()) {
         return;
     }
-    for (auto &block : (*it)->blocks) {
-        freeBlock(*block);
-    }
+    freeBlocks(**it);
     customPools_.erase(it);
 }
 

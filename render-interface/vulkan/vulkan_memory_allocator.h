@@ -81,6 +81,8 @@ private:
     void release(VulkanAllocation *allocation);
     void releaseBlockIfSpare(VulkanMemoryPool &pool, VulkanMemoryBlock *block);
     void freeBlock(VulkanMemoryBlock &block);
+    void freeBlocks(VulkanMemoryPool &pool);
+    VkResult applyToMappedRange(const VulkanAllocation *allocation, VkDeviceSize begin, VkDeviceSize end, bool flush);
     VkDeviceSize nonCoherentAtom(uint32_t memoryType) const;
 
     VkDevice device_;

@@ -258,12 +258,17 @@ bool VulkanSwapChain::present(uint32_t textureIndex, RenderCommandSemaphore **wa
         presentInfo.pNext = &presentId;
     }
     VkResult result;
+    int64_t start;
+    int64_t end;
     {
         std::lock_guard lock(*commandQueue->queue->mutex);
-        const int64_t start = steadyNowNs();
+        start = steadyNowNs();
         result = vkQueuePresentKHR(commandQueue->queue->queue, &presentInfo);
-        PresentDiagnostics::process().record(start, steadyNowNs(), result);
+        end = steadyNowNs();
     }
+    // Recorded outside the queue's lock: the records print and flush, and submissions on
+    // other threads need not wait for that.
+    PresentDiagnostics::process().record(start, end, result);
     return result == VK_SUCCESS || result == VK_SUBOPTIMAL_KHR;
 }
 

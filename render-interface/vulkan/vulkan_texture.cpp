@@ -11,7 +11,6 @@
 #include "render-interface/vulkan/vulkan_pool.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace rhi {
 
@@ -143,8 +142,7 @@ VulkanTextureView::VulkanTextureView(VulkanTexture *texture, const RenderTexture
     // A view that starts past the texture's last mip or layer covers nothing and would be
     // invalid; it is refused instead of wrapping the count around.
     if (desc.mipSlice >= texture->desc.mipLevels || desc.arrayIndex >= texture->desc.arraySize) {
-        std::fprintf(stderr, "vkCreateImageView failed with error code 0x%X.\n",
-                     static_cast<uint32_t>(VK_ERROR_INITIALIZATION_FAILED));
+        reportVulkanFailure("vkCreateImageView", VK_ERROR_INITIALIZATION_FAILED);
         return;
     }
     arraySize = std::min(texture->desc.arraySize - desc.arrayIndex, desc.arraySize);

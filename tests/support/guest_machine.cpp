@@ -22,10 +22,6 @@ void GuestMachine::reset_to_thread_start(runtime::GuestCpuContext& ctx, std::uin
     ctx.r[runtime::kSp] = runtime::sign_extend(stack_top);
 }
 
-}  // namespace test_support
-
-namespace test_support {
-
 void GuestMachine::register_rows(game::GuestFunctionRows rows) {
     for (const game::GuestFunctionRow& row : rows) {
         runtime::register_function(row.vram, row.function);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,12 @@ public:
         for (char& c : name) {
             if (c == '/') c = '_';
         }
+        // A token drawn once per process keeps the same test run from two build folders at
+        // once out of each other's folder; the counter keeps folders of one process apart.
+        static const std::string process_token = std::to_string(std::random_device{}());
         static std::atomic<unsigned> counter{0};
-        path_ = std::filesystem::path(::testing::TempDir()) / ("velkor-" + name + "-" + std::to_string(counter++));
+        path_ = std::filesystem::path(::testing::TempDir()) /
+                ("velkor-" + name + "-" + process_token + "-" + std::to_string(counter++));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "game/system/inflate_state.h"
 #include "runtime/core/src/guest_memory.h"
 
 namespace test_support {
@@ -31,15 +32,6 @@ constexpr std::array<std::uint16_t, 30> kDistanceExtra{0, 0, 0, 0, 1, 1, 2, 2,  
 constexpr std::uint32_t kLiteralLookupBits = 9;
 constexpr std::uint32_t kDistanceLookupBits = 6;
 
-constexpr std::uint32_t kOrderAddress = 0x8002B040u;
-constexpr std::uint32_t kLengthBaseAddress = 0x8002B08Cu;
-constexpr std::uint32_t kLengthExtraAddress = 0x8002B0CCu;
-constexpr std::uint32_t kDistanceBaseAddress = 0x8002B10Cu;
-constexpr std::uint32_t kDistanceExtraAddress = 0x8002B148u;
-constexpr std::uint32_t kMaskAddress = 0x8002B184u;
-constexpr std::uint32_t kLiteralBitsAddress = 0x8002B1A8u;
-constexpr std::uint32_t kDistanceBitsAddress = 0x8002B1ACu;
-
 void put_be32(std::uint8_t* at, std::uint32_t value) {
     at[0] = static_cast<std::uint8_t>(value >> 24);
     at[1] = static_cast<std::uint8_t>(value >> 16);
@@ -47,22 +39,25 @@ void put_be32(std::uint8_t* at, std::uint32_t value) {
     at[3] = static_cast<std::uint8_t>(value);
 }
 
-// The tables as big-endian bytes, in the order they lie from kOrderAddress.
+// The tables as big-endian bytes, in the order they lie from the code-length order on.
 std::vector<std::uint8_t> inflate_table_bytes() {
-    std::vector<std::uint8_t> bytes(kDistanceBitsAddress + 4 - kOrderAddress, 0);
-    auto word = [&](std::uint32_t address, std::uint32_t value) { put_be32(&bytes[address - kOrderAddress], value); };
-    auto half = [&](std::uint32_t address, std::uint16_t value) {
-        bytes[address - kOrderAddress] = static_cast<std::uint8_t>(value >> 8);
-        bytes[address - kOrderAddress + 1] = static_cast<std::uint8_t>(value);
+    using namespace game;
+    std::vector<std::uint8_t> bytes(kInflateDistanceLookupBits + 4 - kInflateCodeLengthOrder, 0);
+    auto word = [&](std::uint32_t address, std::uint32_t value) {
+        put_be32(&bytes[address - kInflateCodeLengthOrder], value);
     };
-    for (std::size_t i = 0; i < kCodeLengthOrder.size(); ++i) word(kOrderAddress + 4 * i, kCodeLengthOrder[i]);
-    for (std::size_t i = 0; i < kLengthBase.size(); ++i) half(kLengthBaseAddress + 2 * i, kLengthBase[i]);
-    for (std::size_t i = 0; i < kLengthExtra.size(); ++i) half(kLengthExtraAddress + 2 * i, kLengthExtra[i]);
-    for (std::size_t i = 0; i < kDistanceBase.size(); ++i) half(kDistanceBaseAddress + 2 * i, kDistanceBase[i]);
-    for (std::size_t i = 0; i < kDistanceExtra.size(); ++i) half(kDistanceExtraAddress + 2 * i, kDistanceExtra[i]);
-    for (std::uint32_t n = 0; n <= 16; ++n) half(kMaskAddress + 2 * n, static_cast<std::uint16_t>((1u << n) - 1));
-    word(kLiteralBitsAddress, kLiteralLookupBits);
-    word(kDistanceBitsAddress, kDistanceLookupBits);
+    auto half = [&](std::uint32_t address, std::uint16_t value) {
+        bytes[address - kInflateCodeLengthOrder] = static_cast<std::uint8_t>(value >> 8);
+        bytes[address - kInflateCodeLengthOrder + 1] = static_cast<std::uint8_t>(value);
+    };
+    for (std::size_t i = 0; i < kCodeLengthOrder.size(); ++i) word(kInflateCodeLengthOrder + 4 * i, kCodeLengthOrder[i]);
+    for (std::size_t i = 0; i < kLengthBase.size(); ++i) half(kInflateLengthBase + 2 * i, kLengthBase[i]);
+    for (std::size_t i = 0; i < kLengthExtra.size(); ++i) half(kInflateLengthExtra + 2 * i, kLengthExtra[i]);
+    for (std::size_t i = 0; i < kDistanceBase.size(); ++i) half(kInflateDistanceBase + 2 * i, kDistanceBase[i]);
+    for (std::size_t i = 0; i < kDistanceExtra.size(); ++i) half(kInflateDistanceExtra + 2 * i, kDistanceExtra[i]);
+    for (std::uint32_t n = 0; n <= 16; ++n) half(kInflateBitMasks + 2 * n, static_cast<std::uint16_t>((1u << n) - 1));
+    word(kInflateLiteralLookupBits, kLiteralLookupBits);
+    word(kInflateDistanceLookupBits, kDistanceLookupBits);
     return bytes;
 }
 
@@ -133,7 +128,7 @@ SyntheticRom::SyntheticRom(const std::string& internal_name) : image_(kSize, 0) 
     for (std::size_t i = 0; i < kInternalNameLength; ++i) {
         image_[kInternalNameOffset + i] = i < internal_name.size() ? static_cast<std::uint8_t>(internal_name[i]) : ' ';
     }
-    place_section0(kOrderAddress, inflate_table_bytes());
+    place_section0(game::kInflateCodeLengthOrder, inflate_table_bytes());
 }
 
 void SyntheticRom::place(std::uint32_t rom_offset, std::span<const std::uint8_t> bytes) {
@@ -195,7 +190,7 @@ void SyntheticRom::copy_boot_segment(std::uint8_t* rdram) const {
 
 void write_inflate_tables(std::uint8_t* rdram) {
     std::vector<std::uint8_t> bytes = inflate_table_bytes();
-    runtime::copy_to_guest(rdram, kOrderAddress, bytes.data(), bytes.size());
+    runtime::copy_to_guest(rdram, game::kInflateCodeLengthOrder, bytes.data(), bytes.size());
 }
 
 }  // namespace test_support

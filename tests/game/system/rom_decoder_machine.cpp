@@ -9,41 +9,24 @@
 #include "game/system/rom_decoder_memory.h"
 #include "game/system/rom_inflate.h"
 #include "game/system/rom_transfer_lock.h"
-#include "runtime/core/src/cartridge_dma.h"
 #include "runtime/core/src/function_table.h"
 #include "runtime/core/src/stored_rom.h"
 #include "runtime/guestos/src/external_messages.h"
 #include "runtime/guestos/src/message_queue.h"
+#include "runtime/guestos/src/os_entries.h"
 
 namespace decoder_test {
 
 namespace {
 
-using runtime::arg_u32;
-
 constexpr std::uint8_t kGuardByte = 0xA5;
-
-void os_recv_mesg(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    runtime::return_s32(ctx, guestos::receive_message(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1),
-                                                      static_cast<std::int32_t>(arg_u32(rdram, ctx, 2))));
-}
-
-void os_send_mesg(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    runtime::return_s32(ctx, guestos::send_message(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1),
-                                                   static_cast<std::int32_t>(arg_u32(rdram, ctx, 2))));
-}
-
-void os_create_mesg_queue(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    guestos::create_message_queue(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1),
-                                  static_cast<std::int32_t>(arg_u32(rdram, ctx, 2)));
-}
 
 }  // namespace
 
 void register_decoder_services() {
-    runtime::register_function(game::os::kRecvMesg, os_recv_mesg);
-    runtime::register_function(game::os::kSendMesg, os_send_mesg);
-    runtime::register_function(game::os::kCreateMesgQueue, os_create_mesg_queue);
+    runtime::register_function(game::os::kRecvMesg, guestos::osRecvMesg);
+    runtime::register_function(game::os::kSendMesg, guestos::osSendMesg);
+    runtime::register_function(game::os::kCreateMesgQueue, guestos::osCreateMesgQueue);
     runtime::register_function(game::os::kCodeLoader, game::rom_inflate);
     test_support::GuestMachine::register_rows(game::inflate_rows());
     test_support::GuestMachine::register_rows(game::lzss_rows());
@@ -66,11 +49,7 @@ RomDecoderTest::RomDecoderTest()
     game::reset_decoder_chunk_state();
     game::set_decoder_output_limit(std::nullopt);
     register_decoder_services();
-    pi_start_dma_.on_call([](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-        runtime::return_s32(ctx, runtime::pi_start_dma(rdram, arg_u32(rdram, ctx, 2), arg_u32(rdram, ctx, 3),
-                                                       arg_u32(rdram, ctx, 4), arg_u32(rdram, ctx, 5),
-                                                       arg_u32(rdram, ctx, 6)));
-    });
+    pi_start_dma_.on_call(guestos::osPiStartDma);
     mem_alloc_top_.returns({kHeapWorkArea});
     install_rom();
     // After the boot copy, which covers the queue's place in the boot BSS.

@@ -8,6 +8,7 @@
 #include "game/system/device_registers.h"
 #include "game/system/float_math.h"
 #include "game/system/frame_clock.h"
+#include "game/system/os_call_addresses.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
@@ -21,27 +22,20 @@ namespace system_layer_test {
 
 namespace {
 
-// The addresses at which the game calls the entries that the port's hooks forward to.
+// The entries that the port's hooks forward to, at the addresses at which the game calls them.
 struct HookedAddress {
     std::uint32_t vram;
-    const char* entry;
+    runtime::RecompiledFunction entry;
 };
 constexpr HookedAddress kHookedAddresses[] = {
-    {0x80006A00u, "osCreateMesgQueue"}, {0x80006DA0u, "osViBlack"},     {0x80006E10u, "osSetEventMesg"},
-    {0x80006ED0u, "osViSetEvent"},      {0x80006F30u, "osCreateThread"}, {0x80007080u, "osStartThread"},
-    {0x80007270u, "osRecvMesg"},        {0x80007590u, "osViSwapBuffer"}, {0x800075E0u, "osSendMesg"},
+    {game::os::kCreateMesgQueue, guestos::osCreateMesgQueue}, {game::os::kViBlack, guestos::osViBlack},
+    {game::os::kSetEventMesg, guestos::osSetEventMesg},       {game::os::kViSetEvent, guestos::osViSetEvent},
+    {game::os::kCreateThread, guestos::osCreateThread},       {game::os::kStartThread, guestos::osStartThread},
+    {game::os::kRecvMesg, guestos::osRecvMesg},               {game::os::kViSwapBuffer, guestos::osViSwapBuffer},
+    {game::os::kSendMesg, guestos::osSendMesg},
 };
-// The runtime runs its own video-interface thread; the game's request for one does nothing.
-constexpr std::uint32_t kCreateViManager = 0x80006A30u;
 
 void no_operation(std::uint8_t*, runtime::GuestCpuContext*) {}
-
-runtime::RecompiledFunction hooked_entry(const char* name) {
-    for (const guestos::HookedOsEntry& entry : guestos::hooked_os_entries()) {
-        if (std::string(entry.name) == name) return entry.entry;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -60,8 +54,9 @@ void register_system_layer_rows() {
 
 void register_console_os_entries() {
     guestos::register_os_entries();
-    for (const HookedAddress& hooked : kHookedAddresses) runtime::register_function(hooked.vram, hooked_entry(hooked.entry));
-    runtime::register_function(kCreateViManager, no_operation);
+    for (const HookedAddress& hooked : kHookedAddresses) runtime::register_function(hooked.vram, hooked.entry);
+    // The runtime runs its own video-interface thread; the game's request for one does nothing.
+    runtime::register_function(game::os::kCreateViManager, no_operation);
 }
 
 test_support::FakeGuestFunction& CallTrace::fake(std::uint32_t vram, std::string name, int argument_count,

@@ -95,19 +95,12 @@ protected:
         RenderPipeline *pipeline = keep(device->createGraphicsPipeline(pipelineDesc));
 
         RenderTexture *target = keep(makeTexture2D(TargetSize, TargetSize, 1, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET));
-        const RenderTexture *attachments[] = {target};
-        RenderFramebufferDesc framebufferDesc;
-        framebufferDesc.colorAttachments = attachments;
-        framebufferDesc.colorAttachmentsCount = 1;
-        RenderFramebuffer *framebuffer = keep(device->createFramebuffer(framebufferDesc));
+        RenderFramebuffer *framebuffer = keep(makeFramebuffer(target));
 
         RenderTextureBarrier toColor = {target, RenderTextureLayout::COLOR_WRITE};
         commandList->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toColor, 1);
         commandList->setFramebuffer(framebuffer);
-        const RenderViewport viewport = {0, 0, float(TargetSize), float(TargetSize), 0, 1};
-        const RenderRect scissor = {0, 0, int32_t(TargetSize), int32_t(TargetSize)};
-        commandList->setViewports(&viewport, 1);
-        commandList->setScissors(&scissor, 1);
+        setFullViewport(TargetSize);
         commandList->setPipeline(pipeline);
         commandList->setGraphicsPipelineLayout(layout);
         commandList->setGraphicsDescriptorSet(set, 0);

@@ -26,11 +26,7 @@ protected:
             return;
         }
         target = makeTexture2D(TargetSize, TargetSize, 1, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
-        const RenderTexture *attachments[] = {target.get()};
-        RenderFramebufferDesc framebufferDesc;
-        framebufferDesc.colorAttachments = attachments;
-        framebufferDesc.colorAttachmentsCount = 1;
-        framebuffer = device->createFramebuffer(framebufferDesc);
+        framebuffer = makeFramebuffer(target.get());
 
         triangle.create(device.get());
 
@@ -57,10 +53,7 @@ protected:
         RenderTextureBarrier toColor = {target.get(), RenderTextureLayout::COLOR_WRITE};
         commandList->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toColor, 1);
         commandList->setFramebuffer(framebuffer.get());
-        const RenderViewport viewport = {0, 0, float(TargetSize), float(TargetSize), 0, 1};
-        const RenderRect scissor = {0, 0, int32_t(TargetSize), int32_t(TargetSize)};
-        commandList->setViewports(&viewport, 1);
-        commandList->setScissors(&scissor, 1);
+        setFullViewport(TargetSize);
     }
 
     void drawTriangle(const float tint[4]) {

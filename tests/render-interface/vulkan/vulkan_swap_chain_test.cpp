@@ -3,8 +3,6 @@
 
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
 
-#include "render-interface/vulkan/vulkan_debug_hook.h"
-#include "render-interface/vulkan/vulkan_interface.h"
 #include "render-interface/vulkan/vulkan_swap_chain.h"
 
 #include <SDL2/SDL.h>
@@ -13,25 +11,21 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 namespace rhi::test {
 namespace {
 
-class VulkanSwapChainTest : public ::testing::Test {
+// Each frame records its own list, so the list is not begun here (nor closed at the end).
+class VulkanSwapChainTest : public VulkanTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("swap chain test", 0, 0, 160, 120, SDL_WINDOW_VULKAN | SDL_WINDOW_RESIZABLE);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        setVulkanDebugMessageHook(collectMessage);
-        renderInterface = CreateVulkanInterface();
-        ASSERT_NE(renderInterface, nullptr);
-        device = renderInterface->createDevice("");
-        ASSERT_NE(device, nullptr);
-        queue = device->createCommandQueue(RenderCommandListType::DIRECT);
-        commandList = queue->createCommandList(RenderCommandListType::DIRECT);
-        fence = device->createCommandFence();
+        openDevice();
+        if (HasFatalFailure()) {
+            return;
+        }
         acquired = device->createCommandSemaphore();
         RenderSwapChainDesc desc;
         desc.window.window = window;
@@ -45,12 +39,7 @@ protected:
         swapChain.reset();
         renderedPerImage.clear();
         acquired.reset();
-        fence.reset();
-        commandList.reset();
-        queue.reset();
-        device.reset();
-        renderInterface.reset();
-        failOnValidationMessages();
+        closeDevice();
         if (window != nullptr) {
             SDL_DestroyWindow(window);
         }
@@ -67,11 +56,7 @@ protected:
             renderedPerImage.push_back(device->createCommandSemaphore());
         }
         RenderTexture *texture = swapChain->getTexture(index);
-        const RenderTexture *attachments[] = {texture};
-        RenderFramebufferDesc framebufferDesc;
-        framebufferDesc.colorAttachments = attachments;
-        framebufferDesc.colorAttachmentsCount = 1;
-        auto framebuffer = device->createFramebuffer(framebufferDesc);
+        auto framebuffer = makeFramebuffer(texture);
 
         commandList->begin();
         RenderTextureBarrier toColor = {texture, RenderTextureLayout::COLOR_WRITE};
@@ -91,11 +76,6 @@ protected:
     }
 
     SDL_Window *window = nullptr;
-    std::unique_ptr<RenderInterface> renderInterface;
-    std::unique_ptr<RenderDevice> device;
-    std::unique_ptr<RenderCommandQueue> queue;
-    std::unique_ptr<RenderCommandList> commandList;
-    std::unique_ptr<RenderCommandFence> fence;
     std::unique_ptr<RenderCommandSemaphore> acquired;
     std::vector<std::unique_ptr<RenderCommandSemaphore>> renderedPerImage;
     std::unique_ptr<RenderSwapChain> swapChain;

@@ -47,6 +47,14 @@ void VulkanTest::SetUp() {
     const char *layers = std::getenv("VK_INSTANCE_LAYERS");
     ASSERT_TRUE(layers != nullptr && std::strstr(layers, "VK_LAYER_KHRONOS_validation") != nullptr)
         << "GPU tests run with the validation layer on (set by the test runner)";
+    openDevice();
+    if (HasFatalFailure()) {
+        return;
+    }
+    commandList->begin();
+}
+
+void VulkanTest::openDevice() {
     setVulkanDebugMessageHook(collectMessage);
     renderInterface = CreateVulkanInterface();
     ASSERT_NE(renderInterface, nullptr);
@@ -55,7 +63,6 @@ void VulkanTest::SetUp() {
     queue = device->createCommandQueue(RenderCommandListType::DIRECT);
     commandList = queue->createCommandList(RenderCommandListType::DIRECT);
     fence = device->createCommandFence();
-    commandList->begin();
 }
 
 void failOnValidationMessages() {
@@ -69,6 +76,10 @@ void VulkanTest::TearDown() {
     if (commandList != nullptr) {
         commandList->end();
     }
+    closeDevice();
+}
+
+void VulkanTest::closeDevice() {
     fence.reset();
     commandList.reset();
     queue.reset();
@@ -129,6 +140,21 @@ std::unique_ptr<RenderTexture> VulkanTest::makeTexture2D(uint32_t width, uint32_
     desc.format = format;
     desc.flags = flags;
     return device->createTexture(desc);
+}
+
+std::unique_ptr<RenderFramebuffer> VulkanTest::makeFramebuffer(const RenderTexture *colorTarget) {
+    const RenderTexture *attachments[] = {colorTarget};
+    RenderFramebufferDesc desc;
+    desc.colorAttachments = attachments;
+    desc.colorAttachmentsCount = 1;
+    return device->createFramebuffer(desc);
+}
+
+void VulkanTest::setFullViewport(uint32_t size) {
+    const RenderViewport viewport = {0, 0, float(size), float(size), 0, 1};
+    const RenderRect scissor = {0, 0, int32_t(size), int32_t(size)};
+    commandList->setViewports(&viewport, 1);
+    commandList->setScissors(&scissor, 1);
 }
 
 } // namespace rhi::test

@@ -22,10 +22,19 @@ void collectMessage(const std::string &message);
 // left behind and removes the hook.
 void failOnValidationMessages();
 
+// Opens the device with the validation layer required and the list begun; at the end closes
+// the list and checks for validation messages. Fixtures that record their own lists (the
+// swap chain's) call openDevice and closeDevice themselves.
 class VulkanTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The interface, a device, one direct queue and list, and a fence, with the validation
+    // hook installed first.
+    void openDevice();
+    // Releases what openDevice made, in reverse order, then fails on validation messages.
+    void closeDevice();
 
     // Closes the list, submits it and waits for it; then begins it again.
     void submitAndWait();
@@ -35,6 +44,9 @@ protected:
     std::vector<uint8_t> readBack(RenderBuffer *buffer, uint64_t size);
     std::unique_ptr<RenderTexture> makeTexture2D(uint32_t width, uint32_t height, uint32_t mipLevels, RenderFormat format,
                                                  RenderTextureFlags flags = RenderTextureFlag::NONE);
+    std::unique_ptr<RenderFramebuffer> makeFramebuffer(const RenderTexture *colorTarget);
+    // Viewport and scissor over a square target of side size.
+    void setFullViewport(uint32_t size);
 
     std::unique_ptr<RenderInterface> renderInterface;
     std::unique_ptr<RenderDevice> device;

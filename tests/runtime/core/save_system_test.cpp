@@ -26,11 +26,6 @@ constexpr const char* kGameId = "savegame";
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // Waits for `condition`, with a bound that only guards against a hang.
 template <typename Condition>
 bool eventually(Condition condition) {
@@ -89,7 +84,7 @@ protected:
     }
 
     std::filesystem::path save_path() const { return folder_ / "saves" / "savegame.bin"; }
-    std::string saved_prefix(std::size_t length) const { return read_text(save_path()).substr(0, length); }
+    std::string saved_prefix(std::size_t length) const { return folder_.read("saves/savegame.bin").substr(0, length); }
 
     ScratchFolder folder_;
     test_support::GuestMachine machine_;
@@ -164,7 +159,7 @@ TEST_F(SaveSystem, AWriteKeepsThePreviousFileAsBackup) {
     dma_write(0, "TWO");
     runtime::flush_save_file();
     EXPECT_EQ(saved_prefix(3), "TWO");
-    EXPECT_EQ(read_text(runtime::append_path_suffix(save_path(), ".bak")).substr(0, 3), "ONE");
+    EXPECT_EQ(folder_.read("saves/savegame.bin.bak").substr(0, 3), "ONE");
     EXPECT_FALSE(std::filesystem::exists(runtime::append_path_suffix(save_path(), ".temp")));
 }
 

@@ -3,6 +3,8 @@
 // go byte by byte.
 #include "runtime/core/src/guest_memory.h"
 
+#include <algorithm>
+
 namespace runtime {
 
 namespace {
@@ -52,6 +54,14 @@ void fill_guest(std::uint8_t* rdram, std::uint32_t address, std::uint8_t value, 
     for (std::size_t i = 0; i < length; ++i) {
         write_u8(rdram, static_cast<std::uint32_t>(address + i), value);
     }
+}
+
+void copy_to_guest_zero_padded(std::uint8_t* rdram, std::uint32_t address, std::span<const std::uint8_t> source,
+                               std::uint64_t offset, std::size_t length) {
+    std::uint64_t available = offset < source.size() ? source.size() - offset : 0;
+    std::size_t copied = static_cast<std::size_t>(std::min<std::uint64_t>(available, length));
+    if (copied != 0) copy_to_guest(rdram, address, source.data() + offset, copied);
+    if (copied < length) fill_guest(rdram, static_cast<std::uint32_t>(address + copied), 0, length - copied);
 }
 
 void copy_guest_to_guest(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t source, std::size_t length) {

@@ -8,6 +8,7 @@
 // raw pointers into rdram.
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 
 namespace runtime {
@@ -93,6 +94,10 @@ inline void write_f64(std::uint8_t* rdram, std::uint32_t address, double value) 
 void copy_to_guest(std::uint8_t* rdram, std::uint32_t address, const std::uint8_t* bytes, std::size_t length);
 void copy_from_guest(const std::uint8_t* rdram, std::uint32_t address, std::uint8_t* bytes, std::size_t length);
 void fill_guest(std::uint8_t* rdram, std::uint32_t address, std::uint8_t value, std::size_t length);
+// Copies `length` bytes of `source` from byte `offset` on to guest `address`; bytes past the
+// end of `source` are written as zero.
+void copy_to_guest_zero_padded(std::uint8_t* rdram, std::uint32_t address, std::span<const std::uint8_t> source,
+                               std::uint64_t offset, std::size_t length);
 // Copy between two guest ranges as the guest would see it (byte by byte, front to back).
 void copy_guest_to_guest(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t source, std::size_t length);
 

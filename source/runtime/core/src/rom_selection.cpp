@@ -57,10 +57,6 @@ bool internal_name_matches(const std::vector<std::uint8_t>& image, const std::st
                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
-std::filesystem::path stored_rom_path(const std::string& game_id) {
-    return get_data_folder_path() / (game_id + ".z64");
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
@@ -104,7 +100,7 @@ RomSelection select_rom(const std::filesystem::path& path, const std::string& ga
     }
     if (store) {
         // A failed write leaves no usable stored ROM; game start reports that when it loads it.
-        platform::write_file_durably(stored_rom_path(game_id), image, nullptr);
+        platform::write_file_durably(stored_rom_file(game_id), image, nullptr);
     } else {
         keep_rom_in_memory(game_id, std::move(image));
     }

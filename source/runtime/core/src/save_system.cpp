@@ -191,11 +191,7 @@ std::filesystem::path get_save_file_path() {
 
 void read_save_memory(std::uint8_t* rdram, std::uint32_t guest_address, std::uint32_t offset, std::uint32_t length) {
     std::lock_guard lock(state().mutex);
-    const std::vector<std::uint8_t>& buffer = state().buffer;
-    std::uint32_t available = offset < buffer.size() ? static_cast<std::uint32_t>(buffer.size()) - offset : 0;
-    std::uint32_t copied = std::min(available, length);
-    if (copied != 0) copy_to_guest(rdram, guest_address, buffer.data() + offset, copied);
-    if (copied < length) fill_guest(rdram, guest_address + copied, 0, length - copied);
+    copy_to_guest_zero_padded(rdram, guest_address, state().buffer, offset, length);
 }
 
 void write_save_memory(const std::uint8_t* rdram, std::uint32_t guest_address, std::uint32_t offset,

@@ -3,7 +3,6 @@
 // it is loaded for a game start, so a file changed on disk is never run.
 #include "runtime/core/src/stored_rom.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -27,10 +26,6 @@ RomStore& store() {
     return instance;
 }
 
-std::filesystem::path stored_rom_file(const std::string& game_id) {
-    return get_data_folder_path() / (game_id + ".z64");
-}
-
 std::optional<std::vector<std::uint8_t>> kept_image(const std::string& game_id) {
     std::lock_guard lock(store().mutex);
     auto found = store().memory_roms.find(game_id);
@@ -43,7 +38,24 @@ void delete_stored_rom_file(const std::string& game_id) {
     std::filesystem::remove(stored_rom_file(game_id), ignored);
 }
 
+// The kept image of the game or, when none is kept, its stored ROM file, if it has the
+// registered hash. A stored file that does not is deleted.
+std::optional<std::vector<std::uint8_t>> matching_image(const GameRegistration& game) {
+    if (std::optional<std::vector<std::uint8_t>> image = kept_image(game.game_id)) {
+        if (rom_hash(*image) != game.rom_hash) return std::nullopt;
+        return image;
+    }
+    std::vector<std::uint8_t> image = read_whole_file(stored_rom_file(game.game_id));
+    if (!image.empty() && rom_hash(image) == game.rom_hash) return image;
+    delete_stored_rom_file(game.game_id);
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::filesystem::path stored_rom_file(const std::string& game_id) {
+    return get_data_folder_path() / (game_id + ".z64");
+}
 
 void set_rom(std::vector<std::uint8_t> bytes) {
     std::lock_guard lock(store().mutex);
@@ -54,12 +66,7 @@ std::span<const std::uint8_t> get_rom() { return store().rom; }
 
 void copy_rom_to_rdram(std::uint8_t* rdram, std::uint32_t guest_address, std::uint32_t cart_address,
                        std::uint32_t length) {
-    std::span<const std::uint8_t> rom = get_rom();
-    std::uint64_t offset = cart_address - kCartRomBase;
-    std::uint64_t available = offset < rom.size() ? rom.size() - offset : 0;
-    std::uint32_t copied = static_cast<std::uint32_t>(std::min<std::uint64_t>(available, length));
-    if (copied != 0) copy_to_guest(rdram, guest_address, rom.data() + offset, copied);
-    if (copied < length) fill_guest(rdram, guest_address + copied, 0, length - copied);
+    copy_to_guest_zero_padded(rdram, guest_address, get_rom(), cart_address - kCartRomBase, length);
 }
 
 void keep_rom_in_memory(const std::string& game_id, std::vector<std::uint8_t> image) {
@@ -67,31 +74,15 @@ void keep_rom_in_memory(const std::string& game_id, std::vector<std::uint8_t> im
     store().memory_roms[game_id] = std::move(image);
 }
 
-bool is_stored_rom_valid(const GameRegistration& registration) {
-    if (std::optional<std::vector<std::uint8_t>> image = kept_image(registration.game_id)) {
-        return rom_hash(*image) == registration.rom_hash;
-    }
-    std::vector<std::uint8_t> image = read_whole_file(stored_rom_file(registration.game_id));
-    if (!image.empty() && rom_hash(image) == registration.rom_hash) return true;
-    delete_stored_rom_file(registration.game_id);
-    return false;
-}
+bool is_stored_rom_valid(const GameRegistration& registration) { return matching_image(registration).has_value(); }
 
 bool load_stored_rom(const std::string& game_id) {
     std::optional<GameRegistration> game = find_game(game_id);
     if (!game) return false;
-    if (std::optional<std::vector<std::uint8_t>> image = kept_image(game_id)) {
-        if (rom_hash(*image) != game->rom_hash) return false;
-        set_rom(std::move(*image));
-        return true;
-    }
-    std::vector<std::uint8_t> image = read_whole_file(stored_rom_file(game_id));
-    if (!image.empty() && rom_hash(image) == game->rom_hash) {
-        set_rom(std::move(image));
-        return true;
-    }
-    delete_stored_rom_file(game_id);
-    return false;
+    std::optional<std::vector<std::uint8_t>> image = matching_image(*game);
+    if (!image) return false;
+    set_rom(std::move(*image));
+    return true;
 }
 
 void clear_stored_roms() {

@@ -3,6 +3,7 @@
 // the boot copy all take their bytes here.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ std::span<const std::uint8_t> get_rom();
 // guest memory, byte by byte through the swizzle. Bytes past the end of the ROM read as zero.
 void copy_rom_to_rdram(std::uint8_t* rdram, std::uint32_t guest_address, std::uint32_t cart_address,
                        std::uint32_t length);
+
+// <data folder>/<game id>.z64, where a selected image is stored when the game program asks
+// for it.
+std::filesystem::path stored_rom_file(const std::string& game_id);
 
 // Keeps a selected image in memory for the game's next start, replacing an earlier one.
 void keep_rom_in_memory(const std::string& game_id, std::vector<std::uint8_t> image);

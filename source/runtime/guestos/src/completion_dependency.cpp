@@ -14,6 +14,7 @@
 
 #include "runtime/core/src/guest_memory.h"
 #include "runtime/guestos/src/external_messages.h"
+#include "runtime/guestos/src/message_queue.h"
 #include "runtime/guestos/src/thread_queue.h"
 #include "runtime/guestos/src/thread_records.h"
 #include "runtime/guestos/src/thread_scheduler.h"
@@ -22,9 +23,10 @@ namespace guestos {
 
 namespace {
 
-constexpr std::uint32_t kBlockedSenderList = 0x8002ECFCu;  // sender list of the queue at 0x8002ECF8
-constexpr std::uint32_t kQueueValidCount = 0x8002ED00u;
-constexpr std::uint32_t kQueueMsgCount = 0x8002ED08u;
+constexpr std::uint32_t kGameInitQueue = 0x8002ECF8u;  // the game-init thread's queue, which the scheduler fills
+constexpr std::uint32_t kBlockedSenderList = kGameInitQueue + kMesgQueueSenders;
+constexpr std::uint32_t kQueueValidCount = kGameInitQueue + kMesgQueueValidCount;
+constexpr std::uint32_t kQueueMsgCount = kGameInitQueue + kMesgQueueMsgCount;
 constexpr std::int32_t kFullQueueCount = 60;
 constexpr std::uint32_t kGfxTasksPending = 0x8002EB70u;  // s16: graphics tasks not yet completed
 

@@ -7,6 +7,7 @@
 #include "runtime/core/src/function_table.h"
 #include "runtime/core/src/guest_calling_convention.h"
 #include "runtime/core/src/guest_memory.h"
+#include "runtime/guestos/src/os_entry_addresses.h"
 #include "runtime/guestos/src/os_services.h"
 
 namespace guestos {
@@ -23,29 +24,29 @@ namespace {
 const OsServices& services() { return os_services(); }
 
 constexpr game::GuestFunctionRow kOsEntryRows[] = {
-    {0x80006D40, osViSetMode, 0},
-    {0x800073B0, osGetTime, 0},
-    {0x80007440, osJamMesg, 0},
-    {0x80007790, osViGetCurrentFramebuffer, 0},
-    {0x800077D0, osViGetNextFramebuffer, 0},
-    {0x80007AB4, osSpTaskStartGo, 0},
-    {0x80007D20, osViSetSpecialFeatures, 0},
-    {0x80008380, osSetThreadPri, 0},
-    {0x80009450, osContInit, 0},
-    {0x80009730, osContStartQuery, 0},
-    {0x800097AC, osContGetQuery, 0},
-    {0x800097D0, osContStartReadData, 0},
-    {0x80009854, osContGetReadData, 0},
-    {0x80009F20, motor_control, 0},
-    {0x8000A088, motor_control, 0},
-    {0x8000A194, osMotorInit, 0},
-    {0x8000A2F0, osMotorStop, 0},
-    {0x8000BF00, osAiSetFrequency, 0},
-    {0x8000C490, osGetThreadPri, 0},
-    {0x8000C970, osGetCount, 0},
-    {0x8000D5C0, osVirtualToPhysical, 0},
-    {0x8000E3D0, osSetTimer, 0},
-    {0x8000FBA0, osDestroyThread, 0},
+    {os_address::kViSetMode, osViSetMode, 0},
+    {os_address::kGetTime, osGetTime, 0},
+    {os_address::kJamMesg, osJamMesg, 0},
+    {os_address::kViGetCurrentFramebuffer, osViGetCurrentFramebuffer, 0},
+    {os_address::kViGetNextFramebuffer, osViGetNextFramebuffer, 0},
+    {os_address::kSpTaskStartGo, osSpTaskStartGo, 0},
+    {os_address::kViSetSpecialFeatures, osViSetSpecialFeatures, 0},
+    {os_address::kSetThreadPri, osSetThreadPri, 0},
+    {os_address::kContInit, osContInit, 0},
+    {os_address::kContStartQuery, osContStartQuery, 0},
+    {os_address::kContGetQuery, osContGetQuery, 0},
+    {os_address::kContStartReadData, osContStartReadData, 0},
+    {os_address::kContGetReadData, osContGetReadData, 0},
+    {os_address::kMotorControl, motor_control, 0},
+    {os_address::kMotorControlSecond, motor_control, 0},
+    {os_address::kMotorInit, osMotorInit, 0},
+    {os_address::kMotorStop, osMotorStop, 0},
+    {os_address::kAiSetFrequency, osAiSetFrequency, 0},
+    {os_address::kGetThreadPri, osGetThreadPri, 0},
+    {os_address::kGetCount, osGetCount, 0},
+    {os_address::kVirtualToPhysical, osVirtualToPhysical, 0},
+    {os_address::kSetTimer, osSetTimer, 0},
+    {os_address::kDestroyThread, osDestroyThread, 0},
 };
 
 constexpr HookedOsEntry kHookedOsEntries[] = {

@@ -39,6 +39,10 @@ std::uint64_t retrace_due_nanoseconds(std::uint64_t retrace) {
     return retrace * 1000000 / kRetracesPerSecond * 1000;
 }
 
+std::uint64_t retrace_after(std::uint64_t nanoseconds) {
+    return kRetracesPerSecond * nanoseconds / kNanosecondsPerSecond + 1;
+}
+
 ViRetraceLoop::ViRetraceLoop(std::uint8_t* rdram, RuntimeClock& clock, Seams seams)
     : rdram_(rdram), clock_(clock), seams_(std::move(seams)) {}
 
@@ -54,7 +58,7 @@ void ViRetraceLoop::run_retrace() {
 
 void ViRetraceLoop::pace() {
     sleep_until(clock_, retrace_due_nanoseconds(retraces_));
-    retraces_ = kRetracesPerSecond * clock_.elapsed_nanoseconds() / kNanosecondsPerSecond + 1;
+    retraces_ = retrace_after(clock_.elapsed_nanoseconds());
 }
 
 void ViRetraceLoop::show_placeholder() {

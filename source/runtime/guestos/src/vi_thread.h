@@ -44,6 +44,8 @@ private:
 
 // The nanosecond (since the clock origin) at which retrace `retrace` is due.
 std::uint64_t retrace_due_nanoseconds(std::uint64_t retrace);
+// The first retrace due after `nanoseconds` since the clock origin.
+std::uint64_t retrace_after(std::uint64_t nanoseconds);
 
 void start_vi_thread(std::uint8_t* rdram);
 // Joins the "VI Thread" if it runs; it ends at the first retrace after the exit flag.
