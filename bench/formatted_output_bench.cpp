@@ -55,8 +55,8 @@ BENCHMARK(BM_GuestFormat);
 void BM_HostSnprintf(benchmark::State& state) {
     char buffer[256];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(std::snprintf(buffer, sizeof(buffer), kFormatText, 1234, "player", -17.625,
-                                               0.000321, 0xBEEF));
+        benchmark::DoNotOptimize(
+            std::snprintf(buffer, sizeof(buffer), kFormatText, 1234, "player", -17.625, 0.000321, 0xBEEF));
         benchmark::ClobberMemory();
     }
 }

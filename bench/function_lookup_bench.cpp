@@ -67,6 +67,6 @@ BENCHMARK(BM_SortedVectorLookup);
 
 int main(int argc, char** argv) {
     return bench_support::run_with_ratio(
-        argc, argv, bench_support::RatioReport("BM_GetFunction", "BM_SortedVectorLookup",
-                                                    "get_function / sorted-vector lookup"));
+        argc, argv,
+        bench_support::RatioReport("BM_GetFunction", "BM_SortedVectorLookup", "get_function / sorted-vector lookup"));
 }

@@ -23,9 +23,9 @@ namespace {
 
 constexpr int kRoundTripsPerBatch = 1000;
 
-constexpr std::uint32_t kRequests = 0x80100000u;   // caller -> echo
-constexpr std::uint32_t kReplies = 0x80100100u;    // echo -> caller
-constexpr std::uint32_t kBatches = 0x80100200u;    // host -> caller: run one batch
+constexpr std::uint32_t kRequests = 0x80100000u;  // caller -> echo
+constexpr std::uint32_t kReplies = 0x80100100u;   // echo -> caller
+constexpr std::uint32_t kBatches = 0x80100200u;   // host -> caller: run one batch
 constexpr std::uint32_t kIdle = 0x80200000u, kCaller = 0x80200200u, kEcho = 0x80200400u;
 constexpr std::uint32_t kIdleEntry = 0x80F00000u, kCallerEntry = 0x80F00010u, kEchoEntry = 0x80F00020u;
 
@@ -57,7 +57,8 @@ void echo_entry(std::uint8_t* rdram, runtime::GuestCpuContext*) {
 }
 
 void BM_GuestThreadHandoffRoundTrip(benchmark::State& state) {
-    auto memory = platform::GuestMemoryReservation::reserve(runtime::kGuestReservationBytes, runtime::kGuestAccessibleBytes);
+    auto memory =
+        platform::GuestMemoryReservation::reserve(runtime::kGuestReservationBytes, runtime::kGuestAccessibleBytes);
     std::uint8_t* rdram = memory.base();
     runtime::register_section_table(nullptr, 0, 0, nullptr, 0);
     runtime::init_section_lookup();
@@ -116,6 +117,7 @@ BENCHMARK(BM_BinarySemaphorePingPong)->UseRealTime();
 
 int main(int argc, char** argv) {
     return bench_support::run_with_ratio(
-        argc, argv, bench_support::RatioReport("BM_GuestThreadHandoffRoundTrip", "BM_BinarySemaphorePingPong",
-                                                    "guest-thread hand-off / binary-semaphore ping-pong", true));
+        argc, argv,
+        bench_support::RatioReport("BM_GuestThreadHandoffRoundTrip", "BM_BinarySemaphorePingPong",
+                                   "guest-thread hand-off / binary-semaphore ping-pong", true));
 }

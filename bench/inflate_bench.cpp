@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/support/ratio_report.h"
-#include "game/system/rom_inflate.h"
 #include "game/system/rom_decoder_memory.h"
+#include "game/system/rom_inflate.h"
 #include "runtime/core/src/function_table.h"
 #include "runtime/core/src/guest_calling_convention.h"
 #include "tests/support/guest_machine.h"

@@ -19,11 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
-#include <limits>
-#include <memory>
 
 #include "tests/render-interface/vulkan/triangle_pipeline.h"
 
@@ -61,7 +61,7 @@ struct Scene {
         targetDesc.format = RenderFormat::R8G8B8A8_UNORM;
         targetDesc.flags = RenderTextureFlag::RENDER_TARGET;
         target = device->createTexture(targetDesc);
-        const RenderTexture *attachments[] = {target.get()};
+        const RenderTexture* attachments[] = {target.get()};
         RenderFramebufferDesc framebufferDesc;
         framebufferDesc.colorAttachments = attachments;
         framebufferDesc.colorAttachmentsCount = 1;
@@ -87,7 +87,7 @@ struct Scene {
 
     void submit() {
         list->end();
-        const RenderCommandList *lists[] = {list.get()};
+        const RenderCommandList* lists[] = {list.get()};
         queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
         queue->waitForCommandFence(fence.get());
     }
@@ -105,9 +105,9 @@ struct Scene {
     }
 };
 
-Scene &scene() {
-    static Scene *instance = [] {
-        auto *created = new Scene();
+Scene& scene() {
+    static Scene* instance = [] {
+        auto* created = new Scene();
         if (!created->create()) {
             std::fprintf(stderr, "No Vulkan device for the benchmark.\n");
             std::exit(1);
@@ -119,8 +119,8 @@ Scene &scene() {
 
 const float Tint[4] = {1, 1, 1, 1};
 
-void BM_InterfaceFrame(benchmark::State &state) {
-    Scene &s = scene();
+void BM_InterfaceFrame(benchmark::State& state) {
+    Scene& s = scene();
     const RenderViewport viewport = {0, 0, float(TargetSize), float(TargetSize), 0, 1};
     const RenderRect scissor = {0, 0, int32_t(TargetSize), int32_t(TargetSize)};
     const RenderVertexBufferView view = {s.vertices->at(0), 3 * test::TriangleVertexStride};
@@ -143,22 +143,23 @@ void BM_InterfaceFrame(benchmark::State &state) {
 }
 
 // The same frame written straight against Vulkan with the interface's handles.
-void BM_BareVulkanFrame(benchmark::State &state) {
-    Scene &s = scene();
-    auto *device = static_cast<VulkanDevice *>(s.device.get());
-    auto *queue = static_cast<VulkanCommandQueue *>(s.queue.get());
-    VkCommandBuffer commandBuffer = static_cast<VulkanCommandList *>(s.list.get())->vk;
-    VkFence fence = static_cast<VulkanCommandFence *>(s.fence.get())->vk;
-    const auto *framebuffer = static_cast<const VulkanFramebuffer *>(s.framebuffer.get());
-    VkPipeline pipeline = static_cast<const VulkanRenderPipeline *>(s.triangle.pipeline.get())->vk;
-    VkPipelineLayout layout = static_cast<const VulkanPipelineLayout *>(s.triangle.layout.get())->vk;
-    VkBuffer vertexBuffer = static_cast<const VulkanBuffer *>(s.vertices.get())->vk;
+void BM_BareVulkanFrame(benchmark::State& state) {
+    Scene& s = scene();
+    auto* device = static_cast<VulkanDevice*>(s.device.get());
+    auto* queue = static_cast<VulkanCommandQueue*>(s.queue.get());
+    VkCommandBuffer commandBuffer = static_cast<VulkanCommandList*>(s.list.get())->vk;
+    VkFence fence = static_cast<VulkanCommandFence*>(s.fence.get())->vk;
+    const auto* framebuffer = static_cast<const VulkanFramebuffer*>(s.framebuffer.get());
+    VkPipeline pipeline = static_cast<const VulkanRenderPipeline*>(s.triangle.pipeline.get())->vk;
+    VkPipelineLayout layout = static_cast<const VulkanPipelineLayout*>(s.triangle.layout.get())->vk;
+    VkBuffer vertexBuffer = static_cast<const VulkanBuffer*>(s.vertices.get())->vk;
     const VkDeviceSize offset = 0;
     const VkViewport viewport = {0, 0, float(TargetSize), float(TargetSize), 0, 1};
     const VkRect2D scissor = {{0, 0}, {TargetSize, TargetSize}};
     for (auto _ : state) {
         vkResetCommandBuffer(commandBuffer, 0);
-        VkCommandBufferBeginInfo beginInfo = makeVkStruct<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
+        VkCommandBufferBeginInfo beginInfo =
+            makeVkStruct<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
         beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
         vkBeginCommandBuffer(commandBuffer, &beginInfo);
         vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
@@ -197,8 +198,8 @@ BENCHMARK(BM_InterfaceFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 // Keeps each benchmark's time per frame so the ratio can be printed after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
             const std::string name = run.benchmark_name();
             const double perIteration = run.GetAdjustedRealTime();
             if (name.find("BM_BareVulkanFrame") == 0) bare = perIteration;
@@ -210,9 +211,9 @@ public:
     double rhi = 0;
 };
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

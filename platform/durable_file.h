@@ -11,17 +11,14 @@ namespace platform {
 
 // Creates `path` (failing if it already exists), writes all of `bytes` and flushes them to the
 // disk. On failure the partial file is removed and `error` (when given) gets one sentence.
-bool write_new_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                            std::string* error);
+bool write_new_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error);
 
 // Creates or truncates `path`, writes all of `bytes` and flushes them to the disk.
-bool write_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                        std::string* error);
+bool write_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error);
 
 // Moves `source` over `target` in one step (both in the same folder, or at least on one file
 // system) and flushes the folder so the new name is on the disk.
-bool replace_file_durably(const std::filesystem::path& source, const std::filesystem::path& target,
-                          std::string* error);
+bool replace_file_durably(const std::filesystem::path& source, const std::filesystem::path& target, std::string* error);
 
 // Flushes the folder's entries (names created, renamed or removed in it) to the disk.
 bool flush_folder(const std::filesystem::path& folder);

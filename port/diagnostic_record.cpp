@@ -7,9 +7,7 @@
 
 namespace velkor {
 
-void print_record(const std::string& record) {
-    std::fwrite(record.data(), 1, record.size(), stdout);
-}
+void print_record(const std::string& record) { std::fwrite(record.data(), 1, record.size(), stdout); }
 
 std::string format_record(const char* format, ...) {
     std::va_list arguments;

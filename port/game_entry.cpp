@@ -163,7 +163,8 @@ private:
             start_sdl(sdl_audio);
             sdl_started_ = true;
             input::set_current_system(std::make_unique<input::System>());
-            install_native_input_seam({nullptr, [] { return static_cast<ControllerSource*>(input::current_system()); }});
+            install_native_input_seam(
+                {nullptr, [] { return static_cast<ControllerSource*>(input::current_system()); }});
             window_ = create_program_window(stage_at(StageLevel::framebuffer));
         } catch (const std::runtime_error& error) {
             fail_startup_check(error.what());
@@ -192,8 +193,8 @@ private:
 
     void start_port_threads() {
         if (scripted_input_file_from_environment()) {
-            scripted_input_ = std::make_unique<ScriptedInputThread>(scripted_input_state(), scripted_input_file_from_environment,
-                                                                    scripted_input_now_ms, print_record);
+            scripted_input_ = std::make_unique<ScriptedInputThread>(
+                scripted_input_state(), scripted_input_file_from_environment, scripted_input_now_ms, print_record);
         }
         if (playing_run()) audio_pump_ = std::make_unique<AudioPumpThread>();
     }
@@ -211,7 +212,8 @@ private:
     void shut_down() {
         if (scripted_input_) scripted_input_->request_stop_and_join();
         if (audio_pump_) audio_pump_->request_stop_and_join();
-        std::printf("NATIVE_VI_TOTAL: %llu\n", static_cast<unsigned long long>(boot_progress().framebuffer_swaps.load()));
+        std::printf("NATIVE_VI_TOTAL: %llu\n",
+                    static_cast<unsigned long long>(boot_progress().framebuffer_swaps.load()));
         std::puts("NATIVE_RUNTIME_RETURNED: shutdown completed");
         if (input::current_system() != nullptr) input::current_system()->close_all_devices();
         install_native_input_seam({});

@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 
-
 namespace velkor {
 
 namespace {

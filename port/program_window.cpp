@@ -53,7 +53,8 @@ void start_sdl(bool with_audio) {
 ProgramWindow create_program_window(bool visible) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_VULKAN;
     if (!visible) flags |= SDL_WINDOW_HIDDEN;
-    SDL_Window* window = SDL_CreateWindow(window_title(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600, flags);
+    SDL_Window* window =
+        SDL_CreateWindow(window_title(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600, flags);
     if (window == nullptr) raise_sdl_error();
     SDL_SetWindowMinimumSize(window, 640, 360);
     ProgramWindow result{window, {}};

@@ -60,7 +60,9 @@ std::optional<std::filesystem::path> scripted_input_file_from_environment() {
 
 ScriptedInputThread::ScriptedInputThread(ScriptedInputState& state, FileLocator locate, Clock now_ms,
                                          RecordSink records)
-    : reader_(state, std::move(records)), locate_(std::move(locate)), now_ms_(std::move(now_ms)),
+    : reader_(state, std::move(records)),
+      locate_(std::move(locate)),
+      now_ms_(std::move(now_ms)),
       thread_(kPollInterval, [this] { poll_once(); }) {}
 
 void ScriptedInputThread::poll_once() {

@@ -36,4 +36,4 @@ struct RenderDeviceDescription {
     uint64_t dedicatedVideoMemory = 0;
 };
 
-} // namespace rhi
+}  // namespace rhi

@@ -28,45 +28,132 @@ enum class RenderCommandListType : uint32_t { UNKNOWN = 0, DIRECT = 1, COMPUTE =
 enum class RenderShaderFormat : uint32_t { UNKNOWN = 0, DXIL = 1, SPIRV = 2 };
 enum class RenderTextureDimension : uint32_t { UNKNOWN = 0, TEXTURE_1D = 1, TEXTURE_2D = 2, TEXTURE_3D = 3 };
 enum class RenderTextureArrangement : uint32_t { UNKNOWN = 0, ROW_MAJOR = 1 };
-enum class RenderTextureViewDimension : uint32_t { UNKNOWN = 0, TEXTURE_1D = 1, TEXTURE_2D = 2, TEXTURE_3D = 3, TEXTURE_CUBE = 4 };
+enum class RenderTextureViewDimension : uint32_t {
+    UNKNOWN = 0,
+    TEXTURE_1D = 1,
+    TEXTURE_2D = 2,
+    TEXTURE_3D = 3,
+    TEXTURE_CUBE = 4
+};
 enum class RenderSwizzle : uint8_t { IDENTITY = 0, ZERO = 1, ONE = 2, R = 3, G = 4, B = 5, A = 6 };
 enum class RenderFilter : uint32_t { UNKNOWN = 0, NEAREST = 1, LINEAR = 2 };
 enum class RenderMipmapMode : uint32_t { UNKNOWN = 0, NEAREST = 1, LINEAR = 2 };
-enum class RenderTextureAddressMode : uint32_t { UNKNOWN = 0, WRAP = 1, MIRROR = 2, CLAMP = 3, BORDER = 4, MIRROR_ONCE = 5 };
+enum class RenderTextureAddressMode : uint32_t {
+    UNKNOWN = 0,
+    WRAP = 1,
+    MIRROR = 2,
+    CLAMP = 3,
+    BORDER = 4,
+    MIRROR_ONCE = 5
+};
 enum class RenderBorderColor : uint32_t { UNKNOWN = 0, TRANSPARENT_BLACK = 1, OPAQUE_BLACK = 2, OPAQUE_WHITE = 3 };
 enum class RenderComparisonFunction : uint32_t {
-    UNKNOWN = 0, NEVER = 1, LESS = 2, EQUAL = 3, LESS_EQUAL = 4, GREATER = 5, NOT_EQUAL = 6, GREATER_EQUAL = 7, ALWAYS = 8
+    UNKNOWN = 0,
+    NEVER = 1,
+    LESS = 2,
+    EQUAL = 3,
+    LESS_EQUAL = 4,
+    GREATER = 5,
+    NOT_EQUAL = 6,
+    GREATER_EQUAL = 7,
+    ALWAYS = 8
 };
 enum class RenderStencilOp : uint32_t {
-    UNKNOWN = 0, KEEP = 1, ZERO = 2, REPLACE = 3, INCREMENT_AND_CLAMP = 4, DECREMENT_AND_CLAMP = 5, INVERT = 6,
-    INCREMENT_AND_WRAP = 7, DECREMENT_AND_WRAP = 8
+    UNKNOWN = 0,
+    KEEP = 1,
+    ZERO = 2,
+    REPLACE = 3,
+    INCREMENT_AND_CLAMP = 4,
+    DECREMENT_AND_CLAMP = 5,
+    INVERT = 6,
+    INCREMENT_AND_WRAP = 7,
+    DECREMENT_AND_WRAP = 8
 };
 enum class RenderBlend : uint32_t {
-    UNKNOWN = 0, ZERO = 1, ONE = 2, SRC_COLOR = 3, INV_SRC_COLOR = 4, SRC_ALPHA = 5, INV_SRC_ALPHA = 6, DEST_ALPHA = 7,
-    INV_DEST_ALPHA = 8, DEST_COLOR = 9, INV_DEST_COLOR = 10, SRC_ALPHA_SAT = 11, BLEND_FACTOR = 12,
-    INV_BLEND_FACTOR = 13, SRC1_COLOR = 14, INV_SRC1_COLOR = 15, SRC1_ALPHA = 16, INV_SRC1_ALPHA = 17
+    UNKNOWN = 0,
+    ZERO = 1,
+    ONE = 2,
+    SRC_COLOR = 3,
+    INV_SRC_COLOR = 4,
+    SRC_ALPHA = 5,
+    INV_SRC_ALPHA = 6,
+    DEST_ALPHA = 7,
+    INV_DEST_ALPHA = 8,
+    DEST_COLOR = 9,
+    INV_DEST_COLOR = 10,
+    SRC_ALPHA_SAT = 11,
+    BLEND_FACTOR = 12,
+    INV_BLEND_FACTOR = 13,
+    SRC1_COLOR = 14,
+    INV_SRC1_COLOR = 15,
+    SRC1_ALPHA = 16,
+    INV_SRC1_ALPHA = 17
 };
 enum class RenderBlendOperation : uint32_t { UNKNOWN = 0, ADD = 1, SUBTRACT = 2, REV_SUBTRACT = 3, MIN = 4, MAX = 5 };
 enum class RenderLogicOperation : uint32_t {
-    UNKNOWN = 0, CLEAR = 1, SET = 2, COPY = 3, COPY_INVERTED = 4, NOOP = 5, INVERT = 6, AND = 7, NAND = 8, OR = 9,
-    NOR = 10, XOR = 11, EQUIV = 12, AND_REVERSE = 13, AND_INVERTED = 14, OR_REVERSE = 15, OR_INVERTED = 16
+    UNKNOWN = 0,
+    CLEAR = 1,
+    SET = 2,
+    COPY = 3,
+    COPY_INVERTED = 4,
+    NOOP = 5,
+    INVERT = 6,
+    AND = 7,
+    NAND = 8,
+    OR = 9,
+    NOR = 10,
+    XOR = 11,
+    EQUIV = 12,
+    AND_REVERSE = 13,
+    AND_INVERTED = 14,
+    OR_REVERSE = 15,
+    OR_INVERTED = 16
 };
 enum class RenderPrimitiveTopology : uint32_t {
-    UNKNOWN = 0, POINT_LIST = 1, LINE_LIST = 2, LINE_STRIP = 3, TRIANGLE_LIST = 4, TRIANGLE_STRIP = 5, TRIANGLE_FAN = 6
+    UNKNOWN = 0,
+    POINT_LIST = 1,
+    LINE_LIST = 2,
+    LINE_STRIP = 3,
+    TRIANGLE_LIST = 4,
+    TRIANGLE_STRIP = 5,
+    TRIANGLE_FAN = 6
 };
 enum class RenderCullMode : uint32_t { UNKNOWN = 0, NONE = 1, FRONT = 2, BACK = 3 };
 enum class RenderFrontFace : uint32_t { UNKNOWN = 0, CLOCKWISE = 1, COUNTER_CLOCKWISE = 2 };
 enum class RenderInputSlotClassification : uint32_t { UNKNOWN = 0, PER_VERTEX_DATA = 1, PER_INSTANCE_DATA = 2 };
 enum class RenderDescriptorRangeType : uint32_t {
-    UNKNOWN = 0, CONSTANT_BUFFER = 1, FORMATTED_BUFFER = 2, READ_WRITE_FORMATTED_BUFFER = 3, TEXTURE = 4,
-    READ_WRITE_TEXTURE = 5, SAMPLER = 6, STRUCTURED_BUFFER = 7, READ_WRITE_STRUCTURED_BUFFER = 8,
-    BYTE_ADDRESS_BUFFER = 9, READ_WRITE_BYTE_ADDRESS_BUFFER = 10, ACCELERATION_STRUCTURE = 11
+    UNKNOWN = 0,
+    CONSTANT_BUFFER = 1,
+    FORMATTED_BUFFER = 2,
+    READ_WRITE_FORMATTED_BUFFER = 3,
+    TEXTURE = 4,
+    READ_WRITE_TEXTURE = 5,
+    SAMPLER = 6,
+    STRUCTURED_BUFFER = 7,
+    READ_WRITE_STRUCTURED_BUFFER = 8,
+    BYTE_ADDRESS_BUFFER = 9,
+    READ_WRITE_BYTE_ADDRESS_BUFFER = 10,
+    ACCELERATION_STRUCTURE = 11
 };
-enum class RenderRootDescriptorType : uint32_t { UNKNOWN = 0, CONSTANT_BUFFER = 1, SHADER_RESOURCE = 2, UNORDERED_ACCESS = 3 };
+enum class RenderRootDescriptorType : uint32_t {
+    UNKNOWN = 0,
+    CONSTANT_BUFFER = 1,
+    SHADER_RESOURCE = 2,
+    UNORDERED_ACCESS = 3
+};
 enum class RenderShaderVisibility : uint32_t { UNKNOWN = 0, ALL = 1, VERTEX = 2, GEOMETRY = 3, PIXEL = 4 };
 enum class RenderTextureLayout : uint32_t {
-    UNKNOWN = 0, GENERAL = 1, SHADER_READ = 2, COLOR_WRITE = 3, DEPTH_WRITE = 4, DEPTH_READ = 5, COPY_SOURCE = 6,
-    COPY_DEST = 7, RESOLVE_SOURCE = 8, RESOLVE_DEST = 9, PRESENT = 10
+    UNKNOWN = 0,
+    GENERAL = 1,
+    SHADER_READ = 2,
+    COLOR_WRITE = 3,
+    DEPTH_WRITE = 4,
+    DEPTH_READ = 5,
+    COPY_SOURCE = 6,
+    COPY_DEST = 7,
+    RESOLVE_SOURCE = 8,
+    RESOLVE_DEST = 9,
+    PRESENT = 10
 };
 enum class RenderResolveMode : uint32_t { MIN = 0, MAX = 1, AVERAGE = 2 };
 enum class RenderTextureCopyType : uint32_t { UNKNOWN = 0, SUBRESOURCE = 1, PLACED_FOOTPRINT = 2 };
@@ -85,7 +172,7 @@ inline constexpr uint32_t ACCELERATION_STRUCTURE_INPUT = 0x40;
 inline constexpr uint32_t ACCELERATION_STRUCTURE_SCRATCH = 0x80;
 inline constexpr uint32_t SHADER_BINDING_TABLE = 0x100;
 inline constexpr uint32_t UNORDERED_ACCESS = 0x200;
-} // namespace RenderBufferFlag
+}  // namespace RenderBufferFlag
 
 using RenderTextureFlags = uint32_t;
 namespace RenderTextureFlag {
@@ -95,7 +182,7 @@ inline constexpr uint32_t DEPTH_TARGET = 0x2;
 inline constexpr uint32_t STORAGE = 0x4;
 inline constexpr uint32_t UNORDERED_ACCESS = 0x8;
 inline constexpr uint32_t CUBE = 0x10;
-} // namespace RenderTextureFlag
+}  // namespace RenderTextureFlag
 
 using RenderBarrierStages = uint32_t;
 namespace RenderBarrierStage {
@@ -103,7 +190,7 @@ inline constexpr uint32_t NONE = 0x0;
 inline constexpr uint32_t GRAPHICS = 0x1;
 inline constexpr uint32_t COMPUTE = 0x2;
 inline constexpr uint32_t COPY = 0x4;
-} // namespace RenderBarrierStage
+}  // namespace RenderBarrierStage
 
 using RenderShaderStageFlags = uint32_t;
 namespace RenderShaderStageFlag {
@@ -117,13 +204,13 @@ inline constexpr uint32_t ANY_HIT = 0x20;
 inline constexpr uint32_t CLOSEST_HIT = 0x40;
 inline constexpr uint32_t MISS = 0x80;
 inline constexpr uint32_t CALLABLE = 0x200;
-} // namespace RenderShaderStageFlag
+}  // namespace RenderShaderStageFlag
 
 using RenderBufferAccessBits = uint32_t;
 namespace RenderBufferAccess {
 inline constexpr uint32_t READ = 0x1;
 inline constexpr uint32_t WRITE = 0x2;
-} // namespace RenderBufferAccess
+}  // namespace RenderBufferAccess
 
 // Sample counts as a bit set whose bit values are the counts themselves.
 using RenderSampleCounts = uint32_t;
@@ -141,7 +228,7 @@ struct RenderRange {
 };
 
 struct RenderBufferReference {
-    const RenderBuffer *ref = nullptr;
+    const RenderBuffer* ref = nullptr;
     uint64_t offset = 0;
 };
 
@@ -182,7 +269,7 @@ struct RenderTextureDesc {
     RenderMultisampling multisampling;
     RenderFormat format = RenderFormat::UNKNOWN;
     RenderTextureArrangement textureArrangement = RenderTextureArrangement::UNKNOWN;
-    const RenderClearValue *optimizedClearValue = nullptr;
+    const RenderClearValue* optimizedClearValue = nullptr;
     RenderTextureFlags flags = RenderTextureFlag::NONE;
     bool committed = false;
 };
@@ -226,11 +313,11 @@ struct RenderDescriptorRange {
     RenderDescriptorRangeType type = RenderDescriptorRangeType::UNKNOWN;
     uint32_t count = 0;
     uint32_t binding = 0;
-    const RenderSampler *const *immutableSampler = nullptr;
+    const RenderSampler* const* immutableSampler = nullptr;
 };
 
 struct RenderDescriptorSetDesc {
-    const RenderDescriptorRange *descriptorRanges = nullptr;
+    const RenderDescriptorRange* descriptorRanges = nullptr;
     uint32_t descriptorRangesCount = 0;
     bool lastRangeIsBoundless = false;
     uint32_t boundlessRangeSize = 0;
@@ -251,11 +338,11 @@ struct RenderRootDescriptorDesc {
 };
 
 struct RenderPipelineLayoutDesc {
-    const RenderPushConstantRange *pushConstantRanges = nullptr;
+    const RenderPushConstantRange* pushConstantRanges = nullptr;
     uint32_t pushConstantRangesCount = 0;
-    const RenderDescriptorSetDesc *descriptorSetDescs = nullptr;
+    const RenderDescriptorSetDesc* descriptorSetDescs = nullptr;
     uint32_t descriptorSetDescsCount = 0;
-    const RenderRootDescriptorDesc *rootDescriptorDescs = nullptr;
+    const RenderRootDescriptorDesc* rootDescriptorDescs = nullptr;
     uint32_t rootDescriptorDescsCount = 0;
     bool isLocal = false;
     bool allowInputLayout = false;
@@ -268,7 +355,7 @@ struct RenderInputSlot {
 };
 
 struct RenderInputElement {
-    const char *semanticName = nullptr;
+    const char* semanticName = nullptr;
     uint32_t semanticIndex = 0;
     uint32_t location = 0;
     RenderFormat format = RenderFormat::UNKNOWN;
@@ -302,10 +389,10 @@ struct RenderSpecConstant {
 inline constexpr uint32_t RenderMaxRenderTargets = 8;
 
 struct RenderGraphicsPipelineDesc {
-    const RenderPipelineLayout *pipelineLayout = nullptr;
-    const RenderShader *vertexShader = nullptr;
-    const RenderShader *geometryShader = nullptr;
-    const RenderShader *pixelShader = nullptr;
+    const RenderPipelineLayout* pipelineLayout = nullptr;
+    const RenderShader* vertexShader = nullptr;
+    const RenderShader* geometryShader = nullptr;
+    const RenderShader* pixelShader = nullptr;
     RenderComparisonFunction depthFunction = RenderComparisonFunction::LESS;
     bool depthClipEnabled = true;
     int32_t depthBias = 0;
@@ -331,18 +418,18 @@ struct RenderGraphicsPipelineDesc {
     bool logicOpEnabled = false;
     RenderLogicOperation logicOp = RenderLogicOperation::NOOP;
     RenderFormat depthTargetFormat = RenderFormat::UNKNOWN;
-    const RenderInputSlot *inputSlots = nullptr;
+    const RenderInputSlot* inputSlots = nullptr;
     uint32_t inputSlotsCount = 0;
-    const RenderInputElement *inputElements = nullptr;
+    const RenderInputElement* inputElements = nullptr;
     uint32_t inputElementsCount = 0;
-    const RenderSpecConstant *specConstants = nullptr;
+    const RenderSpecConstant* specConstants = nullptr;
     uint32_t specConstantsCount = 0;
 };
 
 struct RenderComputePipelineDesc {
-    const RenderPipelineLayout *pipelineLayout = nullptr;
-    const RenderShader *computeShader = nullptr;
-    const RenderSpecConstant *specConstants = nullptr;
+    const RenderPipelineLayout* pipelineLayout = nullptr;
+    const RenderShader* computeShader = nullptr;
+    const RenderSpecConstant* specConstants = nullptr;
     uint32_t specConstantsCount = 0;
     uint32_t threadGroupSizeX = 1;
     uint32_t threadGroupSizeY = 1;
@@ -350,11 +437,11 @@ struct RenderComputePipelineDesc {
 };
 
 struct RenderFramebufferDesc {
-    const RenderTexture *const *colorAttachments = nullptr;
-    const RenderTextureView *const *colorAttachmentViews = nullptr;
+    const RenderTexture* const* colorAttachments = nullptr;
+    const RenderTextureView* const* colorAttachmentViews = nullptr;
     uint32_t colorAttachmentsCount = 0;
-    const RenderTexture *depthAttachment = nullptr;
-    const RenderTextureView *depthAttachmentView = nullptr;
+    const RenderTexture* depthAttachment = nullptr;
+    const RenderTextureView* depthAttachmentView = nullptr;
     bool depthAttachmentReadOnly = false;
 };
 
@@ -369,7 +456,7 @@ struct RenderPoolDesc {
 // The window a swap chain presents to: the SDL window the program created with Vulkan
 // support. Its drawable size is the swap chain's client area.
 struct RenderWindow {
-    SDL_Window *window = nullptr;
+    SDL_Window* window = nullptr;
 };
 
 struct RenderSwapChainDesc {
@@ -381,12 +468,12 @@ struct RenderSwapChainDesc {
 };
 
 struct RenderBufferBarrier {
-    RenderBuffer *buffer = nullptr;
+    RenderBuffer* buffer = nullptr;
     RenderBufferAccessBits access = RenderBufferAccess::READ;
 };
 
 struct RenderTextureBarrier {
-    RenderTexture *texture = nullptr;
+    RenderTexture* texture = nullptr;
     RenderTextureLayout layout = RenderTextureLayout::UNKNOWN;
 };
 
@@ -434,8 +521,8 @@ struct RenderVertexBufferView {
 };
 
 struct RenderTextureCopyLocation {
-    const RenderTexture *texture = nullptr;
-    const RenderBuffer *buffer = nullptr;
+    const RenderTexture* texture = nullptr;
+    const RenderBuffer* buffer = nullptr;
     RenderTextureCopyType type = RenderTextureCopyType::UNKNOWN;
     struct {
         uint32_t mipLevel = 0;
@@ -450,7 +537,8 @@ struct RenderTextureCopyLocation {
         uint64_t offset = 0;
     } placedFootprint;
 
-    static RenderTextureCopyLocation Subresource(const RenderTexture *texture, uint32_t mipLevel = 0, uint32_t arrayIndex = 0) {
+    static RenderTextureCopyLocation Subresource(const RenderTexture* texture, uint32_t mipLevel = 0,
+                                                 uint32_t arrayIndex = 0) {
         RenderTextureCopyLocation location;
         location.texture = texture;
         location.type = RenderTextureCopyType::SUBRESOURCE;
@@ -459,8 +547,9 @@ struct RenderTextureCopyLocation {
         return location;
     }
 
-    static RenderTextureCopyLocation PlacedFootprint(const RenderBuffer *buffer, RenderFormat format, uint32_t width,
-                                                     uint32_t height, uint32_t depth, uint32_t rowWidth, uint64_t offset = 0) {
+    static RenderTextureCopyLocation PlacedFootprint(const RenderBuffer* buffer, RenderFormat format, uint32_t width,
+                                                     uint32_t height, uint32_t depth, uint32_t rowWidth,
+                                                     uint64_t offset = 0) {
         RenderTextureCopyLocation location;
         location.buffer = buffer;
         location.type = RenderTextureCopyType::PLACED_FOOTPRINT;
@@ -493,7 +582,7 @@ struct RenderBottomLevelASMesh {
 };
 
 struct RenderTopLevelASInstance {
-    const RenderBuffer *bottomLevelAS = nullptr;
+    const RenderBuffer* bottomLevelAS = nullptr;
     uint32_t instanceID = 0;
     uint32_t instanceMask = 0xFF;
     uint32_t instanceContributionToHitGroupIndex = 0;
@@ -522,32 +611,32 @@ struct RenderTopLevelASBuildInfo {
 };
 
 struct RenderRaytracingPipelineLibrarySymbol {
-    const char *importName = nullptr;
-    uint32_t type = 0; // 1 RAYGEN, 2 MISS, 3 CLOSEST_HIT, 4 ANY_HIT, 5 INTERSECTION, 6 CALLABLE
-    const char *exportName = nullptr;
-    const RenderSpecConstant *specConstants = nullptr;
+    const char* importName = nullptr;
+    uint32_t type = 0;  // 1 RAYGEN, 2 MISS, 3 CLOSEST_HIT, 4 ANY_HIT, 5 INTERSECTION, 6 CALLABLE
+    const char* exportName = nullptr;
+    const RenderSpecConstant* specConstants = nullptr;
     uint32_t specConstantsCount = 0;
 };
 
 struct RenderRaytracingPipelineLibrary {
-    const RenderShader *shader = nullptr;
-    const RenderRaytracingPipelineLibrarySymbol *symbols = nullptr;
+    const RenderShader* shader = nullptr;
+    const RenderRaytracingPipelineLibrarySymbol* symbols = nullptr;
     uint32_t symbolsCount = 0;
 };
 
 struct RenderRaytracingPipelineHitGroup {
-    const char *hitGroupName = nullptr;
-    const char *closestHitName = nullptr;
-    const char *anyHitName = nullptr;
-    const char *intersectionName = nullptr;
+    const char* hitGroupName = nullptr;
+    const char* closestHitName = nullptr;
+    const char* anyHitName = nullptr;
+    const char* intersectionName = nullptr;
 };
 
 struct RenderRaytracingPipelineDesc {
-    const RenderRaytracingPipelineLibrary *libraries = nullptr;
+    const RenderRaytracingPipelineLibrary* libraries = nullptr;
     uint32_t librariesCount = 0;
-    const RenderRaytracingPipelineHitGroup *hitGroups = nullptr;
+    const RenderRaytracingPipelineHitGroup* hitGroups = nullptr;
     uint32_t hitGroupsCount = 0;
-    const RenderPipelineLayout *globalPipelineLayout = nullptr;
+    const RenderPipelineLayout* globalPipelineLayout = nullptr;
     uint32_t maxPayloadSize = 0;
     uint32_t maxAttributeSize = 0;
     uint32_t maxRecursionDepth = 1;
@@ -555,7 +644,7 @@ struct RenderRaytracingPipelineDesc {
 };
 
 struct RenderShaderBindingGroup {
-    const RenderPipelineProgram *programs = nullptr;
+    const RenderPipelineProgram* programs = nullptr;
     uint32_t programsCount = 0;
 };
 
@@ -585,4 +674,4 @@ struct RenderShaderBindingTableInfo {
     std::string tableBufferData;
 };
 
-} // namespace rhi
+}  // namespace rhi

@@ -13,12 +13,15 @@ namespace bench_support {
 
 struct RatioReport {
     RatioReport(std::string ours_name, std::string reference_name, std::string what, bool wall_clock = false)
-        : ours(std::move(ours_name)), reference(std::move(reference_name)), label(std::move(what)), real_time(wall_clock) {}
+        : ours(std::move(ours_name)),
+          reference(std::move(reference_name)),
+          label(std::move(what)),
+          real_time(wall_clock) {}
 
-    std::string ours;       // benchmark name (or name prefix) of our code
-    std::string reference;  // benchmark name (or name prefix) of the reference
-    std::string label;      // what the ratio compares, e.g. "get_function / sorted-vector lookup"
-    bool real_time = false; // compare wall-clock time instead of CPU time
+    std::string ours;        // benchmark name (or name prefix) of our code
+    std::string reference;   // benchmark name (or name prefix) of the reference
+    std::string label;       // what the ratio compares, e.g. "get_function / sorted-vector lookup"
+    bool real_time = false;  // compare wall-clock time instead of CPU time
     // Prints the comparison; by default "<label> time ratio: <ours / reference>".
     std::function<void(double ours_time, double reference_time)> print;
 };

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/sections/empty_functions.h"
-#include "game/system/arithmetic64.h"
 #include "game/stand_ins/stand_ins.h"
+#include "game/system/arithmetic64.h"
 #include "game/system/block_memory.h"
 #include "game/system/boot.h"
 #include "game/system/device_registers.h"
@@ -46,10 +46,10 @@ struct SectionLayout {
 };
 
 constexpr std::array<SectionLayout, 4> kSections{{
-    {0x1000u, 0x80000400u, 0x2E4E0u},     // resident boot segment
-    {0xC00000u, 0x80086A50u, 0x9DFA0u},   // main code section
-    {0xC9DFA0u, 0x8038A400u, 0x2F650u},   // first code overlay
-    {0xCCD5F0u, 0x8038A400u, 0xAB70u},    // second code overlay
+    {0x1000u, 0x80000400u, 0x2E4E0u},    // resident boot segment
+    {0xC00000u, 0x80086A50u, 0x9DFA0u},  // main code section
+    {0xC9DFA0u, 0x8038A400u, 0x2F650u},  // first code overlay
+    {0xCCD5F0u, 0x8038A400u, 0xAB70u},   // second code overlay
 }};
 
 std::vector<GuestFunctionRow> rows_of(std::initializer_list<GuestFunctionRows> lists, std::uint32_t section_key) {
@@ -61,11 +61,27 @@ std::vector<GuestFunctionRow> rows_of(std::initializer_list<GuestFunctionRows> l
 }
 
 std::vector<GuestFunctionRow> boot_segment_rows() {
-    return rows_of({guestos::os_entry_rows(), no_op_system_call_rows(), boot_rows(), system_thread_rows(),
-                    scheduler_rows(), video_mode_rows(), frame_clock_rows(), thread_routine_rows(),
-                    device_register_rows(), float_math_rows(), integer_float_conversion_rows(), memory_routine_rows(),
-                    string_routine_rows(), arithmetic64_rows(), block_memory_rows(), matrix_rows(), float_digit_rows(),
-                    formatted_output_rows(), inflate_rows(), lzss_rows(), rom_transfer_lock_rows()},
+    return rows_of({guestos::os_entry_rows(),
+                    no_op_system_call_rows(),
+                    boot_rows(),
+                    system_thread_rows(),
+                    scheduler_rows(),
+                    video_mode_rows(),
+                    frame_clock_rows(),
+                    thread_routine_rows(),
+                    device_register_rows(),
+                    float_math_rows(),
+                    integer_float_conversion_rows(),
+                    memory_routine_rows(),
+                    string_routine_rows(),
+                    arithmetic64_rows(),
+                    block_memory_rows(),
+                    matrix_rows(),
+                    float_digit_rows(),
+                    formatted_output_rows(),
+                    inflate_rows(),
+                    lzss_rows(),
+                    rom_transfer_lock_rows()},
                    kSections[0].rom_offset);
 }
 
@@ -94,7 +110,8 @@ std::vector<runtime::RecompiledFunctionEntry> section_entries(const SectionLayou
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const GuestFunctionRow& row = rows[i];
         if (i > 0 && rows[i - 1].vram == row.vram) refuse_row("two functions", row.vram);
-        if (row.vram < section.vram || row.vram - section.vram >= section.size) refuse_row("function outside its section", row.vram);
+        if (row.vram < section.vram || row.vram - section.vram >= section.size)
+            refuse_row("function outside its section", row.vram);
         entries.push_back({row.function, row.vram - section.vram, row.size});
     }
     return entries;
@@ -108,8 +125,8 @@ struct BuiltTable {
         for (std::size_t i = 0; i < kSections.size(); ++i) {
             const SectionLayout& layout = kSections[i];
             entries[i] = section_entries(layout, section_rows(i));
-            sections[i] = {layout.rom_offset, layout.vram,  layout.size, entries[i].data(), entries[i].size(),
-                           nullptr,           0,            i};
+            sections[i] = {layout.rom_offset, layout.vram, layout.size, entries[i].data(),
+                           entries[i].size(), nullptr,     0,           i};
         }
     }
 };

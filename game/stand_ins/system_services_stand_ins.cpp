@@ -22,10 +22,18 @@ constexpr std::uint32_t kResourceRequestBuffer = 0x80156BC8u;
 }  // namespace
 
 void resource_load_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    runtime::GuestCall(rdram, ctx).u32(kResourceRequestQueue).u32(kResourceRequestBuffer).u32(1).call(os::kCreateMesgQueue);
+    runtime::GuestCall(rdram, ctx)
+        .u32(kResourceRequestQueue)
+        .u32(kResourceRequestBuffer)
+        .u32(1)
+        .call(os::kCreateMesgQueue);
     runtime::GuestStackFrame request(ctx, 8);
     for (;;) {
-        runtime::GuestCall(rdram, ctx).u32(kResourceRequestQueue).u32(request.address()).s32(os::kBlock).call(os::kRecvMesg);
+        runtime::GuestCall(rdram, ctx)
+            .u32(kResourceRequestQueue)
+            .u32(request.address())
+            .s32(os::kBlock)
+            .call(os::kRecvMesg);
     }
 }
 

@@ -24,7 +24,11 @@ constexpr std::uint32_t kRetraceSlots = 8;
 void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::GuestCall(rdram, ctx).u32(kRetraceQueue).u32(kRetraceBuffer).u32(kRetraceSlots).call(os::kCreateMesgQueue);
     runtime::GuestStackFrame client(ctx, kSchedClientSize);
-    runtime::GuestCall(rdram, ctx).u32(g_scheduler.address).u32(client.address()).u32(kRetraceQueue).call(sched_client_add);
+    runtime::GuestCall(rdram, ctx)
+        .u32(g_scheduler.address)
+        .u32(client.address())
+        .u32(kRetraceQueue)
+        .call(sched_client_add);
     runtime::GuestStackFrame message(ctx, 8);
     for (;;) {
         runtime::GuestCall(rdram, ctx).u32(kRetraceQueue).u32(message.address()).s32(os::kBlock).call(os::kRecvMesg);

@@ -35,7 +35,11 @@ void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 void init_thread_handle_message(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::GuestStackFrame message(ctx, 8);
-    runtime::GuestCall(rdram, ctx).u32(kInitThreadQueue.queue).u32(message.address()).s32(os::kBlock).call(os::kRecvMesg);
+    runtime::GuestCall(rdram, ctx)
+        .u32(kInitThreadQueue.queue)
+        .u32(message.address())
+        .s32(os::kBlock)
+        .call(os::kRecvMesg);
 }
 
 namespace {

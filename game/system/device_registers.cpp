@@ -56,7 +56,8 @@ void global_int_mask_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void global_int_mask_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    write_u32(rdram, g_global_int_mask.address, mem_u32(rdram, g_global_int_mask.address) | runtime::arg_u32(rdram, ctx, 0));
+    write_u32(rdram, g_global_int_mask.address,
+              mem_u32(rdram, g_global_int_mask.address) | runtime::arg_u32(rdram, ctx, 0));
 }
 
 void pi_raw_read_io(std::uint8_t* rdram, GuestCpuContext* ctx) { refuse_transfer(rdram, ctx); }
@@ -93,8 +94,7 @@ constexpr GuestFunctionRow kDeviceRegisterRows[] = {
 };
 
 constexpr GuestGlobal kDeviceRegisterGlobals[] = {
-    g_global_int_mask, g_pi_manager,     g_pi_current_handles,
-    g_pi_lock_created, g_pi_lock_buffer, g_pi_lock_queue,
+    g_global_int_mask, g_pi_manager, g_pi_current_handles, g_pi_lock_created, g_pi_lock_buffer, g_pi_lock_queue,
 };
 
 }  // namespace

@@ -257,8 +257,7 @@ void increment_digits_from(std::uint8_t* rdram, std::uint32_t& start, std::uint3
 }
 
 // A negative value that prints as nothing but zeros loses its sign.
-void clear_sign_of_zero_text(const std::uint8_t* rdram, std::uint32_t start, std::uint32_t last,
-                             std::uint8_t& sign) {
+void clear_sign_of_zero_text(const std::uint8_t* rdram, std::uint32_t start, std::uint32_t last, std::uint8_t& sign) {
     for (std::uint32_t p = last;; --p) {
         if (mem_u8(rdram, p) == '.') --p;
         if (mem_u8(rdram, p) != '0') return;
@@ -294,8 +293,7 @@ bool guest_double_is_inf(double value) {
 }
 
 std::uint32_t format_float_digits(std::uint8_t* rdram, double value, std::int32_t precision, std::uint32_t flags,
-                                  std::uint8_t& sign, std::uint8_t conversion, std::uint32_t start,
-                                  std::uint32_t end) {
+                                  std::uint8_t& sign, std::uint8_t conversion, std::uint32_t start, std::uint32_t end) {
     sign = 0;
     if (value < 0.0) {
         value = -value;
@@ -306,15 +304,30 @@ std::uint32_t format_float_digits(std::uint8_t* rdram, double value, std::int32_
     start += 1;
     std::int32_t integer_digits = 0;
     const std::uint32_t before_digits = generate_integer_digits(rdram, integral, start, end, integer_digits);
-    DigitJob job{rdram,     DigitText(rdram, start, end), start, before_digits, end, fract, precision,
-                 (flags & format_flags::kAlternate) != 0, integer_digits, sign};
+    DigitJob job{rdram,
+                 DigitText(rdram, start, end),
+                 start,
+                 before_digits,
+                 end,
+                 fract,
+                 precision,
+                 (flags & format_flags::kAlternate) != 0,
+                 integer_digits,
+                 sign};
     switch (conversion) {
-        case 'f': fixed_style(job); break;
+        case 'f':
+            fixed_style(job);
+            break;
         case 'e':
-        case 'E': exponent_style(job, conversion, false); break;
+        case 'E':
+            exponent_style(job, conversion, false);
+            break;
         case 'g':
-        case 'G': general_style(job, conversion); break;
-        default: break;
+        case 'G':
+            general_style(job, conversion);
+            break;
+        default:
+            break;
     }
     return job.text.position() - job.start;
 }
@@ -346,10 +359,10 @@ std::uint32_t write_exponent(std::uint8_t* rdram, std::uint32_t at, std::int32_t
 void fcvt_float_digits(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t sign_address = runtime::arg_u32(rdram, ctx, 4);
     std::uint8_t sign = 0;
-    const std::uint32_t length = format_float_digits(
-        rdram, runtime::fpr_double(*ctx, 12), runtime::arg_s32(rdram, ctx, 2), runtime::arg_u32(rdram, ctx, 3), sign,
-        static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 5)), runtime::arg_u32(rdram, ctx, 6),
-        runtime::arg_u32(rdram, ctx, 7));
+    const std::uint32_t length = format_float_digits(rdram, runtime::fpr_double(*ctx, 12),
+                                                     runtime::arg_s32(rdram, ctx, 2), runtime::arg_u32(rdram, ctx, 3),
+                                                     sign, static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 5)),
+                                                     runtime::arg_u32(rdram, ctx, 6), runtime::arg_u32(rdram, ctx, 7));
     write_u8(rdram, sign_address, sign);
     runtime::return_u32(ctx, length);
 }
@@ -361,10 +374,10 @@ void fcvt_round(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t sign_address = runtime::arg_u32(rdram, ctx, 6);
     std::int32_t exponent = exponent_address != 0 ? runtime::mem_s32(rdram, exponent_address) : 0;
     std::uint8_t sign = mem_u8(rdram, sign_address);
-    const std::uint32_t start = round_digit_text(
-        rdram, runtime::fpr_double(*ctx, 12), exponent_address != 0 ? &exponent : nullptr,
-        runtime::arg_u32(rdram, ctx, 3), runtime::arg_u32(rdram, ctx, 4),
-        static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 5)), sign);
+    const std::uint32_t start =
+        round_digit_text(rdram, runtime::fpr_double(*ctx, 12), exponent_address != 0 ? &exponent : nullptr,
+                         runtime::arg_u32(rdram, ctx, 3), runtime::arg_u32(rdram, ctx, 4),
+                         static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 5)), sign);
     if (exponent_address != 0) runtime::write_u32(rdram, exponent_address, static_cast<std::uint32_t>(exponent));
     write_u8(rdram, sign_address, sign);
     runtime::return_u32(ctx, start);

@@ -36,8 +36,7 @@ bool guest_double_is_inf(double value);
 // rounding added a leading digit. `sign` becomes '-' for a negative value that does not
 // print as zero, else 0. Nothing is written at or past `end`.
 std::uint32_t format_float_digits(std::uint8_t* rdram, double value, std::int32_t precision, std::uint32_t flags,
-                                  std::uint8_t& sign, std::uint8_t conversion, std::uint32_t start,
-                                  std::uint32_t end);
+                                  std::uint8_t& sign, std::uint8_t conversion, std::uint32_t start, std::uint32_t end);
 
 // Rounds the digit text [start, last_digit] by the next digit (from `fraction`, or
 // `next_digit` when the fraction is 0); returns the new start. With an exponent, a carry

@@ -30,10 +30,10 @@ struct TrigConstants {
     std::uint32_t zero;
 };
 
-constexpr TrigConstants kSinConstants = {section0::kSinCoefficients, section0::kSinInversePi,
-                                         section0::kSinPiHigh, section0::kSinPiLow, section0::kSinZero};
-constexpr TrigConstants kCosConstants = {section0::kCosCoefficients, section0::kCosInversePi,
-                                         section0::kCosPiHigh, section0::kCosPiLow, section0::kCosZero};
+constexpr TrigConstants kSinConstants = {section0::kSinCoefficients, section0::kSinInversePi, section0::kSinPiHigh,
+                                         section0::kSinPiLow, section0::kSinZero};
+constexpr TrigConstants kCosConstants = {section0::kCosCoefficients, section0::kCosInversePi, section0::kCosPiHigh,
+                                         section0::kCosPiLow, section0::kCosZero};
 
 // Bits 22-30 of a float: the exponent and the top mantissa bit.
 std::uint32_t exponent_and_top_bit(float x) {
@@ -42,9 +42,9 @@ std::uint32_t exponent_and_top_bit(float x) {
     return (bits >> 22) & 0x1FFu;
 }
 
-constexpr std::uint32_t kTinyArgument = 230;     // |x| < 1.5 * 2^-12
-constexpr std::uint32_t kNoReduction = 255;      // |x| < 1.5
-constexpr std::uint32_t kReducibleLimit = 310;   // |x| < 1.5 * 2^28
+constexpr std::uint32_t kTinyArgument = 230;    // |x| < 1.5 * 2^-12
+constexpr std::uint32_t kNoReduction = 255;     // |x| < 1.5
+constexpr std::uint32_t kReducibleLimit = 310;  // |x| < 1.5 * 2^28
 
 // dx + (dx * x^2) * (((P4 x^2 + P3) x^2 + P2) x^2 + P1)
 double odd_polynomial(const std::uint8_t* rdram, const TrigConstants& k, double dx) {

@@ -177,13 +177,27 @@ private:
             case ' ':
                 if (field.sign == 0) field.sign = ' ';
                 return true;
-            case '+': field.sign = '+'; return true;
-            case '#': field.flags |= flag::kAlternate; return true;
-            case '-': field.flags |= flag::kLeftJustify; return true;
-            case '0': field.flags |= flag::kZeroPad; return true;
-            case 'h': field.flags |= flag::kShort; return true;
-            case 'l': field.flags |= flag::kLong; return true;
-            case 'L': field.flags |= flag::kLongDouble; return true;
+            case '+':
+                field.sign = '+';
+                return true;
+            case '#':
+                field.flags |= flag::kAlternate;
+                return true;
+            case '-':
+                field.flags |= flag::kLeftJustify;
+                return true;
+            case '0':
+                field.flags |= flag::kZeroPad;
+                return true;
+            case 'h':
+                field.flags |= flag::kShort;
+                return true;
+            case 'l':
+                field.flags |= flag::kLong;
+                return true;
+            case 'L':
+                field.flags |= flag::kLongDouble;
+                return true;
             case '*': {
                 const auto width = static_cast<std::int32_t>(next_word());
                 if (width < 0) {
@@ -194,7 +208,8 @@ private:
                 }
                 return true;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
 
@@ -203,27 +218,55 @@ private:
     // False for a conversion that produces no field (n).
     bool convert(Field& field) {
         switch (field.conversion) {
-            case 'D': field.flags |= flag::kLong; [[fallthrough]];
+            case 'D':
+                field.flags |= flag::kLong;
+                [[fallthrough]];
             case 'd':
-            case 'i': convert_signed(field); return true;
-            case 'O': field.flags |= flag::kLong; [[fallthrough]];
-            case 'o': convert_unsigned(field, next_unsigned(field), Base::Octal); return true;
-            case 'U': field.flags |= flag::kLong; [[fallthrough]];
-            case 'u': convert_unsigned(field, next_unsigned(field), Base::Decimal); return true;
+            case 'i':
+                convert_signed(field);
+                return true;
+            case 'O':
+                field.flags |= flag::kLong;
+                [[fallthrough]];
+            case 'o':
+                convert_unsigned(field, next_unsigned(field), Base::Octal);
+                return true;
+            case 'U':
+                field.flags |= flag::kLong;
+                [[fallthrough]];
+            case 'u':
+                convert_unsigned(field, next_unsigned(field), Base::Decimal);
+                return true;
             case 'x':
-            case 'X': convert_hexadecimal(field); return true;
+            case 'X':
+                convert_hexadecimal(field);
+                return true;
             case 'b':
-            case 'B': convert_unsigned(field, next_unsigned(field), Base::Binary); return true;
-            case 'p': convert_pointer(field); return true;
-            case 'c': convert_character(field, static_cast<std::uint8_t>(next_word())); return true;
-            case 's': convert_string(field); return true;
-            case 'n': store_count(field); return false;
+            case 'B':
+                convert_unsigned(field, next_unsigned(field), Base::Binary);
+                return true;
+            case 'p':
+                convert_pointer(field);
+                return true;
+            case 'c':
+                convert_character(field, static_cast<std::uint8_t>(next_word()));
+                return true;
+            case 's':
+                convert_string(field);
+                return true;
+            case 'n':
+                store_count(field);
+                return false;
             case 'e':
             case 'E':
             case 'f':
             case 'g':
-            case 'G': convert_float(field); return true;
-            default: convert_character(field, field.conversion); return true;
+            case 'G':
+                convert_float(field);
+                return true;
+            default:
+                convert_character(field, field.conversion);
+                return true;
         }
     }
 
@@ -293,10 +336,18 @@ private:
         std::uint32_t t = buffer_end();
         if (value != 0 || field.precision != 0) {
             switch (base) {
-                case Base::Octal: t = write_octal(field, value, t); break;
-                case Base::Decimal: t = write_decimal(value, t); break;
-                case Base::Hexadecimal: t = write_in_bits(value, t, 4, 0xF, digit_table_); break;
-                case Base::Binary: t = write_in_bits(value, t, 1, 0x1, 0); break;
+                case Base::Octal:
+                    t = write_octal(field, value, t);
+                    break;
+                case Base::Decimal:
+                    t = write_decimal(value, t);
+                    break;
+                case Base::Hexadecimal:
+                    t = write_in_bits(value, t, 4, 0xF, digit_table_);
+                    break;
+                case Base::Binary:
+                    t = write_in_bits(value, t, 1, 0x1, 0);
+                    break;
             }
         }
         digit_table_ = section0::kLowerHexDigits;
@@ -321,8 +372,7 @@ private:
                                 std::uint32_t table) {
         do {
             const std::uint32_t digit = value & mask;
-            const auto character =
-                table != 0 ? mem_u8(rdram_, table + digit) : static_cast<std::uint8_t>('0' + digit);
+            const auto character = table != 0 ? mem_u8(rdram_, table + digit) : static_cast<std::uint8_t>('0' + digit);
             write_u8(rdram_, --t, character);
             value >>= bits;
         } while (value != 0);
@@ -346,8 +396,7 @@ private:
         write_u8(rdram_, buffer_, 0);
         std::uint8_t soft_sign = 0;
         field.size = static_cast<std::int32_t>(format_float_digits(rdram_, value, field.precision, field.flags,
-                                                                   soft_sign, field.conversion, buffer_,
-                                                                   buffer_end()));
+                                                                   soft_sign, field.conversion, buffer_, buffer_end()));
         if (soft_sign != 0) field.sign = '-';
         field.text = mem_u8(rdram_, buffer_) == 0 ? buffer_ + 1 : buffer_;
     }

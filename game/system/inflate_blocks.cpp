@@ -93,10 +93,11 @@ std::uint32_t fixed_block(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     std::uint32_t lengths = take_inflate_work(rdram, 4 * kLiteralLengthCodes);
     if (lengths == 0) return table_failure(kInflateNoMemory);
     for (const LengthRun& run : kFixedLiteralLengths) {
-        for (std::uint32_t code = run.first; code < run.end; ++code) runtime::write_u32(rdram, lengths + 4 * code, run.length);
+        for (std::uint32_t code = run.first; code < run.end; ++code)
+            runtime::write_u32(rdram, lengths + 4 * code, run.length);
     }
-    InflateTable literals = build_inflate_table(
-        rdram, {lengths, kLiteralLengthCodes, kPlainLiteralCodes, kInflateLengthBase, kInflateLengthExtra, kFixedLiteralBits});
+    InflateTable literals = build_inflate_table(rdram, {lengths, kLiteralLengthCodes, kPlainLiteralCodes,
+                                                        kInflateLengthBase, kInflateLengthExtra, kFixedLiteralBits});
     if (literals.result != kInflateOk) return table_failure(literals.result);
 
     for (std::uint32_t code = 0; code < kDistanceCodes; ++code) runtime::write_u32(rdram, lengths + 4 * code, 5);
@@ -234,10 +235,14 @@ std::uint32_t inflate_one_block(std::uint8_t* rdram, runtime::GuestCpuContext* c
         input.store();
     }
     switch (type) {
-        case 0: return inflate_stored_block(rdram, ctx);
-        case 1: return inflate_fixed_block(rdram, ctx);
-        case 2: return inflate_dynamic_block(rdram, ctx);
-        default: return stream_error();
+        case 0:
+            return inflate_stored_block(rdram, ctx);
+        case 1:
+            return inflate_fixed_block(rdram, ctx);
+        case 2:
+            return inflate_dynamic_block(rdram, ctx);
+        default:
+            return stream_error();
     }
 }
 

@@ -25,7 +25,8 @@ using BitMasks = std::array<std::uint32_t, kInflateMaxCodeBits + 1>;
 
 BitMasks load_bit_masks(const std::uint8_t* rdram) {
     BitMasks masks{};
-    for (std::uint32_t n = 0; n <= kInflateMaxCodeBits; ++n) masks[n] = runtime::mem_u16(rdram, kInflateBitMasks + 2 * n);
+    for (std::uint32_t n = 0; n <= kInflateMaxCodeBits; ++n)
+        masks[n] = runtime::mem_u16(rdram, kInflateBitMasks + 2 * n);
     return masks;
 }
 
@@ -51,8 +52,8 @@ public:
 
     std::uint32_t run(std::uint32_t literal_table, std::uint32_t distance_table, std::uint32_t literal_bits,
                       std::uint32_t distance_bits) {
-        std::uint32_t result = decode(literal_table, distance_table, clamp_lookup_bits(literal_bits),
-                                      clamp_lookup_bits(distance_bits));
+        std::uint32_t result =
+            decode(literal_table, distance_table, clamp_lookup_bits(literal_bits), clamp_lookup_bits(distance_bits));
         runtime::write_u32(rdram_, kInflateOutputPointer, out_);
         input_.store();
         return result;
@@ -166,9 +167,9 @@ std::uint32_t decode_inflate_codes(std::uint8_t* rdram, runtime::GuestCpuContext
 }
 
 void inflate_decode_codes(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    runtime::return_u32(ctx, decode_inflate_codes(rdram, ctx, runtime::arg_u32(rdram, ctx, 0),
-                                                  runtime::arg_u32(rdram, ctx, 1), runtime::arg_u32(rdram, ctx, 2),
-                                                  runtime::arg_u32(rdram, ctx, 3)));
+    runtime::return_u32(
+        ctx, decode_inflate_codes(rdram, ctx, runtime::arg_u32(rdram, ctx, 0), runtime::arg_u32(rdram, ctx, 1),
+                                  runtime::arg_u32(rdram, ctx, 2), runtime::arg_u32(rdram, ctx, 3)));
 }
 
 }  // namespace game

@@ -21,12 +21,12 @@ inline constexpr std::uint32_t kInflateBufferSelector = 0x800354D4u;
 inline constexpr std::uint32_t kInflateIoMessage = 0x800354D8u;
 
 // Constant tables in section 0 data.
-inline constexpr std::uint32_t kInflateCodeLengthOrder = 0x8002B040u;  // 19 words
-inline constexpr std::uint32_t kInflateLengthBase = 0x8002B08Cu;       // halfwords, codes 257 and up
-inline constexpr std::uint32_t kInflateLengthExtra = 0x8002B0CCu;      // halfwords
-inline constexpr std::uint32_t kInflateDistanceBase = 0x8002B10Cu;     // 30 halfwords
-inline constexpr std::uint32_t kInflateDistanceExtra = 0x8002B148u;    // 30 halfwords
-inline constexpr std::uint32_t kInflateBitMasks = 0x8002B184u;         // halfwords 2^n - 1, n = 0..16
+inline constexpr std::uint32_t kInflateCodeLengthOrder = 0x8002B040u;     // 19 words
+inline constexpr std::uint32_t kInflateLengthBase = 0x8002B08Cu;          // halfwords, codes 257 and up
+inline constexpr std::uint32_t kInflateLengthExtra = 0x8002B0CCu;         // halfwords
+inline constexpr std::uint32_t kInflateDistanceBase = 0x8002B10Cu;        // 30 halfwords
+inline constexpr std::uint32_t kInflateDistanceExtra = 0x8002B148u;       // 30 halfwords
+inline constexpr std::uint32_t kInflateBitMasks = 0x8002B184u;            // halfwords 2^n - 1, n = 0..16
 inline constexpr std::uint32_t kInflateLiteralLookupBits = 0x8002B1A8u;   // word
 inline constexpr std::uint32_t kInflateDistanceLookupBits = 0x8002B1ACu;  // word
 
@@ -49,7 +49,7 @@ inline constexpr std::uint8_t kInflateEntryLinkBase = 16;
 
 // Results of the block routines and of the table build.
 inline constexpr std::uint32_t kInflateOk = 0;
-inline constexpr std::uint32_t kInflateBad = 1;           // invalid data; incomplete code for the build
+inline constexpr std::uint32_t kInflateBad = 1;  // invalid data; incomplete code for the build
 inline constexpr std::uint32_t kInflateOversubscribed = 2;
 inline constexpr std::uint32_t kInflateNoMemory = 3;
 

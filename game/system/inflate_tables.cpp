@@ -26,8 +26,8 @@ struct Entry {
 };
 
 void write_entry(std::uint8_t* rdram, std::uint32_t address, const Entry& entry) {
-    runtime::write_u32(rdram, address, static_cast<std::uint32_t>(entry.kind) << 24 |
-                                           static_cast<std::uint32_t>(entry.bits) << 16);
+    runtime::write_u32(rdram, address,
+                       static_cast<std::uint32_t>(entry.kind) << 24 | static_cast<std::uint32_t>(entry.bits) << 16);
     runtime::write_u32(rdram, address + 4, entry.link ? entry.value : entry.value << 16);
 }
 
@@ -100,7 +100,7 @@ InflateTable build_inflate_table(std::uint8_t* rdram, const InflateTableRequest&
     const std::uint32_t value_count = offsets[longest];
 
     // Walk the codes in order, opening tables as the codes grow longer than the open levels.
-    std::array<std::uint32_t, kMaxBits> level_table{};      // first entry of each open level
+    std::array<std::uint32_t, kMaxBits> level_table{};     // first entry of each open level
     std::array<std::uint32_t, kMaxBits + 1> level_code{};  // code prefix that opened each level
     InflateTable built{kInflateOk, 0, root_bits};
     std::uint32_t link_slot = 0;  // where the next table's address goes; 0: into `built`

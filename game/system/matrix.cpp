@@ -58,9 +58,7 @@ std::int32_t to_fixed(float element) {
     return runtime::guest_convert_to_s32(element * 65536.0f, runtime::GuestRoundingMode::TowardZero);
 }
 
-float from_fixed(std::uint32_t bits) {
-    return static_cast<float>(static_cast<std::int32_t>(bits)) * (1.0f / 65536.0f);
-}
+float from_fixed(std::uint32_t bits) { return static_cast<float>(static_cast<std::int32_t>(bits)) * (1.0f / 65536.0f); }
 
 void float_to_fixed(std::uint8_t* rdram, std::uint32_t source, std::uint32_t destination) {
     const FloatMatrix m = load(rdram, source);
@@ -131,8 +129,8 @@ std::uint16_t perspective_normaliser(float near, float far) {
     const double quotient = 131072.0 / static_cast<double>(sum);
     std::uint32_t truncated = 0xFFFFFFFFu;
     if (quotient >= 0.0 && quotient < 2147483648.0) {
-        truncated = static_cast<std::uint32_t>(
-            runtime::guest_convert_to_s32(quotient, runtime::GuestRoundingMode::TowardZero));
+        truncated =
+            static_cast<std::uint32_t>(runtime::guest_convert_to_s32(quotient, runtime::GuestRoundingMode::TowardZero));
     }
     const auto stored = static_cast<std::uint16_t>(truncated & 0xFFFFu);
     return stored == 0 ? std::uint16_t{1} : stored;

@@ -14,9 +14,7 @@ inline constexpr std::uint32_t kMtxFBytes = 64;
 // Mtx: integer halves of all 16 elements (big-endian halfwords in row order), then the
 // fraction halves.
 inline constexpr std::uint32_t kMtxBytes = 64;
-inline constexpr std::uint32_t mtxf_element(std::uint32_t row, std::uint32_t column) {
-    return 16u * row + 4u * column;
-}
+inline constexpr std::uint32_t mtxf_element(std::uint32_t row, std::uint32_t column) { return 16u * row + 4u * column; }
 
 void mtx_identity_float(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void mtx_identity(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -15,8 +15,8 @@ namespace game {
 
 namespace {
 
-using runtime::GuestCpuContext;
 using runtime::arg_u32;
+using runtime::GuestCpuContext;
 using runtime::kA0;
 
 // Byte stores up to a word boundary, whole words while four bytes remain, then bytes.
@@ -31,8 +31,7 @@ void clear_by_words(std::uint8_t* rdram, std::uint32_t destination, std::uint32_
 
 }  // namespace
 
-std::uint32_t guest_memchr(const std::uint8_t* rdram, std::uint32_t memory, std::uint32_t value,
-                           std::uint32_t count) {
+std::uint32_t guest_memchr(const std::uint8_t* rdram, std::uint32_t memory, std::uint32_t value, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i) {
         if (runtime::mem_u8(rdram, memory + i) == value) return memory + i;
     }
@@ -60,7 +59,8 @@ void memcpy(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 // a0 memory, a1 value, a2 count; v0 = the address found or 0.
 void memchr(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    runtime::return_u32(ctx, guest_memchr(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2)));
+    runtime::return_u32(ctx,
+                        guest_memchr(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2)));
 }
 
 // a0 destination, a1 count. The console clears in word and 32-byte blocks after aligning;

@@ -38,9 +38,11 @@ bool wait_for_decoder_chunk(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) 
     g_chunk_outstanding = false;
     runtime::GuestStackFrame local(ctx, 8);
     for (int poll = 0; poll < kCompletionPolls; ++poll) {
-        std::int32_t result = static_cast<std::int32_t>(
-            runtime::GuestCall(rdram, ctx).u32(kDecoderDmaQueue).u32(local.address()).s32(os::kNoBlock).call(
-                os::kRecvMesg));
+        std::int32_t result = static_cast<std::int32_t>(runtime::GuestCall(rdram, ctx)
+                                                            .u32(kDecoderDmaQueue)
+                                                            .u32(local.address())
+                                                            .s32(os::kNoBlock)
+                                                            .call(os::kRecvMesg));
         if (result != os::kQueueEmpty) return true;
     }
     return false;

@@ -23,12 +23,11 @@ void create_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 bool take_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, bool wait) {
     if (runtime::mem_u8(rdram, kRomLockCreated) == 0) create_lock(rdram, ctx);
     runtime::GuestStackFrame local(ctx, 8);
-    std::int32_t received = static_cast<std::int32_t>(
-        runtime::GuestCall(rdram, ctx)
-            .u32(kRomLockQueue)
-            .u32(local.address())
-            .s32(wait ? os::kBlock : os::kNoBlock)
-            .call(os::kRecvMesg));
+    std::int32_t received = static_cast<std::int32_t>(runtime::GuestCall(rdram, ctx)
+                                                          .u32(kRomLockQueue)
+                                                          .u32(local.address())
+                                                          .s32(wait ? os::kBlock : os::kNoBlock)
+                                                          .call(os::kRecvMesg));
     return wait || received != os::kQueueEmpty;
 }
 

@@ -194,26 +194,19 @@ namespace {
 
 // Section 0; sizes are the extent of each routine up to the next one.
 constexpr GuestFunctionRow kSchedulerRows[] = {
-    {0x80000450u, sched_create, 0x184},
-    {0x800005D4u, sched_client_add, 0x68},
-    {kScMainEntry, __scMain, 0x144},
-    {0x80000780u, sched_dispatch, 0x100},
-    {0x80000880u, sched_on_retrace, 0xD0},
-    {0x80000950u, sched_on_rsp_done, 0x17C},
-    {0x80000ACCu, sched_on_rdp_done, 0xD8},
-    {0x80000BA4u, sched_task_ready, 0xB0},
-    {0x80000C54u, sched_task_done, 0x118},
-    {0x80000D6Cu, sched_task_enqueue, 0xB4},
-    {0x80000E20u, sched_task_start, 0x168},
-    {0x80000F88u, sched_task_yield, 0x60},
+    {0x80000450u, sched_create, 0x184},     {0x800005D4u, sched_client_add, 0x68},
+    {kScMainEntry, __scMain, 0x144},        {0x80000780u, sched_dispatch, 0x100},
+    {0x80000880u, sched_on_retrace, 0xD0},  {0x80000950u, sched_on_rsp_done, 0x17C},
+    {0x80000ACCu, sched_on_rdp_done, 0xD8}, {0x80000BA4u, sched_task_ready, 0xB0},
+    {0x80000C54u, sched_task_done, 0x118},  {0x80000D6Cu, sched_task_enqueue, 0xB4},
+    {0x80000E20u, sched_task_start, 0x168}, {0x80000F88u, sched_task_yield, 0x60},
     {0x80000FE8u, __scScheduleCore, 0x368},
 };
 
 // g_retrace_ticks is a field of g_scheduler and is not listed on its own.
 constexpr GuestGlobal kSchedulerGlobals[] = {
-    g_scheduler,          g_gfx_tasks_pending,     g_fb_pending,          g_fb_swap_retrace,
-    g_audio_task_current, g_retrace_time,          g_audio_task_start_time, g_gfx_task_start_time,
-    g_rdp_task_ticks,
+    g_scheduler,    g_gfx_tasks_pending,     g_fb_pending,          g_fb_swap_retrace, g_audio_task_current,
+    g_retrace_time, g_audio_task_start_time, g_gfx_task_start_time, g_rdp_task_ticks,
 };
 
 }  // namespace

@@ -24,15 +24,15 @@ inline constexpr std::uint32_t kQuietNan = 0x8002D880u;  // float
 inline constexpr std::uint32_t kDegreesToRadians = 0x8002D7F0u;  // double
 
 // Formatted output
-inline constexpr std::uint32_t kBlankPadding = 0x8002D4D0u;         // 16 blanks
-inline constexpr std::uint32_t kZeroPadding = 0x8002D4E0u;          // 16 '0'
-inline constexpr std::uint32_t kInfinityText = 0x8002D4F0u;         // 3 characters
-inline constexpr std::uint32_t kNanText = 0x8002D4F4u;              // 3 characters
-inline constexpr std::uint32_t kPointerDigits = 0x8002D4F8u;        // 16 hex digits
-inline constexpr std::uint32_t kNullStringText = 0x8002D50Cu;       // NUL-terminated
-inline constexpr std::uint32_t kUpperHexDigits = 0x8002D514u;       // 16 hex digits
-inline constexpr std::uint32_t kLowerHexDigits = 0x8002D528u;       // 16 hex digits
-inline constexpr std::uint32_t kIntegerDigitBias = 0x8002D6C0u;     // double
+inline constexpr std::uint32_t kBlankPadding = 0x8002D4D0u;            // 16 blanks
+inline constexpr std::uint32_t kZeroPadding = 0x8002D4E0u;             // 16 '0'
+inline constexpr std::uint32_t kInfinityText = 0x8002D4F0u;            // 3 characters
+inline constexpr std::uint32_t kNanText = 0x8002D4F4u;                 // 3 characters
+inline constexpr std::uint32_t kPointerDigits = 0x8002D4F8u;           // 16 hex digits
+inline constexpr std::uint32_t kNullStringText = 0x8002D50Cu;          // NUL-terminated
+inline constexpr std::uint32_t kUpperHexDigits = 0x8002D514u;          // 16 hex digits
+inline constexpr std::uint32_t kLowerHexDigits = 0x8002D528u;          // 16 hex digits
+inline constexpr std::uint32_t kIntegerDigitBias = 0x8002D6C0u;        // double
 inline constexpr std::uint32_t kExponentStyleThreshold = 0x8002D6C8u;  // double
 
 inline constexpr std::uint32_t kPaddingTextLength = 16;

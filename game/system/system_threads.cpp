@@ -120,7 +120,11 @@ void game_init_thread(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
     // The client record lives in this frame for good: the thread never returns.
     runtime::GuestStackFrame client(ctx, kSchedClientSize);
-    GuestCall(rdram, ctx).u32(g_scheduler.address).u32(client.address()).u32(kInitThreadQueue.queue).call(sched_client_add);
+    GuestCall(rdram, ctx)
+        .u32(g_scheduler.address)
+        .u32(client.address())
+        .u32(kInitThreadQueue.queue)
+        .call(sched_client_add);
 
     start_resource_loader(rdram, ctx);
     create_system_thread(rdram, ctx, kSimulationThread, 0);

@@ -14,8 +14,8 @@ namespace game {
 // What osCreateThread is given for one system thread (the argument aside).
 struct SystemThread {
     std::int32_t id;
-    std::uint32_t record;     // OSThread
-    std::uint32_t entry;      // guest address of the entry routine
+    std::uint32_t record;  // OSThread
+    std::uint32_t entry;   // guest address of the entry routine
     std::uint32_t stack_top;
     std::int32_t priority;
 };
@@ -46,10 +46,10 @@ struct StartupQueue {
 };
 // Created in this order before anything else.
 inline constexpr std::array<StartupQueue, 4> kStartupQueues{{
-    {0x80035410u, 0x8002F140u, 8},   // raw ROM reads of the resource loader
+    {0x80035410u, 0x8002F140u, 8},                                        // raw ROM reads of the resource loader
     {kDecoderDmaQueue, kDecoderDmaQueueMessages, kDecoderDmaQueueSlots},  // buffer refills of the ROM decoders
-    {0x8002ECF8u, 0x8002ED10u, 60},  // the game-init thread's own queue
-    {0x8002ECC0u, 0x8002ECD8u, 8},   // hand-over queue of the game's per-frame handler
+    {0x8002ECF8u, 0x8002ED10u, 60},                                       // the game-init thread's own queue
+    {0x8002ECC0u, 0x8002ECD8u, 8},  // hand-over queue of the game's per-frame handler
 }};
 inline constexpr StartupQueue kInitThreadQueue = kStartupQueues[2];
 inline constexpr StartupQueue kHandOverQueue = kStartupQueues[3];
@@ -76,8 +76,9 @@ inline constexpr std::uint32_t kMainSectionBssBytes = 351312;
 inline constexpr std::uint16_t kHandOverMessageType = 2750;
 inline constexpr std::uint16_t kAwaitingHandOver = 2751;
 
-inline constexpr GuestGlobal g_main_thread_deferred{0x8002B028u, 1, "g_main_thread_deferred"};  // 0: start thread 7 at once
-inline constexpr GuestGlobal g_hand_over_flag{0x80035472u, 1, "g_hand_over_flag"};  // cleared at the hand-over
+inline constexpr GuestGlobal g_main_thread_deferred{0x8002B028u, 1,
+                                                    "g_main_thread_deferred"};            // 0: start thread 7 at once
+inline constexpr GuestGlobal g_hand_over_flag{0x80035472u, 1, "g_hand_over_flag"};        // cleared at the hand-over
 inline constexpr GuestGlobal g_init_thread_phase{0x80142D90u, 2, "g_init_thread_phase"};  // 2751 once thread 7 exists
 
 // The FPU control word both game threads set: rounding to nearest.

@@ -140,8 +140,7 @@ std::uint32_t next_custom_buffer(const std::uint8_t* rdram) {
 void build_custom_mode(std::uint8_t* rdram) {
     const std::uint32_t table_mode = mem_u32(rdram, g_video_mode.address);
     if (table_mode == 0) return;
-    const Window w =
-        shifted_window(rdram, s16_global(rdram, g_screen_offset_x), s16_global(rdram, g_screen_offset_y));
+    const Window w = shifted_window(rdram, s16_global(rdram, g_screen_offset_x), s16_global(rdram, g_screen_offset_y));
     const std::int32_t width = s16_global(rdram, g_screen_width);
     const std::int32_t height = s16_global(rdram, g_screen_height);
     const float rx = static_cast<float>(s16_global(rdram, g_vi_h_end_base) - s16_global(rdram, g_vi_h_start_base)) /
@@ -268,23 +267,21 @@ namespace {
 
 // Section 0; sizes are the extent of each routine up to the next one.
 constexpr GuestFunctionRow kVideoModeRows[] = {
-    {0x800015F0u, video_mode_build_custom, 0x554},
-    {0x80001B44u, video_mode_select, 0x21C},
-    {0x80001D60u, video_mode_apply_pending, 0x9C},
-    {0x80001DFCu, video_mode_index_for_tv, 0x5C},
-    {0x80001E58u, video_mode_apply, 0x2C},
-    {0x80001E84u, video_screen_offset_default, 0x48},
-    {0x80001ECCu, video_screen_offset_get, 0x60},
-    {0x80001F2Cu, video_screen_offset_set, 0x1C4},
+    {0x800015F0u, video_mode_build_custom, 0x554}, {0x80001B44u, video_mode_select, 0x21C},
+    {0x80001D60u, video_mode_apply_pending, 0x9C}, {0x80001DFCu, video_mode_index_for_tv, 0x5C},
+    {0x80001E58u, video_mode_apply, 0x2C},         {0x80001E84u, video_screen_offset_default, 0x48},
+    {0x80001ECCu, video_screen_offset_get, 0x60},  {0x80001F2Cu, video_screen_offset_set, 0x1C4},
 };
 
 constexpr GuestGlobal kVideoModeGlobals[] = {
-    g_video_mode_table,   g_screen_defaults,     g_screen_limits,         g_x_scale_factor,
-    g_y_scale_factor,     g_seconds_per_tick_50hz, g_seconds_per_tick_60hz, g_custom_mode_buffers,
-    g_tv_standard,        g_video_mode_index,    g_video_mode,            g_video_mode_custom,
-    g_video_mode_countdown, g_vi_h_start_base,   g_vi_v_start_base,       g_vi_h_end_base,
-    g_vi_v_end_base,      g_screen_extra_width,  g_screen_extra_height,   g_screen_width,
-    g_screen_height,      g_screen_offset_x,     g_screen_offset_y,
+    g_video_mode_table,      g_screen_defaults,     g_screen_limits,
+    g_x_scale_factor,        g_y_scale_factor,      g_seconds_per_tick_50hz,
+    g_seconds_per_tick_60hz, g_custom_mode_buffers, g_tv_standard,
+    g_video_mode_index,      g_video_mode,          g_video_mode_custom,
+    g_video_mode_countdown,  g_vi_h_start_base,     g_vi_v_start_base,
+    g_vi_h_end_base,         g_vi_v_end_base,       g_screen_extra_width,
+    g_screen_extra_height,   g_screen_width,        g_screen_height,
+    g_screen_offset_x,       g_screen_offset_y,
 };
 
 }  // namespace

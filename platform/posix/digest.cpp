@@ -17,9 +17,7 @@ struct ContextFree {
 using MessageDigest = std::unique_ptr<EVP_MD, MessageDigestFree>;
 using Context = std::unique_ptr<EVP_MD_CTX, ContextFree>;
 
-const char* openssl_name(DigestAlgorithm algorithm) {
-    return algorithm == DigestAlgorithm::sha1 ? "SHA1" : "SHA256";
-}
+const char* openssl_name(DigestAlgorithm algorithm) { return algorithm == DigestAlgorithm::sha1 ? "SHA1" : "SHA256"; }
 
 MessageDigest fetch(DigestAlgorithm algorithm) {
     MessageDigest md(EVP_MD_fetch(nullptr, openssl_name(algorithm), nullptr));
@@ -43,9 +41,7 @@ std::size_t length_of(const EVP_MD* md) {
 
 }  // namespace
 
-std::size_t digest_length(DigestAlgorithm algorithm) {
-    return algorithm == DigestAlgorithm::sha1 ? 20 : 32;
-}
+std::size_t digest_length(DigestAlgorithm algorithm) { return algorithm == DigestAlgorithm::sha1 ? 20 : 32; }
 
 std::vector<std::uint8_t> digest_bytes(DigestAlgorithm algorithm, std::span<const std::uint8_t> bytes) {
     DigestStream stream(algorithm);

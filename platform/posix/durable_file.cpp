@@ -77,8 +77,7 @@ bool write_new_file_durably(const std::filesystem::path& path, std::span<const s
     return write_with_flags(path, bytes, O_CREAT | O_EXCL, error);
 }
 
-bool write_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                        std::string* error) {
+bool write_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
     return write_with_flags(path, bytes, O_CREAT | O_TRUNC, error);
 }
 

@@ -30,8 +30,7 @@ GuestMemoryReservation& GuestMemoryReservation::operator=(GuestMemoryReservation
 
 GuestMemoryReservation::~GuestMemoryReservation() { release(); }
 
-GuestMemoryReservation GuestMemoryReservation::reserve(std::uint64_t reserved_bytes,
-                                                       std::uint64_t accessible_bytes) {
+GuestMemoryReservation GuestMemoryReservation::reserve(std::uint64_t reserved_bytes, std::uint64_t accessible_bytes) {
     if (accessible_bytes > reserved_bytes) {
         throw std::runtime_error("The accessible part of guest memory is larger than its reservation.");
     }

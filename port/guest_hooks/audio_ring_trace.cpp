@@ -56,7 +56,8 @@ std::string ring_trace_line(const std::uint8_t* rdram, std::uint32_t buffer) {
     std::string line = text;
     for (int i = 0; i < kRingBuffers; ++i) {
         std::uint32_t pointer = runtime::mem_u32(rdram, kRingBufferPointers + 4u * static_cast<std::uint32_t>(i));
-        std::snprintf(text, sizeof(text), ",%016llX", static_cast<unsigned long long>(ring_buffer_hash(rdram, pointer)));
+        std::snprintf(text, sizeof(text), ",%016llX",
+                      static_cast<unsigned long long>(ring_buffer_hash(rdram, pointer)));
         line += text;
     }
     return line + "\n";

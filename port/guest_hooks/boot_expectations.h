@@ -50,9 +50,9 @@ inline constexpr std::uint32_t kSchedulerRetraceMessage = 0x8002E8E8u;
 // Code images.
 inline constexpr std::uint32_t kOverlayAddress = 0x8038A400u;
 struct ExpectedOverlay {
-    std::uint32_t rom_source;  // where the compressed stream starts
-    std::uint32_t length;      // inflated bytes
-    std::uint32_t section_key; // the section's key in the function table
+    std::uint32_t rom_source;   // where the compressed stream starts
+    std::uint32_t length;       // inflated bytes
+    std::uint32_t section_key;  // the section's key in the function table
 };
 inline constexpr ExpectedOverlay kFirstOverlay{0xB5C534u, 194128, 0xC9DFA0u};
 inline constexpr ExpectedOverlay kSecondOverlay{0xB6FEC4u, 43888, 0xCCD5F0u};

@@ -12,9 +12,9 @@ BootProgress& boot_progress() { return g_progress; }
 
 void reset_boot_progress() {
     BootProgress& p = g_progress;
-    for (std::atomic<bool>* flag : {&p.pi_manager_created, &p.vi_manager_created, &p.game_init_thread_created,
-                                    &p.scheduler_thread_created, &p.scheduler_queue_waited, &p.game_code_verified,
-                                    &p.retrace_reported}) {
+    for (std::atomic<bool>* flag :
+         {&p.pi_manager_created, &p.vi_manager_created, &p.game_init_thread_created, &p.scheduler_thread_created,
+          &p.scheduler_queue_waited, &p.game_code_verified, &p.retrace_reported}) {
         flag->store(false);
     }
     p.verified_queues.store(0);

@@ -10,9 +10,9 @@ namespace velkor {
 struct BootProgress {
     std::atomic<bool> pi_manager_created{false};
     std::atomic<bool> vi_manager_created{false};
-    std::atomic<bool> game_init_thread_created{false};   // thread 6
-    std::atomic<bool> scheduler_thread_created{false};   // thread 4
-    std::atomic<bool> scheduler_queue_waited{false};     // a receive on the scheduler's queue
+    std::atomic<bool> game_init_thread_created{false};  // thread 6
+    std::atomic<bool> scheduler_thread_created{false};  // thread 4
+    std::atomic<bool> scheduler_queue_waited{false};    // a receive on the scheduler's queue
     std::atomic<bool> game_code_verified{false};
     std::atomic<bool> retrace_reported{false};
 

@@ -33,8 +33,8 @@ std::string_view overlay_digest(const ExpectedOverlay& overlay) {
 
 void verify_and_register_overlay(const std::uint8_t* rdram, std::uint32_t rom_source) {
     const ExpectedOverlay* overlay = overlay_loaded_from(rom_source);
-    if (overlay == nullptr ||
-        !guest_range_matches_sha256(rdram, physical_address(boot::kOverlayAddress), overlay->length, overlay_digest(*overlay))) {
+    if (overlay == nullptr || !guest_range_matches_sha256(rdram, physical_address(boot::kOverlayAddress),
+                                                          overlay->length, overlay_digest(*overlay))) {
         fail_boot_check("guest overlay differs from verified image");
     }
     runtime::register_overlays_in_rom_range(overlay->section_key, boot::kOverlayAddress, overlay->length);
@@ -64,7 +64,9 @@ void verify_main_section(const std::uint8_t* rdram) {
 void register_main_section() {
     runtime::register_overlays_in_rom_range(boot::kMainSectionKey, boot::kMainSectionAddress, boot::kMainSectionLength);
     std::printf("Native decompression used %u bounded ROM DMA transfers.\n", boot_progress().rom_dma_transfers.load());
-    std::puts("GUEST_CODE_DECOMPRESSED: native guest decompressor output matches all 647072 verified bytes; game BSS cleared.");
+    std::puts(
+        "GUEST_CODE_DECOMPRESSED: native guest decompressor output matches all 647072 verified bytes; game BSS "
+        "cleared.");
     print_native_phase("game_code_verified");
     boot_progress().game_code_verified.store(true);
     if (!stage_at(StageLevel::game_code)) {
@@ -91,7 +93,8 @@ void guest_clear_memory(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::uint32_t address = runtime::arg_u32(rdram, ctx, 0);
     std::uint32_t length = runtime::arg_u32(rdram, ctx, 1);
     run_wrapped_body(WrappedBody::clear_memory, rdram, ctx);
-    if (!stage_at(StageLevel::decompress) || address != boot::kMainSectionBss || length != boot::kMainSectionBssLength) {
+    if (!stage_at(StageLevel::decompress) || address != boot::kMainSectionBss ||
+        length != boot::kMainSectionBssLength) {
         return;
     }
     verify_main_section(rdram);

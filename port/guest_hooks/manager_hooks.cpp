@@ -27,12 +27,14 @@ void guest_create_vi_manager(std::uint8_t*, GuestCpuContext*) {
 
 // a0 = priority, a3 = message count.
 void guest_create_pi_manager(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    if (runtime::arg_u32(rdram, ctx, 0) != kIdlePiManagerPriority || runtime::arg_u32(rdram, ctx, 3) != kIdlePiManagerMessages) {
+    if (runtime::arg_u32(rdram, ctx, 0) != kIdlePiManagerPriority ||
+        runtime::arg_u32(rdram, ctx, 3) != kIdlePiManagerMessages) {
         fail_boot_check("unexpected idle-thread PI manager arguments");
     }
     std::puts("GUEST_IDLE_THREAD_ENTERED: actual runtime thread dispatched and executed guest instructions.");
     if (!stage_at(StageLevel::stage_given)) {
-        stop_at_diagnostic_point("Diagnostic stop at the PI-manager call before further guest threads or devices are started.", 44);
+        stop_at_diagnostic_point(
+            "Diagnostic stop at the PI-manager call before further guest threads or devices are started.", 44);
     }
     boot_progress().pi_manager_created.store(true);
     std::puts("Guest PI-manager call returned through the runtime implementation.");

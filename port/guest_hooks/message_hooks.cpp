@@ -42,9 +42,12 @@ bool delivered_scheduler_retrace(const std::uint8_t* rdram, std::uint32_t destin
 void check_render_thread_retrace(const std::uint8_t* rdram, std::uint32_t destination) {
     if (!delivered_scheduler_retrace(rdram, destination)) fail_boot_check("unexpected scheduler retrace message");
     if (boot_progress().retrace_reported.exchange(true)) return;
-    std::puts("GUEST_RENDER_RETRACE_RECEIVED: initialized render thread received a real runtime VI event through the guest scheduler.");
+    std::puts(
+        "GUEST_RENDER_RETRACE_RECEIVED: initialized render thread received a real runtime VI event through the guest "
+        "scheduler.");
     if (!stage_at(StageLevel::graphics_task)) {
-        stop_at_diagnostic_point("Diagnostic stop before processing the retrace. No game frame or audio playback verified.", 48);
+        stop_at_diagnostic_point(
+            "Diagnostic stop before processing the retrace. No game frame or audio playback verified.", 48);
     }
 }
 
@@ -87,7 +90,8 @@ void guest_set_event_message(std::uint8_t* rdram, GuestCpuContext* ctx) {
         audio_output_state().ai_message = message;
     }
     runtime::return_u32(ctx, 0);
-    std::puts("AI_COMPLETION_MODE: audio buffer lengths determine AI interrupts; controller events use the normal runtime.");
+    std::puts(
+        "AI_COMPLETION_MODE: audio buffer lengths determine AI interrupts; controller events use the normal runtime.");
 }
 
 }  // namespace velkor

@@ -31,7 +31,8 @@ struct RomTransfer {
 
 void check_rom_transfer(const RomTransfer& t) {
     if (std::uint64_t{t.offset} + t.size > runtime::get_rom().size()) {
-        std::fprintf(stderr, "DMA_RANGE_FAILURE: direction=%u offset=0x%08X destination=0x%08X size=0x%X caller=0x%08X\n",
+        std::fprintf(stderr,
+                     "DMA_RANGE_FAILURE: direction=%u offset=0x%08X destination=0x%08X size=0x%X caller=0x%08X\n",
                      t.direction, t.offset, t.destination, t.size, guestos::get_current_guest_thread());
         fail_boot_check("guest DMA exceeds ROM bytes");
     }
@@ -65,7 +66,10 @@ void guest_pi_read_io(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (static_cast<std::int32_t>(ctx->r[runtime::kV0]) != -1) return;
     std::printf("BOOT_BLOCKED: osPiReadIo offset=0x%08X ROM_size=0x%08zX\n", offset, runtime::get_rom().size());
     std::puts("Real runtime entered guest boot and main. Cartridge behavior for this read is unresolved.");
-    stop_at_diagnostic_point("Diagnostic stop before continuing with an unsupported cartridge read. No game frame or audio playback verified.", 42);
+    stop_at_diagnostic_point(
+        "Diagnostic stop before continuing with an unsupported cartridge read. No game frame or audio playback "
+        "verified.",
+        42);
 }
 
 }  // namespace velkor

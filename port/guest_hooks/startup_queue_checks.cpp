@@ -30,7 +30,8 @@ bool queue_range_is_sound(const ExpectedQueue& q) {
     if (physical_address(q.queue) > 0x7FFFE8u) return false;
     std::int32_t count = static_cast<std::int32_t>(q.count);
     if (count < 1) return false;
-    return std::uint64_t{physical_address(q.messages)} + 4ull * static_cast<std::uint64_t>(count) <= runtime::kGuestRamSize;
+    return std::uint64_t{physical_address(q.messages)} + 4ull * static_cast<std::uint64_t>(count) <=
+           runtime::kGuestRamSize;
 }
 
 bool runtime_queue_matches(const std::uint8_t* rdram, const ExpectedQueue& q) {
@@ -64,17 +65,21 @@ void check_startup_queue_row(const ExpectedQueue& q) {
 
 void check_render_thread_queue(const ExpectedQueue& q, std::uint32_t stack_pointer) {
     if (!stage_at(StageLevel::game_code) || q.queue != boot::kRenderThreadQueue.queue) return;
-    if (!render_thread_queue_is_verified(q, stack_pointer)) fail_boot_check("loaded render-thread queue or stack mismatch");
-    std::puts("GUEST_GAME_CODE_EXECUTED: real thread 5 dispatched loaded code at 0x800E7808 and created its verified queue.");
+    if (!render_thread_queue_is_verified(q, stack_pointer))
+        fail_boot_check("loaded render-thread queue or stack mismatch");
+    std::puts(
+        "GUEST_GAME_CODE_EXECUTED: real thread 5 dispatched loaded code at 0x800E7808 and created its verified queue.");
     if (!stage_at(StageLevel::render_loop)) {
-        stop_at_diagnostic_point("Diagnostic stop before the render thread continues initialization or submits graphics tasks.", 47);
+        stop_at_diagnostic_point(
+            "Diagnostic stop before the render thread continues initialization or submits graphics tasks.", 47);
     }
 }
 
 void report_fourth_queue() {
     std::puts("GUEST_GAME_INIT_ENTERED: real thread 6 executed guest initialization and created four verified queues.");
     if (!stage_at(StageLevel::decompress)) {
-        stop_at_diagnostic_point("Diagnostic stop before scheduler creation, code decompression, and further guest startup.", 45);
+        stop_at_diagnostic_point(
+            "Diagnostic stop before scheduler creation, code decompression, and further guest startup.", 45);
     }
 }
 

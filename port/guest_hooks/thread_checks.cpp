@@ -57,7 +57,8 @@ void check_scheduler_thread() {
 void check_loaded_code_thread(const ExpectedThread& t) {
     if (!stage_at(StageLevel::game_code)) fail_boot_check("unexpected guest thread descriptor");
     if (!boot_progress().game_code_verified.load()) fail_boot_check("loaded-code thread preceded code verification");
-    if (!dispatches_to_main_section(t.entry)) fail_boot_check("loaded thread dispatch differs from verified game section");
+    if (!dispatches_to_main_section(t.entry))
+        fail_boot_check("loaded thread dispatch differs from verified game section");
 }
 
 void check_thread_descriptor(const ExpectedThread& t) {
@@ -87,7 +88,8 @@ void guest_create_thread(std::uint8_t* rdram, GuestCpuContext* ctx) {
     auto priority = static_cast<unsigned>(t.priority);
     std::printf("Guest requested thread %u: entry=0x%08X stack=0x%08X priority=%u\n", id, t.entry, t.stack, priority);
     check_thread_descriptor(t);
-    std::printf("Creating real guest thread %u: entry=0x%08X stack=0x%08X priority=%u\n", id, t.entry, t.stack, priority);
+    std::printf("Creating real guest thread %u: entry=0x%08X stack=0x%08X priority=%u\n", id, t.entry, t.stack,
+                priority);
     guestos::osCreateThread(rdram, ctx);
     std::printf("Runtime created guest thread %u.\n", id);
     note_thread_created(t.id);
@@ -104,8 +106,9 @@ void guest_start_thread(std::uint8_t* rdram, GuestCpuContext* ctx) {
 void guest_stop_thread(std::uint8_t* rdram, GuestCpuContext* ctx) {
     bool traced = trace_gate(g_stop_trace);
     if (traced) {
-        std::printf("Guest stop-thread request: target=0x%08X caller=0x%08X return=0x%08X\n", runtime::arg_u32(rdram, ctx, 0),
-                    guestos::get_current_guest_thread(), runtime::guest_address(ctx->r[runtime::kRa]));
+        std::printf("Guest stop-thread request: target=0x%08X caller=0x%08X return=0x%08X\n",
+                    runtime::arg_u32(rdram, ctx, 0), guestos::get_current_guest_thread(),
+                    runtime::guest_address(ctx->r[runtime::kRa]));
     }
     guestos::osStopThread(rdram, ctx);
     if (traced) std::puts("Guest stop-thread call returned.");

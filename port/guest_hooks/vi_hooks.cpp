@@ -23,8 +23,9 @@ void guest_vi_black(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 // a0 = queue, a1 = message, a2 = retrace interval.
 void guest_vi_set_event(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    std::printf("VI_EVENT_REGISTER: queue=0x%08X message=0x%08X interval=%u caller=0x%08X\n", runtime::arg_u32(rdram, ctx, 0),
-                runtime::arg_u32(rdram, ctx, 1), runtime::arg_u32(rdram, ctx, 2), guestos::get_current_guest_thread());
+    std::printf("VI_EVENT_REGISTER: queue=0x%08X message=0x%08X interval=%u caller=0x%08X\n",
+                runtime::arg_u32(rdram, ctx, 0), runtime::arg_u32(rdram, ctx, 1), runtime::arg_u32(rdram, ctx, 2),
+                guestos::get_current_guest_thread());
     guestos::osViSetEvent(rdram, ctx);
 }
 

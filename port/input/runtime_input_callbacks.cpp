@@ -14,14 +14,17 @@ std::array<std::atomic<std::int32_t>, 4> g_accessory_preferences{};
 }
 
 void set_accessory_preferences(const std::array<std::int32_t, 4>& preferences) {
-    for (std::size_t port = 0; port < preferences.size(); ++port) g_accessory_preferences[port].store(preferences[port]);
+    for (std::size_t port = 0; port < preferences.size(); ++port)
+        g_accessory_preferences[port].store(preferences[port]);
 }
 
 std::int32_t accessory_preference(int port) {
     return port >= 0 && port < 4 ? g_accessory_preferences[static_cast<std::size_t>(port)].load() : 0;
 }
 
-bool get_n64_input(int port, std::uint16_t* buttons, float* x, float* y) { return native_get_input(port, buttons, x, y); }
+bool get_n64_input(int port, std::uint16_t* buttons, float* x, float* y) {
+    return native_get_input(port, buttons, x, y);
+}
 
 void set_rumble(int, bool) {}
 

@@ -78,6 +78,7 @@ CheatApplyState& cheat_apply_state();
 
 void apply_cheat_settings(std::uint8_t* rdram, bool force);
 NativeCheatValues read_native_cheat_values(const std::uint8_t* rdram);
-bool merge_native_cheat_values(CheatSettings& settings, const NativeCheatValues& before, const NativeCheatValues& after);
+bool merge_native_cheat_values(CheatSettings& settings, const NativeCheatValues& before,
+                               const NativeCheatValues& after);
 
 }  // namespace velkor::options

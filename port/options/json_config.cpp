@@ -32,8 +32,6 @@ void JsonConfig::set_bool(std::string_view key, bool value) { flat_[pointer_of(k
 
 void JsonConfig::set_int(std::string_view key, std::int64_t value) { flat_[pointer_of(key)] = value; }
 
-void JsonConfig::set_float(std::string_view key, float value) {
-    flat_[pointer_of(key)] = static_cast<double>(value);
-}
+void JsonConfig::set_float(std::string_view key, float value) { flat_[pointer_of(key)] = static_cast<double>(value); }
 
 }  // namespace velkor::options

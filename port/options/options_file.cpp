@@ -32,7 +32,9 @@ constexpr const char* kUnsupportedFile = "Unsupported options file; preserved un
 constexpr const char* kInvalidLegacyWindowSize = "Invalid legacy window size; preserved unchanged";
 constexpr const char* kInvalidPak = "Invalid controller Pak preference; saved configuration preserved";
 constexpr const char* kInvalidOptions =
-    "Invalid options; custom windows require width 640\u2013" "7680 and height 360\u2013" "4320; saved "
+    "Invalid options; custom windows require width 640\u2013"
+    "7680 and height 360\u2013"
+    "4320; saved "
     "configuration preserved";
 constexpr const char* kRelativePath = "Options path must be absolute";
 constexpr const char* kMissingFolder = "Options folder must already exist";
@@ -40,7 +42,12 @@ constexpr const char* kStagingBlocked = "Cannot create options staging file; exi
 constexpr const char* kSaveFailed = "Options save failed; previous configuration retained";
 
 constexpr std::array<std::pair<int, int>, 6> kWindowSizePresets = {{
-    {640, 480}, {1280, 720}, {1920, 1080}, {2560, 1440}, {3440, 1440}, {3840, 2160},
+    {640, 480},
+    {1280, 720},
+    {1920, 1080},
+    {2560, 1440},
+    {3440, 1440},
+    {3840, 2160},
 }};
 constexpr int kCustomWindowSize = 6;
 constexpr std::array<std::int32_t, 7> kRefreshRates = {60, 120, 144, 165, 180, 200, 240};
@@ -51,7 +58,8 @@ constexpr std::array<std::int32_t, 6> kLegacyWindowSizes = {0, 0, 1, 2, 3, 5};
 
 template <typename Target, typename Source>
 Target saturate(Source value) {
-    if (value < static_cast<Source>(std::numeric_limits<Target>::lowest())) return std::numeric_limits<Target>::lowest();
+    if (value < static_cast<Source>(std::numeric_limits<Target>::lowest()))
+        return std::numeric_limits<Target>::lowest();
     if (value > static_cast<Source>(std::numeric_limits<Target>::max())) return std::numeric_limits<Target>::max();
     return static_cast<Target>(value);
 }

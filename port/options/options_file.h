@@ -19,8 +19,8 @@ struct Options {
     JsonConfig store{"None"};
     std::filesystem::path path;  // empty, or absolute
     float uiScale = 1.0f;
-    std::int32_t resolution = 2;   // 0 "Original", 1 "Original 2x", 2 "Window scale"
-    std::int32_t windowSize = 6;   // presets 0..5, 6 custom
+    std::int32_t resolution = 2;  // 0 "Original", 1 "Original 2x", 2 "Window scale"
+    std::int32_t windowSize = 6;  // presets 0..5, 6 custom
     std::int32_t windowWidth = 800;
     std::int32_t windowHeight = 600;
     std::int32_t refreshRate = 60;

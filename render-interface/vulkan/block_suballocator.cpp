@@ -71,4 +71,4 @@ void BlockSuballocator::insertFreeRange(uint64_t offset, uint64_t size) {
     freeRanges_.emplace(offset, size);
 }
 
-} // namespace rhi
+}  // namespace rhi

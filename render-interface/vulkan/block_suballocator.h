@@ -30,10 +30,10 @@ private:
 
     uint64_t size_;
     uint64_t freeBytes_;
-    std::map<uint64_t, uint64_t> freeRanges_;               // offset -> size
-    std::unordered_map<uint64_t, uint64_t> allocations_;    // offset -> size
+    std::map<uint64_t, uint64_t> freeRanges_;             // offset -> size
+    std::unordered_map<uint64_t, uint64_t> allocations_;  // offset -> size
 };
 
 uint64_t alignUp(uint64_t value, uint64_t alignment);
 
-} // namespace rhi
+}  // namespace rhi

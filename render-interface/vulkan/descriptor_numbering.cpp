@@ -6,8 +6,11 @@
 
 namespace rhi {
 
-DescriptorNumbering::DescriptorNumbering(const std::vector<uint32_t> &rangeCounts, bool lastRangeIsBoundless, uint32_t variableCount)
-    : rangeCounts_(rangeCounts), lastRangeIsBoundless_(lastRangeIsBoundless && !rangeCounts.empty()), variableCount_(variableCount) {
+DescriptorNumbering::DescriptorNumbering(const std::vector<uint32_t>& rangeCounts, bool lastRangeIsBoundless,
+                                         uint32_t variableCount)
+    : rangeCounts_(rangeCounts),
+      lastRangeIsBoundless_(lastRangeIsBoundless && !rangeCounts.empty()),
+      variableCount_(variableCount) {
     uint32_t base = 0;
     for (uint32_t range = 0; range < rangeCounts.size(); range++) {
         lastRangeBase_ = base;
@@ -34,4 +37,4 @@ std::optional<DescriptorNumbering::Slot> DescriptorNumbering::locate(uint32_t de
     return Slot{descriptorBindingIndices_[descriptorIndex], descriptorIndex - descriptorIndexBases_[descriptorIndex]};
 }
 
-} // namespace rhi
+}  // namespace rhi

@@ -17,13 +17,13 @@ public:
     };
 
     DescriptorNumbering() = default;
-    DescriptorNumbering(const std::vector<uint32_t> &rangeCounts, bool lastRangeIsBoundless, uint32_t variableCount);
+    DescriptorNumbering(const std::vector<uint32_t>& rangeCounts, bool lastRangeIsBoundless, uint32_t variableCount);
 
     // Empty for a number outside the set, or past the elements a boundless range holds.
     std::optional<Slot> locate(uint32_t descriptorIndex) const;
 
-    const std::vector<uint32_t> &indexBases() const { return descriptorIndexBases_; }
-    const std::vector<uint32_t> &bindingIndices() const { return descriptorBindingIndices_; }
+    const std::vector<uint32_t>& indexBases() const { return descriptorIndexBases_; }
+    const std::vector<uint32_t>& bindingIndices() const { return descriptorBindingIndices_; }
 
 private:
     std::vector<uint32_t> descriptorIndexBases_;
@@ -34,4 +34,4 @@ private:
     uint32_t lastRangeBase_ = 0;
 };
 
-} // namespace rhi
+}  // namespace rhi

@@ -9,17 +9,23 @@ namespace rhi {
 
 std::optional<int> deviceTypeScore(VkPhysicalDeviceType type) {
     switch (type) {
-    case VK_PHYSICAL_DEVICE_TYPE_OTHER: return 0;
-    case VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU: return 3;
-    case VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU: return 4;
-    case VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU: return 2;
-    case VK_PHYSICAL_DEVICE_TYPE_CPU: return 1;
-    default: return std::nullopt;
+        case VK_PHYSICAL_DEVICE_TYPE_OTHER:
+            return 0;
+        case VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU:
+            return 3;
+        case VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU:
+            return 4;
+        case VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU:
+            return 2;
+        case VK_PHYSICAL_DEVICE_TYPE_CPU:
+            return 1;
+        default:
+            return std::nullopt;
     }
 }
 
-std::optional<size_t> pickPhysicalDevice(const std::vector<PhysicalDeviceCandidate> &candidates,
-                                         const std::string &preferredName) {
+std::optional<size_t> pickPhysicalDevice(const std::vector<PhysicalDeviceCandidate>& candidates,
+                                         const std::string& preferredName) {
     std::optional<size_t> chosen;
     int bestScore = 0;
     for (size_t i = 0; i < candidates.size(); i++) {
@@ -39,8 +45,8 @@ std::optional<size_t> pickPhysicalDevice(const std::vector<PhysicalDeviceCandida
     return chosen;
 }
 
-uint32_t pickQueueFamily(const std::vector<VkQueueFamilyProperties> &families, VkQueueFlags requiredFlags,
-                         std::vector<bool> &familyUsed) {
+uint32_t pickQueueFamily(const std::vector<VkQueueFamilyProperties>& families, VkQueueFlags requiredFlags,
+                         std::vector<bool>& familyUsed) {
     int bestBitCount = 32;
     uint32_t chosen = 0;
     uint32_t chosenQueueCount = 0;
@@ -53,8 +59,8 @@ uint32_t pickQueueFamily(const std::vector<VkQueueFamilyProperties> &families, V
         const int bitCount = std::popcount(flags);
         const bool used = familyUsed[i];
         const bool fewerBits = bitCount < bestBitCount;
-        const bool sameBitsButBetter = bitCount == bestBitCount &&
-            (families[i].queueCount > chosenQueueCount || (chosenUsed && !used));
+        const bool sameBitsButBetter =
+            bitCount == bestBitCount && (families[i].queueCount > chosenQueueCount || (chosenUsed && !used));
         if (fewerBits || sameBitsButBetter) {
             bestBitCount = bitCount;
             chosen = i;
@@ -68,13 +74,14 @@ uint32_t pickQueueFamily(const std::vector<VkQueueFamilyProperties> &families, V
     return chosen;
 }
 
-std::array<uint32_t, 3> pickQueueFamilies(const std::vector<VkQueueFamilyProperties> &families) {
+std::array<uint32_t, 3> pickQueueFamilies(const std::vector<VkQueueFamilyProperties>& families) {
     std::vector<bool> familyUsed(families.size(), false);
     std::array<uint32_t, 3> chosen{};
-    chosen[0] = pickQueueFamily(families, VK_QUEUE_GRAPHICS_BIT | VK_QUEUE_COMPUTE_BIT | VK_QUEUE_TRANSFER_BIT, familyUsed);
+    chosen[0] =
+        pickQueueFamily(families, VK_QUEUE_GRAPHICS_BIT | VK_QUEUE_COMPUTE_BIT | VK_QUEUE_TRANSFER_BIT, familyUsed);
     chosen[1] = pickQueueFamily(families, VK_QUEUE_COMPUTE_BIT | VK_QUEUE_TRANSFER_BIT, familyUsed);
     chosen[2] = pickQueueFamily(families, VK_QUEUE_TRANSFER_BIT, familyUsed);
     return chosen;
 }
 
-} // namespace rhi
+}  // namespace rhi

@@ -15,32 +15,33 @@ namespace rhi {
 
 namespace {
 
-constexpr VkMemoryPropertyFlags NeverChosen = VK_MEMORY_PROPERTY_PROTECTED_BIT | VK_MEMORY_PROPERTY_LAZILY_ALLOCATED_BIT |
+constexpr VkMemoryPropertyFlags NeverChosen =
+    VK_MEMORY_PROPERTY_PROTECTED_BIT | VK_MEMORY_PROPERTY_LAZILY_ALLOCATED_BIT |
     VK_MEMORY_PROPERTY_DEVICE_COHERENT_BIT_AMD | VK_MEMORY_PROPERTY_DEVICE_UNCACHED_BIT_AMD;
 
-} // namespace
+}  // namespace
 
 MemoryTypeRequest memoryRequestForHeap(RenderHeapType heapType, bool deviceReads) {
     constexpr VkMemoryPropertyFlags deviceLocal = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
     constexpr VkMemoryPropertyFlags hostVisible = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
     constexpr VkMemoryPropertyFlags hostCached = VK_MEMORY_PROPERTY_HOST_CACHED_BIT;
     switch (heapType) {
-    case RenderHeapType::UPLOAD:
-        // Written once by the host in order; cached memory gains nothing for that.
-        return deviceReads ? MemoryTypeRequest{hostVisible, deviceLocal, hostCached}
-                           : MemoryTypeRequest{hostVisible, 0, deviceLocal | hostCached};
-    case RenderHeapType::READBACK:
-        return {hostVisible, hostCached, deviceLocal};
-    case RenderHeapType::GPU_UPLOAD:
-        return {deviceLocal | hostVisible, 0, hostCached};
-    case RenderHeapType::DEFAULT:
-    default:
-        return {0, deviceLocal, hostVisible};
+        case RenderHeapType::UPLOAD:
+            // Written once by the host in order; cached memory gains nothing for that.
+            return deviceReads ? MemoryTypeRequest{hostVisible, deviceLocal, hostCached}
+                               : MemoryTypeRequest{hostVisible, 0, deviceLocal | hostCached};
+        case RenderHeapType::READBACK:
+            return {hostVisible, hostCached, deviceLocal};
+        case RenderHeapType::GPU_UPLOAD:
+            return {deviceLocal | hostVisible, 0, hostCached};
+        case RenderHeapType::DEFAULT:
+        default:
+            return {0, deviceLocal, hostVisible};
     }
 }
 
-std::optional<uint32_t> chooseMemoryType(const std::vector<VkMemoryPropertyFlags> &typeFlags, uint32_t memoryTypeBits,
-                                         const MemoryTypeRequest &request) {
+std::optional<uint32_t> chooseMemoryType(const std::vector<VkMemoryPropertyFlags>& typeFlags, uint32_t memoryTypeBits,
+                                         const MemoryTypeRequest& request) {
     std::optional<uint32_t> chosen;
     int bestCost = std::numeric_limits<int>::max();
     for (uint32_t i = 0; i < typeFlags.size() && i < 32; i++) {
@@ -73,4 +74,4 @@ MappedRange nonCoherentRange(VkDeviceSize allocationOffset, VkDeviceSize allocat
     return {first, last - first};
 }
 
-} // namespace rhi
+}  // namespace rhi

@@ -23,8 +23,8 @@ MemoryTypeRequest memoryRequestForHeap(RenderHeapType heapType, bool deviceReads
 // The allowed memory type (by memoryTypeBits) with every required flag and the fewest
 // missing preferred plus present unwanted flags; the lowest index on ties. Types only
 // special hardware paths use (protected, lazily allocated, device-coherent) are never chosen.
-std::optional<uint32_t> chooseMemoryType(const std::vector<VkMemoryPropertyFlags> &typeFlags, uint32_t memoryTypeBits,
-                                         const MemoryTypeRequest &request);
+std::optional<uint32_t> chooseMemoryType(const std::vector<VkMemoryPropertyFlags>& typeFlags, uint32_t memoryTypeBits,
+                                         const MemoryTypeRequest& request);
 
 // The range to flush or invalidate for bytes [begin, end) of an allocation at
 // allocationOffset inside a memory object of memorySize bytes, widened to whole
@@ -37,4 +37,4 @@ struct MappedRange {
 MappedRange nonCoherentRange(VkDeviceSize allocationOffset, VkDeviceSize allocationSize, VkDeviceSize begin,
                              VkDeviceSize end, VkDeviceSize atomSize, VkDeviceSize memorySize);
 
-} // namespace rhi
+}  // namespace rhi

@@ -14,11 +14,12 @@ constexpr uint64_t PeriodicRecordInterval = 60;
 constexpr double SlowGapMs = 80.0;
 constexpr int32_t Success = 0;
 
-const char *tracePathFromEnvironment() { return std::getenv("VELKOR_NATIVE_PRESENT_TRACE"); }
+const char* tracePathFromEnvironment() { return std::getenv("VELKOR_NATIVE_PRESENT_TRACE"); }
 
-} // namespace
+}  // namespace
 
-PresentDiagnostics::PresentDiagnostics(std::FILE *output, const char *(*tracePath)()) : output_(output), tracePath_(tracePath) {}
+PresentDiagnostics::PresentDiagnostics(std::FILE* output, const char* (*tracePath)())
+    : output_(output), tracePath_(tracePath) {}
 
 PresentDiagnostics::~PresentDiagnostics() {
     if (traceFile_ != nullptr) {
@@ -26,10 +27,10 @@ PresentDiagnostics::~PresentDiagnostics() {
     }
 }
 
-PresentDiagnostics &PresentDiagnostics::process() {
+PresentDiagnostics& PresentDiagnostics::process() {
     // Never destroyed: the trace is flushed by the C runtime at exit, and presents may still
     // run on other threads while static objects are torn down.
-    static auto *diagnostics = new PresentDiagnostics(stdout, tracePathFromEnvironment);
+    static auto* diagnostics = new PresentDiagnostics(stdout, tracePathFromEnvironment);
     return *diagnostics;
 }
 
@@ -56,13 +57,14 @@ void PresentDiagnostics::record(int64_t startNs, int64_t endNs, int32_t result) 
         std::fflush(output_);
     }
     if (first) {
-        const char *path = tracePath_ != nullptr ? tracePath_() : nullptr;
+        const char* path = tracePath_ != nullptr ? tracePath_() : nullptr;
         if (path != nullptr && path[0] != '\0') {
             traceFile_ = std::fopen(path, "w");
         }
     }
     if (traceFile_ != nullptr) {
-        std::fprintf(traceFile_, "%llu,%.6f,%.6f,%d\n", static_cast<unsigned long long>(presentCounter_), gapMs, callMs, result);
+        std::fprintf(traceFile_, "%llu,%.6f,%.6f,%d\n", static_cast<unsigned long long>(presentCounter_), gapMs, callMs,
+                     result);
     }
     if (presentCounter_ % PeriodicRecordInterval == 0 || gapMs > SlowGapMs || result != Success) {
         std::fprintf(output_, "NATIVE_VK_PRESENT: count=%llu gap_ms=%.3f call_ms=%.3f result=%d\n",
@@ -71,4 +73,4 @@ void PresentDiagnostics::record(int64_t startNs, int64_t endNs, int32_t result) 
     }
 }
 
-} // namespace rhi
+}  // namespace rhi

@@ -13,10 +13,10 @@ namespace rhi {
 class PresentDiagnostics {
 public:
     // tracePath: read on the first present; empty or unopenable means no trace.
-    PresentDiagnostics(std::FILE *output, const char *(*tracePath)());
+    PresentDiagnostics(std::FILE* output, const char* (*tracePath)());
     ~PresentDiagnostics();
-    PresentDiagnostics(const PresentDiagnostics &) = delete;
-    PresentDiagnostics &operator=(const PresentDiagnostics &) = delete;
+    PresentDiagnostics(const PresentDiagnostics&) = delete;
+    PresentDiagnostics& operator=(const PresentDiagnostics&) = delete;
 
     // start and end in steady-clock nanoseconds around the present call; result the VkResult.
     void record(int64_t startNs, int64_t endNs, int32_t result);
@@ -24,17 +24,17 @@ public:
     uint64_t presentCounter() const;
 
     // The diagnostics every swap chain of the process writes to.
-    static PresentDiagnostics &process();
+    static PresentDiagnostics& process();
 
 private:
     mutable std::mutex mutex_;
-    std::FILE *output_;
-    const char *(*tracePath_)();
+    std::FILE* output_;
+    const char* (*tracePath_)();
     bool started_ = false;
     uint64_t presentCounter_ = 0;
     int64_t lastPresentStart_ = 0;
-    std::FILE *traceFile_ = nullptr;
+    std::FILE* traceFile_ = nullptr;
     bool ownsTraceFile_ = false;
 };
 
-} // namespace rhi
+}  // namespace rhi

@@ -11,4 +11,4 @@ uint32_t clampSwapChainTextureCount(uint32_t requested, uint32_t minImageCount, 
     return std::clamp(requested, minImageCount, upper);
 }
 
-} // namespace rhi
+}  // namespace rhi

@@ -8,4 +8,4 @@ namespace rhi {
 // limits, where a maxImageCount of 0 (no limit) leaves minImageCount as the upper bound.
 uint32_t clampSwapChainTextureCount(uint32_t requested, uint32_t minImageCount, uint32_t maxImageCount);
 
-} // namespace rhi
+}  // namespace rhi

@@ -15,4 +15,4 @@ uint64_t timestampTicksToNanoseconds(uint64_t ticks, uint64_t factor) {
     return static_cast<uint64_t>(product >> 16);
 }
 
-} // namespace rhi
+}  // namespace rhi

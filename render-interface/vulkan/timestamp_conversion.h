@@ -10,4 +10,4 @@ uint64_t timestampFactor(float timestampPeriod);
 // ticks x factor >> 16, with a 128-bit product so long runs do not overflow.
 uint64_t timestampTicksToNanoseconds(uint64_t ticks, uint64_t factor);
 
-} // namespace rhi
+}  // namespace rhi

@@ -7,9 +7,10 @@
 
 namespace rhi {
 
-VulkanAccelerationStructure::VulkanAccelerationStructure(VulkanDevice *device, const RenderAccelerationStructureDesc &desc)
+VulkanAccelerationStructure::VulkanAccelerationStructure(VulkanDevice* device,
+                                                         const RenderAccelerationStructureDesc& desc)
     : device(device), type(desc.type) {
     reportVulkanFailure("vkCreateAccelerationStructureKHR", VK_ERROR_FEATURE_NOT_PRESENT);
 }
 
-} // namespace rhi
+}  // namespace rhi

@@ -11,10 +11,10 @@ struct VulkanDevice;
 // native handle; the object exists so that callers see the usual empty-handle failure.
 struct VulkanAccelerationStructure : RenderAccelerationStructure {
     VkAccelerationStructureKHR vk = VK_NULL_HANDLE;
-    VulkanDevice *device = nullptr;
+    VulkanDevice* device = nullptr;
     RenderAccelerationStructureType type = RenderAccelerationStructureType::UNKNOWN;
 
-    VulkanAccelerationStructure(VulkanDevice *device, const RenderAccelerationStructureDesc &desc);
+    VulkanAccelerationStructure(VulkanDevice* device, const RenderAccelerationStructureDesc& desc);
 };
 
-} // namespace rhi
+}  // namespace rhi

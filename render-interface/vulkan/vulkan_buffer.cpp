@@ -24,31 +24,37 @@ constexpr std::array<std::pair<uint32_t, VkBufferUsageFlags>, 9> UsageByFlag = {
     {RenderBufferFlag::CONSTANT, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT},
     {RenderBufferFlag::FORMATTED, VK_BUFFER_USAGE_UNIFORM_TEXEL_BUFFER_BIT},
     {RenderBufferFlag::ACCELERATION_STRUCTURE, VK_BUFFER_USAGE_ACCELERATION_STRUCTURE_STORAGE_BIT_KHR},
-    {RenderBufferFlag::ACCELERATION_STRUCTURE_INPUT, VK_BUFFER_USAGE_ACCELERATION_STRUCTURE_BUILD_INPUT_READ_ONLY_BIT_KHR},
+    {RenderBufferFlag::ACCELERATION_STRUCTURE_INPUT,
+     VK_BUFFER_USAGE_ACCELERATION_STRUCTURE_BUILD_INPUT_READ_ONLY_BIT_KHR},
     {RenderBufferFlag::ACCELERATION_STRUCTURE_SCRATCH, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT},
     {RenderBufferFlag::SHADER_BINDING_TABLE, VK_BUFFER_USAGE_SHADER_BINDING_TABLE_BIT_KHR},
 }};
 
 constexpr RenderBufferFlags DeviceAddressFlags = RenderBufferFlag::CONSTANT | RenderBufferFlag::ACCELERATION_STRUCTURE |
-    RenderBufferFlag::ACCELERATION_STRUCTURE_INPUT | RenderBufferFlag::ACCELERATION_STRUCTURE_SCRATCH |
-    RenderBufferFlag::SHADER_BINDING_TABLE;
-
+                                                 RenderBufferFlag::ACCELERATION_STRUCTURE_INPUT |
+                                                 RenderBufferFlag::ACCELERATION_STRUCTURE_SCRATCH |
+                                                 RenderBufferFlag::SHADER_BINDING_TABLE;
 
 VkBufferUsageFlags copyUsageForHeap(RenderHeapType heapType) {
     switch (heapType) {
-    case RenderHeapType::DEFAULT: return VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
-    case RenderHeapType::UPLOAD: return VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
-    case RenderHeapType::READBACK: return VK_BUFFER_USAGE_TRANSFER_DST_BIT;
-    case RenderHeapType::GPU_UPLOAD: return VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
-    default: return 0;
+        case RenderHeapType::DEFAULT:
+            return VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+        case RenderHeapType::UPLOAD:
+            return VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+        case RenderHeapType::READBACK:
+            return VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+        case RenderHeapType::GPU_UPLOAD:
+            return VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+        default:
+            return 0;
     }
 }
 
-} // namespace
+}  // namespace
 
 VkBufferUsageFlags bufferUsageForFlags(RenderBufferFlags flags, bool bufferDeviceAddress) {
     VkBufferUsageFlags usage = 0;
-    for (const auto &[flag, bits] : UsageByFlag) {
+    for (const auto& [flag, bits] : UsageByFlag) {
         if (flags & flag) {
             usage |= bits;
         }
@@ -62,7 +68,7 @@ VkBufferUsageFlags bufferUsageForFlags(RenderBufferFlags flags, bool bufferDevic
     return usage;
 }
 
-VulkanBuffer::VulkanBuffer(VulkanDevice *device, VulkanPool *pool, const RenderBufferDesc &desc)
+VulkanBuffer::VulkanBuffer(VulkanDevice* device, VulkanPool* pool, const RenderBufferDesc& desc)
     : device(device), pool(pool), desc(desc) {
     const VkBufferUsageFlags shaderUsage = bufferUsageForFlags(desc.flags, device->capabilities.bufferDeviceAddress);
     VkBufferCreateInfo createInfo = makeVkStruct<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
@@ -77,7 +83,8 @@ VulkanBuffer::VulkanBuffer(VulkanDevice *device, VulkanPool *pool, const RenderB
     if (desc.flags & RenderBufferFlag::SHADER_BINDING_TABLE) {
         request.minAlignment = 64;
     }
-    const VkResult result = device->allocator->createBuffer(createInfo, request, pool != nullptr ? pool->vk : nullptr, &vk, &allocation);
+    const VkResult result =
+        device->allocator->createBuffer(createInfo, request, pool != nullptr ? pool->vk : nullptr, &vk, &allocation);
     if (result != VK_SUCCESS) {
         reportVulkanFailure("vmaCreateBuffer", result);
     }
@@ -89,12 +96,12 @@ VulkanBuffer::~VulkanBuffer() {
     }
 }
 
-void *VulkanBuffer::map(uint32_t, const RenderRange *readRange) {
+void* VulkanBuffer::map(uint32_t, const RenderRange* readRange) {
     if (allocation == nullptr) {
         reportVulkanFailure("vmaMapMemory", VK_ERROR_MEMORY_MAP_FAILED);
         return nullptr;
     }
-    void *data = nullptr;
+    void* data = nullptr;
     const VkResult result = device->allocator->map(allocation, &data);
     if (result != VK_SUCCESS) {
         reportVulkanFailure("vmaMapMemory", result);
@@ -106,7 +113,7 @@ void *VulkanBuffer::map(uint32_t, const RenderRange *readRange) {
     return data;
 }
 
-void VulkanBuffer::unmap(uint32_t, const RenderRange *writtenRange) {
+void VulkanBuffer::unmap(uint32_t, const RenderRange* writtenRange) {
     if (allocation == nullptr || allocation->mapCount == 0) {
         return;
     }
@@ -120,15 +127,16 @@ std::unique_ptr<RenderBufferFormattedView> VulkanBuffer::createBufferFormattedVi
     return std::make_unique<VulkanBufferFormattedView>(this, format);
 }
 
-void VulkanBuffer::setName(const std::string &) {}
+void VulkanBuffer::setName(const std::string&) {}
 
 uint64_t VulkanBuffer::getDeviceAddress() const {
-    VkBufferDeviceAddressInfo info = makeVkStruct<VkBufferDeviceAddressInfo>(VK_STRUCTURE_TYPE_BUFFER_DEVICE_ADDRESS_INFO);
+    VkBufferDeviceAddressInfo info =
+        makeVkStruct<VkBufferDeviceAddressInfo>(VK_STRUCTURE_TYPE_BUFFER_DEVICE_ADDRESS_INFO);
     info.buffer = vk;
     return vkGetBufferDeviceAddress(device->vk, &info);
 }
 
-VulkanBufferFormattedView::VulkanBufferFormattedView(VulkanBuffer *buffer, RenderFormat format) : buffer(buffer) {
+VulkanBufferFormattedView::VulkanBufferFormattedView(VulkanBuffer* buffer, RenderFormat format) : buffer(buffer) {
     VkBufferViewCreateInfo createInfo = makeVkStruct<VkBufferViewCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_VIEW_CREATE_INFO);
     createInfo.buffer = buffer->vk;
     createInfo.format = toVk(format);
@@ -147,4 +155,4 @@ VulkanBufferFormattedView::~VulkanBufferFormattedView() {
     }
 }
 
-} // namespace rhi
+}  // namespace rhi

@@ -24,17 +24,20 @@ thread_local std::vector<VkSemaphore> signalSemaphoreScratch;
 
 uint32_t typeIndex(RenderCommandListType type) {
     switch (type) {
-    case RenderCommandListType::COMPUTE: return 1;
-    case RenderCommandListType::COPY: return 2;
-    default: return 0;
+        case RenderCommandListType::COMPUTE:
+            return 1;
+        case RenderCommandListType::COPY:
+            return 2;
+        default:
+            return 0;
     }
 }
 
-} // namespace
+}  // namespace
 
-VulkanCommandQueue::VulkanCommandQueue(VulkanDevice *device, RenderCommandListType type) : device(device), type(type) {
+VulkanCommandQueue::VulkanCommandQueue(VulkanDevice* device, RenderCommandListType type) : device(device), type(type) {
     familyIndex = device->queueFamilyIndices[typeIndex(type)];
-    std::vector<VulkanQueueEntry> &entries = device->queueFamilies[familyIndex].queues;
+    std::vector<VulkanQueueEntry>& entries = device->queueFamilies[familyIndex].queues;
     std::lock_guard lock(device->queueEntriesMutex);
     for (uint32_t i = 0; i < entries.size(); i++) {
         if (i == 0 || entries[i].virtualQueues.size() < entries[queueIndex].virtualQueues.size()) {
@@ -54,27 +57,27 @@ std::unique_ptr<RenderCommandList> VulkanCommandQueue::createCommandList(RenderC
     return std::make_unique<VulkanCommandList>(this);
 }
 
-std::unique_ptr<RenderSwapChain> VulkanCommandQueue::createSwapChain(const RenderSwapChainDesc &desc) {
+std::unique_ptr<RenderSwapChain> VulkanCommandQueue::createSwapChain(const RenderSwapChainDesc& desc) {
     return std::make_unique<VulkanSwapChain>(this, desc);
 }
 
-void VulkanCommandQueue::executeCommandLists(const RenderCommandList **commandLists, uint32_t commandListCount,
-                                             RenderCommandSemaphore **waitSemaphores, uint32_t waitSemaphoreCount,
-                                             RenderCommandSemaphore **signalSemaphores, uint32_t signalSemaphoreCount,
-                                             RenderCommandFence *signalFence) {
+void VulkanCommandQueue::executeCommandLists(const RenderCommandList** commandLists, uint32_t commandListCount,
+                                             RenderCommandSemaphore** waitSemaphores, uint32_t waitSemaphoreCount,
+                                             RenderCommandSemaphore** signalSemaphores, uint32_t signalSemaphoreCount,
+                                             RenderCommandFence* signalFence) {
     commandBufferScratch.clear();
     for (uint32_t i = 0; i < commandListCount; i++) {
-        commandBufferScratch.push_back(static_cast<const VulkanCommandList *>(commandLists[i])->vk);
+        commandBufferScratch.push_back(static_cast<const VulkanCommandList*>(commandLists[i])->vk);
     }
     waitSemaphoreScratch.clear();
     waitStageScratch.clear();
     for (uint32_t i = 0; i < waitSemaphoreCount; i++) {
-        waitSemaphoreScratch.push_back(static_cast<VulkanCommandSemaphore *>(waitSemaphores[i])->vk);
+        waitSemaphoreScratch.push_back(static_cast<VulkanCommandSemaphore*>(waitSemaphores[i])->vk);
         waitStageScratch.push_back(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
     }
     signalSemaphoreScratch.clear();
     for (uint32_t i = 0; i < signalSemaphoreCount; i++) {
-        signalSemaphoreScratch.push_back(static_cast<VulkanCommandSemaphore *>(signalSemaphores[i])->vk);
+        signalSemaphoreScratch.push_back(static_cast<VulkanCommandSemaphore*>(signalSemaphores[i])->vk);
     }
     VkSubmitInfo submitInfo = makeVkStruct<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
     submitInfo.waitSemaphoreCount = waitSemaphoreCount;
@@ -84,7 +87,7 @@ void VulkanCommandQueue::executeCommandLists(const RenderCommandList **commandLi
     submitInfo.pCommandBuffers = commandBufferScratch.data();
     submitInfo.signalSemaphoreCount = signalSemaphoreCount;
     submitInfo.pSignalSemaphores = signalSemaphoreScratch.data();
-    const VkFence fence = signalFence != nullptr ? static_cast<VulkanCommandFence *>(signalFence)->vk : VK_NULL_HANDLE;
+    const VkFence fence = signalFence != nullptr ? static_cast<VulkanCommandFence*>(signalFence)->vk : VK_NULL_HANDLE;
     VkResult result;
     {
         std::lock_guard lock(*queue->mutex);
@@ -95,8 +98,8 @@ void VulkanCommandQueue::executeCommandLists(const RenderCommandList **commandLi
     }
 }
 
-void VulkanCommandQueue::waitForCommandFence(RenderCommandFence *fence) {
-    VkFence vkFence = static_cast<VulkanCommandFence *>(fence)->vk;
+void VulkanCommandQueue::waitForCommandFence(RenderCommandFence* fence) {
+    VkFence vkFence = static_cast<VulkanCommandFence*>(fence)->vk;
     const VkResult result = vkWaitForFences(device->vk, 1, &vkFence, VK_TRUE, std::numeric_limits<uint64_t>::max());
     if (result != VK_SUCCESS) {
         reportVulkanFailure("vkWaitForFences", result);
@@ -105,7 +108,7 @@ void VulkanCommandQueue::waitForCommandFence(RenderCommandFence *fence) {
     vkResetFences(device->vk, 1, &vkFence);
 }
 
-VulkanCommandFence::VulkanCommandFence(VulkanDevice *device) : device(device) {
+VulkanCommandFence::VulkanCommandFence(VulkanDevice* device) : device(device) {
     VkFenceCreateInfo createInfo = makeVkStruct<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
     const VkResult result = vkCreateFence(device->vk, &createInfo, nullptr, &vk);
     if (result != VK_SUCCESS) {
@@ -120,7 +123,7 @@ VulkanCommandFence::~VulkanCommandFence() {
     }
 }
 
-VulkanCommandSemaphore::VulkanCommandSemaphore(VulkanDevice *device) : device(device) {
+VulkanCommandSemaphore::VulkanCommandSemaphore(VulkanDevice* device) : device(device) {
     VkSemaphoreCreateInfo createInfo = makeVkStruct<VkSemaphoreCreateInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO);
     const VkResult result = vkCreateSemaphore(device->vk, &createInfo, nullptr, &vk);
     if (result != VK_SUCCESS) {
@@ -135,4 +138,4 @@ VulkanCommandSemaphore::~VulkanCommandSemaphore() {
     }
 }
 
-} // namespace rhi
+}  // namespace rhi

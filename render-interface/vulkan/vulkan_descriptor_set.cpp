@@ -20,7 +20,7 @@ namespace {
 thread_local std::vector<VkSampler> immutableSamplerScratch;
 thread_local std::vector<VkDescriptorBindingFlags> bindingFlagsScratch;
 
-std::vector<uint32_t> rangeCountsOf(const RenderDescriptorSetDesc &desc) {
+std::vector<uint32_t> rangeCountsOf(const RenderDescriptorSetDesc& desc) {
     std::vector<uint32_t> counts;
     for (uint32_t i = 0; i < desc.descriptorRangesCount; i++) {
         counts.push_back(desc.descriptorRanges[i].count);
@@ -28,12 +28,14 @@ std::vector<uint32_t> rangeCountsOf(const RenderDescriptorSetDesc &desc) {
     return counts;
 }
 
-bool isBoundless(const RenderDescriptorSetDesc &desc) { return desc.lastRangeIsBoundless && desc.descriptorRangesCount > 0; }
+bool isBoundless(const RenderDescriptorSetDesc& desc) {
+    return desc.lastRangeIsBoundless && desc.descriptorRangesCount > 0;
+}
 
 // A boundless range is a variable-count, update-after-bind binding only where the device
 // has descriptor indexing; elsewhere it is an ordinary binding of its reserved size, which
 // every element must be written into before use.
-bool usesVariableCount(const VulkanDevice *device, const RenderDescriptorSetDesc &desc) {
+bool usesVariableCount(const VulkanDevice* device, const RenderDescriptorSetDesc& desc) {
     return isBoundless(desc) && device->capabilities.descriptorIndexing;
 }
 
@@ -41,13 +43,13 @@ void reportRefusedWrite(uint32_t descriptorIndex) {
     std::fprintf(stderr, "Descriptor index %u is outside the descriptor set.\n", descriptorIndex);
 }
 
-} // namespace
+}  // namespace
 
-uint32_t boundlessVariableCount(const RenderDescriptorSetDesc &desc) {
+uint32_t boundlessVariableCount(const RenderDescriptorSetDesc& desc) {
     return desc.boundlessRangeSize != 0 ? desc.boundlessRangeSize : 1;
 }
 
-std::map<VkDescriptorType, uint32_t> descriptorCountsFor(const RenderDescriptorSetDesc &desc) {
+std::map<VkDescriptorType, uint32_t> descriptorCountsFor(const RenderDescriptorSetDesc& desc) {
     std::map<VkDescriptorType, uint32_t> counts;
     const uint32_t fixedRanges = isBoundless(desc) ? desc.descriptorRangesCount - 1 : desc.descriptorRangesCount;
     for (uint32_t i = 0; i < fixedRanges; i++) {
@@ -61,13 +63,15 @@ std::map<VkDescriptorType, uint32_t> descriptorCountsFor(const RenderDescriptorS
     return counts;
 }
 
-VkDescriptorPool createDescriptorPool(VulkanDevice *device, const std::map<VkDescriptorType, VkDescriptorPoolSize> &poolSizes,
+VkDescriptorPool createDescriptorPool(VulkanDevice* device,
+                                      const std::map<VkDescriptorType, VkDescriptorPoolSize>& poolSizes,
                                       bool updateAfterBind) {
     std::vector<VkDescriptorPoolSize> sizes;
-    for (const auto &[type, size] : poolSizes) {
+    for (const auto& [type, size] : poolSizes) {
         sizes.push_back(size);
     }
-    VkDescriptorPoolCreateInfo createInfo = makeVkStruct<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
+    VkDescriptorPoolCreateInfo createInfo =
+        makeVkStruct<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
     createInfo.flags = updateAfterBind ? VK_DESCRIPTOR_POOL_CREATE_UPDATE_AFTER_BIND_BIT : 0;
     createInfo.maxSets = 1;
     createInfo.poolSizeCount = static_cast<uint32_t>(sizes.size());
@@ -81,20 +85,21 @@ VkDescriptorPool createDescriptorPool(VulkanDevice *device, const std::map<VkDes
     return pool;
 }
 
-VulkanDescriptorSetLayout::VulkanDescriptorSetLayout(VulkanDevice *device, const RenderDescriptorSetDesc &desc, uint32_t variableCount)
+VulkanDescriptorSetLayout::VulkanDescriptorSetLayout(VulkanDevice* device, const RenderDescriptorSetDesc& desc,
+                                                     uint32_t variableCount)
     : numbering(rangeCountsOf(desc), desc.lastRangeIsBoundless, variableCount), device(device) {
     immutableSamplerScratch.clear();
     for (uint32_t i = 0; i < desc.descriptorRangesCount; i++) {
-        const RenderDescriptorRange &range = desc.descriptorRanges[i];
+        const RenderDescriptorRange& range = desc.descriptorRanges[i];
         if (range.immutableSampler != nullptr) {
             for (uint32_t j = 0; j < range.count; j++) {
-                immutableSamplerScratch.push_back(static_cast<const VulkanSampler *>(range.immutableSampler[j])->vk);
+                immutableSamplerScratch.push_back(static_cast<const VulkanSampler*>(range.immutableSampler[j])->vk);
             }
         }
     }
     size_t samplerCursor = 0;
     for (uint32_t i = 0; i < desc.descriptorRangesCount; i++) {
-        const RenderDescriptorRange &range = desc.descriptorRanges[i];
+        const RenderDescriptorRange& range = desc.descriptorRanges[i];
         VkDescriptorSetLayoutBinding binding = {};
         binding.binding = range.binding;
         binding.descriptorType = toVk(range.type);
@@ -110,14 +115,17 @@ VulkanDescriptorSetLayout::VulkanDescriptorSetLayout(VulkanDevice *device, const
         setBindings.push_back(binding);
     }
 
-    VkDescriptorSetLayoutCreateInfo createInfo = makeVkStruct<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+    VkDescriptorSetLayoutCreateInfo createInfo =
+        makeVkStruct<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
     createInfo.bindingCount = static_cast<uint32_t>(setBindings.size());
     createInfo.pBindings = setBindings.data();
-    VkDescriptorSetLayoutBindingFlagsCreateInfo flagsInfo = makeVkStruct<VkDescriptorSetLayoutBindingFlagsCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_BINDING_FLAGS_CREATE_INFO);
+    VkDescriptorSetLayoutBindingFlagsCreateInfo flagsInfo = makeVkStruct<VkDescriptorSetLayoutBindingFlagsCreateInfo>(
+        VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_BINDING_FLAGS_CREATE_INFO);
     if (usesVariableCount(device, desc)) {
         bindingFlagsScratch.assign(setBindings.size(), 0);
-        bindingFlagsScratch.back() = VK_DESCRIPTOR_BINDING_UPDATE_AFTER_BIND_BIT | VK_DESCRIPTOR_BINDING_PARTIALLY_BOUND_BIT |
-            VK_DESCRIPTOR_BINDING_VARIABLE_DESCRIPTOR_COUNT_BIT;
+        bindingFlagsScratch.back() = VK_DESCRIPTOR_BINDING_UPDATE_AFTER_BIND_BIT |
+                                     VK_DESCRIPTOR_BINDING_PARTIALLY_BOUND_BIT |
+                                     VK_DESCRIPTOR_BINDING_VARIABLE_DESCRIPTOR_COUNT_BIT;
         flagsInfo.bindingCount = static_cast<uint32_t>(bindingFlagsScratch.size());
         flagsInfo.pBindingFlags = bindingFlagsScratch.data();
         createInfo.flags = VK_DESCRIPTOR_SET_LAYOUT_CREATE_UPDATE_AFTER_BIND_POOL_BIT;
@@ -136,13 +144,13 @@ VulkanDescriptorSetLayout::~VulkanDescriptorSetLayout() {
     }
 }
 
-VulkanDescriptorSet::VulkanDescriptorSet(VulkanDevice *device, const RenderDescriptorSetDesc &desc) : device(device) {
+VulkanDescriptorSet::VulkanDescriptorSet(VulkanDevice* device, const RenderDescriptorSetDesc& desc) : device(device) {
     const bool boundless = usesVariableCount(device, desc);
     const uint32_t variableCount = isBoundless(desc) ? boundlessVariableCount(desc) : 0;
     setLayout = std::make_unique<VulkanDescriptorSetLayout>(device, desc, variableCount);
 
     std::map<VkDescriptorType, VkDescriptorPoolSize> poolSizes;
-    for (const auto &[type, count] : descriptorCountsFor(desc)) {
+    for (const auto& [type, count] : descriptorCountsFor(desc)) {
         poolSizes[type] = {type, count};
     }
     descriptorPool = createDescriptorPool(device, poolSizes, boundless);
@@ -150,11 +158,14 @@ VulkanDescriptorSet::VulkanDescriptorSet(VulkanDevice *device, const RenderDescr
         return;
     }
 
-    VkDescriptorSetAllocateInfo allocateInfo = makeVkStruct<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
+    VkDescriptorSetAllocateInfo allocateInfo =
+        makeVkStruct<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
     allocateInfo.descriptorPool = descriptorPool;
     allocateInfo.descriptorSetCount = 1;
     allocateInfo.pSetLayouts = &setLayout->vk;
-    VkDescriptorSetVariableDescriptorCountAllocateInfo countInfo = makeVkStruct<VkDescriptorSetVariableDescriptorCountAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_VARIABLE_DESCRIPTOR_COUNT_ALLOCATE_INFO);
+    VkDescriptorSetVariableDescriptorCountAllocateInfo countInfo =
+        makeVkStruct<VkDescriptorSetVariableDescriptorCountAllocateInfo>(
+            VK_STRUCTURE_TYPE_DESCRIPTOR_SET_VARIABLE_DESCRIPTOR_COUNT_ALLOCATE_INFO);
     if (boundless) {
         countInfo.descriptorSetCount = 1;
         countInfo.pDescriptorCounts = &variableCount;
@@ -173,13 +184,13 @@ VulkanDescriptorSet::~VulkanDescriptorSet() {
     }
 }
 
-bool VulkanDescriptorSet::prepareWrite(uint32_t descriptorIndex, VkWriteDescriptorSet &write) const {
+bool VulkanDescriptorSet::prepareWrite(uint32_t descriptorIndex, VkWriteDescriptorSet& write) const {
     const std::optional<DescriptorNumbering::Slot> slot = setLayout->numbering.locate(descriptorIndex);
     if (!slot || vk == VK_NULL_HANDLE) {
         reportRefusedWrite(descriptorIndex);
         return false;
     }
-    const VkDescriptorSetLayoutBinding &binding = setLayout->setBindings[slot->rangeIndex];
+    const VkDescriptorSetLayoutBinding& binding = setLayout->setBindings[slot->rangeIndex];
     write = makeVkStruct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
     write.dstSet = vk;
     write.dstBinding = binding.binding;
@@ -189,13 +200,14 @@ bool VulkanDescriptorSet::prepareWrite(uint32_t descriptorIndex, VkWriteDescript
     return true;
 }
 
-void VulkanDescriptorSet::setBuffer(uint32_t descriptorIndex, const RenderBuffer *buffer, uint64_t bufferSize,
-                                    const RenderBufferStructuredView *structuredView, const RenderBufferFormattedView *formattedView) {
+void VulkanDescriptorSet::setBuffer(uint32_t descriptorIndex, const RenderBuffer* buffer, uint64_t bufferSize,
+                                    const RenderBufferStructuredView* structuredView,
+                                    const RenderBufferFormattedView* formattedView) {
     VkWriteDescriptorSet write;
     if (buffer == nullptr || !prepareWrite(descriptorIndex, write)) {
         return;
     }
-    const auto *vulkanBuffer = static_cast<const VulkanBuffer *>(buffer);
+    const auto* vulkanBuffer = static_cast<const VulkanBuffer*>(buffer);
     VkDescriptorBufferInfo bufferInfo = {};
     bufferInfo.buffer = vulkanBuffer->vk;
     bufferInfo.range = bufferSize != 0 ? bufferSize : vulkanBuffer->desc.size;
@@ -204,12 +216,12 @@ void VulkanDescriptorSet::setBuffer(uint32_t descriptorIndex, const RenderBuffer
     }
     VkBufferView texelView = VK_NULL_HANDLE;
     const bool texelType = write.descriptorType == VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER ||
-        write.descriptorType == VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER;
+                           write.descriptorType == VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER;
     if (texelType) {
         if (formattedView == nullptr) {
             return;
         }
-        texelView = static_cast<const VulkanBufferFormattedView *>(formattedView)->vk;
+        texelView = static_cast<const VulkanBufferFormattedView*>(formattedView)->vk;
         write.pTexelBufferView = &texelView;
     } else {
         write.pBufferInfo = &bufferInfo;
@@ -217,33 +229,33 @@ void VulkanDescriptorSet::setBuffer(uint32_t descriptorIndex, const RenderBuffer
     vkUpdateDescriptorSets(device->vk, 1, &write, 0, nullptr);
 }
 
-void VulkanDescriptorSet::setTexture(uint32_t descriptorIndex, const RenderTexture *texture, RenderTextureLayout textureLayout,
-                                     const RenderTextureView *textureView) {
+void VulkanDescriptorSet::setTexture(uint32_t descriptorIndex, const RenderTexture* texture,
+                                     RenderTextureLayout textureLayout, const RenderTextureView* textureView) {
     VkWriteDescriptorSet write;
     if (texture == nullptr || !prepareWrite(descriptorIndex, write)) {
         return;
     }
     VkDescriptorImageInfo imageInfo = {};
-    imageInfo.imageView = textureView != nullptr ? static_cast<const VulkanTextureView *>(textureView)->vk
-                                                 : static_cast<const VulkanTexture *>(texture)->imageView;
+    imageInfo.imageView = textureView != nullptr ? static_cast<const VulkanTextureView*>(textureView)->vk
+                                                 : static_cast<const VulkanTexture*>(texture)->imageView;
     imageInfo.imageLayout = toVk(textureLayout);
     write.pImageInfo = &imageInfo;
     vkUpdateDescriptorSets(device->vk, 1, &write, 0, nullptr);
 }
 
-void VulkanDescriptorSet::setSampler(uint32_t descriptorIndex, const RenderSampler *sampler) {
+void VulkanDescriptorSet::setSampler(uint32_t descriptorIndex, const RenderSampler* sampler) {
     VkWriteDescriptorSet write;
     if (sampler == nullptr || !prepareWrite(descriptorIndex, write)) {
         return;
     }
     VkDescriptorImageInfo imageInfo = {};
-    imageInfo.sampler = static_cast<const VulkanSampler *>(sampler)->vk;
+    imageInfo.sampler = static_cast<const VulkanSampler*>(sampler)->vk;
     imageInfo.imageLayout = VK_IMAGE_LAYOUT_UNDEFINED;
     write.pImageInfo = &imageInfo;
     vkUpdateDescriptorSets(device->vk, 1, &write, 0, nullptr);
 }
 
 // Acceleration structures never get a handle in this back end, so there is nothing to write.
-void VulkanDescriptorSet::setAccelerationStructure(uint32_t, const RenderAccelerationStructure *) {}
+void VulkanDescriptorSet::setAccelerationStructure(uint32_t, const RenderAccelerationStructure*) {}
 
-} // namespace rhi
+}  // namespace rhi

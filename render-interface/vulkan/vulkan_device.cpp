@@ -30,10 +30,20 @@ namespace rhi {
 
 const std::set<std::string> DeviceExtensionsRequired = {"VK_KHR_swapchain"};
 const std::set<std::string> DeviceExtensionsOptional = {
-    "VK_EXT_descriptor_indexing", "VK_EXT_scalar_block_layout", "VK_EXT_robustness2", "VK_KHR_buffer_device_address",
-    "VK_KHR_sampler_mirror_clamp_to_edge", "VK_KHR_acceleration_structure", "VK_KHR_ray_tracing_pipeline",
-    "VK_KHR_pipeline_library", "VK_KHR_deferred_host_operations", "VK_EXT_sample_locations",
-    "VK_EXT_load_store_op_none", "VK_KHR_present_id", "VK_KHR_present_wait", "VK_GOOGLE_display_timing",
+    "VK_EXT_descriptor_indexing",
+    "VK_EXT_scalar_block_layout",
+    "VK_EXT_robustness2",
+    "VK_KHR_buffer_device_address",
+    "VK_KHR_sampler_mirror_clamp_to_edge",
+    "VK_KHR_acceleration_structure",
+    "VK_KHR_ray_tracing_pipeline",
+    "VK_KHR_pipeline_library",
+    "VK_KHR_deferred_host_operations",
+    "VK_EXT_sample_locations",
+    "VK_EXT_load_store_op_none",
+    "VK_KHR_present_id",
+    "VK_KHR_present_wait",
+    "VK_GOOGLE_display_timing",
     "VK_KHR_portability_subset",
 };
 
@@ -56,7 +66,7 @@ std::set<std::string> availableDeviceExtensions(VkPhysicalDevice device) {
     std::vector<VkExtensionProperties> properties(count);
     vkEnumerateDeviceExtensionProperties(device, nullptr, &count, properties.data());
     std::set<std::string> names;
-    for (const VkExtensionProperties &extension : properties) {
+    for (const VkExtensionProperties& extension : properties) {
         names.insert(extension.extensionName);
     }
     return names;
@@ -65,20 +75,30 @@ std::set<std::string> availableDeviceExtensions(VkPhysicalDevice device) {
 // The optional feature records, queried together and handed on only when the features
 // that matter to the renderer came back true.
 struct FeatureRecords {
-    VkPhysicalDeviceFeatures2 features = makeVkStruct<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2);
-    VkPhysicalDeviceDescriptorIndexingFeatures descriptorIndexing = makeVkStruct<VkPhysicalDeviceDescriptorIndexingFeatures>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DESCRIPTOR_INDEXING_FEATURES);
-    VkPhysicalDeviceScalarBlockLayoutFeatures scalarBlockLayout = makeVkStruct<VkPhysicalDeviceScalarBlockLayoutFeatures>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_SCALAR_BLOCK_LAYOUT_FEATURES);
-    VkPhysicalDevicePresentIdFeaturesKHR presentId = makeVkStruct<VkPhysicalDevicePresentIdFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_ID_FEATURES_KHR);
-    VkPhysicalDevicePresentWaitFeaturesKHR presentWait = makeVkStruct<VkPhysicalDevicePresentWaitFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_WAIT_FEATURES_KHR);
-    VkPhysicalDeviceRobustness2FeaturesEXT robustness2 = makeVkStruct<VkPhysicalDeviceRobustness2FeaturesEXT>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ROBUSTNESS_2_FEATURES_EXT);
-    VkPhysicalDeviceBufferDeviceAddressFeatures bufferDeviceAddress = makeVkStruct<VkPhysicalDeviceBufferDeviceAddressFeatures>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_BUFFER_DEVICE_ADDRESS_FEATURES);
+    VkPhysicalDeviceFeatures2 features =
+        makeVkStruct<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2);
+    VkPhysicalDeviceDescriptorIndexingFeatures descriptorIndexing =
+        makeVkStruct<VkPhysicalDeviceDescriptorIndexingFeatures>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DESCRIPTOR_INDEXING_FEATURES);
+    VkPhysicalDeviceScalarBlockLayoutFeatures scalarBlockLayout =
+        makeVkStruct<VkPhysicalDeviceScalarBlockLayoutFeatures>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_SCALAR_BLOCK_LAYOUT_FEATURES);
+    VkPhysicalDevicePresentIdFeaturesKHR presentId =
+        makeVkStruct<VkPhysicalDevicePresentIdFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_ID_FEATURES_KHR);
+    VkPhysicalDevicePresentWaitFeaturesKHR presentWait = makeVkStruct<VkPhysicalDevicePresentWaitFeaturesKHR>(
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_WAIT_FEATURES_KHR);
+    VkPhysicalDeviceRobustness2FeaturesEXT robustness2 = makeVkStruct<VkPhysicalDeviceRobustness2FeaturesEXT>(
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ROBUSTNESS_2_FEATURES_EXT);
+    VkPhysicalDeviceBufferDeviceAddressFeatures bufferDeviceAddress =
+        makeVkStruct<VkPhysicalDeviceBufferDeviceAddressFeatures>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_BUFFER_DEVICE_ADDRESS_FEATURES);
 };
 
 // Links records into a pNext chain in the order given.
 class Chain {
 public:
-    void append(void *record) {
-        auto *header = static_cast<VkBaseOutStructure *>(record);
+    void append(void* record) {
+        auto* header = static_cast<VkBaseOutStructure*>(record);
         header->pNext = nullptr;
         if (tail_ != nullptr) {
             tail_->pNext = header;
@@ -87,16 +107,16 @@ public:
         }
         tail_ = header;
     }
-    void *head() const { return head_; }
+    void* head() const { return head_; }
 
 private:
-    VkBaseOutStructure *head_ = nullptr;
-    VkBaseOutStructure *tail_ = nullptr;
+    VkBaseOutStructure* head_ = nullptr;
+    VkBaseOutStructure* tail_ = nullptr;
 };
 
-} // namespace
+}  // namespace
 
-VulkanDevice::VulkanDevice(VulkanInterface *renderInterface, const std::string &preferredDeviceName)
+VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& preferredDeviceName)
     : renderInterface(renderInterface) {
     if (!choosePhysicalDevice(preferredDeviceName) || !createLogicalDevice()) {
         return;
@@ -110,7 +130,7 @@ VulkanDevice::VulkanDevice(VulkanInterface *renderInterface, const std::string &
     }
 }
 
-bool VulkanDevice::choosePhysicalDevice(const std::string &preferredDeviceName) {
+bool VulkanDevice::choosePhysicalDevice(const std::string& preferredDeviceName) {
     const std::vector<VkPhysicalDevice> devices = enumeratePhysicalDevices(renderInterface->instance);
     if (devices.empty()) {
         std::fprintf(stderr, "Unable to find devices that support Vulkan.\n");
@@ -139,7 +159,7 @@ bool VulkanDevice::choosePhysicalDevice(const std::string &preferredDeviceName) 
 bool VulkanDevice::createLogicalDevice() {
     const std::set<std::string> available = availableDeviceExtensions(physicalDevice);
     std::set<std::string> missing;
-    for (const std::string &name : DeviceExtensionsRequired) {
+    for (const std::string& name : DeviceExtensionsRequired) {
         if (available.count(name) == 0) {
             missing.insert(name);
         }
@@ -149,16 +169,16 @@ bool VulkanDevice::createLogicalDevice() {
         return false;
     }
     std::set<std::string> supported;
-    for (const std::string &name : DeviceExtensionsOptional) {
+    for (const std::string& name : DeviceExtensionsOptional) {
         if (available.count(name) != 0) {
             supported.insert(name);
         }
     }
-    auto has = [&](const char *name) { return supported.count(name) != 0; };
+    auto has = [&](const char* name) { return supported.count(name) != 0; };
     // These three are part of Vulkan 1.2, which the instance asks for: a 1.2 device has
     // their features whether or not it still lists the extension.
     const bool core12 = physicalDeviceProperties.apiVersion >= VK_API_VERSION_1_2;
-    auto hasCore12 = [&](const char *name) { return has(name) || core12; };
+    auto hasCore12 = [&](const char* name) { return has(name) || core12; };
 
     FeatureRecords records;
     Chain query;
@@ -175,21 +195,25 @@ bool VulkanDevice::createLogicalDevice() {
     vkGetPhysicalDeviceFeatures2(physicalDevice, &records.features);
 
     if (has("VK_EXT_sample_locations")) {
-        VkPhysicalDeviceProperties2 properties2 = makeVkStruct<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
-        sampleLocationProperties = makeVkStruct<VkPhysicalDeviceSampleLocationsPropertiesEXT>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_SAMPLE_LOCATIONS_PROPERTIES_EXT);
+        VkPhysicalDeviceProperties2 properties2 =
+            makeVkStruct<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
+        sampleLocationProperties = makeVkStruct<VkPhysicalDeviceSampleLocationsPropertiesEXT>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_SAMPLE_LOCATIONS_PROPERTIES_EXT);
         properties2.pNext = &sampleLocationProperties;
         vkGetPhysicalDeviceProperties2(physicalDevice, &properties2);
         sampleLocationProperties.pNext = nullptr;
     }
 
     const bool descriptorIndexingKept = hasCore12("VK_EXT_descriptor_indexing") &&
-        records.descriptorIndexing.descriptorBindingPartiallyBound &&
-        records.descriptorIndexing.descriptorBindingVariableDescriptorCount &&
-        records.descriptorIndexing.runtimeDescriptorArray;
-    const bool scalarBlockLayoutKept = hasCore12("VK_EXT_scalar_block_layout") && records.scalarBlockLayout.scalarBlockLayout;
+                                        records.descriptorIndexing.descriptorBindingPartiallyBound &&
+                                        records.descriptorIndexing.descriptorBindingVariableDescriptorCount &&
+                                        records.descriptorIndexing.runtimeDescriptorArray;
+    const bool scalarBlockLayoutKept =
+        hasCore12("VK_EXT_scalar_block_layout") && records.scalarBlockLayout.scalarBlockLayout;
     const bool presentWaitKept = presentPair && records.presentId.presentId && records.presentWait.presentWait;
     const bool robustness2Kept = has("VK_EXT_robustness2") && records.robustness2.nullDescriptor;
-    const bool bufferDeviceAddressKept = hasCore12("VK_KHR_buffer_device_address") && records.bufferDeviceAddress.bufferDeviceAddress;
+    const bool bufferDeviceAddressKept =
+        hasCore12("VK_KHR_buffer_device_address") && records.bufferDeviceAddress.bufferDeviceAddress;
 
     Chain create;
     if (descriptorIndexingKept) create.append(&records.descriptorIndexing);
@@ -215,7 +239,8 @@ bool VulkanDevice::createLogicalDevice() {
             continue;
         }
         const uint32_t queueCount = std::min(familyProperties[family].queueCount, MaxQueuesPerFamily);
-        VkDeviceQueueCreateInfo queueInfo = makeVkStruct<VkDeviceQueueCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO);
+        VkDeviceQueueCreateInfo queueInfo =
+            makeVkStruct<VkDeviceQueueCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO);
         queueInfo.queueFamilyIndex = family;
         queueInfo.queueCount = queueCount;
         queueInfo.pQueuePriorities = priorities.data();
@@ -223,9 +248,9 @@ bool VulkanDevice::createLogicalDevice() {
         queueFamilies[family].queues.resize(queueCount);
     }
 
-    std::vector<const char *> enabled;
-    for (const std::string &name : DeviceExtensionsRequired) enabled.push_back(name.c_str());
-    for (const std::string &name : supported) enabled.push_back(name.c_str());
+    std::vector<const char*> enabled;
+    for (const std::string& name : DeviceExtensionsRequired) enabled.push_back(name.c_str());
+    for (const std::string& name : supported) enabled.push_back(name.c_str());
 
     VkDeviceCreateInfo createInfo = makeVkStruct<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
     createInfo.pNext = create.head();
@@ -243,7 +268,7 @@ bool VulkanDevice::createLogicalDevice() {
 
     for (uint32_t family = 0; family < familyCount; family++) {
         for (uint32_t index = 0; index < queueFamilies[family].queues.size(); index++) {
-            VulkanQueueEntry &entry = queueFamilies[family].queues[index];
+            VulkanQueueEntry& entry = queueFamilies[family].queues[index];
             vkGetDeviceQueue(vk, family, index, &entry.queue);
             entry.mutex = std::make_unique<std::mutex>();
         }
@@ -268,7 +293,7 @@ bool VulkanDevice::createLogicalDevice() {
 }
 
 void VulkanDevice::fillCapabilities() {
-    const VkPhysicalDeviceMemoryProperties &memory = allocator->memoryProperties();
+    const VkPhysicalDeviceMemoryProperties& memory = allocator->memoryProperties();
     bool hostVisibleDeviceLocal = false;
     for (uint32_t i = 0; i < memory.memoryTypeCount; i++) {
         const VkMemoryPropertyFlags both = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT | VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
@@ -276,7 +301,8 @@ void VulkanDevice::fillCapabilities() {
     }
     for (uint32_t i = 0; i < memory.memoryHeapCount; i++) {
         if (memory.memoryHeaps[i].flags & VK_MEMORY_HEAP_DEVICE_LOCAL_BIT) {
-            description.dedicatedVideoMemory = std::max<uint64_t>(description.dedicatedVideoMemory, memory.memoryHeaps[i].size);
+            description.dedicatedVideoMemory =
+                std::max<uint64_t>(description.dedicatedVideoMemory, memory.memoryHeaps[i].size);
         }
     }
     capabilities.maxTextureSize = physicalDeviceProperties.limits.maxImageDimension2D;
@@ -292,29 +318,29 @@ VulkanDevice::~VulkanDevice() {
     }
 }
 
-std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const RenderDescriptorSetDesc &desc) {
+std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const RenderDescriptorSetDesc& desc) {
     return std::make_unique<VulkanDescriptorSet>(this, desc);
 }
 
-std::unique_ptr<RenderShader> VulkanDevice::createShader(const void *data, uint64_t size, const char *entryPointName,
+std::unique_ptr<RenderShader> VulkanDevice::createShader(const void* data, uint64_t size, const char* entryPointName,
                                                          RenderShaderFormat format) {
     return std::make_unique<VulkanShader>(this, data, size, entryPointName, format);
 }
 
-std::unique_ptr<RenderSampler> VulkanDevice::createSampler(const RenderSamplerDesc &desc) {
+std::unique_ptr<RenderSampler> VulkanDevice::createSampler(const RenderSamplerDesc& desc) {
     return std::make_unique<VulkanSampler>(this, desc);
 }
 
-std::unique_ptr<RenderPipeline> VulkanDevice::createComputePipeline(const RenderComputePipelineDesc &desc) {
+std::unique_ptr<RenderPipeline> VulkanDevice::createComputePipeline(const RenderComputePipelineDesc& desc) {
     return std::make_unique<VulkanComputePipeline>(this, desc);
 }
 
-std::unique_ptr<RenderPipeline> VulkanDevice::createGraphicsPipeline(const RenderGraphicsPipelineDesc &desc) {
+std::unique_ptr<RenderPipeline> VulkanDevice::createGraphicsPipeline(const RenderGraphicsPipelineDesc& desc) {
     return std::make_unique<VulkanGraphicsPipeline>(this, desc);
 }
 
-std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const RenderRaytracingPipelineDesc &desc,
-                                                                       const RenderPipeline *) {
+std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const RenderRaytracingPipelineDesc& desc,
+                                                                       const RenderPipeline*) {
     return std::make_unique<VulkanRaytracingPipeline>(this, desc);
 }
 
@@ -322,33 +348,36 @@ std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderComma
     return std::make_unique<VulkanCommandQueue>(this, type);
 }
 
-std::unique_ptr<RenderBuffer> VulkanDevice::createBuffer(const RenderBufferDesc &desc) {
+std::unique_ptr<RenderBuffer> VulkanDevice::createBuffer(const RenderBufferDesc& desc) {
     return std::make_unique<VulkanBuffer>(this, nullptr, desc);
 }
 
-std::unique_ptr<RenderTexture> VulkanDevice::createTexture(const RenderTextureDesc &desc) {
+std::unique_ptr<RenderTexture> VulkanDevice::createTexture(const RenderTextureDesc& desc) {
     return std::make_unique<VulkanTexture>(this, nullptr, desc);
 }
 
-std::unique_ptr<RenderAccelerationStructure> VulkanDevice::createAccelerationStructure(const RenderAccelerationStructureDesc &desc) {
+std::unique_ptr<RenderAccelerationStructure> VulkanDevice::createAccelerationStructure(
+    const RenderAccelerationStructureDesc& desc) {
     return std::make_unique<VulkanAccelerationStructure>(this, desc);
 }
 
-std::unique_ptr<RenderPool> VulkanDevice::createPool(const RenderPoolDesc &desc) {
+std::unique_ptr<RenderPool> VulkanDevice::createPool(const RenderPoolDesc& desc) {
     return std::make_unique<VulkanPool>(this, desc);
 }
 
-std::unique_ptr<RenderPipelineLayout> VulkanDevice::createPipelineLayout(const RenderPipelineLayoutDesc &desc) {
+std::unique_ptr<RenderPipelineLayout> VulkanDevice::createPipelineLayout(const RenderPipelineLayoutDesc& desc) {
     return std::make_unique<VulkanPipelineLayout>(this, desc);
 }
 
-std::unique_ptr<RenderCommandFence> VulkanDevice::createCommandFence() { return std::make_unique<VulkanCommandFence>(this); }
+std::unique_ptr<RenderCommandFence> VulkanDevice::createCommandFence() {
+    return std::make_unique<VulkanCommandFence>(this);
+}
 
 std::unique_ptr<RenderCommandSemaphore> VulkanDevice::createCommandSemaphore() {
     return std::make_unique<VulkanCommandSemaphore>(this);
 }
 
-std::unique_ptr<RenderFramebuffer> VulkanDevice::createFramebuffer(const RenderFramebufferDesc &desc) {
+std::unique_ptr<RenderFramebuffer> VulkanDevice::createFramebuffer(const RenderFramebufferDesc& desc) {
     return std::make_unique<VulkanFramebuffer>(this, desc);
 }
 
@@ -358,34 +387,34 @@ std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(uint32_t queryCou
 
 // Acceleration-structure builds need the ray-tracing extensions, which this back end does
 // not enable; the infos stay empty so that a caller sees sizes of 0.
-void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo &buildInfo, const RenderBottomLevelASMesh *, uint32_t meshCount,
-                                             bool preferFastBuild, bool preferFastTrace) {
+void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo, const RenderBottomLevelASMesh*,
+                                             uint32_t meshCount, bool preferFastBuild, bool preferFastTrace) {
     buildInfo = {};
     buildInfo.meshCount = meshCount;
     buildInfo.preferFastBuild = preferFastBuild;
     buildInfo.preferFastTrace = preferFastTrace;
 }
 
-void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo &buildInfo, const RenderTopLevelASInstance *, uint32_t instanceCount,
-                                          bool preferFastBuild, bool preferFastTrace) {
+void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo, const RenderTopLevelASInstance*,
+                                          uint32_t instanceCount, bool preferFastBuild, bool preferFastTrace) {
     buildInfo = {};
     buildInfo.instanceCount = instanceCount;
     buildInfo.preferFastBuild = preferFastBuild;
     buildInfo.preferFastTrace = preferFastTrace;
 }
 
-void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo &tableInfo, const RenderShaderBindingGroups &,
-                                             const RenderPipeline *, RenderDescriptorSet **, uint32_t) {
+void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableInfo, const RenderShaderBindingGroups&,
+                                             const RenderPipeline*, RenderDescriptorSet**, uint32_t) {
     tableInfo = {};
 }
 
-const RenderDeviceCapabilities &VulkanDevice::getCapabilities() const { return capabilities; }
+const RenderDeviceCapabilities& VulkanDevice::getCapabilities() const { return capabilities; }
 
-const RenderDeviceDescription &VulkanDevice::getDescription() const { return description; }
+const RenderDeviceDescription& VulkanDevice::getDescription() const { return description; }
 
 RenderSampleCounts VulkanDevice::getSampleCountsSupported(RenderFormat format) const {
-    const VkPhysicalDeviceLimits &limits = physicalDeviceProperties.limits;
+    const VkPhysicalDeviceLimits& limits = physicalDeviceProperties.limits;
     return isDepthFormat(format) ? limits.framebufferDepthSampleCounts : limits.framebufferColorSampleCounts;
 }
 
-} // namespace rhi
+}  // namespace rhi

@@ -23,7 +23,7 @@ extern const std::set<std::string> DeviceExtensionsOptional;
 struct VulkanQueueEntry {
     VkQueue queue = VK_NULL_HANDLE;
     std::unique_ptr<std::mutex> mutex;
-    std::set<VulkanCommandQueue *> virtualQueues;
+    std::set<VulkanCommandQueue*> virtualQueues;
 };
 
 struct VulkanQueueFamily {
@@ -32,7 +32,7 @@ struct VulkanQueueFamily {
 
 struct VulkanDevice : RenderDevice {
     VkDevice vk = VK_NULL_HANDLE;
-    VulkanInterface *renderInterface = nullptr;
+    VulkanInterface* renderInterface = nullptr;
     VkPhysicalDevice physicalDevice = VK_NULL_HANDLE;
     VkPhysicalDeviceProperties physicalDeviceProperties = {};
     std::unique_ptr<VulkanMemoryAllocator> allocator;
@@ -47,44 +47,45 @@ struct VulkanDevice : RenderDevice {
     // Guards the queue entries' virtual-queue sets, which queues join and leave.
     std::mutex queueEntriesMutex;
 
-    VulkanDevice(VulkanInterface *renderInterface, const std::string &preferredDeviceName);
+    VulkanDevice(VulkanInterface* renderInterface, const std::string& preferredDeviceName);
     ~VulkanDevice() override;
 
-    std::unique_ptr<RenderDescriptorSet> createDescriptorSet(const RenderDescriptorSetDesc &desc) override;
-    std::unique_ptr<RenderShader> createShader(const void *data, uint64_t size, const char *entryPointName,
+    std::unique_ptr<RenderDescriptorSet> createDescriptorSet(const RenderDescriptorSetDesc& desc) override;
+    std::unique_ptr<RenderShader> createShader(const void* data, uint64_t size, const char* entryPointName,
                                                RenderShaderFormat format) override;
-    std::unique_ptr<RenderSampler> createSampler(const RenderSamplerDesc &desc) override;
-    std::unique_ptr<RenderPipeline> createComputePipeline(const RenderComputePipelineDesc &desc) override;
-    std::unique_ptr<RenderPipeline> createGraphicsPipeline(const RenderGraphicsPipelineDesc &desc) override;
-    std::unique_ptr<RenderPipeline> createRaytracingPipeline(const RenderRaytracingPipelineDesc &desc,
-                                                             const RenderPipeline *previousPipeline) override;
+    std::unique_ptr<RenderSampler> createSampler(const RenderSamplerDesc& desc) override;
+    std::unique_ptr<RenderPipeline> createComputePipeline(const RenderComputePipelineDesc& desc) override;
+    std::unique_ptr<RenderPipeline> createGraphicsPipeline(const RenderGraphicsPipelineDesc& desc) override;
+    std::unique_ptr<RenderPipeline> createRaytracingPipeline(const RenderRaytracingPipelineDesc& desc,
+                                                             const RenderPipeline* previousPipeline) override;
     std::unique_ptr<RenderCommandQueue> createCommandQueue(RenderCommandListType type) override;
-    std::unique_ptr<RenderBuffer> createBuffer(const RenderBufferDesc &desc) override;
-    std::unique_ptr<RenderTexture> createTexture(const RenderTextureDesc &desc) override;
-    std::unique_ptr<RenderAccelerationStructure> createAccelerationStructure(const RenderAccelerationStructureDesc &desc) override;
-    std::unique_ptr<RenderPool> createPool(const RenderPoolDesc &desc) override;
-    std::unique_ptr<RenderPipelineLayout> createPipelineLayout(const RenderPipelineLayoutDesc &desc) override;
+    std::unique_ptr<RenderBuffer> createBuffer(const RenderBufferDesc& desc) override;
+    std::unique_ptr<RenderTexture> createTexture(const RenderTextureDesc& desc) override;
+    std::unique_ptr<RenderAccelerationStructure> createAccelerationStructure(
+        const RenderAccelerationStructureDesc& desc) override;
+    std::unique_ptr<RenderPool> createPool(const RenderPoolDesc& desc) override;
+    std::unique_ptr<RenderPipelineLayout> createPipelineLayout(const RenderPipelineLayoutDesc& desc) override;
     std::unique_ptr<RenderCommandFence> createCommandFence() override;
     std::unique_ptr<RenderCommandSemaphore> createCommandSemaphore() override;
-    std::unique_ptr<RenderFramebuffer> createFramebuffer(const RenderFramebufferDesc &desc) override;
+    std::unique_ptr<RenderFramebuffer> createFramebuffer(const RenderFramebufferDesc& desc) override;
     std::unique_ptr<RenderQueryPool> createQueryPool(uint32_t queryCount) override;
-    void setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo &buildInfo, const RenderBottomLevelASMesh *meshes,
+    void setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo, const RenderBottomLevelASMesh* meshes,
                                    uint32_t meshCount, bool preferFastBuild, bool preferFastTrace) override;
-    void setTopLevelASBuildInfo(RenderTopLevelASBuildInfo &buildInfo, const RenderTopLevelASInstance *instances,
+    void setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo, const RenderTopLevelASInstance* instances,
                                 uint32_t instanceCount, bool preferFastBuild, bool preferFastTrace) override;
-    void setShaderBindingTableInfo(RenderShaderBindingTableInfo &tableInfo, const RenderShaderBindingGroups &groups,
-                                   const RenderPipeline *pipeline, RenderDescriptorSet **descriptorSets,
+    void setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableInfo, const RenderShaderBindingGroups& groups,
+                                   const RenderPipeline* pipeline, RenderDescriptorSet** descriptorSets,
                                    uint32_t descriptorSetCount) override;
-    const RenderDeviceCapabilities &getCapabilities() const override;
-    const RenderDeviceDescription &getDescription() const override;
+    const RenderDeviceCapabilities& getCapabilities() const override;
+    const RenderDeviceDescription& getDescription() const override;
     RenderSampleCounts getSampleCountsSupported(RenderFormat format) const override;
     bool reservedQueryA() const override { return false; }
     bool reservedQueryB() const override { return false; }
 
 private:
-    bool choosePhysicalDevice(const std::string &preferredDeviceName);
+    bool choosePhysicalDevice(const std::string& preferredDeviceName);
     bool createLogicalDevice();
     void fillCapabilities();
 };
 
-} // namespace rhi
+}  // namespace rhi

@@ -8,15 +8,15 @@
 
 namespace rhi {
 
-void reportVulkanFailure(const char *call, VkResult result) {
+void reportVulkanFailure(const char* call, VkResult result) {
     std::fprintf(stderr, "%s failed with error code 0x%X.\n", call, static_cast<uint32_t>(result));
 }
 
-void reportMissingExtensions(const std::set<std::string> &missing, const char *what) {
-    for (const std::string &name : missing) {
+void reportMissingExtensions(const std::set<std::string>& missing, const char* what) {
+    for (const std::string& name : missing) {
         std::fprintf(stderr, "Missing required extension: %s.\n", name.c_str());
     }
     std::fprintf(stderr, "Unable to create %s. Required extensions are missing.\n", what);
 }
 
-} // namespace rhi
+}  // namespace rhi

@@ -37,4 +37,4 @@ uint32_t formatBlockWidth(RenderFormat format);
 
 bool isDepthFormat(RenderFormat format);
 
-} // namespace rhi
+}  // namespace rhi

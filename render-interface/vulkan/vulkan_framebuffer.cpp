@@ -16,20 +16,22 @@ namespace {
 thread_local std::vector<VkAttachmentDescription> attachmentScratch;
 thread_local std::vector<VkImageView> viewScratch;
 
-VkSampleCountFlagBits sampleCountOf(const VulkanTexture *texture) {
+VkSampleCountFlagBits sampleCountOf(const VulkanTexture* texture) {
     return static_cast<VkSampleCountFlagBits>(texture->desc.multisampling.sampleCount);
 }
 
-} // namespace
+}  // namespace
 
-VulkanFramebuffer::VulkanFramebuffer(VulkanDevice *device, const RenderFramebufferDesc &desc)
+VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* device, const RenderFramebufferDesc& desc)
     : device(device), depthAttachmentReadOnly(desc.depthAttachmentReadOnly) {
     attachmentScratch.clear();
     viewScratch.clear();
     for (uint32_t i = 0; i < desc.colorAttachmentsCount; i++) {
-        const auto *view = desc.colorAttachmentViews != nullptr
-            ? static_cast<const VulkanTextureView *>(desc.colorAttachmentViews[i]) : nullptr;
-        const VulkanTexture *texture = view != nullptr ? view->texture : static_cast<const VulkanTexture *>(desc.colorAttachments[i]);
+        const auto* view = desc.colorAttachmentViews != nullptr
+                               ? static_cast<const VulkanTextureView*>(desc.colorAttachmentViews[i])
+                               : nullptr;
+        const VulkanTexture* texture =
+            view != nullptr ? view->texture : static_cast<const VulkanTexture*>(desc.colorAttachments[i]);
         const VkFormat format = view != nullptr ? toVk(view->format) : texture->imageFormat;
         if (i == 0) {
             width = texture->desc.width;
@@ -42,8 +44,9 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice *device, const RenderFramebuff
 
     const bool hasDepth = desc.depthAttachment != nullptr || desc.depthAttachmentView != nullptr;
     if (hasDepth) {
-        const auto *view = static_cast<const VulkanTextureView *>(desc.depthAttachmentView);
-        const VulkanTexture *texture = view != nullptr ? view->texture : static_cast<const VulkanTexture *>(desc.depthAttachment);
+        const auto* view = static_cast<const VulkanTextureView*>(desc.depthAttachmentView);
+        const VulkanTexture* texture =
+            view != nullptr ? view->texture : static_cast<const VulkanTexture*>(desc.depthAttachment);
         depthAttachment = texture;
         const RenderFormat format = view != nullptr ? view->format : texture->desc.format;
         VkImageView imageView = view != nullptr ? view->vk : texture->imageView;
@@ -55,7 +58,7 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice *device, const RenderFramebuff
             viewDesc.mipSlice = view != nullptr ? view->mipSlice : 0;
             viewDesc.arraySize = view != nullptr ? view->arraySize : texture->desc.arraySize;
             viewDesc.arrayIndex = view != nullptr ? view->arrayIndex : 0;
-            depthView = std::make_unique<VulkanTextureView>(const_cast<VulkanTexture *>(texture), viewDesc);
+            depthView = std::make_unique<VulkanTextureView>(const_cast<VulkanTexture*>(texture), viewDesc);
             imageView = depthView->vk;
         }
         if (desc.colorAttachmentsCount == 0) {
@@ -65,7 +68,8 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice *device, const RenderFramebuff
         const VkImageLayout layout = depthAttachmentReadOnly ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
                                                              : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
         const bool neitherLoadNorStore = depthAttachmentReadOnly && device->loadStoreOpNoneSupported;
-        attachmentScratch.push_back(depthAttachmentDescription(toVk(format), sampleCountOf(texture), layout, neitherLoadNorStore));
+        attachmentScratch.push_back(
+            depthAttachmentDescription(toVk(format), sampleCountOf(texture), layout, neitherLoadNorStore));
         viewScratch.push_back(imageView);
     }
 
@@ -74,7 +78,8 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice *device, const RenderFramebuff
         return;
     }
 
-    VkFramebufferCreateInfo createInfo = makeVkStruct<VkFramebufferCreateInfo>(VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO);
+    VkFramebufferCreateInfo createInfo =
+        makeVkStruct<VkFramebufferCreateInfo>(VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO);
     createInfo.renderPass = renderPass;
     createInfo.attachmentCount = static_cast<uint32_t>(viewScratch.size());
     createInfo.pAttachments = viewScratch.data();
@@ -101,4 +106,4 @@ uint32_t VulkanFramebuffer::getWidth() const { return width; }
 
 uint32_t VulkanFramebuffer::getHeight() const { return height; }
 
-} // namespace rhi
+}  // namespace rhi

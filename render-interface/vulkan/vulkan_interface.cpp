@@ -19,17 +19,19 @@ namespace rhi {
 // The surface extension of each window system SDL may run on; whichever the loader offers
 // is enabled, so that the instance fits any SDL window of this system.
 const std::set<std::string> InstanceExtensionsRequired = {"VK_KHR_surface"};
-const std::set<std::string> InstanceExtensionsOptional = {"VK_KHR_xlib_surface", "VK_KHR_xcb_surface", "VK_KHR_wayland_surface"};
+const std::set<std::string> InstanceExtensionsOptional = {"VK_KHR_xlib_surface", "VK_KHR_xcb_surface",
+                                                          "VK_KHR_wayland_surface"};
 
 namespace {
 
-constexpr const char *DebugUtilsExtension = "VK_EXT_debug_utils";
+constexpr const char* DebugUtilsExtension = "VK_EXT_debug_utils";
 
 std::mutex debugHookMutex;
 VulkanDebugMessageHook debugHook;
 
-VKAPI_ATTR VkBool32 VKAPI_CALL forwardDebugMessage(VkDebugUtilsMessageSeverityFlagBitsEXT, VkDebugUtilsMessageTypeFlagsEXT,
-                                                   const VkDebugUtilsMessengerCallbackDataEXT *data, void *) {
+VKAPI_ATTR VkBool32 VKAPI_CALL forwardDebugMessage(VkDebugUtilsMessageSeverityFlagBitsEXT,
+                                                   VkDebugUtilsMessageTypeFlagsEXT,
+                                                   const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
     std::lock_guard lock(debugHookMutex);
     if (debugHook) {
         debugHook(data->pMessage != nullptr ? data->pMessage : "");
@@ -40,9 +42,10 @@ VKAPI_ATTR VkBool32 VKAPI_CALL forwardDebugMessage(VkDebugUtilsMessageSeverityFl
 VkDebugUtilsMessengerCreateInfoEXT debugMessengerInfo() {
     VkDebugUtilsMessengerCreateInfoEXT info = {};
     info.sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT;
-    info.messageSeverity = VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+    info.messageSeverity =
+        VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
     info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
-        VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
+                       VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
     info.pfnUserCallback = forwardDebugMessage;
     return info;
 }
@@ -56,14 +59,14 @@ std::vector<std::string> sdlInstanceExtensions() {
     if (!SDL_Vulkan_GetInstanceExtensions(nullptr, &count, nullptr)) {
         return {};
     }
-    std::vector<const char *> names(count);
+    std::vector<const char*> names(count);
     if (!SDL_Vulkan_GetInstanceExtensions(nullptr, &count, names.data())) {
         return {};
     }
     return {names.begin(), names.begin() + count};
 }
 
-} // namespace
+}  // namespace
 
 void setVulkanDebugMessageHook(VulkanDebugMessageHook hook) {
     std::lock_guard lock(debugHookMutex);
@@ -106,13 +109,13 @@ bool VulkanInterface::createInstance() {
     vkEnumerateInstanceExtensionProperties(nullptr, &count, available.data());
 
     std::set<std::string> missing = InstanceExtensionsRequired;
-    for (const std::string &name : sdlInstanceExtensions()) {
+    for (const std::string& name : sdlInstanceExtensions()) {
         missing.insert(name);
     }
     const std::set<std::string> required = missing;
     std::set<std::string> supportedOptional;
     bool debugUtilsAvailable = false;
-    for (const VkExtensionProperties &extension : available) {
+    for (const VkExtensionProperties& extension : available) {
         missing.erase(extension.extensionName);
         if (InstanceExtensionsOptional.count(extension.extensionName) != 0) {
             supportedOptional.insert(extension.extensionName);
@@ -124,11 +127,11 @@ bool VulkanInterface::createInstance() {
         return false;
     }
 
-    std::vector<const char *> enabled;
-    for (const std::string &name : required) {
+    std::vector<const char*> enabled;
+    for (const std::string& name : required) {
         enabled.push_back(name.c_str());
     }
-    for (const std::string &name : supportedOptional) {
+    for (const std::string& name : supportedOptional) {
         if (required.count(name) == 0) {
             enabled.push_back(name.c_str());
         }
@@ -178,7 +181,7 @@ VulkanInterface::~VulkanInterface() {
     vkDestroyInstance(instance, nullptr);
 }
 
-std::unique_ptr<RenderDevice> VulkanInterface::createDevice(const std::string &preferredDeviceName) {
+std::unique_ptr<RenderDevice> VulkanInterface::createDevice(const std::string& preferredDeviceName) {
     auto device = std::make_unique<VulkanDevice>(this, preferredDeviceName);
     if (device->vk == VK_NULL_HANDLE) {
         return nullptr;
@@ -186,9 +189,9 @@ std::unique_ptr<RenderDevice> VulkanInterface::createDevice(const std::string &p
     return device;
 }
 
-const std::vector<std::string> &VulkanInterface::getDeviceNames() const { return deviceNames; }
+const std::vector<std::string>& VulkanInterface::getDeviceNames() const { return deviceNames; }
 
-const RenderInterfaceCapabilities &VulkanInterface::getCapabilities() const { return capabilities; }
+const RenderInterfaceCapabilities& VulkanInterface::getCapabilities() const { return capabilities; }
 
 std::unique_ptr<RenderInterface> CreateVulkanInterface() {
     auto renderInterface = std::make_unique<VulkanInterface>();
@@ -198,4 +201,4 @@ std::unique_ptr<RenderInterface> CreateVulkanInterface() {
     return renderInterface;
 }
 
-} // namespace rhi
+}  // namespace rhi

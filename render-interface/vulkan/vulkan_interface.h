@@ -23,9 +23,9 @@ struct VulkanInterface : RenderInterface {
 
     VulkanInterface();
     ~VulkanInterface() override;
-    std::unique_ptr<RenderDevice> createDevice(const std::string &preferredDeviceName) override;
-    const std::vector<std::string> &getDeviceNames() const override;
-    const RenderInterfaceCapabilities &getCapabilities() const override;
+    std::unique_ptr<RenderDevice> createDevice(const std::string& preferredDeviceName) override;
+    const std::vector<std::string>& getDeviceNames() const override;
+    const RenderInterfaceCapabilities& getCapabilities() const override;
 
 private:
     bool createInstance();
@@ -36,4 +36,4 @@ private:
 // pointer when no Vulkan 1.2 instance with window-system support can be made.
 std::unique_ptr<RenderInterface> CreateVulkanInterface();
 
-} // namespace rhi
+}  // namespace rhi

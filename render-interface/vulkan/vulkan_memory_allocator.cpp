@@ -14,7 +14,7 @@ struct VulkanMemoryBlock {
     BlockSuballocator space;
     bool optimalImage = false;
     uint32_t mapCount = 0;
-    void *mapping = nullptr;
+    void* mapping = nullptr;
 
     VulkanMemoryBlock(VkDeviceMemory memory, VkDeviceSize size, bool optimalImage)
         : memory(memory), space(size), optimalImage(optimalImage) {}
@@ -23,7 +23,7 @@ struct VulkanMemoryBlock {
 struct VulkanMemoryPool {
     uint32_t memoryType = 0;
     uint32_t minBlockCount = 0;
-    uint32_t maxBlockCount = 0;     // 0: no limit
+    uint32_t maxBlockCount = 0;  // 0: no limit
     bool custom = false;
     std::vector<std::unique_ptr<VulkanMemoryBlock>> blocks;
 };
@@ -33,7 +33,7 @@ namespace {
 constexpr VkDeviceSize LargeHeapBlockSize = 256ull << 20;
 constexpr VkDeviceSize SmallHeapLimit = 1ull << 30;
 
-} // namespace
+}  // namespace
 
 VulkanMemoryAllocator::VulkanMemoryAllocator(VkPhysicalDevice physicalDevice, VkDevice device, bool bufferDeviceAddress)
     : device_(device), bufferDeviceAddress_(bufferDeviceAddress) {
@@ -50,15 +50,16 @@ VulkanMemoryAllocator::VulkanMemoryAllocator(VkPhysicalDevice physicalDevice, Vk
 }
 
 VulkanMemoryAllocator::~VulkanMemoryAllocator() {
-    for (auto &pool : defaultPools_) {
+    for (auto& pool : defaultPools_) {
         freeBlocks(*pool);
     }
-    for (auto &pool : customPools_) {
+    for (auto& pool : customPools_) {
         freeBlocks(*pool);
     }
 }
 
-std::optional<uint32_t> VulkanMemoryAllocator::findMemoryType(const MemoryTypeRequest &request, uint32_t memoryTypeBits) const {
+std::optional<uint32_t> VulkanMemoryAllocator::findMemoryType(const MemoryTypeRequest& request,
+                                                              uint32_t memoryTypeBits) const {
     return chooseMemoryType(typeFlags_, memoryTypeBits, request);
 }
 
@@ -75,15 +76,15 @@ VkDeviceSize VulkanMemoryAllocator::nonCoherentAtom(uint32_t memoryType) const {
     return (hostVisible && !coherent) ? nonCoherentAtomSize_ : 1;
 }
 
-bool VulkanMemoryAllocator::isHostCoherent(const VulkanAllocation *allocation) const {
+bool VulkanMemoryAllocator::isHostCoherent(const VulkanAllocation* allocation) const {
     return typeFlags_[allocation->memoryType] & VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
 }
 
-bool VulkanMemoryAllocator::isHostVisible(const VulkanAllocation *allocation) const {
+bool VulkanMemoryAllocator::isHostVisible(const VulkanAllocation* allocation) const {
     return typeFlags_[allocation->memoryType] & VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
 }
 
-VkResult VulkanMemoryAllocator::allocateDeviceMemory(uint32_t memoryType, VkDeviceSize size, VkDeviceMemory *memory) {
+VkResult VulkanMemoryAllocator::allocateDeviceMemory(uint32_t memoryType, VkDeviceSize size, VkDeviceMemory* memory) {
     VkMemoryAllocateFlagsInfo flagsInfo = {};
     flagsInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_FLAGS_INFO;
     flagsInfo.flags = VK_MEMORY_ALLOCATE_DEVICE_ADDRESS_BIT;
@@ -95,7 +96,8 @@ VkResult VulkanMemoryAllocator::allocateDeviceMemory(uint32_t memoryType, VkDevi
     return vkAllocateMemory(device_, &allocateInfo, nullptr, memory);
 }
 
-VulkanMemoryBlock *VulkanMemoryAllocator::addBlock(VulkanMemoryPool &pool, VkDeviceSize minimumSize, bool optimalImage) {
+VulkanMemoryBlock* VulkanMemoryAllocator::addBlock(VulkanMemoryPool& pool, VkDeviceSize minimumSize,
+                                                   bool optimalImage) {
     if (pool.maxBlockCount != 0 && pool.blocks.size() >= pool.maxBlockCount) {
         return nullptr;
     }
@@ -115,9 +117,9 @@ VulkanMemoryBlock *VulkanMemoryAllocator::addBlock(VulkanMemoryPool &pool, VkDev
     return pool.blocks.back().get();
 }
 
-VkResult VulkanMemoryAllocator::allocateFromBlocks(VulkanMemoryPool &pool, VkDeviceSize size, VkDeviceSize alignment,
-                                                   bool optimalImage, VulkanAllocation &allocation) {
-    auto place = [&](VulkanMemoryBlock *block) {
+VkResult VulkanMemoryAllocator::allocateFromBlocks(VulkanMemoryPool& pool, VkDeviceSize size, VkDeviceSize alignment,
+                                                   bool optimalImage, VulkanAllocation& allocation) {
+    auto place = [&](VulkanMemoryBlock* block) {
         const std::optional<uint64_t> offset = block->space.allocate(size, alignment);
         if (!offset) {
             return false;
@@ -130,19 +132,20 @@ VkResult VulkanMemoryAllocator::allocateFromBlocks(VulkanMemoryPool &pool, VkDev
         allocation.pool = &pool;
         return true;
     };
-    for (auto &block : pool.blocks) {
+    for (auto& block : pool.blocks) {
         if (block->optimalImage == optimalImage && place(block.get())) {
             return VK_SUCCESS;
         }
     }
-    VulkanMemoryBlock *block = addBlock(pool, size, optimalImage);
+    VulkanMemoryBlock* block = addBlock(pool, size, optimalImage);
     if (block != nullptr && place(block)) {
         return VK_SUCCESS;
     }
     return VK_ERROR_OUT_OF_DEVICE_MEMORY;
 }
 
-VkResult VulkanMemoryAllocator::allocateDedicated(uint32_t memoryType, VkDeviceSize size, VulkanAllocation &allocation) {
+VkResult VulkanMemoryAllocator::allocateDedicated(uint32_t memoryType, VkDeviceSize size,
+                                                  VulkanAllocation& allocation) {
     const VkResult result = allocateDeviceMemory(memoryType, size, &allocation.memory);
     if (result != VK_SUCCESS) {
         return result;
@@ -153,8 +156,9 @@ VkResult VulkanMemoryAllocator::allocateDedicated(uint32_t memoryType, VkDeviceS
     return VK_SUCCESS;
 }
 
-VkResult VulkanMemoryAllocator::allocate(const VkMemoryRequirements &requirements, const VulkanAllocationRequest &request,
-                                         VulkanMemoryPool *pool, VulkanAllocation **allocation) {
+VkResult VulkanMemoryAllocator::allocate(const VkMemoryRequirements& requirements,
+                                         const VulkanAllocationRequest& request, VulkanMemoryPool* pool,
+                                         VulkanAllocation** allocation) {
     std::optional<uint32_t> memoryType;
     if (pool != nullptr) {
         if ((requirements.memoryTypeBits >> pool->memoryType) & 1) {
@@ -172,7 +176,7 @@ VkResult VulkanMemoryAllocator::allocate(const VkMemoryRequirements &requirement
 
     auto result = std::make_unique<VulkanAllocation>();
     std::lock_guard lock(mutex_);
-    VulkanMemoryPool &targetPool = pool != nullptr ? *pool : *defaultPools_[*memoryType];
+    VulkanMemoryPool& targetPool = pool != nullptr ? *pool : *defaultPools_[*memoryType];
     const bool tooLargeToShare = size > preferredBlockSize(*memoryType) / 2;
     VkResult status = VK_ERROR_OUT_OF_DEVICE_MEMORY;
     if (targetPool.custom || (!request.dedicated && !tooLargeToShare)) {
@@ -187,8 +191,9 @@ VkResult VulkanMemoryAllocator::allocate(const VkMemoryRequirements &requirement
     return status;
 }
 
-VkResult VulkanMemoryAllocator::createBuffer(const VkBufferCreateInfo &createInfo, const VulkanAllocationRequest &request,
-                                             VulkanMemoryPool *pool, VkBuffer *buffer, VulkanAllocation **allocation) {
+VkResult VulkanMemoryAllocator::createBuffer(const VkBufferCreateInfo& createInfo,
+                                             const VulkanAllocationRequest& request, VulkanMemoryPool* pool,
+                                             VkBuffer* buffer, VulkanAllocation** allocation) {
     VkResult result = vkCreateBuffer(device_, &createInfo, nullptr, buffer);
     if (result != VK_SUCCESS) {
         *buffer = VK_NULL_HANDLE;
@@ -211,8 +216,8 @@ VkResult VulkanMemoryAllocator::createBuffer(const VkBufferCreateInfo &createInf
     return result;
 }
 
-VkResult VulkanMemoryAllocator::createImage(const VkImageCreateInfo &createInfo, const VulkanAllocationRequest &request,
-                                            VulkanMemoryPool *pool, VkImage *image, VulkanAllocation **allocation) {
+VkResult VulkanMemoryAllocator::createImage(const VkImageCreateInfo& createInfo, const VulkanAllocationRequest& request,
+                                            VulkanMemoryPool* pool, VkImage* image, VulkanAllocation** allocation) {
     VkResult result = vkCreateImage(device_, &createInfo, nullptr, image);
     if (result != VK_SUCCESS) {
         *image = VK_NULL_HANDLE;
@@ -237,7 +242,7 @@ VkResult VulkanMemoryAllocator::createImage(const VkImageCreateInfo &createInfo,
     return result;
 }
 
-void VulkanMemoryAllocator::destroyBuffer(VkBuffer buffer, VulkanAllocation *allocation) {
+void VulkanMemoryAllocator::destroyBuffer(VkBuffer buffer, VulkanAllocation* allocation) {
     if (buffer != VK_NULL_HANDLE) {
         vkDestroyBuffer(device_, buffer, nullptr);
     }
@@ -246,7 +251,7 @@ void VulkanMemoryAllocator::destroyBuffer(VkBuffer buffer, VulkanAllocation *all
     }
 }
 
-void VulkanMemoryAllocator::destroyImage(VkImage image, VulkanAllocation *allocation) {
+void VulkanMemoryAllocator::destroyImage(VkImage image, VulkanAllocation* allocation) {
     if (image != VK_NULL_HANDLE) {
         vkDestroyImage(device_, image, nullptr);
     }
@@ -255,10 +260,10 @@ void VulkanMemoryAllocator::destroyImage(VkImage image, VulkanAllocation *alloca
     }
 }
 
-void VulkanMemoryAllocator::release(VulkanAllocation *allocation) {
+void VulkanMemoryAllocator::release(VulkanAllocation* allocation) {
     std::unique_ptr<VulkanAllocation> owned(allocation);
     std::lock_guard lock(mutex_);
-    VulkanMemoryBlock *block = allocation->block;
+    VulkanMemoryBlock* block = allocation->block;
     if (block == nullptr) {
         if (allocation->mapCount > 0) {
             vkUnmapMemory(device_, allocation->memory);
@@ -276,44 +281,45 @@ void VulkanMemoryAllocator::release(VulkanAllocation *allocation) {
     releaseBlockIfSpare(*allocation->pool, block);
 }
 
-void VulkanMemoryAllocator::releaseBlockIfSpare(VulkanMemoryPool &pool, VulkanMemoryBlock *block) {
+void VulkanMemoryAllocator::releaseBlockIfSpare(VulkanMemoryPool& pool, VulkanMemoryBlock* block) {
     if (!block->space.isEmpty() || pool.blocks.size() <= std::max<uint32_t>(pool.minBlockCount, 1)) {
         return;
     }
     // One empty block is kept so that a resource freed and made again each frame does not
     // go back to the driver every time.
-    const bool anotherEmpty = std::any_of(pool.blocks.begin(), pool.blocks.end(), [&](const auto &other) {
+    const bool anotherEmpty = std::any_of(pool.blocks.begin(), pool.blocks.end(), [&](const auto& other) {
         return other.get() != block && other->space.isEmpty();
     });
     if (!anotherEmpty) {
         return;
     }
-    const auto it = std::find_if(pool.blocks.begin(), pool.blocks.end(), [&](const auto &b) { return b.get() == block; });
+    const auto it =
+        std::find_if(pool.blocks.begin(), pool.blocks.end(), [&](const auto& b) { return b.get() == block; });
     freeBlock(**it);
     pool.blocks.erase(it);
 }
 
-void VulkanMemoryAllocator::freeBlock(VulkanMemoryBlock &block) {
+void VulkanMemoryAllocator::freeBlock(VulkanMemoryBlock& block) {
     if (block.mapCount > 0) {
         vkUnmapMemory(device_, block.memory);
     }
     vkFreeMemory(device_, block.memory, nullptr);
 }
 
-void VulkanMemoryAllocator::freeBlocks(VulkanMemoryPool &pool) {
-    for (auto &block : pool.blocks) {
+void VulkanMemoryAllocator::freeBlocks(VulkanMemoryPool& pool) {
+    for (auto& block : pool.blocks) {
         freeBlock(*block);
     }
 }
 
-VkResult VulkanMemoryAllocator::map(VulkanAllocation *allocation, void **data) {
+VkResult VulkanMemoryAllocator::map(VulkanAllocation* allocation, void** data) {
     if (!isHostVisible(allocation)) {
         return VK_ERROR_MEMORY_MAP_FAILED;
     }
     std::lock_guard lock(mutex_);
-    VulkanMemoryBlock *block = allocation->block;
-    void *&mapping = block != nullptr ? block->mapping : allocation->dedicatedMapping;
-    uint32_t &sharedCount = block != nullptr ? block->mapCount : allocation->mapCount;
+    VulkanMemoryBlock* block = allocation->block;
+    void*& mapping = block != nullptr ? block->mapping : allocation->dedicatedMapping;
+    uint32_t& sharedCount = block != nullptr ? block->mapCount : allocation->mapCount;
     if (sharedCount == 0) {
         const VkDeviceMemory memory = block != nullptr ? block->memory : allocation->memory;
         const VkResult result = vkMapMemory(device_, memory, 0, VK_WHOLE_SIZE, 0, &mapping);
@@ -325,17 +331,17 @@ VkResult VulkanMemoryAllocator::map(VulkanAllocation *allocation, void **data) {
     if (block != nullptr) {
         allocation->mapCount++;
     }
-    *data = static_cast<uint8_t *>(mapping) + allocation->offset;
+    *data = static_cast<uint8_t*>(mapping) + allocation->offset;
     return VK_SUCCESS;
 }
 
-void VulkanMemoryAllocator::unmap(VulkanAllocation *allocation) {
+void VulkanMemoryAllocator::unmap(VulkanAllocation* allocation) {
     std::lock_guard lock(mutex_);
     if (allocation->mapCount == 0) {
         return;
     }
     allocation->mapCount--;
-    VulkanMemoryBlock *block = allocation->block;
+    VulkanMemoryBlock* block = allocation->block;
     if (block == nullptr) {
         if (allocation->mapCount == 0) {
             vkUnmapMemory(device_, allocation->memory);
@@ -350,13 +356,14 @@ void VulkanMemoryAllocator::unmap(VulkanAllocation *allocation) {
     }
 }
 
-VkResult VulkanMemoryAllocator::applyToMappedRange(const VulkanAllocation *allocation, VkDeviceSize begin, VkDeviceSize end,
-                                                   bool flush) {
+VkResult VulkanMemoryAllocator::applyToMappedRange(const VulkanAllocation* allocation, VkDeviceSize begin,
+                                                   VkDeviceSize end, bool flush) {
     if (isHostCoherent(allocation) || !isHostVisible(allocation)) {
         return VK_SUCCESS;
     }
     const VkDeviceSize memorySize = allocation->block != nullptr ? allocation->block->space.size() : allocation->size;
-    const MappedRange range = nonCoherentRange(allocation->offset, allocation->size, begin, end, nonCoherentAtomSize_, memorySize);
+    const MappedRange range =
+        nonCoherentRange(allocation->offset, allocation->size, begin, end, nonCoherentAtomSize_, memorySize);
     if (range.size == 0) {
         return VK_SUCCESS;
     }
@@ -365,19 +372,20 @@ VkResult VulkanMemoryAllocator::applyToMappedRange(const VulkanAllocation *alloc
     mappedRange.memory = allocation->memory;
     mappedRange.offset = range.offset;
     mappedRange.size = range.size;
-    return flush ? vkFlushMappedMemoryRanges(device_, 1, &mappedRange) : vkInvalidateMappedMemoryRanges(device_, 1, &mappedRange);
+    return flush ? vkFlushMappedMemoryRanges(device_, 1, &mappedRange)
+                 : vkInvalidateMappedMemoryRanges(device_, 1, &mappedRange);
 }
 
-VkResult VulkanMemoryAllocator::flush(const VulkanAllocation *allocation, VkDeviceSize begin, VkDeviceSize end) {
+VkResult VulkanMemoryAllocator::flush(const VulkanAllocation* allocation, VkDeviceSize begin, VkDeviceSize end) {
     return applyToMappedRange(allocation, begin, end, true);
 }
 
-VkResult VulkanMemoryAllocator::invalidate(const VulkanAllocation *allocation, VkDeviceSize begin, VkDeviceSize end) {
+VkResult VulkanMemoryAllocator::invalidate(const VulkanAllocation* allocation, VkDeviceSize begin, VkDeviceSize end) {
     return applyToMappedRange(allocation, begin, end, false);
 }
 
 VkResult VulkanMemoryAllocator::createPool(uint32_t memoryType, uint32_t minBlockCount, uint32_t maxBlockCount,
-                                           VulkanMemoryPool **pool) {
+                                           VulkanMemoryPool** pool) {
     if (memoryType >= typeFlags_.size()) {
         return VK_ERROR_FEATURE_NOT_PRESENT;
     }
@@ -398,9 +406,10 @@ VkResult VulkanMemoryAllocator::createPool(uint32_t memoryType, uint32_t minBloc
     return VK_SUCCESS;
 }
 
-void VulkanMemoryAllocator::destroyPool(VulkanMemoryPool *pool) {
+void VulkanMemoryAllocator::destroyPool(VulkanMemoryPool* pool) {
     std::lock_guard lock(mutex_);
-    const auto it = std::find_if(customPools_.begin(), customPools_.end(), [&](const auto &p) { return p.get() == pool; });
+    const auto it =
+        std::find_if(customPools_.begin(), customPools_.end(), [&](const auto& p) { return p.get() == pool; });
     if (it == customPools_.end()) {
         return;
     }
@@ -411,13 +420,13 @@ void VulkanMemoryAllocator::destroyPool(VulkanMemoryPool *pool) {
 size_t VulkanMemoryAllocator::blockCount() const {
     std::lock_guard lock(mutex_);
     size_t count = 0;
-    for (const auto &pool : defaultPools_) {
+    for (const auto& pool : defaultPools_) {
         count += pool->blocks.size();
     }
-    for (const auto &pool : customPools_) {
+    for (const auto& pool : customPools_) {
         count += pool->blocks.size();
     }
     return count;
 }
 
-} // namespace rhi
+}  // namespace rhi

@@ -30,7 +30,7 @@ struct Specialization {
     std::vector<uint32_t> values;
     VkSpecializationInfo info = {};
 
-    Specialization(const RenderSpecConstant *constants, uint32_t count) {
+    Specialization(const RenderSpecConstant* constants, uint32_t count) {
         for (uint32_t i = 0; i < count; i++) {
             entries.push_back({constants[i].index, 4 * i, sizeof(uint32_t)});
             values.push_back(constants[i].value);
@@ -41,12 +41,14 @@ struct Specialization {
         info.pData = values.data();
     }
 
-    const VkSpecializationInfo *get() const { return entries.empty() ? nullptr : &info; }
+    const VkSpecializationInfo* get() const { return entries.empty() ? nullptr : &info; }
 };
 
-VkPipelineShaderStageCreateInfo stageFor(VkShaderStageFlagBits stage, const RenderShader *shader, const VkSpecializationInfo *spec) {
-    const auto *vulkanShader = static_cast<const VulkanShader *>(shader);
-    VkPipelineShaderStageCreateInfo info = makeVkStruct<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
+VkPipelineShaderStageCreateInfo stageFor(VkShaderStageFlagBits stage, const RenderShader* shader,
+                                         const VkSpecializationInfo* spec) {
+    const auto* vulkanShader = static_cast<const VulkanShader*>(shader);
+    VkPipelineShaderStageCreateInfo info =
+        makeVkStruct<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
     info.stage = stage;
     info.module = vulkanShader->vk;
     info.pName = vulkanShader->entryPointName.c_str();
@@ -54,7 +56,7 @@ VkPipelineShaderStageCreateInfo stageFor(VkShaderStageFlagBits stage, const Rend
     return info;
 }
 
-VkStencilOpState stencilStateFor(const RenderStencilFaceDesc &face, const RenderGraphicsPipelineDesc &desc) {
+VkStencilOpState stencilStateFor(const RenderStencilFaceDesc& face, const RenderGraphicsPipelineDesc& desc) {
     VkStencilOpState state = {};
     state.failOp = toVk(face.failOp);
     state.passOp = toVk(face.passOp);
@@ -66,11 +68,11 @@ VkStencilOpState stencilStateFor(const RenderStencilFaceDesc &face, const Render
     return state;
 }
 
-VkPipelineLayout layoutOf(const RenderPipelineLayout *layout) {
-    return layout != nullptr ? static_cast<const VulkanPipelineLayout *>(layout)->vk : VK_NULL_HANDLE;
+VkPipelineLayout layoutOf(const RenderPipelineLayout* layout) {
+    return layout != nullptr ? static_cast<const VulkanPipelineLayout*>(layout)->vk : VK_NULL_HANDLE;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t pipelineViewportCount(uint32_t renderTargetCount, RenderFormat depthTargetFormat) {
     if (renderTargetCount > 0) {
@@ -87,7 +89,7 @@ float sampleLocationCoordinate(int8_t coordinate, float rangeMin, float rangeMax
     return rangeMin + static_cast<float>(coordinate + 8) * (rangeMax - rangeMin) / 15.0f;
 }
 
-VulkanRenderPipeline::VulkanRenderPipeline(VulkanDevice *device, Type type) {
+VulkanRenderPipeline::VulkanRenderPipeline(VulkanDevice* device, Type type) {
     this->device = device;
     this->type = type;
 }
@@ -98,14 +100,15 @@ VulkanRenderPipeline::~VulkanRenderPipeline() {
     }
 }
 
-void VulkanRenderPipeline::setName(const std::string &) const {}
+void VulkanRenderPipeline::setName(const std::string&) const {}
 
-RenderPipelineProgram VulkanRenderPipeline::getProgram(const std::string &) const { return {0}; }
+RenderPipelineProgram VulkanRenderPipeline::getProgram(const std::string&) const { return {0}; }
 
-VulkanComputePipeline::VulkanComputePipeline(VulkanDevice *device, const RenderComputePipelineDesc &desc)
+VulkanComputePipeline::VulkanComputePipeline(VulkanDevice* device, const RenderComputePipelineDesc& desc)
     : VulkanRenderPipeline(device, Type::Compute) {
     const Specialization specialization(desc.specConstants, desc.specConstantsCount);
-    VkComputePipelineCreateInfo createInfo = makeVkStruct<VkComputePipelineCreateInfo>(VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO);
+    VkComputePipelineCreateInfo createInfo =
+        makeVkStruct<VkComputePipelineCreateInfo>(VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO);
     createInfo.stage = stageFor(VK_SHADER_STAGE_COMPUTE_BIT, desc.computeShader, specialization.get());
     createInfo.layout = layoutOf(desc.pipelineLayout);
     const VkResult result = vkCreateComputePipelines(device->vk, VK_NULL_HANDLE, 1, &createInfo, nullptr, &vk);
@@ -115,64 +118,76 @@ VulkanComputePipeline::VulkanComputePipeline(VulkanDevice *device, const RenderC
     }
 }
 
-VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice *device, const RenderGraphicsPipelineDesc &desc)
+VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice* device, const RenderGraphicsPipelineDesc& desc)
     : VulkanRenderPipeline(device, Type::Graphics) {
     const Specialization specialization(desc.specConstants, desc.specConstantsCount);
     stageScratch.clear();
-    if (desc.vertexShader != nullptr) stageScratch.push_back(stageFor(VK_SHADER_STAGE_VERTEX_BIT, desc.vertexShader, specialization.get()));
-    if (desc.geometryShader != nullptr) stageScratch.push_back(stageFor(VK_SHADER_STAGE_GEOMETRY_BIT, desc.geometryShader, specialization.get()));
-    if (desc.pixelShader != nullptr) stageScratch.push_back(stageFor(VK_SHADER_STAGE_FRAGMENT_BIT, desc.pixelShader, specialization.get()));
+    if (desc.vertexShader != nullptr)
+        stageScratch.push_back(stageFor(VK_SHADER_STAGE_VERTEX_BIT, desc.vertexShader, specialization.get()));
+    if (desc.geometryShader != nullptr)
+        stageScratch.push_back(stageFor(VK_SHADER_STAGE_GEOMETRY_BIT, desc.geometryShader, specialization.get()));
+    if (desc.pixelShader != nullptr)
+        stageScratch.push_back(stageFor(VK_SHADER_STAGE_FRAGMENT_BIT, desc.pixelShader, specialization.get()));
 
     vertexBindingScratch.clear();
     for (uint32_t i = 0; i < desc.inputSlotsCount; i++) {
-        const RenderInputSlot &slot = desc.inputSlots[i];
+        const RenderInputSlot& slot = desc.inputSlots[i];
         vertexBindingScratch.push_back({slot.index, slot.stride, toVk(slot.classification)});
     }
     vertexAttributeScratch.clear();
     for (uint32_t i = 0; i < desc.inputElementsCount; i++) {
-        const RenderInputElement &element = desc.inputElements[i];
-        vertexAttributeScratch.push_back({element.location, element.slotIndex, toVk(element.format), element.alignedByteOffset});
+        const RenderInputElement& element = desc.inputElements[i];
+        vertexAttributeScratch.push_back(
+            {element.location, element.slotIndex, toVk(element.format), element.alignedByteOffset});
     }
-    VkPipelineVertexInputStateCreateInfo vertexInput = makeVkStruct<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+    VkPipelineVertexInputStateCreateInfo vertexInput =
+        makeVkStruct<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
     vertexInput.vertexBindingDescriptionCount = static_cast<uint32_t>(vertexBindingScratch.size());
     vertexInput.pVertexBindingDescriptions = vertexBindingScratch.data();
     vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(vertexAttributeScratch.size());
     vertexInput.pVertexAttributeDescriptions = vertexAttributeScratch.data();
 
-    VkPipelineInputAssemblyStateCreateInfo inputAssembly = makeVkStruct<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
+    VkPipelineInputAssemblyStateCreateInfo inputAssembly = makeVkStruct<VkPipelineInputAssemblyStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
     inputAssembly.topology = toVk(desc.primitiveTopology);
     inputAssembly.primitiveRestartEnable = primitiveRestartFor(desc.primitiveTopology);
 
-    VkPipelineViewportStateCreateInfo viewportState = makeVkStruct<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
+    VkPipelineViewportStateCreateInfo viewportState =
+        makeVkStruct<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
     viewportState.viewportCount = pipelineViewportCount(desc.renderTargetCount, desc.depthTargetFormat);
     viewportState.scissorCount = viewportState.viewportCount;
 
-    VkPipelineRasterizationStateCreateInfo rasterization = makeVkStruct<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
+    VkPipelineRasterizationStateCreateInfo rasterization = makeVkStruct<VkPipelineRasterizationStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
     rasterization.depthClampEnable = !desc.depthClipEnabled;
     rasterization.polygonMode = VK_POLYGON_MODE_FILL;
     rasterization.cullMode = toVk(desc.cullMode);
     rasterization.frontFace = desc.frontFace == RenderFrontFace::COUNTER_CLOCKWISE ? VK_FRONT_FACE_COUNTER_CLOCKWISE
-                                                                                  : VK_FRONT_FACE_CLOCKWISE;
+                                                                                   : VK_FRONT_FACE_CLOCKWISE;
     rasterization.lineWidth = 1.0f;
     if (desc.dynamicDepthBiasEnabled) {
         rasterization.depthBiasEnable = VK_TRUE;
     } else {
-        rasterization.depthBiasEnable = desc.depthBias != 0 || desc.depthBiasClamp != 0.0f || desc.slopeScaledDepthBias != 0.0f;
+        rasterization.depthBiasEnable =
+            desc.depthBias != 0 || desc.depthBiasClamp != 0.0f || desc.slopeScaledDepthBias != 0.0f;
         rasterization.depthBiasConstantFactor = static_cast<float>(desc.depthBias);
         rasterization.depthBiasClamp = desc.depthBiasClamp;
         rasterization.depthBiasSlopeFactor = desc.slopeScaledDepthBias;
     }
 
     const auto sampleCount = static_cast<VkSampleCountFlagBits>(desc.multisampling.sampleCount);
-    VkPipelineMultisampleStateCreateInfo multisample = makeVkStruct<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
+    VkPipelineMultisampleStateCreateInfo multisample =
+        makeVkStruct<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
     multisample.rasterizationSamples = sampleCount;
     multisample.alphaToCoverageEnable = desc.alphaToCoverageEnabled;
-    VkPipelineSampleLocationsStateCreateInfoEXT sampleLocations = makeVkStruct<VkPipelineSampleLocationsStateCreateInfoEXT>(VK_STRUCTURE_TYPE_PIPELINE_SAMPLE_LOCATIONS_STATE_CREATE_INFO_EXT);
+    VkPipelineSampleLocationsStateCreateInfoEXT sampleLocations =
+        makeVkStruct<VkPipelineSampleLocationsStateCreateInfoEXT>(
+            VK_STRUCTURE_TYPE_PIPELINE_SAMPLE_LOCATIONS_STATE_CREATE_INFO_EXT);
     if (desc.multisampling.sampleLocationsEnabled) {
-        const float *range = device->sampleLocationProperties.sampleLocationCoordinateRange;
+        const float* range = device->sampleLocationProperties.sampleLocationCoordinateRange;
         sampleLocationScratch.clear();
         for (uint32_t i = 0; i < desc.multisampling.sampleCount && i < 16; i++) {
-            const RenderSampleLocation &location = desc.multisampling.sampleLocations[i];
+            const RenderSampleLocation& location = desc.multisampling.sampleLocations[i];
             sampleLocationScratch.push_back({sampleLocationCoordinate(location.x, range[0], range[1]),
                                              sampleLocationCoordinate(location.y, range[0], range[1])});
         }
@@ -188,7 +203,7 @@ VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice *device, const Rende
     blendAttachmentScratch.clear();
     renderTargetFormatScratch.clear();
     for (uint32_t i = 0; i < desc.renderTargetCount && i < RenderMaxRenderTargets; i++) {
-        const RenderBlendDesc &blend = desc.renderTargetBlend[i];
+        const RenderBlendDesc& blend = desc.renderTargetBlend[i];
         VkPipelineColorBlendAttachmentState attachment = {};
         attachment.blendEnable = blend.blendEnabled;
         attachment.srcColorBlendFactor = toVk(blend.srcBlend);
@@ -201,13 +216,15 @@ VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice *device, const Rende
         blendAttachmentScratch.push_back(attachment);
         renderTargetFormatScratch.push_back(toVk(desc.renderTargetFormat[i]));
     }
-    VkPipelineColorBlendStateCreateInfo colorBlend = makeVkStruct<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
+    VkPipelineColorBlendStateCreateInfo colorBlend =
+        makeVkStruct<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
     colorBlend.logicOpEnable = desc.logicOpEnabled;
     colorBlend.logicOp = desc.logicOpEnabled ? toVk(desc.logicOp) : VK_LOGIC_OP_COPY;
     colorBlend.attachmentCount = static_cast<uint32_t>(blendAttachmentScratch.size());
     colorBlend.pAttachments = blendAttachmentScratch.data();
 
-    VkPipelineDepthStencilStateCreateInfo depthStencil = makeVkStruct<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
+    VkPipelineDepthStencilStateCreateInfo depthStencil =
+        makeVkStruct<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
     depthStencil.depthTestEnable = desc.depthEnabled;
     depthStencil.depthWriteEnable = desc.depthWriteEnabled;
     depthStencil.depthCompareOp = toVk(desc.depthFunction);
@@ -217,18 +234,22 @@ VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice *device, const Rende
     depthStencil.front = stencilStateFor(desc.stencilFrontFace, desc);
     depthStencil.back = stencilStateFor(desc.stencilBackFace, desc);
 
-    VkDynamicState dynamicStates[3] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR, VK_DYNAMIC_STATE_DEPTH_BIAS};
-    VkPipelineDynamicStateCreateInfo dynamicState = makeVkStruct<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
+    VkDynamicState dynamicStates[3] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR,
+                                       VK_DYNAMIC_STATE_DEPTH_BIAS};
+    VkPipelineDynamicStateCreateInfo dynamicState =
+        makeVkStruct<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
     dynamicState.dynamicStateCount = desc.dynamicDepthBiasEnabled ? 3 : 2;
     dynamicState.pDynamicStates = dynamicStates;
 
-    renderPass = createRenderPass(device, renderTargetFormatScratch.data(), static_cast<uint32_t>(renderTargetFormatScratch.size()),
-                                  toVk(desc.depthTargetFormat), sampleCount);
+    renderPass = createRenderPass(device, renderTargetFormatScratch.data(),
+                                  static_cast<uint32_t>(renderTargetFormatScratch.size()), toVk(desc.depthTargetFormat),
+                                  sampleCount);
     if (renderPass == VK_NULL_HANDLE) {
         return;
     }
 
-    VkGraphicsPipelineCreateInfo createInfo = makeVkStruct<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
+    VkGraphicsPipelineCreateInfo createInfo =
+        makeVkStruct<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
     createInfo.stageCount = static_cast<uint32_t>(stageScratch.size());
     createInfo.pStages = stageScratch.data();
     createInfo.pVertexInputState = &vertexInput;
@@ -255,14 +276,14 @@ VulkanGraphicsPipeline::~VulkanGraphicsPipeline() {
     }
 }
 
-VulkanRaytracingPipeline::VulkanRaytracingPipeline(VulkanDevice *device, const RenderRaytracingPipelineDesc &)
+VulkanRaytracingPipeline::VulkanRaytracingPipeline(VulkanDevice* device, const RenderRaytracingPipelineDesc&)
     : VulkanRenderPipeline(device, Type::Raytracing) {
     reportVulkanFailure("vkCreateRayTracingPipelinesKHR", VK_ERROR_FEATURE_NOT_PRESENT);
 }
 
-RenderPipelineProgram VulkanRaytracingPipeline::getProgram(const std::string &name) const {
+RenderPipelineProgram VulkanRaytracingPipeline::getProgram(const std::string& name) const {
     const auto it = nameProgramMap.find(name);
     return it != nameProgramMap.end() ? it->second : RenderPipelineProgram{0};
 }
 
-} // namespace rhi
+}  // namespace rhi

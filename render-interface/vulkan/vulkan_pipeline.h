@@ -13,7 +13,7 @@ struct VulkanDevice;
 struct VulkanPipeline {
     enum class Type : uint32_t { Unknown = 0, Compute = 1, Graphics = 2, Raytracing = 3 };
 
-    VulkanDevice *device = nullptr;
+    VulkanDevice* device = nullptr;
     Type type = Type::Unknown;
     VkPipeline vk = VK_NULL_HANDLE;
 };
@@ -21,20 +21,20 @@ struct VulkanPipeline {
 // Common base of the three pipeline kinds, so that a command list can reach the Vulkan
 // side of any pipeline it is given.
 struct VulkanRenderPipeline : RenderPipeline, VulkanPipeline {
-    VulkanRenderPipeline(VulkanDevice *device, Type type);
+    VulkanRenderPipeline(VulkanDevice* device, Type type);
     ~VulkanRenderPipeline() override;
-    void setName(const std::string &name) const override;
-    RenderPipelineProgram getProgram(const std::string &name) const override;
+    void setName(const std::string& name) const override;
+    RenderPipelineProgram getProgram(const std::string& name) const override;
 };
 
 struct VulkanComputePipeline : VulkanRenderPipeline {
-    VulkanComputePipeline(VulkanDevice *device, const RenderComputePipelineDesc &desc);
+    VulkanComputePipeline(VulkanDevice* device, const RenderComputePipelineDesc& desc);
 };
 
 struct VulkanGraphicsPipeline : VulkanRenderPipeline {
     VkRenderPass renderPass = VK_NULL_HANDLE;
 
-    VulkanGraphicsPipeline(VulkanDevice *device, const RenderGraphicsPipelineDesc &desc);
+    VulkanGraphicsPipeline(VulkanDevice* device, const RenderGraphicsPipelineDesc& desc);
     ~VulkanGraphicsPipeline() override;
 };
 
@@ -44,8 +44,8 @@ struct VulkanRaytracingPipeline : VulkanRenderPipeline {
     uint32_t groupCount = 0;
     uint32_t descriptorSetCount = 0;
 
-    VulkanRaytracingPipeline(VulkanDevice *device, const RenderRaytracingPipelineDesc &desc);
-    RenderPipelineProgram getProgram(const std::string &name) const override;
+    VulkanRaytracingPipeline(VulkanDevice* device, const RenderRaytracingPipelineDesc& desc);
+    RenderPipelineProgram getProgram(const std::string& name) const override;
 };
 
 // Viewports and scissors a pipeline declares: one per render target, or one for a
@@ -55,4 +55,4 @@ bool primitiveRestartFor(RenderPrimitiveTopology topology);
 // A sample-location coordinate in sixteenths of a pixel (-8 to 7) on the device's range.
 float sampleLocationCoordinate(int8_t coordinate, float rangeMin, float rangeMax);
 
-} // namespace rhi
+}  // namespace rhi

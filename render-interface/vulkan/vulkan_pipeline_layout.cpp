@@ -9,19 +9,21 @@
 
 namespace rhi {
 
-VulkanPipelineLayout::VulkanPipelineLayout(VulkanDevice *device, const RenderPipelineLayoutDesc &desc) : device(device) {
+VulkanPipelineLayout::VulkanPipelineLayout(VulkanDevice* device, const RenderPipelineLayoutDesc& desc)
+    : device(device) {
     for (uint32_t i = 0; i < desc.pushConstantRangesCount; i++) {
-        const RenderPushConstantRange &range = desc.pushConstantRanges[i];
+        const RenderPushConstantRange& range = desc.pushConstantRanges[i];
         pushConstantRanges.push_back({toVkShaderStages(range.stageFlags), range.offset, range.size});
     }
     std::vector<VkDescriptorSetLayout> setLayouts;
     for (uint32_t i = 0; i < desc.descriptorSetDescsCount; i++) {
-        const RenderDescriptorSetDesc &setDesc = desc.descriptorSetDescs[i];
+        const RenderDescriptorSetDesc& setDesc = desc.descriptorSetDescs[i];
         const uint32_t variableCount = setDesc.lastRangeIsBoundless ? boundlessVariableCount(setDesc) : 0;
         descriptorSetLayouts.push_back(std::make_unique<VulkanDescriptorSetLayout>(device, setDesc, variableCount));
         setLayouts.push_back(descriptorSetLayouts.back()->vk);
     }
-    VkPipelineLayoutCreateInfo createInfo = makeVkStruct<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
+    VkPipelineLayoutCreateInfo createInfo =
+        makeVkStruct<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
     createInfo.setLayoutCount = static_cast<uint32_t>(setLayouts.size());
     createInfo.pSetLayouts = setLayouts.data();
     createInfo.pushConstantRangeCount = static_cast<uint32_t>(pushConstantRanges.size());
@@ -40,4 +42,4 @@ VulkanPipelineLayout::~VulkanPipelineLayout() {
     descriptorSetLayouts.clear();
 }
 
-} // namespace rhi
+}  // namespace rhi

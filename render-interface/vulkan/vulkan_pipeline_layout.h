@@ -15,10 +15,10 @@ struct VulkanPipelineLayout : RenderPipelineLayout {
     VkPipelineLayout vk = VK_NULL_HANDLE;
     std::vector<VkPushConstantRange> pushConstantRanges;
     std::vector<std::unique_ptr<VulkanDescriptorSetLayout>> descriptorSetLayouts;
-    VulkanDevice *device = nullptr;
+    VulkanDevice* device = nullptr;
 
-    VulkanPipelineLayout(VulkanDevice *device, const RenderPipelineLayoutDesc &desc);
+    VulkanPipelineLayout(VulkanDevice* device, const RenderPipelineLayoutDesc& desc);
     ~VulkanPipelineLayout() override;
 };
 
-} // namespace rhi
+}  // namespace rhi

@@ -14,16 +14,20 @@ namespace {
 
 MemoryTypeRequest poolRequestFor(RenderHeapType heapType) {
     switch (heapType) {
-    case RenderHeapType::DEFAULT: return {0, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0};
-    case RenderHeapType::UPLOAD: return memoryRequestForHeap(RenderHeapType::UPLOAD, false);
-    case RenderHeapType::READBACK: return memoryRequestForHeap(RenderHeapType::READBACK, false);
-    default: return {};
+        case RenderHeapType::DEFAULT:
+            return {0, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0};
+        case RenderHeapType::UPLOAD:
+            return memoryRequestForHeap(RenderHeapType::UPLOAD, false);
+        case RenderHeapType::READBACK:
+            return memoryRequestForHeap(RenderHeapType::READBACK, false);
+        default:
+            return {};
     }
 }
 
-} // namespace
+}  // namespace
 
-VulkanPool::VulkanPool(VulkanDevice *device, const RenderPoolDesc &desc) : device(device) {
+VulkanPool::VulkanPool(VulkanDevice* device, const RenderPoolDesc& desc) : device(device) {
     const std::optional<uint32_t> memoryType = device->allocator->findMemoryType(poolRequestFor(desc.heapType));
     if (!memoryType) {
         reportVulkanFailure("vmaFindMemoryTypeIndex", VK_ERROR_FEATURE_NOT_PRESENT);
@@ -42,12 +46,12 @@ VulkanPool::~VulkanPool() {
     }
 }
 
-std::unique_ptr<RenderBuffer> VulkanPool::createBuffer(const RenderBufferDesc &desc) {
+std::unique_ptr<RenderBuffer> VulkanPool::createBuffer(const RenderBufferDesc& desc) {
     return std::make_unique<VulkanBuffer>(device, this, desc);
 }
 
-std::unique_ptr<RenderTexture> VulkanPool::createTexture(const RenderTextureDesc &desc) {
+std::unique_ptr<RenderTexture> VulkanPool::createTexture(const RenderTextureDesc& desc) {
     return std::make_unique<VulkanTexture>(device, this, desc);
 }
 
-} // namespace rhi
+}  // namespace rhi

@@ -8,13 +8,13 @@ namespace rhi {
 struct VulkanDevice;
 
 struct VulkanPool : RenderPool {
-    VulkanMemoryPool *vk = nullptr;
-    VulkanDevice *device = nullptr;
+    VulkanMemoryPool* vk = nullptr;
+    VulkanDevice* device = nullptr;
 
-    VulkanPool(VulkanDevice *device, const RenderPoolDesc &desc);
+    VulkanPool(VulkanDevice* device, const RenderPoolDesc& desc);
     ~VulkanPool() override;
-    std::unique_ptr<RenderBuffer> createBuffer(const RenderBufferDesc &desc) override;
-    std::unique_ptr<RenderTexture> createTexture(const RenderTextureDesc &desc) override;
+    std::unique_ptr<RenderBuffer> createBuffer(const RenderBufferDesc& desc) override;
+    std::unique_ptr<RenderTexture> createTexture(const RenderTextureDesc& desc) override;
 };
 
-} // namespace rhi
+}  // namespace rhi

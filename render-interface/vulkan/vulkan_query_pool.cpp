@@ -9,7 +9,7 @@
 
 namespace rhi {
 
-VulkanQueryPool::VulkanQueryPool(VulkanDevice *device, uint32_t queryCount) : device(device), results(queryCount, 0) {
+VulkanQueryPool::VulkanQueryPool(VulkanDevice* device, uint32_t queryCount) : device(device), results(queryCount, 0) {
     VkQueryPoolCreateInfo createInfo = makeVkStruct<VkQueryPoolCreateInfo>(VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO);
     createInfo.queryType = VK_QUERY_TYPE_TIMESTAMP;
     createInfo.queryCount = queryCount;
@@ -28,8 +28,8 @@ VulkanQueryPool::~VulkanQueryPool() {
 
 void VulkanQueryPool::queryResults() {
     std::vector<uint64_t> ticks(results.size());
-    const VkResult result = vkGetQueryPoolResults(device->vk, vk, 0, getCount(), ticks.size() * sizeof(uint64_t), ticks.data(),
-                                                  sizeof(uint64_t), VK_QUERY_RESULT_64_BIT);
+    const VkResult result = vkGetQueryPoolResults(device->vk, vk, 0, getCount(), ticks.size() * sizeof(uint64_t),
+                                                  ticks.data(), sizeof(uint64_t), VK_QUERY_RESULT_64_BIT);
     if (result != VK_SUCCESS) {
         reportVulkanFailure("vkGetQueryPoolResults", result);
         return;
@@ -40,8 +40,8 @@ void VulkanQueryPool::queryResults() {
     }
 }
 
-const uint64_t *VulkanQueryPool::getResults() const { return results.data(); }
+const uint64_t* VulkanQueryPool::getResults() const { return results.data(); }
 
 uint32_t VulkanQueryPool::getCount() const { return static_cast<uint32_t>(results.size()); }
 
-} // namespace rhi
+}  // namespace rhi

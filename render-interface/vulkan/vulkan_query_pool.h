@@ -10,15 +10,15 @@ namespace rhi {
 struct VulkanDevice;
 
 struct VulkanQueryPool : RenderQueryPool {
-    VulkanDevice *device = nullptr;
+    VulkanDevice* device = nullptr;
     std::vector<uint64_t> results;
     VkQueryPool vk = VK_NULL_HANDLE;
 
-    VulkanQueryPool(VulkanDevice *device, uint32_t queryCount);
+    VulkanQueryPool(VulkanDevice* device, uint32_t queryCount);
     ~VulkanQueryPool() override;
     void queryResults() override;
-    const uint64_t *getResults() const override;
+    const uint64_t* getResults() const override;
     uint32_t getCount() const override;
 };
 
-} // namespace rhi
+}  // namespace rhi

@@ -14,7 +14,7 @@ namespace {
 thread_local std::vector<VkAttachmentDescription> attachmentScratch;
 thread_local std::vector<VkAttachmentReference> referenceScratch;
 
-} // namespace
+}  // namespace
 
 VkAttachmentDescription colorAttachmentDescription(VkFormat format, VkSampleCountFlagBits sampleCount) {
     VkAttachmentDescription attachment = {};
@@ -29,8 +29,8 @@ VkAttachmentDescription colorAttachmentDescription(VkFormat format, VkSampleCoun
     return attachment;
 }
 
-VkAttachmentDescription depthAttachmentDescription(VkFormat format, VkSampleCountFlagBits sampleCount, VkImageLayout layout,
-                                                   bool neitherLoadNorStore) {
+VkAttachmentDescription depthAttachmentDescription(VkFormat format, VkSampleCountFlagBits sampleCount,
+                                                   VkImageLayout layout, bool neitherLoadNorStore) {
     VkAttachmentDescription attachment = {};
     attachment.format = format;
     attachment.samples = sampleCount;
@@ -43,13 +43,15 @@ VkAttachmentDescription depthAttachmentDescription(VkFormat format, VkSampleCoun
     return attachment;
 }
 
-VkRenderPass createRenderPass(VulkanDevice *device, const std::vector<VkAttachmentDescription> &attachments, bool hasDepth) {
+VkRenderPass createRenderPass(VulkanDevice* device, const std::vector<VkAttachmentDescription>& attachments,
+                              bool hasDepth) {
     const uint32_t colorCount = static_cast<uint32_t>(attachments.size()) - (hasDepth ? 1 : 0);
     referenceScratch.clear();
     for (uint32_t i = 0; i < colorCount; i++) {
         referenceScratch.push_back({i, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
     }
-    const VkAttachmentReference depthReference = {colorCount, hasDepth ? attachments[colorCount].initialLayout : VK_IMAGE_LAYOUT_UNDEFINED};
+    const VkAttachmentReference depthReference = {
+        colorCount, hasDepth ? attachments[colorCount].initialLayout : VK_IMAGE_LAYOUT_UNDEFINED};
     VkSubpassDescription subpass = {};
     subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
     subpass.colorAttachmentCount = colorCount;
@@ -70,7 +72,7 @@ VkRenderPass createRenderPass(VulkanDevice *device, const std::vector<VkAttachme
     return renderPass;
 }
 
-VkRenderPass createRenderPass(VulkanDevice *device, const VkFormat *colorFormats, uint32_t colorFormatCount,
+VkRenderPass createRenderPass(VulkanDevice* device, const VkFormat* colorFormats, uint32_t colorFormatCount,
                               VkFormat depthFormat, VkSampleCountFlagBits sampleCount) {
     attachmentScratch.clear();
     for (uint32_t i = 0; i < colorFormatCount; i++) {
@@ -78,10 +80,10 @@ VkRenderPass createRenderPass(VulkanDevice *device, const VkFormat *colorFormats
     }
     const bool hasDepth = depthFormat != VK_FORMAT_UNDEFINED;
     if (hasDepth) {
-        attachmentScratch.push_back(
-            depthAttachmentDescription(depthFormat, sampleCount, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, false));
+        attachmentScratch.push_back(depthAttachmentDescription(
+            depthFormat, sampleCount, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, false));
     }
     return createRenderPass(device, attachmentScratch, hasDepth);
 }
 
-} // namespace rhi
+}  // namespace rhi

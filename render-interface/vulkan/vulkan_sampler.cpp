@@ -8,7 +8,7 @@
 
 namespace rhi {
 
-VulkanSampler::VulkanSampler(VulkanDevice *device, const RenderSamplerDesc &desc) : device(device) {
+VulkanSampler::VulkanSampler(VulkanDevice* device, const RenderSamplerDesc& desc) : device(device) {
     VkSamplerCreateInfo createInfo = makeVkStruct<VkSamplerCreateInfo>(VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO);
     createInfo.magFilter = toVk(desc.magFilter);
     createInfo.minFilter = toVk(desc.minFilter);
@@ -38,4 +38,4 @@ VulkanSampler::~VulkanSampler() {
     }
 }
 
-} // namespace rhi
+}  // namespace rhi

@@ -9,10 +9,10 @@ struct VulkanDevice;
 
 struct VulkanSampler : RenderSampler {
     VkSampler vk = VK_NULL_HANDLE;
-    VulkanDevice *device = nullptr;
+    VulkanDevice* device = nullptr;
 
-    VulkanSampler(VulkanDevice *device, const RenderSamplerDesc &desc);
+    VulkanSampler(VulkanDevice* device, const RenderSamplerDesc& desc);
     ~VulkanSampler() override;
 };
 
-} // namespace rhi
+}  // namespace rhi

@@ -7,12 +7,13 @@
 
 namespace rhi {
 
-VulkanShader::VulkanShader(VulkanDevice *device, const void *data, uint64_t size, const char *entryPointName,
+VulkanShader::VulkanShader(VulkanDevice* device, const void* data, uint64_t size, const char* entryPointName,
                            RenderShaderFormat format)
     : entryPointName(entryPointName != nullptr ? entryPointName : ""), device(device), format(format) {
-    VkShaderModuleCreateInfo createInfo = makeVkStruct<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
+    VkShaderModuleCreateInfo createInfo =
+        makeVkStruct<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
     createInfo.codeSize = size;
-    createInfo.pCode = static_cast<const uint32_t *>(data);
+    createInfo.pCode = static_cast<const uint32_t*>(data);
     const VkResult result = vkCreateShaderModule(device->vk, &createInfo, nullptr, &vk);
     if (result != VK_SUCCESS) {
         reportVulkanFailure("vkCreateShaderModule", result);
@@ -26,4 +27,4 @@ VulkanShader::~VulkanShader() {
     }
 }
 
-} // namespace rhi
+}  // namespace rhi

@@ -12,11 +12,12 @@ struct VulkanDevice;
 struct VulkanShader : RenderShader {
     VkShaderModule vk = VK_NULL_HANDLE;
     std::string entryPointName;
-    VulkanDevice *device = nullptr;
+    VulkanDevice* device = nullptr;
     RenderShaderFormat format = RenderShaderFormat::UNKNOWN;
 
-    VulkanShader(VulkanDevice *device, const void *data, uint64_t size, const char *entryPointName, RenderShaderFormat format);
+    VulkanShader(VulkanDevice* device, const void* data, uint64_t size, const char* entryPointName,
+                 RenderShaderFormat format);
     ~VulkanShader() override;
 };
 
-} // namespace rhi
+}  // namespace rhi

@@ -32,7 +32,8 @@ constexpr uint64_t PresentWaitTimeoutNs = 100000000;
 thread_local std::vector<VkSemaphore> presentWaitScratch;
 
 int64_t steadyNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 template <typename T, typename Query>
@@ -45,9 +46,9 @@ std::vector<T> querySurfaceList(Query query) {
     return items;
 }
 
-} // namespace
+}  // namespace
 
-void windowDrawableSize(const RenderWindow &window, uint32_t &width, uint32_t &height) {
+void windowDrawableSize(const RenderWindow& window, uint32_t& width, uint32_t& height) {
     width = 0;
     height = 0;
     if (window.window == nullptr || (SDL_GetWindowFlags(window.window) & SDL_WINDOW_MINIMIZED) != 0) {
@@ -60,15 +61,15 @@ void windowDrawableSize(const RenderWindow &window, uint32_t &width, uint32_t &h
     height = static_cast<uint32_t>(std::max(h, 0));
 }
 
-VulkanSwapChain::VulkanSwapChain(VulkanCommandQueue *commandQueue, const RenderSwapChainDesc &desc)
+VulkanSwapChain::VulkanSwapChain(VulkanCommandQueue* commandQueue, const RenderSwapChainDesc& desc)
     : desc(desc), commandQueue(commandQueue) {
     if (!createSurface()) {
         return;
     }
-    VulkanDevice *device = commandQueue->device;
+    VulkanDevice* device = commandQueue->device;
     VkBool32 presentSupported = VK_FALSE;
-    const VkResult supportResult = vkGetPhysicalDeviceSurfaceSupportKHR(device->physicalDevice, commandQueue->familyIndex, surface,
-                                                                        &presentSupported);
+    const VkResult supportResult = vkGetPhysicalDeviceSurfaceSupportKHR(
+        device->physicalDevice, commandQueue->familyIndex, surface, &presentSupported);
     if (supportResult != VK_SUCCESS) {
         reportVulkanFailure("vkGetPhysicalDeviceSurfaceSupportKHR", supportResult);
         return;
@@ -82,19 +83,22 @@ VulkanSwapChain::VulkanSwapChain(VulkanCommandQueue *commandQueue, const RenderS
     if (!pickAlphaFlag(capabilities, "No known supported alpha compositing mode\n")) {
         return;
     }
-    this->desc.textureCount = clampSwapChainTextureCount(desc.textureCount, capabilities.minImageCount, capabilities.maxImageCount);
+    this->desc.textureCount =
+        clampSwapChainTextureCount(desc.textureCount, capabilities.minImageCount, capabilities.maxImageCount);
 
-    const auto formats = querySurfaceList<VkSurfaceFormatKHR>([&](uint32_t *count, VkSurfaceFormatKHR *items) {
+    const auto formats = querySurfaceList<VkSurfaceFormatKHR>([&](uint32_t* count, VkSurfaceFormatKHR* items) {
         vkGetPhysicalDeviceSurfaceFormatsKHR(device->physicalDevice, surface, count, items);
     });
-    const auto presentModes = querySurfaceList<VkPresentModeKHR>([&](uint32_t *count, VkPresentModeKHR *items) {
+    const auto presentModes = querySurfaceList<VkPresentModeKHR>([&](uint32_t* count, VkPresentModeKHR* items) {
         vkGetPhysicalDeviceSurfacePresentModesKHR(device->physicalDevice, surface, count, items);
     });
-    immediatePresentModeSupported = std::count(presentModes.begin(), presentModes.end(), VK_PRESENT_MODE_IMMEDIATE_KHR) > 0;
+    immediatePresentModeSupported =
+        std::count(presentModes.begin(), presentModes.end(), VK_PRESENT_MODE_IMMEDIATE_KHR) > 0;
     mailboxPresentModeSupported = std::count(presentModes.begin(), presentModes.end(), VK_PRESENT_MODE_MAILBOX_KHR) > 0;
 
     const VkFormat wanted = toVk(desc.format);
-    const auto picked = std::find_if(formats.begin(), formats.end(), [&](const VkSurfaceFormatKHR &f) { return f.format == wanted; });
+    const auto picked =
+        std::find_if(formats.begin(), formats.end(), [&](const VkSurfaceFormatKHR& f) { return f.format == wanted; });
     if (picked == formats.end()) {
         std::fprintf(stderr, "No compatible surface formats were found.\n");
         return;
@@ -117,7 +121,7 @@ bool VulkanSwapChain::createSurface() {
     return true;
 }
 
-bool VulkanSwapChain::pickAlphaFlag(const VkSurfaceCapabilitiesKHR &capabilities, const char *failureMessage) {
+bool VulkanSwapChain::pickAlphaFlag(const VkSurfaceCapabilitiesKHR& capabilities, const char* failureMessage) {
     if (capabilities.supportedCompositeAlpha & VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR) {
         pickedAlphaFlag = VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR;
     } else if (capabilities.supportedCompositeAlpha & VK_COMPOSITE_ALPHA_INHERIT_BIT_KHR) {
@@ -151,7 +155,7 @@ void VulkanSwapChain::waitForQueueIdle() {
 }
 
 void VulkanSwapChain::destroyTextureViews() {
-    for (auto &texture : textures) {
+    for (auto& texture : textures) {
         texture->destroyDefaultView();
     }
 }
@@ -170,7 +174,7 @@ bool VulkanSwapChain::resize() {
     }
     waitForQueueIdle();
     destroyTextureViews();
-    VulkanDevice *device = commandQueue->device;
+    VulkanDevice* device = commandQueue->device;
     VkSurfaceCapabilitiesKHR capabilities;
     vkGetPhysicalDeviceSurfaceCapabilitiesKHR(device->physicalDevice, surface, &capabilities);
     width = std::clamp(width, capabilities.minImageExtent.width, capabilities.maxImageExtent.width);
@@ -183,7 +187,8 @@ bool VulkanSwapChain::resize() {
     createInfo.imageColorSpace = pickedSurfaceFormat.colorSpace;
     createInfo.imageExtent = {width, height};
     createInfo.imageArrayLayers = 1;
-    createInfo.imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    createInfo.imageUsage =
+        VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
     createInfo.imageSharingMode = VK_SHARING_MODE_EXCLUSIVE;
     createInfo.preTransform = VK_SURFACE_TRANSFORM_IDENTITY_BIT_KHR;
     createInfo.compositeAlpha = pickedAlphaFlag;
@@ -220,7 +225,7 @@ bool VulkanSwapChain::resize() {
     return true;
 }
 
-void VulkanSwapChain::wrapImages(const std::vector<VkImage> &images) {
+void VulkanSwapChain::wrapImages(const std::vector<VkImage>& images) {
     textures.clear();
     RenderTextureDesc textureDesc;
     textureDesc.dimension = RenderTextureDimension::TEXTURE_2D;
@@ -238,10 +243,11 @@ void VulkanSwapChain::wrapImages(const std::vector<VkImage> &images) {
     }
 }
 
-bool VulkanSwapChain::present(uint32_t textureIndex, RenderCommandSemaphore **waitSemaphores, uint32_t waitSemaphoreCount) {
+bool VulkanSwapChain::present(uint32_t textureIndex, RenderCommandSemaphore** waitSemaphores,
+                              uint32_t waitSemaphoreCount) {
     presentWaitScratch.clear();
     for (uint32_t i = 0; i < waitSemaphoreCount; i++) {
-        presentWaitScratch.push_back(static_cast<VulkanCommandSemaphore *>(waitSemaphores[i])->vk);
+        presentWaitScratch.push_back(static_cast<VulkanCommandSemaphore*>(waitSemaphores[i])->vk);
     }
     VkPresentInfoKHR presentInfo = makeVkStruct<VkPresentInfoKHR>(VK_STRUCTURE_TYPE_PRESENT_INFO_KHR);
     presentInfo.waitSemaphoreCount = waitSemaphoreCount;
@@ -273,8 +279,8 @@ bool VulkanSwapChain::present(uint32_t textureIndex, RenderCommandSemaphore **wa
 }
 
 void VulkanSwapChain::waitForPresent(uint64_t) {
-    if (!commandQueue->device->capabilities.presentWait || vk == VK_NULL_HANDLE || presentCount < desc.maxFrameLatency ||
-        desc.maxFrameLatency == 0) {
+    if (!commandQueue->device->capabilities.presentWait || vk == VK_NULL_HANDLE ||
+        presentCount < desc.maxFrameLatency || desc.maxFrameLatency == 0) {
         return;
     }
     vkWaitForPresentKHR(commandQueue->device->vk, vk, presentCount - (desc.maxFrameLatency - 1), PresentWaitTimeoutNs);
@@ -284,11 +290,13 @@ bool VulkanSwapChain::needsResize() const {
     uint32_t windowWidth = 0;
     uint32_t windowHeight = 0;
     windowDrawableSize(desc.window, windowWidth, windowHeight);
-    return vk == VK_NULL_HANDLE || windowWidth != width || windowHeight != height || currentPresentMode != requestedPresentMode;
+    return vk == VK_NULL_HANDLE || windowWidth != width || windowHeight != height ||
+           currentPresentMode != requestedPresentMode;
 }
 
 void VulkanSwapChain::setVsyncEnabled(bool vsyncEnabled) {
-    requestedPresentMode = (!vsyncEnabled && immediatePresentModeSupported) ? VK_PRESENT_MODE_IMMEDIATE_KHR : VK_PRESENT_MODE_FIFO_KHR;
+    requestedPresentMode =
+        (!vsyncEnabled && immediatePresentModeSupported) ? VK_PRESENT_MODE_IMMEDIATE_KHR : VK_PRESENT_MODE_FIFO_KHR;
 }
 
 bool VulkanSwapChain::isVsyncEnabled() const {
@@ -299,19 +307,20 @@ uint32_t VulkanSwapChain::getWidth() const { return width; }
 
 uint32_t VulkanSwapChain::getHeight() const { return height; }
 
-RenderTexture *VulkanSwapChain::getTexture(uint32_t textureIndex) {
+RenderTexture* VulkanSwapChain::getTexture(uint32_t textureIndex) {
     return textureIndex < textures.size() ? textures[textureIndex].get() : nullptr;
 }
 
 uint32_t VulkanSwapChain::getTextureCount() const { return desc.textureCount; }
 
-bool VulkanSwapChain::acquireTexture(RenderCommandSemaphore *signalSemaphore, uint32_t *textureIndex) {
+bool VulkanSwapChain::acquireTexture(RenderCommandSemaphore* signalSemaphore, uint32_t* textureIndex) {
     if (vk == VK_NULL_HANDLE) {
         return false;
     }
-    VkSemaphore semaphore = signalSemaphore != nullptr ? static_cast<VulkanCommandSemaphore *>(signalSemaphore)->vk : VK_NULL_HANDLE;
-    const VkResult result = vkAcquireNextImageKHR(commandQueue->device->vk, vk, std::numeric_limits<uint64_t>::max(), semaphore,
-                                                  VK_NULL_HANDLE, textureIndex);
+    VkSemaphore semaphore =
+        signalSemaphore != nullptr ? static_cast<VulkanCommandSemaphore*>(signalSemaphore)->vk : VK_NULL_HANDLE;
+    const VkResult result = vkAcquireNextImageKHR(commandQueue->device->vk, vk, std::numeric_limits<uint64_t>::max(),
+                                                  semaphore, VK_NULL_HANDLE, textureIndex);
     return result == VK_SUCCESS || result == VK_SUBOPTIMAL_KHR;
 }
 
@@ -332,4 +341,4 @@ uint32_t VulkanSwapChain::getRefreshRate() const {
     return static_cast<uint32_t>(std::lround(1e9 / static_cast<double>(duration.refreshDuration)));
 }
 
-} // namespace rhi
+}  // namespace rhi

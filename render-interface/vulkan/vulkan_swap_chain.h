@@ -14,7 +14,7 @@ struct VulkanTexture;
 struct VulkanSwapChain : RenderSwapChain {
     RenderSwapChainDesc desc;
     VkSwapchainKHR vk = VK_NULL_HANDLE;
-    VulkanCommandQueue *commandQueue = nullptr;
+    VulkanCommandQueue* commandQueue = nullptr;
     VkSurfaceKHR surface = VK_NULL_HANDLE;
     uint32_t width = 0;
     uint32_t height = 0;
@@ -28,9 +28,9 @@ struct VulkanSwapChain : RenderSwapChain {
     bool immediatePresentModeSupported = false;
     bool mailboxPresentModeSupported = false;
 
-    VulkanSwapChain(VulkanCommandQueue *commandQueue, const RenderSwapChainDesc &desc);
+    VulkanSwapChain(VulkanCommandQueue* commandQueue, const RenderSwapChainDesc& desc);
     ~VulkanSwapChain() override;
-    bool present(uint32_t textureIndex, RenderCommandSemaphore **waitSemaphores, uint32_t waitSemaphoreCount) override;
+    bool present(uint32_t textureIndex, RenderCommandSemaphore** waitSemaphores, uint32_t waitSemaphoreCount) override;
     void waitForPresent(uint64_t presentId) override;
     bool resize() override;
     bool needsResize() const override;
@@ -38,23 +38,23 @@ struct VulkanSwapChain : RenderSwapChain {
     bool isVsyncEnabled() const override;
     uint32_t getWidth() const override;
     uint32_t getHeight() const override;
-    RenderTexture *getTexture(uint32_t textureIndex) override;
+    RenderTexture* getTexture(uint32_t textureIndex) override;
     uint32_t getTextureCount() const override;
-    bool acquireTexture(RenderCommandSemaphore *signalSemaphore, uint32_t *textureIndex) override;
+    bool acquireTexture(RenderCommandSemaphore* signalSemaphore, uint32_t* textureIndex) override;
     RenderWindow getWindow() const override;
     bool isEmpty() const override;
     uint32_t getRefreshRate() const override;
 
 private:
     bool createSurface();
-    bool pickAlphaFlag(const VkSurfaceCapabilitiesKHR &capabilities, const char *failureMessage);
+    bool pickAlphaFlag(const VkSurfaceCapabilitiesKHR& capabilities, const char* failureMessage);
     void waitForQueueIdle();
     void destroyTextureViews();
     void destroySwapChain();
-    void wrapImages(const std::vector<VkImage> &images);
+    void wrapImages(const std::vector<VkImage>& images);
 };
 
 // The drawable size of an SDL window in pixels; 0 x 0 while it is minimised.
-void windowDrawableSize(const RenderWindow &window, uint32_t &width, uint32_t &height);
+void windowDrawableSize(const RenderWindow& window, uint32_t& width, uint32_t& height);
 
-} // namespace rhi
+}  // namespace rhi

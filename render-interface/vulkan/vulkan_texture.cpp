@@ -16,27 +16,37 @@ namespace rhi {
 
 VkImageViewType viewTypeFor(RenderTextureViewDimension dimension, uint32_t layers) {
     switch (dimension) {
-    case RenderTextureViewDimension::TEXTURE_1D: return layers >= 2 ? VK_IMAGE_VIEW_TYPE_1D_ARRAY : VK_IMAGE_VIEW_TYPE_1D;
-    case RenderTextureViewDimension::TEXTURE_2D: return layers >= 2 ? VK_IMAGE_VIEW_TYPE_2D_ARRAY : VK_IMAGE_VIEW_TYPE_2D;
-    case RenderTextureViewDimension::TEXTURE_3D: return VK_IMAGE_VIEW_TYPE_3D;
-    case RenderTextureViewDimension::TEXTURE_CUBE: return layers > 6 ? VK_IMAGE_VIEW_TYPE_CUBE_ARRAY : VK_IMAGE_VIEW_TYPE_CUBE;
-    default: return VK_IMAGE_VIEW_TYPE_MAX_ENUM;
+        case RenderTextureViewDimension::TEXTURE_1D:
+            return layers >= 2 ? VK_IMAGE_VIEW_TYPE_1D_ARRAY : VK_IMAGE_VIEW_TYPE_1D;
+        case RenderTextureViewDimension::TEXTURE_2D:
+            return layers >= 2 ? VK_IMAGE_VIEW_TYPE_2D_ARRAY : VK_IMAGE_VIEW_TYPE_2D;
+        case RenderTextureViewDimension::TEXTURE_3D:
+            return VK_IMAGE_VIEW_TYPE_3D;
+        case RenderTextureViewDimension::TEXTURE_CUBE:
+            return layers > 6 ? VK_IMAGE_VIEW_TYPE_CUBE_ARRAY : VK_IMAGE_VIEW_TYPE_CUBE;
+        default:
+            return VK_IMAGE_VIEW_TYPE_MAX_ENUM;
     }
 }
 
 VkImageViewType defaultViewTypeFor(RenderTextureDimension dimension, uint32_t arraySize) {
     switch (dimension) {
-    case RenderTextureDimension::TEXTURE_1D: return arraySize > 1 ? VK_IMAGE_VIEW_TYPE_1D_ARRAY : VK_IMAGE_VIEW_TYPE_1D;
-    case RenderTextureDimension::TEXTURE_2D: return arraySize > 1 ? VK_IMAGE_VIEW_TYPE_2D_ARRAY : VK_IMAGE_VIEW_TYPE_2D;
-    case RenderTextureDimension::TEXTURE_3D: return VK_IMAGE_VIEW_TYPE_3D;
-    default: return VK_IMAGE_VIEW_TYPE_MAX_ENUM;
+        case RenderTextureDimension::TEXTURE_1D:
+            return arraySize > 1 ? VK_IMAGE_VIEW_TYPE_1D_ARRAY : VK_IMAGE_VIEW_TYPE_1D;
+        case RenderTextureDimension::TEXTURE_2D:
+            return arraySize > 1 ? VK_IMAGE_VIEW_TYPE_2D_ARRAY : VK_IMAGE_VIEW_TYPE_2D;
+        case RenderTextureDimension::TEXTURE_3D:
+            return VK_IMAGE_VIEW_TYPE_3D;
+        default:
+            return VK_IMAGE_VIEW_TYPE_MAX_ENUM;
     }
 }
 
 namespace {
 
 VkImageUsageFlags imageUsageFor(RenderTextureFlags flags) {
-    VkImageUsageFlags usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+    VkImageUsageFlags usage =
+        VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
     if (flags & RenderTextureFlag::RENDER_TARGET) usage |= VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
     if (flags & RenderTextureFlag::DEPTH_TARGET) usage |= VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
     if (flags & RenderTextureFlag::STORAGE) usage |= VK_IMAGE_USAGE_STORAGE_BIT;
@@ -47,9 +57,9 @@ VkImageAspectFlags viewAspectFor(RenderTextureFlags flags) {
     return (flags & RenderTextureFlag::DEPTH_TARGET) ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT;
 }
 
-} // namespace
+}  // namespace
 
-VulkanTexture::VulkanTexture(VulkanDevice *device, VulkanPool *pool, const RenderTextureDesc &desc)
+VulkanTexture::VulkanTexture(VulkanDevice* device, VulkanPool* pool, const RenderTextureDesc& desc)
     : device(device), pool(pool), ownership(true), desc(desc) {
     imageFormat = toVk(desc.format);
     imageSubresourceRange = {viewAspectFor(desc.flags), 0, desc.mipLevels, 0, desc.arraySize};
@@ -76,7 +86,8 @@ VulkanTexture::VulkanTexture(VulkanDevice *device, VulkanPool *pool, const Rende
     request.typeRequest = memoryRequestForHeap(RenderHeapType::DEFAULT, true);
     request.typeRequest.notPreferred = 0;
     request.dedicated = desc.committed;
-    const VkResult result = device->allocator->createImage(createInfo, request, pool != nullptr ? pool->vk : nullptr, &vk, &allocation);
+    const VkResult result =
+        device->allocator->createImage(createInfo, request, pool != nullptr ? pool->vk : nullptr, &vk, &allocation);
     if (result != VK_SUCCESS) {
         reportVulkanFailure("vmaCreateImage", result);
         return;
@@ -84,7 +95,7 @@ VulkanTexture::VulkanTexture(VulkanDevice *device, VulkanPool *pool, const Rende
     createDefaultView(imageFormat);
 }
 
-VulkanTexture::VulkanTexture(VulkanDevice *device, const RenderTextureDesc &desc, VkImage image)
+VulkanTexture::VulkanTexture(VulkanDevice* device, const RenderTextureDesc& desc, VkImage image)
     : vk(image), device(device), ownership(false), desc(desc) {
     imageFormat = toVk(desc.format);
     imageSubresourceRange = {viewAspectFor(desc.flags), 0, desc.mipLevels, 0, desc.arraySize};
@@ -102,8 +113,8 @@ void VulkanTexture::createDefaultView(VkFormat viewFormat) {
     createInfo.image = vk;
     createInfo.viewType = defaultViewTypeFor(desc.dimension, desc.arraySize);
     createInfo.format = viewFormat;
-    createInfo.components = {VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_IDENTITY,
-                             VK_COMPONENT_SWIZZLE_IDENTITY};
+    createInfo.components = {VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_IDENTITY,
+                             VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_IDENTITY};
     createInfo.subresourceRange = imageSubresourceRange;
     const VkResult result = vkCreateImageView(device->vk, &createInfo, nullptr, &imageView);
     if (result != VK_SUCCESS) {
@@ -131,14 +142,18 @@ uint32_t VulkanTexture::mipWidth(uint32_t level) const { return std::max(desc.wi
 uint32_t VulkanTexture::mipHeight(uint32_t level) const { return std::max(desc.height >> level, 1u); }
 uint32_t VulkanTexture::mipDepth(uint32_t level) const { return std::max(desc.depth >> level, 1u); }
 
-std::unique_ptr<RenderTextureView> VulkanTexture::createTextureView(const RenderTextureViewDesc &viewDesc) {
+std::unique_ptr<RenderTextureView> VulkanTexture::createTextureView(const RenderTextureViewDesc& viewDesc) {
     return std::make_unique<VulkanTextureView>(this, viewDesc);
 }
 
-void VulkanTexture::setName(const std::string &) {}
+void VulkanTexture::setName(const std::string&) {}
 
-VulkanTextureView::VulkanTextureView(VulkanTexture *texture, const RenderTextureViewDesc &desc)
-    : texture(texture), format(desc.format), dimension(desc.dimension), mipSlice(desc.mipSlice), arrayIndex(desc.arrayIndex) {
+VulkanTextureView::VulkanTextureView(VulkanTexture* texture, const RenderTextureViewDesc& desc)
+    : texture(texture),
+      format(desc.format),
+      dimension(desc.dimension),
+      mipSlice(desc.mipSlice),
+      arrayIndex(desc.arrayIndex) {
     // A view that starts past the texture's last mip or layer covers nothing and would be
     // invalid; it is refused instead of wrapping the count around.
     if (desc.mipSlice >= texture->desc.mipLevels || desc.arrayIndex >= texture->desc.arraySize) {
@@ -152,9 +167,10 @@ VulkanTextureView::VulkanTextureView(VulkanTexture *texture, const RenderTexture
     createInfo.image = texture->vk;
     createInfo.viewType = viewTypeFor(desc.dimension, arraySize);
     createInfo.format = toVk(desc.format);
-    createInfo.components = {toVk(desc.componentMapping.r), toVk(desc.componentMapping.g), toVk(desc.componentMapping.b),
-                             toVk(desc.componentMapping.a)};
-    createInfo.subresourceRange = {texture->imageSubresourceRange.aspectMask, desc.mipSlice, mipLevels, desc.arrayIndex, arraySize};
+    createInfo.components = {toVk(desc.componentMapping.r), toVk(desc.componentMapping.g),
+                             toVk(desc.componentMapping.b), toVk(desc.componentMapping.a)};
+    createInfo.subresourceRange = {texture->imageSubresourceRange.aspectMask, desc.mipSlice, mipLevels, desc.arrayIndex,
+                                   arraySize};
     const VkResult result = vkCreateImageView(texture->device->vk, &createInfo, nullptr, &vk);
     if (result != VK_SUCCESS) {
         reportVulkanFailure("vkCreateImageView", result);
@@ -168,4 +184,4 @@ VulkanTextureView::~VulkanTextureView() {
     }
 }
 
-} // namespace rhi
+}  // namespace rhi

@@ -14,25 +14,25 @@ struct VulkanTexture : RenderTexture {
     VkImageView imageView = VK_NULL_HANDLE;
     VkFormat imageFormat = VK_FORMAT_UNDEFINED;
     VkImageSubresourceRange imageSubresourceRange = {};
-    VulkanDevice *device = nullptr;
-    VulkanPool *pool = nullptr;
-    VulkanAllocation *allocation = nullptr;
+    VulkanDevice* device = nullptr;
+    VulkanPool* pool = nullptr;
+    VulkanAllocation* allocation = nullptr;
     RenderTextureLayout textureLayout = RenderTextureLayout::UNKNOWN;
     RenderBarrierStages barrierStages = RenderBarrierStage::NONE;
     bool ownership = false;
     RenderTextureDesc desc;
 
     // A texture with memory of its own, from the device or from a pool.
-    VulkanTexture(VulkanDevice *device, VulkanPool *pool, const RenderTextureDesc &desc);
+    VulkanTexture(VulkanDevice* device, VulkanPool* pool, const RenderTextureDesc& desc);
     // A texture over an image someone else owns (a swap-chain image).
-    VulkanTexture(VulkanDevice *device, const RenderTextureDesc &desc, VkImage image);
+    VulkanTexture(VulkanDevice* device, const RenderTextureDesc& desc, VkImage image);
     VulkanTexture() = default;
     ~VulkanTexture() override;
-    VulkanTexture(const VulkanTexture &) = delete;
-    VulkanTexture &operator=(const VulkanTexture &) = delete;
+    VulkanTexture(const VulkanTexture&) = delete;
+    VulkanTexture& operator=(const VulkanTexture&) = delete;
 
-    std::unique_ptr<RenderTextureView> createTextureView(const RenderTextureViewDesc &desc) override;
-    void setName(const std::string &name) override;
+    std::unique_ptr<RenderTextureView> createTextureView(const RenderTextureViewDesc& desc) override;
+    void setName(const std::string& name) override;
 
     void createDefaultView(VkFormat viewFormat);
     void destroyDefaultView();
@@ -45,7 +45,7 @@ struct VulkanTexture : RenderTexture {
 
 struct VulkanTextureView : RenderTextureView {
     VkImageView vk = VK_NULL_HANDLE;
-    VulkanTexture *texture = nullptr;
+    VulkanTexture* texture = nullptr;
     RenderFormat format = RenderFormat::UNKNOWN;
     RenderTextureViewDimension dimension = RenderTextureViewDimension::UNKNOWN;
     uint32_t mipLevels = 0;
@@ -53,7 +53,7 @@ struct VulkanTextureView : RenderTextureView {
     uint32_t arraySize = 0;
     uint32_t arrayIndex = 0;
 
-    VulkanTextureView(VulkanTexture *texture, const RenderTextureViewDesc &desc);
+    VulkanTextureView(VulkanTexture* texture, const RenderTextureViewDesc& desc);
     ~VulkanTextureView() override;
 };
 
@@ -62,4 +62,4 @@ VkImageViewType viewTypeFor(RenderTextureViewDimension dimension, uint32_t layer
 // The type of a texture's own view for its dimension and array size.
 VkImageViewType defaultViewTypeFor(RenderTextureDimension dimension, uint32_t arraySize);
 
-} // namespace rhi
+}  // namespace rhi

@@ -22,7 +22,7 @@ struct StageRun {
     const char* name;
     std::vector<std::string> stage_word;  // empty: no stage word
     int exit_status;
-    std::vector<std::string> records;     // lines of standard output, in this order
+    std::vector<std::string> records;  // lines of standard output, in this order
 };
 
 const StageRun kStageRuns[] = {
@@ -45,8 +45,7 @@ const StageRun kStageRuns[] = {
      {"decompress"},
      46,
      {"GUEST_GAME_INIT_ENTERED: real thread 6 executed guest initialization and created four verified queues.",
-      "Creating real guest thread 4: entry=0x8000063C stack=0x800344E0 priority=12",
-      "Guest ROM DMA: offset=0x00B0CB10",
+      "Creating real guest thread 4: entry=0x8000063C stack=0x800344E0 priority=12", "Guest ROM DMA: offset=0x00B0CB10",
       "GUEST_CODE_DECOMPRESSED: native guest decompressor output matches all 647072 verified bytes; game BSS cleared.",
       "NATIVE_PHASE: game_code_verified ns=",
       "Game section function dispatch registered. Diagnostic stop before calling decompressed game code."}},
@@ -74,7 +73,8 @@ const StageRun kStageRuns[] = {
     std::size_t at = 0;
     for (const std::string& record : records) {
         std::size_t found = output.find(record, at);
-        while (found != std::string::npos && found != 0 && output[found - 1] != '\n') found = output.find(record, found + 1);
+        while (found != std::string::npos && found != 0 && output[found - 1] != '\n')
+            found = output.find(record, found + 1);
         if (found == std::string::npos) return ::testing::AssertionFailure() << "missing or out of order: " << record;
         at = found + record.size();
     }

@@ -11,9 +11,9 @@ using test_support::GameProgramTest;
 using test_support::ProgramRun;
 
 TEST_F(GameProgramTest, WrongArgumentCountsFailTheBootCheck) {
-    for (std::vector<std::string> arguments : {std::vector<std::string>{"rom.z64"},
-                                               std::vector<std::string>{"rom.z64", "profile", "play", "extra"},
-                                               std::vector<std::string>{}}) {
+    for (std::vector<std::string> arguments :
+         {std::vector<std::string>{"rom.z64"}, std::vector<std::string>{"rom.z64", "profile", "play", "extra"},
+          std::vector<std::string>{}}) {
         ProgramRun result = run(arguments);
         EXPECT_EQ(result.exit_status, 1) << arguments.size();
         EXPECT_EQ(result.standard_error, "Boot check failed: pass external ROM path and player profile directory\n");
@@ -39,7 +39,8 @@ TEST_F(GameProgramTest, RomFailuresExitWith65AndTheReason) {
     };
     const Case cases[] = {
         {"missing", (scratch_ / "absent.z64").string(), "The saved ROM is missing or unreadable. Select it again."},
-        {"wrong size", write_rom("short.z64", short_rom).string(), "Select the original US 12 MiB Velkor Zenvar N64 ROM."},
+        {"wrong size", write_rom("short.z64", short_rom).string(),
+         "Select the original US 12 MiB Velkor Zenvar N64 ROM."},
         {"wrong digest", write_rom("modified.z64", modified).string(),
          "This ROM is unsupported or has been modified. Select the original US release."},
     };

@@ -8,8 +8,8 @@ namespace test_support {
 
 std::filesystem::path GameProgramTest::write_rom(std::string_view name, std::span<const std::uint8_t> bytes) {
     std::filesystem::path path = scratch_ / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -21,9 +21,9 @@ ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<
     environment.emplace_back("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
     // Under the sanitizer build, leaks inside system libraries are not the program's.
     environment.emplace_back("LSAN_OPTIONS", "suppressions=" VELKOR_PROGRAM_LSAN_SUPPRESSIONS ":print_suppressions=0");
-    return run_program({std::move(prefix), VELKOR_SYNTHETIC_PROGRAM, std::move(arguments), std::move(environment),
-                        timeout_seconds},
-                       scratch_.path());
+    return run_program(
+        {std::move(prefix), VELKOR_SYNTHETIC_PROGRAM, std::move(arguments), std::move(environment), timeout_seconds},
+        scratch_.path());
 }
 
 }  // namespace test_support

@@ -40,8 +40,8 @@ protected:
         NativeInputSeam seam;
         seam.overlay_holds_input = [this] { return overlay_holds; };
         seam.input_system = [this, has_system]() -> ControllerSource* { return has_system ? &system : nullptr; };
-        return NativeInput(seam, scripted, [this] { return now; },
-                           [this](const std::string& record) { records.push_back(record); });
+        return NativeInput(
+            seam, scripted, [this] { return now; }, [this](const std::string& record) { records.push_back(record); });
     }
 
     static Sample read(NativeInput& layer, int port) {
@@ -153,8 +153,7 @@ TEST(NativeGetInput, ReadsNothingUntilTheSeamIsInstalled) {
     install_native_input_seam({nullptr, [&]() -> ControllerSource* { return &system; }});
     testing::internal::CaptureStdout();
     EXPECT_TRUE(native_get_input(0, &buttons, &x, &y));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "NATIVE_INPUT_SAMPLE: port=0 poll=1 buttons=16 x=0.50 y=-0.50\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "NATIVE_INPUT_SAMPLE: port=0 poll=1 buttons=16 x=0.50 y=-0.50\n");
     EXPECT_EQ(buttons, 0x0010);
     install_native_input_seam({});
 }

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <string>
 #include <sstream>
+#include <string>
 
 namespace test_support {
 
@@ -51,11 +51,13 @@ ProgramRun run_program(const ProgramCommand& command, const std::filesystem::pat
     for (const std::string& word : command.prefix) line += " " + quoted(word);
     line += " " + quoted(command.program.string());
     for (const std::string& argument : command.arguments) line += " " + quoted(argument);
-    line += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null; echo $? >" + quoted(status.string());
+    line +=
+        " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null; echo $? >" + quoted(status.string());
     if (std::system(line.c_str()) != 0) return {};
     ProgramRun run;
     run.exit_status = std::stoi(read_file(status));
-    run.timed_out = command.timeout_seconds > 0 && (run.exit_status == kTimedOutStatus || run.exit_status == kKilledStatus);
+    run.timed_out =
+        command.timeout_seconds > 0 && (run.exit_status == kTimedOutStatus || run.exit_status == kKilledStatus);
     run.standard_output = read_file(out);
     run.standard_error = read_file(err);
     return run;

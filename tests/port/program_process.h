@@ -16,9 +16,9 @@ struct ProgramRun {
 };
 
 struct ProgramCommand {
-    std::vector<std::string> prefix;                          // e.g. a display wrapper
+    std::vector<std::string> prefix;  // e.g. a display wrapper
     std::filesystem::path program;
-    std::vector<std::string> arguments;                       // raw bytes, passed unchanged
+    std::vector<std::string> arguments;  // raw bytes, passed unchanged
     std::vector<std::pair<std::string, std::string>> environment;
     int timeout_seconds = 0;  // above 0: the child and everything it started are killed after this long
 };

@@ -47,7 +47,8 @@ TEST(TraceGate, TheRuleAtItsBoundaries) {
     struct Case {
         std::uint64_t event;
         bool opens;
-    } cases[] = {{1, true}, {2, true}, {3, false}, {599, false}, {600, true}, {601, false}, {1199, false}, {1200, true}};
+    } cases[] = {{1, true},   {2, true},    {3, false},    {599, false},
+                 {600, true}, {601, false}, {1199, false}, {1200, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(trace_gate_opens(c.event, false), c.opens) << "event " << c.event;
         EXPECT_TRUE(trace_gate_opens(c.event, true)) << "event " << c.event;

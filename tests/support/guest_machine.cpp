@@ -7,8 +7,8 @@
 namespace test_support {
 
 GuestMachine::GuestMachine()
-    : memory_(platform::GuestMemoryReservation::reserve(runtime::kGuestReservationBytes,
-                                                        runtime::kGuestAccessibleBytes)) {
+    : memory_(
+          platform::GuestMemoryReservation::reserve(runtime::kGuestReservationBytes, runtime::kGuestAccessibleBytes)) {
     reset_to_thread_start(ctx_);
     runtime::register_section_table(nullptr, 0, 0, nullptr, 0);
     runtime::init_section_lookup();

@@ -93,10 +93,11 @@ bool GuestThreadRunner::run(std::vector<std::uint32_t> threads, std::chrono::mil
 }
 
 bool GuestThreadRunner::run_with_boot(Body boot, std::chrono::milliseconds timeout) {
-    idle_thread_ = create_thread(kIdleThreadId, kIdlePriority, [boot](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-        boot(rdram, ctx);
-        guestos::run_idle_thread_loop(rdram);
-    });
+    idle_thread_ =
+        create_thread(kIdleThreadId, kIdlePriority, [boot](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+            boot(rdram, ctx);
+            guestos::run_idle_thread_loop(rdram);
+        });
     guestos::start_guest_thread(rdram(), idle_thread_);
     return wait_for_finish(timeout);
 }

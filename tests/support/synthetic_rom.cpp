@@ -17,15 +17,16 @@ namespace test_support {
 
 namespace {
 
-constexpr std::array<std::uint32_t, 19> kCodeLengthOrder{16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
-                                                         11, 4, 12, 3, 13, 2, 14, 1, 15};
+constexpr std::array<std::uint32_t, 19> kCodeLengthOrder{16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                         11, 4,  12, 3, 13, 2, 14, 1, 15};
 // Codes 257..287; the last two are never valid (kind 99).
-constexpr std::array<std::uint16_t, 31> kLengthBase{3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27, 31,
-                                                    35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258, 0,  0};
-constexpr std::array<std::uint16_t, 31> kLengthExtra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,  2,
+constexpr std::array<std::uint16_t, 31> kLengthBase{3,  4,   5,   6,   7,   8,   9,   10, 11, 13, 15,
+                                                    17, 19,  23,  27,  31,  35,  43,  51, 59, 67, 83,
+                                                    99, 115, 131, 163, 195, 227, 258, 0,  0};
+constexpr std::array<std::uint16_t, 31> kLengthExtra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,  2, 2,
                                                      3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0, 99, 99};
-constexpr std::array<std::uint16_t, 30> kDistanceBase{1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                                      33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+constexpr std::array<std::uint16_t, 30> kDistanceBase{1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                                      33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                                       1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr std::array<std::uint16_t, 30> kDistanceExtra{0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
@@ -50,7 +51,8 @@ std::vector<std::uint8_t> inflate_table_bytes() {
         bytes[address - kInflateCodeLengthOrder] = static_cast<std::uint8_t>(value >> 8);
         bytes[address - kInflateCodeLengthOrder + 1] = static_cast<std::uint8_t>(value);
     };
-    for (std::size_t i = 0; i < kCodeLengthOrder.size(); ++i) word(kInflateCodeLengthOrder + 4 * i, kCodeLengthOrder[i]);
+    for (std::size_t i = 0; i < kCodeLengthOrder.size(); ++i)
+        word(kInflateCodeLengthOrder + 4 * i, kCodeLengthOrder[i]);
     for (std::size_t i = 0; i < kLengthBase.size(); ++i) half(kInflateLengthBase + 2 * i, kLengthBase[i]);
     for (std::size_t i = 0; i < kLengthExtra.size(); ++i) half(kInflateLengthExtra + 2 * i, kLengthExtra[i]);
     for (std::size_t i = 0; i < kDistanceBase.size(); ++i) half(kInflateDistanceBase + 2 * i, kDistanceBase[i]);

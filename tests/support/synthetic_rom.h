@@ -54,8 +54,8 @@ public:
     void place_section0(std::uint32_t address, std::span<const std::uint8_t> bytes);
     void place_section0_word(std::uint32_t address, std::uint32_t value);
     // The raw DEFLATE stream of `plain` at `rom_offset`; returns the stream's bytes.
-    std::vector<std::uint8_t> place_deflate(std::uint32_t rom_offset, std::span<const std::uint8_t> plain, int level = 9,
-                                            int strategy = 0);
+    std::vector<std::uint8_t> place_deflate(std::uint32_t rom_offset, std::span<const std::uint8_t> plain,
+                                            int level = 9, int strategy = 0);
     // The plain code images a game carries: main section, first overlay, second overlay.
     struct CodeImages {
         std::vector<std::uint8_t> main_section;

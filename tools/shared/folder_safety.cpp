@@ -19,9 +19,7 @@ bool is_link(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool is_absolute_path(const std::filesystem::path& path) {
-    return path.is_absolute();
-}
+bool is_absolute_path(const std::filesystem::path& path) { return path.is_absolute(); }
 
 void check_folder_safety(const std::filesystem::path& path) {
     if (!is_absolute_path(path)) throw std::runtime_error("Choose an absolute installation or data folder.");

@@ -20,9 +20,12 @@ std::optional<platform::DigestAlgorithm> algorithm_named(std::string_view name) 
 
 const char* sentence_for(platform::DigestFailure failure) {
     switch (failure) {
-        case platform::DigestFailure::unavailable: return "Windows checksum service is unavailable.";
-        case platform::DigestFailure::prepare: return "Cannot prepare checksum.";
-        case platform::DigestFailure::calculate: break;
+        case platform::DigestFailure::unavailable:
+            return "Windows checksum service is unavailable.";
+        case platform::DigestFailure::prepare:
+            return "Cannot prepare checksum.";
+        case platform::DigestFailure::calculate:
+            break;
     }
     return "Cannot calculate checksum.";
 }

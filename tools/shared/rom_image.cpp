@@ -57,10 +57,15 @@ void reverse_words(std::span<std::uint8_t> bytes) {
 
 void normalise_to_big_endian(std::span<std::uint8_t> bytes) {
     switch (byte_order_of(bytes)) {
-        case ByteOrder::swapped_halfwords: swap_halfwords(bytes); break;
-        case ByteOrder::little_endian_words: reverse_words(bytes); break;
+        case ByteOrder::swapped_halfwords:
+            swap_halfwords(bytes);
+            break;
+        case ByteOrder::little_endian_words:
+            reverse_words(bytes);
+            break;
         case ByteOrder::big_endian:
-        case ByteOrder::unknown: break;
+        case ByteOrder::unknown:
+            break;
     }
 }
 
@@ -101,9 +106,7 @@ void verify_rom_image(std::span<std::uint8_t> bytes, std::string_view expected_s
     if (hex_digest(bytes, "SHA1") != expected_sha1) throw std::runtime_error(kUnsupported);
 }
 
-void verify_rom_image(std::span<std::uint8_t> bytes) {
-    verify_rom_image(bytes, velkor::release::expected_rom_sha1);
-}
+void verify_rom_image(std::span<std::uint8_t> bytes) { verify_rom_image(bytes, velkor::release::expected_rom_sha1); }
 
 RomImage load_rom_file(const std::filesystem::path& path, std::string_view expected_sha1) {
     require_regular_file(path);

@@ -49,7 +49,12 @@ TEST_F(Arithmetic64, SignedModuloTakesTheDivisorsSign) {
     struct Case {
         std::int64_t a, b, result;
     };
-    const Case cases[] = {{-7, 3, 2}, {7, -3, -2}, {-7, -3, -1}, {7, 3, 1}, {6, -3, 0}, {-6, 3, 0},
+    const Case cases[] = {{-7, 3, 2},
+                          {7, -3, -2},
+                          {-7, -3, -1},
+                          {7, 3, 1},
+                          {6, -3, 0},
+                          {-6, 3, 0},
                           {std::numeric_limits<std::int64_t>::min(), 3, 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(binary(kModuloSigned, u(c.a), u(c.b)), u(c.result)) << c.a << " mod " << c.b;
@@ -109,8 +114,8 @@ TEST(GuestDivision, GivesTheDivideInstructionsResultsWhereTheHostWouldFault) {
         std::int32_t a, b, quotient, remainder;
     };
     const Signed signed_cases[] = {
-        {7, 2, 3, 1}, {-7, 2, -3, -1}, {7, 0, -1, 7}, {0, 0, -1, 0}, {-7, 0, 1, -7}, {kMin, -1, kMin, 0},
-        {kMin, 1, kMin, 0},
+        {7, 2, 3, 1},   {-7, 2, -3, -1},     {7, 0, -1, 7},      {0, 0, -1, 0},
+        {-7, 0, 1, -7}, {kMin, -1, kMin, 0}, {kMin, 1, kMin, 0},
     };
     for (const Signed& c : signed_cases) {
         const auto r = guest_div(c.a, c.b);

@@ -34,9 +34,12 @@ TEST_F(BlockMemory, BlockCopyMovesLikeTheHostMemmove) {
         std::uint32_t source, destination, count;
     };
     const Case cases[] = {
-        {"8 bytes two up", 0, 2, 8},          {"overlap, destination below", 9, 3, 20},
-        {"overlap by one above", 4, 5, 30},   {"disjoint unaligned", 1, 27, 17},
-        {"same place", 6, 6, 10},             {"zero count", 0, 8, 0},
+        {"8 bytes two up", 0, 2, 8},
+        {"overlap, destination below", 9, 3, 20},
+        {"overlap by one above", 4, 5, 30},
+        {"disjoint unaligned", 1, 27, 17},
+        {"same place", 6, 6, 10},
+        {"zero count", 0, 8, 0},
         {"destination at source end", 0, 10, 10},
     };
     for (const Case& c : cases) {
@@ -58,12 +61,9 @@ TEST_F(BlockMemory, BlockCompareReportsAnyDifferenceWithinTheCount) {
         std::uint32_t result;
     };
     const Case cases[] = {
-        {"equal", kArea, 16, 0},
-        {"only the last byte differs", 15, 16, 1},
-        {"first byte differs", 0, 16, 1},
-        {"difference beyond the count", 16, 16, 0},
-        {"zero count", 0, 0, 0},
-        {"negative count compares nothing", 0, 0xFFFFFFF0u, 0},
+        {"equal", kArea, 16, 0},          {"only the last byte differs", 15, 16, 1},
+        {"first byte differs", 0, 16, 1}, {"difference beyond the count", 16, 16, 0},
+        {"zero count", 0, 0, 0},          {"negative count compares nothing", 0, 0xFFFFFFF0u, 0},
     };
     for (const Case& c : cases) {
         lay_image();

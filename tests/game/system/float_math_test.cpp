@@ -95,8 +95,9 @@ TEST_F(FloatMath, ModffSplitsWithTheSignOfTheArgument) {
         float x, integral, fraction;
     };
     const Case cases[] = {
-        {-2.5f, -2.0f, -0.5f}, {3.75f, 3.0f, 0.75f}, {0.25f, 0.0f, 0.25f}, {7.0f, 7.0f, 0.0f},
-        {8388607.5f, 8388607.0f, 0.5f}, {16777216.0f, 16777216.0f, 0.0f}, {-1.0e20f, -1.0e20f, 0.0f},
+        {-2.5f, -2.0f, -0.5f},      {3.75f, 3.0f, 0.75f},           {0.25f, 0.0f, 0.25f},
+        {7.0f, 7.0f, 0.0f},         {8388607.5f, 8388607.0f, 0.5f}, {16777216.0f, 16777216.0f, 0.0f},
+        {-1.0e20f, -1.0e20f, 0.0f},
     };
     for (const Case& c : cases) {
         auto guest = call();
@@ -134,8 +135,7 @@ TEST_F(FloatMath, FpuSetControlTakesOnlyTheRoundingBits) {
     for (const Case& c : cases) {
         call().u32(c.word).call(kFpuSetControl);
         EXPECT_EQ(runtime::guest_rounding_mode(), c.mode) << std::hex << c.word;
-        EXPECT_EQ(runtime::guest_convert_to_s32(-1.5),
-                  runtime::guest_convert_to_s32(-1.5, c.mode));
+        EXPECT_EQ(runtime::guest_convert_to_s32(-1.5), runtime::guest_convert_to_s32(-1.5, c.mode));
     }
 }
 

@@ -41,7 +41,9 @@ protected:
         const std::uint32_t count = c.call(kSprintf);
         return {runtime::read_guest_string(rdram(), kOutput), count};
     }
-    std::string text(const std::string& format, const Argument& argument) { return guest_sprintf(format, argument).first; }
+    std::string text(const std::string& format, const Argument& argument) {
+        return guest_sprintf(format, argument).first;
+    }
 };
 
 std::string host_snprintf(const std::string& format, const Argument& argument) {
@@ -60,25 +62,72 @@ TEST_F(FormattedOutput, AgreesWithTheHostLibraryWhereBothDefineTheResult) {
         Argument argument;
     };
     const Case cases[] = {
-        {"%d", 0},          {"%d", 42},           {"%d", -42},          {"%i", 2147483647},
-        {"%d", std::numeric_limits<std::int32_t>::min()},  {"[%5d]", 42},  {"[%-5d]", -42},
-        {"[%05d]", -42},    {"%+d", 7},           {"% d", 7},           {"%+ d", 7},
-        {"%.3d", 7},        {"[%8.3d]", 7},       {"%x", 255},          {"%X", 0xBEEF},
-        {"%#x", 255},       {"%#X", 255},         {"%#x", 0},           {"%o", 8},
-        {"%#o", 8},         {"%u", -1},           {"%hd", 0x18000},     {"%hu", 0x18000},
-        {"%hx", 0x12345},   {"%c", 'A'},          {"[%3c]", 'z'},
-        {"%s", std::string("hello")},  {"[%.2s]", std::string("hello")},  {"[%10s]", std::string("hi")},
-        {"[%-10s]", std::string("hi")}, {"[%.10s]", std::string("short")}, {"100%%", 0},
-        {"%.0d", 1},          {"%f", 3.14159},      {"%.2f", 3.14159},
-        {"%f", -2.75},      {"%.0f", 3.0},        {"%#.0f", 3.0},       {"[%10.3f]", 1.5},
-        {"[%-10.2f]", 2.375}, {"%+.1f", 0.75},     {"%f", 0.0},          {"%f", 123456.789},
-        {"%e", 12345.678},  {"%E", 0.000123},     {"%.2e", 1.0},        {"%e", 0.0},
-        {"%e", 1e100},      {"%e", 1e-100},       {"%g", 100000.0},     {"%g", 1000000.0},
-        {"%g", 0.5},        {"%g", 0.00012},      {"%g", 1.234e-5},     {"%G", 1.5e-10},
-        {"%#g", 1.5},       {"%g", 123.0},        {"%.3g", 3.14159},    {"%g", 0.0},
-        {"%08.3f", -1.5},   {"%f", std::numeric_limits<double>::infinity()},
-        {"%f", -std::numeric_limits<double>::infinity()},  {"%f", std::numeric_limits<double>::quiet_NaN()},
-        {"[%6f]", std::numeric_limits<double>::infinity()}, {"%d items", 3},  {"no conversion", 0},
+        {"%d", 0},
+        {"%d", 42},
+        {"%d", -42},
+        {"%i", 2147483647},
+        {"%d", std::numeric_limits<std::int32_t>::min()},
+        {"[%5d]", 42},
+        {"[%-5d]", -42},
+        {"[%05d]", -42},
+        {"%+d", 7},
+        {"% d", 7},
+        {"%+ d", 7},
+        {"%.3d", 7},
+        {"[%8.3d]", 7},
+        {"%x", 255},
+        {"%X", 0xBEEF},
+        {"%#x", 255},
+        {"%#X", 255},
+        {"%#x", 0},
+        {"%o", 8},
+        {"%#o", 8},
+        {"%u", -1},
+        {"%hd", 0x18000},
+        {"%hu", 0x18000},
+        {"%hx", 0x12345},
+        {"%c", 'A'},
+        {"[%3c]", 'z'},
+        {"%s", std::string("hello")},
+        {"[%.2s]", std::string("hello")},
+        {"[%10s]", std::string("hi")},
+        {"[%-10s]", std::string("hi")},
+        {"[%.10s]", std::string("short")},
+        {"100%%", 0},
+        {"%.0d", 1},
+        {"%f", 3.14159},
+        {"%.2f", 3.14159},
+        {"%f", -2.75},
+        {"%.0f", 3.0},
+        {"%#.0f", 3.0},
+        {"[%10.3f]", 1.5},
+        {"[%-10.2f]", 2.375},
+        {"%+.1f", 0.75},
+        {"%f", 0.0},
+        {"%f", 123456.789},
+        {"%e", 12345.678},
+        {"%E", 0.000123},
+        {"%.2e", 1.0},
+        {"%e", 0.0},
+        {"%e", 1e100},
+        {"%e", 1e-100},
+        {"%g", 100000.0},
+        {"%g", 1000000.0},
+        {"%g", 0.5},
+        {"%g", 0.00012},
+        {"%g", 1.234e-5},
+        {"%G", 1.5e-10},
+        {"%#g", 1.5},
+        {"%g", 123.0},
+        {"%.3g", 3.14159},
+        {"%g", 0.0},
+        {"%08.3f", -1.5},
+        {"%f", std::numeric_limits<double>::infinity()},
+        {"%f", -std::numeric_limits<double>::infinity()},
+        {"%f", std::numeric_limits<double>::quiet_NaN()},
+        {"[%6f]", std::numeric_limits<double>::infinity()},
+        {"%d items", 3},
+        {"no conversion", 0},
     };
     for (const Case& c : cases) {
         const auto [guest, count] = guest_sprintf(c.format, c.argument);
@@ -187,8 +236,8 @@ TEST_F(FormattedOutput, HugeFixedNotationKeepsEveryCharacter) {
 TEST_F(FormattedOutput, DigitGeneratorNeverWritesPastItsEnd) {
     constexpr std::uint32_t kStart = kScratch + 0x600;
     constexpr std::uint32_t kEnd = kStart + 24;
-    for (double value : {1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
-                         123456.5}) {
+    for (double value :
+         {1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 123456.5}) {
         runtime::fill_guest(rdram(), kStart, 0, 24);
         runtime::fill_guest(rdram(), kEnd, 0xEE, 64);
         auto c = call();

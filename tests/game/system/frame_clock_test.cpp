@@ -97,7 +97,8 @@ TEST_F(FrameClock, TimerStartsTruncateSecondsToWholeTicks) {
     for (const TimerCase& c : cases) {
         set_now(1000);
         start_timer(c.seconds);
-        EXPECT_EQ(mem_u32(rdram(), game::g_timer_deadline.address), 1000u + static_cast<std::uint32_t>(c.deadline_ticks))
+        EXPECT_EQ(mem_u32(rdram(), game::g_timer_deadline.address),
+                  1000u + static_cast<std::uint32_t>(c.deadline_ticks))
             << c.name;
         EXPECT_EQ(expired(), c.expired) << c.name;
         EXPECT_EQ(remaining(), static_cast<float>(c.deadline_ticks) * kTick) << c.name;

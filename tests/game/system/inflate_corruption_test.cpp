@@ -42,7 +42,8 @@ TEST_F(InflateCorruption, TruncatedStreamsStopInsideTheDestination) {
     const std::vector<std::uint8_t> stream = raw_deflate(plain);
     const auto cap = static_cast<std::uint32_t>(plain.size());
     for (bool from_rom : {true, false}) {
-        for (std::size_t keep : {std::size_t{0}, std::size_t{1}, std::size_t{7}, stream.size() / 3, stream.size() - 1}) {
+        for (std::size_t keep :
+             {std::size_t{0}, std::size_t{1}, std::size_t{7}, stream.size() / 3, stream.size() - 1}) {
             SCOPED_TRACE(testing::Message() << (from_rom ? "rom" : "memory") << " keep=" << keep);
             std::vector<std::uint8_t> cut(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(keep));
             if (from_rom) cut.resize(stream.size() + 4096, 0);  // the ROM goes on with zeros

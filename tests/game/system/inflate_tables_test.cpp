@@ -23,14 +23,19 @@ protected:
         }
         runtime::write_u32(rdram(), kWidthSlot, width);
         auto count = static_cast<std::uint32_t>(lengths.size());
-        return machine_.call().u32(kLengths).u32(count).u32(count).u32(0).u32(0).u32(kTableSlot).u32(kWidthSlot).call(
-            kTableBuild);
+        return machine_.call()
+            .u32(kLengths)
+            .u32(count)
+            .u32(count)
+            .u32(0)
+            .u32(0)
+            .u32(kTableSlot)
+            .u32(kWidthSlot)
+            .call(kTableBuild);
     }
     std::uint32_t table() { return runtime::mem_u32(rdram(), kTableSlot); }
     std::uint32_t width() { return runtime::mem_u32(rdram(), kWidthSlot); }
-    std::uint32_t entry_value(std::uint32_t index) {
-        return runtime::mem_u16(rdram(), table() + 8 * index + 4);
-    }
+    std::uint32_t entry_value(std::uint32_t index) { return runtime::mem_u16(rdram(), table() + 8 * index + 4); }
     std::uint32_t entry_bits(std::uint32_t index) { return runtime::mem_u8(rdram(), table() + 8 * index + 1); }
 };
 

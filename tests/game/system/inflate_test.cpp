@@ -46,11 +46,20 @@ struct ZlibSetting {
 };
 
 constexpr ZlibSetting kZlibSettings[] = {
-    {"level0", 0, Z_DEFAULT_STRATEGY}, {"level1", 1, Z_DEFAULT_STRATEGY}, {"level2", 2, Z_DEFAULT_STRATEGY},
-    {"level3", 3, Z_DEFAULT_STRATEGY}, {"level4", 4, Z_DEFAULT_STRATEGY}, {"level5", 5, Z_DEFAULT_STRATEGY},
-    {"level6", 6, Z_DEFAULT_STRATEGY}, {"level7", 7, Z_DEFAULT_STRATEGY}, {"level8", 8, Z_DEFAULT_STRATEGY},
-    {"level9", 9, Z_DEFAULT_STRATEGY}, {"fixed", 9, Z_FIXED},            {"rle", 9, Z_RLE},
-    {"huffman_only", 9, Z_HUFFMAN_ONLY}, {"filtered", 9, Z_FILTERED},
+    {"level0", 0, Z_DEFAULT_STRATEGY},
+    {"level1", 1, Z_DEFAULT_STRATEGY},
+    {"level2", 2, Z_DEFAULT_STRATEGY},
+    {"level3", 3, Z_DEFAULT_STRATEGY},
+    {"level4", 4, Z_DEFAULT_STRATEGY},
+    {"level5", 5, Z_DEFAULT_STRATEGY},
+    {"level6", 6, Z_DEFAULT_STRATEGY},
+    {"level7", 7, Z_DEFAULT_STRATEGY},
+    {"level8", 8, Z_DEFAULT_STRATEGY},
+    {"level9", 9, Z_DEFAULT_STRATEGY},
+    {"fixed", 9, Z_FIXED},
+    {"rle", 9, Z_RLE},
+    {"huffman_only", 9, Z_HUFFMAN_ONLY},
+    {"filtered", 9, Z_FILTERED},
 };
 
 class InflateAgainstZlib : public RomDecoderTest, public ::testing::WithParamInterface<ZlibSetting> {};
@@ -168,7 +177,8 @@ struct EdgeStream {
 std::vector<EdgeStream> edge_streams() {
     std::vector<EdgeStream> cases;
     // Last block, stored, LEN 0.
-    cases.push_back({"empty_stored_block", BitWriter().put(1, 1).put(0, 2).put(0, 5).put(0, 16).put(0xFFFF, 16).bytes(), {}});
+    cases.push_back(
+        {"empty_stored_block", BitWriter().put(1, 1).put(0, 2).put(0, 5).put(0, 16).put(0xFFFF, 16).bytes(), {}});
     cases.push_back({"first_block_type_3", BitWriter().put(1, 1).put(3, 2).put(0, 29).bytes(), {}});
     {
         // 'x' then distance 1, length 258 (code 285, distance code 0), then end of block.

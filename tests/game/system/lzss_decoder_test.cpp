@@ -108,9 +108,13 @@ TEST_F(LzssDecoder, HandMadeStreamsDecodeAsTheFormatSays) {
     };
     const Case cases[] = {
         {"flag_then_end_marker", {0x00, 0x00, 0x00}, {}},
-        {"eight_literals_then_a_new_flag", {0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 0x01, 9, 0x00, 0x00}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"eight_literals_then_a_new_flag",
+         {0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 0x01, 9, 0x00, 0x00},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"distance_1_length_17", {0x01, 'r', 0x0F, 0x01, 0x00, 0x00}, std::vector<std::uint8_t>(18, 'r')},
-        {"distance_3_length_5_repeats", {0x07, 'a', 'b', 'c', 0x03, 0x03, 0x00, 0x00}, {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b'}},
+        {"distance_3_length_5_repeats",
+         {0x07, 'a', 'b', 'c', 0x03, 0x03, 0x00, 0x00},
+         {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b'}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +160,8 @@ TEST_F(LzssDecoder, DistanceZeroAdvancesOverWhatIsThere) {
     runtime::fill_guest(rdram(), kDestination, 0x77, 16);
     install_stream(std::vector<std::uint8_t>{0x01, 'k', 0x03, 0x00, 0x00, 0x00});  // 'k', then distance 0, length 5
     EXPECT_EQ(rom_lzss_unpack(kStreamRom, kDestination), 6u);
-    EXPECT_EQ(read_guest(rdram(), kDestination, 7), (std::vector<std::uint8_t>{'k', 0x77, 0x77, 0x77, 0x77, 0x77, 0x77}));
+    EXPECT_EQ(read_guest(rdram(), kDestination, 7),
+              (std::vector<std::uint8_t>{'k', 0x77, 0x77, 0x77, 0x77, 0x77, 0x77}));
 }
 
 TEST_F(LzssDecoder, CorruptStreamsStayInsideTheDestination) {

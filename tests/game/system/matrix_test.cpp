@@ -37,7 +37,8 @@ protected:
         for (std::uint32_t i = 0; i < 4; ++i) {
             for (std::uint32_t j = 0; j < 4; ++j) {
                 const double tolerance = relative * std::max(1.0, std::fabs(reference[i][j]));
-                EXPECT_NEAR(element(kMatrixF, i, j), reference[i][j], tolerance) << name << " [" << i << "][" << j << "]";
+                EXPECT_NEAR(element(kMatrixF, i, j), reference[i][j], tolerance)
+                    << name << " [" << i << "][" << j << "]";
             }
         }
     }
@@ -71,9 +72,17 @@ TEST_F(Matrix, FloatToFixedTruncatesTowardZeroIntoSplitHalves) {
         std::uint32_t fixed;
     };
     const Case cases[] = {
-        {-1.5f, 0xFFFE8000u}, {1.0f / 131072.0f, 0u}, {-0.00001f, 0u}, {1.0f, 0x00010000u},
-        {-1.0f, 0xFFFF0000u}, {0.5f, 0x00008000u},    {32767.99998f, 0x7FFFFFFFu}, {-32768.0f, 0x80000000u},
-        {1.0f / 65536.0f, 1u}, {-1.0f / 65536.0f, 0xFFFFFFFFu}, {100.123f, static_cast<std::uint32_t>(6561661)},
+        {-1.5f, 0xFFFE8000u},
+        {1.0f / 131072.0f, 0u},
+        {-0.00001f, 0u},
+        {1.0f, 0x00010000u},
+        {-1.0f, 0xFFFF0000u},
+        {0.5f, 0x00008000u},
+        {32767.99998f, 0x7FFFFFFFu},
+        {-32768.0f, 0x80000000u},
+        {1.0f / 65536.0f, 1u},
+        {-1.0f / 65536.0f, 0xFFFFFFFFu},
+        {100.123f, static_cast<std::uint32_t>(6561661)},
     };
     for (const Case& c : cases) {
         for (std::uint32_t i = 0; i < 16; ++i) runtime::write_f32(rdram(), kMatrixF + 4 * i, 0.0f);

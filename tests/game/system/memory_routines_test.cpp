@@ -37,7 +37,7 @@ TEST_F(MemoryRoutines, MemsetMatchesTheHostLibrary) {
         std::uint32_t offset, count, value;
     };
     const Case cases[] = {
-        {0, 16, 0},   {1, 13, 0},   {3, 1, 0},    {2, 2, 0},     {5, 40, 0},      {0, 0, 0},
+        {0, 16, 0},    {1, 13, 0},    {3, 1, 0},     {2, 2, 0},       {5, 40, 0},   {0, 0, 0},
         {1, 10, 0x41}, {0, 33, 0xFF}, {7, 3, 0x141}, {2, 20, 0x1234}, {4, 0, 0x55},
     };
     for (const Case& c : cases) {
@@ -56,9 +56,9 @@ TEST_F(MemoryRoutines, MemcpyCopiesFrontToBackEvenWhenRangesOverlap) {
         std::uint32_t destination, source, count;
     };
     const Case cases[] = {
-        {"disjoint aligned", 32, 0, 16},        {"disjoint unaligned", 33, 2, 21},
-        {"zero count", 10, 0, 0},               {"overlap, destination below", 3, 9, 30},
-        {"overlap by one above", 1, 0, 5},      {"overlap by three above", 7, 4, 20},
+        {"disjoint aligned", 32, 0, 16},   {"disjoint unaligned", 33, 2, 21},
+        {"zero count", 10, 0, 0},          {"overlap, destination below", 3, 9, 30},
+        {"overlap by one above", 1, 0, 5}, {"overlap by three above", 7, 4, 20},
         {"same range", 8, 8, 12},
     };
     for (const Case& c : cases) {
@@ -94,9 +94,9 @@ TEST_F(MemoryRoutines, MemchrMatchesTheHostLibraryForEveryByteValue) {
         for (std::uint32_t count : {0u, 1u, 20u, 64u}) {
             const void* found = std::memchr(host_.data(), static_cast<int>(value), count);
             const std::uint32_t expected =
-                found == nullptr ? 0
-                                 : kScratch + static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(found) -
-                                                                        host_.data());
+                found == nullptr
+                    ? 0
+                    : kScratch + static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(found) - host_.data());
             EXPECT_EQ(call().u32(kScratch).u32(value).u32(count).call(kMemchr), expected)
                 << "value " << value << " count " << count;
         }

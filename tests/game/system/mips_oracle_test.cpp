@@ -70,8 +70,8 @@ TEST_F(MipsOracle, SixtyFourBitHelpersAgreeWithTheCompilersSupportRoutines) {
         std::uint64_t actual = 0;
         if (op == "srem") {
             actual = binary(0x8000DAE8u, a, b);
-            const auto reference = modulo_with_divisor_sign(static_cast<std::int64_t>(expected),
-                                                            static_cast<std::int64_t>(b));
+            const auto reference =
+                modulo_with_divisor_sign(static_cast<std::int64_t>(expected), static_cast<std::int64_t>(b));
             ASSERT_EQ(actual, static_cast<std::uint64_t>(reference)) << line;
             continue;
         }
@@ -87,8 +87,7 @@ TEST_F(MipsOracle, SixtyFourBitHelpersAgreeWithTheCompilersSupportRoutines) {
 // The runtime's conversion helper against the FPU's cvt/trunc/round/ceil/floor .w forms;
 // cvt goes through fpu_set_control, as guest code sets the mode.
 TEST_F(MipsOracle, FloatToWordConversionsAgreeWithTheFpuInEveryRoundingMode) {
-    const std::map<std::string, int> explicit_modes = {
-        {"trunc", 1}, {"round", 0}, {"ceil", 2}, {"floor", 3}};
+    const std::map<std::string, int> explicit_modes = {{"trunc", 1}, {"round", 0}, {"ceil", 2}, {"floor", 3}};
     const std::vector<std::string> lines = oracle_lines(kConversionOracle);
     ASSERT_GT(lines.size(), 400u);
     std::vector<std::string> disagreements;
@@ -113,8 +112,8 @@ TEST_F(MipsOracle, FloatToWordConversionsAgreeWithTheFpuInEveryRoundingMode) {
             actual = runtime::guest_convert_to_s32(value);
             runtime::set_guest_rounding_mode(runtime::GuestRoundingMode::Nearest);
         } else {
-            actual = runtime::guest_convert_to_s32(
-                value, static_cast<runtime::GuestRoundingMode>(explicit_modes.at(kind)));
+            actual =
+                runtime::guest_convert_to_s32(value, static_cast<runtime::GuestRoundingMode>(explicit_modes.at(kind)));
         }
         if (static_cast<std::uint32_t>(actual) != static_cast<std::uint32_t>(hex(result_text))) {
             std::ostringstream message;

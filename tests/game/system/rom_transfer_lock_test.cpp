@@ -57,7 +57,7 @@ TEST_F(RomTransferLock, WaitingTakeSucceedsAfterTheHoldersGive) {
     });
     ASSERT_TRUE(runner_.run({holder}));
     EXPECT_EQ(runner_.trace(), (std::vector<std::string>{"holder took", "holder starts waiter", "try found it held",
-                                                          "holder gives", "waiter took"}));
+                                                         "holder gives", "waiter took"}));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct CoreCase {
     const char* name;
     std::uint32_t gfx_flags;  // 0: no graphics task
     std::uint32_t gfx_state;
-    bool audio;               // an audio task is queued
+    bool audio;  // an audio task is queued
     bool audio_pending;
     std::uint32_t free;
     bool vi_swap_outstanding;
@@ -41,24 +41,40 @@ struct CoreCase {
 void PrintTo(const CoreCase& c, std::ostream* out) { *out << c.name; }
 
 const CoreCase kCases[] = {
-    {"nothing to do returns the free units unchanged", 0, 0, false, false, 3, false, 0, 3, kNone, kNone, kNone, kNone, false},
-    {"pending audio takes the free RSP before a frame task", 0x63, 3, true, true, 3, false, 0, 1, kAudio, kNone, kGfx, kNone, false},
-    {"a task marked to go before audio takes the RSP and audio stays pending", 0x73, 3, true, true, 3, false, 0, 1, kGfx, kNone, kGfx, kAudio, true},
-    {"kind 3 starts on both units when both are free", 0x63, 3, false, false, 3, false, 0, 0, kGfx, kGfx, kNone, kNone, false},
+    {"nothing to do returns the free units unchanged", 0, 0, false, false, 3, false, 0, 3, kNone, kNone, kNone, kNone,
+     false},
+    {"pending audio takes the free RSP before a frame task", 0x63, 3, true, true, 3, false, 0, 1, kAudio, kNone, kGfx,
+     kNone, false},
+    {"a task marked to go before audio takes the RSP and audio stays pending", 0x73, 3, true, true, 3, false, 0, 1,
+     kGfx, kNone, kGfx, kAudio, true},
+    {"kind 3 starts on both units when both are free", 0x63, 3, false, false, 3, false, 0, 0, kGfx, kGfx, kNone, kNone,
+     false},
     {"kind 3 waits while the RDP is busy", 0x63, 3, false, false, 2, false, 0, 2, kNone, kNone, kGfx, kNone, false},
     {"kind 3 waits while the RSP is busy", 0x63, 3, false, false, 1, false, 0, 1, kNone, kNone, kGfx, kNone, false},
-    {"a yielded kind 3 task resumes on the RSP alone", 0x63, 0x22, false, false, 2, false, 0, 0, kGfx, kNone, kNone, kNone, false},
-    {"a yielded kind 3 task with its RDP part left takes both slots", 0x63, 0x23, false, false, 3, false, 0, 0, kGfx, kGfx, kNone, kNone, false},
-    {"a split task takes the RSP for its first part and stays queued", 0x02, 2, false, false, 3, false, 0, 1, kGfx, kNone, kGfx, kNone, false},
-    {"a split task's RDP part takes the RDP and leaves the list", 0x07, 1, false, false, 3, false, 0, 2, kNone, kGfx, kNone, kNone, false},
-    {"a split task's RDP part waits for the RDP", 0x07, 1, false, false, 2, false, 0, 2, kNone, kNone, kGfx, kNone, false},
-    {"kind 1 never starts from the graphics list", 0x01, 1, false, false, 3, false, 0, 3, kNone, kNone, kGfx, kNone, false},
-    {"kind 4 never starts from the graphics list", 0x04, 0, false, false, 3, false, 0, 3, kNone, kNone, kGfx, kNone, false},
-    {"a swap still outstanding in the video interface holds graphics back", 0x63, 3, false, false, 3, true, 0, 3, kNone, kNone, kGfx, kNone, false},
-    {"a frame waiting for its retrace holds graphics back", 0x63, 3, false, false, 3, false, 1, 3, kNone, kNone, kGfx, kNone, false},
-    {"two retraces after the last swap graphics may start again", 0x63, 3, false, false, 3, false, 2, 0, kGfx, kGfx, kNone, kNone, false},
-    {"a second pass gives the RDP to a split task after audio took the RSP", 0x07, 1, true, true, 3, false, 0, 0, kAudio, kGfx, kNone, kNone, false},
-    {"a stale audio flag with no audio task lets graphics run", 0x63, 3, false, true, 3, false, 0, 0, kGfx, kGfx, kNone, kNone, true},
+    {"a yielded kind 3 task resumes on the RSP alone", 0x63, 0x22, false, false, 2, false, 0, 0, kGfx, kNone, kNone,
+     kNone, false},
+    {"a yielded kind 3 task with its RDP part left takes both slots", 0x63, 0x23, false, false, 3, false, 0, 0, kGfx,
+     kGfx, kNone, kNone, false},
+    {"a split task takes the RSP for its first part and stays queued", 0x02, 2, false, false, 3, false, 0, 1, kGfx,
+     kNone, kGfx, kNone, false},
+    {"a split task's RDP part takes the RDP and leaves the list", 0x07, 1, false, false, 3, false, 0, 2, kNone, kGfx,
+     kNone, kNone, false},
+    {"a split task's RDP part waits for the RDP", 0x07, 1, false, false, 2, false, 0, 2, kNone, kNone, kGfx, kNone,
+     false},
+    {"kind 1 never starts from the graphics list", 0x01, 1, false, false, 3, false, 0, 3, kNone, kNone, kGfx, kNone,
+     false},
+    {"kind 4 never starts from the graphics list", 0x04, 0, false, false, 3, false, 0, 3, kNone, kNone, kGfx, kNone,
+     false},
+    {"a swap still outstanding in the video interface holds graphics back", 0x63, 3, false, false, 3, true, 0, 3, kNone,
+     kNone, kGfx, kNone, false},
+    {"a frame waiting for its retrace holds graphics back", 0x63, 3, false, false, 3, false, 1, 3, kNone, kNone, kGfx,
+     kNone, false},
+    {"two retraces after the last swap graphics may start again", 0x63, 3, false, false, 3, false, 2, 0, kGfx, kGfx,
+     kNone, kNone, false},
+    {"a second pass gives the RDP to a split task after audio took the RSP", 0x07, 1, true, true, 3, false, 0, 0,
+     kAudio, kGfx, kNone, kNone, false},
+    {"a stale audio flag with no audio task lets graphics run", 0x63, 3, false, true, 3, false, 0, 0, kGfx, kGfx, kNone,
+     kNone, true},
 };
 
 class ScheduleCore : public ::testing::TestWithParam<CoreCase> {

@@ -144,21 +144,22 @@ TEST_F(SchedulerEndToEnd, GraphicsAndAudioTasksReachTheirConsumersAndReplyInTurn
     std::vector<std::uint32_t> replies;
     std::uint32_t tasks_pending_after = 99;
 
-    const std::uint32_t producer = runner_.create_thread(20, 10, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-        // Thread 4 starts at priority 12 and waits on its interrupt queue.
-        GuestCall(rdram, ctx).u32(kSc).u32(0x800344E0u).s32(12).u32(0).u32(1).call(0x80000450u);
-        runtime::write_u16(rdram, game::g_gfx_tasks_pending.address, 1);
-        send(rdram, ctx, kSc + game::kSchedCommandQueue, gfx);
-        send(rdram, ctx, kSc + game::kSchedCommandQueue, audio);
-        send(rdram, ctx, kSc + game::kSchedInterruptQueue, game::kSchedRetrace);
-        replies.push_back(receive(rdram, ctx, audio_replies));
-        replies.push_back(receive(rdram, ctx, gfx_replies));
-        tasks_pending_after = runtime::mem_u16(rdram, game::g_gfx_tasks_pending.address);
-        // The frame finished one retrace after the last swap (none yet): the next retrace shows it.
-        send(rdram, ctx, kSc + game::kSchedInterruptQueue, game::kSchedRetrace);
-        guestos::yield_thread(rdram);
-        runner_.finish_and_park(rdram);
-    });
+    const std::uint32_t producer =
+        runner_.create_thread(20, 10, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+            // Thread 4 starts at priority 12 and waits on its interrupt queue.
+            GuestCall(rdram, ctx).u32(kSc).u32(0x800344E0u).s32(12).u32(0).u32(1).call(0x80000450u);
+            runtime::write_u16(rdram, game::g_gfx_tasks_pending.address, 1);
+            send(rdram, ctx, kSc + game::kSchedCommandQueue, gfx);
+            send(rdram, ctx, kSc + game::kSchedCommandQueue, audio);
+            send(rdram, ctx, kSc + game::kSchedInterruptQueue, game::kSchedRetrace);
+            replies.push_back(receive(rdram, ctx, audio_replies));
+            replies.push_back(receive(rdram, ctx, gfx_replies));
+            tasks_pending_after = runtime::mem_u16(rdram, game::g_gfx_tasks_pending.address);
+            // The frame finished one retrace after the last swap (none yet): the next retrace shows it.
+            send(rdram, ctx, kSc + game::kSchedInterruptQueue, game::kSchedRetrace);
+            guestos::yield_thread(rdram);
+            runner_.finish_and_park(rdram);
+        });
     ASSERT_TRUE(runner_.run({producer}));
 
     EXPECT_EQ(replies, (std::vector<std::uint32_t>{kAudioReply, kGfxReply})) << "audio had the RSP first";

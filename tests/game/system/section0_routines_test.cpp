@@ -39,7 +39,8 @@ protected:
     }
     std::vector<std::uint32_t> list() {
         std::vector<std::uint32_t> threads;
-        for (std::uint32_t t = mem_u32(rdram(), kHead); t != 0 && threads.size() < 8; t = mem_u32(rdram(), t)) threads.push_back(t);
+        for (std::uint32_t t = mem_u32(rdram(), kHead); t != 0 && threads.size() < 8; t = mem_u32(rdram(), t))
+            threads.push_back(t);
         return threads;
     }
     test_support::GuestMachine machine_;
@@ -110,9 +111,11 @@ TEST_F(Section0Routines, DeviceRegisterRoutinesSeeAnIdleDeviceAndRefuseTransfers
     for (std::uint32_t routine : kIdleQueries) EXPECT_EQ(machine_.call().call(routine), 0u) << std::hex << routine;
     constexpr std::uint32_t kDestination = 0x80400A00u;
     write_u32(rdram(), kDestination, 0x5555AAAAu);
-    constexpr std::uint32_t kTransfers[] = {0x8000DC80u, 0x8000DCD0u, 0x8000DDA0u, 0x8000FE00u, 0x8000FF60u, 0x8000D7F0u};
+    constexpr std::uint32_t kTransfers[] = {0x8000DC80u, 0x8000DCD0u, 0x8000DDA0u,
+                                            0x8000FE00u, 0x8000FF60u, 0x8000D7F0u};
     for (std::uint32_t routine : kTransfers) {
-        EXPECT_EQ(machine_.call().u32(0).u32(kDestination).u32(kDestination).u32(kDestination).call(routine), 0xFFFFFFFFu)
+        EXPECT_EQ(machine_.call().u32(0).u32(kDestination).u32(kDestination).u32(kDestination).call(routine),
+                  0xFFFFFFFFu)
             << std::hex << routine;
     }
     EXPECT_EQ(mem_u32(rdram(), kDestination), 0x5555AAAAu);
@@ -121,9 +124,9 @@ TEST_F(Section0Routines, DeviceRegisterRoutinesSeeAnIdleDeviceAndRefuseTransfers
 // Every global that the system-layer topics declare occupies its own bytes.
 TEST(SystemLayerGlobals, NoTwoDeclaredGlobalsOverlap) {
     std::vector<game::GuestGlobal> globals;
-    for (game::GuestGlobals table : {game::scheduler_globals(), game::video_mode_globals(), game::frame_clock_globals(),
-                                     game::system_thread_globals(), game::thread_routine_globals(),
-                                     game::device_register_globals()}) {
+    for (game::GuestGlobals table :
+         {game::scheduler_globals(), game::video_mode_globals(), game::frame_clock_globals(),
+          game::system_thread_globals(), game::thread_routine_globals(), game::device_register_globals()}) {
         globals.insert(globals.end(), table.begin(), table.end());
     }
     std::sort(globals.begin(), globals.end(), [](const auto& a, const auto& b) { return a.address < b.address; });

@@ -28,10 +28,14 @@ struct HookedAddress {
     runtime::RecompiledFunction entry;
 };
 constexpr HookedAddress kHookedAddresses[] = {
-    {game::os::kCreateMesgQueue, guestos::osCreateMesgQueue}, {game::os::kViBlack, guestos::osViBlack},
-    {game::os::kSetEventMesg, guestos::osSetEventMesg},       {game::os::kViSetEvent, guestos::osViSetEvent},
-    {game::os::kCreateThread, guestos::osCreateThread},       {game::os::kStartThread, guestos::osStartThread},
-    {game::os::kRecvMesg, guestos::osRecvMesg},               {game::os::kViSwapBuffer, guestos::osViSwapBuffer},
+    {game::os::kCreateMesgQueue, guestos::osCreateMesgQueue},
+    {game::os::kViBlack, guestos::osViBlack},
+    {game::os::kSetEventMesg, guestos::osSetEventMesg},
+    {game::os::kViSetEvent, guestos::osViSetEvent},
+    {game::os::kCreateThread, guestos::osCreateThread},
+    {game::os::kStartThread, guestos::osStartThread},
+    {game::os::kRecvMesg, guestos::osRecvMesg},
+    {game::os::kViSwapBuffer, guestos::osViSwapBuffer},
     {game::os::kSendMesg, guestos::osSendMesg},
 };
 

@@ -30,11 +30,21 @@ protected:
     SystemThreads() {
         register_system_layer_rows();
         for (auto [vram, name, count] : std::initializer_list<std::tuple<std::uint32_t, const char*, int>>{
-                 {0x80006A00u, "createQueue", 3},   {0x80006A30u, "createViManager", 1}, {0x80006D40u, "viSetMode", 1},
-                 {0x80006DA0u, "viBlack", 1},       {0x80006E10u, "setEvent", 3},        {0x80006ED0u, "viSetEvent", 3},
-                 {0x80006F30u, "createThread", 6},  {0x800075E0u, "send", 3},            {0x80008210u, "createPiManager", 4},
-                 {0x80008380u, "setThreadPri", 2},  {0x80006814u, "loadCode", 3},        {0x80008590u, "clearMemory", 2},
-                 {0x800EEA7Cu, "gameStartUp", 0},   {0x800A4934u, "gfxStateInit", 0},    {0x800A48C8u, "gfxListFinish", 0},
+                 {0x80006A00u, "createQueue", 3},
+                 {0x80006A30u, "createViManager", 1},
+                 {0x80006D40u, "viSetMode", 1},
+                 {0x80006DA0u, "viBlack", 1},
+                 {0x80006E10u, "setEvent", 3},
+                 {0x80006ED0u, "viSetEvent", 3},
+                 {0x80006F30u, "createThread", 6},
+                 {0x800075E0u, "send", 3},
+                 {0x80008210u, "createPiManager", 4},
+                 {0x80008380u, "setThreadPri", 2},
+                 {0x80006814u, "loadCode", 3},
+                 {0x80008590u, "clearMemory", 2},
+                 {0x800EEA7Cu, "gameStartUp", 0},
+                 {0x800A4934u, "gfxStateInit", 0},
+                 {0x800A48C8u, "gfxListFinish", 0},
              }) {
             trace_.fake(vram, name, count);
         }
@@ -46,11 +56,13 @@ protected:
 
     // The game-init thread's queue delivers `records` in turn; the message handler ends the run.
     void run_game_init(std::vector<std::uint32_t> records) {
-        trace_.fake(0x80007270u, "receive", 3, [records, index = std::size_t{0}](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) mutable {
-            if (index == records.size()) throw StopGuest{};
-            write_u32(rdram, runtime::arg_u32(rdram, ctx, 1), records[index++]);
-        });
-        trace_.fake(0x800EE5DCu, "handleMessage", 0, [](std::uint8_t*, runtime::GuestCpuContext*) { throw StopGuest{}; });
+        trace_.fake(0x80007270u, "receive", 3,
+                    [records, index = std::size_t{0}](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) mutable {
+                        if (index == records.size()) throw StopGuest{};
+                        write_u32(rdram, runtime::arg_u32(rdram, ctx, 1), records[index++]);
+                    });
+        trace_.fake(0x800EE5DCu, "handleMessage", 0,
+                    [](std::uint8_t*, runtime::GuestCpuContext*) { throw StopGuest{}; });
         EXPECT_THROW(machine_.call().u32(kArgument).call(0x80002238u), StopGuest);
     }
 

@@ -45,7 +45,8 @@ protected:
 
     std::uint8_t* rdram() { return machine_.rdram(); }
 
-    void set_defaults(std::uint32_t standard, std::int16_t extra_w, std::int16_t extra_h, std::uint32_t x, std::uint32_t y) {
+    void set_defaults(std::uint32_t standard, std::int16_t extra_w, std::int16_t extra_h, std::uint32_t x,
+                      std::uint32_t y) {
         const std::uint32_t record = game::g_screen_defaults.address + standard * 8;
         write_u16(rdram(), record, static_cast<std::uint16_t>(extra_w));
         write_u16(rdram(), record + 2, static_cast<std::uint16_t>(extra_h));
@@ -54,7 +55,8 @@ protected:
     }
     void set_limits(std::uint32_t standard, std::array<std::int16_t, 8> limits) {
         for (std::uint32_t i = 0; i < 8; ++i) {
-            write_u16(rdram(), game::g_screen_limits.address + standard * 16 + 2 * i, static_cast<std::uint16_t>(limits[i]));
+            write_u16(rdram(), game::g_screen_limits.address + standard * 16 + 2 * i,
+                      static_cast<std::uint16_t>(limits[i]));
         }
     }
     // A table mode: horizontal 108..748, vertical 37..511, field origins as given.
@@ -93,7 +95,8 @@ TEST_F(VideoModes, EachStandardHasItsTickRateAndFirstMode) {
         set_table_mode(c.first_mode, 0, 640, 640);
         select(c.standard_word, c.first_mode, 320, 240);
         EXPECT_EQ(runtime::mem_f32(rdram(), game::g_ticks_per_second.address), c.ticks_per_second);
-        EXPECT_EQ(runtime::mem_f32(rdram(), game::g_seconds_per_tick.address), c.standard_word == 0 ? 0.02f : 1.0f / 60.0f);
+        EXPECT_EQ(runtime::mem_f32(rdram(), game::g_seconds_per_tick.address),
+                  c.standard_word == 0 ? 0.02f : 1.0f / 60.0f);
         EXPECT_EQ(mem_u32(rdram(), game::g_video_mode.address), game::video_table_mode(c.first_mode));
     }
 }

@@ -177,7 +177,8 @@ std::uint32_t BootCheckTest::pi_read_io(std::uint32_t rom_offset) {
     return machine_.call().u32(rom_offset).u32(kMessageSlot).call(0x800081D0u);
 }
 
-void BootCheckTest::load_code(std::uint32_t rom_source, std::uint32_t destination, std::span<const std::uint8_t> image) {
+void BootCheckTest::load_code(std::uint32_t rom_source, std::uint32_t destination,
+                              std::span<const std::uint8_t> image) {
     g_fake.load_image = image;
     g_fake.load_destination = destination;
     machine_.call().u32(rom_source).u32(destination).u32(0).call(0x80006814u);
@@ -213,7 +214,9 @@ void BootCheckTest::boot_through_game_code() {
     clear_main_bss();
 }
 
-platform::ForkedCallResult BootCheckTest::in_child(const std::function<void()>& steps) { return platform::run_forked(steps); }
+platform::ForkedCallResult BootCheckTest::in_child(const std::function<void()>& steps) {
+    return platform::run_forked(steps);
+}
 
 std::uint32_t BootCheckTest::created_threads() { return g_fake.created_threads; }
 std::uint32_t BootCheckTest::registered_events() { return g_fake.registered_events; }

@@ -45,9 +45,9 @@ public:
     void place_main_section(std::span<const std::uint8_t> image);
 
     // The verified boot up to a step.
-    void boot_through_game_init();     // PI and VI managers, threads 1 and 6, four queues
-    void boot_through_scheduler();     // + thread 4 and its first wait
-    void boot_through_game_code();     // + the main section inflated, cleared and verified
+    void boot_through_game_init();  // PI and VI managers, threads 1 and 6, four queues
+    void boot_through_scheduler();  // + thread 4 and its first wait
+    void boot_through_game_code();  // + the main section inflated, cleared and verified
 
     // Runs `steps` in a forked child and returns how it ended.
     static platform::ForkedCallResult in_child(const std::function<void()>& steps);

@@ -49,11 +49,14 @@ TEST_F(BootChecks, VerifiedStartupPassesEveryCheckOfAPlayRun) {
              "Creating real guest thread 6: entry=0x80002238 stack=0x80030AB0 priority=4\n",
              "Verified startup queue 4: address=0x8002ECC0 capacity=8\n",
              "GUEST_GAME_INIT_ENTERED: real thread 6 executed guest initialization and created four verified queues.\n",
-             "GUEST_CODE_DECOMPRESSED: native guest decompressor output matches all 647072 verified bytes; game BSS cleared.\n",
+             "GUEST_CODE_DECOMPRESSED: native guest decompressor output matches all 647072 verified bytes; game BSS "
+             "cleared.\n",
              "Game section dispatch registered; continuing into loaded guest code.\n",
-             "GUEST_GAME_CODE_EXECUTED: real thread 5 dispatched loaded code at 0x800E7808 and created its verified queue.\n",
+             "GUEST_GAME_CODE_EXECUTED: real thread 5 dispatched loaded code at 0x800E7808 and created its verified "
+             "queue.\n",
              "Verified startup queue 6: address=0x80200000 capacity=4\n",
-             "GUEST_RENDER_RETRACE_RECEIVED: initialized render thread received a real runtime VI event through the guest scheduler.\n",
+             "GUEST_RENDER_RETRACE_RECEIVED: initialized render thread received a real runtime VI event through the "
+             "guest scheduler.\n",
          }) {
         EXPECT_TRUE(contains(out, record)) << record << "\n--- output ---\n" << out;
     }
@@ -76,15 +79,18 @@ TEST_P(BootCheckMismatch, EndsTheProcessWithTheReason) {
     });
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exit_status, 1) << result.standard_output;
-    EXPECT_TRUE(contains(result.standard_error, std::string("Boot check failed: ") + c.reason + "\n")) << result.standard_error;
+    EXPECT_TRUE(contains(result.standard_error, std::string("Boot check failed: ") + c.reason + "\n"))
+        << result.standard_error;
 }
 
 using T = BootCheckTest;
 constexpr std::uint32_t kRomEnd = 0xC00000u;
 
 const MismatchCase kMismatches[] = {
-    {"QueueBeforeGameThread", "play", [](T& t) { t.create_queue(boot::kStartupQueues[0]); }, "unexpected startup queue call"},
-    {"QueueWithoutStageWord", nullptr, [](T& t) { t.create_queue(boot::kStartupQueues[0]); }, "unexpected startup queue call"},
+    {"QueueBeforeGameThread", "play", [](T& t) { t.create_queue(boot::kStartupQueues[0]); },
+     "unexpected startup queue call"},
+    {"QueueWithoutStageWord", nullptr, [](T& t) { t.create_queue(boot::kStartupQueues[0]); },
+     "unexpected startup queue call"},
     {"WrongFirstQueue", "play",
      [](T& t) {
          t.create_pi_manager();
@@ -111,9 +117,11 @@ const MismatchCase kMismatches[] = {
          t.create_queue({0x80200000u, 0x807FFFF0u, 8});
      },
      "queue range mismatch"},
-    {"PiManagerArguments", "play", [](T& t) { t.create_pi_manager(150, 100); }, "unexpected idle-thread PI manager arguments"},
+    {"PiManagerArguments", "play", [](T& t) { t.create_pi_manager(150, 100); },
+     "unexpected idle-thread PI manager arguments"},
     {"ViManagerFirst", "play", [](T& t) { t.create_vi_manager(); }, "unexpected VI-manager call"},
-    {"GameThreadFirst", "play", [](T& t) { t.create_thread(boot::kGameInitThread); }, "game thread preceded PI-manager call"},
+    {"GameThreadFirst", "play", [](T& t) { t.create_thread(boot::kGameInitThread); },
+     "game thread preceded PI-manager call"},
     {"SchedulerFirst", "play",
      [](T& t) {
          t.create_pi_manager();
@@ -126,7 +134,10 @@ const MismatchCase kMismatches[] = {
          t.create_thread(boot::kRenderThread);
      },
      "loaded-code thread preceded code verification"},
-    {"UnknownThread", "play", [](T& t) { t.create_thread({9, 0x80001000u, 0x80030000u, 5}); },
+    {"UnknownThread", "play",
+     [](T& t) {
+         t.create_thread({9, 0x80001000u, 0x80030000u, 5});
+     },
      "unexpected guest thread descriptor"},
     {"DecompressionBeforeScheduler", "play",
      [](T& t) {
@@ -151,7 +162,9 @@ const MismatchCase kMismatches[] = {
      },
      "game BSS not cleared"},
     {"SecondOverlayFromWrongOffset", nullptr,
-     [](T& t) { t.load_code(boot::kSecondOverlay.rom_source + 4, boot::kOverlayAddress, synthetic_game().second_overlay); },
+     [](T& t) {
+         t.load_code(boot::kSecondOverlay.rom_source + 4, boot::kOverlayAddress, synthetic_game().second_overlay);
+     },
      "guest overlay differs from verified image"},
     {"FirstOverlayBytesDiffer", "game-init",
      [](T& t) { t.load_code(boot::kFirstOverlay.rom_source, boot::kOverlayAddress, synthetic_game().second_overlay); },
@@ -189,8 +202,9 @@ TEST_F(BootChecks, DmaOutOfRangeIsReportedWithTheCaller) {
         set_stage("play");
         rom_dma(kRomEnd, 0x80300000u, 4);
     });
-    EXPECT_TRUE(contains(result.standard_error,
-                         "DMA_RANGE_FAILURE: direction=0 offset=0x00C00000 destination=0x80300000 size=0x4 caller=0x00000000\n"))
+    EXPECT_TRUE(contains(
+        result.standard_error,
+        "DMA_RANGE_FAILURE: direction=0 offset=0x00C00000 destination=0x80300000 size=0x4 caller=0x00000000\n"))
         << result.standard_error;
 }
 
@@ -221,8 +235,8 @@ const StopCase kStops[] = {
      "Diagnostic stop at the PI-manager call before further guest threads or devices are started."},
     {"GameInitAfterFourthQueue", "game-init", [](T& t) { t.boot_through_game_init(); }, 45,
      "Diagnostic stop before scheduler creation, code decompression, and further guest startup."},
-    {"DecompressAfterVerification", "decompress", [](T& t) { t.boot_through_game_code(); },
-     46, "Game section function dispatch registered. Diagnostic stop before calling decompressed game code."},
+    {"DecompressAfterVerification", "decompress", [](T& t) { t.boot_through_game_code(); }, 46,
+     "Game section function dispatch registered. Diagnostic stop before calling decompressed game code."},
     {"GameCodeAtRenderQueue", "game-code",
      [](T& t) {
          auto& m = t;
@@ -252,10 +266,12 @@ TEST_F(BootChecks, UnansweredCartridgeReadStopsEveryStageWith42) {
             pi_read_io(0x00C00010u);
         });
         EXPECT_EQ(result.exit_status, 42);
-        EXPECT_TRUE(contains(result.standard_output, "BOOT_BLOCKED: osPiReadIo offset=0x00C00010 ROM_size=0x00C00000\n"));
-        EXPECT_TRUE(contains(result.standard_output,
-                             "Diagnostic stop before continuing with an unsupported cartridge read. No game frame or audio "
-                             "playback verified.\n"));
+        EXPECT_TRUE(
+            contains(result.standard_output, "BOOT_BLOCKED: osPiReadIo offset=0x00C00010 ROM_size=0x00C00000\n"));
+        EXPECT_TRUE(
+            contains(result.standard_output,
+                     "Diagnostic stop before continuing with an unsupported cartridge read. No game frame or audio "
+                     "playback verified.\n"));
     }
 }
 

@@ -16,7 +16,8 @@ TEST(JsonConfig, DottedKeysBecomeJsonPointers) {
 TEST(JsonConfig, StoresWithoutAReadableFileStartEmpty) {
     test_support::ScratchFolder scratch;
     std::filesystem::create_directory(scratch / "folder.json");
-    for (std::string path : {std::string("None"), (scratch / "absent.json").string(), (scratch / "folder.json").string()}) {
+    for (std::string path :
+         {std::string("None"), (scratch / "absent.json").string(), (scratch / "folder.json").string()}) {
         SCOPED_TRACE(path);
         JsonConfig store(path);
         EXPECT_TRUE(store.new_instance());
@@ -29,7 +30,8 @@ TEST(JsonConfig, AFileIsReadFlattened) {
     auto path = scratch.write("config.json", R"({"vsync": false, "controllerPaks": [1, 0]})");
     JsonConfig store(path.string());
     EXPECT_FALSE(store.new_instance());
-    EXPECT_EQ(store.flat_copy(), (nlohmann::json{{"/vsync", false}, {"/controllerPaks/0", 1}, {"/controllerPaks/1", 0}}));
+    EXPECT_EQ(store.flat_copy(),
+              (nlohmann::json{{"/vsync", false}, {"/controllerPaks/0", 1}, {"/controllerPaks/1", 0}}));
 }
 
 TEST(JsonConfig, AnUnparsableFileGivesAnEmptyStore) {

@@ -12,7 +12,9 @@ namespace velkor::options {
 namespace {
 
 constexpr const char* kInvalidOptions =
-    "Invalid options; custom windows require width 640\u2013" "7680 and height 360\u2013" "4320; saved "
+    "Invalid options; custom windows require width 640\u2013"
+    "7680 and height 360\u2013"
+    "4320; saved "
     "configuration preserved";
 
 std::string failure_of(const std::function<void()>& action) {
@@ -105,7 +107,9 @@ TEST_F(OptionsFile, AcceptedFilesAndTheValuesTheyGive) {
         std::function<void(const Options&)> check;
     } cases[] = {
         {R"({"schema": 1, "windowSize": 2})",
-         [](const Options& o) { EXPECT_EQ(o.window_size(), (std::pair<int, int>{1280, 720})); }},
+         [](const Options& o) {
+             EXPECT_EQ(o.window_size(), (std::pair<int, int>{1280, 720}));
+         }},
         {R"({"schema": 1, "windowSize": 5})", [](const Options& o) { EXPECT_EQ(o.windowSize, 5); }},
         {R"({"schema": 2, "windowSize": 2})", [](const Options& o) { EXPECT_EQ(o.windowSize, 2); }},
         {R"({"schema": 5, "uiScale": true})", [](const Options& o) { EXPECT_EQ(o.uiScale, 1.0f); }},
@@ -113,7 +117,9 @@ TEST_F(OptionsFile, AcceptedFilesAndTheValuesTheyGive) {
         {R"({"schema": 5, "windowWidth": 7680.9, "windowHeight": 360})",
          [](const Options& o) { EXPECT_EQ(o.windowWidth, 7680); }},
         {R"({"schema": 5, "controllerPaks": [1, 0, 1, 0, 7]})",
-         [](const Options& o) { EXPECT_EQ(o.controllerPaks, (std::array<std::int32_t, 4>{1, 0, 1, 0})); }},
+         [](const Options& o) {
+             EXPECT_EQ(o.controllerPaks, (std::array<std::int32_t, 4>{1, 0, 1, 0}));
+         }},
         {R"({"schema": 4, "unknownKey": "kept out"})",
          [](const Options& o) { EXPECT_FALSE(o.store.flat_copy().contains("/unknownKey")); }},
     };

@@ -13,7 +13,7 @@ TEST(BlockSuballocator, PlacesRangesAlignedAndWithoutOverlap) {
     BlockSuballocator space(1024);
     EXPECT_EQ(space.allocate(10, 1), 0u);
     EXPECT_EQ(space.allocate(16, 256), 256u);
-    EXPECT_EQ(space.allocate(100, 4), 12u);   // fills the gap the alignment left
+    EXPECT_EQ(space.allocate(100, 4), 12u);  // fills the gap the alignment left
     EXPECT_EQ(space.freeBytes(), 1024u - 126u);
 }
 
@@ -63,7 +63,9 @@ TEST(BlockSuballocator, RandomUseKeepsRangesDisjointAndAccountsEveryByte) {
     constexpr uint64_t BlockSize = 1 << 16;
     BlockSuballocator space(BlockSize);
     std::mt19937 random(7);
-    struct Live { uint64_t offset, size; };
+    struct Live {
+        uint64_t offset, size;
+    };
     std::vector<Live> live;
     uint64_t used = 0;
     for (int step = 0; step < 5000; step++) {
@@ -76,7 +78,7 @@ TEST(BlockSuballocator, RandomUseKeepsRangesDisjointAndAccountsEveryByte) {
             }
             ASSERT_EQ(*offset % alignment, 0u);
             ASSERT_LE(*offset + size, BlockSize);
-            for (const Live &other : live) {
+            for (const Live& other : live) {
                 ASSERT_TRUE(*offset + size <= other.offset || other.offset + other.size <= *offset);
             }
             live.push_back({*offset, size});
@@ -89,11 +91,11 @@ TEST(BlockSuballocator, RandomUseKeepsRangesDisjointAndAccountsEveryByte) {
         }
         ASSERT_EQ(space.freeBytes(), BlockSize - used);
     }
-    for (const Live &range : live) {
+    for (const Live& range : live) {
         ASSERT_TRUE(space.free(range.offset));
     }
     EXPECT_EQ(space.freeRangeCount(), 1u);
 }
 
-} // namespace
-} // namespace rhi
+}  // namespace
+}  // namespace rhi

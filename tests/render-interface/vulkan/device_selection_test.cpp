@@ -29,11 +29,14 @@ TEST(DeviceSelection, PicksByScoreUnlessAPreferredNameMatches) {
         {"software device when nothing better", {{Cpu, "llvmpipe"}}, "", 0},
         {"only OTHER is never chosen by score", {{Other, "x"}}, "", std::nullopt},
         {"OTHER chosen by its name", {{Discrete, "a"}, {Other, "x"}}, "x", 1},
-        {"undefined device type is skipped even by name", {{static_cast<VkPhysicalDeviceType>(9), "x"}}, "x", std::nullopt},
+        {"undefined device type is skipped even by name",
+         {{static_cast<VkPhysicalDeviceType>(9), "x"}},
+         "x",
+         std::nullopt},
         {"first device of the preferred name", {{Cpu, "same"}, {Cpu, "same"}}, "same", 0},
         {"no devices", {}, "", std::nullopt},
     };
-    for (const PickCase &c : cases) {
+    for (const PickCase& c : cases) {
         EXPECT_EQ(pickPhysicalDevice(c.devices, c.preferred), c.expected) << c.name;
     }
 }
@@ -56,17 +59,20 @@ struct FamilyCase {
 
 TEST(DeviceSelection, QueueFamiliesPreferTheMostSpecialisedFamily) {
     const FamilyCase cases[] = {
-        {"graphics, async compute and transfer families", {family(G | C | T | S, 1), family(C | T, 2), family(T, 1)}, {0, 1, 2}},
+        {"graphics, async compute and transfer families",
+         {family(G | C | T | S, 1), family(C | T, 2), family(T, 1)},
+         {0, 1, 2}},
         {"one family serves everything", {family(G | C | T, 1)}, {0, 0, 0}},
         {"equal families: more queues wins", {family(C | T, 1), family(G | C | T, 1), family(C | T, 4)}, {1, 2, 2}},
         {"equal families: an unused one wins over a used one",
-         {family(G | C | T, 1), family(C | T, 1), family(C | T, 1)}, {0, 1, 2}},
+         {family(G | C | T, 1), family(C | T, 1), family(C | T, 1)},
+         {0, 1, 2}},
         {"no family qualifies: family 0", {family(T, 1)}, {0, 0, 0}},
     };
-    for (const FamilyCase &c : cases) {
+    for (const FamilyCase& c : cases) {
         EXPECT_EQ(pickQueueFamilies(c.families), c.expected) << c.name;
     }
 }
 
-} // namespace
-} // namespace rhi
+}  // namespace
+}  // namespace rhi

@@ -15,10 +15,10 @@ constexpr VkMemoryPropertyFlags Cached = VK_MEMORY_PROPERTY_HOST_CACHED_BIT;
 
 // Memory types as a discrete GPU with a host-visible window reports them.
 const std::vector<VkMemoryPropertyFlags> DiscreteGpu = {
-    Local,                          // 0 device only
-    Visible | Coherent,             // 1 host, write-combined
-    Visible | Coherent | Cached,    // 2 host, cached
-    Local | Visible | Coherent,     // 3 device, host-visible window
+    Local,                                               // 0 device only
+    Visible | Coherent,                                  // 1 host, write-combined
+    Visible | Coherent | Cached,                         // 2 host, cached
+    Local | Visible | Coherent,                          // 3 device, host-visible window
     Local | VK_MEMORY_PROPERTY_DEVICE_COHERENT_BIT_AMD,  // 4 special, never chosen
 };
 
@@ -30,7 +30,7 @@ const std::vector<VkMemoryPropertyFlags> NonCoherentUma = {
 
 struct ChoiceCase {
     std::string name;
-    const std::vector<VkMemoryPropertyFlags> *types;
+    const std::vector<VkMemoryPropertyFlags>* types;
     RenderHeapType heap;
     bool deviceReads;
     uint32_t allowedBits;
@@ -47,10 +47,11 @@ TEST(MemoryTypeChoice, HeapTypesFindTheirMemory) {
         {"memory type bits restrict the choice", &DiscreteGpu, RenderHeapType::DEFAULT, true, 0b1000, 3},
         {"no allowed type with the required flags", &DiscreteGpu, RenderHeapType::UPLOAD, false, 0b10001, std::nullopt},
         {"device-coherent memory is never chosen", &DiscreteGpu, RenderHeapType::DEFAULT, true, 0b10000, std::nullopt},
-        {"non-coherent host memory is still usable for uploads", &NonCoherentUma, RenderHeapType::UPLOAD, false, ~0u, 1},
+        {"non-coherent host memory is still usable for uploads", &NonCoherentUma, RenderHeapType::UPLOAD, false, ~0u,
+         1},
         {"non-coherent host memory serves readback", &NonCoherentUma, RenderHeapType::READBACK, false, ~0u, 1},
     };
-    for (const ChoiceCase &c : cases) {
+    for (const ChoiceCase& c : cases) {
         const MemoryTypeRequest request = memoryRequestForHeap(c.heap, c.deviceReads);
         EXPECT_EQ(chooseMemoryType(*c.types, c.allowedBits, request), c.expected) << c.name;
     }
@@ -70,12 +71,13 @@ TEST(MemoryTypeChoice, NonCoherentRangesCoverWholeAtoms) {
         {"end past the allocation is cut at the allocation", 0, 100, 0, 1000, 1, 4096, 0, 100},
         {"empty range means nothing to do", 0, 100, 50, 50, 64, 4096, 0, 0},
     };
-    for (const RangeCase &c : cases) {
-        const MappedRange range = nonCoherentRange(c.allocationOffset, c.allocationSize, c.begin, c.end, c.atom, c.memorySize);
+    for (const RangeCase& c : cases) {
+        const MappedRange range =
+            nonCoherentRange(c.allocationOffset, c.allocationSize, c.begin, c.end, c.atom, c.memorySize);
         EXPECT_EQ(range.offset, c.expectedOffset) << c.name;
         EXPECT_EQ(range.size, c.expectedSize) << c.name;
     }
 }
 
-} // namespace
-} // namespace rhi
+}  // namespace
+}  // namespace rhi

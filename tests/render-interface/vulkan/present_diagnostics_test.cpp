@@ -14,7 +14,7 @@ namespace {
 constexpr int64_t Ms = 1000000;
 constexpr int32_t Suboptimal = 1000001003;
 
-std::string readAll(std::FILE *file) {
+std::string readAll(std::FILE* file) {
     std::fflush(file);
     std::rewind(file);
     std::string text;
@@ -27,16 +27,17 @@ std::string readAll(std::FILE *file) {
 }
 
 std::string tracePath;
-const char *currentTracePath() { return tracePath.empty() ? nullptr : tracePath.c_str(); }
+const char* currentTracePath() { return tracePath.empty() ? nullptr : tracePath.c_str(); }
 
 class PresentDiagnosticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         output = std::tmpfile();
         ASSERT_NE(output, nullptr);
-        tracePath = (std::filesystem::temp_directory_path() /
-                     ("present_trace_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".csv"))
-                        .string();
+        tracePath =
+            (std::filesystem::temp_directory_path() /
+             ("present_trace_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".csv"))
+                .string();
         std::filesystem::remove(tracePath);
     }
     void TearDown() override {
@@ -44,7 +45,7 @@ protected:
         std::filesystem::remove(tracePath);
     }
 
-    std::FILE *output = nullptr;
+    std::FILE* output = nullptr;
 };
 
 TEST_F(PresentDiagnosticsTest, RecordsStartUpPeriodicSlowAndFailedPresents) {
@@ -56,7 +57,7 @@ TEST_F(PresentDiagnosticsTest, RecordsStartUpPeriodicSlowAndFailedPresents) {
             diagnostics.record(start, start + Ms / 2, 0);
             start += 16 * Ms;
         }
-        diagnostics.record(start + 84 * Ms, start + 85 * Ms, 0);        // 121: gap of 100 ms
+        diagnostics.record(start + 84 * Ms, start + 85 * Ms, 0);             // 121: gap of 100 ms
         diagnostics.record(start + 100 * Ms, start + 101 * Ms, Suboptimal);  // 122: not success
         EXPECT_EQ(diagnostics.presentCounter(), 122u);
     }
@@ -92,5 +93,5 @@ TEST_F(PresentDiagnosticsTest, NoTraceFileWithoutAPath) {
     EXPECT_FALSE(std::filesystem::exists(unusedPath));
 }
 
-} // namespace
-} // namespace rhi
+}  // namespace
+}  // namespace rhi

@@ -4,9 +4,9 @@
 // rendering tests and the draw-call benchmark so both measure and check the same pipeline.
 #include <memory>
 
-#include "render-interface/render_interface.h"
 #include "render-interface-test-shaders/TrianglePixelShader.h"
 #include "render-interface-test-shaders/TriangleVertexShader.h"
+#include "render-interface/render_interface.h"
 
 namespace rhi::test {
 
@@ -19,7 +19,7 @@ struct TrianglePipeline {
     std::unique_ptr<RenderShader> pixelShader;
     std::unique_ptr<RenderPipeline> pipeline;
 
-    void create(RenderDevice *device) {
+    void create(RenderDevice* device) {
         RenderPushConstantRange tint;
         tint.size = 16;
         tint.stageFlags = RenderShaderStageFlag::PIXEL;
@@ -28,8 +28,10 @@ struct TrianglePipeline {
         layoutDesc.pushConstantRangesCount = 1;
         layoutDesc.allowInputLayout = true;
         layout = device->createPipelineLayout(layoutDesc);
-        vertexShader = device->createShader(TriangleVertexShader, sizeof(TriangleVertexShader), "VSMain", RenderShaderFormat::SPIRV);
-        pixelShader = device->createShader(TrianglePixelShader, sizeof(TrianglePixelShader), "PSMain", RenderShaderFormat::SPIRV);
+        vertexShader = device->createShader(TriangleVertexShader, sizeof(TriangleVertexShader), "VSMain",
+                                            RenderShaderFormat::SPIRV);
+        pixelShader =
+            device->createShader(TrianglePixelShader, sizeof(TrianglePixelShader), "PSMain", RenderShaderFormat::SPIRV);
 
         const RenderInputSlot slot = {0, TriangleVertexStride, RenderInputSlotClassification::PER_VERTEX_DATA};
         const RenderInputElement elements[] = {

@@ -53,7 +53,7 @@ TEST(VulkanFormats, EveryRenderFormatConvertsToItsSibling) {
         {static_cast<RenderFormat>(75), VK_FORMAT_UNDEFINED},
         {static_cast<RenderFormat>(1000), VK_FORMAT_UNDEFINED},
     };
-    for (const auto &[format, expected] : cases) {
+    for (const auto& [format, expected] : cases) {
         EXPECT_EQ(toVk(format), expected) << "format " << static_cast<uint32_t>(format);
     }
 }
@@ -102,14 +102,16 @@ TEST(VulkanBufferUsage, FlagsBecomeUsages) {
          VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT},
         {"formatted alone reads texels", RenderBufferFlag::FORMATTED, false, VK_BUFFER_USAGE_UNIFORM_TEXEL_BUFFER_BIT},
         {"formatted storage also writes texels", RenderBufferFlag::FORMATTED | RenderBufferFlag::STORAGE, false,
-         VK_BUFFER_USAGE_UNIFORM_TEXEL_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_TEXEL_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT},
+         VK_BUFFER_USAGE_UNIFORM_TEXEL_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_TEXEL_BUFFER_BIT |
+             VK_BUFFER_USAGE_STORAGE_BUFFER_BIT},
         {"unordered access alone gives no shader usage", RenderBufferFlag::UNORDERED_ACCESS, false, 0},
-        {"scratch is storage", RenderBufferFlag::ACCELERATION_STRUCTURE_SCRATCH, false, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT},
+        {"scratch is storage", RenderBufferFlag::ACCELERATION_STRUCTURE_SCRATCH, false,
+         VK_BUFFER_USAGE_STORAGE_BUFFER_BIT},
         {"constant buffers get an address when the device has them", RenderBufferFlag::CONSTANT, true,
          VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT},
         {"vertex buffers never get an address", RenderBufferFlag::VERTEX, true, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(bufferUsageForFlags(c.flags, c.deviceAddress), c.expected) << c.name;
     }
 }
@@ -135,11 +137,11 @@ TEST(VulkanTimestamps, TicksBecomeNanosecondsThroughTheFixedPointFactor) {
     const Case cases[] = {
         {1.0f, 1000, 65536, 1000},
         {1.5f, 1000, 98304, 1500},
-        {83.333f, 12, 5461311, 999},            // truncated factor, truncated result
+        {83.333f, 12, 5461311, 999},                          // truncated factor, truncated result
         {1.0f, 0xFFFFFFFFFFFFull, 65536, 0xFFFFFFFFFFFFull},  // needs the wide product
         {40.0f, 1ull << 60, 2621440, 0xFFFFFFFFFFFFFFFFull & ((1ull << 60) * 40)},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(timestampFactor(c.period), c.factor) << c.period;
         EXPECT_EQ(timestampTicksToNanoseconds(c.ticks, c.factor), c.nanoseconds) << c.period;
     }
@@ -150,13 +152,10 @@ TEST(VulkanSwapChainImageCount, RequestIsClampedToTheSurfaceLimits) {
         uint32_t requested, minimum, maximum, expected;
     };
     const Case cases[] = {
-        {2, 3, 8, 3},
-        {8, 2, 4, 4},
-        {3, 2, 0, 2},   // no upper limit reported: the minimum is the upper bound
-        {3, 2, 8, 3},
-        {0, 1, 0, 1},
+        {2, 3, 8, 3}, {8, 2, 4, 4}, {3, 2, 0, 2},  // no upper limit reported: the minimum is the upper bound
+        {3, 2, 8, 3}, {0, 1, 0, 1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(clampSwapChainTextureCount(c.requested, c.minimum, c.maximum), c.expected)
             << c.requested << " in [" << c.minimum << ", " << c.maximum << "]";
     }
@@ -184,7 +183,8 @@ TEST(VulkanBarriers, StagesCoverWhatEachRhiStageMeans) {
     EXPECT_EQ(barrierStagesToVk(RenderBarrierStage::NONE, true, true), 0u);
     EXPECT_TRUE(barrierStagesToVk(RenderBarrierStage::GRAPHICS, true, false) & VK_PIPELINE_STAGE_GEOMETRY_SHADER_BIT);
     EXPECT_FALSE(barrierStagesToVk(RenderBarrierStage::GRAPHICS, false, false) & VK_PIPELINE_STAGE_GEOMETRY_SHADER_BIT);
-    EXPECT_EQ(barrierStagesToVk(RenderBarrierStage::COMPUTE, false, false), VkPipelineStageFlags(VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT));
+    EXPECT_EQ(barrierStagesToVk(RenderBarrierStage::COMPUTE, false, false),
+              VkPipelineStageFlags(VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT));
 }
 
 TEST(VulkanPipelines, ViewportCountRestartAndSampleLocations) {
@@ -199,5 +199,5 @@ TEST(VulkanPipelines, ViewportCountRestartAndSampleLocations) {
     EXPECT_FLOAT_EQ(sampleLocationCoordinate(0, 0.0f, 1.5f), 0.8f);
 }
 
-} // namespace
-} // namespace rhi
+}  // namespace
+}  // namespace rhi

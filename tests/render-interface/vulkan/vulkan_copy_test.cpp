@@ -46,7 +46,8 @@ TEST_F(VulkanCopyTest, MipLevelsTravelFromBufferToTextureToTextureToBuffer) {
 
     std::vector<std::vector<uint8_t>> levels;
     std::vector<std::unique_ptr<RenderBuffer>> uploads;
-    RenderTextureBarrier toDest[] = {{source.get(), RenderTextureLayout::COPY_DEST}, {copy.get(), RenderTextureLayout::COPY_DEST}};
+    RenderTextureBarrier toDest[] = {{source.get(), RenderTextureLayout::COPY_DEST},
+                                     {copy.get(), RenderTextureLayout::COPY_DEST}};
     commandList->barriers(RenderBarrierStage::COPY, nullptr, 0, toDest, 2);
     for (uint32_t level = 0; level < Levels; level++) {
         const uint32_t side = Size >> level;
@@ -60,7 +61,8 @@ TEST_F(VulkanCopyTest, MipLevelsTravelFromBufferToTextureToTextureToBuffer) {
         uploads.push_back(makeUploadBuffer(padded.data(), padded.size()));
         commandList->copyTextureRegion(
             RenderTextureCopyLocation::Subresource(source.get(), level),
-            RenderTextureCopyLocation::PlacedFootprint(uploads.back().get(), RenderFormat::R8G8B8A8_UNORM, side, side, 1, rowWidth));
+            RenderTextureCopyLocation::PlacedFootprint(uploads.back().get(), RenderFormat::R8G8B8A8_UNORM, side, side,
+                                                       1, rowWidth));
     }
     RenderTextureBarrier toSource = {source.get(), RenderTextureLayout::COPY_SOURCE};
     commandList->barriers(RenderBarrierStage::COPY, nullptr, 0, &toSource, 1);
@@ -72,9 +74,9 @@ TEST_F(VulkanCopyTest, MipLevelsTravelFromBufferToTextureToTextureToBuffer) {
     for (uint32_t level = 0; level < Levels; level++) {
         const uint32_t side = Size >> level;
         readbacks.push_back(makeBuffer(side * side * 4, RenderHeapType::READBACK));
-        commandList->copyTextureRegion(
-            RenderTextureCopyLocation::PlacedFootprint(readbacks.back().get(), RenderFormat::R8G8B8A8_UNORM, side, side, 1, side),
-            RenderTextureCopyLocation::Subresource(copy.get(), level));
+        commandList->copyTextureRegion(RenderTextureCopyLocation::PlacedFootprint(
+                                           readbacks.back().get(), RenderFormat::R8G8B8A8_UNORM, side, side, 1, side),
+                                       RenderTextureCopyLocation::Subresource(copy.get(), level));
     }
     submitAndWait();
 
@@ -92,12 +94,15 @@ TEST_F(VulkanCopyTest, BoxedTextureRegionLandsAtTheDestinationOffset) {
     std::vector<uint32_t> zeros(64, 0);
     auto zeroUpload = makeUploadBuffer(zeros.data(), zeros.size() * 4);
 
-    RenderTextureBarrier toDest[] = {{source.get(), RenderTextureLayout::COPY_DEST}, {target.get(), RenderTextureLayout::COPY_DEST}};
+    RenderTextureBarrier toDest[] = {{source.get(), RenderTextureLayout::COPY_DEST},
+                                     {target.get(), RenderTextureLayout::COPY_DEST}};
     commandList->barriers(RenderBarrierStage::COPY, nullptr, 0, toDest, 2);
-    commandList->copyTextureRegion(RenderTextureCopyLocation::Subresource(source.get()),
-                                   RenderTextureCopyLocation::PlacedFootprint(upload.get(), RenderFormat::R32_UINT, 8, 8, 1, 8));
-    commandList->copyTextureRegion(RenderTextureCopyLocation::Subresource(target.get()),
-                                   RenderTextureCopyLocation::PlacedFootprint(zeroUpload.get(), RenderFormat::R32_UINT, 8, 8, 1, 8));
+    commandList->copyTextureRegion(
+        RenderTextureCopyLocation::Subresource(source.get()),
+        RenderTextureCopyLocation::PlacedFootprint(upload.get(), RenderFormat::R32_UINT, 8, 8, 1, 8));
+    commandList->copyTextureRegion(
+        RenderTextureCopyLocation::Subresource(target.get()),
+        RenderTextureCopyLocation::PlacedFootprint(zeroUpload.get(), RenderFormat::R32_UINT, 8, 8, 1, 8));
     RenderTextureBarrier toSource = {source.get(), RenderTextureLayout::COPY_SOURCE};
     commandList->barriers(RenderBarrierStage::COPY, nullptr, 0, &toSource, 1);
     const RenderBox box = {2, 3, 0, 4, 5, 1};  // 2x2 texels at (2, 3)
@@ -106,8 +111,9 @@ TEST_F(VulkanCopyTest, BoxedTextureRegionLandsAtTheDestinationOffset) {
     RenderTextureBarrier targetToSource = {target.get(), RenderTextureLayout::COPY_SOURCE};
     commandList->barriers(RenderBarrierStage::COPY, nullptr, 0, &targetToSource, 1);
     auto readback = makeBuffer(64 * 4, RenderHeapType::READBACK);
-    commandList->copyTextureRegion(RenderTextureCopyLocation::PlacedFootprint(readback.get(), RenderFormat::R32_UINT, 8, 8, 1, 8),
-                                   RenderTextureCopyLocation::Subresource(target.get()));
+    commandList->copyTextureRegion(
+        RenderTextureCopyLocation::PlacedFootprint(readback.get(), RenderFormat::R32_UINT, 8, 8, 1, 8),
+        RenderTextureCopyLocation::Subresource(target.get()));
     submitAndWait();
 
     const std::vector<uint8_t> bytes = readBack(readback.get(), 64 * 4);
@@ -133,7 +139,7 @@ TEST_F(VulkanCopyTest, TextureViewCoversOnlyTheMipsThatExist) {
     viewDesc.mipLevels = 10;
     viewDesc.arraySize = 1;
     auto view = texture->createTextureView(viewDesc);
-    const auto *vulkanView = static_cast<const VulkanTextureView *>(view.get());
+    const auto* vulkanView = static_cast<const VulkanTextureView*>(view.get());
     EXPECT_NE(vulkanView->vk, VK_NULL_HANDLE);
     EXPECT_EQ(vulkanView->mipLevels, 2u);
 
@@ -143,5 +149,5 @@ TEST_F(VulkanCopyTest, TextureViewCoversOnlyTheMipsThatExist) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vkCreateImageView failed with error code 0xFFFFFFFD.\n");
 }
 
-} // namespace
-} // namespace rhi::test
+}  // namespace
+}  // namespace rhi::test

@@ -40,27 +40,28 @@ protected:
     }
 
     template <typename T>
-    T *keep(std::unique_ptr<T> object) {
-        T *raw = object.get();
+    T* keep(std::unique_ptr<T> object) {
+        T* raw = object.get();
         objects.push_back(std::shared_ptr<void>(std::move(object)));
         return raw;
     }
 
     // A 2x1 texture, left and right texel, ready for sampling.
-    RenderTexture *twoTexelTexture() {
-        RenderTexture *texture = keep(makeTexture2D(2, 1, 1, RenderFormat::R8G8B8A8_UNORM));
+    RenderTexture* twoTexelTexture() {
+        RenderTexture* texture = keep(makeTexture2D(2, 1, 1, RenderFormat::R8G8B8A8_UNORM));
         const uint32_t texels[] = {LeftTexel, RightTexel};
-        RenderBuffer *upload = keep(makeUploadBuffer(texels, sizeof(texels)));
+        RenderBuffer* upload = keep(makeUploadBuffer(texels, sizeof(texels)));
         RenderTextureBarrier toDest = {texture, RenderTextureLayout::COPY_DEST};
         commandList->barriers(RenderBarrierStage::COPY, nullptr, 0, &toDest, 1);
-        commandList->copyTextureRegion(RenderTextureCopyLocation::Subresource(texture),
-                                       RenderTextureCopyLocation::PlacedFootprint(upload, RenderFormat::R8G8B8A8_UNORM, 2, 1, 1, 2));
+        commandList->copyTextureRegion(
+            RenderTextureCopyLocation::Subresource(texture),
+            RenderTextureCopyLocation::PlacedFootprint(upload, RenderFormat::R8G8B8A8_UNORM, 2, 1, 1, 2));
         RenderTextureBarrier toRead = {texture, RenderTextureLayout::SHADER_READ};
         commandList->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
         return texture;
     }
 
-    RenderSampler *nearestSampler(RenderTextureAddressMode addressMode) {
+    RenderSampler* nearestSampler(RenderTextureAddressMode addressMode) {
         RenderSamplerDesc desc;
         desc.minFilter = RenderFilter::NEAREST;
         desc.magFilter = RenderFilter::NEAREST;
@@ -70,32 +71,34 @@ protected:
     }
 
     // The set of the textured shader, filled as the numbering says it should be.
-    RenderDescriptorSet *filledSet() {
-        RenderDescriptorSet *set = keep(device->createDescriptorSet(setDesc));
+    RenderDescriptorSet* filledSet() {
+        RenderDescriptorSet* set = keep(device->createDescriptorSet(setDesc));
         set->setTexture(0, twoTexelTexture(), RenderTextureLayout::SHADER_READ);
         set->setSampler(1, nearestSampler(RenderTextureAddressMode::WRAP));
         set->setSampler(2, nearestSampler(RenderTextureAddressMode::CLAMP));
         return set;
     }
 
-    uint32_t drawAndReadCentre(RenderDescriptorSet *set) {
+    uint32_t drawAndReadCentre(RenderDescriptorSet* set) {
         RenderPipelineLayoutDesc layoutDesc;
         layoutDesc.descriptorSetDescs = &setDesc;
         layoutDesc.descriptorSetDescsCount = 1;
-        RenderPipelineLayout *layout = keep(device->createPipelineLayout(layoutDesc));
-        RenderShader *vs = keep(device->createShader(FullscreenVertexShader, sizeof(FullscreenVertexShader), "VSFullscreen",
+        RenderPipelineLayout* layout = keep(device->createPipelineLayout(layoutDesc));
+        RenderShader* vs = keep(device->createShader(FullscreenVertexShader, sizeof(FullscreenVertexShader),
+                                                     "VSFullscreen", RenderShaderFormat::SPIRV));
+        RenderShader* ps = keep(device->createShader(TexturedPixelShader, sizeof(TexturedPixelShader), "PSMain",
                                                      RenderShaderFormat::SPIRV));
-        RenderShader *ps = keep(device->createShader(TexturedPixelShader, sizeof(TexturedPixelShader), "PSMain", RenderShaderFormat::SPIRV));
         RenderGraphicsPipelineDesc pipelineDesc;
         pipelineDesc.pipelineLayout = layout;
         pipelineDesc.vertexShader = vs;
         pipelineDesc.pixelShader = ps;
         pipelineDesc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
         pipelineDesc.renderTargetCount = 1;
-        RenderPipeline *pipeline = keep(device->createGraphicsPipeline(pipelineDesc));
+        RenderPipeline* pipeline = keep(device->createGraphicsPipeline(pipelineDesc));
 
-        RenderTexture *target = keep(makeTexture2D(TargetSize, TargetSize, 1, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET));
-        RenderFramebuffer *framebuffer = keep(makeFramebuffer(target));
+        RenderTexture* target = keep(
+            makeTexture2D(TargetSize, TargetSize, 1, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET));
+        RenderFramebuffer* framebuffer = keep(makeFramebuffer(target));
 
         RenderTextureBarrier toColor = {target, RenderTextureLayout::COLOR_WRITE};
         commandList->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toColor, 1);
@@ -106,11 +109,12 @@ protected:
         commandList->setGraphicsDescriptorSet(set, 0);
         commandList->drawInstanced(3, 1, 0, 0);
 
-        RenderBuffer *readback = keep(makeBuffer(TargetSize * TargetSize * 4, RenderHeapType::READBACK));
+        RenderBuffer* readback = keep(makeBuffer(TargetSize * TargetSize * 4, RenderHeapType::READBACK));
         RenderTextureBarrier toSource = {target, RenderTextureLayout::COPY_SOURCE};
         commandList->barriers(RenderBarrierStage::COPY, nullptr, 0, &toSource, 1);
         commandList->copyTextureRegion(
-            RenderTextureCopyLocation::PlacedFootprint(readback, RenderFormat::R8G8B8A8_UNORM, TargetSize, TargetSize, 1, TargetSize),
+            RenderTextureCopyLocation::PlacedFootprint(readback, RenderFormat::R8G8B8A8_UNORM, TargetSize, TargetSize,
+                                                       1, TargetSize),
             RenderTextureCopyLocation::Subresource(target));
         submitAndWait();
         const std::vector<uint8_t> bytes = readBack(readback, TargetSize * TargetSize * 4);
@@ -129,7 +133,7 @@ TEST_F(VulkanDescriptorSetTest, DescriptorTwoIsTheSecondSamplerOfBindingOne) {
 }
 
 TEST_F(VulkanDescriptorSetTest, EmptyObjectsLeaveThePreviousDescriptorInPlace) {
-    RenderDescriptorSet *set = filledSet();
+    RenderDescriptorSet* set = filledSet();
     set->setTexture(0, nullptr, RenderTextureLayout::SHADER_READ);
     set->setSampler(2, nullptr);
     set->setBuffer(0, nullptr);
@@ -150,9 +154,9 @@ TEST_F(VulkanDescriptorSetTest, BoundlessRangeWithoutASizeReservesOneDescriptor)
     EXPECT_EQ(counts.at(VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER), 1u);
     EXPECT_EQ(counts.at(VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE), 1u);
 
-    RenderDescriptorSet *set = keep(device->createDescriptorSet(desc));
-    EXPECT_NE(static_cast<VulkanDescriptorSet *>(set)->vk, VK_NULL_HANDLE);
-    RenderTexture *texture = twoTexelTexture();
+    RenderDescriptorSet* set = keep(device->createDescriptorSet(desc));
+    EXPECT_NE(static_cast<VulkanDescriptorSet*>(set)->vk, VK_NULL_HANDLE);
+    RenderTexture* texture = twoTexelTexture();
     set->setTexture(1, texture, RenderTextureLayout::SHADER_READ);
     // The range's count promised 4096 numbers but only one element exists: the write is
     // refused instead of reaching past the set.
@@ -170,8 +174,8 @@ TEST_F(VulkanDescriptorSetTest, BoundlessRangeTakesItsReservedSize) {
     desc.lastRangeIsBoundless = true;
     desc.boundlessRangeSize = 64;
     EXPECT_EQ(descriptorCountsFor(desc).at(VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE), 64u);
-    RenderDescriptorSet *set = keep(device->createDescriptorSet(desc));
-    RenderTexture *texture = twoTexelTexture();
+    RenderDescriptorSet* set = keep(device->createDescriptorSet(desc));
+    RenderTexture* texture = twoTexelTexture();
     set->setTexture(63, texture, RenderTextureLayout::SHADER_READ);
     submitAndWait();
 }
@@ -184,10 +188,11 @@ TEST_F(VulkanDescriptorSetTest, PushConstantStagesAreConvertedInTheLayout) {
     layoutDesc.pushConstantRanges = &range;
     layoutDesc.pushConstantRangesCount = 1;
     auto layout = device->createPipelineLayout(layoutDesc);
-    const auto *vulkanLayout = static_cast<const VulkanPipelineLayout *>(layout.get());
+    const auto* vulkanLayout = static_cast<const VulkanPipelineLayout*>(layout.get());
     ASSERT_EQ(vulkanLayout->pushConstantRanges.size(), 1u);
-    EXPECT_EQ(vulkanLayout->pushConstantRanges[0].stageFlags, VkShaderStageFlags(VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT));
+    EXPECT_EQ(vulkanLayout->pushConstantRanges[0].stageFlags,
+              VkShaderStageFlags(VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT));
 }
 
-} // namespace
-} // namespace rhi::test
+}  // namespace
+}  // namespace rhi::test

@@ -13,8 +13,8 @@ using VulkanDeviceTest = VulkanTest;
 
 TEST_F(VulkanDeviceTest, SoftwareDeviceIsListedAndChosen) {
     EXPECT_EQ(renderInterface->getCapabilities().shaderFormat, RenderShaderFormat::SPIRV);
-    const auto &names = renderInterface->getDeviceNames();
-    const RenderDeviceDescription &description = device->getDescription();
+    const auto& names = renderInterface->getDeviceNames();
+    const RenderDeviceDescription& description = device->getDescription();
     EXPECT_NE(std::find(names.begin(), names.end(), description.name), names.end());
     EXPECT_EQ(description.type, 4u) << "the software driver is a CPU device";
     EXPECT_GT(device->getCapabilities().maxTextureSize, 0u);
@@ -28,8 +28,8 @@ TEST_F(VulkanDeviceTest, PreferredNameThatMatchesNothingStillGivesADevice) {
 }
 
 TEST_F(VulkanDeviceTest, SampleCountsComeFromTheDepthOrColourLimit) {
-    const auto *vulkanDevice = static_cast<const VulkanDevice *>(device.get());
-    const VkPhysicalDeviceLimits &limits = vulkanDevice->physicalDeviceProperties.limits;
+    const auto* vulkanDevice = static_cast<const VulkanDevice*>(device.get());
+    const VkPhysicalDeviceLimits& limits = vulkanDevice->physicalDeviceProperties.limits;
     EXPECT_EQ(device->getSampleCountsSupported(RenderFormat::D16_UNORM), limits.framebufferDepthSampleCounts);
     EXPECT_EQ(device->getSampleCountsSupported(RenderFormat::D32_FLOAT_S8_UINT), limits.framebufferDepthSampleCounts);
     EXPECT_EQ(device->getSampleCountsSupported(RenderFormat::R8G8B8A8_UNORM), limits.framebufferColorSampleCounts);
@@ -37,12 +37,12 @@ TEST_F(VulkanDeviceTest, SampleCountsComeFromTheDepthOrColourLimit) {
 }
 
 TEST_F(VulkanDeviceTest, NullBufferExistsExactlyWithoutNullDescriptors) {
-    const auto *vulkanDevice = static_cast<const VulkanDevice *>(device.get());
+    const auto* vulkanDevice = static_cast<const VulkanDevice*>(device.get());
     EXPECT_EQ(vulkanDevice->nullBuffer == nullptr, vulkanDevice->nullDescriptorSupported);
 }
 
 TEST_F(VulkanDeviceTest, QueuesSpreadOverTheFamilysVkQueuesAndShareTheirLock) {
-    auto *vulkanDevice = static_cast<VulkanDevice *>(device.get());
+    auto* vulkanDevice = static_cast<VulkanDevice*>(device.get());
     const uint32_t family = vulkanDevice->queueFamilyIndices[0];
     const size_t vkQueueCount = vulkanDevice->queueFamilies[family].queues.size();
     ASSERT_GE(vkQueueCount, 1u);
@@ -50,13 +50,13 @@ TEST_F(VulkanDeviceTest, QueuesSpreadOverTheFamilysVkQueuesAndShareTheirLock) {
     for (size_t i = 0; i < vkQueueCount; i++) {
         extra.push_back(device->createCommandQueue(RenderCommandListType::DIRECT));
     }
-    for (const VulkanQueueEntry &entry : vulkanDevice->queueFamilies[family].queues) {
+    for (const VulkanQueueEntry& entry : vulkanDevice->queueFamilies[family].queues) {
         EXPECT_GE(entry.virtualQueues.size(), 1u);
         EXPECT_LE(entry.virtualQueues.size(), 2u);
     }
     extra.clear();
     size_t remaining = 0;
-    for (const VulkanQueueEntry &entry : vulkanDevice->queueFamilies[family].queues) {
+    for (const VulkanQueueEntry& entry : vulkanDevice->queueFamilies[family].queues) {
         remaining += entry.virtualQueues.size();
     }
     EXPECT_EQ(remaining, 1u) << "only the fixture's queue is left";
@@ -70,5 +70,5 @@ TEST_F(VulkanDeviceTest, ValidationMessagesReachTheTests) {
     EXPECT_FALSE(takeValidationMessages().empty()) << "an invalid sampler must be reported, or silence proves nothing";
 }
 
-} // namespace
-} // namespace rhi::test
+}  // namespace
+}  // namespace rhi::test

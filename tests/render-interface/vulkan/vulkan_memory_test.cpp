@@ -11,7 +11,7 @@ namespace {
 
 using VulkanMemoryTest = VulkanTest;
 
-VulkanMemoryAllocator &allocatorOf(RenderDevice *device) { return *static_cast<VulkanDevice *>(device)->allocator; }
+VulkanMemoryAllocator& allocatorOf(RenderDevice* device) { return *static_cast<VulkanDevice*>(device)->allocator; }
 
 TEST_F(VulkanMemoryTest, ManySmallBuffersShareBlocksAndDistinctRanges) {
     const size_t blocksBefore = allocatorOf(device.get()).blockCount();
@@ -21,7 +21,7 @@ TEST_F(VulkanMemoryTest, ManySmallBuffersShareBlocksAndDistinctRanges) {
     }
     EXPECT_LE(allocatorOf(device.get()).blockCount(), blocksBefore + 1);
     for (size_t i = 0; i < buffers.size(); i++) {
-        auto *mapped = static_cast<uint8_t *>(buffers[i]->map());
+        auto* mapped = static_cast<uint8_t*>(buffers[i]->map());
         ASSERT_NE(mapped, nullptr);
         std::memset(mapped, static_cast<int>(i), 1000 + i);
         buffers[i]->unmap();
@@ -38,7 +38,7 @@ TEST_F(VulkanMemoryTest, CommittedBufferGetsMemoryOfItsOwn) {
     desc.heapType = RenderHeapType::UPLOAD;
     desc.committed = true;
     auto buffer = device->createBuffer(desc);
-    const auto *vulkanBuffer = static_cast<const VulkanBuffer *>(buffer.get());
+    const auto* vulkanBuffer = static_cast<const VulkanBuffer*>(buffer.get());
     ASSERT_NE(vulkanBuffer->allocation, nullptr);
     EXPECT_EQ(vulkanBuffer->allocation->block, nullptr);
     EXPECT_EQ(vulkanBuffer->allocation->offset, 0u);
@@ -46,9 +46,9 @@ TEST_F(VulkanMemoryTest, CommittedBufferGetsMemoryOfItsOwn) {
 
 TEST_F(VulkanMemoryTest, MapsAreCountedAndEveryMapNeedsItsUnmap) {
     auto buffer = makeBuffer(256, RenderHeapType::READBACK);
-    auto *vulkanBuffer = static_cast<VulkanBuffer *>(buffer.get());
-    void *first = buffer->map();
-    void *second = buffer->map();
+    auto* vulkanBuffer = static_cast<VulkanBuffer*>(buffer.get());
+    void* first = buffer->map();
+    void* second = buffer->map();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_EQ(vulkanBuffer->allocation->mapCount, 2u);
@@ -79,15 +79,15 @@ TEST_F(VulkanMemoryTest, PoolWithABlockLimitRefusesWhatDoesNotFit) {
     desc.size = 1 << 20;
     desc.heapType = RenderHeapType::UPLOAD;
     auto fits = pool->createBuffer(desc);
-    EXPECT_NE(static_cast<VulkanBuffer *>(fits.get())->vk, VK_NULL_HANDLE);
+    EXPECT_NE(static_cast<VulkanBuffer*>(fits.get())->vk, VK_NULL_HANDLE);
 
-    const VkDeviceSize blockSize = allocatorOf(device.get()).preferredBlockSize(
-        static_cast<VulkanBuffer *>(fits.get())->allocation->memoryType);
+    const VkDeviceSize blockSize =
+        allocatorOf(device.get()).preferredBlockSize(static_cast<VulkanBuffer*>(fits.get())->allocation->memoryType);
     desc.size = blockSize;
     ::testing::internal::CaptureStderr();
     auto tooLarge = pool->createBuffer(desc);
     const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(static_cast<VulkanBuffer *>(tooLarge.get())->vk, VK_NULL_HANDLE);
+    EXPECT_EQ(static_cast<VulkanBuffer*>(tooLarge.get())->vk, VK_NULL_HANDLE);
     EXPECT_EQ(errors, "vmaCreateBuffer failed with error code 0xFFFFFFFE.\n");
 }
 
@@ -106,5 +106,5 @@ TEST_F(VulkanMemoryTest, TexturesFromAPoolCanBeUsed) {
     submitAndWait();
 }
 
-} // namespace
-} // namespace rhi::test
+}  // namespace
+}  // namespace rhi::test

@@ -25,7 +25,8 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        target = makeTexture2D(TargetSize, TargetSize, 1, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
+        target =
+            makeTexture2D(TargetSize, TargetSize, 1, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
         framebuffer = makeFramebuffer(target.get());
 
         triangle.create(device.get());
@@ -70,7 +71,8 @@ protected:
         RenderTextureBarrier toSource = {target.get(), RenderTextureLayout::COPY_SOURCE};
         commandList->barriers(RenderBarrierStage::COPY, nullptr, 0, &toSource, 1);
         commandList->copyTextureRegion(
-            RenderTextureCopyLocation::PlacedFootprint(readback.get(), RenderFormat::R8G8B8A8_UNORM, TargetSize, TargetSize, 1, TargetSize),
+            RenderTextureCopyLocation::PlacedFootprint(readback.get(), RenderFormat::R8G8B8A8_UNORM, TargetSize,
+                                                       TargetSize, 1, TargetSize),
             RenderTextureCopyLocation::Subresource(target.get()));
         RenderBufferBarrier toHost = {readback.get(), RenderBufferAccess::READ};
         commandList->barriers(RenderBarrierStage::COPY, &toHost, 1, nullptr, 0);
@@ -81,7 +83,9 @@ protected:
         return pixels;
     }
 
-    static uint32_t pixelAt(const std::vector<uint32_t> &pixels, uint32_t x, uint32_t y) { return pixels[y * TargetSize + x]; }
+    static uint32_t pixelAt(const std::vector<uint32_t>& pixels, uint32_t x, uint32_t y) {
+        return pixels[y * TargetSize + x];
+    }
 
     std::unique_ptr<RenderTexture> target;
     std::unique_ptr<RenderFramebuffer> framebuffer;
@@ -155,5 +159,5 @@ TEST_F(VulkanRenderingTest, TimestampsAroundADrawAreOrderedNanoseconds) {
     EXPECT_LE(queries->getResults()[0], queries->getResults()[1]);
 }
 
-} // namespace
-} // namespace rhi::test
+}  // namespace
+}  // namespace rhi::test

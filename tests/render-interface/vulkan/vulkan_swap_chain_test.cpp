@@ -55,7 +55,7 @@ protected:
         while (renderedPerImage.size() < swapChain->getTextureCount()) {
             renderedPerImage.push_back(device->createCommandSemaphore());
         }
-        RenderTexture *texture = swapChain->getTexture(index);
+        RenderTexture* texture = swapChain->getTexture(index);
         auto framebuffer = makeFramebuffer(texture);
 
         commandList->begin();
@@ -66,16 +66,16 @@ protected:
         RenderTextureBarrier toPresent = {texture, RenderTextureLayout::PRESENT};
         commandList->barriers(RenderBarrierStage::NONE, nullptr, 0, &toPresent, 1);
         commandList->end();
-        const RenderCommandList *lists[] = {commandList.get()};
-        RenderCommandSemaphore *waits[] = {acquired.get()};
-        RenderCommandSemaphore *signals[] = {renderedPerImage[index].get()};
+        const RenderCommandList* lists[] = {commandList.get()};
+        RenderCommandSemaphore* waits[] = {acquired.get()};
+        RenderCommandSemaphore* signals[] = {renderedPerImage[index].get()};
         queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
         const bool presented = swapChain->present(index, signals, 1);
         queue->waitForCommandFence(fence.get());
         return presented;
     }
 
-    SDL_Window *window = nullptr;
+    SDL_Window* window = nullptr;
     std::unique_ptr<RenderCommandSemaphore> acquired;
     std::vector<std::unique_ptr<RenderCommandSemaphore>> renderedPerImage;
     std::unique_ptr<RenderSwapChain> swapChain;
@@ -108,7 +108,7 @@ TEST_F(VulkanSwapChainTest, ResizedWindowAsksForAResizeAndGetsItsSize) {
     ASSERT_TRUE(swapChain->resize());
     EXPECT_EQ(swapChain->getWidth(), 200u);
     EXPECT_EQ(swapChain->getHeight(), 150u);
-    EXPECT_EQ(static_cast<VulkanSwapChain *>(swapChain.get())->textures.size(), swapChain->getTextureCount());
+    EXPECT_EQ(static_cast<VulkanSwapChain*>(swapChain.get())->textures.size(), swapChain->getTextureCount());
     for (int frame = 0; frame < 3; frame++) {
         EXPECT_TRUE(presentFrame({0, 1, 0, 1})) << "frame " << frame;
     }
@@ -116,7 +116,7 @@ TEST_F(VulkanSwapChainTest, ResizedWindowAsksForAResizeAndGetsItsSize) {
 
 TEST_F(VulkanSwapChainTest, TurningVsyncOffFollowsTheSurfacesPresentModes) {
     ASSERT_TRUE(swapChain->resize());
-    const bool immediate = static_cast<VulkanSwapChain *>(swapChain.get())->immediatePresentModeSupported;
+    const bool immediate = static_cast<VulkanSwapChain*>(swapChain.get())->immediatePresentModeSupported;
     swapChain->setVsyncEnabled(false);
     EXPECT_EQ(swapChain->needsResize(), immediate);
     ASSERT_TRUE(swapChain->resize());
@@ -138,9 +138,11 @@ TEST_F(VulkanSwapChainTest, PresentsLeaveTheirRecordsAndOneTraceLineEach) {
         ASSERT_TRUE(presentFrame({frame / 61.0f, 0, 0, 1})) << "frame " << frame;
     }
     const std::string output = ::testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(std::regex_search(output, std::regex("^NATIVE_PHASE: present_1 ns=[0-9]+\nNATIVE_PHASE: present_2 ns=[0-9]+\n")))
+    EXPECT_TRUE(std::regex_search(
+        output, std::regex("^NATIVE_PHASE: present_1 ns=[0-9]+\nNATIVE_PHASE: present_2 ns=[0-9]+\n")))
         << output;
-    EXPECT_TRUE(std::regex_search(output, std::regex("NATIVE_VK_PRESENT: count=60 gap_ms=[0-9.]+ call_ms=[0-9.]+ result=0\n")))
+    EXPECT_TRUE(
+        std::regex_search(output, std::regex("NATIVE_VK_PRESENT: count=60 gap_ms=[0-9.]+ call_ms=[0-9.]+ result=0\n")))
         << output;
     EXPECT_EQ(output.find("present_3"), std::string::npos);
 
@@ -150,7 +152,9 @@ TEST_F(VulkanSwapChainTest, PresentsLeaveTheirRecordsAndOneTraceLineEach) {
     int lines = 0;
     while (std::getline(trace, line)) {
         lines++;
-        EXPECT_TRUE(std::regex_match(line, std::regex(std::to_string(lines) + ",[0-9]+\\.[0-9]{6},[0-9]+\\.[0-9]{6},0"))) << line;
+        EXPECT_TRUE(
+            std::regex_match(line, std::regex(std::to_string(lines) + ",[0-9]+\\.[0-9]{6},[0-9]+\\.[0-9]{6},0")))
+            << line;
         if (lines == 1) {
             EXPECT_EQ(line.substr(0, 11), "1,0.000000,");
         }
@@ -159,5 +163,5 @@ TEST_F(VulkanSwapChainTest, PresentsLeaveTheirRecordsAndOneTraceLineEach) {
     std::filesystem::remove(tracePath);
 }
 
-} // namespace
-} // namespace rhi::test
+}  // namespace
+}  // namespace rhi::test

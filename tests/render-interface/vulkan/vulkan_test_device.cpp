@@ -20,15 +20,15 @@ namespace {
 std::mutex messagesMutex;
 std::vector<std::string> messages;
 
-} // namespace
+}  // namespace
 
 // The loader announces the layers the environment adds; that is how the tests run, not a
 // fault of the code under test.
-static bool isLayerAnnouncement(const std::string &message) {
+static bool isLayerAnnouncement(const std::string& message) {
     return message.rfind("env var 'VK_INSTANCE_LAYERS' defined", 0) == 0;
 }
 
-void collectMessage(const std::string &message) {
+void collectMessage(const std::string& message) {
     if (isLayerAnnouncement(message)) {
         return;
     }
@@ -44,7 +44,7 @@ std::vector<std::string> takeValidationMessages() {
 }
 
 void VulkanTest::SetUp() {
-    const char *layers = std::getenv("VK_INSTANCE_LAYERS");
+    const char* layers = std::getenv("VK_INSTANCE_LAYERS");
     ASSERT_TRUE(layers != nullptr && std::strstr(layers, "VK_LAYER_KHRONOS_validation") != nullptr)
         << "GPU tests run with the validation layer on (set by the test runner)";
     openDevice();
@@ -66,7 +66,7 @@ void VulkanTest::openDevice() {
 }
 
 void failOnValidationMessages() {
-    for (const std::string &message : takeValidationMessages()) {
+    for (const std::string& message : takeValidationMessages()) {
         ADD_FAILURE() << "Validation: " << message;
     }
     setVulkanDebugMessageHook(nullptr);
@@ -90,7 +90,7 @@ void VulkanTest::closeDevice() {
 
 void VulkanTest::submitAndWait() {
     commandList->end();
-    const RenderCommandList *lists[] = {commandList.get()};
+    const RenderCommandList* lists[] = {commandList.get()};
     queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
     queue->waitForCommandFence(fence.get());
     commandList->begin();
@@ -104,9 +104,9 @@ std::unique_ptr<RenderBuffer> VulkanTest::makeBuffer(uint64_t size, RenderHeapTy
     return device->createBuffer(desc);
 }
 
-std::unique_ptr<RenderBuffer> VulkanTest::makeUploadBuffer(const void *data, uint64_t size, RenderBufferFlags flags) {
+std::unique_ptr<RenderBuffer> VulkanTest::makeUploadBuffer(const void* data, uint64_t size, RenderBufferFlags flags) {
     auto buffer = makeBuffer(size, RenderHeapType::UPLOAD, flags);
-    void *mapped = buffer->map();
+    void* mapped = buffer->map();
     EXPECT_NE(mapped, nullptr);
     if (mapped != nullptr) {
         std::memcpy(mapped, data, size);
@@ -115,10 +115,10 @@ std::unique_ptr<RenderBuffer> VulkanTest::makeUploadBuffer(const void *data, uin
     return buffer;
 }
 
-std::vector<uint8_t> VulkanTest::readBack(RenderBuffer *buffer, uint64_t size) {
+std::vector<uint8_t> VulkanTest::readBack(RenderBuffer* buffer, uint64_t size) {
     std::vector<uint8_t> bytes(size);
     const RenderRange range = {0, size};
-    const void *mapped = buffer->map(0, &range);
+    const void* mapped = buffer->map(0, &range);
     EXPECT_NE(mapped, nullptr);
     if (mapped != nullptr) {
         std::memcpy(bytes.data(), mapped, size);
@@ -128,8 +128,8 @@ std::vector<uint8_t> VulkanTest::readBack(RenderBuffer *buffer, uint64_t size) {
     return bytes;
 }
 
-std::unique_ptr<RenderTexture> VulkanTest::makeTexture2D(uint32_t width, uint32_t height, uint32_t mipLevels, RenderFormat format,
-                                                         RenderTextureFlags flags) {
+std::unique_ptr<RenderTexture> VulkanTest::makeTexture2D(uint32_t width, uint32_t height, uint32_t mipLevels,
+                                                         RenderFormat format, RenderTextureFlags flags) {
     RenderTextureDesc desc;
     desc.dimension = RenderTextureDimension::TEXTURE_2D;
     desc.width = width;
@@ -142,8 +142,8 @@ std::unique_ptr<RenderTexture> VulkanTest::makeTexture2D(uint32_t width, uint32_
     return device->createTexture(desc);
 }
 
-std::unique_ptr<RenderFramebuffer> VulkanTest::makeFramebuffer(const RenderTexture *colorTarget) {
-    const RenderTexture *attachments[] = {colorTarget};
+std::unique_ptr<RenderFramebuffer> VulkanTest::makeFramebuffer(const RenderTexture* colorTarget) {
+    const RenderTexture* attachments[] = {colorTarget};
     RenderFramebufferDesc desc;
     desc.colorAttachments = attachments;
     desc.colorAttachmentsCount = 1;
@@ -157,4 +157,4 @@ void VulkanTest::setFullViewport(uint32_t size) {
     commandList->setScissors(&scissor, 1);
 }
 
-} // namespace rhi::test
+}  // namespace rhi::test

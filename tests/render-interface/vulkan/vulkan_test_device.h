@@ -17,7 +17,7 @@ namespace rhi::test {
 // Messages the validation layer reported since the last take.
 std::vector<std::string> takeValidationMessages();
 // The hook the fixtures install: collects every message but the loader's layer notice.
-void collectMessage(const std::string &message);
+void collectMessage(const std::string& message);
 // At the end of a test, once every Vulkan object is gone: fails the test for each message
 // left behind and removes the hook.
 void failOnValidationMessages();
@@ -39,12 +39,15 @@ protected:
     // Closes the list, submits it and waits for it; then begins it again.
     void submitAndWait();
 
-    std::unique_ptr<RenderBuffer> makeBuffer(uint64_t size, RenderHeapType heap, RenderBufferFlags flags = RenderBufferFlag::NONE);
-    std::unique_ptr<RenderBuffer> makeUploadBuffer(const void *data, uint64_t size, RenderBufferFlags flags = RenderBufferFlag::NONE);
-    std::vector<uint8_t> readBack(RenderBuffer *buffer, uint64_t size);
-    std::unique_ptr<RenderTexture> makeTexture2D(uint32_t width, uint32_t height, uint32_t mipLevels, RenderFormat format,
+    std::unique_ptr<RenderBuffer> makeBuffer(uint64_t size, RenderHeapType heap,
+                                             RenderBufferFlags flags = RenderBufferFlag::NONE);
+    std::unique_ptr<RenderBuffer> makeUploadBuffer(const void* data, uint64_t size,
+                                                   RenderBufferFlags flags = RenderBufferFlag::NONE);
+    std::vector<uint8_t> readBack(RenderBuffer* buffer, uint64_t size);
+    std::unique_ptr<RenderTexture> makeTexture2D(uint32_t width, uint32_t height, uint32_t mipLevels,
+                                                 RenderFormat format,
                                                  RenderTextureFlags flags = RenderTextureFlag::NONE);
-    std::unique_ptr<RenderFramebuffer> makeFramebuffer(const RenderTexture *colorTarget);
+    std::unique_ptr<RenderFramebuffer> makeFramebuffer(const RenderTexture* colorTarget);
     // Viewport and scissor over a square target of side size.
     void setFullViewport(uint32_t size);
 
@@ -55,4 +58,4 @@ protected:
     std::unique_ptr<RenderCommandFence> fence;
 };
 
-} // namespace rhi::test
+}  // namespace rhi::test

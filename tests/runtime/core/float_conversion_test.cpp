@@ -16,9 +16,15 @@ TEST(FloatConversion, EachRoundingModeOverATableOfValues) {
         std::int32_t nearest, toward_zero, toward_plus, toward_minus;
     };
     const Case cases[] = {
-        {0.5, 0, 0, 1, 0},       {1.5, 2, 1, 2, 1},          {2.5, 2, 2, 3, 2},
-        {-0.5, 0, 0, 0, -1},     {-1.5, -2, -1, -1, -2},     {-2.5, -2, -2, -2, -3},
-        {2.4999999, 2, 2, 3, 2}, {-7.0, -7, -7, -7, -7},     {2147483647.0, 2147483647, 2147483647, 2147483647, 2147483647},
+        {0.5, 0, 0, 1, 0},
+        {1.5, 2, 1, 2, 1},
+        {2.5, 2, 2, 3, 2},
+        {-0.5, 0, 0, 0, -1},
+        {-1.5, -2, -1, -1, -2},
+        {-2.5, -2, -2, -2, -3},
+        {2.4999999, 2, 2, 3, 2},
+        {-7.0, -7, -7, -7, -7},
+        {2147483647.0, 2147483647, 2147483647, 2147483647, 2147483647},
         {-2147483648.0, -2147483648, -2147483648, -2147483648, -2147483648},
         {-2147483648.5, -2147483648, -2147483648, -2147483648, 0x7FFFFFFF},
         {2147483647.5, 0x7FFFFFFF, 2147483647, 0x7FFFFFFF, 2147483647},
@@ -32,13 +38,17 @@ TEST(FloatConversion, EachRoundingModeOverATableOfValues) {
 }
 
 TEST(FloatConversion, NanAndOutOfRangeGiveTheLargestPositiveValue) {
-    const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(), 1e10, -1e10, 3e38};
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             1e10,
+                             -1e10,
+                             3e38};
     for (double v : values) {
         EXPECT_EQ(runtime::guest_convert_to_s32(v, GuestRoundingMode::Nearest), 0x7FFFFFFF) << v;
         EXPECT_EQ(runtime::guest_convert_to_s64(v * 1e10, GuestRoundingMode::TowardZero),
                   std::isnan(v) || std::abs(v * 1e10) >= 9.3e18 ? runtime::kInvalidConversionS64
-                                                                 : static_cast<std::int64_t>(v * 1e10))
+                                                                : static_cast<std::int64_t>(v * 1e10))
             << v;
     }
     EXPECT_EQ(runtime::guest_convert_to_s64(-9223372036854775808.0, GuestRoundingMode::Nearest),

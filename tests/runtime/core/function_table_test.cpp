@@ -115,7 +115,7 @@ TEST_F(FunctionTable, LookupBySectionKeyHasNoSideEffectsAndReturnsNullWhenAbsent
     EXPECT_EQ(runtime::get_function_in_section(0x123456, 0x80000400), nullptr);  // unknown key
     EXPECT_EQ(runtime::get_function_in_section(0x1000, 0x80000500), nullptr);    // beyond the section
     EXPECT_EQ(runtime::get_function_in_section(0x1000, 0x80000404), nullptr);    // not a function start
-    EXPECT_TRUE(lookup_is_fatal(0x8038A600));                                     // nothing was registered
+    EXPECT_TRUE(lookup_is_fatal(0x8038A600));                                    // nothing was registered
 }
 
 TEST_F(FunctionTable, GuestThreadEntryRunsOnAFreshContextWithStackAndArgument) {

@@ -83,10 +83,15 @@ TEST(GuestCall, ArgumentsReadBackThroughTheCalleeAccessors) {
     test_support::GuestMachine machine;
     static std::uint64_t pair;
     static std::int32_t fifth;
-    machine.call().u32(0).u32(0).u64(0xAABBCCDD00112233ull).s32(-77).call([](std::uint8_t* rdram, GuestCpuContext* ctx) {
-        pair = runtime::arg_u64(rdram, ctx, 2);
-        fifth = runtime::arg_s32(rdram, ctx, 4);
-    });
+    machine.call()
+        .u32(0)
+        .u32(0)
+        .u64(0xAABBCCDD00112233ull)
+        .s32(-77)
+        .call([](std::uint8_t* rdram, GuestCpuContext* ctx) {
+            pair = runtime::arg_u64(rdram, ctx, 2);
+            fifth = runtime::arg_s32(rdram, ctx, 4);
+        });
     EXPECT_EQ(pair, 0xAABBCCDD00112233ull);
     EXPECT_EQ(fifth, -77);
 }

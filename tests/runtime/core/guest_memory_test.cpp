@@ -36,9 +36,7 @@ TEST(GuestMemory, TypedWritesProduceTheBigEndianImage) {
          [](std::uint8_t* m) { runtime::write_u64(m, kBase, 0x0102030405060708ull); },
          {1, 2, 3, 4, 5, 6, 7, 8}},
         {"float 1.0", [](std::uint8_t* m) { runtime::write_f32(m, kBase, 1.0f); }, {0x3F, 0x80, 0, 0}},
-        {"double -2.5",
-         [](std::uint8_t* m) { runtime::write_f64(m, kBase, -2.5); },
-         {0xC0, 0x04, 0, 0, 0, 0, 0, 0}},
+        {"double -2.5", [](std::uint8_t* m) { runtime::write_f64(m, kBase, -2.5); }, {0xC0, 0x04, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         test_support::GuestMachine machine;
@@ -82,7 +80,8 @@ TEST(GuestMemory, BlockCopiesRoundTripAtEveryAlignment) {
             EXPECT_EQ(runtime::mem_u8(machine.rdram(), static_cast<std::uint32_t>(kBase + misalign + length)), 0xEE);
             // Each byte sits where a byte write would put it.
             for (std::size_t i = 0; i < length; ++i) {
-                ASSERT_EQ(runtime::mem_u8(machine.rdram(), static_cast<std::uint32_t>(kBase + misalign + i)), source[i]);
+                ASSERT_EQ(runtime::mem_u8(machine.rdram(), static_cast<std::uint32_t>(kBase + misalign + i)),
+                          source[i]);
             }
         }
     }

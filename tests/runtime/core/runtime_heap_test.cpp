@@ -46,7 +46,8 @@ TEST(GuestHeap, CapacityIsTheRegionAfterTheHeaderInWholeFragments) {
 TEST(GuestHeap, RequestsRoundUpToPowerOfTwoFragments) {
     AlignedRegion region(0x10000);
     GuestHeap* heap = runtime::guest_heap_init(region.bytes, region.size);
-    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{1, 32}, {16, 32}, {17, 64}, {48, 64}, {49, 128}, {1000, 1024}};
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{1, 32},  {16, 32},  {17, 64},
+                                                             {48, 64}, {49, 128}, {1000, 1024}};
     for (auto [request, fragment] : cases) {
         SCOPED_TRACE(request);
         void* block = runtime::guest_heap_alloc(heap, request);

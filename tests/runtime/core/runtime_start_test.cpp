@@ -89,8 +89,7 @@ void entry_body(std::uint8_t* rdram, runtime::GuestCpuContext*) {
     std::uint8_t marker[4];
     runtime::copy_from_guest(rdram, kEntryVram + kBootMarkerOffset, marker, 4);
     g_seen->boot_code_copied.store(std::equal(marker, marker + 4, kBootMarker));
-    g_seen->entry_ran_without_guest_thread.store(guestos::is_game_thread() &&
-                                                 guestos::get_current_guest_thread() == 0);
+    g_seen->entry_ran_without_guest_thread.store(guestos::is_game_thread() && guestos::get_current_guest_thread() == 0);
     // As the game's boot does: the first thread is started directly and the entry returns.
     guestos::create_guest_thread(rdram, kIdleThread, 1, kIdleVram, 0, 0x80390000u, 1);
     guestos::start_guest_thread(rdram, kIdleThread);
@@ -196,8 +195,7 @@ TEST_F(RuntimeStart, AStartRequestRunsTheGameAndAnExitUnwindsItBeforeMemoryIsRel
     EXPECT_EQ(seen_.unwound_after_memory_release.load(), 0);
     EXPECT_FALSE(runtime::guest_memory_is_reserved());
     EXPECT_EQ(guestos::live_guest_thread_count(), 0u);
-    EXPECT_NE(stdout_.find("Initializing runtime heap at offset 0x01000000 with size 0x1F000000\n"),
-              std::string::npos);
+    EXPECT_NE(stdout_.find("Initializing runtime heap at offset 0x01000000 with size 0x1F000000\n"), std::string::npos);
     EXPECT_LT(stdout_.find("NATIVE_GUEST_THREADS_JOINED"), std::string::npos);
 }
 
@@ -243,11 +241,17 @@ TEST_F(RuntimeStart, TheCommandLineStartsANamedGameWithAValidRom) {
         {{"program"}, true, false, ""},
         {{"program", "--game"}, true, false, "No argument was specified for the game. Possible options are:\n"},
         {{"program", "--game", "unknown"}, true, false, "Game \"unknown\" is not available. Possible options are:\n"},
-        {{"program", "--game", "cmdline-mods"}, false, false,
+        {{"program", "--game", "cmdline-mods"},
+         false,
+         false,
          "Game \"cmdline-mods\" does not have a valid ROM. Please select a ROM on the launcher first.\n"},
-        {{"program", "--game-mode"}, true, false,
+        {{"program", "--game-mode"},
+         true,
+         false,
          "No argument was specified for the game mode. The game must be specified first to show the options.\n"},
-        {{"program", "--game", "cmdline-mods", "--game-mode", "fast"}, true, false,
+        {{"program", "--game", "cmdline-mods", "--game-mode", "fast"},
+         true,
+         false,
          "Game mode \"fast\" is not available. Possible options are:\n"},
         {{"program", "--game", "cmdline-mods"}, true, true, ""},
     };

@@ -92,9 +92,10 @@ protected:
 
 TEST_F(SaveSystem, SaveMemoryIsSizedBySaveType) {
     const std::pair<runtime::SaveType, std::uint32_t> sizes[] = {
-        {runtime::SaveType::None, 0},       {runtime::SaveType::Eeprom4k, 512}, {runtime::SaveType::Eeprom16k, 2048},
-        {runtime::SaveType::Sram, 32768},   {runtime::SaveType::Flashram, 131072},
-        {runtime::SaveType::AllowAll, 131072}, {static_cast<runtime::SaveType>(9), 0},
+        {runtime::SaveType::None, 0},           {runtime::SaveType::Eeprom4k, 512},
+        {runtime::SaveType::Eeprom16k, 2048},   {runtime::SaveType::Sram, 32768},
+        {runtime::SaveType::Flashram, 131072},  {runtime::SaveType::AllowAll, 131072},
+        {static_cast<runtime::SaveType>(9), 0},
     };
     for (auto [type, size] : sizes) EXPECT_EQ(runtime::save_buffer_size(type), size);
 }
@@ -164,7 +165,8 @@ TEST_F(SaveSystem, AWriteKeepsThePreviousFileAsBackup) {
 }
 
 TEST_F(SaveSystem, AnInterruptedWriteLeavesThePreviousSaveAndIsReported) {
-    for (runtime::SafeWriteStep step : {runtime::SafeWriteStep::AfterTemporaryWrite, runtime::SafeWriteStep::AfterBackup}) {
+    for (runtime::SafeWriteStep step :
+         {runtime::SafeWriteStep::AfterTemporaryWrite, runtime::SafeWriteStep::AfterBackup}) {
         SCOPED_TRACE(static_cast<int>(step));
         std::filesystem::remove_all(folder_ / "saves");
         g_errors.clear();

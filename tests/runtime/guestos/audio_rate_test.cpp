@@ -63,14 +63,11 @@ TEST_F(AudioRate, BuffersAreHandedOverAsWholeSamples) {
         std::size_t samples;  // 0: nothing handed over
     };
     const Case cases[] = {
-        {kBuffer, 0x2E0, 0x170},
-        {kBuffer, 3, 1},
-        {kBuffer, 1, 0},
-        {kBuffer, 0, 0},
-        {0xA0300000, 4, 2},          // the uncached view of the same buffer
-        {0x807FFFF0, 0x20, 0},       // runs past the end of RAM
-        {0x00300000, 4, 0},          // not a guest address
-        {0x80300000, 0xFFFFFFFE, 0}, // size beyond RAM
+        {kBuffer, 0x2E0, 0x170},     {kBuffer, 3, 1}, {kBuffer, 1, 0}, {kBuffer, 0, 0},
+        {0xA0300000, 4, 2},           // the uncached view of the same buffer
+        {0x807FFFF0, 0x20, 0},        // runs past the end of RAM
+        {0x00300000, 4, 0},           // not a guest address
+        {0x80300000, 0xFFFFFFFE, 0},  // size beyond RAM
     };
     for (const Case& c : cases) {
         g_audio.sample_counts.clear();

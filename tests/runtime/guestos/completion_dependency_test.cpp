@@ -28,7 +28,7 @@ TEST(ThreadAddress, OnlyAlignedAddressesOfTheConsolesRamAreValid) {
         std::uint32_t address;
         bool valid;
     };
-    const Row rows[] = {{0x80000000u, true},  {0x807FFFD0u, true},  {0xA0100000u, true}, {0x807FFFD4u, false},
+    const Row rows[] = {{0x80000000u, true},  {0x807FFFD0u, true},  {0xA0100000u, true},  {0x807FFFD4u, false},
                         {0x80100002u, false}, {0x00100000u, false}, {0xC0100000u, false}, {0x0u, false}};
     for (const Row& row : rows) EXPECT_EQ(is_valid_thread_address(row.address), row.valid) << std::hex << row.address;
 }

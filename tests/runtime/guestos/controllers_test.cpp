@@ -129,9 +129,9 @@ TEST_F(Controllers, StickPositionsMapOntoTheOctagonalGate) {
         int stick_y;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 0, 0},     {1.0f, 0.0f, 82, 0},   {-1.0f, 0.0f, -82, 0}, {0.0f, 1.0f, 0, 82},
-        {0.0f, -1.0f, 0, -82},  {1.0f, 1.0f, 69, 69},  {-1.0f, -1.0f, -69, -69}, {0.5f, 0.0f, 41, 0},
-        {2.0f, 0.0f, 82, 0},    // beyond full deflection is clamped to the gate
+        {0.0f, 0.0f, 0, 0},    {1.0f, 0.0f, 82, 0},  {-1.0f, 0.0f, -82, 0},    {0.0f, 1.0f, 0, 82},
+        {0.0f, -1.0f, 0, -82}, {1.0f, 1.0f, 69, 69}, {-1.0f, -1.0f, -69, -69}, {0.5f, 0.0f, 41, 0},
+        {2.0f, 0.0f, 82, 0},  // beyond full deflection is clamped to the gate
     };
     for (const Case& c : cases) {
         guestos::StickPosition stick = guestos::map_stick_to_gate(c.x, c.y);

@@ -162,8 +162,10 @@ TEST_F(EventTable, EachEventPostsItsOwnQueueAndMessage) {
         std::uint32_t event;
         void (*post)();
     };
-    const Row rows[] = {{kEventSp, post_sp_message}, {kEventSi, post_si_message},
-                        {kEventAi, post_ai_message}, {kEventDp, post_dp_message}};
+    const Row rows[] = {{kEventSp, post_sp_message},
+                        {kEventSi, post_si_message},
+                        {kEventAi, post_ai_message},
+                        {kEventDp, post_dp_message}};
     for (int i = 0; i < 4; ++i) set_event_message(rows[i].event, queue(i), 100 + static_cast<std::uint32_t>(i));
     for (const Row& row : rows) row.post();
     deliver_pending_messages(rdram());

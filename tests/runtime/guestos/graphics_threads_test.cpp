@@ -225,14 +225,18 @@ TEST_F(GraphicsThreads, ARendererThatIsNotReadyFailsTheStartWithItsMessage) {
         const char* message;  // null: nothing shown
     };
     const Case cases[] = {
-        {1, "An error has been encountered on startup: Failed to load dynamic libraries. Make sure the DLLs are next "
-            "to the runtime executable."},
-        {2, "An error has been encountered on startup: Vulkan is not supported on this platform. Please select a "
-            "different graphics API."},
-        {3, "An error has been encountered on startup: Unable to initialize Vulkan.\nPlease make sure your GPU "
-            "drivers and your OS are up to date."},
-        {4, "An error has been encountered on startup: Unable to find compatible graphics device.\nPlease make sure "
-            "your GPU drivers and your OS are up to date."},
+        {1,
+         "An error has been encountered on startup: Failed to load dynamic libraries. Make sure the DLLs are next "
+         "to the runtime executable."},
+        {2,
+         "An error has been encountered on startup: Vulkan is not supported on this platform. Please select a "
+         "different graphics API."},
+        {3,
+         "An error has been encountered on startup: Unable to initialize Vulkan.\nPlease make sure your GPU "
+         "drivers and your OS are up to date."},
+        {4,
+         "An error has been encountered on startup: Unable to find compatible graphics device.\nPlease make sure "
+         "your GPU drivers and your OS are up to date."},
         {9, nullptr},
     };
     for (const Case& c : cases) {

@@ -54,8 +54,10 @@ protected:
     std::string apply(const std::string& operation) {
         std::uint32_t value = operation.size() > 1 ? static_cast<std::uint32_t>(std::stoul(operation.substr(1))) : 0;
         switch (operation[0]) {
-            case 's': return std::to_string(send_message(rdram(), kQueue, value, kMessageNoBlock));
-            case 'j': return std::to_string(jam_message(rdram(), kQueue, value, kMessageNoBlock));
+            case 's':
+                return std::to_string(send_message(rdram(), kQueue, value, kMessageNoBlock));
+            case 'j':
+                return std::to_string(jam_message(rdram(), kQueue, value, kMessageNoBlock));
             default: {
                 if (receive_message(rdram(), kQueue, kOut, kMessageNoBlock) != 0) return "-1";
                 return std::to_string(runtime::mem_u32(rdram(), kOut));

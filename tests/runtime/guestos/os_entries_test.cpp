@@ -50,20 +50,35 @@ guestos::OsServices recording_services() {
         .set_vi_mode = [](const uint8_t*, uint32_t mode) { record("set_vi_mode", mode); },
         .swap_vi_buffer = [](uint32_t framebuffer) { record("swap_vi_buffer", framebuffer); },
         .set_vi_black = [](bool black) { record("set_vi_black", black ? 1u : 0u); },
-        .set_vi_special_features = [](const uint8_t*, uint32_t features) { record("set_vi_special_features", features); },
+        .set_vi_special_features = [](const uint8_t*,
+                                      uint32_t features) { record("set_vi_special_features", features); },
         .set_vi_event = [](uint32_t q, uint32_t m, uint32_t n) { record("set_vi_event", q, m, n); },
-        .get_current_framebuffer = []() -> uint32_t { record("get_current_framebuffer"); return kResult32; },
-        .get_next_framebuffer = []() -> uint32_t { record("get_next_framebuffer"); return kResult32; },
-        .virtual_to_physical = [](uint32_t a) -> uint32_t { record("virtual_to_physical", a); return kResult32; },
-        .get_time = []() -> uint64_t { record("get_time"); return kResult64; },
-        .get_count = []() -> uint64_t { record("get_count"); return kResult64; },
+        .get_current_framebuffer = []() -> uint32_t {
+            record("get_current_framebuffer");
+            return kResult32;
+        },
+        .get_next_framebuffer = []() -> uint32_t {
+            record("get_next_framebuffer");
+            return kResult32;
+        },
+        .virtual_to_physical = [](uint32_t a) -> uint32_t {
+            record("virtual_to_physical", a);
+            return kResult32;
+        },
+        .get_time = []() -> uint64_t {
+            record("get_time");
+            return kResult64;
+        },
+        .get_count = []() -> uint64_t {
+            record("get_count");
+            return kResult64;
+        },
         .set_timer = [](uint8_t*, uint32_t t, uint64_t c, uint64_t i, uint32_t q, uint32_t m) -> int32_t {
             record("set_timer", t, c, i, q, m);
             return static_cast<int32_t>(kResult32);
         },
-        .create_message_queue = [](uint8_t*, uint32_t q, uint32_t msg, int32_t n) {
-            record("create_message_queue", q, msg, u32(n));
-        },
+        .create_message_queue = [](uint8_t*, uint32_t q, uint32_t msg,
+                                   int32_t n) { record("create_message_queue", q, msg, u32(n)); },
         .send_message = [](uint8_t*, uint32_t q, uint32_t m, int32_t f) -> int32_t {
             record("send_message", q, m, u32(f));
             return static_cast<int32_t>(kResult32);
@@ -116,7 +131,10 @@ guestos::OsServices recording_services() {
             record("stop_motor", pak);
             return static_cast<int32_t>(kResult32);
         },
-        .set_audio_frequency = [](uint32_t f) -> uint32_t { record("set_audio_frequency", f); return kResult32; },
+        .set_audio_frequency = [](uint32_t f) -> uint32_t {
+            record("set_audio_frequency", f);
+            return kResult32;
+        },
         .queue_audio_samples = [](uint8_t*, uint32_t buffer, uint32_t bytes) -> int32_t {
             record("queue_audio_samples", buffer, bytes);
             return static_cast<int32_t>(kResult32);
@@ -178,57 +196,136 @@ const EntryCase kEntryCases[] = {
     // Registered at their guest addresses.
     {"osViSetMode", guestos::osViSetMode, {0x80301000}, "set_vi_mode(0x80301000)", {}, {}},
     {"osGetTime", guestos::osGetTime, {}, "get_time()", kHighWord, kLowWordSignExtended},
-    {"osJamMesg", guestos::osJamMesg, {0x80100000, 0xCAFE0001, 1}, "jam_message(0x80100000,0xCAFE0001,0x1)",
-     kSignExtendedResult, {}},
-    {"osViGetCurrentFramebuffer", guestos::osViGetCurrentFramebuffer, {}, "get_current_framebuffer()",
-     kSignExtendedResult, {}},
+    {"osJamMesg",
+     guestos::osJamMesg,
+     {0x80100000, 0xCAFE0001, 1},
+     "jam_message(0x80100000,0xCAFE0001,0x1)",
+     kSignExtendedResult,
+     {}},
+    {"osViGetCurrentFramebuffer",
+     guestos::osViGetCurrentFramebuffer,
+     {},
+     "get_current_framebuffer()",
+     kSignExtendedResult,
+     {}},
     {"osViGetNextFramebuffer", guestos::osViGetNextFramebuffer, {}, "get_next_framebuffer()", kSignExtendedResult, {}},
     {"osSpTaskStartGo", guestos::osSpTaskStartGo, {0x80200040}, "submit_rsp_task(0x80200040)", {}, {}},
     {"osViSetSpecialFeatures", guestos::osViSetSpecialFeatures, {0x42}, "set_vi_special_features(0x42)", {}, {}},
     {"osSetThreadPri", guestos::osSetThreadPri, {0x80150000, 12}, "set_thread_priority(0x80150000,0xC)", {}, {}},
-    {"osContInit", guestos::osContInit, {0x80110000, 0x80110100, 0x80110200}, "init_controllers(0x80110000,0x80110200)",
-     kSignExtendedResult, {}},
-    {"osContStartQuery", guestos::osContStartQuery, {0x80110000}, "start_controller_query(0x80110000)",
-     kSignExtendedResult, {}},
+    {"osContInit",
+     guestos::osContInit,
+     {0x80110000, 0x80110100, 0x80110200},
+     "init_controllers(0x80110000,0x80110200)",
+     kSignExtendedResult,
+     {}},
+    {"osContStartQuery",
+     guestos::osContStartQuery,
+     {0x80110000},
+     "start_controller_query(0x80110000)",
+     kSignExtendedResult,
+     {}},
     {"osContGetQuery", guestos::osContGetQuery, {0x80110200}, "get_controller_status(0x80110200)", {}, {}},
-    {"osContStartReadData", guestos::osContStartReadData, {0x80110000}, "start_controller_read(0x80110000)",
-     kSignExtendedResult, {}},
-    {"osContGetReadData", guestos::osContGetReadData, {0x80110300}, "copy_controller_pads_to_guest(0x80110300)", {}, {}},
-    {"motor_control", guestos::motor_control, {0x80120000, 1}, "set_motor_state(0x80120000,0x1)", kSignExtendedResult, {}},
-    {"osMotorInit", guestos::osMotorInit, {0x80110000, 0x80120000, 3}, "init_motor(0x80110000,0x80120000,0x3)",
-     kSignExtendedResult, {}},
+    {"osContStartReadData",
+     guestos::osContStartReadData,
+     {0x80110000},
+     "start_controller_read(0x80110000)",
+     kSignExtendedResult,
+     {}},
+    {"osContGetReadData",
+     guestos::osContGetReadData,
+     {0x80110300},
+     "copy_controller_pads_to_guest(0x80110300)",
+     {},
+     {}},
+    {"motor_control",
+     guestos::motor_control,
+     {0x80120000, 1},
+     "set_motor_state(0x80120000,0x1)",
+     kSignExtendedResult,
+     {}},
+    {"osMotorInit",
+     guestos::osMotorInit,
+     {0x80110000, 0x80120000, 3},
+     "init_motor(0x80110000,0x80120000,0x3)",
+     kSignExtendedResult,
+     {}},
     {"osMotorStop", guestos::osMotorStop, {0x80120000}, "stop_motor(0x80120000)", kSignExtendedResult, {}},
     {"osAiSetFrequency", guestos::osAiSetFrequency, {22050}, "set_audio_frequency(0x5622)", kSignExtendedResult, {}},
-    {"osGetThreadPri", guestos::osGetThreadPri, {0x80150000}, "get_thread_priority(0x80150000)", kSignExtendedResult, {}},
+    {"osGetThreadPri",
+     guestos::osGetThreadPri,
+     {0x80150000},
+     "get_thread_priority(0x80150000)",
+     kSignExtendedResult,
+     {}},
     {"osGetCount", guestos::osGetCount, {}, "get_count()", kLowWordSignExtended, {}},
-    {"osVirtualToPhysical", guestos::osVirtualToPhysical, {0x80123456}, "virtual_to_physical(0x80123456)",
-     kSignExtendedResult, {}},
-    {"osSetTimer", guestos::osSetTimer,
+    {"osVirtualToPhysical",
+     guestos::osVirtualToPhysical,
+     {0x80123456},
+     "virtual_to_physical(0x80123456)",
+     kSignExtendedResult,
+     {}},
+    {"osSetTimer",
+     guestos::osSetTimer,
      {0x80130000, 0xDEADBEEF, 0x00000001, 0x23456789, 0x0000000A, 0xBCDEF012, 0x80100000, 0xCAFE0002},
-     "set_timer(0x80130000,0x123456789,0xABCDEF012,0x80100000,0xCAFE0002)", kSignExtendedResult, {}},
+     "set_timer(0x80130000,0x123456789,0xABCDEF012,0x80100000,0xCAFE0002)",
+     kSignExtendedResult,
+     {}},
     {"osDestroyThread", guestos::osDestroyThread, {0x80150000}, "destroy_guest_thread(0x80150000)", {}, {}},
     // Reached through the port's hooks.
-    {"osCreateMesgQueue", guestos::osCreateMesgQueue, {0x80100000, 0x80100018, 8},
-     "create_message_queue(0x80100000,0x80100018,0x8)", {}, {}},
+    {"osCreateMesgQueue",
+     guestos::osCreateMesgQueue,
+     {0x80100000, 0x80100018, 8},
+     "create_message_queue(0x80100000,0x80100018,0x8)",
+     {},
+     {}},
     {"osViBlack", guestos::osViBlack, {0x100}, "set_vi_black(0x1)", {}, {}},
     {"osViBlack off", guestos::osViBlack, {0}, "set_vi_black(0x0)", {}, {}},
-    {"osSetEventMesg", guestos::osSetEventMesg, {4, 0x80100000, 0xCAFE0003},
-     "set_event_message(0x4,0x80100000,0xCAFE0003)", {}, {}},
-    {"osViSetEvent", guestos::osViSetEvent, {0x80100000, 0xCAFE0004, 2}, "set_vi_event(0x80100000,0xCAFE0004,0x2)", {}, {}},
-    {"osCreateThread", guestos::osCreateThread, {0x80150000, 7, 0x80001234, 0xABCD, 0x80160000, 5},
-     "create_guest_thread(0x80150000,0x7,0x80001234,0xABCD,0x80160000,0x5)", {}, {}},
+    {"osSetEventMesg",
+     guestos::osSetEventMesg,
+     {4, 0x80100000, 0xCAFE0003},
+     "set_event_message(0x4,0x80100000,0xCAFE0003)",
+     {},
+     {}},
+    {"osViSetEvent",
+     guestos::osViSetEvent,
+     {0x80100000, 0xCAFE0004, 2},
+     "set_vi_event(0x80100000,0xCAFE0004,0x2)",
+     {},
+     {}},
+    {"osCreateThread",
+     guestos::osCreateThread,
+     {0x80150000, 7, 0x80001234, 0xABCD, 0x80160000, 5},
+     "create_guest_thread(0x80150000,0x7,0x80001234,0xABCD,0x80160000,0x5)",
+     {},
+     {}},
     {"osStartThread", guestos::osStartThread, {0x80150000}, "start_guest_thread(0x80150000)", {}, {}},
-    {"osRecvMesg", guestos::osRecvMesg, {0x80100000, 0x80100400, 1}, "receive_message(0x80100000,0x80100400,0x1)",
-     kSignExtendedResult, {}},
-    {"osSendMesg", guestos::osSendMesg, {0x80100000, 0xCAFE0005, 0}, "send_message(0x80100000,0xCAFE0005,0x0)",
-     kSignExtendedResult, {}},
+    {"osRecvMesg",
+     guestos::osRecvMesg,
+     {0x80100000, 0x80100400, 1},
+     "receive_message(0x80100000,0x80100400,0x1)",
+     kSignExtendedResult,
+     {}},
+    {"osSendMesg",
+     guestos::osSendMesg,
+     {0x80100000, 0xCAFE0005, 0},
+     "send_message(0x80100000,0xCAFE0005,0x0)",
+     kSignExtendedResult,
+     {}},
     {"osViSwapBuffer", guestos::osViSwapBuffer, {0x80400000}, "swap_vi_buffer(0x80400000)", {}, {}},
     {"osPiReadIo", guestos::osPiReadIo, {0x1000, 0x80100500}, "pi_read_io(0x1000,0x80100500)", kSignExtendedResult, {}},
-    {"osPiStartDma", guestos::osPiStartDma, {0x80100600, 1, 0, 0x10001000, 0x80200000, 0x4000, 0x80100000},
-     "pi_start_dma(0x0,0x10001000,0x80200000,0x4000,0x80100000)", kSignExtendedResult, {}},
+    {"osPiStartDma",
+     guestos::osPiStartDma,
+     {0x80100600, 1, 0, 0x10001000, 0x80200000, 0x4000, 0x80100000},
+     "pi_start_dma(0x0,0x10001000,0x80200000,0x4000,0x80100000)",
+     kSignExtendedResult,
+     {}},
     {"osStopThread", guestos::osStopThread, {0x80150000}, "stop_guest_thread(0x80150000)", {}, {}},
-    {"osAiSetNextBuffer", guestos::osAiSetNextBuffer, {0x80300000, 0x2E0}, "queue_audio_samples(0x80300000,0x2E0)",
-     kSignExtendedResult, {}},
+    {"osAiSetNextBuffer",
+     guestos::osAiSetNextBuffer,
+     {0x80300000, 0x2E0},
+     "queue_audio_samples(0x80300000,0x2E0)",
+     kSignExtendedResult,
+     {}},
     {"osYieldThread", guestos::osYieldThread, {}, "yield_thread()", {}, {}},
 };
 
@@ -254,8 +351,10 @@ TEST_F(OsEntries, ContInitWritesThePatternOfPresentControllersToTheByteAtA1) {
 TEST_F(OsEntries, EveryEntryOfTheCaseTableIsCovered) {
     std::set<RecompiledFunction> tested;
     for (const EntryCase& c : kEntryCases) tested.insert(c.entry);
-    for (const game::GuestFunctionRow& row : guestos::os_entry_rows()) EXPECT_TRUE(tested.count(row.function)) << std::hex << row.vram;
-    for (const guestos::HookedOsEntry& hooked : guestos::hooked_os_entries()) EXPECT_TRUE(tested.count(hooked.entry)) << hooked.name;
+    for (const game::GuestFunctionRow& row : guestos::os_entry_rows())
+        EXPECT_TRUE(tested.count(row.function)) << std::hex << row.vram;
+    for (const guestos::HookedOsEntry& hooked : guestos::hooked_os_entries())
+        EXPECT_TRUE(tested.count(hooked.entry)) << hooked.name;
 }
 
 TEST(OsEntryTable, RegistersTheTwentyThreeRoutinesAtTheirGuestAddresses) {
@@ -264,17 +363,28 @@ TEST(OsEntryTable, RegistersTheTwentyThreeRoutinesAtTheirGuestAddresses) {
         RecompiledFunction entry;
     };
     const Row expected[] = {
-        {0x80006D40, guestos::osViSetMode},     {0x800073B0, guestos::osGetTime},
-        {0x80007440, guestos::osJamMesg},       {0x80007790, guestos::osViGetCurrentFramebuffer},
-        {0x800077D0, guestos::osViGetNextFramebuffer}, {0x80007AB4, guestos::osSpTaskStartGo},
-        {0x80007D20, guestos::osViSetSpecialFeatures}, {0x80008380, guestos::osSetThreadPri},
-        {0x80009450, guestos::osContInit},      {0x80009730, guestos::osContStartQuery},
-        {0x800097AC, guestos::osContGetQuery},  {0x800097D0, guestos::osContStartReadData},
-        {0x80009854, guestos::osContGetReadData}, {0x80009F20, guestos::motor_control},
-        {0x8000A088, guestos::motor_control},   {0x8000A194, guestos::osMotorInit},
-        {0x8000A2F0, guestos::osMotorStop},     {0x8000BF00, guestos::osAiSetFrequency},
-        {0x8000C490, guestos::osGetThreadPri},  {0x8000C970, guestos::osGetCount},
-        {0x8000D5C0, guestos::osVirtualToPhysical}, {0x8000E3D0, guestos::osSetTimer},
+        {0x80006D40, guestos::osViSetMode},
+        {0x800073B0, guestos::osGetTime},
+        {0x80007440, guestos::osJamMesg},
+        {0x80007790, guestos::osViGetCurrentFramebuffer},
+        {0x800077D0, guestos::osViGetNextFramebuffer},
+        {0x80007AB4, guestos::osSpTaskStartGo},
+        {0x80007D20, guestos::osViSetSpecialFeatures},
+        {0x80008380, guestos::osSetThreadPri},
+        {0x80009450, guestos::osContInit},
+        {0x80009730, guestos::osContStartQuery},
+        {0x800097AC, guestos::osContGetQuery},
+        {0x800097D0, guestos::osContStartReadData},
+        {0x80009854, guestos::osContGetReadData},
+        {0x80009F20, guestos::motor_control},
+        {0x8000A088, guestos::motor_control},
+        {0x8000A194, guestos::osMotorInit},
+        {0x8000A2F0, guestos::osMotorStop},
+        {0x8000BF00, guestos::osAiSetFrequency},
+        {0x8000C490, guestos::osGetThreadPri},
+        {0x8000C970, guestos::osGetCount},
+        {0x8000D5C0, guestos::osVirtualToPhysical},
+        {0x8000E3D0, guestos::osSetTimer},
         {0x8000FBA0, guestos::osDestroyThread},
     };
     test_support::GuestMachine machine;

@@ -15,11 +15,11 @@ TEST(RuntimeClock, CountsRunAt46875PerMillisecondFromWholeMicroseconds) {
     };
     const Case cases[] = {
         {0, 0},
-        {999, 0},                 // below a microsecond
-        {1000, 46},               // 46.875 truncated
-        {8000, 375},              // 8 us is a whole number of counts
-        {1000000, 46875},         // one millisecond
-        {1000000000, 46875000},   // one second
+        {999, 0},                // below a microsecond
+        {1000, 46},              // 46.875 truncated
+        {8000, 375},             // 8 us is a whole number of counts
+        {1000000, 46875},        // one millisecond
+        {1000000000, 46875000},  // one second
         {3600000000000ull, 168750000000ull},
     };
     for (const Case& c : cases) EXPECT_EQ(guestos::counts_from_nanoseconds(c.nanoseconds), c.counts) << c.nanoseconds;

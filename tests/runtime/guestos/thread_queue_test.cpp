@@ -32,7 +32,8 @@ protected:
 
     std::vector<std::uint32_t> order() {
         std::vector<std::uint32_t> out;
-        for (std::uint32_t t = thread_queue_peek(rdram(), list()); t != 0; t = thread_next(rdram(), t)) out.push_back(t);
+        for (std::uint32_t t = thread_queue_peek(rdram(), list()); t != 0; t = thread_next(rdram(), t))
+            out.push_back(t);
         return out;
     }
 

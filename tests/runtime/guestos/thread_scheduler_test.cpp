@@ -46,7 +46,10 @@ const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> table = {
         {"StartingAHigherPriorityPreemptsAtOnce",
          [](Scene& s) {
-             std::uint32_t b = s.thread(2, 10, [&s](std::uint8_t* r) { s.rec("B runs"); s.park(r); });
+             std::uint32_t b = s.thread(2, 10, [&s](std::uint8_t* r) {
+                 s.rec("B runs");
+                 s.park(r);
+             });
              return std::vector{s.thread(1, 5, [&s, b](std::uint8_t* r) {
                  s.rec("A starts B");
                  start_guest_thread(r, b);
@@ -57,7 +60,10 @@ const std::vector<Scenario>& scenarios() {
          {"A starts B", "B runs", "A continues"}},
         {"StartingAnEqualPriorityWaitsUntilTheStarterBlocks",
          [](Scene& s) {
-             std::uint32_t b = s.thread(2, 5, [&s](std::uint8_t* r) { s.rec("B runs"); s.finish_and_park(r); });
+             std::uint32_t b = s.thread(2, 5, [&s](std::uint8_t* r) {
+                 s.rec("B runs");
+                 s.finish_and_park(r);
+             });
              return std::vector{s.thread(1, 5, [&s, b](std::uint8_t* r) {
                  start_guest_thread(r, b);
                  s.rec("A continues");
@@ -67,8 +73,14 @@ const std::vector<Scenario>& scenarios() {
          {"A continues", "B runs"}},
         {"PreemptedThreadResumesBeforeItsEquals",
          [](Scene& s) {
-             std::uint32_t b = s.thread(2, 10, [&s](std::uint8_t* r) { s.rec("B runs"); s.park(r); });
-             std::uint32_t c = s.thread(3, 5, [&s](std::uint8_t* r) { s.rec("C runs"); s.finish_and_park(r); });
+             std::uint32_t b = s.thread(2, 10, [&s](std::uint8_t* r) {
+                 s.rec("B runs");
+                 s.park(r);
+             });
+             std::uint32_t c = s.thread(3, 5, [&s](std::uint8_t* r) {
+                 s.rec("C runs");
+                 s.finish_and_park(r);
+             });
              return std::vector{s.thread(1, 5, [&s, b, c](std::uint8_t* r) {
                  start_guest_thread(r, c);
                  start_guest_thread(r, b);
@@ -80,12 +92,18 @@ const std::vector<Scenario>& scenarios() {
         {"TwoEqualThreadsThatYieldAlternate",
          [](Scene& s) {
              std::uint32_t b = s.thread(2, 5, [&s](std::uint8_t* r) {
-                 for (int i = 0; i < 2; ++i) { s.rec("B" + std::to_string(i)); yield_thread(r); }
+                 for (int i = 0; i < 2; ++i) {
+                     s.rec("B" + std::to_string(i));
+                     yield_thread(r);
+                 }
                  s.park(r);
              });
              return std::vector{s.thread(1, 5, [&s, b](std::uint8_t* r) {
                  start_guest_thread(r, b);
-                 for (int i = 0; i < 2; ++i) { s.rec("A" + std::to_string(i)); yield_thread(r); }
+                 for (int i = 0; i < 2; ++i) {
+                     s.rec("A" + std::to_string(i));
+                     yield_thread(r);
+                 }
                  s.finish_and_park(r);
              })};
          },
@@ -94,7 +112,10 @@ const std::vector<Scenario>& scenarios() {
          [](Scene& s) {
              auto yielder = [&s](std::string name) {
                  return [&s, name](std::uint8_t* r) {
-                     for (int i = 0; i < 2; ++i) { s.rec(name + std::to_string(i)); yield_thread(r); }
+                     for (int i = 0; i < 2; ++i) {
+                         s.rec(name + std::to_string(i));
+                         yield_thread(r);
+                     }
                      s.park(r);
                  };
              };
@@ -103,7 +124,10 @@ const std::vector<Scenario>& scenarios() {
              return std::vector{s.thread(1, 5, [&s, b, c](std::uint8_t* r) {
                  start_guest_thread(r, b);
                  start_guest_thread(r, c);
-                 for (int i = 0; i < 2; ++i) { s.rec("A" + std::to_string(i)); yield_thread(r); }
+                 for (int i = 0; i < 2; ++i) {
+                     s.rec("A" + std::to_string(i));
+                     yield_thread(r);
+                 }
                  s.finish_and_park(r);
              })};
          },
@@ -111,7 +135,10 @@ const std::vector<Scenario>& scenarios() {
          {"A0", "C0", "B0", "A1", "C1", "B1"}},
         {"YieldingToALowerPriorityReturnsAtOnce",
          [](Scene& s) {
-             std::uint32_t low = s.thread(2, 3, [&s](std::uint8_t* r) { s.rec("L runs"); s.finish_and_park(r); });
+             std::uint32_t low = s.thread(2, 3, [&s](std::uint8_t* r) {
+                 s.rec("L runs");
+                 s.finish_and_park(r);
+             });
              return std::vector{s.thread(1, 5, [&s, low](std::uint8_t* r) {
                  start_guest_thread(r, low);
                  yield_thread(r);
@@ -139,8 +166,14 @@ const std::vector<Scenario>& scenarios() {
          {"S stops", "A starts S again", "S restarted", "A done"}},
         {"StoppingAnotherThreadTakesItOffTheRunQueue",
          [](Scene& s) {
-             std::uint32_t b = s.thread(2, 4, [&s](std::uint8_t* r) { s.rec("B runs"); s.park(r); });
-             std::uint32_t f = s.thread(3, 1, [&s](std::uint8_t* r) { s.rec("F runs"); s.finish_and_park(r); });
+             std::uint32_t b = s.thread(2, 4, [&s](std::uint8_t* r) {
+                 s.rec("B runs");
+                 s.park(r);
+             });
+             std::uint32_t f = s.thread(3, 1, [&s](std::uint8_t* r) {
+                 s.rec("F runs");
+                 s.finish_and_park(r);
+             });
              return std::vector{s.thread(1, 5, [&s, b, f](std::uint8_t* r) {
                  start_guest_thread(r, b);
                  start_guest_thread(r, f);
@@ -152,7 +185,10 @@ const std::vector<Scenario>& scenarios() {
          {"A stopped B", "F runs"}},
         {"RaisingAnotherThreadAboveTheCallerPreempts",
          [](Scene& s) {
-             std::uint32_t b = s.thread(2, 3, [&s](std::uint8_t* r) { s.rec("B runs"); s.park(r); });
+             std::uint32_t b = s.thread(2, 3, [&s](std::uint8_t* r) {
+                 s.rec("B runs");
+                 s.park(r);
+             });
              return std::vector{s.thread(1, 5, [&s, b](std::uint8_t* r) {
                  start_guest_thread(r, b);
                  s.rec("A raises B");
@@ -164,7 +200,10 @@ const std::vector<Scenario>& scenarios() {
          {"A raises B", "B runs", "A continues"}},
         {"LoweringOwnPriorityGivesWay",
          [](Scene& s) {
-             std::uint32_t b = s.thread(2, 4, [&s](std::uint8_t* r) { s.rec("B runs"); s.park(r); });
+             std::uint32_t b = s.thread(2, 4, [&s](std::uint8_t* r) {
+                 s.rec("B runs");
+                 s.park(r);
+             });
              return std::vector{s.thread(1, 5, [&s, b](std::uint8_t* r) {
                  start_guest_thread(r, b);
                  set_thread_priority(r, 0, 2);
@@ -175,7 +214,10 @@ const std::vector<Scenario>& scenarios() {
          {"B runs", "A continues at 2"}},
         {"DestroyingItselfUnwindsTheCallerAndRunsTheNextThread",
          [](Scene& s) {
-             std::uint32_t b = s.thread(2, 3, [&s](std::uint8_t* r) { s.rec("B runs"); s.finish_and_park(r); });
+             std::uint32_t b = s.thread(2, 3, [&s](std::uint8_t* r) {
+                 s.rec("B runs");
+                 s.finish_and_park(r);
+             });
              return std::vector{s.thread(1, 5, [&s, b](std::uint8_t* r) {
                  start_guest_thread(r, b);
                  s.rec("A destroys itself");
@@ -325,8 +367,7 @@ TEST(ThreadShutdown, EveryParkedGuestThreadUnwindsAndIsJoinedBeforeJoinReturns) 
         UnwindWitness w{s, "main"};
         // Keeps the processor, so the lower thread stays on the run queue, until the exit
         // makes the receive unwind.
-        while (receive_message(r, empty, 0, kMessageNoBlock) == -1) {
-        }
+        while (receive_message(r, empty, 0, kMessageNoBlock) == -1) {}
     });
     ASSERT_TRUE(s.runner.run({a}));
 

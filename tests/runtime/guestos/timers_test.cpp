@@ -15,7 +15,7 @@ namespace {
 using event_test::ManualClock;
 using event_test::take_delivered_messages;
 
-constexpr std::uint64_t kMillisecond = 1000000;      // ns
+constexpr std::uint64_t kMillisecond = 1000000;  // ns
 constexpr std::uint64_t kCountsPerMs = 46875;
 constexpr std::uint32_t kQueue = 0x80100000;
 constexpr std::uint32_t kTimerA = 0x80120000;
@@ -42,8 +42,7 @@ protected:
     std::vector<std::uint32_t> run_for_milliseconds(int milliseconds) {
         for (int i = 0; i < milliseconds; ++i) {
             clock_.advance(kMillisecond);
-            while (schedule_.fire_earliest_if_due()) {
-            }
+            while (schedule_.fire_earliest_if_due()) {}
         }
         return take_delivered_messages(rdram(), kQueue);
     }

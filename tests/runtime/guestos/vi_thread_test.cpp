@@ -62,10 +62,10 @@ protected:
     event_test::ManualClock clock_;
     bool game_started_ = false;
     std::vector<guestos::GfxAction> actions_;
-    guestos::ViRetraceLoop loop_{machine_.rdram(), clock_,
-                                 guestos::ViRetraceLoop::Seams{[this] { return game_started_; },
-                                                               [this](const guestos::GfxAction& a) { actions_.push_back(a); },
-                                                               nullptr}};
+    guestos::ViRetraceLoop loop_{
+        machine_.rdram(), clock_,
+        guestos::ViRetraceLoop::Seams{[this] { return game_started_; },
+                                      [this](const guestos::GfxAction& a) { actions_.push_back(a); }, nullptr}};
 };
 
 TEST_F(ViRetraces, RetraceMessagesArriveEveryRetraceCountRetraces) {
@@ -78,8 +78,9 @@ TEST_F(ViRetraces, RetraceMessagesArriveEveryRetraceCountRetraces) {
     const Case cases[] = {{1, 12, 12}, {2, 12, 6}, {3, 12, 4}, {0, 12, 1}};
     for (const Case& c : cases) {
         guestos::reset_video_interface();
-        guestos::ViRetraceLoop loop(rdram(), clock_,
-                                    guestos::ViRetraceLoop::Seams{[] { return true; }, [](const guestos::GfxAction&) {}, nullptr});
+        guestos::ViRetraceLoop loop(
+            rdram(), clock_,
+            guestos::ViRetraceLoop::Seams{[] { return true; }, [](const guestos::GfxAction&) {}, nullptr});
         guestos::set_vi_mode(rdram(), kMode);
         guestos::set_vi_event(kViQueue, kViMessage, c.retrace_count);
         for (int i = 0; i < c.retraces; ++i) loop.run_retrace();
@@ -98,8 +99,9 @@ TEST_F(ViRetraces, RetracesBeforeTheGameRegistersItsMessageLeaveTheCountdownAlon
     const Case cases[] = {{1, 6, 6}, {2, 6, 3}, {0, 6, 1}};
     for (const Case& c : cases) {
         guestos::reset_video_interface();
-        guestos::ViRetraceLoop loop(rdram(), clock_,
-                                    guestos::ViRetraceLoop::Seams{[] { return true; }, [](const guestos::GfxAction&) {}, nullptr});
+        guestos::ViRetraceLoop loop(
+            rdram(), clock_,
+            guestos::ViRetraceLoop::Seams{[] { return true; }, [](const guestos::GfxAction&) {}, nullptr});
         guestos::set_vi_mode(rdram(), kMode);
         for (int i = 0; i < 5; ++i) loop.run_retrace();
         guestos::set_vi_event(kViQueue, kViMessage, c.retrace_count);

@@ -115,11 +115,13 @@ TEST(RomImage, RefusedFilesGiveTheirSentence) {
         {"device", "/dev/null", kWrongSize},
         {"one byte short", write_rom(folder, "short.z64", Bytes(synthetic_rom().begin(), synthetic_rom().end() - 1)),
          kWrongSize},
-        {"one byte long", [&] {
+        {"one byte long",
+         [&] {
              Bytes longer = synthetic_rom();
              longer.push_back(0);
              return write_rom(folder, "long.z64", longer);
-         }(), kWrongSize},
+         }(),
+         kWrongSize},
         {"modified byte", write_rom(folder, "modified.z64", modified), kUnsupported},
         {"unknown first word", write_rom(folder, "unknown.bin", unknown_order), kUnsupported},
     };
@@ -147,7 +149,8 @@ TEST(RomImage, VerifyRefusesAWrongSizeBeforeHashing) {
 TEST(RomImage, DigestComparisonIsExact) {
     Bytes bytes = synthetic_rom();
     std::string upper = synthetic_rom_sha1();
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return static_cast<char>(std::toupper(c)); });
     EXPECT_EQ(failure_of([&] { verify_rom_image(bytes, upper); }), kUnsupported);
     EXPECT_EQ(failure_of([&] { verify_rom_image(bytes, synthetic_rom_sha1() + "0"); }), kUnsupported);
 }

@@ -37,7 +37,8 @@ TEST(ReadFileCapped, AnEmptyFileIsAnEmptyArray) {
 
 TEST(ReadFileCapped, MissingFilesAndFoldersAreUnreadable) {
     test_support::ScratchFolder folder;
-    EXPECT_EQ(failure_of([&] { read_file_capped(folder / "absent", 10); }), "A required file is missing or unreadable.");
+    EXPECT_EQ(failure_of([&] { read_file_capped(folder / "absent", 10); }),
+              "A required file is missing or unreadable.");
     EXPECT_EQ(failure_of([&] { read_file_capped(folder.path(), 10); }), "A required file is missing or unreadable.");
 }
 

@@ -46,7 +46,9 @@ void require_save_memory_access() {
 void read_from_cartridge(std::uint8_t* rdram, std::uint32_t dram_address, std::uint32_t cart_address,
                          std::uint32_t size) {
     switch (domain_of(cart_address)) {
-        case CartDomain::Rom: copy_rom_to_rdram(rdram, dram_address, cart_address, size); break;
+        case CartDomain::Rom:
+            copy_rom_to_rdram(rdram, dram_address, cart_address, size);
+            break;
         case CartDomain::Save:
             require_save_memory_access();
             read_save_memory(rdram, dram_address, cart_address - kCartSaveBase, size);
@@ -60,7 +62,8 @@ void read_from_cartridge(std::uint8_t* rdram, std::uint32_t dram_address, std::u
 void write_to_cartridge(std::uint8_t* rdram, std::uint32_t dram_address, std::uint32_t cart_address,
                         std::uint32_t size) {
     switch (domain_of(cart_address)) {
-        case CartDomain::Rom: throw std::runtime_error("ROM DMA write unimplemented");
+        case CartDomain::Rom:
+            throw std::runtime_error("ROM DMA write unimplemented");
         case CartDomain::Save:
             require_save_memory_access();
             write_save_memory(rdram, dram_address, cart_address - kCartSaveBase, size);

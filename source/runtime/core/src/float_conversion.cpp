@@ -11,10 +11,14 @@ thread_local GuestRoundingMode t_rounding_mode = GuestRoundingMode::Nearest;
 
 int host_rounding(GuestRoundingMode mode) {
     switch (mode) {
-        case GuestRoundingMode::TowardZero: return FE_TOWARDZERO;
-        case GuestRoundingMode::TowardPlus: return FE_UPWARD;
-        case GuestRoundingMode::TowardMinus: return FE_DOWNWARD;
-        case GuestRoundingMode::Nearest: break;
+        case GuestRoundingMode::TowardZero:
+            return FE_TOWARDZERO;
+        case GuestRoundingMode::TowardPlus:
+            return FE_UPWARD;
+        case GuestRoundingMode::TowardMinus:
+            return FE_DOWNWARD;
+        case GuestRoundingMode::Nearest:
+            break;
     }
     return FE_TONEAREST;
 }
@@ -38,10 +42,14 @@ GuestRoundingMode guest_rounding_mode() { return t_rounding_mode; }
 
 double round_in_mode(double value, GuestRoundingMode mode) {
     switch (mode) {
-        case GuestRoundingMode::TowardZero: return std::trunc(value);
-        case GuestRoundingMode::TowardPlus: return std::ceil(value);
-        case GuestRoundingMode::TowardMinus: return std::floor(value);
-        case GuestRoundingMode::Nearest: break;
+        case GuestRoundingMode::TowardZero:
+            return std::trunc(value);
+        case GuestRoundingMode::TowardPlus:
+            return std::ceil(value);
+        case GuestRoundingMode::TowardMinus:
+            return std::floor(value);
+        case GuestRoundingMode::Nearest:
+            break;
     }
     return round_to_nearest_even(value);
 }

@@ -12,7 +12,7 @@ namespace runtime {
 
 // The FCSR rounding-mode field (bits 0-1).
 enum class GuestRoundingMode : std::uint32_t {
-    Nearest = 0,     // to nearest, ties to even
+    Nearest = 0,  // to nearest, ties to even
     TowardZero = 1,
     TowardPlus = 2,
     TowardMinus = 3,

@@ -56,8 +56,9 @@ void init_section_lookup() {
     s.sections_by_rom.clear();
     s.section_load_addresses.assign(s.total_section_count, 0);
     s.sorted_rows.assign(s.registered, s.registered + s.code_section_count);
-    std::stable_sort(s.sorted_rows.begin(), s.sorted_rows.end(),
-                     [](const RecompiledSection& a, const RecompiledSection& b) { return a.rom_offset < b.rom_offset; });
+    std::stable_sort(
+        s.sorted_rows.begin(), s.sorted_rows.end(),
+        [](const RecompiledSection& a, const RecompiledSection& b) { return a.rom_offset < b.rom_offset; });
     for (std::size_t i = 0; i < s.sorted_rows.size(); ++i) {
         const RecompiledSection& row = s.sorted_rows[i];
         if (row.index < s.section_load_addresses.size()) {
@@ -91,7 +92,8 @@ void register_overlays_in_rom_range(std::uint32_t rom_offset, std::uint32_t load
         return std::uint64_t{row.rom_offset} + row.size <= range_end;
     });
     for (auto it = first; it < last; ++it) {
-        register_section_at(static_cast<std::uint64_t>(it - rows.begin()), load_address + (it->rom_offset - rom_offset));
+        register_section_at(static_cast<std::uint64_t>(it - rows.begin()),
+                            load_address + (it->rom_offset - rom_offset));
     }
 }
 

@@ -55,8 +55,8 @@ std::optional<std::uint32_t> load_mods(std::uint8_t* rdram, const GameRegistrati
     std::vector<mods::ModLoadErrorDetails> failures;
     {
         std::lock_guard lock(mods::mod_registry_mutex());
-        failures = mods::mod_registry().load_enabled_mods(game, get_pending_game_mode(), rdram, kModCodeAddress,
-                                                          bytes_used);
+        failures =
+            mods::mod_registry().load_enabled_mods(game, get_pending_game_mode(), rdram, kModCodeAddress, bytes_used);
     }
     if (!failures.empty()) {
         show_error_message(describe_mod_load_failures(failures));

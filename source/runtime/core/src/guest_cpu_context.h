@@ -24,15 +24,41 @@ using RecompiledFunction = void (*)(std::uint8_t* rdram, GuestCpuContext* ctx);
 
 // Register numbers of the o32 convention.
 enum GuestRegister : int {
-    kZero = 0, kAt = 1, kV0 = 2, kV1 = 3, kA0 = 4, kA1 = 5, kA2 = 6, kA3 = 7,
-    kT0 = 8, kT1 = 9, kT2 = 10, kT3 = 11, kT4 = 12, kT5 = 13, kT6 = 14, kT7 = 15,
-    kS0 = 16, kS1 = 17, kS2 = 18, kS3 = 19, kS4 = 20, kS5 = 21, kS6 = 22, kS7 = 23,
-    kT8 = 24, kT9 = 25, kK0 = 26, kK1 = 27, kGp = 28, kSp = 29, kFp = 30, kRa = 31,
+    kZero = 0,
+    kAt = 1,
+    kV0 = 2,
+    kV1 = 3,
+    kA0 = 4,
+    kA1 = 5,
+    kA2 = 6,
+    kA3 = 7,
+    kT0 = 8,
+    kT1 = 9,
+    kT2 = 10,
+    kT3 = 11,
+    kT4 = 12,
+    kT5 = 13,
+    kT6 = 14,
+    kT7 = 15,
+    kS0 = 16,
+    kS1 = 17,
+    kS2 = 18,
+    kS3 = 19,
+    kS4 = 20,
+    kS5 = 21,
+    kS6 = 22,
+    kS7 = 23,
+    kT8 = 24,
+    kT9 = 25,
+    kK0 = 26,
+    kK1 = 27,
+    kGp = 28,
+    kSp = 29,
+    kFp = 30,
+    kRa = 31,
 };
 
-inline std::uint8_t* fr_clear_odd_view(GuestCpuContext& ctx) {
-    return reinterpret_cast<std::uint8_t*>(&ctx.f[0]) + 4;
-}
+inline std::uint8_t* fr_clear_odd_view(GuestCpuContext& ctx) { return reinterpret_cast<std::uint8_t*>(&ctx.f[0]) + 4; }
 inline std::uint8_t* fr_set_odd_view(GuestCpuContext& ctx) { return reinterpret_cast<std::uint8_t*>(&ctx.f[1]); }
 
 // A context as a new guest thread gets it: all zero, odd view at the FR-clear position.

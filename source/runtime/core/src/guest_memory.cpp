@@ -10,7 +10,8 @@ namespace runtime {
 namespace {
 
 std::uint32_t load_big_endian(const std::uint8_t* bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+           bytes[3];
 }
 
 void store_big_endian(std::uint8_t* bytes, std::uint32_t value) {
@@ -66,7 +67,8 @@ void copy_to_guest_zero_padded(std::uint8_t* rdram, std::uint32_t address, std::
 
 void copy_guest_to_guest(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t source, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) {
-        write_u8(rdram, static_cast<std::uint32_t>(destination + i), mem_u8(rdram, static_cast<std::uint32_t>(source + i)));
+        write_u8(rdram, static_cast<std::uint32_t>(destination + i),
+                 mem_u8(rdram, static_cast<std::uint32_t>(source + i)));
     }
 }
 

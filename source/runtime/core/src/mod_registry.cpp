@@ -85,9 +85,9 @@ bool ModRegistry::is_game_id_registered(const std::string& mod_game_id) const {
     return game_ids_.count(mod_game_id) != 0;
 }
 
-std::vector<ModLoadErrorDetails> ModRegistry::load_enabled_mods(const GameRegistration& game, const std::string& game_mode,
-                                                           std::uint8_t* rdram, std::uint32_t load_address,
-                                                           std::uint32_t& bytes_used) {
+std::vector<ModLoadErrorDetails> ModRegistry::load_enabled_mods(const GameRegistration& game,
+                                                                const std::string& game_mode, std::uint8_t* rdram,
+                                                                std::uint32_t load_address, std::uint32_t& bytes_used) {
     (void)game;
     (void)game_mode;
     (void)rdram;

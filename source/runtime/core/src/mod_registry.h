@@ -110,8 +110,8 @@ public:
 
     // Loads the enabled mods of the game into guest memory from `load_address` on.
     std::vector<ModLoadErrorDetails> load_enabled_mods(const GameRegistration& game, const std::string& game_mode,
-                                                  std::uint8_t* rdram, std::uint32_t load_address,
-                                                  std::uint32_t& bytes_used);
+                                                       std::uint8_t* rdram, std::uint32_t load_address,
+                                                       std::uint32_t& bytes_used);
 
     std::optional<ModDetails> get_mod_details_by_id(const std::string& mod_id) const;
     std::vector<ModDetails> get_mod_details(const std::string& mod_game_id) const;

@@ -73,10 +73,16 @@ std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
 bool normalise_rom_byte_order(std::vector<std::uint8_t>& image) {
     if (image.size() < 4) return false;
     switch (detect_byte_order(image)) {
-        case ByteOrder::BigEndian: return true;
-        case ByteOrder::ByteSwapped: swap_halfword_bytes(image); return true;
-        case ByteOrder::LittleEndian: reverse_word_bytes(image); return true;
-        case ByteOrder::Unknown: return false;
+        case ByteOrder::BigEndian:
+            return true;
+        case ByteOrder::ByteSwapped:
+            swap_halfword_bytes(image);
+            return true;
+        case ByteOrder::LittleEndian:
+            reverse_word_bytes(image);
+            return true;
+        case ByteOrder::Unknown:
+            return false;
     }
     return false;
 }

@@ -11,10 +11,10 @@ namespace runtime {
 
 enum class RomSelection : std::uint8_t {
     Valid = 0,
-    Unreadable = 1,         // empty or cannot be read
-    NotARom = 2,            // too short, or an unknown first word
-    OtherGame = 3,          // the header names another game
-    OtherVersion = 5,       // this game, but the image differs
+    Unreadable = 1,    // empty or cannot be read
+    NotARom = 2,       // too short, or an unknown first word
+    OtherGame = 3,     // the header names another game
+    OtherVersion = 5,  // this game, but the image differs
     GameNotRegistered = 6,
 };
 

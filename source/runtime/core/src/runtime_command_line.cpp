@@ -28,11 +28,15 @@ WantedStart parse_arguments(int argc, const char* const* argv) {
         std::string argument = argv[i];
         bool has_value = i + 1 < argc;
         if (argument == "--game") {
-            if (has_value) wanted.game = argv[++i];
-            else wanted.game_missing = true;
+            if (has_value)
+                wanted.game = argv[++i];
+            else
+                wanted.game_missing = true;
         } else if (argument == "--game-mode") {
-            if (has_value) wanted.game_mode = argv[++i];
-            else wanted.game_mode_missing = true;
+            if (has_value)
+                wanted.game_mode = argv[++i];
+            else
+                wanted.game_mode_missing = true;
         }
     }
     return wanted;

@@ -60,7 +60,7 @@ using GfxHandle = std::uintptr_t;
 struct WindowCallbacks {
     GfxHandle (*create_gfx)() = nullptr;
     WindowHandle (*create_window)(GfxHandle gfx) = nullptr;  // only when no window was given
-    void (*update_gfx)(GfxHandle gfx) = nullptr;              // every pass of the 1 ms host loop
+    void (*update_gfx)(GfxHandle gfx) = nullptr;             // every pass of the 1 ms host loop
 };
 
 struct EventCallbacks {

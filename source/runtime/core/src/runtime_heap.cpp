@@ -40,8 +40,7 @@ constexpr std::uint32_t kPrevFree = 20;
 
 class HeapView {
 public:
-    explicit HeapView(const GuestHeap* heap)
-        : base_(reinterpret_cast<std::uint8_t*>(const_cast<GuestHeap*>(heap))) {}
+    explicit HeapView(const GuestHeap* heap) : base_(reinterpret_cast<std::uint8_t*>(const_cast<GuestHeap*>(heap))) {}
 
     std::uint32_t u32(std::uint32_t offset) const {
         std::uint32_t value;
@@ -65,7 +64,9 @@ public:
     void* payload_of(std::uint32_t fragment) const { return base_ + fragment + kGuestHeapFragmentHeaderSize; }
 
     std::uint32_t bin_head(int bin) const { return u32(kBins + 4u * static_cast<std::uint32_t>(bin)); }
-    void set_bin_head(int bin, std::uint32_t fragment) { set_u32(kBins + 4u * static_cast<std::uint32_t>(bin), fragment); }
+    void set_bin_head(int bin, std::uint32_t fragment) {
+        set_u32(kBins + 4u * static_cast<std::uint32_t>(bin), fragment);
+    }
 
     void insert_free(std::uint32_t fragment) {
         int bin = bin_of_size(u32(fragment + kSize));
@@ -81,8 +82,10 @@ public:
         int bin = bin_of_size(u32(fragment + kSize));
         std::uint32_t next = u32(fragment + kNextFree);
         std::uint32_t prev = u32(fragment + kPrevFree);
-        if (prev != 0) set_u32(prev + kNextFree, next);
-        else set_bin_head(bin, next);
+        if (prev != 0)
+            set_u32(prev + kNextFree, next);
+        else
+            set_bin_head(bin, next);
         if (next != 0) set_u32(next + kPrevFree, prev);
         if (bin_head(bin) == 0) set_u32(kNonemptyBins, u32(kNonemptyBins) & ~(1u << bin));
     }

@@ -16,13 +16,13 @@
 #include "platform/monotonic_clock.h"
 #include "platform/thread_name.h"
 #include "runtime/core/src/base_exports.h"
-#include "runtime/core/src/mod_exports.h"
 #include "runtime/core/src/error_reporting.h"
 #include "runtime/core/src/exit_flag.h"
 #include "runtime/core/src/fatal_exit.h"
 #include "runtime/core/src/game_registry.h"
 #include "runtime/core/src/game_start.h"
 #include "runtime/core/src/guest_memory.h"
+#include "runtime/core/src/mod_exports.h"
 #include "runtime/core/src/mod_registry.h"
 #include "runtime/core/src/project_version.h"
 #include "runtime/core/src/runtime_command_line.h"
@@ -116,8 +116,7 @@ void game_start_thread_body(std::uint8_t* rdram, WindowHandle window) {
 
     GuestCpuContext ctx;
     reset_context(ctx);
-    while (!wait_for_game_start_and_run(rdram, ctx)) {
-    }
+    while (!wait_for_game_start_and_run(rdram, ctx)) {}
 }
 
 void game_start_thread(std::uint8_t* rdram, WindowHandle window) {

@@ -140,12 +140,17 @@ void saving_thread() {
 
 std::uint32_t save_buffer_size(SaveType type) {
     switch (type) {
-        case SaveType::Eeprom4k: return 512;
-        case SaveType::Eeprom16k: return 2048;
-        case SaveType::Sram: return 32768;
+        case SaveType::Eeprom4k:
+            return 512;
+        case SaveType::Eeprom16k:
+            return 2048;
+        case SaveType::Sram:
+            return 32768;
         case SaveType::Flashram:
-        case SaveType::AllowAll: return 131072;
-        case SaveType::None: break;
+        case SaveType::AllowAll:
+            return 131072;
+        case SaveType::None:
+            break;
     }
     return 0;
 }

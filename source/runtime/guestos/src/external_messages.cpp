@@ -52,11 +52,16 @@ std::deque<QueuedMessage> g_retry_list;
 
 EventPair* event_slot(std::uint32_t event) {
     switch (event) {
-        case kEventSp: return &g_events.sp;
-        case kEventSi: return &g_events.si;
-        case kEventAi: return &g_events.ai;
-        case kEventDp: return &g_events.dp;
-        default: return nullptr;
+        case kEventSp:
+            return &g_events.sp;
+        case kEventSi:
+            return &g_events.si;
+        case kEventAi:
+            return &g_events.ai;
+        case kEventDp:
+            return &g_events.dp;
+        default:
+            return nullptr;
     }
 }
 
@@ -178,8 +183,7 @@ std::size_t pending_external_message_count() {
 
 void reset_external_messages() {
     QueuedMessage message;
-    while (external_queue().try_dequeue(message)) {
-    }
+    while (external_queue().try_dequeue(message)) {}
     {
         std::lock_guard lock(g_retry_mutex);
         g_retry_list.clear();

@@ -91,8 +91,7 @@ bool run_task_with_selected_microcode(std::uint8_t* rdram, std::uint32_t task) {
     }
     runtime::RspMicrocode microcode = selector != nullptr ? selector(rdram, task) : nullptr;
     if (microcode == nullptr) {
-        std::fprintf(stderr, "No registered RSP ucode for %u (returned `nullptr`)\n",
-                     runtime::mem_u32(rdram, task));
+        std::fprintf(stderr, "No registered RSP ucode for %u (returned `nullptr`)\n", runtime::mem_u32(rdram, task));
         return false;
     }
     return microcode(rdram, task);
@@ -100,13 +99,13 @@ bool run_task_with_selected_microcode(std::uint8_t* rdram, std::uint32_t task) {
 
 bool run_rsp_task(std::uint8_t* rdram, std::uint32_t task) {
     RspCallbacks callbacks = rsp_callbacks();
-    return callbacks.run_task != nullptr ? callbacks.run_task(rdram, task) : run_task_with_selected_microcode(rdram, task);
+    return callbacks.run_task != nullptr ? callbacks.run_task(rdram, task)
+                                         : run_task_with_selected_microcode(rdram, task);
 }
 
 template <typename Queue, typename Item>
 void drain(Queue& queue, Item& item) {
-    while (queue.try_dequeue(item)) {
-    }
+    while (queue.try_dequeue(item)) {}
 }
 
 void drain_leftovers() {
@@ -114,8 +113,7 @@ void drain_leftovers() {
     drain(threads().actions, action);
     std::uint32_t task;
     drain(threads().sp_tasks, task);
-    while (threads().shutdown.tryWait()) {
-    }
+    while (threads().shutdown.tryWait()) {}
 }
 
 // --- "Gfx Thread" ---

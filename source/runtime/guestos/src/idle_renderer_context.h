@@ -23,7 +23,7 @@ public:
 };
 
 inline std::unique_ptr<RendererContext> create_idle_renderer_context(std::uint8_t*, const runtime::WindowHandle&,
-                                                                    bool) {
+                                                                     bool) {
     return std::make_unique<IdleRendererContext>();
 }
 

@@ -18,7 +18,9 @@ namespace {
 using runtime::mem_s32;
 using runtime::write_u32;
 
-std::int32_t valid_count(const std::uint8_t* rdram, std::uint32_t q) { return mem_s32(rdram, q + kMesgQueueValidCount); }
+std::int32_t valid_count(const std::uint8_t* rdram, std::uint32_t q) {
+    return mem_s32(rdram, q + kMesgQueueValidCount);
+}
 std::int32_t first_index(const std::uint8_t* rdram, std::uint32_t q) { return mem_s32(rdram, q + kMesgQueueFirst); }
 std::int32_t capacity(const std::uint8_t* rdram, std::uint32_t q) { return mem_s32(rdram, q + kMesgQueueMsgCount); }
 
@@ -79,7 +81,8 @@ std::uint32_t take_oldest_message(std::uint8_t* rdram, std::uint32_t q) {
     return message;
 }
 
-std::int32_t send_from_guest(std::uint8_t* rdram, std::uint32_t q, std::uint32_t message, bool jam, std::int32_t flags) {
+std::int32_t send_from_guest(std::uint8_t* rdram, std::uint32_t q, std::uint32_t message, bool jam,
+                             std::int32_t flags) {
     deliver_pending_messages(rdram);
     bool stored = enqueue_guest_message(rdram, q, message, jam, flags == kMessageBlock);
     reschedule(rdram);

@@ -6,8 +6,8 @@
 
 namespace guestos {
 
-inline constexpr std::uint32_t kMesgQueueReceivers = 0x00;  // u32: head of threads waiting to receive
-inline constexpr std::uint32_t kMesgQueueSenders = 0x04;    // u32: head of threads waiting because it is full
+inline constexpr std::uint32_t kMesgQueueReceivers = 0x00;   // u32: head of threads waiting to receive
+inline constexpr std::uint32_t kMesgQueueSenders = 0x04;     // u32: head of threads waiting because it is full
 inline constexpr std::uint32_t kMesgQueueValidCount = 0x08;  // s32: messages held
 inline constexpr std::uint32_t kMesgQueueFirst = 0x0C;       // s32: index of the oldest message
 inline constexpr std::uint32_t kMesgQueueMsgCount = 0x10;    // s32: capacity

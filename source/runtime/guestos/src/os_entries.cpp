@@ -115,16 +115,18 @@ void osCreateMesgQueue(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void osSendMesg(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    return_s32(ctx, services().send_message(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_s32(rdram, ctx, 2)));
+    return_s32(ctx,
+               services().send_message(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_s32(rdram, ctx, 2)));
 }
 
 void osJamMesg(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    return_s32(ctx, services().jam_message(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_s32(rdram, ctx, 2)));
+    return_s32(ctx,
+               services().jam_message(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_s32(rdram, ctx, 2)));
 }
 
 void osRecvMesg(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    return_s32(ctx,
-               services().receive_message(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_s32(rdram, ctx, 2)));
+    return_s32(
+        ctx, services().receive_message(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_s32(rdram, ctx, 2)));
 }
 
 void osSetEventMesg(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -139,8 +141,12 @@ void osCreateThread(std::uint8_t* rdram, GuestCpuContext* ctx) {
                                    arg_u32(rdram, ctx, 3), arg_u32(rdram, ctx, 4), arg_s32(rdram, ctx, 5));
 }
 
-void osStartThread(std::uint8_t* rdram, GuestCpuContext* ctx) { services().start_guest_thread(rdram, arg_u32(rdram, ctx, 0)); }
-void osStopThread(std::uint8_t* rdram, GuestCpuContext* ctx) { services().stop_guest_thread(rdram, arg_u32(rdram, ctx, 0)); }
+void osStartThread(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    services().start_guest_thread(rdram, arg_u32(rdram, ctx, 0));
+}
+void osStopThread(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    services().stop_guest_thread(rdram, arg_u32(rdram, ctx, 0));
+}
 
 void osDestroyThread(std::uint8_t* rdram, GuestCpuContext* ctx) {
     services().destroy_guest_thread(rdram, arg_u32(rdram, ctx, 0));
@@ -158,7 +164,9 @@ void osYieldThread(std::uint8_t* rdram, GuestCpuContext*) { services().yield_thr
 
 // --- Signal processor ---
 
-void osSpTaskStartGo(std::uint8_t* rdram, GuestCpuContext* ctx) { services().submit_rsp_task(rdram, arg_u32(rdram, ctx, 0)); }
+void osSpTaskStartGo(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    services().submit_rsp_task(rdram, arg_u32(rdram, ctx, 0));
+}
 
 // --- Controllers and rumble ---
 
@@ -193,7 +201,8 @@ void motor_control(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 // a0 = queue, a1 = pak record, a2 = channel.
 void osMotorInit(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    return_s32(ctx, services().init_motor(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_s32(rdram, ctx, 2)));
+    return_s32(ctx,
+               services().init_motor(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_s32(rdram, ctx, 2)));
 }
 
 void osMotorStop(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -221,8 +230,8 @@ void osPiReadIo(std::uint8_t* rdram, GuestCpuContext* ctx) {
 // a0 = I/O message and a1 = priority (unused), a2 = direction, a3 = cartridge address,
 // sp+16 = guest memory address, sp+20 = size, sp+24 = queue.
 void osPiStartDma(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    return_s32(ctx, services().pi_start_dma(rdram, arg_u32(rdram, ctx, 2), arg_u32(rdram, ctx, 3), arg_u32(rdram, ctx, 4),
-                                            arg_u32(rdram, ctx, 5), arg_u32(rdram, ctx, 6)));
+    return_s32(ctx, services().pi_start_dma(rdram, arg_u32(rdram, ctx, 2), arg_u32(rdram, ctx, 3),
+                                            arg_u32(rdram, ctx, 4), arg_u32(rdram, ctx, 5), arg_u32(rdram, ctx, 6)));
 }
 
 // --- Tables ---

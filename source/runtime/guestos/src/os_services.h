@@ -19,8 +19,8 @@ struct OsServices {
     // Time and timers.
     std::uint64_t (*get_time)();
     std::uint64_t (*get_count)();
-    std::int32_t (*set_timer)(std::uint8_t* rdram, std::uint32_t timer, std::uint64_t countdown,
-                              std::uint64_t interval, std::uint32_t queue, std::uint32_t message);
+    std::int32_t (*set_timer)(std::uint8_t* rdram, std::uint32_t timer, std::uint64_t countdown, std::uint64_t interval,
+                              std::uint32_t queue, std::uint32_t message);
     // Messages and events.
     void (*create_message_queue)(std::uint8_t* rdram, std::uint32_t queue, std::uint32_t msg, std::int32_t count);
     std::int32_t (*send_message)(std::uint8_t* rdram, std::uint32_t queue, std::uint32_t message, std::int32_t flags);

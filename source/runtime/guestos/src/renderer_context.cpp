@@ -50,8 +50,7 @@ std::unique_ptr<RendererContext> call_create_render_context(std::uint8_t* rdram,
                                                             bool developer_mode) {
     RendererCallbacks callbacks = renderer_callbacks();
     if (callbacks.create_render_context == nullptr) {
-        runtime::show_error_message(
-            "[Error] The mandatory render callback `create_render_context` was not registered");
+        runtime::show_error_message("[Error] The mandatory render callback `create_render_context` was not registered");
         runtime::fatal_exit(kFactorySource, kFactoryCheckLine, "create_render_context", 1);
     }
     return callbacks.create_render_context(rdram, window, developer_mode);

@@ -26,31 +26,53 @@ inline constexpr std::uint16_t kThreadStarted = 1;
 inline constexpr std::uint32_t kRunQueue = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kNoList = 0;
 
-inline std::uint32_t thread_next(const std::uint8_t* rdram, std::uint32_t t) { return runtime::mem_u32(rdram, t + kThreadNext); }
-inline void set_thread_next(std::uint8_t* rdram, std::uint32_t t, std::uint32_t next) { runtime::write_u32(rdram, t + kThreadNext, next); }
+inline std::uint32_t thread_next(const std::uint8_t* rdram, std::uint32_t t) {
+    return runtime::mem_u32(rdram, t + kThreadNext);
+}
+inline void set_thread_next(std::uint8_t* rdram, std::uint32_t t, std::uint32_t next) {
+    runtime::write_u32(rdram, t + kThreadNext, next);
+}
 
-inline std::int32_t thread_priority(const std::uint8_t* rdram, std::uint32_t t) { return runtime::mem_s32(rdram, t + kThreadPriority); }
+inline std::int32_t thread_priority(const std::uint8_t* rdram, std::uint32_t t) {
+    return runtime::mem_s32(rdram, t + kThreadPriority);
+}
 inline void set_thread_priority_field(std::uint8_t* rdram, std::uint32_t t, std::int32_t priority) {
     runtime::write_u32(rdram, t + kThreadPriority, static_cast<std::uint32_t>(priority));
 }
 
-inline std::uint32_t thread_queue(const std::uint8_t* rdram, std::uint32_t t) { return runtime::mem_u32(rdram, t + kThreadQueue); }
-inline void set_thread_queue(std::uint8_t* rdram, std::uint32_t t, std::uint32_t list) { runtime::write_u32(rdram, t + kThreadQueue, list); }
+inline std::uint32_t thread_queue(const std::uint8_t* rdram, std::uint32_t t) {
+    return runtime::mem_u32(rdram, t + kThreadQueue);
+}
+inline void set_thread_queue(std::uint8_t* rdram, std::uint32_t t, std::uint32_t list) {
+    runtime::write_u32(rdram, t + kThreadQueue, list);
+}
 
-inline std::uint16_t thread_state(const std::uint8_t* rdram, std::uint32_t t) { return runtime::mem_u16(rdram, t + kThreadState); }
-inline void set_thread_state(std::uint8_t* rdram, std::uint32_t t, std::uint16_t state) { runtime::write_u16(rdram, t + kThreadState, state); }
+inline std::uint16_t thread_state(const std::uint8_t* rdram, std::uint32_t t) {
+    return runtime::mem_u16(rdram, t + kThreadState);
+}
+inline void set_thread_state(std::uint8_t* rdram, std::uint32_t t, std::uint16_t state) {
+    runtime::write_u16(rdram, t + kThreadState, state);
+}
 
-inline std::int32_t thread_id(const std::uint8_t* rdram, std::uint32_t t) { return runtime::mem_s32(rdram, t + kThreadId); }
+inline std::int32_t thread_id(const std::uint8_t* rdram, std::uint32_t t) {
+    return runtime::mem_s32(rdram, t + kThreadId);
+}
 inline void set_thread_id(std::uint8_t* rdram, std::uint32_t t, std::int32_t id) {
     runtime::write_u32(rdram, t + kThreadId, static_cast<std::uint32_t>(id));
 }
 
-inline std::uint64_t thread_context_handle(const std::uint8_t* rdram, std::uint32_t t) { return runtime::mem_u64(rdram, t + kThreadContext); }
+inline std::uint64_t thread_context_handle(const std::uint8_t* rdram, std::uint32_t t) {
+    return runtime::mem_u64(rdram, t + kThreadContext);
+}
 inline void set_thread_context_handle(std::uint8_t* rdram, std::uint32_t t, std::uint64_t handle) {
     runtime::write_u64(rdram, t + kThreadContext, handle);
 }
 
-inline std::uint32_t thread_stack(const std::uint8_t* rdram, std::uint32_t t) { return runtime::mem_u32(rdram, t + kThreadStack); }
-inline void set_thread_stack(std::uint8_t* rdram, std::uint32_t t, std::uint32_t stack) { runtime::write_u32(rdram, t + kThreadStack, stack); }
+inline std::uint32_t thread_stack(const std::uint8_t* rdram, std::uint32_t t) {
+    return runtime::mem_u32(rdram, t + kThreadStack);
+}
+inline void set_thread_stack(std::uint8_t* rdram, std::uint32_t t, std::uint32_t stack) {
+    runtime::write_u32(rdram, t + kThreadStack, stack);
+}
 
 }  // namespace guestos

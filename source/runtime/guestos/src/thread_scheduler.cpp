@@ -238,8 +238,8 @@ void reschedule(std::uint8_t* rdram) {
 
 // --- Thread operations ---
 
-void create_guest_thread(std::uint8_t* rdram, std::uint32_t t, std::int32_t id, std::uint32_t entry,
-                         std::uint32_t arg, std::uint32_t sp, std::int32_t priority) {
+void create_guest_thread(std::uint8_t* rdram, std::uint32_t t, std::int32_t id, std::uint32_t entry, std::uint32_t arg,
+                         std::uint32_t sp, std::int32_t priority) {
     set_thread_next(rdram, t, 0);
     set_thread_queue(rdram, t, kNoList);
     set_thread_priority_field(rdram, t, priority);

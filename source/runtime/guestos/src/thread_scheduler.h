@@ -61,8 +61,8 @@ void reschedule(std::uint8_t* rdram);
 
 // --- Thread operations of the console OS (t = 0: the calling thread, where allowed) ---
 
-void create_guest_thread(std::uint8_t* rdram, std::uint32_t t, std::int32_t id, std::uint32_t entry,
-                         std::uint32_t arg, std::uint32_t sp, std::int32_t priority);
+void create_guest_thread(std::uint8_t* rdram, std::uint32_t t, std::int32_t id, std::uint32_t entry, std::uint32_t arg,
+                         std::uint32_t sp, std::int32_t priority);
 void start_guest_thread(std::uint8_t* rdram, std::uint32_t t);
 void stop_guest_thread(std::uint8_t* rdram, std::uint32_t t);
 void destroy_guest_thread(std::uint8_t* rdram, std::uint32_t t);

@@ -109,9 +109,7 @@ void TimerSchedule::add(std::uint32_t timer) {
     active_.emplace(timer_value(rdram_, timer), timer);
 }
 
-std::uint64_t TimerSchedule::next_due_nanoseconds() const {
-    return nanoseconds_from_counts(active_.begin()->first);
-}
+std::uint64_t TimerSchedule::next_due_nanoseconds() const { return nanoseconds_from_counts(active_.begin()->first); }
 
 bool TimerSchedule::fire_earliest_if_due() {
     if (active_.empty() || clock_.elapsed_nanoseconds() < next_due_nanoseconds()) return false;
@@ -130,8 +128,7 @@ bool TimerSchedule::fire_earliest_if_due() {
 
 void start_timer_thread(std::uint8_t* rdram) {
     TimerAction leftover;
-    while (timer_actions().try_dequeue(leftover)) {
-    }
+    while (timer_actions().try_dequeue(leftover)) {}
     g_timer_thread = std::thread(timer_thread_func, rdram);
 }
 

@@ -35,9 +35,7 @@ void vi_thread_func(std::uint8_t* rdram) {
 
 }  // namespace
 
-std::uint64_t retrace_due_nanoseconds(std::uint64_t retrace) {
-    return retrace * 1000000 / kRetracesPerSecond * 1000;
-}
+std::uint64_t retrace_due_nanoseconds(std::uint64_t retrace) { return retrace * 1000000 / kRetracesPerSecond * 1000; }
 
 std::uint64_t retrace_after(std::uint64_t nanoseconds) {
     return kRetracesPerSecond * nanoseconds / kNanosecondsPerSecond + 1;

@@ -97,7 +97,16 @@ ViMode read_vi_mode(const std::uint8_t* rdram, std::uint32_t mode) {
 
 const ViMode& placeholder_vi_mode() {
     static const ViMode mode{
-        2,          kPlaceholderControl, 0x140,     0x03E52239, 0x20D, 0xC15, 0x0C150C15, 0x006C02EC, 0x200, 0,
+        2,
+        kPlaceholderControl,
+        0x140,
+        0x03E52239,
+        0x20D,
+        0xC15,
+        0x0C150C15,
+        0x006C02EC,
+        0x200,
+        0,
         {0x280, 0x400, 0x002501FF, 0x000E0204, 2},
     };
     return mode;
