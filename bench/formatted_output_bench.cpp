@@ -9,7 +9,7 @@
 #include "game/system/formatted_output.h"
 #include "game/system/section0_data.h"
 #include "platform/guest_memory_reservation.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace {
 

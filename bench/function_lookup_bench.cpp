@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/support/ratio_report.h"
-#include "runtime/core/src/function_table.h"
+#include "runtime/base/function_table.h"
 
 namespace {
 

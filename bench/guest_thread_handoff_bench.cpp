@@ -10,14 +10,14 @@
 
 #include "bench/support/ratio_report.h"
 #include "platform/guest_memory_reservation.h"
-#include "runtime/core/src/exit_flag.h"
-#include "runtime/core/src/function_table.h"
-#include "runtime/core/src/guest_memory.h"
-#include "runtime/core/src/started_game.h"
-#include "runtime/guestos/src/external_messages.h"
-#include "runtime/guestos/src/message_queue.h"
-#include "runtime/guestos/src/thread_records.h"
-#include "runtime/guestos/src/thread_scheduler.h"
+#include "runtime/base/exit_flag.h"
+#include "runtime/base/function_table.h"
+#include "runtime/base/guest_memory.h"
+#include "runtime/base/started_game.h"
+#include "runtime/os/external_messages.h"
+#include "runtime/os/message_queue.h"
+#include "runtime/os/thread_records.h"
+#include "runtime/os/thread_scheduler.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "bench/support/ratio_report.h"
 #include "game/system/rom_decoder_memory.h"
 #include "game/system/rom_inflate.h"
-#include "runtime/core/src/function_table.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/function_table.h"
+#include "runtime/base/guest_calling_convention.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/synthetic_rom.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/monotonic_clock.h"
-#include "runtime/guestos/src/runtime_clock.h"
-#include "runtime/guestos/src/vi_thread.h"
+#include "runtime/hardware/vi_thread.h"
+#include "runtime/os/runtime_clock.h"
 
 namespace {
 

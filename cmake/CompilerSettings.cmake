@@ -25,6 +25,12 @@ function(velkor_guest_code target)
   target_compile_options(${target} PRIVATE -ffp-contract=off -frounding-math -fno-fast-math)
 endfunction()
 
+# Folders above the runtime (game, port, tools, render-interface, tests, bench) find their own
+# headers from the repository root: "game/system/x.h".
+function(velkor_repository_headers target)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
 # One static library per subsystem folder.
 function(velkor_library target)
   add_library(${target} STATIC ${ARGN})

@@ -31,11 +31,11 @@
 #include "port/program_window.h"
 #include "port/scripted_input.h"
 #include "port/start_configuration.h"
-#include "runtime/core/src/controller_pak.h"
-#include "runtime/core/src/game_registry.h"
-#include "runtime/core/src/rom_selection.h"
-#include "runtime/core/src/runtime_start.h"
-#include "runtime/core/src/stored_rom.h"
+#include "runtime/hardware/controller_pak.h"
+#include "runtime/start/game_registry.h"
+#include "runtime/start/rom_selection.h"
+#include "runtime/start/runtime_start.h"
+#include "runtime/start/stored_rom.h"
 #include "tools/shared/rom_image.h"
 
 namespace velkor {

@@ -3,8 +3,8 @@
 #include "port/game_registration_values.h"
 
 #include "port/guest_hooks/guest_hooks.h"
-#include "runtime/core/src/guest_calling_convention.h"
-#include "runtime/core/src/rom_selection.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/start/rom_selection.h"
 
 namespace velkor {
 

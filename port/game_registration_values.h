@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runtime/core/src/game_registration.h"
+#include "runtime/base/game_registration.h"
 
 namespace velkor {
 

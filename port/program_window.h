@@ -2,7 +2,7 @@
 // SDL and the game window of the program.
 #include <SDL2/SDL.h>
 
-#include "runtime/core/src/runtime_configuration.h"
+#include "runtime/base/runtime_configuration.h"
 
 namespace velkor {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "runtime/guestos/src/renderer_context.h"
+#include "runtime/hardware/renderer_context.h"
 
 namespace velkor {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The runtime's start configuration as the game program fills it.
-#include "runtime/core/src/runtime_configuration.h"
+#include "runtime/base/runtime_configuration.h"
 
 namespace velkor {
 

@@ -3,7 +3,7 @@
 // no-ops by pointing them at it.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

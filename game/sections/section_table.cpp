@@ -33,7 +33,7 @@
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
 #include "port/guest_hooks/hook_table.h"
-#include "runtime/guestos/src/os_entries.h"
+#include "runtime/entries/os_entries.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 // guest addresses.
 #include <span>
 
-#include "runtime/core/src/function_table.h"
+#include "runtime/base/function_table.h"
 
 namespace game {
 

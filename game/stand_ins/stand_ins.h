@@ -6,7 +6,7 @@
 // only once the section has been inflated and checked.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

@@ -9,9 +9,9 @@
 
 #include <array>
 
-#include "runtime/core/src/fatal_exit.h"
-#include "runtime/core/src/guest_calling_convention.h"
-#include "runtime/core/src/guest_division.h"
+#include "runtime/base/fatal_exit.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/base/guest_division.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 // v0 (high) and v1 (low).
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

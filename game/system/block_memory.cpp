@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // The console library's overlap-safe block copy and block compare.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

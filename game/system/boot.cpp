@@ -5,7 +5,7 @@
 #include "game/system/boot.h"
 
 #include "game/system/system_threads.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 

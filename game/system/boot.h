@@ -3,7 +3,7 @@
 // boot path and the scheduler lean on.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

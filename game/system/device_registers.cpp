@@ -8,7 +8,7 @@
 #include "game/system/device_registers.h"
 
 #include "game/system/os_call_addresses.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 

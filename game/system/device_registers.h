@@ -5,8 +5,8 @@
 // program calls them; they stay at their guest addresses with a defined behaviour.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
 #include "game/system/guest_global.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

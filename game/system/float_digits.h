@@ -3,7 +3,7 @@
 // digit text, the exponent writer and the double helpers they stand on.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "game/system/section0_data.h"
-#include "runtime/core/src/float_conversion.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/float_conversion.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // the routine that sets the calling thread's rounding mode.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

@@ -17,7 +17,7 @@
 #include "game/system/memory_routines.h"
 #include "game/system/section0_data.h"
 #include "game/system/string_routines.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // buffer in guest memory; there is no stream.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 // decoder state words when it ends (and around every refill, which changes the pointers).
 #include <cstdint>
 
-#include "runtime/core/src/guest_cpu_context.h"
-#include "runtime/core/src/guest_memory.h"
+#include "runtime/base/guest_cpu_context.h"
+#include "runtime/base/guest_memory.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "game/system/inflate_state.h"
 #include "game/system/inflate_tables.h"
 #include "game/system/inflate_work_area.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // codes sent in the block header; and the loop over the blocks of one stream.
 #include <cstdint>
 
-#include "runtime/core/src/guest_cpu_context.h"
+#include "runtime/base/guest_cpu_context.h"
 
 namespace game {
 

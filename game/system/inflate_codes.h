@@ -3,7 +3,7 @@
 // the destination, which is also the window that back-references read.
 #include <cstdint>
 
-#include "runtime/core/src/guest_cpu_context.h"
+#include "runtime/base/guest_cpu_context.h"
 
 namespace game {
 

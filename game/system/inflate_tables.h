@@ -2,7 +2,7 @@
 // Building the multi-level lookup tables of a canonical Huffman code in the work area.
 #include <cstdint>
 
-#include "runtime/core/src/guest_cpu_context.h"
+#include "runtime/base/guest_cpu_context.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "game/system/inflate_work_area.h"
 
 #include "game/system/inflate_state.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 // back whole when it ends.
 #include <cstdint>
 
-#include "runtime/core/src/guest_cpu_context.h"
+#include "runtime/base/guest_cpu_context.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // value travels as a register pair, high word first (a0:a1 in, v0:v1 out).
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

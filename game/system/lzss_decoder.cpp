@@ -13,7 +13,7 @@
 #include "game/system/rom_decoder_dma.h"
 #include "game/system/rom_decoder_guards.h"
 #include "game/system/rom_decoder_memory.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 // (B1 & 0x0F) + 2, copied byte by byte from output - distance. B1 = B2 = 0 ends the stream.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
-#include "runtime/core/src/guest_cpu_context.h"
+#include "runtime/base/guest_cpu_context.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

@@ -8,8 +8,8 @@
 
 #include "game/system/float_math.h"
 #include "game/system/section0_data.h"
-#include "runtime/core/src/float_conversion.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/float_conversion.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 // and the caller's stack slots.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // The guest's memset, memcpy, memchr and memory clear.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

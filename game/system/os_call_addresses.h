@@ -4,8 +4,8 @@
 // a port hook stands for it.
 #include <cstdint>
 
-#include "runtime/guestos/src/message_queue.h"
-#include "runtime/guestos/src/os_entry_addresses.h"
+#include "runtime/entries/os_entry_addresses.h"
+#include "runtime/os/message_queue.h"
 
 namespace game::os {
 

@@ -3,7 +3,7 @@
 // completed on the decoders' queue, and the wait for that completion.
 #include <cstdint>
 
-#include "runtime/core/src/guest_cpu_context.h"
+#include "runtime/base/guest_cpu_context.h"
 
 namespace game {
 

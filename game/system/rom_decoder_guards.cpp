@@ -8,7 +8,7 @@
 #include <atomic>
 
 #include "game/system/rom_decoder_memory.h"
-#include "runtime/core/src/guest_memory.h"
+#include "runtime/base/guest_memory.h"
 
 namespace game {
 

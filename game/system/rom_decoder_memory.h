@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/system/os_call_addresses.h"
-#include "runtime/core/src/cartridge_dma.h"
+#include "runtime/hardware/cartridge_dma.h"
 
 namespace game {
 

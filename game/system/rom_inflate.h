@@ -3,8 +3,8 @@
 // 4096-byte chunks) or from guest memory, written straight into a guest destination.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
-#include "runtime/core/src/guest_cpu_context.h"
+#include "runtime/base/guest_cpu_context.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

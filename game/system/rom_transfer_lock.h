@@ -4,8 +4,8 @@
 // queue. Holding the lock means having taken its one message.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
-#include "runtime/core/src/guest_cpu_context.h"
+#include "runtime/base/guest_cpu_context.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
 #include "game/system/guest_global.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

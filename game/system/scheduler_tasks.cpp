@@ -9,7 +9,7 @@
 #include "game/system/os_call_addresses.h"
 #include "game/system/scheduler.h"
 #include "game/system/video_modes.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // choice of what runs next and the completion of task parts.
 #include <cstdint>
 
-#include "runtime/core/src/guest_cpu_context.h"
+#include "runtime/base/guest_cpu_context.h"
 
 namespace game {
 

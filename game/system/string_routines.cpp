@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // The guest's strchr and strlen.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

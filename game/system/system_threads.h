@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
 #include "game/system/guest_global.h"
 #include "game/system/rom_decoder_memory.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 
 #include "game/system/block_memory.h"
 #include "game/system/os_call_addresses.h"
-#include "runtime/core/src/guest_calling_convention.h"
-#include "runtime/guestos/src/thread_scheduler.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/os/thread_scheduler.h"
 
 namespace game {
 

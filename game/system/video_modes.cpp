@@ -7,8 +7,8 @@
 
 #include "game/system/frame_clock.h"
 #include "game/system/os_call_addresses.h"
-#include "runtime/core/src/float_conversion.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/float_conversion.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 

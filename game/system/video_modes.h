@@ -3,8 +3,8 @@
 // screen size and the player's picture position.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
 #include "game/system/guest_global.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace game {
 

@@ -13,8 +13,8 @@
 #include "platform/monotonic_clock.h"
 #include "port/guest_hooks/boot_checks.h"
 #include "port/guest_hooks/guest_hooks.h"
-#include "runtime/core/src/guest_calling_convention.h"
-#include "runtime/guestos/src/os_entries.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/entries/os_entries.h"
 
 namespace velkor {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/monotonic_clock.h"
-#include "runtime/core/src/fatal_exit.h"
-#include "runtime/core/src/guest_memory.h"
+#include "runtime/base/fatal_exit.h"
+#include "runtime/base/guest_memory.h"
 #include "tools/shared/hex_digest.h"
 
 namespace velkor {

@@ -11,8 +11,8 @@
 #include "port/guest_hooks/expected_digests.h"
 #include "port/guest_hooks/guest_hooks.h"
 #include "port/guest_hooks/wrapped_bodies.h"
-#include "runtime/core/src/function_table.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/function_table.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace velkor {
 

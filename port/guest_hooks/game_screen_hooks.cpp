@@ -10,7 +10,7 @@
 #include "port/guest_hooks/wrapped_bodies.h"
 #include "port/options/cheat_settings.h"
 #include "port/trace_gate.h"
-#include "runtime/core/src/guest_memory.h"
+#include "runtime/base/guest_memory.h"
 
 namespace velkor {
 

@@ -5,7 +5,7 @@
 // it wraps. Arguments are those of the routine the hook stands for.
 #include <cstdint>
 
-#include "runtime/core/src/guest_cpu_context.h"
+#include "runtime/base/guest_cpu_context.h"
 
 namespace velkor {
 

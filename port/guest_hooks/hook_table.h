@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "game/sections/guest_function_row.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace velkor {
 

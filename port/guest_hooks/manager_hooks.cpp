@@ -8,7 +8,7 @@
 #include "port/guest_hooks/boot_checks.h"
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/guest_hooks.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace velkor {
 

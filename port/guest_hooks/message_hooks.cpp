@@ -11,9 +11,9 @@
 #include "port/guest_hooks/boot_expectations.h"
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/guest_hooks.h"
-#include "runtime/core/src/guest_calling_convention.h"
-#include "runtime/guestos/src/os_entries.h"
-#include "runtime/guestos/src/thread_scheduler.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/entries/os_entries.h"
+#include "runtime/os/thread_scheduler.h"
 
 namespace velkor {
 

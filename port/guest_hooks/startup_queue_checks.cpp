@@ -10,9 +10,9 @@
 #include "port/guest_hooks/boot_expectations.h"
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/guest_hooks.h"
-#include "runtime/core/src/guest_calling_convention.h"
-#include "runtime/core/src/guest_memory.h"
-#include "runtime/guestos/src/os_entries.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/base/guest_memory.h"
+#include "runtime/entries/os_entries.h"
 
 namespace velkor {
 

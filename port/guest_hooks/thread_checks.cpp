@@ -11,10 +11,10 @@
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/guest_hooks.h"
 #include "port/trace_gate.h"
-#include "runtime/core/src/function_table.h"
-#include "runtime/core/src/guest_calling_convention.h"
-#include "runtime/guestos/src/os_entries.h"
-#include "runtime/guestos/src/thread_scheduler.h"
+#include "runtime/base/function_table.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/entries/os_entries.h"
+#include "runtime/os/thread_scheduler.h"
 
 namespace velkor {
 

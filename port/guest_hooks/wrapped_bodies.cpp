@@ -12,8 +12,8 @@
 #include "game/system/memory_routines.h"
 #include "game/system/rom_inflate.h"
 #include "port/game_registration_values.h"
-#include "runtime/core/src/fatal_exit.h"
-#include "runtime/core/src/function_table.h"
+#include "runtime/base/fatal_exit.h"
+#include "runtime/base/function_table.h"
 
 namespace velkor {
 

@@ -4,7 +4,7 @@
 // with stand-in bodies; the program runs with the defaults.
 #include <cstdint>
 
-#include "runtime/core/src/guest_cpu_context.h"
+#include "runtime/base/guest_cpu_context.h"
 
 namespace velkor {
 

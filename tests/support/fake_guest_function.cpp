@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "runtime/core/src/function_table.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/function_table.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace test_support {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/core/src/guest_cpu_context.h"
+#include "runtime/base/guest_cpu_context.h"
 
 namespace test_support {
 

@@ -1,8 +1,8 @@
 #include "tests/support/guest_machine.h"
 
-#include "runtime/core/src/exit_flag.h"
-#include "runtime/core/src/function_table.h"
-#include "runtime/core/src/guest_memory.h"
+#include "runtime/base/exit_flag.h"
+#include "runtime/base/function_table.h"
+#include "runtime/base/guest_memory.h"
 
 namespace test_support {
 

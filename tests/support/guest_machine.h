@@ -4,9 +4,9 @@
 // helper. The function table is reset so each test starts from an empty table.
 #include <cstdint>
 
-#include "game/sections/guest_function_row.h"
 #include "platform/guest_memory_reservation.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/base/guest_function_row.h"
 
 namespace test_support {
 

@@ -5,12 +5,12 @@
 // threads under the scheduler.
 #include "tests/support/guest_thread_runner.h"
 
-#include "runtime/core/src/exit_flag.h"
-#include "runtime/core/src/started_game.h"
-#include "runtime/guestos/src/external_messages.h"
-#include "runtime/guestos/src/message_queue.h"
-#include "runtime/guestos/src/thread_records.h"
-#include "runtime/guestos/src/thread_scheduler.h"
+#include "runtime/base/exit_flag.h"
+#include "runtime/base/started_game.h"
+#include "runtime/os/external_messages.h"
+#include "runtime/os/message_queue.h"
+#include "runtime/os/thread_records.h"
+#include "runtime/os/thread_scheduler.h"
 
 namespace test_support {
 

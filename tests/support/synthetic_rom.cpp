@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "game/system/inflate_state.h"
-#include "runtime/core/src/guest_memory.h"
+#include "runtime/base/guest_memory.h"
 
 namespace test_support {
 

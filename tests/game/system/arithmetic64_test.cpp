@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "platform/forked_call.h"
-#include "runtime/core/src/guest_division.h"
+#include "runtime/base/guest_division.h"
 #include "tests/game/system/system_library_fixture.h"
 
 namespace game_system_test {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "game/system/section0_data.h"
-#include "runtime/core/src/float_conversion.h"
+#include "runtime/base/float_conversion.h"
 #include "tests/game/system/system_library_fixture.h"
 
 namespace game_system_test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/src/float_conversion.h"
+#include "runtime/base/float_conversion.h"
 #include "tests/game/system/system_library_fixture.h"
 
 namespace game_system_test {

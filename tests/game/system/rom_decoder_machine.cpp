@@ -9,11 +9,11 @@
 #include "game/system/rom_decoder_memory.h"
 #include "game/system/rom_inflate.h"
 #include "game/system/rom_transfer_lock.h"
-#include "runtime/core/src/function_table.h"
-#include "runtime/core/src/stored_rom.h"
-#include "runtime/guestos/src/external_messages.h"
-#include "runtime/guestos/src/message_queue.h"
-#include "runtime/guestos/src/os_entries.h"
+#include "runtime/base/function_table.h"
+#include "runtime/entries/os_entries.h"
+#include "runtime/os/external_messages.h"
+#include "runtime/os/message_queue.h"
+#include "runtime/start/stored_rom.h"
 
 namespace decoder_test {
 

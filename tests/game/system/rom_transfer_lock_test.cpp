@@ -1,7 +1,7 @@
 // The ROM-transfer lock between real guest threads on the runtime's scheduler and queues.
 #include "game/system/rom_transfer_lock.h"
-#include "runtime/guestos/src/message_queue.h"
-#include "runtime/guestos/src/thread_scheduler.h"
+#include "runtime/os/message_queue.h"
+#include "runtime/os/thread_scheduler.h"
 #include "tests/game/system/rom_decoder_machine.h"
 #include "tests/support/guest_thread_runner.h"
 

@@ -8,12 +8,12 @@
 #include <mutex>
 
 #include "game/system/scheduler.h"
-#include "runtime/core/src/guest_calling_convention.h"
-#include "runtime/guestos/src/graphics_threads.h"
-#include "runtime/guestos/src/message_queue.h"
-#include "runtime/guestos/src/os_services.h"
-#include "runtime/guestos/src/renderer_context.h"
-#include "runtime/guestos/src/thread_scheduler.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/entries/os_services.h"
+#include "runtime/hardware/graphics_threads.h"
+#include "runtime/hardware/renderer_context.h"
+#include "runtime/os/message_queue.h"
+#include "runtime/os/thread_scheduler.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/guest_thread_runner.h"
 

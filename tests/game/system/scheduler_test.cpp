@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/system/video_modes.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/guest_machine.h"
 

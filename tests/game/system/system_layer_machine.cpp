@@ -13,9 +13,9 @@
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
-#include "runtime/core/src/function_table.h"
-#include "runtime/core/src/guest_calling_convention.h"
-#include "runtime/guestos/src/os_entries.h"
+#include "runtime/base/function_table.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/entries/os_entries.h"
 #include "tests/support/guest_machine.h"
 
 namespace system_layer_test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/src/guest_cpu_context.h"
+#include "runtime/base/guest_cpu_context.h"
 #include "tests/support/fake_guest_function.h"
 
 namespace system_layer_test {

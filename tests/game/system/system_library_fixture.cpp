@@ -11,7 +11,7 @@
 #include "game/system/memory_routines.h"
 #include "game/system/section0_data.h"
 #include "game/system/string_routines.h"
-#include "runtime/core/src/guest_memory.h"
+#include "runtime/base/guest_memory.h"
 
 namespace game_system_test {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/core/src/float_conversion.h"
+#include "runtime/base/float_conversion.h"
 #include "tests/support/guest_machine.h"
 
 namespace game_system_test {

@@ -10,8 +10,8 @@
 #include "game/system/boot.h"
 #include "game/system/scheduler.h"
 #include "game/system/video_modes.h"
-#include "runtime/core/src/float_conversion.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/float_conversion.h"
+#include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/guest_machine.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/system/frame_clock.h"
-#include "runtime/core/src/guest_calling_convention.h"
+#include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/guest_machine.h"
 

@@ -11,9 +11,9 @@
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/hook_table.h"
 #include "port/guest_hooks/wrapped_bodies.h"
-#include "runtime/core/src/function_table.h"
-#include "runtime/core/src/stored_rom.h"
-#include "runtime/guestos/src/os_services.h"
+#include "runtime/base/function_table.h"
+#include "runtime/entries/os_services.h"
+#include "runtime/start/stored_rom.h"
 #include "tests/support/synthetic_game.h"
 
 namespace hook_tests {

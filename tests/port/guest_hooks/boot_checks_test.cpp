@@ -6,7 +6,7 @@
 #include "port/audio_output.h"
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/guest_hooks.h"
-#include "runtime/core/src/function_table.h"
+#include "runtime/base/function_table.h"
 #include "tests/port/guest_hooks/boot_check_fixture.h"
 #include "tests/support/synthetic_game.h"
 

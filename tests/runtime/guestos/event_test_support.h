@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/core/src/guest_memory.h"
-#include "runtime/guestos/src/external_messages.h"
-#include "runtime/guestos/src/message_queue.h"
-#include "runtime/guestos/src/runtime_clock.h"
+#include "runtime/base/guest_memory.h"
+#include "runtime/os/external_messages.h"
+#include "runtime/os/message_queue.h"
+#include "runtime/os/runtime_clock.h"
 
 namespace event_test {
 

@@ -1,0 +1,71 @@
+// The host event loop, as far as a boot-diagnostic run needs it: the first call starts the
+// game, VELKOR_RUN_SECONDS bounds the run, and SDL's events are drained so that closing the
+// window ends the run. The options overlay's requests and the input system's periodic work
+// join it when they are built.
+#include "port/host_event_loop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "port/game_registration_values.h"
+#include "runtime/start/game_status.h"
+
+namespace velkor {
+
+namespace {
+
+struct HostLoopState {
+    SDL_Window* window = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> started;
+    std::optional<int> run_seconds;  // VELKOR_RUN_SECONDS, read once when the game starts
+    bool bound_reached = false;
+};
+
+HostLoopState& loop_state() {
+    static HostLoopState state;
+    return state;
+}
+
+void start_game_on_first_call() {
+    HostLoopState& state = loop_state();
+    if (state.started) return;
+    runtime::request_game_start(kGameId, "");
+    state.started = std::chrono::steady_clock::now();
+    if (const char* text = std::getenv("VELKOR_RUN_SECONDS")) state.run_seconds = std::atoi(text);
+}
+
+bool run_time_bound_reached() {
+    HostLoopState& state = loop_state();
+    if (!state.run_seconds || !state.started || state.bound_reached) return false;
+    auto elapsed = std::chrono::steady_clock::now() - *state.started;
+    if (elapsed < std::chrono::seconds(*state.run_seconds)) return false;
+    state.bound_reached = true;
+    std::puts("NATIVE_BOUND_REACHED: requesting runtime shutdown");
+    runtime::request_exit();
+    return true;
+}
+
+}  // namespace
+
+void set_host_window(SDL_Window* window) { loop_state().window = window; }
+
+void run_host_events() {
+    start_game_on_first_call();
+    if (run_time_bound_reached()) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) {
+            std::puts("NATIVE_QUIT_REQUESTED");
+            runtime::request_exit();
+            return;
+        }
+    }
+}
+
+void on_renderer_ready() { std::puts("RUNTIME_RENDERER_READY: Lantern initialized by the runtime graphics thread."); }
+
+void on_runtime_error(const char* message) { std::fprintf(stderr, "Runtime error: %s\n", message); }
+
+}  // namespace velkor
