@@ -13,6 +13,7 @@
 #include "runtime/entries/os_entries.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/message_queue.h"
+#include "runtime/start/stored_cartridge.h"
 #include "runtime/start/stored_rom.h"
 
 namespace decoder_test {
@@ -49,6 +50,7 @@ RomDecoderTest::RomDecoderTest()
     game::reset_decoder_chunk_state();
     game::set_decoder_output_limit(std::nullopt);
     register_decoder_services();
+    runtime::connect_stored_cartridge();
     pi_start_dma_.on_call(guestos::osPiStartDma);
     mem_alloc_top_.returns({kHeapWorkArea});
     install_rom();

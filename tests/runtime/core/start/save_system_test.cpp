@@ -14,6 +14,7 @@
 #include "runtime/start/game_registry.h"
 #include "runtime/start/game_status.h"
 #include "runtime/start/safe_file.h"
+#include "runtime/start/stored_cartridge.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/scratch_folder.h"
 
@@ -47,6 +48,7 @@ protected:
         runtime::set_data_folder_path(folder_.path());
         runtime::request_game_start(kGameId, "");
         runtime::set_save_type(runtime::SaveType::Sram);
+        runtime::connect_stored_cartridge();
         runtime::set_error_message_callback(record_error);
         g_errors.clear();
         guestos::reset_external_messages();

@@ -9,6 +9,7 @@
 #include "runtime/os/external_messages.h"
 #include "runtime/os/message_queue.h"
 #include "runtime/start/save_system.h"
+#include "runtime/start/stored_cartridge.h"
 #include "runtime/start/stored_rom.h"
 #include "tests/support/guest_machine.h"
 
@@ -25,6 +26,7 @@ protected:
         rom_.resize(0x4000);
         for (std::size_t i = 0; i < rom_.size(); ++i) rom_[i] = static_cast<std::uint8_t>(i * 13 + 5);
         runtime::set_rom(rom_);
+        runtime::connect_stored_cartridge();
         guestos::create_message_queue(rdram(), kQueue, kQueueMessages, 8);
     }
     void TearDown() override {

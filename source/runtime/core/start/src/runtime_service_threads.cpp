@@ -4,13 +4,16 @@
 // start calls these functions exactly there.
 #include "runtime_service_threads.h"
 
-#include "runtime/base/runtime_configuration.h"
 #include "runtime/hardware/service_threads.h"
+#include "runtime/hardware/vi_thread.h"
+#include "runtime/start/game_status.h"
+#include "runtime/start/runtime_start.h"
 
 namespace runtime {
 
 void start_runtime_service_threads(std::uint8_t* rdram, const WindowHandle& window) {
     guestos::install_service_callbacks(runtime_configuration());
+    guestos::set_game_started_query(is_game_started);
     guestos::start_service_threads(rdram, window);
 }
 

@@ -29,6 +29,7 @@
 #include "runtime/start/project_version.h"
 #include "runtime/start/runtime_command_line.h"
 #include "runtime/start/save_system.h"
+#include "runtime/start/stored_cartridge.h"
 #include "runtime/start/stored_rom.h"
 #include "runtime_service_threads.h"
 
@@ -163,6 +164,7 @@ void start_runtime(const RuntimeConfiguration& configuration) {
     set_project_version(configuration.project_version);
     note_games_with_valid_rom();
     store_configuration(configuration);
+    connect_stored_cartridge();
 
     GfxHandle gfx = configuration.window.create_gfx != nullptr ? configuration.window.create_gfx() : 0;
     WindowHandle window = open_window(configuration, gfx);

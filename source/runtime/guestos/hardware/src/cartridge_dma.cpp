@@ -8,18 +8,41 @@
 // waits for the completion message, and without it would wait for ever.
 #include "runtime/hardware/cartridge_dma.h"
 
+#include <atomic>
 #include <cstdio>
 #include <stdexcept>
 
 #include "runtime/base/error_reporting.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/os/external_messages.h"
-#include "runtime/start/save_system.h"
-#include "runtime/start/stored_rom.h"
 
 namespace runtime {
 
 namespace {
+
+// Connected once before the game runs, read by every guest thread that transfers.
+struct ConnectedMemories {
+    std::atomic<std::span<const std::uint8_t> (*)()> rom{nullptr};
+    std::atomic<SaveType (*)()> save_type{nullptr};
+    std::atomic<void (*)(std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t)> read_save{nullptr};
+    std::atomic<void (*)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t)> write_save{nullptr};
+    std::atomic<void (*)()> save_changed{nullptr};
+};
+
+ConnectedMemories& memories() {
+    static ConnectedMemories connected;
+    return connected;
+}
+
+std::span<const std::uint8_t> rom() {
+    auto rom_bytes = memories().rom.load();
+    return rom_bytes != nullptr ? rom_bytes() : std::span<const std::uint8_t>{};
+}
+
+SaveType save_type() {
+    auto type = memories().save_type.load();
+    return type != nullptr ? type() : SaveType::None;
+}
 
 enum class CartDomain { Rom, Save, None };
 
@@ -47,11 +70,11 @@ void read_from_cartridge(std::uint8_t* rdram, std::uint32_t dram_address, std::u
                          std::uint32_t size) {
     switch (domain_of(cart_address)) {
         case CartDomain::Rom:
-            copy_rom_to_rdram(rdram, dram_address, cart_address, size);
+            copy_to_guest_zero_padded(rdram, dram_address, rom(), cart_address - kCartRomBase, size);
             break;
         case CartDomain::Save:
             require_save_memory_access();
-            read_save_memory(rdram, dram_address, cart_address - kCartSaveBase, size);
+            memories().read_save.load()(rdram, dram_address, cart_address - kCartSaveBase, size);
             break;
         case CartDomain::None:
             std::fprintf(stderr, "[WARN] PI DMA read from unknown region, phys address 0x%08X\n", cart_address);
@@ -66,8 +89,8 @@ void write_to_cartridge(std::uint8_t* rdram, std::uint32_t dram_address, std::ui
             throw std::runtime_error("ROM DMA write unimplemented");
         case CartDomain::Save:
             require_save_memory_access();
-            write_save_memory(rdram, dram_address, cart_address - kCartSaveBase, size);
-            signal_save_write_request();
+            memories().write_save.load()(rdram, dram_address, cart_address - kCartSaveBase, size);
+            memories().save_changed.load()();
             break;
         case CartDomain::None:
             std::fprintf(stderr, "[WARN] PI DMA write to unknown region, phys address 0x%08X\n", cart_address);
@@ -76,6 +99,14 @@ void write_to_cartridge(std::uint8_t* rdram, std::uint32_t dram_address, std::ui
 }
 
 }  // namespace
+
+void connect_cartridge_memories(const CartridgeMemories& connected) {
+    memories().rom.store(connected.rom);
+    memories().save_type.store(connected.save_type);
+    memories().read_save.store(connected.read_save);
+    memories().write_save.store(connected.write_save);
+    memories().save_changed.store(connected.save_changed);
+}
 
 void do_dma(std::uint8_t* rdram, std::uint32_t queue, std::uint32_t dram_address, std::uint32_t cart_address,
             std::uint32_t size, std::uint32_t direction) {
@@ -100,10 +131,10 @@ std::int32_t pi_read_io(std::uint8_t* rdram, std::uint32_t rom_offset, std::uint
     constexpr std::uint32_t kLastWordOfRam = 0x7FFFFCu;
     if ((rom_offset & 3u) != 0 || (destination & 3u) != 0) return -1;
     if ((destination >> 30) != 0b10u || (destination & 0x1FFFFFFFu) > kLastWordOfRam) return -1;
-    std::uint64_t rom_size = get_rom().size();
-    if (std::uint64_t{rom_offset} + 4 > rom_size) return -1;
+    std::span<const std::uint8_t> rom_bytes = rom();
+    if (std::uint64_t{rom_offset} + 4 > rom_bytes.size()) return -1;
     std::uint32_t kseg0 = kGuestMemoryBase | (destination & 0x1FFFFFFFu);
-    copy_to_guest(rdram, kseg0, get_rom().data() + rom_offset, 4);
+    copy_to_guest(rdram, kseg0, rom_bytes.data() + rom_offset, 4);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // missed instead of catching up: the game sees a dropped frame, not a burst of interrupts.
 #include "runtime/hardware/vi_thread.h"
 
+#include <atomic>
 #include <thread>
 
 #include "runtime/base/exit_flag.h"
@@ -10,7 +11,6 @@
 #include "runtime/hardware/video_interface.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/service_thread_setup.h"
-#include "runtime/start/game_status.h"
 
 namespace guestos {
 
@@ -20,6 +20,12 @@ constexpr int kViThreadPriority = 4;
 constexpr std::uint64_t kNanosecondsPerSecond = 1000000000;
 
 std::thread g_vi_thread;
+std::atomic<bool (*)()> g_game_started{nullptr};
+
+bool game_started() {
+    bool (*query)() = g_game_started.load();
+    return query != nullptr && query();
+}
 
 void call_port_retrace_notice() {
     runtime::EventCallbacks events = event_callbacks();
@@ -29,7 +35,7 @@ void call_port_retrace_notice() {
 void vi_thread_func(std::uint8_t* rdram) {
     enter_service_thread("VI Thread", kViThreadPriority);
     ViRetraceLoop loop(rdram, runtime_clock(),
-                       ViRetraceLoop::Seams{runtime::is_game_started, queue_gfx_action, call_port_retrace_notice});
+                       ViRetraceLoop::Seams{game_started, queue_gfx_action, call_port_retrace_notice});
     while (!runtime::exit_requested()) loop.run_retrace();
 }
 
@@ -78,6 +84,8 @@ void ViRetraceLoop::post_retrace_messages() {
     }
     post_ai_message();
 }
+
+void set_game_started_query(bool (*query)()) { g_game_started.store(query); }
 
 void start_vi_thread(std::uint8_t* rdram) { g_vi_thread = std::thread(vi_thread_func, rdram); }
 

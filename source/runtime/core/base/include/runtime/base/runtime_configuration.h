@@ -96,7 +96,4 @@ struct RuntimeConfiguration {
     std::array<bool, kMessageKindCount> message_flags{};
 };
 
-// The configuration of the running runtime (empty before start_runtime).
-const RuntimeConfiguration& runtime_configuration();
-
 }  // namespace runtime

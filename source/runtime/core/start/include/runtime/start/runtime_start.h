@@ -11,6 +11,9 @@ namespace runtime {
 // requested, and shuts everything down in order. Returns only at shutdown.
 void start_runtime(const RuntimeConfiguration& configuration);
 
+// The configuration of the running runtime (empty before start_runtime).
+const RuntimeConfiguration& runtime_configuration();
+
 // Whether guest memory is reserved right now (it is from reservation until the very end of
 // shutdown, after every guest thread has been joined).
 bool guest_memory_is_reserved();

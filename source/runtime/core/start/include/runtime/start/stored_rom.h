@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "runtime/base/game_registration.h"
+#include "runtime/hardware/cartridge_dma.h"
 
 namespace runtime {
-
-// Cartridge ROM starts at this physical address.
-inline constexpr std::uint32_t kCartRomBase = 0x10000000u;
 
 // Replaces the stored ROM as a whole (big-endian bytes).
 void set_rom(std::vector<std::uint8_t> bytes);

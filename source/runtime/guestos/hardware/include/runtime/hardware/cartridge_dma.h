@@ -2,11 +2,31 @@
 // Cartridge transfers of the peripheral interface (PI): DMA between guest memory and the
 // cartridge's ROM or save memory, and the single-word ROM read.
 #include <cstdint>
+#include <span>
+
+#include "runtime/base/game_registration.h"
 
 namespace runtime {
 
+// Cartridge ROM starts at this physical address, save memory at the other.
+inline constexpr std::uint32_t kCartRomBase = 0x10000000u;
 inline constexpr std::uint32_t kCartSaveBase = 0x08000000u;
 inline constexpr std::uint32_t kPiDirectionRead = 0;  // cartridge to guest memory
+
+// What the cartridge holds, as the layer that loads the game keeps it: the ROM image and the
+// save memory. Runtime start connects them before the game runs; until then the cartridge
+// reads as an empty ROM without save memory.
+struct CartridgeMemories {
+    std::span<const std::uint8_t> (*rom)() = nullptr;  // big-endian bytes
+    SaveType (*save_type)() = nullptr;
+    void (*read_save)(std::uint8_t* rdram, std::uint32_t guest_address, std::uint32_t offset,
+                      std::uint32_t length) = nullptr;
+    void (*write_save)(const std::uint8_t* rdram, std::uint32_t guest_address, std::uint32_t offset,
+                       std::uint32_t length) = nullptr;
+    void (*save_changed)() = nullptr;  // after a write: the save memory is due to be stored
+};
+
+void connect_cartridge_memories(const CartridgeMemories& memories);
 
 // Copies `size` bytes between guest `dram_address` and physical `cart_address` (ROM from
 // 0x10000000, save memory from 0x08000000) and then posts the completion message (0) to

@@ -47,6 +47,11 @@ std::uint64_t retrace_due_nanoseconds(std::uint64_t retrace);
 // The first retrace due after `nanoseconds` since the clock origin.
 std::uint64_t retrace_after(std::uint64_t nanoseconds);
 
+// Whether a game has started: until then every retrace shows a placeholder frame and posts no
+// message. Runtime start hands in its game status before the thread starts; without one no
+// game counts as started.
+void set_game_started_query(bool (*game_started)());
+
 void start_vi_thread(std::uint8_t* rdram);
 // Joins the "VI Thread" if it runs; it ends at the first retrace after the exit flag.
 void join_vi_thread();
