@@ -8,7 +8,7 @@ void guest_stub(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 namespace {
 
-constexpr GuestFunctionRow kNoOpSystemCalls[] = {
+constexpr runtime::GuestFunctionRow kNoOpSystemCalls[] = {
     {0x800071D0u, guest_stub, 0}, {0x80007810u, guest_stub, 0}, {0x8000794Cu, guest_stub, 0},
     {0x80007B00u, guest_stub, 0}, {0x80007B80u, guest_stub, 0}, {0x80007CA0u, guest_stub, 0},
     {0x800084E0u, guest_stub, 0}, {0x8000870Cu, guest_stub, 0}, {0x8000C4B0u, guest_stub, 0},
@@ -17,6 +17,6 @@ constexpr GuestFunctionRow kNoOpSystemCalls[] = {
 
 }  // namespace
 
-GuestFunctionRows no_op_system_call_rows() { return kNoOpSystemCalls; }
+runtime::GuestFunctionRows no_op_system_call_rows() { return kNoOpSystemCalls; }
 
 }  // namespace game

@@ -11,6 +11,6 @@ namespace game {
 void guest_stub(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 // The boot segment's system calls with no effect here (size-0 rows).
-GuestFunctionRows no_op_system_call_rows();
+runtime::GuestFunctionRows no_op_system_call_rows();
 
 }  // namespace game

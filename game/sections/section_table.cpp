@@ -52,15 +52,16 @@ constexpr std::array<SectionLayout, 4> kSections{{
     {0xCCD5F0u, 0x8038A400u, 0xAB70u},   // second code overlay
 }};
 
-std::vector<GuestFunctionRow> rows_of(std::initializer_list<GuestFunctionRows> lists, std::uint32_t section_key) {
-    std::vector<GuestFunctionRow> rows;
-    for (GuestFunctionRows list : lists) rows.insert(rows.end(), list.begin(), list.end());
-    std::vector<GuestFunctionRow> hooks = velkor::guest_hook_rows(section_key);
+std::vector<runtime::GuestFunctionRow> rows_of(std::initializer_list<runtime::GuestFunctionRows> lists,
+                                               std::uint32_t section_key) {
+    std::vector<runtime::GuestFunctionRow> rows;
+    for (runtime::GuestFunctionRows list : lists) rows.insert(rows.end(), list.begin(), list.end());
+    std::vector<runtime::GuestFunctionRow> hooks = velkor::guest_hook_rows(section_key);
     rows.insert(rows.end(), hooks.begin(), hooks.end());
     return rows;
 }
 
-std::vector<GuestFunctionRow> boot_segment_rows() {
+std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
     return rows_of({guestos::os_entry_rows(),
                     no_op_system_call_rows(),
                     boot_rows(),
@@ -86,12 +87,12 @@ std::vector<GuestFunctionRow> boot_segment_rows() {
 }
 
 // The routines of subsystems still to be translated stand in for their bodies here.
-std::vector<GuestFunctionRow> main_section_rows() {
+std::vector<runtime::GuestFunctionRow> main_section_rows() {
     return rows_of({world_stand_in_rows(), system_services_stand_in_rows(), vehicle_simulation_stand_in_rows()},
                    kSections[1].rom_offset);
 }
 
-std::vector<GuestFunctionRow> section_rows(std::size_t index) {
+std::vector<runtime::GuestFunctionRow> section_rows(std::size_t index) {
     if (index == 0) return boot_segment_rows();
     if (index == 1) return main_section_rows();
     return velkor::guest_hook_rows(kSections[index].rom_offset);
@@ -104,11 +105,11 @@ std::vector<GuestFunctionRow> section_rows(std::size_t index) {
 }
 
 std::vector<runtime::RecompiledFunctionEntry> section_entries(const SectionLayout& section,
-                                                              std::vector<GuestFunctionRow> rows) {
+                                                              std::vector<runtime::GuestFunctionRow> rows) {
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.vram < b.vram; });
     std::vector<runtime::RecompiledFunctionEntry> entries;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const GuestFunctionRow& row = rows[i];
+        const runtime::GuestFunctionRow& row = rows[i];
         if (i > 0 && rows[i - 1].vram == row.vram) refuse_row("two functions", row.vram);
         if (row.vram < section.vram || row.vram - section.vram >= section.size)
             refuse_row("function outside its section", row.vram);

@@ -17,17 +17,17 @@ void func_800FD464(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // Game world and start-up (world_stand_ins.cpp).
 void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void init_thread_handle_message(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-GuestFunctionRows world_stand_in_rows();
+runtime::GuestFunctionRows world_stand_in_rows();
 
 // Game system services (system_services_stand_ins.cpp).
 void resource_load_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void gfx_state_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void gfx_list_finish(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void views_rescale(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-GuestFunctionRows system_services_stand_in_rows();
+runtime::GuestFunctionRows system_services_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp).
 void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-GuestFunctionRows vehicle_simulation_stand_in_rows();
+runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();
 
 }  // namespace game

@@ -45,7 +45,7 @@ void views_rescale(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 namespace {
 
-constexpr std::array<GuestFunctionRow, 4> kSystemServicesStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 4> kSystemServicesStandInRows{{
     {kResourceLoadThreadEntry, resource_load_thread, 0},
     {kGfxStateInit, gfx_state_init, 0},
     {kGfxListFinish, gfx_list_finish, 0},
@@ -54,6 +54,6 @@ constexpr std::array<GuestFunctionRow, 4> kSystemServicesStandInRows{{
 
 }  // namespace
 
-GuestFunctionRows system_services_stand_in_rows() { return kSystemServicesStandInRows; }
+runtime::GuestFunctionRows system_services_stand_in_rows() { return kSystemServicesStandInRows; }
 
 }  // namespace game

@@ -37,12 +37,12 @@ void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 namespace {
 
-constexpr std::array<GuestFunctionRow, 1> kVehicleSimulationStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 1> kVehicleSimulationStandInRows{{
     {kSimulationThreadEntry, sim_thread_main, 0},
 }};
 
 }  // namespace
 
-GuestFunctionRows vehicle_simulation_stand_in_rows() { return kVehicleSimulationStandInRows; }
+runtime::GuestFunctionRows vehicle_simulation_stand_in_rows() { return kVehicleSimulationStandInRows; }
 
 }  // namespace game

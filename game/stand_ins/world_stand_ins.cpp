@@ -45,13 +45,13 @@ void init_thread_handle_message(std::uint8_t* rdram, runtime::GuestCpuContext* c
 namespace {
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<GuestFunctionRow, 2> kWorldStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 2> kWorldStandInRows{{
     {kGameStartUp, game_start_up, 0},
     {kInitThreadHandleMessage, init_thread_handle_message, 0},
 }};
 
 }  // namespace
 
-GuestFunctionRows world_stand_in_rows() { return kWorldStandInRows; }
+runtime::GuestFunctionRows world_stand_in_rows() { return kWorldStandInRows; }
 
 }  // namespace game

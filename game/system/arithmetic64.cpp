@@ -96,8 +96,8 @@ void u64_divide_remainder_u16(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::write_u64(rdram, runtime::guest_address(ctx->r[runtime::kA1]), result.remainder);
 }
 
-GuestFunctionRows arithmetic64_rows() {
-    static constexpr std::array<GuestFunctionRow, 10> kRows = {{
+runtime::GuestFunctionRows arithmetic64_rows() {
+    static constexpr std::array<runtime::GuestFunctionRow, 10> kRows = {{
         {0x8000D994u, s64_shift_left, 0x2C},
         {0x8000DB84u, s64_shift_right, 0x2C},
         {0x8000D8F0u, u64_shift_right, 0x2C},

@@ -22,6 +22,6 @@ void u64_divide_remainder_u16(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 inline constexpr std::uint32_t kSignedDivideBreak = 0x8000DA40u;
 inline constexpr std::uint32_t kSignedModuloBreak = 0x8000DB30u;
 
-GuestFunctionRows arithmetic64_rows();
+runtime::GuestFunctionRows arithmetic64_rows();
 
 }  // namespace game

@@ -53,8 +53,8 @@ void block_compare(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::return_u32(ctx, differs);
 }
 
-GuestFunctionRows block_memory_rows() {
-    static constexpr std::array<GuestFunctionRow, 2> kRows = {{
+runtime::GuestFunctionRows block_memory_rows() {
+    static constexpr std::array<runtime::GuestFunctionRow, 2> kRows = {{
         {0x8000D2B0u, block_copy, 0x190},
         {0x8000F8D0u, block_compare, 0x50},
     }};

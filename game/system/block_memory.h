@@ -9,6 +9,6 @@ namespace game {
 void block_copy(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void block_compare(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-GuestFunctionRows block_memory_rows();
+runtime::GuestFunctionRows block_memory_rows();
 
 }  // namespace game

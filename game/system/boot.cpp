@@ -51,7 +51,7 @@ namespace {
 constexpr std::uint32_t kStubBytes = 8;
 
 // Section 0; sizes are the extent of each routine up to the next one.
-constexpr GuestFunctionRow kBootRows[] = {
+constexpr runtime::GuestFunctionRow kBootRows[] = {
     {0x80000400u, boot_entry, 0x50},
     {kGameMainEntry, game_main, 0xB4},
     {0x80007E80u, cache_invalidate_range, kStubBytes},
@@ -63,6 +63,6 @@ constexpr GuestFunctionRow kBootRows[] = {
 
 }  // namespace
 
-GuestFunctionRows boot_rows() { return kBootRows; }
+runtime::GuestFunctionRows boot_rows() { return kBootRows; }
 
 }  // namespace game

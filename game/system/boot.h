@@ -23,6 +23,6 @@ void cache_invalidate_range(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // return_zero_stub: v0 = 0.
 void return_zero_stub(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-GuestFunctionRows boot_rows();
+runtime::GuestFunctionRows boot_rows();
 
 }  // namespace game

@@ -74,7 +74,7 @@ void ai_fifo_full(std::uint8_t* rdram, GuestCpuContext* ctx) { report_idle(rdram
 namespace {
 
 // Section 0; sizes run up to the next routine known in the section.
-constexpr GuestFunctionRow kDeviceRegisterRows[] = {
+constexpr runtime::GuestFunctionRow kDeviceRegisterRows[] = {
     {0x8000DBC0u, pi_lock_create, 0x50},
     {0x8000DC10u, pi_lock_take, 0x44},
     {0x8000DC54u, pi_lock_give, 0x2C},
@@ -99,7 +99,7 @@ constexpr GuestGlobal kDeviceRegisterGlobals[] = {
 
 }  // namespace
 
-GuestFunctionRows device_register_rows() { return kDeviceRegisterRows; }
+runtime::GuestFunctionRows device_register_rows() { return kDeviceRegisterRows; }
 GuestGlobals device_register_globals() { return kDeviceRegisterGlobals; }
 
 }  // namespace game

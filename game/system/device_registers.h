@@ -49,7 +49,7 @@ void sp_status_read(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void dp_dma_busy(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void ai_fifo_full(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-GuestFunctionRows device_register_rows();
+runtime::GuestFunctionRows device_register_rows();
 GuestGlobals device_register_globals();
 
 }  // namespace game

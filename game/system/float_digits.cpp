@@ -405,8 +405,8 @@ void double_is_inf(std::uint8_t*, GuestCpuContext* ctx) {
     runtime::return_u32(ctx, guest_double_is_inf(runtime::fpr_double(*ctx, 12)) ? 1u : 0u);
 }
 
-GuestFunctionRows float_digit_rows() {
-    static constexpr std::array<GuestFunctionRow, 6> kRows = {{
+runtime::GuestFunctionRows float_digit_rows() {
+    static constexpr std::array<runtime::GuestFunctionRow, 6> kRows = {{
         {0x80003C3Cu, fcvt_float_digits, 0xA38},
         {0x80004674u, fcvt_round, 0x204},
         {0x80004878u, fcvt_exponent, 0x118},

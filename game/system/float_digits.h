@@ -48,6 +48,6 @@ std::uint32_t round_digit_text(std::uint8_t* rdram, double fraction, std::int32_
 // address after them.
 std::uint32_t write_exponent(std::uint8_t* rdram, std::uint32_t at, std::int32_t exponent, std::uint8_t letter);
 
-GuestFunctionRows float_digit_rows();
+runtime::GuestFunctionRows float_digit_rows();
 
 }  // namespace game

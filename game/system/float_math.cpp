@@ -142,8 +142,8 @@ void fpu_set_control(std::uint8_t*, runtime::GuestCpuContext* ctx) {
     runtime::set_guest_rounding_mode(static_cast<runtime::GuestRoundingMode>(mode));
 }
 
-GuestFunctionRows float_math_rows() {
-    static constexpr std::array<GuestFunctionRow, 5> kRows = {{
+runtime::GuestFunctionRows float_math_rows() {
+    static constexpr std::array<runtime::GuestFunctionRow, 5> kRows = {{
         {0x80008730u, sinf, 0x1C0},
         {0x800088F0u, cosf, 0x170},
         {0x8000E3C0u, sqrtf, 0x8},

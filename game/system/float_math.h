@@ -19,6 +19,6 @@ float guest_sinf(const std::uint8_t* rdram, float x);
 float guest_cosf(const std::uint8_t* rdram, float x);
 float guest_sqrtf(float x);
 
-GuestFunctionRows float_math_rows();
+runtime::GuestFunctionRows float_math_rows();
 
 }  // namespace game

@@ -485,8 +485,8 @@ void sprintf(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::return_u32(ctx, guest_format(rdram, ctx, output, format, sp + 8));
 }
 
-GuestFunctionRows formatted_output_rows() {
-    static constexpr std::array<GuestFunctionRow, 2> kRows = {{
+runtime::GuestFunctionRows formatted_output_rows() {
+    static constexpr std::array<runtime::GuestFunctionRow, 2> kRows = {{
         {0x80002CD0u, fcvt_recomp, 0xF6C},
         {0x80004990u, sprintf, 0x60},
     }};

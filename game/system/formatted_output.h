@@ -22,6 +22,6 @@ std::uint32_t guest_format(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, s
 // and 39 fraction digits after the leading slot) needs 350.
 inline constexpr std::uint32_t kConversionBufferBytes = 352;
 
-GuestFunctionRows formatted_output_rows();
+runtime::GuestFunctionRows formatted_output_rows();
 
 }  // namespace game

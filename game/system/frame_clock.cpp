@@ -88,7 +88,7 @@ void frame_timer_expired(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 // Section 0; sizes are the extent of each routine up to the next one.
-constexpr GuestFunctionRow kFrameClockRows[] = {
+constexpr runtime::GuestFunctionRow kFrameClockRows[] = {
     {0x80001350u, frame_clock_reset, 0x70},     {0x800013C0u, frame_clock_pause, 0x1C},
     {0x800013DCu, frame_clock_resume, 0x18},    {0x800013F4u, frame_clock_update, 0xFC},
     {0x800014F0u, frame_timer_start, 0x4C},     {0x8000153Cu, frame_timer_extend, 0x3C},
@@ -102,7 +102,7 @@ constexpr GuestGlobal kFrameClockGlobals[] = {
 
 }  // namespace
 
-GuestFunctionRows frame_clock_rows() { return kFrameClockRows; }
+runtime::GuestFunctionRows frame_clock_rows() { return kFrameClockRows; }
 GuestGlobals frame_clock_globals() { return kFrameClockGlobals; }
 
 }  // namespace game

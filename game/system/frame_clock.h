@@ -31,7 +31,7 @@ void frame_timer_extend(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void frame_timer_remaining(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void frame_timer_expired(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-GuestFunctionRows frame_clock_rows();
+runtime::GuestFunctionRows frame_clock_rows();
 GuestGlobals frame_clock_globals();
 
 }  // namespace game

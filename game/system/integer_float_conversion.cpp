@@ -83,8 +83,8 @@ void u64_to_float(std::uint8_t*, runtime::GuestCpuContext* ctx) {
     runtime::return_f32(ctx, result);
 }
 
-GuestFunctionRows integer_float_conversion_rows() {
-    static constexpr std::array<GuestFunctionRow, 8> kRows = {{
+runtime::GuestFunctionRows integer_float_conversion_rows() {
+    static constexpr std::array<runtime::GuestFunctionRow, 8> kRows = {{
         {0x800099F0u, double_to_s64, 0x1C},
         {0x80009A0Cu, float_to_s64, 0x1C},
         {0x80009A28u, double_to_u64, 0xA0},

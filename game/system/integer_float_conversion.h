@@ -16,6 +16,6 @@ void s64_to_float(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void u64_to_double(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void u64_to_float(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-GuestFunctionRows integer_float_conversion_rows();
+runtime::GuestFunctionRows integer_float_conversion_rows();
 
 }  // namespace game

@@ -151,13 +151,13 @@ void lzss_refill(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 // Sizes are the extent of each routine up to the next one in section 0.
-constexpr std::array<GuestFunctionRow, 2> kLzssRows{{
+constexpr std::array<runtime::GuestFunctionRow, 2> kLzssRows{{
     {0x80004A10u, lzss_refill, 0xEC},
     {0x80004AFCu, rom_lzss_unpack, 0x254},
 }};
 
 }  // namespace
 
-GuestFunctionRows lzss_rows() { return kLzssRows; }
+runtime::GuestFunctionRows lzss_rows() { return kLzssRows; }
 
 }  // namespace game

@@ -24,6 +24,6 @@ void rom_lzss_unpack(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // address of the chunk in t1 (not v0), and does not preserve s0-s4.
 void lzss_refill(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-GuestFunctionRows lzss_rows();
+runtime::GuestFunctionRows lzss_rows();
 
 }  // namespace game

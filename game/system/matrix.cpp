@@ -277,8 +277,8 @@ void mtx_look_at(std::uint8_t* rdram, GuestCpuContext* ctx) {
     build_fixed(rdram, ctx, [&](std::uint32_t m) { build_look_at(rdram, request, m); });
 }
 
-GuestFunctionRows matrix_rows() {
-    static constexpr std::array<GuestFunctionRow, 10> kRows = {{
+runtime::GuestFunctionRows matrix_rows() {
+    static constexpr std::array<runtime::GuestFunctionRow, 10> kRows = {{
         {0x80009394u, mtx_identity_float, 0x88},
         {0x8000941Cu, mtx_identity, 0x40},
         {0x800091E0u, mtx_float_to_fixed, 0x100},

@@ -27,6 +27,6 @@ void mtx_perspective(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void mtx_look_at_float(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void mtx_look_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-GuestFunctionRows matrix_rows();
+runtime::GuestFunctionRows matrix_rows();
 
 }  // namespace game

@@ -69,8 +69,8 @@ void mem_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
     clear_by_words(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1));
 }
 
-GuestFunctionRows memory_routine_rows() {
-    static constexpr std::array<GuestFunctionRow, 3> kRows = {{
+runtime::GuestFunctionRows memory_routine_rows() {
+    static constexpr std::array<runtime::GuestFunctionRow, 3> kRows = {{
         {0x80002790u, memset, 0x110},
         {0x80007C68u, memcpy, 0x38},
         {0x80002730u, memchr, 0x60},

@@ -17,6 +17,6 @@ void mem_clear(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // to `value` (compared as a 32-bit value), else 0.
 std::uint32_t guest_memchr(const std::uint8_t* rdram, std::uint32_t memory, std::uint32_t value, std::uint32_t count);
 
-GuestFunctionRows memory_routine_rows();
+runtime::GuestFunctionRows memory_routine_rows();
 
 }  // namespace game

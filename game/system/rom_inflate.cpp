@@ -96,7 +96,7 @@ void mem_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 // Sizes are the extent of each routine up to the next one in section 0.
-constexpr std::array<GuestFunctionRow, 11> kInflateRows{{
+constexpr std::array<runtime::GuestFunctionRow, 11> kInflateRows{{
     {0x80004D50u, inflate_work_reset, 0x1C},
     {0x80004D6Cu, inflate_work_alloc, 0x2C},
     {0x80004D98u, inflate_table_build, 0x6CC},
@@ -112,6 +112,6 @@ constexpr std::array<GuestFunctionRow, 11> kInflateRows{{
 
 }  // namespace
 
-GuestFunctionRows inflate_rows() { return kInflateRows; }
+runtime::GuestFunctionRows inflate_rows() { return kInflateRows; }
 
 }  // namespace game

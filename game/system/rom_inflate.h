@@ -17,6 +17,6 @@ void rom_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void mem_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 // Every guest routine of the inflater except rom_inflate's own address.
-GuestFunctionRows inflate_rows();
+runtime::GuestFunctionRows inflate_rows();
 
 }  // namespace game

@@ -75,7 +75,7 @@ void rom_inflate_locked(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 // Sizes are the extent of each routine up to the next one in section 0.
-constexpr std::array<GuestFunctionRow, 5> kRomTransferLockRows{{
+constexpr std::array<runtime::GuestFunctionRow, 5> kRomTransferLockRows{{
     {0x80002540u, rom_lock_create, 0x58},
     {0x80002598u, rom_lock_take, 0x94},
     {0x8000262Cu, rom_lock_give, 0x34},
@@ -85,6 +85,6 @@ constexpr std::array<GuestFunctionRow, 5> kRomTransferLockRows{{
 
 }  // namespace
 
-GuestFunctionRows rom_transfer_lock_rows() { return kRomTransferLockRows; }
+runtime::GuestFunctionRows rom_transfer_lock_rows() { return kRomTransferLockRows; }
 
 }  // namespace game

@@ -25,6 +25,6 @@ void rom_lzss_unpack_locked(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // rom_inflate_locked: a0 ROM address, a1 destination, a2 work-area choice; v0 bytes written.
 void rom_inflate_locked(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-GuestFunctionRows rom_transfer_lock_rows();
+runtime::GuestFunctionRows rom_transfer_lock_rows();
 
 }  // namespace game

@@ -193,7 +193,7 @@ void sched_on_retrace(std::uint8_t* rdram, GuestCpuContext* ctx) { on_retrace(rd
 namespace {
 
 // Section 0; sizes are the extent of each routine up to the next one.
-constexpr GuestFunctionRow kSchedulerRows[] = {
+constexpr runtime::GuestFunctionRow kSchedulerRows[] = {
     {0x80000450u, sched_create, 0x184},     {0x800005D4u, sched_client_add, 0x68},
     {kScMainEntry, __scMain, 0x144},        {0x80000780u, sched_dispatch, 0x100},
     {0x80000880u, sched_on_retrace, 0xD0},  {0x80000950u, sched_on_rsp_done, 0x17C},
@@ -211,7 +211,7 @@ constexpr GuestGlobal kSchedulerGlobals[] = {
 
 }  // namespace
 
-GuestFunctionRows scheduler_rows() { return kSchedulerRows; }
+runtime::GuestFunctionRows scheduler_rows() { return kSchedulerRows; }
 GuestGlobals scheduler_globals() { return kSchedulerGlobals; }
 
 }  // namespace game

@@ -110,7 +110,7 @@ void sched_task_yield(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // v0 the free units left.
 void __scScheduleCore(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-GuestFunctionRows scheduler_rows();
+runtime::GuestFunctionRows scheduler_rows();
 GuestGlobals scheduler_globals();
 
 }  // namespace game

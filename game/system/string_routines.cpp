@@ -34,8 +34,8 @@ void strlen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::return_u32(ctx, guest_strlen(rdram, runtime::guest_address(ctx->r[runtime::kA0])));
 }
 
-GuestFunctionRows string_routine_rows() {
-    static constexpr std::array<GuestFunctionRow, 2> kRows = {{
+runtime::GuestFunctionRows string_routine_rows() {
+    static constexpr std::array<runtime::GuestFunctionRow, 2> kRows = {{
         {0x80007C00u, strchr, 0x40},
         {0x80007C40u, strlen, 0x28},
     }};

@@ -12,6 +12,6 @@ void strlen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // For resident guest code calling it directly.
 std::uint32_t guest_strlen(const std::uint8_t* rdram, std::uint32_t text);
 
-GuestFunctionRows string_routine_rows();
+runtime::GuestFunctionRows string_routine_rows();
 
 }  // namespace game

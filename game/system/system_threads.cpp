@@ -147,7 +147,7 @@ void main_thread(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 // Section 0; sizes are the extent of each routine up to the next one.
-constexpr GuestFunctionRow kSystemThreadRows[] = {
+constexpr runtime::GuestFunctionRow kSystemThreadRows[] = {
     {kIdleThreadEntry, idle_thread, 0x94},
     {kGameInitThreadEntry, game_init_thread, 0x2C4},
     {kMainThreadEntry, main_thread, 0x44},
@@ -161,7 +161,7 @@ constexpr GuestGlobal kSystemThreadGlobals[] = {
 
 }  // namespace
 
-GuestFunctionRows system_thread_rows() { return kSystemThreadRows; }
+runtime::GuestFunctionRows system_thread_rows() { return kSystemThreadRows; }
 GuestGlobals system_thread_globals() { return kSystemThreadGlobals; }
 
 }  // namespace game

@@ -101,7 +101,7 @@ void idle_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void game_init_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void main_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-GuestFunctionRows system_thread_rows();
+runtime::GuestFunctionRows system_thread_rows();
 GuestGlobals system_thread_globals();
 
 }  // namespace game

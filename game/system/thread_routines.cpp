@@ -78,7 +78,7 @@ void func_8000C660(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 // Section 0; sizes run up to the next routine known in the section.
-constexpr GuestFunctionRow kThreadRoutineRows[] = {
+constexpr runtime::GuestFunctionRow kThreadRoutineRows[] = {
     {0x8000BE50u, thread_get_id, 0x20},        {0x8000D298u, thread_exit_current, 0x8},
     {0x8000C050u, thread_queue_remove, 0x440}, {0x80009C00u, physical_to_kseg0, 0x10},
     {0x80007840u, sp_task_to_physical, 0x10C}, {0x8000C660u, func_8000C660, 0x310},
@@ -88,7 +88,7 @@ constexpr GuestGlobal kThreadRoutineGlobals[] = {g_running_thread, g_sp_task_cop
 
 }  // namespace
 
-GuestFunctionRows thread_routine_rows() { return kThreadRoutineRows; }
+runtime::GuestFunctionRows thread_routine_rows() { return kThreadRoutineRows; }
 GuestGlobals thread_routine_globals() { return kThreadRoutineGlobals; }
 
 }  // namespace game

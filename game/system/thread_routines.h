@@ -33,7 +33,7 @@ void sp_task_to_physical(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // func_8000C660: v0 the word g_library_word_8002C460.
 void func_8000C660(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-GuestFunctionRows thread_routine_rows();
+runtime::GuestFunctionRows thread_routine_rows();
 GuestGlobals thread_routine_globals();
 
 }  // namespace game

@@ -266,7 +266,7 @@ void video_screen_offset_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 // Section 0; sizes are the extent of each routine up to the next one.
-constexpr GuestFunctionRow kVideoModeRows[] = {
+constexpr runtime::GuestFunctionRow kVideoModeRows[] = {
     {0x800015F0u, video_mode_build_custom, 0x554}, {0x80001B44u, video_mode_select, 0x21C},
     {0x80001D60u, video_mode_apply_pending, 0x9C}, {0x80001DFCu, video_mode_index_for_tv, 0x5C},
     {0x80001E58u, video_mode_apply, 0x2C},         {0x80001E84u, video_screen_offset_default, 0x48},
@@ -286,7 +286,7 @@ constexpr GuestGlobal kVideoModeGlobals[] = {
 
 }  // namespace
 
-GuestFunctionRows video_mode_rows() { return kVideoModeRows; }
+runtime::GuestFunctionRows video_mode_rows() { return kVideoModeRows; }
 GuestGlobals video_mode_globals() { return kVideoModeGlobals; }
 
 }  // namespace game

@@ -82,7 +82,7 @@ void video_screen_offset_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
 // For resident code.
 std::uint32_t mode_index_for_tv(const std::uint8_t* rdram);
 
-GuestFunctionRows video_mode_rows();
+runtime::GuestFunctionRows video_mode_rows();
 GuestGlobals video_mode_globals();
 
 }  // namespace game

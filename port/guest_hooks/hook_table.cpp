@@ -47,8 +47,8 @@ constexpr GuestHookRow kHookTable[] = {
 
 std::span<const GuestHookRow> guest_hook_table() { return kHookTable; }
 
-std::vector<game::GuestFunctionRow> guest_hook_rows(std::uint32_t section_key) {
-    std::vector<game::GuestFunctionRow> rows;
+std::vector<runtime::GuestFunctionRow> guest_hook_rows(std::uint32_t section_key) {
+    std::vector<runtime::GuestFunctionRow> rows;
     for (const GuestHookRow& hook : kHookTable) {
         if (hook.section_key == section_key) rows.push_back(hook.row);
     }

@@ -11,12 +11,12 @@ namespace velkor {
 
 struct GuestHookRow {
     std::uint32_t section_key;  // the section's ROM key: 0x1000, 0xC00000 or 0xC9DFA0
-    game::GuestFunctionRow row;
+    runtime::GuestFunctionRow row;
 };
 
 std::span<const GuestHookRow> guest_hook_table();
 
 // The rows of the hooks of one section.
-std::vector<game::GuestFunctionRow> guest_hook_rows(std::uint32_t section_key);
+std::vector<runtime::GuestFunctionRow> guest_hook_rows(std::uint32_t section_key);
 
 }  // namespace velkor

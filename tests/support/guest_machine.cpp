@@ -22,8 +22,8 @@ void GuestMachine::reset_to_thread_start(runtime::GuestCpuContext& ctx, std::uin
     ctx.r[runtime::kSp] = runtime::sign_extend(stack_top);
 }
 
-void GuestMachine::register_rows(game::GuestFunctionRows rows) {
-    for (const game::GuestFunctionRow& row : rows) {
+void GuestMachine::register_rows(runtime::GuestFunctionRows rows) {
+    for (const runtime::GuestFunctionRow& row : rows) {
         runtime::register_function(row.vram, row.function);
     }
 }

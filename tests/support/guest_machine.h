@@ -33,7 +33,7 @@ public:
     static void reset_to_thread_start(runtime::GuestCpuContext& ctx, std::uint32_t stack_top = kGuestStackTop);
 
     // Places every row of a topic's function list in the function table.
-    static void register_rows(game::GuestFunctionRows rows);
+    static void register_rows(runtime::GuestFunctionRows rows);
 
 private:
     platform::GuestMemoryReservation memory_;

@@ -53,7 +53,7 @@ void write_section0_test_values(std::uint8_t* rdram) {
 }
 
 void register_system_library_rows() {
-    for (game::GuestFunctionRows rows :
+    for (runtime::GuestFunctionRows rows :
          {game::float_math_rows(), game::integer_float_conversion_rows(), game::memory_routine_rows(),
           game::string_routine_rows(), game::arithmetic64_rows(), game::block_memory_rows(), game::matrix_rows(),
           game::float_digit_rows(), game::formatted_output_rows()}) {

@@ -80,7 +80,7 @@ struct TestSectionTable {
             {0xCCD5F0u, 0x8038A400u, 0xAB70u, nullptr, 0, nullptr, 0, 3},
         }};
         for (std::size_t i = 0; i < layout.size(); ++i) {
-            std::vector<game::GuestFunctionRow> rows = velkor::guest_hook_rows(layout[i].rom_offset);
+            std::vector<runtime::GuestFunctionRow> rows = velkor::guest_hook_rows(layout[i].rom_offset);
             if (i == 1) {
                 rows.push_back({velkor::boot::kRenderThread.entry, loaded_thread_entry, 8});
                 rows.push_back({velkor::boot::kLoadedThread8.entry, loaded_thread_entry, 8});

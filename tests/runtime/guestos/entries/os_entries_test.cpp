@@ -351,7 +351,7 @@ TEST_F(OsEntries, ContInitWritesThePatternOfPresentControllersToTheByteAtA1) {
 TEST_F(OsEntries, EveryEntryOfTheCaseTableIsCovered) {
     std::set<RecompiledFunction> tested;
     for (const EntryCase& c : kEntryCases) tested.insert(c.entry);
-    for (const game::GuestFunctionRow& row : guestos::os_entry_rows())
+    for (const runtime::GuestFunctionRow& row : guestos::os_entry_rows())
         EXPECT_TRUE(tested.count(row.function)) << std::hex << row.vram;
     for (const guestos::HookedOsEntry& hooked : guestos::hooked_os_entries())
         EXPECT_TRUE(tested.count(hooked.entry)) << hooked.name;
@@ -391,7 +391,7 @@ TEST(OsEntryTable, RegistersTheTwentyThreeRoutinesAtTheirGuestAddresses) {
     guestos::register_os_entries();
     ASSERT_EQ(guestos::os_entry_rows().size(), std::size(expected));
     std::set<std::uint32_t> addresses;
-    for (const game::GuestFunctionRow& row : guestos::os_entry_rows()) {
+    for (const runtime::GuestFunctionRow& row : guestos::os_entry_rows()) {
         EXPECT_EQ(row.size, 0u);
         EXPECT_TRUE(addresses.insert(row.vram).second) << "twice: " << std::hex << row.vram;
     }

@@ -23,7 +23,7 @@ namespace {
 
 const OsServices& services() { return os_services(); }
 
-constexpr game::GuestFunctionRow kOsEntryRows[] = {
+constexpr runtime::GuestFunctionRow kOsEntryRows[] = {
     {os_address::kViSetMode, osViSetMode, 0},
     {os_address::kGetTime, osGetTime, 0},
     {os_address::kJamMesg, osJamMesg, 0},
@@ -236,12 +236,12 @@ void osPiStartDma(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 // --- Tables ---
 
-game::GuestFunctionRows os_entry_rows() { return kOsEntryRows; }
+runtime::GuestFunctionRows os_entry_rows() { return kOsEntryRows; }
 
 std::span<const HookedOsEntry> hooked_os_entries() { return kHookedOsEntries; }
 
 void register_os_entries() {
-    for (const game::GuestFunctionRow& row : kOsEntryRows) runtime::register_function(row.vram, row.function);
+    for (const runtime::GuestFunctionRow& row : kOsEntryRows) runtime::register_function(row.vram, row.function);
 }
 
 }  // namespace guestos

@@ -7,14 +7,14 @@
 
 #include "runtime/base/guest_cpu_context.h"
 
-namespace game {
+namespace runtime {
 
 struct GuestFunctionRow {
     std::uint32_t vram;
-    runtime::RecompiledFunction function;
+    RecompiledFunction function;
     std::uint32_t size;  // bytes of guest code; 0 when the body is replaced by a runtime entry or hook
 };
 
 using GuestFunctionRows = std::span<const GuestFunctionRow>;
 
-}  // namespace game
+}  // namespace runtime

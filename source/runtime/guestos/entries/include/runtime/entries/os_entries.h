@@ -55,7 +55,7 @@ void osAiSetNextBuffer(std::uint8_t* rdram, GuestCpuContext* ctx);
 void osYieldThread(std::uint8_t* rdram, GuestCpuContext* ctx);
 
 // The 23 entries that replace a boot-segment routine (size 0: no guest body is translated).
-game::GuestFunctionRows os_entry_rows();
+runtime::GuestFunctionRows os_entry_rows();
 
 // The entries the port's hooks call, by name.
 struct HookedOsEntry {
