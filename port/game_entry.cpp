@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "game/sections/section_table.h"
 #include "port/audio_output.h"
 #include "port/diagnostic_record.h"
 #include "port/diagnostic_stages.h"
@@ -28,6 +27,7 @@
 #include "port/options/cheat_settings.h"
 #include "port/options/options_file.h"
 #include "port/program_arguments.h"
+#include "port/program_section_table.h"
 #include "port/program_window.h"
 #include "port/scripted_input.h"
 #include "port/start_configuration.h"
@@ -151,7 +151,7 @@ private:
         }
         runtime::set_rom(std::move(rom_.bytes));
         try {
-            game::register_game_section_table();
+            program_section_table().register_with_runtime();
         } catch (const std::logic_error& error) {
             fail_startup_check(error.what());
         }

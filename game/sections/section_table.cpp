@@ -1,13 +1,15 @@
 // Assembly of the game's section table. Every topic of the game declares its functions as
 // rows (guest address, native function, size); this file only says which row lists make up
-// which section, sorts each section's rows and turns addresses into section offsets. A guest
-// address therefore appears once in the program, in its topic's row list.
+// which section, lays the program's overrides over them, sorts each section's rows and turns
+// addresses into section offsets. A guest address therefore appears once in the game, in its
+// topic's row list, and once at most among the overrides.
 #include "game/sections/section_table.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -32,7 +34,6 @@
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
-#include "port/guest_hooks/hook_table.h"
 #include "runtime/entries/os_entries.h"
 
 namespace game {
@@ -45,19 +46,16 @@ struct SectionLayout {
     std::uint32_t size;
 };
 
-constexpr std::array<SectionLayout, 4> kSections{{
+constexpr std::array<SectionLayout, kSectionCount> kSections{{
     {0x1000u, 0x80000400u, 0x2E4E0u},    // resident boot segment
     {0xC00000u, 0x80086A50u, 0x9DFA0u},  // main code section
     {0xC9DFA0u, 0x8038A400u, 0x2F650u},  // first code overlay
     {0xCCD5F0u, 0x8038A400u, 0xAB70u},   // second code overlay
 }};
 
-std::vector<runtime::GuestFunctionRow> rows_of(std::initializer_list<runtime::GuestFunctionRows> lists,
-                                               std::uint32_t section_key) {
+std::vector<runtime::GuestFunctionRow> rows_of(std::initializer_list<runtime::GuestFunctionRows> lists) {
     std::vector<runtime::GuestFunctionRow> rows;
     for (runtime::GuestFunctionRows list : lists) rows.insert(rows.end(), list.begin(), list.end());
-    std::vector<runtime::GuestFunctionRow> hooks = velkor::guest_hook_rows(section_key);
-    rows.insert(rows.end(), hooks.begin(), hooks.end());
     return rows;
 }
 
@@ -82,20 +80,19 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     formatted_output_rows(),
                     inflate_rows(),
                     lzss_rows(),
-                    rom_transfer_lock_rows()},
-                   kSections[0].rom_offset);
+                    rom_transfer_lock_rows()});
 }
 
 // The routines of subsystems still to be translated stand in for their bodies here.
 std::vector<runtime::GuestFunctionRow> main_section_rows() {
-    return rows_of({world_stand_in_rows(), system_services_stand_in_rows(), vehicle_simulation_stand_in_rows()},
-                   kSections[1].rom_offset);
+    return rows_of({main_loop_stand_in_rows(), world_stand_in_rows(), system_services_stand_in_rows(),
+                    vehicle_simulation_stand_in_rows()});
 }
 
-std::vector<runtime::GuestFunctionRow> section_rows(std::size_t index) {
+std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {
     if (index == 0) return boot_segment_rows();
     if (index == 1) return main_section_rows();
-    return velkor::guest_hook_rows(kSections[index].rom_offset);
+    return {};
 }
 
 [[noreturn]] void refuse_row(const char* problem, std::uint32_t vram) {
@@ -104,13 +101,27 @@ std::vector<runtime::GuestFunctionRow> section_rows(std::size_t index) {
     throw std::logic_error(text);
 }
 
-std::vector<runtime::RecompiledFunctionEntry> section_entries(const SectionLayout& section,
-                                                              std::vector<runtime::GuestFunctionRow> rows) {
+std::vector<runtime::GuestFunctionRow> sorted_without_repeats(std::vector<runtime::GuestFunctionRow> rows) {
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.vram < b.vram; });
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i - 1].vram == rows[i].vram) refuse_row("two functions", rows[i].vram);
+    }
+    return rows;
+}
+
+std::vector<runtime::GuestFunctionRow> overrides_of(std::span<const SectionOverride> overrides,
+                                                    std::uint32_t section_key) {
+    std::vector<runtime::GuestFunctionRow> rows;
+    for (const SectionOverride& override_row : overrides) {
+        if (override_row.section_key == section_key) rows.push_back(override_row.row);
+    }
+    return rows;
+}
+
+std::vector<runtime::RecompiledFunctionEntry> section_entries(const SectionLayout& section,
+                                                              const std::vector<runtime::GuestFunctionRow>& rows) {
     std::vector<runtime::RecompiledFunctionEntry> entries;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const runtime::GuestFunctionRow& row = rows[i];
-        if (i > 0 && rows[i - 1].vram == row.vram) refuse_row("two functions", row.vram);
+    for (const runtime::GuestFunctionRow& row : rows) {
         if (row.vram < section.vram || row.vram - section.vram >= section.size)
             refuse_row("function outside its section", row.vram);
         entries.push_back({row.function, row.vram - section.vram, row.size});
@@ -118,30 +129,37 @@ std::vector<runtime::RecompiledFunctionEntry> section_entries(const SectionLayou
     return entries;
 }
 
-struct BuiltTable {
-    std::array<std::vector<runtime::RecompiledFunctionEntry>, kSections.size()> entries;
-    std::array<runtime::RecompiledSection, kSections.size()> sections;
-
-    BuiltTable() {
-        for (std::size_t i = 0; i < kSections.size(); ++i) {
-            const SectionLayout& layout = kSections[i];
-            entries[i] = section_entries(layout, section_rows(i));
-            sections[i] = {layout.rom_offset, layout.vram, layout.size, entries[i].data(),
-                           entries[i].size(), nullptr,     0,           i};
-        }
-    }
-};
-
 }  // namespace
 
-std::span<const runtime::RecompiledSection> section_table() {
-    static const BuiltTable table;
-    return table.sections;
+SectionTable::SectionTable(std::span<const SectionOverride> overrides) {
+    for (std::size_t i = 0; i < kSections.size(); ++i) {
+        const SectionLayout& layout = kSections[i];
+        std::vector<runtime::GuestFunctionRow> own = sorted_without_repeats(game_rows(i));
+        std::vector<runtime::GuestFunctionRow> laid_over =
+            sorted_without_repeats(overrides_of(overrides, layout.rom_offset));
+        std::map<std::uint32_t, runtime::GuestFunctionRow> rows;
+        for (const runtime::GuestFunctionRow& row : own) rows.emplace(row.vram, row);
+        for (const runtime::GuestFunctionRow& row : laid_over) {
+            auto [place, added] = rows.try_emplace(row.vram, row);
+            if (added) continue;
+            displaced_[row.vram] = place->second.function;
+            place->second = row;
+        }
+        std::vector<runtime::GuestFunctionRow> merged;
+        for (const auto& [vram, row] : rows) merged.push_back(row);
+        entries_[i] = section_entries(layout, merged);
+        sections_[i] = {layout.rom_offset,  layout.vram, layout.size, entries_[i].data(),
+                        entries_[i].size(), nullptr,     0,           i};
+    }
 }
 
-void register_game_section_table() {
-    std::span<const runtime::RecompiledSection> sections = section_table();
-    runtime::register_section_table(sections.data(), sections.size(), sections.size(), nullptr, 0);
+runtime::RecompiledFunction SectionTable::displaced_function(std::uint32_t vram) const {
+    auto found = displaced_.find(vram);
+    return found != displaced_.end() ? found->second : nullptr;
+}
+
+void SectionTable::register_with_runtime() const {
+    runtime::register_section_table(sections_.data(), sections_.size(), sections_.size(), nullptr, 0);
 }
 
 }  // namespace game

@@ -10,9 +10,10 @@
 
 namespace game {
 
-// Main loop (main_loop_stand_ins.cpp). Not in a row list: the table entry of its address is
-// the port's main-loop hook, which calls this body.
+// Main loop (main_loop_stand_ins.cpp). The table entry of its address is the port's
+// main-loop hook, which calls this body.
 void func_800FD464(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows main_loop_stand_in_rows();
 
 // Game world and start-up (world_stand_ins.cpp).
 void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -70,10 +70,11 @@ void mem_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 runtime::GuestFunctionRows memory_routine_rows() {
-    static constexpr std::array<runtime::GuestFunctionRow, 3> kRows = {{
+    static constexpr std::array<runtime::GuestFunctionRow, 4> kRows = {{
         {0x80002790u, memset, 0x110},
         {0x80007C68u, memcpy, 0x38},
         {0x80002730u, memchr, 0x60},
+        {0x80008590u, mem_clear, 0xA0},
     }};
     return kRows;
 }

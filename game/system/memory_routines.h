@@ -9,8 +9,8 @@ namespace game {
 void memset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void memcpy(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void memchr(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-// Not in the rows: the table entry of its address (os::kMemoryClear) belongs to the port's
-// memory-clear hook, which calls this body itself.
+// The table entry of its address (os::kMemoryClear) is the port's memory-clear hook, which
+// calls this body itself.
 void mem_clear(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 // For resident guest code calling it directly: address of the first of `count` bytes equal

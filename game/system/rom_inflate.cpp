@@ -96,7 +96,7 @@ void mem_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 // Sizes are the extent of each routine up to the next one in section 0.
-constexpr std::array<runtime::GuestFunctionRow, 11> kInflateRows{{
+constexpr std::array<runtime::GuestFunctionRow, 12> kInflateRows{{
     {0x80004D50u, inflate_work_reset, 0x1C},
     {0x80004D6Cu, inflate_work_alloc, 0x2C},
     {0x80004D98u, inflate_table_build, 0x6CC},
@@ -107,6 +107,7 @@ constexpr std::array<runtime::GuestFunctionRow, 11> kInflateRows{{
     {0x800064D4u, inflate_next_block, 0x1A4},
     {0x80006678u, inflate_run, 0x5C},
     {0x800066D4u, inflate_refill, 0x140},
+    {0x80006814u, rom_inflate, 0x168},
     {0x8000697Cu, mem_inflate, 0x84},
 }};
 

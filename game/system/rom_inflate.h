@@ -16,7 +16,7 @@ void rom_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // mem_inflate: a0 source, a1 source length, a2 destination; v0 the bytes written.
 void mem_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-// Every guest routine of the inflater except rom_inflate's own address.
+// Every guest routine of the inflater.
 runtime::GuestFunctionRows inflate_rows();
 
 }  // namespace game

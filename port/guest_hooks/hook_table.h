@@ -5,14 +5,14 @@
 #include <span>
 #include <vector>
 
+#include "game/sections/section_table.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace velkor {
 
-struct GuestHookRow {
-    std::uint32_t section_key;  // the section's ROM key: 0x1000, 0xC00000 or 0xC9DFA0
-    runtime::GuestFunctionRow row;
-};
+// A hook takes its address in the game's section table: the section's ROM key (0x1000,
+// 0xC00000 or 0xC9DFA0) and the row.
+using GuestHookRow = game::SectionOverride;
 
 std::span<const GuestHookRow> guest_hook_table();
 

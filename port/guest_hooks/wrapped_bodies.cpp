@@ -1,17 +1,18 @@
-// The bodies behind the wrapping hooks. The boot segment's routines are translated; the game's
-// entry is found through the function table, where the boot segment registers it at game
-// start. The main-loop frame runs the game's stand-in for it until its subsystem is translated;
-// the other routines of the main section and the first overlay have no body at all yet, so
-// they end the run with a clear message rather than run on as if nothing happened.
+// The bodies behind the wrapping hooks. The game's entry is found through the function table,
+// where the boot segment registers it at game start; the code loader, the memory clear and the
+// main-loop frame are the game's rows that the hooks displaced in the program's section table,
+// found by their guest addresses. The other routines of the main section and the first overlay
+// have no body at all yet, so they end the run with a clear message rather than run on as if
+// nothing happened.
 #include "port/guest_hooks/wrapped_bodies.h"
 
 #include <array>
 #include <cstdio>
 
-#include "game/stand_ins/stand_ins.h"
-#include "game/system/memory_routines.h"
-#include "game/system/rom_inflate.h"
+#include "game/system/os_call_addresses.h"
+#include "game/system/system_threads.h"
 #include "port/game_registration_values.h"
+#include "port/program_section_table.h"
 #include "runtime/base/fatal_exit.h"
 #include "runtime/base/function_table.h"
 
@@ -21,6 +22,18 @@ namespace {
 
 void run_game_entry(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::get_function(kGameEntryVram)(rdram, ctx);
+}
+
+void run_code_loader(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    game_body_behind_hook(game::os::kCodeLoader)(rdram, ctx);
+}
+
+void run_memory_clear(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    game_body_behind_hook(game::os::kMemoryClear)(rdram, ctx);
+}
+
+void run_main_loop_frame(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    game_body_behind_hook(game::kMainLoopFrame)(rdram, ctx);
 }
 
 [[noreturn]] void untranslated_routine(const char* name) {
@@ -39,11 +52,11 @@ void velkor_real_overlay_a_func_8039C910(std::uint8_t*, runtime::GuestCpuContext
 
 constexpr std::array<runtime::RecompiledFunction, static_cast<std::size_t>(WrappedBody::count)> kDefaultBodies{
     run_game_entry,
-    game::rom_inflate,
-    game::mem_clear,
+    run_code_loader,
+    run_memory_clear,
     func_800C9AE0,
     func_800EDDC0,
-    game::func_800FD464,
+    run_main_loop_frame,
     velkor_real_overlay_a_func_80390418,
     velkor_real_overlay_a_func_8039C910,
 };

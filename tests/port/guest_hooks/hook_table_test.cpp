@@ -2,14 +2,19 @@
 // its section is registered, and the assembled table has one function per address.
 #include <gtest/gtest.h>
 
-#include "game/sections/section_table.h"
+#include "game/stand_ins/stand_ins.h"
+#include "game/system/memory_routines.h"
+#include "game/system/os_call_addresses.h"
+#include "game/system/rom_inflate.h"
+#include "game/system/system_threads.h"
 #include "port/guest_hooks/hook_table.h"
+#include "port/program_section_table.h"
 #include "tests/support/guest_machine.h"
 
 namespace {
 
 TEST(GameSectionTable, HasTheFourSectionsInRomOrder) {
-    std::span<const runtime::RecompiledSection> sections = game::section_table();
+    std::span<const runtime::RecompiledSection> sections = velkor::program_section_table().sections();
     ASSERT_EQ(sections.size(), 4u);
     const std::uint32_t keys[] = {0x1000u, 0xC00000u, 0xC9DFA0u, 0xCCD5F0u};
     for (std::size_t i = 0; i < sections.size(); ++i) {
@@ -21,7 +26,7 @@ TEST(GameSectionTable, HasTheFourSectionsInRomOrder) {
 
 TEST(GameSectionTable, EveryHookIsReachedAtItsAddressOnceItsSectionIsLoaded) {
     test_support::GuestMachine machine;
-    game::register_game_section_table();
+    velkor::program_section_table().register_with_runtime();
     runtime::init_section_lookup();
     for (const velkor::GuestHookRow& hook : velkor::guest_hook_table()) {
         EXPECT_EQ(runtime::get_function_in_section(hook.section_key, hook.row.vram), hook.row.function)
@@ -35,6 +40,14 @@ TEST(GameSectionTable, EveryHookIsReachedAtItsAddressOnceItsSectionIsLoaded) {
         EXPECT_EQ(hook.row.size, 0u);
     }
     EXPECT_EQ(velkor::guest_hook_table().size(), 22u);
+}
+
+// The hooks that wrap a game routine reach its body by guest address, as the row their hook
+// displaced.
+TEST(GameSectionTable, WrappedRoutinesAreReachedByTheirGuestAddress) {
+    EXPECT_EQ(velkor::game_body_behind_hook(game::os::kCodeLoader), game::rom_inflate);
+    EXPECT_EQ(velkor::game_body_behind_hook(game::os::kMemoryClear), game::mem_clear);
+    EXPECT_EQ(velkor::game_body_behind_hook(game::kMainLoopFrame), game::func_800FD464);
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// The game's section table with rows laid over it: an override takes its address, the game's
+// row there stays reachable as the displaced body, and clashes are refused.
+#include "game/sections/section_table.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "game/system/memory_routines.h"
+#include "game/system/os_call_addresses.h"
+
+namespace {
+
+constexpr std::uint32_t kBootSegment = 0x1000u;
+constexpr std::uint32_t kMainSection = 0xC00000u;
+constexpr std::uint32_t kFreeBootAddress = 0x80000500u;  // no game row lies here
+
+void hook_a(std::uint8_t*, runtime::GuestCpuContext*) {}
+void hook_b(std::uint8_t*, runtime::GuestCpuContext*) {}
+
+// The table entry at `vram` of section `index`, or null.
+runtime::RecompiledFunction entry_at(const game::SectionTable& table, std::size_t index, std::uint32_t vram) {
+    const runtime::RecompiledSection& section = table.sections()[index];
+    for (std::uint64_t i = 0; i < section.function_count; ++i) {
+        if (section.vram + section.functions[i].offset == vram) return section.functions[i].function;
+    }
+    return nullptr;
+}
+
+std::string refusal_of(std::initializer_list<game::SectionOverride> overrides) {
+    try {
+        game::SectionTable table(overrides);
+    } catch (const std::logic_error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(SectionTable, AnOverrideTakesTheAddressAndKeepsTheGamesBodyReachable) {
+    const game::SectionOverride overrides[] = {{kBootSegment, {game::os::kMemoryClear, hook_a, 0}}};
+    game::SectionTable table(overrides);
+    EXPECT_EQ(entry_at(table, 0, game::os::kMemoryClear), hook_a);
+    EXPECT_EQ(table.displaced_function(game::os::kMemoryClear), game::mem_clear);
+}
+
+TEST(SectionTable, AnOverrideAtAFreeAddressIsAddedAndDisplacesNothing) {
+    const game::SectionOverride overrides[] = {{kBootSegment, {kFreeBootAddress, hook_a, 0}}};
+    game::SectionTable table(overrides);
+    EXPECT_EQ(entry_at(table, 0, kFreeBootAddress), hook_a);
+    EXPECT_EQ(table.displaced_function(kFreeBootAddress), nullptr);
+    EXPECT_EQ(game::SectionTable({}).sections()[0].function_count + 1, table.sections()[0].function_count);
+}
+
+TEST(SectionTable, ClashingOrMisplacedOverridesAreRefused) {
+    EXPECT_EQ(
+        refusal_of({{kBootSegment, {kFreeBootAddress, hook_a, 0}}, {kBootSegment, {kFreeBootAddress, hook_b, 0}}}),
+        "Section table: two functions at 0x80000500.");
+    EXPECT_EQ(refusal_of({{kMainSection, {kFreeBootAddress, hook_a, 0}}}),
+              "Section table: function outside its section at 0x80000500.");
+}
+
+}  // namespace
