@@ -12,12 +12,14 @@
 #include <system_error>
 #include <utility>
 
-#include "release_digests.h"
 #include "tools/shared/hex_digest.h"
 
 namespace velkor::tools {
 
 namespace {
+
+// The supported release's ROM digest, a build setting of these routines.
+constexpr std::string_view kReleaseRomSha1 = VELKOR_TOOLS_RELEASE_ROM_SHA1;
 
 constexpr const char* kMissing = "The saved ROM is missing or unreadable. Select it again.";
 constexpr const char* kWrongSize = "Select the original US 12 MiB Velkor Zenvar N64 ROM.";
@@ -106,7 +108,7 @@ void verify_rom_image(std::span<std::uint8_t> bytes, std::string_view expected_s
     if (hex_digest(bytes, "SHA1") != expected_sha1) throw std::runtime_error(kUnsupported);
 }
 
-void verify_rom_image(std::span<std::uint8_t> bytes) { verify_rom_image(bytes, velkor::release::expected_rom_sha1); }
+void verify_rom_image(std::span<std::uint8_t> bytes) { verify_rom_image(bytes, kReleaseRomSha1); }
 
 RomImage load_rom_file(const std::filesystem::path& path, std::string_view expected_sha1) {
     require_regular_file(path);
@@ -118,9 +120,7 @@ RomImage load_rom_file(const std::filesystem::path& path, std::string_view expec
     return image;
 }
 
-RomImage load_rom_file(const std::filesystem::path& path) {
-    return load_rom_file(path, velkor::release::expected_rom_sha1);
-}
+RomImage load_rom_file(const std::filesystem::path& path) { return load_rom_file(path, kReleaseRomSha1); }
 
 void release_rom_image(RomImage& image) {
     if (image.file.is_open()) image.file.close();
