@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/system/runtime_registration.h"
 #include "port/audio_output.h"
 #include "port/diagnostic_record.h"
 #include "port/diagnostic_stages.h"
@@ -155,6 +156,7 @@ private:
         } catch (const std::logic_error& error) {
             fail_startup_check(error.what());
         }
+        game::register_game_globals_with_runtime();
     }
 
     void open_window() {

@@ -40,7 +40,8 @@ constexpr std::uint32_t kGfxTasksPending = 0x8002EB70u;
 // full 60-message queue, game-init (6, priority 4) at the head of the run queue, and the
 // main thread (7, priority 5) in the hook with graphics tasks pending. Returns the trace.
 // Runs in a forked child: the hook reports the site once per process.
-Trace run_stalled_main_thread(std::uint32_t caller_vram) {
+Trace run_stalled_main_thread(std::uint32_t caller_vram, bool globals_registered = true) {
+    if (globals_registered) register_completion_dependency_globals({kSchedulerQueue, kGfxTasksPending});
     GuestThreadRunner runner;
     std::uint8_t* rdram = runner.rdram();
     create_message_queue(rdram, kSchedulerQueue, runner.allocate(60 * 4), 60);
@@ -96,6 +97,16 @@ TEST(CompletionDependency, AnyOtherCallerOnlyWaitsAndReschedules) {
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.standard_output.find("COMPLETION_DEPENDENCY"), std::string::npos);
+}
+
+TEST(CompletionDependency, WithoutTheGamesGlobalsTheKnownSiteDoesNotHandOver) {
+    platform::ForkedCallResult result = platform::run_forked([] {
+        Trace trace = run_stalled_main_thread(kCompletionDependencySite, false);
+        std::exit(trace == Trace{"main after hook"} ? 0 : 3);
+    });
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output.find("COMPLETION_DEPENDENCY_HANDOFF"), std::string::npos);
 }
 
 TEST(CompletionDependency, YieldToTheRunQueueHeadRefusesAThreadThatIsNotTheHead) {

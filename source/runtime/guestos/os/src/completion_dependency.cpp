@@ -1,10 +1,11 @@
 // The completion-dependency hook. Translated game code calls it inside busy-wait loops so
 // that runtime messages get in and higher priorities run. At one site the main thread
 // (id 7, priority 5) waits for graphics tasks while the scheduler thread (id 4, priority 12)
-// is blocked sending to the full 60-message queue at 0x8002ECF8, and only the game-init
+// is blocked sending to the game-init thread's full 60-message queue, and only the game-init
 // thread (id 6, priority 4) at the head of the run queue can drain it; there the main
 // thread hands the processor to that lower-priority thread. The call site passes its own
-// function's address, so only that function can trigger the hand-over.
+// function's address, so only that function can trigger the hand-over. The queue and the
+// count of pending graphics tasks are the game's globals, registered by the game.
 #include "runtime/os/completion_dependency.h"
 
 #include <atomic>
@@ -23,12 +24,11 @@ namespace guestos {
 
 namespace {
 
-constexpr std::uint32_t kGameInitQueue = 0x8002ECF8u;  // the game-init thread's queue, which the scheduler fills
-constexpr std::uint32_t kBlockedSenderList = kGameInitQueue + kMesgQueueSenders;
-constexpr std::uint32_t kQueueValidCount = kGameInitQueue + kMesgQueueValidCount;
-constexpr std::uint32_t kQueueMsgCount = kGameInitQueue + kMesgQueueMsgCount;
 constexpr std::int32_t kFullQueueCount = 60;
-constexpr std::uint32_t kGfxTasksPending = 0x8002EB70u;  // s16: graphics tasks not yet completed
+
+// Registered once at game start, read by the guest thread in the hook.
+std::atomic<std::uint32_t> g_game_init_queue{0};
+std::atomic<std::uint32_t> g_gfx_tasks_pending{0};
 
 struct ExpectedThread {
     std::int32_t id;
@@ -71,14 +71,19 @@ bool threads_are_in_place(std::uint32_t current, std::uint32_t head, std::uint32
 }
 
 bool main_thread_waits_on_blocked_scheduler(const std::uint8_t* rdram) {
+    std::uint32_t queue = g_game_init_queue.load();
+    std::uint32_t gfx_tasks_pending = g_gfx_tasks_pending.load();
+    if (queue == 0 || gfx_tasks_pending == 0) return false;
+    std::uint32_t blocked_senders = queue + kMesgQueueSenders;
     std::uint32_t current = get_current_guest_thread();
     std::uint32_t head = thread_queue_peek(rdram, kRunQueue);
-    std::uint32_t sender = runtime::mem_u32(rdram, kBlockedSenderList);
+    std::uint32_t sender = runtime::mem_u32(rdram, blocked_senders);
     if (!threads_are_in_place(current, head, sender)) return false;
-    return runtime::mem_s16(rdram, kGfxTasksPending) > 0 && is(rdram, current, kWaitingMainThread) &&
-           runtime::mem_s32(rdram, kQueueValidCount) == kFullQueueCount &&
-           runtime::mem_s32(rdram, kQueueMsgCount) == kFullQueueCount && is(rdram, sender, kBlockedSchedulerThread) &&
-           thread_queue(rdram, sender) == kBlockedSenderList && is(rdram, head, kDrainingThread);
+    return runtime::mem_s16(rdram, gfx_tasks_pending) > 0 && is(rdram, current, kWaitingMainThread) &&
+           runtime::mem_s32(rdram, queue + kMesgQueueValidCount) == kFullQueueCount &&
+           runtime::mem_s32(rdram, queue + kMesgQueueMsgCount) == kFullQueueCount &&
+           is(rdram, sender, kBlockedSchedulerThread) && thread_queue(rdram, sender) == blocked_senders &&
+           is(rdram, head, kDrainingThread);
 }
 
 void hand_over_if_dependency_blocked(std::uint8_t* rdram) {
@@ -91,6 +96,11 @@ void hand_over_if_dependency_blocked(std::uint8_t* rdram) {
 }
 
 }  // namespace
+
+void register_completion_dependency_globals(const CompletionDependencyGlobals& globals) {
+    g_game_init_queue.store(globals.game_init_queue);
+    g_gfx_tasks_pending.store(globals.gfx_tasks_pending);
+}
 
 bool is_valid_thread_address(std::uint32_t address) {
     return (address & 0xC0000000u) == kThreadAddressHighBits && (address & 3u) == 0 &&
