@@ -1,6 +1,7 @@
-// Audio output, as far as a boot-diagnostic run needs it: the shared record that the
-// set-event-message hook fills, the completion-mode switches, and callbacks that accept the
-// guest's audio without a host device. Playback through SDL replaces these bodies.
+// Stand-in for audio output: the shared record that the set-event-message hook fills, the
+// completion-mode switches, and callbacks that accept the guest's audio without a host device,
+// as far as a boot-diagnostic run needs them. Playback through SDL replaces these bodies;
+// port/audio_output.h stays their contract.
 #include "port/audio_output.h"
 
 #include <chrono>

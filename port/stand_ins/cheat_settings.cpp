@@ -1,6 +1,7 @@
-// Cheat settings, as far as the boot and the cheat-menu hook need them: a store that starts
-// from the defaults, and guest-side operations that leave guest memory alone. Reading and
-// writing the settings files and the guest cheat state replace these bodies.
+// Stand-in for the cheat settings: a store that starts from the defaults, and guest-side
+// operations that leave guest memory alone, as far as the boot and the cheat-menu hook need
+// them. Reading and writing the settings files and the guest cheat state replace these bodies;
+// port/options/cheat_settings.h stays their contract.
 #include "port/options/cheat_settings.h"
 
 namespace velkor::options {

@@ -1,7 +1,7 @@
-// The host event loop, as far as a boot-diagnostic run needs it: the first call starts the
-// game, VELKOR_RUN_SECONDS bounds the run, and SDL's events are drained so that closing the
-// window ends the run. The options overlay's requests and the input system's periodic work
-// join it when they are built.
+// Stand-in for the host event loop: the first call starts the game, VELKOR_RUN_SECONDS bounds
+// the run, and SDL's events are drained so that closing the window ends the run, as far as a
+// boot-diagnostic run needs it. The loop with the options overlay's requests and the input
+// system's periodic work replaces this body; port/host_event_loop.h stays its contract.
 #include "port/host_event_loop.h"
 
 #include <chrono>

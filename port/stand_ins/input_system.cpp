@@ -1,6 +1,6 @@
-// The input system, as far as a boot-diagnostic run needs one: it exists, opens no device and
-// reports every port as empty. Device handling, profiles and the keyboard port replace these
-// bodies.
+// Stand-in for the input system: it exists, opens no device and reports every port as empty,
+// as far as a boot-diagnostic run needs one. Device handling, profiles and the keyboard port
+// replace these bodies; port/input/input_system.h stays their contract.
 #include "port/input/input_system.h"
 
 namespace velkor::input {

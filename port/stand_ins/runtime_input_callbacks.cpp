@@ -1,6 +1,7 @@
-// Runtime input callbacks, as far as a boot-diagnostic run needs them: the controller state
-// comes from the native-input layer; rumble and device information report nothing until the
-// input system tracks devices.
+// Stand-in for the runtime's input callbacks: the controller state comes from the native-input
+// layer; rumble and device information report nothing until the input system tracks devices.
+// The callbacks over the input system's devices replace these bodies;
+// port/input/runtime_input_callbacks.h stays their contract.
 #include "port/input/runtime_input_callbacks.h"
 
 #include <atomic>

@@ -1,20 +1,22 @@
 #pragma once
-// A renderer that is ready at once and draws nothing: what the runtime drives when nothing is
-// to be shown (boot-diagnostic runs, and tests that start the whole runtime).
+// A renderer that is ready at once and draws nothing, for tests that start the whole runtime.
+#include <cstdint>
 #include <memory>
 
 #include "runtime/hardware/renderer_context.h"
 
-namespace guestos::renderer {
+namespace test_support {
 
-class IdleRendererContext final : public RendererContext {
+class IdleRendererContext final : public guestos::renderer::RendererContext {
 public:
     bool is_ready() override { return true; }
-    int setup_result() override { return kSetupSuccess; }
-    GraphicsApi graphics_api() override { return GraphicsApi::Vulkan; }
-    bool apply_config(const GraphicsConfig&, const GraphicsConfig&) override { return true; }
+    int setup_result() override { return guestos::renderer::kSetupSuccess; }
+    guestos::renderer::GraphicsApi graphics_api() override { return guestos::renderer::GraphicsApi::Vulkan; }
+    bool apply_config(const guestos::renderer::GraphicsConfig&, const guestos::renderer::GraphicsConfig&) override {
+        return true;
+    }
     void enable_early_present() override {}
-    void submit_display_list(const OSTask&) override {}
+    void submit_display_list(const guestos::OSTask&) override {}
     void submit_placeholder_frame(std::uint32_t) override {}
     void update_screen() override {}
     void shut_down() override {}
@@ -22,9 +24,10 @@ public:
     float resolution_scale() override { return 1.0f; }
 };
 
-inline std::unique_ptr<RendererContext> create_idle_renderer_context(std::uint8_t*, const runtime::WindowHandle&,
-                                                                     bool) {
+inline std::unique_ptr<guestos::renderer::RendererContext> create_idle_renderer_context(std::uint8_t*,
+                                                                                        const runtime::WindowHandle&,
+                                                                                        bool) {
     return std::make_unique<IdleRendererContext>();
 }
 
-}  // namespace guestos::renderer
+}  // namespace test_support

@@ -157,7 +157,7 @@ protected:
         configuration_.window.create_gfx = fake_create_gfx;
         configuration_.window.create_window = fake_create_window;
         configuration_.window.update_gfx = fake_update_gfx;
-        configuration_.renderer.create_render_context = guestos::renderer::create_idle_renderer_context;
+        configuration_.renderer.create_render_context = test_support::create_idle_renderer_context;
     }
     void TearDown() override {
         guestos::reset_guest_threads();

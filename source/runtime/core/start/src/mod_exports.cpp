@@ -21,11 +21,6 @@ std::deque<GuestCpuContext>& hook_contexts() {
 
 }  // namespace
 
-// The mod system's configuration and hook exports need loaded mods and hooks to answer for;
-// they are registered together with those.
-void register_mod_api_exports() {}
-void register_hook_exports() {}
-
 GuestCpuContext& push_hook_context() {
     GuestCpuContext& context = hook_contexts().emplace_back();
     reset_context(context);

@@ -1,7 +1,8 @@
 // The mod registry. It is built during static initialisation and lives for the whole process;
 // runtime start tells it where the mods and their settings live and has it scan the mods
-// folder. Opening and loading mods are added with the mod system itself; until then the
-// registry holds no mods, and every query answers for an empty set.
+// folder. Opening and loading mods are added with the mod system itself; until then their
+// stand-ins (stand_ins/mod_loading.cpp) leave the registry without mods, and every query here
+// answers for an empty set.
 #include "mod_registry.h"
 
 #include <array>
@@ -68,32 +69,10 @@ void ModRegistry::set_mods_folder(const std::filesystem::path& mod_config_folder
     mod_config_folder_ = mod_config_folder;
 }
 
-std::vector<ModOpenErrorDetails> ModRegistry::scan_mod_folder(const std::filesystem::path& mods_folder) {
-    // Mods are not opened yet: entries of the folder are left alone, and a missing folder
-    // simply holds no mods.
-    (void)mods_folder;
-    return {};
-}
-
-void ModRegistry::apply_saved_mod_list() {
-    // With no mods scanned there is no order or enabled state to apply.
-}
-
 void ModRegistry::register_game_id(const std::string& mod_game_id) { game_ids_.insert(mod_game_id); }
 
 bool ModRegistry::is_game_id_registered(const std::string& mod_game_id) const {
     return game_ids_.count(mod_game_id) != 0;
-}
-
-std::vector<ModLoadErrorDetails> ModRegistry::load_enabled_mods(const GameRegistration& game,
-                                                                const std::string& game_mode, std::uint8_t* rdram,
-                                                                std::uint32_t load_address, std::uint32_t& bytes_used) {
-    (void)game;
-    (void)game_mode;
-    (void)rdram;
-    (void)load_address;
-    bytes_used = 0;
-    return {};
 }
 
 const ModRegistry::LoadedMod* ModRegistry::loaded_mod(std::size_t mod_index) const {
@@ -131,12 +110,6 @@ bool ModRegistry::is_mod_auto_enabled(const std::string& mod_id) const {
 
 void ModRegistry::set_latest_game_mode(const std::string& game_mode_id) { latest_game_mode_ = game_mode_id; }
 
-ConfigValue ModRegistry::get_config_value(std::size_t mod_index, const std::string& option_id) const {
-    (void)option_id;
-    (void)loaded_mod(mod_index);
-    return std::monostate{};
-}
-
 std::string ModRegistry::get_mod_display_name(std::size_t mod_index) const {
     const LoadedMod* mod = loaded_mod(mod_index);
     return mod != nullptr ? mod->details.display_name : std::string();
@@ -147,12 +120,6 @@ std::string ModRegistry::get_mod_id(std::size_t mod_index) const {
     return mod != nullptr ? mod->details.mod_id : std::string();
 }
 
-std::optional<ImportInfo> ModRegistry::get_import_info(std::size_t mod_index, std::size_t import_index) const {
-    (void)mod_index;
-    (void)import_index;
-    return std::nullopt;
-}
-
 std::filesystem::path ModRegistry::get_mod_path(std::size_t mod_index) const {
     const LoadedMod* mod = loaded_mod(mod_index);
     return mod != nullptr ? mod->path : std::filesystem::path();
@@ -161,13 +128,6 @@ std::filesystem::path ModRegistry::get_mod_path(std::size_t mod_index) const {
 Version ModRegistry::get_mod_version(std::size_t mod_index) const {
     const LoadedMod* mod = loaded_mod(mod_index);
     return mod != nullptr ? mod->details.version : Version{};
-}
-
-DependencyStatus ModRegistry::get_dependency_status(std::size_t mod_index, const std::string& dependency_id) const {
-    // No mod declares dependencies until manifests are read.
-    (void)mod_index;
-    (void)dependency_id;
-    return DependencyStatus::Missing;
 }
 
 ModRegistry& mod_registry() {

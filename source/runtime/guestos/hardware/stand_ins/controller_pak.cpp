@@ -1,5 +1,6 @@
-// The Controller Pak image, as far as a boot-diagnostic run needs it: no image, so the game
-// sees no Controller Pak. The locked pak file with its atomic commits replaces this body.
+// Stand-in for the Controller Pak image: no image, so the game sees no Controller Pak, as far
+// as a boot-diagnostic run needs it. The locked pak file with its atomic commits replaces this
+// body; runtime/hardware/controller_pak.h stays its contract.
 #include "runtime/hardware/controller_pak.h"
 
 namespace velkor_pak {
