@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""Checks that the source tree keeps its layers.
+
+Every folder of the tree belongs to one layer, and a layer may include and link only the
+layers below it:
+
+    platform < runtime base < OS services < hardware blocks < OS entries < runtime start
+             < game, lantern, tools/shared < port < programs
+    platform < render-interface < game, lantern, tools/shared
+    tests and bench may include anything.
+
+The check fails, naming the file and line, on an include that points up that order, on an
+include of a path that starts with "source/" (runtime headers are reached only through a
+layer's include/ folder, as "runtime/<layer>/x.h"), and on a runtime layer's private header
+(anything outside its include/ folder) included from elsewhere. Given the link graph that the
+build writes at configure time (--link-graph), it also fails on a cycle among the project's
+libraries and on a library that links one above it.
+
+    check_layers.py --root <source tree> [--link-graph <file>] [--exclude <folder>]...
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+
+RUNTIME_LAYERS = [
+    ("source/runtime/core/base/", "runtime base"),
+    ("source/runtime/guestos/os/", "runtime OS services"),
+    ("source/runtime/guestos/hardware/", "runtime hardware"),
+    ("source/runtime/guestos/entries/", "runtime OS entries"),
+    ("source/runtime/core/start/", "runtime start"),
+]
+
+# Folder prefixes, most specific first: a file belongs to the first that starts its path.
+FOLDERS = [("platform/", "platform")] + RUNTIME_LAYERS + [
+    ("render-interface/", "render-interface"),
+    ("game/", "game"),
+    ("lantern/", "lantern"),
+    ("tools/shared/", "tools/shared"),
+    ("port/", "port"),
+    ("tools/", "programs"),
+    ("tests/", "tests"),
+    ("bench/", "bench"),
+]
+
+RUNTIME = [name for _, name in RUNTIME_LAYERS]
+PEERS_ABOVE_RUNTIME = ["game", "lantern", "tools/shared"]
+
+# What each layer may include and link besides itself; None: anything.
+MAY_USE = {
+    "platform": [],
+    "render-interface": ["platform"],
+    "game": ["platform", "render-interface"] + RUNTIME,
+    "lantern": ["platform", "render-interface"] + RUNTIME,
+    "tools/shared": ["platform", "render-interface"] + RUNTIME,
+    "port": ["platform", "render-interface"] + RUNTIME + PEERS_ABOVE_RUNTIME,
+    "programs": ["platform", "render-interface"] + RUNTIME + PEERS_ABOVE_RUNTIME + ["port"],
+    "tests": None,
+    "bench": None,
+}
+for index, name in enumerate(RUNTIME):
+    MAY_USE[name] = ["platform"] + RUNTIME[:index]
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".inc", ".c", ".cc", ".cpp")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+LINK_ONLY = re.compile(r"^\$<LINK_ONLY:([^>]+)>$")
+
+
+def layer_of(path):
+    """The layer of a path relative to the root, or None."""
+    for prefix, name in FOLDERS:
+        if path.startswith(prefix):
+            return name
+    return None
+
+
+def runtime_layer_folder(path):
+    for prefix, name in RUNTIME_LAYERS:
+        if path.startswith(prefix):
+            return prefix, name
+    return None, None
+
+
+def is_private(path):
+    """A runtime layer's file outside its include/ folder."""
+    prefix, _ = runtime_layer_folder(path)
+    return prefix is not None and not path.startswith(prefix + "include/")
+
+
+def source_files(root, excluded):
+    try:
+        listed = subprocess.run(["git", "-C", root, "ls-files", "--cached", "--others", "--exclude-standard"],
+                                capture_output=True, text=True, check=True).stdout.split("\n")
+        files = [f for f in listed if f and os.path.isfile(os.path.join(root, f))]
+    except (OSError, subprocess.CalledProcessError):
+        files = []
+        for folder, subfolders, names in os.walk(root):
+            subfolders[:] = [s for s in subfolders if not s.startswith(".") and not s.startswith("build")]
+            files += [os.path.relpath(os.path.join(folder, n), root) for n in names]
+    files = [f.replace(os.sep, "/") for f in files if f.endswith(SOURCE_SUFFIXES)]
+    return sorted(f for f in files if not any(f.startswith(e.rstrip("/") + "/") for e in excluded))
+
+
+def include_roots(root):
+    roots = ["", "platform/include/"]
+    roots += [prefix + "include/" for prefix, _ in RUNTIME_LAYERS]
+    return [os.path.join(root, r) for r in roots]
+
+
+def resolve(root, roots, includer, quote, text):
+    """The included file relative to the root, or None when it is not in the tree."""
+    candidates = []
+    if quote == '"':
+        candidates.append(os.path.join(root, os.path.dirname(includer), text))
+        prefix, _ = runtime_layer_folder(includer)
+        if prefix is not None:
+            candidates.append(os.path.join(root, prefix, "src", text))
+    candidates += [os.path.join(r, text) for r in roots]
+    for candidate in candidates:
+        if os.path.isfile(candidate):
+            return os.path.relpath(os.path.normpath(candidate), root).replace(os.sep, "/")
+    return None
+
+
+def check_includes(root, files):
+    problems = []
+    roots = include_roots(root)
+    for path in files:
+        layer = layer_of(path)
+        if layer is None:
+            problems.append(f"{path}:1: belongs to no layer; give its folder a place in cmake/check_layers.py")
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                quote, text = match.groups()
+                if text.startswith("source/"):
+                    problems.append(f'{path}:{number}: includes "{text}": reach runtime headers as '
+                                    '"runtime/<layer>/x.h", never by their path under source/')
+                    continue
+                target = resolve(root, roots, path, quote, text)
+                if target is None:
+                    continue
+                target_layer = layer_of(target)
+                if is_private(target) and runtime_layer_folder(target)[1] != layer:
+                    problems.append(f'{path}:{number}: includes "{text}", a private header of the '
+                                    f"{target_layer} layer")
+                    continue
+                allowed = MAY_USE[layer]
+                if target_layer is None or target_layer == layer or allowed is None:
+                    continue
+                if target_layer not in allowed:
+                    problems.append(f'{path}:{number}: includes "{text}" of {target_layer}, above {layer} '
+                                    f"(it may include {', '.join(allowed) or 'nothing of the project'})")
+    return problems
+
+
+def read_link_graph(root, graph_file):
+    """{target: (layer, [linked targets])} from the lines "target<TAB>source dir<TAB>a;b;c"."""
+    libraries = {}
+    with open(graph_file, encoding="utf-8") as graph:
+        for line in graph:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) != 3:
+                continue
+            name, folder, links = fields
+            folder = os.path.relpath(folder, root).replace(os.sep, "/") if os.path.isabs(folder) else folder
+            linked = []
+            for item in links.split(";"):
+                only = LINK_ONLY.match(item)
+                linked.append(only.group(1) if only else item)
+            libraries[name] = (layer_of(folder.rstrip("/") + "/"), linked)
+    return {name: (layer, [t for t in linked if t in libraries]) for name, (layer, linked) in libraries.items()}
+
+
+def find_cycle(graph):
+    """One cycle of the graph as a list of names, or None."""
+    state = {}
+    trail = []
+
+    def visit(name):
+        state[name] = "open"
+        trail.append(name)
+        for linked in graph[name][1]:
+            if state.get(linked) == "open":
+                return trail[trail.index(linked):] + [linked]
+            if linked not in state:
+                cycle = visit(linked)
+                if cycle:
+                    return cycle
+        trail.pop()
+        state[name] = "done"
+        return None
+
+    for name in sorted(graph):
+        if name not in state:
+            cycle = visit(name)
+            if cycle:
+                return cycle
+    return None
+
+
+def check_links(root, graph_file):
+    graph = read_link_graph(root, graph_file)
+    problems = []
+    cycle = find_cycle(graph)
+    if cycle:
+        problems.append(f"{graph_file}:1: the libraries link in a cycle: {' -> '.join(cycle)}")
+    for name in sorted(graph):
+        layer, linked = graph[name]
+        allowed = MAY_USE.get(layer) if layer else None
+        if allowed is None:
+            continue
+        for target in linked:
+            target_layer = graph[target][0]
+            if target_layer and target_layer != layer and target_layer not in allowed:
+                problems.append(f"{graph_file}:1: {name} ({layer}) links {target} ({target_layer}), a layer above it")
+    return problems, len(graph)
+
+
+def main(arguments):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--link-graph")
+    parser.add_argument("--exclude", action="append", default=[])
+    options = parser.parse_args(arguments)
+    root = os.path.abspath(options.root)
+    files = source_files(root, options.exclude)
+    problems = check_includes(root, files)
+    libraries = 0
+    if options.link_graph:
+        link_problems, libraries = check_links(root, options.link_graph)
+        problems += link_problems
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"layer check: {len(problems)} problem(s)")
+        return 1
+    print(f"layer check: {len(files)} files and {libraries} libraries keep their layers")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""The layer check on small fixture trees: a clean tree passes, and each kind of upward edge
+fails with the file and line that makes it.
+
+    check_layers_test.py <path of check_layers.py>
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = None  # set from the command line
+
+BASE_HEADER = "source/runtime/core/base/include/runtime/base/guest_memory.h"
+OS_HEADER = "source/runtime/guestos/os/include/runtime/os/message_queue.h"
+START_PRIVATE = "source/runtime/core/start/src/mod_registry.h"
+
+# A tree that keeps its layers: each layer includes only what lies below it, a layer's own
+# private header is included from its own sources, and tests include what they like.
+CLEAN_TREE = {
+    "platform/include/platform/digest.h": "#pragma once\n",
+    BASE_HEADER: '#pragma once\n#include "platform/digest.h"\n',
+    "source/runtime/core/base/src/guest_memory.cpp": '#include "runtime/base/guest_memory.h"\n',
+    OS_HEADER: '#pragma once\n#include "runtime/base/guest_memory.h"\n',
+    START_PRIVATE: '#pragma once\n#include "runtime/os/message_queue.h"\n',
+    "source/runtime/core/start/src/mod_registry.cpp": '#include "mod_registry.h"\n#include <vector>\n',
+    "source/runtime/core/start/stand_ins/mod_loading.cpp": '#include "mod_registry.h"\n',
+    "game/system/scheduler.h": '#pragma once\n#include "runtime/os/message_queue.h"\n',
+    "port/game_entry.cpp": '#include "game/system/scheduler.h"\n#include "release_digests.h"\n',
+    "tests/port/game_entry_test.cpp": '#include "port/game_entry.cpp"\n#include "runtime/base/guest_memory.h"\n',
+}
+
+CLEAN_LINKS = [
+    ("velkor_platform", "platform", ["Threads::Threads"]),
+    ("velkor_runtime_base", "source/runtime/core/base", ["velkor_platform"]),
+    ("velkor_runtime_os", "source/runtime/guestos/os", ["velkor_runtime_base"]),
+    ("velkor_runtime_start", "source/runtime/core/start", ["velkor_runtime_os", "$<LINK_ONLY:velkor_platform>"]),
+    ("velkor_game_system", "game/system", ["velkor_runtime_os"]),
+    ("velkor_port", "port", ["velkor_game_system", "velkor_runtime_start"]),
+    ("port_tests", "tests/port", ["velkor_port", "GTest::gtest"]),
+]
+
+
+def run_check(files, links=None):
+    """Writes the fixture tree (and link graph), runs the check; (exit status, output)."""
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+            with open(os.path.join(root, path), "w", encoding="utf-8") as out:
+                out.write(text)
+        command = [sys.executable, CHECK, "--root", root]
+        if links is not None:
+            graph = os.path.join(root, "link_graph.txt")
+            with open(graph, "w", encoding="utf-8") as out:
+                for name, folder, linked in links:
+                    out.write(f"{name}\t{os.path.join(root, folder)}\t{';'.join(linked)}\n")
+            command += ["--link-graph", graph]
+        result = subprocess.run(command, capture_output=True, text=True)
+        return result.returncode, result.stdout + result.stderr
+
+
+def with_file(path, text):
+    tree = dict(CLEAN_TREE)
+    tree[path] = text
+    return tree
+
+
+class LayerCheck(unittest.TestCase):
+    def test_a_tree_that_keeps_its_layers_passes(self):
+        status, output = run_check(CLEAN_TREE, CLEAN_LINKS)
+        self.assertEqual(status, 0, output)
+        self.assertIn("keep their layers", output)
+
+    def test_each_upward_include_fails_at_its_file_and_line(self):
+        cases = [
+            ("the runtime includes the game", "source/runtime/core/base/src/fatal_exit.cpp",
+             '#include <cstdio>\n\n#include "game/system/scheduler.h"\n', 3, "of game, above runtime base"),
+            ("a runtime layer includes a higher one", "source/runtime/core/base/src/exit_flag.cpp",
+             '#include "runtime/os/message_queue.h"\n', 1, "of runtime OS services, above runtime base"),
+            ("the game includes the port", "game/system/boot.cpp",
+             '#include "runtime/base/guest_memory.h"\n#include "port/game_entry.cpp"\n', 2, "of port, above game"),
+            ("platform includes the runtime", "platform/posix/digest.cpp",
+             '#include "runtime/base/guest_memory.h"\n', 1, "above platform"),
+            ("a runtime header by its source path", "port/audio_output.cpp",
+             f'#include "{OS_HEADER}"\n', 1, "never by their path under source/"),
+            ("a private header from another layer", "source/runtime/guestos/os/src/timers.cpp",
+             '\n#include "../../../core/start/src/mod_registry.h"\n', 2, "private header of the runtime start"),
+            ("a private header from a test", "tests/runtime/mod_registry_test.cpp",
+             '#include "../../source/runtime/core/start/src/mod_registry.h"\n', 1, "private header"),
+        ]
+        for what, path, text, line, message in cases:
+            with self.subTest(what):
+                status, output = run_check(with_file(path, text))
+                self.assertEqual(status, 1, output)
+                self.assertIn(f"{path}:{line}: ", output)
+                self.assertIn(message, output)
+
+    def test_a_file_outside_every_layer_fails(self):
+        status, output = run_check(with_file("source/elsewhere/thing.cpp", "int x;\n"))
+        self.assertEqual(status, 1, output)
+        self.assertIn("source/elsewhere/thing.cpp:1: belongs to no layer", output)
+
+    def test_a_link_cycle_fails_and_names_it(self):
+        links = CLEAN_LINKS + [("velkor_a", "game/a", ["velkor_b"]), ("velkor_b", "game/b", ["velkor_a"])]
+        status, output = run_check(CLEAN_TREE, links)
+        self.assertEqual(status, 1, output)
+        self.assertIn("link in a cycle: velkor_a -> velkor_b -> velkor_a", output)
+
+    def test_a_library_linking_a_higher_layer_fails(self):
+        links = [(n, f, l + ["velkor_runtime_start"] if n == "velkor_runtime_os" else l) for n, f, l in CLEAN_LINKS]
+        status, output = run_check(CLEAN_TREE, links)
+        self.assertEqual(status, 1, output)
+        self.assertIn("velkor_runtime_os (runtime OS services) links velkor_runtime_start (runtime start)", output)
+
+
+if __name__ == "__main__":
+    CHECK = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
