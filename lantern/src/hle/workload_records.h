@@ -52,6 +52,12 @@ struct SceneLight {
     uint32_t reserved3 = 1;
 };
 
+// A rectangle in quarter pixels; empty while right <= left or bottom <= top.
+struct SubpixelRect {
+    int32_t ulx = 0, uly = 0, lrx = 0, lry = 0;
+    bool isEmpty() const { return lrx <= ulx || lry <= uly; }
+};
+
 // One colour image with its depth image, in drawing order.
 struct FramebufferPair {
     uint32_t colorImageAddress = 0;
@@ -63,14 +69,18 @@ struct FramebufferPair {
     uint32_t drawCallCount = 0;
     std::vector<uint32_t> startOperations;
     std::vector<uint32_t> endOperations;
+    SubpixelRect drawColorArea;
 
     void reset() {
         projectionCount = 0;
         drawCallCount = 0;
         startOperations.clear();
         endOperations.clear();
+        drawColorArea = {};
     }
     bool isEmpty() const { return drawCallCount == 0 && startOperations.empty() && endOperations.empty(); }
+    // The interpreter's test for a pair that only blends memory over itself.
+    bool isNotSingleMemoryRect() const { return true; }
 };
 
 }  // namespace Lantern
