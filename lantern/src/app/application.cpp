@@ -113,6 +113,19 @@ RendererThreadCounts rendererThreadCountsFor(uint32_t threads) {
     return {std::max(1u, threads / 2), std::max(1u, threads > 2 ? threads - 2 : 0u), std::max(1u, threads / 4)};
 }
 
+rhi::RenderSwapChainDesc swapChainDescFor(SDL_Window* window, const UserConfiguration& configuration,
+                                          const rhi::RenderDeviceCapabilities& capabilities, uint32_t api) {
+    rhi::RenderSwapChainDesc desc;
+    desc.window = {window};
+    desc.format = rhi::RenderFormat::B8G8R8A8_UNORM;
+    desc.textureCount = configuration.displayBuffering == 1 ? 3 : 2;
+    if (capabilities.presentWait) {
+        desc.usePresentWait = 1;
+        desc.maxFrameLatency = api == GraphicsAPI::Vulkan ? 2 : 1;
+    }
+    return desc;
+}
+
 uint64_t texturePoolLimitFor(uint64_t dedicatedVideoMemory) {
     return std::max(MinimumTexturePool, dedicatedVideoMemory * 2 / 3);
 }
@@ -347,15 +360,8 @@ void Application::createRendererObjects(bool hdr, bool hardwareResolve) {
     presentGraphicsWorker = std::make_unique<CommandWorker>(renderDevice, "Present Graphics", ListType::DIRECT);
 
     const rhi::RenderDeviceCapabilities& capabilities = device->getCapabilities();
-    rhi::RenderSwapChainDesc swapChainDesc;
-    swapChainDesc.window = {appWindow->windowHandle};
-    swapChainDesc.format = rhi::RenderFormat::B8G8R8A8_UNORM;
-    swapChainDesc.textureCount = userConfig.displayBuffering == 1 ? 3 : 2;
-    if (capabilities.presentWait) {
-        swapChainDesc.usePresentWait = 1;
-        swapChainDesc.maxFrameLatency = graphicsAPI == GraphicsAPI::Vulkan ? 2 : 1;
-    }
-    swapChain = presentGraphicsWorker->commandQueue->createSwapChain(swapChainDesc);
+    swapChain = presentGraphicsWorker->commandQueue->createSwapChain(
+        swapChainDescFor(appWindow->windowHandle, userConfig, capabilities, graphicsAPI));
 
     const rhi::RenderSampleCounts colorCounts = device->getSampleCountsSupported(RenderTarget::colorBufferFormat(hdr));
     const rhi::RenderSampleCounts depthCounts = device->getSampleCountsSupported(RenderTarget::depthBufferFormat());

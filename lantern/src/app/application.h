@@ -90,6 +90,10 @@ struct RendererThreadCounts {
     uint32_t textureStreams;
 };
 RendererThreadCounts rendererThreadCountsFor(uint32_t hardwareThreads);
+// The swap chain the application asks for: two images, three with `displayBuffering` 1, and
+// present waits when the device has them.
+rhi::RenderSwapChainDesc swapChainDescFor(SDL_Window* window, const UserConfiguration& configuration,
+                                          const rhi::RenderDeviceCapabilities& capabilities, uint32_t graphicsAPI);
 // The most memory the texture pool may keep: two thirds of the device's own, at least 512 MiB.
 uint64_t texturePoolLimitFor(uint64_t dedicatedVideoMemory);
 

@@ -114,6 +114,29 @@ TEST(ApplicationTablesTest, CreatedWindowIsCentred) {
     EXPECT_EQ(centeredWindowPlacement(1279, 719).left, 0);
 }
 
+TEST(ApplicationTablesTest, SwapChainRequest) {
+    const struct {
+        uint32_t buffering;
+        bool presentWait;
+        uint32_t api;
+        uint32_t images, wait, latency;
+    } cases[] = {{0, false, GraphicsAPI::Vulkan, 2, 0, 0},
+                 {1, false, GraphicsAPI::Vulkan, 3, 0, 0},
+                 {0, true, GraphicsAPI::Vulkan, 2, 1, 2},
+                 {1, true, GraphicsAPI::D3D12, 3, 1, 1}};
+    for (const auto& c : cases) {
+        UserConfiguration configuration;
+        configuration.displayBuffering = c.buffering;
+        rhi::RenderDeviceCapabilities capabilities;
+        capabilities.presentWait = c.presentWait;
+        const rhi::RenderSwapChainDesc desc = swapChainDescFor(nullptr, configuration, capabilities, c.api);
+        EXPECT_EQ(desc.format, rhi::RenderFormat::B8G8R8A8_UNORM);
+        EXPECT_EQ(desc.textureCount, c.images);
+        EXPECT_EQ(desc.usePresentWait, c.wait);
+        EXPECT_EQ(desc.maxFrameLatency, c.latency);
+    }
+}
+
 TEST(ApplicationTablesTest, UserPathsFollowTheDataFolder) {
     UserPaths paths;
     paths.setup("");
