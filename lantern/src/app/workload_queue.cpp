@@ -34,6 +34,7 @@ float interpolationWeight(uint64_t sourceAccumulator, uint64_t targetAccumulator
 }  // namespace
 
 WorkloadQueue::WorkloadQueue() {
+    microsecondClock = [] { return Timer::current() / 1000; };
     for (auto& workload : workloads) {
         workload = std::make_unique<Workload>();
         workload->reset();
@@ -287,7 +288,7 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
         return;
     }
 
-    Stopwatch stopwatch;
+    const int64_t startTime = microsecondClock();
     workloadTimer.start();
     ScreenParameters screen;
     updateScreenParameters(workload.viOutputSize, screen);
@@ -366,7 +367,7 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
 
     // Frames.
     const int64_t frameTime = sourceRate != 0 ? 1000000 / sourceRate : 0;
-    const int64_t elapsed = stopwatch.elapsedMicroseconds();
+    const int64_t elapsed = microsecondClock() - startTime;
     const int64_t remaining = frameTime - elapsed;
     const int64_t budget = remaining / int64_t(frames);
     uint64_t renderTotal = 0;
@@ -377,7 +378,7 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
     const uint32_t slot = shared.presentProgressIndex;
     for (uint32_t i = 0; i < frames && running.load(); i++) {
         if (i > 0 && frameTime != 0) {
-            const int64_t sinceLoop = stopwatch.elapsedMicroseconds() - elapsed;
+            const int64_t sinceLoop = microsecondClock() - startTime - elapsed;
             const int64_t average = framesRendered != 0 ? int64_t(renderTotal / framesRendered) : 0;
             if (sinceLoop > int64_t(i) * budget || average + sinceLoop > remaining) {
                 pacing_.sourceAccumulator += sourceRate;
@@ -423,7 +424,7 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
         frame.matchUploads = matchUploads;
         frame.matchTiles = matchTiles;
         frame.matchVectorPairs = matchVectorPairs;
-        Stopwatch frameWatch;
+        const int64_t frameStart = microsecondClock();
         renderTimer.start();
         processWorkload(frame);
         renderTimer.end();
@@ -445,7 +446,7 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
             if (stopped) pacing_.sourceAccumulator += uint64_t(frames - i - 1) * sourceRate;
             shared.presentCondition.notify_all();
         }
-        renderTotal += uint64_t(frameWatch.elapsedMicroseconds());
+        renderTotal += uint64_t(microsecondClock() - frameStart);
         framesRendered++;
         if (stopped) break;
     }

@@ -107,6 +107,9 @@ public:
     using Processor = std::function<void(WorkloadQueue& queue, const WorkloadFrame& frame)>;
     void setProcessor(Processor processor) { processor_ = std::move(processor); }
 
+    // The clock the frame budgets are measured with, in microseconds; tests stop it.
+    std::function<int64_t()> microsecondClock;
+
     Workload& workloadUnderWriteCursor() { return *workloads[writeCursor]; }
     uint32_t idleDispatchCount() const { return idleDispatches_.load(); }
     bool isRunning() const { return running.load(); }

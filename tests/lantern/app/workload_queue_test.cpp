@@ -47,6 +47,8 @@ protected:
 
     void startQueue() {
         queue = std::make_unique<WorkloadQueue>();
+        // A stopped clock: frames are never cut for time, however loaded the machine is.
+        queue->microsecondClock = [] { return int64_t(0); };
         queue->setProcessor([this](WorkloadQueue&, const WorkloadFrame& frame) {
             std::unique_lock lock(mutex);
             frames.push_back({frame.workloadIndex, frame.previousWeight, frame.currentWeight, frame.target != nullptr,
@@ -178,6 +180,23 @@ TEST_F(WorkloadQueueTest, ThirtyToSixtyRendersTwoInterpolatedFrames) {
     std::lock_guard lock(shared.renderTargetMutex);
     EXPECT_EQ(shared.interpolationTargets.size(), 1u);
     EXPECT_EQ(shared.displayedCandidates, std::vector<uint32_t>{0x100000});
+}
+
+TEST_F(WorkloadQueueTest, AFramePastItsBudgetIsNotRendered) {
+    shared.userConfiguration.refreshRate = RefreshRate::Manual;
+    shared.userConfiguration.refreshRateTarget = 60;
+    startQueue();
+    auto now = std::make_shared<std::atomic<int64_t>>(0);
+    queue->microsecondClock = [now] { return now->fetch_add(20000); };  // each look costs 20 ms
+    publish(30, true);
+    const std::vector<RecordedFrame> recorded = waitForFrames(1);
+    queue->waitForWorkloadId(1);
+    queue->waitForProcessingStep();
+    EXPECT_EQ(frames.size(), 1u);
+    EXPECT_FLOAT_EQ(recorded[0].currentWeight, 0.5f);
+    std::lock_guard lock(shared.presentMutex);
+    EXPECT_EQ(shared.presentProgress[shared.presentProgressIndex].finished, 1);
+    EXPECT_EQ(shared.presentProgress[shared.presentProgressIndex].frameCount, 2u);
 }
 
 TEST_F(WorkloadQueueTest, AReplayRendersAgainWithoutRelease) {
