@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "tools/shared/path_text.h"
+#include "platform/path_text.h"
 
 namespace velkor {
 
@@ -14,7 +14,7 @@ std::vector<std::string> arguments_as_text(std::span<const char* const> raw) {
     for (const char* argument : raw) {
         std::string text = argument != nullptr ? argument : "";
         try {
-            tools::utf8_to_utf16(text);
+            platform::utf8_to_utf16(text);
         } catch (const std::runtime_error&) {
             throw std::runtime_error("Invalid text in file path.");
         }

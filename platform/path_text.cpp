@@ -1,12 +1,12 @@
 // UTF-16 <-> UTF-8 for paths. Both directions are strict, like the system conversions they stand
 // in for: a path that cannot be represented exactly is an error, never a path to a different
 // file.
-#include "tools/shared/path_text.h"
+#include "platform/path_text.h"
 
 #include <cstdint>
 #include <stdexcept>
 
-namespace velkor::tools {
+namespace platform {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::u16string utf8_to_utf16(std::string_view text) {
     return out;
 }
 
-}  // namespace velkor::tools
+}  // namespace platform

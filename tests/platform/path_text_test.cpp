@@ -1,11 +1,11 @@
-#include "tools/shared/path_text.h"
+#include "platform/path_text.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
-namespace velkor::tools {
+namespace platform {
 namespace {
 
 TEST(PathText, WellFormedTextRoundTrips) {
@@ -71,4 +71,4 @@ TEST(PathText, MalformedUtf8IsRefused) {
 }
 
 }  // namespace
-}  // namespace velkor::tools
+}  // namespace platform

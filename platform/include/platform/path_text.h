@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace velkor::tools {
+namespace platform {
 
 // Unpaired surrogates throw "Invalid text in file path.".
 std::string utf16_to_utf8(std::u16string_view text);
@@ -12,4 +12,4 @@ std::string utf16_to_utf8(std::u16string_view text);
 // Malformed, overlong or surrogate-encoding UTF-8 throws "Invalid saved file path.".
 std::u16string utf8_to_utf16(std::string_view text);
 
-}  // namespace velkor::tools
+}  // namespace platform

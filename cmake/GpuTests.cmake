@@ -1,0 +1,47 @@
+# Test programs that use the GPU or a window. GPU tests run on Mesa's software Vulkan driver
+# with the Khronos validation layer on, both chosen here by environment, and fail on any
+# validation message; tests with a window run under `xvfb-run -a` and take the display lock.
+# Needs GoogleTest (found by tests/) and VELKOR_DISPLAY_LOCK.
+
+find_program(XVFB_RUN xvfb-run REQUIRED)
+find_library(SOFTWARE_VULKAN_DRIVER vulkan_lvp)
+
+# What every GPU test process sees: the software driver, the validation layer, and under the
+# sanitizer build the leak reports of the system's graphics libraries silenced.
+set(VELKOR_GPU_TEST_ENVIRONMENT
+  "VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"
+  "VK_DRIVER_FILES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"
+  "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/gpu_lsan_suppressions.txt:print_suppressions=0")
+
+# velkor_gpu_test(<name> [GPU] [WINDOW] SOURCES ... LIBRARIES ...): a GoogleTest program whose
+# cases run one process each. GPU and WINDOW cases are started through `cmake -E env` with the
+# GPU environment (a list cannot pass through the properties of discovered tests); WINDOW
+# cases run under xvfb-run as well.
+function(velkor_gpu_test name)
+  cmake_parse_arguments(ARG "WINDOW;GPU" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  velkor_warnings(${name})
+  velkor_repository_headers(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+  set(runner)
+  if(ARG_GPU OR ARG_WINDOW)
+    set(runner ${CMAKE_COMMAND} -E env ${VELKOR_GPU_TEST_ENVIRONMENT})
+  endif()
+  if(ARG_WINDOW)
+    list(APPEND runner ${XVFB_RUN} -a)
+  endif()
+  if(runner)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
+  endif()
+  if(VELKOR_SANITIZE AND (ARG_GPU OR ARG_WINDOW) AND SOFTWARE_VULKAN_DRIVER)
+    # The loader unloads the driver when the instance goes; keeping it loaded lets leak
+    # reports name the driver, so that the suppressions can match it.
+    target_link_libraries(${name} PRIVATE -Wl,--no-as-needed ${SOFTWARE_VULKAN_DRIVER} -Wl,--as-needed)
+  endif()
+  if(ARG_WINDOW)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${VELKOR_DISPLAY_LOCK})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()

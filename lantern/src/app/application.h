@@ -1,0 +1,177 @@
+#pragma once
+
+// The renderer's top object and the only door through which the port enters it. The port
+// creates one on its graphics thread, writes the settings it wants, calls `setup` once, then
+// hands it every graphics task, every video-interface update and every settings change, and
+// at exit calls `end` and deletes it. The application owns every long-lived renderer object
+// and is the window's listener, through which the debugging keys and the inspector's input
+// arrive.
+
+#include "lantern/src/app/application_window.h"
+#include "lantern/src/app/user_configuration.h"
+#include "lantern/src/gpu/gpu_stand_in.h"
+#include "lantern/src/hle/render_state_stand_in.h"
+#include "render-interface/render_interface.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace Lantern {
+
+class BufferTransferQueue;
+class CommandWorker;
+class ShaderCache;
+class ShaderLibrary;
+class TextureCache;
+class WorkloadQueue;
+
+// What the port fills for the renderer; the application copies it whole.
+struct CoreInterface {
+    SDL_Window* window = nullptr;  // the game's window, or none to make the renderer create its own
+    uint8_t* romHeader = nullptr;
+    uint8_t* rdram = nullptr;
+    uint8_t* dmem = nullptr;
+    uint8_t* imem = nullptr;
+    uint32_t* miInterrupt = nullptr;
+    uint32_t* dpcRegisters[8] = {};
+    uint32_t* viRegisters[14] = {};
+    void (*checkInterrupts)() = nullptr;
+};
+
+struct ApplicationOptions {
+    std::filesystem::path applicationId = "lantern";
+    std::filesystem::path dataFolder;
+    bool dataFolderInLocalAppData = false;
+    bool configurationFileEnabled = false;
+};
+
+struct UserPaths {
+    std::filesystem::path dataPath;
+    std::filesystem::path gamesPath;
+    std::filesystem::path configurationPath;
+    std::filesystem::path imguiIniPath;
+    std::filesystem::path logPath;
+
+    void setup(const std::filesystem::path& dataFolder);
+    bool isEmpty() const { return dataPath.empty(); }
+};
+
+// Set-up results.
+namespace SetupResult {
+enum : uint32_t { Success = 0, CompilerLibraries = 1, GraphicsAPI = 2, NoInterface = 3, NoDevice = 4 };
+}
+
+// Presentation hooks: the port draws its overlay into the presented image through them.
+using PresentationInitHook = void (*)(rhi::RenderInterface*, rhi::RenderDevice*);
+using PresentationDrawHook = void (*)(rhi::RenderCommandList*, const rhi::RenderFramebuffer*);
+using PresentationShutdownHook = void (*)();
+void setPresentationHooks(PresentationInitHook init, PresentationDrawHook draw, PresentationShutdownHook shutdown);
+PresentationInitHook getPresentationHookInit();
+PresentationDrawHook getPresentationHookDraw();
+PresentationShutdownHook getPresentationHookShutdown();
+
+// What the device workarounds decide for a device.
+struct DeviceWorkarounds {
+    bool hardwareResolve = true;
+    bool fallBackToVulkan = false;
+};
+uint64_t packDriverVersion(uint16_t a, uint16_t b, uint16_t c, uint16_t d);
+DeviceWorkarounds deviceWorkaroundsFor(const rhi::RenderDeviceDescription& description,
+                                       const rhi::RenderDeviceCapabilities& capabilities, uint32_t resolvedAPI,
+                                       const UserConfiguration& configuration);
+
+// Threads of the shader cache and texture cache for a hardware thread count.
+struct RendererThreadCounts {
+    uint32_t shaderCompile;
+    uint32_t ubershaderPipelines;
+    uint32_t textureStreams;
+};
+RendererThreadCounts rendererThreadCountsFor(uint32_t hardwareThreads);
+// The swap chain the application asks for: two images, three with `displayBuffering` 1, and
+// present waits when the device has them.
+rhi::RenderSwapChainDesc swapChainDescFor(SDL_Window* window, const UserConfiguration& configuration,
+                                          const rhi::RenderDeviceCapabilities& capabilities, uint32_t graphicsAPI);
+// The most memory the texture pool may keep: two thirds of the device's own, at least 512 MiB.
+uint64_t texturePoolLimitFor(uint64_t dedicatedVideoMemory);
+
+class Application : public ApplicationWindow::Listener {
+public:
+    Application(const CoreInterface& core, const ApplicationOptions& options);
+    ~Application() override;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    uint32_t setup(uint32_t threadId);
+    void processDisplayLists(uint8_t* rdram, uint32_t startAddress, uint32_t endAddress, bool hle);
+    void updateScreen();
+    void updateUserConfig(bool flag);
+    void updateMultisampling();
+    void setFullScreen(bool on);
+    void toggleInspector(uint32_t action);
+    bool saveConfiguration();
+    void end();
+
+    bool usesWindowMessageFilter() override;
+    bool sdlEventFilter(SDL_Event* event) override;
+    bool windowMessageFilter(uint32_t message, uint64_t wParam, int64_t lParam) override;
+
+    static std::filesystem::path findLocalAppDataPath(const std::filesystem::path& applicationId);
+    // Creates the data folder with its parents; throws the filesystem error on failure.
+    void createDataFolder();
+
+    CoreInterface core;
+    UserConfiguration userConfig;
+    EmulatorConfiguration emulatorConfig;
+    EnhancementConfiguration enhancementConfig;
+    std::filesystem::path applicationId = "lantern";
+    std::filesystem::path dataFolder;
+    bool dataFolderInLocalAppData = true;
+    bool configurationFileEnabled = true;
+    uint32_t graphicsAPI = GraphicsAPI::Vulkan;
+    bool inspectorOpened = false;
+    UserPaths userPaths;
+
+    std::unique_ptr<Interpreter> interpreter;
+    std::unique_ptr<RenderState> renderState;
+    std::unique_ptr<ApplicationWindow> appWindow;
+    std::unique_ptr<rhi::RenderDevice> device;
+    std::unique_ptr<rhi::RenderSwapChain> swapChain;
+    std::unique_ptr<CommandWorker> framebufferGraphicsWorker;
+    std::array<std::unique_ptr<BufferTransferQueue>, 6> bufferQueues;
+    std::unique_ptr<CommandWorker> textureDirectWorker;
+    std::unique_ptr<CommandWorker> textureCopyWorker;
+    std::unique_ptr<CommandWorker> workloadGraphicsWorker;
+    std::unique_ptr<CommandWorker> presentGraphicsWorker;
+    std::unique_ptr<ShaderCache> shaderCache;
+    std::unique_ptr<TextureCache> textureCache;
+    std::unique_ptr<ShaderLibrary> shaderLibrary;
+    std::unique_ptr<WorkloadQueue> workloadQueue;
+    std::unique_ptr<PresentQueue> presentQueue;
+    std::unique_ptr<FrameSharedState> frameSharedState;
+    std::unique_ptr<rhi::RenderInterface> renderInterface;
+
+    uint32_t threadsAvailable = 1;
+    ProfilingTimer displayListTimer{120};
+    ProfilingTimer screenUpdateTimer{120};
+
+    // Makes the render interfaces; tests give factories that fail.
+    std::function<std::unique_ptr<rhi::RenderInterface>()> vulkanInterfaceFactory;
+    std::function<std::unique_ptr<rhi::RenderInterface>()> d3d12InterfaceFactory;
+    // Set when the configuration file could not be read: it is kept as it is, and the first
+    // later save moves it aside before writing.
+    bool damagedConfigurationKept = false;
+
+private:
+    uint32_t createInterfaceAndDevice();
+    uint32_t applyDeviceWorkarounds(bool& hardwareResolve);
+    void loadConfigurationFile();
+    bool moveDamagedConfigurationAside();
+    void createRendererObjects(bool hdr, bool hardwareResolve);
+    void releaseRendererObjects();
+    bool handleDebugKey(uint32_t action);
+};
+
+}  // namespace Lantern

@@ -1,0 +1,67 @@
+#pragma once
+
+// Ties the renderer to the game's window: attaches to the SDL window the game already has
+// (or creates one), routes the window's input to a listener through an SDL event filter,
+// switches borderless full screen and reports the display's refresh rate.
+
+#include <climits>
+#include <cstdint>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace Lantern {
+
+class ApplicationWindow {
+public:
+    class Listener {
+    public:
+        virtual bool usesWindowMessageFilter() = 0;
+        // True when the listener consumed the event.
+        virtual bool sdlEventFilter(SDL_Event* event) = 0;
+        virtual bool windowMessageFilter(uint32_t message, uint64_t wParam, int64_t lParam) = 0;
+        virtual ~Listener() = default;
+    };
+
+    ApplicationWindow();
+    // Removes the event filter, restoring the one it chained to; a created window stays.
+    ~ApplicationWindow();
+    ApplicationWindow(const ApplicationWindow&) = delete;
+    ApplicationWindow& operator=(const ApplicationWindow&) = delete;
+
+    // handle: the game's SDL window. threadId is kept for the system's message hook, which
+    // this build does not have.
+    void setupWithWindow(SDL_Window* handle, Listener* listener, uint32_t threadId);
+    void setupNewWindow(const char* title, Listener* listener);
+    void detectRefreshRate();
+    int32_t getRefreshRate() const { return refreshRate; }
+    bool detectWindowMoved();
+    void ensureEventFilter();
+    void setFullScreen(bool on);
+    static int sdlEventFilter(void* userData, SDL_Event* event);
+
+    SDL_Window* windowHandle = nullptr;
+    Listener* listener = nullptr;
+    int32_t refreshRate = 0;
+    bool fullScreen = false;
+    bool wasMaximized = false;
+    int32_t lastLeft = INT_MAX;
+    int32_t lastTop = INT_MAX;
+    SDL_Window* sdlWindow = nullptr;
+    int (*previousEventFilter)(void*, SDL_Event*) = nullptr;
+    void* previousEventFilterUserData = nullptr;
+    bool eventFilterInstalled = false;
+    int32_t savedRect[4] = {};  // left, top, right, bottom when full screen was entered
+};
+
+// Client area of a created window: 1280 x 720 centred on a screen of the given size.
+struct WindowPlacement {
+    int32_t left, top, width, height;
+};
+WindowPlacement centeredWindowPlacement(int32_t screenWidth, int32_t screenHeight);
+
+// The display frequency as reported (doubled for an interlaced mode), with a rate ending in
+// 9 raised by one (59 -> 60, 119 -> 120).
+int32_t normalizedRefreshRate(int32_t frequency, bool interlaced);
+
+}  // namespace Lantern

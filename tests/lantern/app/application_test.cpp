@@ -1,0 +1,243 @@
+// The application set up for real on the software GPU under the virtual display: what set-up
+// builds and prints, the debugging keys, the window's event filter, graphics tasks and one
+// real frame of the "Game editor". Every test ends with `end` and fails on any validation
+// message.
+
+#include "lantern/src/app/application.h"
+#include "lantern/src/app/command_worker.h"
+#include "lantern/src/app/game_editor.h"
+#include "lantern/src/app/imgui_layer.h"
+#include "lantern/src/app/shader_cache.h"
+#include "lantern/src/app/workload_queue.h"
+#include "lantern/src/texture/texture_cache_stand_in.h"
+#include "render-interface/vulkan/vulkan_debug_hook.h"
+#include "tests/render-interface/vulkan/vulkan_test_device.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace Lantern {
+namespace {
+
+class ApplicationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        rhi::setVulkanDebugMessageHook(rhi::test::collectMessage);
+    }
+
+    void TearDown() override {
+        if (application != nullptr) {
+            application->end();
+            application.reset();
+        }
+        rhi::test::failOnValidationMessages();
+        if (gameWindow != nullptr) SDL_DestroyWindow(gameWindow);
+        SDL_Quit();
+    }
+
+    uint32_t setUp(const std::function<void(Application&)>& configure = {}) {
+        application = std::make_unique<Application>(core, ApplicationOptions{});
+        if (configure) configure(*application);
+        testing::internal::CaptureStdout();
+        const uint32_t result = application->setup(0);
+        printed = testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    static SDL_Event keyDown(SDL_Scancode scancode) {
+        SDL_Event event = {};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.scancode = scancode;
+        return event;
+    }
+
+    CoreInterface core;
+    SDL_Window* gameWindow = nullptr;
+    std::unique_ptr<Application> application;
+    std::string printed;
+};
+
+TEST_F(ApplicationTest, SetupOnAnSdlWindow) {
+    for (uint32_t buffering : {0u, 1u}) {
+        SCOPED_TRACE(buffering);
+        ASSERT_EQ(setUp([&](Application& a) { a.userConfig.displayBuffering = buffering; }), SetupResult::Success);
+        EXPECT_NE(printed.find("Device Name: "), std::string::npos) << printed;
+        EXPECT_NE(printed.find("Device Vendor: 0x"), std::string::npos);
+        EXPECT_NE(printed.find("Driver Version: 0x"), std::string::npos);
+        EXPECT_EQ(application->graphicsAPI, GraphicsAPI::Vulkan);
+        ASSERT_NE(application->appWindow->sdlWindow, nullptr);
+        ASSERT_NE(application->swapChain, nullptr);
+        // Asked for 2 or 3 images; the surface may insist on more.
+        const uint32_t requested = buffering == 1 ? 3u : 2u;
+        EXPECT_EQ(swapChainDescFor(nullptr, application->userConfig, application->device->getCapabilities(),
+                                   application->graphicsAPI)
+                      .textureCount,
+                  requested);
+        EXPECT_GE(application->swapChain->getTextureCount(), requested);
+
+        const std::pair<CommandWorker*, const char*> workers[] = {
+            {application->framebufferGraphicsWorker.get(), "Framebuffer Graphics"},
+            {application->textureDirectWorker.get(), "Texture Direct"},
+            {application->textureCopyWorker.get(), "Texture Copy"},
+            {application->workloadGraphicsWorker.get(), "Workload Graphics"},
+            {application->presentGraphicsWorker.get(), "Present Graphics"},
+        };
+        for (const auto& [worker, name] : workers) {
+            ASSERT_NE(worker, nullptr) << name;
+            EXPECT_EQ(worker->name, name);
+            EXPECT_NE(worker->commandList, nullptr);
+        }
+        for (const auto& queue : application->bufferQueues) EXPECT_NE(queue, nullptr);
+        EXPECT_TRUE(application->workloadQueue->isRunning());
+        const RendererThreadCounts threads = rendererThreadCountsFor(application->threadsAvailable);
+        EXPECT_EQ(application->shaderCache->compileThreadCount, threads.shaderCompile);
+        EXPECT_EQ(application->textureCache->streamThreadCount, threads.textureStreams);
+        EXPECT_GE(application->textureCache->poolLimit, 512ull * 1024 * 1024);
+        EXPECT_EQ(application->frameSharedState->swapChainWidth, application->swapChain->getWidth());
+        EXPECT_EQ(application->renderState->setupRecord.workloadQueue, application->workloadQueue.get());
+        EXPECT_EQ(application->renderState->rdpCommandTable, application->interpreter->rdpCommandTable());
+        application->end();
+        application.reset();
+        SDL_Quit();
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    }
+}
+
+TEST_F(ApplicationTest, GraphicsTasks) {
+    std::vector<uint8_t> rdram(0x1000);
+    uint32_t interrupts = 0;
+    core.rdram = rdram.data();
+    core.miInterrupt = &interrupts;
+    ASSERT_EQ(setUp(), SetupResult::Success);
+    Interpreter& interpreter = *application->interpreter;
+
+    application->processDisplayLists(rdram.data(), 0x100, 0, true);
+    ASSERT_EQ(interpreter.tasks.size(), 1u);
+    EXPECT_EQ(interpreter.tasks[0].begin, rdram.data() + 0x100);
+    EXPECT_EQ(interrupts, 0x01u);
+
+    interrupts = 0;
+    application->processDisplayLists(rdram.data(), 0x200, 0, false);
+    ASSERT_EQ(interpreter.tasks.size(), 2u);
+    EXPECT_FALSE(interpreter.tasks[1].hle);
+    EXPECT_EQ(interpreter.tasks[1].end, nullptr);
+    EXPECT_EQ(interrupts, 0u);
+    application->processDisplayLists(rdram.data(), 0x200, 0x300, false);
+    EXPECT_EQ(interpreter.tasks[2].end, rdram.data() + 0x300);
+
+    // Paused: the lists are not read; the game still gets its interrupts.
+    application->renderState->debugger.paused = 1;
+    application->processDisplayLists(rdram.data(), 0x100, 0, true);
+    EXPECT_EQ(interpreter.tasks.size(), 3u);
+    EXPECT_EQ(interrupts, 0x21u);
+}
+
+TEST_F(ApplicationTest, DebuggingKeys) {
+    ASSERT_EQ(setUp([](Application& a) { a.userConfig.developerMode = true; }), SetupResult::Success);
+    SDL_Event f2 = keyDown(SDL_SCANCODE_F2), f3 = keyDown(SDL_SCANCODE_F3), f4 = keyDown(SDL_SCANCODE_F4);
+    SDL_Event f1 = keyDown(SDL_SCANCODE_F1), other = keyDown(SDL_SCANCODE_A);
+    EXPECT_TRUE(application->sdlEventFilter(&f2));
+    EXPECT_TRUE(application->sdlEventFilter(&f3));
+    EXPECT_EQ(application->presentQueue->bypass.load(), 1);
+    EXPECT_TRUE(application->sdlEventFilter(&f3));
+    EXPECT_EQ(application->presentQueue->bypass.load(), 0);
+    EXPECT_TRUE(application->sdlEventFilter(&f4));
+    EXPECT_EQ(application->textureCache->replacementsEnabled, 0);
+    EXPECT_FALSE(application->sdlEventFilter(&other));
+
+    EXPECT_TRUE(application->sdlEventFilter(&f1));
+    EXPECT_NE(application->presentQueue->inspectorLayer, nullptr);
+    EXPECT_TRUE(application->inspectorOpened);
+    EXPECT_TRUE(application->sdlEventFilter(&f1));
+    EXPECT_EQ(application->presentQueue->inspectorLayer, nullptr);
+
+    EXPECT_TRUE(application->windowMessageFilter(0x100, 0x73, 0));
+    EXPECT_EQ(application->textureCache->replacementsEnabled, 1);
+    EXPECT_FALSE(application->windowMessageFilter(0x100, 0x41, 0));
+
+    application->userConfig.developerMode = false;
+    testing::internal::CaptureStdout();
+    application->toggleInspector(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Inspector is not available: developer mode is not enabled in the configuration.\n");
+    EXPECT_EQ(application->presentQueue->inspectorLayer, nullptr);
+}
+
+// The game's own filter, installed before the renderer's.
+int gameFilterCalls = 0;
+int gameFilter(void*, SDL_Event*) {
+    gameFilterCalls++;
+    return 1;
+}
+
+TEST_F(ApplicationTest, EventFilterChainsToTheGameAndIsRemovedWithTheWindow) {
+    gameWindow = SDL_CreateWindow("game", 0, 0, 320, 240, SDL_WINDOW_VULKAN);
+    ASSERT_NE(gameWindow, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GetWindowID(gameWindow), 1u);
+    SDL_SetEventFilter(gameFilter, nullptr);
+    core.window = gameWindow;
+    ASSERT_EQ(setUp([](Application& a) { a.userConfig.developerMode = true; }), SetupResult::Success);
+    EXPECT_EQ(application->appWindow->sdlWindow, gameWindow);
+
+    SDL_EventFilter filter = nullptr;
+    void* userData = nullptr;
+    SDL_GetEventFilter(&filter, &userData);
+    EXPECT_EQ(filter, &gameFilter);  // installed at the first screen update, not before
+    application->updateScreen();
+    SDL_GetEventFilter(&filter, &userData);
+    EXPECT_EQ(filter, &ApplicationWindow::sdlEventFilter);
+
+    gameFilterCalls = 0;
+    SDL_Event f3 = keyDown(SDL_SCANCODE_F3);
+    SDL_Event other = keyDown(SDL_SCANCODE_A);
+    SDL_PushEvent(&f3);
+    SDL_PushEvent(&other);
+    EXPECT_EQ(application->presentQueue->bypass.load(), 1);
+    EXPECT_EQ(gameFilterCalls, 1);  // only the key the renderer did not take
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    application->end();
+    application.reset();
+    SDL_GetEventFilter(&filter, &userData);
+    EXPECT_EQ(filter, &gameFilter);
+    SDL_SetEventFilter(nullptr, nullptr);
+}
+
+TEST_F(ApplicationTest, WithoutDeveloperModeNoFilterIsInstalled) {
+    gameWindow = SDL_CreateWindow("game", 0, 0, 320, 240, SDL_WINDOW_VULKAN);
+    ASSERT_NE(gameWindow, nullptr);
+    core.window = gameWindow;
+    ASSERT_EQ(setUp(), SetupResult::Success);
+    EXPECT_EQ(application->appWindow->sdlWindow, nullptr);
+    application->userConfig.developerMode = true;  // wanting input later does not install one
+    application->updateScreen();
+    EXPECT_FALSE(application->appWindow->eventFilterInstalled);
+}
+
+TEST_F(ApplicationTest, OneRealEditorFrame) {
+    ASSERT_EQ(setUp([](Application& a) { a.userConfig.developerMode = true; }), SetupResult::Success);
+    application->renderState->drawGameEditor();  // inspector closed: nothing
+    EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+
+    application->toggleInspector(0);
+    ASSERT_NE(application->presentQueue->inspectorLayer, nullptr);
+    application->renderState->debugger.freeCameraEnabled = 1;
+    application->renderState->drawGameEditor();
+    application->renderState->drawGameEditor();  // a new window is measured on its first frame
+    EXPECT_FALSE(application->inspectorOpened);
+    EXPECT_EQ(application->renderState->debugger.freeCameraEnabled, 0);
+    ImGuiWindow* editor = ImGui::FindWindowByName("Game editor");
+    ASSERT_NE(editor, nullptr);
+    const ImDrawData* drawData = ImGui::GetDrawData();
+    ASSERT_NE(drawData, nullptr);
+    EXPECT_GT(drawData->TotalVtxCount, 100);
+    // Nothing was edited: nothing published.
+    EXPECT_EQ(application->renderState->configurationChanged, 0);
+    application->toggleInspector(0);
+}
+
+}  // namespace
+}  // namespace Lantern
