@@ -91,12 +91,12 @@ std::string last_line(const std::string& output) {
 class BootStageRunTest : public GameProgramTest {};
 
 TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
-    if (!test_support::program_on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     for (const StageRun& stage : kStageRuns) {
         SCOPED_TRACE(stage.name);
         std::vector<std::string> arguments{synthetic_rom().string(), profile()};
         arguments.insert(arguments.end(), stage.stage_word.begin(), stage.stage_word.end());
-        ProgramRun result = run(arguments, {"xvfb-run", "-a"}, {}, kRunTimeLimitSeconds);
+        ProgramRun result = run(arguments, display_wrapper(), {}, kRunTimeLimitSeconds);
         ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
         EXPECT_EQ(result.exit_status, stage.exit_status) << result.standard_output << result.standard_error;
         EXPECT_TRUE(records_in_order(result.standard_output, stage.records)) << result.standard_output;
@@ -109,8 +109,8 @@ TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
 // its bounded run time is over, shuts down in order: guest threads joined before guest
 // memory is released, then the program's own shutdown records and exit code 0.
 TEST_F(BootStageRunTest, APlayRunReachesTheMainLoopAndShutsDownCleanly) {
-    if (!test_support::program_on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-    ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, {"xvfb-run", "-a"},
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
                             {{"VELKOR_RUN_SECONDS", "2"}}, kRunTimeLimitSeconds);
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;

@@ -80,9 +80,9 @@ TEST_F(GameProgramTest, BadOptionsFileFailsTheAccessoryPreferences) {
 // With a display, the program registers the game, opens its window and starts the runtime,
 // which calls the game's entry on its "Game Start Thread".
 TEST_F(GameProgramTest, VerifiedRomReachesTheGuestBootEntry) {
-    if (!test_support::program_on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     ProgramRun result = run({write_rom("rom.z64", test_support::synthetic_game().rom.bytes()).string(), profile()},
-                            {"xvfb-run", "-a"}, {{"VELKOR_RUN_SECONDS", "60"}}, 180);
+                            display_wrapper(), {{"VELKOR_RUN_SECONDS", "60"}}, 180);
     const std::string& out = result.standard_output;
     EXPECT_NE(out.find("EXTERNAL_ROM_VERIFIED: player supplied ROM; no cached fallback\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Starting integrated runtime boot diagnostic. Audio playback is not installed.\n"),
