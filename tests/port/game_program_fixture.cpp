@@ -1,5 +1,6 @@
 #include "tests/port/game_program_fixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "tests/support/synthetic_game.h"
@@ -15,9 +16,18 @@ std::filesystem::path GameProgramTest::write_rom(std::string_view name, std::spa
 
 std::filesystem::path GameProgramTest::synthetic_rom() { return write_rom("rom.z64", synthetic_game().rom.bytes()); }
 
+std::vector<std::string> GameProgramTest::display_wrapper() {
+    std::string program = VELKOR_XVFB_RUN;
+    if (program.empty()) return {};
+    return {program, "-a"};
+}
+
 ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<std::string> prefix,
                                 std::vector<std::pair<std::string, std::string>> environment, int timeout_seconds) {
-    environment.emplace_back("SDL_VIDEODRIVER", prefix.empty() ? "dummy" : "x11");
+    const std::string display_program = VELKOR_XVFB_RUN;
+    const bool with_display =
+        !display_program.empty() && std::find(prefix.begin(), prefix.end(), display_program) != prefix.end();
+    environment.emplace_back("SDL_VIDEODRIVER", with_display ? "x11" : "dummy");
     environment.emplace_back("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
     // Under the sanitizer build, leaks inside system libraries are not the program's.
     environment.emplace_back("LSAN_OPTIONS", "suppressions=" VELKOR_PROGRAM_LSAN_SUPPRESSIONS ":print_suppressions=0");
