@@ -1,0 +1,12 @@
+#pragma once
+// Stand-in for the per-record processing of the game's audio RSP program (voice decoding,
+// resampling, mixing and the delay effect), which only the ROM holds.
+#include "NativeRsp/velkor_audio.h"
+
+namespace rsp {
+
+// Renders one voice record of a frame into the mix buses; on the frame's last record also
+// runs the delay effect. See the .cpp for every choice it makes.
+void process_audio_record_stand_in(AudioRecordStep& step);
+
+}  // namespace rsp
