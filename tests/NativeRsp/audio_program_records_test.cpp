@@ -242,6 +242,25 @@ TEST_F(StandInRenderer, CompressedFramesDecodeAsThePlainDecoderForEveryPredictor
     }
 }
 
+// Coefficients and samples at -32768: c0 * h2 + c1 * h1 reaches 2^31, one past what 32 bits
+// hold, and the decode must still give the exact result.
+TEST_F(StandInRenderer, ExtremePredictorsAndSamplesDecodeExactly) {
+    for (std::uint32_t i = 0; i < 128; ++i) write_u16(rdram(), kCompressed + 2 * i, 0x8000);
+    for (std::uint32_t f = 0; f < 8; ++f) {
+        std::uint32_t frame = kCompressed + 0x100 + 20 * f;
+        write_u8(rdram(), frame, static_cast<std::uint8_t>(f % 2 == 0 ? 0x00 : 0x31));
+        for (std::uint32_t b = 1; b < 20; ++b) write_u8(rdram(), frame + b, f % 3 == 0 ? 0x77 : 0x8F);
+    }
+    SoundVoiceEntry e = test_support::compressed_entry_in_ram(kCompressed, 0, test_support::sound_block_need(0x1000));
+    e.gain_start[0] = kUnity;
+    e.gain_start[1] = -0x8000 << 16;
+    render({e});
+    Buses want = reference_frame(rdram(), {e});
+    EXPECT_TRUE(same_block(rendered().left, want.left));
+    EXPECT_TRUE(same_block(rendered().right, want.right));
+    EXPECT_EQ(want.right[8], -32767) << "group 1 starts from h2 = h1 = -32768 and saturates high";
+}
+
 TEST_F(StandInRenderer, AFormat0VoiceAtPitchOneWithConstantGainsReproducesItsSamples) {
     // Through the RSP callback and the audio microcode: output = VMULF(VMULF(x, 0x7FFF), 0x7FFF),
     // which is x for |x| <= 16384.
