@@ -119,6 +119,10 @@ TEST_F(BootStageRunTest, APlayRunReachesTheMainLoopAndShutsDownCleanly) {
                                                           "matches all 647072 verified bytes; game BSS cleared.",
                                                           "GUEST_MAIN_LOOP_ENTERED"}))
         << result.standard_output;
+    EXPECT_TRUE(records_in_order(
+        result.standard_output,
+        {"AUDIO_DEVICE_READY: 48000 Hz guest to 48000 Hz host stereo, 256-frame device buffer, output disk."}))
+        << result.standard_output;
     EXPECT_TRUE(records_in_order(result.standard_output,
                                  {"NATIVE_GUEST_THREADS_JOINED: all guest host threads ended before RDRAM release",
                                   "NATIVE_VI_TOTAL: ", "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
@@ -140,6 +144,23 @@ TEST_F(BootStageRunTest, AScriptedInputFifoNeitherBlocksNorHoldsUpShutdown) {
                                                               " is not a regular file; scripted input ignores it",
                                                           "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
         << result.standard_output;
+}
+
+// The private Windows audio output does not exist here: a playing run in that mode announces
+// it, and the runtime's first rate change (48000 Hz at its start) raises the sentence that ends
+// the run.
+TEST_F(BootStageRunTest, APlayRunInWindowsAudioModeEndsWithTheSentence) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
+                            {{"VELKOR_WINDOWS_AUDIO", "1"}, {"VELKOR_RUN_SECONDS", "2"}}, kRunTimeLimitSeconds);
+    ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+    EXPECT_EQ(result.exit_status, 1) << result.standard_output << result.standard_error;
+    EXPECT_TRUE(records_in_order(result.standard_output,
+                                 {"Starting integrated runtime with keyboard input and private Windows audio output."}))
+        << result.standard_output;
+    EXPECT_NE(result.standard_error.find("WSL audio helper unavailable in native Windows; use SDL audio\n"),
+              std::string::npos)
+        << result.standard_error;
 }
 
 }  // namespace

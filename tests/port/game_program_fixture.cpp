@@ -29,6 +29,15 @@ ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<
         !display_program.empty() && std::find(prefix.begin(), prefix.end(), display_program) != prefix.end();
     environment.emplace_back("SDL_VIDEODRIVER", with_display ? "x11" : "dummy");
     environment.emplace_back("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
+    // Playing runs open an audio device: SDL's disk driver needs no sound hardware. A test may
+    // name its own driver or file.
+    auto set_unless_given = [&environment](const std::string& name, const std::string& value) {
+        for (const auto& entry : environment)
+            if (entry.first == name) return;
+        environment.emplace_back(name, value);
+    };
+    set_unless_given("SDL_AUDIODRIVER", "disk");
+    set_unless_given("SDL_DISKAUDIOFILE", (scratch_ / "audio-device.raw").string());
     // Under the sanitizer build, leaks inside system libraries are not the program's.
     environment.emplace_back("LSAN_OPTIONS", "suppressions=" VELKOR_PROGRAM_LSAN_SUPPRESSIONS ":print_suppressions=0");
     return run_program(
