@@ -11,6 +11,23 @@
 #include <stdexcept>
 #include <vector>
 
+#include "game/core_services/arctangent.h"
+#include "game/core_services/chunk_dma.h"
+#include "game/core_services/display_list_prep.h"
+#include "game/core_services/game_objects.h"
+#include "game/core_services/guest_lists.h"
+#include "game/core_services/heap.h"
+#include "game/core_services/keyed_lists.h"
+#include "game/core_services/object_handles.h"
+#include "game/core_services/random_numbers.h"
+#include "game/core_services/resource_chunks.h"
+#include "game/core_services/resource_slots.h"
+#include "game/core_services/scene_nodes.h"
+#include "game/core_services/service_threads.h"
+#include "game/core_services/sprite_slots.h"
+#include "game/core_services/string_search.h"
+#include "game/core_services/ui_pulse.h"
+#include "game/core_services/vector_math.h"
 #include "game/sections/empty_functions.h"
 #include "game/stand_ins/stand_ins.h"
 #include "game/system/arithmetic64.h"
@@ -32,6 +49,9 @@
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
+#include "game/system_services/pool_lists.h"
+#include "game/system_services/resource_loader.h"
+#include "game/vehicle_simulation/heap_management.h"
 #include "port/guest_hooks/hook_table.h"
 #include "runtime/guestos/src/os_entries.h"
 
@@ -87,7 +107,29 @@ std::vector<GuestFunctionRow> boot_segment_rows() {
 
 // The routines of subsystems still to be translated stand in for their bodies here.
 std::vector<GuestFunctionRow> main_section_rows() {
-    return rows_of({world_stand_in_rows(), system_services_stand_in_rows(), vehicle_simulation_stand_in_rows()},
+    return rows_of({guest_list_rows(),
+                    heap_rows(),
+                    resource_slot_rows(),
+                    resource_chunk_rows(),
+                    display_list_prep_rows(),
+                    chunk_dma_rows(),
+                    string_search_rows(),
+                    scene_node_rows(),
+                    game_object_rows(),
+                    vector_math_rows(),
+                    arctangent_rows(),
+                    random_number_rows(),
+                    service_thread_rows(),
+                    sprite_slot_rows(),
+                    keyed_list_rows(),
+                    object_handle_rows(),
+                    ui_pulse_rows(),
+                    heap_management_rows(),
+                    pool_list_rows(),
+                    resource_loader_rows(),
+                    world_stand_in_rows(),
+                    system_services_stand_in_rows(),
+                    vehicle_simulation_stand_in_rows()},
                    kSections[1].rom_offset);
 }
 
