@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "game/core_services/arctangent.h"
+#include "game/core_services/asset_instances.h"
 #include "game/core_services/chunk_dma.h"
 #include "game/core_services/display_list_prep.h"
+#include "game/core_services/effect_particles.h"
 #include "game/core_services/game_objects.h"
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/heap.h"
@@ -28,6 +30,11 @@
 #include "game/core_services/string_search.h"
 #include "game/core_services/ui_pulse.h"
 #include "game/core_services/vector_math.h"
+#include "game/core_services/vehicle_body.h"
+#include "game/core_services/vehicle_effect_objects.h"
+#include "game/core_services/vehicle_parts.h"
+#include "game/core_services/vehicle_point_effects.h"
+#include "game/core_services/vehicle_wheels.h"
 #include "game/sections/empty_functions.h"
 #include "game/stand_ins/stand_ins.h"
 #include "game/system/arithmetic64.h"
@@ -124,6 +131,13 @@ std::vector<GuestFunctionRow> main_section_rows() {
                     keyed_list_rows(),
                     object_handle_rows(),
                     ui_pulse_rows(),
+                    asset_instance_rows(),
+                    effect_particle_rows(),
+                    vehicle_effect_object_rows(),
+                    vehicle_part_rows(),
+                    vehicle_point_effect_rows(),
+                    vehicle_wheel_rows(),
+                    vehicle_body_rows(),
                     heap_management_rows(),
                     pool_list_rows(),
                     resource_loader_rows(),
