@@ -104,27 +104,30 @@ void heap_init(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void mem_alloc(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t requested_heap = arg_u32(rdram, ctx, 0);
     const std::uint32_t size = arg_u32(rdram, ctx, 1);
     take_heap_lock(rdram, ctx);
-    const std::uint32_t heap = heap_or_default(rdram, arg_u32(rdram, ctx, 0));
+    const std::uint32_t heap = heap_or_default(rdram, requested_heap);
     const std::uint32_t data = heap != 0 ? heap_take_first_fit(rdram, heap, size, 0, kHeapTagData) : 0;
     give_heap_lock(rdram, ctx);
     return_u32(ctx, data);
 }
 
 void mem_alloc_top(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t requested_heap = arg_u32(rdram, ctx, 0);
     const std::uint32_t size = arg_u32(rdram, ctx, 1);
     take_heap_lock(rdram, ctx);
-    const std::uint32_t heap = heap_or_default(rdram, arg_u32(rdram, ctx, 0));
+    const std::uint32_t heap = heap_or_default(rdram, requested_heap);
     const std::uint32_t data = heap != 0 ? heap_take_from_top(rdram, heap, size) : 0;
     give_heap_lock(rdram, ctx);
     return_u32(ctx, data);
 }
 
 void mem_alloc_handle(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t requested_heap = arg_u32(rdram, ctx, 0);
     const std::uint32_t size = arg_u32(rdram, ctx, 1);
     take_heap_lock(rdram, ctx);
-    const std::uint32_t heap = heap_or_default(rdram, arg_u32(rdram, ctx, 0));
+    const std::uint32_t heap = heap_or_default(rdram, requested_heap);
     std::uint32_t cell = heap != 0 ? free_handle_cell(rdram, heap) : 0;
     if (cell != 0) {
         const std::uint32_t data = heap_take_first_fit(rdram, heap, size, cell, kHeapTagData);

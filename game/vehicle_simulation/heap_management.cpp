@@ -82,8 +82,9 @@ void heap_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t size = arg_u32(rdram, ctx, 1);
     const auto handle_count = static_cast<std::uint16_t>(arg_u32(rdram, ctx, 2));
     const auto identifier = static_cast<std::uint16_t>(arg_u32(rdram, ctx, 3));
+    const std::uint32_t requested_parent = arg_u32(rdram, ctx, 0);
     take_heap_lock(rdram, ctx);
-    const std::uint32_t parent = heap_or_default(rdram, arg_u32(rdram, ctx, 0));
+    const std::uint32_t parent = heap_or_default(rdram, requested_parent);
     std::uint32_t heap = 0;
     // A size this close to 4 GiB cannot fit any heap; without the test its 64-byte margin would wrap.
     if (parent != 0 && size <= 0xFFFFFF00u)
@@ -115,8 +116,9 @@ void heap_destroy(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void heap_largest_free(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t requested_heap = arg_u32(rdram, ctx, 0);
     take_heap_lock(rdram, ctx);
-    const std::uint32_t heap = heap_or_default(rdram, arg_u32(rdram, ctx, 0));
+    const std::uint32_t heap = heap_or_default(rdram, requested_heap);
     std::uint32_t largest = 0;
     std::uint32_t block = heap != 0 ? mem_u32(rdram, heap + heap_record::kFirstBlock) : 0;
     const std::uint32_t end = heap != 0 ? mem_u32(rdram, heap + heap_record::kEnd) : 0;
