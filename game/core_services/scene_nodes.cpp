@@ -328,6 +328,15 @@ void guest_scene_node_set_flag_word(std::uint8_t* rdram, std::int32_t node, std:
     if (is_scene_node(node)) write_u32(rdram, scene_node_address(node) + sn::kFlags, flags);
 }
 
+bool guest_scene_node_not_drawn(const std::uint8_t* rdram, std::int32_t node) {
+    return (guest_scene_node_flags(rdram, node) & sn::kNotDrawn) != 0;
+}
+
+void guest_scene_node_blink(std::uint8_t* rdram, std::int32_t node, bool was_not_drawn, bool blink) {
+    const std::uint32_t others = guest_scene_node_flags(rdram, node) & ~sn::kNotDrawn;
+    guest_scene_node_set_flag_word(rdram, node, blink && !was_not_drawn ? others | sn::kNotDrawn : others);
+}
+
 void scene_node_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::return_s32(
         ctx, guest_scene_node_create(rdram, static_cast<std::uint16_t>(arg_u32(rdram, ctx, 0)), arg_u32(rdram, ctx, 1),

@@ -73,6 +73,12 @@ void guest_scene_node_set_colour(std::uint8_t* rdram, std::int32_t node, std::ui
 void guest_scene_node_set_colour_b(std::uint8_t* rdram, std::int32_t node, std::uint32_t rgba);
 std::uint32_t guest_scene_node_flags(const std::uint8_t* rdram, std::int32_t node);
 void guest_scene_node_set_flag_word(std::uint8_t* rdram, std::int32_t node, std::uint32_t flags);
+// True when the node's bit 31 (not drawn at all) is set.
+bool guest_scene_node_not_drawn(const std::uint8_t* rdram, std::int32_t node);
+// Ends a frame of a blinking node: with `blink`, bit 31 becomes the opposite of what it was when
+// the frame began (`was_not_drawn`), so the node is drawn every other frame although the show
+// calls of the frame clear the bit; without, bit 31 is cleared.
+void guest_scene_node_blink(std::uint8_t* rdram, std::int32_t node, bool was_not_drawn, bool blink);
 
 // --- Guest routines (node indices are the low 16 bits of their register, sign-extended) ---
 // scene_node_create, scene_node_add: a0 kind, a1 transform, a2 parent, a3 flag word; v0 node.

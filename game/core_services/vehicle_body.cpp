@@ -82,16 +82,13 @@ struct Vehicle {
     std::int8_t camera() const { return mem_s8(rdram, record + vehicle::kCameraMode); }
     float R() const { return static_cast<float>(guest_rand_step(rdram)); }
 
-    // Bit 31 of a node: set when hidden outright, toggled while blinking, else clear.
-    void set_drawn_bit(std::int32_t node, bool with_type_six) const {
-        const std::uint32_t word = guest_scene_node_flags(rdram, node);
-        std::uint32_t updated = word & ~scene_node::kNotDrawn;
+    // Bit 31 of a node: set when hidden outright, alternating while blinking, else clear.
+    void set_drawn_bit(std::int32_t node, bool with_type_six, bool was_not_drawn) const {
         if (with_type_six && type_six_hidden()) {
-            updated = word | scene_node::kNotDrawn;
-        } else if (blinking()) {
-            updated = word ^ scene_node::kNotDrawn;
+            guest_scene_node_set_flag_word(rdram, node, guest_scene_node_flags(rdram, node) | scene_node::kNotDrawn);
+            return;
         }
-        guest_scene_node_set_flag_word(rdram, node, updated);
+        guest_scene_node_blink(rdram, node, was_not_drawn, blinking());
     }
 };
 
@@ -204,7 +201,11 @@ void scale_floats(std::uint8_t* rdram, std::uint32_t first, std::uint32_t count,
 void update_glow(const Vehicle& car, bool hide) {
     std::uint8_t* rdram = car.rdram;
     std::int32_t glows[3];
-    for (std::uint32_t i = 0; i < 3; ++i) glows[i] = car.part(kModelGlows[i]);
+    bool were_not_drawn[3];
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        glows[i] = car.part(kModelGlows[i]);
+        were_not_drawn[i] = guest_scene_node_not_drawn(rdram, glows[i]);
+    }
     if (hide) {
         for (std::int32_t g : glows) guest_scene_node_set_flags(rdram, g, 1, kAllViews);
         return;
@@ -243,7 +244,7 @@ void update_glow(const Vehicle& car, bool hide) {
     } else {
         scale_floats(rdram, transforms[2], 6, s[2]);
     }
-    for (std::int32_t g : glows) car.set_drawn_bit(g, true);
+    for (std::uint32_t i = 0; i < 3; ++i) car.set_drawn_bit(glows[i], true, were_not_drawn[i]);
 }
 
 void set_kind_when_different(std::uint8_t* rdram, std::int32_t node, std::uint16_t current, std::uint16_t wanted) {
@@ -274,7 +275,7 @@ void update_part_b(const Vehicle& car, std::int32_t part_b, std::uint32_t level,
     }
 }
 
-void update_part_a(const Vehicle& car, std::int32_t part_a) {
+void update_part_a(const Vehicle& car, std::int32_t part_a, bool was_not_drawn) {
     std::uint8_t* rdram = car.rdram;
     if (car.camera() != 1 || mem_s16(rdram, g_view_count.address) >= 2) {
         guest_scene_node_set_flags(rdram, part_a, 1, kAllViews);
@@ -285,13 +286,15 @@ void update_part_a(const Vehicle& car, std::int32_t part_a) {
     const auto view = static_cast<std::uint32_t>(car.own_view()) & 31u;
     if ((guest_scene_node_flags(rdram, part_a) & (0x100u << view)) != 0)
         guest_scene_node_clear_flags(rdram, part_a, 0, 1u << view);
-    car.set_drawn_bit(part_a, false);
+    car.set_drawn_bit(part_a, false, was_not_drawn);
 }
 
 void update_body(const Vehicle& car, std::uint32_t object) {
     std::uint8_t* rdram = car.rdram;
     const std::int16_t body = mem_s16(rdram, object + go::kNode);
     const auto shape = static_cast<std::uint16_t>(guest_scene_node_kind(rdram, body));
+    const bool body_was_not_drawn = guest_scene_node_not_drawn(rdram, body);
+    const bool part_a_was_not_drawn = guest_scene_node_not_drawn(rdram, car.part(kModelPartA));
     const bool special_form = (car.flags() & 0x10u) != 0;
     if (mem_u8(rdram, car.race + race::kModel) == kGlowModel) update_glow(car, special_form);
 
@@ -356,8 +359,8 @@ void update_body(const Vehicle& car, std::uint32_t object) {
     set_kind_when_different(
         rdram, body, shape,
         guest_vehicle_shape_handle(rdram, static_cast<std::int32_t>(car.v), mem_u8(rdram, car.race + race::kModel)));
-    car.set_drawn_bit(body, true);
-    update_part_a(car, part_a);
+    car.set_drawn_bit(body, true, body_was_not_drawn);
+    update_part_a(car, part_a, part_a_was_not_drawn);
 }
 
 Vehicle vehicle_of(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t v) {

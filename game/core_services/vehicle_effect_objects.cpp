@@ -359,6 +359,7 @@ void vehicle_side_light_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     }
     const std::uint32_t v = object_vehicle(rdram, light);
     if (v >= kVehicleCount) return;
+    const bool was_not_drawn = guest_scene_node_not_drawn(rdram, node);
     const std::uint32_t vehicle = vehicle_record(v);
     const std::uint32_t side = mem_u32(rdram, light + go::kWord) & 1u;
     if ((mem_u32(rdram, vehicle + vehicle::kSideWords + vehicle::kSideWordStride * side) & 0x10u) == 0) {
@@ -381,8 +382,7 @@ void vehicle_side_light_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (!show) return;
     guest_object_node_show_in_view(rdram, light, mem_s8(rdram, vehicle + vehicle::kOwnView),
                                    mem_s8(rdram, vehicle + vehicle::kCameraMode) > 1);
-    const std::uint32_t word = guest_scene_node_flags(rdram, node);
-    guest_scene_node_set_flag_word(rdram, node, blink ? word ^ scene_node::kNotDrawn : word & ~scene_node::kNotDrawn);
+    guest_scene_node_blink(rdram, node, was_not_drawn, blink);
 }
 
 namespace {

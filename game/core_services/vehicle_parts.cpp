@@ -172,7 +172,7 @@ struct Part {
         guest_scene_node_set_transform(rdram, node, 0, matrix.address());
     }
 
-    void show() const {
+    void show(bool was_not_drawn) const {
         const std::uint32_t vehicle_flags = mem_u32(rdram, vehicle + vehicle::kFlags);
         const bool blink = mem_u8(rdram, g_cheat_visual_flag.address) != 0 || (vehicle_flags & 0x08u) != 0;
         const bool shown = (vehicle_flags & 0x10u) == 0 && mem_s8(rdram, vehicle + vehicle::kCheatShape) == 0;
@@ -180,12 +180,11 @@ struct Part {
         if (!shown) return;
         guest_object_node_show_in_view(rdram, object, mem_s8(rdram, vehicle + vehicle::kOwnView),
                                        mem_s8(rdram, vehicle + vehicle::kCameraMode) > 1);
-        const std::uint32_t word = guest_scene_node_flags(rdram, node);
-        guest_scene_node_set_flag_word(rdram, node,
-                                       blink ? word ^ scene_node::kNotDrawn : word & ~scene_node::kNotDrawn);
+        guest_scene_node_blink(rdram, node, was_not_drawn, blink);
     }
 
     void run() const {
+        const bool was_not_drawn = guest_scene_node_not_drawn(rdram, node);
         const bool wanted =
             mem_s16(rdram, race + race::kPartWanted) != 0 && mem_u8(rdram, g_parts_not_wanted.address) == 0;
         const std::uint32_t side = flags() & vp::kSide;
@@ -218,7 +217,7 @@ struct Part {
                 guest_entity_spawn_init(rdram, ctx, static_cast<std::int32_t>(v), 6 + side, false, offset.address());
             }
         }
-        show();
+        show(was_not_drawn);
     }
 };
 

@@ -64,6 +64,7 @@ void vehicle_wheel_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const auto v = static_cast<std::uint32_t>(mem_s16(rdram, wheel + go::kVehicle));
     const auto k = static_cast<std::uint32_t>(mem_s16(rdram, wheel + go::kFrame)) & 3u;
     if (v >= kVehicleCount) return;
+    const bool was_not_drawn = guest_scene_node_not_drawn(rdram, node);
     const std::uint32_t vehicle = vehicle_record(v);
     const std::uint32_t race = vehicle_race_record(v);
     const std::uint32_t flags = mem_u32(rdram, vehicle + vehicle::kFlags);
@@ -142,8 +143,7 @@ void vehicle_wheel_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const float scale = F(rdram, (k < 2 ? kFrontScales : kRearScales) + kScaleRowBytes * row + 4u * model);
     if (scale != 1.0f) guest_mat3_scale(rdram, matrix, matrix, scale);
     guest_scene_node_set_transform(rdram, node, position, matrix);
-    const std::uint32_t word = guest_scene_node_flags(rdram, node);
-    guest_scene_node_set_flag_word(rdram, node, blink ? word ^ scene_node::kNotDrawn : word & ~scene_node::kNotDrawn);
+    guest_scene_node_blink(rdram, node, was_not_drawn, blink);
 }
 
 namespace {

@@ -47,16 +47,20 @@ constexpr std::uint32_t kIdentityMatrix = 0x8011418Cu;
 }  // namespace
 
 void register_core_service_rows() {
-    for (game::GuestFunctionRows rows :
-         {game::guest_list_rows(),          game::heap_rows(),          game::resource_slot_rows(),
-          game::resource_chunk_rows(),      game::display_list_prep_rows(), game::chunk_dma_rows(),
-          game::string_search_rows(),       game::scene_node_rows(),    game::game_object_rows(),
-          game::vector_math_rows(),         game::arctangent_rows(),    game::random_number_rows(),
-          game::service_thread_rows(),      game::sprite_slot_rows(),   game::keyed_list_rows(),
-          game::object_handle_rows(),       game::ui_pulse_rows(),      game::asset_instance_rows(),
-          game::effect_particle_rows(),     game::vehicle_effect_object_rows(), game::vehicle_part_rows(),
-          game::vehicle_point_effect_rows(), game::vehicle_wheel_rows(), game::vehicle_body_rows(),
-          game::heap_management_rows(),     game::pool_list_rows(),     game::resource_loader_rows()}) {
+    for (game::GuestFunctionRows rows : {game::guest_list_rows(),        game::heap_rows(),
+                                         game::resource_slot_rows(),     game::resource_chunk_rows(),
+                                         game::display_list_prep_rows(), game::chunk_dma_rows(),
+                                         game::string_search_rows(),     game::scene_node_rows(),
+                                         game::game_object_rows(),       game::vector_math_rows(),
+                                         game::arctangent_rows(),        game::random_number_rows(),
+                                         game::service_thread_rows(),    game::sprite_slot_rows(),
+                                         game::keyed_list_rows(),        game::object_handle_rows(),
+                                         game::ui_pulse_rows(),          game::asset_instance_rows(),
+                                         game::effect_particle_rows(),   game::vehicle_effect_object_rows(),
+                                         game::vehicle_part_rows(),      game::vehicle_point_effect_rows(),
+                                         game::vehicle_wheel_rows(),     game::vehicle_body_rows(),
+                                         game::heap_management_rows(),   game::pool_list_rows(),
+                                         game::resource_loader_rows()}) {
         test_support::GuestMachine::register_rows(rows);
     }
     game_system_test::register_system_library_rows();

@@ -28,9 +28,11 @@ struct TestConstants {
     static constexpr float kNormalizeInPlaceLowest = 1.0e-6f;
     static constexpr float kBandLow = -1.0e-6f;
     static constexpr float kBandHigh = 1.0e-6f;
-    static constexpr float kAtanCoefficients[9] = {733.1587301587301f, 15.511967750062988f, 242.5487528344671f,
-                                                   997.8222222222222f, 1492.042328042328f, 55.0f,
-                                                   476.6666666666667f, 1430.0f, 1736.4285714285713f};
+    static constexpr float kAtanCoefficients[9] = {733.1587301587301f, 15.511967750062988f,
+                                                   242.5487528344671f, 997.8222222222222f,
+                                                   1492.042328042328f, 55.0f,
+                                                   476.6666666666667f, 1430.0f,
+                                                   1736.4285714285713f};
     static constexpr float kTanPiOver8 = 0.41421356f;
     static constexpr float kTan3PiOver8 = 2.41421356f;
     static constexpr float kPi = 3.14159265f;

@@ -35,7 +35,8 @@ protected:
 
 TEST_F(GameObjects, SeededAllocationsFreesAndPushesMatchAModel) {
     std::deque<std::uint32_t> free_list;
-    for (std::uint32_t i = 0; i < game::kGameObjectCapacity; ++i) free_list.push_back(game::g_game_objects.address + 24 * i);
+    for (std::uint32_t i = 0; i < game::kGameObjectCapacity; ++i)
+        free_list.push_back(game::g_game_objects.address + 24 * i);
     std::vector<std::uint32_t> active;  // head first
     std::vector<std::uint32_t> taken;   // allocated, not on the active list
     std::int16_t count = 0, high = 0;
@@ -63,7 +64,8 @@ TEST_F(GameObjects, SeededAllocationsFreesAndPushesMatchAModel) {
             --count;
         }
         ASSERT_EQ(chain(game::g_object_list.address), active);
-        ASSERT_EQ(chain(game::g_object_free_list.address), std::vector<std::uint32_t>(free_list.begin(), free_list.end()));
+        ASSERT_EQ(chain(game::g_object_free_list.address),
+                  std::vector<std::uint32_t>(free_list.begin(), free_list.end()));
         ASSERT_EQ(mem_s16(rdram(), game::g_object_count.address), count);
         ASSERT_EQ(mem_s16(rdram(), game::g_object_high_mark.address), high);
     }
@@ -77,10 +79,12 @@ TEST_F(GameObjects, PoolOrderAndFreeingWithANode) {
     runtime::write_u32(rdram(), game::g_scene_node_count.address, 0);
     runtime::write_u16(rdram(), game::g_scene_root.address, 0xFFFFu);
     const std::uint32_t object = alloc();
-    const auto node = static_cast<std::int16_t>(call().u32(3).u32(kScratch).u32(0xFFFFFFFFu).u32(0).call(game::scene_node_create));
+    const auto node =
+        static_cast<std::int16_t>(call().u32(3).u32(kScratch).u32(0xFFFFFFFFu).u32(0).call(game::scene_node_create));
     runtime::write_u16(rdram(), object + go::kNode, static_cast<std::uint16_t>(node));
     free(object, true);
-    EXPECT_EQ(mem_u32(rdram(), game::scene_node_address(node)) & 0xF00u, 0xF00u) << "the node stays, hidden in every view";
+    EXPECT_EQ(mem_u32(rdram(), game::scene_node_address(node)) & 0xF00u, 0xF00u)
+        << "the node stays, hidden in every view";
     EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(node) + 0x14), 3);
 }
 

@@ -78,8 +78,8 @@ TEST_F(Lists, SeededInsertsAndRemovesMatchAModelInEveryForm) {
         bool indirect;
         bool doubly;
     };
-    for (const Form& form : {Form{"singly", false, false}, Form{"doubly", false, true}, Form{"indirect_singly", true, false},
-                             Form{"indirect_doubly", true, true}}) {
+    for (const Form& form : {Form{"singly", false, false}, Form{"doubly", false, true},
+                             Form{"indirect_singly", true, false}, Form{"indirect_doubly", true, true}}) {
         SCOPED_TRACE(form.name);
         make_list(form.indirect, form.doubly);
         std::list<std::uint32_t> model;

@@ -186,8 +186,8 @@ TEST_F(Heap, AllocationEdgeCases) {
         std::uint32_t request;
         std::uint32_t size;
     };
-    for (const Case& c : {Case{"one_byte", 1, 32}, Case{"thirty_two", 32, 32}, Case{"thirty_three", 33, 64},
-                          Case{"nothing", 0, 0}}) {
+    for (const Case& c :
+         {Case{"one_byte", 1, 32}, Case{"thirty_two", 32, 32}, Case{"thirty_three", 33, 64}, Case{"nothing", 0, 0}}) {
         SCOPED_TRACE(c.name);
         const std::uint32_t data = call().u32(0).u32(c.request).call(game::mem_alloc);
         EXPECT_EQ(mem_u32(rdram(), data - 32 + hb::kSize), c.size);
@@ -226,7 +226,8 @@ TEST_F(Heap, FreeingBetweenTwoFreeNeighboursLeavesOneBlockFilledWithThePattern) 
     call().u32(b).call(game::mem_free);
     EXPECT_EQ(mem_u32(rdram(), a - 32 + hb::kSize), 64u + 32u + 96u + 32u + 128u);
     EXPECT_EQ(mem_u32(rdram(), a - 32 + hb::kNext), c + 128);
-    for (std::uint32_t w = a; w < c + 128; w += 4) ASSERT_EQ(mem_u32(rdram(), w), game::kHeapFillPattern) << std::hex << w;
+    for (std::uint32_t w = a; w < c + 128; w += 4)
+        ASSERT_EQ(mem_u32(rdram(), w), game::kHeapFillPattern) << std::hex << w;
 }
 
 TEST_F(Heap, TheFiftyFirstHandleOpensASecondTableOfTenCells) {

@@ -78,8 +78,16 @@ TEST_F(ResourceThreads, TheLoaderThreadServesTwoRequestsInOrder) {
             first_linked_at_second_request = linked(rdram, first);
             second_linked_at_return = linked(rdram, second);
             // Wait for the loader to be idle: take its token and give it back.
-            GuestCall(rdram, ctx).u32(game::kLoadDoneQueue.queue).u32(0).s32(game::os::kBlock).call(game::os::kRecvMesg);
-            GuestCall(rdram, ctx).u32(game::kLoadDoneQueue.queue).u32(0).s32(game::os::kNoBlock).call(game::os::kSendMesg);
+            GuestCall(rdram, ctx)
+                .u32(game::kLoadDoneQueue.queue)
+                .u32(0)
+                .s32(game::os::kBlock)
+                .call(game::os::kRecvMesg);
+            GuestCall(rdram, ctx)
+                .u32(game::kLoadDoneQueue.queue)
+                .u32(0)
+                .s32(game::os::kNoBlock)
+                .call(game::os::kSendMesg);
             runner_.finish_and_park(rdram);
         });
     ASSERT_TRUE(runner_.run({loader, requester}));
@@ -93,7 +101,8 @@ TEST_F(ResourceThreads, TheLoaderThreadServesTwoRequestsInOrder) {
     EXPECT_EQ(linked(rdram, second), 1);
     const ResourceImage raw = make_test_resource(false);
     for (std::int32_t slot : {first, second}) {
-        const std::uint32_t data = runtime::mem_u32(rdram, game::resource_slot_address(static_cast<std::uint32_t>(slot)) + rs::kData);
+        const std::uint32_t data =
+            runtime::mem_u32(rdram, game::resource_slot_address(static_cast<std::uint32_t>(slot)) + rs::kData);
         EXPECT_EQ(read_bytes(rdram, data, raw.size()), linked_test_resource(raw, data, 0x0A, false, false).bytes);
     }
     ASSERT_FALSE(set_thread_priority_->calls().empty());
@@ -103,14 +112,19 @@ TEST_F(ResourceThreads, TheLoaderThreadServesTwoRequestsInOrder) {
 
 TEST_F(ResourceThreads, UnloadingWaitsWhileGraphicsTasksArePending) {
     const std::uint32_t completions = runner_.create_queue(2);
-    const std::uint32_t scheduler = runner_.create_thread(4, 12, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-        runtime::GuestStackFrame slot(ctx, 8);
-        for (;;) {
-            GuestCall(rdram, ctx).u32(completions).u32(slot.address()).s32(game::os::kBlock).call(game::os::kRecvMesg);
-            runner_.record("tasks done");
-            runtime::write_u16(rdram, game::g_gfx_tasks_pending.address, 0);
-        }
-    });
+    const std::uint32_t scheduler =
+        runner_.create_thread(4, 12, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+            runtime::GuestStackFrame slot(ctx, 8);
+            for (;;) {
+                GuestCall(rdram, ctx)
+                    .u32(completions)
+                    .u32(slot.address())
+                    .s32(game::os::kBlock)
+                    .call(game::os::kRecvMesg);
+                runner_.record("tasks done");
+                runtime::write_u16(rdram, game::g_gfx_tasks_pending.address, 0);
+            }
+        });
     std::uint32_t data_after = 1;
     const std::uint32_t unloader = runner_.create_thread(7, 5, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         GuestCall(rdram, ctx).u32(50).u32(10).call(game::heap_init);

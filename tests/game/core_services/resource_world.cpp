@@ -68,8 +68,10 @@ ResourceImage make_test_resource(bool with_model_parts) {
     struct Entry {
         std::uint32_t tag, offset, length;
     };
-    std::vector<Entry> entries = {{game::kChunkObjects, L::kObjects, 3},      {game::kChunkImages, L::kImages, 2},
-                                  {game::kChunkPalettes, L::kPalettes, 1},    {game::kChunkTextureLoads, L::kTextureLoads, 40},
+    std::vector<Entry> entries = {{game::kChunkObjects, L::kObjects, 3},
+                                  {game::kChunkImages, L::kImages, 2},
+                                  {game::kChunkPalettes, L::kPalettes, 1},
+                                  {game::kChunkTextureLoads, L::kTextureLoads, 40},
                                   {game::kChunkImageData, L::kImageData, 0x100}};
     if (with_model_parts) entries.push_back({game::kChunkModelParts, L::kModelParts, 1});
     r.set_word(L::kDirectory, L::kEntries);
@@ -143,7 +145,8 @@ ResourceImage linked_test_resource(const ResourceImage& raw, std::uint32_t data,
     ResourceImage r = raw;
     r.set_word(L::kDirectory, data + L::kEntries);
     const std::uint32_t count = raw.word(L::kDirectory + 4);
-    for (std::uint32_t i = 0; i < count; ++i) r.set_word(L::kEntries + 12 * i + 4, data + raw.word(L::kEntries + 12 * i + 4));
+    for (std::uint32_t i = 0; i < count; ++i)
+        r.set_word(L::kEntries + 12 * i + 4, data + raw.word(L::kEntries + 12 * i + 4));
     const std::uint32_t image_data = data + L::kImageData;
     r.set_word(L::kImages + 0x18, image_data + 0x40);
     r.set_word(L::kImages + 36 + 0x18, image_data + 0x80);
@@ -213,7 +216,8 @@ void prepare_resource_world(std::uint8_t* rdram, const std::vector<StoredResourc
     guestos::create_message_queue(rdram, game::kDecoderDmaQueue, game::kDecoderDmaQueueMessages,
                                   game::kDecoderDmaQueueSlots);
     const game::StartupQueue& plain_reads = game::kStartupQueues[0];
-    guestos::create_message_queue(rdram, plain_reads.queue, plain_reads.buffer, static_cast<std::int32_t>(plain_reads.slots));
+    guestos::create_message_queue(rdram, plain_reads.queue, plain_reads.buffer,
+                                  static_cast<std::int32_t>(plain_reads.slots));
     guestos::create_message_queue(rdram, game::kLoadDoneQueue.queue, game::kLoadDoneQueue.buffer, 1);
     guestos::send_message(rdram, game::kLoadDoneQueue.queue, 0, guestos::kMessageNoBlock);
 }

@@ -29,10 +29,10 @@ public:
 struct TestResourceLayout {
     static constexpr std::uint32_t kDirectory = 0x000;
     static constexpr std::uint32_t kEntries = 0x010;
-    static constexpr std::uint32_t kObjects = 0x100;  // ALPHA, BRAVO, CHARLIE
-    static constexpr std::uint32_t kImages = 0x200;   // two
-    static constexpr std::uint32_t kPalettes = 0x260;  // one
-    static constexpr std::uint32_t kModelParts = 0x280;  // one
+    static constexpr std::uint32_t kObjects = 0x100;       // ALPHA, BRAVO, CHARLIE
+    static constexpr std::uint32_t kImages = 0x200;        // two
+    static constexpr std::uint32_t kPalettes = 0x260;      // one
+    static constexpr std::uint32_t kModelParts = 0x280;    // one
     static constexpr std::uint32_t kTextureLoads = 0x2C0;  // five commands
     static constexpr std::uint32_t kAlphaList = 0x300;
     static constexpr std::uint32_t kBravoList = 0x380;
@@ -40,9 +40,9 @@ struct TestResourceLayout {
     static constexpr std::uint32_t kCharlieList = 0x400;
     static constexpr std::uint32_t kSubList = 0x420;
     static constexpr std::uint32_t kAlternateList = 0x440;
-    static constexpr std::uint32_t kVertices = 0x480;    // a run of three
-    static constexpr std::uint32_t kVertices2 = 0x4C0;   // one, never prepared
-    static constexpr std::uint32_t kImageData = 0x500;   // 0x100 bytes
+    static constexpr std::uint32_t kVertices = 0x480;   // a run of three
+    static constexpr std::uint32_t kVertices2 = 0x4C0;  // one, never prepared
+    static constexpr std::uint32_t kImageData = 0x500;  // 0x100 bytes
     static constexpr std::uint32_t kSize = 0x600;
     // Level-of-detail marker commands in ALPHA's list, naming bits 1 and 2.
     static constexpr std::uint32_t kMarkerBit1 = kAlphaList + 0x10;

@@ -83,9 +83,11 @@ TEST_F(Resources, EveryStorageKindReadsAndLinksToTheSameWords) {
         EXPECT_EQ(slot_byte(slot, rs::kLinked), 1);
         EXPECT_EQ(slot_word(slot, rs::kBlockSize), (raw.size() + 31u) & ~31u);
         EXPECT_EQ(data_of(slot, raw.size()), linked_test_resource(raw, data, 0x0A, false, false).bytes);
-        EXPECT_EQ(mem_u32(rdram(), game::g_object_def_tables.address + 8 * static_cast<std::uint32_t>(slot)), data + L::kObjects);
+        EXPECT_EQ(mem_u32(rdram(), game::g_object_def_tables.address + 8 * static_cast<std::uint32_t>(slot)),
+                  data + L::kObjects);
         EXPECT_EQ(mem_u32(rdram(), game::g_object_def_tables.address + 8 * static_cast<std::uint32_t>(slot) + 4), 3u);
-        EXPECT_EQ(mem_u32(rdram(), game::g_texture_tables.address + 8 * static_cast<std::uint32_t>(slot)), data + L::kImages);
+        EXPECT_EQ(mem_u32(rdram(), game::g_texture_tables.address + 8 * static_cast<std::uint32_t>(slot)),
+                  data + L::kImages);
         EXPECT_EQ(mem_u32(rdram(), game::g_palette_tables.address + 8 * static_cast<std::uint32_t>(slot) + 4), 1u);
         EXPECT_EQ(mem_u8(rdram(), game::g_resource_slot_count.address), static_cast<std::uint32_t>(slot) + 1);
     }
@@ -106,7 +108,8 @@ TEST_F(Resources, LoadingAgainFindsTheSlotUnlessANewOneIsAsked) {
     EXPECT_EQ(load(kPlainId), first);
     const std::int32_t second = load(kPlainId, true);
     EXPECT_NE(second, first);
-    EXPECT_EQ(call().u32(kPlainId).u32(0xFF).call(game::resource_find), static_cast<std::uint32_t>(first)) << "any variant";
+    EXPECT_EQ(call().u32(kPlainId).u32(0xFF).call(game::resource_find), static_cast<std::uint32_t>(first))
+        << "any variant";
     EXPECT_EQ(static_cast<std::int32_t>(call().u32(300).u32(0xFF).call(game::resource_find)), -1) << "ids above 255";
     call().u32(static_cast<std::uint32_t>(first)).call(game::resource_unload);
     EXPECT_EQ(call().u32(kPlainId).u32(0xFF).call(game::resource_find), static_cast<std::uint32_t>(second));
@@ -124,14 +127,15 @@ TEST_F(Resources, LevelOfDetailMarkersFollowThePlayerCountAndModelOption) {
         std::uint32_t flags;
     };
     const ResourceImage raw = make_test_resource(false);
-    for (const Case& c : {Case{"one_player", 1, 0, 0x0A}, Case{"two_players", 2, 0, 0x0C},
-                          Case{"four_players_option", 4, 1, 0x10}}) {
+    for (const Case& c :
+         {Case{"one_player", 1, 0, 0x0A}, Case{"two_players", 2, 0, 0x0C}, Case{"four_players_option", 4, 1, 0x10}}) {
         SCOPED_TRACE(c.name);
         runtime::write_u16(rdram(), game::g_player_count.address, static_cast<std::uint16_t>(c.players));
         runtime::write_u8(rdram(), game::g_model_variant_option.address, c.option);
         EXPECT_EQ(game::level_of_detail_flags(rdram()), c.flags);
         const std::int32_t slot = load(kDeflateId, true);
-        EXPECT_EQ(data_of(slot, raw.size()), linked_test_resource(raw, slot_word(slot, rs::kData), c.flags, false, false).bytes);
+        EXPECT_EQ(data_of(slot, raw.size()),
+                  linked_test_resource(raw, slot_word(slot, rs::kData), c.flags, false, false).bytes);
         call().u32(static_cast<std::uint32_t>(slot)).call(game::resource_unload);
     }
 }
@@ -216,10 +220,12 @@ TEST_F(Resources, TheHeapHoldsWhatItsModelSays) {
 
 TEST_F(Resources, AnExhaustedHeapOrNoFreeSlotGivesMinusOneAndReadsNothing) {
     call().u32(0).u32(kHeapEnd - 0x8017A700u - 0x400).call(game::mem_alloc);
-    const std::vector<std::uint8_t> before = read_bytes(rdram(), 0x80000000u, test_support::kGuestStackLimit - 0x80000000u);
+    const std::vector<std::uint8_t> before =
+        read_bytes(rdram(), 0x80000000u, test_support::kGuestStackLimit - 0x80000000u);
     EXPECT_EQ(load(kPlainId), -1);
     EXPECT_EQ(load(kDeflateId), -1);
-    const std::vector<std::uint8_t> after = read_bytes(rdram(), 0x80000000u, test_support::kGuestStackLimit - 0x80000000u);
+    const std::vector<std::uint8_t> after =
+        read_bytes(rdram(), 0x80000000u, test_support::kGuestStackLimit - 0x80000000u);
     EXPECT_TRUE(before == after) << "nothing in RAM changed";
 
     init_heap();
@@ -281,18 +287,19 @@ TEST_F(Resources, CorruptDirectoriesAndListsNeverWriteOutsideTheBlock) {
         std::vector<std::uint32_t> stray;
         for (std::uint32_t i = 0; i < before.size(); ++i) {
             const std::uint32_t address = 0x80000000u + i;
-            const bool allowed = (address >= data - 32 && address < block_end + 32) ||  // the block and its neighbours' headers
-                                 address >= test_support::kGuestStackLimit ||          // the harness stack
-                                 (address >= kHeapEnd - 12032 - 32 && address < kHeapEnd) ||  // the inflater's work area
-                                 (address >= 0x80000000u && address < 0x80040000u) ||         // decoder state and queues
-                                 (address >= 0x80084A50u && address < 0x80086A50u) ||         // decoder input buffers
-                                 (address >= game::g_resource_slots.address && address < game::g_resource_slots.end()) ||
-                                 (address >= game::g_object_def_tables.address && address < game::g_object_def_tables.end()) ||
-                                 (address >= game::g_texture_tables.address && address < game::g_texture_tables.end()) ||
-                                 (address >= game::g_palette_tables.address && address < game::g_palette_tables.end()) ||
-                                 address == game::g_resource_slot_count.address ||
-                                 (address >= game::g_heap_lock.address && address < game::g_heap_lock.end()) ||
-                                 (address >= game::g_default_heap.address && address < game::g_default_heap.address + 0x24);
+            const bool allowed =
+                (address >= data - 32 && address < block_end + 32) ||        // the block and its neighbours' headers
+                address >= test_support::kGuestStackLimit ||                 // the harness stack
+                (address >= kHeapEnd - 12032 - 32 && address < kHeapEnd) ||  // the inflater's work area
+                (address >= 0x80000000u && address < 0x80040000u) ||         // decoder state and queues
+                (address >= 0x80084A50u && address < 0x80086A50u) ||         // decoder input buffers
+                (address >= game::g_resource_slots.address && address < game::g_resource_slots.end()) ||
+                (address >= game::g_object_def_tables.address && address < game::g_object_def_tables.end()) ||
+                (address >= game::g_texture_tables.address && address < game::g_texture_tables.end()) ||
+                (address >= game::g_palette_tables.address && address < game::g_palette_tables.end()) ||
+                address == game::g_resource_slot_count.address ||
+                (address >= game::g_heap_lock.address && address < game::g_heap_lock.end()) ||
+                (address >= game::g_default_heap.address && address < game::g_default_heap.address + 0x24);
             if (!allowed && before[i] != after[i] && stray.size() < 8) stray.push_back(address);
         }
         EXPECT_TRUE(stray.empty()) << std::hex << (stray.empty() ? 0 : stray.front());

@@ -235,7 +235,11 @@ TEST_F(SceneNodes, ShowHideTexturesAndTransforms) {
 
     for (std::uint32_t i = 0; i < 12; ++i) runtime::write_f32(rdram(), kScratch + 0x200 + 4 * i, static_cast<float>(i));
     runtime::write_u32(rdram(), game::scene_node_address(child) + sn::kTransform, kScratch + 0x400);
-    call().u32(static_cast<std::uint32_t>(child)).u32(kScratch + 0x200 + 36).u32(kScratch + 0x200).call(game::scene_node_set_transform);
+    call()
+        .u32(static_cast<std::uint32_t>(child))
+        .u32(kScratch + 0x200 + 36)
+        .u32(kScratch + 0x200)
+        .call(game::scene_node_set_transform);
     EXPECT_EQ(read_bytes(rdram(), kScratch + 0x400, 48), read_bytes(rdram(), kScratch + 0x200, 48));
     EXPECT_EQ(call().u32(static_cast<std::uint32_t>(child)).call(game::scene_node_get_transform), kScratch + 0x400);
     EXPECT_EQ(static_cast<std::int32_t>(call().u32(0xFFFFFFFFu).call(game::scene_node_find_parent)), child)
@@ -249,7 +253,8 @@ TEST(SceneNodeCapacity, TheSixHundredAndFirstNodeEndsTheRunWithARecord) {
             test_support::GuestMachine::register_rows(game::scene_node_rows());
             runtime::write_u32(machine.rdram(), game::g_scene_node_count.address, 0);
             runtime::write_u16(machine.rdram(), game::g_scene_root.address, 0xFFFFu);
-            for (int i = 0; i <= 600; ++i) machine.call().u32(1).u32(0).u32(0xFFFFFFFFu).u32(0).call(game::scene_node_create);
+            for (int i = 0; i <= 600; ++i)
+                machine.call().u32(1).u32(0).u32(0xFFFFFFFFu).u32(0).call(game::scene_node_create);
         },
         ::testing::ExitedWithCode(1), "");
 }

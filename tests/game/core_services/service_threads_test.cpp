@@ -101,36 +101,36 @@ TEST_F(ThreadWorld, ChunkDmaMovesOneAndSeveralChunksAndRepliesOnceAfterTheLast) 
     std::vector<std::uint32_t> second_replies;
     const std::uint32_t reply = runner_.create_queue(4);
     const std::uint32_t table = runner_.allocate(12 * 8);
-    const std::uint32_t server = runner_.create_thread(3, 10, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-        game::chunk_dma_thread(rdram, ctx);
-    });
-    const std::uint32_t requester = runner_.create_thread(20, 5, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-        namespace req = game::chunk_dma_request;
-        for (const std::vector<Chunk>& chunks : requests) {
-            for (std::uint32_t i = 0; i < chunks.size(); ++i) {
-                write_u32(rdram, table + 12 * i, chunks[i].size);
-                write_u32(rdram, table + 12 * i + 4, chunks[i].rom);
-                write_u32(rdram, table + 12 * i + 8, chunks[i].destination);
+    const std::uint32_t server = runner_.create_thread(
+        3, 10, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) { game::chunk_dma_thread(rdram, ctx); });
+    const std::uint32_t requester =
+        runner_.create_thread(20, 5, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+            namespace req = game::chunk_dma_request;
+            for (const std::vector<Chunk>& chunks : requests) {
+                for (std::uint32_t i = 0; i < chunks.size(); ++i) {
+                    write_u32(rdram, table + 12 * i, chunks[i].size);
+                    write_u32(rdram, table + 12 * i + 4, chunks[i].rom);
+                    write_u32(rdram, table + 12 * i + 8, chunks[i].destination);
+                }
+                const std::uint32_t request = game::g_chunk_dma_request.address;
+                write_u32(rdram, request + req::kTable, table);
+                runtime::write_u16(rdram, request + req::kChunkCount, static_cast<std::uint16_t>(chunks.size()));
+                runtime::write_u16(rdram, request + req::kNextChunk, 0);
+                write_u32(rdram, request + req::kReplyQueue, reply);
+                write_u8(rdram, request + req::kBusy, 1);
+                GuestCall(rdram, ctx).call(game::chunk_dma_start_next);
+                receive(rdram, ctx, reply);
+                std::vector<std::uint32_t> state = {runtime::mem_u8(rdram, request + req::kBusy)};
+                for (const Chunk& chunk : chunks) {
+                    state.push_back(read_bytes(rdram, chunk.destination, chunk.size) ==
+                                    std::vector<std::uint8_t>(bytes.begin() + (chunk.rom - 0x500000u),
+                                                              bytes.begin() + (chunk.rom - 0x500000u + chunk.size)));
+                }
+                copied_at_reply.push_back(state);
+                second_replies.push_back(receive(rdram, ctx, reply, false));
             }
-            const std::uint32_t request = game::g_chunk_dma_request.address;
-            write_u32(rdram, request + req::kTable, table);
-            runtime::write_u16(rdram, request + req::kChunkCount, static_cast<std::uint16_t>(chunks.size()));
-            runtime::write_u16(rdram, request + req::kNextChunk, 0);
-            write_u32(rdram, request + req::kReplyQueue, reply);
-            write_u8(rdram, request + req::kBusy, 1);
-            GuestCall(rdram, ctx).call(game::chunk_dma_start_next);
-            receive(rdram, ctx, reply);
-            std::vector<std::uint32_t> state = {runtime::mem_u8(rdram, request + req::kBusy)};
-            for (const Chunk& chunk : chunks) {
-                state.push_back(read_bytes(rdram, chunk.destination, chunk.size) ==
-                                std::vector<std::uint8_t>(bytes.begin() + (chunk.rom - 0x500000u),
-                                                          bytes.begin() + (chunk.rom - 0x500000u + chunk.size)));
-            }
-            copied_at_reply.push_back(state);
-            second_replies.push_back(receive(rdram, ctx, reply, false));
-        }
-        runner_.finish_and_park(rdram);
-    });
+            runner_.finish_and_park(rdram);
+        });
     ASSERT_TRUE(runner_.run({server, requester}));
     EXPECT_EQ(copied_at_reply, (std::vector<std::vector<std::uint32_t>>{{0, 1}, {0, 1, 1, 1}}))
         << "busy cleared, every chunk in place when the reply came";
@@ -202,7 +202,7 @@ TEST_F(Rumble, LevelsStepDownAndMotorsFollowThePatternsRetraceByRetrace) {
     frames.push_back({50, true});  // treated as 40: continuous
     frames.push_back({50, true});
     for (int i = 0; i < 42; ++i) frames.push_back({0, true});  // 39 down by one a retrace to 0: stopped
-    frames.push_back({12, true});                               // up at once
+    frames.push_back({12, true});                              // up at once
     for (int i = 0; i < 14; ++i) frames.push_back({0, true});  // 11, 10, then by pattern, to 0
     frames.push_back({40, true});
     frames.push_back({40, false});  // disabled: one initialisation and the stop call
@@ -210,9 +210,8 @@ TEST_F(Rumble, LevelsStepDownAndMotorsFollowThePatternsRetraceByRetrace) {
 
     std::vector<std::string> mismatches;
     std::vector<std::pair<int, bool>> expected_switches;
-    const std::uint32_t rumble = runner_.create_thread(2, 6, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-        game::rumble_thread(rdram, ctx);
-    });
+    const std::uint32_t rumble = runner_.create_thread(
+        2, 6, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) { game::rumble_thread(rdram, ctx); });
     test_support::FakeGuestFunction init_counter(game::os::kMotorInit);
     int inits = 0;
     init_counter.on_call([&inits](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -286,9 +285,8 @@ TEST_F(RetraceCallback, RunsTheCallbackAfterTheRspAndKeepsTheWrappingClock) {
     constexpr std::uint32_t kAudioTask = 0x80450000u;
     const std::uint32_t rsp_done = runner_.create_queue(2);
     std::vector<float> clocks;
-    const std::uint32_t callbacks = runner_.create_thread(9, 9, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-        game::retrace_callback_thread(rdram, ctx);
-    });
+    const std::uint32_t callbacks = runner_.create_thread(
+        9, 9, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) { game::retrace_callback_thread(rdram, ctx); });
     // Stands for the task thread: frees the RSP when its completion arrives.
     const std::uint32_t rsp = runner_.create_thread(15, 11, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         for (;;) {
@@ -359,8 +357,9 @@ TEST_F(ThreadWorld, TheControllerIoLockHoldsOffAnotherThread) {
         runner_.finish_and_park(rdram);
     });
     ASSERT_TRUE(runner_.run({holder}));
-    EXPECT_EQ(runner_.trace(), (std::vector<std::string>{"holder has the lock", "waiter wants the lock",
-                                                         "holder gives it back", "waiter has the lock", "holder done"}));
+    EXPECT_EQ(runner_.trace(),
+              (std::vector<std::string>{"holder has the lock", "waiter wants the lock", "holder gives it back",
+                                        "waiter has the lock", "holder done"}));
     EXPECT_EQ(runtime::mem_u8(runner_.rdram(), game::g_controller_io_lock_created.address), 1);
 }
 

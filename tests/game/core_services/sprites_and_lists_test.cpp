@@ -207,7 +207,8 @@ TEST_F(CoreServicesTest, TriangleWindingFlipAndShapeHandles) {
         EXPECT_EQ(mem_u32(rdram(), kScratch), c.flipped_w0);
         EXPECT_EQ(mem_u32(rdram(), kScratch + 4), c.flipped_w1);
     }
-    for (std::uint32_t i = 0; i < game::kObjectHandleCount; ++i) write_u16(rdram(), game::object_handle_entry(i), static_cast<std::uint16_t>(i));
+    for (std::uint32_t i = 0; i < game::kObjectHandleCount; ++i)
+        write_u16(rdram(), game::object_handle_entry(i), static_cast<std::uint16_t>(i));
     EXPECT_EQ(call().u32(5).u32(2).call(game::vehicle_shape_handle), 15u);
     EXPECT_EQ(call().u32(3).u32(0x10D).call(game::vehicle_shape_handle), 157u);
 }
@@ -218,8 +219,10 @@ TEST_F(CoreServicesTest, CoursePartFramesCycleEverySixteenthOfASecond) {
     runtime::write_u32(rdram(), game::g_scene_node_count.address, 0);
     runtime::write_u16(rdram(), game::g_scene_root.address, 0xFFFFu);
     const std::uint32_t part = kScratch + 0x100;
-    const auto node = static_cast<std::int16_t>(call().u32(1).u32(kScratch).u32(0xFFFFFFFFu).u32(0).call(game::scene_node_create));
-    for (std::uint32_t i = 0; i < 20; ++i) write_u16(rdram(), game::object_handle_entry(i), static_cast<std::uint16_t>(1000 + i));
+    const auto node =
+        static_cast<std::int16_t>(call().u32(1).u32(kScratch).u32(0xFFFFFFFFu).u32(0).call(game::scene_node_create));
+    for (std::uint32_t i = 0; i < 20; ++i)
+        write_u16(rdram(), game::object_handle_entry(i), static_cast<std::uint16_t>(1000 + i));
     write_u16(rdram(), part + 0x0E, static_cast<std::uint16_t>(node));
     write_u16(rdram(), part + 0x10, 2);
     write_u16(rdram(), part + 0x50, 10);
@@ -235,7 +238,8 @@ TEST_F(CoreServicesTest, CoursePartFramesCycleEverySixteenthOfASecond) {
         kinds.push_back(game::guest_scene_node_kind(rdram(), node));
     }
     // A new object's timer is 0, so it steps at once; then every 0.0625 s, every other frame of 0.04 s.
-    EXPECT_EQ(kinds, (std::vector<std::int16_t>{1011, 1011, 1012, 1012, 1010, 1010, 1011, 1011, 1012, 1012, 1010, 1010}));
+    EXPECT_EQ(kinds,
+              (std::vector<std::int16_t>{1011, 1011, 1012, 1012, 1010, 1010, 1011, 1011, 1012, 1012, 1010, 1010}));
     // A race menu stands it still; an inactive call frees the object all the same.
     write_u32(rdram(), game::g_race_state.address, 1);
     call().u32(object).u32(1).call(game::part_frame_cycle_update);

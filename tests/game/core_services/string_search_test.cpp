@@ -31,7 +31,8 @@ TEST_F(Strings, CompareAndCopyAgreeWithGlibc) {
     auto random_text = [&random] {
         std::string text;
         const std::size_t length = random() % 12;
-        for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>(0x61 + random() % 3 + (random() % 9 == 0 ? 0x70 : 0)));
+        for (std::size_t i = 0; i < length; ++i)
+            text.push_back(static_cast<char>(0x61 + random() % 3 + (random() % 9 == 0 ? 0x70 : 0)));
         return text;
     };
     for (int i = 0; i < 2000; ++i) {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -49,11 +49,13 @@ protected:
 
     std::uint32_t f0() { return runtime::fpr_bits(ctx(), 0); }
     void put(std::uint32_t address, const std::vector<std::uint32_t>& words, std::size_t first, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) write_u32(rdram(), address + 4 * static_cast<std::uint32_t>(i), words[first + i]);
+        for (std::size_t i = 0; i < count; ++i)
+            write_u32(rdram(), address + 4 * static_cast<std::uint32_t>(i), words[first + i]);
     }
     std::vector<std::uint32_t> get(std::uint32_t address, std::size_t count) {
         std::vector<std::uint32_t> words;
-        for (std::size_t i = 0; i < count; ++i) words.push_back(mem_u32(rdram(), address + 4 * static_cast<std::uint32_t>(i)));
+        for (std::size_t i = 0; i < count; ++i)
+            words.push_back(mem_u32(rdram(), address + 4 * static_cast<std::uint32_t>(i)));
         return words;
     }
     std::uint32_t scalar(std::uint32_t routine, std::uint32_t x) {
@@ -116,9 +118,8 @@ protected:
 
 TEST_F(VectorOracle, EveryRoutineAgreesBitForBitWithTheMipsFpu) {
     const std::map<std::string, std::size_t> input_counts = {
-        {"len", 3},   {"invlen", 3}, {"norm", 3}, {"nip", 3},  {"nsafe", 3}, {"fwd", 3},  {"tflip", 12},
-        {"isq", 1},   {"atanp", 1},  {"atann", 1}, {"atan", 1}, {"atan2", 2}, {"rand", 1}, {"randf", 2},
-        {"bits", 2}};
+        {"len", 3},   {"invlen", 3}, {"norm", 3}, {"nip", 3},   {"nsafe", 3}, {"fwd", 3},   {"tflip", 12}, {"isq", 1},
+        {"atanp", 1}, {"atann", 1},  {"atan", 1}, {"atan2", 2}, {"rand", 1},  {"randf", 2}, {"bits", 2}};
     std::ifstream in(kOracle);
     std::map<std::string, int> checked;
     std::vector<std::string> disagreements;
@@ -130,7 +131,8 @@ TEST_F(VectorOracle, EveryRoutineAgreesBitForBitWithTheMipsFpu) {
         for (std::string hex; fields >> hex;) words.push_back(static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16)));
         const std::size_t inputs = input_counts.at(op);
         const std::vector<std::uint32_t> expected(words.begin() + static_cast<std::ptrdiff_t>(inputs), words.end());
-        const std::vector<std::uint32_t> actual = run(op, {words.begin(), words.begin() + static_cast<std::ptrdiff_t>(inputs)});
+        const std::vector<std::uint32_t> actual =
+            run(op, {words.begin(), words.begin() + static_cast<std::ptrdiff_t>(inputs)});
         ++checked[op];
         if (actual != expected && disagreements.size() < 20) disagreements.push_back(line);
     }
@@ -193,14 +195,21 @@ TEST_F(Rotations, RotationsAndEulerMatricesAgreeWithADoubleReference) {
         call().f32(angle).u32(kMatrix).call(0x80090E9Cu);
         EXPECT_EQ(read_bytes(rdram(), kMatrix, 36), before);
     }
-    for (const std::array<double, 3>& a : {std::array<double, 3>{0.4, -0.7, 1.3}, std::array<double, 3>{-2.0, 0.1, 0.0}}) {
+    for (const std::array<double, 3>& a :
+         {std::array<double, 3>{0.4, -0.7, 1.3}, std::array<double, 3>{-2.0, 0.1, 0.0}}) {
         for (std::uint32_t i = 0; i < 3; ++i) write_f32(rdram(), kIn + 4 * i, static_cast<float>(a[i]));
         call().u32(kMatrix).u32(kIn).call(game::mat3_from_euler);
         const double cx = std::cos(a[0]), sx = std::sin(a[0]), cy = std::cos(a[1]), sy = std::sin(a[1]);
         const double cz = std::cos(a[2]), sz = std::sin(a[2]);
-        const double expected[9] = {cy * cz - sx * sy * sz, -cx * sz, sy * cz + sx * cy * sz,
-                                    cy * sz + sx * sy * cz, cx * cz,  sy * sz - sx * cy * cz,
-                                    -cx * sy,               sx,       cx * cy};
+        const double expected[9] = {cy * cz - sx * sy * sz,
+                                    -cx * sz,
+                                    sy * cz + sx * cy * sz,
+                                    cy * sz + sx * sy * cz,
+                                    cx * cz,
+                                    sy * sz - sx * cy * cz,
+                                    -cx * sy,
+                                    sx,
+                                    cx * cy};
         expect_matrix(expected, 2e-6);
     }
 }

@@ -13,8 +13,11 @@ static const float kInvLengthLowestSquare = 1.0e-12f;
 static const float kSmallestSideAxis = 1.0e-4f;
 static const float kNormalizeInPlaceLowest = 1.0e-6f;
 static const float kFallback[3] = {1.0f, 0.0f, 0.0f};
-static const float K[9] = {733.1587301587301f, 15.511967750062988f, 242.5487528344671f, 997.8222222222222f,
-                           1492.042328042328f, 55.0f, 476.6666666666667f, 1430.0f, 1736.4285714285713f};
+static const float K[9] = {733.1587301587301f, 15.511967750062988f,
+                           242.5487528344671f, 997.8222222222222f,
+                           1492.042328042328f, 55.0f,
+                           476.6666666666667f, 1430.0f,
+                           1736.4285714285713f};
 static const float T1 = 0.41421356f;
 static const float T2 = 2.41421356f;
 static const float kPi = 3.14159265f;
@@ -43,8 +46,14 @@ static float random_float(void) {
     float mantissa = (float)(r & 0xFFFFFF) / 16777216.0f;
     int exponent = (int)((r >> 24) & 31) - 16;
     float value = mantissa;
-    while (exponent > 0) { value *= 2.0f; --exponent; }
-    while (exponent < 0) { value *= 0.5f; ++exponent; }
+    while (exponent > 0) {
+        value *= 2.0f;
+        --exponent;
+    }
+    while (exponent < 0) {
+        value *= 0.5f;
+        ++exponent;
+    }
     return (r & 0x80000000u) ? -value : value;
 }
 
@@ -62,33 +71,54 @@ static float vec3_inv_length(const float* v) {
 static void vec3_normalize(const float* s, float* d) {
     float f = vec3_inv_length(s);
     float x = s[0] * f, y = s[1] * f, z = s[2] * f;
-    d[0] = x; d[1] = y; d[2] = z;
+    d[0] = x;
+    d[1] = y;
+    d[2] = z;
 }
 static float vec3_normalize_in_place(float* v) {
     float len = __builtin_sqrtf(sq(v));
     if (len <= kNormalizeInPlaceLowest) return 0.0f;
     float f = 1.0f / len;
-    v[0] *= f; v[1] *= f; v[2] *= f;
+    v[0] *= f;
+    v[1] *= f;
+    v[2] *= f;
     return len;
 }
 static float vec3_normalize_safe(float* v) {
     float len = __builtin_sqrtf(sq(v));
-    if (len == 0.0f) { v[0] = 1.0f; v[1] = 0.0f; v[2] = 0.0f; return 0.0f; }
+    if (len == 0.0f) {
+        v[0] = 1.0f;
+        v[1] = 0.0f;
+        v[2] = 0.0f;
+        return 0.0f;
+    }
     float f = 1.0f / len;
-    v[0] *= f; v[1] *= f; v[2] *= f;
+    v[0] *= f;
+    v[1] *= f;
+    v[2] *= f;
     return len;
 }
 static void mat3_from_forward(const float* d, float* m) {
-    float* r0 = m; float* r1 = m + 3; float* r2 = m + 6;
-    r2[0] = d[0]; r2[1] = d[1]; r2[2] = d[2];
+    float* r0 = m;
+    float* r1 = m + 3;
+    float* r2 = m + 6;
+    r2[0] = d[0];
+    r2[1] = d[1];
+    r2[2] = d[2];
     vec3_normalize(r2, r2);
-    r0[0] = d[2]; r0[1] = 0.0f; r0[2] = -d[0];
+    r0[0] = d[2];
+    r0[1] = 0.0f;
+    r0[2] = -d[0];
     float len = vec3_length(r0);
     if (kSmallestSideAxis >= len) {
-        r0[0] = kFallback[0]; r0[1] = kFallback[1]; r0[2] = kFallback[2];
+        r0[0] = kFallback[0];
+        r0[1] = kFallback[1];
+        r0[2] = kFallback[2];
     } else {
         float f = 1.0f / len;
-        r0[0] *= f; r0[1] *= f; r0[2] *= f;
+        r0[0] *= f;
+        r0[1] *= f;
+        r0[2] *= f;
     }
     r1[0] = r2[1] * r0[2] - r2[2] * r0[1];
     r1[1] = r2[2] * r0[0] - r2[0] * r0[2];
@@ -96,7 +126,9 @@ static void mat3_from_forward(const float* d, float* m) {
     float a = r1[1] * r2[2] - r1[2] * r2[1];
     float b = r1[2] * r2[0] - r1[0] * r2[2];
     float c = r1[0] * r2[1] - r1[1] * r2[0];
-    r0[0] = a; r0[1] = b; r0[2] = c;
+    r0[0] = a;
+    r0[1] = b;
+    r0[2] = c;
 }
 static void transposed_flip_x(const float* v, float* o, const float* m) {
     float mx = -v[0];
@@ -139,7 +171,11 @@ static uint32_t rand_int(void) {
 static float rand_float(float r) { return (r * (float)rand_int()) / 32768.0f; }
 static uint32_t bit_count(uint32_t value, uint32_t n) {
     uint32_t k = n & 0xFF, count = 0;
-    while (k > 0 && value != 0) { count += value & 1; value >>= 1; --k; }
+    while (k > 0 && value != 0) {
+        count += value & 1;
+        value >>= 1;
+        --k;
+    }
     return count;
 }
 
@@ -151,16 +187,18 @@ static void print_vec(const char* op, const float* in, int in_count, const float
 }
 
 int main(void) {
-    static const float hard[][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f},     {0.0f, -5.0f, 0.0f},
+    static const float hard[][3] = {{0.0f, 0.0f, 0.0f},  {0.0f, 1.0f, 0.0f},       {0.0f, -5.0f, 0.0f},
                                     {1e-7f, 2.0f, 0.0f}, {1e-20f, 1e-20f, 1e-20f}, {-0.0f, 0.0f, -0.0f},
-                                    {3.0f, 4.0f, 12.0f}, {1e30f, 1e30f, 1e30f},  {1e-6f, 0.0f, 0.0f}};
+                                    {3.0f, 4.0f, 12.0f}, {1e30f, 1e30f, 1e30f},    {1e-6f, 0.0f, 0.0f}};
     enum { kRandomVectors = 600 };
     for (int i = 0; i < (int)(sizeof(hard) / sizeof(hard[0])) + kRandomVectors; ++i) {
         float v[3];
         if (i < (int)(sizeof(hard) / sizeof(hard[0]))) {
             memcpy(v, hard[i], sizeof(v));
         } else {
-            v[0] = random_float(); v[1] = random_float(); v[2] = random_float();
+            v[0] = random_float();
+            v[1] = random_float();
+            v[2] = random_float();
         }
         float out[9];
         out[0] = vec3_length(v);
@@ -187,8 +225,8 @@ int main(void) {
         memcpy(in + 3, m, 9 * sizeof(float));
         print_vec("tflip", in, 12, o, 3);
     }
-    static const float hard_scalars[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.41421356f, 2.41421356f, 1e-30f, 1e30f,
-                                         0.5f, 2.0f, 100.0f, -1e-10f};
+    static const float hard_scalars[] = {0.0f,   -0.0f, 1.0f, -1.0f, 0.41421356f, 2.41421356f,
+                                         1e-30f, 1e30f, 0.5f, 2.0f,  100.0f,      -1e-10f};
     for (int i = 0; i < (int)(sizeof(hard_scalars) / sizeof(hard_scalars[0])) + 1500; ++i) {
         float x = i < (int)(sizeof(hard_scalars) / sizeof(hard_scalars[0])) ? hard_scalars[i] : random_float();
         float y = random_float();
@@ -207,7 +245,7 @@ int main(void) {
         out = atan2f_game(y, x);
         print_vec("atan2", yx, 2, &out, 1);
     }
-    static const float special_pairs[][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {-1.0f, 0.0f}, {-0.0f, -1.0f},
+    static const float special_pairs[][2] = {{0.0f, 0.0f},  {1.0f, 0.0f},   {-1.0f, 0.0f},  {-0.0f, -1.0f},
                                              {0.0f, -1.0f}, {1.0f, 1e-30f}, {-2.0f, -3.0f}, {2.0f, -3.0f}};
     for (int i = 0; i < (int)(sizeof(special_pairs) / sizeof(special_pairs[0])); ++i) {
         float out = atan2f_game(special_pairs[i][0], special_pairs[i][1]);
@@ -226,8 +264,8 @@ int main(void) {
             printf("randf %08x %08x %08x\n", before, bits(range), bits(f));
         }
     }
-    static const uint32_t bit_cases[][2] = {{0xFFFFFFFFu, 0}, {0xFFFFFFFFu, 40}, {0xBu, 3}, {0x80000000u, 32},
-                                            {0x80000000u, 31}, {0x12345678u, 0x108}};
+    static const uint32_t bit_cases[][2] = {{0xFFFFFFFFu, 0},  {0xFFFFFFFFu, 40}, {0xBu, 3},
+                                            {0x80000000u, 32}, {0x80000000u, 31}, {0x12345678u, 0x108}};
     for (int i = 0; i < 6 + 200; ++i) {
         uint32_t value = i < 6 ? bit_cases[i][0] : next_random();
         uint32_t n = i < 6 ? bit_cases[i][1] : next_random() % 48;
