@@ -98,6 +98,26 @@ std::uint32_t resolve_handle(const std::uint8_t* rdram, std::uint32_t heap, std:
     return address;
 }
 
+// The block whose header sits right below `address` when that header is a real member of
+// the heap's chain (its neighbours link back to it) and holds the address; 0 otherwise.
+// Most lookups name a block's data address, and the chain is then not walked at all: blocks
+// tile the heap, so the block holding an address is the only one that can match.
+std::uint32_t block_just_below(const std::uint8_t* rdram, std::uint32_t heap, std::uint32_t address) {
+    const std::uint32_t first = mem_u32(rdram, heap + heap_record::kFirstBlock);
+    const std::uint32_t end = mem_u32(rdram, heap + heap_record::kEnd);
+    const std::uint32_t block = address - heap_block::kHeaderSize;
+    auto inside = [first, end](std::uint32_t at) { return at >= first && at < end && (at - first) % 32 == 0; };
+    if (address < heap_block::kHeaderSize || !inside(block) || !in_ram(block, heap_block::kHeaderSize)) return 0;
+    if (field(rdram, block, heap_block::kMagic) != kHeapMagic) return 0;
+    const std::uint32_t previous = field(rdram, block, heap_block::kPrevious);
+    if (previous == 0 ? block != first : !inside(previous) || field(rdram, previous, heap_block::kNext) != block)
+        return 0;
+    const std::uint32_t next = field(rdram, block, heap_block::kNext);
+    if (next == 0) return mem_u32(rdram, heap + heap_record::kLastBlock) == block ? block : 0;
+    if (!inside(next) || field(rdram, next, heap_block::kPrevious) != block || address >= next) return 0;
+    return block;
+}
+
 }  // namespace
 
 std::uint32_t heap_or_default(const std::uint8_t* rdram, std::uint32_t heap) {
@@ -157,6 +177,9 @@ std::uint32_t heap_take_from_top(std::uint8_t* rdram, std::uint32_t heap, std::u
 
 std::uint32_t heap_block_of(const std::uint8_t* rdram, std::uint32_t heap, std::uint32_t address, std::uint8_t tag) {
     address = resolve_handle(rdram, heap, address);
+    if (const std::uint32_t below = block_just_below(rdram, heap, address); below != 0) {
+        return mem_u8(rdram, below + heap_block::kTag) == tag ? below : 0;
+    }
     std::uint32_t block = mem_u32(rdram, heap + heap_record::kFirstBlock);
     for (std::uint32_t steps = block_walk_limit(rdram, heap); block != 0 && steps > 0; --steps) {
         const std::uint32_t next = field(rdram, block, heap_block::kNext);

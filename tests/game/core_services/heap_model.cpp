@@ -176,25 +176,37 @@ std::vector<HeapOperation> seeded_heap_operations(std::uint32_t seed, std::size_
         if (choice < 90) return random() % 2049;
         return random() % 40000;
     };
+    // Allocations and frees balance around a few hundred blocks in use, as in a running game;
+    // now and then a burst of allocations runs the heap toward exhaustion.
+    constexpr int kTypicalLive = 400;
+    int live = 0;
     for (std::size_t i = 0; i < count; ++i) {
+        const bool burst = (i / 5000) % 7 == 6;
+        const int allocate_percent = burst ? 85 : std::clamp(50 + (kTypicalLive - live) / 8, 20, 80);
+        const std::uint32_t pick = static_cast<std::uint32_t>(random());
         const std::uint32_t roll = random() % 100;
-        HeapOperation op{HeapOperation::Alloc, 0, static_cast<std::uint32_t>(random())};
-        if (roll < 40) {
-            op = {HeapOperation::Alloc, size(), op.pick};
-        } else if (roll < 45) {
-            op = {HeapOperation::AllocTop, size(), op.pick};
-        } else if (roll < 55) {
-            op = {HeapOperation::AllocHandle, size(), op.pick};
-        } else if (roll < 85) {
-            op.kind = HeapOperation::Free;
-        } else if (roll < 88) {
-            op.kind = HeapOperation::FreeByHandle;
-        } else if (roll < 93) {
-            op.kind = HeapOperation::RaiseReference;
-        } else if (roll < 97) {
-            op.kind = HeapOperation::LowerReference;
+        HeapOperation op{HeapOperation::Alloc, 0, pick};
+        if (roll < static_cast<std::uint32_t>(allocate_percent)) {
+            const std::uint32_t kind = random() % 10;
+            op = {kind < 7   ? HeapOperation::Alloc
+                  : kind < 8 ? HeapOperation::AllocTop
+                             : HeapOperation::AllocHandle,
+                  size(), pick};
+            ++live;
         } else {
-            op.kind = HeapOperation::BlockSize;
+            const std::uint32_t kind = random() % 100;
+            if (kind < 75) {
+                op.kind = HeapOperation::Free;
+            } else if (kind < 82) {
+                op.kind = HeapOperation::FreeByHandle;
+            } else if (kind < 90) {
+                op.kind = HeapOperation::RaiseReference;
+            } else if (kind < 96) {
+                op.kind = HeapOperation::LowerReference;
+            } else {
+                op.kind = HeapOperation::BlockSize;
+            }
+            if (kind < 82 && live > 0) --live;
         }
         operations.push_back(op);
     }
