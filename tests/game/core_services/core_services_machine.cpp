@@ -1,7 +1,10 @@
 // The core services' test machine.
 #include "tests/game/core_services/core_services_machine.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "game/core_services/arctangent.h"
 #include "game/core_services/asset_instances.h"
@@ -109,6 +112,15 @@ std::vector<std::uint8_t> read_bytes(const std::uint8_t* rdram, std::uint32_t ad
 
 void write_bytes(std::uint8_t* rdram, std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
     runtime::copy_to_guest(rdram, address, bytes.data(), bytes.size());
+}
+
+void wait_for_trace_entry(const test_support::GuestThreadRunner& runner, const std::string& entry) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::vector<std::string> trace = runner.trace();
+        if (std::find(trace.begin(), trace.end(), entry) != trace.end()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 CoreServicesTest::CoreServicesTest() {

@@ -12,6 +12,7 @@
 
 #include "runtime/core/src/guest_calling_convention.h"
 #include "tests/support/guest_machine.h"
+#include "tests/support/guest_thread_runner.h"
 
 namespace core_services_test {
 
@@ -50,6 +51,10 @@ void write_game_constants(std::uint8_t* rdram);
 // Guest bytes as plain bytes, and back.
 std::vector<std::uint8_t> read_bytes(const std::uint8_t* rdram, std::uint32_t address, std::size_t length);
 void write_bytes(std::uint8_t* rdram, std::uint32_t address, const std::vector<std::uint8_t>& bytes);
+
+// Waits (on the test's host thread) until a guest thread of `runner` has recorded `entry`, at
+// most ten seconds.
+void wait_for_trace_entry(const test_support::GuestThreadRunner& runner, const std::string& entry);
 
 class CoreServicesTest : public ::testing::Test {
 protected:

@@ -137,7 +137,9 @@ TEST_F(ResourceThreads, UnloadingWaitsWhileGraphicsTasksArePending) {
         runner_.finish_and_park(rdram);
     });
     std::thread completer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Once the waiting thread has started to wait, the completion arrives.
+        wait_for_trace_entry(runner_, "unloading");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         guestos::enqueue_external_message(completions, 1, false, false);
     });
     const bool finished = runner_.run({scheduler, unloader});

@@ -318,7 +318,9 @@ TEST_F(RetraceCallback, RunsTheCallbackAfterTheRspAndKeepsTheWrappingClock) {
         runner_.finish_and_park(rdram);
     });
     std::thread completer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        // Once the waiting thread has started to wait, the completion arrives.
+        wait_for_trace_entry(runner_, "retrace while the audio task runs");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         guestos::enqueue_external_message(rsp_done, 1, false, false);
     });
     const bool finished = runner_.run({driver});
