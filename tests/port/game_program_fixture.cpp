@@ -19,7 +19,9 @@ std::filesystem::path GameProgramTest::synthetic_rom() { return write_rom("rom.z
 std::vector<std::string> GameProgramTest::display_wrapper() {
     std::string program = VELKOR_XVFB_RUN;
     if (program.empty()) return {};
-    return {program, "-a"};
+    // No reset of the display server when its last client disconnects, as in
+    // cmake/with_virtual_display.sh: a program reconnecting would meet the reset.
+    return {program, "-a", "-s", "-screen 0 1280x1024x24 -noreset"};
 }
 
 ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<std::string> prefix,
