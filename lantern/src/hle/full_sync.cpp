@@ -423,6 +423,7 @@ private:
     void publish() {
         s_.fillWorkloadFrameInfo(w_, 0);
         s_.services().workloads->advanceWriteCursor();
+        s_.refreshWorkload();
         s_.displayListTimer.clear();
         s_.displayListTimer.start();
     }

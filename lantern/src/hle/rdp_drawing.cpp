@@ -34,6 +34,12 @@ std::int32_t saturateToInt(double value) {
     return static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
+// Toward zero, saturated; NaN gives 0.
+std::int32_t truncateToInt(float value) {
+    if (value > -2147483520.0f && value < 2147483520.0f) return static_cast<std::int32_t>(value);
+    return value > 0.0f ? INT32_MAX : value < 0.0f ? INT32_MIN : 0;
+}
+
 }  // namespace
 
 void RDP::drawTexRect(std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::int32_t lry, std::uint8_t tile,
@@ -206,10 +212,10 @@ void RDP::extendTextureBounds(float s, float t) {
     const DrawCall& drawCall = state->drawCall;
     if (drawCall.tileCount == 0) return;
     std::vector<DrawCallTile>& tiles = state->workload().drawData.callTiles;
-    const std::int32_t lowS = saturateToInt(std::trunc(s));
-    const std::int32_t lowT = saturateToInt(std::trunc(t));
-    const std::int32_t highS = saturateToInt(std::ceil(s));
-    const std::int32_t highT = saturateToInt(std::ceil(t));
+    const std::int32_t lowS = truncateToInt(s);
+    const std::int32_t lowT = truncateToInt(t);
+    const std::int32_t highS = truncateToInt(std::ceil(s));
+    const std::int32_t highT = truncateToInt(std::ceil(t));
     for (std::uint32_t i = 0; i < drawCall.tileCount; ++i) {
         const std::size_t index = drawCall.tileIndex + i;
         if (index >= tiles.size() || !tiles[index].valid) continue;

@@ -6,6 +6,7 @@
 // every word swapped on odd rows, 32-bit texels split between the two 2 KB halves, and each
 // palette entry four times across a word. Bytes outside guest RAM are never read.
 #include <algorithm>
+#include <cstring>
 
 #include "lantern/src/hle/gpu_half_service.h"
 #include "lantern/src/hle/rdp.h"
@@ -219,8 +220,8 @@ namespace {
 
 // Writes one 64-bit word of image bytes at TMEM position p, swizzled by x; a 32-bit texel load
 // puts each texel's first two bytes in the lower 2 KB and the other two in the upper 2 KB.
-void writeWord(std::uint8_t* tmem, const std::uint8_t* rdram, std::uint32_t source, std::uint32_t p, std::uint32_t x,
-               bool split) {
+[[gnu::always_inline]] inline void writeWord(std::uint8_t* tmem, const std::uint8_t* rdram, std::uint32_t source,
+                                             std::uint32_t p, std::uint32_t x, bool split) {
     if (!split) {
         for (std::uint32_t j = 0; j < 8; ++j) tmem[((p + j) ^ x) & 0xFFF] = rdramByte(rdram, source + j);
         return;
@@ -288,8 +289,20 @@ void RDP::replayBlock(const LoadOperation& load) {
     std::uint32_t p = (load.tile.tmem * 8u) & mask;
     std::uint32_t x = 0;
     std::uint32_t sum = 0;
+    const bool wholeWords = !g.split && (g.start & 3) == 0;
+    const std::uint8_t* source = state->rdram + g.start;
     for (std::uint32_t i = 0; i < g.wordsPerRow; ++i) {
-        writeWord(tmem, state->rdram, g.start + 8 * i, p, x, g.split);
+        if (wholeWords && (p & 7) == 0) {
+            // Two RDRAM words; their console-order bytes are the words read big-endian.
+            std::uint32_t halves[2];
+            std::memcpy(halves, source + 8 * i, 8);
+            halves[0] = __builtin_bswap32(halves[0]);
+            halves[1] = __builtin_bswap32(halves[1]);
+            std::memcpy(tmem + (p ^ x), &halves[0], 4);
+            std::memcpy(tmem + ((p + 4) ^ x), &halves[1], 4);
+        } else {
+            writeWord(tmem, state->rdram, g.start + 8 * i, p, x, g.split);
+        }
         sum += load.lrt;
         while (sum > 2047) {
             sum -= 2048;

@@ -94,6 +94,7 @@ RenderState::~RenderState() = default;
 
 void RenderState::setup(const RenderStateSetup& setup) {
     setup_ = setup;
+    refreshWorkload();
     if (setup_.interpreter != nullptr) rdp->bindCommandTable(setup_.interpreter->registry().rdpOnlyGBI());
     if (setup_.settings != nullptr) sampleCountIndex = sampleCountIndexFor(setup_.settings->msaaSampleCount, 0);
 }
@@ -104,9 +105,12 @@ void RenderState::updateMultisampling() {
     }
 }
 
-Workload& RenderState::workload() { return setup_.workloads->current(); }
+void RenderState::refreshWorkload() {
+    if (setup_.workloads != nullptr) currentWorkload_ = &setup_.workloads->current();
+}
 
 void RenderState::beginTask() {
+    refreshWorkload();
     // A later task must never resume at an address an earlier one left on the stack.
     returnStack.clear();
     faultsThisTask_ = 0;

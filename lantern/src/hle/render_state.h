@@ -118,7 +118,9 @@ public:
     void reportFault(ListFault fault, std::uint32_t address);
     std::uint32_t faultCount(ListFault fault) const { return faultCounts_[static_cast<std::uint32_t>(fault)]; }
 
-    Workload& workload();
+    // The workload under the ring's write cursor; only the render state moves the cursor.
+    Workload& workload() { return *currentWorkload_; }
+    void refreshWorkload();
     const RenderSettings& settings() const { return *setup_.settings; }
     const EmulatorConfiguration& emulatorConfig() const { return *setup_.emulatorConfig; }
     const EnhancementConfiguration& enhancementConfig() const { return *setup_.enhancementConfig; }
@@ -201,6 +203,7 @@ private:
     void setupTileTexture(std::uint32_t tileIndex, FramebufferPair& pair, const DrawCall& drawCall);
 
     RenderStateSetup setup_;
+    Workload* currentWorkload_ = nullptr;
     std::uint32_t faultCounts_[static_cast<std::uint32_t>(ListFault::Count)] = {};
     std::uint32_t faultsThisTask_ = 0;
 };

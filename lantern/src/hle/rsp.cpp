@@ -50,6 +50,7 @@ void RSP::reset() {
     clipRatios[1] = 1;
     clipRatios[2] = -1;
     clipRatios[3] = -1;
+    clipRectValid_ = false;
     std::memset(vertices, 0, sizeof(vertices));
     std::fill(std::begin(indices), std::end(indices), 0u);
     used.reset();
@@ -318,6 +319,7 @@ void RSP::setViewportAligned(std::uint32_t segAddress, std::uint16_t origin, std
     top.translate[2] = translate[2] / 1024.0f;
     viewportOrigins[viewportStackSize - 1] = origin;
     viewportChanged = true;
+    clipRectValid_ = false;
 }
 
 void RSP::setViewportAlign(std::uint16_t origin, std::int16_t offsetX, std::int16_t offsetY) {
@@ -337,12 +339,14 @@ void RSP::popViewport() {
     if (viewportStackSize <= 1) return;
     viewportStackSize--;
     viewportChanged = true;
+    clipRectValid_ = false;
 }
 
 void RSP::setClipRatio(std::uint8_t index, std::int16_t value) {
     if (index >= 4) return;
     clipRatios[index] = value;
     viewportChanged = true;
+    clipRectValid_ = false;
 }
 
 void RSP::setClipRatios(std::int16_t ratio) {
@@ -351,6 +355,7 @@ void RSP::setClipRatios(std::int16_t ratio) {
     clipRatios[2] = static_cast<std::int16_t>(-ratio);
     clipRatios[3] = static_cast<std::int16_t>(-ratio);
     viewportChanged = true;
+    clipRectValid_ = false;
 }
 
 // --- Lighting ---

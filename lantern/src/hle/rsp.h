@@ -223,6 +223,10 @@ public:
     bool forceBranch = false;
 
 private:
+    // The viewport's clip rectangle in quarter pixels, kept until the viewport or ratios change.
+    SubpixelRect clipRect_;
+    bool clipRectValid_ = false;
+    const SubpixelRect& clipRect();
     enum class VertexFormat { Standard, ColorIndexed, Extended };
     void setAdjustmentMatrix(std::uint32_t segAddress, Matrix& target, Matrix& targetInverse);
     void processVertices(std::uint32_t address, std::uint32_t first, std::uint32_t end, VertexFormat format);

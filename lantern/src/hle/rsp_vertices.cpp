@@ -386,6 +386,14 @@ void RSP::growBounds(const std::uint32_t corners[3], bool) {
         triangle.lrx = std::max(triangle.lrx, ceilQuarter(p[0]));
         triangle.lry = std::max(triangle.lry, ceilQuarter(p[1]));
     }
+    const SubpixelRect drawn = clipRect().intersection(scissor.intersection(triangle));
+    if (drawn.isNull()) return;
+    pair.drawColorArea.merge(drawn);
+    if ((otherModeLow() & 0x20) != 0) pair.drawDepthArea.merge(drawn);
+}
+
+const SubpixelRect& RSP::clipRect() {
+    if (clipRectValid_) return clipRect_;
     const RSPViewportRecord& view = viewport();
     auto edge = [](float translate, float ratio, float scale) {
         return static_cast<std::int32_t>(std::lroundf((translate - ratio * scale) * 4.0f));
@@ -394,11 +402,9 @@ void RSP::growBounds(const std::uint32_t corners[3], bool) {
     const std::int32_t x1 = edge(view.translate[0], clipRatios[2], view.scale[0]);
     const std::int32_t y0 = edge(view.translate[1], clipRatios[1], view.scale[1]);
     const std::int32_t y1 = edge(view.translate[1], clipRatios[3], view.scale[1]);
-    const SubpixelRect clip(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
-    const SubpixelRect drawn = clip.intersection(scissor.intersection(triangle));
-    if (drawn.isNull()) return;
-    pair.drawColorArea.merge(drawn);
-    if ((otherModeLow() & 0x20) != 0) pair.drawDepthArea.merge(drawn);
+    clipRect_ = SubpixelRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+    clipRectValid_ = true;
+    return clipRect_;
 }
 
 void RSP::modifyVertex(std::uint16_t slot, std::uint16_t field, std::uint32_t value) {

@@ -41,6 +41,7 @@ void RenderState::updateScreen(const VIRegisters& registers, bool early) {
         fillPresentRequest(gpu.lastWrittenEntry(), gpu.lastWrittenEntry().registers, presentCounter, workloadCounter, 1,
                            inspector);
         workloads.repeatLastWorkload();
+        refreshWorkload();
         gpu.replayLastEntry();
         if (inspector->paused()) return;
     }
