@@ -109,7 +109,13 @@ void Interpreter::runRDPCommands(std::uint8_t*& start, std::uint8_t* end) {
     }
 
     DisplayList* cursor = reinterpret_cast<DisplayList*>(start);
+    std::uint64_t commands = 0;
     while (reinterpret_cast<std::uint8_t*>(cursor) < end) {
+        // An extended branch can move the cursor back; the list must still end.
+        if (++commands > kCommandBudget) {
+            state_->reportFault(ListFault::CommandBudget, state_->displayListAddress);
+            return;
+        }
         const std::uint32_t id = (cursor->w0 >> 24) & 0x3F;
         std::uint32_t length = 1;
         if (extendedOpcode != 0 && extendedOpcode == id) {
