@@ -2,10 +2,14 @@
 // against the least the same work can cost on one thread: reading the same files and decoding
 // them with stb_image. The pack load reads and decodes on the cache's stream threads (as many
 // as the renderer would start on this machine) and uploads every image to the GPU, so the
-// ratio says whether those threads pay for the uploads and the bookkeeping. Wall-clock time.
+// ratio says whether those threads pay for the uploads and the bookkeeping. A third run does
+// one stream thread's work per image on one thread, to show what the uploads cost. Wall-clock
+// time; the stream threads run below normal priority, so a machine busy with other work slows
+// them more than the references.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -101,9 +105,6 @@ void BM_PackPreload(benchmark::State& state) {
         for (auto _ : state) {
             if (!cache.loadReplacementDirectory(pack)) state.SkipWithError("the pack did not load");
         }
-        std::uint64_t used = 0, cached = 0, limit = 0;
-        cache.getPoolStats(used, cached, limit);
-        state.counters["pool MiB"] = double(used) / 1048576.0;
     }
     state.counters["stream threads"] = streamThreadCount();
 }
@@ -125,6 +126,45 @@ void BM_SingleThreadDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_SingleThreadDecode)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Where the pack load's time goes: one stream thread's whole work per image (read, decode,
+// upload buffer, texture, copy submitted and waited for) done on one thread, without the cache.
+double singleThreadUploadMilliseconds = 0;
+
+void BM_UploadEachImageOnOneThread(benchmark::State& state) {
+    auto renderInterface = rhi::CreateVulkanInterface();
+    std::unique_ptr<rhi::RenderDevice> device = renderInterface ? renderInterface->createDevice("") : nullptr;
+    if (device == nullptr) {
+        state.SkipWithError("no Vulkan device");
+        return;
+    }
+    const fs::path& folder = packFolder();
+    {
+        Lantern::CommandWorker worker(device.get(), "Upload", rhi::RenderCommandListType::COPY);
+        std::unique_ptr<rhi::RenderBuffer> uploadBuffer;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int image = 0; image < kImageCount; image++) {
+                std::ifstream file(folder / ("textures/" + std::to_string(image) + ".png"), std::ios::binary);
+                const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                                      std::istreambuf_iterator<char>());
+                worker.commandList->begin();
+                std::unique_ptr<Lantern::Texture> texture = Lantern::TextureCache::loadTextureFromBytes(
+                    worker.device, worker.commandList.get(), bytes.data(), bytes.size(), uploadBuffer);
+                worker.commandList->end();
+                if (texture == nullptr) {
+                    state.SkipWithError("an image did not decode");
+                    return;
+                }
+                worker.execute();
+                worker.wait();
+            }
+            singleThreadUploadMilliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+}
+BENCHMARK(BM_UploadEachImageOnOneThread)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +175,10 @@ int main(int argc, char** argv) {
             "pack preload of %d PNG images (%dx%d) on %u stream threads: %.1f ms; single-thread stb_image "
             "decode: %.1f ms; time ratio: %.2f\n",
             kImageCount, kSide, kSide, streamThreadCount(), ours, reference, ours / reference);
+        if (singleThreadUploadMilliseconds > 0) {
+            std::printf("the same images decoded, uploaded and waited for one by one on one thread: %.1f ms\n",
+                        singleThreadUploadMilliseconds);
+        }
     };
     return bench_support::run_with_ratio(argc, argv, report);
 }

@@ -106,13 +106,12 @@ bool FileSystemDirectory::exists(const std::string& path) { return resolveInside
 
 std::string FileSystemDirectory::makeCanonical(const std::string& path) {
     std::error_code error;
+    // Both sides canonical, so a file reached through a link out of the folder comes out as a
+    // path that begins with "..". The folder's form is the one taken when the pack was opened:
+    // a pack resolves thousands of entries, and each resolution walks the whole path.
     const fs::path file = fs::canonical(folder_ / fromUtf8(path), error);
     if (error) return {};
-    const fs::path fileForm = fs::weakly_canonical(file, error);
-    if (error) return {};
-    const fs::path folderForm = fs::weakly_canonical(folder_, error);
-    if (error) return {};
-    return toUtf8(fileForm.lexically_relative(folderForm));
+    return toUtf8(file.lexically_relative(canonicalFolder_));
 }
 
 FileSystemDirectoryIterator::FileSystemDirectoryIterator(const fs::path& folder) : walk_(folder), base_(folder) {
