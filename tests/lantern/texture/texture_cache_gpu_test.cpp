@@ -634,6 +634,7 @@ TEST_F(TextureCacheTest, PacksLoadAndUnloadWhileUploadsAndStreamsRunWithoutLosin
     cache->setPoolLimit(4096);  // small, so that eviction runs too
     std::atomic<bool> running{true};
     std::atomic<int> lost{0};
+    std::atomic<std::uint64_t> frame{1};
     std::thread loader([&] {
         for (int round = 0; round < 12; round++) {
             const fs::path path = round % 2 == 0 ? pack : scratch / "pack.ltz";
@@ -642,7 +643,9 @@ TEST_F(TextureCacheTest, PacksLoadAndUnloadWhileUploadsAndStreamsRunWithoutLosin
             } else {
                 EXPECT_TRUE(cache->loadReplacementDirectory({path, ""}));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            // A few frames run against every state of the packs, however slow the machine.
+            const std::uint64_t until = frame + 3;
+            while (frame < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         running = false;
     });
@@ -671,7 +674,6 @@ TEST_F(TextureCacheTest, PacksLoadAndUnloadWhileUploadsAndStreamsRunWithoutLosin
     // looks them up and evicts as a frame does.
     const auto bytes = tmemPattern(4);
     std::set<std::uint64_t> queued;
-    std::uint64_t frame = 1;
     while (running) {
         cache->incrementLock();
         std::vector<std::uint64_t> thisFrame;
@@ -695,7 +697,7 @@ TEST_F(TextureCacheTest, PacksLoadAndUnloadWhileUploadsAndStreamsRunWithoutLosin
     loader.join();
     workload.join();
     EXPECT_EQ(lost.load(), 0);
-    EXPECT_GT(frame, 20u);
+    EXPECT_GT(frame.load(), 36u);
 }
 
 }  // namespace
