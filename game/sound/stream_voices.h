@@ -1,0 +1,31 @@
+#pragma once
+// Stream voices: a synthesizer voice that loops over a ring of 16-bit samples which a refill
+// routine keeps fed with what the voice has already played.
+#include <cstdint>
+
+#include "game/sections/guest_function_row.h"
+
+namespace game {
+
+// Guest routines.
+// a0 priority, a1 ring, a2 length, a3 rate, sp+16..28 mix bytes, sp+32 refill routine,
+// sp+36 user word; v0 voice or -1.
+void func_8001C580(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_stream_voice_start
+// a0 voice, a1..a3 and sp+16 mix bytes.
+void func_8001C77C(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_stream_voice_set_mix
+void func_8001C7F4(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_stream_voice_stop: a0 voice
+void func_8001C770(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_stream_buffer_bytes
+void func_8001C3CC(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_stream_voices_refill
+void func_8001C508(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_stream_voices_flush
+// a0 priority; v0 voice or -1.
+void sound_stream_voice_claim(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// a0 voice.
+void sound_stream_voice_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+// For engine code.
+void refill_stream_voices(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void flush_stream_voices(std::uint8_t* rdram);
+
+GuestFunctionRows stream_voice_rows();
+
+}  // namespace game
