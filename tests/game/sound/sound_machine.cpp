@@ -10,6 +10,7 @@
 #include "game/system/memory_routines.h"
 #include "game/system/os_call_addresses.h"
 #include "runtime/core/src/function_table.h"
+#include "runtime/guestos/src/external_messages.h"
 #include "runtime/guestos/src/message_queue.h"
 #include "runtime/guestos/src/os_entries.h"
 #include "tests/support/sound_game_data.h"
@@ -134,9 +135,14 @@ void SoundRig::prepare(std::uint8_t* rdram) {
     }
 }
 
+// Messages sent by the test's own thread travel through the runtime's external queue; none
+// may reach the next test's guest memory.
 SoundMachine::SoundMachine(std::uint64_t accessible_bytes) : machine_(accessible_bytes), data_next_(kDataArena) {
+    guestos::reset_external_messages();
     rig_.prepare(rdram());
 }
+
+SoundMachine::~SoundMachine() { guestos::reset_external_messages(); }
 
 void SoundMachine::start_engine(std::uint32_t voices, std::uint32_t rate, std::uint16_t delay_ms, std::uint32_t flags) {
     call().u32(rate).u32(voices).u32(0).u32(0).u32(delay_ms).u32(flags).call(game::sound_engine_start_without_thread);

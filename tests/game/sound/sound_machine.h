@@ -83,6 +83,9 @@ struct VoiceSpec {
 class SoundMachine {
 public:
     explicit SoundMachine(std::uint64_t accessible_bytes = runtime::kGuestAccessibleBytes);
+    ~SoundMachine();
+    SoundMachine(const SoundMachine&) = delete;
+    SoundMachine& operator=(const SoundMachine&) = delete;
 
     std::uint8_t* rdram() { return machine_.rdram(); }
     runtime::GuestCall call() { return machine_.call(); }
