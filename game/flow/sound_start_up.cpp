@@ -292,10 +292,12 @@ void sound_level_post_a(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void emitter_vectors_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t node = arg_u32(rdram, ctx, 0);
+    const std::uint32_t vectors[4] = {arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2), arg_u32(rdram, ctx, 3),
+                                      arg_u32(rdram, ctx, 4)};
     if (node == 0xFFFFFFFFu) return;
     sound_receive(rdram, ctx, g_sound_lock.address, 0, true);
     for (std::uint32_t v = 0; v < 4; ++v) {
-        const std::uint32_t source = arg_u32(rdram, ctx, 1 + static_cast<int>(v));
+        const std::uint32_t source = vectors[v];
         for (std::uint32_t i = 0; i < 3; ++i)
             write_u32(rdram, node + 0xC + 12u * v + 4u * i, mem_u32(rdram, source + 4u * i));
     }

@@ -298,14 +298,16 @@ void sound_player_speed_set_locked(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void sound_engine_player_set_speed(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    locked(rdram, ctx, false,
-           [&] { set_speed(rdram, handle_arg(rdram, ctx), static_cast<std::uint16_t>(arg_u32(rdram, ctx, 1))); });
+    const std::uint32_t handle = handle_arg(rdram, ctx);
+    const auto speed = static_cast<std::uint16_t>(arg_u32(rdram, ctx, 1));
+    locked(rdram, ctx, false, [&] { set_speed(rdram, handle, speed); });
 }
 
 void sound_player_resume_locked(std::uint8_t* rdram, GuestCpuContext* ctx) { resume(rdram, handle_arg(rdram, ctx)); }
 
 void sound_engine_player_resume(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    locked(rdram, ctx, false, [&] { resume(rdram, handle_arg(rdram, ctx)); });
+    const std::uint32_t handle = handle_arg(rdram, ctx);
+    locked(rdram, ctx, false, [&] { resume(rdram, handle); });
 }
 
 void sound_player_slot_mask_set_locked(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -313,8 +315,10 @@ void sound_player_slot_mask_set_locked(std::uint8_t* rdram, GuestCpuContext* ctx
 }
 
 void sound_engine_player_set_slot_mask(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    locked(rdram, ctx, false,
-           [&] { set_slot_mask(rdram, handle_arg(rdram, ctx), arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2)); });
+    const std::uint32_t handle = handle_arg(rdram, ctx);
+    const std::uint32_t word0 = arg_u32(rdram, ctx, 1);
+    const std::uint32_t word1 = arg_u32(rdram, ctx, 2);
+    locked(rdram, ctx, false, [&] { set_slot_mask(rdram, handle, word0, word1); });
 }
 
 void sound_player_fade_locked(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -324,7 +328,11 @@ void sound_player_fade_locked(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void sound_engine_player_fade(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    locked(rdram, ctx, false, [&] { sound_player_fade_locked(rdram, ctx); });
+    const auto level = static_cast<std::uint8_t>(arg_u32(rdram, ctx, 0));
+    const auto time = static_cast<std::uint16_t>(arg_u32(rdram, ctx, 1));
+    const std::uint32_t handle = arg_u32(rdram, ctx, 2);
+    const auto action = static_cast<std::uint8_t>(arg_u32(rdram, ctx, 3));
+    locked(rdram, ctx, false, [&] { fade(rdram, ctx, level, time, handle, action); });
 }
 
 void sound_engine_player_fader_code(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -346,8 +354,9 @@ void sound_player_transition_run(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void sound_engine_player_transition(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    locked(rdram, ctx, false,
-           [&] { run_transition(rdram, ctx, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), false); });
+    const std::uint32_t transition = arg_u32(rdram, ctx, 0);
+    const std::uint32_t destination = arg_u32(rdram, ctx, 1);
+    locked(rdram, ctx, false, [&] { run_transition(rdram, ctx, transition, destination, false); });
 }
 
 void sound_engine_handle_not_queued(std::uint8_t* rdram, GuestCpuContext* ctx) {

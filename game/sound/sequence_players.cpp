@@ -399,16 +399,18 @@ void prune_note_nodes(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void sound_engine_player_stop(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t handle = handle_arg(rdram, ctx);
     if (!sound_engine_started(rdram)) return;
     take_sound_lock(rdram, ctx);
-    stop_player_locked(rdram, ctx, handle_arg(rdram, ctx));
+    stop_player_locked(rdram, ctx, handle);
     give_sound_lock(rdram, ctx);
 }
 
 void sound_engine_player_pause(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t handle = handle_arg(rdram, ctx);
     if (!sound_engine_started(rdram)) return;
     take_sound_lock(rdram, ctx);
-    pause_player_locked(rdram, ctx, handle_arg(rdram, ctx));
+    pause_player_locked(rdram, ctx, handle);
     give_sound_lock(rdram, ctx);
 }
 

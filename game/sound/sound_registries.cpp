@@ -497,9 +497,10 @@ void sorted_remove_entry(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 template <int K>
 void sorted_find_entry(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t parameter_out = arg_u32(rdram, ctx, 1);
     const std::uint32_t entry = sorted_find(rdram, ctx, kSorted[K], id_arg(rdram, ctx));
     if (entry != 0 && K == 3) {
-        write_u16(rdram, arg_u32(rdram, ctx, 1), mem_u16(rdram, entry + ParamEntry::kParameter));
+        write_u16(rdram, parameter_out, mem_u16(rdram, entry + ParamEntry::kParameter));
     }
     runtime::return_u32(ctx, entry == 0 ? 0 : mem_u32(rdram, entry + Entry::kData));
 }

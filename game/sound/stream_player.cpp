@@ -465,10 +465,10 @@ void sound_stream_bank_open(std::uint8_t* rdram, GuestCpuContext* ctx) {
         return;
     }
     const std::uint32_t bank = arg_u32(rdram, ctx, 0);
+    const std::uint32_t data = arg_u32(rdram, ctx, 1);
     release_owned_bank(rdram, ctx);
     forget_bank(rdram);
-    const bool opened =
-        (bank >> 28) != 8 ? open_rom_bank(rdram, ctx, bank) : open_ram_bank(rdram, ctx, bank, arg_u32(rdram, ctx, 1));
+    const bool opened = (bank >> 28) != 8 ? open_rom_bank(rdram, ctx, bank) : open_ram_bank(rdram, ctx, bank, data);
     if (!opened) forget_bank(rdram);
     runtime::return_u32(ctx, opened ? 1 : 0);
 }
@@ -515,6 +515,7 @@ void sound_stream_set_mix(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void sound_stream_get_position(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t handle = arg_u32(rdram, ctx, 0);
+    const std::uint32_t length_out = arg_u32(rdram, ctx, 1);
     const std::int32_t slot = handle == 0xFFFFFFFFu ? -1 : slot_of_handle_arg(rdram, ctx);
     if (slot < 0) {
         runtime::return_f32(ctx, 0.0f);
@@ -527,7 +528,7 @@ void sound_stream_get_position(std::uint8_t* rdram, GuestCpuContext* ctx) {
         position = static_cast<float>(mem_u32(rdram, record + S::kPlayed)) /
                    static_cast<float>(mem_u32(rdram, record + S::kRate));
     }
-    write_u32(rdram, arg_u32(rdram, ctx, 1), mem_u32(rdram, record + S::kLength));
+    write_u32(rdram, length_out, mem_u32(rdram, record + S::kLength));
     give_lock(rdram, ctx);
     runtime::return_f32(ctx, position);
 }
@@ -548,8 +549,9 @@ void sound_stream_voice_callback(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void sound_stream_dma_default(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t queue = arg_u32(rdram, ctx, 3);
     post_copy_request(rdram, ctx, arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 2));
-    sound_send(rdram, ctx, arg_u32(rdram, ctx, 3), 0, true);
+    sound_send(rdram, ctx, queue, 0, true);
 }
 
 void sound_stream_lock_create(std::uint8_t* rdram, GuestCpuContext* ctx) {

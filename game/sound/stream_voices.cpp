@@ -158,10 +158,11 @@ void func_8001C580(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void func_8001C77C(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const auto voice = static_cast<std::int32_t>(arg_u32(rdram, ctx, 0));
+    const std::uint32_t mix[4] = {arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2), arg_u32(rdram, ctx, 3),
+                                  arg_u32(rdram, ctx, 4)};
     if (!sound_engine_started(rdram) || voice == kNoVoice) return;
     take_sound_lock(rdram, ctx);
-    set_mix(rdram, ctx, static_cast<std::uint32_t>(voice), arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2),
-            arg_u32(rdram, ctx, 3), arg_u32(rdram, ctx, 4));
+    set_mix(rdram, ctx, static_cast<std::uint32_t>(voice), mix[0], mix[1], mix[2], mix[3]);
     give_sound_lock(rdram, ctx);
 }
 
