@@ -6,16 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
-extern "C" {
-#include <gsm/gsm.h>
-}
-
 #include "game/sound/stream_decoder.h"
 #include "tests/game/sound/sound_machine.h"
+#include "tests/game/sound/speech_reference.h"
 #include "tests/support/sound_data_writer.h"
 
 namespace sound_test {
@@ -27,85 +23,9 @@ using game::SpeechFrame;
 using runtime::mem_s16;
 using runtime::mem_u16;
 using runtime::mem_u32;
-using Block = std::array<std::int16_t, 160>;
-using PackedFrame = std::array<std::uint8_t, 33>;
+using Block = PcmBlock;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr std::uint32_t kRingWords = 1024;
-
-// A voiced signal at 8 kHz: a gliding fundamental with harmonics shaped by two formants
-// that move, under a syllable envelope, with a little noise; peaks stay well below full
-// scale.
-std::vector<std::int16_t> speech_like(std::uint32_t samples) {
-    std::vector<std::int16_t> out(samples);
-    double phase = 0.0;
-    std::uint32_t noise = 12345;
-    for (std::uint32_t n = 0; n < samples; ++n) {
-        const double t = n / 8000.0;
-        const double f0 = 120.0 + 25.0 * std::sin(2 * kPi * 1.3 * t);
-        phase += f0 / 8000.0;
-        const double formant1 = 500.0 + 200.0 * std::sin(2 * kPi * 0.7 * t);
-        const double formant2 = 1500.0 + 400.0 * std::cos(2 * kPi * 0.5 * t);
-        double value = 0.0;
-        for (int h = 1; h * f0 < 3500.0; ++h) {
-            const double f = h * f0;
-            const double a = 1.0 / (1.0 + std::pow((f - formant1) / 150.0, 2)) +
-                             0.5 / (1.0 + std::pow((f - formant2) / 250.0, 2)) + 0.02;
-            value += a * std::sin(2 * kPi * h * phase);
-        }
-        const double envelope = 0.55 - 0.45 * std::cos(2 * kPi * 3.0 * t);
-        noise = noise * 1103515245u + 12345u;
-        const double hiss = (static_cast<double>((noise >> 16) & 0x7FFF) / 32768.0 - 0.5) * 300.0;
-        out[n] = static_cast<std::int16_t>(std::lround(2500.0 * envelope * value + hiss));
-    }
-    return out;
-}
-
-// The reference library: an encoder and a decoder, each with its own state.
-class ReferenceCodec {
-public:
-    ReferenceCodec() : encoder_(gsm_create()), decoder_(gsm_create()) {}
-    ~ReferenceCodec() {
-        gsm_destroy(encoder_);
-        gsm_destroy(decoder_);
-    }
-    ReferenceCodec(const ReferenceCodec&) = delete;
-    ReferenceCodec& operator=(const ReferenceCodec&) = delete;
-
-    std::vector<PackedFrame> encode(std::vector<std::int16_t> pcm) {
-        std::vector<PackedFrame> frames(pcm.size() / 160);
-        for (std::size_t i = 0; i < frames.size(); ++i) gsm_encode(encoder_, &pcm[160 * i], frames[i].data());
-        return frames;
-    }
-    Block decode(PackedFrame frame) {
-        Block out{};
-        EXPECT_EQ(gsm_decode(decoder_, frame.data(), out.data()), 0);
-        return out;
-    }
-
-private:
-    gsm encoder_;
-    gsm decoder_;
-};
-
-// The standard's packing of a frame's 76 parameters, by the reference library.
-PackedFrame implode(const SpeechFrame& frame) {
-    std::array<gsm_signal, 76> parameters{};
-    std::size_t i = 0;
-    for (std::int16_t larc : frame.larc) parameters[i++] = larc;
-    for (std::size_t j = 0; j < 4; ++j) {
-        parameters[i++] = frame.nc[j];
-        parameters[i++] = frame.bc[j];
-        parameters[i++] = frame.mc[j];
-        parameters[i++] = frame.xmaxc[j];
-        for (std::int16_t pulse : frame.xmc[j]) parameters[i++] = pulse;
-    }
-    gsm codec = gsm_create();
-    PackedFrame packed{};
-    gsm_implode(codec, parameters.data(), packed.data());
-    gsm_destroy(codec);
-    return packed;
-}
 
 class StreamDecoder : public ::testing::Test {
 protected:
