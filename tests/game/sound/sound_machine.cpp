@@ -24,8 +24,6 @@ using runtime::mem_u32;
 using test_support::FakeGuestFunction;
 
 constexpr std::uint32_t kOperationsBase = 0x80F10000u;
-constexpr std::uint32_t kEngineArena = 0x80400000u;
-constexpr std::uint32_t kEngineArenaEnd = 0x80700000u;
 constexpr std::uint32_t kDataArena = 0x80200000u;
 constexpr std::uint32_t kDataArenaEnd = kEngineArena;
 
@@ -60,7 +58,7 @@ void register_engine_rows() {
 
 }  // namespace
 
-SoundRig::SoundRig() : next_allocation_(kEngineArena) {
+SoundRig::SoundRig(std::uint32_t arena, std::uint32_t arena_end) : next_allocation_(arena), arena_end_(arena_end) {
     guestos::register_os_entries();
     for (const HookedAddress& hooked : kHookedAddresses) runtime::register_function(hooked.vram, hooked.entry);
     register_engine_rows();
@@ -118,7 +116,7 @@ SoundRig::SoundRig() : next_allocation_(kEngineArena) {
         log_.allocation_sizes.push_back(bytes);
         const std::uint32_t block = next_allocation_;
         next_allocation_ += (bytes + 15u) & ~15u;
-        if (next_allocation_ > kEngineArenaEnd) throw std::runtime_error("The engine arena is full.");
+        if (next_allocation_ > arena_end_) throw std::runtime_error("The engine arena is full.");
         runtime::return_u32(ctx, block);
     });
     operation(C::kFree, [this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {

@@ -17,6 +17,9 @@
 namespace sound_test {
 
 inline constexpr std::uint32_t kCartridgeBase = 0xB0000000u;
+// Where the fake allocation of the game hands out memory by default.
+inline constexpr std::uint32_t kEngineArena = 0x80400000u;
+inline constexpr std::uint32_t kEngineArenaEnd = 0x80700000u;
 
 // What the fake game operations saw.
 struct SoundGameLog {
@@ -45,7 +48,7 @@ struct SoundGameLog {
 // operations behind a configuration record at g_sound_engine_config_data.
 class SoundRig {
 public:
-    SoundRig();
+    explicit SoundRig(std::uint32_t arena = kEngineArena, std::uint32_t arena_end = kEngineArenaEnd);
     ~SoundRig();
     SoundRig(const SoundRig&) = delete;
     SoundRig& operator=(const SoundRig&) = delete;
@@ -63,6 +66,7 @@ private:
     SoundGameLog log_;
     std::vector<std::uint8_t> cartridge_;
     std::uint32_t next_allocation_;
+    std::uint32_t arena_end_;
 };
 
 // A synthesizer voice as a test starts it: the sample, the pitch and the four gains, with
