@@ -14,6 +14,7 @@
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/sound/sound_address_map.h"
+#include "game/sound/sound_driver.h"
 #include "game/sound/sound_rows.h"
 #include "game/sound/sound_services.h"
 #include "game/stand_ins/stand_ins.h"
@@ -25,6 +26,7 @@
 #include "runtime/core/src/guest_calling_convention.h"
 #include "runtime/guestos/src/external_messages.h"
 #include "runtime/guestos/src/graphics_threads.h"
+#include "runtime/guestos/src/message_queue.h"
 #include "runtime/guestos/src/os_entries.h"
 #include "runtime/guestos/src/os_services.h"
 #include "runtime/guestos/src/renderer_context.h"
@@ -259,6 +261,183 @@ TEST_F(SoundEndToEnd, EachRetraceRunsTheFrameRoutineOnThreadNineAndOneAudioTaskR
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         EXPECT_EQ(outputs[k], ring[(ring.size() - 1 + k) % ring.size()]) << "block " << k << " in ring order";
     }
+}
+
+// The start-up's configurations: the front-end set, the same set again, the race set.
+TEST_F(SoundEndToEnd, TheSameConfigurationChangesNothingAndAnotherRestartsTheEngineWithoutAThread) {
+    struct Start {
+        std::uint32_t byte_a, voices, byte_b, emitters, nodes;
+    };
+    constexpr Start kFrontEnd{32, 16, 16, 5, 64};
+    constexpr Start kRace{8, 8, 0, 0, 0};
+    auto start = [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const Start& s) {
+        GuestCall(rdram, ctx)
+            .u32(s.byte_a)
+            .u32(s.voices)
+            .u32(s.byte_b)
+            .u32(s.emitters)
+            .u32(s.nodes)
+            .f32(1.0f)
+            .f32(200.0f)
+            .u32(0)
+            .call(game::kSoundSystemStart);
+    };
+    // The engine starts, with the sixth argument noted.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> engine_starts;  // (entry, sixth argument)
+    test_support::FakeGuestFunction with_thread(game::kSoundEngineStartWithThread);
+    with_thread.on_call([&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        engine_starts.emplace_back(game::kSoundEngineStartWithThread, runtime::arg_u32(rdram, ctx, 5));
+        game::sound_engine_start_with_thread(rdram, ctx);
+    });
+    test_support::FakeGuestFunction without_thread(game::kSoundEngineStartWithoutThread);
+    without_thread.on_call([&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        engine_starts.emplace_back(game::kSoundEngineStartWithoutThread, runtime::arg_u32(rdram, ctx, 5));
+        game::sound_engine_start_without_thread(rdram, ctx);
+    });
+
+    struct Seen {
+        std::uint32_t instances, shift, mask, emitter_block, node_block, heap;
+    };
+    std::vector<Seen> seen;
+    std::uint32_t audio_thread_after_restart = 0;
+    std::uint32_t banks_disabled = 0;
+    bool pumping = true;
+    const std::uint32_t heap_lock_buffer = runner_.allocate(8);
+    const std::uint32_t pump = runner_.create_thread(21, 4, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        // The video and audio interfaces: a retrace and an audio event whenever the game
+        // thread waits.
+        while (pumping) {
+            guestos::post_ai_message();
+            send(rdram, ctx, kSc + game::kSchedInterruptQueue, game::kSchedRetrace);
+            game::sound_wait_step(rdram, ctx);
+        }
+        runner_.park(rdram);
+    });
+    const std::uint32_t game_thread =
+        runner_.create_thread(20, 5, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+            GuestCall(rdram, ctx).u32(kSc).u32(kSchedulerStack).s32(12).u32(0).u32(1).call(kSchedulerCreate);
+            // The heap lock, as the heap's start-up leaves it: the restart frees the pools under it.
+            game::sound_create_queue(rdram, ctx, game::kHeapLock, heap_lock_buffer, 1);
+            game::sound_send(rdram, ctx, game::kHeapLock, 0, false);
+            guestos::start_guest_thread(rdram, pump);
+            auto note = [&] {
+                seen.push_back({mem_u32(rdram, game::g_sound_instance_count.address),
+                                mem_u32(rdram, game::g_sound_handle_shift.address),
+                                mem_u32(rdram, game::g_sound_handle_mask.address),
+                                mem_u32(rdram, game::g_sound_emitter_block.address),
+                                mem_u32(rdram, game::g_sound_node_block.address), mem_u32(rdram, kHeapNextFree)});
+            };
+            start(rdram, ctx, kFrontEnd);
+            note();
+            start(rdram, ctx, kFrontEnd);
+            note();
+            const std::uint64_t audio_thread =
+                guestos::thread_context_handle(rdram, game::g_sound_audio_thread.address);
+            start(rdram, ctx, kRace);
+            note();
+            audio_thread_after_restart =
+                guestos::thread_context_handle(rdram, game::g_sound_audio_thread.address) == audio_thread ? 1 : 0;
+            banks_disabled = runtime::mem_u8(rdram, game::g_sound_banks_disabled.address);
+            pumping = false;
+            runner_.finish_and_park(rdram);
+        });
+    ASSERT_TRUE(runner_.run({game_thread}, std::chrono::seconds(30)));
+    ASSERT_EQ(seen.size(), 3u);
+    // The front-end set: 16 voices and 64 nodes make 80 instance records.
+    EXPECT_EQ(seen[0].instances, 80u);
+    EXPECT_EQ(seen[0].shift, 7u);
+    EXPECT_EQ(seen[0].mask, 127u);
+    EXPECT_NE(seen[0].emitter_block, 0u);
+    EXPECT_NE(seen[0].node_block, 0u);
+    EXPECT_EQ(seen[1].heap, seen[0].heap) << "the same configuration allocates nothing";
+    EXPECT_EQ(seen[1].instances, 80u);
+    // The race set: 8 voices make 16 instance records and no pools.
+    EXPECT_EQ(seen[2].instances, 16u);
+    EXPECT_EQ(seen[2].shift, 4u);
+    EXPECT_EQ(seen[2].mask, 15u);
+    EXPECT_EQ(seen[2].emitter_block, 0u);
+    EXPECT_EQ(seen[2].node_block, 0u);
+    EXPECT_EQ(engine_starts,
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{game::kSoundEngineStartWithThread, 0x10000u},
+                                                                    {game::kSoundEngineStartWithoutThread, 0x80000u}}))
+        << "one start with the thread; the restart without, banks disabled";
+    EXPECT_EQ(banks_disabled, 1u);
+    EXPECT_EQ(audio_thread_after_restart, 1u) << "the audio thread of the first start keeps running";
+    EXPECT_EQ(mem_u32(runner_.rdram(), game::g_sound_configured_voices.address), 8u);
+    EXPECT_EQ(runtime::mem_u8(runner_.rdram(), game::g_sound_voice_count.address), 8u);
+}
+
+// The start-up's small routines on a machine without threads.
+class StartUpRoutines : public ::testing::Test {
+protected:
+    StartUpRoutines() {
+        register_rows();
+        test_support::write_sound_game_data(rdram());
+    }
+    std::uint8_t* rdram() { return machine_.rdram(); }
+    test_support::GuestMachine machine_;
+};
+
+TEST_F(StartUpRoutines, HighestBitIndex) {
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{80, 6}, {16, 4},           {1, 0},
+                                                             {0, 0},  {0x80000000u, 31}, {3, 1}};
+    for (const auto& [word, index] : cases) {
+        EXPECT_EQ(machine_.call().u32(word).call(game::highest_bit_index), index) << word;
+    }
+}
+
+TEST_F(StartUpRoutines, LevelsAreHeldToZeroToOneAndFadeTimesToZeroUp) {
+    const std::uint32_t buffer = 0x80300000u;
+    game::sound_create_queue(rdram(), &machine_.ctx(), game::g_sound_lock.address, game::g_sound_lock_message.address,
+                             1);
+    game::sound_send(rdram(), &machine_.ctx(), game::g_sound_lock.address, 0, false);
+    game::sound_create_queue(rdram(), &machine_.ctx(), game::g_sound_cmd_queue.address, buffer, 8);
+    struct Case {
+        float level, time;
+        float held_level, held_time;
+    };
+    for (const Case& c :
+         {Case{1.5f, -2.0f, 1.0f, 0.0f}, Case{-0.5f, 3.0f, 0.0f, 3.0f}, Case{0.25f, 0.5f, 0.25f, 0.5f}}) {
+        machine_.call().f32(c.level).f32(c.time).call(game::sound_level_post);
+        const std::uint32_t out = 0x80310000u;
+        ASSERT_EQ(guestos::receive_message(rdram(), game::g_sound_cmd_queue.address, out, guestos::kMessageNoBlock), 0);
+        const std::uint32_t node = mem_u32(rdram(), out);
+        EXPECT_EQ(runtime::mem_u8(rdram(), node + game::kSoundCommandNumber), 10u);
+        EXPECT_EQ(runtime::mem_f32(rdram(), node + game::kSoundCommandArgument), c.held_level);
+        EXPECT_EQ(runtime::mem_f32(rdram(), node + game::kSoundCommandSecond), c.held_time);
+        EXPECT_EQ(runtime::mem_u8(rdram(), node + game::kSoundCommandFlagA), 1u);
+        EXPECT_EQ(runtime::mem_u8(rdram(), node + game::kSoundCommandFlagB), 0u);
+    }
+}
+
+TEST_F(StartUpRoutines, EmitterVectorsOfNoEmitterTakeNoLock) {
+    // No lock exists: a take would block for good.
+    machine_.call()
+        .s32(-1)
+        .u32(0x80300000u)
+        .u32(0x80300000u)
+        .u32(0x80300000u)
+        .u32(0x80300000u)
+        .call(game::emitter_vectors_set);
+    SUCCEED();
+}
+
+TEST_F(StartUpRoutines, CartridgeAddressesAndAnEmptyChunkRequest) {
+    EXPECT_EQ(machine_.call().u32(0x00123456u).call(game::rom_cart_address), 0xB0123456u);
+    EXPECT_EQ(machine_.call().u32(0x90123456u).call(game::rom_cart_address), 0xB0123456u);
+    EXPECT_EQ(machine_.call().u32(0xB0ABCDEFu).call(game::rom_cart_address), 0xB0ABCDEFu);
+    runtime::fill_guest(rdram(), game::g_chunk_dma_request.address, 0x5A, 16);
+    EXPECT_EQ(machine_.call().u32(0x80300000u).u32(0).u32(0x80310000u).call(game::chunk_dma_request_start), 1u);
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(runtime::mem_u8(rdram(), game::g_chunk_dma_request.address + i), 0x5Au) << "untouched";
+    }
+}
+
+TEST_F(StartUpRoutines, TheRetraceCallbackIsInstalledAndRemoved) {
+    EXPECT_EQ(machine_.call().u32(game::kSoundFrameRoutine).call(game::retrace_callback_install), 0u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_retrace_callback.address), game::kSoundFrameRoutine);
+    machine_.call().u32(game::kSoundFrameRoutine).call(game::retrace_callback_remove);
+    EXPECT_EQ(mem_u32(rdram(), game::g_retrace_callback.address), 0u);
 }
 
 }  // namespace
