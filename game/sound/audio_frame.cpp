@@ -62,7 +62,7 @@ void latch_positions(std::uint8_t* rdram) {
         if (mem_u8(rdram, voice + SoundVoice::kState) == 0) continue;
         write_u32(rdram, voice + SoundVoice::kLatchedBefore, mem_u32(rdram, voice + SoundVoice::kLatched));
         write_u32(rdram, voice + SoundVoice::kLatched,
-                  truncate_to_unsigned(sound_trunc_double(runtime::mem_f64(rdram, voice + SoundVoice::kPosition))));
+                  truncate_to_unsigned(truncate_double(runtime::mem_f64(rdram, voice + SoundVoice::kPosition))));
     }
 }
 

@@ -129,16 +129,16 @@ void set_fader_group(std::uint8_t* rdram, std::uint32_t code, std::uint8_t group
     write_u8(rdram, fader_slot(code) + F::kGroup, group);
 }
 
-void func_8001C1D8(std::uint8_t* rdram, GuestCpuContext* ctx) { reset_engine(rdram, ctx, arg_u32(rdram, ctx, 0)); }
-void func_8001C390(std::uint8_t* rdram, GuestCpuContext*) { clear_stream_voices(rdram); }
-void func_8001E0C0(std::uint8_t* rdram, GuestCpuContext*) { clear_positional_lists(rdram); }
-void func_8001B154(std::uint8_t* rdram, GuestCpuContext* ctx) { tick_engine_frame(rdram, ctx); }
+void sound_engine_reset(std::uint8_t* rdram, GuestCpuContext* ctx) { reset_engine(rdram, ctx, arg_u32(rdram, ctx, 0)); }
+void sound_stream_voices_clear(std::uint8_t* rdram, GuestCpuContext*) { clear_stream_voices(rdram); }
+void sound_positional_lists_clear(std::uint8_t* rdram, GuestCpuContext*) { clear_positional_lists(rdram); }
+void sound_engine_frame_tick(std::uint8_t* rdram, GuestCpuContext* ctx) { tick_engine_frame(rdram, ctx); }
 
-void func_8001BDB8(std::uint8_t* rdram, GuestCpuContext* ctx) {
+void sound_fader_is_falling(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::return_u32(ctx, fader_is_falling(rdram, arg_u32(rdram, ctx, 0) & 0xFFu) ? 1 : 0);
 }
 
-void func_8001C19C(std::uint8_t* rdram, GuestCpuContext* ctx) {
+void sound_fader_set_group(std::uint8_t* rdram, GuestCpuContext* ctx) {
     set_fader_group(rdram, arg_u32(rdram, ctx, 0) & 0xFFu, static_cast<std::uint8_t>(arg_u32(rdram, ctx, 1)));
 }
 
@@ -153,9 +153,10 @@ void sound_config_hook_1c(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr GuestFunctionRow kEngineResetRows[] = {
-    {kFrameTickVram, func_8001B154, 0},     {0x8001BDB8u, func_8001BDB8, 0},        {0x8001C19Cu, func_8001C19C, 0},
-    {0x8001C1D8u, func_8001C1D8, 0},        {0x8001C390u, func_8001C390, 0},        {0x8001E0C0u, func_8001E0C0, 0},
-    {0x8001E740u, sound_config_hook_18, 0}, {0x8001E768u, sound_config_hook_1c, 0},
+    {kFrameTickVram, sound_engine_frame_tick, 0}, {0x8001BDB8u, sound_fader_is_falling, 0},
+    {0x8001C19Cu, sound_fader_set_group, 0},      {0x8001C1D8u, sound_engine_reset, 0},
+    {0x8001C390u, sound_stream_voices_clear, 0},  {0x8001E0C0u, sound_positional_lists_clear, 0},
+    {0x8001E740u, sound_config_hook_18, 0},       {0x8001E768u, sound_config_hook_1c, 0},
 };
 
 }  // namespace

@@ -9,14 +9,14 @@
 namespace game {
 
 // Guest routines.
-void func_8001C1D8(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_engine_reset: a0 rate
-void func_8001C390(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_stream_voices_clear
-void func_8001E0C0(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_positional_lists_clear
-void func_8001B154(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_engine_frame_tick
+void sound_engine_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // a0 rate
+void sound_stream_voices_clear(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_positional_lists_clear(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_engine_frame_tick(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // a0 fader code; v0 1 when that slot's level is falling.
-void func_8001BDB8(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_fader_is_falling
+void sound_fader_is_falling(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // a0 fader code, a1 group.
-void func_8001C19C(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_fader_set_group
+void sound_fader_set_group(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_config_hook_18(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_config_hook_1c(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 

@@ -82,7 +82,7 @@ std::uint16_t pitch_semitone_up(const std::uint8_t* rdram, std::uint16_t increme
     return static_cast<std::uint16_t>(truncate_to_unsigned(up));
 }
 
-std::int16_t sound_sine(const std::uint8_t* rdram, std::uint32_t phase) {
+std::int16_t sine_of_phase(const std::uint8_t* rdram, std::uint32_t phase) {
     const std::uint32_t q = phase & 0xFFFu;
     const std::uint32_t i = q & 0x3FFu;
     const std::uint32_t index = (q & 0x400u) != 0 ? 1023u - i : i;
@@ -90,39 +90,42 @@ std::int16_t sound_sine(const std::uint8_t* rdram, std::uint32_t phase) {
     return q < 0x800u ? value : static_cast<std::int16_t>(-value);
 }
 
-double sound_trunc_double(double value) {
+double truncate_double(double value) {
     if (!(value >= 0.0 && value < 2147483648.0)) return 4294967295.0;
     return static_cast<double>(runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero));
 }
 
-void func_8001E0E0(std::uint8_t* rdram, GuestCpuContext* ctx) {
+void sound_mix_gains(std::uint8_t* rdram, GuestCpuContext* ctx) {
     compute_mix_gains(rdram,
                       {arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 5), arg_u32(rdram, ctx, 7)},
                       arg_u32(rdram, ctx, 2), arg_u32(rdram, ctx, 3), arg_u32(rdram, ctx, 4), arg_u32(rdram, ctx, 6));
 }
 
-void func_8001E50C(std::uint8_t* rdram, GuestCpuContext* ctx) {
+void sound_pitch_increment(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::return_u32(
         ctx, pitch_increment(rdram, static_cast<std::uint8_t>(arg_u32(rdram, ctx, 0)), arg_u32(rdram, ctx, 1)));
 }
 
-void func_8001E440(std::uint8_t* rdram, GuestCpuContext* ctx) {
+void sound_pitch_semitone_up(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::return_u32(ctx, pitch_semitone_up(rdram, static_cast<std::uint16_t>(arg_u32(rdram, ctx, 0))));
 }
 
-void func_8001E7BC(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    runtime::return_s32(ctx, sound_sine(rdram, arg_u32(rdram, ctx, 0)));
+void sound_sine(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_s32(ctx, sine_of_phase(rdram, arg_u32(rdram, ctx, 0)));
 }
 
-void func_8001E688(std::uint8_t*, GuestCpuContext* ctx) {
-    runtime::return_f64(ctx, sound_trunc_double(runtime::fpr_double(*ctx, 12)));
+void sound_trunc_double(std::uint8_t*, GuestCpuContext* ctx) {
+    runtime::return_f64(ctx, truncate_double(runtime::fpr_double(*ctx, 12)));
 }
 
 namespace {
 
 constexpr GuestFunctionRow kParameterConversionRows[] = {
-    {0x8001E0E0u, func_8001E0E0, 0}, {0x8001E440u, func_8001E440, 0}, {0x8001E50Cu, func_8001E50C, 0},
-    {0x8001E688u, func_8001E688, 0}, {0x8001E7BCu, func_8001E7BC, 0},
+    {0x8001E0E0u, sound_mix_gains, 0},
+    {0x8001E440u, sound_pitch_semitone_up, 0},
+    {0x8001E50Cu, sound_pitch_increment, 0},
+    {0x8001E688u, sound_trunc_double, 0},
+    {0x8001E7BCu, sound_sine, 0},
 };
 
 }  // namespace

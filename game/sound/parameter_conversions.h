@@ -11,15 +11,15 @@ namespace game {
 
 // Guest routines.
 // a0 &gain A, a1 &gain B, a2 volume, a3 pan, sp+16 balance, sp+20 &gain C, sp+24 aux, sp+28 &gain D.
-void func_8001E0E0(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_mix_gains
+void sound_mix_gains(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // a0 note, a1 key/rate word; v0 4.12 increment.
-void func_8001E50C(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_pitch_increment
+void sound_pitch_increment(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // a0 u16 increment; v0 the increment one semitone up.
-void func_8001E440(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_pitch_semitone_up
+void sound_pitch_semitone_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // a0 phase; v0 signed sine.
-void func_8001E7BC(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_sine
+void sound_sine(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // f12 double; f0 the value truncated.
-void func_8001E688(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_trunc_double
+void sound_trunc_double(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 // For engine code.
 struct GainTargets {
@@ -32,9 +32,9 @@ void compute_mix_gains(std::uint8_t* rdram, GainTargets targets, std::uint32_t v
                        std::uint32_t balance, std::uint32_t aux);
 std::uint32_t pitch_increment(const std::uint8_t* rdram, std::uint8_t note, std::uint32_t key_rate);
 std::uint16_t pitch_semitone_up(const std::uint8_t* rdram, std::uint16_t increment);
-std::int16_t sound_sine(const std::uint8_t* rdram, std::uint32_t phase);
+std::int16_t sine_of_phase(const std::uint8_t* rdram, std::uint32_t phase);
 // Truncation toward zero for 0 <= value < 2^31; 4294967295.0 for every other value.
-double sound_trunc_double(double value);
+double truncate_double(double value);
 
 GuestFunctionRows parameter_conversion_rows();
 

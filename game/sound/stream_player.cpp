@@ -257,7 +257,7 @@ void start_voice_for(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t sl
                                                      .u32(mem_u8(rdram, record + S::kMix4))
                                                      .u32(kSoundStreamVoiceCallback)
                                                      .u32(slot)
-                                                     .call(func_8001C580));
+                                                     .call(sound_stream_voice_start));
     write_u32(rdram, record + S::kVoice, static_cast<std::uint32_t>(voice));
     if (voice != kNoVoice) return;
     write_u8(rdram, record + S::kFillState, kEnded);
@@ -273,7 +273,7 @@ void count_down_stop(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t re
         return;
     }
     if (countdown == kVoiceStopAt) {
-        GuestCall(rdram, ctx).u32(mem_u32(rdram, record + S::kVoice)).call(func_8001C7F4);
+        GuestCall(rdram, ctx).u32(mem_u32(rdram, record + S::kVoice)).call(sound_stream_voice_stop);
         write_u32(rdram, record + S::kVoice, static_cast<std::uint32_t>(kNoVoice));
     }
     write_u8(rdram, record + S::kStopCountdown, static_cast<std::uint8_t>(countdown - 1));
@@ -505,7 +505,8 @@ void sound_stream_set_mix(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t m4 = arg_u32(rdram, ctx, 4) & 0xFFu;
     take_lock(rdram, ctx);
     const auto voice = static_cast<std::int32_t>(mem_u32(rdram, record + S::kVoice));
-    if (voice != kNoVoice) GuestCall(rdram, ctx).s32(voice).u32(m1).u32(m2).u32(m3).u32(m4).call(func_8001C77C);
+    if (voice != kNoVoice)
+        GuestCall(rdram, ctx).s32(voice).u32(m1).u32(m2).u32(m3).u32(m4).call(sound_stream_voice_set_mix);
     write_u8(rdram, record + S::kMix2, static_cast<std::uint8_t>(m2));
     write_u8(rdram, record + S::kMix3, static_cast<std::uint8_t>(m3));
     write_u8(rdram, record + S::kMix1, static_cast<std::uint8_t>(m1));

@@ -144,7 +144,7 @@ void flush_stream_voices(std::uint8_t* rdram) {
     }
 }
 
-void func_8001C580(std::uint8_t* rdram, GuestCpuContext* ctx) {
+void sound_stream_voice_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const StartArguments arguments{
         static_cast<std::uint8_t>(arg_u32(rdram, ctx, 0)),
         arg_u32(rdram, ctx, 1),
@@ -156,7 +156,7 @@ void func_8001C580(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::return_s32(ctx, start_stream_voice(rdram, ctx, arguments));
 }
 
-void func_8001C77C(std::uint8_t* rdram, GuestCpuContext* ctx) {
+void sound_stream_voice_set_mix(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const auto voice = static_cast<std::int32_t>(arg_u32(rdram, ctx, 0));
     const std::uint32_t mix[4] = {arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2), arg_u32(rdram, ctx, 3),
                                   arg_u32(rdram, ctx, 4)};
@@ -166,7 +166,7 @@ void func_8001C77C(std::uint8_t* rdram, GuestCpuContext* ctx) {
     give_sound_lock(rdram, ctx);
 }
 
-void func_8001C7F4(std::uint8_t* rdram, GuestCpuContext* ctx) {
+void sound_stream_voice_stop(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const auto voice = static_cast<std::int32_t>(arg_u32(rdram, ctx, 0));
     if (!sound_engine_started(rdram) || voice < 0 || static_cast<std::uint32_t>(voice) >= kSoundMaxVoices) return;
     take_sound_lock(rdram, ctx);
@@ -178,11 +178,11 @@ void func_8001C7F4(std::uint8_t* rdram, GuestCpuContext* ctx) {
     give_sound_lock(rdram, ctx);
 }
 
-void func_8001C770(std::uint8_t* rdram, GuestCpuContext* ctx) {
+void sound_stream_buffer_bytes(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::return_u32(ctx, 2u * arg_u32(rdram, ctx, 0) + 8u);
 }
-void func_8001C3CC(std::uint8_t* rdram, GuestCpuContext* ctx) { refill_stream_voices(rdram, ctx); }
-void func_8001C508(std::uint8_t* rdram, GuestCpuContext*) { flush_stream_voices(rdram); }
+void sound_stream_voices_refill(std::uint8_t* rdram, GuestCpuContext* ctx) { refill_stream_voices(rdram, ctx); }
+void sound_stream_voices_flush(std::uint8_t* rdram, GuestCpuContext*) { flush_stream_voices(rdram); }
 
 void sound_stream_voice_claim(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::return_s32(ctx, claim_voice(rdram, ctx, static_cast<std::uint8_t>(arg_u32(rdram, ctx, 0))));
@@ -195,14 +195,10 @@ void sound_stream_voice_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr GuestFunctionRow kStreamVoiceRows[] = {
-    {0x8001C3CCu, func_8001C3CC, 0},
-    {0x8001C508u, func_8001C508, 0},
-    {0x8001C580u, func_8001C580, 0},
-    {0x8001C770u, func_8001C770, 0},
-    {0x8001C77Cu, func_8001C77C, 0},
-    {0x8001C7F4u, func_8001C7F4, 0},
-    {0x8001F898u, sound_stream_voice_claim, 0},
-    {0x8001F954u, sound_stream_voice_release, 0},
+    {0x8001C3CCu, sound_stream_voices_refill, 0}, {0x8001C508u, sound_stream_voices_flush, 0},
+    {0x8001C580u, sound_stream_voice_start, 0},   {0x8001C770u, sound_stream_buffer_bytes, 0},
+    {0x8001C77Cu, sound_stream_voice_set_mix, 0}, {0x8001C7F4u, sound_stream_voice_stop, 0},
+    {0x8001F898u, sound_stream_voice_claim, 0},   {0x8001F954u, sound_stream_voice_release, 0},
 };
 
 }  // namespace

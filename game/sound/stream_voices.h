@@ -10,13 +10,13 @@ namespace game {
 // Guest routines.
 // a0 priority, a1 ring, a2 length, a3 rate, sp+16..28 mix bytes, sp+32 refill routine,
 // sp+36 user word; v0 voice or -1.
-void func_8001C580(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_stream_voice_start
+void sound_stream_voice_start(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // a0 voice, a1..a3 and sp+16 mix bytes.
-void func_8001C77C(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_stream_voice_set_mix
-void func_8001C7F4(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_stream_voice_stop: a0 voice
-void func_8001C770(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_stream_buffer_bytes
-void func_8001C3CC(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_stream_voices_refill
-void func_8001C508(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // sound_stream_voices_flush
+void sound_stream_voice_set_mix(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_stream_voice_stop(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);  // a0 voice
+void sound_stream_buffer_bytes(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_stream_voices_refill(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_stream_voices_flush(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // a0 priority; v0 voice or -1.
 void sound_stream_voice_claim(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // a0 voice.

@@ -131,7 +131,7 @@ void advance_position(std::uint8_t* rdram, std::uint32_t v, std::uint32_t sample
     const std::uint32_t loop_end = loop_start + loop_length;
     const bool plays_to_end = loop_length == 0 ||
                               (mem_u8(rdram, v + V::kKeyHeld) == 0 && mem_u32(rdram, v + V::kTail) != 0) ||
-                              static_cast<double>(loop_end) < sound_trunc_double(position);
+                              static_cast<double>(loop_end) < truncate_double(position);
     const double moved = position + step;
     if (plays_to_end) {
         const std::uint32_t end = mem_u32(rdram, v + V::kSampleEnd);
@@ -145,7 +145,7 @@ void advance_position(std::uint8_t* rdram, std::uint32_t v, std::uint32_t sample
     const double past = step - (static_cast<double>(loop_end) - position);
     const double length = static_cast<double>(loop_length);
     write_f64(rdram, v + V::kPosition,
-              static_cast<double>(loop_start) + (past - length * sound_trunc_double(past / length)));
+              static_cast<double>(loop_start) + (past - length * truncate_double(past / length)));
 }
 
 // The samples one block reads: the main segment, optionally the loop segment, and where the
@@ -365,7 +365,7 @@ void build_voice_entry(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t 
     const std::uint32_t pitch = mem_u16(rdram, v + V::kPitch);
     const std::uint32_t need = ((pitch * kSoundBlockSamples + 0xFFFu) >> 12) + kExtraSamples;
     const double position = mem_f64(rdram, v + V::kPosition);
-    const std::uint32_t p = truncate_to_unsigned(sound_trunc_double(position));
+    const std::uint32_t p = truncate_to_unsigned(truncate_double(position));
     const Segments s = choose_segments(rdram, v, p, need);
     std::uint8_t state = s.ends ? 0 : 2;
     write_entry_addresses(rdram, v, entry, s);

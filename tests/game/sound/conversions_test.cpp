@@ -25,11 +25,11 @@ protected:
     Gains gains(std::uint32_t volume, std::uint32_t pan, std::uint32_t balance, std::uint32_t aux) {
         const std::uint32_t out = machine_.allocate(8);
         machine_.call().u32(out).u32(out + 2).u32(volume).u32(pan).u32(balance).u32(out + 4).u32(aux).u32(out + 6).call(
-            game::func_8001E0E0);
+            game::sound_mix_gains);
         return {mem_s16(rdram(), out), mem_s16(rdram(), out + 2), mem_s16(rdram(), out + 4), mem_s16(rdram(), out + 6)};
     }
     std::int16_t sine(std::uint32_t phase) {
-        return static_cast<std::int16_t>(machine_.call().u32(phase).call(game::func_8001E7BC));
+        return static_cast<std::int16_t>(machine_.call().u32(phase).call(game::sound_sine));
     }
     std::int16_t table(std::uint32_t i) { return mem_s16(rdram(), game::kSoundSineQuarter + 2 * i); }
     std::uint8_t* rdram() { return machine_.rdram(); }
@@ -44,10 +44,10 @@ TEST_F(Conversions, PitchIncrementsFollowTheKeyAndTheRates) {
     for (const Case& c :
          {Case{60, (60u << 24) | 22050u, 4096}, Case{64, 0xFFFFFFFFu, 4096}, Case{72, (60u << 24) | 22050u, 8192},
           Case{48, (60u << 24) | 22050u, 2048}, Case{60, (60u << 24) | 11025u, 2048}}) {
-        EXPECT_EQ(machine_.call().u32(c.note).u32(c.key_rate).call(game::func_8001E50C), c.increment)
+        EXPECT_EQ(machine_.call().u32(c.note).u32(c.key_rate).call(game::sound_pitch_increment), c.increment)
             << c.note << " " << std::hex << c.key_rate;
     }
-    const std::uint32_t up = machine_.call().u32(4096).call(game::func_8001E440);
+    const std::uint32_t up = machine_.call().u32(4096).call(game::sound_pitch_semitone_up);
     EXPECT_EQ(up, static_cast<std::uint32_t>(4096.0f * Values::kSemitoneFactor));
 }
 
@@ -90,20 +90,20 @@ TEST_F(Conversions, TruncationKeepsWholeValuesBelowTwoToThe31) {
     for (const Case& c : {Case{3.7, 3.0}, Case{0.0, 0.0}, Case{2147483647.5, 2147483647.0}, Case{-0.5, 4294967295.0},
                           Case{2147483648.0, 4294967295.0}}) {
         runtime::GuestCall call = machine_.call();
-        call.f64(c.value).call(game::func_8001E688);
+        call.f64(c.value).call(game::sound_trunc_double);
         EXPECT_EQ(call.result_f64(), c.result) << c.value;
     }
 }
 
 TEST_F(Conversions, FadersAreStillAfterTheResetAndCodesPastTheSlotsDoNothing) {
     for (std::uint32_t code = 0; code < 40; ++code) {
-        EXPECT_EQ(machine_.call().u32(code).call(game::func_8001BDB8), 0u) << code;
+        EXPECT_EQ(machine_.call().u32(code).call(game::sound_fader_is_falling), 0u) << code;
     }
     const std::uint32_t past = game::g_sound_fader_slots.address + game::SoundFaderSlot::kSize * 32;
     std::vector<std::uint8_t> before(0x40);
     runtime::copy_from_guest(rdram(), past, before.data(), before.size());
-    machine_.call().u32(3).u32(2).call(game::func_8001C19C);
-    machine_.call().u32(40).u32(2).call(game::func_8001C19C);
+    machine_.call().u32(3).u32(2).call(game::sound_fader_set_group);
+    machine_.call().u32(40).u32(2).call(game::sound_fader_set_group);
     EXPECT_EQ(mem_u8(rdram(), game::g_sound_fader_slots.address + 40 * 3 + game::SoundFaderSlot::kGroup), 2u);
     std::vector<std::uint8_t> after(0x40);
     runtime::copy_from_guest(rdram(), past, after.data(), after.size());
@@ -114,7 +114,7 @@ TEST(FaderGroups, AreNotSetWhileTheEngineIsStopped) {
     SoundMachine machine;
     const std::uint32_t group = game::g_sound_fader_slots.address + 40 * 3 + game::SoundFaderSlot::kGroup;
     runtime::write_u8(machine.rdram(), group, 9);
-    machine.call().u32(3).u32(2).call(game::func_8001C19C);
+    machine.call().u32(3).u32(2).call(game::sound_fader_set_group);
     EXPECT_EQ(mem_u8(machine.rdram(), group), 9u);
 }
 
