@@ -237,6 +237,7 @@ TEST_F(RuntimeInputCallbacks, TheGuestReadsThePadThroughTheOsEntries) {
     configuration.keyboard_port = kNoKeyboardPort;
     make_system(configuration);
     pump();
+    EXPECT_FALSE(read(-1).connected) << "no port -1, even with the keyboard's port set to none (-1)";
     auto guest_read = [this] {
         GuestPad seen;
         run_guest([&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
