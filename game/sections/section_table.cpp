@@ -27,6 +27,10 @@
 #include "game/system/lzss_decoder.h"
 #include "game/system/matrix.h"
 #include "game/system/memory_routines.h"
+#include "game/system/pak_mount.h"
+#include "game/system/pak_notes.h"
+#include "game/system/pak_serial.h"
+#include "game/system/pak_volume.h"
 #include "game/system/rom_inflate.h"
 #include "game/system/rom_transfer_lock.h"
 #include "game/system/scheduler.h"
@@ -34,6 +38,12 @@
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
+#include "game/system_services/game_strings.h"
+#include "game/system_services/overlay_loading.h"
+#include "game/system_services/pak_ports.h"
+#include "game/system_services/pak_presence.h"
+#include "game/system_services/pak_scan.h"
+#include "game/system_services/save_notes.h"
 #include "runtime/entries/os_entries.h"
 
 namespace game {
@@ -80,13 +90,19 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     formatted_output_rows(),
                     inflate_rows(),
                     lzss_rows(),
-                    rom_transfer_lock_rows()});
+                    rom_transfer_lock_rows(),
+                    pak_serial_rows(),
+                    pak_volume_rows(),
+                    pak_note_rows(),
+                    pak_mount_rows()});
 }
 
 // The routines of subsystems still to be translated stand in for their bodies here.
 std::vector<runtime::GuestFunctionRow> main_section_rows() {
     return rows_of({main_loop_stand_in_rows(), world_stand_in_rows(), system_services_stand_in_rows(),
-                    vehicle_simulation_stand_in_rows()});
+                    vehicle_simulation_stand_in_rows(), core_services_stand_in_rows(), game_flow_stand_in_rows(),
+                    rendering_stand_in_rows(), pak_port_rows(), save_note_rows(), pak_presence_rows(), pak_scan_rows(),
+                    overlay_loading_rows(), game_string_rows()});
 }
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {

@@ -27,6 +27,26 @@ void gfx_list_finish(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void views_rescale(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows system_services_stand_in_rows();
 
+// Core services the pak service calls (core_services_stand_ins.cpp): guest lists, heap handles
+// and block free, the controller I/O lock, the rumble thread.
+void list_insert(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void list_remove(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void mem_alloc_handle(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void mem_free_block(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void render_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void rumble_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows core_services_stand_in_rows();
+
+// Game flow routines the pak service calls (game_flow_stand_ins.cpp): the error dialog and its
+// poll routine.
+void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows game_flow_stand_in_rows();
+
+// The rendering code's overlay loader (rendering_stand_ins.cpp).
+void overlay_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows rendering_stand_in_rows();
+
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp).
 void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();
