@@ -344,6 +344,11 @@ void plug_controller_pak(int channel, velkor_pak::Storage* storage) {
     pif().plugged[channel] = storage;
 }
 
+PifBlock last_pif_block() {
+    std::lock_guard lock(pif().mutex);
+    return pif().block;
+}
+
 void reset_pif_exchange() {
     PifState& state = pif();
     std::lock_guard lock(state.mutex);

@@ -56,6 +56,8 @@ void __osSiRawStartDma(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // device information still decides whether a Controller Pak is plugged in at all. Tests
 // plug their own stores in here.
 void plug_controller_pak(int channel, velkor_pak::Storage* storage);
+// The block as the game last handed it over (tests).
+PifBlock last_pif_block();
 // Back to an empty PIF block, no probes and the default paks (tests).
 void reset_pif_exchange();
 
