@@ -115,8 +115,9 @@ void fill(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t address, std:
 }
 
 // Sets or clears the bits of the blocks [address, address + length) touches; never a bit
-// outside the bitmap.
+// outside the bitmap. An empty range touches no block.
 void mark_dirty(std::uint8_t* rdram, const Handle& handle, std::uint32_t address, std::uint32_t length, bool set) {
+    if (length == 0) return;
     std::uint32_t data = handle.data();
     std::uint32_t first = (address - data) >> 5;
     std::uint32_t last = (address + length - data - 1) >> 5;
