@@ -11,8 +11,8 @@ namespace test_support {
 // `generator` holds the polynomial's coefficients including the top one, e.g. x^8 + x^7 +
 // x^2 + 1 is 0x185; `bits` message bits are taken from the low end of each value of `words`
 // (`bits_per_word` of them, most significant first).
-inline std::uint32_t long_division_crc(std::span<const std::uint32_t> words, int bits_per_word,
-                                       std::uint32_t generator, int degree) {
+inline std::uint32_t long_division_crc(std::span<const std::uint32_t> words, int bits_per_word, std::uint32_t generator,
+                                       int degree) {
     std::vector<int> dividend;
     for (std::uint32_t word : words) {
         for (int bit = bits_per_word - 1; bit >= 0; --bit) dividend.push_back(static_cast<int>((word >> bit) & 1));

@@ -41,14 +41,17 @@ std::int32_t record_switch(std::int32_t channel, std::uint32_t value) {
 class JoybusCommands : public ::testing::Test {
 protected:
     JoybusCommands() : pak_(std::vector<std::uint8_t>(velkor_pak::kImageBytes)) {
-        for (std::size_t i = 0; i < pak_.bytes().size(); ++i) pak_.bytes()[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+        for (std::size_t i = 0; i < pak_.bytes().size(); ++i)
+            pak_.bytes()[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
         channels_[0] = {.connected = true, .buttons = 0x1234, .stick_x = 5, .stick_y = -3};
         channels_[1] = {.connected = true, .rumble_pak = true};
         channels_[2] = {.connected = true, .controller_pak = &pak_};
         g_switches.clear();
     }
 
-    PifBlock run(const PifBlock& block) { return guestos::process_pif_commands(block, channels_, probes_, record_switch); }
+    PifBlock run(const PifBlock& block) {
+        return guestos::process_pif_commands(block, channels_, probes_, record_switch);
+    }
 
     // An accessory read or write entry for `channel` at `address`.
     PifBlock accessory(int channel, std::uint8_t command, std::uint16_t address, std::uint8_t fill = 0) {
@@ -93,8 +96,12 @@ TEST_F(JoybusCommands, EntriesAreWalkedAndAnsweredPerChannel) {
         {"fillers stay on the channel; buttons and stick",
          laid({0xFF, 0xFF, 1, 4, 0x01, 0xFF, 0xFF, 0xFF, 0xFF}),
          {0xFF, 0xFF, 1, 4, 0x01, 0x12, 0x34, 0x05, 0xFD}},
-        {"a channel that does not answer", laid({0, 0, 0, 1, 3, 0x00, 0xFF, 0xFF, 0xFF}), {0, 0, 0, 1, 0x83, 0, 0, 0, 0}},
-        {"past the fourth channel", laid({0, 0, 0, 0, 1, 3, 0x00, 0xFF, 0xFF, 0xFF}), {0, 0, 0, 0, 1, 0x83, 0, 0, 0, 0}},
+        {"a channel that does not answer",
+         laid({0, 0, 0, 1, 3, 0x00, 0xFF, 0xFF, 0xFF}),
+         {0, 0, 0, 1, 0x83, 0, 0, 0, 0}},
+        {"past the fourth channel",
+         laid({0, 0, 0, 0, 1, 3, 0x00, 0xFF, 0xFF, 0xFF}),
+         {0, 0, 0, 0, 1, 0x83, 0, 0, 0, 0}},
         {"lengths that do not fit the command", laid({1, 4, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}), {1, 0x44, 0, 0, 0, 0, 0}},
         {"error bits the game left in the receive length are dropped",
          laid({1, 0xC3, 0x00, 0xFF, 0xFF, 0xFF}),
@@ -102,7 +109,9 @@ TEST_F(JoybusCommands, EntriesAreWalkedAndAnsweredPerChannel) {
         {"a transmit length above 63 ends the block",
          laid({0x40, 3, 0x00, 0xFF, 0xFF, 0xFF, 1, 3, 0x00, 0xFF}),
          {0x40, 0x43, 0x00, 0xFF, 0xFF, 0xFF, 1, 3, 0x00, 0xFF}},
-        {"the end mark ends the block", laid({0xFE, 1, 3, 0x00, 0xFF, 0xFF, 0xFF}), {0xFE, 1, 3, 0x00, 0xFF, 0xFF, 0xFF}},
+        {"the end mark ends the block",
+         laid({0xFE, 1, 3, 0x00, 0xFF, 0xFF, 0xFF}),
+         {0xFE, 1, 3, 0x00, 0xFF, 0xFF, 0xFF}},
     };
     for (const LaidBlock& row : cases) {
         SCOPED_TRACE(row.shows);
@@ -206,7 +215,8 @@ TEST(PakDataCrc, MatchesTheLongDivisionByTheGeneratorPolynomial) {
         for (std::uint8_t& byte : block) byte = static_cast<std::uint8_t>(random());
         blocks.push_back(block);
     }
-    for (const auto& block : blocks) EXPECT_EQ(guestos::pak_data_crc(block), test_support::long_division_data_crc(block));
+    for (const auto& block : blocks)
+        EXPECT_EQ(guestos::pak_data_crc(block), test_support::long_division_data_crc(block));
     EXPECT_EQ(guestos::pak_data_crc(blocks[0]), 0x00);
     EXPECT_EQ(guestos::pak_data_crc(blocks[1]), 0x0A);
     EXPECT_EQ(guestos::pak_data_crc(blocks[2]), 0x33);
@@ -327,8 +337,8 @@ TEST_F(SiRawStartDma, TheFirstPortsPakFollowsTheDeviceInformation) {
 TEST_F(SiRawStartDma, AControllerReadPollsTheInputOnceAndStillPostsOneEvent) {
     init_controllers();
     g_input.devices = {kController, 0, kController, 0};
-    PifBlock reply = exchange(laid({0xFF, 1, 4, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 4, 0x01, 0xFF, 0xFF, 0xFF, 0xFF,
-                                    0xFF, 1, 4, 0x01, 0xFF, 0xFF, 0xFF, 0xFF}));
+    PifBlock reply = exchange(laid({0xFF, 1,    4,    0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1,    4,    0x01,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1,    4,    0x01, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(g_input.polls, 1);
     EXPECT_EQ(prefix(reply, 8), (std::vector<std::uint8_t>{0xFF, 1, 4, 0x01, 0x01, 0x00, 0, 0}));
     EXPECT_EQ(reply[10], 0x84);  // channel 1 has no controller
