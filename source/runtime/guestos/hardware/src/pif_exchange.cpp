@@ -17,6 +17,7 @@
 
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
+#include "runtime/hardware/controller_pak.h"
 #include "runtime/hardware/controllers.h"
 #include "runtime/os/external_messages.h"
 

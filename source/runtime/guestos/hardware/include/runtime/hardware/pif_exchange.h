@@ -8,7 +8,10 @@
 #include <span>
 
 #include "runtime/base/guest_cpu_context.h"
-#include "runtime/hardware/controller_pak.h"
+
+namespace velkor_pak {
+class Storage;
+}
 
 namespace guestos {
 
