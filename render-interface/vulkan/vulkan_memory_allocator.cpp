@@ -203,7 +203,8 @@ VkResult VulkanMemoryAllocator::createBuffer(const VkBufferCreateInfo& createInf
     vkGetBufferMemoryRequirements(device_, *buffer, &requirements);
     result = allocate(requirements, request, pool, allocation);
     if (result == VK_SUCCESS) {
-        result = vkBindBufferMemory(device_, *buffer, (*allocation)->memory, (*allocation)->offset);
+        result = bindUnderLock(
+            [&] { return vkBindBufferMemory(device_, *buffer, (*allocation)->memory, (*allocation)->offset); });
         if (result != VK_SUCCESS) {
             release(*allocation);
         }
@@ -229,7 +230,8 @@ VkResult VulkanMemoryAllocator::createImage(const VkImageCreateInfo& createInfo,
     imageRequest.optimalImage = createInfo.tiling == VK_IMAGE_TILING_OPTIMAL;
     result = allocate(requirements, imageRequest, pool, allocation);
     if (result == VK_SUCCESS) {
-        result = vkBindImageMemory(device_, *image, (*allocation)->memory, (*allocation)->offset);
+        result = bindUnderLock(
+            [&] { return vkBindImageMemory(device_, *image, (*allocation)->memory, (*allocation)->offset); });
         if (result != VK_SUCCESS) {
             release(*allocation);
         }
@@ -372,6 +374,7 @@ VkResult VulkanMemoryAllocator::applyToMappedRange(const VulkanAllocation* alloc
     mappedRange.memory = allocation->memory;
     mappedRange.offset = range.offset;
     mappedRange.size = range.size;
+    std::lock_guard lock(mutex_);  // the block may be mapped or unmapped by another thread
     return flush ? vkFlushMappedMemoryRanges(device_, 1, &mappedRange)
                  : vkInvalidateMappedMemoryRanges(device_, 1, &mappedRange);
 }

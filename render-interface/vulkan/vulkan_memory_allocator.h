@@ -84,6 +84,12 @@ private:
     void freeBlocks(VulkanMemoryPool& pool);
     VkResult applyToMappedRange(const VulkanAllocation* allocation, VkDeviceSize begin, VkDeviceSize end, bool flush);
     VkDeviceSize nonCoherentAtom(uint32_t memoryType) const;
+    // Binding reads the block's memory, which another thread may be mapping or unmapping.
+    template <typename Bind>
+    VkResult bindUnderLock(Bind bind) {
+        std::lock_guard lock(mutex_);
+        return bind();
+    }
 
     VkDevice device_;
     bool bufferDeviceAddress_;

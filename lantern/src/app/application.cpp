@@ -13,10 +13,10 @@
 #include "lantern/src/app/workload_queue_ring.h"
 #include "lantern/src/hle/display_list.h"
 #include "lantern/src/hle/interpreter.h"
+#include "lantern/src/texture/texture_cache.h"
 #include "lantern/stand_ins/gpu_half.h"
 #include "lantern/stand_ins/inspector.h"
 #include "lantern/stand_ins/shader_cache.h"
-#include "lantern/stand_ins/texture_cache.h"
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
 #include "render-interface/vulkan/vulkan_interface.h"
@@ -555,7 +555,7 @@ void Application::toggleInspector(uint32_t action) {
             if (presentQueue != nullptr) presentQueue->bypass.fetch_xor(1);
             return;
         case 3:
-            if (textureCache != nullptr) textureCache->replacementsEnabled = textureCache->replacementsEnabled ? 0 : 1;
+            if (textureCache != nullptr) textureCache->toggleReplacementsEnabled();
             return;
         default:
             return;

@@ -73,6 +73,13 @@ VideoInterfaceDescriptorSet::VideoInterfaceDescriptorSet(const rhi::RenderSample
     end(false, 0, device);
 }
 
+TextureInOutDescriptorSet::TextureInOutDescriptorSet(rhi::RenderDevice* device) {
+    start();
+    textureIn = addRange(Type::TEXTURE, 1, 1);
+    textureOut = addRange(Type::READ_WRITE_TEXTURE, 1, 2);
+    end(false, 0, device);
+}
+
 FilterDescriptorSet::FilterDescriptorSet(const ShaderLibrary* shaderLibrary, rhi::RenderDevice* device) {
     start();
     gInput = addRange(Type::TEXTURE, 1, 1);

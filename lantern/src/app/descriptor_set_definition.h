@@ -53,6 +53,14 @@ public:
     uint32_t firstStorage, secondStorage, thirdStorage;
 };
 
+// An input texture (binding 1) and a read-write output texture (binding 2): the TMEM decode
+// and the box-filter downsample.
+class TextureInOutDescriptorSet : public DescriptorSetDefinition {
+public:
+    explicit TextureInOutDescriptorSet(rhi::RenderDevice* device = nullptr);
+    uint32_t textureIn, textureOut;
+};
+
 class VideoInterfaceDescriptorSet : public DescriptorSetDefinition {
 public:
     VideoInterfaceDescriptorSet(const rhi::RenderSampler* sampler, rhi::RenderDevice* device = nullptr);

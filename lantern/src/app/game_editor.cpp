@@ -9,9 +9,9 @@
 #include "lantern/src/app/shader_library.h"
 #include "lantern/src/app/utf8_conversion.h"
 #include "lantern/src/app/workload_queue.h"
+#include "lantern/src/texture/texture_cache.h"
 #include "lantern/stand_ins/inspector.h"
 #include "lantern/stand_ins/shader_cache.h"
-#include "lantern/stand_ins/texture_cache.h"
 
 #include <imgui.h>
 
@@ -155,31 +155,34 @@ std::vector<ReplacementDirectory> chooseSeveral(bool folders) {
         const std::string path =
             folders ? FileDialog::getFolderPath() : FileDialog::getOpenFilename({{"LTZ Files", "ltz"}});
         if (path.empty()) break;
-        chosen.push_back({std::filesystem::u8path(path)});
+        chosen.push_back({std::filesystem::u8path(path), {}});
     }
     return chosen;
 }
 
 void drawTexturesTab(Application& application, RenderState& renderState) {
     TextureCache& cache = *application.textureCache;
-    for (const ReplacementDirectory& directory : cache.replacementDirectories) {
+    const std::vector<ReplacementDirectory> directories = cache.replacementDirectories();
+    for (const ReplacementDirectory& directory : directories) {
         const std::string path = directory.path.string();
         win32::convertUtf8ToUtf16(path);
         ImGui::Text("Texture replacement path: %s", path.c_str());
     }
-    const bool loaded = !cache.replacementDirectories.empty();
+    const bool loaded = !directories.empty();
     if (loaded) {
-        ImGui::BeginDisabled(!cache.loadedAsSingleDirectory);
-        uint32_t shift = cache.defaultShift;
+        const bool editable = cache.databaseEditable();
+        const TextureDatabase::Configuration configuration = cache.databaseConfiguration();
+        ImGui::BeginDisabled(!editable);
+        uint32_t shift = uint32_t(configuration.defaultShift);
         if (combo("Default Shift", shift, {"None", "Half"})) cache.setDefaultShift(shift);
-        uint32_t operation = cache.defaultOperation;
+        uint32_t operation = uint32_t(configuration.defaultOperation);
         if (combo("Default Operation", operation, {"Preload", "Stream", "Stall"})) cache.setDefaultOperation(operation);
         ImGui::EndDisabled();
-        if (cache.defaultOperation != 1) {
+        if (configuration.defaultOperation != ReplacementOperation::Stream) {
             ImGui::Text("Operation modes other than 'Stream' are not good for performance.");
             ImGui::Text("Only set this if you know what you're doing!");
         }
-        if (!cache.loadedAsSingleDirectory) {
+        if (!editable) {
             ImGui::Text("Properties can only be edited when loading a texture pack as a single directory.");
         }
     }
@@ -187,12 +190,12 @@ void drawTexturesTab(Application& application, RenderState& renderState) {
     ImGui::EndChild();
     if (ImGui::Button("Load pack")) {
         const std::string path = FileDialog::getOpenFilename({{"LTZ Files", "ltz"}});
-        if (!path.empty()) cache.loadReplacementDirectory({std::filesystem::u8path(path)});
+        if (!path.empty()) cache.loadReplacementDirectory({std::filesystem::u8path(path), {}});
     }
     ImGui::SameLine();
     if (ImGui::Button("Load directory")) {
         const std::string path = FileDialog::getFolderPath();
-        if (!path.empty()) cache.loadReplacementDirectory({std::filesystem::u8path(path)});
+        if (!path.empty()) cache.loadReplacementDirectory({std::filesystem::u8path(path), {}});
     }
     ImGui::SameLine();
     if (ImGui::Button("Save directory")) cache.saveReplacementDatabase();
@@ -204,7 +207,7 @@ void drawTexturesTab(Application& application, RenderState& renderState) {
     } else if (ImGui::Button("Stop dumping textures")) {
         renderState.textureDumpPath.clear();
     }
-    if (cache.loadedAsSingleDirectory && ImGui::Button("Remove unused entries")) cache.removeUnusedEntries();
+    if (cache.databaseEditable() && ImGui::Button("Remove unused entries")) cache.removeUnusedEntries();
     if (loaded && ImGui::Button("Unload textures")) cache.unloadReplacementTextures();
     for (bool folders : {false, true}) {
         if (ImGui::Button(folders ? "Load directories" : "Load packs")) {

@@ -49,6 +49,8 @@ void createSamplerSet(rhi::RenderDevice* device, rhi::RenderFilter filter,
 ShaderLibrary::ShaderLibrary(bool hdr, bool resolve) : usesHDR(hdr), hardwareResolve(resolve) {}
 
 ShaderLibrary::~ShaderLibrary() {
+    textureDecode.pipeline.reset();
+    textureDecode.layout.reset();
     idle.pipeline.reset();
     idle.layout.reset();
     for (auto& sampler : nearestSamplers) sampler.reset();

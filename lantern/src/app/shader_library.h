@@ -45,6 +45,10 @@ public:
     std::array<std::unique_ptr<rhi::RenderSampler>, size_t(SamplerAddressing::Count)> linearSamplers;
     std::array<std::unique_ptr<rhi::RenderSampler>, size_t(SamplerAddressing::Count)> nearestSamplers;
     ShaderProgram idle;
+    // Decodes the TMEM bytes of a texture to RGBA (push constants TextureDecodeCB, set 0 a
+    // TextureInOutDescriptorSet, 8x8 groups). While it has no pipeline the texture cache
+    // creates the RGBA textures but does not decode into them.
+    ShaderProgram textureDecode;
     uint8_t usesHDR = 0;
     uint8_t hardwareResolve = 0;
     rhi::RenderMultisampling multisampling;

@@ -10,9 +10,9 @@
 #include "lantern/src/app/workload_queue.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/rdp.h"
+#include "lantern/src/texture/texture_cache.h"
 #include "lantern/stand_ins/inspector.h"
 #include "lantern/stand_ins/shader_cache.h"
-#include "lantern/stand_ins/texture_cache.h"
 #include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
@@ -100,8 +100,10 @@ TEST_F(ApplicationTest, SetupOnAnSdlWindow) {
         EXPECT_TRUE(application->workloadQueue->isRunning());
         const RendererThreadCounts threads = rendererThreadCountsFor(application->threadsAvailable);
         EXPECT_EQ(application->shaderCache->compileThreadCount, threads.shaderCompile);
-        EXPECT_EQ(application->textureCache->streamThreadCount, threads.textureStreams);
-        EXPECT_GE(application->textureCache->poolLimit, 512ull * 1024 * 1024);
+        EXPECT_EQ(application->textureCache->streamThreadCount(), threads.textureStreams);
+        std::uint64_t used = 0, cached = 0, limit = 0;
+        application->textureCache->getPoolStats(used, cached, limit);
+        EXPECT_GE(limit, 512ull * 1024 * 1024);
         EXPECT_EQ(application->frameSharedState->swapChainWidth, application->swapChain->getWidth());
         const RenderStateSetup& services = application->renderState->services();
         EXPECT_EQ(services.interpreter, application->interpreter.get());
@@ -185,7 +187,7 @@ TEST_F(ApplicationTest, DebuggingKeys) {
     EXPECT_TRUE(application->sdlEventFilter(&f3));
     EXPECT_EQ(application->presentQueue->bypass.load(), 0);
     EXPECT_TRUE(application->sdlEventFilter(&f4));
-    EXPECT_EQ(application->textureCache->replacementsEnabled, 0);
+    EXPECT_FALSE(application->textureCache->replacementsEnabled());
     EXPECT_FALSE(application->sdlEventFilter(&other));
 
     EXPECT_TRUE(application->sdlEventFilter(&f1));
@@ -195,7 +197,7 @@ TEST_F(ApplicationTest, DebuggingKeys) {
     EXPECT_EQ(application->presentQueue->inspectorLayer, nullptr);
 
     EXPECT_TRUE(application->windowMessageFilter(0x100, 0x73, 0));
-    EXPECT_EQ(application->textureCache->replacementsEnabled, 1);
+    EXPECT_TRUE(application->textureCache->replacementsEnabled());
     EXPECT_FALSE(application->windowMessageFilter(0x100, 0x41, 0));
 
     application->userConfig.developerMode = false;

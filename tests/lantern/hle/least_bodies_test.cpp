@@ -8,7 +8,6 @@
 #include "lantern/stand_ins/gpu_half.h"
 #include "lantern/stand_ins/inspector.h"
 #include "lantern/stand_ins/shader_cache.h"
-#include "lantern/stand_ins/texture_cache.h"
 #include "tests/support/gbi_writer.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/lantern_fakes.h"
@@ -21,7 +20,7 @@ TEST(LeastBodies, AFrameRunsAndIsPublishedWithoutTheNeighbours) {
     GuestMachine machine;
     const FabricatedMicrocode microcode =
         fabricateMicrocode(machine.rdram(), 0x100000, 0x102000, descriptorNamed("F3DEX2.fifo 2.08"));
-    Lantern::TextureCache textureCache(nullptr, nullptr, 1, nullptr);
+    RecordingTextureCache textureCache;
     Lantern::LeastGpuHalf gpu;
     Lantern::ShaderCache shaderCache(1, 1);
     FakeWorkloadRing ring;

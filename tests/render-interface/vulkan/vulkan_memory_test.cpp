@@ -3,8 +3,10 @@
 #include "render-interface/vulkan/vulkan_buffer.h"
 #include "render-interface/vulkan/vulkan_device.h"
 
+#include <atomic>
 #include <cstring>
 #include <numeric>
+#include <thread>
 
 namespace rhi::test {
 namespace {
@@ -104,6 +106,31 @@ TEST_F(VulkanMemoryTest, TexturesFromAPoolCanBeUsed) {
     RenderTextureBarrier barrier = {texture.get(), RenderTextureLayout::SHADER_READ};
     commandList->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &barrier, 1);
     submitAndWait();
+}
+
+// Threads that make, map and drop small upload buffers at once share blocks: one thread binds
+// a new buffer to a block while another maps or unmaps it. The validation layer's thread
+// checks fail the test if the allocator lets those calls overlap.
+TEST_F(VulkanMemoryTest, BuffersOfOneBlockAreMadeMappedAndDroppedFromSeveralThreads) {
+    std::vector<std::thread> threads;
+    std::atomic<int> unmapped{0};
+    for (int t = 0; t < 4; t++) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 400; i++) {
+                RenderBufferDesc desc;
+                desc.size = 256 + 16 * t;
+                desc.heapType = RenderHeapType::UPLOAD;
+                std::unique_ptr<RenderBuffer> buffer = device->createBuffer(desc);
+                auto* mapped = static_cast<uint8_t*>(buffer->map());
+                if (mapped == nullptr) continue;
+                std::memset(mapped, t, desc.size);
+                buffer->unmap();
+                unmapped++;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(unmapped.load(), 1600);
 }
 
 }  // namespace

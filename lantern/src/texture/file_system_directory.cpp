@@ -1,0 +1,148 @@
+// A folder pack. Files are read through the standard file-system library, a fresh stream per
+// load so that stream threads can read at once. Paths come from the pack's own database and
+// listing, so every read first resolves links and refuses anything outside the folder: a
+// pack cannot make the renderer read an image elsewhere on the disk.
+#include "lantern/src/texture/file_system_directory.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace Lantern {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path fromUtf8(const std::string& text) {
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
+
+std::string toUtf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+bool isNotFound(const std::error_code& error) {
+    return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
+// Whether `inner` lies inside (or is) `outer`, both canonical.
+bool contains(const fs::path& outer, const fs::path& inner) {
+    auto innerPart = inner.begin();
+    for (auto outerPart = outer.begin(); outerPart != outer.end(); ++outerPart, ++innerPart) {
+        if (outerPart->empty() && std::next(outerPart) == outer.end()) break;  // trailing separator
+        if (innerPart == inner.end() || *innerPart != *outerPart) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool leavesFolder(const std::string& path) {
+    const std::size_t end = path.find_first_of("/\\");
+    return path.substr(0, end) == "..";
+}
+
+std::unique_ptr<FileSystemDirectory> FileSystemDirectory::create(const fs::path& folder) {
+    return std::unique_ptr<FileSystemDirectory>(new FileSystemDirectory(folder));
+}
+
+FileSystemDirectory::FileSystemDirectory(const fs::path& folder)
+    : folder_(folder), end_(std::make_shared<FileSystemDirectoryIterator>()) {
+    std::error_code error;
+    canonicalFolder_ = fs::weakly_canonical(folder, error);
+    if (error) canonicalFolder_ = fs::absolute(folder, error).lexically_normal();
+}
+
+std::optional<fs::path> FileSystemDirectory::resolveInside(const std::string& path) const {
+    if (path.empty()) return std::nullopt;
+    std::error_code error;
+    fs::path file = fs::canonical(folder_ / fromUtf8(path), error);
+    if (error) {
+        if (!isNotFound(error)) throw fs::filesystem_error("exists", folder_ / fromUtf8(path), error);
+        return std::nullopt;
+    }
+    if (!contains(canonicalFolder_, file)) return std::nullopt;
+    return file;
+}
+
+FileSystemIterator FileSystemDirectory::begin() {
+    return FileSystemIterator(std::make_shared<FileSystemDirectoryIterator>(folder_));
+}
+
+FileSystemIterator FileSystemDirectory::end() { return FileSystemIterator(end_); }
+
+bool FileSystemDirectory::load(const std::string& path, std::uint8_t* destination, std::size_t length) {
+    std::optional<fs::path> file;
+    try {
+        file = resolveInside(path);
+    } catch (const fs::filesystem_error&) {
+        return false;
+    }
+    if (!file) return false;
+    std::ifstream stream(*file, std::ios::binary);
+    if (!stream) return false;
+    stream.read(reinterpret_cast<char*>(destination), static_cast<std::streamsize>(length));
+    // A file that shrank since it was sized would leave older bytes in the buffer.
+    return static_cast<std::size_t>(stream.gcount()) == length;
+}
+
+std::uint64_t FileSystemDirectory::getSize(const std::string& path) {
+    std::optional<fs::path> file;
+    try {
+        file = resolveInside(path);
+    } catch (const fs::filesystem_error&) {
+        return 0;
+    }
+    if (!file) return 0;
+    std::error_code error;
+    if (!fs::is_regular_file(*file, error)) return 0;
+    const std::uintmax_t size = fs::file_size(*file, error);
+    if (error || size > kMaximumPackFileSize) return 0;
+    return size;
+}
+
+bool FileSystemDirectory::exists(const std::string& path) { return resolveInside(path).has_value(); }
+
+std::string FileSystemDirectory::makeCanonical(const std::string& path) {
+    std::error_code error;
+    // Both sides canonical, so a file reached through a link out of the folder comes out as a
+    // path that begins with "..". The folder's form is the one taken when the pack was opened:
+    // a pack resolves thousands of entries, and each resolution walks the whole path.
+    const fs::path file = fs::canonical(folder_ / fromUtf8(path), error);
+    if (error) return {};
+    return toUtf8(file.lexically_relative(canonicalFolder_));
+}
+
+FileSystemDirectoryIterator::FileSystemDirectoryIterator(const fs::path& folder) : walk_(folder), base_(folder) {
+    skipToRegularFile();
+}
+
+void FileSystemDirectoryIterator::skipToRegularFile() {
+    // Links are followed for the type, so a link to a file is listed under its own path, while
+    // folders, links to folders and broken links are passed over.
+    while (walk_ != fs::recursive_directory_iterator() && !walk_->is_regular_file()) {
+        ++walk_;
+    }
+}
+
+const std::string& FileSystemDirectoryIterator::value() {
+    if (!valueCached_) {
+        value_ = toUtf8(walk_->path().lexically_relative(base_));
+        valueCached_ = true;
+    }
+    return value_;
+}
+
+void FileSystemDirectoryIterator::increment() {
+    valueCached_ = false;
+    ++walk_;
+    skipToRegularFile();
+}
+
+bool FileSystemDirectoryIterator::equals(const FileSystemIteratorImplementation& other) const {
+    const auto* directory = dynamic_cast<const FileSystemDirectoryIterator*>(&other);
+    return directory != nullptr && walk_ == directory->walk_;
+}
+
+}  // namespace Lantern

@@ -1,0 +1,61 @@
+#pragma once
+// A replacement pack that is a folder on disk.
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "lantern/src/texture/file_system.h"
+
+namespace Lantern {
+
+class FileSystemDirectoryIterator;
+
+class FileSystemDirectory : public FileSystem {
+public:
+    // Does not look at the folder; the pack loader has checked that it is one.
+    static std::unique_ptr<FileSystemDirectory> create(const std::filesystem::path& folder);
+
+    FileSystemIterator begin() override;
+    FileSystemIterator end() override;
+    bool load(const std::string& path, std::uint8_t* destination, std::size_t length) override;
+    std::uint64_t getSize(const std::string& path) override;
+    bool exists(const std::string& path) override;
+    std::string makeCanonical(const std::string& path) override;
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    explicit FileSystemDirectory(const std::filesystem::path& folder);
+    // The file a relative path names, links resolved, when it exists inside the folder. A pack
+    // is never read outside its own folder, whatever its paths or links say.
+    std::optional<std::filesystem::path> resolveInside(const std::string& path) const;
+
+    std::filesystem::path folder_;
+    std::filesystem::path canonicalFolder_;
+    std::shared_ptr<FileSystemDirectoryIterator> end_;
+};
+
+class FileSystemDirectoryIterator : public FileSystemIteratorImplementation {
+public:
+    // The past-the-end position.
+    FileSystemDirectoryIterator() = default;
+    // The first regular file of the folder.
+    explicit FileSystemDirectoryIterator(const std::filesystem::path& folder);
+
+    const std::string& value() override;
+    void increment() override;
+    bool equals(const FileSystemIteratorImplementation& other) const override;
+
+private:
+    void skipToRegularFile();
+
+    std::filesystem::recursive_directory_iterator walk_;
+    std::filesystem::path base_;
+    std::string value_;
+    bool valueCached_ = false;
+};
+
+// True when `path` (relative, either separator) begins with a parent-folder component.
+bool leavesFolder(const std::string& path);
+
+}  // namespace Lantern

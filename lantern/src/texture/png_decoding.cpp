@@ -1,0 +1,52 @@
+// PNG decoding through stb_image, compiled here for PNG alone and with its functions kept
+// private to this file. Its own dimension limit is set to the renderer's largest image side,
+// and the header is read first so that an image that claims a huge size is refused before
+// any pixel memory is asked for. 16-bit images come out as their high bytes.
+#include "lantern/src/texture/png_decoding.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "lantern/src/texture/dds_header.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 16384
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+static_assert(STBI_MAX_DIMENSIONS == Lantern::kMaximumImageSide);
+
+namespace Lantern {
+
+std::optional<RgbaImage> decodePng(const std::uint8_t* bytes, std::size_t size) {
+    if (size > INT_MAX) return std::nullopt;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    const auto length = static_cast<int>(size);
+    if (stbi_info_from_memory(bytes, length, &width, &height, &channels) == 0) return std::nullopt;
+    if (width <= 0 || height <= 0 || std::uint32_t(width) > kMaximumImageSide ||
+        std::uint32_t(height) > kMaximumImageSide) {
+        return std::nullopt;
+    }
+    stbi_uc* pixels = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
+    if (pixels == nullptr) return std::nullopt;
+    RgbaImage image;
+    image.pixels = {pixels, &stbi_image_free};
+    image.width = std::uint32_t(width);
+    image.height = std::uint32_t(height);
+    return image;
+}
+
+}  // namespace Lantern

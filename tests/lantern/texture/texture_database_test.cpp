@@ -1,0 +1,324 @@
+// The pack database: its defaults and version rules, reading and writing, wildcard filters,
+// resolution against folder and zip packs, and saving into the pack folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "lantern/src/texture/file_system_directory.h"
+#include "lantern/src/texture/file_system_zip.h"
+#include "lantern/src/texture/texture_database.h"
+#include "tests/lantern/texture/texture_test_tools.h"
+#include "tests/support/pack_writers.h"
+#include "tests/support/scratch_folder.h"
+
+namespace Lantern {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test_support::ScratchFolder;
+using Operation = ReplacementOperation;
+using Shift = ReplacementShift;
+
+TextureDatabase read(const std::string& text) {
+    TextureDatabase database;
+    database.fromJson(json::parse(text));
+    return database;
+}
+
+TEST(TextureDatabase, ConfigurationDefaultsDependOnWhatTheFileSays) {
+    struct Case {
+        const char* text;
+        ReplacementAutoPath autoPath;
+        Operation operation;
+        Shift shift;
+        std::int32_t hashVersion;
+    };
+    const Case cases[] = {
+        {R"({})", ReplacementAutoPath::Lantern, Operation::Stream, Shift::Half, 5},
+        {R"({"configuration": {"hashVersion": 5}})", ReplacementAutoPath::Lantern, Operation::Stream, Shift::None, 5},
+        {R"({"configuration": {"configurationVersion": 2}})", ReplacementAutoPath::Lantern, Operation::Stream,
+         Shift::None, 1},
+        {R"({"configuration": {"configurationVersion": 3}})", ReplacementAutoPath::Lantern, Operation::Stream,
+         Shift::Half, 1},
+        {R"({"configuration": {"autoPath": "rice", "defaultOperation": "stall", "defaultShift": "auto"}})",
+         ReplacementAutoPath::Rice, Operation::Stall, Shift::Auto, 1},
+        {R"({"configuration": {"autoPath": "other", "defaultOperation": 1, "defaultShift": null}})",
+         ReplacementAutoPath::Lantern, Operation::Preload, Shift::None, 1},
+    };
+    for (const Case& c : cases) {
+        const TextureDatabase database = read(c.text);
+        EXPECT_EQ(database.configuration.autoPath, c.autoPath) << c.text;
+        EXPECT_EQ(database.configuration.defaultOperation, c.operation) << c.text;
+        EXPECT_EQ(database.configuration.defaultShift, c.shift) << c.text;
+        EXPECT_EQ(database.configuration.hashVersion, c.hashVersion) << c.text;
+        EXPECT_EQ(database.configuration.configurationVersion, 3) << c.text;
+    }
+}
+
+TEST(TextureDatabase, EntriesTakeTheirDefaultsAndTheOlderHashKey) {
+    const TextureDatabase database = read(R"({"textures": [
+        {"hashes": {"lanternv1": "00000000000000aa"}},
+        {"hashes": {"lanternv1": "00000000000000bb", "lantern": "00000000000000cc"}, "operation": "preload"},
+        {"path": "ui/x", "operation": 1, "shift": "half"},
+        {"hashes": {"lantern": "00000000000000cc"}, "path": "later"}
+    ]})");
+    ASSERT_EQ(database.textures.size(), 4u);
+    EXPECT_EQ(database.textures[0].hashes.lantern, "00000000000000aa");
+    EXPECT_EQ(database.textures[0].operation, Operation::Auto);
+    EXPECT_EQ(database.textures[0].shift, Shift::Auto);
+    EXPECT_EQ(database.textures[1].hashes.lantern, "00000000000000cc");
+    EXPECT_EQ(database.textures[1].operation, Operation::Preload);
+    EXPECT_EQ(database.textures[2].operation, Operation::Preload) << "a number reads as the first member";
+    EXPECT_EQ(database.textures[2].shift, Shift::Half);
+    EXPECT_EQ(database.hashIndex.at(0xcc), 3u) << "a later entry of the same hash takes the index";
+    EXPECT_EQ(database.hashIndex.count(0), 0u) << "an entry without a hash is not indexed";
+}
+
+TEST(TextureDatabase, ValuesOfTheWrongTypeThrow) {
+    const char* documents[] = {
+        R"([])",
+        R"({"configuration": []})",
+        R"({"configuration": {"hashVersion": "five"}})",
+        R"({"textures": {}})",
+        R"({"textures": [5]})",
+        R"({"textures": [{"path": 5}]})",
+        R"({"textures": [{"hashes": "aa"}]})",
+        R"({"operationFilters": [{"wildcard": []}]})",
+        R"({"extraFiles": [1]})",
+    };
+    for (const char* text : documents) {
+        EXPECT_THROW(read(text), json::exception) << text;
+    }
+}
+
+TEST(TextureDatabase, WritesEveryKeyOnceWithAutoValuesLeftOut) {
+    TextureDatabase database = read(R"({
+        "configuration": {"configurationVersion": 2, "hashVersion": 4, "defaultShift": "half"},
+        "textures": [{"path": "a", "hashes": {"lanternv1": "0000000000000001"}},
+                     {"path": "b", "hashes": {"lantern": "0000000000000002", "rice": "r"}, "operation": "preload",
+                      "shift": "none"}],
+        "operationFilters": [{"wildcard": "ui\\*", "operation": "stall"}],
+        "shiftFilters": [{"wildcard": "*"}],
+        "extraFiles": ["notes.txt"]})");
+    json document;
+    database.toJson(document);
+    const json expected = json::parse(R"({
+        "configuration": {"autoPath": "lantern", "configurationVersion": 3, "defaultOperation": "stream",
+                          "defaultShift": "half", "hashVersion": 4},
+        "extraFiles": ["notes.txt"],
+        "operationFilters": [{"operation": "stall", "wildcard": "ui/*"}],
+        "shiftFilters": [{"shift": "half", "wildcard": "*"}],
+        "textures": [{"hashes": {"lantern": "0000000000000001", "rice": ""}, "path": "a"},
+                     {"hashes": {"lantern": "0000000000000002", "rice": "r"}, "operation": "preload", "path": "b",
+                      "shift": "none"}]})");
+    EXPECT_EQ(document, expected);
+    EXPECT_TRUE(document["configuration"]["hashVersion"].is_number_unsigned());
+}
+
+TEST(TextureDatabase, HashTextsConvertLikeABase16Reader) {
+    struct Case {
+        const char* text;
+        std::uint64_t value;
+    };
+    const Case cases[] = {
+        {"00ff00ff00ff00ff", 0x00ff00ff00ff00ffull},
+        {"00FF00ff00FF00ff", 0x00ff00ff00ff00ffull},
+        {"  0x1f", 0x1f},
+        {"12zz", 0x12},
+        {"zz", 0},
+        {"", 0},
+        {"1ffffffffffffffff", std::numeric_limits<std::uint64_t>::max()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TextureDatabase::stringToHash(c.text), c.value) << c.text;
+    EXPECT_EQ(TextureDatabase::hashToString(0xab), "00000000000000ab");
+}
+
+TEST(TextureDatabase, WildcardsMatchTheWholePath) {
+    struct Case {
+        const char* pattern;
+        const char* path;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"a*b?c", "aXYbZc", true},
+        {"a*b?c", "abZc", true},
+        {"a*b?c", "abc", false},
+        {"*", "", true},
+        {"", "", true},
+        {"**", "", true},
+        {"", "a", false},
+        {"ui/*.png", "ui/a.png", true},
+        {"ui/*.png", "ui/sub/a.png", true},
+        {"ui/*.png", "x/a.png", false},
+        {"*.PNG", "a.png", false},
+        {"a*", "*", false},
+        {"*", "*", true},
+        {"?", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(matchWildcard(c.pattern, c.path), c.matches) << c.pattern << " on " << c.path;
+    }
+}
+
+TEST(TextureDatabase, TheLastMatchingFilterDecidesAnAutoOperation) {
+    TextureDatabase database = read(R"({"operationFilters": [{"wildcard": "*", "operation": "stall"},
+                                                             {"wildcard": "ui/*.png", "operation": "preload"}]})");
+    EXPECT_EQ(database.resolveOperation("ui/a.png", Operation::Auto), Operation::Preload);
+    EXPECT_EQ(database.resolveOperation("b.png", Operation::Auto), Operation::Stall);
+    EXPECT_EQ(database.resolveOperation("b.png", Operation::Stream), Operation::Stream);
+    std::swap(database.operationFilters[0], database.operationFilters[1]);
+    EXPECT_EQ(database.resolveOperation("ui/a.png", Operation::Auto), Operation::Stall);
+    EXPECT_EQ(database.resolveShift("b.png", Shift::Auto), Shift::Half) << "no shift filter: the default";
+}
+
+// --- Applying a database to a pack ---------------------------------------------------------
+
+const char* kPackDatabase = R"({
+    "configuration": {"configurationVersion": 3, "hashVersion": 5, "defaultOperation": "stream"},
+    "operationFilters": [{"wildcard": "ui/*", "operation": "preload"}],
+    "textures": [
+        {"path": "sub\\x.png", "hashes": {"lantern": "0000000000000001"}},
+        {"path": "both.png", "hashes": {"lantern": "0000000000000002"}, "shift": "none"},
+        {"path": "", "hashes": {"lantern": "00ff00ff00ff00ff"}},
+        {"path": "missing", "hashes": {"lantern": "0000000000000004"}},
+        {"path": "both", "hashes": {"lantern": "0000000000000002"}, "operation": "stall"},
+        {"path": "ui/menu.dds", "hashes": {"lantern": "0000000000000005"}}
+    ]})";
+
+const std::vector<std::pair<std::string, std::string>> kPackFiles = {
+    {"sub/x.dds", "X"}, {"both.png", "P"}, {"both.dds", "D"}, {"ui/00ff00ff00ff00ff.png", "U"}, {"ui/menu.png", "M"},
+};
+
+struct Resolved {
+    std::uint64_t hash;
+    const char* path;
+    Operation resolvedOperation;
+    Shift resolvedShift;
+};
+
+const Resolved kExpected[] = {
+    {1, "sub/x.dds", Operation::Stream, Shift::Half},
+    {2, "both.dds", Operation::Stream, Shift::None},
+    {0x00ff00ff00ff00ffull, "ui/00ff00ff00ff00ff.png", Operation::Preload, Shift::Half},
+    {5, "ui/menu.png", Operation::Preload, Shift::Half},
+};
+
+void expectResolved(FileSystem& fileSystem, const char* kind) {
+    const TextureDatabase database = read(kPackDatabase);
+    ReplacementLayerMap layerMap;
+    ReplacementPathSet preloads;
+    database.resolvePaths(fileSystem, 3, layerMap, preloads);
+    EXPECT_EQ(layerMap.size(), std::size(kExpected)) << kind;
+    for (const Resolved& expected : kExpected) {
+        ASSERT_EQ(layerMap.count(expected.hash), 1u) << kind << " " << expected.path;
+        const ReplacementResolvedPath& entry = layerMap.at(expected.hash);
+        EXPECT_EQ(entry.layer, 3u);
+        EXPECT_EQ(entry.path, expected.path) << kind;
+        EXPECT_EQ(entry.resolvedOperation, expected.resolvedOperation) << kind << " " << expected.path;
+        EXPECT_EQ(entry.resolvedShift, expected.resolvedShift) << kind << " " << expected.path;
+    }
+    EXPECT_EQ(preloads, (ReplacementPathSet{"ui/00ff00ff00ff00ff.png", "ui/menu.png"})) << kind;
+}
+
+TEST(TextureDatabase, ResolvesEntriesAgainstFolderAndZipPacksAlike) {
+    ScratchFolder scratch;
+    std::vector<test_support::ZipTestEntry> entries;
+    for (const auto& [name, content] : kPackFiles) {
+        fs::create_directories((scratch / "pack" / name).parent_path());
+        test_support::writeFile(scratch / "pack" / name, content);
+        entries.push_back(test_support::storedEntry(name, content));
+    }
+    test_support::writeFile(scratch / "pack.ltz", test_support::writeZip(entries));
+    auto folder = FileSystemDirectory::create(scratch / "pack");
+    expectResolved(*folder, "folder");
+    auto zip = FileSystemZip::create(scratch / "pack.ltz", "");
+    ASSERT_NE(zip, nullptr);
+    expectResolved(*zip, "zip");
+}
+
+TEST(TextureDatabase, RiceNamesFindTheirFilesByTheTextBetweenNumberSignAndLastUnderscore) {
+    ScratchFolder scratch;
+    test_support::writeFile(scratch / "GAME#1A2B3C4D#0#2_all.png", "R");
+    test_support::writeFile(scratch / "NOKEY_all#x.png", "N");
+    const TextureDatabase database = read(R"({"configuration": {"autoPath": "rice"}, "textures": [
+        {"hashes": {"lantern": "0000000000000007", "rice": "1a2b3c4d#0#2"}},
+        {"hashes": {"lantern": "0000000000000008", "rice": "all#x"}}]})");
+    auto folder = FileSystemDirectory::create(scratch.path());
+    ReplacementLayerMap layerMap;
+    ReplacementPathSet preloads;
+    database.resolvePaths(*folder, 0, layerMap, preloads);
+    ASSERT_EQ(layerMap.size(), 1u);
+    EXPECT_EQ(layerMap.at(7).path, "GAME#1A2B3C4D#0#2_all.png");
+}
+
+TEST(TextureDatabase, EntriesWhoseFileLiesOutsideThePackAreSkippedWithAMessage) {
+    ScratchFolder scratch;
+    fs::create_directories(scratch / "pack" / "ui");
+    test_support::writeFile(scratch / "secret.png", "S");
+    test_support::writeFile(scratch / "pack" / "kept.png", "K");
+    fs::create_symlink(scratch / "secret.png", scratch / "pack" / "ui" / "00000000000000cc.png");
+    const TextureDatabase database = read(R"({"textures": [
+        {"path": "../secret.png", "hashes": {"lantern": "00000000000000aa"}},
+        {"path": ")" + (scratch / "secret").string() +
+                                          R"(", "hashes": {"lantern": "00000000000000bb"}},
+        {"hashes": {"lantern": "00000000000000cc"}},
+        {"path": "kept", "hashes": {"lantern": "00000000000000dd"}}]})");
+    auto folder = FileSystemDirectory::create(scratch / "pack");
+    ReplacementLayerMap layerMap;
+    ReplacementPathSet preloads;
+    testing::internal::CaptureStderr();
+    database.resolvePaths(*folder, 0, layerMap, preloads);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(layerMap.size(), 1u);
+    EXPECT_EQ(layerMap.at(0xdd).path, "kept.png");
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 3) << messages;
+    EXPECT_NE(messages.find("../secret.png"), std::string::npos) << messages;
+}
+
+// --- Saving --------------------------------------------------------------------------------
+
+TEST(TextureDatabase, SavingKeepsThePreviousFileAsTheBackupAndWritesJsonThatPythonReads) {
+    requireTools({kPython});
+    ScratchFolder scratch;
+    test_support::writeFile(scratch / "lantern.json", "previous");
+    test_support::writeFile(scratch / "lantern.json.old", "older");
+    TextureDatabase database = read(R"({"textures": [{"path": "a", "hashes": {"lantern": "00000000000000aa"}}]})");
+    ASSERT_TRUE(writeDatabaseFile(database, scratch.path()));
+    EXPECT_EQ(test_support::readFile(scratch / "lantern.json.old"), "previous");
+    EXPECT_FALSE(fs::exists(scratch / "lantern.json.new"));
+    const std::string saved = test_support::readFile(scratch / "lantern.json");
+    EXPECT_EQ(saved.back(), '\n');
+    EXPECT_NE(saved.find("\n    \"configuration\": {\n        \"autoPath\""), std::string::npos) << saved;
+
+    runPython(scratch,
+              "import json\n"
+              "d = json.load(open(r'''" +
+                  (scratch / "lantern.json").string() +
+                  "'''))\n"
+                  "assert list(d) == ['configuration', 'extraFiles', 'operationFilters', 'shiftFilters', "
+                  "'textures'], list(d)\n"
+                  "assert d['configuration']['configurationVersion'] == 3\n"
+                  "assert d['textures'] == [{'hashes': {'lantern': '00000000000000aa', 'rice': ''}, "
+                  "'path': 'a'}], d['textures']\n");
+
+    ASSERT_TRUE(writeDatabaseFile(database, scratch.path()));
+    EXPECT_EQ(test_support::readFile(scratch / "lantern.json.old"), saved);
+}
+
+TEST(TextureDatabase, SavingIntoAFolderThatCannotTakeTheFileLeavesTheOldOneAndSaysWhy) {
+    ScratchFolder scratch;
+    test_support::writeFile(scratch / "lantern.json", "previous");
+    fs::create_directory(scratch / "lantern.json.new");  // the temporary file cannot be made
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(writeDatabaseFile(TextureDatabase(), scratch.path()));
+    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_EQ(test_support::readFile(scratch / "lantern.json"), "previous");
+    EXPECT_FALSE(fs::exists(scratch / "lantern.json.old"));
+}
+
+}  // namespace
+}  // namespace Lantern
