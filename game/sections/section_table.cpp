@@ -37,6 +37,11 @@
 #include "game/core_services/vehicle_parts.h"
 #include "game/core_services/vehicle_point_effects.h"
 #include "game/core_services/vehicle_wheels.h"
+#include "game/flow/controller_input.h"
+#include "game/flow/mode_switching.h"
+#include "game/flow/settings_application.h"
+#include "game/main_loop/frontend_dispatch.h"
+#include "game/main_loop/main_loop_frame.h"
 #include "game/sections/empty_functions.h"
 #include "game/stand_ins/stand_ins.h"
 #include "game/system/arithmetic64.h"
@@ -61,6 +66,9 @@
 #include "game/system_services/pool_lists.h"
 #include "game/system_services/resource_loader.h"
 #include "game/vehicle_simulation/heap_management.h"
+#include "game/world/frame_pacing.h"
+#include "game/world/frame_start.h"
+#include "game/world/sprite_desc_table.h"
 #include "runtime/entries/os_entries.h"
 
 namespace game {
@@ -139,7 +147,18 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     heap_management_rows(),
                     pool_list_rows(),
                     resource_loader_rows(),
-                    main_loop_stand_in_rows(),
+                    main_loop_frame_rows(),
+                    frontend_dispatch_rows(),
+                    mode_switching_rows(),
+                    controller_input_rows(),
+                    settings_application_rows(),
+                    frame_pacing_rows(),
+                    frame_start_rows(),
+                    sprite_desc_table_rows(),
+                    flow_stand_in_rows(),
+                    text_2d_stand_in_rows(),
+                    game_rendering_stand_in_rows(),
+                    controller_pak_stand_in_rows(),
                     world_stand_in_rows(),
                     system_services_stand_in_rows(),
                     vehicle_simulation_stand_in_rows()});

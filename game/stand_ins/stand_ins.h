@@ -10,20 +10,35 @@
 
 namespace game {
 
-// Main loop (main_loop_stand_ins.cpp). The table entry of its address is the port's
-// main-loop hook, which calls this body.
-void func_800FD464(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-runtime::GuestFunctionRows main_loop_stand_in_rows();
+// Game flow (flow_stand_ins.cpp).
+void race_state_machine_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void controller_pak_check(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows flow_stand_in_rows();
 
-// Game world and start-up (world_stand_ins.cpp).
-void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void init_thread_handle_message(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// Text and 2D elements (text_2d_stand_ins.cpp).
+void sprite_desc_group_create(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sprite_desc_group_free(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void views_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows text_2d_stand_in_rows();
+
+// Game rendering (game_rendering_stand_ins.cpp).
+void gfx_frame_render(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows game_rendering_stand_in_rows();
+
+// Controller Pak (controller_pak_stand_ins.cpp).
+runtime::GuestFunctionRows controller_pak_stand_in_rows();
+
+// Game world (world_stand_ins.cpp).
+void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void screen_helpers_animate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void controller_missing_message_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows world_stand_in_rows();
 
 // Game system services (system_services_stand_ins.cpp).
 void gfx_state_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void gfx_list_finish(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void views_rescale(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void object_list_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows system_services_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp).

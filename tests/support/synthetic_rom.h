@@ -5,6 +5,7 @@
 // compressed code, and fabricated data wherever a test wants it. The image can be written in
 // the three byte orders a player's file may have.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     // code-stream offsets. Throws std::length_error when a stream would run into the next one
     // or past the end of the image. Returns the plain images.
     CodeImages place_code_streams();
+    // The same with the plain images shaped by `shape` (game data written over the fabricated
+    // bytes) before they are compressed.
+    CodeImages place_code_streams(const std::function<void(CodeImages&)>& shape);
 
     std::span<const std::uint8_t> bytes() const { return image_; }
     std::vector<std::uint8_t> z64() const { return image_; }

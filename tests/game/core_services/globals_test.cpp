@@ -20,6 +20,10 @@
 #include "game/core_services/ui_pulse.h"
 #include "game/core_services/vehicle_effect_objects.h"
 #include "game/core_services/vehicle_point_effects.h"
+#include "game/flow/controller_input.h"
+#include "game/flow/mode_switching.h"
+#include "game/flow/settings_application.h"
+#include "game/main_loop/main_loop_frame.h"
 #include "game/system/device_registers.h"
 #include "game/system/frame_clock.h"
 #include "game/system/scheduler.h"
@@ -27,6 +31,9 @@
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
 #include "game/vehicle_simulation/vehicle_records.h"
+#include "game/world/frame_pacing.h"
+#include "game/world/frame_start.h"
+#include "game/world/sprite_desc_table.h"
 
 namespace core_services_test {
 namespace {
@@ -56,7 +63,14 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::vehicle_effect_object_globals(),
                                      game::vehicle_point_effect_globals(),
                                      game::neighbour_globals(),
-                                     game::vehicle_record_globals()}) {
+                                     game::vehicle_record_globals(),
+                                     game::main_loop_frame_globals(),
+                                     game::mode_switching_globals(),
+                                     game::controller_input_globals(),
+                                     game::settings_application_globals(),
+                                     game::frame_pacing_globals(),
+                                     game::frame_start_globals(),
+                                     game::sprite_desc_table_globals()}) {
         globals.insert(globals.end(), table.begin(), table.end());
     }
     std::sort(globals.begin(), globals.end(), [](const auto& a, const auto& b) { return a.address < b.address; });
