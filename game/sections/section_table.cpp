@@ -40,9 +40,12 @@
 #include "game/flow/controller_input.h"
 #include "game/flow/mode_switching.h"
 #include "game/flow/settings_application.h"
+#include "game/flow/sound_start_up.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/main_loop/scheduler_task_services.h"
 #include "game/sections/empty_functions.h"
+#include "game/sound/sound_rows.h"
 #include "game/stand_ins/stand_ins.h"
 #include "game/system/arithmetic64.h"
 #include "game/system/block_memory.h"
@@ -63,6 +66,7 @@
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
+#include "game/system_services/game_sound_start.h"
 #include "game/system_services/pool_lists.h"
 #include "game/system_services/resource_loader.h"
 #include "game/vehicle_simulation/heap_management.h"
@@ -115,7 +119,25 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     formatted_output_rows(),
                     inflate_rows(),
                     lzss_rows(),
-                    rom_transfer_lock_rows()});
+                    rom_transfer_lock_rows(),
+                    sound_lock_rows(),
+                    sound_driver_rows(),
+                    audio_frame_rows(),
+                    sample_fetch_rows(),
+                    synth_voice_rows(),
+                    delay_effect_rows(),
+                    parameter_conversion_rows(),
+                    engine_reset_rows(),
+                    stream_voice_rows(),
+                    sound_group_rows(),
+                    sound_registry_rows(),
+                    sequence_player_rows(),
+                    sequence_tick_rows(),
+                    player_control_rows(),
+                    stream_decoder_rows(),
+                    stream_player_rows(),
+                    sound_engine_stand_in_rows(),
+                    main_loop_section0_stand_in_rows()});
 }
 
 // The main section: the translated topics, and stand-ins for the subsystems still to be translated.
@@ -155,13 +177,18 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     frame_pacing_rows(),
                     frame_start_rows(),
                     sprite_desc_table_rows(),
+                    scheduler_task_service_rows(),
+                    game_sound_start_rows(),
+                    sound_start_up_rows(),
+                    main_loop_stand_in_rows(),
                     flow_stand_in_rows(),
                     text_2d_stand_in_rows(),
                     game_rendering_stand_in_rows(),
                     controller_pak_stand_in_rows(),
                     world_stand_in_rows(),
                     system_services_stand_in_rows(),
-                    vehicle_simulation_stand_in_rows()});
+                    vehicle_simulation_stand_in_rows(),
+                    sound_layer_stand_in_rows()});
 }
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {

@@ -1,6 +1,6 @@
 // Stand-ins for the game flow routines not translated yet that the main loop, the mode set-ups
-// and the start-up call: the race state machine, the Controller Pak check, the sound start
-// and its commands, the per-player settings, the settings' defaults (all 0), the save data and
+// and the start-up call: the race state machine, the Controller Pak check, the sound-mode
+// command, the per-player settings, the settings' defaults (all 0), the save data and
 // the ranking tables. None of them has anything to act on until its topic exists.
 #include <array>
 
@@ -22,14 +22,9 @@ void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 void answers_zero(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 14> kFlowStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 9> kFlowStandInRows{{
     {frame_routine::kRaceStateMachineUpdate, race_state_machine_update, 0},
     {frame_routine::kControllerPakCheck, controller_pak_check, 0},
-    {flow_routine::kSoundSystemStart, nothing, 0},     // sound_system_start
-    {flow_routine::kSoundPoolsInit, nothing, 0},       // sound_pools_init
-    {flow_routine::kSoundPoolsFree, nothing, 0},       // sound_pools_free
-    {flow_routine::kSoundCmdPost, nothing, 0},         // sound_cmd_post
-    {flow_routine::kSoundCmdPostLevel, nothing, 0},    // sound_cmd_post_level
     {flow_routine::kSoundCmdPost11, nothing, 0},       // sound_cmd_post_11
     {flow_routine::kPlayerSettingsApply, nothing, 0},  // player_settings_apply
     {flow_routine::kSettingDefault, answers_zero, 0},  // func_800CCB40

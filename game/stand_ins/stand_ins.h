@@ -1,9 +1,10 @@
 #pragma once
 // Stand-ins for game routines of subsystems not built yet that the boot and the system
 // threads call. Each has the least body the boot needs and carries the real routine's name,
-// so it can be deleted when its subsystem lands. They all live in the main game section,
-// so their rows belong to that section's table (ROM key 0xC00000), which the runtime loads
-// only once the section has been inflated and checked.
+// so it can be deleted when its subsystem lands. Most live in the main game section, so their
+// rows belong to that section's table (ROM key 0xC00000), which the runtime loads only once
+// the section has been inflated and checked; the row lists marked "section 0" belong to the
+// boot segment's table.
 #include <cstdint>
 
 #include "runtime/base/guest_function_row.h"
@@ -14,6 +15,12 @@ namespace game {
 void race_state_machine_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void controller_pak_check(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows flow_stand_in_rows();
+
+// Main loop (main_loop_stand_ins.cpp).
+void return_second_arg(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows main_loop_stand_in_rows();
+// The routine that returns its second argument at its addresses in section 0.
+runtime::GuestFunctionRows main_loop_section0_stand_in_rows();
 
 // Text and 2D elements (text_2d_stand_ins.cpp).
 void sprite_desc_group_create(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
@@ -39,7 +46,21 @@ void gfx_state_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void gfx_list_finish(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void views_rescale(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void object_list_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void game_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_channels_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_channels_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows system_services_stand_in_rows();
+
+// Sound layer (sound_layer_stand_ins.cpp): its command pool, command server thread and bank
+// unload.
+void sound_cmd_alloc(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_command_server(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_bank_unload(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows sound_layer_stand_in_rows();
+
+// Sound engine (sound_engine_stand_ins.cpp): instances, faders, controllers, handles,
+// allocation and API entries. Section 0.
+runtime::GuestFunctionRows sound_engine_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp).
 void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

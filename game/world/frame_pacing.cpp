@@ -12,6 +12,7 @@
 #include "game/core_services/heap.h"
 #include "game/core_services/queue_lock.h"
 #include "game/flow/mode_switching.h"
+#include "game/flow/sound_start_up.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/system/os_call_addresses.h"
 #include "game/system/scheduler.h"
@@ -99,9 +100,10 @@ void set_up_video_and_buffers(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
     call(rdram, ctx, routine::kViewsResetAll);
 }
 
-// With 4 MB the sound system's optional blocks would crowd the heap; they go back at once.
+// With 4 MB the sound system's optional blocks (its emitter and node pools, which also enable
+// positional sound) would crowd the heap; they go back at once.
 void free_optional_sound_blocks(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    for (const GuestGlobal& block : {g_optional_sound_block, g_positional_sound_enabled}) {
+    for (const GuestGlobal& block : {g_sound_emitter_block, g_sound_node_block}) {
         const std::uint32_t address = mem_u32(rdram, block.address);
         if (address == 0) continue;
         take_queue_lock(rdram, ctx, g_heap_lock.address);
@@ -254,8 +256,6 @@ constexpr GuestGlobal kFramePacingGlobals[] = {
     g_frame_dynamic_ptr,
     g_frame_gfx_tasks,
     g_frame_gfx_task_index,
-    g_optional_sound_block,
-    g_positional_sound_enabled,
     g_control_mappings,
     g_control_mapping_default,
     g_text_lock_created,

@@ -21,8 +21,6 @@ inline constexpr GuestGlobal g_frame_area_base{0x8015B250u, 4, "g_frame_area_bas
 inline constexpr GuestGlobal g_frame_dynamic_ptr{0x8015B260u, 4, "g_frame_dynamic_ptr"};
 inline constexpr GuestGlobal g_frame_gfx_tasks{0x80156BE0u, 2 * 128, "g_frame_gfx_tasks"};
 inline constexpr GuestGlobal g_frame_gfx_task_index{0x8015F72Du, 1, "frame_gfx_task_index"};
-inline constexpr GuestGlobal g_optional_sound_block{0x8011025Cu, 4, "g_optional_sound_block"};
-inline constexpr GuestGlobal g_positional_sound_enabled{0x80110260u, 4, "g_positional_sound_enabled"};
 inline constexpr GuestGlobal g_control_mappings{0x8013C068u, 40, "g_control_mappings"};
 inline constexpr GuestGlobal g_control_mapping_default{0x8013C228u, 10, "g_control_mapping_default"};
 inline constexpr GuestGlobal g_text_lock_created{0x801147C0u, 1, "g_text_lock_created"};

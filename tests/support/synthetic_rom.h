@@ -63,13 +63,11 @@ public:
         std::vector<std::uint8_t> first_overlay;
         std::vector<std::uint8_t> second_overlay;
     };
-    // Fabricated code images of the right sizes (seeds 1, 2, 3), compressed at the three
-    // code-stream offsets. Throws std::length_error when a stream would run into the next one
-    // or past the end of the image. Returns the plain images.
-    CodeImages place_code_streams();
-    // The same with the plain images shaped by `shape` (game data written over the fabricated
-    // bytes) before they are compressed.
-    CodeImages place_code_streams(const std::function<void(CodeImages&)>& shape);
+    // Fabricated code images of the right sizes (seeds 1, 2, 3), changed by `patch` when one
+    // is given, compressed at the three code-stream offsets. Throws std::length_error when a
+    // stream would run into the next one or past the end of the image. Returns the plain
+    // images.
+    CodeImages place_code_streams(const std::function<void(CodeImages&)>& patch = {});
 
     std::span<const std::uint8_t> bytes() const { return image_; }
     std::vector<std::uint8_t> z64() const { return image_; }

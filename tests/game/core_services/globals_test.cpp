@@ -23,13 +23,17 @@
 #include "game/flow/controller_input.h"
 #include "game/flow/mode_switching.h"
 #include "game/flow/settings_application.h"
+#include "game/flow/sound_start_up.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/main_loop/scheduler_task_services.h"
+#include "game/sound/sound_address_map.h"
 #include "game/system/device_registers.h"
 #include "game/system/frame_clock.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
+#include "game/system_services/game_sound_start.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
@@ -70,7 +74,12 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::settings_application_globals(),
                                      game::frame_pacing_globals(),
                                      game::frame_start_globals(),
-                                     game::sprite_desc_table_globals()}) {
+                                     game::sprite_desc_table_globals(),
+
+                                     game::sound_globals(),
+                                     game::sound_start_up_globals(),
+                                     game::scheduler_task_service_globals(),
+                                     game::game_sound_start_globals()}) {
         globals.insert(globals.end(), table.begin(), table.end());
     }
     std::sort(globals.begin(), globals.end(), [](const auto& a, const auto& b) { return a.address < b.address; });
