@@ -45,12 +45,7 @@ void run_mode_change(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     call(rdram, ctx, routine::kPlayersInputUpdate);
 }
 
-bool idle_too_long(const std::uint8_t* rdram) {
-    // Unsigned: a last-input tick ahead of the retrace count reads as a very long idle time.
-    const std::uint32_t ticks = mem_u32(rdram, g_retrace_ticks.address) - mem_u32(rdram, g_last_input_tick.address);
-    const float seconds = static_cast<float>(ticks) * runtime::mem_f32(rdram, g_seconds_per_tick.address);
-    return seconds > kIdleLimitSeconds;
-}
+bool idle_too_long(const std::uint8_t* rdram) { return idle_seconds(rdram) > kIdleLimitSeconds; }
 
 void update_idle_overlay(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t shown = mem_u32(rdram, g_idle_overlay_descs.address);
@@ -78,6 +73,11 @@ void run_frame_render(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }
 
 }  // namespace
+
+float idle_seconds(const std::uint8_t* rdram) {
+    const std::uint32_t ticks = mem_u32(rdram, g_retrace_ticks.address) - mem_u32(rdram, g_last_input_tick.address);
+    return static_cast<float>(ticks) * runtime::mem_f32(rdram, g_seconds_per_tick.address);
+}
 
 void func_800FD464(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     if (runtime::mem_u8(rdram, g_main_loop_started.address) == 0) {

@@ -20,6 +20,10 @@ inline constexpr GuestGlobal g_frame_dl_start{0x801497F4u, 4, "g_frame_dl_start"
 // Seconds without controller input after which the idle overlay shows.
 inline constexpr float kIdleLimitSeconds = 300.0f;
 
+// Seconds since the last controller input: the unsigned tick difference, so a last-input tick
+// ahead of the retrace count reads as a very long time.
+float idle_seconds(const std::uint8_t* rdram);
+
 // func_800FD464: no arguments; v0 = 1 when the frame was rendered, else 0.
 void func_800FD464(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 

@@ -44,6 +44,7 @@
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/main_loop/scheduler_task_services.h"
+#include "game/main_loop/small_routines.h"
 #include "game/sections/empty_functions.h"
 #include "game/sound/sound_rows.h"
 #include "game/stand_ins/stand_ins.h"
@@ -137,7 +138,7 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     stream_decoder_rows(),
                     stream_player_rows(),
                     sound_engine_stand_in_rows(),
-                    main_loop_section0_stand_in_rows()});
+                    small_routine_section0_rows()});
 }
 
 // The main section: the translated topics, and stand-ins for the subsystems still to be translated.
@@ -180,7 +181,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     scheduler_task_service_rows(),
                     game_sound_start_rows(),
                     sound_start_up_rows(),
-                    main_loop_stand_in_rows(),
+                    small_routine_rows(),
                     flow_stand_in_rows(),
                     text_2d_stand_in_rows(),
                     game_rendering_stand_in_rows(),

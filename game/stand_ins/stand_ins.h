@@ -16,12 +16,6 @@ void race_state_machine_update(std::uint8_t* rdram, runtime::GuestCpuContext* ct
 void controller_pak_check(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows flow_stand_in_rows();
 
-// Main loop (main_loop_stand_ins.cpp).
-void return_second_arg(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-runtime::GuestFunctionRows main_loop_stand_in_rows();
-// The routine that returns its second argument at its addresses in section 0.
-runtime::GuestFunctionRows main_loop_section0_stand_in_rows();
-
 // Text and 2D elements (text_2d_stand_ins.cpp).
 void sprite_desc_group_create(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sprite_desc_group_free(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
