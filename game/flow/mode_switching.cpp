@@ -5,6 +5,7 @@
 // per-frame handler hands the finished frame to the game-init thread and waits for the next
 // frame's start, so at most one frame is built while another is drawn.
 #include "game/flow/mode_switching.h"
+#include "game/system_services/overlay_loading.h"
 
 #include <array>
 
@@ -167,7 +168,7 @@ void set_overlay_a(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint
 
 void free_overlay_block(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     take_queue_lock(rdram, ctx, g_heap_lock.address);
-    GuestCall(rdram, ctx).u32(kOverlayAreaStart).u32(0).call(routine::kMemFreeBlock);
+    GuestCall(rdram, ctx).u32(kOverlayLoadAddress).u32(0).call(routine::kMemFreeBlock);
     give_queue_lock(rdram, ctx, g_heap_lock.address);
 }
 
@@ -395,30 +396,30 @@ void mode_leave(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 void overlay_a_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t load = runtime::arg_u32(rdram, ctx, 0);
-    const bool loaded = mem_u32(rdram, g_overlay_a_loaded.address) != 0;
+    const bool loaded = mem_u32(rdram, g_overlay_a_present.address) != 0;
     if (load == 1 && !loaded) {
-        if (mem_u8(rdram, g_overlay_b_loaded_byte.address) != 0) {
+        if (mem_u8(rdram, g_overlay_b_loaded.address) != 0) {
             free_overlay_block(rdram, ctx);
-            write_u8(rdram, g_overlay_b_loaded_byte.address, 0);
+            write_u8(rdram, g_overlay_b_loaded.address, 0);
         }
         // overlay_load takes the overlay's bounds in s0-s4 and a2.
         std::array<std::uint64_t, 5> saved{};
         for (int i = 0; i < 5; ++i) saved[i] = ctx->r[runtime::kS0 + i];
-        ctx->r[runtime::kS0] = runtime::sign_extend(kOverlayAreaStart);
+        ctx->r[runtime::kS0] = runtime::sign_extend(kOverlayLoadAddress);
         ctx->r[runtime::kS0 + 1] = runtime::sign_extend(kOverlayABssEnd);
         ctx->r[runtime::kS0 + 2] = runtime::sign_extend(kOverlayABssStart);
-        ctx->r[runtime::kS0 + 3] = runtime::sign_extend(g_overlay_a_loaded_byte.address);
-        ctx->r[runtime::kS0 + 4] = runtime::sign_extend(mem_u32(rdram, kOverlayARomWord));
+        ctx->r[runtime::kS0 + 3] = runtime::sign_extend(g_overlay_a_loaded.address);
+        ctx->r[runtime::kS0 + 4] = runtime::sign_extend(mem_u32(rdram, kOverlayARomAddress));
         ctx->r[runtime::kA0 + 2] = runtime::sign_extend(kOverlayAreaEnd);
         call(rdram, ctx, routine::kOverlayLoad);
         for (int i = 0; i < 5; ++i) ctx->r[runtime::kS0 + i] = saved[i];
-        write_u32(rdram, g_overlay_a_loaded.address, 1);
+        write_u32(rdram, g_overlay_a_present.address, 1);
     } else if (load == 0 && loaded) {
-        if (mem_u8(rdram, g_overlay_a_loaded_byte.address) != 0) {
+        if (mem_u8(rdram, g_overlay_a_loaded.address) != 0) {
             free_overlay_block(rdram, ctx);
-            write_u8(rdram, g_overlay_a_loaded_byte.address, 0);
+            write_u8(rdram, g_overlay_a_loaded.address, 0);
         }
-        write_u32(rdram, g_overlay_a_loaded.address, 0);
+        write_u32(rdram, g_overlay_a_present.address, 0);
     }
 }
 
@@ -481,8 +482,8 @@ constexpr runtime::GuestFunctionRow kModeSwitchingRows[] = {
 };
 
 constexpr GuestGlobal kModeSwitchingGlobals[] = {
-    g_game_mode_request, g_game_mode_return, g_overlay_a_loaded,      g_race_restart,          g_frame_started,
-    g_main_frame_active, g_text_lock_queue,  g_overlay_a_loaded_byte, g_overlay_b_loaded_byte,
+    g_game_mode_request, g_game_mode_return,  g_overlay_a_present, g_race_restart,
+    g_frame_started,     g_main_frame_active, g_text_lock_queue,
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "game/system/guest_global.h"
+#include "game/system_services/overlay_loading.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -15,20 +16,14 @@ inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
 inline constexpr GuestGlobal g_frame_started{0x80035470u, 1, "g_frame_started"};
 inline constexpr GuestGlobal g_main_frame_active{0x80035471u, 1, "g_main_frame_active"};
 inline constexpr GuestGlobal g_text_lock_queue{0x801461D0u, 24, "g_text_lock_queue"};
-inline constexpr GuestGlobal g_overlay_a_loaded_byte{0x8011ED00u, 1, "g_overlay_a_loaded_byte"};
-inline constexpr GuestGlobal g_overlay_b_loaded_byte{0x8011ED04u, 1, "g_overlay_b_loaded_byte"};
 
 // Game data: the front-end fog colour (red, green, blue) and the sound levels' fade times.
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
 inline constexpr std::uint32_t kStartupScreenFade = 0x80123FB4u;
 inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
 inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
-// The word holding overlay a's ROM address.
-inline constexpr std::uint32_t kOverlayARomWord = 0x8002B020u;
 
-// The shared overlay area and overlay a's zero-initialised data.
-inline constexpr std::uint32_t kOverlayAreaStart = 0x8038A400u;
-inline constexpr std::uint32_t kOverlayAreaEnd = 0x803BB380u;
+// Overlay a's zero-initialised data (the area's bounds are the system services').
 inline constexpr std::uint32_t kOverlayABssStart = 0x803B9A50u;
 inline constexpr std::uint32_t kOverlayABssEnd = 0x803BAE20u;
 

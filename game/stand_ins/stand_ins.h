@@ -11,20 +11,11 @@
 
 namespace game {
 
-// Game flow (flow_stand_ins.cpp).
-void race_state_machine_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void controller_pak_check(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-runtime::GuestFunctionRows flow_stand_in_rows();
-
 // Text and 2D elements (text_2d_stand_ins.cpp).
 void sprite_desc_group_create(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sprite_desc_group_free(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void views_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows text_2d_stand_in_rows();
-
-// Game rendering (game_rendering_stand_ins.cpp).
-void gfx_frame_render(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-runtime::GuestFunctionRows game_rendering_stand_in_rows();
 
 // Controller Pak (controller_pak_stand_ins.cpp).
 runtime::GuestFunctionRows controller_pak_stand_in_rows();
@@ -55,6 +46,17 @@ runtime::GuestFunctionRows sound_layer_stand_in_rows();
 // Sound engine (sound_engine_stand_ins.cpp): instances, faders, controllers, handles,
 // allocation and API entries. Section 0.
 runtime::GuestFunctionRows sound_engine_stand_in_rows();
+
+// Game flow (game_flow_stand_ins.cpp): the pak error dialog and its poll routine, and the
+// routines of the main loop, the mode set-ups and the start-up listed there.
+void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows game_flow_stand_in_rows();
+
+// The rendering code (rendering_stand_ins.cpp): the overlay loader, the per-frame render and
+// the frame submit.
+void overlay_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows rendering_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp).
 void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

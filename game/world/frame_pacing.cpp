@@ -265,7 +265,6 @@ constexpr GuestGlobal kFramePacingGlobals[] = {
     g_task_done_parity,
     g_retraces_since_frame,
     g_sim_enabled,
-    g_pak_tracking_enabled,
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/system/guest_global.h"
+#include "game/system_services/pak_ports.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -30,7 +31,6 @@ inline constexpr GuestGlobal g_frames_in_flight{0x80114730u, 4, "g_frames_in_fli
 inline constexpr GuestGlobal g_task_done_parity{0x801161CCu, 4, "g_task_done_parity"};
 inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_since_frame"};
 inline constexpr GuestGlobal g_sim_enabled{0x801525F0u, 2, "g_sim_enabled"};
-inline constexpr GuestGlobal g_pak_tracking_enabled{0x8011EAE0u, 1, "g_pak_tracking_enabled"};
 
 // FrameGfxTask fields set here.
 namespace frame_gfx_task {

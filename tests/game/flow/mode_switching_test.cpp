@@ -2,6 +2,7 @@
 // left mode bit, the calls in order and the words written; then the overlay area, the
 // front-end and font resources, and the per-frame hand-over with the game-init thread.
 #include "game/flow/mode_switching.h"
+#include "game/system_services/overlay_loading.h"
 
 #include <gtest/gtest.h>
 

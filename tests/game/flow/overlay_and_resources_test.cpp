@@ -9,6 +9,7 @@
 #include "game/main_loop/main_loop_frame.h"
 #include "game/system/os_call_addresses.h"
 #include "game/system/system_threads.h"
+#include "game/system_services/overlay_loading.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 
@@ -96,19 +97,19 @@ TEST_F(FlowRoutines, OverlayASwapsTheSharedAreaOnlyWhenItsStateChanges) {
     };
     for (const OverlayCase& c : cases) {
         SCOPED_TRACE(c.name);
-        write_u32(rdram(), game::g_overlay_a_loaded.address, c.a_loaded);
-        write_u8(rdram(), game::g_overlay_a_loaded_byte.address, c.a_byte);
-        write_u8(rdram(), game::g_overlay_b_loaded_byte.address, c.b_byte);
+        write_u32(rdram(), game::g_overlay_a_present.address, c.a_loaded);
+        write_u8(rdram(), game::g_overlay_a_loaded.address, c.a_byte);
+        write_u8(rdram(), game::g_overlay_b_loaded.address, c.b_byte);
         EXPECT_EQ(overlay_a_set(c.load), c.calls);
-        EXPECT_EQ(mem_u32(rdram(), game::g_overlay_a_loaded.address), c.a_loaded_after);
-        EXPECT_EQ(mem_u8(rdram(), game::g_overlay_a_loaded_byte.address), c.a_byte_after);
-        EXPECT_EQ(mem_u8(rdram(), game::g_overlay_b_loaded_byte.address), c.b_byte_after);
+        EXPECT_EQ(mem_u32(rdram(), game::g_overlay_a_present.address), c.a_loaded_after);
+        EXPECT_EQ(mem_u8(rdram(), game::g_overlay_a_loaded.address), c.a_byte_after);
+        EXPECT_EQ(mem_u8(rdram(), game::g_overlay_b_loaded.address), c.b_byte_after);
     }
 }
 
 TEST_F(FlowRoutines, OverlayLoadGetsTheAreaInItsRegistersAndTheCallersAreKept) {
     constexpr std::uint32_t kRom = 0x00C9DFA0u;
-    write_u32(rdram(), game::kOverlayARomWord, kRom);
+    write_u32(rdram(), game::kOverlayARomAddress, kRom);
     std::array<std::uint32_t, 6> seen{};
     calls_.on("overlay_load", [&](std::uint8_t*, runtime::GuestCpuContext* ctx) {
         for (int i = 0; i < 5; ++i) seen[i] = static_cast<std::uint32_t>(ctx->r[runtime::kS0 + i]);
