@@ -7,7 +7,7 @@
 //
 // A command is posted by taking a node of the 128-node pool under the sound lock, filling it
 // and sending its address to the server's queue after the lock is given back; a full pool
-// posts nothing.
+// posts nothing, and a node the full queue refuses goes back to the pool.
 #include "game/flow/sound_start_up.h"
 
 #include "game/core_services/heap.h"
@@ -95,7 +95,12 @@ void post_command(std::uint8_t* rdram, GuestCpuContext* ctx, Command command, Fi
         fill(node);
     }
     sound_send(rdram, ctx, g_sound_lock.address, 0, false);
-    if (node != 0) sound_send(rdram, ctx, g_sound_cmd_queue.address, node, false);
+    if (node == 0 || sound_send(rdram, ctx, g_sound_cmd_queue.address, node, false) == 0) return;
+    // The server never sees a node its full queue refused, so nothing else would free it and
+    // a stop that waits for every node to come back would wait for ever.
+    sound_receive(rdram, ctx, g_sound_lock.address, 0, true);
+    write_u8(rdram, node + kSoundCommandInUse, 0);
+    sound_send(rdram, ctx, g_sound_lock.address, 0, false);
 }
 
 void post_level(std::uint8_t* rdram, GuestCpuContext* ctx, float level, float time, std::uint8_t flag_a,

@@ -37,8 +37,14 @@
 #include "game/core_services/vehicle_parts.h"
 #include "game/core_services/vehicle_point_effects.h"
 #include "game/core_services/vehicle_wheels.h"
+#include "game/flow/controller_input.h"
+#include "game/flow/mode_switching.h"
+#include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
+#include "game/main_loop/frontend_dispatch.h"
+#include "game/main_loop/main_loop_frame.h"
 #include "game/main_loop/scheduler_task_services.h"
+#include "game/main_loop/small_routines.h"
 #include "game/sections/empty_functions.h"
 #include "game/sound/sound_rows.h"
 #include "game/stand_ins/stand_ins.h"
@@ -75,6 +81,9 @@
 #include "game/system_services/resource_loader.h"
 #include "game/system_services/save_notes.h"
 #include "game/vehicle_simulation/heap_management.h"
+#include "game/world/frame_pacing.h"
+#include "game/world/frame_start.h"
+#include "game/world/sprite_desc_table.h"
 #include "runtime/entries/os_entries.h"
 
 namespace game {
@@ -139,7 +148,7 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     stream_decoder_rows(),
                     stream_player_rows(),
                     sound_engine_stand_in_rows(),
-                    main_loop_section0_stand_in_rows(),
+                    small_routine_section0_rows(),
                     pak_serial_rows(),
                     pak_volume_rows(),
                     pak_note_rows(),
@@ -175,6 +184,14 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     heap_management_rows(),
                     pool_list_rows(),
                     resource_loader_rows(),
+                    main_loop_frame_rows(),
+                    frontend_dispatch_rows(),
+                    mode_switching_rows(),
+                    controller_input_rows(),
+                    settings_application_rows(),
+                    frame_pacing_rows(),
+                    frame_start_rows(),
+                    sprite_desc_table_rows(),
                     scheduler_task_service_rows(),
                     game_sound_start_rows(),
                     sound_start_up_rows(),
@@ -184,7 +201,9 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     pak_scan_rows(),
                     overlay_loading_rows(),
                     game_string_rows(),
-                    main_loop_stand_in_rows(),
+                    small_routine_rows(),
+                    text_2d_stand_in_rows(),
+                    controller_pak_stand_in_rows(),
                     world_stand_in_rows(),
                     system_services_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),

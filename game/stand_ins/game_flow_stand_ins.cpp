@@ -1,12 +1,18 @@
-// Stand-ins for the game flow routines the Controller Pak service calls: the pak error dialog
-// and its poll routine. With no screen to ask the player on, the dialog answers at once as a
-// player who never retries would: it gives up an unusable pak (answer A at scan code 10) and
-// asks for nothing else again.
+// Stand-ins for game flow routines not translated yet. The Controller Pak service calls the pak
+// error dialog and its poll routine: with no screen to ask the player on, the dialog answers at
+// once as a player who never retries would: it gives up an unusable pak (answer A at scan code
+// 10) and asks for nothing else again. The main loop, the mode set-ups and the start-up call
+// the race state machine, the Controller Pak check, the sound-mode command, the per-player
+// settings, the settings' defaults (all 0), the save data and the ranking tables; none of them
+// has anything to act on until its topic exists.
 #include <array>
 
+#include "game/flow/flow_routines.h"
+#include "game/main_loop/frame_routines.h"
 #include "game/stand_ins/stand_ins.h"
 #include "game/system_services/neighbour_routines.h"
 #include "game/system_services/pak_ports.h"
+#include "game/world/world_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -31,9 +37,22 @@ void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 namespace {
 
-constexpr std::array<runtime::GuestFunctionRow, 2> kGameFlowStandInRows{{
+void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
+void answers_zero(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
+
+// Sizes are 0: these bodies stand in for routines not translated yet.
+constexpr std::array<runtime::GuestFunctionRow, 11> kGameFlowStandInRows{{
     {neighbour::kPakPortNotOpen, pak_port_not_open, 0},
     {neighbour::kPakErrorDialog, pak_error_dialog, 0},
+    {frame_routine::kRaceStateMachineUpdate, nothing, 0},  // RaceStateMachine_Update
+    {frame_routine::kControllerPakCheck, nothing, 0},      // controller_pak_check
+    {flow_routine::kSoundCmdPost11, nothing, 0},           // sound_cmd_post_11
+    {flow_routine::kPlayerSettingsApply, nothing, 0},      // player_settings_apply
+    {flow_routine::kSettingDefault, answers_zero, 0},      // func_800CCB40
+    {flow_routine::kAudioBusMix, nothing, 0},              // audio_bus_mix
+    {flow_routine::kSaveDataRelease, nothing, 0},          // save_data_release
+    {flow_routine::kRankingTablesReset, nothing, 0},       // ranking_tables_reset
+    {world_routine::kRecordHeaderInit, nothing, 0},        // record_header_init
 }};
 
 }  // namespace

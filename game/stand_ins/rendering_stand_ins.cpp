@@ -1,11 +1,15 @@
-// Stand-in for the rendering code's overlay loader. It does what the overlay loads need of
-// it: when the loaded flag is clear it inflates the overlay image from the ROM through the
-// locked inflater to the load address, clears the overlay's zero-filled range and sets the
-// flag. The heap keeps no hold on the overlay area yet, so there is none to release.
+// Stand-ins for the game's rendering code: the overlay loader, the per-frame render and the
+// frame submit. The loader does what the overlay loads need of it: when the loaded flag is
+// clear it inflates the overlay image from the ROM through the locked inflater to the load
+// address, clears the overlay's zero-filled range and sets the flag. The heap keeps no hold on
+// the overlay area yet, so there is none to release. Without the rendering subsystem the
+// frame's display list stays as the frame start left it and is not submitted.
 #include <array>
 
+#include "game/main_loop/frame_routines.h"
 #include "game/stand_ins/stand_ins.h"
 #include "game/system_services/neighbour_routines.h"
+#include "game/world/world_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -32,8 +36,12 @@ void overlay_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 namespace {
 
-constexpr std::array<runtime::GuestFunctionRow, 1> kRenderingStandInRows{{
+void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
+
+constexpr std::array<runtime::GuestFunctionRow, 3> kRenderingStandInRows{{
     {neighbour::kOverlayLoad, overlay_load, 0},
+    {frame_routine::kGfxFrameRender, nothing, 0},  // gfx_frame_render
+    {world_routine::kFrameSubmit, nothing, 0},     // frame_submit
 }};
 
 }  // namespace

@@ -11,23 +11,26 @@
 
 namespace game {
 
-// Main loop (main_loop_stand_ins.cpp). The table entry of the frame's address is the port's
-// main-loop hook, which calls this body.
-void func_800FD464(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void return_second_arg(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-runtime::GuestFunctionRows main_loop_stand_in_rows();
-// The routine that returns its second argument at its addresses in section 0.
-runtime::GuestFunctionRows main_loop_section0_stand_in_rows();
+// Text and 2D elements (text_2d_stand_ins.cpp).
+void sprite_desc_group_create(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sprite_desc_group_free(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void views_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows text_2d_stand_in_rows();
 
-// Game world and start-up (world_stand_ins.cpp).
-void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void init_thread_handle_message(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// Controller Pak (controller_pak_stand_ins.cpp).
+runtime::GuestFunctionRows controller_pak_stand_in_rows();
+
+// Game world (world_stand_ins.cpp).
+void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void screen_helpers_animate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void controller_missing_message_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows world_stand_in_rows();
 
 // Game system services (system_services_stand_ins.cpp).
 void gfx_state_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void gfx_list_finish(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void views_rescale(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void object_list_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void game_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_channels_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_channels_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
@@ -44,13 +47,14 @@ runtime::GuestFunctionRows sound_layer_stand_in_rows();
 // allocation and API entries. Section 0.
 runtime::GuestFunctionRows sound_engine_stand_in_rows();
 
-// Game flow routines the pak service calls (game_flow_stand_ins.cpp): the error dialog and its
-// poll routine.
+// Game flow (game_flow_stand_ins.cpp): the pak error dialog and its poll routine, and the
+// routines of the main loop, the mode set-ups and the start-up listed there.
 void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows game_flow_stand_in_rows();
 
-// The rendering code's overlay loader (rendering_stand_ins.cpp).
+// The rendering code (rendering_stand_ins.cpp): the overlay loader, the per-frame render and
+// the frame submit.
 void overlay_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows rendering_stand_in_rows();
 

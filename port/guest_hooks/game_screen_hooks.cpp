@@ -4,6 +4,7 @@
 // saved back so that the launcher shows what the player chose in the game.
 #include <cstdio>
 
+#include "game/core_services/neighbour_globals.h"
 #include "port/diagnostic_stages.h"
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/guest_hooks.h"
@@ -66,11 +67,21 @@ void guest_mode_transition(std::uint8_t* rdram, GuestCpuContext* ctx) {
                "Guest mode transition returned.", rdram, ctx);
 }
 
+// A mode changes only inside a frame (the frame's mode set-up adopts the request), so the
+// word before and after the frame tells every change.
 void guest_main_loop_frame(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::uint64_t frame = boot_progress().main_loop_frames.fetch_add(1) + 1;
-    if (stage_at(StageLevel::framebuffer) && frame <= kTracedMainLoopFrames) std::puts("GUEST_MAIN_LOOP_ENTERED");
+    const bool traced = stage_at(StageLevel::framebuffer);
+    if (traced && frame <= kTracedMainLoopFrames) std::puts("GUEST_MAIN_LOOP_ENTERED");
     options::apply_cheat_settings(rdram, false);
+    const std::uint32_t mode_before = runtime::mem_u32(rdram, game::g_game_mode.address);
     run_wrapped_body(WrappedBody::main_loop_frame, rdram, ctx);
+    const std::uint32_t mode_after = runtime::mem_u32(rdram, game::g_game_mode.address);
+    if (traced && mode_after != mode_before) {
+        std::printf("GUEST_GAME_MODE: 0x%08X -> 0x%08X frame=%llu\n", mode_before, mode_after,
+                    static_cast<unsigned long long>(frame));
+        std::fflush(stdout);
+    }
 }
 
 void guest_overlay_screen(std::uint8_t* rdram, GuestCpuContext* ctx) {

@@ -1,9 +1,9 @@
 // The bodies behind the wrapping hooks. The game's entry is found through the function table,
-// where the boot segment registers it at game start; the code loader, the memory clear and the
-// main-loop frame are the game's rows that the hooks displaced in the program's section table,
-// found by their guest addresses. The other routines of the main section and the first overlay
-// have no body at all yet, so they end the run with a clear message rather than run on as if
-// nothing happened.
+// where the boot segment registers it at game start; the code loader, the memory clear, the
+// main-loop frame, its per-frame handler and the frame start are the game's rows that the
+// hooks displaced in the program's section table, found by their guest addresses. The two
+// screens of the first overlay have no body at all yet, so they end the run with a clear
+// message rather than run on as if nothing happened.
 #include "port/guest_hooks/wrapped_bodies.h"
 
 #include <array>
@@ -19,6 +19,10 @@
 namespace velkor {
 
 namespace {
+
+// The per-frame handler of an unchanged mode and the frame start.
+constexpr std::uint32_t kUnchangedModeHandler = 0x800C9AE0u;
+constexpr std::uint32_t kModeTransition = 0x800EDDC0u;
 
 void run_game_entry(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::get_function(kGameEntryVram)(rdram, ctx);
@@ -36,13 +40,19 @@ void run_main_loop_frame(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     game_body_behind_hook(game::kMainLoopFrame)(rdram, ctx);
 }
 
+void run_unchanged_mode_handler(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    game_body_behind_hook(kUnchangedModeHandler)(rdram, ctx);
+}
+
+void run_mode_transition(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    game_body_behind_hook(kModeTransition)(rdram, ctx);
+}
+
 [[noreturn]] void untranslated_routine(const char* name) {
     std::fprintf(stderr, "Guest routine %s has no translated body in this build.\n", name);
     runtime::end_process(1);
 }
 
-void func_800C9AE0(std::uint8_t*, runtime::GuestCpuContext*) { untranslated_routine("func_800C9AE0"); }
-void func_800EDDC0(std::uint8_t*, runtime::GuestCpuContext*) { untranslated_routine("func_800EDDC0"); }
 void velkor_real_overlay_a_func_80390418(std::uint8_t*, runtime::GuestCpuContext*) {
     untranslated_routine("velkor_real_overlay_a_func_80390418");
 }
@@ -54,8 +64,8 @@ constexpr std::array<runtime::RecompiledFunction, static_cast<std::size_t>(Wrapp
     run_game_entry,
     run_code_loader,
     run_memory_clear,
-    func_800C9AE0,
-    func_800EDDC0,
+    run_unchanged_mode_handler,
+    run_mode_transition,
     run_main_loop_frame,
     velkor_real_overlay_a_func_80390418,
     velkor_real_overlay_a_func_8039C910,

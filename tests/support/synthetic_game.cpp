@@ -2,9 +2,11 @@
 // so that the digests generated at build time, the program's ROM and the images the hook tests
 // load are the same bytes. Section 0 holds the inflater's tables, the sound engine's tables and
 // zeros elsewhere, which the boot takes as they are: a zero deferral byte starts the main
-// thread at once. The main section's data carries the sound start-up's game data and the core
-// services' data the start-up reads: the heap lock not yet created, and the three sound
-// resources as small plain resources over zeros of the ROM.
+// thread at once. The main section's data is zeros, as a freshly built game's would be where it
+// has no value (the two mode words equal: no mode change; no optional sound block held), and
+// carries the sound start-up's game data and the core services' data the start-up reads: the
+// heap lock not yet created, and the three sound resources as small plain resources over zeros
+// of the ROM.
 #include "tests/support/synthetic_game.h"
 
 #include <algorithm>
@@ -43,6 +45,10 @@ std::vector<GuestImage> core_services_main_section_data() {
 }
 
 void place_main_section_data(SyntheticRom::CodeImages& images) {
+    // The main section's code is 561968 bytes; its initialised data follows.
+    constexpr std::size_t kCodeBytes = 561968;
+    std::fill(images.main_section.begin() + static_cast<std::ptrdiff_t>(kCodeBytes), images.main_section.end(),
+              std::uint8_t{0});
     std::vector<GuestImage> all = sound_main_section_data();
     for (GuestImage& data : core_services_main_section_data()) all.push_back(std::move(data));
     for (const GuestImage& data : all) {

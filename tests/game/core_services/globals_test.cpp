@@ -20,7 +20,11 @@
 #include "game/core_services/ui_pulse.h"
 #include "game/core_services/vehicle_effect_objects.h"
 #include "game/core_services/vehicle_point_effects.h"
+#include "game/flow/controller_input.h"
+#include "game/flow/mode_switching.h"
+#include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
+#include "game/main_loop/main_loop_frame.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/sound/sound_address_map.h"
 #include "game/system/device_registers.h"
@@ -35,6 +39,9 @@
 #include "game/system_services/overlay_loading.h"
 #include "game/system_services/pak_ports.h"
 #include "game/vehicle_simulation/vehicle_records.h"
+#include "game/world/frame_pacing.h"
+#include "game/world/frame_start.h"
+#include "game/world/sprite_desc_table.h"
 
 namespace core_services_test {
 namespace {
@@ -65,6 +72,14 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::vehicle_point_effect_globals(),
                                      game::neighbour_globals(),
                                      game::vehicle_record_globals(),
+                                     game::main_loop_frame_globals(),
+                                     game::mode_switching_globals(),
+                                     game::controller_input_globals(),
+                                     game::settings_application_globals(),
+                                     game::frame_pacing_globals(),
+                                     game::frame_start_globals(),
+                                     game::sprite_desc_table_globals(),
+
                                      game::sound_globals(),
                                      game::sound_start_up_globals(),
                                      game::scheduler_task_service_globals(),

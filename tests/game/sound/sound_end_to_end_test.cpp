@@ -18,6 +18,7 @@
 #include "game/core_services/service_threads.h"
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/scheduler_task_services.h"
+#include "game/main_loop/small_routines.h"
 #include "game/sound/sound_address_map.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_rows.h"
@@ -165,8 +166,8 @@ void register_rows() {
                                             game::resource_slot_rows(),
                                             game::sound_layer_stand_in_rows(),
                                             game::system_services_stand_in_rows(),
-                                            game::main_loop_stand_in_rows(),
-                                            game::main_loop_section0_stand_in_rows()}) {
+                                            game::small_routine_rows(),
+                                            game::small_routine_section0_rows()}) {
         GuestMachine::register_rows(rows);
     }
     runtime::register_function(game::os::kAiSetNextBuffer, guestos::osAiSetNextBuffer);

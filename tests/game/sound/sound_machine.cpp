@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "game/main_loop/small_routines.h"
 #include "game/sound/sound_rows.h"
 #include "game/sound/synth_voices.h"
 #include "game/stand_ins/stand_ins.h"
@@ -51,7 +52,7 @@ void register_engine_rows() {
           game::engine_reset_rows(), game::stream_voice_rows(), game::sound_group_rows(), game::sound_registry_rows(),
           game::sequence_player_rows(), game::sequence_tick_rows(), game::player_control_rows(),
           game::stream_decoder_rows(), game::stream_player_rows(), game::sound_engine_stand_in_rows(),
-          game::main_loop_section0_stand_in_rows()}) {
+          game::small_routine_section0_rows()}) {
         GuestMachine::register_rows(rows);
     }
 }

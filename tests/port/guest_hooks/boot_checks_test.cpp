@@ -6,6 +6,7 @@
 #include "port/audio_output.h"
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/guest_hooks.h"
+#include "port/guest_hooks/wrapped_bodies.h"
 #include "runtime/base/function_table.h"
 #include "tests/port/guest_hooks/boot_check_fixture.h"
 #include "tests/support/synthetic_game.h"
@@ -290,6 +291,33 @@ TEST_F(BootChecks, AudioEventOfAPlayingRunGoesToThePortsCompletionRecord) {
     EXPECT_EQ(audio.ai_message, 0x80201040u);
     audio.completion_mode = false;
     audio.ai_queue = audio.ai_message = 0;
+}
+
+// The main-loop hook names every change of the mode word with the frame it happened in, and
+// only in a traced run.
+void frame_requesting_modes(std::uint8_t* rdram, runtime::GuestCpuContext*) {
+    static const std::uint32_t kModes[] = {0x1, 0x1, 0x2, 0x40000000, 0x40000000, 0x4};
+    static std::size_t frame = 0;
+    runtime::write_u32(rdram, 0x801174B4u, kModes[frame++ % std::size(kModes)]);
+}
+
+TEST_F(BootChecks, TheMainLoopHookTracesEachModeChange) {
+    for (const char* stage : {static_cast<const char*>("play"), static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(stage != nullptr ? stage : "no stage word");
+        auto result = in_child([&] {
+            set_stage(stage);
+            velkor::set_wrapped_body(velkor::WrappedBody::main_loop_frame, frame_requesting_modes);
+            for (int i = 0; i < 6; ++i) velkor::guest_main_loop_frame(machine_.rdram(), &machine_.ctx());
+        });
+        ASSERT_TRUE(result.exited) << result.standard_error;
+        const std::string expected = stage == nullptr
+                                         ? ""
+                                         : "GUEST_MAIN_LOOP_ENTERED\nGUEST_GAME_MODE: 0x00000000 -> 0x00000001 "
+                                           "frame=1\nGUEST_MAIN_LOOP_ENTERED\nGUEST_GAME_MODE: 0x00000001 -> "
+                                           "0x00000002 frame=3\nGUEST_GAME_MODE: 0x00000002 -> 0x40000000 "
+                                           "frame=4\nGUEST_GAME_MODE: 0x40000000 -> 0x00000004 frame=6\n";
+        EXPECT_EQ(result.standard_output, expected);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // its section is registered, and the assembled table has one function per address.
 #include <gtest/gtest.h>
 
-#include "game/stand_ins/stand_ins.h"
+#include "game/main_loop/main_loop_frame.h"
 #include "game/system/memory_routines.h"
 #include "game/system/os_call_addresses.h"
 #include "game/system/rom_inflate.h"

@@ -1,0 +1,295 @@
+// The race and simulation code never reads the settings table; it reads one live global per
+// setting. These routines are the only writers of those globals from the table: once with
+// the start values, and again whenever a game starts, when each game type keeps the settings
+// that apply to it and forces the rest. The game type's choices are one table, a row per
+// global and a column per game type.
+#include "game/flow/settings_application.h"
+
+#include <array>
+
+#include "game/core_services/neighbour_globals.h"
+#include "game/flow/flow_routines.h"
+#include "game/flow/game_mode.h"
+#include "runtime/base/guest_calling_convention.h"
+
+namespace game {
+
+namespace {
+
+using runtime::GuestCall;
+using runtime::mem_s8;
+using runtime::mem_u32;
+using runtime::mem_u8;
+using runtime::write_u8;
+
+// Setting 28 feeds two flags rather than one global.
+constexpr std::uint32_t kMirrorSetting = 28;
+constexpr std::uint32_t kMirrorFlag = 0x80140A04u;
+constexpr std::uint32_t kMirrorSecondFlag = 0x8013F1D9u;
+
+constexpr std::array<LiveSetting, 33> kLiveSettings{{
+    {21, 0x80152734u, 2}, {22, 0x80142724u, 2}, {0, 0x80156BDCu, 1},  {23, 0x801543C8u, 1}, {1, 0x80156CE8u, 1},
+    {2, 0x8015723Cu, 1},  {3, 0x8015B24Cu, 1},  {4, 0x8015B25Cu, 1},  {5, 0x8015F72Cu, 1},  {6, 0x8015F734u, 1},
+    {7, 0x8016137Cu, 1},  {8, 0x80161394u, 1},  {24, 0x80152030u, 1}, {25, 0x801426ECu, 1}, {26, 0x80150EFCu, 1},
+    {27, 0x80152570u, 1}, {28, kMirrorFlag, 1}, {29, 0x8013F1D8u, 1}, {30, 0x80142726u, 1}, {9, 0x801613AAu, 1},
+    {31, 0x80142760u, 1}, {10, 0x801613A8u, 1}, {11, 0x801613A9u, 1}, {16, 0x8013FEC8u, 2}, {18, 0x801613A0u, 1},
+    {32, 0x801407BCu, 4}, {33, 0x801407DCu, 4}, {35, 0x80140804u, 4}, {34, 0x80140A00u, 4}, {36, 0x80140AD8u, 4},
+    {37, 0x80140B08u, 4}, {39, 0x80140BD8u, 4}, {38, 0x80142510u, 4},
+}};
+
+constexpr std::array<std::uint32_t, 11> kAlwaysCopied{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 18};
+
+constexpr std::array<std::uint32_t, 19> kStartClearedBytes{
+    0x8017A4D8u, 0x801427A0u, 0x801427A1u, 0x80151AD8u, 0x801403D0u, 0x80142B00u, 0x80140418u,
+    0x8014061Au, 0x8013F2FCu, 0x80142DB0u, 0x80143F1Cu, 0x8017A634u, 0x801407B0u, 0x801613ABu,
+    0x801407D0u, 0x80146180u, 0x80146181u, 0x80146182u, 0x80146183u};
+constexpr std::array<std::uint32_t, 6> kStartClearedHalfwords{0x8013FECCu, 0x801164AAu, 0x801164BEu,
+                                                              0x801164C0u, 0x801164C2u, 0x801164C4u};
+
+struct ForcedValue {
+    std::uint32_t address;
+    std::uint32_t width;
+    std::int32_t value;
+};
+constexpr std::array<ForcedValue, 11> kDemoValues{{
+    {0x80152734u, 2, 3},
+    {0x80142724u, 2, 6},
+    {0x80152570u, 1, 0},
+    {kMirrorFlag, 1, 0},
+    {0x8013F1D8u, 1, 0},
+    {kMirrorSecondFlag, 1, 0},
+    {0x80142726u, 1, 0},
+    {0x801543C8u, 1, 1},
+    {0x80152030u, 1, 2},
+    {0x80150EFCu, 1, 2},
+    {0x80142760u, 1, 0},
+}};
+
+// What one game type does with one global.
+enum class Source : std::uint8_t {
+    keep,          // leaves it
+    copy,          // the setting
+    value,         // a fixed value
+    above_zero,    // 1 when the setting is above 0
+    at_least_two,  // 1 when the setting is 2 or more
+    few_players,   // the setting, but 0 with three or four players
+    course_entry,  // byte `n` of the selected course entry
+    save_byte,     // byte `n` of the course player's save data
+};
+struct Cell {
+    Source source;
+    std::int32_t n;  // setting, value or byte offset
+};
+struct TypeRow {
+    std::uint32_t address;
+    std::uint32_t width;
+    std::array<Cell, 7> types;
+};
+
+constexpr Cell K{Source::keep, 0};
+constexpr Cell C(std::int32_t setting) { return {Source::copy, setting}; }
+constexpr Cell V(std::int32_t value) { return {Source::value, value}; }
+constexpr Cell E(std::int32_t offset) { return {Source::course_entry, offset}; }
+constexpr Cell S(std::int32_t offset) { return {Source::save_byte, offset}; }
+constexpr Cell A0{Source::above_zero, 28};
+constexpr Cell A2{Source::at_least_two, 28};
+
+constexpr std::array<TypeRow, 24> kGameTypeRows{{
+    {0x80152734u, 2, {C(21), V(1), V(3), V(3), V(1), V(1), V(1)}},
+    {0x80142724u, 2, {Cell{Source::few_players, 22}, V(0), V(0), V(5), V(0), V(0), V(0)}},
+    {0x80152570u, 1, {C(27), C(27), C(27), E(1), V(0), V(0), V(0)}},
+    {kMirrorFlag, 1, {A0, A0, V(0), E(2), A0, A0, A0}},
+    {kMirrorSecondFlag, 1, {A2, A2, V(0), V(0), A2, A2, A2}},
+    {0x8013F1D8u, 1, {C(29), C(29), C(29), E(3), V(0), V(0), V(0)}},
+    {0x80142726u, 1, {C(30), C(30), V(0), E(4), C(30), V(0), C(30)}},
+    {0x801543C8u, 1, {C(23), C(23), V(1), V(1), C(23), C(23), C(23)}},
+    {0x80152030u, 1, {C(24), C(24), V(2), S(1787), V(0), V(0), V(0)}},
+    {0x801426ECu, 1, {K, K, C(25), K, K, K, K}},
+    {0x80150EFCu, 1, {C(26), C(26), V(0), V(2), V(0), V(0), V(0)}},
+    {0x80142760u, 1, {C(31), V(0), V(0), S(1785), V(0), V(0), V(0)}},
+    {0x8015F734u, 1, {C(6), C(6), C(6), C(6), V(0), V(0), V(0)}},
+    {0x801613A9u, 1, {C(11), C(11), C(11), C(11), C(11), V(0), V(0)}},
+    {0x80156BDCu, 1, {K, K, K, K, V(0), V(0), V(0)}},
+    {0x8015F72Cu, 1, {K, K, K, K, K, K, V(0)}},
+    {0x801407BCu, 4, {K, K, K, K, C(32), K, K}},
+    {0x801407DCu, 4, {K, K, K, K, C(33), K, K}},
+    {0x80140A00u, 4, {K, K, K, K, C(34), K, K}},
+    {0x80140804u, 4, {K, K, K, K, C(35), K, K}},
+    {0x80140AD8u, 4, {K, K, K, K, C(36), K, K}},
+    {0x80140B08u, 4, {K, K, K, K, K, K, C(37)}},
+    {0x80142510u, 4, {K, K, K, K, K, K, C(38)}},
+    {0x80140BD8u, 4, {K, K, K, K, K, K, C(39)}},
+}};
+
+constexpr std::uint32_t kPlayerIndex = 0x00;
+constexpr std::uint32_t kPlayerPort = 0x01;
+constexpr std::uint32_t kPlayerByte42 = 0x42;
+constexpr std::uint32_t kPlayerNode = 0x44;
+constexpr std::uint32_t kPlayerSaveContext = 0x48;
+constexpr std::uint32_t kProfileDataCell = 0x2C;
+constexpr std::uint32_t kCourseEntrySize = 5;
+constexpr std::uint32_t kPlayers = 4;
+
+std::int8_t setting(const std::uint8_t* rdram, std::uint32_t n) { return mem_s8(rdram, g_settings.address + n); }
+
+void store(std::uint8_t* rdram, std::uint32_t address, std::uint32_t width, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    if (width == 1) write_u8(rdram, address, static_cast<std::uint8_t>(bits));
+    if (width == 2) runtime::write_u16(rdram, address, static_cast<std::uint16_t>(bits));
+    if (width == 4) runtime::write_u32(rdram, address, bits);
+}
+
+void copy_setting(std::uint8_t* rdram, std::uint32_t n) {
+    if (n == kMirrorSetting) {
+        write_u8(rdram, kMirrorFlag, setting(rdram, n) > 0 ? 1 : 0);
+        write_u8(rdram, kMirrorSecondFlag, setting(rdram, n) >= 2 ? 1 : 0);
+        return;
+    }
+    for (const LiveSetting& live : kLiveSettings) {
+        if (live.setting == n) store(rdram, live.address, live.width, setting(rdram, n));
+    }
+}
+
+std::uint32_t player_record(std::uint32_t i) { return g_player_records.address + kPlayerRecordSize * i; }
+
+// The save data of a save context: the word of the profile's data cell. 0 when the chain ends
+// early, so that a player without save data reads no guest address 0.
+std::uint32_t save_data(const std::uint8_t* rdram, std::uint32_t context) {
+    if (context == 0) return 0;
+    const std::uint32_t profile = mem_u32(rdram, context);
+    if (profile == 0) return 0;
+    const std::uint32_t cell = mem_u32(rdram, profile + kProfileDataCell);
+    return cell == 0 ? 0 : mem_u32(rdram, cell);
+}
+
+// A value of the type table, or false when the cell leaves the global unchanged.
+bool type_value(const std::uint8_t* rdram, const Cell& cell, std::int32_t& value) {
+    switch (cell.source) {
+        case Source::keep:
+            return false;
+        case Source::copy:
+            value = setting(rdram, static_cast<std::uint32_t>(cell.n));
+            return true;
+        case Source::value:
+            value = cell.n;
+            return true;
+        case Source::above_zero:
+            value = setting(rdram, static_cast<std::uint32_t>(cell.n)) > 0 ? 1 : 0;
+            return true;
+        case Source::at_least_two:
+            value = setting(rdram, static_cast<std::uint32_t>(cell.n)) >= 2 ? 1 : 0;
+            return true;
+        case Source::few_players:
+            value = runtime::mem_s16(rdram, g_player_count.address) >= 3
+                        ? 0
+                        : setting(rdram, static_cast<std::uint32_t>(cell.n));
+            return true;
+        case Source::course_entry: {
+            const std::uint32_t entry = kCourseEntries + kCourseEntrySize * mem_u8(rdram, kCourseEntryIndex);
+            value = static_cast<std::int8_t>(mem_u8(rdram, entry + static_cast<std::uint32_t>(cell.n)));
+            return true;
+        }
+        case Source::save_byte: {
+            const std::uint32_t player = mem_u8(rdram, kCoursePlayer);
+            if (player >= kPlayers) return false;
+            const std::uint32_t data = save_data(rdram, mem_u32(rdram, player_record(player) + kPlayerSaveContext));
+            if (data == 0) return false;
+            value = static_cast<std::int8_t>(mem_u8(rdram, data + static_cast<std::uint32_t>(cell.n)));
+            return true;
+        }
+    }
+    return false;
+}
+
+void post_start_level(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t n, std::uint32_t fade_word,
+                      std::uint32_t first_flag, std::uint32_t second_flag) {
+    const float saved_f20 = runtime::fpr_float(*ctx, 20);
+    const float saved_f22 = runtime::fpr_float(*ctx, 22);
+    const std::uint64_t saved_s1 = ctx->r[runtime::kS1];
+    const std::uint64_t saved_s2 = ctx->r[runtime::kS2];
+    runtime::set_fpr_float(*ctx, 20, static_cast<float>(setting(rdram, n)) / 10.0f);
+    runtime::set_fpr_float(*ctx, 22, runtime::mem_f32(rdram, fade_word));
+    ctx->r[runtime::kS1] = first_flag;
+    ctx->r[runtime::kS2] = second_flag;
+    GuestCall(rdram, ctx).call(flow_routine::kSoundCmdPostLevel);
+    runtime::set_fpr_float(*ctx, 20, saved_f20);
+    runtime::set_fpr_float(*ctx, 22, saved_f22);
+    ctx->r[runtime::kS1] = saved_s1;
+    ctx->r[runtime::kS2] = saved_s2;
+}
+
+void save_settings_of_players(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const auto players = runtime::mem_s16(rdram, g_player_count.address);
+    for (std::uint32_t i = 0; i < kPlayers && static_cast<std::int32_t>(i) < players; ++i) {
+        const std::uint32_t context = mem_u32(rdram, player_record(i) + kPlayerSaveContext);
+        if (context == 0) continue;
+        for (std::uint32_t n = 0; n < kSavedSettingCount; ++n) {
+            GuestCall(rdram, ctx).u32(context).u32(n).s32(setting(rdram, n)).call(flow_routine::kAudioBusMix);
+        }
+    }
+}
+
+}  // namespace
+
+std::span<const LiveSetting> live_settings() { return kLiveSettings; }
+
+void game_state_defaults_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    for (std::uint32_t k = 0; k < kPlayers; ++k) {
+        const std::uint32_t record = player_record(k);
+        write_u8(rdram, record + kPlayerIndex, static_cast<std::uint8_t>(k));
+        write_u8(rdram, record + kPlayerPort, 5);
+        write_u8(rdram, record + kPlayerByte42, 0);
+        runtime::write_u32(rdram, record + kPlayerNode, 0xFFFFFFFFu);
+    }
+    GuestCall(rdram, ctx).u32(1).call(flow_routine::kPlayerSettingsApply);
+    for (std::uint32_t n = 0; n < kSettingCount; ++n) {
+        const std::uint32_t value = GuestCall(rdram, ctx).u32(n).call(flow_routine::kSettingDefault);
+        write_u8(rdram, g_settings.address + n, static_cast<std::uint8_t>(value));
+    }
+    post_start_level(rdram, ctx, kSettingLevelA, kStartLevelAFade, 0, 1);
+    post_start_level(rdram, ctx, kSettingLevelB, kStartLevelBFade, 1, 0);
+    GuestCall(rdram, ctx).s32(setting(rdram, kSettingSoundMode)).call(flow_routine::kSoundCmdPost11);
+    for (const LiveSetting& live : kLiveSettings) copy_setting(rdram, live.setting);
+    for (std::uint32_t byte : kStartClearedBytes) write_u8(rdram, byte, 0);
+    for (std::uint32_t half : kStartClearedHalfwords) runtime::write_u16(rdram, half, 0);
+    runtime::write_u16(rdram, g_view_count.address, 1);
+    runtime::write_u16(rdram, g_player_count.address, 1);
+}
+
+void init_state_begin(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const std::uint32_t mode = mem_u32(rdram, g_game_mode.address);
+    const bool demo = (mode & mode_bit::kDemoRace) != 0;
+    if (!demo) save_settings_of_players(rdram, ctx);
+    for (std::uint32_t n : kAlwaysCopied) copy_setting(rdram, n);
+    if (demo) {
+        for (const ForcedValue& forced : kDemoValues) store(rdram, forced.address, forced.width, forced.value);
+    } else {
+        const std::uint32_t type = mem_u32(rdram, g_game_type.address);
+        if (type < 7) {
+            for (const TypeRow& row : kGameTypeRows) {
+                std::int32_t value = 0;
+                if (type_value(rdram, row.types[type], value)) store(rdram, row.address, row.width, value);
+            }
+        }
+    }
+    if ((mode & mode_mask::kFrontEnd) != 0) {
+        write_u8(rdram, kMirrorFlag, 0);
+        write_u8(rdram, kMirrorSecondFlag, 0);
+    }
+}
+
+namespace {
+
+constexpr runtime::GuestFunctionRow kSettingsApplicationRows[] = {
+    {flow_routine::kGameStateDefaultsInit, game_state_defaults_init, 0},
+    {flow_routine::kInitStateBegin, init_state_begin, 0},
+};
+
+constexpr GuestGlobal kSettingsApplicationGlobals[] = {g_settings};
+
+}  // namespace
+
+runtime::GuestFunctionRows settings_application_rows() { return kSettingsApplicationRows; }
+GuestGlobals settings_application_globals() { return kSettingsApplicationGlobals; }
+
+}  // namespace game

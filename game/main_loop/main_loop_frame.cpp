@@ -1,0 +1,143 @@
+// The main-loop frame is the only place where the mode word turns into work each frame. A
+// changed mode first waits for the graphics tasks still in flight, then restarts the frame's
+// display list before the new mode's set-up runs, so the set-up and the new mode's first
+// screen draw into a fresh list in the same frame. A frame is drawn only when nothing asked
+// for another mode while it ran; the race menus draw on their own path, which does not
+// count as a completed frame.
+#include "game/main_loop/main_loop_frame.h"
+
+#include "game/flow/game_mode.h"
+#include "game/main_loop/frame_routines.h"
+#include "game/system/frame_clock.h"
+#include "game/system/scheduler.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/os/completion_dependency.h"
+
+namespace game {
+
+namespace {
+
+namespace routine = frame_routine;
+using runtime::GuestCall;
+using runtime::mem_u32;
+
+std::uint32_t game_mode(const std::uint8_t* rdram) { return mem_u32(rdram, g_game_mode.address); }
+std::uint32_t requested_mode(const std::uint8_t* rdram) { return mem_u32(rdram, g_game_mode_request.address); }
+
+void call(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t routine_address) {
+    GuestCall(rdram, ctx).call(routine_address);
+}
+
+// The transition rewrites the frame's display list, which the graphics tasks still in flight
+// read, so it waits for them; the scheduler that completes them runs only if this thread
+// gives way.
+void wait_for_graphics_tasks(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
+        guestos::completion_dependency_yield(rdram, ctx, routine::kMainLoopFrame);
+    }
+}
+
+void run_mode_change(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    wait_for_graphics_tasks(rdram, ctx);
+    runtime::write_u32(rdram, g_gfx_dl_ptr.address, 0);
+    call(rdram, ctx, routine::kModeTransition);
+    runtime::write_u32(rdram, g_frame_dl_start.address, mem_u32(rdram, g_frame_dl_ptr.address));
+    call(rdram, ctx, routine::kPlayersInputUpdate);
+}
+
+bool idle_too_long(const std::uint8_t* rdram) { return idle_seconds(rdram) > kIdleLimitSeconds; }
+
+void update_idle_overlay(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const std::uint32_t shown = mem_u32(rdram, g_idle_overlay_descs.address);
+    if (idle_too_long(rdram) && (game_mode(rdram) & mode_mask::kNoIdleOverlay) == 0) {
+        if (shown != 0) return;
+        const std::uint32_t first = GuestCall(rdram, ctx)
+                                        .u32(0)
+                                        .u32(0)
+                                        .u32(g_idle_overlay_template.address)
+                                        .u32(1)
+                                        .call(routine::kSpriteDescGroupCreate);
+        runtime::write_u32(rdram, g_idle_overlay_descs.address, first);
+        return;
+    }
+    if (shown == 0) return;
+    GuestCall(rdram, ctx).u32(shown).call(routine::kSpriteDescGroupFree);
+    runtime::write_u32(rdram, g_idle_overlay_descs.address, 0);
+}
+
+void run_frame_render(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    call(rdram, ctx, routine::kSpriteDescTableRun);
+    call(rdram, ctx, routine::kObjectListRun);
+    call(rdram, ctx, routine::kViewsUpdate);
+    GuestCall(rdram, ctx).u32(0).call(routine::kGfxFrameRender);
+}
+
+}  // namespace
+
+float idle_seconds(const std::uint8_t* rdram) {
+    const std::uint32_t ticks = mem_u32(rdram, g_retrace_ticks.address) - mem_u32(rdram, g_last_input_tick.address);
+    return static_cast<float>(ticks) * runtime::mem_f32(rdram, g_seconds_per_tick.address);
+}
+
+void func_800FD464(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    if (runtime::mem_u8(rdram, g_main_loop_started.address) == 0) {
+        runtime::write_u32(rdram, g_frame_counter.address, 0);
+        runtime::write_u8(rdram, g_main_loop_started.address, 1);
+    }
+    std::uint32_t rendered = 0;
+
+    if (game_mode(rdram) == requested_mode(rdram)) {
+        call(rdram, ctx, routine::kUnchangedModeHandler);
+    } else {
+        run_mode_change(rdram, ctx);
+    }
+    update_idle_overlay(rdram, ctx);
+    call(rdram, ctx, routine::kModeFrameUpdate);
+
+    std::uint32_t mode = game_mode(rdram);
+    if ((mode & mode_mask::kFrontEnd) != 0) {
+        call(rdram, ctx, routine::kFrontendDispatch);
+        mode = game_mode(rdram);
+    }
+
+    if ((mode & mode_mask::kRaceStateMachine) != 0) {
+        call(rdram, ctx, routine::kRaceStateMachineUpdate);
+        if (runtime::mem_s32(rdram, g_race_state.address) != 0) {
+            run_frame_render(rdram, ctx);
+            runtime::return_u32(ctx, 1);
+            return;
+        }
+    }
+
+    mode = game_mode(rdram);
+    if ((mode & mode_mask::kRaceStartUp) != 0) {
+        call(rdram, ctx, routine::kRaceStartUpdate);
+        mode = game_mode(rdram);
+    }
+    if (mode == requested_mode(rdram)) {
+        call(rdram, ctx, routine::kControllerMissingMessageUpdate);
+        run_frame_render(rdram, ctx);
+        rendered = 1;
+    }
+    runtime::write_u32(rdram, g_frame_counter.address, mem_u32(rdram, g_frame_counter.address) + 1);
+    runtime::return_u32(ctx, rendered);
+}
+
+namespace {
+
+// The size is 0: the extent of the game's code of this routine is not known here.
+constexpr runtime::GuestFunctionRow kMainLoopFrameRows[] = {
+    {frame_routine::kMainLoopFrame, func_800FD464, 0},
+};
+
+constexpr GuestGlobal kMainLoopFrameGlobals[] = {
+    g_frame_counter,   g_main_loop_started, g_idle_overlay_descs, g_idle_overlay_template,
+    g_last_input_tick, g_gfx_dl_ptr,        g_frame_dl_ptr,       g_frame_dl_start,
+};
+
+}  // namespace
+
+runtime::GuestFunctionRows main_loop_frame_rows() { return kMainLoopFrameRows; }
+GuestGlobals main_loop_frame_globals() { return kMainLoopFrameGlobals; }
+
+}  // namespace game

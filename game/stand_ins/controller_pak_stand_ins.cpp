@@ -1,0 +1,23 @@
+// Stand-in for the Controller Pak service the race set-ups call that is not translated yet: the
+// flush of pending note writes, which has nothing pending to write.
+#include <array>
+
+#include "game/flow/flow_routines.h"
+#include "game/stand_ins/stand_ins.h"
+
+namespace game {
+
+namespace {
+
+void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
+
+// Sizes are 0: these bodies stand in for routines not translated yet.
+constexpr std::array<runtime::GuestFunctionRow, 1> kControllerPakStandInRows{{
+    {flow_routine::kPakNotesFlushAll, nothing, 0},  // pak_notes_flush_all
+}};
+
+}  // namespace
+
+runtime::GuestFunctionRows controller_pak_stand_in_rows() { return kControllerPakStandInRows; }
+
+}  // namespace game

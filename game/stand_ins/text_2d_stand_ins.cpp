@@ -1,0 +1,42 @@
+// Stand-ins for the text and 2D element library: the sprite-descriptor groups, the views, the
+// text style and the fonts. Until the library exists there is nothing to draw, so a group is
+// never made (its first descriptor reads 0), the views have nothing to move or colour, and no
+// font is ever selected (the previous font reads as none).
+#include <array>
+
+#include "game/flow/flow_routines.h"
+#include "game/main_loop/frame_routines.h"
+#include "game/stand_ins/stand_ins.h"
+#include "game/world/world_routines.h"
+#include "runtime/base/guest_calling_convention.h"
+
+namespace game {
+
+void sprite_desc_group_create(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
+
+void sprite_desc_group_free(std::uint8_t*, runtime::GuestCpuContext*) {}
+
+void views_update(std::uint8_t*, runtime::GuestCpuContext*) {}
+
+namespace {
+
+void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
+void no_previous_font(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_s32(ctx, -1); }
+
+// Sizes are 0: these bodies stand in for routines not translated yet.
+constexpr std::array<runtime::GuestFunctionRow, 8> kText2dStandInRows{{
+    {world_routine::kViewsResetAll, nothing, 0},          // views_reset_all
+    {world_routine::kTextStyleReset, nothing, 0},         // text_style_reset
+    {world_routine::kFontSelect, no_previous_font, 0},    // font_select
+    {flow_routine::kViewSetFogColor, nothing, 0},         // view_set_fog_color
+    {flow_routine::kFrameCallbackTableInit, nothing, 0},  // frame_callback_table_init
+    {frame_routine::kSpriteDescGroupCreate, sprite_desc_group_create, 0},
+    {frame_routine::kSpriteDescGroupFree, sprite_desc_group_free, 0},
+    {frame_routine::kViewsUpdate, views_update, 0},
+}};
+
+}  // namespace
+
+runtime::GuestFunctionRows text_2d_stand_in_rows() { return kText2dStandInRows; }
+
+}  // namespace game

@@ -1,0 +1,275 @@
+// The game-init thread paces the game. At start-up it sets up the heap, the frame buffers,
+// the two frame task records and the game's services; afterwards each message it receives is
+// one step of the pacer. A retrace starts the next frame only when the last swap has been
+// shown, the main thread is waiting, no frame is ready but unstarted, a retrace has passed
+// since the last submit and fewer than two frames are in flight; the main thread's "frame
+// ready" submits the frame it built; a task-done message lowers the count; the reset button
+// stops the game.
+#include "game/world/frame_pacing.h"
+
+#include <array>
+
+#include "game/core_services/heap.h"
+#include "game/core_services/queue_lock.h"
+#include "game/flow/mode_switching.h"
+#include "game/flow/sound_start_up.h"
+#include "game/main_loop/main_loop_frame.h"
+#include "game/system/os_call_addresses.h"
+#include "game/system/scheduler.h"
+#include "game/system/system_threads.h"
+#include "game/system/video_modes.h"
+#include "game/world/world_routines.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/os/thread_scheduler.h"
+
+namespace game {
+
+namespace {
+
+namespace routine = world_routine;
+using runtime::GuestCall;
+using runtime::mem_u32;
+using runtime::mem_u8;
+using runtime::write_u32;
+using runtime::write_u8;
+
+constexpr std::uint32_t kScreenWidthWord = 0x8002AFC0u;
+constexpr std::uint32_t kScreenHeightWord = 0x8002AFC4u;
+constexpr std::uint32_t kFirstHandleTableCells = 50;
+constexpr std::uint32_t kLaterHandleTableCells = 10;
+constexpr float kStartFieldOfView = 90.0f;
+constexpr std::uint32_t kFrameReadyReplyType = 2;
+constexpr std::uint8_t kNoFont = 0xFF;
+constexpr std::array<std::uint8_t, 10> kDefaultControlMapping{1, 2, 19, 9, 15, 16, 14, 8, 13, 7};
+constexpr std::uint32_t kControlMappingBytes = 10;
+constexpr std::uint32_t kControlMappingSlots = 4;
+
+void call(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t address) {
+    GuestCall(rdram, ctx).call(address);
+}
+
+void select_video_mode(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const std::uint32_t index = GuestCall(rdram, ctx).call(routine::kVideoModeIndexForTv);
+    GuestCall(rdram, ctx)
+        .u32(mem_u32(rdram, kTvStandardWord))
+        .u32(index)
+        .u32(mem_u32(rdram, kScreenWidthWord))
+        .u32(mem_u32(rdram, kScreenHeightWord))
+        .call(routine::kVideoModeSelect);
+}
+
+// A frame buffer is a heap block kept for good (its count raised), used from its first
+// 64-byte boundary past 32 bytes in.
+std::uint32_t allocate_frame_buffer(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t allocator) {
+    const std::uint32_t block = GuestCall(rdram, ctx).u32(0).u32(kFrameBufferBytes).call(allocator);
+    GuestCall(rdram, ctx).u32(block).u32(0).call(routine::kMemBlockRef);
+    return (block + 32) & ~63u;
+}
+
+void set_up_video_and_buffers(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, bool wait_for_tv_standard) {
+    write_u32(rdram, g_option_texture_filter.address, 0);
+    write_u32(rdram, g_option_color_dither.address, 0);
+    write_u32(rdram, g_option_vi_dither_filter.address, 0);
+    write_u32(rdram, g_option_divot.address, 0);
+    runtime::write_f32(rdram, g_camera_fov.address, kStartFieldOfView);
+    if (wait_for_tv_standard) {
+        // The runtime sets the standard before any game code runs; without one there is no
+        // video mode to wait for, so this thread gives way for good.
+        while (mem_u32(rdram, kTvStandardWord) == 0) guestos::run_idle_thread_loop(rdram);
+    }
+    select_video_mode(rdram, ctx);
+
+    write_u32(rdram, g_zbuffer.address, allocate_frame_buffer(rdram, ctx, routine::kMemAlloc));
+    write_u32(rdram, g_color_buffer_0.address, allocate_frame_buffer(rdram, ctx, routine::kMemAllocTop));
+    write_u32(rdram, g_color_buffer_1.address, allocate_frame_buffer(rdram, ctx, routine::kMemAllocTop));
+
+    const std::uint32_t buffers[2] = {mem_u32(rdram, g_color_buffer_0.address),
+                                      mem_u32(rdram, g_color_buffer_1.address)};
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        write_u32(rdram, frame_gfx_task_record(i) + frame_gfx_task::kWorkArea, kFrameWorkAreas[i]);
+        runtime::write_u16(rdram, frame_gfx_task_record(i) + frame_gfx_task::kReplyType, kFrameReadyReplyType);
+        write_u32(rdram, frame_gfx_task_record(i) + frame_gfx_task::kColorBuffer, buffers[i]);
+    }
+    write_u32(rdram, g_frame_area_base.address, kFrameWorkAreas[0]);
+    write_u32(rdram, g_frame_dynamic_ptr.address, kFrameWorkAreas[0] + kFrameDynamicOffset);
+    write_u32(rdram, g_frame_dl_ptr.address, kFrameWorkAreas[0] + kFrameDisplayListOffset);
+    write_u32(rdram, g_frame_dl_start.address, kFrameWorkAreas[0] + kFrameDisplayListOffset);
+
+    call(rdram, ctx, routine::kCameraReset);
+    call(rdram, ctx, routine::kSpriteDescTableInit);
+    call(rdram, ctx, routine::kViewsResetAll);
+}
+
+// With 4 MB the sound system's optional blocks (its emitter and node pools, which also enable
+// positional sound) would crowd the heap; they go back at once.
+void free_optional_sound_blocks(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    for (const GuestGlobal& block : {g_sound_emitter_block, g_sound_node_block}) {
+        const std::uint32_t address = mem_u32(rdram, block.address);
+        if (address == 0) continue;
+        take_queue_lock(rdram, ctx, g_heap_lock.address);
+        GuestCall(rdram, ctx).u32(0).u32(address).u32(0).call(routine::kMemFreeBlock);
+        give_queue_lock(rdram, ctx, g_heap_lock.address);
+        write_u32(rdram, block.address, 0);
+    }
+}
+
+void create_text_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    if (mem_u8(rdram, g_text_lock_created.address) == 0) {
+        write_u8(rdram, g_text_lock_created.address, 1);
+        create_queue_lock(rdram, ctx, g_text_lock_queue.address, g_text_lock_buffer.address);
+    }
+    write_u8(rdram, g_text_font_number.address, kNoFont);
+}
+
+// The game-init thread's waits (0 when empty); the frame-start handshake of the main thread.
+bool frame_may_start(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const std::uint32_t current = GuestCall(rdram, ctx).call(os::kViGetCurrentFramebuffer);
+    const std::uint32_t next = GuestCall(rdram, ctx).call(os::kViGetNextFramebuffer);
+    return next == current && mem_u8(rdram, g_main_frame_active.address) == 0 &&
+           mem_u8(rdram, g_frame_started.address) == 0 && mem_u8(rdram, g_hand_over_flag.address) == 0 &&
+           mem_u32(rdram, g_retrace_ticks.address) != mem_u32(rdram, kLastSubmitTick) &&
+           mem_u32(rdram, g_frames_in_flight.address) < 2;
+}
+
+void add_to(std::uint8_t* rdram, const GuestGlobal& word, std::uint32_t delta) {
+    write_u32(rdram, word.address, mem_u32(rdram, word.address) + delta);
+}
+
+void handle_retrace(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    if (frame_may_start(rdram, ctx)) {
+        write_u32(rdram, g_retraces_since_frame.address, 0);
+        call(rdram, ctx, routine::kModeTransition);
+        write_u8(rdram, g_frame_started.address, 1);
+        GuestCall(rdram, ctx)
+            .u32(kHandOverQueue.queue)
+            .u32(g_init_thread_phase.address)
+            .s32(os::kBlock)
+            .call(os::kSendMesg);
+    }
+    add_to(rdram, g_retraces_since_frame, 1);
+}
+
+[[noreturn]] void handle_pre_nmi(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    call(rdram, ctx, routine::kSoundEngineSetHaltFlag);
+    call(rdram, ctx, routine::kVideoModeApply);
+    GuestCall(rdram, ctx).u32(1).call(os::kViBlack);
+    runtime::write_u16(rdram, g_sim_enabled.address, 0);
+    call(rdram, ctx, routine::kRumbleStopAll);
+    write_u8(rdram, g_pak_tracking_enabled.address, 0);
+    guestos::run_idle_thread_loop(rdram);
+}
+
+}  // namespace
+
+void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    GuestCall(rdram, ctx).u32(kFirstHandleTableCells).u32(kLaterHandleTableCells).call(routine::kHeapInit);
+    call(rdram, ctx, routine::kStartupDataInit);
+    set_up_video_and_buffers(rdram, ctx, false);
+    GuestCall(rdram, ctx)
+        .u32(32)
+        .u32(16)
+        .u32(16)
+        .u32(5)
+        .u32(64)
+        .f32(1.0f)
+        .f32(200.0f)
+        .u32(0)
+        .call(routine::kGameThreadsStart);
+    if (mem_u8(rdram, g_ram_expanded.address) == 0) free_optional_sound_blocks(rdram, ctx);
+    call(rdram, ctx, routine::kControlMappingsInit);
+    GuestCall(rdram, ctx).s32(-1).u32(0).call(routine::kControllerButtonEventsSet);
+    call(rdram, ctx, routine::kGameStateDefaultsInit);
+    call(rdram, ctx, routine::kFrameClockReset);
+    create_text_lock(rdram, ctx);
+}
+
+void control_mappings_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    call(rdram, ctx, routine::kInputDefaultsApply);
+    GuestCall(rdram, ctx).u32(g_control_mapping_default.address).call(routine::kRecordHeaderInit);
+    for (std::uint32_t slot = 0; slot < kControlMappingSlots; ++slot) {
+        GuestCall(rdram, ctx)
+            .u32(g_control_mappings.address + kControlMappingBytes * slot)
+            .u32(g_control_mapping_default.address)
+            .u32(kControlMappingBytes)
+            .call(routine::kMemcpy);
+    }
+}
+
+void video_and_buffers_setup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    set_up_video_and_buffers(rdram, ctx, true);
+}
+
+void world_views_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    call(rdram, ctx, routine::kViewsResetAll);
+}
+
+void text_lock_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) { create_text_lock(rdram, ctx); }
+
+void init_thread_handle_message(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    runtime::GuestStackFrame local(ctx, 8);
+    write_u32(rdram, local.address(), 0);
+    GuestCall(rdram, ctx).u32(kInitThreadQueue.queue).u32(local.address()).s32(os::kBlock).call(os::kRecvMesg);
+    const std::uint32_t message = mem_u32(rdram, local.address());
+    if (message == 0) return;  // a message with no record carries no type
+    switch (runtime::mem_s16(rdram, message)) {
+        case init_message::kRetrace:
+            handle_retrace(rdram, ctx);
+            break;
+        case init_message::kTaskDone:
+            write_u32(rdram, g_task_done_parity.address, mem_u32(rdram, g_task_done_parity.address) ^ 1);
+            add_to(rdram, g_frames_in_flight, static_cast<std::uint32_t>(-1));
+            break;
+        case init_message::kPreNmi:
+            handle_pre_nmi(rdram, ctx);
+        case init_message::kFrameReady:
+            write_u8(rdram, g_hand_over_flag.address, 0);
+            call(rdram, ctx, routine::kFrameSubmit);
+            write_u8(rdram, g_frame_gfx_task_index.address, mem_u8(rdram, g_frame_gfx_task_index.address) ^ 1);
+            add_to(rdram, g_frames_in_flight, 1);
+            break;
+        default:
+            break;
+    }
+}
+
+namespace {
+
+constexpr runtime::GuestFunctionRow kFramePacingRows[] = {
+    {routine::kGameStartUp, game_start_up, 0},
+    {routine::kInitThreadHandleMessage, init_thread_handle_message, 0},
+    {routine::kControlMappingsInit, control_mappings_init, 0},
+    {routine::kVideoAndBuffersSetup, video_and_buffers_setup, 0},
+    {routine::kWorldViewsReset, world_views_reset, 0},
+    {routine::kTextLockInit, text_lock_init, 0},
+};
+
+constexpr GuestGlobal kFramePacingGlobals[] = {
+    g_option_texture_filter,
+    g_option_color_dither,
+    g_option_vi_dither_filter,
+    g_option_divot,
+    g_camera_fov,
+    g_zbuffer,
+    g_color_buffer_0,
+    g_color_buffer_1,
+    g_frame_area_base,
+    g_frame_dynamic_ptr,
+    g_frame_gfx_tasks,
+    g_frame_gfx_task_index,
+    g_control_mappings,
+    g_control_mapping_default,
+    g_text_lock_created,
+    g_text_lock_buffer,
+    g_text_font_number,
+    g_frames_in_flight,
+    g_task_done_parity,
+    g_retraces_since_frame,
+    g_sim_enabled,
+};
+
+}  // namespace
+
+runtime::GuestFunctionRows frame_pacing_rows() { return kFramePacingRows; }
+GuestGlobals frame_pacing_globals() { return kFramePacingGlobals; }
+
+}  // namespace game

@@ -1,0 +1,180 @@
+// Every frame's display list begins the same way, whichever thread starts it: the game-init
+// thread at a retrace, or the main thread at a mode change. The list lives in the work area of
+// the frame task being built; the depth buffer is cleared by drawing into it as a colour image,
+// and the split-screen layouts paint the gaps between their views black.
+#include "game/world/frame_start.h"
+
+#include "game/core_services/neighbour_globals.h"
+#include "game/core_services/queue_lock.h"
+#include "game/flow/mode_switching.h"
+#include "game/main_loop/main_loop_frame.h"
+#include "game/system/os_call_addresses.h"
+#include "game/world/frame_pacing.h"
+#include "game/world/world_routines.h"
+#include "runtime/base/guest_calling_convention.h"
+
+namespace game {
+
+namespace {
+
+namespace routine = world_routine;
+using runtime::GuestCall;
+using runtime::mem_u32;
+using runtime::write_u32;
+
+constexpr std::uint32_t kScreenWidthWord = 0x8002AFC0u;
+constexpr std::uint32_t kScreenHeightWord = 0x8002AFC4u;
+constexpr std::uint32_t kPipeSync = 0xE7000000u;
+constexpr std::uint32_t kBlackFill = 0x00010001u;
+constexpr std::uint32_t kDepthClearValue = 0xFFFCFFFCu;
+constexpr std::int32_t kTallScreen = 221;
+constexpr std::uint32_t kTallScreenTextFlag = 0x8000;
+
+// Per option value, the other-mode word to append; none for values out of range.
+constexpr std::uint32_t kTextureFilterModes[] = {0x2000, 0x3000, 0};
+constexpr std::uint32_t kColorDitherModes[] = {0xC0, 0x40, 0, 0x80};
+
+class ListWriter {
+public:
+    explicit ListWriter(std::uint8_t* rdram) : rdram_(rdram) {}
+    void append(std::uint32_t w0, std::uint32_t w1) {
+        const std::uint32_t at = mem_u32(rdram_, g_frame_dl_ptr.address);
+        write_u32(rdram_, at, w0);
+        write_u32(rdram_, at + 4, w1);
+        write_u32(rdram_, g_frame_dl_ptr.address, at + 8);
+    }
+    void fill_rect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+        append(fill_rect_w0(x1, y1), fill_rect_w1(x0, y0));
+    }
+    void masked_rect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+        append(kPipeSync, 0);
+        fill_rect(x0, y0, x1, y1);
+    }
+
+private:
+    std::uint8_t* rdram_;
+};
+
+std::uint32_t physical(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t address) {
+    return GuestCall(rdram, ctx).u32(address).call(os::kVirtualToPhysical);
+}
+
+std::uint32_t color_image(std::int32_t width) { return 0xFF100000u | (static_cast<std::uint32_t>(width - 1) & 0xFFFu); }
+
+void clear_buffers(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, ListWriter& list, std::uint32_t task,
+                   std::int32_t w, std::int32_t h) {
+    list.append(0xDB060000u, 0);
+    for (std::uint32_t static_list : kFrameStaticLists) list.append(0xDE000000u, static_list);
+    const std::uint32_t depth = physical(rdram, ctx, mem_u32(rdram, g_zbuffer.address));
+    list.append(0xFE000000u, depth);
+    list.append(kPipeSync, 0);
+    list.append(0xE3000A01u, 0x00300000u);
+    list.append(color_image(w), depth);
+    list.append(0xF7000000u, kDepthClearValue);
+    list.fill_rect(0, 0, w - 1, h - 1);
+    list.append(0xD9FFFFFFu, 0x00000001u);
+    const std::uint32_t fill = mem_u32(rdram, g_fill_color.address);
+    list.append(kPipeSync, 0);
+    list.append(color_image(w), physical(rdram, ctx, mem_u32(rdram, task + frame_gfx_task::kColorBuffer)));
+    list.append(0xF7000000u, fill);
+    list.fill_rect(0, 0, w - 1, h - 1);
+}
+
+void mask_uncovered_screen(std::uint8_t* rdram, ListWriter& list, std::uint32_t layout, std::int32_t w,
+                           std::int32_t h) {
+    if (layout == 1) {
+        list.append(0xF7000000u, kBlackFill);
+        list.masked_rect(3 * w / 4, 0, w - 1, h - 1);
+        list.masked_rect(0, h / 2 - 1, w - 1, h / 2);
+        list.masked_rect(0, 0, 1, h - 1);
+    } else if (layout == 2) {
+        if (runtime::mem_s16(rdram, g_view_count.address) == 3) {
+            list.append(0xF7000000u, kBlackFill);
+            list.masked_rect(w / 2, h / 2, w - 1, h - 1);
+        }
+        list.append(0xF7000000u, kBlackFill);
+        list.masked_rect(w / 2 - 1, 0, w / 2, h - 1);
+        list.masked_rect(0, h / 2 - 1, w - 1, h / 2);
+    }
+}
+
+void apply_options(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, ListWriter& list) {
+    const std::uint32_t filter = mem_u32(rdram, g_option_texture_filter.address);
+    if (filter < std::size(kTextureFilterModes)) list.append(0xE3001201u, kTextureFilterModes[filter]);
+    const std::uint32_t dither = mem_u32(rdram, g_option_color_dither.address);
+    if (dither < std::size(kColorDitherModes)) list.append(0xE3001801u, kColorDitherModes[dither]);
+    const std::uint32_t vi_dither = mem_u32(rdram, g_option_vi_dither_filter.address);
+    if (vi_dither <= 1) GuestCall(rdram, ctx).u32(vi_dither == 0 ? 0x80 : 0x40).call(os::kViSetSpecialFeatures);
+    const bool divot = mem_u32(rdram, g_option_divot.address) != 0;
+    GuestCall(rdram, ctx).u32(divot ? 0x10 : 0x20).call(os::kViSetSpecialFeatures);
+}
+
+}  // namespace
+
+void func_800EDDC0(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const std::uint32_t task = frame_gfx_task_record(runtime::mem_u8(rdram, g_frame_gfx_task_index.address) & 1u);
+    const std::uint32_t area = mem_u32(rdram, task + frame_gfx_task::kWorkArea);
+    write_u32(rdram, g_frame_area_base.address, area);
+    write_u32(rdram, g_frame_dynamic_ptr.address, area + kFrameDynamicOffset);
+    write_u32(rdram, g_frame_dl_ptr.address, area + kFrameDisplayListOffset);
+
+    const auto w = runtime::mem_s32(rdram, kScreenWidthWord);
+    const auto h = runtime::mem_s32(rdram, kScreenHeightWord);
+    ListWriter list(rdram);
+    clear_buffers(rdram, ctx, list, task, w, h);
+    const std::uint32_t layout = GuestCall(rdram, ctx).u32(0).call(routine::kViewLayoutSetup) & 0xFFu;
+    mask_uncovered_screen(rdram, list, layout, w, h);
+    list.append(kPipeSync, 0);
+    apply_options(rdram, ctx, list);
+    GuestCall(rdram, ctx).call(routine::kGfxStateInit);
+    GuestCall(rdram, ctx).call(routine::kTextStateReset);
+}
+
+void text_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    take_queue_lock(rdram, ctx, g_text_lock_queue.address);
+    const std::uint64_t saved[3] = {ctx->r[runtime::kT0], ctx->r[runtime::kT0 + 1], ctx->r[runtime::kT0 + 2]};
+    ctx->r[runtime::kT0] = runtime::sign_extend(g_text_font_number.address);
+    ctx->r[runtime::kT0 + 1] = runtime::sign_extend(g_text_line_spacing.address);
+    ctx->r[runtime::kT0 + 2] = runtime::sign_extend(g_text_char_spacing.address);
+    GuestCall(rdram, ctx)
+        .u32(g_text_color.address)
+        .u32(g_text_alpha.address)
+        .u32(g_text_cursor_x.address)
+        .u32(g_text_cursor_y.address)
+        .call(routine::kTextStyleReset);
+    ctx->r[runtime::kT0] = saved[0];
+    ctx->r[runtime::kT0 + 1] = saved[1];
+    ctx->r[runtime::kT0 + 2] = saved[2];
+
+    const std::uint64_t saved_s2 = ctx->r[runtime::kS2];
+    ctx->r[runtime::kS2] = runtime::sign_extend(
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(runtime::mem_s8(rdram, g_text_font_number.address))));
+    GuestCall(rdram, ctx).call(routine::kFontSelect);
+    ctx->r[runtime::kS2] = saved_s2;
+
+    write_u32(rdram, g_text_flags.address, 0);
+    if (runtime::mem_s32(rdram, kScreenHeightWord) >= kTallScreen)
+        write_u32(rdram, g_text_flags.address, kTallScreenTextFlag);
+    runtime::write_u8(rdram, g_text_script_switch.address, 0);
+    runtime::write_u8(rdram, g_text_byte_8011473C.address, 0);
+    give_queue_lock(rdram, ctx, g_text_lock_queue.address);
+}
+
+namespace {
+
+constexpr runtime::GuestFunctionRow kFrameStartRows[] = {
+    {routine::kModeTransition, func_800EDDC0, 0},
+    {routine::kTextStateReset, text_state_reset, 0},
+};
+
+constexpr GuestGlobal kFrameStartGlobals[] = {
+    g_fill_color,    g_text_flags,        g_text_color,        g_text_alpha,         g_text_cursor_x,
+    g_text_cursor_y, g_text_line_spacing, g_text_char_spacing, g_text_script_switch, g_text_byte_8011473C,
+};
+
+}  // namespace
+
+runtime::GuestFunctionRows frame_start_rows() { return kFrameStartRows; }
+GuestGlobals frame_start_globals() { return kFrameStartGlobals; }
+
+}  // namespace game

@@ -1,0 +1,60 @@
+// Released descriptors are swapped out of the live part of the table: the last live entry
+// takes the released one's place, so the run looks at the same index again. Update routines
+// may allocate descriptors, which join the end of the live part and run in the same pass.
+// The count comes from guest memory, so the run never reads past the table's 200 entries.
+#include "game/world/sprite_desc_table.h"
+
+#include "game/world/world_routines.h"
+#include "runtime/base/guest_calling_convention.h"
+
+namespace game {
+
+namespace {
+
+namespace routine = world_routine;
+using runtime::GuestCall;
+
+std::int32_t live_count(const std::uint8_t* rdram) {
+    const std::int32_t count = runtime::mem_s32(rdram, g_sprite_desc_count.address);
+    return count > static_cast<std::int32_t>(kSpriteDescCapacity) ? static_cast<std::int32_t>(kSpriteDescCapacity)
+                                                                  : count;
+}
+
+}  // namespace
+
+void sprite_desc_table_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    for (std::int32_t i = 0; i < live_count(rdram); ++i) {
+        const std::uint32_t desc =
+            runtime::mem_u32(rdram, g_sprite_desc_table.address + 4 * static_cast<std::uint32_t>(i));
+        const std::uint32_t update = runtime::mem_u32(rdram, desc + sprite_desc::kUpdate);
+        if (update == 0 || runtime::mem_u32(rdram, desc + sprite_desc::kImage) == 0xFFFFFFFFu) continue;
+        if (GuestCall(rdram, ctx).u32(desc).call(update) != 0) continue;
+        GuestCall(rdram, ctx).u32(desc).call(routine::kSpriteDescGroupFree);
+        --i;
+    }
+}
+
+void frame_objects_run_and_render(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const std::uint32_t run_descriptors = runtime::arg_u32(rdram, ctx, 0);
+    const std::uint32_t run_objects = runtime::arg_u32(rdram, ctx, 1);
+    if (run_descriptors != 0) GuestCall(rdram, ctx).call(routine::kSpriteDescTableRun);
+    if (run_objects != 0) GuestCall(rdram, ctx).call(routine::kObjectListRun);
+    GuestCall(rdram, ctx).call(routine::kViewsUpdate);
+    GuestCall(rdram, ctx).u32(0).call(routine::kGfxFrameRender);
+}
+
+namespace {
+
+constexpr runtime::GuestFunctionRow kSpriteDescTableRows[] = {
+    {routine::kSpriteDescTableRun, sprite_desc_table_run, 0},
+    {routine::kFrameObjectsRunAndRender, frame_objects_run_and_render, 0},
+};
+
+constexpr GuestGlobal kSpriteDescTableGlobals[] = {g_sprite_desc_table, g_sprite_desc_count};
+
+}  // namespace
+
+runtime::GuestFunctionRows sprite_desc_table_rows() { return kSpriteDescTableRows; }
+GuestGlobals sprite_desc_table_globals() { return kSpriteDescTableGlobals; }
+
+}  // namespace game

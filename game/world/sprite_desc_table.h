@@ -1,0 +1,29 @@
+#pragma once
+// The table of live sprite descriptors and its per-frame run: each live descriptor with an
+// update routine has it called once a frame, and a routine that answers 0 has its descriptor's
+// whole group released.
+#include <cstdint>
+
+#include "game/system/guest_global.h"
+#include "runtime/base/guest_function_row.h"
+
+namespace game {
+
+inline constexpr std::uint32_t kSpriteDescCapacity = 200;
+inline constexpr GuestGlobal g_sprite_desc_table{0x80149450u, 4 * kSpriteDescCapacity, "g_sprite_desc_table"};
+inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_count"};  // s32
+
+namespace sprite_desc {
+inline constexpr std::uint32_t kImage = 0x00;  // -1: a holder whose routine is not run
+inline constexpr std::uint32_t kUpdate = 0x28;
+}  // namespace sprite_desc
+
+// sprite_desc_table_run: no arguments.
+void sprite_desc_table_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// frame_objects_run_and_render: a0 run the descriptors, a1 run the object list.
+void frame_objects_run_and_render(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+runtime::GuestFunctionRows sprite_desc_table_rows();
+GuestGlobals sprite_desc_table_globals();
+
+}  // namespace game
