@@ -1,0 +1,47 @@
+#pragma once
+// A guest machine for the rendering tests: the section-0 test constants in place, a 320 x 240
+// screen, the library list ready to open in its first buffer, and the words appended to a
+// list read back through the tests' own display-list decoder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/base/float_conversion.h"
+#include "tests/game/render/display_list_decoder.h"
+#include "tests/support/guest_machine.h"
+
+namespace render_test {
+
+// Test data (images, palettes, colours, nodes' own records) lives here.
+inline constexpr std::uint32_t kScratch = 0x80200000u;
+inline constexpr std::uint32_t kScratchBytes = 0x100000u;
+
+class RenderTest : public ::testing::Test {
+protected:
+    RenderTest();
+    ~RenderTest() override { runtime::set_guest_rounding_mode(runtime::GuestRoundingMode::Nearest); }
+
+    std::uint8_t* rdram() { return machine_.rdram(); }
+    runtime::GuestCpuContext& ctx() { return machine_.ctx(); }
+    runtime::GuestCall call() { return machine_.call(); }
+
+    void set_screen(std::int32_t width, std::int32_t height);
+    // The render-state reset that opens the next library list.
+    void open_library_list();
+    std::uint32_t library_pointer();
+
+    // The decoder with the lists, the frame memory, the vertex buffers, the view records and
+    // the test's scratch memory allowed.
+    DisplayListDecoder decoder();
+    // The commands from `mark` up to the list's write pointer (`pointer_word`), read by the
+    // decoder from the list's `start` with a G_ENDDL placed after them; fails the test on a
+    // problem the decoder reports.
+    std::vector<std::string> words_since(std::uint32_t pointer_word, std::uint32_t start, std::uint32_t mark);
+    std::vector<std::string> library_words_since(std::uint32_t mark);
+
+    test_support::GuestMachine machine_;
+};
+
+}  // namespace render_test
