@@ -31,6 +31,7 @@ constexpr std::array<const char*, static_cast<std::size_t>(RenderBound::count)> 
     "frame.",
     "RENDER_BOUND: the frame's 32 LookAt slots are used up; reflection-mapped nodes without a slot are left out of "
     "this frame.",
+    "RENDER_BOUND: the scene tree's links visit more nodes than the table holds; the walk stops there.",
 };
 
 std::array<std::atomic<bool>, static_cast<std::size_t>(RenderBound::count)> g_bound_reported{};

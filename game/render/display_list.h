@@ -49,6 +49,7 @@ enum class RenderBound : std::uint8_t {
     matrix_pool,
     vertex_buffer,
     lookat_slots,
+    scene_links,
     count,
 };
 

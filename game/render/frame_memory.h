@@ -41,6 +41,11 @@ inline constexpr std::uint32_t kVertexBytes = 16;
 inline constexpr GuestGlobal g_frame_vertex_buffers{0x80161498u, 2 * kVertexBufferBytes, "g_frame_vertex_buffers"};
 inline constexpr GuestGlobal g_frame_vtx_ptr{0x80161434u, 4, "g_frame_vtx_ptr"};
 
+// What the frame list has loaded last: the material (ImageAssetEntry, 0 none) of the free-
+// standing quads, and the texture-LUT mode (0 none, 1 RGBA16, -1 not set in this list).
+inline constexpr GuestGlobal g_loaded_material{0x8017A508u, 4, "g_loaded_material"};
+inline constexpr GuestGlobal g_frame_tlut_mode{0x8017A638u, 4, "g_frame_tlut_mode"};
+
 // LookAt slots of the frame used so far (signed byte).
 inline constexpr GuestGlobal g_lookat_slot{0x80124F84u, 1, "g_lookat_slot"};
 

@@ -5,20 +5,13 @@
 #include <cstdint>
 
 #include "game/render/display_list.h"
+#include "game/render/texture_records.h"
 #include "game/system/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr GuestGlobal g_loaded_palette{0x8017A4B0u, 4, "g_loaded_palette"};
-
-// PaletteAssetEntry fields.
-namespace palette_entry {
-inline constexpr std::uint32_t kFirst = 0x10;  // u8
-inline constexpr std::uint32_t kLast = 0x11;   // u8
-inline constexpr std::uint32_t kData = 0x14;   // RGBA16 entries
-inline constexpr std::uint32_t kSize = 24;
-}  // namespace palette_entry
 
 // For resident code: loads the palette of `entry` at the cursor.
 void load_palette(DisplayListCursor& list, std::uint32_t entry);

@@ -54,11 +54,11 @@ struct SceneWalk {
 
 // For resident code: walks the chain from `first` (under `parent`, 0 at the top) onto the
 // cursor's list; the number of nodes drawn.
-std::uint32_t draw_scene_chain(DisplayListCursor& list, std::uint32_t parent, std::uint32_t first,
-                               const SceneWalk& walk);
+std::uint32_t draw_scene_chain(DisplayListCursor& list, runtime::GuestCpuContext* ctx, std::uint32_t parent,
+                               std::uint32_t first, const SceneWalk& walk);
 // scene_node_visible_in_view: the node lacks the view's hide bit, or something under it is seen.
-bool node_visible_in_view(const std::uint8_t* rdram, std::uint32_t node, std::uint32_t view);
-bool subtree_visible_in_view(const std::uint8_t* rdram, std::uint32_t first, std::uint32_t view);
+bool node_visible_in_view(std::uint8_t* rdram, std::uint32_t node, std::uint32_t view);
+bool subtree_visible_in_view(std::uint8_t* rdram, std::uint32_t first, std::uint32_t view);
 
 // scene_tree_draw: a0 address of the list's pointer word, a1 parent node (0 at the top),
 // a2 first node of the chain, a3 view, sp+16 depth, sp+20 force push, sp+24 distance owner,

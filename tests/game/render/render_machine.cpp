@@ -4,6 +4,10 @@
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
 #include "game/render/render_neighbours.h"
+#include "game/render/scene_tree.h"
+#include "game/render/scene_node_drawing.h"
+#include "game/render/trigonometry.h"
+#include "game/render/view_setup.h"
 #include "game/system_services/display_list_state.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/game/system/system_library_fixture.h"
@@ -13,9 +17,31 @@ namespace render_test {
 using runtime::mem_u32;
 using runtime::write_u32;
 
+void write_scene_constants(std::uint8_t* rdram) {
+    using C = SceneConstants;
+    namespace k = game::trigonometry_constants;
+    const auto floats = [&](std::uint32_t address, std::initializer_list<float> values) {
+        for (float v : values) {
+            runtime::write_f32(rdram, address, v);
+            address += 4;
+        }
+    };
+    floats(k::kArcSmall, {C::kArcSmall, C::kArcAtOne});
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        runtime::write_f32(rdram, k::kArcNumerator + 4 * i, C::kArcNumerator[i]);
+        runtime::write_f32(rdram, k::kArcDenominator + 4 * i, C::kArcDenominator[i]);
+    }
+    floats(k::kArcOffsetsA, {C::kArcOffsetsA[0], C::kArcOffsetsA[1], C::kArcOffsetsB[0], C::kArcOffsetsB[1]});
+    floats(k::kLookLowest, {C::kLookLowest[0], C::kLookLowest[1], C::kLookLowest[0], C::kLookLowest[1]});
+    floats(game::kReflectionScale, {C::kReflectionScale, C::kBillboardLowest, C::kBand[0], C::kBand[1], C::kBand[0],
+                                    C::kBand[1]});
+    floats(game::kFieldOfViewFactor, {C::kFieldOfViewFactor, C::kRollAngle});
+}
+
 RenderTest::RenderTest() {
     game_system_test::register_system_library_rows();
     game_system_test::write_section0_test_values(rdram());
+    write_scene_constants(rdram());
     set_screen(320, 240);
     write_u32(rdram(), game::g_gfx_list_index.address, 1);
 }
@@ -35,6 +61,9 @@ DisplayListDecoder RenderTest::decoder() {
     d.allow(game::kFrameMemoryAreas[0], 2 * game::kFrameMemoryBytes, "frame memory");
     d.allow(game::g_frame_vertex_buffers.address, game::g_frame_vertex_buffers.width, "vertex buffers");
     d.allow(kScratch, kScratchBytes, "test data");
+    d.allow(0x8002E4A0u, 0x90, "static set-up lists");
+    d.allow(game::g_bound_vertices.address, game::g_bound_vertices.width, "bound vertices");
+    d.allow(game::g_cull_box_a.address, game::g_cull_box_a.width + game::g_cull_box_b.width, "culling boxes");
     return d;
 }
 

@@ -18,6 +18,28 @@ namespace render_test {
 inline constexpr std::uint32_t kScratch = 0x80200000u;
 inline constexpr std::uint32_t kScratchBytes = 0x100000u;
 
+// Test values of the game's data constants the scene's math reads (the oracle program under
+// oracle/ uses the same).
+struct SceneConstants {
+    static constexpr float kArcSmall = 2.44140625e-4f;
+    static constexpr float kArcAtOne = 1.57079632679489661923f;
+    static constexpr float kArcNumerator[5] = {-0.69674573447350646411f, 10.152522233806463645f,
+                                               -39.688862997404877339f, 57.208227877891731407f,
+                                               -27.368494524164255994f};
+    static constexpr float kArcDenominator[5] = {-23.823859153670238830f, 150.95270841030604719f,
+                                                 -381.86303361750149284f, 417.14430248260412556f,
+                                                 -164.21096714498560795f};
+    static constexpr float kArcOffsetsA[2] = {0.0f, 0.78539816339744830962f};
+    static constexpr float kArcOffsetsB[2] = {1.57079632679489661923f, 0.78539816339744830962f};
+    static constexpr float kLookLowest[2] = {1.0e-6f, 1.0f};
+    static constexpr float kBillboardLowest = 1.0e-6f;
+    static constexpr float kBand[2] = {-1.0e-6f, 1.0e-6f};
+    static constexpr float kReflectionScale = 651.8986469f;  // 4096 / (2 pi)
+    static constexpr float kFieldOfViewFactor = 1.0f;
+    static constexpr float kRollAngle = 0.25f;
+};
+void write_scene_constants(std::uint8_t* rdram);
+
 class RenderTest : public ::testing::Test {
 protected:
     RenderTest();
