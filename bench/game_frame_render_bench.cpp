@@ -20,6 +20,8 @@
 #include "game/render/frame_render.h"
 #include "game/render/render_neighbours.h"
 #include "game/render/scene_node_drawing.h"
+#include "game/render/scene_tree.h"
+#include "game/render/track_visibility.h"
 #include "game/system_services/display_list_state.h"
 #include "game/system_services/viewports.h"
 #include "runtime/base/function_table.h"
@@ -44,6 +46,7 @@ constexpr std::uint32_t kViews = 4;
 constexpr std::int16_t kPieces = 100;
 constexpr std::int16_t kChildren = 4;
 constexpr std::uint32_t kCallback = 0x80390100u;
+constexpr std::uint32_t kRegions = render_test::kScratch + 0xF000;
 constexpr double kFrameMicroseconds = 1e6 / 60.0;
 
 void callback_sprite(std::uint8_t*, runtime::GuestCpuContext*) {}
@@ -55,7 +58,7 @@ void build_frame(std::uint8_t* rdram, SceneWorld& world) {
     write_u32(rdram, game::g_screen_width_word.address, 320);
     write_u32(rdram, game::g_screen_height_word.address, 220);
     write_u32(rdram, game::g_scene_lights.address, SceneWorld::kLights);
-    write_f32(rdram, game::g_draw_distance.address, 600.0f);
+    write_f32(rdram, game::g_draw_distance.address, 1000.0f);
     write_u8(rdram, game::g_viewport_count.address, kViews);
     for (std::uint32_t view = 0; view < kViews; ++view) {
         const std::uint32_t r = game::viewport_record(view);
@@ -82,24 +85,46 @@ void build_frame(std::uint8_t* rdram, SceneWorld& world) {
     const std::uint16_t texture = world.texture(32, 32, 2, 0, 0x08000000u);
     const std::uint16_t detailed = world.object({{100.0f, 2, game::lod_flag::kMaterial},
                                                  {250.0f, 3, game::lod_flag::kMaterial},
-                                                 {400.0f, 4, game::lod_flag::kMaterial}});
+                                                 {800.0f, 4, game::lod_flag::kMaterial}});
+    // The pieces are the track's sections (nodes 0..99); their children follow (100..499).
     std::vector<std::int16_t> pieces;
     for (std::int16_t p = 0; p < kPieces; ++p) {
-        const auto root = static_cast<std::int16_t>(p * (kChildren + 1));
-        const std::uint32_t node = world.node(root, 0, {100.0f * static_cast<float>(p), 0.0f, 50.0f}, piece);
+        const std::uint32_t node = world.node(p, 0, {100.0f * static_cast<float>(p), 0.0f, 50.0f}, piece);
         write_u32(rdram, node + game::scene_node::kBounds, 7);
         std::vector<std::int16_t> children;
-        for (std::int16_t c = 1; c <= kChildren; ++c) {
-            const auto child = static_cast<std::int16_t>(root + c);
-            const std::uint32_t n = world.node(child, 0, {10.0f * static_cast<float>(c), 0.0f, 5.0f}, detailed);
+        for (std::int16_t c = 0; c < kChildren; ++c) {
+            const auto child = static_cast<std::int16_t>(kPieces + kChildren * p + c);
+            const std::uint32_t n = world.node(child, 0, {10.0f * static_cast<float>(c + 1), 0.0f, 5.0f}, detailed);
             write_u32(rdram, n + game::scene_node::kTextures, world.texture_address(texture));
             children.push_back(child);
         }
-        world.children(root, children);
-        pieces.push_back(root);
+        world.children(p, children);
+        pieces.push_back(p);
     }
     world.chain(pieces);
     write_u16(rdram, game::g_scene_root.address, 0);
+    // One track region around each camera; each sees the sixteen sections nearest it.
+    write_u32(rdram, game::g_track_regions.address, kRegions);
+    write_u8(rdram, game::g_current_track.address, 0);
+    write_u8(rdram, game::kTrackSectionCounts, static_cast<std::uint8_t>(kPieces));
+    write_u16(rdram, game::g_track_first_node.address, 0);
+    for (std::uint32_t view = 0; view < kViews; ++view) {
+        const std::uint32_t region = kRegions + game::track_region::kBytes * view;
+        for (std::uint32_t a = 0; a < 3; ++a) {
+            write_f32(rdram, region + game::track_region::kCentre + 4 * a,
+                      a == 0 ? 2500.0f * static_cast<float>(view) : 0.0f);
+            write_f32(rdram, region + game::track_region::kMinimum + 4 * a, -1000.0f);
+            write_f32(rdram, region + game::track_region::kMaximum + 4 * a, 1000.0f);
+        }
+        write_u16(rdram, region + game::track_region::kNext,
+                  static_cast<std::uint16_t>(view + 1 < kViews ? view + 1 : 0xFFFF));
+        const std::uint32_t set = game::kTrackVisibilityTables[0] + game::kVisibilitySetBytes * view;
+        for (std::uint32_t w = 0; w < 4; ++w) write_u32(rdram, set + 4 * w, 0);
+        const std::uint32_t first = view == 0 ? 0 : 25 * view - 8;
+        for (std::uint32_t section = first; section < first + 16; ++section) {
+            write_u32(rdram, set + 4 * (section / 32), mem_u32(rdram, set + 4 * (section / 32)) | 1u << (section % 32));
+        }
+    }
     // Free-standing quads, one per view.
     for (std::uint32_t e = 0; e < kViews; ++e) {
         const std::uint32_t element = game::ui_element_address(e);
@@ -168,6 +193,8 @@ struct Frame {
         while (mem_u32(rdram, library_end) != 0xDF000000u) library_end += 8;
         for (std::uint32_t at = frame_start; at < frame_end; at += 4) words.emplace_back(at, mem_u32(rdram, at));
         for (std::uint32_t at = library; at < library_end + 8; at += 4) words.emplace_back(at, mem_u32(rdram, at));
+        std::fprintf(stderr, "frame list %u commands, library list %u commands\n", (frame_end - frame_start) / 8,
+                     (library_end - library) / 8);
         if (frame_end - frame_start < 8 * 1000 || library_end - library < 8 * 500) {
             throw std::runtime_error("The synthetic frame is lighter than intended.");
         }

@@ -86,6 +86,7 @@ public:
     // Appends the group whole, or drops it and notes the bound.
     bool append(std::initializer_list<DlCommand> group);
     bool append(std::uint32_t w0, std::uint32_t w1) { return append({{w0, w1}}); }
+    bool append(const DlCommand& command) { return append({command}); }
     bool fits(std::uint32_t commands) const;
 
     std::uint32_t position() const { return pointer_; }

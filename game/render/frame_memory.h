@@ -84,4 +84,6 @@ inline constexpr std::uint32_t kReplyType = 0x5C;  // u16
 inline constexpr std::uint32_t kFrameBufferBlock = 0x7C;
 }  // namespace frame_task
 
+GuestGlobals frame_memory_globals();
+
 }  // namespace game

@@ -7,6 +7,7 @@
 // on completion cannot race with it.
 #include "game/render/frame_render.h"
 
+#include "game/core_services/neighbour_globals.h"
 #include "game/render/display_list.h"
 #include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
@@ -15,7 +16,6 @@
 #include "game/render/render_state.h"
 #include "game/render/sprite_drawing.h"
 #include "game/render/view_setup.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/system/frame_clock.h"
 #include "game/system/os_call_addresses.h"
 #include "game/system/scheduler.h"
@@ -42,7 +42,9 @@ constexpr std::int32_t kInterlacedLines = 241;
 constexpr std::uint32_t kSchedulerThread = g_scheduler.address + kSchedThread;
 constexpr std::uint32_t kSchedulerCommands = g_scheduler.address + kSchedCommandQueue;
 
-std::uint32_t current_task(const std::uint8_t* rdram) { return frame_gfx_task(mem_u8(rdram, frame_gfx_task_index.address) & 1u); }
+std::uint32_t current_task(const std::uint8_t* rdram) {
+    return frame_gfx_task(mem_u8(rdram, frame_gfx_task_index.address) & 1u);
+}
 
 void append_lights(DisplayListCursor& list) {
     std::uint8_t* rdram = list.rdram();
@@ -51,7 +53,8 @@ void append_lights(DisplayListCursor& list) {
     if (mode == 0 || mode == 1) {
         list.append({{0xDB020000u, 0x18}, {0xDC08060Au, lights + 8}, {0xDC08090Au, lights}});
     } else if (mode == 2) {
-        list.append({{0xDB020000u, 0x30}, {0xDC08060Au, lights + 8}, {0xDC08090Au, lights + 0x18}, {0xDC080C0Au, lights}});
+        list.append(
+            {{0xDB020000u, 0x30}, {0xDC08060Au, lights + 8}, {0xDC08090Au, lights + 0x18}, {0xDC080C0Au, lights}});
     }
 }
 
@@ -141,7 +144,8 @@ void frame_gfx_submit(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u32(rdram, task + f::kReplyMessage, task + f::kReplyType);
 
     GuestCall(rdram, ctx).u32(kSchedulerThread).call(os::kStopThread);
-    write_u16(rdram, g_gfx_tasks_pending.address, static_cast<std::uint16_t>(mem_u16(rdram, g_gfx_tasks_pending.address) + 1));
+    write_u16(rdram, g_gfx_tasks_pending.address,
+              static_cast<std::uint16_t>(mem_u16(rdram, g_gfx_tasks_pending.address) + 1));
     GuestCall(rdram, ctx).u32(kSchedulerThread).call(os::kStartThread);
     GuestCall(rdram, ctx).u32(kSchedulerCommands).u32(task).s32(os::kBlock).call(os::kSendMesg);
     write_u32(rdram, g_frame_ticks.address, mem_u32(rdram, g_retrace_ticks.address));
@@ -151,8 +155,9 @@ void framebuffer_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t colour = runtime::arg_u32(rdram, ctx, 0) & 0xFFFFu;
     const auto width = static_cast<std::uint32_t>(mem_s32(rdram, g_screen_width_word.address));
     const auto height = static_cast<std::uint32_t>(mem_s32(rdram, g_screen_height_word.address));
-    const std::uint32_t framebuffer =
-        GuestCall(rdram, ctx).u32(mem_u32(rdram, current_task(rdram) + frame_task::kFrameBufferBlock)).call(os::kVirtualToPhysical);
+    const std::uint32_t framebuffer = GuestCall(rdram, ctx)
+                                          .u32(mem_u32(rdram, current_task(rdram) + frame_task::kFrameBufferBlock))
+                                          .call(os::kVirtualToPhysical);
     append_frame(rdram, {gfx::kPipeSync,
                          {0xFF100000u | ((width - 1) & 0xFFFu), framebuffer},
                          {0xF7000000u, colour << 16 | colour},
@@ -161,6 +166,11 @@ void framebuffer_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 namespace {
+
+constexpr GuestGlobal kFrameMemoryGlobals[] = {
+    g_frame_mem_base,  g_mtx_pool_ptr, g_frame_vertex_buffers, g_frame_vtx_ptr,      g_loaded_material,
+    g_frame_tlut_mode, g_lookat_slot,  g_frame_gfx_tasks,      frame_gfx_task_index, g_sprite_color_block,
+};
 
 constexpr runtime::GuestFunctionRow kFrameRenderRows[] = {
     {0x800A04C4u, gfx_frame_render, 0},
@@ -171,5 +181,6 @@ constexpr runtime::GuestFunctionRow kFrameRenderRows[] = {
 }  // namespace
 
 runtime::GuestFunctionRows frame_render_rows() { return kFrameRenderRows; }
+GuestGlobals frame_memory_globals() { return kFrameMemoryGlobals; }
 
 }  // namespace game

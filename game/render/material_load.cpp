@@ -86,20 +86,21 @@ std::uint32_t format_bits(std::uint32_t format, std::uint32_t size) { return for
 
 bool append_block_load(DisplayListCursor& list, const MaterialVariant& v, std::uint32_t format, std::uint32_t image,
                        std::int32_t width, std::int32_t height, const TileModes& modes) {
-    const auto count = static_cast<std::int64_t>(static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height));
+    const auto count =
+        static_cast<std::int64_t>(static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height));
     const auto texels = static_cast<std::int32_t>((count + v.increment) >> v.shift);
     std::int32_t words = v.bytes == 0 ? width / 16 : width * static_cast<std::int32_t>(v.bytes) / 8;
     if (words < 1) words = 1;
     const std::int32_t dxt = (2047 + words) / words;
     const std::uint32_t load = 0xF5000000u | format_bits(format, v.load_size);
-    return list.append({{0xFD000000u | format_bits(format, v.load_size), image},
-                        {load, modes.word(7)},
-                        gfx::kLoadSync,
-                        {0xF3000000u, 0x07000000u | field(std::min(texels - 1, 2047), 0xFFF) << 12 | field(dxt, 0xFFF)},
-                        gfx::kPipeSync,
-                        {0xF5000000u | format_bits(format, v.render_size) | field(line_of(v, width), 0x1FF) << 9,
-                         modes.word(0)},
-                        {0xF2000000u, field((width - 1) * 4, 0xFFF) << 12 | field((height - 1) * 4, 0xFFF)}});
+    return list.append(
+        {{0xFD000000u | format_bits(format, v.load_size), image},
+         {load, modes.word(7)},
+         gfx::kLoadSync,
+         {0xF3000000u, 0x07000000u | field(std::min(texels - 1, 2047), 0xFFF) << 12 | field(dxt, 0xFFF)},
+         gfx::kPipeSync,
+         {0xF5000000u | format_bits(format, v.render_size) | field(line_of(v, width), 0x1FF) << 9, modes.word(0)},
+         {0xF2000000u, field((width - 1) * 4, 0xFFF) << 12 | field((height - 1) * 4, 0xFFF)}});
 }
 
 bool append_tile_load(DisplayListCursor& list, const MaterialVariant& v, std::uint32_t format, std::uint32_t image,
@@ -108,17 +109,15 @@ bool append_tile_load(DisplayListCursor& list, const MaterialVariant& v, std::ui
     const std::int32_t image_width = four_bit ? width >> 1 : width;
     const std::int32_t s_scale = four_bit ? 2 : 4;
     const std::uint32_t line = field(line_of(v, w.lrs - w.uls + 1), 0x1FF) << 9;
-    const std::uint32_t tile_size =
-        field(w.uls * 4, 0xFFF) << 12 | field(w.ult * 4, 0xFFF);
-    return list.append(
-        {{0xFD000000u | format_bits(format, v.image_size) | field(image_width - 1, 0xFFF), image},
-         {0xF5000000u | format_bits(format, v.image_size) | line, modes.word(7)},
-         gfx::kLoadSync,
-         {0xF4000000u | field(w.uls * s_scale, 0xFFF) << 12 | field(w.ult * 4, 0xFFF),
-          0x07000000u | field(w.lrs * s_scale, 0xFFF) << 12 | field(w.lrt * 4, 0xFFF)},
-         gfx::kPipeSync,
-         {0xF5000000u | format_bits(format, v.render_size) | line, modes.word(0)},
-         {0xF2000000u | tile_size, field(w.lrs * 4, 0xFFF) << 12 | field(w.lrt * 4, 0xFFF)}});
+    const std::uint32_t tile_size = field(w.uls * 4, 0xFFF) << 12 | field(w.ult * 4, 0xFFF);
+    return list.append({{0xFD000000u | format_bits(format, v.image_size) | field(image_width - 1, 0xFFF), image},
+                        {0xF5000000u | format_bits(format, v.image_size) | line, modes.word(7)},
+                        gfx::kLoadSync,
+                        {0xF4000000u | field(w.uls * s_scale, 0xFFF) << 12 | field(w.ult * 4, 0xFFF),
+                         0x07000000u | field(w.lrs * s_scale, 0xFFF) << 12 | field(w.lrt * 4, 0xFFF)},
+                        gfx::kPipeSync,
+                        {0xF5000000u | format_bits(format, v.render_size) | line, modes.word(0)},
+                        {0xF2000000u | tile_size, field(w.lrs * 4, 0xFFF) << 12 | field(w.lrt * 4, 0xFFF)}});
 }
 
 // The texture-LUT mode an image format needs on the frame list; false for formats that are
@@ -184,8 +183,8 @@ DlCommand tile_window_size(const std::uint8_t* rdram, std::uint32_t window) {
             field(w.lrs, 0xFFF) << 12 | field(w.lrt, 0xFFF)};
 }
 
-void load_material(DisplayListCursor& list, std::uint32_t material, std::uint32_t window,
-                   std::uint32_t override_window, std::uint32_t palette_table) {
+void load_material(DisplayListCursor& list, std::uint32_t material, std::uint32_t window, std::uint32_t override_window,
+                   std::uint32_t palette_table) {
     if (material == 0) return;
     std::uint8_t* rdram = list.rdram();
     const std::uint32_t flags = mem_u32(rdram, material + image_entry::kFlags);

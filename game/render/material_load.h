@@ -12,8 +12,8 @@ namespace game {
 // For resident code: `material` an ImageAssetEntry (0 does nothing), `window` the load window
 // and `override_window` the tile-size override (TileWindow addresses, 0 none), `palette_table`
 // the PaletteAssetEntry records its palette index counts in (0 none).
-void load_material(DisplayListCursor& list, std::uint32_t material, std::uint32_t window,
-                   std::uint32_t override_window, std::uint32_t palette_table);
+void load_material(DisplayListCursor& list, std::uint32_t material, std::uint32_t window, std::uint32_t override_window,
+                   std::uint32_t palette_table);
 
 // The G_SETTILESIZE of a TileWindow (four u16 in 1/32 texel) in the 10.2 format, tile 0.
 DlCommand tile_window_size(const std::uint8_t* rdram, std::uint32_t window);

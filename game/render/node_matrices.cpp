@@ -124,11 +124,11 @@ void node_mtx_build_far(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void node_mtx_build_facing(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    runtime::return_u32(ctx, build_node_mtx_facing(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1),
-                                                   arg_u32(rdram, ctx, 2), arg_u32(rdram, ctx, 3),
-                                                   arg_f32_bits(rdram, ctx, 4), arg_u32(rdram, ctx, 5))
-                                 ? 1
-                                 : 0);
+    runtime::return_u32(
+        ctx, build_node_mtx_facing(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2),
+                                   arg_u32(rdram, ctx, 3), arg_f32_bits(rdram, ctx, 4), arg_u32(rdram, ctx, 5))
+                 ? 1
+                 : 0);
 }
 
 namespace {

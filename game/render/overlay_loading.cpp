@@ -4,14 +4,17 @@
 // what lies in front of the cut either stays a block of its own or, when too small for one,
 // joins the block before it; a tail after the area large enough for a block is split off
 // free. The inflate goes through the ROM-transfer lock and the code loader, where the port
-// checks the image and makes the overlay's functions callable. Only an inflate that wrote the
-// whole image marks the overlay loaded; otherwise its block is given back and the overlay
-// stays unloaded, so the next request tries again.
+// checks the image and makes the overlay's functions callable. The inflate may write only
+// inside the overlay's block, and only an inflate that wrote the whole image marks the overlay
+// loaded; otherwise its block is given back and the overlay stays unloaded, so the next
+// request tries again.
 #include "game/render/overlay_loading.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "game/core_services/heap.h"
+#include "game/system/rom_decoder_guards.h"
 #include "game/system/rom_transfer_lock.h"
 #include "runtime/base/fatal_exit.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -39,7 +42,8 @@ std::uint32_t field(const std::uint8_t* rdram, std::uint32_t header, std::uint32
 }
 
 bool in_ram(std::uint32_t address, std::uint32_t bytes) {
-    return address >= runtime::kGuestMemoryBase && address <= runtime::kGuestMemoryBase + runtime::kGuestRamSize - bytes;
+    return address >= runtime::kGuestMemoryBase &&
+           address <= runtime::kGuestMemoryBase + runtime::kGuestRamSize - bytes;
 }
 
 // The block whose range holds `address` (its header up to the next header).
@@ -135,13 +139,18 @@ void load_overlay(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const Over
     if (mem_u8(rdram, overlay.loaded_flag) != 0) return;
     const std::uint32_t area = allocate_at(rdram, ctx, overlay.start, overlay.area_end - overlay.start);
     runtime::GuestCall(rdram, ctx).u32(area).u32(0).call(mem_block_ref);
+    // A damaged stream may not run past the overlay's own block into the rest of the heap.
+    const std::optional<std::uint32_t> previous_limit = decoder_output_limit();
+    set_decoder_output_limit(overlay.area_end - overlay.start);
     const std::uint32_t written =
         runtime::GuestCall(rdram, ctx).u32(rom).u32(overlay.start).u32(kWorkAreaFromHeap).call(rom_inflate_locked);
+    set_decoder_output_limit(previous_limit);
     const std::uint32_t image_bytes = overlay.data_start - overlay.start;
     if (written != image_bytes) {
-        std::printf("OVERLAY_NOT_LOADED: the image at ROM 0x%08X inflated to %u of its %u bytes; its block is given "
-                    "back.\n",
-                    rom, written, image_bytes);
+        std::printf(
+            "OVERLAY_NOT_LOADED: the image at ROM 0x%08X inflated to %u of its %u bytes; its block is given "
+            "back.\n",
+            rom, written, image_bytes);
         take_heap_lock(rdram, ctx);
         heap_release_block(rdram, area, kHeapTagData);
         give_heap_lock(rdram, ctx);

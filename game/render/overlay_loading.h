@@ -18,17 +18,17 @@ inline constexpr std::uint32_t kOverlayAreaEnd = 0x803BB380u;
 
 // What overlay_load is given for an overlay (in s0, a2, s2, s1, s3 and s4).
 struct OverlayImage {
-    std::uint32_t start;       // the area's start and the image's destination
+    std::uint32_t start;  // the area's start and the image's destination
     std::uint32_t area_end;
     std::uint32_t data_start;  // the zero-initialised data, after the image
     std::uint32_t data_end;
     std::uint32_t loaded_flag;  // byte
     std::uint32_t rom_word;     // word holding the ROM address of the compressed image
 };
-inline constexpr OverlayImage kOverlayA{kOverlayArea, kOverlayAreaEnd, 0x803B9A50u, 0x803BAE20u,
-                                        g_overlay_a_loaded.address, 0x8002B020u};
-inline constexpr OverlayImage kOverlayB{kOverlayArea, kOverlayAreaEnd, 0x80394F70u, 0x8039B440u,
-                                        g_overlay_b_loaded.address, 0x8002B024u};
+inline constexpr OverlayImage kOverlayA{
+    kOverlayArea, kOverlayAreaEnd, 0x803B9A50u, 0x803BAE20u, g_overlay_a_loaded.address, 0x8002B020u};
+inline constexpr OverlayImage kOverlayB{
+    kOverlayArea, kOverlayAreaEnd, 0x80394F70u, 0x8039B440u, g_overlay_b_loaded.address, 0x8002B024u};
 
 // For resident code: the load of overlay_load with its inputs, `rom` the ROM address.
 void load_overlay(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const OverlayImage& overlay, std::uint32_t rom);

@@ -10,7 +10,8 @@ namespace game {
 
 void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t port = runtime::arg_u32(rdram, ctx, 0);
-    const bool open = port < kPakPorts && runtime::mem_u8(rdram, g_pak_ports.address + kPakPortRecordSize * port + 1) != 0;
+    const bool open =
+        port < kPakPorts && runtime::mem_u8(rdram, g_pak_ports.address + kPakPortRecordSize * port + 1) != 0;
     runtime::return_u32(ctx, open ? 0 : 1);
 }
 

@@ -17,6 +17,7 @@
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"
 #include "game/render/palette_loading.h"
+#include "game/render/render_state.h"
 #include "game/render/scene_tree.h"
 #include "game/render/texture_records.h"
 #include "game/system/float_math.h"
@@ -69,8 +70,8 @@ std::uint32_t to_unsigned(float value) {
 struct Lod {
     std::uint32_t address;
     float distance(const std::uint8_t* rdram, std::int32_t index) const {
-        return mem_f32(rdram, address + object_def::kLodBytes * static_cast<std::uint32_t>(index) +
-                                  object_def::kLodDistance);
+        return mem_f32(rdram,
+                       address + object_def::kLodBytes * static_cast<std::uint32_t>(index) + object_def::kLodDistance);
     }
 };
 
@@ -204,7 +205,9 @@ std::uint32_t primitive_colour(const std::uint8_t* rdram, std::uint32_t node, st
     std::uint32_t alpha = mem_u8(rdram, node + 0x3F);
     const float distance = mem_f32(rdram, g_lod_distance.address);
     if ((flags & node_flag::kAlphaFade) != 0 && distance > kFadeStart) {
-        alpha = distance > kFadeEnd ? 0 : to_unsigned((kFadeEnd - distance) * static_cast<float>(alpha) / kFadeSpan) & 0xFFu;
+        alpha = distance > kFadeEnd
+                    ? 0
+                    : to_unsigned((kFadeEnd - distance) * static_cast<float>(alpha) / kFadeSpan) & 0xFFu;
     }
     return static_cast<std::uint32_t>(mem_u8(rdram, node + 0x3C)) << 24 |
            static_cast<std::uint32_t>(mem_u8(rdram, node + 0x3D)) << 16 |
@@ -260,7 +263,7 @@ void scene_node_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const auto reg = [&](int r) { return runtime::guest_address(ctx->r[r]); };
     const std::uint32_t sp = reg(runtime::kSp);
     const std::uint32_t parent = reg(runtime::kA1);
-    NodeDraw d{reg(runtime::kS7), reg(runtime::kT0), parent, reg(runtime::kA2), reg(runtime::kA3) != 0,
+    NodeDraw d{reg(runtime::kS7),         reg(runtime::kT0), parent, reg(runtime::kA2), reg(runtime::kA3) != 0,
                mem_u32(rdram, sp + 0x18), {0.0f, 0.0f, 0.0f}};
     if (parent != 0) d.parent_world = node_position(rdram, parent);
     DisplayListCursor list(rdram, mem_u32(rdram, sp));

@@ -87,7 +87,7 @@ private:
     bool deferred(std::uint32_t node, std::uint32_t flags);
     bool passed_over(std::uint32_t node) const;
     void visit(DisplayListCursor& list, std::uint32_t parent, std::uint32_t node, const SceneWalk& walk,
-                        Vec3f parent_world, std::uint32_t& chain_count);
+               Vec3f parent_world, std::uint32_t& chain_count);
     bool append_matrix(DisplayListCursor& list, std::uint32_t node, std::uint32_t flags, const SceneWalk& walk,
                        bool push);
     void append_lights(DisplayListCursor& list, std::uint32_t node);
@@ -100,11 +100,14 @@ private:
 // Step 3 of the walk: a node of a later pass is skipped and the first one recorded.
 bool SceneWalker::deferred(std::uint32_t node, std::uint32_t flags) {
     const auto defer = [&](const GuestGlobal& slot) {
-        if (mem_s16(rdram_, slot.address) < 0) write_u16(rdram_, slot.address, static_cast<std::uint16_t>(index_of(node)));
+        if (mem_s16(rdram_, slot.address) < 0)
+            write_u16(rdram_, slot.address, static_cast<std::uint16_t>(index_of(node)));
         return true;
     };
-    if (mem_s16(rdram_, g_scene_pass_a.address) == 0 && (flags & node_flag::kPassA) != 0) return defer(g_scene_deferred_a);
-    if (mem_s16(rdram_, g_scene_pass_b.address) == 0 && (flags & node_flag::kPassB) != 0) return defer(g_scene_deferred_b);
+    if (mem_s16(rdram_, g_scene_pass_a.address) == 0 && (flags & node_flag::kPassA) != 0)
+        return defer(g_scene_deferred_a);
+    if (mem_s16(rdram_, g_scene_pass_b.address) == 0 && (flags & node_flag::kPassB) != 0)
+        return defer(g_scene_deferred_b);
     return false;
 }
 
@@ -132,12 +135,13 @@ bool SceneWalker::node_visible(std::uint32_t node, std::uint32_t view) {
 }
 
 // The node's matrix from the pool, appended with its push flag; false skips the node.
-bool SceneWalker::append_matrix(DisplayListCursor& list, std::uint32_t node, std::uint32_t flags,
-                                const SceneWalk& walk, bool push) {
+bool SceneWalker::append_matrix(DisplayListCursor& list, std::uint32_t node, std::uint32_t flags, const SceneWalk& walk,
+                                bool push) {
     const std::uint32_t transform = mem_u32(rdram_, node + scene_node::kTransform);
     if (!holds(transform, kTransformBytes)) return false;
     const std::uint32_t position = transform + kTransformPosition;
-    for (std::uint32_t i = 0; i < 3; ++i) write_u32(rdram_, g_node_pos.address + 4 * i, mem_u32(rdram_, position + 4 * i));
+    for (std::uint32_t i = 0; i < 3; ++i)
+        write_u32(rdram_, g_node_pos.address + 4 * i, mem_u32(rdram_, position + 4 * i));
 
     const std::uint32_t pool = mem_u32(rdram_, g_mtx_pool_ptr.address);
     const std::uint32_t pool_end = mem_u32(rdram_, g_frame_mem_base.address) + frame_memory::kDisplayList;
@@ -180,14 +184,15 @@ void SceneWalker::append_lights(DisplayListCursor& list, std::uint32_t node) {
     if (kind == 0 || kind == 1) {
         list.append({{0xDB020000u, 0x18}, {0xDC08060Au, lights + 8}, {0xDC08090Au, lights}});
     } else if (kind == 2) {
-        list.append({{0xDB020000u, 0x30}, {0xDC08060Au, lights + 8}, {0xDC08090Au, lights + 0x18}, {0xDC080C0Au, lights}});
+        list.append(
+            {{0xDB020000u, 0x30}, {0xDC08060Au, lights + 8}, {0xDC08090Au, lights + 0x18}, {0xDC080C0Au, lights}});
     }
 }
 
 // What the node's culling box asks for.
 struct Culling {
-    bool open = false;         // open a culling block
-    bool geometry = true;      // draw the node's own geometry
+    bool open = false;     // open a culling block
+    bool geometry = true;  // draw the node's own geometry
     std::uint32_t vertex_word = 0;
     std::uint32_t vertices = 0;
     std::uint32_t last_vertex = 0;
@@ -234,8 +239,8 @@ Culling culling_of(const std::uint8_t* rdram, std::uint32_t node, std::uint32_t 
     return c;
 }
 
-void SceneWalker::visit(DisplayListCursor& list, std::uint32_t parent, std::uint32_t node,
-                                 const SceneWalk& walk, Vec3f parent_world, std::uint32_t& chain_count) {
+void SceneWalker::visit(DisplayListCursor& list, std::uint32_t parent, std::uint32_t node, const SceneWalk& walk,
+                        Vec3f parent_world, std::uint32_t& chain_count) {
     const std::uint32_t flags = flags_of(rdram_, node);
     if ((flags & node_flag::kSwitchedOff) != 0) return;
     const std::int16_t next = next_sibling_of(rdram_, node);
@@ -292,9 +297,9 @@ void SceneWalker::visit(DisplayListCursor& list, std::uint32_t parent, std::uint
     const std::uint32_t node_palette = mem_u32(rdram_, node + scene_node::kOverride);
     const std::uint32_t palette = node_palette != 0 ? node_palette : walk.palette;
     const Vec3f position = read_vec3(rdram_, mem_u32(rdram_, node + scene_node::kTransform) + kTransformPosition);
-    const Vec3f world = walk.depth == 0 ? position
-                                         : Vec3f{parent_world.x + position.x, parent_world.y + position.y,
-                                                 parent_world.z + position.z};
+    const Vec3f world =
+        walk.depth == 0 ? position
+                        : Vec3f{parent_world.x + position.x, parent_world.y + position.y, parent_world.z + position.z};
     if (culling.geometry) {
         const NodeDraw draw{node, walk.view, parent, walk.depth, walk.distance_owner, palette, parent_world};
         if (draw_scene_node(inner, ctx_, draw)) ++count;
@@ -342,12 +347,13 @@ std::uint32_t SceneWalker::chain(DisplayListCursor& list, std::uint32_t parent, 
 
 }  // namespace
 
-std::uint32_t draw_scene_chain(DisplayListCursor& list, GuestCpuContext* ctx, std::uint32_t parent,
-                               std::uint32_t first, const SceneWalk& walk) {
+std::uint32_t draw_scene_chain(DisplayListCursor& list, GuestCpuContext* ctx, std::uint32_t parent, std::uint32_t first,
+                               const SceneWalk& walk) {
     SceneWalker walker(list.rdram(), ctx);
     Vec3f parent_world{0.0f, 0.0f, 0.0f};
     if (is_table_node(parent)) {
-        parent_world = read_vec3(list.rdram(), mem_u32(list.rdram(), parent + scene_node::kTransform) + kTransformPosition);
+        parent_world =
+            read_vec3(list.rdram(), mem_u32(list.rdram(), parent + scene_node::kTransform) + kTransformPosition);
     }
     return walker.chain(list, parent, first, walk, parent_world);
 }
@@ -372,12 +378,13 @@ void scene_tree_draw(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void scene_node_visible_in_view(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    runtime::return_u32(ctx, node_visible_in_view(rdram, runtime::arg_u32(rdram, ctx, 0), runtime::arg_u32(rdram, ctx, 1)) ? 1 : 0);
+    runtime::return_u32(
+        ctx, node_visible_in_view(rdram, runtime::arg_u32(rdram, ctx, 0), runtime::arg_u32(rdram, ctx, 1)) ? 1 : 0);
 }
 
 void scene_subtree_visible_in_view(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    runtime::return_u32(ctx,
-                        subtree_visible_in_view(rdram, runtime::arg_u32(rdram, ctx, 0), runtime::arg_u32(rdram, ctx, 1)) ? 1 : 0);
+    runtime::return_u32(
+        ctx, subtree_visible_in_view(rdram, runtime::arg_u32(rdram, ctx, 0), runtime::arg_u32(rdram, ctx, 1)) ? 1 : 0);
 }
 
 namespace {

@@ -132,11 +132,11 @@ void draw_textured(std::uint8_t* rdram, const Sprite& s, bool interlaced) {
         const std::int32_t next = row + n;
         const std::int32_t first_line = top_down ? row : height - next;
         const std::int32_t last_line = top_down ? next - 1 : height - row - 1;
-        guest_gfx_load_texture(rdram, {image.texels, static_cast<std::uint16_t>(image.format),
-                                       static_cast<std::uint16_t>(image.size), static_cast<std::uint16_t>(image.width),
-                                       static_cast<std::uint16_t>(image.height), 0, static_cast<std::uint16_t>(first_line),
-                                       static_cast<std::uint16_t>(columns - 1), static_cast<std::uint16_t>(last_line), 0,
-                                       bands.rectangle});
+        guest_gfx_load_texture(
+            rdram, {image.texels, static_cast<std::uint16_t>(image.format), static_cast<std::uint16_t>(image.size),
+                    static_cast<std::uint16_t>(image.width), static_cast<std::uint16_t>(image.height), 0,
+                    static_cast<std::uint16_t>(first_line), static_cast<std::uint16_t>(columns - 1),
+                    static_cast<std::uint16_t>(last_line), 0, bands.rectangle});
         std::int32_t s_column = first_column;
         std::int32_t t_row = top_down ? row : height - next;
         guest_gfx_draw_tex_rect(rdram, s.x, y, s.x + columns - 1, y + n - 1, s_column, t_row);

@@ -10,8 +10,8 @@ namespace game {
 
 // TrackRegion records (104 bytes) as the visibility search reads them.
 namespace track_region {
-inline constexpr std::uint32_t kCentre = 0x34;  // 3 floats
-inline constexpr std::uint32_t kNext = 0x44;    // s16, negative = end
+inline constexpr std::uint32_t kCentre = 0x34;   // 3 floats
+inline constexpr std::uint32_t kNext = 0x44;     // s16, negative = end
 inline constexpr std::uint32_t kMinimum = 0x50;  // 3 floats, relative to the centre
 inline constexpr std::uint32_t kMaximum = 0x5C;
 inline constexpr std::uint32_t kBytes = 104;

@@ -119,7 +119,8 @@ bool write_vertices(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uin
     }
     for (std::uint32_t k = 0; k < count; ++k) {
         const std::uint32_t vertex = vertices + kVertexBytes * k;
-        for (std::uint32_t a = 0; a < 3; ++a) write_u16(rdram, vertex + 2 * a, static_cast<std::uint16_t>(truncate(p[k][a])));
+        for (std::uint32_t a = 0; a < 3; ++a)
+            write_u16(rdram, vertex + 2 * a, static_cast<std::uint16_t>(truncate(p[k][a])));
         write_u32(rdram, vertex + 8, mem_u32(rdram, point_of(element, k) + ui_element::kPartS));
         write_u32(rdram, vertex + 12, mem_u32(rdram, point_of(element, k) + ui_element::kPartColour));
     }

@@ -13,6 +13,7 @@
 #include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/render/render_neighbours.h"
+#include "game/render/render_state.h"
 #include "game/render/scene_tree.h"
 #include "game/render/track_visibility.h"
 #include "game/render/trigonometry.h"
@@ -85,7 +86,8 @@ void append_projection(DisplayListCursor& list, GuestCpuContext* ctx, std::uint3
     const float far = 16.0f * mem_f32(rdram, record + viewport::kFar);
     if (mem_u32(rdram, record + viewport::kProjectionKind) == 0) {
         runtime::GuestStackFrame normalisation(ctx, 8);
-        const float field_of_view = mem_f32(rdram, kFieldOfViewFactor) * mem_f32(rdram, record + viewport::kFieldOfView);
+        const float field_of_view =
+            mem_f32(rdram, kFieldOfViewFactor) * mem_f32(rdram, record + viewport::kFieldOfView);
         GuestCall(rdram, ctx)
             .u32(projection)
             .u32(normalisation.address())
@@ -163,7 +165,8 @@ void build_view_matrices(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_
     const bool single_player = mem_s16(rdram, g_player_count.address) < 2;
     for (std::uint32_t r = 0; r < 3; ++r) {
         const float toward = mem_f32(rdram, g_billboard_mtx.address + 16 * r + 8);
-        write_u16(rdram, view_vertex + 2 * r, single_player ? static_cast<std::uint16_t>(truncate(480.0f * toward)) : 0);
+        write_u16(rdram, view_vertex + 2 * r,
+                  single_player ? static_cast<std::uint16_t>(truncate(480.0f * toward)) : 0);
     }
 }
 
@@ -215,7 +218,8 @@ void set_up_view(DisplayListCursor& list, GuestCpuContext* ctx, std::uint32_t vi
     set_texture_lut(list);
 
     append_projection(list, ctx, record, base + frame_memory::kProjections + 64 * view);
-    build_view_matrices(rdram, ctx, view_record, base + frame_memory::kViewVertices + frame_memory::kViewVertexBytes * view);
+    build_view_matrices(rdram, ctx, view_record,
+                        base + frame_memory::kViewVertices + frame_memory::kViewVertexBytes * view);
     const std::uint32_t viewing = base + frame_memory::kViewings + 64 * view;
     guest_mat4_rotation_to_mtx(rdram, g_view_camera_mtxf.address, viewing);
     list.append(0xDA380005u, viewing);
@@ -248,6 +252,9 @@ void gfx_view_setup(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 namespace {
 
+constexpr GuestGlobal kViewMatrixGlobals[] = {g_view_camera_mtxf, g_billboard_mtx, g_billboard_y_mtx,
+                                              g_billboard_scaled_mtx};
+
 constexpr runtime::GuestFunctionRow kViewSetupRows[] = {
     {0x8009F058u, gfx_view_setup, 0},
 };
@@ -255,5 +262,6 @@ constexpr runtime::GuestFunctionRow kViewSetupRows[] = {
 }  // namespace
 
 runtime::GuestFunctionRows view_setup_rows() { return kViewSetupRows; }
+GuestGlobals view_matrix_globals() { return kViewMatrixGlobals; }
 
 }  // namespace game

@@ -14,8 +14,7 @@ inline constexpr std::uint32_t kFieldOfViewFactor = 0x80123B60u;
 inline constexpr std::uint32_t kCameraRollAngle = 0x80123B64u;
 
 // For resident code: view `view` with its ViewRecord, on the list.
-void set_up_view(DisplayListCursor& list, runtime::GuestCpuContext* ctx, std::uint32_t view,
-                 std::uint32_t view_record);
+void set_up_view(DisplayListCursor& list, runtime::GuestCpuContext* ctx, std::uint32_t view, std::uint32_t view_record);
 
 // gfx_view_setup: a0 view index, a3 ViewRecord; appends to the frame list.
 void gfx_view_setup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

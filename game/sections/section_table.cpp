@@ -13,6 +13,44 @@
 #include <stdexcept>
 #include <vector>
 
+#include "game/core_services/arctangent.h"
+#include "game/core_services/asset_instances.h"
+#include "game/core_services/chunk_dma.h"
+#include "game/core_services/display_list_prep.h"
+#include "game/core_services/effect_particles.h"
+#include "game/core_services/game_objects.h"
+#include "game/core_services/guest_lists.h"
+#include "game/core_services/heap.h"
+#include "game/core_services/keyed_lists.h"
+#include "game/core_services/object_handles.h"
+#include "game/core_services/random_numbers.h"
+#include "game/core_services/resource_chunks.h"
+#include "game/core_services/resource_slots.h"
+#include "game/core_services/scene_nodes.h"
+#include "game/core_services/service_threads.h"
+#include "game/core_services/sprite_slots.h"
+#include "game/core_services/string_search.h"
+#include "game/core_services/ui_pulse.h"
+#include "game/core_services/vector_math.h"
+#include "game/core_services/vehicle_body.h"
+#include "game/core_services/vehicle_effect_objects.h"
+#include "game/core_services/vehicle_parts.h"
+#include "game/core_services/vehicle_point_effects.h"
+#include "game/core_services/vehicle_wheels.h"
+#include "game/render/frame_render.h"
+#include "game/render/material_load.h"
+#include "game/render/node_matrices.h"
+#include "game/render/overlay_loading.h"
+#include "game/render/pak_port_query.h"
+#include "game/render/palette_loading.h"
+#include "game/render/render_state.h"
+#include "game/render/scene_node_drawing.h"
+#include "game/render/scene_tree.h"
+#include "game/render/texture_loading.h"
+#include "game/render/textured_rectangles.h"
+#include "game/render/track_visibility.h"
+#include "game/render/trigonometry.h"
+#include "game/render/view_setup.h"
 #include "game/sections/empty_functions.h"
 #include "game/stand_ins/stand_ins.h"
 #include "game/system/arithmetic64.h"
@@ -34,6 +72,11 @@
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
+#include "game/system_services/display_list_state.h"
+#include "game/system_services/pool_lists.h"
+#include "game/system_services/resource_loader.h"
+#include "game/system_services/viewports.h"
+#include "game/vehicle_simulation/heap_management.h"
 #include "runtime/entries/os_entries.h"
 
 namespace game {
@@ -83,10 +126,31 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     rom_transfer_lock_rows()});
 }
 
-// The routines of subsystems still to be translated stand in for their bodies here.
+// The main section: the translated topics, and stand-ins for the subsystems still to be translated.
 std::vector<runtime::GuestFunctionRow> main_section_rows() {
-    return rows_of({main_loop_stand_in_rows(), world_stand_in_rows(), system_services_stand_in_rows(),
-                    vehicle_simulation_stand_in_rows()});
+    return rows_of({guest_list_rows(),         heap_rows(),
+                    resource_slot_rows(),      resource_chunk_rows(),
+                    display_list_prep_rows(),  chunk_dma_rows(),
+                    string_search_rows(),      scene_node_rows(),
+                    game_object_rows(),        vector_math_rows(),
+                    arctangent_rows(),         random_number_rows(),
+                    service_thread_rows(),     sprite_slot_rows(),
+                    keyed_list_rows(),         object_handle_rows(),
+                    ui_pulse_rows(),           asset_instance_rows(),
+                    effect_particle_rows(),    vehicle_effect_object_rows(),
+                    vehicle_part_rows(),       vehicle_point_effect_rows(),
+                    vehicle_wheel_rows(),      vehicle_body_rows(),
+                    heap_management_rows(),    pool_list_rows(),
+                    resource_loader_rows(),    display_list_state_rows(),
+                    viewport_rows(),           render_state_rows(),
+                    textured_rectangle_rows(), texture_loading_rows(),
+                    pak_port_query_rows(),     palette_loading_rows(),
+                    material_load_rows(),      trigonometry_rows(),
+                    scene_node_drawing_rows(), node_matrix_rows(),
+                    scene_tree_rows(),         track_visibility_rows(),
+                    view_setup_rows(),         frame_render_rows(),
+                    overlay_loading_rows(),    main_loop_stand_in_rows(),
+                    world_stand_in_rows(),     vehicle_simulation_stand_in_rows()});
 }
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {

@@ -18,14 +18,9 @@ runtime::GuestFunctionRows main_loop_stand_in_rows();
 // Game world and start-up (world_stand_ins.cpp).
 void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void init_thread_handle_message(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// The deferred text replay the frame submit runs before the library list closes; draws nothing.
+void world_velocity_integrate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows world_stand_in_rows();
-
-// Game system services (system_services_stand_ins.cpp).
-void resource_load_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void gfx_state_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void gfx_list_finish(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void views_rescale(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-runtime::GuestFunctionRows system_services_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp).
 void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -244,9 +244,11 @@ TEST_F(FrameRenderTest, ColourSourcesFollowTheImagesPalette) {
         window(s, 0, 0, 7, 31);
         world_.open_frame();
         call().u32(0).call(game::gfx_frame_render);
-        if (c.expected != 0) EXPECT_EQ(mem_u32(rdram(), game::g_gfx_color_source.address), c.expected);
-        if (c.format == 3) EXPECT_EQ(runtime::mem_u8(rdram(), 0x8011ED08u + 3), 200) << "the sprite's alpha";
-        if (c.expected == 0) EXPECT_EQ(mem_u32(rdram(), game::g_gfx_color_source.address), game::g_gfx_prim_color_block.address);
+        const std::uint32_t source = mem_u32(rdram(), game::g_gfx_color_source.address);
+        EXPECT_EQ(source, c.expected != 0 ? c.expected : game::g_gfx_prim_color_block.address);
+        if (c.format == 3) {
+            EXPECT_EQ(runtime::mem_u8(rdram(), 0x8011ED08u + 3), 200) << "the sprite's alpha";
+        }
         // The frame's library list is closed for the next case.
         game::close_library_list(rdram());
     }

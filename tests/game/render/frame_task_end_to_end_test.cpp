@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "game/core_services/neighbour_globals.h"
+#include "game/core_services/scene_nodes.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
@@ -48,7 +49,7 @@ namespace slot = game::sprite_slot;
 constexpr std::uint32_t kSc = game::g_scheduler.address;
 constexpr std::uint32_t kInitQueue = 0x8002ECF8u;
 constexpr std::uint32_t kInitQueueBuffer = 0x8002ED10u;
-constexpr std::uint32_t kFramebuffer = 0x80300000u;
+constexpr std::uint32_t kFramebuffer = 0x80680000u;
 constexpr std::uint32_t kCallback = 0x80390100u;
 
 struct Recorded {
@@ -92,6 +93,9 @@ class FrameTaskEndToEnd : public ::testing::Test {
 protected:
     FrameTaskEndToEnd() {
         g_recorded = &recorded_;
+        // The test data lies where the runner hands out memory: it is taken before any thread.
+        const std::uint32_t next = runner_.allocate(8);
+        runner_.allocate(kScratch + kScratchBytes - next - 8);
         system_layer_test::register_system_layer_rows();
         system_layer_test::register_console_os_entries();
         runtime::register_function(game::os::kStopThread, guestos::osStopThread);
@@ -210,8 +214,11 @@ TEST_F(FrameTaskEndToEnd, AFrameReachesTheRendererAndItsCompletionComesBack) {
                 .s32(guestos::kMessageBlock)
                 .call(game::os::kSendMesg);
             runtime::GuestStackFrame message(ctx, 8);
-            GuestCall(rdram, ctx).u32(kInitQueue).u32(message.address()).s32(guestos::kMessageBlock).call(
-                game::os::kRecvMesg);
+            GuestCall(rdram, ctx)
+                .u32(kInitQueue)
+                .u32(message.address())
+                .s32(guestos::kMessageBlock)
+                .call(game::os::kRecvMesg);
             reply = mem_u32(rdram, message.address());
             reply_type = mem_u16(rdram, reply);
             pending_after = mem_u16(rdram, game::g_gfx_tasks_pending.address);

@@ -13,6 +13,7 @@
 #include "port/program_section_table.h"
 #include "runtime/base/function_table.h"
 #include "runtime/base/guest_calling_convention.h"
+#include "runtime/start/stored_cartridge.h"
 #include "runtime/start/stored_rom.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/core_services/resource_world.h"
@@ -28,7 +29,8 @@ using runtime::write_u32;
 using runtime::write_u8;
 namespace block = game::heap_block;
 
-constexpr std::uint32_t kTruncatedRom = 0x700000u;
+// Half a stream, placed so that the cartridge ends soon after it.
+constexpr std::uint32_t kTruncatedRom = 0xBFF000u;
 
 class OverlayLoadingTest : public core_services_test::CoreServicesTest {
 protected:
@@ -37,6 +39,7 @@ protected:
         const std::vector<std::uint8_t> stream = test_support::raw_deflate(images_.second_overlay);
         rom_.place(kTruncatedRom, std::span(stream).first(stream.size() / 2));
         runtime::set_rom(rom_.z64());
+        runtime::connect_stored_cartridge();
         core_services_test::prepare_resource_world(rdram(), {});
         core_services_test::register_decoder_rows();
         init_heap();
@@ -54,6 +57,11 @@ protected:
         game::overlay_load(rdram(), &ctx());
     }
     std::uint32_t header(std::uint32_t data) { return data - block::kHeaderSize; }
+    // The heap block that holds the overlay address now.
+    std::uint32_t holding_block() {
+        return game::heap_block_of(rdram(), game::heap_holding(rdram(), game::kOverlayArea), game::kOverlayArea,
+                                   game::kHeapTagData);
+    }
     std::uint32_t field(std::uint32_t h, std::uint32_t offset) { return mem_u32(rdram(), h + offset); }
 
     test_support::SyntheticRom rom_;
@@ -66,8 +74,9 @@ TEST_F(OverlayLoadingTest, EachOverlayInflatesIntoOneBlockAtTheOverlayAddress) {
         const std::vector<std::uint8_t>* image;
         std::uint32_t rom;
     };
-    for (const Case& c : {Case{&game::kOverlayA, &images_.first_overlay, test_support::SyntheticRom::kFirstOverlay.rom_offset},
-                          Case{&game::kOverlayB, &images_.second_overlay, test_support::SyntheticRom::kSecondOverlay.rom_offset}}) {
+    for (const Case& c :
+         {Case{&game::kOverlayA, &images_.first_overlay, test_support::SyntheticRom::kFirstOverlay.rom_offset},
+          Case{&game::kOverlayB, &images_.second_overlay, test_support::SyntheticRom::kSecondOverlay.rom_offset}}) {
         const game::OverlayImage& o = *c.overlay;
         runtime::fill_guest(rdram(), o.data_start, 0xEE, o.data_end - o.data_start);
         load(o, c.rom);
@@ -89,7 +98,7 @@ TEST_F(OverlayLoadingTest, EachOverlayInflatesIntoOneBlockAtTheOverlayAddress) {
         write_u8(rdram(), game::g_overlay_b_loaded.address, 1);
         call().call(game::overlay_b_unload);
         EXPECT_EQ(mem_u8(rdram(), game::g_overlay_b_loaded.address), 0);
-        EXPECT_EQ(mem_u8(rdram(), h + block::kUsed), 0);
+        EXPECT_EQ(mem_u8(rdram(), holding_block() + block::kUsed), 0) << "freed and merged";
         write_u8(rdram(), o.loaded_flag, 0);
     }
 }
@@ -105,9 +114,8 @@ TEST_F(OverlayLoadingTest, AnIncompleteInflateLeavesTheOverlayUnloaded) {
     load(game::kOverlayB, kTruncatedRom);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(mem_u8(rdram(), game::g_overlay_b_loaded.address), 0);
-    EXPECT_NE(out.find("OVERLAY_NOT_LOADED: the image at ROM 0x00700000"), std::string::npos) << out;
-    const std::uint32_t h = game::heap_block_of(rdram(), game::heap_holding(rdram(), game::kOverlayArea),
-                                                game::kOverlayArea, game::kHeapTagData);
+    EXPECT_NE(out.find("OVERLAY_NOT_LOADED: the image at ROM 0x00BFF000"), std::string::npos) << out;
+    const std::uint32_t h = holding_block();
     ASSERT_NE(h, 0u);
     EXPECT_EQ(mem_u8(rdram(), h + block::kUsed), 0) << "the block is given back";
     // The next request tries again.

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "game/core_services/asset_instances.h"
+#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
 #include "game/render/frame_render.h"
+#include "game/render/render_neighbours.h"
 #include "game/render/render_state.h"
 #include "game/render/scene_tree.h"
 #include "game/render/textured_rectangles.h"
@@ -48,9 +50,9 @@ protected:
         write_u32(rdram(), game::g_frame_tlut_mode.address, 1);
         write_u16(rdram(), game::g_scene_deferred_a.address, 0xFFFF);
         write_u16(rdram(), game::g_scene_deferred_b.address, 0xFFFF);
-        for (auto bound : {game::RenderBound::library_list, game::RenderBound::frame_list, game::RenderBound::matrix_pool,
-                           game::RenderBound::vertex_buffer, game::RenderBound::lookat_slots,
-                           game::RenderBound::scene_links}) {
+        for (auto bound :
+             {game::RenderBound::library_list, game::RenderBound::frame_list, game::RenderBound::matrix_pool,
+              game::RenderBound::vertex_buffer, game::RenderBound::lookat_slots, game::RenderBound::scene_links}) {
             game::reset_bound_record(bound);
         }
     }
@@ -176,6 +178,7 @@ TEST_F(RenderBoundsTest, ALoopInTheSiblingLinksEndsTheWalk) {
 
 TEST_F(RenderBoundsTest, TheFrameDrawsAtMostFourViewsAndReportsEachBoundOncePerFrame) {
     write_u8(rdram(), game::g_viewport_count.address, 5);
+    write_u32(rdram(), game::g_scene_lights.address, SceneWorld::kLights);
     for (std::uint32_t view = 0; view < 4; ++view) {
         write_u32(rdram(), game::viewport_record(view) + game::viewport::kProjectionKind, 1);
         write_u32(rdram(), game::viewport_record(view) + game::viewport::kTemplate, kScratch);

@@ -4,12 +4,13 @@
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
 #include "game/render/render_neighbours.h"
-#include "game/render/scene_tree.h"
 #include "game/render/scene_node_drawing.h"
+#include "game/render/scene_tree.h"
 #include "game/render/trigonometry.h"
 #include "game/render/view_setup.h"
 #include "game/system_services/display_list_state.h"
 #include "runtime/base/guest_memory.h"
+#include "runtime/entries/os_entries.h"
 #include "tests/game/system/system_library_fixture.h"
 
 namespace render_test {
@@ -33,12 +34,13 @@ void write_scene_constants(std::uint8_t* rdram) {
     }
     floats(k::kArcOffsetsA, {C::kArcOffsetsA[0], C::kArcOffsetsA[1], C::kArcOffsetsB[0], C::kArcOffsetsB[1]});
     floats(k::kLookLowest, {C::kLookLowest[0], C::kLookLowest[1], C::kLookLowest[0], C::kLookLowest[1]});
-    floats(game::kReflectionScale, {C::kReflectionScale, C::kBillboardLowest, C::kBand[0], C::kBand[1], C::kBand[0],
-                                    C::kBand[1]});
+    floats(game::kReflectionScale,
+           {C::kReflectionScale, C::kBillboardLowest, C::kBand[0], C::kBand[1], C::kBand[0], C::kBand[1]});
     floats(game::kFieldOfViewFactor, {C::kFieldOfViewFactor, C::kRollAngle});
 }
 
 RenderTest::RenderTest() {
+    guestos::register_os_entries();
     game_system_test::register_system_library_rows();
     game_system_test::write_section0_test_values(rdram());
     write_scene_constants(rdram());

@@ -14,9 +14,9 @@
 
 namespace render_test {
 
-// Test data (images, palettes, colours, nodes' own records) lives here.
+// Test data (images, palettes, colours, the synthetic scenes) lives here.
 inline constexpr std::uint32_t kScratch = 0x80200000u;
-inline constexpr std::uint32_t kScratchBytes = 0x100000u;
+inline constexpr std::uint32_t kScratchBytes = 0x200000u;
 
 // Test values of the game's data constants the scene's math reads (the oracle program under
 // oracle/ uses the same).

@@ -4,6 +4,7 @@
 // time).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -68,7 +69,8 @@ protected:
         }
     }
     void set_camera(std::uint32_t view, float x, float y, float z) {
-        const std::uint32_t at = game::g_view_records.address + game::kViewRecordSize * view + game::kViewCameraPosition;
+        const std::uint32_t at =
+            game::g_view_records.address + game::kViewRecordSize * view + game::kViewCameraPosition;
         write_f32(rdram(), at, x);
         write_f32(rdram(), at + 4, y);
         write_f32(rdram(), at + 8, z);
@@ -163,23 +165,13 @@ TEST_F(SceneMathTest, VerticalBillboardFacesTheCamera) {
 
 TEST_F(SceneMathTest, ReflectionLookAtPointsBackAtTheEye) {
     const auto look_at = [&](float tz, float uy) {
-        call()
-            .u32(kOut)
-            .f32(0)
-            .f32(0)
-            .f32(0)
-            .f32(0)
-            .f32(0)
-            .f32(tz)
-            .f32(0)
-            .f32(uy)
-            .f32(0)
-            .call(game::lookat_reflect_set);
+        call().u32(kOut).f32(0).f32(0).f32(0).f32(0).f32(0).f32(tz).f32(0).f32(uy).f32(0).call(
+            game::lookat_reflect_set);
     };
     for (std::uint32_t i = 0; i < 32; ++i) runtime::write_u8(rdram(), kOut + i, 0xAA);
     look_at(-10.0f, 1.0f);
-    const std::uint8_t expected[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0x7F, 0, 0, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA,
-                                       0, 0x80, 0, 0, 0, 0x80, 0xAA, 0xAA, 0, 0x7F, 0, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+    const std::uint8_t expected[32] = {0, 0,    0, 0, 0, 0,    0,    0,    0x7F, 0,    0, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA,
+                                       0, 0x80, 0, 0, 0, 0x80, 0xAA, 0xAA, 0,    0x7F, 0, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
     for (std::uint32_t i = 0; i < 32; ++i) EXPECT_EQ(mem_u8(rdram(), kOut + i), expected[i]) << "byte " << i;
     look_at(-10.0f, -1.0f);
     EXPECT_EQ(mem_u8(rdram(), kOut + 8), 0x80) << "a component of -1 gives -128";
@@ -216,10 +208,17 @@ TEST_F(SceneMathTest, NodeMatricesAgreeWithTheReference) {
         bool built = true;
         if (c.kind == 2) {
             for (std::uint32_t r = 0; r < 3; ++r) {
-                for (std::uint32_t col = 0; col < 3; ++col) write_f32(rdram(), kMatrix + 16 * r + 4 * col, rotation[r][col]);
+                for (std::uint32_t col = 0; col < 3; ++col)
+                    write_f32(rdram(), kMatrix + 16 * r + 4 * col, rotation[r][col]);
             }
-            built = call().u32(1).u32(kMatrix).u32(kTransform + 0x24).u32(kOut).f32(weight).u32(c.depth).call(
-                        game::node_mtx_build_facing) != 0;
+            built = call()
+                        .u32(1)
+                        .u32(kMatrix)
+                        .u32(kTransform + 0x24)
+                        .u32(kOut)
+                        .f32(weight)
+                        .u32(c.depth)
+                        .call(game::node_mtx_build_facing) != 0;
         } else if (c.kind == 1) {
             call().u32(1).u32(kTransform).u32(kOut).f32(weight).u32(c.depth).call(game::node_mtx_build_far);
         } else {
@@ -243,7 +242,10 @@ TEST_F(SceneMathTest, NodeMatricesAgreeWithTheReference) {
                 EXPECT_NEAR(mtx_element(rdram(), kOut, r, col), expected, 1.0 / 65536) << r << col;
             }
             EXPECT_EQ(mtx_element(rdram(), kOut, r, 3), 0.0);
-            EXPECT_NEAR(mtx_element(rdram(), kOut, 3, r), 16.0 * t[r] * k, 2.0 / 65536) << "translation " << r;
+            // The translation is a single-precision product: 24 bits of it are exact.
+            const double expected = 16.0 * t[r] * k;
+            EXPECT_NEAR(mtx_element(rdram(), kOut, 3, r), expected, std::max(2.0 / 65536, std::fabs(expected) * 2.4e-7))
+                << "translation " << r;
         }
         EXPECT_EQ(mtx_element(rdram(), kOut, 3, 3), 0.75);
     }
@@ -295,7 +297,8 @@ TEST_F(MipsOracle, SceneMathAgreesBitForBit) {
             const auto m = hex_words(in, 9);
             in >> colon;
             expected = hex_words(in, 16);
-            for (std::uint32_t i = 0; i < 9; ++i) runtime::write_u32(rdram(), kMatrix + 16 * (i / 3) + 4 * (i % 3), m[i]);
+            for (std::uint32_t i = 0; i < 9; ++i)
+                runtime::write_u32(rdram(), kMatrix + 16 * (i / 3) + 4 * (i % 3), m[i]);
             call().u32(kMatrix).u32(kOut).call(game::mat4_rotation_to_mtx);
             for (std::uint32_t i = 0; i < 16; ++i) actual.push_back(mem_u32(rdram(), kOut + 4 * i));
         } else if (op == "node0" || op == "node1" || op == "node2") {
@@ -317,9 +320,16 @@ TEST_F(MipsOracle, SceneMathAgreesBitForBit) {
             } else if (op == "node1") {
                 call().u32(2).u32(kTransform).u32(kOut).u32(weight).u32(depth).call(game::node_mtx_build_far);
             } else {
-                for (std::uint32_t i = 0; i < 9; ++i) runtime::write_u32(rdram(), kMatrix + 16 * (i / 3) + 4 * (i % 3), m[i]);
-                ok = call().u32(2).u32(kMatrix).u32(kTransform + 0x24).u32(kOut).u32(weight).u32(depth).call(
-                    game::node_mtx_build_facing);
+                for (std::uint32_t i = 0; i < 9; ++i)
+                    runtime::write_u32(rdram(), kMatrix + 16 * (i / 3) + 4 * (i % 3), m[i]);
+                ok = call()
+                         .u32(2)
+                         .u32(kMatrix)
+                         .u32(kTransform + 0x24)
+                         .u32(kOut)
+                         .u32(weight)
+                         .u32(depth)
+                         .call(game::node_mtx_build_facing);
             }
             actual.push_back(ok);
             for (std::uint32_t i = 0; i < 16; ++i) actual.push_back(mem_u32(rdram(), kOut + 4 * i));

@@ -129,10 +129,11 @@ TEST_F(SceneNodeTest, AlphaFadesWithDistance) {
     };
     for (const Fade& f : {Fade{52.0f, "FA000000 0A141E7F"}, Fade{80.0f, "FA000000 0A141E00"},
                           Fade{24.0f, "FA000000 0A141EFF"}, Fade{81.0f, "FA000000 0A141E00"}}) {
-        const std::uint32_t node =
-            world_.node(6, game::node_flag::kAlphaFade | game::node_flag::kPrimitiveColour | game::node_flag::kDistanceOwner,
-                        {f.at, 0, 0}, world_.object({{0.0f, 5}}));
-        for (std::uint32_t i = 0; i < 4; ++i) write_u8(rdram(), node + 0x3C + i, static_cast<std::uint8_t>(i == 3 ? 255 : 10 * (i + 1)));
+        const std::uint32_t node = world_.node(
+            6, game::node_flag::kAlphaFade | game::node_flag::kPrimitiveColour | game::node_flag::kDistanceOwner,
+            {f.at, 0, 0}, world_.object({{0.0f, 5}}));
+        for (std::uint32_t i = 0; i < 4; ++i)
+            write_u8(rdram(), node + 0x3C + i, static_cast<std::uint8_t>(i == 3 ? 255 : 10 * (i + 1)));
         const Words words = draw(6);
         ASSERT_FALSE(words.empty());
         EXPECT_EQ(words.front(), f.colour) << f.at;
@@ -140,12 +141,13 @@ TEST_F(SceneNodeTest, AlphaFadesWithDistance) {
 }
 
 TEST_F(SceneNodeTest, EnvironmentColourAndLightingWrapTheLevel) {
-    const std::uint32_t node =
-        world_.node(7, game::node_flag::kEnvironmentColour, {0, 0, 0}, world_.object({{0.0f, 6, game::lod_flag::kLighting}}));
+    const std::uint32_t node = world_.node(7, game::node_flag::kEnvironmentColour, {0, 0, 0},
+                                           world_.object({{0.0f, 6, game::lod_flag::kLighting}}));
     write_u32(rdram(), node + 0x40, 0x11223344u);
     bool drawn = false;
-    EXPECT_EQ(draw(7, 0, &drawn), (Words{"D9FFFFFF 00020000", "FB000000 11223344", "DE000000 " + command_words(0, world_.list_of(6)).substr(9),
-                                         "D9FDFFFF 00000000"}));
+    EXPECT_EQ(draw(7, 0, &drawn),
+              (Words{"D9FFFFFF 00020000", "FB000000 11223344",
+                     "DE000000 " + command_words(0, world_.list_of(6)).substr(9), "D9FDFFFF 00000000"}));
     EXPECT_TRUE(drawn);
 }
 
@@ -168,15 +170,16 @@ TEST_F(SceneNodeTest, ReflectionMappingUsesALookAtSlotAndAWindowOfItsOwn) {
     ASSERT_TRUE(list.problems.empty()) << list.problems.front();
     Words words;
     for (const auto& c : list.commands) {
-        if (c.call_depth == 0 && c.opcode() != 0xDA && c.opcode() != 0xD8 && c.opcode() != 0xDB && c.address >= world_.frame_list_start() + 24) {
+        if (c.call_depth == 0 && c.opcode() != 0xDA && c.opcode() != 0xD8 && c.opcode() != 0xDB && c.opcode() != 0xDF &&
+            c.address >= world_.frame_list_start() + 24) {
             words.push_back(command_words(c.w0, c.w1));
         }
     }
-    EXPECT_EQ(words, (Words{command_words(0xDC08000Au, lookat), command_words(0xDC08030Au, lookat + 0x10),
-                            "D9FFFFFF 00040000", "D9FEFFFF 00000000", "E7000000 00000000", "E3000A01 00000000",
-                            "D7000002 10001000", "F2180100 0037C1FC",
-                            command_words(0xDE000000u, world_.list_of(7)), "E7000000 00000000", "E3000A01 00100000",
-                            "D9FFFFFF 00010000", "D7000002 FFFFFFFF", "D9FBFFFF 00000000"}));
+    EXPECT_EQ(words,
+              (Words{command_words(0xDC08000Au, lookat), command_words(0xDC08030Au, lookat + 0x10), "D9FFFFFF 00040000",
+                     "D9FEFFFF 00000000", "E7000000 00000000", "E3000A01 00000000", "D7000002 10001000",
+                     "F2180100 0037C1FC", command_words(0xDE000000u, world_.list_of(7)), "E7000000 00000000",
+                     "E3000A01 00100000", "D9FFFFFF 00010000", "D7000002 FFFFFFFF", "D9FBFFFF 00000000"}));
     EXPECT_EQ(mem_u8(rdram(), game::g_lookat_slot.address), 1);
     EXPECT_EQ(mem_u32(rdram(), node + 0x34), 0u) << "the window is the call's own";
     EXPECT_EQ(mem_u8(rdram(), lookat + 8), 0x80) << "right = (-1, 0, 0)";
@@ -206,12 +209,11 @@ TEST_F(SceneNodeTest, MaterialsLoadTheirImageWithWindowsAndPalettes) {
     const Words words = draw(11);
     // Masks: S clamped (0), T = bits(4 - 11 = -7 texels, -224 in 1/32) - 5 = 3; cms 2, cmt 1. The
     // texture LUT is already RGBA16 from the first draw.
-    EXPECT_EQ(words, (Words{command_words(0xFD48001Fu, SceneWorld::kImages + 0x1000),
-                            "F5480400 0704C200", "E6000000 00000000", "F4020010 0705C02C", "E7000000 00000000",
-                            "F5480400 0004C200", "F2020010 0005C02C",
-                            command_words(0xFD100000u, world_.palette_data(palette)), "E8000000 00000000",
-                            "F5000110 07000000", "E6000000 00000000", "F0000000 0703C000", "E7000000 00000000",
-                            command_words(0xDE000000u, world_.list_of(9))}));
+    EXPECT_EQ(words, (Words{command_words(0xFD48001Fu, SceneWorld::kImages + 0x1000), "F5480400 0704C200",
+                            "E6000000 00000000", "F4020010 0705C02C", "E7000000 00000000", "F5480400 0004C200",
+                            "F2020010 0005C02C", command_words(0xFD100000u, world_.palette_data(palette)),
+                            "E8000000 00000000", "F5000110 07000000", "E6000000 00000000", "F0000000 0703C000",
+                            "E7000000 00000000", command_words(0xDE000000u, world_.list_of(9))}));
 }
 
 TEST_F(SceneNodeTest, ADisplayListMaterialLosesItsCallToTheWindowOverride) {
@@ -232,7 +234,8 @@ TEST_F(SceneNodeTest, PaletteOfTheNodeAndTheInheritedOneAfterTheLevel) {
     const std::uint32_t own = world_.palette(0, 15);
     const std::uint32_t inherited = world_.palette(0, 255);
     write_u32(rdram(), world_.palette_data(inherited) + 0, 0);
-    const std::uint32_t node = world_.node(13, 0, {0, 0, 0}, world_.object({{0.0f, 11, game::lod_flag::kReloadPalette}}));
+    const std::uint32_t node =
+        world_.node(13, 0, {0, 0, 0}, world_.object({{0.0f, 11, game::lod_flag::kReloadPalette}}));
     write_u32(rdram(), node + game::scene_node::kOverride, own);
     const Words words = draw(13, inherited);
     ASSERT_EQ(words.size(), 13u);

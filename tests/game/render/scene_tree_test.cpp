@@ -157,7 +157,8 @@ TEST_F(SceneTreeTest, LightSetUpsByKind) {
         walk(40);
         const auto words = words_since(game::g_frame_dl_ptr.address, world_.frame_list_start(), mark);
         ASSERT_GE(words.size(), 1u + c.words.size());
-        EXPECT_EQ(std::vector<std::string>(words.begin() + 1, words.begin() + 1 + static_cast<std::ptrdiff_t>(c.words.size())),
+        EXPECT_EQ(std::vector<std::string>(words.begin() + 1,
+                                           words.begin() + 1 + static_cast<std::ptrdiff_t>(c.words.size())),
                   c.words)
             << "kind " << c.kind;
     }

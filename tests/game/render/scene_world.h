@@ -23,14 +23,14 @@ struct Point {
 class SceneWorld {
 public:
     static constexpr std::uint32_t kSlot = 1;
-    static constexpr std::uint32_t kObjects = 0x80200000u;
-    static constexpr std::uint32_t kTextures = 0x80210000u;
-    static constexpr std::uint32_t kPalettes = 0x80218000u;
-    static constexpr std::uint32_t kTransforms = 0x80220000u;
-    static constexpr std::uint32_t kLists = 0x80230000u;
-    static constexpr std::uint32_t kImages = 0x80240000u;
-    static constexpr std::uint32_t kLights = 0x80250000u;
-    static constexpr std::uint32_t kPaletteData = 0x80260000u;
+    static constexpr std::uint32_t kObjects = 0x80300000u;
+    static constexpr std::uint32_t kTextures = 0x80310000u;
+    static constexpr std::uint32_t kPalettes = 0x80318000u;
+    static constexpr std::uint32_t kTransforms = 0x80320000u;
+    static constexpr std::uint32_t kLists = 0x80330000u;
+    static constexpr std::uint32_t kImages = 0x80340000u;
+    static constexpr std::uint32_t kLights = 0x80350000u;
+    static constexpr std::uint32_t kPaletteData = 0x80360000u;
     // The marker in the first word of a level's list: 0x4C000000 | id.
     static constexpr std::uint32_t kLevelMarker = 0x4C000000u;
 

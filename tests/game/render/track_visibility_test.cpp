@@ -49,11 +49,13 @@ protected:
     }
     void set(std::uint32_t address, std::initializer_list<std::uint32_t> sections) {
         for (std::uint32_t w = 0; w < 4; ++w) write_u32(rdram(), address + 4 * w, 0);
-        for (std::uint32_t i : sections) write_u32(rdram(), address + 4 * (i / 32), mem_u32(rdram(), address + 4 * (i / 32)) | 1u << (i & 31));
+        for (std::uint32_t i : sections)
+            write_u32(rdram(), address + 4 * (i / 32), mem_u32(rdram(), address + 4 * (i / 32)) | 1u << (i & 31));
     }
     std::vector<std::uint32_t> switched_on(float x, float y, float z, bool show_all = false) {
         for (std::uint32_t i = 0; i < kSections + 2; ++i) {
-            write_u32(rdram(), game::scene_node_address(kFirstSection + static_cast<std::int16_t>(i)), 0x80000000u | 0x5);
+            write_u32(rdram(), game::scene_node_address(kFirstSection + static_cast<std::int16_t>(i)),
+                      0x80000000u | 0x5);
         }
         write_f32(rdram(), kPoint, x);
         write_f32(rdram(), kPoint + 4, y);
@@ -61,7 +63,8 @@ protected:
         call().u32(0).u32(kPoint).u32(show_all ? 1 : 0).call(game::physics_float_calc);
         std::vector<std::uint32_t> on;
         for (std::uint32_t i = 0; i < kSections + 2; ++i) {
-            const std::uint32_t flags = mem_u32(rdram(), game::scene_node_address(kFirstSection + static_cast<std::int16_t>(i)));
+            const std::uint32_t flags =
+                mem_u32(rdram(), game::scene_node_address(kFirstSection + static_cast<std::int16_t>(i)));
             EXPECT_EQ(flags & 0x7FFFFFFFu, 0x5u) << "only bit 31 changes";
             if ((flags & 0x80000000u) == 0) on.push_back(i);
         }
@@ -78,12 +81,9 @@ TEST_F(TrackVisibilityTest, TheRegionNearestItsCentreChoosesTheSet) {
         Sections on;
     };
     const Case cases[] = {
-        {"InsideBothNearerTheSecond", 60, 0, 0, {2, 33}},
-        {"EqualScoresKeepTheEarlier", 40, 0, 0, {0, 1}},
-        {"HighInTheFirstBox", 40, 45, 0, {2, 33}},
-        {"OnlyTheFirst", -60, 0, 0, {0, 1}},
-        {"NoRegionUsesTheFallback", 500, 0, 0, {5}},
-        {"BelowEveryBox", 0, -60, 0, {5}},
+        {"InsideBothNearerTheSecond", 60, 0, 0, {2, 33}}, {"EqualScoresKeepTheEarlier", 40, 0, 0, {0, 1}},
+        {"HighInTheFirstBox", 40, 45, 0, {2, 33}},        {"OnlyTheFirst", -60, 0, 0, {0, 1}},
+        {"NoRegionUsesTheFallback", 500, 0, 0, {5}},      {"BelowEveryBox", 0, -60, 0, {5}},
     };
     for (const Case& c : cases) EXPECT_EQ(switched_on(c.x, c.y, c.z), c.on) << c.name;
 }

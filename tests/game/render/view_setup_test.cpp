@@ -54,14 +54,16 @@ protected:
         write_u32(rdram(), game::g_frame_tlut_mode.address, static_cast<std::uint32_t>(-1));
         write_u32(rdram(), game::g_frame_vtx_ptr.address, game::g_frame_vertex_buffers.address);
         write_u16(rdram(), game::g_player_count.address, 1);
-        for (std::uint32_t i = 0; i < 16; ++i) runtime::write_u8(rdram(), kTemplate + i, static_cast<std::uint8_t>(0xA0 + i));
+        for (std::uint32_t i = 0; i < 16; ++i)
+            runtime::write_u8(rdram(), kTemplate + i, static_cast<std::uint8_t>(0xA0 + i));
         set_viewport(0, 0);
     }
     void set_viewport(std::uint32_t view, std::uint32_t kind) {
         const std::uint32_t r = game::viewport_record(view);
         write_u32(rdram(), r + game::viewport::kTemplate, kTemplate);
         write_u32(rdram(), r + game::viewport::kRect, kRect);
-        for (std::uint16_t i = 0; i < 4; ++i) write_u16(rdram(), kRect + 2 * i, std::uint16_t{0} + (i == 2 ? 320 : i == 3 ? 240 : 0));
+        for (std::uint16_t i = 0; i < 4; ++i)
+            write_u16(rdram(), kRect + 2 * i, std::uint16_t{0} + (i == 2 ? 320 : i == 3 ? 240 : 0));
         write_u32(rdram(), r + game::viewport::kProjectionKind, kind);
         write_f32(rdram(), r + game::viewport::kFieldOfView, 60.0f);
         write_f32(rdram(), r + game::viewport::kWidth, 320.0f);
@@ -77,7 +79,12 @@ protected:
     }
     Words set_up(std::uint32_t view) {
         const std::uint32_t mark = mem_u32(rdram(), game::g_frame_dl_ptr.address);
-        call().u32(view).u32(0).u32(0).u32(game::g_view_records.address + game::kViewRecordSize * view).call(game::gfx_view_setup);
+        call()
+            .u32(view)
+            .u32(0)
+            .u32(0)
+            .u32(game::g_view_records.address + game::kViewRecordSize * view)
+            .call(game::gfx_view_setup);
         return words_since(game::g_frame_dl_ptr.address, world_.frame_list_start(), mark);
     }
     // Element `index` with `points` points at `xyz`, colour 0x10203040 + k.
@@ -184,8 +191,8 @@ TEST_F(ViewSetupTest, ElementsSwitchDepthAndFogOnlyWhenTheyChange) {
     element(2, 0x0001, 4);
     element(3, 0x0101, 3);
     element(4, 0x0001, 3);
-    element(5, 0x0002, 3);   // view 1 only
-    element(6, 0x8001, 3);   // not drawn
+    element(5, 0x0002, 3);  // view 1 only
+    element(6, 0x8001, 3);  // not drawn
     const Words words = set_up(0);
     const auto at = std::find(words.begin(), words.end(), command_words(0xDA380003u, kBase + 0x680));
     ASSERT_NE(at, words.end());

@@ -24,7 +24,8 @@ protected:
         for (std::uint32_t view = 0; view < 4; ++view) {
             const std::uint32_t r = game::viewport_record(view);
             write_u32(rdram(), r + game::viewport::kRect, kRects + 8 * view);
-            for (std::uint32_t i = 0; i < 4; ++i) write_u16(rdram(), kRects + 8 * view + 2 * i, static_cast<std::uint16_t>(100 + 10 * i));
+            for (std::uint32_t i = 0; i < 4; ++i)
+                write_u16(rdram(), kRects + 8 * view + 2 * i, static_cast<std::uint16_t>(100 + 10 * i));
             write_f32(rdram(), r + game::viewport::kWidth, 320.0f);
             write_f32(rdram(), r + game::viewport::kHeight, 240.0f);
             write_f32(rdram(), r + game::viewport::kCentreX, 160.0f);

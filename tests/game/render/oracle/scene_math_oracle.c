@@ -103,7 +103,8 @@ static void rotation_to_mtx_case(float m[3][3]) {
     uint32_t out[16];
     int r;
     for (r = 0; r < 3; ++r) {
-        int32_t e0 = (int32_t)(m[r][0] * 65536.0f), e1 = (int32_t)(m[r][1] * 65536.0f), e2 = (int32_t)(m[r][2] * 65536.0f);
+        int32_t e0 = (int32_t)(m[r][0] * 65536.0f), e1 = (int32_t)(m[r][1] * 65536.0f),
+                e2 = (int32_t)(m[r][2] * 65536.0f);
         out[2 * r] = ((uint32_t)e0 & 0xFFFF0000u) | ((uint32_t)e1 >> 16);
         out[8 + 2 * r] = ((uint32_t)e0 << 16) | ((uint32_t)e1 & 0xFFFFu);
         out[2 * r + 1] = (uint32_t)e2 & 0xFFFF0000u;
@@ -209,8 +210,8 @@ static void random_matrix(float m[3][3], float range) {
 }
 
 int main(void) {
-    static const float hard_x[] = {0.0f, -0.0f, 1.0e-5f, 2.44140625e-4f, 0.25f, 0.5f, -0.5f, 0.5000001f, -0.75f,
-                                   0.999999f, 1.0f, -1.0f, 1.5f, -2.0f};
+    static const float hard_x[] = {0.0f,       -0.0f,  1.0e-5f,   2.44140625e-4f, 0.25f, 0.5f, -0.5f,
+                                   0.5000001f, -0.75f, 0.999999f, 1.0f,           -1.0f, 1.5f, -2.0f};
     int i, which;
     for (which = 0; which < 2; ++which) {
         for (i = 0; i < (int)(sizeof(hard_x) / sizeof(hard_x[0])); ++i)
