@@ -5,6 +5,7 @@
 // and clears its zero-initialised data.
 #include <cstdint>
 
+#include "game/render/render_neighbours.h"
 #include "game/system/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -26,9 +27,9 @@ struct OverlayImage {
     std::uint32_t rom_word;     // word holding the ROM address of the compressed image
 };
 inline constexpr OverlayImage kOverlayA{
-    kOverlayArea, kOverlayAreaEnd, 0x803B9A50u, 0x803BAE20u, g_overlay_a_loaded.address, 0x8002B020u};
+    kOverlayArea, kOverlayAreaEnd, 0x803B9A50u, 0x803BAE20u, g_overlay_a_loaded.address, g_overlay_a_rom.address};
 inline constexpr OverlayImage kOverlayB{
-    kOverlayArea, kOverlayAreaEnd, 0x80394F70u, 0x8039B440u, g_overlay_b_loaded.address, 0x8002B024u};
+    kOverlayArea, kOverlayAreaEnd, 0x80394F70u, 0x8039B440u, g_overlay_b_loaded.address, g_overlay_b_rom.address};
 
 // For resident code: the load of overlay_load with its inputs, `rom` the ROM address.
 void load_overlay(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const OverlayImage& overlay, std::uint32_t rom);
