@@ -1,6 +1,7 @@
-// Least form of the shader cache, the raster ubershader and the shader compiler: the thread counts and set-up calls the application makes; no raster shader is built.
+// Stand-in for the shader cache, the raster ubershader and the shader compiler: the thread counts and set-up calls the application makes and what the full sync asks; no raster shader is built and the ubershader pipelines count as ready.
 #pragma once
 
+#include "lantern/src/hle/shader_cache_service.h"
 #include "render-interface/render_interface.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@ namespace Lantern {
 
 class ShaderLibrary;
 
-class ShaderCache {
+class ShaderCache final : public ShaderCacheService {
 public:
     ShaderCache(uint32_t compileThreadCount, uint32_t ubershaderThreadCount)
         : compileThreadCount(compileThreadCount), ubershaderThreadCount(ubershaderThreadCount) {}
@@ -25,6 +26,9 @@ public:
     void cancelPendingAndWait() {}
     void reset() {}
     uint32_t specializedShaderCount() const { return 0; }
+    // What the full sync asks.
+    void queueSpecialization(const ShaderKey&) override {}
+    void waitForUbershaderPipelines() override {}
 
     uint32_t compileThreadCount;
     uint32_t ubershaderThreadCount;

@@ -1,6 +1,7 @@
-// Stand-in for the GPU rendering and presentation half of the renderer: only what the application, the workload and its queue call, with no GPU work and no present thread of its own.
+// Stand-in for the GPU rendering and presentation half of the renderer: only what the application, the workload, its queue and the interpreter use (the profiling timer, the video-interface snapshot and its history, the projection-matrix checks), with no GPU work and no present thread of its own.
 #pragma once
 
+#include "lantern/src/app/shader_records.h"
 #include "render-interface/render_interface.h"
 
 #include <atomic>
@@ -65,11 +66,61 @@ private:
     int64_t lastRestart_ = 0;
 };
 
-// The fourteen video-interface registers, in register order.
+// A snapshot of the fourteen video-interface registers, in hardware order.
 struct VIRegisters {
-    uint32_t status = 0, origin = 0, width = 0, intr = 0, currentLine = 0, burst = 0, vSync = 0, hSync = 0, leap = 0,
-             hStart = 0, vStart = 0, vBurst = 0, xScale = 0, yScale = 0;
+    std::uint32_t status = 0;
+    std::uint32_t origin = 0;
+    std::uint32_t width = 0;
+    std::uint32_t intr = 0;
+    std::uint32_t currentLine = 0;
+    std::uint32_t burst = 0;
+    std::uint32_t vSync = 0;
+    std::uint32_t hSync = 0;
+    std::uint32_t leap = 0;
+    std::uint32_t hStart = 0;
+    std::uint32_t vStart = 0;
+    std::uint32_t vBurst = 0;
+    std::uint32_t xScale = 0;
+    std::uint32_t yScale = 0;
+
+    struct Size {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+    };
+    bool isVideoEnabled() const;
+    std::uint8_t framebufferSiz() const;
+    std::uint32_t framebufferAddress() const;
+    Size outputSize() const;
+    bool differs(const VIRegisters& other) const;
 };
+
+// The last three distinct VI snapshots and the number of updates between changes.
+class VIHistory {
+public:
+    struct Entry {
+        VIRegisters registers;
+        std::uint32_t width = 0;
+    };
+    void push(const VIRegisters& registers, std::uint32_t width);
+    void pushInterval(std::uint32_t count);
+    const Entry& current() const { return entries_[entryIndex_]; }
+    const Entry& entry(int index) const { return entries_[index]; }
+    std::uint32_t stableRate() const;
+
+private:
+    Entry entries_[3];
+    std::uint32_t intervals_[3] = {};
+    int entryIndex_ = 0;
+    int intervalIndex_ = 0;
+};
+
+// The fourth column is exactly (0, 0, 0, 1); NaN compares unequal.
+bool isOrthographicProjection(const Matrix4& matrix);
+bool isIdentityMatrix(const Matrix4& matrix);
+// |m33| >= 1e-6 and |1 - m33| >= 1e-6.
+bool hasUnusualW(const Matrix4& matrix);
+// Estimates a view and a perspective projection whose product is `viewProjection`.
+void splitViewProjection(const Matrix4& viewProjection, Matrix4& view, Matrix4& projection);
 
 // A colour or depth target of the renderer.
 class RenderTarget {

@@ -1,5 +1,7 @@
-// Stand-in for the texture cache and replacement packs: only what the application, the workload queue and the game editor call; no texture is decoded, streamed or replaced.
+// Stand-in for the texture cache and replacement packs: only what the application, the workload queue, the game editor and the render state call; uploads are accepted and dropped, no texture is decoded, streamed or replaced.
 #pragma once
+
+#include "lantern/src/hle/texture_cache_service.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,7 +17,7 @@ struct ReplacementDirectory {
     std::filesystem::path path;
 };
 
-class TextureCache {
+class TextureCache final : public TextureCacheService {
 public:
     TextureCache(CommandWorker* directWorker, CommandWorker* copyWorker, uint32_t streamThreadCount,
                  ShaderLibrary* shaderLibrary)
@@ -25,15 +27,22 @@ public:
           shaderLibrary(shaderLibrary) {}
 
     void setPoolLimit(uint64_t bytes) { poolLimit = bytes; }
-    void waitForUploads() {}
-    void incrementLock() {
+
+    // What the render state asks of the cache.
+    void queueTMEMUpload(uint64_t, uint64_t, const uint8_t*, int32_t, uint16_t, uint16_t, uint32_t, const LoadTile&,
+                         bool) override {}
+    void waitForUploads() override {}
+    void incrementLock() override {
         std::lock_guard lock(replacementMutex);
         lockCount++;
     }
-    void decrementLock() {
+    void decrementLock() override {
         std::lock_guard lock(replacementMutex);
         lockCount--;
     }
+    bool evictUnusedTextures(uint64_t, std::vector<uint64_t>&) override { return false; }
+    bool hasReplacement(uint64_t) override { return false; }
+
     void loadReplacementDirectory(const ReplacementDirectory& directory) { loadReplacementDirectories({directory}); }
     void loadReplacementDirectories(const std::vector<ReplacementDirectory>& directories) {
         replacementDirectories = directories;
