@@ -126,6 +126,26 @@ TEST_F(ViewSetupTest, ViewportScissorFogAndMatricesOpenTheView) {
     EXPECT_EQ(mem_u32(rdram(), kBase + 0x680), 0xFFFF0000u) << "x flipped without mirror mode";
 }
 
+// 128000 / (end - start) and (128000 - 256 start) / (end - start), divided as the console does:
+// an empty range (start = end) divides by zero without a fault and gives -1 for both.
+TEST_F(ViewSetupTest, FogRangesBecomeTheMicrocodesMultiplierAndOffset) {
+    struct Fog {
+        std::uint16_t start;
+        std::uint16_t end;
+        const char* word;
+    };
+    for (const Fog& f :
+         {Fog{900, 1000, "DB080000 0500FC00"}, Fog{0, 1000, "DB080000 00800080"}, Fog{996, 1000, "DB080000 7D008400"},
+          Fog{1000, 900, "DB080000 FB000500"}, Fog{500, 500, "DB080000 FFFFFFFF"}}) {
+        const std::uint32_t r = game::viewport_record(0);
+        write_u16(rdram(), r + game::viewport::kFogStart, f.start);
+        write_u16(rdram(), r + game::viewport::kFogEnd, f.end);
+        const Words words = set_up(0);
+        ASSERT_GE(words.size(), 5u);
+        EXPECT_EQ(words[4], f.word) << f.start << ".." << f.end;
+    }
+}
+
 TEST_F(ViewSetupTest, ProjectionAndCameraFollowTheReference) {
     // A camera turned a quarter about y, looking along +x.
     const std::uint32_t record = game::g_view_records.address;
