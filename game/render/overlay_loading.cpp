@@ -11,7 +11,6 @@
 #include "game/render/overlay_loading.h"
 
 #include <cstdio>
-#include <optional>
 
 #include "game/core_services/heap.h"
 #include "game/system/rom_decoder_guards.h"
@@ -140,11 +139,12 @@ void load_overlay(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const Over
     const std::uint32_t area = allocate_at(rdram, ctx, overlay.start, overlay.area_end - overlay.start);
     runtime::GuestCall(rdram, ctx).u32(area).u32(0).call(mem_block_ref);
     // A damaged stream may not run past the overlay's own block into the rest of the heap.
-    const std::optional<std::uint32_t> previous_limit = decoder_output_limit();
-    set_decoder_output_limit(overlay.area_end - overlay.start);
-    const std::uint32_t written =
-        runtime::GuestCall(rdram, ctx).u32(rom).u32(overlay.start).u32(kWorkAreaFromHeap).call(rom_inflate_locked);
-    set_decoder_output_limit(previous_limit);
+    std::uint32_t written = 0;
+    {
+        const DestinationOutputLimit limit(overlay.start, overlay.area_end - overlay.start);
+        written =
+            runtime::GuestCall(rdram, ctx).u32(rom).u32(overlay.start).u32(kWorkAreaFromHeap).call(rom_inflate_locked);
+    }
     const std::uint32_t image_bytes = overlay.data_start - overlay.start;
     if (written != image_bytes) {
         std::printf(

@@ -31,6 +31,9 @@ namespace block = game::heap_block;
 
 // Half a stream, placed so that the cartridge ends soon after it.
 constexpr std::uint32_t kTruncatedRom = 0xBFF000u;
+// A stream that inflates to more than the overlay area holds.
+constexpr std::uint32_t kOverlongRom = 0xA00000u;
+constexpr std::uint32_t kOverlongExtra = 4096;
 
 class OverlayLoadingTest : public core_services_test::CoreServicesTest {
 protected:
@@ -38,6 +41,9 @@ protected:
         images_ = rom_.place_code_streams();
         const std::vector<std::uint8_t> stream = test_support::raw_deflate(images_.second_overlay);
         rom_.place(kTruncatedRom, std::span(stream).first(stream.size() / 2));
+        std::vector<std::uint8_t> overlong = images_.first_overlay;
+        overlong.resize(game::kOverlayAreaEnd - game::kOverlayArea + kOverlongExtra, 0x5A);
+        rom_.place_deflate(kOverlongRom, overlong);
         runtime::set_rom(rom_.z64());
         runtime::connect_stored_cartridge();
         core_services_test::prepare_resource_world(rdram(), {});
@@ -121,6 +127,23 @@ TEST_F(OverlayLoadingTest, AnIncompleteInflateLeavesTheOverlayUnloaded) {
     // The next request tries again.
     load(game::kOverlayB, test_support::SyntheticRom::kSecondOverlay.rom_offset);
     EXPECT_EQ(mem_u8(rdram(), game::g_overlay_b_loaded.address), 1);
+}
+
+TEST_F(OverlayLoadingTest, AnOverlongStreamStopsAtTheAreasEnd) {
+    // A block in use right after the overlay's area, and what it holds.
+    const std::uint32_t next = game::kOverlayAreaEnd + block::kHeaderSize;
+    ASSERT_EQ(game::allocate_at(rdram(), &ctx(), next, kOverlongExtra), next);
+    runtime::fill_guest(rdram(), next, 0xC3, kOverlongExtra);
+    const std::vector<std::uint8_t> before =
+        read_bytes(rdram(), game::kOverlayAreaEnd, block::kHeaderSize + kOverlongExtra);
+    testing::internal::CaptureStdout();
+    load(game::kOverlayA, kOverlongRom);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mem_u8(rdram(), game::g_overlay_a_loaded.address), 0);
+    EXPECT_NE(out.find("OVERLAY_NOT_LOADED: the image at ROM 0x00A00000"), std::string::npos) << out;
+    EXPECT_EQ(read_bytes(rdram(), game::kOverlayAreaEnd, block::kHeaderSize + kOverlongExtra), before)
+        << "the next block and its header are untouched";
+    EXPECT_EQ(mem_u8(rdram(), holding_block() + block::kUsed), 0) << "the overlay's block is given back";
 }
 
 // A used block in front, then a free block whose header is `before` bytes below the address.
