@@ -41,7 +41,6 @@
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"
 #include "game/render/overlay_loading.h"
-#include "game/render/pak_port_query.h"
 #include "game/render/palette_loading.h"
 #include "game/render/render_state.h"
 #include "game/render/scene_node_drawing.h"
@@ -128,29 +127,51 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
 
 // The main section: the translated topics, and stand-ins for the subsystems still to be translated.
 std::vector<runtime::GuestFunctionRow> main_section_rows() {
-    return rows_of({guest_list_rows(),         heap_rows(),
-                    resource_slot_rows(),      resource_chunk_rows(),
-                    display_list_prep_rows(),  chunk_dma_rows(),
-                    string_search_rows(),      scene_node_rows(),
-                    game_object_rows(),        vector_math_rows(),
-                    arctangent_rows(),         random_number_rows(),
-                    service_thread_rows(),     sprite_slot_rows(),
-                    keyed_list_rows(),         object_handle_rows(),
-                    ui_pulse_rows(),           asset_instance_rows(),
-                    effect_particle_rows(),    vehicle_effect_object_rows(),
-                    vehicle_part_rows(),       vehicle_point_effect_rows(),
-                    vehicle_wheel_rows(),      vehicle_body_rows(),
-                    heap_management_rows(),    pool_list_rows(),
-                    resource_loader_rows(),    display_list_state_rows(),
-                    viewport_rows(),           render_state_rows(),
-                    textured_rectangle_rows(), texture_loading_rows(),
-                    pak_port_query_rows(),     palette_loading_rows(),
-                    material_load_rows(),      trigonometry_rows(),
-                    scene_node_drawing_rows(), node_matrix_rows(),
-                    scene_tree_rows(),         track_visibility_rows(),
-                    view_setup_rows(),         frame_render_rows(),
-                    overlay_loading_rows(),    main_loop_stand_in_rows(),
-                    world_stand_in_rows(),     vehicle_simulation_stand_in_rows()});
+    return rows_of({guest_list_rows(),
+                    heap_rows(),
+                    resource_slot_rows(),
+                    resource_chunk_rows(),
+                    display_list_prep_rows(),
+                    chunk_dma_rows(),
+                    string_search_rows(),
+                    scene_node_rows(),
+                    game_object_rows(),
+                    vector_math_rows(),
+                    arctangent_rows(),
+                    random_number_rows(),
+                    service_thread_rows(),
+                    sprite_slot_rows(),
+                    keyed_list_rows(),
+                    object_handle_rows(),
+                    ui_pulse_rows(),
+                    asset_instance_rows(),
+                    effect_particle_rows(),
+                    vehicle_effect_object_rows(),
+                    vehicle_part_rows(),
+                    vehicle_point_effect_rows(),
+                    vehicle_wheel_rows(),
+                    vehicle_body_rows(),
+                    heap_management_rows(),
+                    pool_list_rows(),
+                    resource_loader_rows(),
+                    display_list_state_rows(),
+                    viewport_rows(),
+                    render_state_rows(),
+                    textured_rectangle_rows(),
+                    texture_loading_rows(),
+                    palette_loading_rows(),
+                    material_load_rows(),
+                    trigonometry_rows(),
+                    scene_node_drawing_rows(),
+                    node_matrix_rows(),
+                    scene_tree_rows(),
+                    track_visibility_rows(),
+                    view_setup_rows(),
+                    frame_render_rows(),
+                    overlay_loading_rows(),
+                    main_loop_stand_in_rows(),
+                    world_stand_in_rows(),
+                    vehicle_simulation_stand_in_rows()});
 }
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {
