@@ -40,7 +40,7 @@
 #include "game/render/frame_render.h"
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"
-#include "game/render/overlay_loading.h"
+#include "game/render/overlay_loader.h"
 #include "game/render/palette_loading.h"
 #include "game/render/render_state.h"
 #include "game/render/scene_node_drawing.h"
@@ -168,7 +168,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     track_visibility_rows(),
                     view_setup_rows(),
                     frame_render_rows(),
-                    overlay_loading_rows(),
+                    overlay_loader_rows(),
                     main_loop_stand_in_rows(),
                     world_stand_in_rows(),
                     vehicle_simulation_stand_in_rows()});

@@ -22,7 +22,7 @@
 #include "game/core_services/vehicle_point_effects.h"
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
-#include "game/render/overlay_loading.h"
+#include "game/render/overlay_loader.h"
 #include "game/render/palette_loading.h"
 #include "game/render/render_neighbours.h"
 #include "game/render/render_state.h"
@@ -75,7 +75,7 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::scene_tree_globals(),
                                      game::scene_node_drawing_globals(),
                                      game::view_matrix_globals(),
-                                     game::overlay_loading_globals(),
+                                     game::overlay_loader_globals(),
                                      game::render_neighbour_globals(),
                                      game::viewport_globals(),
                                      game::vehicle_record_globals()}) {

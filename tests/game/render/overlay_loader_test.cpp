@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core_services/heap.h"
-#include "game/render/overlay_loading.h"
+#include "game/render/overlay_loader.h"
 #include "platform/forked_call.h"
 #include "port/guest_hooks/guest_hooks.h"
 #include "port/program_section_table.h"

@@ -8,7 +8,7 @@
 // inside the overlay's block, and only an inflate that wrote the whole image marks the overlay
 // loaded; otherwise its block is given back and the overlay stays unloaded, so the next
 // request tries again.
-#include "game/render/overlay_loading.h"
+#include "game/render/overlay_loader.h"
 
 #include <cstdio>
 
@@ -181,17 +181,17 @@ void overlay_b_unload(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 namespace {
 
-constexpr runtime::GuestFunctionRow kOverlayLoadingRows[] = {
+constexpr runtime::GuestFunctionRow kOverlayLoaderRows[] = {
     {0x800A0F6Cu, overlay_b_unload, 0},
     {0x800A0FDCu, mem_alloc_at, 0},
     {0x800A11E4u, overlay_load, 0},
 };
 
-constexpr GuestGlobal kOverlayLoadingGlobals[] = {g_overlay_a_loaded, g_overlay_b_loaded};
+constexpr GuestGlobal kOverlayLoaderGlobals[] = {g_overlay_a_loaded, g_overlay_b_loaded};
 
 }  // namespace
 
-runtime::GuestFunctionRows overlay_loading_rows() { return kOverlayLoadingRows; }
-GuestGlobals overlay_loading_globals() { return kOverlayLoadingGlobals; }
+runtime::GuestFunctionRows overlay_loader_rows() { return kOverlayLoaderRows; }
+GuestGlobals overlay_loader_globals() { return kOverlayLoaderGlobals; }
 
 }  // namespace game

@@ -45,7 +45,7 @@ void mem_alloc_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // overlay_b_unload: frees overlay b's block when it is loaded.
 void overlay_b_unload(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-runtime::GuestFunctionRows overlay_loading_rows();
-GuestGlobals overlay_loading_globals();
+runtime::GuestFunctionRows overlay_loader_rows();
+GuestGlobals overlay_loader_globals();
 
 }  // namespace game
