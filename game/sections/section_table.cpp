@@ -37,6 +37,8 @@
 #include "game/core_services/vehicle_parts.h"
 #include "game/core_services/vehicle_point_effects.h"
 #include "game/core_services/vehicle_wheels.h"
+#include "game/flow/sound_start_up.h"
+#include "game/main_loop/scheduler_task_services.h"
 #include "game/render/frame_render.h"
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"
@@ -51,6 +53,7 @@
 #include "game/render/trigonometry.h"
 #include "game/render/view_setup.h"
 #include "game/sections/empty_functions.h"
+#include "game/sound/sound_rows.h"
 #include "game/stand_ins/stand_ins.h"
 #include "game/system/arithmetic64.h"
 #include "game/system/block_memory.h"
@@ -72,6 +75,7 @@
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
 #include "game/system_services/display_list_state.h"
+#include "game/system_services/game_sound_start.h"
 #include "game/system_services/pool_lists.h"
 #include "game/system_services/resource_loader.h"
 #include "game/system_services/viewports.h"
@@ -122,7 +126,25 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     formatted_output_rows(),
                     inflate_rows(),
                     lzss_rows(),
-                    rom_transfer_lock_rows()});
+                    rom_transfer_lock_rows(),
+                    sound_lock_rows(),
+                    sound_driver_rows(),
+                    audio_frame_rows(),
+                    sample_fetch_rows(),
+                    synth_voice_rows(),
+                    delay_effect_rows(),
+                    parameter_conversion_rows(),
+                    engine_reset_rows(),
+                    stream_voice_rows(),
+                    sound_group_rows(),
+                    sound_registry_rows(),
+                    sequence_player_rows(),
+                    sequence_tick_rows(),
+                    player_control_rows(),
+                    stream_decoder_rows(),
+                    stream_player_rows(),
+                    sound_engine_stand_in_rows(),
+                    main_loop_section0_stand_in_rows()});
 }
 
 // The main section: the translated topics, and stand-ins for the subsystems still to be translated.
@@ -169,9 +191,14 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     view_setup_rows(),
                     frame_render_rows(),
                     overlay_loader_rows(),
+                    scheduler_task_service_rows(),
+                    game_sound_start_rows(),
+                    sound_start_up_rows(),
                     main_loop_stand_in_rows(),
                     world_stand_in_rows(),
-                    vehicle_simulation_stand_in_rows()});
+                    system_services_stand_in_rows(),
+                    vehicle_simulation_stand_in_rows(),
+                    sound_layer_stand_in_rows()});
 }
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {

@@ -20,6 +20,8 @@
 #include "game/core_services/ui_pulse.h"
 #include "game/core_services/vehicle_effect_objects.h"
 #include "game/core_services/vehicle_point_effects.h"
+#include "game/flow/sound_start_up.h"
+#include "game/main_loop/scheduler_task_services.h"
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
 #include "game/render/overlay_loader.h"
@@ -30,12 +32,14 @@
 #include "game/render/scene_tree.h"
 #include "game/render/texture_loading.h"
 #include "game/render/view_matrices.h"
+#include "game/sound/sound_address_map.h"
 #include "game/system/device_registers.h"
 #include "game/system/frame_clock.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
+#include "game/system_services/game_sound_start.h"
 #include "game/system_services/viewports.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 
@@ -78,7 +82,11 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::overlay_loader_globals(),
                                      game::render_neighbour_globals(),
                                      game::viewport_globals(),
-                                     game::vehicle_record_globals()}) {
+                                     game::vehicle_record_globals(),
+                                     game::sound_globals(),
+                                     game::sound_start_up_globals(),
+                                     game::scheduler_task_service_globals(),
+                                     game::game_sound_start_globals()}) {
         globals.insert(globals.end(), table.begin(), table.end());
     }
     std::sort(globals.begin(), globals.end(), [](const auto& a, const auto& b) { return a.address < b.address; });
