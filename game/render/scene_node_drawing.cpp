@@ -4,7 +4,9 @@
 // not drawn. The distance is measured from the camera, or taken over from an ancestor that
 // measures it for its subtree. Reflection mapping generates texture coordinates from the
 // normals through a LookAt record of its own and picks a 128 x 64 texel window by the
-// direction from the camera. Every float step keeps the game's order.
+// direction from the camera. Every float step keeps the game's order. What undoes the
+// reflection mapping and the lighting has its room kept in the list, so a list that fills up
+// inside a node never leaves them switched on for the nodes after it.
 #include "game/render/scene_node_drawing.h"
 
 #include "game/core_services/arctangent.h"
@@ -121,9 +123,10 @@ std::uint32_t slot_texture(const std::uint8_t* rdram, std::uint32_t node, std::i
     return mem_u32(rdram, node + scene_node::kTextures + 4 * static_cast<std::uint32_t>(level));
 }
 
-// Reflection mapping's set-up; false when no LookAt slot is left this frame.
+// Reflection mapping's set-up; false when no LookAt slot is left this frame. `switched` tells
+// whether its commands went into the list, so that only then they are undone.
 bool begin_reflection(DisplayListCursor& list, runtime::GuestCpuContext* ctx, const NodeDraw& d, std::int32_t level,
-                      std::uint32_t window) {
+                      std::uint32_t window, bool& switched) {
     std::uint8_t* rdram = list.rdram();
     const std::int8_t slot = mem_s8(rdram, g_lookat_slot.address);
     if (slot < 0 || static_cast<std::uint32_t>(slot) >= frame_memory::kLookAtSlotCount) {
@@ -136,12 +139,12 @@ bool begin_reflection(DisplayListCursor& list, runtime::GuestCpuContext* ctx, co
     const Vec3f node = read_vec3(rdram, g_node_pos.address);
     guest_lookat_reflect_set(rdram, lookat, {-camera.x, camera.y, camera.z}, {-node.x, node.y, node.z},
                              {0.0f, 1.0f, 0.0f});
-    list.append({{0xDC08000Au, lookat},
-                 {0xDC08030Au, lookat + 0x10},
-                 {0xD9FFFFFFu, gfx::kGeometryTextureGen},
-                 gfx::kFogOff,
-                 gfx::kPipeSync,
-                 {gfx::kCycleTypeWord, gfx::kCycleOne}});
+    switched = list.append({{0xDC08000Au, lookat},
+                            {0xDC08030Au, lookat + 0x10},
+                            {0xD9FFFFFFu, gfx::kGeometryTextureGen},
+                            gfx::kFogOff,
+                            gfx::kPipeSync,
+                            {gfx::kCycleTypeWord, gfx::kCycleOne}});
     write_u8(rdram, g_lookat_slot.address, static_cast<std::uint8_t>(slot + 1));
     if (const std::uint32_t texture = slot_texture(rdram, d.node, level); texture != 0) {
         const std::uint32_t width = mem_u16(rdram, texture + image_entry::kWidth);
@@ -169,12 +172,16 @@ bool begin_reflection(DisplayListCursor& list, runtime::GuestCpuContext* ctx, co
     return true;
 }
 
-void end_reflection(DisplayListCursor& list, std::uint32_t node) {
-    list.append({gfx::kPipeSync,
-                 {gfx::kCycleTypeWord, gfx::kCycleTwo},
-                 gfx::kFogOn,
-                 {0xD7000002u, 0xFFFFFFFFu},
-                 {0xD9FBFFFFu, 0}});
+constexpr std::uint32_t kReflectionUndoCommands = 5;
+
+void end_reflection(DisplayListCursor& list, std::uint32_t node, bool switched) {
+    if (switched) {
+        list.append({gfx::kPipeSync,
+                     {gfx::kCycleTypeWord, gfx::kCycleTwo},
+                     gfx::kFogOn,
+                     {0xD7000002u, 0xFFFFFFFFu},
+                     {0xD9FBFFFFu, 0}});
+    }
     write_u32(list.rdram(), node + 0x34, 0);
 }
 
@@ -234,28 +241,34 @@ bool draw_scene_node(DisplayListCursor& list, runtime::GuestCpuContext* ctx, con
 
     runtime::GuestStackFrame window(ctx, 8);
     const bool reflection = (flags & node_flag::kReflection) != 0;
-    if (reflection && !begin_reflection(list, ctx, d, level, window.address())) return false;
-    if ((lod_flags & lod_flag::kLighting) != 0) list.append(0xD9FFFFFFu, gfx::kGeometryLighting);
+    const bool lighting = (lod_flags & lod_flag::kLighting) != 0;
+    // What undoes the node's reflection mapping and lighting has its room kept, so a list that
+    // fills up inside the node still leaves the state as the next node expects it.
+    DisplayListCursor body = list.keeping((reflection ? kReflectionUndoCommands : 0u) + (lighting ? 1u : 0u));
+    bool reflection_on = false;
+    if (reflection && !begin_reflection(body, ctx, d, level, window.address(), reflection_on)) return false;
+    const bool lighting_on = lighting && body.append(0xD9FFFFFFu, gfx::kGeometryLighting);
     if (const std::uint32_t palette = mem_u32(rdram, d.node + scene_node::kOverride); palette != 0) {
-        load_palette(list, palette);
+        load_palette(body, palette);
     }
-    append_material(list, d, lod, level);
+    append_material(body, d, lod, level);
     if ((lod_flags & lod_flag::kPrimitiveColour) != 0 || (flags & node_flag::kPrimitiveColour) != 0) {
-        list.append({gfx::primitive_colour(primitive_colour(rdram, d.node, flags))});
+        body.append({gfx::primitive_colour(primitive_colour(rdram, d.node, flags))});
     }
     if ((flags & node_flag::kEnvironmentColour) != 0) {
-        list.append({gfx::environment_colour(guest_rgba(rdram, d.node + 0x40))});
+        body.append({gfx::environment_colour(guest_rgba(rdram, d.node + 0x40))});
     }
-    list.append({gfx::list_call(display_list)});
-    if (mem_s32(rdram, g_frame_tlut_mode.address) == 0 && list.append(gfx::kTextureLutWord, gfx::kTextureLutRgba16)) {
+    body.append({gfx::list_call(display_list)});
+    if (mem_s32(rdram, g_frame_tlut_mode.address) == 0 && body.append(gfx::kTextureLutWord, gfx::kTextureLutRgba16)) {
         write_u32(rdram, g_frame_tlut_mode.address, 1);
     }
     if ((lod_flags & lod_flag::kReloadPalette) != 0) {
         write_u32(rdram, g_loaded_palette.address, 0);
-        if (d.palette != 0) load_palette(list, d.palette);
+        if (d.palette != 0) load_palette(body, d.palette);
     }
-    if (reflection) end_reflection(list, d.node);
-    if ((lod_flags & lod_flag::kLighting) != 0) list.append(0xD9FDFFFFu, 0);
+    list.set_position(body.position());
+    if (reflection) end_reflection(list, d.node, reflection_on);
+    if (lighting_on) list.append(0xD9FDFFFFu, 0);
     return true;
 }
 

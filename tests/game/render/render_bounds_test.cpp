@@ -12,6 +12,7 @@
 #include "game/render/frame_render.h"
 #include "game/render/render_neighbours.h"
 #include "game/render/render_state.h"
+#include "game/render/scene_node_drawing.h"
 #include "game/render/scene_tree.h"
 #include "game/render/textured_rectangles.h"
 #include "game/render/view_setup.h"
@@ -149,6 +150,35 @@ TEST_F(RenderBoundsTest, LookAtSlotsPastTheLastLeaveTheModelviewAlone) {
     write_u8(rdram(), game::g_lookat_slot.address, 31);
     EXPECT_EQ(walk(0), 1u) << "the last slot is still given";
     expect_balanced_frame();
+}
+
+// Whatever room is left when a lit, reflection-mapped node is drawn, the list never keeps the
+// texture generation, one-cycle mode or lighting the node switched on without switching them
+// back.
+TEST_F(RenderBoundsTest, ANodeCutShortByAFullListStillUndoesItsState) {
+    world_.node(0, game::node_flag::kReflection, {0, 0, 10}, world_.object({{0.0f, 1, game::lod_flag::kLighting}}));
+    const std::string texture_gen_on = "D9FFFFFF 00040000";
+    const std::string texture_gen_off = "D9FBFFFF 00000000";
+    const std::string lighting_on = "D9FFFFFF 00020000";
+    const std::string lighting_off = "D9FDFFFF 00000000";
+    for (std::uint32_t room = 0; room <= 20; ++room) {
+        const std::uint32_t start = kFrameListEnd - 24 - 8 * room;
+        write_u32(rdram(), game::g_frame_dl_ptr.address, start);
+        write_u8(rdram(), game::g_lookat_slot.address, 0);
+        game::reset_bound_record(game::RenderBound::frame_list);
+        testing::internal::CaptureStdout();
+        walk(0);
+        testing::internal::GetCapturedStdout();
+        std::string words;
+        for (std::uint32_t at = start; at < mem_u32(rdram(), game::g_frame_dl_ptr.address); at += 8) {
+            words += command_words(mem_u32(rdram(), at), mem_u32(rdram(), at + 4)) + "\n";
+        }
+        EXPECT_EQ(count_of(words, texture_gen_on), count_of(words, texture_gen_off)) << room << ":\n" << words;
+        EXPECT_EQ(count_of(words, lighting_on), count_of(words, lighting_off)) << room << ":\n" << words;
+        if (room == 20) {
+            EXPECT_EQ(count_of(words, texture_gen_on), 1u) << "enough room draws the node";
+        }
+    }
 }
 
 TEST_F(RenderBoundsTest, AFullVertexBufferLeavesElementsOut) {
