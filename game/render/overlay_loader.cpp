@@ -134,7 +134,7 @@ std::uint32_t allocate_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, st
     return h + block::kHeaderSize;
 }
 
-void load_overlay(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const OverlayImage& overlay, std::uint32_t rom) {
+void load_overlay(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const CodeOverlay& overlay, std::uint32_t rom) {
     if (mem_u8(rdram, overlay.loaded_flag) != 0) return;
     const std::uint32_t area = allocate_at(rdram, ctx, overlay.start, overlay.area_end - overlay.start);
     runtime::GuestCall(rdram, ctx).u32(area).u32(0).call(mem_block_ref);
@@ -162,8 +162,8 @@ void load_overlay(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const Over
 
 void overlay_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const auto reg = [&](int r) { return runtime::guest_address(ctx->r[r]); };
-    const OverlayImage overlay{reg(runtime::kS0), reg(runtime::kA2), reg(runtime::kS2),
-                               reg(runtime::kS1), reg(runtime::kS3), 0};
+    const CodeOverlay overlay{reg(runtime::kS0), reg(runtime::kA2), reg(runtime::kS2),
+                              reg(runtime::kS1), reg(runtime::kS3), 0};
     load_overlay(rdram, ctx, overlay, reg(runtime::kS4));
 }
 
@@ -187,11 +187,8 @@ constexpr runtime::GuestFunctionRow kOverlayLoaderRows[] = {
     {0x800A11E4u, overlay_load, 0},
 };
 
-constexpr GuestGlobal kOverlayLoaderGlobals[] = {g_overlay_a_loaded, g_overlay_b_loaded};
-
 }  // namespace
 
 runtime::GuestFunctionRows overlay_loader_rows() { return kOverlayLoaderRows; }
-GuestGlobals overlay_loader_globals() { return kOverlayLoaderGlobals; }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 
 namespace game {
 
+// The loaded flags (their globals table is the overlay loads' of the system services).
 inline constexpr GuestGlobal g_overlay_a_loaded{0x8011ED00u, 1, "g_overlay_a_loaded"};
 inline constexpr GuestGlobal g_overlay_b_loaded{0x8011ED04u, 1, "g_overlay_b_loaded"};
 
@@ -18,7 +19,7 @@ inline constexpr std::uint32_t kOverlayArea = 0x8038A400u;
 inline constexpr std::uint32_t kOverlayAreaEnd = 0x803BB380u;
 
 // What overlay_load is given for an overlay (in s0, a2, s2, s1, s3 and s4).
-struct OverlayImage {
+struct CodeOverlay {
     std::uint32_t start;  // the area's start and the image's destination
     std::uint32_t area_end;
     std::uint32_t data_start;  // the zero-initialised data, after the image
@@ -26,13 +27,13 @@ struct OverlayImage {
     std::uint32_t loaded_flag;  // byte
     std::uint32_t rom_word;     // word holding the ROM address of the compressed image
 };
-inline constexpr OverlayImage kOverlayA{
+inline constexpr CodeOverlay kCodeOverlayA{
     kOverlayArea, kOverlayAreaEnd, 0x803B9A50u, 0x803BAE20u, g_overlay_a_loaded.address, g_overlay_a_rom.address};
-inline constexpr OverlayImage kOverlayB{
+inline constexpr CodeOverlay kCodeOverlayB{
     kOverlayArea, kOverlayAreaEnd, 0x80394F70u, 0x8039B440u, g_overlay_b_loaded.address, g_overlay_b_rom.address};
 
 // For resident code: the load of overlay_load with its inputs, `rom` the ROM address.
-void load_overlay(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const OverlayImage& overlay, std::uint32_t rom);
+void load_overlay(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const CodeOverlay& overlay, std::uint32_t rom);
 // mem_alloc_at for resident code (takes the heap lock itself).
 std::uint32_t allocate_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t address,
                           std::uint32_t size);
@@ -46,6 +47,5 @@ void mem_alloc_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void overlay_b_unload(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows overlay_loader_rows();
-GuestGlobals overlay_loader_globals();
 
 }  // namespace game

@@ -43,6 +43,12 @@ runtime::GuestFunctionRows sound_layer_stand_in_rows();
 // allocation and API entries. Section 0.
 runtime::GuestFunctionRows sound_engine_stand_in_rows();
 
+// Game flow routines the pak service calls (game_flow_stand_ins.cpp): the error dialog and its
+// poll routine.
+void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows game_flow_stand_in_rows();
+
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp).
 void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();

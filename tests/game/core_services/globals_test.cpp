@@ -24,7 +24,6 @@
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
-#include "game/render/overlay_loader.h"
 #include "game/render/palette_loading.h"
 #include "game/render/render_neighbours.h"
 #include "game/render/render_state.h"
@@ -35,11 +34,15 @@
 #include "game/sound/sound_address_map.h"
 #include "game/system/device_registers.h"
 #include "game/system/frame_clock.h"
+#include "game/system/pak_serial.h"
+#include "game/system/pak_volume.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
 #include "game/system_services/game_sound_start.h"
+#include "game/system_services/overlay_loading.h"
+#include "game/system_services/pak_ports.h"
 #include "game/system_services/viewports.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 
@@ -79,14 +82,17 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::scene_tree_globals(),
                                      game::scene_node_drawing_globals(),
                                      game::view_matrix_globals(),
-                                     game::overlay_loader_globals(),
                                      game::render_neighbour_globals(),
                                      game::viewport_globals(),
                                      game::vehicle_record_globals(),
                                      game::sound_globals(),
                                      game::sound_start_up_globals(),
                                      game::scheduler_task_service_globals(),
-                                     game::game_sound_start_globals()}) {
+                                     game::game_sound_start_globals(),
+                                     game::pak_serial_globals(),
+                                     game::pak_volume_globals(),
+                                     game::pak_port_globals(),
+                                     game::overlay_loading_globals()}) {
         globals.insert(globals.end(), table.begin(), table.end());
     }
     std::sort(globals.begin(), globals.end(), [](const auto& a, const auto& b) { return a.address < b.address; });

@@ -49,11 +49,11 @@ protected:
         core_services_test::prepare_resource_world(rdram(), {});
         core_services_test::register_decoder_rows();
         init_heap();
-        write_u32(rdram(), game::kOverlayA.rom_word, test_support::SyntheticRom::kFirstOverlay.rom_offset);
-        write_u32(rdram(), game::kOverlayB.rom_word, test_support::SyntheticRom::kSecondOverlay.rom_offset);
+        write_u32(rdram(), game::kCodeOverlayA.rom_word, test_support::SyntheticRom::kFirstOverlay.rom_offset);
+        write_u32(rdram(), game::kCodeOverlayB.rom_word, test_support::SyntheticRom::kSecondOverlay.rom_offset);
     }
     // overlay_load with its inputs in the registers its callers use.
-    void load(const game::OverlayImage& overlay, std::uint32_t rom) {
+    void load(const game::CodeOverlay& overlay, std::uint32_t rom) {
         ctx().r[runtime::kS0] = runtime::sign_extend(overlay.start);
         ctx().r[runtime::kA2] = runtime::sign_extend(overlay.area_end);
         ctx().r[runtime::kS2] = runtime::sign_extend(overlay.data_start);
@@ -76,14 +76,14 @@ protected:
 
 TEST_F(OverlayLoadingTest, EachOverlayInflatesIntoOneBlockAtTheOverlayAddress) {
     struct Case {
-        const game::OverlayImage* overlay;
+        const game::CodeOverlay* overlay;
         const std::vector<std::uint8_t>* image;
         std::uint32_t rom;
     };
     for (const Case& c :
-         {Case{&game::kOverlayA, &images_.first_overlay, test_support::SyntheticRom::kFirstOverlay.rom_offset},
-          Case{&game::kOverlayB, &images_.second_overlay, test_support::SyntheticRom::kSecondOverlay.rom_offset}}) {
-        const game::OverlayImage& o = *c.overlay;
+         {Case{&game::kCodeOverlayA, &images_.first_overlay, test_support::SyntheticRom::kFirstOverlay.rom_offset},
+          Case{&game::kCodeOverlayB, &images_.second_overlay, test_support::SyntheticRom::kSecondOverlay.rom_offset}}) {
+        const game::CodeOverlay& o = *c.overlay;
         runtime::fill_guest(rdram(), o.data_start, 0xEE, o.data_end - o.data_start);
         load(o, c.rom);
         const std::uint32_t h = header(game::kOverlayArea);
@@ -110,14 +110,14 @@ TEST_F(OverlayLoadingTest, EachOverlayInflatesIntoOneBlockAtTheOverlayAddress) {
 }
 
 TEST_F(OverlayLoadingTest, UnloadingOverlayBWhenNotLoadedDoesNothing) {
-    load(game::kOverlayA, test_support::SyntheticRom::kFirstOverlay.rom_offset);
+    load(game::kCodeOverlayA, test_support::SyntheticRom::kFirstOverlay.rom_offset);
     call().call(game::overlay_b_unload);
     EXPECT_EQ(mem_u8(rdram(), header(game::kOverlayArea) + block::kUsed), 1);
 }
 
 TEST_F(OverlayLoadingTest, AnIncompleteInflateLeavesTheOverlayUnloaded) {
     testing::internal::CaptureStdout();
-    load(game::kOverlayB, kTruncatedRom);
+    load(game::kCodeOverlayB, kTruncatedRom);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(mem_u8(rdram(), game::g_overlay_b_loaded.address), 0);
     EXPECT_NE(out.find("OVERLAY_NOT_LOADED: the image at ROM 0x00BFF000"), std::string::npos) << out;
@@ -125,7 +125,7 @@ TEST_F(OverlayLoadingTest, AnIncompleteInflateLeavesTheOverlayUnloaded) {
     ASSERT_NE(h, 0u);
     EXPECT_EQ(mem_u8(rdram(), h + block::kUsed), 0) << "the block is given back";
     // The next request tries again.
-    load(game::kOverlayB, test_support::SyntheticRom::kSecondOverlay.rom_offset);
+    load(game::kCodeOverlayB, test_support::SyntheticRom::kSecondOverlay.rom_offset);
     EXPECT_EQ(mem_u8(rdram(), game::g_overlay_b_loaded.address), 1);
 }
 
@@ -137,7 +137,7 @@ TEST_F(OverlayLoadingTest, AnOverlongStreamStopsAtTheAreasEnd) {
     const std::vector<std::uint8_t> before =
         read_bytes(rdram(), game::kOverlayAreaEnd, block::kHeaderSize + kOverlongExtra);
     testing::internal::CaptureStdout();
-    load(game::kOverlayA, kOverlongRom);
+    load(game::kCodeOverlayA, kOverlongRom);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(mem_u8(rdram(), game::g_overlay_a_loaded.address), 0);
     EXPECT_NE(out.find("OVERLAY_NOT_LOADED: the image at ROM 0x00A00000"), std::string::npos) << out;
@@ -228,7 +228,7 @@ protected:
 };
 
 TEST_F(OverlayThroughTheHook, MakesTheOverlaysFunctionsCallable) {
-    load(game::kOverlayA, test_support::SyntheticRom::kFirstOverlay.rom_offset);
+    load(game::kCodeOverlayA, test_support::SyntheticRom::kFirstOverlay.rom_offset);
     EXPECT_EQ(mem_u8(rdram(), game::g_overlay_a_loaded.address), 1);
     EXPECT_EQ(read_bytes(rdram(), game::kOverlayArea, 64),
               std::vector<std::uint8_t>(test_support::synthetic_game().first_overlay.begin(),
