@@ -131,8 +131,8 @@ constexpr runtime::GuestFunctionRow kMainLoopFrameRows[] = {
 };
 
 constexpr GuestGlobal kMainLoopFrameGlobals[] = {
-    g_frame_counter,   g_main_loop_started, g_idle_overlay_descs, g_idle_overlay_template,
-    g_last_input_tick, g_gfx_dl_ptr,        g_frame_dl_ptr,       g_frame_dl_start,
+    g_frame_counter,         g_main_loop_started, g_idle_overlay_descs,
+    g_idle_overlay_template, g_last_input_tick,   g_frame_dl_start,
 };
 
 }  // namespace

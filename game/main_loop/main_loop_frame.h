@@ -3,6 +3,7 @@
 // change, the idle overlay, the mode set-up, the screens, the race and the frame render.
 #include <cstdint>
 
+#include "game/render/display_list.h"
 #include "game/system/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -13,8 +14,6 @@ inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_st
 inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
 inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_overlay_template"};
 inline constexpr GuestGlobal g_last_input_tick{0x80111958u, 4, "g_last_input_tick"};
-inline constexpr GuestGlobal g_gfx_dl_ptr{0x80149438u, 4, "g_gfx_dl_ptr"};
-inline constexpr GuestGlobal g_frame_dl_ptr{0x801497C8u, 4, "g_frame_dl_ptr"};
 inline constexpr GuestGlobal g_frame_dl_start{0x801497F4u, 4, "g_frame_dl_start"};
 
 // Seconds without controller input after which the idle overlay shows.

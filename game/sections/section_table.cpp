@@ -45,6 +45,19 @@
 #include "game/main_loop/main_loop_frame.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
+#include "game/render/frame_render.h"
+#include "game/render/material_load.h"
+#include "game/render/node_matrices.h"
+#include "game/render/overlay_loader.h"
+#include "game/render/palette_loading.h"
+#include "game/render/render_state.h"
+#include "game/render/scene_node_drawing.h"
+#include "game/render/scene_tree.h"
+#include "game/render/texture_loading.h"
+#include "game/render/textured_rectangles.h"
+#include "game/render/track_visibility.h"
+#include "game/render/trigonometry.h"
+#include "game/render/view_setup.h"
 #include "game/sections/empty_functions.h"
 #include "game/sound/sound_rows.h"
 #include "game/stand_ins/stand_ins.h"
@@ -71,6 +84,7 @@
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
+#include "game/system_services/display_list_state.h"
 #include "game/system_services/game_sound_start.h"
 #include "game/system_services/game_strings.h"
 #include "game/system_services/overlay_loading.h"
@@ -80,6 +94,7 @@
 #include "game/system_services/pool_lists.h"
 #include "game/system_services/resource_loader.h"
 #include "game/system_services/save_notes.h"
+#include "game/system_services/viewports.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
@@ -192,6 +207,21 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     frame_pacing_rows(),
                     frame_start_rows(),
                     sprite_desc_table_rows(),
+                    display_list_state_rows(),
+                    viewport_rows(),
+                    render_state_rows(),
+                    textured_rectangle_rows(),
+                    texture_loading_rows(),
+                    palette_loading_rows(),
+                    material_load_rows(),
+                    trigonometry_rows(),
+                    scene_node_drawing_rows(),
+                    node_matrix_rows(),
+                    scene_tree_rows(),
+                    track_visibility_rows(),
+                    view_setup_rows(),
+                    frame_render_rows(),
+                    overlay_loader_rows(),
                     scheduler_task_service_rows(),
                     game_sound_start_rows(),
                     sound_start_up_rows(),
@@ -208,8 +238,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     system_services_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     sound_layer_stand_in_rows(),
-                    game_flow_stand_in_rows(),
-                    rendering_stand_in_rows()});
+                    game_flow_stand_in_rows()});
 }
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {

@@ -24,12 +24,11 @@ runtime::GuestFunctionRows controller_pak_stand_in_rows();
 void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void screen_helpers_animate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void controller_missing_message_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// The deferred text replay the frame submit runs before the library list closes; draws nothing.
+void world_velocity_integrate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows world_stand_in_rows();
 
 // Game system services (system_services_stand_ins.cpp).
-void gfx_state_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void gfx_list_finish(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void views_rescale(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void object_list_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void game_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_channels_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
@@ -52,11 +51,6 @@ runtime::GuestFunctionRows sound_engine_stand_in_rows();
 void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows game_flow_stand_in_rows();
-
-// The rendering code (rendering_stand_ins.cpp): the overlay loader, the per-frame render and
-// the frame submit.
-void overlay_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-runtime::GuestFunctionRows rendering_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp).
 void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

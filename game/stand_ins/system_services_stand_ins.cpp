@@ -1,27 +1,18 @@
 // Stand-ins for the game system services the boot, the start-up and the frame start call. The
-// display-list set-up and close and the viewport rescale have nothing to act on until the
-// rendering subsystems exist, and the object-list runner has no objects to run. The game state
-// reset finds nothing to reset, and the game's sound channels are neither built nor released.
-// The start-up data, the input defaults, the camera and the sprite-descriptor table keep the
-// values the game's image gives them; the viewport layout stays at one view.
+// object-list runner has no objects to run. The game state reset finds nothing to reset, and the
+// game's sound channels are neither built nor released. The start-up data, the input defaults,
+// the camera and the sprite-descriptor table keep the values the game's image gives them; the
+// viewport layout stays at one view.
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>
 
 #include "game/main_loop/frame_routines.h"
-#include "game/system/system_threads.h"
-#include "game/system/video_modes.h"
 #include "game/system_services/game_sound_start.h"
 #include "game/world/world_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
-
-void gfx_state_init(std::uint8_t*, runtime::GuestCpuContext*) {}
-
-void gfx_list_finish(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
-
-void views_rescale(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 void object_list_run(std::uint8_t*, runtime::GuestCpuContext*) {}
 
@@ -39,10 +30,7 @@ void camera_reset(std::uint8_t*, runtime::GuestCpuContext*) {}
 void sprite_desc_table_init(std::uint8_t*, runtime::GuestCpuContext*) {}
 void view_layout_setup(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
 
-constexpr std::array<runtime::GuestFunctionRow, 12> kSystemServicesStandInRows{{
-    {kGfxStateInit, gfx_state_init, 0},
-    {kGfxListFinish, gfx_list_finish, 0},
-    {kViewsRescale, views_rescale, 0},
+constexpr std::array<runtime::GuestFunctionRow, 9> kSystemServicesStandInRows{{
     {kGameStateReset, game_state_reset, 0},
     {kSoundChannelsInit, sound_channels_init, 0},
     {kSoundChannelsRelease, sound_channels_release, 0},

@@ -23,6 +23,8 @@ constexpr std::array<GuestRange, 3> kDecoderPrivateRanges{{
 constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
 
 std::atomic<std::uint64_t> g_output_limit{0};  // 0: none; otherwise bytes + 1
+// 0: none; otherwise the destination in the high word and the bytes in the low word.
+std::atomic<std::uint64_t> g_destination_limit{0};
 std::atomic<DecodeStatus> g_last_status{DecodeStatus::Complete};
 
 }  // namespace
@@ -39,6 +41,11 @@ std::uint32_t decoder_output_end(std::uint32_t destination, std::span<const Gues
     if (std::optional<std::uint32_t> limit = decoder_output_limit()) {
         end = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, std::uint64_t{destination} + *limit));
     }
+    const std::uint64_t scoped = g_destination_limit.load();
+    if (scoped != 0 && static_cast<std::uint32_t>(scoped >> 32) == destination) {
+        end = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(end, std::uint64_t{destination} + static_cast<std::uint32_t>(scoped)));
+    }
     return end;
 }
 
@@ -51,6 +58,11 @@ std::optional<std::uint32_t> decoder_output_limit() {
     if (stored == 0) return std::nullopt;
     return static_cast<std::uint32_t>(stored - 1);
 }
+
+DestinationOutputLimit::DestinationOutputLimit(std::uint32_t destination, std::uint32_t bytes)
+    : previous_(g_destination_limit.exchange(std::uint64_t{destination} << 32 | bytes)) {}
+
+DestinationOutputLimit::~DestinationOutputLimit() { g_destination_limit.store(previous_); }
 
 void set_last_decode_status(DecodeStatus status) { g_last_status.store(status); }
 DecodeStatus last_decode_status() { return g_last_status.load(); }

@@ -27,6 +27,20 @@ std::span<const GuestRange> decoder_private_ranges();
 void set_decoder_output_limit(std::optional<std::uint32_t> bytes);
 std::optional<std::uint32_t> decoder_output_limit();
 
+// A cap for the decoder calls into one destination only: game code that knows the block it
+// inflates into bounds that call, and a decoder another thread runs meanwhile into somewhere
+// else keeps its room. Holds for the lifetime of the guard, then the previous one returns.
+class DestinationOutputLimit {
+public:
+    DestinationOutputLimit(std::uint32_t destination, std::uint32_t bytes);
+    ~DestinationOutputLimit();
+    DestinationOutputLimit(const DestinationOutputLimit&) = delete;
+    DestinationOutputLimit& operator=(const DestinationOutputLimit&) = delete;
+
+private:
+    std::uint64_t previous_;
+};
+
 // How the last decoder call ended. The guest entries return only the byte count, as the
 // game expects; the host can ask here whether the stream was whole.
 enum class DecodeStatus {

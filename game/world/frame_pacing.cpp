@@ -86,14 +86,14 @@ void set_up_video_and_buffers(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
     const std::uint32_t buffers[2] = {mem_u32(rdram, g_color_buffer_0.address),
                                       mem_u32(rdram, g_color_buffer_1.address)};
     for (std::uint32_t i = 0; i < 2; ++i) {
-        write_u32(rdram, frame_gfx_task_record(i) + frame_gfx_task::kWorkArea, kFrameWorkAreas[i]);
-        runtime::write_u16(rdram, frame_gfx_task_record(i) + frame_gfx_task::kReplyType, kFrameReadyReplyType);
-        write_u32(rdram, frame_gfx_task_record(i) + frame_gfx_task::kColorBuffer, buffers[i]);
+        write_u32(rdram, frame_gfx_task(i) + frame_task::kFrameMemory, kFrameMemoryAreas[i]);
+        runtime::write_u16(rdram, frame_gfx_task(i) + frame_task::kReplyType, kFrameReadyReplyType);
+        write_u32(rdram, frame_gfx_task(i) + frame_task::kFrameBufferBlock, buffers[i]);
     }
-    write_u32(rdram, g_frame_area_base.address, kFrameWorkAreas[0]);
-    write_u32(rdram, g_frame_dynamic_ptr.address, kFrameWorkAreas[0] + kFrameDynamicOffset);
-    write_u32(rdram, g_frame_dl_ptr.address, kFrameWorkAreas[0] + kFrameDisplayListOffset);
-    write_u32(rdram, g_frame_dl_start.address, kFrameWorkAreas[0] + kFrameDisplayListOffset);
+    write_u32(rdram, g_frame_mem_base.address, kFrameMemoryAreas[0]);
+    write_u32(rdram, g_mtx_pool_ptr.address, kFrameMemoryAreas[0] + frame_memory::kMatrixPool);
+    write_u32(rdram, g_frame_dl_ptr.address, kFrameMemoryAreas[0] + frame_memory::kDisplayList);
+    write_u32(rdram, g_frame_dl_start.address, kFrameMemoryAreas[0] + frame_memory::kDisplayList);
 
     call(rdram, ctx, routine::kCameraReset);
     call(rdram, ctx, routine::kSpriteDescTableInit);
@@ -224,7 +224,7 @@ void init_thread_handle_message(std::uint8_t* rdram, runtime::GuestCpuContext* c
         case init_message::kFrameReady:
             write_u8(rdram, g_hand_over_flag.address, 0);
             call(rdram, ctx, routine::kFrameSubmit);
-            write_u8(rdram, g_frame_gfx_task_index.address, mem_u8(rdram, g_frame_gfx_task_index.address) ^ 1);
+            write_u8(rdram, frame_gfx_task_index.address, mem_u8(rdram, frame_gfx_task_index.address) ^ 1);
             add_to(rdram, g_frames_in_flight, 1);
             break;
         default:
@@ -252,10 +252,6 @@ constexpr GuestGlobal kFramePacingGlobals[] = {
     g_zbuffer,
     g_color_buffer_0,
     g_color_buffer_1,
-    g_frame_area_base,
-    g_frame_dynamic_ptr,
-    g_frame_gfx_tasks,
-    g_frame_gfx_task_index,
     g_control_mappings,
     g_control_mapping_default,
     g_text_lock_created,

@@ -4,6 +4,7 @@
 // finished frames and counts the frames in flight.
 #include <cstdint>
 
+#include "game/render/frame_memory.h"
 #include "game/system/guest_global.h"
 #include "game/system_services/pak_ports.h"
 #include "runtime/base/guest_function_row.h"
@@ -18,10 +19,6 @@ inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};  // f
 inline constexpr GuestGlobal g_zbuffer{0x8002EBB0u, 4, "g_zbuffer"};
 inline constexpr GuestGlobal g_color_buffer_0{0x80156CECu, 4, "g_color_buffer_0"};
 inline constexpr GuestGlobal g_color_buffer_1{0x80157240u, 4, "g_color_buffer_1"};
-inline constexpr GuestGlobal g_frame_area_base{0x8015B250u, 4, "g_frame_area_base"};
-inline constexpr GuestGlobal g_frame_dynamic_ptr{0x8015B260u, 4, "g_frame_dynamic_ptr"};
-inline constexpr GuestGlobal g_frame_gfx_tasks{0x80156BE0u, 2 * 128, "g_frame_gfx_tasks"};
-inline constexpr GuestGlobal g_frame_gfx_task_index{0x8015F72Du, 1, "frame_gfx_task_index"};
 inline constexpr GuestGlobal g_control_mappings{0x8013C068u, 40, "g_control_mappings"};
 inline constexpr GuestGlobal g_control_mapping_default{0x8013C228u, 10, "g_control_mapping_default"};
 inline constexpr GuestGlobal g_text_lock_created{0x801147C0u, 1, "g_text_lock_created"};
@@ -32,19 +29,6 @@ inline constexpr GuestGlobal g_task_done_parity{0x801161CCu, 4, "g_task_done_par
 inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_since_frame"};
 inline constexpr GuestGlobal g_sim_enabled{0x801525F0u, 2, "g_sim_enabled"};
 
-// FrameGfxTask fields set here.
-namespace frame_gfx_task {
-inline constexpr std::uint32_t kSize = 128;
-inline constexpr std::uint32_t kWorkArea = 0x58;
-inline constexpr std::uint32_t kReplyType = 0x5C;  // u16
-inline constexpr std::uint32_t kColorBuffer = 0x7C;
-}  // namespace frame_gfx_task
-inline constexpr std::uint32_t frame_gfx_task_record(std::uint32_t index) {
-    return g_frame_gfx_tasks.address + frame_gfx_task::kSize * index;
-}
-inline constexpr std::uint32_t kFrameWorkAreas[2] = {0x800586D0u, 0x8006A090u};
-inline constexpr std::uint32_t kFrameDynamicOffset = 0x6C0;
-inline constexpr std::uint32_t kFrameDisplayListOffset = 0x9CC0;
 inline constexpr std::uint32_t kFrameBufferBytes = 140832;
 // The word the frame submit sets to the retrace count: a frame starts a retrace later.
 inline constexpr std::uint32_t kLastSubmitTick = 0x8002EB98u;

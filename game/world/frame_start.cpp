@@ -75,7 +75,7 @@ void clear_buffers(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, ListWrite
     list.append(0xD9FFFFFFu, 0x00000001u);
     const std::uint32_t fill = mem_u32(rdram, g_fill_color.address);
     list.append(kPipeSync, 0);
-    list.append(color_image(w), physical(rdram, ctx, mem_u32(rdram, task + frame_gfx_task::kColorBuffer)));
+    list.append(color_image(w), physical(rdram, ctx, mem_u32(rdram, task + frame_task::kFrameBufferBlock)));
     list.append(0xF7000000u, fill);
     list.fill_rect(0, 0, w - 1, h - 1);
 }
@@ -112,11 +112,11 @@ void apply_options(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, ListWrite
 }  // namespace
 
 void func_800EDDC0(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    const std::uint32_t task = frame_gfx_task_record(runtime::mem_u8(rdram, g_frame_gfx_task_index.address) & 1u);
-    const std::uint32_t area = mem_u32(rdram, task + frame_gfx_task::kWorkArea);
-    write_u32(rdram, g_frame_area_base.address, area);
-    write_u32(rdram, g_frame_dynamic_ptr.address, area + kFrameDynamicOffset);
-    write_u32(rdram, g_frame_dl_ptr.address, area + kFrameDisplayListOffset);
+    const std::uint32_t task = frame_gfx_task(runtime::mem_u8(rdram, frame_gfx_task_index.address) & 1u);
+    const std::uint32_t area = mem_u32(rdram, task + frame_task::kFrameMemory);
+    write_u32(rdram, g_frame_mem_base.address, area);
+    write_u32(rdram, g_mtx_pool_ptr.address, area + frame_memory::kMatrixPool);
+    write_u32(rdram, g_frame_dl_ptr.address, area + frame_memory::kDisplayList);
 
     const auto w = runtime::mem_s32(rdram, kScreenWidthWord);
     const auto h = runtime::mem_s32(rdram, kScreenHeightWord);

@@ -26,6 +26,15 @@
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/main_loop/scheduler_task_services.h"
+#include "game/render/display_list.h"
+#include "game/render/frame_memory.h"
+#include "game/render/palette_loading.h"
+#include "game/render/render_neighbours.h"
+#include "game/render/render_state.h"
+#include "game/render/scene_node_drawing.h"
+#include "game/render/scene_tree.h"
+#include "game/render/texture_loading.h"
+#include "game/render/view_matrices.h"
 #include "game/sound/sound_address_map.h"
 #include "game/system/device_registers.h"
 #include "game/system/frame_clock.h"
@@ -38,6 +47,7 @@
 #include "game/system_services/game_sound_start.h"
 #include "game/system_services/overlay_loading.h"
 #include "game/system_services/pak_ports.h"
+#include "game/system_services/viewports.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
@@ -71,6 +81,16 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::vehicle_effect_object_globals(),
                                      game::vehicle_point_effect_globals(),
                                      game::neighbour_globals(),
+                                     game::display_list_globals(),
+                                     game::render_state_globals(),
+                                     game::texture_loading_globals(),
+                                     game::palette_loading_globals(),
+                                     game::frame_memory_globals(),
+                                     game::scene_tree_globals(),
+                                     game::scene_node_drawing_globals(),
+                                     game::view_matrix_globals(),
+                                     game::render_neighbour_globals(),
+                                     game::viewport_globals(),
                                      game::vehicle_record_globals(),
                                      game::main_loop_frame_globals(),
                                      game::mode_switching_globals(),

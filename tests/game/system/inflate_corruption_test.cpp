@@ -116,6 +116,30 @@ TEST_F(InflateCorruption, OutputLimitStopsAValidStreamAtExactlyTheLimit) {
     }
 }
 
+// A cap that game code sets for its own block holds only for decodes into that block: a
+// decode another thread runs meanwhile into somewhere else is not cut short by it.
+TEST_F(InflateCorruption, ADestinationsLimitBoundsOnlyThatDestination) {
+    const std::vector<std::uint8_t> plain = sample_plain();
+    const std::vector<std::uint8_t> stream = raw_deflate(plain);
+    const auto whole = static_cast<std::uint32_t>(plain.size());
+    install_stream(stream);
+    {
+        const game::DestinationOutputLimit limit(kDestination, 1000);
+        place_guards(kDestination, 1000, 256);
+        game::reset_decoder_chunk_state();
+        EXPECT_LE(rom_inflate(kStreamRom, kDestination), 1000u);
+        EXPECT_EQ(game::last_decode_status(), DecodeStatus::OutputBounded);
+        EXPECT_TRUE(guards_intact());
+
+        constexpr std::uint32_t kElsewhere = kDestination + 0x10000;
+        game::reset_decoder_chunk_state();
+        EXPECT_EQ(rom_inflate(kStreamRom, kElsewhere), whole) << "another destination keeps its room";
+        EXPECT_EQ(game::last_decode_status(), DecodeStatus::Complete);
+    }
+    game::reset_decoder_chunk_state();
+    EXPECT_EQ(rom_inflate(kStreamRom, kDestination), whole) << "the limit ends with its guard";
+}
+
 TEST_F(InflateCorruption, OutputNeverRunsIntoTheDecodersOwnMemory) {
     const std::vector<std::uint8_t> plain = sample_plain();
     install_stream(raw_deflate(plain));

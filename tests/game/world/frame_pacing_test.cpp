@@ -112,10 +112,10 @@ TEST_F(FramePacer, TaskDoneAndFrameReadyCountTheFramesInFlight) {
     write_u8(rdram(), game::g_hand_over_flag.address, 1);
     EXPECT_EQ(handle(2750), (Log{"recv(1)", "submit"}));
     EXPECT_EQ(mem_u8(rdram(), game::g_hand_over_flag.address), 0u);
-    EXPECT_EQ(mem_u8(rdram(), game::g_frame_gfx_task_index.address), 1u);
+    EXPECT_EQ(mem_u8(rdram(), game::frame_gfx_task_index.address), 1u);
     EXPECT_EQ(mem_u32(rdram(), game::g_frames_in_flight.address), 1u);
     handle(2750);
-    EXPECT_EQ(mem_u8(rdram(), game::g_frame_gfx_task_index.address), 0u) << "the two task records alternate";
+    EXPECT_EQ(mem_u8(rdram(), game::frame_gfx_task_index.address), 0u) << "the two task records alternate";
     EXPECT_EQ(mem_u32(rdram(), game::g_frames_in_flight.address), 2u);
     EXPECT_EQ(handle(2), (Log{"recv(1)"}));
     EXPECT_EQ(mem_u32(rdram(), game::g_frames_in_flight.address), 1u);
@@ -229,13 +229,13 @@ TEST_F(GameStartUp, SetsUpHeapVideoBuffersServicesAndTheTextLockInOrder) {
     EXPECT_EQ(mem_u32(rdram(), game::g_color_buffer_0.address), 0x80300040u);
     EXPECT_EQ(mem_u32(rdram(), game::g_color_buffer_1.address), 0x80330040u);
     for (std::uint32_t i = 0; i < 2; ++i) {
-        const std::uint32_t task = game::frame_gfx_task_record(i);
+        const std::uint32_t task = game::frame_gfx_task(i);
         EXPECT_EQ(mem_u32(rdram(), task + 0x58), i == 0 ? 0x800586D0u : 0x8006A090u);
         EXPECT_EQ(mem_u16(rdram(), task + 0x5C), 2u);
         EXPECT_EQ(mem_u32(rdram(), task + 0x7C), i == 0 ? 0x80300040u : 0x80330040u);
     }
-    EXPECT_EQ(mem_u32(rdram(), game::g_frame_area_base.address), 0x800586D0u);
-    EXPECT_EQ(mem_u32(rdram(), game::g_frame_dynamic_ptr.address), 0x800586D0u + 0x6C0);
+    EXPECT_EQ(mem_u32(rdram(), game::g_frame_mem_base.address), 0x800586D0u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_mtx_pool_ptr.address), 0x800586D0u + 0x6C0);
     EXPECT_EQ(mem_u32(rdram(), game::g_frame_dl_ptr.address), 0x800586D0u + 0x9CC0);
     EXPECT_EQ(mem_u32(rdram(), game::g_frame_dl_start.address), 0x800586D0u + 0x9CC0);
     EXPECT_EQ(runtime::mem_f32(rdram(), game::g_camera_fov.address), 90.0f);

@@ -41,9 +41,9 @@ protected:
         calls_.add("vi_features", os::kViSetSpecialFeatures, 1);
         calls_.add("gfx_state_init", routine::kGfxStateInit);
         calls_.add("text_state_reset", routine::kTextStateReset);
-        write_u8(rdram(), game::g_frame_gfx_task_index.address, 1);
-        write_u32(rdram(), game::frame_gfx_task_record(1) + game::frame_gfx_task::kWorkArea, kWorkArea);
-        write_u32(rdram(), game::frame_gfx_task_record(1) + game::frame_gfx_task::kColorBuffer, kColorBuffer);
+        write_u8(rdram(), game::frame_gfx_task_index.address, 1);
+        write_u32(rdram(), game::frame_gfx_task(1) + game::frame_task::kFrameMemory, kWorkArea);
+        write_u32(rdram(), game::frame_gfx_task(1) + game::frame_task::kFrameBufferBlock, kColorBuffer);
         write_u32(rdram(), game::g_zbuffer.address, kZBuffer);
         write_u32(rdram(), game::g_fill_color.address, kFill);
         screen(320, 240);
@@ -86,8 +86,8 @@ Words operator+(Words a, const Words& b) {
 
 TEST_F(FrameStart, OneViewClearsBothBuffersAndAppliesTheOptions) {
     EXPECT_EQ(start_frame(0), kClears + kOptionTail);
-    EXPECT_EQ(mem_u32(rdram(), game::g_frame_area_base.address), kWorkArea);
-    EXPECT_EQ(mem_u32(rdram(), game::g_frame_dynamic_ptr.address), kWorkArea + 0x6C0);
+    EXPECT_EQ(mem_u32(rdram(), game::g_frame_mem_base.address), kWorkArea);
+    EXPECT_EQ(mem_u32(rdram(), game::g_mtx_pool_ptr.address), kWorkArea + 0x6C0);
     EXPECT_EQ(calls_.log(), (std::vector<std::string>{"physical", "physical", "layout(0)", "vi_features(128)",
                                                       "vi_features(32)", "gfx_state_init", "text_state_reset"}));
 }

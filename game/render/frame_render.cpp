@@ -1,0 +1,187 @@
+// The frame's display list and graphics task. The frame start opens the frame list with its
+// fixed set-up; gfx_frame_render adds the lights, every view's scene and the closing state,
+// then draws the sprite table on the library list. frame_gfx_submit, on the game-init thread,
+// lets the deferred text draw, closes the library list and calls it from the end of the
+// frame list, fills the frame's task record and sends it to the scheduler. The pending-task
+// count is raised while the scheduler's thread is stopped, so the count the scheduler lowers
+// on completion cannot race with it.
+#include "game/render/frame_render.h"
+
+#include "game/core_services/neighbour_globals.h"
+#include "game/render/display_list.h"
+#include "game/render/display_list_commands.h"
+#include "game/render/frame_memory.h"
+#include "game/render/palette_loading.h"
+#include "game/render/render_neighbours.h"
+#include "game/render/render_state.h"
+#include "game/render/sprite_drawing.h"
+#include "game/render/view_setup.h"
+#include "game/system/frame_clock.h"
+#include "game/system/os_call_addresses.h"
+#include "game/system/scheduler.h"
+#include "game/system_services/viewports.h"
+#include "game/world/frame_pacing.h"
+#include "runtime/base/float_conversion.h"
+#include "runtime/base/guest_calling_convention.h"
+
+namespace game {
+
+namespace {
+
+using runtime::GuestCall;
+using runtime::GuestCpuContext;
+using runtime::mem_s16;
+using runtime::mem_s32;
+using runtime::mem_u16;
+using runtime::mem_u32;
+using runtime::mem_u8;
+using runtime::write_u16;
+using runtime::write_u32;
+using runtime::write_u8;
+
+constexpr std::int32_t kInterlacedLines = 241;
+constexpr std::uint32_t kSchedulerThread = g_scheduler.address + kSchedThread;
+constexpr std::uint32_t kSchedulerCommands = g_scheduler.address + kSchedCommandQueue;
+
+std::uint32_t current_task(const std::uint8_t* rdram) {
+    return frame_gfx_task(mem_u8(rdram, frame_gfx_task_index.address) & 1u);
+}
+
+void append_lights(DisplayListCursor& list) {
+    std::uint8_t* rdram = list.rdram();
+    const std::int16_t mode = mem_s16(rdram, g_scene_lights_mode.address);
+    const std::uint32_t lights = mem_u32(rdram, g_scene_lights.address);
+    if (mode == 0 || mode == 1) {
+        list.append({{0xDB020000u, 0x18}, {0xDC08060Au, lights + 8}, {0xDC08090Au, lights}});
+    } else if (mode == 2) {
+        list.append(
+            {{0xDB020000u, 0x30}, {0xDC08060Au, lights + 8}, {0xDC08090Au, lights + 0x18}, {0xDC080C0Au, lights}});
+    }
+}
+
+std::uint32_t quarter_pixels(std::int32_t size) {
+    const float scaled = 4.0f * static_cast<float>(size);
+    return static_cast<std::uint32_t>(runtime::guest_convert_to_s32(scaled, runtime::GuestRoundingMode::TowardZero)) &
+           0xFFFu;
+}
+
+void reset_frame_bounds() {
+    for (RenderBound bound : {RenderBound::frame_list, RenderBound::matrix_pool, RenderBound::vertex_buffer,
+                              RenderBound::lookat_slots, RenderBound::scene_links}) {
+        reset_bound_record(bound);
+    }
+}
+
+}  // namespace
+
+void gfx_frame_render(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t scene_only = runtime::arg_u32(rdram, ctx, 0);
+    reset_frame_bounds();
+    write_u32(rdram, g_loaded_palette.address, 0);
+    write_u32(rdram, g_frame_tlut_mode.address, static_cast<std::uint32_t>(-1));
+    write_u32(rdram, g_loaded_material.address, 0);
+    DisplayListCursor list(rdram, g_frame_dl_ptr.address);
+    list.append(0xD9F9FFFFu, 0);
+    write_u8(rdram, g_lookat_slot.address, 0);
+    append_lights(list);
+
+    const std::uint32_t task_index = mem_u8(rdram, frame_gfx_task_index.address) & 1u;
+    write_u32(rdram, g_frame_vtx_ptr.address, g_frame_vertex_buffers.address + kVertexBufferBytes * task_index);
+    // The frame memory holds four views, whatever the count says.
+    for (std::uint32_t view = 0; view < mem_u8(rdram, g_viewport_count.address) && view < kMaxViews; ++view) {
+        set_up_view(list, ctx, view, g_view_records.address + kViewRecordSize * view);
+    }
+
+    const std::int32_t width = mem_s32(rdram, g_screen_width_word.address);
+    const std::int32_t height = mem_s32(rdram, g_screen_height_word.address);
+    list.append({gfx::kFogOff,
+                 gfx::kPipeSync,
+                 {0xED000000u, quarter_pixels(width) << 12 | quarter_pixels(height)},
+                 {gfx::kDepthSourceWord, gfx::kDepthFromPixel},
+                 {gfx::kCycleTypeWord, gfx::kCycleOne},
+                 {gfx::kTextureFilterWord, 0}});
+    list.store();
+    if (scene_only != 0) return;
+    if (height >= kInterlacedLines) guest_gfx_state_set(rdram, gfx_state::kDoubleHeight);
+    draw_sprites(rdram, ctx);
+}
+
+void frame_gfx_submit(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t task = current_task(rdram);
+    GuestCall(rdram, ctx).u32(1).call(kWorldVelocityIntegrate);
+    const std::uint32_t library = close_library_list(rdram);
+
+    DisplayListCursor list = DisplayListCursor::closing(rdram, g_frame_dl_ptr.address);
+    if (library != 0) {
+        list.append({gfx::list_call(library), gfx::kFullSync, gfx::kEndList});
+    } else {
+        list.append({gfx::kFullSync, gfx::kEndList});
+    }
+    list.store();
+
+    const std::uint32_t base = mem_u32(rdram, g_frame_mem_base.address);
+    const std::uint32_t start = base + frame_memory::kDisplayList;
+    namespace f = frame_task;
+    namespace m = frame_task_memory;
+    write_u32(rdram, task + f::kNext, 0);
+    write_u32(rdram, task + f::kFlags, kFrameTaskFlags);
+    write_u32(rdram, task + f::kFramebuffer, mem_u32(rdram, task + f::kFrameBufferBlock));
+    write_u32(rdram, task + f::kType, kOsTaskGraphics);
+    write_u32(rdram, task + f::kTaskFlags, mem_u32(rdram, g_frames_in_flight.address) != 0 ? 2u : 0u);
+    write_u32(rdram, task + f::kBootCode, m::kBootCode);
+    write_u32(rdram, task + f::kBootCodeSize, m::kBootCodeBytes);
+    write_u32(rdram, task + f::kMicrocode, m::kMicrocode);
+    write_u32(rdram, task + f::kMicrocodeData, m::kMicrocodeData);
+    write_u32(rdram, task + f::kMicrocodeDataSize, m::kMicrocodeDataBytes);
+    write_u32(rdram, task + f::kDramStack, m::kDramStack);
+    write_u32(rdram, task + f::kDramStackSize, m::kDramStackBytes);
+    write_u32(rdram, task + f::kOutputBuffer, m::kOutputBuffer);
+    write_u32(rdram, task + f::kOutputBufferEnd, m::kOutputBufferEnd);
+    write_u32(rdram, task + f::kDisplayList, start);
+    write_u32(rdram, task + f::kDisplayListSize, ((list.position() - start) >> 3) * 8);
+    write_u32(rdram, task + f::kYieldBuffer, m::kYieldBuffer);
+    write_u32(rdram, task + f::kYieldBufferSize, m::kYieldBufferBytes);
+    write_u32(rdram, task + f::kReplyQueue, m::kReplyQueue);
+    write_u32(rdram, task + f::kReplyMessage, task + f::kReplyType);
+
+    GuestCall(rdram, ctx).u32(kSchedulerThread).call(os::kStopThread);
+    write_u16(rdram, g_gfx_tasks_pending.address,
+              static_cast<std::uint16_t>(mem_u16(rdram, g_gfx_tasks_pending.address) + 1));
+    GuestCall(rdram, ctx).u32(kSchedulerThread).call(os::kStartThread);
+    GuestCall(rdram, ctx).u32(kSchedulerCommands).u32(task).s32(os::kBlock).call(os::kSendMesg);
+    write_u32(rdram, g_frame_ticks.address, mem_u32(rdram, g_retrace_ticks.address));
+}
+
+void framebuffer_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t colour = runtime::arg_u32(rdram, ctx, 0) & 0xFFFFu;
+    const auto width = static_cast<std::uint32_t>(mem_s32(rdram, g_screen_width_word.address));
+    const auto height = static_cast<std::uint32_t>(mem_s32(rdram, g_screen_height_word.address));
+    const std::uint32_t framebuffer = GuestCall(rdram, ctx)
+                                          .u32(mem_u32(rdram, current_task(rdram) + frame_task::kFrameBufferBlock))
+                                          .call(os::kVirtualToPhysical);
+    append_frame(rdram, {gfx::kPipeSync,
+                         {0xFF100000u | ((width - 1) & 0xFFFu), framebuffer},
+                         {0xF7000000u, colour << 16 | colour},
+                         {0xF6000000u | ((width - 1) & 1023u) << 14 | ((height - 1) & 1023u) << 2, 0},
+                         gfx::kPipeSync});
+}
+
+namespace {
+
+constexpr GuestGlobal kFrameMemoryGlobals[] = {
+    g_frame_mem_base,  g_mtx_pool_ptr, g_frame_vertex_buffers, g_frame_vtx_ptr,      g_loaded_material,
+    g_frame_tlut_mode, g_lookat_slot,  g_frame_gfx_tasks,      frame_gfx_task_index, g_sprite_color_block,
+};
+
+constexpr runtime::GuestFunctionRow kFrameRenderRows[] = {
+    {0x800A04C4u, gfx_frame_render, 0},
+    {0x800EDACCu, frame_gfx_submit, 0},
+    {0x800F7448u, framebuffer_clear, 0},
+};
+
+}  // namespace
+
+runtime::GuestFunctionRows frame_render_rows() { return kFrameRenderRows; }
+GuestGlobals frame_memory_globals() { return kFrameMemoryGlobals; }
+
+}  // namespace game

@@ -1,0 +1,53 @@
+// Palette loads of the scene drawing. Palette entry n lives at texture-memory word 256 + n,
+// so a run of entries is one load of `last - first + 1` words through the load tile. The
+// palette last loaded is remembered for the frame list; inside an inline sub-list (a culling
+// block) the load is always appended, because the block may be left out when the scene is
+// drawn.
+#include "game/render/palette_loading.h"
+
+#include "game/render/display_list_commands.h"
+#include "game/render/scene_tree.h"
+#include "runtime/base/guest_calling_convention.h"
+
+namespace game {
+
+using runtime::mem_u32;
+using runtime::mem_u8;
+
+void load_palette(DisplayListCursor& list, std::uint32_t entry) {
+    std::uint8_t* rdram = list.rdram();
+    const std::uint32_t palette = mem_u32(rdram, entry + palette_entry::kData);
+    if (palette == mem_u32(rdram, g_loaded_palette.address) && mem_u32(rdram, g_inline_list.address) == 0) return;
+    const std::uint32_t first = mem_u8(rdram, entry + palette_entry::kFirst);
+    const std::uint32_t last = mem_u8(rdram, entry + palette_entry::kLast);
+    if (list.append({{0xFD100000u, palette},
+                     gfx::kTileSync,
+                     {0xF5000100u | first, 0x07000000u},
+                     gfx::kLoadSync,
+                     {0xF0000000u, 0x07000000u | ((last - first) & 0x3FFu) << 14},
+                     gfx::kPipeSync})) {
+        runtime::write_u32(rdram, g_loaded_palette.address, palette);
+    }
+}
+
+void gfx_load_palette(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    DisplayListCursor list(rdram, runtime::arg_u32(rdram, ctx, 0));
+    load_palette(list, runtime::arg_u32(rdram, ctx, 1));
+    list.store();
+    runtime::return_u32(ctx, list.position());
+}
+
+namespace {
+
+constexpr runtime::GuestFunctionRow kPaletteLoadingRows[] = {
+    {0x80099B30u, gfx_load_palette, 0},
+};
+
+constexpr GuestGlobal kPaletteLoadingGlobals[] = {g_loaded_palette};
+
+}  // namespace
+
+runtime::GuestFunctionRows palette_loading_rows() { return kPaletteLoadingRows; }
+GuestGlobals palette_loading_globals() { return kPaletteLoadingGlobals; }
+
+}  // namespace game
