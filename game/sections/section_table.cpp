@@ -13,7 +13,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "game/flow/sound_start_up.h"
+#include "game/main_loop/scheduler_task_services.h"
 #include "game/sections/empty_functions.h"
+#include "game/sound/sound_rows.h"
 #include "game/stand_ins/stand_ins.h"
 #include "game/system/arithmetic64.h"
 #include "game/system/block_memory.h"
@@ -34,6 +37,7 @@
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
+#include "game/system_services/game_sound_start.h"
 #include "runtime/entries/os_entries.h"
 
 namespace game {
@@ -80,13 +84,32 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     formatted_output_rows(),
                     inflate_rows(),
                     lzss_rows(),
-                    rom_transfer_lock_rows()});
+                    rom_transfer_lock_rows(),
+                    sound_lock_rows(),
+                    sound_driver_rows(),
+                    audio_frame_rows(),
+                    sample_fetch_rows(),
+                    synth_voice_rows(),
+                    delay_effect_rows(),
+                    parameter_conversion_rows(),
+                    engine_reset_rows(),
+                    stream_voice_rows(),
+                    sound_group_rows(),
+                    sound_registry_rows(),
+                    sequence_player_rows(),
+                    sequence_tick_rows(),
+                    player_control_rows(),
+                    stream_decoder_rows(),
+                    stream_player_rows(),
+                    sound_engine_stand_in_rows(),
+                    main_loop_section0_stand_in_rows()});
 }
 
 // The routines of subsystems still to be translated stand in for their bodies here.
 std::vector<runtime::GuestFunctionRow> main_section_rows() {
-    return rows_of({main_loop_stand_in_rows(), world_stand_in_rows(), system_services_stand_in_rows(),
-                    vehicle_simulation_stand_in_rows()});
+    return rows_of({scheduler_task_service_rows(), game_sound_start_rows(), sound_start_up_rows(),
+                    main_loop_stand_in_rows(), world_stand_in_rows(), system_services_stand_in_rows(),
+                    vehicle_simulation_stand_in_rows(), core_services_stand_in_rows()});
 }
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {

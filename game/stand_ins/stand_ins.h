@@ -13,7 +13,10 @@ namespace game {
 // Main loop (main_loop_stand_ins.cpp). The table entry of its address is the port's
 // main-loop hook, which calls this body.
 void func_800FD464(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void return_second_arg(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows main_loop_stand_in_rows();
+// The same routine at its addresses in section 0.
+runtime::GuestFunctionRows main_loop_section0_stand_in_rows();
 
 // Game world and start-up (world_stand_ins.cpp).
 void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
@@ -25,7 +28,31 @@ void resource_load_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void gfx_state_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void gfx_list_finish(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void views_rescale(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void game_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_channels_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_channels_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows system_services_stand_in_rows();
+
+// Game core services (core_services_stand_ins.cpp): heap, lists, resources, the chunk DMA
+// and retrace-callback threads, and the sound layer's command server, pool and bank unload.
+void mem_alloc(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void mem_block_ref(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void mem_free(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void list_insert(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void resource_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void resource_pin(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void resource_touch_stub(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void chunk_dma_start_next(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void chunk_dma_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void retrace_callback_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_cmd_alloc(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_command_server(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_bank_unload(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows core_services_stand_in_rows();
+
+// Sound engine (sound_engine_stand_ins.cpp): instances, faders, controllers, handles,
+// allocation and API entries. Section 0.
+runtime::GuestFunctionRows sound_engine_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp).
 void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
