@@ -57,6 +57,18 @@ constexpr std::array<SectionLayout, kSectionCount> kSections{{
     {0xCCD5F0u, 0x8038A400u, 0xAB70u},   // second code overlay
 }};
 
+// The sound engine's rows as one list.
+std::vector<runtime::GuestFunctionRow> sound_engine_row_vector() {
+    std::vector<runtime::GuestFunctionRow> rows;
+    for (runtime::GuestFunctionRows list : sound_engine_row_lists()) rows.insert(rows.end(), list.begin(), list.end());
+    return rows;
+}
+
+runtime::GuestFunctionRows sound_engine_rows() {
+    static const std::vector<runtime::GuestFunctionRow> rows = sound_engine_row_vector();
+    return rows;
+}
+
 std::vector<runtime::GuestFunctionRow> rows_of(std::initializer_list<runtime::GuestFunctionRows> lists) {
     std::vector<runtime::GuestFunctionRow> rows;
     for (runtime::GuestFunctionRows list : lists) rows.insert(rows.end(), list.begin(), list.end());
@@ -85,24 +97,8 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     inflate_rows(),
                     lzss_rows(),
                     rom_transfer_lock_rows(),
-                    sound_lock_rows(),
-                    sound_driver_rows(),
-                    audio_frame_rows(),
-                    sample_fetch_rows(),
-                    synth_voice_rows(),
-                    delay_effect_rows(),
-                    parameter_conversion_rows(),
-                    engine_reset_rows(),
-                    stream_voice_rows(),
-                    sound_group_rows(),
-                    sound_registry_rows(),
-                    sequence_player_rows(),
-                    sequence_tick_rows(),
-                    player_control_rows(),
-                    stream_decoder_rows(),
-                    stream_player_rows(),
-                    sound_engine_stand_in_rows(),
-                    main_loop_section0_stand_in_rows()});
+                    main_loop_section0_stand_in_rows(),
+                    sound_engine_rows()});
 }
 
 // The routines of subsystems still to be translated stand in for their bodies here.

@@ -50,10 +50,6 @@ void sound_command_server(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_bank_unload(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows core_services_stand_in_rows();
 
-// Sound engine (sound_engine_stand_ins.cpp): instances, faders, controllers, handles,
-// allocation and API entries. Section 0.
-runtime::GuestFunctionRows sound_engine_stand_in_rows();
-
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp).
 void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();

@@ -113,32 +113,12 @@ void register_rows() {
     using test_support::GuestMachine;
     system_layer_test::register_system_layer_rows();
     system_layer_test::register_console_os_entries();
-    for (runtime::GuestFunctionRows rows : {game::memory_routine_rows(),
-                                            game::string_routine_rows(),
-                                            game::sound_lock_rows(),
-                                            game::sound_driver_rows(),
-                                            game::audio_frame_rows(),
-                                            game::sample_fetch_rows(),
-                                            game::synth_voice_rows(),
-                                            game::delay_effect_rows(),
-                                            game::parameter_conversion_rows(),
-                                            game::engine_reset_rows(),
-                                            game::stream_voice_rows(),
-                                            game::sound_group_rows(),
-                                            game::sound_registry_rows(),
-                                            game::sequence_player_rows(),
-                                            game::sequence_tick_rows(),
-                                            game::player_control_rows(),
-                                            game::stream_decoder_rows(),
-                                            game::stream_player_rows(),
-                                            game::sound_start_up_rows(),
-                                            game::game_sound_start_rows(),
-                                            game::scheduler_task_service_rows(),
-                                            game::sound_engine_stand_in_rows(),
-                                            game::core_services_stand_in_rows(),
-                                            game::system_services_stand_in_rows(),
-                                            game::main_loop_stand_in_rows(),
-                                            game::main_loop_section0_stand_in_rows()}) {
+    for (runtime::GuestFunctionRows rows : game::sound_engine_row_lists()) GuestMachine::register_rows(rows);
+    for (runtime::GuestFunctionRows rows :
+         {game::memory_routine_rows(), game::string_routine_rows(), game::sound_start_up_rows(),
+          game::game_sound_start_rows(), game::scheduler_task_service_rows(), game::core_services_stand_in_rows(),
+          game::system_services_stand_in_rows(), game::main_loop_stand_in_rows(),
+          game::main_loop_section0_stand_in_rows()}) {
         GuestMachine::register_rows(rows);
     }
     runtime::register_function(game::os::kAiSetNextBuffer, guestos::osAiSetNextBuffer);
