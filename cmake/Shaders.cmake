@@ -1,8 +1,19 @@
 # Shaders written in HLSL, compiled to SPIR-V at build time, checked with spirv-val and
 # embedded as a header holding a uint32_t array.
 
-find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
-find_program(SPIRV_VAL spirv-val REQUIRED)
+# Both are needed to build at all, so a missing one is an error everywhere; it names the
+# Debian package that provides it.
+foreach(tool IN ITEMS "GLSLANG_VALIDATOR;glslangValidator;glslang-tools" "SPIRV_VAL;spirv-val;spirv-tools")
+  list(GET tool 0 variable)
+  list(GET tool 1 program)
+  list(GET tool 2 package)
+  find_program(${variable} ${program})
+  if(NOT ${variable})
+    message(FATAL_ERROR
+      "${program} was not found; it comes with the Debian package ${package} and the shaders need it. "
+      "Install the packages listed in .ci/packages.txt with .ci/install-packages.")
+  endif()
+endforeach()
 
 # velkor_spirv_header(<out-variable> SOURCE <hlsl> STAGE <vert|frag|comp> ENTRY <name>
 #                     VARIABLE <array name> HEADER <path of the generated header>)

@@ -10,6 +10,7 @@
 // posts nothing.
 #include "game/flow/sound_start_up.h"
 
+#include "game/core_services/heap.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/sound/sound_services.h"
 #include "game/system/os_call_addresses.h"
@@ -71,9 +72,9 @@ std::uint32_t allocate_referenced(std::uint8_t* rdram, GuestCpuContext* ctx, std
 void free_block(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t word, bool clear) {
     const std::uint32_t block = mem_u32(rdram, word);
     if (block == 0) return;
-    sound_receive(rdram, ctx, kHeapLock, 0, true);
+    sound_receive(rdram, ctx, g_heap_lock.address, 0, true);
     GuestCall(rdram, ctx).u32(0).u32(block).u32(0).call(kMemFreeBlock);
-    sound_send(rdram, ctx, kHeapLock, 0, false);
+    sound_send(rdram, ctx, g_heap_lock.address, 0, false);
     if (clear) write_u32(rdram, word, 0);
 }
 

@@ -56,7 +56,6 @@ inline constexpr std::int32_t kSoundCommandServerPriority = 10;
 inline constexpr std::uint32_t kSoundCmdAlloc = 0x80091B00u;
 inline constexpr std::uint32_t kListInsert = 0x80091FBCu;
 inline constexpr std::uint32_t kMemFreeBlock = 0x80095FD8u;
-inline constexpr std::uint32_t kHeapLock = 0x80152770u;
 
 // a0 configuration byte, a1 voices, a2 second configuration byte, a3 emitters, sp+16 nodes,
 // sp+20 float scale, sp+24 float, sp+28 byte.

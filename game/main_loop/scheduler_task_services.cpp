@@ -87,8 +87,7 @@ constexpr runtime::GuestFunctionRow kSchedulerTaskServiceRows[] = {
     {kRomCartAddress, rom_cart_address, 0x1C},
 };
 
-constexpr GuestGlobal kSchedulerTaskServiceGlobals[] = {g_rsp_task, g_rsp_task_done, g_chunk_dma_request,
-                                                        g_retrace_callback};
+constexpr GuestGlobal kSchedulerTaskServiceGlobals[] = {g_rsp_task, g_rsp_task_done};
 
 }  // namespace
 

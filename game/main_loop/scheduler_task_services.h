@@ -5,6 +5,8 @@
 // chunked ROM transfer, form a cartridge address, install and remove the retrace callback.
 #include <cstdint>
 
+#include "game/core_services/chunk_dma.h"
+#include "game/core_services/service_threads.h"
 #include "game/system/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -20,8 +22,6 @@ inline constexpr std::uint32_t kRomCartAddress = 0x8010FD60u;
 
 inline constexpr GuestGlobal g_rsp_task{0x80155238u, 88, "g_rsp_task"};
 inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
-inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
-inline constexpr GuestGlobal g_retrace_callback{0x8011EAA8u, 4, "g_retrace_callback"};
 
 // ChunkDmaRequest fields.
 inline constexpr std::uint32_t kChunkDmaBusy = 0x0;

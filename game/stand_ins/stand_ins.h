@@ -24,7 +24,6 @@ void init_thread_handle_message(std::uint8_t* rdram, runtime::GuestCpuContext* c
 runtime::GuestFunctionRows world_stand_in_rows();
 
 // Game system services (system_services_stand_ins.cpp).
-void resource_load_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void gfx_state_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void gfx_list_finish(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void views_rescale(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
@@ -33,18 +32,8 @@ void sound_channels_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_channels_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows system_services_stand_in_rows();
 
-// Game core services (core_services_stand_ins.cpp): heap, lists, resources, the chunk DMA
-// and retrace-callback threads, and the sound layer's command server, pool and bank unload.
-void mem_alloc(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void mem_block_ref(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void mem_free(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void list_insert(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void resource_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void resource_pin(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void resource_touch_stub(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void chunk_dma_start_next(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void chunk_dma_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void retrace_callback_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// The game's sound layer (core_services_stand_ins.cpp): its command pool, its command server
+// (thread 10) and its bank unload.
 void sound_cmd_alloc(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_command_server(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_bank_unload(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -11,6 +11,12 @@
 #include <mutex>
 #include <thread>
 
+#include "game/core_services/chunk_dma.h"
+#include "game/core_services/guest_lists.h"
+#include "game/core_services/heap.h"
+#include "game/core_services/resource_chunks.h"
+#include "game/core_services/resource_slots.h"
+#include "game/core_services/service_threads.h"
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/sound/sound_address_map.h"
@@ -23,6 +29,9 @@
 #include "game/system/scheduler.h"
 #include "game/system/string_routines.h"
 #include "game/system_services/game_sound_start.h"
+#include "game/system_services/pool_lists.h"
+#include "game/system_services/resource_loader.h"
+#include "game/vehicle_simulation/heap_management.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/entries/os_entries.h"
 #include "runtime/entries/os_services.h"
@@ -47,9 +56,27 @@ using runtime::mem_u32;
 constexpr std::uint32_t kSc = game::g_scheduler.address;
 constexpr std::uint32_t kSchedulerCreate = 0x80000450u;
 constexpr std::uint32_t kSchedulerStack = 0x800344E0u;
-// The bump heap of the core-services stand-in keeps its next free address here.
-constexpr std::uint32_t kHeapNextFree = 0x8017A64Cu;
-constexpr std::uint32_t kRunnerArena = 0x80200000u;
+// The reported RAM ends the game heap where the thread runner's arena begins.
+constexpr std::uint32_t kReportedRam = 0x200000u;
+
+// Bytes of the default heap's blocks in use.
+std::uint32_t heap_bytes_in_use(const std::uint8_t* rdram) {
+    std::uint32_t used = 0;
+    std::uint32_t block = mem_u32(rdram, game::g_default_heap.address + game::heap_record::kFirstBlock);
+    for (int guard = 0; block != 0 && guard < 100000; ++guard) {
+        if (runtime::mem_u8(rdram, block + game::heap_block::kUsed) != 0) {
+            used += mem_u32(rdram, block + game::heap_block::kSize);
+        }
+        block = mem_u32(rdram, block + game::heap_block::kNext);
+    }
+    return used;
+}
+
+// The game heap, formatted as the game's start-up formats it.
+void format_heap(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    runtime::write_u32(rdram, game::kRamSizeWord, kReportedRam);
+    GuestCall(rdram, ctx).u32(50).u32(10).call(game::heap_init);
+}
 
 // One audio task as the fake microcode saw it.
 struct AudioTask {
@@ -118,7 +145,9 @@ void register_rows() {
          {game::memory_routine_rows(), game::string_routine_rows(), game::sound_start_up_rows(),
           game::game_sound_start_rows(), game::scheduler_task_service_rows(), game::core_services_stand_in_rows(),
           game::system_services_stand_in_rows(), game::main_loop_stand_in_rows(),
-          game::main_loop_section0_stand_in_rows()}) {
+          game::main_loop_section0_stand_in_rows(), game::guest_list_rows(), game::heap_rows(),
+          game::resource_slot_rows(), game::resource_chunk_rows(), game::chunk_dma_rows(), game::service_thread_rows(),
+          game::pool_list_rows(), game::resource_loader_rows(), game::heap_management_rows()}) {
         GuestMachine::register_rows(rows);
     }
     runtime::register_function(game::os::kAiSetNextBuffer, guestos::osAiSetNextBuffer);
@@ -145,6 +174,10 @@ protected:
         guestos::set_rsp_callbacks({nullptr, run_audio_task});
         guestos::start_event_threads(runner_.rdram(), runtime::WindowHandle::none());
         // The frame routine, with a note of the thread that runs it.
+        // This machine's ROM holds no sound resources: the loader refuses each one, and the
+        // engine starts without its banks.
+        no_resources_ = std::make_unique<test_support::FakeGuestFunction>(game::kResourceLoad);
+        no_resources_->returns({0xFFFFFFFFu});
         frame_routine_ = std::make_unique<test_support::FakeGuestFunction>(game::kSoundFrameRoutine);
         frame_routine_->on_call([this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             frame_threads_.push_back(guestos::thread_id(rdram, guestos::get_current_guest_thread()));
@@ -168,6 +201,7 @@ protected:
 
     World world_;
     test_support::GuestThreadRunner runner_;
+    std::unique_ptr<test_support::FakeGuestFunction> no_resources_;
     std::unique_ptr<test_support::FakeGuestFunction> frame_routine_;
     std::vector<std::int32_t> frame_threads_;
 };
@@ -182,9 +216,9 @@ TEST_F(SoundEndToEnd, EachRetraceRunsTheFrameRoutineOnThreadNineAndOneAudioTaskR
     std::uint32_t installed = 0;
     std::uint32_t ring_count = 0;
     std::vector<std::uint32_t> ring;
-    std::uint32_t heap_end = 0;
     const std::uint32_t game_thread =
         runner_.create_thread(20, 5, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+            format_heap(rdram, ctx);
             GuestCall(rdram, ctx).u32(kSc).u32(kSchedulerStack).s32(12).u32(0).u32(1).call(kSchedulerCreate);
             GuestCall(rdram, ctx)
                 .u32(32)
@@ -216,12 +250,10 @@ TEST_F(SoundEndToEnd, EachRetraceRunsTheFrameRoutineOnThreadNineAndOneAudioTaskR
                 for (int i = 0; i < 4; ++i) game::sound_wait_step(rdram, ctx);
                 tasks_after_retrace.push_back(task_count());
             }
-            heap_end = mem_u32(rdram, kHeapNextFree);
             runner_.finish_and_park(rdram);
         });
     ASSERT_TRUE(runner_.run({game_thread}, std::chrono::seconds(30)));
 
-    EXPECT_LT(heap_end, kRunnerArena) << "the stand-in heap stays below the test's arena";
     EXPECT_EQ(installed, game::kSoundFrameRoutine) << "the engine installed its frame routine as the callback";
     EXPECT_EQ(frame_threads_, std::vector<std::int32_t>(kRetraces, 9)) << "thread 9 runs it once per retrace";
     ASSERT_EQ(ring_count, 8u) << "22050 Hz: half of the 16-buffer ring";
@@ -282,7 +314,6 @@ TEST_F(SoundEndToEnd, TheSameConfigurationChangesNothingAndAnotherRestartsTheEng
     std::uint32_t audio_thread_after_restart = 0;
     std::uint32_t banks_disabled = 0;
     bool pumping = true;
-    const std::uint32_t heap_lock_buffer = runner_.allocate(8);
     const std::uint32_t pump = runner_.create_thread(21, 4, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         // The video and audio interfaces: a retrace and an audio event whenever the game
         // thread waits.
@@ -295,17 +326,17 @@ TEST_F(SoundEndToEnd, TheSameConfigurationChangesNothingAndAnotherRestartsTheEng
     });
     const std::uint32_t game_thread =
         runner_.create_thread(20, 5, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+            // The heap and its lock, as the game's start-up leaves them: the restart frees the
+            // pools under the lock.
+            format_heap(rdram, ctx);
             GuestCall(rdram, ctx).u32(kSc).u32(kSchedulerStack).s32(12).u32(0).u32(1).call(kSchedulerCreate);
-            // The heap lock, as the heap's start-up leaves it: the restart frees the pools under it.
-            game::sound_create_queue(rdram, ctx, game::kHeapLock, heap_lock_buffer, 1);
-            game::sound_send(rdram, ctx, game::kHeapLock, 0, false);
             guestos::start_guest_thread(rdram, pump);
             auto note = [&] {
                 seen.push_back({mem_u32(rdram, game::g_sound_instance_count.address),
                                 mem_u32(rdram, game::g_sound_handle_shift.address),
                                 mem_u32(rdram, game::g_sound_handle_mask.address),
                                 mem_u32(rdram, game::g_sound_emitter_block.address),
-                                mem_u32(rdram, game::g_sound_node_block.address), mem_u32(rdram, kHeapNextFree)});
+                                mem_u32(rdram, game::g_sound_node_block.address), heap_bytes_in_use(rdram)});
             };
             start(rdram, ctx, kFrontEnd);
             note();
