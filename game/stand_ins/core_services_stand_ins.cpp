@@ -1,6 +1,6 @@
-// Stands in for the game's sound layer: its command pool, its command server and its bank unload.
-// The command pool hands out free command records; the command server (thread 10) only hands
-// each command record back, and the bank unload has no bank to unload.
+// Stands in for the game's sound layer: its command server and its bank unload.
+// The command server (thread 10) only hands each command record back, and the bank unload has
+// no bank to unload.
 #include <cstdint>
 
 #include "game/flow/sound_start_up.h"
@@ -16,32 +16,18 @@ namespace {
 using runtime::GuestCall;
 using runtime::GuestCpuContext;
 using runtime::mem_u32;
-using runtime::mem_u8;
 using runtime::write_u8;
 
-constexpr std::uint32_t kSoundCmdQueueBuffer = 0x80142B70u;
 constexpr std::uint32_t kSoundCmdQueueSlots = 128;
 
 }  // namespace
-
-void sound_cmd_alloc(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    for (std::uint32_t i = 0; i < kSoundCommandCount; ++i) {
-        const std::uint32_t node = g_sound_cmd_pool.address + kSoundCommandSize * i;
-        if (mem_u8(rdram, node + kSoundCommandInUse) != 0) continue;
-        write_u8(rdram, node + kSoundCommandInUse, 1);
-        runtime::write_u16(rdram, node, 0xFFFF);
-        runtime::return_u32(ctx, node);
-        return;
-    }
-    runtime::return_u32(ctx, 0);
-}
 
 void sound_bank_unload(std::uint8_t*, GuestCpuContext*) {}
 
 void sound_command_server(std::uint8_t* rdram, GuestCpuContext* ctx) {
     GuestCall(rdram, ctx)
         .u32(g_sound_cmd_queue.address)
-        .u32(kSoundCmdQueueBuffer)
+        .u32(g_sound_cmd_queue_buffer.address)
         .u32(kSoundCmdQueueSlots)
         .call(os::kCreateMesgQueue);
     runtime::GuestStackFrame slot(ctx, 8);
@@ -58,7 +44,6 @@ void sound_command_server(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kCoreServicesStandInRows[] = {
-    {kSoundCmdAlloc, sound_cmd_alloc, 0},
     {kSoundBankUnload, sound_bank_unload, 0},
     {kSoundCommandServer, sound_command_server, 0},
 };

@@ -17,6 +17,7 @@
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/service_threads.h"
+#include "game/core_services/sound_layer.h"
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/sound/sound_address_map.h"
@@ -147,7 +148,8 @@ void register_rows() {
           game::system_services_stand_in_rows(), game::main_loop_stand_in_rows(),
           game::main_loop_section0_stand_in_rows(), game::guest_list_rows(), game::heap_rows(),
           game::resource_slot_rows(), game::resource_chunk_rows(), game::chunk_dma_rows(), game::service_thread_rows(),
-          game::pool_list_rows(), game::resource_loader_rows(), game::heap_management_rows()}) {
+          game::pool_list_rows(), game::resource_loader_rows(), game::heap_management_rows(),
+          game::sound_layer_rows()}) {
         GuestMachine::register_rows(rows);
     }
     runtime::register_function(game::os::kAiSetNextBuffer, guestos::osAiSetNextBuffer);
