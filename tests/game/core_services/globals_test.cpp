@@ -16,6 +16,7 @@
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/service_threads.h"
+#include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/core_services/ui_pulse.h"
@@ -58,6 +59,7 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::vehicle_point_effect_globals(),
                                      game::neighbour_globals(),
                                      game::sound_layer_globals(),
+                                     game::sound_control_globals(),
                                      game::vehicle_record_globals()}) {
         globals.insert(globals.end(), table.begin(), table.end());
     }

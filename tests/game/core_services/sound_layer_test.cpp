@@ -1,16 +1,22 @@
-// The sound layer's primitives on a layer the test lays out as the set-up does: the command
-// pool, handles and their serials, taking, releasing and requeueing instances, and the emitter
-// a positional instance gives back. After every step each instance is on exactly the list its
-// word +8 names.
+// The sound layer on a layer the test lays out as the set-up does: the command pool, handles
+// and their serials, taking, releasing and requeueing instances, the emitter a positional
+// instance gives back, and the game's sound calls with the commands they post (the server
+// is not running: the tests read its queue). After every step each instance is on exactly the
+// list its word +8 names.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <vector>
 
 #include "game/core_services/guest_lists.h"
+#include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
+#include "runtime/os/external_messages.h"
+#include "runtime/os/message_queue.h"
 #include "tests/game/core_services/core_services_machine.h"
+#include "tests/support/guest_thread_runner.h"
 
 namespace core_services_test {
 namespace {
@@ -19,6 +25,7 @@ namespace si = game::sound_instance;
 using runtime::mem_f32;
 using runtime::mem_u32;
 using runtime::mem_u8;
+using runtime::write_f32;
 using runtime::write_u32;
 using runtime::write_u8;
 
@@ -27,38 +34,93 @@ constexpr std::uint32_t kShift = 7;
 constexpr std::uint32_t kTable = kScratch;
 constexpr std::uint32_t kEmitters = kScratch + 0x2000;
 constexpr std::uint32_t kEmitterBytes = 44;
+constexpr std::uint32_t kQueueBuffers = kScratch + 0x3000;
+constexpr std::uint32_t kChannels = kScratch + 0x4000;
+
+// The layer as the set-up leaves it: 80 free instances (the highest index first), four free
+// emitters, the lock with its token, an empty command queue of `command_slots` entries and a
+// free command pool (filled with 0x5A otherwise).
+void lay_out_sound_layer(std::uint8_t* r, std::uint32_t command_slots) {
+    for (std::uint32_t list :
+         {game::g_sound_free_list.address, game::g_sound_active_list.address, game::g_sound_voiced_list.address,
+          game::kSoundEmitterFreeList, game::kSoundEmitterList}) {
+        runtime::fill_guest(r, list, 0, game::guest_list::kSize);
+        write_u8(r, list + game::guest_list::kDoubly, 1);
+    }
+    write_u32(r, game::g_sound_instances.address, kTable);
+    write_u32(r, game::g_sound_instance_count.address, kInstances);
+    write_u32(r, game::g_sound_handle_shift.address, kShift);
+    write_u32(r, game::g_sound_handle_mask.address, (1u << kShift) - 1);
+    write_u32(r, game::sound_layer::g_sound_handle_serial.address, 1);
+    for (std::uint32_t i = 0; i < kInstances; ++i) {
+        const std::uint32_t record = kTable + si::kSize * i;
+        runtime::fill_guest(r, record, 0, si::kSize);
+        write_u32(r, record + si::kHandle, i);
+        write_u32(r, record + si::kList, game::g_sound_free_list.address);
+        game::guest_list_insert(r, game::g_sound_free_list.address, record,
+                                mem_u32(r, game::g_sound_free_list.address + game::guest_list::kHead));
+    }
+    for (std::uint32_t e = 0; e < 4; ++e) {
+        const std::uint32_t emitter = kEmitters + kEmitterBytes * e;
+        runtime::fill_guest(r, emitter, 0, kEmitterBytes);
+        write_u8(r, emitter + game::sound_emitter::kOnFreeList, 1);
+        game::guest_list_insert(r, game::kSoundEmitterFreeList, emitter, 0);
+    }
+    guestos::create_message_queue(r, game::g_sound_lock.address, game::g_sound_lock_message.address, 1);
+    guestos::send_message(r, game::g_sound_lock.address, 0, guestos::kMessageNoBlock);
+    guestos::create_message_queue(r, game::g_sound_cmd_queue.address, kQueueBuffers,
+                                  static_cast<std::int32_t>(command_slots));
+    runtime::fill_guest(r, game::g_sound_cmd_pool.address, 0x5A, game::g_sound_cmd_pool.width);
+    for (std::uint32_t c = 0; c < game::kSoundCommandCount; ++c) {
+        write_u8(r, game::g_sound_cmd_pool.address + game::kSoundCommandSize * c + game::kSoundCommandInUse, 0);
+    }
+}
+
+// The sound lock's token is there (taken and given back to see it).
+bool sound_lock_free(std::uint8_t* r) {
+    if (guestos::receive_message(r, game::g_sound_lock.address, 0, guestos::kMessageNoBlock) != 0) return false;
+    guestos::send_message(r, game::g_sound_lock.address, 0, guestos::kMessageNoBlock);
+    return true;
+}
 
 class SoundLayer : public CoreServicesTest {
 protected:
-    SoundLayer() {
-        for (std::uint32_t list :
-             {game::g_sound_free_list.address, game::g_sound_active_list.address, game::g_sound_voiced_list.address,
-              game::kSoundEmitterFreeList, game::kSoundEmitterList}) {
-            runtime::fill_guest(rdram(), list, 0, game::guest_list::kSize);
-            write_u8(rdram(), list + game::guest_list::kDoubly, 1);
+    SoundLayer() { lay_out_sound_layer(rdram(), game::kSoundCommandCount); }
+
+    void make_command_queue(std::uint32_t slots) {
+        guestos::create_message_queue(rdram(), game::g_sound_cmd_queue.address, kQueueBuffers,
+                                      static_cast<std::int32_t>(slots));
+    }
+    // The commands posted so far, in order; the queue is left empty.
+    std::vector<std::uint32_t> posted() {
+        std::vector<std::uint32_t> commands;
+        const std::uint32_t out = kScratch + 0x3F00;
+        while (guestos::receive_message(rdram(), game::g_sound_cmd_queue.address, out, guestos::kMessageNoBlock) == 0) {
+            commands.push_back(mem_u32(rdram(), out));
         }
-        write_u32(rdram(), game::g_sound_instances.address, kTable);
-        write_u32(rdram(), game::g_sound_instance_count.address, kInstances);
-        write_u32(rdram(), game::g_sound_handle_shift.address, kShift);
-        write_u32(rdram(), game::g_sound_handle_mask.address, (1u << kShift) - 1);
-        write_u32(rdram(), game::sound_layer::g_sound_handle_serial.address, 1);
-        for (std::uint32_t i = 0; i < kInstances; ++i) {
-            const std::uint32_t record = instance(i);
-            runtime::fill_guest(rdram(), record, 0, si::kSize);
-            write_u32(rdram(), record + si::kHandle, i);
-            write_u32(rdram(), record + si::kList, game::g_sound_free_list.address);
-            game::guest_list_insert(rdram(), game::g_sound_free_list.address, record, head(game::g_sound_free_list));
-        }
-        for (std::uint32_t e = 0; e < 4; ++e) {
-            const std::uint32_t emitter = kEmitters + kEmitterBytes * e;
-            runtime::fill_guest(rdram(), emitter, 0, kEmitterBytes);
-            write_u8(rdram(), emitter + game::sound_emitter::kOnFreeList, 1);
-            game::guest_list_insert(rdram(), game::kSoundEmitterFreeList, emitter, 0);
-        }
-        runtime::fill_guest(rdram(), game::g_sound_cmd_pool.address, 0x5A, game::g_sound_cmd_pool.width);
+        return commands;
+    }
+    // The sound lock's token is back.
+    bool lock_free() { return sound_lock_free(rdram()); }
+
+    std::uint32_t play(std::uint32_t number, std::uint32_t owner = 0, std::uint32_t mode = 0,
+                       std::uint32_t priority = 0) {
+        return call().u32(number).u32(owner).u32(mode).u32(priority).call(game::sound_play);
+    }
+    void set_params(std::uint32_t handle, float volume, float pan, float balance, float pitch) {
+        runtime::set_fpr_float(ctx(), 22, volume);
+        runtime::set_fpr_float(ctx(), 24, pan);
+        runtime::set_fpr_float(ctx(), 26, balance);
+        runtime::set_fpr_float(ctx(), 28, pitch);
+        call().u32(handle).call(game::sound_set_params);
+    }
+    std::uint32_t free_count() { return count(game::g_sound_free_list.address); }
+    std::uint32_t commands_in_use() {
+        std::uint32_t used = 0;
         for (std::uint32_t c = 0; c < game::kSoundCommandCount; ++c) {
-            write_u8(rdram(), command(c) + game::kSoundCommandInUse, 0);
+            used += mem_u8(rdram(), command(c) + game::kSoundCommandInUse);
         }
+        return used;
     }
 
     static std::uint32_t instance(std::uint32_t i) { return kTable + si::kSize * i; }
@@ -222,6 +284,217 @@ TEST_F(SoundLayer, TakingAndReleasingEveryInstanceKeepsTheListsWhole) {
     for (std::uint32_t k = 0; k < kInstances; ++k) with_s0(game::sound_instance_release, taken[(k * 37) % kInstances]);
     EXPECT_EQ(count(game::g_sound_free_list.address), kInstances);
     expect_lists_consistent();
+}
+
+TEST_F(SoundLayer, APlayTakesAnInstanceAndPostsItsCommand) {
+    write_u8(rdram(), game::kSoundPersistentFlags + 21, 1);
+    const std::uint32_t handle = play(21, 0xBEEF, 2, 0x1234);
+    const std::uint32_t record = resolve(handle);
+    ASSERT_NE(record, 0u);
+    EXPECT_TRUE(lock_free());
+    EXPECT_EQ(mem_u32(rdram(), record + si::kState), static_cast<std::uint32_t>(game::kSoundAskedFor));
+    EXPECT_EQ(mem_u32(rdram(), record + si::kKind), 0u);
+    EXPECT_EQ(mem_u32(rdram(), record + si::kSound), 21u);
+    EXPECT_EQ(mem_u32(rdram(), record + si::kOwner), 0xBEEFu);
+    EXPECT_EQ(mem_u8(rdram(), record + si::kPriorityBase), 0x34u);
+    EXPECT_EQ(mem_u8(rdram(), record + si::kPending), 1u);
+    EXPECT_EQ(mem_u8(rdram(), record + si::kPersistent), 1u);
+    const std::vector<std::uint32_t> commands = posted();
+    ASSERT_EQ(commands.size(), 1u);
+    const std::uint32_t c = commands[0];
+    EXPECT_EQ(mem_u8(rdram(), c + game::kSoundCommandNumber), game::kSoundCmdPlay);
+    EXPECT_EQ(mem_u32(rdram(), c + game::kSoundCommandArgument), 2u);
+    EXPECT_EQ(mem_f32(rdram(), c + game::kSoundCommandSecond), 1.0f);
+    EXPECT_EQ(mem_f32(rdram(), c + game::kSoundCommandThird), 0.0f);
+    EXPECT_EQ(mem_f32(rdram(), c + game::kSoundCommandFourth), -2.0f);
+    EXPECT_EQ(mem_u32(rdram(), c + game::kSoundCommandInstance), record);
+    expect_lists_consistent();
+}
+
+// A play that cannot take a command record or an instance returns -1 and takes nothing.
+TEST_F(SoundLayer, APlayWithoutARecordOrAnInstanceTakesNothing) {
+    for (std::uint32_t c = 0; c < game::kSoundCommandCount; ++c) write_u8(rdram(), command(c) + 3, 1);
+    EXPECT_EQ(play(3), 0xFFFFFFFFu);
+    EXPECT_EQ(free_count(), kInstances);
+    for (std::uint32_t c = 0; c < game::kSoundCommandCount; ++c) write_u8(rdram(), command(c) + 3, 0);
+    for (std::uint32_t i = 0; i < kInstances; ++i) alloc();
+    EXPECT_EQ(play(3), 0xFFFFFFFFu);
+    EXPECT_EQ(commands_in_use(), 0u);
+    EXPECT_TRUE(lock_free());
+    EXPECT_TRUE(posted().empty());
+}
+
+TEST_F(SoundLayer, AStopPostsOnlyForALiveHandle) {
+    const std::uint32_t handle = play(9);
+    posted();
+    const std::uint32_t record = resolve(handle);
+    for (std::uint32_t dead : {0xFFFFFFFFu, handle + (1u << kShift), handle & 0x7Fu}) {
+        call().u32(dead).call(game::sound_stop);
+        call().u32(dead).call(game::sound_stop_if_valid);
+    }
+    EXPECT_TRUE(posted().empty());
+    call().u32(handle).call(game::sound_stop_if_valid);
+    const std::vector<std::uint32_t> commands = posted();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(mem_u8(rdram(), commands[0] + game::kSoundCommandNumber), game::kSoundCmdStop);
+    EXPECT_EQ(mem_u32(rdram(), commands[0] + game::kSoundCommandArgument), record);
+    EXPECT_EQ(mem_u8(rdram(), record + si::kPending), 2u);
+    EXPECT_TRUE(lock_free());
+}
+
+// Only values that differ from the stored ones go out; a post with none uses no record.
+TEST_F(SoundLayer, ParameterPostsCarryOnlyChangedValues) {
+    const std::uint32_t handle = play(9);
+    posted();
+    const std::uint32_t record = resolve(handle);
+    write_f32(rdram(), record + si::kVolume, 0.5f);
+    write_f32(rdram(), record + si::kPan, -0.25f);
+    const std::uint32_t used = commands_in_use();
+    set_params(handle, 0.5f, -0.25f, -2.0f, 1.0f);
+    EXPECT_TRUE(posted().empty());
+    EXPECT_EQ(commands_in_use(), used);
+    set_params(handle, 0.75f, -0.25f, 0.5f, -2.0f);
+    std::vector<std::uint32_t> commands = posted();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(mem_u8(rdram(), commands[0] + game::kSoundCommandNumber), game::kSoundCmdSetParams);
+    EXPECT_EQ(mem_f32(rdram(), commands[0] + game::kSoundCommandArgument), 0.75f);
+    EXPECT_EQ(mem_f32(rdram(), commands[0] + game::kSoundCommandSecond), -2.0f);
+    EXPECT_EQ(mem_f32(rdram(), commands[0] + game::kSoundCommandThird), 0.5f);
+    EXPECT_EQ(mem_f32(rdram(), commands[0] + game::kSoundCommandFourth), -2.0f);
+    EXPECT_EQ(mem_u32(rdram(), commands[0] + game::kSoundCommandInstance), record);
+    EXPECT_EQ(mem_u8(rdram(), record + si::kPending), 2u);
+
+    struct Case {
+        runtime::RecompiledFunction routine;
+        float given, sent;
+        std::uint32_t slot;
+    };
+    for (const Case& c : {Case{game::sound_set_volume, 1.5f, 1.0f, game::kSoundCommandArgument},
+                          Case{game::sound_set_volume, -0.2f, 0.0f, game::kSoundCommandArgument},
+                          Case{game::sound_set_pitch, 3.0f, 3.0f, game::kSoundCommandFourth}}) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &c.given, sizeof(bits));
+        call().u32(handle).u32(bits).call(c.routine);
+        commands = posted();
+        ASSERT_EQ(commands.size(), 1u) << c.given;
+        EXPECT_EQ(mem_f32(rdram(), commands[0] + c.slot), c.sent) << c.given;
+    }
+    EXPECT_TRUE(lock_free());
+}
+
+TEST_F(SoundLayer, APositionGoesToTheEmitterOfAPositionalSoundOnly) {
+    struct Case {
+        std::int32_t sound;
+        float pitch, stored;
+    };
+    const std::uint32_t position = kScratch + 0x3E00;
+    runtime::write_f32(rdram(), position, 1.0f);
+    runtime::write_f32(rdram(), position + 4, -2.0f);
+    runtime::write_f32(rdram(), position + 8, 3.5f);
+    for (const Case& c : {Case{14, 0.8f, 0.4f}, Case{14, 1.2f, 1.2f}, Case{14, -2.0f, -2.0f}, Case{15, 0.8f, 0.8f}}) {
+        SCOPED_TRACE(c.pitch);
+        const std::uint32_t handle = play(static_cast<std::uint32_t>(c.sound));
+        const std::uint32_t record = resolve(handle);
+        const std::uint32_t emitter = kEmitters;
+        write_u32(rdram(), record + si::kKind, 1);
+        write_u32(rdram(), record + si::kSource, emitter);
+        std::uint32_t pitch_bits;
+        std::memcpy(&pitch_bits, &c.pitch, sizeof(pitch_bits));
+        call().u32(handle).u32(position).u32(0).u32(0x3FC00000u).u32(pitch_bits).call(game::sound_set_position);
+        EXPECT_EQ(mem_f32(rdram(), emitter + game::sound_emitter::kPitch), c.stored);
+        EXPECT_EQ(mem_f32(rdram(), emitter + game::sound_emitter::kNearGain), 1.0f) << "1.5 is held to 1";
+        EXPECT_EQ(mem_f32(rdram(), emitter + game::sound_emitter::kPosition + 8), 3.5f);
+        write_u32(rdram(), record + si::kSource, 0);
+    }
+    // A plain sound's record names no emitter: nothing is written.
+    runtime::fill_guest(rdram(), kEmitters, 0, kEmitterBytes);
+    const std::uint32_t plain = play(14);
+    call().u32(plain).u32(position).u32(0).u32(0x3F000000u).u32(0x3F000000u).call(game::sound_set_position);
+    EXPECT_EQ(mem_u32(rdram(), kEmitters + game::sound_emitter::kPitch), 0u);
+    EXPECT_TRUE(lock_free());
+}
+
+TEST_F(SoundLayer, StoppingEveryChannelMarksOnlyTheActiveOnes) {
+    constexpr std::uint32_t kCount = 4;
+    write_u32(rdram(), game::g_sound_channels.address, kChannels);
+    write_u32(rdram(), game::g_sound_channel_count.address, kCount);
+    runtime::fill_guest(rdram(), kChannels, 0, game::sound_channel::kSize * (kCount + 1));
+    write_u8(rdram(), kChannels + game::sound_channel::kSize * 1, 1);
+    write_u8(rdram(), kChannels + game::sound_channel::kSize * 3, 1);
+    write_u8(rdram(), kChannels + game::sound_channel::kSize * kCount, 1);  // behind the array
+    call().call(game::sound_channels_stop_all);
+    for (std::uint32_t i = 0; i <= kCount; ++i) {
+        EXPECT_EQ(mem_u8(rdram(), kChannels + game::sound_channel::kSize * i + game::sound_channel::kStopAll),
+                  (i == 1 || i == 3) ? 1u : 0u)
+            << i;
+    }
+    EXPECT_EQ(mem_u8(rdram(), game::g_sound_stop_all.address), 1u);
+}
+
+// On real guest threads, where a full queue refuses a send.
+class SoundLayerOnThreads : public ::testing::Test {
+protected:
+    SoundLayerOnThreads() {
+        register_core_service_rows();
+        register_runtime_entries();
+        guestos::reset_external_messages();
+    }
+    ~SoundLayerOnThreads() override {
+        runner_.shutdown();
+        guestos::reset_external_messages();
+    }
+
+    test_support::GuestThreadRunner runner_;
+};
+
+// Mend: a post that finds the server's queue full gives its record back and lowers the count
+// it raised; the play's instance goes back to the free list and the play returns -1.
+TEST_F(SoundLayerOnThreads, APostLostToAFullQueueLeavesNothingInUse) {
+    lay_out_sound_layer(runner_.rdram(), 2);
+    struct Seen {
+        std::uint32_t first, second, third;
+        std::uint32_t in_use_after_plays, free_after_plays;
+        std::uint32_t pending_after_stop, in_use_after_stop;
+        std::uint32_t pending_after_volume, in_use_after_volume;
+        bool lock_free;
+    } seen{};
+    auto in_use = [](const std::uint8_t* r) {
+        std::uint32_t used = 0;
+        for (std::uint32_t c = 0; c < game::kSoundCommandCount; ++c) {
+            used += mem_u8(r, game::g_sound_cmd_pool.address + game::kSoundCommandSize * c + game::kSoundCommandInUse);
+        }
+        return used;
+    };
+    const std::uint32_t thread = runner_.create_thread(20, 5, [&](std::uint8_t* r, runtime::GuestCpuContext* ctx) {
+        auto play = [&](std::uint32_t number) {
+            return runtime::GuestCall(r, ctx).u32(number).u32(0).u32(0).u32(0).call(game::sound_play);
+        };
+        seen.first = play(5);
+        seen.second = play(6);
+        seen.third = play(7);
+        seen.in_use_after_plays = in_use(r);
+        seen.free_after_plays = mem_u32(r, game::g_sound_free_list.address + game::guest_list::kCount);
+        const std::uint32_t record = game::resolve_sound_handle(r, seen.first);
+        runtime::GuestCall(r, ctx).u32(seen.first).call(game::sound_stop);
+        seen.pending_after_stop = mem_u8(r, record + si::kPending);
+        seen.in_use_after_stop = in_use(r);
+        runtime::GuestCall(r, ctx).u32(seen.first).u32(0x3F000000u).call(game::sound_set_volume);
+        seen.pending_after_volume = mem_u8(r, record + si::kPending);
+        seen.in_use_after_volume = in_use(r);
+        seen.lock_free = sound_lock_free(r);
+        runner_.finish_and_park(r);
+    });
+    ASSERT_TRUE(runner_.run({thread}));
+    EXPECT_NE(seen.first, 0xFFFFFFFFu);
+    EXPECT_NE(seen.second, 0xFFFFFFFFu);
+    EXPECT_EQ(seen.third, 0xFFFFFFFFu) << "the third play found the queue full";
+    EXPECT_EQ(seen.in_use_after_plays, 2u) << "its record is free again";
+    EXPECT_EQ(seen.free_after_plays, kInstances - 2) << "its instance is back on the free list";
+    EXPECT_EQ(seen.pending_after_stop, 1u) << "the lost stop lowered the count again";
+    EXPECT_EQ(seen.in_use_after_stop, 2u);
+    EXPECT_EQ(seen.pending_after_volume, 1u);
+    EXPECT_EQ(seen.in_use_after_volume, 2u);
+    EXPECT_TRUE(seen.lock_free);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/service_threads.h"
+#include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/scheduler_task_services.h"
@@ -142,14 +143,26 @@ void register_rows() {
     system_layer_test::register_system_layer_rows();
     system_layer_test::register_console_os_entries();
     for (runtime::GuestFunctionRows rows : game::sound_engine_row_lists()) GuestMachine::register_rows(rows);
-    for (runtime::GuestFunctionRows rows :
-         {game::memory_routine_rows(), game::string_routine_rows(), game::sound_start_up_rows(),
-          game::game_sound_start_rows(), game::scheduler_task_service_rows(), game::core_services_stand_in_rows(),
-          game::system_services_stand_in_rows(), game::main_loop_stand_in_rows(),
-          game::main_loop_section0_stand_in_rows(), game::guest_list_rows(), game::heap_rows(),
-          game::resource_slot_rows(), game::resource_chunk_rows(), game::chunk_dma_rows(), game::service_thread_rows(),
-          game::pool_list_rows(), game::resource_loader_rows(), game::heap_management_rows(),
-          game::sound_layer_rows()}) {
+    for (runtime::GuestFunctionRows rows : {game::memory_routine_rows(),
+                                            game::string_routine_rows(),
+                                            game::sound_start_up_rows(),
+                                            game::game_sound_start_rows(),
+                                            game::scheduler_task_service_rows(),
+                                            game::core_services_stand_in_rows(),
+                                            game::system_services_stand_in_rows(),
+                                            game::main_loop_stand_in_rows(),
+                                            game::main_loop_section0_stand_in_rows(),
+                                            game::guest_list_rows(),
+                                            game::heap_rows(),
+                                            game::resource_slot_rows(),
+                                            game::resource_chunk_rows(),
+                                            game::chunk_dma_rows(),
+                                            game::service_thread_rows(),
+                                            game::pool_list_rows(),
+                                            game::resource_loader_rows(),
+                                            game::heap_management_rows(),
+                                            game::sound_layer_rows(),
+                                            game::sound_control_rows()}) {
         GuestMachine::register_rows(rows);
     }
     runtime::register_function(game::os::kAiSetNextBuffer, guestos::osAiSetNextBuffer);
