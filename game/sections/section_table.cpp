@@ -28,6 +28,7 @@
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/service_threads.h"
+#include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sprite_slots.h"
@@ -161,6 +162,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     resource_loader_rows(),
                     sound_layer_rows(),
                     sound_control_rows(),
+                    sound_command_server_rows(),
                     scheduler_task_service_rows(),
                     game_sound_start_rows(),
                     sound_start_up_rows(),

@@ -1,51 +1,33 @@
-// Stands in for the game's sound layer: its command server and its bank unload.
-// The command server (thread 10) only hands each command record back, and the bank unload has
-// no bank to unload.
+// Stands in for the game's sound banks, sound channels and per-retrace sound update.
+// No bank is loaded or unloaded; no channel is free, so a sound asked for keeps waiting, and
+// the other channel requests and the engine option go nowhere; the per-retrace update ranks
+// nothing.
 #include <cstdint>
 
-#include "game/flow/sound_start_up.h"
+#include "game/core_services/sound_command_server.h"
 #include "game/stand_ins/stand_ins.h"
-#include "game/system/os_call_addresses.h"
-#include "game/system_services/game_sound_start.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
-namespace {
+void sound_bank_load(std::uint8_t*, runtime::GuestCpuContext*) {}
 
-using runtime::GuestCall;
-using runtime::GuestCpuContext;
-using runtime::mem_u32;
-using runtime::write_u8;
+void sound_bank_unload(std::uint8_t*, runtime::GuestCpuContext*) {}
 
-constexpr std::uint32_t kSoundCmdQueueSlots = 128;
+void sound_channel_start(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_s32(ctx, -1); }
 
-}  // namespace
+void sound_channel_request(std::uint8_t*, runtime::GuestCpuContext*) {}
 
-void sound_bank_unload(std::uint8_t*, GuestCpuContext*) {}
-
-void sound_command_server(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    GuestCall(rdram, ctx)
-        .u32(g_sound_cmd_queue.address)
-        .u32(g_sound_cmd_queue_buffer.address)
-        .u32(kSoundCmdQueueSlots)
-        .call(os::kCreateMesgQueue);
-    runtime::GuestStackFrame slot(ctx, 8);
-    for (;;) {
-        GuestCall(rdram, ctx).u32(g_sound_cmd_queue.address).u32(slot.address()).s32(os::kBlock).call(os::kRecvMesg);
-        const std::uint32_t node = mem_u32(rdram, slot.address());
-        if (runtime::mem_s16(rdram, node) != -1) continue;
-        GuestCall(rdram, ctx).u32(g_sound_lock.address).u32(0).s32(os::kBlock).call(os::kRecvMesg);
-        write_u8(rdram, node + kSoundCommandInUse, 0);
-        GuestCall(rdram, ctx).u32(g_sound_lock.address).u32(0).s32(os::kNoBlock).call(os::kSendMesg);
-    }
-}
+void sound_retrace_update(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 namespace {
 
 constexpr runtime::GuestFunctionRow kCoreServicesStandInRows[] = {
-    {kSoundBankUnload, sound_bank_unload, 0},
-    {kSoundCommandServer, sound_command_server, 0},
+    {kSoundBankLoadRoutine, sound_bank_load, 0},         {kSoundBankUnloadRoutine, sound_bank_unload, 0},
+    {kSoundChannelStart, sound_channel_start, 0},        {kSoundChannelStop, sound_channel_request, 0},
+    {kSoundChannelSetVolume, sound_channel_request, 0},  {kSoundChannelSetPan, sound_channel_request, 0},
+    {kSoundChannelSetBalance, sound_channel_request, 0}, {kSoundChannelSetPitch, sound_channel_request, 0},
+    {kSoundChannelPostOption, sound_channel_request, 0}, {kSoundRetraceUpdate, sound_retrace_update, 0},
 };
 
 }  // namespace

@@ -5,17 +5,23 @@
 // list its word +8 names.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <set>
 #include <vector>
 
 #include "game/core_services/guest_lists.h"
+#include "game/core_services/service_threads.h"
+#include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
+#include "game/sound/sound_address_map.h"
+#include "game/system/os_call_addresses.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/message_queue.h"
 #include "tests/game/core_services/core_services_machine.h"
+#include "tests/support/fake_guest_function.h"
 #include "tests/support/guest_thread_runner.h"
 
 namespace core_services_test {
@@ -431,6 +437,267 @@ TEST_F(SoundLayer, StoppingEveryChannelMarksOnlyTheActiveOnes) {
     EXPECT_EQ(mem_u8(rdram(), game::g_sound_stop_all.address), 1u);
 }
 
+// The server's handling, command by command, with the channel, bank and engine routines it
+// calls faked so that their calls can be read.
+class SoundServer : public SoundLayer {
+protected:
+    SoundServer()
+        : start_(game::kSoundChannelStart),
+          stop_(game::kSoundChannelStop),
+          volume_(game::kSoundChannelSetVolume),
+          pitch_(game::kSoundChannelSetPitch),
+          balance_(game::kSoundChannelSetBalance),
+          load_(game::kSoundBankLoadRoutine),
+          unload_(game::kSoundBankUnloadRoutine),
+          fade_(game::kSoundEngineFade2122),
+          option_(game::kSoundChannelPostOption) {
+        write_u32(rdram(), game::sound_layer::g_sound_bank_current.address, 0xFFFFFFFFu);
+        runtime::fill_guest(rdram(), game::g_sound_sequence_list.address, 0, game::guest_list::kSize);
+        write_u8(rdram(), game::g_sound_sequence_list.address + game::guest_list::kDoubly, 1);
+        write_f32(rdram(), game::g_game_clock.address, 12.5f);
+    }
+
+    // Handles every posted command in order, as the server does, freeing each record.
+    void serve() {
+        for (std::uint32_t c : posted()) {
+            game::handle_sound_command(rdram(), &ctx(), c);
+            write_u8(rdram(), c + game::kSoundCommandInUse, 0);
+        }
+    }
+    // Posts a command that names an instance at +4, as the per-retrace update does.
+    void post_for(std::uint8_t number, std::uint32_t record) {
+        const std::uint32_t c = game::take_sound_command(rdram());
+        write_u8(rdram(), c + game::kSoundCommandNumber, number);
+        write_u32(rdram(), c + game::kSoundCommandArgument, record);
+        write_u8(rdram(), record + si::kPending, static_cast<std::uint8_t>(mem_u8(rdram(), record + si::kPending) + 1));
+        guestos::send_message(rdram(), game::g_sound_cmd_queue.address, c, guestos::kMessageNoBlock);
+    }
+    // A plain command without an instance.
+    void post(std::uint8_t number, std::uint32_t argument = 0, std::uint32_t second = 0, std::uint8_t a = 0,
+              std::uint8_t b = 0) {
+        const std::uint32_t c = game::take_sound_command(rdram());
+        write_u8(rdram(), c + game::kSoundCommandNumber, number);
+        write_u32(rdram(), c + game::kSoundCommandArgument, argument);
+        write_u32(rdram(), c + game::kSoundCommandSecond, second);
+        write_u8(rdram(), c + game::kSoundCommandFlagA, a);
+        write_u8(rdram(), c + game::kSoundCommandFlagB, b);
+        guestos::send_message(rdram(), game::g_sound_cmd_queue.address, c, guestos::kMessageNoBlock);
+    }
+    // A sound played, handled and given channel `channel`.
+    std::uint32_t voiced(std::uint32_t number, std::uint32_t channel, std::uint32_t owner = 0) {
+        const std::uint32_t record = resolve(play(number, owner));
+        serve();
+        start_.returns({channel});
+        post_for(game::kSoundCmdStartVoice, record);
+        serve();
+        return record;
+    }
+    static std::uint32_t bits(float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof(b));
+        return b;
+    }
+    std::uint32_t state(std::uint32_t record) { return mem_u32(rdram(), record + si::kState); }
+
+    test_support::FakeGuestFunction start_, stop_, volume_, pitch_, balance_, load_, unload_, fade_, option_;
+};
+
+TEST_F(SoundServer, ASoundWaitsGetsAChannelTakesChangesAndStops) {
+    const std::uint32_t handle = play(9);
+    const std::uint32_t record = resolve(handle);
+    serve();
+    EXPECT_EQ(state(record), static_cast<std::uint32_t>(game::kSoundWaiting));
+    EXPECT_EQ(mem_f32(rdram(), record + si::kVolume), 1.0f);
+    EXPECT_EQ(mem_f32(rdram(), record + si::kBalance), 0.0f) << "-2.0 in the play means 0";
+    EXPECT_EQ(mem_u8(rdram(), record + si::kPending), 0u);
+
+    start_.returns({0xFFFFFFFFu});
+    post_for(game::kSoundCmdStartVoice, record);
+    serve();
+    EXPECT_EQ(state(record), static_cast<std::uint32_t>(game::kSoundWaiting)) << "no channel: it keeps waiting";
+    EXPECT_EQ(mem_u32(rdram(), record + si::kList), game::g_sound_active_list.address);
+
+    write_f32(rdram(), record + si::kPitch, 1.25f);
+    start_.returns({0x105});
+    post_for(game::kSoundCmdStartVoice, record);
+    serve();
+    ASSERT_EQ(start_.calls().size(), 2u);
+    EXPECT_EQ(start_.calls()[1].args[0], 9u);
+    EXPECT_EQ(start_.calls()[1].args[1], bits(1.0f));
+    EXPECT_EQ(state(record), static_cast<std::uint32_t>(game::kSoundVoiced));
+    EXPECT_EQ(head(game::g_sound_voiced_list), record);
+    EXPECT_EQ(mem_f32(rdram(), record + si::kAge), 12.5f) << "the voice's start time";
+    ASSERT_EQ(pitch_.calls().size(), 1u) << "a stored pitch goes to the new channel";
+    EXPECT_EQ(pitch_.calls()[0].args[1], bits(1.25f));
+    EXPECT_TRUE(balance_.calls().empty());
+
+    call().u32(handle).u32(bits(0.5f)).call(game::sound_set_volume);
+    serve();
+    ASSERT_EQ(volume_.calls().size(), 1u);
+    EXPECT_EQ(volume_.calls()[0].args[0], 0x105u);
+    EXPECT_EQ(volume_.calls()[0].args[1], bits(0.5f));
+    EXPECT_EQ(mem_f32(rdram(), record + si::kVolume), 0.5f);
+
+    call().u32(handle).call(game::sound_stop);
+    serve();
+    ASSERT_EQ(stop_.calls().size(), 1u);
+    EXPECT_EQ(stop_.calls()[0].args[0], 0x105u);
+    EXPECT_EQ(resolve(handle), 0u);
+    EXPECT_EQ(mem_u32(rdram(), record + si::kList), game::g_sound_free_list.address);
+    EXPECT_EQ(commands_in_use(), 0u);
+    expect_lists_consistent();
+}
+
+// Exclusive modes: 0 lets both play, 2 keeps the older and drops the newer, any other value
+// stops the older one's channel and lets the newer wait.
+TEST_F(SoundServer, ExclusiveModesKeepOrReplaceTheOlderSound) {
+    struct Case {
+        std::uint32_t mode;
+        bool older_lives, newer_lives, older_channel_stopped;
+    };
+    for (const Case& c : {Case{0, true, true, false}, Case{2, true, false, false}, Case{1, false, true, true},
+                          Case{7, false, true, true}}) {
+        SCOPED_TRACE(c.mode);
+        const std::size_t stops = stop_.calls().size();
+        const std::uint32_t older = voiced(30, 0x200 + c.mode, 4);
+        const std::uint32_t older_handle = handle_of(older);
+        const std::uint32_t newer_handle = play(30, 4, c.mode);
+        const std::uint32_t other_owner = play(30, 5, c.mode);
+        serve();
+        EXPECT_EQ(resolve(older_handle) != 0, c.older_lives);
+        EXPECT_EQ(resolve(newer_handle) != 0, c.newer_lives);
+        EXPECT_NE(resolve(other_owner), 0u) << "another owner tag is another sound";
+        EXPECT_EQ(stop_.calls().size() - stops, c.older_channel_stopped ? 1u : 0u);
+        for (std::uint32_t h : {older_handle, newer_handle, other_owner}) {
+            if (resolve(h) != 0) call().u32(h).call(game::sound_stop);
+        }
+        serve();
+        EXPECT_EQ(free_count(), kInstances);
+    }
+    expect_lists_consistent();
+}
+
+// A stop posted before the play is handled: no channel is ever asked for, and the instance
+// returns to the free list only with the last command.
+TEST_F(SoundServer, AStopBeforeThePlayIsHandledNeverOpensAChannel) {
+    const std::uint32_t handle = play(9);
+    const std::uint32_t record = resolve(handle);
+    call().u32(handle).call(game::sound_stop);
+    const std::vector<std::uint32_t> commands = posted();
+    ASSERT_EQ(commands.size(), 2u);
+    game::handle_sound_command(rdram(), &ctx(), commands[0]);
+    game::handle_sound_command(rdram(), &ctx(), commands[1]);
+    EXPECT_EQ(mem_u32(rdram(), record + si::kList), game::g_sound_free_list.address);
+    EXPECT_EQ(mem_u8(rdram(), record + si::kPending), 0u);
+    post_for(game::kSoundCmdStartVoice, record);
+    write_u8(rdram(), record + si::kPending, 1);
+    serve();
+    EXPECT_TRUE(start_.calls().empty());
+    expect_lists_consistent();
+}
+
+TEST_F(SoundServer, BanksLoadOnlyWhenNoneIsCurrent) {
+    struct Step {
+        std::uint8_t number;
+        std::int32_t bank;
+        int loads, unloads;
+        std::int32_t current;
+    };
+    const Step steps[] = {
+        {game::kSoundCmdLoadBank, 3, 1, 0, 3},    {game::kSoundCmdLoadBank, 5, 1, 0, 3},
+        {game::kSoundCmdLoadBank, 3, 1, 0, 3},    {game::kSoundCmdUnloadBank, 0, 1, 1, -1},
+        {game::kSoundCmdUnloadBank, 0, 1, 1, -1}, {game::kSoundCmdLoadBank, 5, 2, 1, 5},
+    };
+    for (const Step& step : steps) {
+        post(step.number, static_cast<std::uint32_t>(step.bank), 0xFE000000u);
+        serve();
+        EXPECT_EQ(static_cast<int>(load_.calls().size()), step.loads);
+        EXPECT_EQ(static_cast<int>(unload_.calls().size()), step.unloads);
+        EXPECT_EQ(runtime::mem_s32(rdram(), game::sound_layer::g_sound_bank_current.address), step.current);
+    }
+    EXPECT_EQ(load_.calls().back().args[0], 5u);
+    EXPECT_EQ(load_.calls().back().args[1], 0xFFFFFFFEu) << "the signed byte at +8";
+}
+
+TEST_F(SoundServer, HoldSilencesVoicesAndItsReleaseRestoresTheirPitch) {
+    const std::uint32_t record = voiced(9, 0x300);
+    const std::uint32_t waiting = resolve(play(10));
+    serve();
+    post(game::kSoundCmdReleaseHold);
+    serve();
+    EXPECT_TRUE(pitch_.calls().empty()) << "a release without a hold changes nothing";
+    post(game::kSoundCmdHold);
+    serve();
+    ASSERT_EQ(pitch_.calls().size(), 1u);
+    EXPECT_EQ(pitch_.calls()[0].args[1], bits(0.0f));
+    EXPECT_EQ(mem_u8(rdram(), record + si::kHeld), 1u);
+    EXPECT_EQ(mem_u8(rdram(), waiting + si::kHeld), 1u);
+    call().u32(handle_of(record)).u32(bits(0.75f)).call(game::sound_set_pitch);
+    serve();
+    EXPECT_EQ(pitch_.calls().size(), 1u) << "a held voice's pitch is stored, not sent";
+    EXPECT_EQ(mem_f32(rdram(), record + si::kPitch), 0.75f);
+    post(game::kSoundCmdReleaseHold);
+    serve();
+    ASSERT_EQ(pitch_.calls().size(), 2u);
+    EXPECT_EQ(pitch_.calls()[1].args[1], bits(0.75f));
+    EXPECT_EQ(mem_u8(rdram(), record + si::kHeld), 0u);
+    EXPECT_EQ(mem_u8(rdram(), waiting + si::kHeld), 0u);
+}
+
+TEST_F(SoundServer, FadesGoToTheMasterFadersInMilliseconds) {
+    write_f32(rdram(), game::kSoundFadeScale, 1.5f);
+    struct Case {
+        float level, seconds;
+        std::uint8_t fader21, fader22;
+        std::vector<std::array<std::uint32_t, 4>> calls;
+    };
+    const Case cases[] = {
+        {0.5f, 2.0f, 1, 1, {{95, 2000, 1, 0}, {63, 2000, 0, 1}}},
+        {1.0f, 0.25f, 0, 1, {{127, 250, 0, 1}}},
+        {0.5f, -0.5f, 1, 0, {{95, 0xFFFF, 1, 0}}},
+        {0.5f, 1.0f, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const std::size_t before = fade_.calls().size();
+        post(game::kSoundCmdFade, bits(c.level), bits(c.seconds), c.fader21, c.fader22);
+        serve();
+        ASSERT_EQ(fade_.calls().size() - before, c.calls.size());
+        for (std::size_t k = 0; k < c.calls.size(); ++k) {
+            const auto& seen = fade_.calls()[before + k].args;
+            EXPECT_EQ((std::array<std::uint32_t, 4>{seen[0], seen[1], seen[2], seen[3]}), c.calls[k]);
+        }
+    }
+    post(game::kSoundCmdEngineOption, 0xFD000000u);
+    post(200);
+    serve();
+    ASSERT_EQ(option_.calls().size(), 1u);
+    EXPECT_EQ(option_.calls()[0].args[0], 0xFFFFFFFDu);
+    EXPECT_EQ(commands_in_use(), 0u);
+}
+
+TEST_F(SoundServer, StopEverythingEndsSequencesChannelsAndInstances) {
+    const std::uint32_t sequences = kScratch + 0x5000;
+    for (std::uint32_t k = 0; k < 2; ++k) {
+        runtime::fill_guest(rdram(), sequences + 60 * k, 0, 60);
+        game::guest_list_insert(rdram(), game::g_sound_sequence_list.address, sequences + 60 * k, 0);
+    }
+    write_u32(rdram(), game::g_sound_channels.address, 0);
+    voiced(1, 0x401);
+    voiced(2, 0x402);
+    play(3);
+    serve();
+    play(4);
+    post(game::kSoundCmdStopEverything);
+    serve();
+    EXPECT_EQ(mem_u8(rdram(), sequences + game::kSoundSequenceStop), 1u);
+    EXPECT_EQ(mem_u8(rdram(), sequences + 60 + game::kSoundSequenceStop), 1u);
+    EXPECT_EQ(mem_u8(rdram(), game::g_sound_stop_all.address), 1u);
+    EXPECT_EQ(free_count(), kInstances);
+    EXPECT_EQ(commands_in_use(), 0u);
+    expect_lists_consistent();
+}
+
 // On real guest threads, where a full queue refuses a send.
 class SoundLayerOnThreads : public ::testing::Test {
 protected:
@@ -495,6 +762,57 @@ TEST_F(SoundLayerOnThreads, APostLostToAFullQueueLeavesNothingInUse) {
     EXPECT_EQ(seen.pending_after_volume, 1u);
     EXPECT_EQ(seen.in_use_after_volume, 2u);
     EXPECT_TRUE(seen.lock_free);
+}
+
+// Thread 10 on a real guest thread: commands posted by a game thread take effect in order, a
+// retrace notice runs the per-retrace update, another notice of the scheduler is passed over,
+// and every command record is free again afterwards, which is what the layer's shut-down
+// waits for.
+TEST_F(SoundLayerOnThreads, TheServerDrainsItsQueueAndPassesOverOtherNotices) {
+    lay_out_sound_layer(runner_.rdram(), game::kSoundCommandCount);
+    test_support::FakeGuestFunction update(game::kSoundRetraceUpdate), start(game::kSoundChannelStart);
+    start.returns({0xFFFFFFFFu});
+    const std::uint32_t notices = runner_.allocate(16);
+    runtime::write_u16(runner_.rdram(), notices, 1);      // a retrace
+    runtime::write_u16(runner_.rdram(), notices + 8, 4);  // a pre-NMI notice
+    struct Seen {
+        std::uint32_t handle, in_use, free, pending;
+        bool resolved_after;
+    } seen{};
+    const std::uint32_t server = runner_.create_thread(
+        10, 10, [](std::uint8_t* r, runtime::GuestCpuContext* ctx) { game::entity_ai_pathfind(r, ctx); });
+    const std::uint32_t thread = runner_.create_thread(20, 5, [&](std::uint8_t* r, runtime::GuestCpuContext* ctx) {
+        auto send = [&](std::uint32_t message) {
+            runtime::GuestCall(r, ctx)
+                .u32(game::g_sound_cmd_queue.address)
+                .u32(message)
+                .s32(guestos::kMessageBlock)
+                .call(game::os::kSendMesg);
+        };
+        seen.handle = runtime::GuestCall(r, ctx).u32(9).u32(0).u32(0).u32(0).call(game::sound_play);
+        const std::uint32_t record = game::resolve_sound_handle(r, seen.handle);
+        runtime::GuestCall(r, ctx).u32(seen.handle).call(game::sound_stop);
+        send(notices);
+        send(notices + 8);
+        send(notices);
+        std::uint32_t used = 0;
+        for (std::uint32_t c = 0; c < game::kSoundCommandCount; ++c) {
+            used += mem_u8(r, game::g_sound_cmd_pool.address + game::kSoundCommandSize * c + game::kSoundCommandInUse);
+        }
+        seen.in_use = used;
+        seen.free = mem_u32(r, game::g_sound_free_list.address + game::guest_list::kCount);
+        seen.pending = mem_u8(r, record + si::kPending);
+        seen.resolved_after = game::resolve_sound_handle(r, seen.handle) != 0;
+        runner_.finish_and_park(r);
+    });
+    ASSERT_TRUE(runner_.run({server, thread}));
+    EXPECT_NE(seen.handle, 0xFFFFFFFFu);
+    EXPECT_EQ(seen.in_use, 0u) << "every record is free again";
+    EXPECT_EQ(seen.free, kInstances);
+    EXPECT_EQ(seen.pending, 0u);
+    EXPECT_FALSE(seen.resolved_after);
+    EXPECT_EQ(update.calls().size(), 2u) << "one update per retrace notice, none for the other";
+    EXPECT_TRUE(start.calls().empty()) << "the stopped sound never asked for a channel";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/service_threads.h"
+#include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/flow/sound_start_up.h"
@@ -162,7 +163,8 @@ void register_rows() {
                                             game::resource_loader_rows(),
                                             game::heap_management_rows(),
                                             game::sound_layer_rows(),
-                                            game::sound_control_rows()}) {
+                                            game::sound_control_rows(),
+                                            game::sound_command_server_rows()}) {
         GuestMachine::register_rows(rows);
     }
     runtime::register_function(game::os::kAiSetNextBuffer, guestos::osAiSetNextBuffer);
