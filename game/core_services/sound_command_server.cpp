@@ -245,9 +245,9 @@ void fade(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t command) {
 
 void load_bank(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t command) {
     const std::int32_t bank = mem_s32(rdram, command + kSoundCommandArgument);
-    const std::int32_t current = mem_s32(rdram, sound_layer::g_sound_bank_current.address);
+    const std::int32_t current = mem_s32(rdram, g_sound_bank_current.address);
     if (current == bank || current >= 0) return;
-    write_u32(rdram, sound_layer::g_sound_bank_current.address, static_cast<std::uint32_t>(bank));
+    write_u32(rdram, g_sound_bank_current.address, static_cast<std::uint32_t>(bank));
     GuestCall(rdram, ctx)
         .s32(bank)
         .s32(static_cast<std::int8_t>(mem_u8(rdram, command + kSoundCommandSecond)))
@@ -255,9 +255,9 @@ void load_bank(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t command)
 }
 
 void unload_bank(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    if (mem_s32(rdram, sound_layer::g_sound_bank_current.address) < 0) return;
+    if (mem_s32(rdram, g_sound_bank_current.address) < 0) return;
     GuestCall(rdram, ctx).u32(0).call(kSoundBankUnloadRoutine);
-    write_u32(rdram, sound_layer::g_sound_bank_current.address, 0xFFFFFFFFu);
+    write_u32(rdram, g_sound_bank_current.address, 0xFFFFFFFFu);
 }
 
 bool readable_message(std::uint32_t message) {
@@ -369,7 +369,7 @@ constexpr runtime::GuestFunctionRow kSoundCommandServerRows[] = {
     {kSoundCommandServerEntry, entity_ai_pathfind, 0},
 };
 
-constexpr GuestGlobal kSoundCommandServerGlobals[] = {sound_layer::g_sound_bank_current, g_sound_sequence_list};
+constexpr GuestGlobal kSoundCommandServerGlobals[] = {g_sound_bank_current, g_sound_sequence_list};
 
 }  // namespace
 

@@ -10,11 +10,9 @@
 
 namespace game {
 
-namespace sound_layer {
 // The bank made current by a load command; -1 when none (its first value comes with the
 // game's data).
 inline constexpr GuestGlobal g_sound_bank_current{0x80110240u, 4, "g_sound_bank_current"};
-}  // namespace sound_layer
 inline constexpr GuestGlobal g_sound_sequence_list{0x80149860u, 16, "g_sound_sequence_list"};
 // Game data: the scale of the level that goes to master fader 21.
 inline constexpr std::uint32_t kSoundFadeScale = 0x80123A6Cu;

@@ -28,6 +28,7 @@
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/service_threads.h"
+#include "game/core_services/sound_banks.h"
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
@@ -163,6 +164,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     sound_layer_rows(),
                     sound_control_rows(),
                     sound_command_server_rows(),
+                    sound_bank_rows(),
                     scheduler_task_service_rows(),
                     game_sound_start_rows(),
                     sound_start_up_rows(),

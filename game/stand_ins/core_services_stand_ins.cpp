@@ -1,7 +1,6 @@
-// Stands in for the game's sound banks, sound channels and per-retrace sound update.
-// No bank is loaded or unloaded; no channel is free, so a sound asked for keeps waiting, and
-// the other channel requests and the engine option go nowhere; the per-retrace update ranks
-// nothing.
+// Stands in for the game's sound channels and per-retrace sound update.
+// No channel is free, so a sound asked for keeps waiting, and the other channel requests and
+// the engine option go nowhere; the per-retrace update ranks nothing.
 #include <cstdint>
 
 #include "game/core_services/sound_command_server.h"
@@ -9,10 +8,6 @@
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
-
-void sound_bank_load(std::uint8_t*, runtime::GuestCpuContext*) {}
-
-void sound_bank_unload(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 void sound_channel_start(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_s32(ctx, -1); }
 
@@ -23,7 +18,6 @@ void sound_retrace_update(std::uint8_t*, runtime::GuestCpuContext*) {}
 namespace {
 
 constexpr runtime::GuestFunctionRow kCoreServicesStandInRows[] = {
-    {kSoundBankLoadRoutine, sound_bank_load, 0},         {kSoundBankUnloadRoutine, sound_bank_unload, 0},
     {kSoundChannelStart, sound_channel_start, 0},        {kSoundChannelStop, sound_channel_request, 0},
     {kSoundChannelSetVolume, sound_channel_request, 0},  {kSoundChannelSetPan, sound_channel_request, 0},
     {kSoundChannelSetBalance, sound_channel_request, 0}, {kSoundChannelSetPitch, sound_channel_request, 0},

@@ -16,6 +16,8 @@
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/service_threads.h"
+#include "game/core_services/sound_banks.h"
+#include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sprite_slots.h"
@@ -60,6 +62,8 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::neighbour_globals(),
                                      game::sound_layer_globals(),
                                      game::sound_control_globals(),
+                                     game::sound_command_server_globals(),
+                                     game::sound_bank_globals(),
                                      game::vehicle_record_globals()}) {
         globals.insert(globals.end(), table.begin(), table.end());
     }

@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "game/core_services/guest_lists.h"
+#include "game/core_services/resource_slots.h"
 #include "game/core_services/service_threads.h"
+#include "game/core_services/sound_banks.h"
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/sound/sound_address_map.h"
+#include "game/sound/sound_groups.h"
 #include "game/system/os_call_addresses.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/message_queue.h"
@@ -451,7 +454,7 @@ protected:
           unload_(game::kSoundBankUnloadRoutine),
           fade_(game::kSoundEngineFade2122),
           option_(game::kSoundChannelPostOption) {
-        write_u32(rdram(), game::sound_layer::g_sound_bank_current.address, 0xFFFFFFFFu);
+        write_u32(rdram(), game::g_sound_bank_current.address, 0xFFFFFFFFu);
         runtime::fill_guest(rdram(), game::g_sound_sequence_list.address, 0, game::guest_list::kSize);
         write_u8(rdram(), game::g_sound_sequence_list.address + game::guest_list::kDoubly, 1);
         write_f32(rdram(), game::g_game_clock.address, 12.5f);
@@ -613,7 +616,7 @@ TEST_F(SoundServer, BanksLoadOnlyWhenNoneIsCurrent) {
         serve();
         EXPECT_EQ(static_cast<int>(load_.calls().size()), step.loads);
         EXPECT_EQ(static_cast<int>(unload_.calls().size()), step.unloads);
-        EXPECT_EQ(runtime::mem_s32(rdram(), game::sound_layer::g_sound_bank_current.address), step.current);
+        EXPECT_EQ(runtime::mem_s32(rdram(), game::g_sound_bank_current.address), step.current);
     }
     EXPECT_EQ(load_.calls().back().args[0], 5u);
     EXPECT_EQ(load_.calls().back().args[1], 0xFFFFFFFEu) << "the signed byte at +8";
@@ -696,6 +699,84 @@ TEST_F(SoundServer, StopEverythingEndsSequencesChannelsAndInstances) {
     EXPECT_EQ(free_count(), kInstances);
     EXPECT_EQ(commands_in_use(), 0u);
     expect_lists_consistent();
+}
+
+// The bank routines with the resource and engine routines they call faked.
+class SoundBanks : public CoreServicesTest {
+protected:
+    SoundBanks()
+        : load_(0x80097798u),
+          pin_(0x8009638Cu),
+          unload_(0x80096130u),
+          push_(game::kSoundEngineGroupPush),
+          start_(game::kSoundEngineGroupStartEntry),
+          stop_(game::kSoundEnginePlayerStop),
+          pop_(game::kSoundEngineGroupPop) {
+        write_u32(rdram(), game::g_sound_bank_handle.address, 0xFFFFFFFFu);
+        write_u8(rdram(), game::g_sound_disabled.address, 0);
+        write_u32(rdram(), game::g_sound_group_chain.address, 0x80300000u);
+        write_u32(rdram(), game::g_sound_group_work.address, 0x80300100u);
+        write_u32(rdram(), game::g_sound_res8_data.address, 0x80300200u);
+        write_u32(rdram(), game::g_sound_res7_data.address, 0x80300300u);
+        for (std::uint32_t k = 0; k < 16; ++k) runtime::write_u16(rdram(), game::kSoundBankGroups + 4 * k + 2, 40 + k);
+        write_u32(rdram(), game::resource_slot_address(7) + game::resource_slot::kData, 0x80310000u);
+        load_.returns({7});
+        start_.returns({0x1234});
+    }
+    void load(std::uint32_t bank) { call().u32(bank).u32(0xFF).call(game::sound_bank_load); }
+    void unload() { call().u32(0).call(game::sound_bank_unload); }
+    std::uint32_t handle() { return mem_u32(rdram(), game::g_sound_bank_handle.address); }
+
+    test_support::FakeGuestFunction load_, pin_, unload_, push_, start_, stop_, pop_;
+};
+
+TEST_F(SoundBanks, ABankIsReadPushedStartedAndStoppedOnce) {
+    load(2);
+    ASSERT_EQ(load_.calls().size(), 1u);
+    EXPECT_EQ(load_.calls()[0].args[0], 12u) << "banks are resources 10 and up";
+    EXPECT_EQ(pin_.calls().at(0).args[0], 7u);
+    ASSERT_EQ(push_.calls().size(), 1u);
+    EXPECT_EQ(
+        (std::array<std::uint32_t, 5>{push_.calls()[0].args[0], push_.calls()[0].args[1], push_.calls()[0].args[2],
+                                      push_.calls()[0].args[3], push_.calls()[0].args[4]}),
+        (std::array<std::uint32_t, 5>{0x80300000u, 42, 0x80300100u, 0x80300200u, 0x80300300u}));
+    ASSERT_EQ(start_.calls().size(), 1u);
+    EXPECT_EQ(start_.calls()[0].args[0], 42u);
+    EXPECT_EQ(start_.calls()[0].args[1], 2u);
+    EXPECT_EQ(start_.calls()[0].args[2], 0x80310000u);
+    EXPECT_EQ(handle(), 0x1234u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_sound_bank_number.address), 2u);
+
+    load(2);
+    EXPECT_EQ(load_.calls().size(), 1u) << "the same bank is already started";
+    unload();
+    ASSERT_EQ(stop_.calls().size(), 1u);
+    EXPECT_EQ(stop_.calls()[0].args[0], 0x1234u);
+    EXPECT_EQ(pop_.calls().size(), 1u);
+    EXPECT_EQ(unload_.calls().at(0).args[0], 7u);
+    EXPECT_EQ(handle(), 0xFFFFFFFFu);
+    EXPECT_EQ(mem_u32(rdram(), game::g_sound_bank_number.address), 2u) << "the number stays";
+    unload();
+    EXPECT_EQ(stop_.calls().size(), 1u) << "a second unload does nothing";
+    EXPECT_EQ(pop_.calls().size(), 1u);
+}
+
+// Loads that find nothing to load push and start nothing: sound switched off, a bank number
+// past the group table, a resource the loader refuses (mend).
+TEST_F(SoundBanks, LoadsWithoutABankPushNothing) {
+    write_u8(rdram(), game::g_sound_disabled.address, 1);
+    load(2);
+    write_u8(rdram(), game::g_sound_disabled.address, 0);
+    load(16);
+    load_.returns({0xFFFFFFFFu});
+    load(3);
+    EXPECT_EQ(load_.calls().size(), 1u);
+    EXPECT_TRUE(pin_.calls().empty());
+    EXPECT_TRUE(push_.calls().empty());
+    EXPECT_TRUE(start_.calls().empty());
+    EXPECT_EQ(handle(), 0xFFFFFFFFu);
+    unload();
+    EXPECT_TRUE(stop_.calls().empty());
 }
 
 // On real guest threads, where a full queue refuses a send.

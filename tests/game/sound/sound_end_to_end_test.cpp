@@ -17,6 +17,7 @@
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/service_threads.h"
+#include "game/core_services/sound_banks.h"
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
@@ -164,7 +165,8 @@ void register_rows() {
                                             game::heap_management_rows(),
                                             game::sound_layer_rows(),
                                             game::sound_control_rows(),
-                                            game::sound_command_server_rows()}) {
+                                            game::sound_command_server_rows(),
+                                            game::sound_bank_rows()}) {
         GuestMachine::register_rows(rows);
     }
     runtime::register_function(game::os::kAiSetNextBuffer, guestos::osAiSetNextBuffer);
@@ -365,7 +367,7 @@ TEST_F(SoundEndToEnd, TheSameConfigurationChangesNothingAndAnotherRestartsTheEng
             note();
             audio_thread_after_restart =
                 guestos::thread_context_handle(rdram, game::g_sound_audio_thread.address) == audio_thread ? 1 : 0;
-            banks_disabled = runtime::mem_u8(rdram, game::g_sound_banks_disabled.address);
+            banks_disabled = runtime::mem_u8(rdram, game::g_sound_disabled.address);
             pumping = false;
             runner_.finish_and_park(rdram);
         });
