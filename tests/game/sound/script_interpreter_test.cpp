@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/sound/engine_handles.h"
 #include "game/sound/engine_instances.h"
 #include "game/sound/instance_start.h"
 #include "game/sound/instance_tick.h"
@@ -49,6 +50,21 @@ protected:
         image.write_to(rdram());
         machine_.call().u32(id).u32(at).u32(0).call(game::sound_registry0_add);
         return at;
+    }
+
+    // Starts script `id` with a handle of its own; returns the handle.
+    std::uint32_t start_with_handle(std::uint16_t id) {
+        game::InstanceStart s;
+        s.word = (static_cast<std::uint32_t>(id) << 16) | 0xFFu;
+        s.note = 60;
+        s.handle_mode = 1;
+        return game::start_instance(rdram(), &machine_.ctx(), s);
+    }
+    std::uint32_t alive(std::uint32_t handle) {
+        return machine_.call().u32(handle).call(game::sound_engine_handle_alive);
+    }
+    std::uint32_t stop(std::uint32_t handle) {
+        return machine_.call().u32(handle).call(game::sound_engine_handle_stop);
     }
 
     // Starts script `id` on a master-block instance; returns the instance record.
@@ -264,6 +280,41 @@ TEST_F(ScriptRun, AStopRequestSwitchesToTheReleaseSection) {
     tick(2);
     EXPECT_EQ(shared(0), 3) << "no release section: the wait that ends on a stop ends, and the script goes on";
     EXPECT_FALSE(running(cleared));
+}
+
+// A handle lives while an instance carries it: a stop only marks the instance, the script's
+// wait that ends on a stop ends, and the end of the script ends the handle; a later sound on
+// the same voice gets another handle, and the old one stays dead. A double stop and a handle
+// of -1 change nothing.
+TEST_F(ScriptRun, AHandleLivesUntilItsLastInstanceEnds) {
+    add_script(1, {script::wait_ticks(0xFFFF, true), script::end()});
+    const std::uint32_t handle = start_with_handle(1);
+    ASSERT_NE(handle, game::kNoHandle);
+    const std::uint32_t instance = game::instance_of_word(game::lookup_engine_handle(rdram(), handle));
+    ASSERT_NE(instance, 0u);
+    tick();
+    EXPECT_EQ(alive(handle), handle);
+    EXPECT_EQ(stop(handle), 0u);
+    EXPECT_EQ(alive(handle), handle) << "a stop only marks the instance";
+    EXPECT_EQ(stop(handle), 0u) << "a second stop marks it again";
+    tick();
+    EXPECT_TRUE(running(instance)) << "the wait ends in this tick";
+    tick();
+    EXPECT_FALSE(running(instance));
+    EXPECT_EQ(alive(handle), game::kNoHandle);
+    EXPECT_EQ(stop(handle), game::kNoHandle);
+
+    // Freed voices go to the end of the free list: start sounds until one lands on it again.
+    std::vector<std::uint32_t> later;
+    for (int k = 0; k < 8; ++k) {
+        later.push_back(start_with_handle(1));
+        if (game::instance_of_word(game::lookup_engine_handle(rdram(), later.back())) == instance) break;
+    }
+    ASSERT_EQ(game::instance_of_word(game::lookup_engine_handle(rdram(), later.back())), instance);
+    for (std::uint32_t h : later) EXPECT_NE(h, handle);
+    EXPECT_EQ(alive(handle), game::kNoHandle) << "the voice reused, the old handle stays dead";
+    EXPECT_EQ(alive(game::kNoHandle), game::kNoHandle);
+    EXPECT_EQ(stop(game::kNoHandle), game::kNoHandle);
 }
 
 TEST_F(ScriptRun, ValueArithmeticClampsAndReferencesUseFiveIndexBits) {
