@@ -13,6 +13,7 @@
 #include "game/sound/engine_instances.h"
 #include "game/sound/instance_start.h"
 #include "game/sound/instance_tick.h"
+#include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_registries.h"
 #include "tests/game/sound/sound_machine.h"
 #include "tests/support/sound_script_writer.h"
@@ -348,6 +349,68 @@ TEST_F(ScriptRun, ValueArithmeticClampsAndReferencesUseFiveIndexBits) {
     tick();
     EXPECT_EQ(shared(3), 77);
     EXPECT_EQ(shared(4), 56);
+}
+
+// Malformed commands write nothing outside the fields they name: a shared variable past the
+// sixteen (which would be the first instance's script word), a modulator past the two, a
+// controller past 133, jumps to scripts that do not exist. The command behind each still runs,
+// and the other instances' records and the bytes around the variables are unchanged.
+TEST_F(ScriptRun, MalformedCommandsWriteNothingOutsideTheirFields) {
+    struct Case {
+        const char* name;
+        ScriptCommandBytes command;
+    };
+    const Case cases[] = {
+        {"shared variable 16", script::raw(50, 0, 0x77, 16)},
+        {"shared variable 255", script::raw(50, 0, 0x77, 255)},
+        {"modulator 2", script::raw(80, 0x12, 0x34, 2)},
+        {"controller 134", script::value_set({1, 134}, 5)},
+        {"controller 255 read", script::value_add(shared_variable(3), {1, 255}, 1)},
+        {"branch on note to no script", script::raw(2, 0x7F, 0xFF, 0, 0, 0, 0, 1)},
+        {"branch at random to no script", script::raw(19, 0x7F, 0xFE, 0, 0, 0, 0, 1)},
+        {"release section in no script", script::raw(40, 0x7F, 0xFD, 0, 0, 0, 0, 1)},
+    };
+    // Instance records other than the running one, and the 64 bytes before the variables.
+    auto snapshot = [&](std::uint32_t running) {
+        std::vector<std::uint8_t> bytes;
+        for (std::uint32_t i = 0; i < 8; ++i) {
+            const std::uint32_t record = game::engine_instance(i);
+            for (std::uint32_t b = 0; b < SoundEngineInstance::kSize; ++b) {
+                bytes.push_back(record == running ? 0 : runtime::mem_u8(rdram(), record + b));
+            }
+        }
+        for (std::uint32_t b = 0; b < 64; ++b)
+            bytes.push_back(runtime::mem_u8(rdram(), game::g_sound_script_vars.address - 64 + b));
+        return bytes;
+    };
+    std::uint16_t id = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime::write_u16(rdram(), game::g_sound_script_vars.address, 0);
+        add_script(id, {script::wait_ms(1), c.command, script::shared_set(0, 1), script::end()});
+        const std::uint32_t instance = start(id++);
+        tick();
+        const std::vector<std::uint8_t> before = snapshot(instance);
+        tick(2);
+        EXPECT_EQ(shared(0), 1) << "the command behind it ran";
+        EXPECT_FALSE(running(instance));
+        EXPECT_EQ(snapshot(instance), before);
+    }
+}
+
+// A script that runs past the end of guest memory ends its instance with one record.
+TEST_F(ScriptRun, AScriptRunningOutOfMemoryEndsItsInstance) {
+    const std::uint32_t last = runtime::kGuestMemoryBase + runtime::kGuestRamSize - 8;
+    test_support::GuestImage image(last);
+    test_support::write_script(image, {script::shared_set(0, 4)});
+    image.write_to(rdram());
+    machine_.call().u32(77).u32(last).u32(0).call(game::sound_registry0_add);
+    const std::uint64_t faults = game::sound_data_fault_count();
+    const std::uint32_t instance = start(77);
+    tick(3);
+    EXPECT_EQ(shared(0), 4);
+    EXPECT_FALSE(running(instance));
+    EXPECT_EQ(game::sound_data_fault_count(), faults + 1);
 }
 
 }  // namespace
