@@ -29,6 +29,7 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/service_threads.h"
 #include "game/core_services/sound_banks.h"
+#include "game/core_services/sound_channels.h"
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
@@ -165,6 +166,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     sound_control_rows(),
                     sound_command_server_rows(),
                     sound_bank_rows(),
+                    sound_channel_rows(),
                     scheduler_task_service_rows(),
                     game_sound_start_rows(),
                     sound_start_up_rows(),

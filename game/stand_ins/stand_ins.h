@@ -32,9 +32,7 @@ void sound_channels_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_channels_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows system_services_stand_in_rows();
 
-// The game's sound channels and per-retrace update (core_services_stand_ins.cpp).
-void sound_channel_start(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void sound_channel_request(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// The game's per-retrace sound update (core_services_stand_ins.cpp).
 void sound_retrace_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows core_services_stand_in_rows();
 

@@ -22,6 +22,7 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/service_threads.h"
 #include "game/core_services/sound_banks.h"
+#include "game/core_services/sound_channels.h"
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
@@ -69,7 +70,7 @@ void register_core_service_rows() {
                                             game::heap_management_rows(),   game::pool_list_rows(),
                                             game::resource_loader_rows(),   game::sound_layer_rows(),
                                             game::sound_control_rows(),     game::sound_command_server_rows(),
-                                            game::sound_bank_rows()}) {
+                                            game::sound_bank_rows(),        game::sound_channel_rows()}) {
         test_support::GuestMachine::register_rows(rows);
     }
     game_system_test::register_system_library_rows();

@@ -17,6 +17,7 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/service_threads.h"
 #include "game/core_services/sound_banks.h"
+#include "game/core_services/sound_channels.h"
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
@@ -64,6 +65,7 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::sound_control_globals(),
                                      game::sound_command_server_globals(),
                                      game::sound_bank_globals(),
+                                     game::sound_channel_globals(),
                                      game::vehicle_record_globals()}) {
         globals.insert(globals.end(), table.begin(), table.end());
     }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/service_threads.h"
 #include "game/core_services/sound_banks.h"
+#include "game/core_services/sound_channels.h"
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
@@ -777,6 +779,168 @@ TEST_F(SoundBanks, LoadsWithoutABankPushNothing) {
     EXPECT_EQ(handle(), 0xFFFFFFFFu);
     unload();
     EXPECT_TRUE(stop_.calls().empty());
+}
+
+// The channel layer with the engine's per-sound calls faked: the engine hands out handles
+// from 0x500 and keeps a sound alive until it is stopped or the test ends it.
+class SoundChannels : public CoreServicesTest {
+protected:
+    static constexpr std::uint32_t kCount = 16;
+    static constexpr std::uint32_t kChannelArray = kScratch + 0x6000;
+    static constexpr std::uint32_t kRequests = kScratch + 0x7000;
+
+    SoundChannels()
+        : play_(0x80020174u),
+          stop_(0x8001FE58u),
+          alive_(0x800201D0u),
+          volume_(0x8001FEA4u),
+          pan_(0x8001FFF4u),
+          balance_(0x8001FF4Cu),
+          pitch_(0x8001FFA0u),
+          option_(0x80020518u) {
+        write_u32(rdram(), game::g_sound_channels.address, kChannelArray);
+        write_u32(rdram(), game::g_sound_channel_count.address, kCount);
+        runtime::fill_guest(rdram(), kChannelArray, 0, game::sound_channel::kSize * kCount);
+        for (std::uint32_t list : {game::g_sound_request_free_list.address, game::g_sound_request_list.address}) {
+            runtime::fill_guest(rdram(), list, 0, game::guest_list::kSize);
+            write_u8(rdram(), list + game::guest_list::kDoubly, 1);
+        }
+        for (std::uint32_t r = 0; r < 3 * kCount; ++r) {
+            runtime::fill_guest(rdram(), kRequests + 32 * r, 0, 32);
+            game::guest_list_insert(rdram(), game::g_sound_request_free_list.address, kRequests + 32 * r, 0);
+        }
+        runtime::fill_guest(rdram(), game::g_sound_voice_release_history.address, 0, 20);
+        write_u32(rdram(), game::g_sound_voice_budget.address, kCount);
+        write_u32(rdram(), game::g_sound_channel_serial.address, 1);
+        write_u8(rdram(), game::g_sound_stop_all.address, 0);
+        write_u8(rdram(), game::g_sound_channels_ready.address, 1);
+        play_.on_call([this](std::uint8_t*, runtime::GuestCpuContext* c) {
+            const std::uint32_t handle = next_engine_handle_++;
+            living_.insert(handle);
+            runtime::return_u32(c, handle);
+        });
+        stop_.on_call([this](std::uint8_t* r, runtime::GuestCpuContext* c) {
+            living_.erase(runtime::arg_u32(r, c, 0));
+            runtime::return_u32(c, 0);
+        });
+        alive_.on_call([this](std::uint8_t* r, runtime::GuestCpuContext* c) {
+            const std::uint32_t handle = runtime::arg_u32(r, c, 0);
+            runtime::return_u32(c, living_.count(handle) != 0 ? handle : 0xFFFFFFFFu);
+        });
+    }
+    std::uint32_t start(std::uint32_t sound, float volume = 1.0f, float pan = 0.0f) {
+        return call().u32(sound).u32(bits(volume)).u32(bits(pan)).call(game::sound_channel_start);
+    }
+    void update() { call().call(game::sound_channels_update); }
+    void set(runtime::RecompiledFunction routine, std::uint32_t handle, float value) {
+        call().u32(handle).u32(bits(value)).call(routine);
+    }
+    static std::uint32_t bits(float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof(b));
+        return b;
+    }
+    std::uint32_t count_of(std::uint32_t list) { return mem_u32(rdram(), list + game::guest_list::kCount); }
+    static std::uint32_t channel(std::uint32_t i) { return kChannelArray + game::sound_channel::kSize * i; }
+
+    test_support::FakeGuestFunction play_, stop_, alive_, volume_, pan_, balance_, pitch_, option_;
+    std::set<std::uint32_t> living_;
+    std::uint32_t next_engine_handle_ = 0x500;
+};
+
+TEST_F(SoundChannels, AStartReachesTheEngineAtTheNextUpdateWithItsLevels) {
+    const std::uint32_t handle = start(0x12345, 0.5f, 1.0f);
+    EXPECT_EQ(handle, 0x100u) << "serial 1, channel 0";
+    EXPECT_TRUE(play_.calls().empty());
+    EXPECT_EQ(call().u32(handle).call(game::sound_channel_is_playing), 1u) << "its start is still queued";
+    update();
+    ASSERT_EQ(play_.calls().size(), 1u);
+    EXPECT_EQ(play_.calls()[0].args[0], 0x2345u);
+    EXPECT_EQ(volume_.calls().at(0).args[1], 63u);
+    EXPECT_EQ(pan_.calls().at(0).args[1], 127u);
+    EXPECT_EQ(runtime::mem_s32(rdram(), game::g_sound_voice_budget.address), static_cast<std::int32_t>(kCount) - 1);
+    EXPECT_EQ(count_of(game::g_sound_request_list.address), 0u);
+    living_.clear();
+    EXPECT_EQ(call().u32(handle).call(game::sound_channel_is_playing), 0u) << "the engine ended it";
+    update();
+    EXPECT_EQ(mem_u8(rdram(), channel(0) + game::sound_channel::kActive), 0u) << "the update noticed";
+}
+
+TEST_F(SoundChannels, AStopBeforeTheStartCancelsItWithoutTheEngine) {
+    const std::uint32_t handle = start(7);
+    set(game::sound_channel_set_volume, handle, 0.25f);
+    call().u32(handle).call(game::sound_channel_stop);
+    EXPECT_EQ(count_of(game::g_sound_request_list.address), 0u);
+    EXPECT_EQ(count_of(game::g_sound_request_free_list.address), 3 * kCount);
+    EXPECT_EQ(mem_u8(rdram(), channel(0) + game::sound_channel::kActive), 0u);
+    update();
+    EXPECT_TRUE(play_.calls().empty());
+    EXPECT_TRUE(stop_.calls().empty());
+    EXPECT_EQ(call().u32(handle).call(game::sound_channel_is_playing), 0u);
+}
+
+// Changes of one channel merge into one request; the values reach the engine scaled as the
+// engine takes them.
+TEST_F(SoundChannels, ParameterChangesMergeAndAreScaledForTheEngine) {
+    const std::uint32_t handle = start(7);
+    update();
+    for (float v : {0.1f, 0.2f, 0.3f}) set(game::sound_channel_set_volume, handle, v);
+    EXPECT_EQ(count_of(game::g_sound_request_list.address), 1u);
+    update();
+    ASSERT_EQ(volume_.calls().size(), 2u);
+    EXPECT_EQ(volume_.calls()[1].args[1], 38u) << "trunc(127 x 0.3)";
+    struct Case {
+        runtime::RecompiledFunction routine;
+        test_support::FakeGuestFunction* engine;
+        float value;
+        std::uint32_t sent;
+    };
+    const Case cases[] = {
+        {game::sound_channel_set_pitch, &pitch_, 0.0f, 0},      {game::sound_channel_set_pitch, &pitch_, 1.0f, 8191},
+        {game::sound_channel_set_pitch, &pitch_, 2.0f, 16383},  {game::sound_channel_set_pan, &pan_, -1.0f, 0},
+        {game::sound_channel_set_balance, &balance_, 0.0f, 63}, {game::sound_channel_set_volume, &volume_, -0.5f, 0xFF},
+    };
+    for (const Case& c : cases) {
+        set(c.routine, handle, c.value);
+        update();
+        ASSERT_FALSE(c.engine->calls().empty());
+        EXPECT_EQ(c.engine->calls().back().args[1], c.sent) << c.value;
+    }
+}
+
+// With every channel marked, each update stops three (the fourth candidate waits), and the
+// sixth update stops the last and ends the stop of everything.
+TEST_F(SoundChannels, AStopOfEveryChannelIsSpreadOverUpdates) {
+    for (std::uint32_t i = 0; i < kCount; ++i) start(i);
+    update();
+    ASSERT_EQ(play_.calls().size(), kCount);
+    call().call(game::sound_channels_stop_all);
+    std::vector<std::size_t> stopped;
+    for (int u = 0; u < 6; ++u) {
+        ASSERT_EQ(mem_u8(rdram(), game::g_sound_stop_all.address), 1u) << u;
+        update();
+        stopped.push_back(stop_.calls().size());
+    }
+    EXPECT_EQ(stopped, (std::vector<std::size_t>{3, 6, 9, 12, 15, 16}));
+    EXPECT_EQ(mem_u8(rdram(), game::g_sound_stop_all.address), 0u);
+    for (std::uint32_t i = 0; i < kCount; ++i) EXPECT_EQ(mem_u8(rdram(), channel(i)), 0u) << i;
+}
+
+// A voice given back in one update returns to the budget at the start of the fifth after it.
+TEST_F(SoundChannels, GivenBackVoicesReturnToTheBudgetFiveUpdatesLater) {
+    write_u32(rdram(), game::g_sound_voice_budget.address, 1);
+    const std::uint32_t first = start(1);
+    update();
+    ASSERT_EQ(play_.calls().size(), 1u);
+    call().u32(first).call(game::sound_channel_stop);
+    update();  // update k: the stop ends the sound and gives its voice back
+    start(2);
+    std::vector<std::size_t> plays;
+    for (int u = 1; u <= 5; ++u) {
+        update();
+        plays.push_back(play_.calls().size());
+    }
+    EXPECT_EQ(plays, (std::vector<std::size_t>{1, 1, 1, 1, 2}));
 }
 
 // On real guest threads, where a full queue refuses a send.

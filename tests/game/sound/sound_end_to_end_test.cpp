@@ -18,6 +18,7 @@
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/service_threads.h"
 #include "game/core_services/sound_banks.h"
+#include "game/core_services/sound_channels.h"
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
@@ -166,7 +167,8 @@ void register_rows() {
                                             game::sound_layer_rows(),
                                             game::sound_control_rows(),
                                             game::sound_command_server_rows(),
-                                            game::sound_bank_rows()}) {
+                                            game::sound_bank_rows(),
+                                            game::sound_channel_rows()}) {
         GuestMachine::register_rows(rows);
     }
     runtime::register_function(game::os::kAiSetNextBuffer, guestos::osAiSetNextBuffer);
