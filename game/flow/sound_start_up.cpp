@@ -131,7 +131,7 @@ void stop_all_and_free(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u8(rdram, g_sound_layer_ready.address, 0);
     GuestCall(rdram, ctx).call(kSoundStopAndWait);
     for (std::uint32_t word :
-         {g_sound_instances.address, g_sound_tree_block.address, g_sound_sequences_block.address}) {
+         {g_sound_instances.address, g_sound_tree_nodes.address, g_sound_sequences_block.address}) {
         free_block(rdram, ctx, word, false);
     }
 }
@@ -176,9 +176,9 @@ void build_layer_records(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_
     write_u32(rdram, g_sound_instance_count.address, count);
     const std::uint32_t instances = allocate_referenced(rdram, ctx, count * kInstanceRecordBytes);
     write_u32(rdram, g_sound_instances.address, instances);
-    write_u32(rdram, g_sound_tree_block.address, allocate_referenced(rdram, ctx, count * 3u * 4u));
+    write_u32(rdram, g_sound_tree_nodes.address, allocate_referenced(rdram, ctx, count * 3u * 4u));
     for (std::uint32_t list : kLayerLists) reset_list(rdram, list);
-    write_u32(rdram, g_sound_tree_compare.address, kTreeComparator);
+    write_u32(rdram, g_sound_tree.address, kTreeComparator);
     for (std::uint32_t word : kClearedWords) write_u32(rdram, word, 0);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t record = instances + kInstanceRecordBytes * i;
@@ -214,13 +214,13 @@ void sound_system_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const auto listener_byte = static_cast<std::uint8_t>(arg_u32(rdram, ctx, 7));
     const bool was_started = mem_u8(rdram, g_sound_layer_ready.address) != 0;
     if (was_started) {
-        if (mem_u32(rdram, g_sound_configured_voices.address) == voices &&
+        if (mem_u32(rdram, g_sound_voice_limit.address) == voices &&
             mem_u32(rdram, g_sound_configured_byte.address) == byte_b) {
             return;
         }
         stop_all_and_free(rdram, ctx);
     }
-    write_u32(rdram, g_sound_configured_voices.address, voices);
+    write_u32(rdram, g_sound_voice_limit.address, voices);
     write_u32(rdram, g_sound_configured_byte.address, byte_b);
     for (std::uint32_t i = 0; i < kSoundCommandCount; ++i) {
         write_u8(rdram, g_sound_cmd_pool.address + kSoundCommandSize * i + kSoundCommandInUse, 0);
@@ -325,10 +325,9 @@ constexpr runtime::GuestFunctionRow kSoundStartUpRows[] = {
 };
 
 constexpr GuestGlobal kSoundStartUpGlobals[] = {
-    g_sound_lock_created,    g_sound_configured_voices, g_sound_configured_byte, g_sound_tree_block,
-    g_sound_sequences_block, g_sound_tree_compare,      g_sound_emitter_count,   g_sound_emitter_block,
-    g_sound_node_count,      g_sound_node_block,        g_sound_listener_scale,  g_sound_listener_value,
-    g_sound_listener_byte,
+    g_sound_lock_created,   g_sound_configured_byte, g_sound_sequences_block, g_sound_emitter_count,
+    g_sound_emitter_block,  g_sound_node_count,      g_sound_node_block,      g_sound_listener_scale,
+    g_sound_listener_value, g_sound_listener_byte,
 };
 
 }  // namespace

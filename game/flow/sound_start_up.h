@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_retrace_update.h"
 #include "game/system/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -14,11 +15,8 @@ namespace game {
 inline constexpr std::uint32_t kSoundSystemStart = 0x800C8B8Cu;  // also game_threads_start
 
 inline constexpr GuestGlobal g_sound_lock_created{0x80110274u, 1, "g_sound_lock_created"};
-inline constexpr GuestGlobal g_sound_configured_voices{0x80146200u, 4, "g_sound_configured_voices"};
 inline constexpr GuestGlobal g_sound_configured_byte{0x80149410u, 4, "g_sound_configured_byte"};
-inline constexpr GuestGlobal g_sound_tree_block{0x80110248u, 4, "g_sound_tree_block"};
 inline constexpr GuestGlobal g_sound_sequences_block{0x80110270u, 4, "g_sound_sequences_block"};
-inline constexpr GuestGlobal g_sound_tree_compare{0x80143F58u, 12, "g_sound_tree_compare"};
 inline constexpr GuestGlobal g_sound_emitter_count{0x80110268u, 4, "g_sound_emitter_count"};
 inline constexpr GuestGlobal g_sound_emitter_block{0x8011025Cu, 4, "g_sound_emitter_block"};
 inline constexpr GuestGlobal g_sound_node_count{0x8011026Cu, 4, "g_sound_node_count"};

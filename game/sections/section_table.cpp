@@ -33,6 +33,7 @@
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_retrace_update.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/core_services/string_search.h"
 #include "game/core_services/ui_pulse.h"
@@ -167,6 +168,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     sound_command_server_rows(),
                     sound_bank_rows(),
                     sound_channel_rows(),
+                    sound_retrace_update_rows(),
                     scheduler_task_service_rows(),
                     game_sound_start_rows(),
                     sound_start_up_rows(),

@@ -1,19 +1,22 @@
-// Stands in for the game's per-retrace sound update: it ranks nothing and runs no channel
-// update.
+// Stands in for the game's positional sound update and sound sequence update: neither has
+// anything to update.
 #include <cstdint>
 
-#include "game/core_services/sound_command_server.h"
+#include "game/core_services/sound_retrace_update.h"
 #include "game/stand_ins/stand_ins.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
-void sound_retrace_update(std::uint8_t*, runtime::GuestCpuContext*) {}
+void sound_positional_update(std::uint8_t*, runtime::GuestCpuContext*) {}
+
+void sound_sequences_update(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 namespace {
 
 constexpr runtime::GuestFunctionRow kCoreServicesStandInRows[] = {
-    {kSoundRetraceUpdate, sound_retrace_update, 0},
+    {kSoundPositionalUpdate, sound_positional_update, 0},
+    {kSoundSequencesUpdate, sound_sequences_update, 0},
 };
 
 }  // namespace

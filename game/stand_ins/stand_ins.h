@@ -32,8 +32,9 @@ void sound_channels_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_channels_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows system_services_stand_in_rows();
 
-// The game's per-retrace sound update (core_services_stand_ins.cpp).
-void sound_retrace_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// The game's positional sound update and sound sequence update (core_services_stand_ins.cpp).
+void sound_positional_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_sequences_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows core_services_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp).

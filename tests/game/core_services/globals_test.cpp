@@ -21,6 +21,7 @@
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_retrace_update.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/core_services/ui_pulse.h"
 #include "game/core_services/vehicle_effect_objects.h"
@@ -66,6 +67,7 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::sound_command_server_globals(),
                                      game::sound_bank_globals(),
                                      game::sound_channel_globals(),
+                                     game::sound_retrace_update_globals(),
                                      game::vehicle_record_globals()}) {
         globals.insert(globals.end(), table.begin(), table.end());
     }

@@ -20,6 +20,7 @@
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_retrace_update.h"
 #include "game/sound/sound_address_map.h"
 #include "game/sound/sound_groups.h"
 #include "game/system/os_call_addresses.h"
@@ -941,6 +942,103 @@ TEST_F(SoundChannels, GivenBackVoicesReturnToTheBudgetFiveUpdatesLater) {
         plays.push_back(play_.calls().size());
     }
     EXPECT_EQ(plays, (std::vector<std::size_t>{1, 1, 1, 1, 2}));
+}
+
+// The per-retrace update on the layer: keys, ranks, the voice limit, ageing.
+class SoundUpdate : public SoundLayer {
+protected:
+    SoundUpdate() : positional_(game::kSoundPositionalUpdate), sequences_(game::kSoundSequencesUpdate) {
+        write_u32(rdram(), game::g_sound_tree.address + game::sound_tree::kComparator, 0x8009539Cu);
+        write_u32(rdram(), game::g_sound_tree_nodes.address, kScratch + 0x8000);
+        write_u32(rdram(), game::g_sound_voice_limit.address, 16);
+        write_f32(rdram(), game::kSoundStartThreshold, 0.1f);
+        write_f32(rdram(), game::kSoundSilentTimeout, 3.0f);
+        write_f32(rdram(), game::g_game_clock.address, 100.0f);
+        write_u8(rdram(), game::g_sound_layer_ready.address, 1);
+        write_u8(rdram(), game::g_sound_channels_ready.address, 0);
+    }
+    // Plays `count` sounds and lets the server make them wait.
+    std::vector<std::uint32_t> waiting(std::uint32_t count, float volume) {
+        std::vector<std::uint32_t> records;
+        for (std::uint32_t k = 0; k < count; ++k) records.push_back(resolve(play(50 + k)));
+        for (std::uint32_t c : posted()) {
+            game::handle_sound_command(rdram(), &ctx(), c);
+            write_u8(rdram(), c + game::kSoundCommandInUse, 0);
+        }
+        for (std::uint32_t r : records) write_f32(rdram(), r + si::kVolume, volume);
+        return records;
+    }
+    void update() { call().call(game::sound_retrace_update); }
+    std::int32_t key(std::uint32_t record) {
+        return static_cast<std::int32_t>(call().u32(record).call(game::sound_instance_priority));
+    }
+
+    test_support::FakeGuestFunction positional_, sequences_;
+};
+
+TEST_F(SoundUpdate, KeysFollowVolumeBaseTimeSoundingAndPersistence) {
+    const std::uint32_t r = waiting(1, 1.0f)[0];
+    struct Case {
+        const char* name;
+        float volume;
+        std::uint8_t base, persistent;
+        std::int32_t state;
+        float start, clock;
+        std::int32_t key;
+    };
+    const Case cases[] = {
+        {"loud, base 0", 1.0f, 0, 0, 3, -1.0f, 100.0f, 0},
+        {"half, base 10", 0.5f, 10, 0, 3, -1.0f, 100.0f, 50},
+        {"sounding two seconds", 0.5f, 10, 0, 2, 98.0f, 100.0f, 58},
+        {"base 0 does not age", 0.5f, 0, 0, 2, 90.0f, 100.0f, 40},
+        {"persistent", 0.5f, 10, 1, 2, 90.0f, 100.0f, 58},
+        {"across the clock's wrap", 0.5f, 10, 0, 2, 14399.5f, 0.5f, 54},
+    };
+    for (const Case& c : cases) {
+        write_f32(rdram(), r + si::kVolume, c.volume);
+        write_u8(rdram(), r + si::kPriorityBase, c.base);
+        write_u8(rdram(), r + si::kPersistent, c.persistent);
+        write_u32(rdram(), r + si::kState, static_cast<std::uint32_t>(c.state));
+        write_f32(rdram(), r + si::kAge, c.start);
+        write_f32(rdram(), game::g_game_clock.address, c.clock);
+        EXPECT_EQ(key(r), c.key) << c.name;
+    }
+}
+
+// Of 14 loud waiting sounds the best 12 ranks get a start command, the rest wait; a quiet one
+// never starts and is released at the tenth update that finds it waiting.
+TEST_F(SoundUpdate, TheBestRanksGetVoicesAndQuietSoundsAgeOut) {
+    const std::vector<std::uint32_t> loud = waiting(14, 1.0f);
+    update();
+    std::vector<std::uint32_t> commands = posted();
+    EXPECT_EQ(commands.size(), 12u);
+    std::set<std::uint32_t> started;
+    for (std::uint32_t c : commands) {
+        EXPECT_EQ(mem_u8(rdram(), c + game::kSoundCommandNumber), game::kSoundCmdStartVoice);
+        started.insert(mem_u32(rdram(), c + game::kSoundCommandArgument));
+        write_u8(rdram(), c + game::kSoundCommandInUse, 0);
+    }
+    EXPECT_EQ(started.size(), 12u);
+    for (std::uint32_t r : loud) {
+        EXPECT_EQ(mem_u8(rdram(), r + si::kPending), started.count(r) != 0 ? 1u : 0u);
+        write_u8(rdram(), r + si::kPending, 0);
+        call().u32(handle_of(r)).call(game::sound_stop);
+    }
+    for (std::uint32_t c : posted()) {
+        game::handle_sound_command(rdram(), &ctx(), c);
+        write_u8(rdram(), c + game::kSoundCommandInUse, 0);
+    }
+    ASSERT_EQ(free_count(), kInstances);
+
+    const std::uint32_t quiet = waiting(1, 0.05f)[0];
+    const std::uint32_t handle = handle_of(quiet);
+    for (int u = 1; u <= 10; ++u) {
+        ASSERT_NE(resolve(handle), 0u) << "still waiting before update " << u;
+        update();
+        EXPECT_TRUE(posted().empty()) << "too quiet to start";
+    }
+    EXPECT_EQ(resolve(handle), 0u) << "released at the tenth update";
+    expect_lists_consistent();
 }
 
 // On real guest threads, where a full queue refuses a send.

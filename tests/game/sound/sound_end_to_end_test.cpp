@@ -22,6 +22,7 @@
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_retrace_update.h"
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/sound/sound_address_map.h"
@@ -168,7 +169,8 @@ void register_rows() {
                                             game::sound_control_rows(),
                                             game::sound_command_server_rows(),
                                             game::sound_bank_rows(),
-                                            game::sound_channel_rows()}) {
+                                            game::sound_channel_rows(),
+                                            game::sound_retrace_update_rows()}) {
         GuestMachine::register_rows(rows);
     }
     runtime::register_function(game::os::kAiSetNextBuffer, guestos::osAiSetNextBuffer);
@@ -395,7 +397,7 @@ TEST_F(SoundEndToEnd, TheSameConfigurationChangesNothingAndAnotherRestartsTheEng
         << "one start with the thread; the restart without, banks disabled";
     EXPECT_EQ(banks_disabled, 1u);
     EXPECT_EQ(audio_thread_after_restart, 1u) << "the audio thread of the first start keeps running";
-    EXPECT_EQ(mem_u32(runner_.rdram(), game::g_sound_configured_voices.address), 8u);
+    EXPECT_EQ(mem_u32(runner_.rdram(), game::g_sound_voice_limit.address), 8u);
     EXPECT_EQ(runtime::mem_u8(runner_.rdram(), game::g_sound_voice_count.address), 8u);
 }
 
