@@ -38,7 +38,9 @@ inline constexpr std::uint32_t kViewCameraShake = 0x90;     // float
 // Race support: the switch that lets the wheel effects of every kind run.
 inline constexpr GuestGlobal g_effects_switch{0x80143F14u, 1, "g_effects_switch"};
 
-// Game system services: the four Controller Pak port records.
+// Game system services: the four Controller Pak port records. The pak service
+// (game/system_services/pak_ports.h) owns them; they are declared here, below it, because the
+// core services' rumble thread and accessors read them too.
 inline constexpr GuestGlobal g_pak_ports{0x80144030u, 772 * 4, "g_pak_ports"};
 inline constexpr std::uint32_t kPakPortRecordSize = 772;
 inline constexpr std::uint32_t kPakPortRumblePak = 0x06;      // s8: a rumble pak was found

@@ -5,7 +5,6 @@
 // pre-NMI message it halts the sound engine instead. Every thread switch happens inside the
 // queue call or the yield.
 #include "game/core_services/service_threads.h"
-#include "game/sound/sound_address_map.h"
 #include "game/system/frame_clock.h"
 #include "game/system/os_call_addresses.h"
 #include "game/system/scheduler.h"

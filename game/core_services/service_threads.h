@@ -27,6 +27,8 @@ inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};  // f
 inline constexpr std::uint32_t kRetraceCallbackSlots = 8;
 // The clock wraps back by this many seconds once it passes it.
 inline constexpr float kGameClockWrap = 14400.0f;
+// The sound engine's halt switch, run on pre-NMI.
+inline constexpr std::uint32_t kSoundEngineSetHaltFlag = 0x800205E4u;
 
 // Takes the controller I/O lock, creating it on first use.
 void take_controller_io_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -13,8 +13,8 @@
 
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/queue_lock.h"
+#include "game/core_services/service_threads.h"
 #include "game/core_services/sound_layer.h"
-#include "game/sound/sound_address_map.h"
 #include "game/system/os_call_addresses.h"
 #include "runtime/base/guest_calling_convention.h"
 

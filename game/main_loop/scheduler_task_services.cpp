@@ -51,11 +51,11 @@ void chunk_dma_request_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t count = arg_u32(rdram, ctx, 1);
     if (count != 0) {
         const std::uint32_t request = g_chunk_dma_request.address;
-        write_u32(rdram, request + kChunkDmaTable, arg_u32(rdram, ctx, 0));
-        write_u16(rdram, request + kChunkDmaCount, static_cast<std::uint16_t>(count));
-        write_u32(rdram, request + kChunkDmaReply, arg_u32(rdram, ctx, 2));
-        write_u16(rdram, request + kChunkDmaNext, 0);
-        runtime::write_u8(rdram, request + kChunkDmaBusy, 1);
+        write_u32(rdram, request + chunk_dma_request::kTable, arg_u32(rdram, ctx, 0));
+        write_u16(rdram, request + chunk_dma_request::kChunkCount, static_cast<std::uint16_t>(count));
+        write_u32(rdram, request + chunk_dma_request::kReplyQueue, arg_u32(rdram, ctx, 2));
+        write_u16(rdram, request + chunk_dma_request::kNextChunk, 0);
+        runtime::write_u8(rdram, request + chunk_dma_request::kBusy, 1);
         GuestCall(rdram, ctx).call(kChunkDmaStartNext);
     }
     runtime::return_u32(ctx, 1);
@@ -87,6 +87,7 @@ constexpr runtime::GuestFunctionRow kSchedulerTaskServiceRows[] = {
     {kRomCartAddress, rom_cart_address, 0x1C},
 };
 
+// The chunk DMA request and the retrace callback belong to the core services' tables.
 constexpr GuestGlobal kSchedulerTaskServiceGlobals[] = {g_rsp_task, g_rsp_task_done};
 
 }  // namespace

@@ -23,13 +23,6 @@ inline constexpr std::uint32_t kRomCartAddress = 0x8010FD60u;
 inline constexpr GuestGlobal g_rsp_task{0x80155238u, 88, "g_rsp_task"};
 inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
 
-// ChunkDmaRequest fields.
-inline constexpr std::uint32_t kChunkDmaBusy = 0x0;
-inline constexpr std::uint32_t kChunkDmaCount = 0x2;
-inline constexpr std::uint32_t kChunkDmaNext = 0x4;
-inline constexpr std::uint32_t kChunkDmaTable = 0x8;
-inline constexpr std::uint32_t kChunkDmaReply = 0xC;
-
 // Routines of the game's core services these call, by guest address.
 inline constexpr std::uint32_t kMemAlloc = 0x80097470u;
 inline constexpr std::uint32_t kMemBlockRef = 0x800962D4u;

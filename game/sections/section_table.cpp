@@ -60,6 +60,10 @@
 #include "game/system/lzss_decoder.h"
 #include "game/system/matrix.h"
 #include "game/system/memory_routines.h"
+#include "game/system/pak_mount.h"
+#include "game/system/pak_notes.h"
+#include "game/system/pak_serial.h"
+#include "game/system/pak_volume.h"
 #include "game/system/rom_inflate.h"
 #include "game/system/rom_transfer_lock.h"
 #include "game/system/scheduler.h"
@@ -68,8 +72,14 @@
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
 #include "game/system_services/game_sound_start.h"
+#include "game/system_services/game_strings.h"
+#include "game/system_services/overlay_loading.h"
+#include "game/system_services/pak_ports.h"
+#include "game/system_services/pak_presence.h"
+#include "game/system_services/pak_scan.h"
 #include "game/system_services/pool_lists.h"
 #include "game/system_services/resource_loader.h"
+#include "game/system_services/save_notes.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "runtime/entries/os_entries.h"
 
@@ -130,8 +140,12 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     inflate_rows(),
                     lzss_rows(),
                     rom_transfer_lock_rows(),
+                    sound_engine_rows(),
                     main_loop_section0_stand_in_rows(),
-                    sound_engine_rows()});
+                    pak_serial_rows(),
+                    pak_volume_rows(),
+                    pak_note_rows(),
+                    pak_mount_rows()});
 }
 
 // The main section: the translated topics, and stand-ins for the subsystems still to be translated.
@@ -172,11 +186,19 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     scheduler_task_service_rows(),
                     game_sound_start_rows(),
                     sound_start_up_rows(),
+                    pak_port_rows(),
+                    save_note_rows(),
+                    pak_presence_rows(),
+                    pak_scan_rows(),
+                    overlay_loading_rows(),
+                    game_string_rows(),
                     main_loop_stand_in_rows(),
                     world_stand_in_rows(),
                     system_services_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
-                    core_services_stand_in_rows()});
+                    sound_layer_stand_in_rows(),
+                    game_flow_stand_in_rows(),
+                    rendering_stand_in_rows()});
 }
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {

@@ -985,7 +985,8 @@ inline constexpr std::uint32_t kSoundEngineStopAll = 0x80020274u;
 inline constexpr std::uint32_t kSoundEngineIsIdle = 0x800202C4u;
 inline constexpr std::uint32_t kSoundEngineFade = 0x8002043Cu;
 inline constexpr std::uint32_t kSoundEngineFade2122 = 0x80020494u;
-inline constexpr std::uint32_t kSoundEngineSetHaltFlag = 0x800205E4u;
+// The halt-flag entry (0x800205E4) is kSoundEngineSetHaltFlag of game/core_services/service_threads.h,
+// beside the retrace-callback thread that calls it on pre-NMI.
 
 // Every global above, for the overlap test.
 GuestGlobals sound_globals();

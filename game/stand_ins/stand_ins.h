@@ -1,21 +1,22 @@
 #pragma once
 // Stand-ins for game routines of subsystems not built yet that the boot and the system
 // threads call. Each has the least body the boot needs and carries the real routine's name,
-// so it can be deleted when its subsystem lands. They all live in the main game section,
-// so their rows belong to that section's table (ROM key 0xC00000), which the runtime loads
-// only once the section has been inflated and checked.
+// so it can be deleted when its subsystem lands. Most live in the main game section, so their
+// rows belong to that section's table (ROM key 0xC00000), which the runtime loads only once
+// the section has been inflated and checked; the row lists marked "section 0" belong to the
+// boot segment's table.
 #include <cstdint>
 
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-// Main loop (main_loop_stand_ins.cpp). The table entry of its address is the port's
+// Main loop (main_loop_stand_ins.cpp). The table entry of the frame's address is the port's
 // main-loop hook, which calls this body.
 void func_800FD464(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void return_second_arg(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows main_loop_stand_in_rows();
-// The same routine at its addresses in section 0.
+// The routine that returns its second argument at its addresses in section 0.
 runtime::GuestFunctionRows main_loop_section0_stand_in_rows();
 
 // Game world and start-up (world_stand_ins.cpp).
@@ -32,10 +33,21 @@ void sound_channels_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_channels_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows system_services_stand_in_rows();
 
-// The game's positional sound update and sound sequence update (core_services_stand_ins.cpp).
+// Sound layer (sound_layer_stand_ins.cpp): the positional sound update and the sound sequence
+// update.
 void sound_positional_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_sequences_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-runtime::GuestFunctionRows core_services_stand_in_rows();
+runtime::GuestFunctionRows sound_layer_stand_in_rows();
+
+// Game flow routines the pak service calls (game_flow_stand_ins.cpp): the error dialog and its
+// poll routine.
+void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows game_flow_stand_in_rows();
+
+// The rendering code's overlay loader (rendering_stand_ins.cpp).
+void overlay_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows rendering_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp).
 void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -1,7 +1,7 @@
 // Stand-ins for the game system services the boot calls. The display-list set-up and close
 // and the viewport rescale have nothing to act on until the rendering subsystems exist. The
-// game state reset finds nothing to reset, and the game's sound channels are neither built
-// nor released.
+// game state reset finds nothing to reset, and the game's sound channels are neither built nor
+// released.
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>

@@ -1,15 +1,15 @@
 // Stand-ins for the game world's start-up routines. The game's one-time start-up formats the
 // game heap before anything else uses it, selects the video mode for the screen size, starts
-// the sound system with the start-up values and resets the frame clock, which is what the
-// boot, the scheduler and the sound engine need of it; options, heap buffers and the first
-// mode wait for their subsystems. The game-init thread's message handler takes one message and drops
+// the sound system with the start-up values and resets the frame clock, which is what the boot,
+// the scheduler and the sound engine need of it; options, heap buffers and the first mode wait
+// for their subsystems. The game-init thread's message handler takes one message and drops
 // it.
-#include "game/flow/sound_start_up.h"
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>
 
 #include "game/core_services/heap.h"
+#include "game/flow/sound_start_up.h"
 #include "game/system/frame_clock.h"
 #include "game/system/os_call_addresses.h"
 #include "game/system/system_threads.h"

@@ -154,8 +154,8 @@ constexpr runtime::GuestFunctionRow kGameSoundStartRows[] = {
 };
 
 constexpr GuestGlobal kGameSoundStartGlobals[] = {
-    g_sound_started,   g_sound_bank_handle, g_sound_disabled,   g_sound_bank_number,    g_sound_group_chain,
-    g_sound_res8_data, g_sound_res7_data,   g_sound_group_work, g_rsp_task_done_buffer,
+    g_sound_started,
+    g_rsp_task_done_buffer,
 };
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "game/core_services/chunk_dma.h"
 #include "game/core_services/neighbour_globals.h"
 #include "game/core_services/service_threads.h"
-#include "game/sound/sound_address_map.h"
 #include "game/system/frame_clock.h"
 #include "game/system/os_call_addresses.h"
 #include "game/system/scheduler.h"

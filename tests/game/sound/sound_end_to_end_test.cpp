@@ -14,7 +14,6 @@
 #include "game/core_services/chunk_dma.h"
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/heap.h"
-#include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/service_threads.h"
 #include "game/core_services/sound_banks.h"
@@ -35,8 +34,6 @@
 #include "game/system/scheduler.h"
 #include "game/system/string_routines.h"
 #include "game/system_services/game_sound_start.h"
-#include "game/system_services/pool_lists.h"
-#include "game/system_services/resource_loader.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/entries/os_entries.h"
@@ -62,25 +59,23 @@ using runtime::mem_u32;
 constexpr std::uint32_t kSc = game::g_scheduler.address;
 constexpr std::uint32_t kSchedulerCreate = 0x80000450u;
 constexpr std::uint32_t kSchedulerStack = 0x800344E0u;
-// The reported RAM ends the game heap where the thread runner's arena begins.
-constexpr std::uint32_t kReportedRam = 0x200000u;
+// The runner keeps its records and stacks from 0x80200000 up: the game heap ends below.
+constexpr std::uint32_t kThreadTestRam = 0x200000u;
 
-// Bytes of the default heap's blocks in use.
+// The bytes of the default heap's blocks in use, walked from its first block.
 std::uint32_t heap_bytes_in_use(const std::uint8_t* rdram) {
+    namespace hb = game::heap_block;
     std::uint32_t used = 0;
     std::uint32_t block = mem_u32(rdram, game::g_default_heap.address + game::heap_record::kFirstBlock);
-    for (int guard = 0; block != 0 && guard < 100000; ++guard) {
-        if (runtime::mem_u8(rdram, block + game::heap_block::kUsed) != 0) {
-            used += mem_u32(rdram, block + game::heap_block::kSize);
-        }
-        block = mem_u32(rdram, block + game::heap_block::kNext);
+    for (int steps = 0; block != 0 && steps < 100000; ++steps) {
+        if (runtime::mem_u8(rdram, block + hb::kUsed) != 0) used += mem_u32(rdram, block + hb::kSize);
+        block = mem_u32(rdram, block + hb::kNext);
     }
     return used;
 }
 
-// The game heap, formatted as the game's start-up formats it.
-void format_heap(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    runtime::write_u32(rdram, game::kRamSizeWord, kReportedRam);
+// The game's start-up formats the heap before it starts the sound system.
+void init_heap(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).u32(50).u32(10).call(game::heap_init);
 }
 
@@ -152,25 +147,22 @@ void register_rows() {
                                             game::sound_start_up_rows(),
                                             game::game_sound_start_rows(),
                                             game::scheduler_task_service_rows(),
-                                            game::core_services_stand_in_rows(),
-                                            game::system_services_stand_in_rows(),
-                                            game::main_loop_stand_in_rows(),
-                                            game::main_loop_section0_stand_in_rows(),
                                             game::guest_list_rows(),
                                             game::heap_rows(),
-                                            game::resource_slot_rows(),
-                                            game::resource_chunk_rows(),
+                                            game::heap_management_rows(),
                                             game::chunk_dma_rows(),
                                             game::service_thread_rows(),
-                                            game::pool_list_rows(),
-                                            game::resource_loader_rows(),
-                                            game::heap_management_rows(),
+                                            game::resource_slot_rows(),
                                             game::sound_layer_rows(),
                                             game::sound_control_rows(),
                                             game::sound_command_server_rows(),
                                             game::sound_bank_rows(),
                                             game::sound_channel_rows(),
-                                            game::sound_retrace_update_rows()}) {
+                                            game::sound_retrace_update_rows(),
+                                            game::sound_layer_stand_in_rows(),
+                                            game::system_services_stand_in_rows(),
+                                            game::main_loop_stand_in_rows(),
+                                            game::main_loop_section0_stand_in_rows()}) {
         GuestMachine::register_rows(rows);
     }
     runtime::register_function(game::os::kAiSetNextBuffer, guestos::osAiSetNextBuffer);
@@ -185,6 +177,7 @@ protected:
         guestos::reset_external_messages();
         register_rows();
         test_support::write_sound_game_data(runner_.rdram());
+        runtime::write_u32(runner_.rdram(), game::kRamSizeWord, kThreadTestRam);
         guestos::OsServices& services = guestos::os_services();
         services.set_vi_mode = ignore_mode;
         services.swap_vi_buffer = ignore_swap;
@@ -196,11 +189,10 @@ protected:
         guestos::renderer::set_renderer_callbacks({create_renderer, nullptr});
         guestos::set_rsp_callbacks({nullptr, run_audio_task});
         guestos::start_event_threads(runner_.rdram(), runtime::WindowHandle::none());
+        // No cartridge here: the start-up finds none of its sound resources.
+        resource_load_ = std::make_unique<test_support::FakeGuestFunction>(game::kResourceLoad);
+        resource_load_->returns({0xFFFFFFFFu});
         // The frame routine, with a note of the thread that runs it.
-        // This machine's ROM holds no sound resources: the loader refuses each one, and the
-        // engine starts without its banks.
-        no_resources_ = std::make_unique<test_support::FakeGuestFunction>(game::kResourceLoad);
-        no_resources_->returns({0xFFFFFFFFu});
         frame_routine_ = std::make_unique<test_support::FakeGuestFunction>(game::kSoundFrameRoutine);
         frame_routine_->on_call([this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             frame_threads_.push_back(guestos::thread_id(rdram, guestos::get_current_guest_thread()));
@@ -224,7 +216,7 @@ protected:
 
     World world_;
     test_support::GuestThreadRunner runner_;
-    std::unique_ptr<test_support::FakeGuestFunction> no_resources_;
+    std::unique_ptr<test_support::FakeGuestFunction> resource_load_;
     std::unique_ptr<test_support::FakeGuestFunction> frame_routine_;
     std::vector<std::int32_t> frame_threads_;
 };
@@ -239,10 +231,11 @@ TEST_F(SoundEndToEnd, EachRetraceRunsTheFrameRoutineOnThreadNineAndOneAudioTaskR
     std::uint32_t installed = 0;
     std::uint32_t ring_count = 0;
     std::vector<std::uint32_t> ring;
+    std::uint32_t heap_in_use = 0;
     const std::uint32_t game_thread =
         runner_.create_thread(20, 5, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-            format_heap(rdram, ctx);
             GuestCall(rdram, ctx).u32(kSc).u32(kSchedulerStack).s32(12).u32(0).u32(1).call(kSchedulerCreate);
+            init_heap(rdram, ctx);
             GuestCall(rdram, ctx)
                 .u32(32)
                 .u32(16)
@@ -273,10 +266,12 @@ TEST_F(SoundEndToEnd, EachRetraceRunsTheFrameRoutineOnThreadNineAndOneAudioTaskR
                 for (int i = 0; i < 4; ++i) game::sound_wait_step(rdram, ctx);
                 tasks_after_retrace.push_back(task_count());
             }
+            heap_in_use = heap_bytes_in_use(rdram);
             runner_.finish_and_park(rdram);
         });
     ASSERT_TRUE(runner_.run({game_thread}, std::chrono::seconds(30)));
 
+    EXPECT_GT(heap_in_use, 0u) << "the engine's buffers come from the game heap";
     EXPECT_EQ(installed, game::kSoundFrameRoutine) << "the engine installed its frame routine as the callback";
     EXPECT_EQ(frame_threads_, std::vector<std::int32_t>(kRetraces, 9)) << "thread 9 runs it once per retrace";
     ASSERT_EQ(ring_count, 8u) << "22050 Hz: half of the 16-buffer ring";
@@ -349,10 +344,9 @@ TEST_F(SoundEndToEnd, TheSameConfigurationChangesNothingAndAnotherRestartsTheEng
     });
     const std::uint32_t game_thread =
         runner_.create_thread(20, 5, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-            // The heap and its lock, as the game's start-up leaves them: the restart frees the
-            // pools under the lock.
-            format_heap(rdram, ctx);
             GuestCall(rdram, ctx).u32(kSc).u32(kSchedulerStack).s32(12).u32(0).u32(1).call(kSchedulerCreate);
+            // The heap's start-up also creates the heap lock: the restart frees the pools under it.
+            init_heap(rdram, ctx);
             guestos::start_guest_thread(rdram, pump);
             auto note = [&] {
                 seen.push_back({mem_u32(rdram, game::g_sound_instance_count.address),
