@@ -15,7 +15,6 @@ constexpr GuestGlobal kNeighbourGlobals[] = {
     g_cheat_switch_2,    g_part_b_race_hide,
     g_view_records,      g_view_count,
     g_effects_switch,    g_pak_ports,
-    g_sound_lock,
 };
 
 }  // namespace

@@ -56,9 +56,6 @@ inline constexpr std::uint32_t kPlayerRecordSize = 76;
 inline constexpr std::uint32_t kPlayerControllerPort = 0x01;
 inline constexpr std::uint32_t kPlayerKeyedElement = 0x48;
 
-// Sound layer: its one-message lock (the sound start-up in game/flow creates it).
-inline constexpr GuestGlobal g_sound_lock{0x80142728u, 24, "g_sound_lock"};
-
 GuestGlobals neighbour_globals();
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/core_services/neighbour_globals.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/scene_nodes.h"
+#include "game/core_services/sound_layer.h"
 #include "game/core_services/vector_math.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 #include "runtime/base/guest_calling_convention.h"

@@ -128,15 +128,15 @@ void free_pools(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void stop_all_and_free(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    if (mem_u8(rdram, g_sound_system_started.address) == 0) return;
+    if (mem_u8(rdram, g_sound_layer_ready.address) == 0) return;
     free_pools(rdram, ctx);
     post_command(rdram, ctx, kUnloadBank, [](std::uint32_t) {});
     post_command(rdram, ctx, kStopAll, [](std::uint32_t) {});
     while (commands_pending(rdram)) sound_wait_step(rdram, ctx);
-    write_u8(rdram, g_sound_system_started.address, 0);
+    write_u8(rdram, g_sound_layer_ready.address, 0);
     GuestCall(rdram, ctx).call(kSoundStopAndWait);
     for (std::uint32_t word :
-         {g_sound_instances_block.address, g_sound_tree_block.address, g_sound_sequences_block.address}) {
+         {g_sound_instances.address, g_sound_tree_nodes.address, g_sound_sequences_block.address}) {
         free_block(rdram, ctx, word, false);
     }
 }
@@ -180,10 +180,10 @@ void build_layer_records(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_
     if (voices + extra > count) count = voices + extra;
     write_u32(rdram, g_sound_instance_count.address, count);
     const std::uint32_t instances = allocate_referenced(rdram, ctx, count * kInstanceRecordBytes);
-    write_u32(rdram, g_sound_instances_block.address, instances);
-    write_u32(rdram, g_sound_tree_block.address, allocate_referenced(rdram, ctx, count * 3u * 4u));
+    write_u32(rdram, g_sound_instances.address, instances);
+    write_u32(rdram, g_sound_tree_nodes.address, allocate_referenced(rdram, ctx, count * 3u * 4u));
     for (std::uint32_t list : kLayerLists) reset_list(rdram, list);
-    write_u32(rdram, g_sound_tree_compare.address, kTreeComparator);
+    write_u32(rdram, g_sound_tree.address, kTreeComparator);
     for (std::uint32_t word : kClearedWords) write_u32(rdram, word, 0);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t record = instances + kInstanceRecordBytes * i;
@@ -217,15 +217,15 @@ void sound_system_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const float scale = arg_f32_bits(rdram, ctx, 5);
     const std::uint32_t value_bits = arg_u32(rdram, ctx, 6);
     const auto listener_byte = static_cast<std::uint8_t>(arg_u32(rdram, ctx, 7));
-    const bool was_started = mem_u8(rdram, g_sound_system_started.address) != 0;
+    const bool was_started = mem_u8(rdram, g_sound_layer_ready.address) != 0;
     if (was_started) {
-        if (mem_u32(rdram, g_sound_configured_voices.address) == voices &&
+        if (mem_u32(rdram, g_sound_voice_limit.address) == voices &&
             mem_u32(rdram, g_sound_configured_byte.address) == byte_b) {
             return;
         }
         stop_all_and_free(rdram, ctx);
     }
-    write_u32(rdram, g_sound_configured_voices.address, voices);
+    write_u32(rdram, g_sound_voice_limit.address, voices);
     write_u32(rdram, g_sound_configured_byte.address, byte_b);
     for (std::uint32_t i = 0; i < kSoundCommandCount; ++i) {
         write_u8(rdram, g_sound_cmd_pool.address + kSoundCommandSize * i + kSoundCommandInUse, 0);
@@ -249,7 +249,7 @@ void sound_system_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
     }
     build_layer_records(rdram, ctx, voices, static_cast<std::uint32_t>(nodes));
     init_pools(rdram, ctx, emitters, nodes, scale, value_bits, listener_byte);
-    write_u8(rdram, g_sound_system_started.address, 1);
+    write_u8(rdram, g_sound_layer_ready.address, 1);
 }
 
 void sound_stop_all_and_free(std::uint8_t* rdram, GuestCpuContext* ctx) { stop_all_and_free(rdram, ctx); }
@@ -330,12 +330,9 @@ constexpr runtime::GuestFunctionRow kSoundStartUpRows[] = {
 };
 
 constexpr GuestGlobal kSoundStartUpGlobals[] = {
-    g_sound_lock_message,    g_sound_cmd_queue,         g_sound_cmd_pool,        g_sound_system_started,
-    g_sound_lock_created,    g_sound_configured_voices, g_sound_configured_byte, g_sound_instance_count,
-    g_sound_instances_block, g_sound_tree_block,        g_sound_handle_shift,    g_sound_handle_mask,
-    g_sound_sequences_block, g_sound_tree_compare,      g_sound_emitter_count,   g_sound_emitter_block,
-    g_sound_node_count,      g_sound_node_block,        g_sound_listener_scale,  g_sound_listener_value,
-    g_sound_listener_byte,
+    g_sound_lock_created,   g_sound_configured_byte, g_sound_sequences_block, g_sound_emitter_count,
+    g_sound_emitter_block,  g_sound_node_count,      g_sound_node_block,      g_sound_listener_scale,
+    g_sound_listener_value, g_sound_listener_byte,
 };
 
 }  // namespace

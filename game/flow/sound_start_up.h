@@ -5,7 +5,8 @@
 // group).
 #include <cstdint>
 
-#include "game/core_services/neighbour_globals.h"
+#include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_retrace_update.h"
 #include "game/system/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -13,21 +14,9 @@ namespace game {
 
 inline constexpr std::uint32_t kSoundSystemStart = 0x800C8B8Cu;  // also game_threads_start
 
-// g_sound_lock, the layer's one-message lock, is declared with the core services' neighbours.
-inline constexpr GuestGlobal g_sound_lock_message{0x80142768u, 4, "g_sound_lock_message"};
-inline constexpr GuestGlobal g_sound_cmd_queue{0x801427A8u, 24, "g_sound_cmd_queue"};
-inline constexpr GuestGlobal g_sound_cmd_pool{0x80142DD8u, 128 * 24, "g_sound_cmd_pool"};
-inline constexpr GuestGlobal g_sound_system_started{0x8011023Cu, 1, "g_sound_system_started"};
 inline constexpr GuestGlobal g_sound_lock_created{0x80110274u, 1, "g_sound_lock_created"};
-inline constexpr GuestGlobal g_sound_configured_voices{0x80146200u, 4, "g_sound_configured_voices"};
 inline constexpr GuestGlobal g_sound_configured_byte{0x80149410u, 4, "g_sound_configured_byte"};
-inline constexpr GuestGlobal g_sound_instance_count{0x80110264u, 4, "g_sound_instance_count"};
-inline constexpr GuestGlobal g_sound_instances_block{0x80110244u, 4, "g_sound_instances_block"};
-inline constexpr GuestGlobal g_sound_tree_block{0x80110248u, 4, "g_sound_tree_block"};
-inline constexpr GuestGlobal g_sound_handle_shift{0x801460F8u, 4, "g_sound_handle_shift"};
-inline constexpr GuestGlobal g_sound_handle_mask{0x80146104u, 4, "g_sound_handle_mask"};
 inline constexpr GuestGlobal g_sound_sequences_block{0x80110270u, 4, "g_sound_sequences_block"};
-inline constexpr GuestGlobal g_sound_tree_compare{0x80143F58u, 12, "g_sound_tree_compare"};
 inline constexpr GuestGlobal g_sound_emitter_count{0x80110268u, 4, "g_sound_emitter_count"};
 inline constexpr GuestGlobal g_sound_emitter_block{0x8011025Cu, 4, "g_sound_emitter_block"};
 inline constexpr GuestGlobal g_sound_node_count{0x8011026Cu, 4, "g_sound_node_count"};
@@ -35,16 +24,6 @@ inline constexpr GuestGlobal g_sound_node_block{0x80110260u, 4, "g_sound_node_bl
 inline constexpr GuestGlobal g_sound_listener_scale{0x80139318u, 4, "g_sound_listener_scale"};
 inline constexpr GuestGlobal g_sound_listener_value{0x8013C090u, 4, "g_sound_listener_value"};
 inline constexpr GuestGlobal g_sound_listener_byte{0x801497E8u, 1, "g_sound_listener_byte"};
-
-// SoundCommand (24 bytes).
-inline constexpr std::uint32_t kSoundCommandSize = 24;
-inline constexpr std::uint32_t kSoundCommandCount = 128;
-inline constexpr std::uint32_t kSoundCommandNumber = 0x2;
-inline constexpr std::uint32_t kSoundCommandInUse = 0x3;
-inline constexpr std::uint32_t kSoundCommandArgument = 0x4;
-inline constexpr std::uint32_t kSoundCommandSecond = 0x8;
-inline constexpr std::uint32_t kSoundCommandFlagA = 0xC;
-inline constexpr std::uint32_t kSoundCommandFlagB = 0xD;
 
 // Thread 10, the sound command server.
 inline constexpr std::uint32_t kSoundCommandServer = 0x800992ACu;  // also entity_ai_pathfind
@@ -54,7 +33,6 @@ inline constexpr std::int32_t kSoundCommandServerId = 10;
 inline constexpr std::int32_t kSoundCommandServerPriority = 10;
 
 // Routines of other subsystems, by guest address.
-inline constexpr std::uint32_t kSoundCmdAlloc = 0x80091B00u;
 inline constexpr std::uint32_t kListInsert = 0x80091FBCu;
 inline constexpr std::uint32_t kMemFreeBlock = 0x80095FD8u;
 

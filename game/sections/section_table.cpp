@@ -28,6 +28,12 @@
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/service_threads.h"
+#include "game/core_services/sound_banks.h"
+#include "game/core_services/sound_channels.h"
+#include "game/core_services/sound_command_server.h"
+#include "game/core_services/sound_controls.h"
+#include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_retrace_update.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/core_services/string_search.h"
 #include "game/core_services/ui_pulse.h"
@@ -118,6 +124,18 @@ constexpr std::array<SectionLayout, kSectionCount> kSections{{
     {0xCCD5F0u, 0x8038A400u, 0xAB70u},   // second code overlay
 }};
 
+// The sound engine's rows as one list.
+std::vector<runtime::GuestFunctionRow> sound_engine_row_vector() {
+    std::vector<runtime::GuestFunctionRow> rows;
+    for (runtime::GuestFunctionRows list : sound_engine_row_lists()) rows.insert(rows.end(), list.begin(), list.end());
+    return rows;
+}
+
+runtime::GuestFunctionRows sound_engine_rows() {
+    static const std::vector<runtime::GuestFunctionRow> rows = sound_engine_row_vector();
+    return rows;
+}
+
 std::vector<runtime::GuestFunctionRow> rows_of(std::initializer_list<runtime::GuestFunctionRows> lists) {
     std::vector<runtime::GuestFunctionRow> rows;
     for (runtime::GuestFunctionRows list : lists) rows.insert(rows.end(), list.begin(), list.end());
@@ -146,23 +164,7 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     inflate_rows(),
                     lzss_rows(),
                     rom_transfer_lock_rows(),
-                    sound_lock_rows(),
-                    sound_driver_rows(),
-                    audio_frame_rows(),
-                    sample_fetch_rows(),
-                    synth_voice_rows(),
-                    delay_effect_rows(),
-                    parameter_conversion_rows(),
-                    engine_reset_rows(),
-                    stream_voice_rows(),
-                    sound_group_rows(),
-                    sound_registry_rows(),
-                    sequence_player_rows(),
-                    sequence_tick_rows(),
-                    player_control_rows(),
-                    stream_decoder_rows(),
-                    stream_player_rows(),
-                    sound_engine_stand_in_rows(),
+                    sound_engine_rows(),
                     small_routine_section0_rows(),
                     pak_serial_rows(),
                     pak_volume_rows(),
@@ -222,6 +224,12 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     view_setup_rows(),
                     frame_render_rows(),
                     overlay_loader_rows(),
+                    sound_layer_rows(),
+                    sound_control_rows(),
+                    sound_command_server_rows(),
+                    sound_bank_rows(),
+                    sound_channel_rows(),
+                    sound_retrace_update_rows(),
                     scheduler_task_service_rows(),
                     game_sound_start_rows(),
                     sound_start_up_rows(),

@@ -40,15 +40,38 @@ struct FieldValue {
     std::uint32_t value;
 };
 
+constexpr std::uint32_t kLfo0 = I::kLfos;
+constexpr std::uint32_t kLfo1 = I::kLfos + SoundLfo::kSize;
+
 constexpr FieldValue kInstanceWords[] = {
-    {I::kScript, 0},         {I::kFlags, 0},   {I::kStealPriority, 0}, {I::kLevel, 0},
-    {I::kLevelB, 0x3F0000u}, {I::kPhaseA, 0},  {I::kPhaseB, 0},        {I::kHandle, 0xFFFFFFFFu},
-    {I::kWord8C, 100},       {I::kWord16C, 0}, {I::kWord178, 0},
+    {I::kScript, 0},
+    {I::kFlags, 0},
+    {I::kStealPriority, 0},
+    {I::kLevel, 0},
+    {I::kPan, 0x3F0000u},
+    {I::kRamp0, 0},
+    {I::kRamp1, 0},
+    {I::kHandle, 0xFFFFFFFFu},
+    {I::kGlideElapsed, 100},
+    {kLfo0 + SoundLfo::kPeriod, 0},
+    {kLfo1 + SoundLfo::kPeriod, 0},
 };
 constexpr FieldValue kInstanceBytes[] = {
-    {I::kClass, 0},      {I::kByte48, 0},  {I::kByte49, 0},     {I::kRow, 255},     {I::kByte68, 0},
-    {I::kByte69, 0},     {I::kByte98, 0},  {I::kAuxScale, 128}, {I::kAuxOffset, 0}, {I::kStream, 0},
-    {I::kFaderSlot, 23}, {I::kByte170, 0}, {I::kByte171, 0},    {I::kByte17C, 0},   {I::kByte17D, 0},
+    {I::kPriorityGroup, 0},
+    {I::kRamp0Period, 0},
+    {I::kRamp1Period, 0},
+    {I::kRow, 255},
+    {I::kLoopCounter, 0},
+    {I::kLoopCounter + 1, 0},
+    {I::kGlideMode, 0},
+    {I::kSendBScale, 128},
+    {I::kSendBOffset, 0},
+    {I::kBusy, 0},
+    {I::kFaderCode, 23},
+    {kLfo0 + SoundLfo::kOutput, 0},
+    {kLfo0 + SoundLfo::kOutput + 1, 0},
+    {kLfo1 + SoundLfo::kOutput, 0},
+    {kLfo1 + SoundLfo::kOutput + 1, 0},
 };
 
 std::uint32_t fader_slot(std::uint32_t code) { return g_sound_fader_slots.address + F::kSize * code; }

@@ -490,11 +490,15 @@ void sound_player_note_ends_run(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 // The guest switches to truncation for this one conversion; an explicit mode has that effect.
-void sound_rate_scale_4096(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    const float count = static_cast<float>(arg_u32(rdram, ctx, 0));
-    const float scaled = (count * 4096.0f) / static_cast<float>(mem_u32(rdram, g_sound_output_rate.address));
+std::int32_t rate_scale_4096(const std::uint8_t* rdram, std::uint32_t count) {
+    const float scaled =
+        (static_cast<float>(count) * 4096.0f) / static_cast<float>(mem_u32(rdram, g_sound_output_rate.address));
     const std::int32_t whole = runtime::guest_convert_to_s32(scaled, runtime::GuestRoundingMode::TowardZero);
-    runtime::return_s32(ctx, whole < 0 ? -1 : whole);
+    return whole < 0 ? -1 : whole;
+}
+
+void sound_rate_scale_4096(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_s32(ctx, rate_scale_4096(rdram, arg_u32(rdram, ctx, 0)));
 }
 
 namespace {

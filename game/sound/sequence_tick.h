@@ -24,6 +24,7 @@ void sound_player_track_clocks_advance(std::uint8_t* rdram, runtime::GuestCpuCon
 void sound_player_note_ends_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // a0 count; v0 count x 4096 / output rate, or -1 when that does not fit.
 void sound_rate_scale_4096(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+std::int32_t rate_scale_4096(const std::uint8_t* rdram, std::uint32_t count);
 
 // For engine code: one tick of the current player; true while its song goes on.
 bool tick_current_player(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

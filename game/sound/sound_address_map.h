@@ -569,50 +569,176 @@ struct SoundPattern {
 
 // --- Fader slots, engine instances and the controller table (engine parts above) ---
 inline constexpr GuestGlobal g_sound_engine_instances{0x8004BEB8u, 32 * 416, "g_sound_engine_instances"};
-// Also g_sound_output_mode.
+// Also g_sound_script_globals: the sixteen s16 script variables every instance shares.
+inline constexpr GuestGlobal g_sound_script_vars{0x8004BE98u, 32, "g_sound_script_vars"};
+// Also g_sound_output_mode: non-zero pans every voice to the centre.
 inline constexpr GuestGlobal g_sound_engine_option_byte{0x8004F2F8u, 1, "g_sound_engine_option_byte"};
+inline constexpr GuestGlobal g_sound_category_volumes{0x8004F2B8u, 64, "g_sound_category_volumes"};
 inline constexpr GuestGlobal g_sound_fader_slots{0x8004F300u, 32 * 40, "g_sound_fader_slots"};
 inline constexpr GuestGlobal g_sound_engine_rate{0x8004F800u, 4, "g_sound_engine_rate"};
 inline constexpr GuestGlobal g_sound_engine_word_2800{0x8004F804u, 4, "g_sound_engine_word_2800"};
-inline constexpr GuestGlobal g_sound_script_vars{0x8004BE98u, 32, "g_sound_script_vars"};
 // The stream voice records (SoundStreamVoice), one per engine voice.
 inline constexpr GuestGlobal g_sound_stream_voices{0x8004FA50u, 32 * 24, "g_sound_stream_voices"};
 inline constexpr GuestGlobal g_sound_emitters{0x8004FD50u, 4, "g_sound_emitters"};
 inline constexpr GuestGlobal g_sound_listeners{0x8004FD54u, 4, "g_sound_listeners"};
+inline constexpr GuestGlobal g_sound_emitter_scratch{0x8004FD58u, 68, "g_sound_emitter_scratch"};
+inline constexpr GuestGlobal g_sound_limit_groups{0x8004FDA0u, 32 * 12, "g_sound_limit_groups"};
+inline constexpr GuestGlobal g_sound_limit_group_count{0x8004FF20u, 1, "g_sound_limit_group_count"};
+inline constexpr GuestGlobal g_sound_limit_candidates{0x8004FF28u, 32 * 28, "g_sound_limit_candidates"};
+inline constexpr GuestGlobal g_sound_limit_candidate_count{0x800502A8u, 1, "g_sound_limit_candidate_count"};
+inline constexpr GuestGlobal g_sound_limit_playing{0x800502B0u, 32 * 12, "g_sound_limit_playing"};
+inline constexpr GuestGlobal g_sound_limit_playing_count{0x80050430u, 1, "g_sound_limit_playing_count"};
+inline constexpr GuestGlobal g_sound_voice_links{0x80050440u, 32 * 4, "g_sound_voice_links"};
+inline constexpr GuestGlobal g_sound_free_head{0x800504C0u, 1, "g_sound_free_head"};
+inline constexpr GuestGlobal g_sound_free_tail{0x800504C1u, 1, "g_sound_free_tail"};
+inline constexpr GuestGlobal g_sound_used_class1{0x800504C2u, 1, "g_sound_used_class1"};
+inline constexpr GuestGlobal g_sound_used_class0{0x800504C3u, 1, "g_sound_used_class0"};
+inline constexpr GuestGlobal g_sound_priority_links{0x800504C8u, 32 * 4, "g_sound_priority_links"};
+inline constexpr GuestGlobal g_sound_priority_heads{0x80050548u, 256, "g_sound_priority_heads"};
+inline constexpr GuestGlobal g_sound_priority_chain{0x80050648u, 256 * 4, "g_sound_priority_chain"};
+inline constexpr GuestGlobal g_sound_priority_first{0x80050A48u, 2, "g_sound_priority_first"};
+inline constexpr GuestGlobal g_sound_handle_serial{0x80050A4Cu, 4, "g_sound_handle_serial"};
+inline constexpr GuestGlobal g_sound_handle_nodes{0x80050A50u, 32 * 16, "g_sound_handle_nodes"};
+inline constexpr GuestGlobal g_sound_handle_active{0x80050C50u, 4, "g_sound_handle_active"};
+inline constexpr GuestGlobal g_sound_handle_free{0x80050C54u, 4, "g_sound_handle_free"};
+// Also g_sound_note_table: the last note of each channel (16 rows per player code, then 32).
+inline constexpr GuestGlobal g_sound_channel_last_note{0x80050C60u, 16 * 8 + 32, "g_sound_channel_last_note"};
 inline constexpr GuestGlobal g_sound_controller_values{0x80050D00u, 8 * 2144 + 32 * 134, "g_sound_controller_values"};
-inline constexpr GuestGlobal g_sound_note_table{0x80050C60u, 16 * 8 + 32, "g_sound_note_table"};
+// Also g_sound_glide_table: 1 while a channel's second switch (the portamento switch) is on.
+inline constexpr GuestGlobal g_sound_channel_switch{0x800560C0u, 16 * 8 + 32, "g_sound_channel_switch"};
+// Also g_sound_mono_owner_table: the instance that last took each channel.
+inline constexpr GuestGlobal g_sound_channel_owners{0x80056160u, 16 * 8 + 32, "g_sound_channel_owners"};
+inline constexpr GuestGlobal g_sound_script_count{0x80056200u, 1, "g_sound_script_count"};
+inline constexpr GuestGlobal g_sound_script_sample_desc{0x80056208u, 28, "g_sound_script_sample_desc"};
+inline constexpr GuestGlobal g_sound_script_cmd{0x80056228u, 8, "g_sound_script_cmd"};
 
+// SoundEngineInstance: instance i drives synthesizer voice i. Two descriptions of the engine
+// name some bytes differently; the second name is noted beside the first.
 struct SoundEngineInstance {
     static constexpr std::uint32_t kSize = 416;
-    static constexpr std::uint32_t kScript = 0x00;
-    static constexpr std::uint32_t kFlags = 0x24;
-    static constexpr std::uint32_t kStealPriority = 0x28;
-    static constexpr std::uint32_t kLevel = 0x30;
-    static constexpr std::uint32_t kLevelB = 0x38;
-    static constexpr std::uint32_t kPhaseA = 0x40;
-    static constexpr std::uint32_t kPhaseB = 0x44;
-    static constexpr std::uint32_t kClass = 0x2E;
-    static constexpr std::uint32_t kByte48 = 0x48;
-    static constexpr std::uint32_t kByte49 = 0x49;
-    static constexpr std::uint32_t kRow = 0x4A;
-    static constexpr std::uint32_t kPlayerCode = 0x4B;
-    static constexpr std::uint32_t kOwnRow = 0x4C;  // also the voice class
-    static constexpr std::uint32_t kHandle = 0x60;
-    static constexpr std::uint32_t kByte68 = 0x68;
-    static constexpr std::uint32_t kByte69 = 0x69;
-    static constexpr std::uint32_t kWord8C = 0x8C;
-    static constexpr std::uint32_t kByte98 = 0x98;
-    static constexpr std::uint32_t kAuxScale = 0x99;
-    static constexpr std::uint32_t kAuxOffset = 0x9A;
-    static constexpr std::uint32_t kStream = 0xBD;
-    static constexpr std::uint32_t kFaderSlot = 0xBE;
-    static constexpr std::uint32_t kWord16C = 0x16C;
-    static constexpr std::uint32_t kByte170 = 0x170;
-    static constexpr std::uint32_t kByte171 = 0x171;
-    static constexpr std::uint32_t kWord178 = 0x178;
-    static constexpr std::uint32_t kByte17C = 0x17C;
-    static constexpr std::uint32_t kByte17D = 0x17D;
     static constexpr std::uint32_t kCount = 32;
+    static constexpr std::uint32_t kScript = 0x00;          // current script list, 0 = none
+    static constexpr std::uint32_t kPosition = 0x04;        // next command
+    static constexpr std::uint32_t kReturnScript = 0x08;    // the one call level
+    static constexpr std::uint32_t kReturnPosition = 0x0C;  //
+    // Handle word of the next instance of the same handle, -1 = last; for a parent that starts
+    // notes, its newest child, and for a child the next older sibling.
+    static constexpr std::uint32_t kNextLink = 0x10;
+    // Handle word of the previous instance of the handle, -1 = first (a child's newest
+    // sibling, or its parent).
+    static constexpr std::uint32_t kPreviousLink = 0x14;
+    static constexpr std::uint32_t kHandleNode = 0x18;  // the handle's node, held by the first instance
+    static constexpr std::uint32_t kReleaseScript = 0x1C;
+    static constexpr std::uint32_t kReleasePosition = 0x20;
+    static constexpr std::uint32_t kFlags = 0x24;
+    // Value << 15; it decays each tick and the allocator takes the smallest (also the start stamp).
+    static constexpr std::uint32_t kStealPriority = 0x28;
+    static constexpr std::uint32_t kPriorityDecay = 0x2C;  // u16
+    static constexpr std::uint32_t kPriorityGroup = 0x2E;  // u8, also the allocation class
+    static constexpr std::uint32_t kCategory = 0x2F;       // u8, 255 = none
+    static constexpr std::uint32_t kLevel = 0x30;          // 16.16
+    static constexpr std::uint32_t kBaseLevel = 0x34;
+    static constexpr std::uint32_t kPan = 0x38;  // 16.16, 0x800000 = no pan route
+    static constexpr std::uint32_t kPanSlideStep = 0x3C;
+    static constexpr std::uint32_t kRamp0 = 0x40;
+    static constexpr std::uint32_t kRamp1 = 0x44;
+    static constexpr std::uint32_t kRamp0Period = 0x48;  // u8
+    static constexpr std::uint32_t kRamp1Period = 0x49;  // u8
+    static constexpr std::uint32_t kRow = 0x4A;          // u8, 255 = no channel
+    static constexpr std::uint32_t kPlayerCode = 0x4B;   // u8, 255 = the master block
+    // u8: 1 when the instance has a controller row of its own (also named own row); it is the
+    // voice class of the allocator and chooses master fader 22 over 21.
+    static constexpr std::uint32_t kVoiceClass = 0x4C;
+    static constexpr std::uint32_t kStartNote = 0x4E;        // u16
+    static constexpr std::uint32_t kNote = 0x50;             // u16
+    static constexpr std::uint32_t kStartLevel = 0x52;       // u8
+    static constexpr std::uint32_t kStartPan = 0x53;         // u8
+    static constexpr std::uint32_t kStartRow = 0x54;         // u8
+    static constexpr std::uint32_t kStartPlayerCode = 0x55;  // u8, also the alternate player code
+    static constexpr std::uint32_t kStartCategory = 0x56;    // u8
+    static constexpr std::uint32_t kSampleAddress = 0x58;
+    static constexpr std::uint32_t kSampleTuning = 0x5C;  // (root note << 24) + rate
+    static constexpr std::uint32_t kHandle = 0x60;        // handle word, -1 = free; low byte = index
+    static constexpr std::uint32_t kScriptId = 0x64;      // u16
+    static constexpr std::uint32_t kLoopCounter = 0x68;   // u16
+    static constexpr std::uint32_t kBendDown = 0x6A;      // u8
+    static constexpr std::uint32_t kBendUp = 0x6B;        // u8
+    static constexpr std::uint32_t kVibratoClock = 0x6C;
+    static constexpr std::uint32_t kVibratoPeriod = 0x70;
+    static constexpr std::uint32_t kVibratoOutput = 0x74;
+    static constexpr std::uint32_t kVibratoSemitones = 0x78;  // s8
+    static constexpr std::uint32_t kVibratoCents = 0x79;      // u8
+    static constexpr std::uint32_t kRamp0Step = 0x7C;
+    static constexpr std::uint32_t kRamp1Step = 0x80;
+    static constexpr std::uint32_t kLevelRampStep = 0x84;
+    static constexpr std::uint32_t kLevelRampTarget = 0x88;
+    static constexpr std::uint32_t kGlideElapsed = 0x8C;
+    static constexpr std::uint32_t kGlideTime = 0x90;
+    static constexpr std::uint32_t kGlidePitch = 0x94;   // 16.16 semitones
+    static constexpr std::uint32_t kGlideMode = 0x98;    // u8
+    static constexpr std::uint32_t kSendBScale = 0x99;   // u8, /128 (also the auxiliary send scale)
+    static constexpr std::uint32_t kSendBOffset = 0x9A;  // u8
+    static constexpr std::uint32_t kWaitTarget = 0x9C;   // 0 = not waiting, -1 = without end
+    static constexpr std::uint32_t kLastWake = 0xA0;
+    static constexpr std::uint32_t kClock = 0xA4;
+    static constexpr std::uint32_t kPanSlideLeft = 0xA8;
+    static constexpr std::uint32_t kPanSlideTarget = 0xAC;
+    static constexpr std::uint32_t kRamp0Countdown = 0xB0;  // u8
+    static constexpr std::uint32_t kRamp1Countdown = 0xB1;  // u8
+    static constexpr std::uint32_t kLevelRampLeft = 0xB4;
+    static constexpr std::uint32_t kBend = 0xB8;            // u16, 0x2000 = centre
+    static constexpr std::uint32_t kOwner = 0xBA;           // u16, the starter's id (also the sound id)
+    static constexpr std::uint32_t kBusy = 0xBD;            // u8, also the stream mark
+    static constexpr std::uint32_t kFaderCode = 0xBE;       // u8
+    static constexpr std::uint32_t kStartFaderCode = 0xBF;  // u8
+    static constexpr std::uint32_t kFineTune = 0xC0;        // s8, cents
+    static constexpr std::uint32_t kPreviousNote = 0xC1;    // u8
+    static constexpr std::uint32_t kLastGain = 0xC2;        // u16
+    static constexpr std::uint32_t kRoutes = 0xC4;          // 9 x SoundRoute
+    static constexpr std::uint32_t kLfos = 0x168;           // 2 x SoundLfo
+    static constexpr std::uint32_t kVariables = 0x180;      // s16[16]
+};
+// The flag word of an engine instance.
+struct SoundInstanceFlag {
+    static constexpr std::uint32_t kVoiceWasBusy = 0x1;
+    static constexpr std::uint32_t kFirstRun = 0x2;
+    static constexpr std::uint32_t kWaitEndsOnStop = 0x4;
+    static constexpr std::uint32_t kStopRequested = 0x8;
+    static constexpr std::uint32_t kKeyed = 0x10;
+    static constexpr std::uint32_t kKeyOnRequest = 0x20;  // also: no voice check in waits
+    static constexpr std::uint32_t kDiscard = 0x40;
+    static constexpr std::uint32_t kKeyOffRequest = 0x80;
+    static constexpr std::uint32_t kTuned = 0x100;
+    static constexpr std::uint32_t kEnvelopeSet = 0x200;
+    static constexpr std::uint32_t kGlideActive = 0x800;
+    static constexpr std::uint32_t kGlideByScript = 0x1000;
+    static constexpr std::uint32_t kFirstTickDone = 0x2000;
+    static constexpr std::uint32_t kVibrato = 0x4000;
+    static constexpr std::uint32_t kVibratoFromRoute = 0x8000;
+    static constexpr std::uint32_t kPanSlide = 0x10000;
+    static constexpr std::uint32_t kLevelRamp = 0x20000;
+    static constexpr std::uint32_t kBendAlways = 0x40000;
+    static constexpr std::uint32_t kNoGlideRestart = 0x80000;
+    static constexpr std::uint32_t kWaitEndsWithVoice = 0x100000;
+    static constexpr std::uint32_t kHold = 0x40000000;
+};
+// SoundRoute: up to four terms {source, mode, s16 amount 8.8} and the count at +0x10.
+struct SoundRoute {
+    static constexpr std::uint32_t kSize = 18;
+    static constexpr std::uint32_t kCount = 9;
+    static constexpr std::uint32_t kTermSize = 4;
+    static constexpr std::uint32_t kTermSource = 0;
+    static constexpr std::uint32_t kTermMode = 1;
+    static constexpr std::uint32_t kTermAmount = 2;
+    static constexpr std::uint32_t kTermsMax = 4;
+    static constexpr std::uint32_t kTermsUsed = 0x10;
+};
+// SoundLfo: one of an instance's two modulators.
+struct SoundLfo {
+    static constexpr std::uint32_t kSize = 12;
+    static constexpr std::uint32_t kClock = 0;
+    static constexpr std::uint32_t kPeriod = 4;
+    static constexpr std::uint32_t kOutput = 8;  // s16
 };
 struct SoundFaderSlot {
     static constexpr std::uint32_t kSize = 40;
@@ -624,12 +750,102 @@ struct SoundFaderSlot {
     static constexpr std::uint32_t kGroup = 0x14;
     static constexpr std::uint32_t kEndAction = 0x15;
     static constexpr std::uint32_t kLevelB = 0x18;
+    static constexpr std::uint32_t kTargetB = 0x1C;
+    static constexpr std::uint32_t kStepB = 0x20;
+    static constexpr std::uint32_t kTimeB = 0x24;
     static constexpr std::uint32_t kCount = 32;
 };
 // The controller table: block b (player code, 8 for code 255) at the table + 2144 b.
 inline constexpr std::uint32_t kSoundControllerRow = 134;
 inline constexpr std::uint32_t kSoundControllerBlock = 2144;
 inline constexpr std::uint8_t kSoundMasterPlayerCode = 255;
+inline constexpr std::uint8_t kSoundNoRow = 255;
+
+// SoundHandleNode: one registered sound handle.
+struct SoundHandleNode {
+    static constexpr std::uint32_t kSize = 16;
+    static constexpr std::uint32_t kCount = 32;
+    static constexpr std::uint32_t kNext = 0x0;
+    static constexpr std::uint32_t kPrevious = 0x4;
+    static constexpr std::uint32_t kHandle = 0x8;
+    static constexpr std::uint32_t kFirstWord = 0xC;  // handle word of the first instance
+};
+
+// SoundDefinition: what a sound id starts (a SoundRecord of a kind-1 group).
+struct SoundDefinition {
+    static constexpr std::uint32_t kWordHigh = 2;  // bytes +2, +3: bits 31..16 of the start word
+    static constexpr std::uint32_t kWordLow = 4;   // byte +4: bits 7..0, byte +5: bits 15..8
+    static constexpr std::uint32_t kVolume = 6;
+    static constexpr std::uint32_t kPan = 7;
+    static constexpr std::uint32_t kStartByte = 8;
+    static constexpr std::uint32_t kFaderCode = 9;
+};
+
+// Positional sound: the records callers own and link in, and the limiter's tables.
+struct SoundListenerRecord {
+    static constexpr std::uint32_t kSize = 136;
+    static constexpr std::uint32_t kNext = 0x00;
+    static constexpr std::uint32_t kPrevious = 0x04;
+    static constexpr std::uint32_t kFlags = 0x08;  // bit 0: Doppler for every emitter
+    static constexpr std::uint32_t kPosition = 0x0C;
+    static constexpr std::uint32_t kVelocity = 0x18;
+    static constexpr std::uint32_t kForward = 0x24;
+    static constexpr std::uint32_t kSide = 0x30;
+    static constexpr std::uint32_t kUp = 0x3C;
+    static constexpr std::uint32_t kTransform = 0x48;  // 12 floats
+    static constexpr std::uint32_t kFrontRange = 0x78;
+    static constexpr std::uint32_t kBackRange = 0x7C;
+    static constexpr std::uint32_t kSpeedOfSound = 0x80;
+    static constexpr std::uint32_t kGain = 0x84;
+};
+struct SoundEmitterRecord {
+    static constexpr std::uint32_t kSize = 68;
+    static constexpr std::uint32_t kNext = 0x00;
+    static constexpr std::uint32_t kPrevious = 0x04;
+    static constexpr std::uint32_t kState = 0x08;
+    static constexpr std::uint32_t kPosition = 0x0C;
+    static constexpr std::uint32_t kVelocity = 0x18;
+    static constexpr std::uint32_t kRange = 0x24;
+    static constexpr std::uint32_t kNearGain = 0x28;
+    static constexpr std::uint32_t kFarGain = 0x2C;
+    static constexpr std::uint32_t kCurve = 0x30;
+    static constexpr std::uint32_t kHandle = 0x34;
+    static constexpr std::uint32_t kGroupKey = 0x38;
+    static constexpr std::uint32_t kSoundId = 0x3C;      // u16
+    static constexpr std::uint32_t kPersistence = 0x3E;  // u16
+    static constexpr std::uint32_t kFadeIn = 0x40;
+};
+struct SoundEmitterState {
+    static constexpr std::uint32_t kLimited = 0x1;
+    static constexpr std::uint32_t kPersistent = 0x2;
+    static constexpr std::uint32_t kStopWhenSilent = 0x4;
+    static constexpr std::uint32_t kDoppler = 0x8;
+    static constexpr std::uint32_t kRegistered = 0x10000;
+    static constexpr std::uint32_t kStartPending = 0x20000;
+    static constexpr std::uint32_t kRemove = 0x40000;
+    static constexpr std::uint32_t kSilenced = 0x80000;
+    static constexpr std::uint32_t kFadingIn = 0x100000;
+    static constexpr std::uint32_t kCallerBits = 0xFFFF;
+};
+struct SoundLimitGroup {
+    static constexpr std::uint32_t kSize = 12;
+    static constexpr std::uint32_t kKey = 0x0;
+    static constexpr std::uint32_t kCandidates = 0x4;
+    static constexpr std::uint32_t kPlaying = 0x8;
+};
+struct SoundLimitCandidate {
+    static constexpr std::uint32_t kSize = 28;
+    static constexpr std::uint32_t kNext = 0x00;
+    static constexpr std::uint32_t kValues = 0x04;  // volume, side, height, front/back, Doppler
+    static constexpr std::uint32_t kEmitter = 0x18;
+};
+struct SoundLimitPlaying {
+    static constexpr std::uint32_t kSize = 12;
+    static constexpr std::uint32_t kNext = 0x0;
+    static constexpr std::uint32_t kVolume = 0x4;
+    static constexpr std::uint32_t kEmitter = 0x8;
+};
+inline constexpr std::uint32_t kSoundLimitTableSize = 32;
 
 // SoundStreamVoice: a synthesizer voice looping over a ring that a refill routine keeps fed.
 struct SoundStreamVoice {
@@ -730,6 +946,11 @@ inline constexpr std::uint32_t kSoundGainPanCentreA = 0x8002D918u;
 inline constexpr std::uint32_t kSoundGainPanCentreB = 0x8002D91Cu;
 inline constexpr std::uint32_t kSoundGainAux = 0x8002D920u;
 inline constexpr std::uint32_t kSoundSemitoneFactor = 0x8002D924u;
+inline constexpr std::uint32_t kSoundSemitoneTable = 0x8002D460u;    // u16[13], 2^(s/12) in 4.12
+inline constexpr std::uint32_t kSoundDopplerTime = 0x8002D900u;      // f32
+inline constexpr std::uint32_t kSoundLimitMarginHigh = 0x8002D904u;  // f32
+inline constexpr std::uint32_t kSoundLimitMarginLow = 0x8002D908u;   // f32
+inline constexpr std::uint32_t kSoundFadeInStep = 0x8002D90Cu;       // f32
 
 // --- Engine routines reached by guest address ---
 // This part of the engine.

@@ -342,6 +342,28 @@ std::uint16_t id_arg(const std::uint8_t* rdram, const GuestCpuContext* ctx) {
 
 }  // namespace
 
+std::uint32_t find_script(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint16_t id) {
+    return registry0_find(rdram, ctx, id);
+}
+
+std::uint32_t find_registry_item(std::uint8_t* rdram, GuestCpuContext* ctx, int k, std::uint16_t id,
+                                 std::uint16_t* parameter) {
+    if (k == 0) return registry0_find(rdram, ctx, id);
+    if (k < 1 || k > 3) return 0;
+    const std::uint32_t entry = sorted_find(rdram, ctx, kSorted[k], id);
+    if (entry == 0) return 0;
+    if (k == 3 && parameter != nullptr) *parameter = mem_u16(rdram, entry + ParamEntry::kParameter);
+    return mem_u32(rdram, entry + Entry::kData);
+}
+
+std::int32_t find_sample_description(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint16_t id, std::uint32_t out) {
+    return find_sample(rdram, ctx, id, out);
+}
+
+std::uint32_t find_sound_record(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint16_t id) {
+    return find_record(rdram, ctx, id);
+}
+
 void reset_registries(std::uint8_t* rdram) {
     for (const GuestGlobal& count : {g_sound_sample_bank_count, g_sound_registry1_count, g_sound_registry2_count,
                                      g_sound_registry3_count, g_sound_record_table_count, g_sound_registry0_total}) {

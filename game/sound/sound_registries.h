@@ -46,6 +46,14 @@ bool release_sample(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uin
 bool add_record_table(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint16_t group, std::uint32_t records,
                       std::uint16_t count);
 bool remove_record_table(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint16_t group);
+// The lookups: the data of an id (0 when it is not registered); registry 3 also gives its
+// parameter. The sample lookup fills a SoundSampleDesc at `out` and answers 0, or -1.
+std::uint32_t find_script(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint16_t id);
+std::uint32_t find_registry_item(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, int k, std::uint16_t id,
+                                 std::uint16_t* parameter = nullptr);
+std::int32_t find_sample_description(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint16_t id,
+                                     std::uint32_t out);
+std::uint32_t find_sound_record(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint16_t id);
 
 runtime::GuestFunctionRows sound_registry_rows();
 

@@ -39,8 +39,8 @@ std::int32_t claim_voice(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint8_t
         GuestCall(rdram, ctx).u32(priority).u32(255).u32(0xFFFF).u32(kStreamClass).call(kSoundVoiceAllocate));
     if (voice < 0 || static_cast<std::uint32_t>(voice) >= kSoundMaxVoices) return kNoVoice;
     const std::uint32_t instance = instance_of(static_cast<std::uint32_t>(voice));
-    write_u8(rdram, instance + I::kStream, 1);
-    write_u8(rdram, instance + I::kOwnRow, kStreamClass);
+    write_u8(rdram, instance + I::kBusy, 1);
+    write_u8(rdram, instance + I::kVoiceClass, kStreamClass);
     GuestCall(rdram, ctx).u32(instance).call(kSoundInstanceUnlinkHandle);
     write_u32(rdram, instance + I::kHandle, static_cast<std::uint32_t>(voice) | 0xFFFFFF00u);
     if (voice_is_active(rdram, static_cast<std::uint32_t>(voice)))
@@ -57,7 +57,7 @@ void release_voice(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t voice
     const std::uint32_t instance = instance_of(v);
     write_u32(rdram, instance + I::kHandle, v);
     GuestCall(rdram, ctx).u32(instance).call(kSoundVoiceFree);
-    write_u8(rdram, instance + I::kStream, 0);
+    write_u8(rdram, instance + I::kBusy, 0);
 }
 
 void set_mix(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t voice, std::uint32_t volume, std::uint32_t pan,

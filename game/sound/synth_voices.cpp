@@ -446,6 +446,41 @@ void start_voice(std::uint8_t* rdram, std::uint32_t n, std::uint32_t desc, bool 
     if ((data & 0xF0000000u) != 0x80000000u) write_u16(rdram, v + V::kFlags, kSoundVoiceFetched);
 }
 
+void set_voice_envelope(std::uint8_t* rdram, std::uint32_t n, std::uint32_t params) {
+    const std::uint32_t v = synth_voice_address(rdram, n);
+    if (v == 0) return;
+    auto field = [rdram, params](std::uint32_t offset) {
+        return static_cast<std::uint16_t>((mem_u8(rdram, params + offset) << 8) | mem_u8(rdram, params + offset + 1));
+    };
+    write_u16(rdram, v + V::kAttack, field(0));
+    write_u16(rdram, v + V::kDecay, field(2));
+    write_f32(rdram, v + V::kSustain, static_cast<float>(static_cast<double>(field(4)) * (1.0 / 4096.0)));
+    write_u16(rdram, v + V::kRelease, field(6));
+}
+
+void clear_voice_key(std::uint8_t* rdram, std::uint32_t n) {
+    const std::uint32_t v = synth_voice_address(rdram, n);
+    if (v != 0) write_u8(rdram, v + V::kKeyHeld, 0);
+}
+
+void key_off_voice(std::uint8_t* rdram, std::uint32_t n) {
+    const std::uint32_t v = synth_voice_address(rdram, n);
+    if (v == 0 || mem_u8(rdram, v + V::kState) == 0) return;
+    write_u16(rdram, v + V::kRelease, kSoundReleaseMs);
+    if (mem_u8(rdram, v + V::kKeyHeld) == 0) {
+        begin_release(rdram, v);
+    } else {
+        write_u8(rdram, v + V::kKeyHeld, 0);
+    }
+}
+
+void release_voice(std::uint8_t* rdram, std::uint32_t n, bool now) {
+    const std::uint32_t v = synth_voice_address(rdram, n);
+    if (v == 0) return;
+    write_u16(rdram, v + V::kRelease, kSoundReleaseMs);
+    if (now) begin_release(rdram, v);
+}
+
 void key_on_voice(std::uint8_t* rdram, std::uint32_t n) {
     const std::uint32_t v = synth_voice_address(rdram, n);
     if (v == 0) return;
@@ -462,16 +497,7 @@ void synth_voice_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void synth_voice_envelope_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    const std::uint32_t v = voice_arg(rdram, ctx);
-    if (v == 0) return;
-    const std::uint32_t p = arg_u32(rdram, ctx, 1);
-    auto field = [rdram, p](std::uint32_t offset) {
-        return static_cast<std::uint16_t>((mem_u8(rdram, p + offset) << 8) | mem_u8(rdram, p + offset + 1));
-    };
-    write_u16(rdram, v + V::kAttack, field(0));
-    write_u16(rdram, v + V::kDecay, field(2));
-    write_f32(rdram, v + V::kSustain, static_cast<float>(static_cast<double>(field(4)) * (1.0 / 4096.0)));
-    write_u16(rdram, v + V::kRelease, field(6));
+    set_voice_envelope(rdram, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1));
 }
 
 void synth_voice_key_on(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -483,8 +509,7 @@ void synth_voice_trigger(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void synth_voice_key_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    const std::uint32_t v = voice_arg(rdram, ctx);
-    if (v != 0) write_u8(rdram, v + V::kKeyHeld, 0);
+    clear_voice_key(rdram, arg_u32(rdram, ctx, 0));
 }
 
 void synth_voice_pitch_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -498,22 +523,10 @@ void synth_voice_gains_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void synth_voice_stop(std::uint8_t* rdram, GuestCpuContext* ctx) { stop_voice_now(rdram, arg_u32(rdram, ctx, 0)); }
 
-void synth_voice_key_off(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    const std::uint32_t v = voice_arg(rdram, ctx);
-    if (v == 0 || mem_u8(rdram, v + V::kState) == 0) return;
-    write_u16(rdram, v + V::kRelease, kSoundReleaseMs);
-    if (mem_u8(rdram, v + V::kKeyHeld) == 0) {
-        begin_release(rdram, v);
-    } else {
-        write_u8(rdram, v + V::kKeyHeld, 0);
-    }
-}
+void synth_voice_key_off(std::uint8_t* rdram, GuestCpuContext* ctx) { key_off_voice(rdram, arg_u32(rdram, ctx, 0)); }
 
 void synth_voice_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    const std::uint32_t v = voice_arg(rdram, ctx);
-    if (v == 0) return;
-    write_u16(rdram, v + V::kRelease, kSoundReleaseMs);
-    if ((arg_u32(rdram, ctx, 1) & 0xFFu) != 0) begin_release(rdram, v);
+    release_voice(rdram, arg_u32(rdram, ctx, 0), (arg_u32(rdram, ctx, 1) & 0xFFu) != 0);
 }
 
 void synth_voice_deactivate(std::uint8_t* rdram, GuestCpuContext* ctx) {

@@ -50,6 +50,13 @@ void set_voice_gains(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::ui
                      std::uint32_t pan, std::uint32_t balance, std::uint32_t aux);
 void start_voice(std::uint8_t* rdram, std::uint32_t n, std::uint32_t desc, bool default_envelope);
 void key_on_voice(std::uint8_t* rdram, std::uint32_t n);
+void clear_voice_key(std::uint8_t* rdram, std::uint32_t n);
+// The key-off of a sound's note (its release unless the key is held, which only lets go).
+void key_off_voice(std::uint8_t* rdram, std::uint32_t n);
+// The release time back to its default; `now` starts the release.
+void release_voice(std::uint8_t* rdram, std::uint32_t n, bool now);
+// A SoundEnvelopeParams record at `params`.
+void set_voice_envelope(std::uint8_t* rdram, std::uint32_t n, std::uint32_t params);
 
 runtime::GuestFunctionRows synth_voice_rows();
 

@@ -35,16 +35,11 @@ void sound_channels_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_channels_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows system_services_stand_in_rows();
 
-// Sound layer (sound_layer_stand_ins.cpp): its command pool, command server thread and bank
-// unload.
-void sound_cmd_alloc(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void sound_command_server(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void sound_bank_unload(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// Sound layer (sound_layer_stand_ins.cpp): the positional sound update and the sound sequence
+// update.
+void sound_positional_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_sequences_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows sound_layer_stand_in_rows();
-
-// Sound engine (sound_engine_stand_ins.cpp): instances, faders, controllers, handles,
-// allocation and API entries. Section 0.
-runtime::GuestFunctionRows sound_engine_stand_in_rows();
 
 // Game flow (game_flow_stand_ins.cpp): the pak error dialog and its poll routine, and the
 // routines of the main loop, the mode set-ups and the start-up listed there.

@@ -43,7 +43,7 @@ struct SoundResource {
     std::uint32_t data;  // where its data address is kept
 };
 constexpr SoundResource kSoundResources[] = {
-    {6, g_sound_res6_data.address}, {7, g_sound_res7_data.address}, {8, g_sound_res8_data.address}};
+    {6, g_sound_group_chain.address}, {7, g_sound_res7_data.address}, {8, g_sound_res8_data.address}};
 
 void start_service_thread(std::uint8_t* rdram, GuestCpuContext* ctx, const ServiceThread& thread) {
     GuestCall(rdram, ctx)
@@ -87,7 +87,7 @@ void first_start(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t voices
     for (const SoundResource& resource : kSoundResources) {
         write_u32(rdram, resource.data, load_resource(rdram, ctx, resource.id));
     }
-    write_u32(rdram, g_sound_group_param.address, kSoundGroupParam);
+    write_u32(rdram, g_sound_group_work.address, kSoundGroupParam);
     GuestCall(rdram, ctx).u32(kSoundEngineConfigRecord).call(kSoundEngineConfigSet);
     start_engine(rdram, ctx, kSoundEngineStartWithThread, voices, channels, banks, cache);
     write_u8(rdram, g_sound_started.address, 1);
@@ -109,9 +109,9 @@ void restart(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t voices, st
 void push_start_groups(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for (std::uint32_t i = 0; i < kSoundStartGroupCount; ++i) {
         GuestCall(rdram, ctx)
-            .u32(mem_u32(rdram, g_sound_res6_data.address))
+            .u32(mem_u32(rdram, g_sound_group_chain.address))
             .u32(runtime::mem_u16(rdram, kSoundStartGroups + 4u * i + kStartGroupId))
-            .u32(mem_u32(rdram, g_sound_group_param.address))
+            .u32(mem_u32(rdram, g_sound_group_work.address))
             .u32(mem_u32(rdram, g_sound_res8_data.address))
             .u32(mem_u32(rdram, g_sound_res7_data.address))
             .call(kSoundEngineGroupPush);
@@ -125,7 +125,7 @@ void game_sound_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t channels = arg_u32(rdram, ctx, 1);
     const std::uint32_t banks = arg_u32(rdram, ctx, 2);
     const bool disabled = static_cast<std::int32_t>(banks) < 1;
-    write_u8(rdram, g_sound_banks_disabled.address, disabled ? 1 : 0);
+    write_u8(rdram, g_sound_disabled.address, disabled ? 1 : 0);
     const std::uint32_t cache = disabled ? kLongSampleCache : kShortSampleCache;
     if (mem_u8(rdram, g_sound_started.address) == 0) {
         first_start(rdram, ctx, voices, channels, banks, cache);
@@ -136,12 +136,12 @@ void game_sound_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).u32(kFullLevel).u32(0).u32(kAllGroups).call(kSoundEngineFade);
     GuestCall(rdram, ctx).u32(kFullLevel).u32(0).u32(1).u32(1).call(kSoundEngineFade2122);
     GuestCall(rdram, ctx).u32(channels).call(kSoundChannelsInit);
-    write_u32(rdram, g_sound_bank_loaded.address, 0xFFFFFFFFu);
+    write_u32(rdram, g_sound_bank_handle.address, 0xFFFFFFFFu);
 }
 
 void sound_stop_and_wait(std::uint8_t* rdram, GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).call(kSoundChannelsRelease);
-    GuestCall(rdram, ctx).u32(mem_u32(rdram, g_sound_bank_current.address)).call(kSoundBankUnload);
+    GuestCall(rdram, ctx).u32(mem_u32(rdram, g_sound_bank_number.address)).call(kSoundBankUnload);
     GuestCall(rdram, ctx).call(kSoundEngineStopAll);
     wait_until_idle(rdram, ctx);
 }
@@ -154,8 +154,8 @@ constexpr runtime::GuestFunctionRow kGameSoundStartRows[] = {
 };
 
 constexpr GuestGlobal kGameSoundStartGlobals[] = {
-    g_sound_started,   g_sound_bank_loaded, g_sound_banks_disabled, g_sound_bank_current,   g_sound_res6_data,
-    g_sound_res8_data, g_sound_res7_data,   g_sound_group_param,    g_rsp_task_done_buffer,
+    g_sound_started,
+    g_rsp_task_done_buffer,
 };
 
 }  // namespace

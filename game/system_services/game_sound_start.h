@@ -6,6 +6,7 @@
 // the sound stop that waits for the engine to fall idle.
 #include <cstdint>
 
+#include "game/core_services/sound_banks.h"
 #include "game/system/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -15,13 +16,6 @@ inline constexpr std::uint32_t kGameSoundStart = 0x800A5D34u;
 inline constexpr std::uint32_t kSoundStopAndWait = 0x800A4C54u;
 
 inline constexpr GuestGlobal g_sound_started{0x8011EAA4u, 1, "g_sound_started"};
-inline constexpr GuestGlobal g_sound_bank_loaded{0x8011EAA0u, 4, "g_sound_bank_loaded"};
-inline constexpr GuestGlobal g_sound_banks_disabled{0x80151960u, 1, "g_sound_banks_disabled"};
-inline constexpr GuestGlobal g_sound_bank_current{0x80151A6Cu, 4, "g_sound_bank_current"};
-inline constexpr GuestGlobal g_sound_res6_data{0x80152464u, 4, "g_sound_res6_data"};
-inline constexpr GuestGlobal g_sound_res8_data{0x80152690u, 4, "g_sound_res8_data"};
-inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
-inline constexpr GuestGlobal g_sound_group_param{0x801525FCu, 4, "g_sound_group_param"};
 inline constexpr GuestGlobal g_rsp_task_done_buffer{0x8015276Cu, 4, "g_rsp_task_done_buffer"};
 
 // Game data: the engine's configuration record and the four resident groups (halfword +2

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/core_services/heap.h"
+#include "game/core_services/resource_slots.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/sound/sound_address_map.h"
 #include "game/system_services/game_sound_start.h"
@@ -71,6 +73,11 @@ std::vector<GuestImage> sound_section0_data() {
     data.push_back(
         floats_at(game::kSoundGainOverall, {Values::kOverallGain, Values::kEffectGain, Values::kPanCentreGain,
                                             Values::kPanCentreGain, Values::kAuxGain, Values::kSemitoneFactor}));
+    for (std::uint32_t id : Values::kStartResourceIds) {
+        GuestImage size(game::kResourceSizes + 4 * id);
+        size.u32(Values::kStartResourceBytes);
+        data.push_back(size);
+    }
     return data;
 }
 
@@ -89,7 +96,16 @@ std::vector<GuestImage> sound_main_section_data() {
         groups.u16(id);
     }
     data.push_back(groups);
-    for (std::uint32_t flag : {kSoundSystemStarted, kSoundLockCreated, game::g_sound_started.address}) {
+    for (std::uint32_t id : Values::kStartResourceIds) {
+        GuestImage kind(game::kResourceKinds + 4 * id);
+        kind.u32(game::kResourceKindPlain);
+        data.push_back(kind);
+        GuestImage rom(game::kResourceRomOffsets + 4 * id);
+        rom.u32(Values::kStartResourceRom);
+        data.push_back(rom);
+    }
+    for (std::uint32_t flag :
+         {kSoundSystemStarted, kSoundLockCreated, game::g_sound_started.address, game::g_heap_lock_ready.address}) {
         GuestImage cleared(flag);
         cleared.u8(0);
         data.push_back(cleared);

@@ -2,7 +2,8 @@
 // The values of the game image that the sound engine reads, chosen for tests: the section-0
 // tables and constants (cache sizes, semitone factors, mix curves and gains, sine table, the
 // driver's text) and, in the main section's data, the engine's configuration record, the
-// resident sound groups and the flags that start cleared. The synthetic game carries them,
+// resident sound groups, the start-up's resources and the flags that start cleared (the heap
+// lock's among them, since the start-up allocates). The synthetic game carries them,
 // and tests write them straight into guest memory.
 #include <cstdint>
 #include <vector>
@@ -26,6 +27,11 @@ struct SoundGameValues {
     static constexpr std::uint32_t kRandomSeed = 0x2545F491u;
     static constexpr const char* kInfoText = "SYNTH";
     static constexpr std::uint16_t kStartGroups[4] = {1, 2, 3, 4};
+    // The start-up's three sound resources (ids 6, 7, 8): plain, small, and read from a ROM
+    // range the synthetic ROM leaves zero.
+    static constexpr std::uint32_t kStartResourceIds[3] = {6, 7, 8};
+    static constexpr std::uint32_t kStartResourceRom = 0x00200000u;
+    static constexpr std::uint32_t kStartResourceBytes = 64;
 };
 
 // Section 0's sound tables and constants.

@@ -21,6 +21,12 @@
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/service_threads.h"
+#include "game/core_services/sound_banks.h"
+#include "game/core_services/sound_channels.h"
+#include "game/core_services/sound_command_server.h"
+#include "game/core_services/sound_controls.h"
+#include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_retrace_update.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/core_services/string_search.h"
 #include "game/core_services/ui_pulse.h"
@@ -50,20 +56,39 @@ constexpr std::uint32_t kIdentityMatrix = 0x8011418Cu;
 }  // namespace
 
 void register_core_service_rows() {
-    for (runtime::GuestFunctionRows rows : {game::guest_list_rows(),        game::heap_rows(),
-                                            game::resource_slot_rows(),     game::resource_chunk_rows(),
-                                            game::display_list_prep_rows(), game::chunk_dma_rows(),
-                                            game::string_search_rows(),     game::scene_node_rows(),
-                                            game::game_object_rows(),       game::vector_math_rows(),
-                                            game::arctangent_rows(),        game::random_number_rows(),
-                                            game::service_thread_rows(),    game::sprite_slot_rows(),
-                                            game::keyed_list_rows(),        game::object_handle_rows(),
-                                            game::ui_pulse_rows(),          game::asset_instance_rows(),
-                                            game::effect_particle_rows(),   game::vehicle_effect_object_rows(),
-                                            game::vehicle_part_rows(),      game::vehicle_point_effect_rows(),
-                                            game::vehicle_wheel_rows(),     game::vehicle_body_rows(),
-                                            game::heap_management_rows(),   game::pool_list_rows(),
-                                            game::resource_loader_rows()}) {
+    for (runtime::GuestFunctionRows rows : {game::guest_list_rows(),
+                                            game::heap_rows(),
+                                            game::resource_slot_rows(),
+                                            game::resource_chunk_rows(),
+                                            game::display_list_prep_rows(),
+                                            game::chunk_dma_rows(),
+                                            game::string_search_rows(),
+                                            game::scene_node_rows(),
+                                            game::game_object_rows(),
+                                            game::vector_math_rows(),
+                                            game::arctangent_rows(),
+                                            game::random_number_rows(),
+                                            game::service_thread_rows(),
+                                            game::sprite_slot_rows(),
+                                            game::keyed_list_rows(),
+                                            game::object_handle_rows(),
+                                            game::ui_pulse_rows(),
+                                            game::asset_instance_rows(),
+                                            game::effect_particle_rows(),
+                                            game::vehicle_effect_object_rows(),
+                                            game::vehicle_part_rows(),
+                                            game::vehicle_point_effect_rows(),
+                                            game::vehicle_wheel_rows(),
+                                            game::vehicle_body_rows(),
+                                            game::heap_management_rows(),
+                                            game::pool_list_rows(),
+                                            game::resource_loader_rows(),
+                                            game::sound_layer_rows(),
+                                            game::sound_control_rows(),
+                                            game::sound_command_server_rows(),
+                                            game::sound_bank_rows(),
+                                            game::sound_channel_rows(),
+                                            game::sound_retrace_update_rows()}) {
         test_support::GuestMachine::register_rows(rows);
     }
     game_system_test::register_system_library_rows();

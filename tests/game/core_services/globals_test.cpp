@@ -16,6 +16,12 @@
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/service_threads.h"
+#include "game/core_services/sound_banks.h"
+#include "game/core_services/sound_channels.h"
+#include "game/core_services/sound_command_server.h"
+#include "game/core_services/sound_controls.h"
+#include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_retrace_update.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/core_services/ui_pulse.h"
 #include "game/core_services/vehicle_effect_objects.h"
@@ -91,6 +97,12 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::view_matrix_globals(),
                                      game::render_neighbour_globals(),
                                      game::viewport_globals(),
+                                     game::sound_layer_globals(),
+                                     game::sound_control_globals(),
+                                     game::sound_command_server_globals(),
+                                     game::sound_bank_globals(),
+                                     game::sound_channel_globals(),
+                                     game::sound_retrace_update_globals(),
                                      game::vehicle_record_globals(),
                                      game::main_loop_frame_globals(),
                                      game::mode_switching_globals(),

@@ -38,6 +38,8 @@ protected:
     }
 
     SoundMachine machine_;
+    // These tests play bare synthesizer voices: no engine instance sets their pitch and gains.
+    test_support::FakeGuestFunction bare_voices_{game::kSoundInstancesUpdate};
 };
 
 // Cases of one format-0 voice in RAM, one block from a whole-sample position.

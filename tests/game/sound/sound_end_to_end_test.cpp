@@ -16,6 +16,12 @@
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/service_threads.h"
+#include "game/core_services/sound_banks.h"
+#include "game/core_services/sound_channels.h"
+#include "game/core_services/sound_command_server.h"
+#include "game/core_services/sound_controls.h"
+#include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_retrace_update.h"
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
@@ -136,34 +142,24 @@ void register_rows() {
     using test_support::GuestMachine;
     system_layer_test::register_system_layer_rows();
     system_layer_test::register_console_os_entries();
+    for (runtime::GuestFunctionRows rows : game::sound_engine_row_lists()) GuestMachine::register_rows(rows);
     for (runtime::GuestFunctionRows rows : {game::memory_routine_rows(),
                                             game::string_routine_rows(),
-                                            game::sound_lock_rows(),
-                                            game::sound_driver_rows(),
-                                            game::audio_frame_rows(),
-                                            game::sample_fetch_rows(),
-                                            game::synth_voice_rows(),
-                                            game::delay_effect_rows(),
-                                            game::parameter_conversion_rows(),
-                                            game::engine_reset_rows(),
-                                            game::stream_voice_rows(),
-                                            game::sound_group_rows(),
-                                            game::sound_registry_rows(),
-                                            game::sequence_player_rows(),
-                                            game::sequence_tick_rows(),
-                                            game::player_control_rows(),
-                                            game::stream_decoder_rows(),
-                                            game::stream_player_rows(),
                                             game::sound_start_up_rows(),
                                             game::game_sound_start_rows(),
                                             game::scheduler_task_service_rows(),
-                                            game::sound_engine_stand_in_rows(),
                                             game::guest_list_rows(),
                                             game::heap_rows(),
                                             game::heap_management_rows(),
                                             game::chunk_dma_rows(),
                                             game::service_thread_rows(),
                                             game::resource_slot_rows(),
+                                            game::sound_layer_rows(),
+                                            game::sound_control_rows(),
+                                            game::sound_command_server_rows(),
+                                            game::sound_bank_rows(),
+                                            game::sound_channel_rows(),
+                                            game::sound_retrace_update_rows(),
                                             game::sound_layer_stand_in_rows(),
                                             game::system_services_stand_in_rows(),
                                             game::small_routine_rows(),
@@ -370,7 +366,7 @@ TEST_F(SoundEndToEnd, TheSameConfigurationChangesNothingAndAnotherRestartsTheEng
             note();
             audio_thread_after_restart =
                 guestos::thread_context_handle(rdram, game::g_sound_audio_thread.address) == audio_thread ? 1 : 0;
-            banks_disabled = runtime::mem_u8(rdram, game::g_sound_banks_disabled.address);
+            banks_disabled = runtime::mem_u8(rdram, game::g_sound_disabled.address);
             pumping = false;
             runner_.finish_and_park(rdram);
         });
@@ -396,7 +392,7 @@ TEST_F(SoundEndToEnd, TheSameConfigurationChangesNothingAndAnotherRestartsTheEng
         << "one start with the thread; the restart without, banks disabled";
     EXPECT_EQ(banks_disabled, 1u);
     EXPECT_EQ(audio_thread_after_restart, 1u) << "the audio thread of the first start keeps running";
-    EXPECT_EQ(mem_u32(runner_.rdram(), game::g_sound_configured_voices.address), 8u);
+    EXPECT_EQ(mem_u32(runner_.rdram(), game::g_sound_voice_limit.address), 8u);
     EXPECT_EQ(runtime::mem_u8(runner_.rdram(), game::g_sound_voice_count.address), 8u);
 }
 

@@ -46,15 +46,8 @@ constexpr HookedAddress kHookedAddresses[] = {
 
 void register_engine_rows() {
     using test_support::GuestMachine;
-    for (runtime::GuestFunctionRows rows :
-         {game::sound_lock_rows(), game::sound_driver_rows(), game::audio_frame_rows(), game::sample_fetch_rows(),
-          game::synth_voice_rows(), game::delay_effect_rows(), game::parameter_conversion_rows(),
-          game::engine_reset_rows(), game::stream_voice_rows(), game::sound_group_rows(), game::sound_registry_rows(),
-          game::sequence_player_rows(), game::sequence_tick_rows(), game::player_control_rows(),
-          game::stream_decoder_rows(), game::stream_player_rows(), game::sound_engine_stand_in_rows(),
-          game::small_routine_section0_rows()}) {
-        GuestMachine::register_rows(rows);
-    }
+    for (runtime::GuestFunctionRows rows : game::sound_engine_row_lists()) GuestMachine::register_rows(rows);
+    GuestMachine::register_rows(game::small_routine_section0_rows());
 }
 
 }  // namespace
@@ -144,7 +137,9 @@ SoundMachine::SoundMachine(std::uint64_t accessible_bytes) : machine_(accessible
 SoundMachine::~SoundMachine() { guestos::reset_external_messages(); }
 
 void SoundMachine::start_engine(std::uint32_t voices, std::uint32_t rate, std::uint16_t delay_ms, std::uint32_t flags) {
-    call().u32(rate).u32(voices).u32(0).u32(0).u32(delay_ms).u32(flags).call(game::sound_engine_start_without_thread);
+    // Voice limits of the whole voice count for both classes: no class is ever at its limit.
+    call().u32(rate).u32(voices).u32(voices).u32(voices).u32(delay_ms).u32(flags).call(
+        game::sound_engine_start_without_thread);
     set_up_ring(rate < 22051 ? 8 : 16);
 }
 

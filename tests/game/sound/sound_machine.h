@@ -97,7 +97,8 @@ public:
     SoundGameLog& log() { return rig_.log(); }
     std::vector<std::uint8_t>& cartridge() { return rig_.cartridge(); }
 
-    // sound_engine_start_without_thread(rate, voices, 0, 0, delay ms, flags), then the ring.
+    // sound_engine_start_without_thread(rate, voices, voices, voices, delay ms, flags), then the
+    // ring.
     void start_engine(std::uint32_t voices, std::uint32_t rate = 22050, std::uint16_t delay_ms = 0,
                       std::uint32_t flags = 0x10000);
     // The output ring as the audio thread makes it: `count` buffers, buffer 0 queued.

@@ -343,12 +343,8 @@ TEST_F(StreamPlayer, ARecordingShorterThanThePrefillPlaysOneRingLengthAndEnds) {
 TEST_F(StreamPlayer, AVoiceThatCannotStartEndsTheStreamAtOnce) {
     start();
     ASSERT_EQ(open_bank({speech_recording(coded_speech(60).frames)}), 1u);
-    for (std::uint32_t i = 0; i < 8; ++i) {
-        runtime::write_u32(rdram(),
-                           game::g_sound_engine_instances.address + game::SoundEngineInstance::kSize * i +
-                               game::SoundEngineInstance::kHandle,
-                           i);
-    }
+    // The allocator hands out no voice while the engine counts as busy.
+    runtime::write_u8(rdram(), game::g_sound_engine_busy.address, 1);
     const std::int32_t handle = play(0);
     const std::uint32_t buffer = field(0, SoundStream::kBuffer);
     machine_.advance_frames(10);

@@ -1,0 +1,86 @@
+// Loading and unloading the numbered sound bank. The bank's resource is read on the calling
+// thread (thread 10 when the server asks), so sound commands wait until it is in memory.
+//
+// Mend: a bank whose resource cannot be loaded (no free slot, no room, an unknown number) is
+// not pushed or started: the game would push the group of whatever the slot table held before
+// the first slot and start its entry on that data. Bank numbers past the 16 entries of the
+// group table load nothing for the same reason.
+#include "game/core_services/sound_banks.h"
+
+#include "game/core_services/resource_slots.h"
+#include "game/sound/sound_groups.h"
+#include "runtime/base/guest_calling_convention.h"
+
+namespace game {
+
+namespace {
+
+using runtime::GuestCall;
+using runtime::GuestCpuContext;
+using runtime::mem_u32;
+using runtime::write_u32;
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+// The resource routines, by guest address.
+constexpr std::uint32_t kResourceLoad = 0x80097798u;
+constexpr std::uint32_t kResourcePin = 0x8009638Cu;
+constexpr std::uint32_t kResourceUnload = 0x80096130u;
+
+}  // namespace
+
+void sound_bank_load(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t bank = runtime::arg_u32(rdram, ctx, 0);
+    if (runtime::mem_u8(rdram, g_sound_disabled.address) != 0) return;
+    if (mem_u32(rdram, g_sound_bank_handle.address) != kNone && mem_u32(rdram, g_sound_bank_number.address) == bank) {
+        return;
+    }
+    if (bank >= kSoundBankGroupCount) return;
+    const std::uint32_t slot =
+        GuestCall(rdram, ctx).u32(bank + kSoundBankFirstResource).u32(0).u32(0).u32(0).u32(0).call(kResourceLoad);
+    write_u32(rdram, g_sound_bank_slot.address, slot);
+    if (slot >= kResourceSlotCount) return;
+    GuestCall(rdram, ctx).u32(slot).call(kResourcePin);
+    const std::uint32_t data = mem_u32(rdram, resource_slot_address(slot) + resource_slot::kData);
+    write_u32(rdram, g_sound_bank_data.address, data);
+    const std::uint16_t group = runtime::mem_u16(rdram, kSoundBankGroups + 4 * bank + 2);
+    GuestCall(rdram, ctx)
+        .u32(mem_u32(rdram, g_sound_group_chain.address))
+        .u32(group)
+        .u32(mem_u32(rdram, g_sound_group_work.address))
+        .u32(mem_u32(rdram, g_sound_res8_data.address))
+        .u32(mem_u32(rdram, g_sound_res7_data.address))
+        .call(kSoundEngineGroupPush);
+    const std::uint32_t handle =
+        GuestCall(rdram, ctx).u32(group).u32(bank & 0xFFFFu).u32(data).u32(0).call(kSoundEngineGroupStartEntry);
+    write_u32(rdram, g_sound_bank_handle.address, handle);
+    write_u32(rdram, g_sound_bank_number.address, bank);
+}
+
+void sound_bank_unload(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t handle = mem_u32(rdram, g_sound_bank_handle.address);
+    if (handle == kNone) return;
+    GuestCall(rdram, ctx).u32(handle).call(kSoundEnginePlayerStop);
+    GuestCall(rdram, ctx).call(kSoundEngineGroupPop);
+    GuestCall(rdram, ctx).u32(mem_u32(rdram, g_sound_bank_slot.address)).call(kResourceUnload);
+    write_u32(rdram, g_sound_bank_handle.address, kNone);
+}
+
+namespace {
+
+// Sizes are 0: the extent of the game's code of these routines is not known here.
+constexpr runtime::GuestFunctionRow kSoundBankRows[] = {
+    {0x80096238u, sound_bank_unload, 0},
+    {0x800979A0u, sound_bank_load, 0},
+};
+
+constexpr GuestGlobal kSoundBankGlobals[] = {
+    g_sound_disabled,    g_sound_bank_handle, g_sound_bank_number, g_sound_bank_slot, g_sound_bank_data,
+    g_sound_group_chain, g_sound_group_work,  g_sound_res8_data,   g_sound_res7_data,
+};
+
+}  // namespace
+
+runtime::GuestFunctionRows sound_bank_rows() { return kSoundBankRows; }
+GuestGlobals sound_bank_globals() { return kSoundBankGlobals; }
+
+}  // namespace game
