@@ -524,7 +524,7 @@ void Application::updateMultisampling() {
     }
     workloadQueue->updateMultisampling();
     renderState->updateMultisampling();
-    RasterUbershader::waitForPipelines();
+    shaderCache->ubershader->waitForPipelines();
 }
 
 void Application::setFullScreen(bool on) { appWindow->setFullScreen(on); }

@@ -1,9 +1,22 @@
-// Least form of the shader cache, the raster ubershader and the shader compiler: the thread counts and set-up calls the application makes; no raster shader is built.
 #pragma once
 
-#include "render-interface/render_interface.h"
+// Turns the shader keys the frames use into specialized raster shaders in the background and
+// hands them out by key. It owns the ubershader, which draws every key until its specialized
+// shader is published, the parsed specialization sources and a pool of "Lantern Shader"
+// threads. Nothing on the frame path waits for a compilation.
 
+#include "lantern/src/app/raster_shader.h"
+#include "lantern/src/app/shader_compiler.h"
+
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace Lantern {
 
@@ -11,44 +24,50 @@ class ShaderLibrary;
 
 class ShaderCache {
 public:
-    ShaderCache(uint32_t compileThreadCount, uint32_t ubershaderThreadCount)
-        : compileThreadCount(compileThreadCount), ubershaderThreadCount(ubershaderThreadCount) {}
+    ShaderCache(uint32_t compileThreadCount, uint32_t ubershaderThreadCount);
+    ~ShaderCache();
+    ShaderCache(const ShaderCache&) = delete;
+    ShaderCache& operator=(const ShaderCache&) = delete;
 
-    void setup(rhi::RenderDevice* device, rhi::RenderShaderFormat format, ShaderLibrary* library,
-               const rhi::RenderMultisampling& value) {
-        this->device = device;
-        shaderFormat = format;
-        shaderLibrary = library;
-        multisampling = value;
-        setupCount++;
-    }
-    void cancelPendingAndWait() {}
-    void reset() {}
-    uint32_t specializedShaderCount() const { return 0; }
+    void setup(rhi::RenderDevice* device, rhi::RenderShaderFormat format, const ShaderLibrary* library,
+               const rhi::RenderMultisampling& multisampling);
+    // A key is compiled at most once between two resets, however often it is queued.
+    void queueSpecialization(const ShaderKey& key);
+    // The published shader of the key, or none (queued, being built, failed or never queued).
+    RasterShader* findSpecializedShader(const ShaderKey& key);
+    uint32_t specializedShaderCount();
+    // Drops the pending keys and returns once every compile thread waits for work.
+    void cancelPendingAndWait();
+    void reset();
 
+    struct CompileThread {
+        ShaderCache* cache = nullptr;
+        std::thread thread;
+        std::atomic<bool> running{false};
+    };
+
+    rhi::RenderDevice* device = nullptr;
+    std::unique_ptr<RasterUbershader> ubershader;
+    SpecializationModules modules;
+    std::mutex setMutex;
+    std::unordered_map<uint64_t, bool> queuedSet;
+    std::mutex queueMutex;
+    std::deque<ShaderKey> pendingQueue;
+    int32_t busyCount = 0;
+    std::condition_variable queueCondition;
+    std::condition_variable idleCondition;
+    std::mutex mapMutex;
+    std::unordered_map<uint64_t, std::unique_ptr<RasterShader>> compiledMap;
+    std::vector<std::unique_ptr<CompileThread>> compileThreads;
     uint32_t compileThreadCount;
     uint32_t ubershaderThreadCount;
-    rhi::RenderDevice* device = nullptr;
     rhi::RenderShaderFormat shaderFormat = rhi::RenderShaderFormat::UNKNOWN;
-    ShaderLibrary* shaderLibrary = nullptr;
+    std::unique_ptr<DxcShaderCompiler> compiler;
     rhi::RenderMultisampling multisampling;
-    uint32_t setupCount = 0;
+
+private:
+    void compileThreadLoop(CompileThread* record);
+    void build(const ShaderKey& key);
 };
-
-struct RasterUbershader {
-    static void waitForPipelines() {}
-};
-
-// The multisampling record for a sample count; sample positions follow the device's support.
-inline rhi::RenderMultisampling buildMultisampling(uint32_t sampleCount, bool sampleLocations) {
-    rhi::RenderMultisampling multisampling;
-    multisampling.sampleCount = sampleCount;
-    multisampling.sampleLocationsEnabled = sampleLocations && sampleCount > 1;
-    return multisampling;
-}
-
-// Generated raster shaders are specialized from precompiled SPIR-V on this build, so there is
-// no compiler library to load.
-inline bool loadCompilerLibraries() { return true; }
 
 }  // namespace Lantern
