@@ -255,7 +255,7 @@ void WorkloadQueue::findPendingFramebuffer(const Workload& workload, PendingFram
         shared.displayedCandidates.push_back(address);
         if (pending.isUnset()) {
             const Framebuffer* framebuffer = shared.framebufferManager.find(address);
-            if (framebuffer != nullptr && framebuffer->presented != 0) {
+            if (framebuffer != nullptr && framebuffer->displayed) {
                 pending = {address, pair.colorImageWidth, pair.colorImagePixelSize, 1};
                 pairIndex = int32_t(i);
             }

@@ -54,15 +54,6 @@ struct ScreenParameters {
     uint8_t postBlendNoiseNegative = 0;
 };
 
-struct PendingFramebuffer {
-    uint32_t address = 0;
-    uint32_t width = 0;
-    uint32_t pixelSize = 0;
-    uint32_t set = 0;
-
-    bool isUnset() const { return width == 0 || set == 0; }
-};
-
 // Everything one rendering of a workload is given.
 struct WorkloadFrame {
     uint32_t workloadIndex = 0;

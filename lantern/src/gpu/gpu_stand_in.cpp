@@ -11,36 +11,6 @@
 
 namespace Lantern {
 
-ProfilingTimer::ProfilingTimer(uint32_t historyLength) : history_(historyLength, 0.0) {}
-
-void ProfilingTimer::start() { startMicroseconds_ = Timer::current() / 1000; }
-
-int64_t ProfilingTimer::end() {
-    const int64_t elapsed = Timer::current() / 1000 - startMicroseconds_;
-    total_ += double(elapsed) / 1000.0;
-    startMicroseconds_ = 0;
-    return elapsed;
-}
-
-void ProfilingTimer::log() { addToHistory(total_); }
-
-void ProfilingTimer::addToHistory(double value) {
-    if (history_.empty()) return;
-    history_[index_] = value;
-    index_ = (index_ + 1) % uint32_t(history_.size());
-}
-
-void ProfilingTimer::logAndRestart() {
-    const int64_t now = Timer::current();
-    if (lastRestart_ != 0) addToHistory(double(now - lastRestart_) / 1e6);
-    lastRestart_ = now;
-}
-
-double ProfilingTimer::getAverage() const {
-    if (history_.empty()) return 0.0;
-    return std::accumulate(history_.begin(), history_.end(), 0.0) / double(history_.size());
-}
-
 BufferTransferQueueSlot::~BufferTransferQueueSlot() { reset(); }
 
 void BufferTransferQueueSlot::create(CommandWorker* worker) {

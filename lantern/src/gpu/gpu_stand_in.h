@@ -1,6 +1,10 @@
-// Stand-in for the GPU rendering and presentation half of the renderer: only what the application, the workload and its queue call, with no GPU work and no present thread of its own.
+// Stand-in for the rest of the GPU rendering and presentation half (framebuffer renderer, frame interpolation, present queue): only what the application, the workload and its queue call, with no GPU work and no present thread of its own.
 #pragma once
 
+#include "lantern/src/gpu/framebuffer_manager.h"
+#include "lantern/src/gpu/profiling_timer.h"
+#include "lantern/src/gpu/render_target.h"
+#include "lantern/src/gpu/vi_registers.h"
 #include "render-interface/render_interface.h"
 
 #include <atomic>
@@ -20,110 +24,6 @@ class ImGuiLayer;
 class ShaderLibrary;
 class WorkloadQueue;
 struct FrameSharedState;
-
-// Pooled textures of one workload; the real pool hands textures out and takes them back.
-struct TexturePool {
-    uint32_t resetCount = 0;
-    void reset() { resetCount++; }
-};
-
-// RDRAM bytes captured when a workload was submitted.
-struct RAMChangeList {
-    struct Change {
-        uint64_t timestamp = 0;
-        uint32_t offset = 0;
-        std::vector<uint8_t> bytes;
-    };
-    std::vector<Change> changes;
-
-    void add(uint64_t timestamp, uint32_t offset, const uint8_t* source, uint32_t length) {
-        changes.push_back({timestamp, offset, std::vector<uint8_t>(source, source + length)});
-    }
-    void clear() { changes.clear(); }
-};
-
-// A stopwatch with an accumulated total (milliseconds) and a history ring for plotting.
-class ProfilingTimer {
-public:
-    explicit ProfilingTimer(uint32_t historyLength);
-    void start();
-    int64_t end();
-    void log();
-    void clear() { total_ = 0.0; }
-    void addToHistory(double value);
-    void logAndRestart();
-    double getAverage() const;
-    uint32_t getHistoryIndex() const { return index_; }
-    uint32_t getHistorySize() const { return uint32_t(history_.size()); }
-    const double* history() const { return history_.data(); }
-
-private:
-    std::vector<double> history_;
-    uint32_t index_ = 0;
-    double total_ = 0.0;
-    int64_t startMicroseconds_ = 0;
-    int64_t lastRestart_ = 0;
-};
-
-// The fourteen video-interface registers, in register order.
-struct VIRegisters {
-    uint32_t status = 0, origin = 0, width = 0, intr = 0, currentLine = 0, burst = 0, vSync = 0, hSync = 0, leap = 0,
-             hStart = 0, vStart = 0, vBurst = 0, xScale = 0, yScale = 0;
-};
-
-// A colour or depth target of the renderer.
-class RenderTarget {
-public:
-    RenderTarget(uint32_t address, uint32_t usage, const rhi::RenderMultisampling& multisampling, bool usesHDR)
-        : address(address), usage(usage), multisampling(multisampling), usesHDR(usesHDR) {}
-
-    static rhi::RenderFormat colorBufferFormat(bool usesHDR) {
-        return usesHDR ? rhi::RenderFormat::R16G16B16A16_UNORM : rhi::RenderFormat::R8G8B8A8_UNORM;
-    }
-    static rhi::RenderFormat depthBufferFormat() { return rhi::RenderFormat::D32_FLOAT; }
-
-    uint32_t address;
-    uint32_t usage;  // 1 colour, 2 depth
-    rhi::RenderMultisampling multisampling;
-    bool usesHDR;
-};
-
-class RenderTargetManager {
-public:
-    void setMultisampling(const rhi::RenderMultisampling& value) { multisampling = value; }
-    void setUsesHDR(bool value) { usesHDR = value; }
-    void clear() { clearCount++; }
-
-    rhi::RenderMultisampling multisampling;
-    bool usesHDR = false;
-    uint32_t clearCount = 0;
-};
-
-// A framebuffer that follows RDRAM; only the flag the workload thread reads.
-struct Framebuffer {
-    uint8_t presented = 0;
-};
-
-class FramebufferManager {
-public:
-    Framebuffer* find(uint32_t address) {
-        auto found = framebuffers.find(address);
-        return found == framebuffers.end() ? nullptr : &found->second;
-    }
-    void clearTileCopies() { tileCopyClears++; }
-
-    std::map<uint32_t, Framebuffer> framebuffers;
-    uint32_t tileCopyClears = 0;
-};
-
-class RenderFramebufferStorage {
-public:
-    explicit RenderFramebufferStorage(rhi::RenderDevice* device) : device(device) {}
-    void clear() { clearCount++; }
-
-    rhi::RenderDevice* device;
-    uint32_t clearCount = 0;
-};
 
 class FramebufferRenderer {
 public:
