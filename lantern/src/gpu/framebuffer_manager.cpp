@@ -21,6 +21,13 @@ namespace {
 
 uint32_t byteSwap(uint32_t value) { return __builtin_bswap32(value); }
 
+// Host-order guest words into the guest's byte stream. A trailing partial word is swapped whole:
+// its bytes in address order are the first bytes of the swapped word.
+void toGuestStream(const uint32_t* words, uint32_t bytes, std::vector<uint32_t>& stream) {
+    stream.resize((bytes + 3) / 4);
+    for (uint32_t i = 0; i < stream.size(); i++) stream[i] = byteSwap(words[i]);
+}
+
 }  // namespace
 
 void QuarterRect::merge(const QuarterRect& other) {
@@ -88,8 +95,7 @@ TexturePoolEntry* Framebuffer::uploadRAM(CommandWorker* worker, TexturePool& poo
                                          const ShaderLibrary* library) {
     TexturePoolEntry* entry = pool.get(worker, kind == 2 ? 1 : 0, width, rows, library->usesHDR != 0);
     const uint32_t bytes = rows * imageRowBytes(width);
-    stagingWords.resize((bytes + 3) / 4);
-    for (uint32_t i = 0; i < bytes / 4; i++) stagingWords[i] = byteSwap(words[i]);
+    toGuestStream(words, bytes, stagingWords);
     const uint32_t count =
         uploader.upload(worker, entry, width, rows, rowStart, siz, format, stagingWords.data(), true, library);
     return count != 0 ? entry : nullptr;
@@ -115,8 +121,7 @@ uint32_t Framebuffer::uploadRAMCompare(CommandWorker* worker, TexturePoolEntry* 
                                        uint32_t rowStart, uint32_t rows, uint8_t format, bool fullUpload,
                                        const ShaderLibrary* library) {
     const uint32_t bytes = rows * imageRowBytes(width);
-    stagingWords.resize((bytes + 3) / 4);
-    for (uint32_t i = 0; i < bytes / 4; i++) stagingWords[i] = byteSwap(words[i]);
+    toGuestStream(words, bytes, stagingWords);
     return uploader.upload(worker, entry, width, rows, rowStart, siz, format, stagingWords.data(), fullUpload, library);
 }
 
