@@ -16,7 +16,7 @@
 namespace Lantern::test {
 
 class LanternGpuTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 
