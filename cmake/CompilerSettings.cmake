@@ -6,9 +6,20 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
+if(VELKOR_SANITIZE AND VELKOR_THREAD_SANITIZER)
+  message(FATAL_ERROR "VELKOR_SANITIZE and VELKOR_THREAD_SANITIZER cannot be combined: pick one sanitizer build.")
+endif()
 if(VELKOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(VELKOR_THREAD_SANITIZER)
+  # ThreadSanitizer does not model stand-alone fences, and the compiler warns wherever one is
+  # inlined. The only ones are inside the lock-free queue's header; every queue here is its
+  # blocking form, whose semaphore (atomics ThreadSanitizer does see) orders each item's
+  # enqueue before its dequeue.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # Warnings for our own targets; third-party headers come in as system headers.

@@ -1,9 +1,11 @@
 # Test programs that use the GPU or a window. GPU tests run on Mesa's software Vulkan driver
 # with the Khronos validation layer on, both chosen here by environment, and fail on any
-# validation message; tests with a window run under `xvfb-run -a` and take the display lock.
-# Needs GoogleTest (found by tests/) and VELKOR_DISPLAY_LOCK.
+# validation message; tests with a window run under a virtual display of their own
+# (cmake/with_virtual_display.sh) and take the display lock.
+# Needs GoogleTest (found by tests/), velkor_test_tool (cmake/TestTools.cmake) and
+# VELKOR_DISPLAY_LOCK.
 
-find_program(XVFB_RUN xvfb-run REQUIRED)
+velkor_test_tool(VELKOR_XVFB_RUN xvfb-run xvfb "the GPU tests with a window" REQUIRED)
 find_library(SOFTWARE_VULKAN_DRIVER vulkan_lvp)
 
 # What every GPU test process sees: the software driver, the validation layer, and under the
@@ -29,7 +31,7 @@ function(velkor_gpu_test name)
     set(runner ${CMAKE_COMMAND} -E env ${VELKOR_GPU_TEST_ENVIRONMENT})
   endif()
   if(ARG_WINDOW)
-    list(APPEND runner ${XVFB_RUN} -a)
+    list(APPEND runner ${PROJECT_SOURCE_DIR}/cmake/with_virtual_display.sh ${VELKOR_XVFB_RUN})
   endif()
   if(runner)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")

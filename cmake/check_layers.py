@@ -4,7 +4,7 @@
 Every folder of the tree belongs to one layer, and a layer may include and link only the
 layers below it:
 
-    platform < runtime base < OS services < hardware blocks < OS entries < runtime start
+    platform < runtime base < RSP < OS services < hardware blocks < OS entries < runtime start
              < game, lantern, tools/shared < port < programs
     platform < render-interface < game, lantern, tools/shared
     tests and bench may include anything.
@@ -27,6 +27,7 @@ import sys
 
 RUNTIME_LAYERS = [
     ("source/runtime/core/base/", "runtime base"),
+    ("source/NativeRsp/", "runtime RSP"),
     ("source/runtime/guestos/os/", "runtime OS services"),
     ("source/runtime/guestos/hardware/", "runtime hardware"),
     ("source/runtime/guestos/entries/", "runtime OS entries"),

@@ -1,9 +1,13 @@
 #pragma once
-// Audio output to the host device: the three audio callbacks of the runtime, the pump thread
-// that paces the guest's audio completions, and the shared record behind them.
+// Audio output to the host device: an SDL audio device in queue mode fed by the runtime's three
+// audio callbacks, the pump that tells the guest when a buffer has been played (in the
+// host-paced completion mode), the optional capture file, and the shared record behind them.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
+#include <string_view>
 
 #include "port/periodic_thread.h"
 
@@ -21,6 +25,18 @@ struct AudioOutputState {
     // held here when the port paces completions itself.
     std::uint32_t ai_queue = 0;
     std::uint32_t ai_message = 0;
+    // Per queued buffer, the byte count handed to the device once it was queued.
+    std::deque<std::uint64_t> pending_completions;
+    std::uint64_t bytes_queued_total = 0;
+
+    std::chrono::steady_clock::time_point interval_start{};
+    std::uint64_t interval_samples = 0;
+    std::uint32_t peak_queued_bytes = 0;
+    std::uint64_t interval_empty_arrivals = 0;
+    std::uint64_t samples_total = 0;
+    std::uint64_t empty_arrivals_total = 0;
+    std::uint64_t clipped_total = 0;
+    std::uint64_t clipped_at_last_report = 0;
 };
 
 AudioOutputState& audio_output_state();
@@ -30,7 +46,10 @@ AudioOutputState& audio_output_state();
 // exactly "0".
 void configure_audio_modes_from_environment();
 
-// Runtime callbacks.
+// Runtime callbacks. set_audio_frequency (re)opens the device and ends the process with 52
+// when it cannot; queue_audio_samples takes guest memory's halfwords (two 16-bit samples per
+// host word, swapped) and ends the process with 52 on a queue failure and with 54 when more
+// than 500 ms wait in a "play", "menu-test" or "track-test" run.
 void set_audio_frequency(std::uint32_t rate);
 void queue_audio_samples(const std::int16_t* samples, std::size_t sample_count);
 std::size_t get_audio_frames_remaining();
@@ -41,5 +60,15 @@ class AudioPumpThread : public PeriodicThread {
 public:
     AudioPumpThread();
 };
+
+// Windows-audio mode has no output here: raises std::runtime_error with the sentence to show.
+[[noreturn]] void raise_windows_audio_unavailable();
+
+// VELKOR_AUDIO_CAPTURE_SECONDS as the capture length: base 10, default 30, at least 1, at most
+// 1800 (text that is not a number counts as absent).
+std::uint32_t audio_capture_seconds(const char* text);
+
+// Closes the device and forgets every count (for tests; the program closes nothing).
+void reset_audio_output();
 
 }  // namespace velkor

@@ -80,7 +80,7 @@ public:
         announce_controllers();
         start_port_threads();
         announce_start();
-        runtime::start_runtime(configuration);
+        start_runtime(configuration);
         shut_down();
         return 0;
     }
@@ -211,12 +211,35 @@ private:
         }
     }
 
-    void shut_down() {
+    // The runtime makes the profile's mod folders before it starts anything of its own. One
+    // that cannot be made (a file in its place, a read-only or full file system, a path too
+    // long) fails the boot check like the profile folder itself, once the port's threads and
+    // window are down again; nothing in the profile is changed to make room for it.
+    void start_runtime(const runtime::RuntimeConfiguration& configuration) {
+        try {
+            runtime::start_runtime(configuration);
+        } catch (const std::filesystem::filesystem_error& error) {
+            stop_port_threads();
+            release_host();
+            fail_startup_check(error.what());
+        }
+    }
+
+    void stop_port_threads() {
         if (scripted_input_) scripted_input_->request_stop_and_join();
         if (audio_pump_) audio_pump_->request_stop_and_join();
+    }
+
+    void shut_down() {
+        stop_port_threads();
         std::printf("NATIVE_VI_TOTAL: %llu\n",
                     static_cast<unsigned long long>(boot_progress().framebuffer_swaps.load()));
         std::puts("NATIVE_RUNTIME_RETURNED: shutdown completed");
+        release_host();
+    }
+
+    // Input, window, SDL and the ROM image, in the reverse of the order they came up.
+    void release_host() {
         if (input::current_system() != nullptr) input::current_system()->close_all_devices();
         install_native_input_seam({});
         input::set_current_system(nullptr);

@@ -2,20 +2,25 @@
 // without a device: it rewrites a small text file, and every new serial in it becomes one timed
 // press on port 0. Re-reading the same serial does nothing, so a harness only has to bump the
 // serial to press again. The file's path is looked up on every pass so that a harness can
-// point the game at a new file while it runs.
+// point the game at a new file while it runs. The file is read without ever blocking: a path
+// that is not a regular file (a FIFO, a device) is refused with one record, since a read that
+// waited for a writer would hold the thread, and with it the program's shutdown, for ever.
 #include "port/scripted_input.h"
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "platform/monotonic_clock.h"
+#include "platform/small_file.h"
 
 namespace velkor {
 
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
+// A scripted-input file holds one short line; more is never needed to find its five values.
+constexpr std::size_t kLongestScript = 4096;
 
 }  // namespace
 
@@ -36,8 +41,14 @@ ScriptedInputReader::ScriptedInputReader(ScriptedInputState& state, RecordSink r
     : state_(state), records_(std::move(records)) {}
 
 bool ScriptedInputReader::poll(const std::filesystem::path& file, std::uint64_t now_ms) {
-    std::ifstream text(file);
-    if (!text.is_open()) return false;
+    platform::SmallFileRead read = platform::read_small_file(file, kLongestScript);
+    if (read.status == platform::SmallFileStatus::NotRegularFile) {
+        refuse_once(file);
+        return false;
+    }
+    refused_.reset();
+    if (read.status != platform::SmallFileStatus::Read) return false;
+    std::istringstream text(read.content);
     std::optional<ScriptedPress> press = parse_scripted_press(text);
     if (!press || press->serial == last_serial_) return false;
 
@@ -50,6 +61,13 @@ bool ScriptedInputReader::poll(const std::filesystem::path& file, std::uint64_t 
                            static_cast<double>(press->x), static_cast<double>(press->y), press->duration_ms));
     last_serial_ = press->serial;
     return true;
+}
+
+void ScriptedInputReader::refuse_once(const std::filesystem::path& file) {
+    if (refused_ == file) return;
+    records_(format_record("NATIVE_INPUT_REFUSED: %s is not a regular file; scripted input ignores it\n",
+                           file.string().c_str()));
+    refused_ = file;
 }
 
 std::optional<std::filesystem::path> scripted_input_file_from_environment() {

@@ -44,6 +44,8 @@ struct ScriptedPress {
 std::optional<ScriptedPress> parse_scripted_press(std::istream& text);
 
 // One pass over the scripted-input file: a press with a serial not yet applied is applied.
+// A pass never blocks: a path that is not a regular file is refused, with one record until
+// the path changes or becomes readable.
 class ScriptedInputReader {
 public:
     ScriptedInputReader(ScriptedInputState& state, RecordSink records);
@@ -52,9 +54,12 @@ public:
     bool poll(const std::filesystem::path& file, std::uint64_t now_ms);
 
 private:
+    void refuse_once(const std::filesystem::path& file);
+
     ScriptedInputState& state_;
     RecordSink records_;
     std::optional<std::uint64_t> last_serial_;
+    std::optional<std::filesystem::path> refused_;
 };
 
 // The file named by VELKOR_NATIVE_INPUT now, or nothing when the variable is unset.

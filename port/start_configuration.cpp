@@ -1,6 +1,7 @@
 // The start configuration: the window, the port's callbacks and the message retry flags.
 #include "port/start_configuration.h"
 
+#include "NativeRsp/rsp_task.h"
 #include "port/audio_output.h"
 #include "port/host_event_loop.h"
 #include "port/input/runtime_input_callbacks.h"
@@ -23,6 +24,8 @@ runtime::RuntimeConfiguration make_start_configuration(const runtime::WindowHand
     runtime::RuntimeConfiguration configuration;
     configuration.project_version = {0, 0, 1, "diagnostic"};
     configuration.window_handle = window;
+    configuration.rsp_microcode_selector = rsp::get_rsp_microcode_callback();
+    configuration.rsp = rsp::native_rsp_callbacks();
     configuration.renderer.create_render_context = create_render_context;
     configuration.window.update_gfx = update_host;
     configuration.events.renderer_ready = on_renderer_ready;

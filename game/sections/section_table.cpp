@@ -13,6 +13,30 @@
 #include <stdexcept>
 #include <vector>
 
+#include "game/core_services/arctangent.h"
+#include "game/core_services/asset_instances.h"
+#include "game/core_services/chunk_dma.h"
+#include "game/core_services/display_list_prep.h"
+#include "game/core_services/effect_particles.h"
+#include "game/core_services/game_objects.h"
+#include "game/core_services/guest_lists.h"
+#include "game/core_services/heap.h"
+#include "game/core_services/keyed_lists.h"
+#include "game/core_services/object_handles.h"
+#include "game/core_services/random_numbers.h"
+#include "game/core_services/resource_chunks.h"
+#include "game/core_services/resource_slots.h"
+#include "game/core_services/scene_nodes.h"
+#include "game/core_services/service_threads.h"
+#include "game/core_services/sprite_slots.h"
+#include "game/core_services/string_search.h"
+#include "game/core_services/ui_pulse.h"
+#include "game/core_services/vector_math.h"
+#include "game/core_services/vehicle_body.h"
+#include "game/core_services/vehicle_effect_objects.h"
+#include "game/core_services/vehicle_parts.h"
+#include "game/core_services/vehicle_point_effects.h"
+#include "game/core_services/vehicle_wheels.h"
 #include "game/sections/empty_functions.h"
 #include "game/stand_ins/stand_ins.h"
 #include "game/system/arithmetic64.h"
@@ -34,6 +58,9 @@
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
+#include "game/system_services/pool_lists.h"
+#include "game/system_services/resource_loader.h"
+#include "game/vehicle_simulation/heap_management.h"
 #include "runtime/entries/os_entries.h"
 
 namespace game {
@@ -83,9 +110,38 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     rom_transfer_lock_rows()});
 }
 
-// The routines of subsystems still to be translated stand in for their bodies here.
+// The main section: the translated topics, and stand-ins for the subsystems still to be translated.
 std::vector<runtime::GuestFunctionRow> main_section_rows() {
-    return rows_of({main_loop_stand_in_rows(), world_stand_in_rows(), system_services_stand_in_rows(),
+    return rows_of({guest_list_rows(),
+                    heap_rows(),
+                    resource_slot_rows(),
+                    resource_chunk_rows(),
+                    display_list_prep_rows(),
+                    chunk_dma_rows(),
+                    string_search_rows(),
+                    scene_node_rows(),
+                    game_object_rows(),
+                    vector_math_rows(),
+                    arctangent_rows(),
+                    random_number_rows(),
+                    service_thread_rows(),
+                    sprite_slot_rows(),
+                    keyed_list_rows(),
+                    object_handle_rows(),
+                    ui_pulse_rows(),
+                    asset_instance_rows(),
+                    effect_particle_rows(),
+                    vehicle_effect_object_rows(),
+                    vehicle_part_rows(),
+                    vehicle_point_effect_rows(),
+                    vehicle_wheel_rows(),
+                    vehicle_body_rows(),
+                    heap_management_rows(),
+                    pool_list_rows(),
+                    resource_loader_rows(),
+                    main_loop_stand_in_rows(),
+                    world_stand_in_rows(),
+                    system_services_stand_in_rows(),
                     vehicle_simulation_stand_in_rows()});
 }
 

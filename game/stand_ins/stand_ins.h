@@ -21,7 +21,6 @@ void init_thread_handle_message(std::uint8_t* rdram, runtime::GuestCpuContext* c
 runtime::GuestFunctionRows world_stand_in_rows();
 
 // Game system services (system_services_stand_ins.cpp).
-void resource_load_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void gfx_state_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void gfx_list_finish(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void views_rescale(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -1,12 +1,13 @@
-// Stand-ins for the game world's start-up routines. The game's one-time start-up selects
-// the video mode for the screen size and resets the frame clock, which is what the boot and
-// the scheduler need of it; options, heap buffers, the sound thread and the first mode wait
-// for their subsystems. The game-init thread's message handler takes one message and drops
+// Stand-ins for the game world's start-up routines. The game's one-time start-up formats the
+// game heap before anything else uses it, selects the video mode for the screen size and
+// resets the frame clock, which is what the boot and the scheduler need of it; options, heap
+// buffers, the sound thread and the first mode wait for their subsystems. The game-init thread's message handler takes one message and drops
 // it.
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>
 
+#include "game/core_services/heap.h"
 #include "game/system/frame_clock.h"
 #include "game/system/os_call_addresses.h"
 #include "game/system/system_threads.h"
@@ -20,10 +21,14 @@ namespace {
 // Section-0 data: the game's screen size.
 constexpr std::uint32_t kScreenWidthWord = 0x8002AFC0u;
 constexpr std::uint32_t kScreenHeightWord = 0x8002AFC4u;
+// Cells of the heap's first handle table and of each later one.
+constexpr std::uint32_t kFirstHandleTableCells = 50;
+constexpr std::uint32_t kLaterHandleTableCells = 10;
 
 }  // namespace
 
 void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    runtime::GuestCall(rdram, ctx).u32(kFirstHandleTableCells).u32(kLaterHandleTableCells).call(heap_init);
     runtime::GuestCall(rdram, ctx)
         .u32(runtime::mem_u32(rdram, kTvStandardWord))
         .u32(mode_index_for_tv(rdram))

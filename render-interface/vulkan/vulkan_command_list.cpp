@@ -59,6 +59,12 @@ VkBuffer bufferOf(const RenderBufferReference& reference) {
 
 VkImageLayout currentLayout(const VulkanTexture* texture) { return toVk(texture->textureLayout); }
 
+// Whole-texture copies and resolves go level by level over the destination's chain: both
+// images must exist and the chain must be one a texture can have.
+bool copiesWholeMipChains(const VulkanTexture* dst, const VulkanTexture* src) {
+    return dst->vk != VK_NULL_HANDLE && src->vk != VK_NULL_HANDLE && dst->desc.mipLevels <= MaxMipLevels;
+}
+
 }  // namespace
 
 VkPipelineStageFlags barrierStagesToVk(RenderBarrierStages stages, bool geometryShader, bool raytracing) {
@@ -280,6 +286,11 @@ void VulkanCommandList::setRaytracingPipelineLayout(const RenderPipelineLayout* 
 
 void VulkanCommandList::pushConstants(const VulkanPipelineLayout* layout, VkShaderStageFlags kindStages,
                                       uint32_t rangeIndex, const void* data, uint32_t offset, uint32_t size) {
+    // Push constants go through the layout of their kind and one of its ranges.
+    if (layout == nullptr || rangeIndex >= layout->pushConstantRanges.size()) {
+        reportVulkanFailure("vkCmdPushConstants", VK_ERROR_INITIALIZATION_FAILED);
+        return;
+    }
     const VkPushConstantRange& range = layout->pushConstantRanges[rangeIndex];
     vkCmdPushConstants(vk, layout->vk, range.stageFlags & kindStages, range.offset + offset,
                        size != 0 ? size : range.size, data);
@@ -301,6 +312,10 @@ void VulkanCommandList::setRaytracingPushConstants(uint32_t rangeIndex, const vo
 
 void VulkanCommandList::bindDescriptorSet(VkPipelineBindPoint bindPoint, const VulkanPipelineLayout* layout,
                                           RenderDescriptorSet* descriptorSet, uint32_t setIndex) {
+    if (layout == nullptr || descriptorSet == nullptr) {
+        reportVulkanFailure("vkCmdBindDescriptorSets", VK_ERROR_INITIALIZATION_FAILED);
+        return;
+    }
     VkDescriptorSet set = static_cast<VulkanDescriptorSet*>(descriptorSet)->vk;
     vkCmdBindDescriptorSets(vk, bindPoint, layout->vk, setIndex, 1, &set, 0, nullptr);
 }
@@ -384,6 +399,12 @@ void VulkanCommandList::setDepthBias(float depthBias, float depthBiasClamp, floa
 
 void VulkanCommandList::clearAttachment(const VkClearAttachment& attachment, const RenderRect* clearRects,
                                         uint32_t clearRectsCount) {
+    // Clears run inside the render pass of the framebuffer set; without one there is nothing
+    // to clear.
+    if (targetFramebuffer == nullptr) {
+        reportVulkanFailure("vkCmdClearAttachments", VK_ERROR_INITIALIZATION_FAILED);
+        return;
+    }
     checkActiveRenderPass();
     clearRectScratch.clear();
     for (uint32_t i = 0; i < clearRectsCount; i++) {
@@ -476,6 +497,10 @@ void VulkanCommandList::copyTexture(const RenderTexture* dstTexture, const Rende
     endActiveRenderPass();
     const VulkanTexture* dst = asVulkan(dstTexture);
     const VulkanTexture* src = asVulkan(srcTexture);
+    if (!copiesWholeMipChains(dst, src)) {
+        reportVulkanFailure("vkCmdCopyImage", VK_ERROR_INITIALIZATION_FAILED);
+        return;
+    }
     imageCopyScratch.clear();
     for (uint32_t level = 0; level < dst->desc.mipLevels; level++) {
         VkImageCopy region = {};
@@ -497,6 +522,10 @@ void VulkanCommandList::resolveTextureRegion(const RenderTexture* dstTexture, ui
                                              RenderResolveMode) {
     const VulkanTexture* dst = asVulkan(dstTexture);
     const VulkanTexture* src = asVulkan(srcTexture);
+    if (!copiesWholeMipChains(dst, src)) {
+        reportVulkanFailure("vkCmdResolveImage", VK_ERROR_INITIALIZATION_FAILED);
+        return;
+    }
     imageResolveScratch.clear();
     for (uint32_t level = 0; level < dst->desc.mipLevels; level++) {
         VkImageResolve region = {};

@@ -50,20 +50,27 @@ VkDebugUtilsMessengerCreateInfoEXT debugMessengerInfo() {
     return info;
 }
 
-// Surface extensions SDL asks for, when its video subsystem is up and has loaded Vulkan.
+// Surface extensions SDL asks for, when its video subsystem is up and its video driver has
+// Vulkan. Without a display SDL falls back to a driver that has none, and asking that one for
+// the list would call through a null entry, so the library is loaded first: that is refused
+// cleanly by such a driver.
 std::vector<std::string> sdlInstanceExtensions() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         return {};
     }
+    if (SDL_Vulkan_LoadLibrary(nullptr) != 0) {
+        return {};
+    }
+    std::vector<std::string> extensions;
     unsigned count = 0;
-    if (!SDL_Vulkan_GetInstanceExtensions(nullptr, &count, nullptr)) {
-        return {};
+    if (SDL_Vulkan_GetInstanceExtensions(nullptr, &count, nullptr)) {
+        std::vector<const char*> names(count);
+        if (SDL_Vulkan_GetInstanceExtensions(nullptr, &count, names.data())) {
+            extensions.assign(names.begin(), names.begin() + count);
+        }
     }
-    std::vector<const char*> names(count);
-    if (!SDL_Vulkan_GetInstanceExtensions(nullptr, &count, names.data())) {
-        return {};
-    }
-    return {names.begin(), names.begin() + count};
+    SDL_Vulkan_UnloadLibrary();
+    return extensions;
 }
 
 }  // namespace

@@ -57,12 +57,19 @@ VkImageAspectFlags viewAspectFor(RenderTextureFlags flags) {
     return (flags & RenderTextureFlag::DEPTH_TARGET) ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT;
 }
 
+// Shifting a 32-bit size by 32 or more is undefined; past the chain every size is 1.
+uint32_t mipExtent(uint32_t size, uint32_t level) { return level >= MaxMipLevels ? 1u : std::max(size >> level, 1u); }
+
 }  // namespace
 
 VulkanTexture::VulkanTexture(VulkanDevice* device, VulkanPool* pool, const RenderTextureDesc& desc)
     : device(device), pool(pool), ownership(true), desc(desc) {
     imageFormat = toVk(desc.format);
     imageSubresourceRange = {viewAspectFor(desc.flags), 0, desc.mipLevels, 0, desc.arraySize};
+    if (desc.mipLevels > MaxMipLevels) {
+        reportVulkanFailure("vmaCreateImage", VK_ERROR_INITIALIZATION_FAILED);
+        return;
+    }
 
     VkImageCreateInfo createInfo = makeVkStruct<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
     createInfo.imageType = toVk(desc.dimension);
@@ -138,9 +145,9 @@ VkImageAspectFlags VulkanTexture::barrierAspect() const {
                                                           : VK_IMAGE_ASPECT_DEPTH_BIT;
 }
 
-uint32_t VulkanTexture::mipWidth(uint32_t level) const { return std::max(desc.width >> level, 1u); }
-uint32_t VulkanTexture::mipHeight(uint32_t level) const { return std::max(desc.height >> level, 1u); }
-uint32_t VulkanTexture::mipDepth(uint32_t level) const { return std::max(desc.depth >> level, 1u); }
+uint32_t VulkanTexture::mipWidth(uint32_t level) const { return mipExtent(desc.width, level); }
+uint32_t VulkanTexture::mipHeight(uint32_t level) const { return mipExtent(desc.height, level); }
+uint32_t VulkanTexture::mipDepth(uint32_t level) const { return mipExtent(desc.depth, level); }
 
 std::unique_ptr<RenderTextureView> VulkanTexture::createTextureView(const RenderTextureViewDesc& viewDesc) {
     return std::make_unique<VulkanTextureView>(this, viewDesc);
@@ -155,8 +162,10 @@ VulkanTextureView::VulkanTextureView(VulkanTexture* texture, const RenderTexture
       mipSlice(desc.mipSlice),
       arrayIndex(desc.arrayIndex) {
     // A view that starts past the texture's last mip or layer covers nothing and would be
-    // invalid; it is refused instead of wrapping the count around.
-    if (desc.mipSlice >= texture->desc.mipLevels || desc.arrayIndex >= texture->desc.arraySize) {
+    // invalid; it is refused instead of wrapping the count around. So is a view of a texture
+    // whose image was refused.
+    if (texture->vk == VK_NULL_HANDLE || desc.mipSlice >= std::min(texture->desc.mipLevels, MaxMipLevels) ||
+        desc.arrayIndex >= texture->desc.arraySize) {
         reportVulkanFailure("vkCreateImageView", VK_ERROR_INITIALIZATION_FAILED);
         return;
     }

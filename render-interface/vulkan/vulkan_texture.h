@@ -9,6 +9,10 @@ namespace rhi {
 struct VulkanDevice;
 struct VulkanPool;
 
+// The longest mip chain there is: a 32-bit size halves to 1 by level 31. A texture asking for
+// more levels, and a view or copy at a level past the chain, are refused.
+constexpr uint32_t MaxMipLevels = 32;
+
 struct VulkanTexture : RenderTexture {
     VkImage vk = VK_NULL_HANDLE;
     VkImageView imageView = VK_NULL_HANDLE;
@@ -38,6 +42,7 @@ struct VulkanTexture : RenderTexture {
     void destroyDefaultView();
     // DEPTH for depth targets (with STENCIL when the format has it), COLOR otherwise.
     VkImageAspectFlags barrierAspect() const;
+    // The size at a mip level, never below 1 (also past the longest chain).
     uint32_t mipWidth(uint32_t level) const;
     uint32_t mipHeight(uint32_t level) const;
     uint32_t mipDepth(uint32_t level) const;

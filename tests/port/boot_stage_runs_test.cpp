@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/port/game_program_fixture.h"
+#include "tests/support/blocking_fifo.h"
 
 namespace {
 
@@ -91,12 +92,12 @@ std::string last_line(const std::string& output) {
 class BootStageRunTest : public GameProgramTest {};
 
 TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
-    if (!test_support::program_on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     for (const StageRun& stage : kStageRuns) {
         SCOPED_TRACE(stage.name);
         std::vector<std::string> arguments{synthetic_rom().string(), profile()};
         arguments.insert(arguments.end(), stage.stage_word.begin(), stage.stage_word.end());
-        ProgramRun result = run(arguments, {"xvfb-run", "-a"}, {}, kRunTimeLimitSeconds);
+        ProgramRun result = run(arguments, display_wrapper(), {}, kRunTimeLimitSeconds);
         ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
         EXPECT_EQ(result.exit_status, stage.exit_status) << result.standard_output << result.standard_error;
         EXPECT_TRUE(records_in_order(result.standard_output, stage.records)) << result.standard_output;
@@ -109,8 +110,8 @@ TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
 // its bounded run time is over, shuts down in order: guest threads joined before guest
 // memory is released, then the program's own shutdown records and exit code 0.
 TEST_F(BootStageRunTest, APlayRunReachesTheMainLoopAndShutsDownCleanly) {
-    if (!test_support::program_on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-    ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, {"xvfb-run", "-a"},
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
                             {{"VELKOR_RUN_SECONDS", "2"}}, kRunTimeLimitSeconds);
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
@@ -118,11 +119,48 @@ TEST_F(BootStageRunTest, APlayRunReachesTheMainLoopAndShutsDownCleanly) {
                                                           "matches all 647072 verified bytes; game BSS cleared.",
                                                           "GUEST_MAIN_LOOP_ENTERED"}))
         << result.standard_output;
+    EXPECT_TRUE(records_in_order(
+        result.standard_output,
+        {"AUDIO_DEVICE_READY: 48000 Hz guest to 48000 Hz host stereo, 256-frame device buffer, output disk."}))
+        << result.standard_output;
     EXPECT_TRUE(records_in_order(result.standard_output,
                                  {"NATIVE_GUEST_THREADS_JOINED: all guest host threads ended before RDRAM release",
                                   "NATIVE_VI_TOTAL: ", "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
         << result.standard_output;
     EXPECT_EQ(result.standard_error.find("Boot check failed"), std::string::npos) << result.standard_error;
+}
+
+// A scripted-input file that nothing writes (a FIFO) is refused with one record; the run
+// still ends by itself and shuts down, instead of hanging in the reader for ever.
+TEST_F(BootStageRunTest, AScriptedInputFifoNeitherBlocksNorHoldsUpShutdown) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    test_support::BlockingFifo fifo(scratch_ / "input.fifo");
+    ProgramRun result =
+        run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
+            {{"VELKOR_RUN_SECONDS", "2"}, {"VELKOR_NATIVE_INPUT", fifo.path().string()}}, kRunTimeLimitSeconds);
+    ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+    EXPECT_TRUE(records_in_order(result.standard_output, {"NATIVE_INPUT_REFUSED: " + fifo.path().string() +
+                                                              " is not a regular file; scripted input ignores it",
+                                                          "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
+        << result.standard_output;
+}
+
+// The private Windows audio output does not exist here: a playing run in that mode announces
+// it, and the runtime's first rate change (48000 Hz at its start) raises the sentence that ends
+// the run.
+TEST_F(BootStageRunTest, APlayRunInWindowsAudioModeEndsWithTheSentence) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
+                            {{"VELKOR_WINDOWS_AUDIO", "1"}, {"VELKOR_RUN_SECONDS", "2"}}, kRunTimeLimitSeconds);
+    ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+    EXPECT_EQ(result.exit_status, 1) << result.standard_output << result.standard_error;
+    EXPECT_TRUE(records_in_order(result.standard_output,
+                                 {"Starting integrated runtime with keyboard input and private Windows audio output."}))
+        << result.standard_output;
+    EXPECT_NE(result.standard_error.find("WSL audio helper unavailable in native Windows; use SDL audio\n"),
+              std::string::npos)
+        << result.standard_error;
 }
 
 }  // namespace

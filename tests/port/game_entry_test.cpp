@@ -1,6 +1,14 @@
 // The game program run as a child process: argument checks, ROM checks with their exact
 // messages and exit codes, and a verified synthetic ROM in each byte order.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 
 #include "tests/port/game_program_fixture.h"
 #include "tests/support/synthetic_game.h"
@@ -9,6 +17,37 @@ namespace {
 
 using test_support::GameProgramTest;
 using test_support::ProgramRun;
+
+// Every entry below `folder`, with the content of each file: what a run must leave as it was.
+std::map<std::string, std::string> folder_contents(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::ostringstream content;
+        if (entry.is_regular_file()) content << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        entries[std::filesystem::relative(entry.path(), folder).string()] =
+            entry.is_regular_file() ? content.str() : "<folder>";
+    }
+    return entries;
+}
+
+// Permissions stop nobody running as root, so a read-only folder is only real for a run as an
+// unprivileged user: as root the run drops to the "nobody" user.
+std::vector<std::string> unprivileged_prefix() {
+    if (geteuid() != 0) return {};
+    return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+}
+
+// A folder path of PATH_MAX - 3 bytes below `base`: short enough to be made, too long for a
+// folder inside it to be.
+std::filesystem::path path_near_the_length_limit(const std::filesystem::path& base) {
+    std::string path = base.string();
+    std::size_t remaining = PATH_MAX - 3 - path.size();
+    while (remaining > 202) {
+        path += "/" + std::string(200, 'p');
+        remaining -= 201;
+    }
+    return path + "/" + std::string(remaining - 1, 'p');
+}
 
 TEST_F(GameProgramTest, WrongArgumentCountsFailTheBootCheck) {
     for (std::vector<std::string> arguments :
@@ -77,12 +116,75 @@ TEST_F(GameProgramTest, BadOptionsFileFailsTheAccessoryPreferences) {
     EXPECT_EQ(result.standard_error.rfind("Controller accessory preferences failed: ", 0), 0u) << result.standard_error;
 }
 
+// The runtime makes the profile's "mods" and "mod_config" folders before it starts. When one
+// cannot be made the run fails its boot check with the reason and exit code 1 (never an
+// abort), and leaves the profile as it found it.
+TEST_F(GameProgramTest, ModFoldersThatCannotBeMadeFailTheBootCheck) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    std::filesystem::path rom = write_rom("rom.z64", test_support::synthetic_game().rom.bytes());
+    struct Case {
+        const char* name;
+        std::function<std::filesystem::path()> make_profile;
+        const char* failing_folder;
+        std::vector<std::string> prefix;
+    };
+    const Case cases[] = {
+        {"a file named mods",
+         [&] {
+             std::filesystem::create_directories(scratch_ / "file-mods");
+             scratch_.write("file-mods/mods", "not a folder");
+             return scratch_ / "file-mods";
+         },
+         "/mods",
+         {}},
+        {"a file named mod_config",
+         [&] {
+             std::filesystem::create_directories(scratch_ / "file-config" / "mods");
+             scratch_.write("file-config/mod_config", "not a folder");
+             return scratch_ / "file-config";
+         },
+         "/mod_config",
+         {}},
+        {"a read-only profile folder",
+         [&] {
+             std::filesystem::create_directories(scratch_ / "read-only");
+             std::filesystem::permissions(scratch_ / "read-only",
+                                          std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                              std::filesystem::perms::others_write,
+                                          std::filesystem::perm_options::remove);
+             return scratch_ / "read-only";
+         },
+         "/mods", unprivileged_prefix()},
+        {"a profile path near the length limit",
+         [&] { return path_near_the_length_limit(scratch_ / "long"); },
+         "/mods",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::path profile = c.make_profile();
+        std::map<std::string, std::string> before =
+            std::filesystem::exists(profile) ? folder_contents(profile) : std::map<std::string, std::string>{};
+        std::vector<std::string> prefix = c.prefix;  // the virtual display runs as the same user
+        const std::vector<std::string> display = display_wrapper();
+        prefix.insert(prefix.end(), display.begin(), display.end());
+        ProgramRun result = run({rom.string(), profile.string()}, prefix, {}, 120);
+        EXPECT_EQ(result.exit_status, 1) << result.standard_error;
+        const std::string& error = result.standard_error;
+        EXPECT_EQ(error.rfind("Boot check failed: ", 0), 0u) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_NE(error.find(profile.string() + c.failing_folder), std::string::npos) << error;
+        ASSERT_TRUE(std::filesystem::is_directory(profile));
+        EXPECT_EQ(folder_contents(profile), before) << "the profile is left as it was";
+    }
+}
+
 // With a display, the program registers the game, opens its window and starts the runtime,
 // which calls the game's entry on its "Game Start Thread".
 TEST_F(GameProgramTest, VerifiedRomReachesTheGuestBootEntry) {
-    if (!test_support::program_on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     ProgramRun result = run({write_rom("rom.z64", test_support::synthetic_game().rom.bytes()).string(), profile()},
-                            {"xvfb-run", "-a"}, {{"VELKOR_RUN_SECONDS", "60"}}, 180);
+                            display_wrapper(), {{"VELKOR_RUN_SECONDS", "60"}}, 180);
     const std::string& out = result.standard_output;
     EXPECT_NE(out.find("EXTERNAL_ROM_VERIFIED: player supplied ROM; no cached fallback\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Starting integrated runtime boot diagnostic. Audio playback is not installed.\n"),

@@ -1,5 +1,6 @@
 #include "tests/port/game_program_fixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "tests/support/synthetic_game.h"
@@ -15,10 +16,30 @@ std::filesystem::path GameProgramTest::write_rom(std::string_view name, std::spa
 
 std::filesystem::path GameProgramTest::synthetic_rom() { return write_rom("rom.z64", synthetic_game().rom.bytes()); }
 
+std::vector<std::string> GameProgramTest::display_wrapper() {
+    std::string program = VELKOR_XVFB_RUN;
+    if (program.empty()) return {};
+    // No reset of the display server when its last client disconnects, as in
+    // cmake/with_virtual_display.sh: a program reconnecting would meet the reset.
+    return {program, "-a", "-s", "-screen 0 1280x1024x24 -noreset"};
+}
+
 ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<std::string> prefix,
                                 std::vector<std::pair<std::string, std::string>> environment, int timeout_seconds) {
-    environment.emplace_back("SDL_VIDEODRIVER", prefix.empty() ? "dummy" : "x11");
+    const std::string display_program = VELKOR_XVFB_RUN;
+    const bool with_display =
+        !display_program.empty() && std::find(prefix.begin(), prefix.end(), display_program) != prefix.end();
+    environment.emplace_back("SDL_VIDEODRIVER", with_display ? "x11" : "dummy");
     environment.emplace_back("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
+    // Playing runs open an audio device: SDL's disk driver needs no sound hardware. A test may
+    // name its own driver or file.
+    auto set_unless_given = [&environment](const std::string& name, const std::string& value) {
+        for (const auto& entry : environment)
+            if (entry.first == name) return;
+        environment.emplace_back(name, value);
+    };
+    set_unless_given("SDL_AUDIODRIVER", "disk");
+    set_unless_given("SDL_DISKAUDIOFILE", (scratch_ / "audio-device.raw").string());
     // Under the sanitizer build, leaks inside system libraries are not the program's.
     environment.emplace_back("LSAN_OPTIONS", "suppressions=" VELKOR_PROGRAM_LSAN_SUPPRESSIONS ":print_suppressions=0");
     return run_program(

@@ -23,12 +23,17 @@ protected:
     // The synthetic game's ROM, written once per test.
     std::filesystem::path synthetic_rom();
 
-    // Runs the program with `arguments`; a non-empty `prefix` (a display wrapper) selects SDL's
-    // X11 driver, else its dummy driver. A run longer than `timeout_seconds` is killed.
+    // Runs the program with `arguments` behind `prefix`; a prefix holding the display wrapper
+    // selects SDL's X11 driver, any other its dummy driver. A run longer than `timeout_seconds`
+    // is killed.
     ProgramRun run(std::vector<std::string> arguments, std::vector<std::string> prefix = {},
                    std::vector<std::pair<std::string, std::string>> environment = {}, int timeout_seconds = 0);
 
     std::string profile() const { return (scratch_ / "profile").string(); }
+
+    // The virtual-display wrapper that configuring found (xvfb-run -a), or nothing: runs with
+    // a window are then skipped, which configuring announced (in CI it is an error instead).
+    static std::vector<std::string> display_wrapper();
 
     ScratchFolder scratch_;
 };

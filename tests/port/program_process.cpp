@@ -63,8 +63,4 @@ ProgramRun run_program(const ProgramCommand& command, const std::filesystem::pat
     return run;
 }
 
-bool program_on_path(const std::string& name) {
-    return std::system(("command -v " + quoted(name) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 }  // namespace test_support

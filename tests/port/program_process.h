@@ -27,7 +27,4 @@ struct ProgramCommand {
 // killed reports timed_out; its exit status is then the killer's, not the program's.
 ProgramRun run_program(const ProgramCommand& command, const std::filesystem::path& work_folder);
 
-// Whether the shell finds `name` on the PATH.
-bool program_on_path(const std::string& name);
-
 }  // namespace test_support

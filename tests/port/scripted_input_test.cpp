@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/blocking_fifo.h"
 #include "tests/support/scratch_folder.h"
 
 namespace velkor {
@@ -69,6 +72,39 @@ TEST_F(ScriptedInputFile, IncompleteOrMissingFilesChangeNothing) {
     EXPECT_FALSE(reader.poll(scratch / "absent.txt", 100));
     EXPECT_FALSE(state.active(100));
     EXPECT_TRUE(records.empty());
+}
+
+TEST_F(ScriptedInputFile, AFifoIsRefusedOnceWithoutBlocking) {
+    test_support::BlockingFifo fifo(scratch / "input.fifo");
+    bool applied = true;
+    auto poll_twice = [&] { applied = reader.poll(fifo.path(), 100) || reader.poll(fifo.path(), 120); };
+    ASSERT_TRUE(fifo.returns_within(std::chrono::seconds(10), poll_twice));
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(records, std::vector<std::string>{"NATIVE_INPUT_REFUSED: " + fifo.path().string() +
+                                                " is not a regular file; scripted input ignores it\n"})
+        << "one record, not one per pass";
+
+    EXPECT_TRUE(poll_with("5 8 0 0 100", 140)) << "a regular file is read again";
+    EXPECT_FALSE(reader.poll(fifo.path(), 160));
+    EXPECT_EQ(records.size(), 3u) << "a path refused again after a good one is reported again";
+}
+
+// A scripted-input FIFO that nobody writes must not hold the thread, and with it the
+// program's shutdown, for ever.
+TEST(ScriptedInputThread, AFifoNeverHoldsUpTheStop) {
+    test_support::ScratchFolder scratch;
+    test_support::BlockingFifo fifo(scratch / "input.fifo");
+    ScriptedInputState state;
+    std::atomic<int> records{0};
+    auto thread = std::make_unique<ScriptedInputThread>(
+        state, [&]() -> std::optional<std::filesystem::path> { return fifo.path(); }, [] { return std::uint64_t{10}; },
+        [&](const std::string&) { records.fetch_add(1); });
+    for (int attempt = 0; attempt < 5000 && records.load() == 0; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(records.load(), 1) << "the FIFO was polled and refused";
+    EXPECT_TRUE(fifo.returns_within(std::chrono::seconds(10), [&] { thread->request_stop_and_join(); }));
+    EXPECT_FALSE(state.active(10));
 }
 
 TEST(ScriptedInputThread, AppliesTheFileAndStopsOnRequest) {

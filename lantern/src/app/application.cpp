@@ -6,12 +6,17 @@
 
 #include "lantern/src/app/buffer_transfer_queue.h"
 #include "lantern/src/app/command_worker.h"
+#include "lantern/src/app/game_editor.h"
 #include "lantern/src/app/imgui_layer.h"
 #include "lantern/src/app/shader_cache.h"
 #include "lantern/src/app/shader_library.h"
 #include "lantern/src/app/workload_queue.h"
-#include "lantern/src/inspector/inspector_stand_in.h"
-#include "lantern/src/texture/texture_cache_stand_in.h"
+#include "lantern/src/app/workload_queue_ring.h"
+#include "lantern/src/hle/display_list.h"
+#include "lantern/src/hle/interpreter.h"
+#include "lantern/stand_ins/gpu_half.h"
+#include "lantern/stand_ins/inspector.h"
+#include "lantern/stand_ins/texture_cache.h"
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
 #include "render-interface/vulkan/vulkan_interface.h"
@@ -149,6 +154,9 @@ Application::Application(const CoreInterface& coreRecord, const ApplicationOptio
     vulkanInterfaceFactory = [] { return rhi::CreateVulkanInterface(); };
     // Direct3D 12 exists only in the Windows build.
     d3d12InterfaceFactory = [] { return std::unique_ptr<rhi::RenderInterface>(); };
+    inspector = std::make_unique<LeastInspector>();
+    // The render state draws the "Game editor" while developer mode is on.
+    inspector->gameEditor = [this] { drawGameEditor(gameEditorContextFor(*this)); };
 }
 
 Application::~Application() {
@@ -423,46 +431,47 @@ void Application::createRendererObjects(bool hdr, bool hardwareResolve) {
     presentQueue->setup({appWindow.get(), renderDevice, swapChain.get(), presentGraphicsWorker.get(),
                          workloadQueue.get(), frameSharedState.get(), shaderLibrary.get(), graphicsAPI});
 
+    workloadRing =
+        std::make_unique<WorkloadQueueRing>(*workloadQueue, framebufferGraphicsWorker.get(), bufferQueues[0].get());
+    gpuHalf = std::make_unique<LeastGpuHalf>(presentQueue.get());
+    refreshRenderSettings();
     RenderStateSetup stateSetup;
-    stateSetup.application = this;
-    stateSetup.window = appWindow.get();
     stateSetup.interpreter = interpreter.get();
-    stateSetup.device = renderDevice;
-    stateSetup.swapChain = swapChain.get();
-    stateSetup.framebufferWorker = framebufferGraphicsWorker.get();
-    stateSetup.shaderLibrary = shaderLibrary.get();
-    stateSetup.transferQueues[0] = bufferQueues[0].get();
-    stateSetup.transferQueues[1] = bufferQueues[1].get();
-    stateSetup.transferQueues[2] = bufferQueues[2].get();
-    stateSetup.workloadQueue = workloadQueue.get();
-    stateSetup.presentQueue = presentQueue.get();
-    stateSetup.frameSharedState = frameSharedState.get();
-    stateSetup.shaderCache = shaderCache.get();
+    stateSetup.workloads = workloadRing.get();
     stateSetup.textureCache = textureCache.get();
-    stateSetup.emulatorConfiguration = &emulatorConfig;
-    stateSetup.enhancementConfiguration = &enhancementConfig;
-    stateSetup.userConfiguration = &userConfig;
-    stateSetup.displayListTimer = &displayListTimer;
-    stateSetup.screenUpdateTimer = &screenUpdateTimer;
-    stateSetup.graphicsAPI = graphicsAPI;
+    stateSetup.gpu = gpuHalf.get();
+    stateSetup.shaderCache = shaderCache.get();
+    stateSetup.inspector = inspector.get();
+    stateSetup.emulatorConfig = &emulatorConfig;
+    stateSetup.enhancementConfig = &enhancementConfig;
+    stateSetup.settings = &renderSettings;
+    // Binds the interpreter's RDP-only microcode to the render state's RDP as well.
     renderState->setup(stateSetup);
-    renderState->bindRDPCommandTable(interpreter->rdpCommandTable());
+}
+
+void Application::refreshRenderSettings() {
+    renderSettings.developerMode = userConfig.developerMode;
+    renderSettings.threePointFiltering = userConfig.threePointFiltering;
+    renderSettings.upscale2D = userConfig.upscale2D;
+    renderSettings.msaaSampleCount = userConfig.msaaSampleCount();
+    renderSettings.usesHDR = shaderLibrary != nullptr && shaderLibrary->usesHDR != 0;
 }
 
 void Application::processDisplayLists(uint8_t* rdram, uint32_t startAddress, uint32_t endAddress, bool hle) {
-    if (renderState->debugger.paused != 0) {
+    if (inspector->paused()) {
         // The picture stands still while the game keeps running.
         renderState->raiseDPInterrupt();
         if (hle) renderState->raiseSPInterrupt();
     } else if (hle) {
         displayListTimer.logAndRestart();
-        interpreter->processDisplayList(startAddress, rdram + startAddress);
+        interpreter->processDisplayList(startAddress, reinterpret_cast<DisplayList*>(rdram + startAddress));
         renderState->raiseSPInterrupt();
     } else {
-        interpreter->processRDPList(startAddress, rdram + startAddress, endAddress != 0 ? rdram + endAddress : nullptr);
+        interpreter->processRDPList(startAddress, reinterpret_cast<DisplayList*>(rdram + startAddress),
+                                    endAddress != 0 ? reinterpret_cast<DisplayList*>(rdram + endAddress) : nullptr);
     }
 
-    if (renderState->configurationChanged != 0) {
+    if (renderState->configurationChanged) {
         bool applied = false;
         {
             std::lock_guard lock(frameSharedState->configurationMutex);
@@ -470,7 +479,7 @@ void Application::processDisplayLists(uint8_t* rdram, uint32_t startAddress, uin
         }
         if (applied) {
             saveConfiguration();
-            renderState->configurationChanged = 0;
+            renderState->configurationChanged = false;
         }
     }
 }
@@ -498,14 +507,17 @@ void Application::updateScreen() {
     renderState->updateScreen(snapshot, false);
 }
 
-void Application::updateUserConfig(bool flag) { frameSharedState->setUserConfiguration(userConfig, flag); }
+void Application::updateUserConfig(bool flag) {
+    refreshRenderSettings();
+    frameSharedState->setUserConfiguration(userConfig, flag);
+}
 
 void Application::updateMultisampling() {
     if (device == nullptr || !device->getCapabilities().sampleLocations) {
         return;
     }
-    workloadQueue->waitForWorkloadId(renderState->lastWorkloadId);
-    presentQueue->waitForPresentId(renderState->lastPresentId);
+    workloadQueue->waitForWorkloadId(renderState->workloadCounter);
+    presentQueue->waitForPresentId(renderState->presentCounter);
     workloadQueue->waitForProcessingStep();
     presentQueue->syncWithPresentThread();
     shaderCache->cancelPendingAndWait();
@@ -523,6 +535,7 @@ void Application::updateMultisampling() {
         frameSharedState->renderTargetManager.setMultisampling(multisampling);
     }
     workloadQueue->updateMultisampling();
+    refreshRenderSettings();
     renderState->updateMultisampling();
     shaderCache->ubershader->waitForPipelines();
 }
@@ -596,6 +609,8 @@ bool Application::windowMessageFilter(uint32_t message, uint64_t wParam, int64_t
 
 void Application::releaseRendererObjects() {
     renderState.reset();
+    workloadRing.reset();
+    gpuHalf.reset();
     workloadQueue.reset();
     presentQueue.reset();
     for (auto& queue : bufferQueues) queue.reset();
@@ -615,6 +630,8 @@ void Application::releaseRendererObjects() {
 
 void Application::end() {
     renderState.reset();
+    workloadRing.reset();
+    gpuHalf.reset();
     workloadQueue.reset();
     presentQueue.reset();
     if (PresentationShutdownHook shutdown = getPresentationHookShutdown()) {

@@ -9,8 +9,10 @@
 
 #include "lantern/src/app/application_window.h"
 #include "lantern/src/app/user_configuration.h"
-#include "lantern/src/gpu/gpu_stand_in.h"
-#include "lantern/src/hle/render_state_stand_in.h"
+#include "lantern/src/hle/frame_shared_state.h"
+#include "lantern/src/hle/render_state.h"
+#include "lantern/src/hle/renderer_configurations.h"
+#include "lantern/stand_ins/gpu_rendering.h"
 #include "render-interface/render_interface.h"
 
 #include <array>
@@ -23,10 +25,14 @@ namespace Lantern {
 
 class BufferTransferQueue;
 class CommandWorker;
+class Interpreter;
+class LeastGpuHalf;
+class LeastInspector;
 class ShaderCache;
 class ShaderLibrary;
 class TextureCache;
 class WorkloadQueue;
+class WorkloadQueueRing;
 
 // What the port fills for the renderer; the application copies it whole.
 struct CoreInterface {
@@ -113,6 +119,8 @@ public:
     void toggleInspector(uint32_t action);
     bool saveConfiguration();
     void end();
+    // Copies what the render state reads of the user configuration into `renderSettings`.
+    void refreshRenderSettings();
 
     bool usesWindowMessageFilter() override;
     bool sdlEventFilter(SDL_Event* event) override;
@@ -126,6 +134,7 @@ public:
     UserConfiguration userConfig;
     EmulatorConfiguration emulatorConfig;
     EnhancementConfiguration enhancementConfig;
+    RenderSettings renderSettings;
     std::filesystem::path applicationId = "lantern";
     std::filesystem::path dataFolder;
     bool dataFolderInLocalAppData = true;
@@ -152,6 +161,11 @@ public:
     std::unique_ptr<PresentQueue> presentQueue;
     std::unique_ptr<FrameSharedState> frameSharedState;
     std::unique_ptr<rhi::RenderInterface> renderInterface;
+    // The render state's neighbours: the workload queue as its ring, the GPU half and the
+    // inspector (which lives as long as the application, so that its debugger state does).
+    std::unique_ptr<WorkloadQueueRing> workloadRing;
+    std::unique_ptr<LeastGpuHalf> gpuHalf;
+    std::unique_ptr<LeastInspector> inspector;
 
     uint32_t threadsAvailable = 1;
     ProfilingTimer displayListTimer{120};

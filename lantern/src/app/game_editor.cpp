@@ -10,8 +10,8 @@
 #include "lantern/src/app/shader_library.h"
 #include "lantern/src/app/utf8_conversion.h"
 #include "lantern/src/app/workload_queue.h"
-#include "lantern/src/inspector/inspector_stand_in.h"
-#include "lantern/src/texture/texture_cache_stand_in.h"
+#include "lantern/stand_ins/inspector.h"
+#include "lantern/stand_ins/texture_cache.h"
 
 #include <imgui.h>
 
@@ -286,8 +286,8 @@ void drawRenderTab(Application& application) {
 
 }  // namespace
 
-GameEditorContext gameEditorContextFor(RenderState& renderState) {
-    return {renderState.setupRecord.application, &renderState};
+GameEditorContext gameEditorContextFor(Application& application) {
+    return {&application, application.renderState.get()};
 }
 
 void drawGameEditor(const GameEditorContext& context) {
@@ -307,7 +307,7 @@ void drawGameEditor(const GameEditorContext& context) {
             firstColorFormat = application.userConfig.internalColorFormat;
         }
         if (application.inspectorOpened) {
-            renderState.debugger.freeCameraEnabled = 0;
+            application.inspector->debugger.freeCameraEnabled = 0;
             application.inspectorOpened = false;
         }
         DebuggerInspector debugger;
@@ -348,8 +348,9 @@ void publishGameEditorChanges(const GameEditorContext& context, const GameEditor
         application.updateMultisampling();
     }
     if (changes.userConfiguration || changes.outputSize) {
-        renderState.configurationChanged = 1;
+        renderState.configurationChanged = true;
         application.userConfig.clampValues();
+        application.refreshRenderSettings();
         shared.setUserConfiguration(application.userConfig, changes.outputSize);
     }
     if (changes.enhancementConfiguration) {

@@ -16,7 +16,7 @@ struct GameEditorContext {
     RenderState* renderState = nullptr;
 };
 
-GameEditorContext gameEditorContextFor(RenderState& renderState);
+GameEditorContext gameEditorContextFor(Application& application);
 
 // One frame of the window (nothing while the inspector is closed).
 void drawGameEditor(const GameEditorContext& context);

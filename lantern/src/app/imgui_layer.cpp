@@ -5,7 +5,7 @@
 
 #include "lantern/src/app/imgui_layer.h"
 
-#include "lantern/src/inspector/inspector_stand_in.h"
+#include "lantern/stand_ins/inspector.h"
 #include "render-interface/vulkan/vulkan_command_list.h"
 #include "render-interface/vulkan/vulkan_command_queue.h"
 #include "render-interface/vulkan/vulkan_descriptor_set.h"

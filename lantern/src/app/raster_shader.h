@@ -6,6 +6,7 @@
 // the shader cache has built it. This file holds the key, the pipeline state a key implies,
 // the pipeline builder both kinds share, and the two kinds themselves.
 
+#include "lantern/src/app/shader_key.h"
 #include "lantern/src/app/spirv_specializer.h"
 #include "render-interface/render_interface.h"
 
@@ -23,21 +24,6 @@ namespace Lantern {
 
 class DxcShaderCompiler;
 class ShaderLibrary;
-
-// The render parameters of a draw; the same five words in the shaders' `RenderParams`.
-struct ShaderKey {
-    uint32_t ccL = 0;
-    uint32_t ccH = 0;
-    uint32_t omL = 0;
-    uint32_t omH = 0;
-    uint32_t flags = 0;
-
-    // XXH3-64 of the 20 bytes; keys with the same hash are the same shader everywhere.
-    uint64_t hash() const;
-    // "RenderParams rp;rp.omL = ...U;..." in the order omL, omH, ccL, ccH, flags.
-    std::string writeRenderParams() const;
-};
-static_assert(sizeof(ShaderKey) == 20);
 
 // Render flag bits the host reads.
 namespace RenderFlag {

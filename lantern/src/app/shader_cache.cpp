@@ -74,6 +74,10 @@ void ShaderCache::queueSpecialization(const ShaderKey& key) {
     queueCondition.notify_all();
 }
 
+void ShaderCache::waitForUbershaderPipelines() {
+    if (ubershader != nullptr) ubershader->waitForPipelines();
+}
+
 RasterShader* ShaderCache::findSpecializedShader(const ShaderKey& key) {
     const uint64_t hash = key.hash();
     std::lock_guard lock(mapMutex);

@@ -7,6 +7,7 @@
 
 #include "lantern/src/app/raster_shader.h"
 #include "lantern/src/app/shader_compiler.h"
+#include "lantern/src/hle/shader_cache_service.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -22,17 +23,18 @@ namespace Lantern {
 
 class ShaderLibrary;
 
-class ShaderCache {
+class ShaderCache final : public ShaderCacheService {
 public:
     ShaderCache(uint32_t compileThreadCount, uint32_t ubershaderThreadCount);
-    ~ShaderCache();
+    ~ShaderCache() override;
     ShaderCache(const ShaderCache&) = delete;
     ShaderCache& operator=(const ShaderCache&) = delete;
 
     void setup(rhi::RenderDevice* device, rhi::RenderShaderFormat format, const ShaderLibrary* library,
                const rhi::RenderMultisampling& multisampling);
     // A key is compiled at most once between two resets, however often it is queued.
-    void queueSpecialization(const ShaderKey& key);
+    void queueSpecialization(const ShaderKey& key) override;
+    void waitForUbershaderPipelines() override;
     // The published shader of the key, or none (queued, being built, failed or never queued).
     RasterShader* findSpecializedShader(const ShaderKey& key);
     uint32_t specializedShaderCount();

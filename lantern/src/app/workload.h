@@ -10,8 +10,8 @@
 
 #include "lantern/src/app/buffer_transfer_queue.h"
 #include "lantern/src/app/shader_records.h"
-#include "lantern/src/gpu/gpu_stand_in.h"
 #include "lantern/src/hle/workload_records.h"
+#include "lantern/stand_ins/gpu_rendering.h"
 
 #include <array>
 #include <cstdint>

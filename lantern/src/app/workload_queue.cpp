@@ -10,7 +10,7 @@
 #include "lantern/src/app/shader_library.h"
 #include "lantern/src/app/thread_utilities.h"
 #include "lantern/src/app/timing.h"
-#include "lantern/src/hle/render_state_stand_in.h"
+#include "lantern/src/hle/frame_shared_state.h"
 
 #include <algorithm>
 #include <chrono>

@@ -8,7 +8,7 @@
 // dispatch every millisecond while `idleWorkActive` is on and no workload is being recorded.
 
 #include "lantern/src/app/workload.h"
-#include "lantern/src/gpu/gpu_stand_in.h"
+#include "lantern/stand_ins/gpu_rendering.h"
 
 #include <array>
 #include <atomic>

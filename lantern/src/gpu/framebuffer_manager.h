@@ -6,6 +6,7 @@
 // (through each image's uploader), tile copies of images sampled as textures, and the record of
 // which TMEM words were filled from which image.
 
+#include "lantern/src/gpu/framebuffer_operation.h"
 #include "lantern/src/gpu/framebuffer_uploader.h"
 #include "lantern/src/gpu/render_target.h"
 
@@ -34,51 +35,6 @@ struct QuarterRect {
     int32_t topPixel() const { return top >> 2; }
     int32_t rightPixel() const { return (right + 3) >> 2; }
     int32_t bottomPixel() const { return (bottom + 3) >> 2; }
-};
-
-// The region of a guest image a TMEM load read; hashed as bytes, so padding stays zero.
-struct FramebufferTile {
-    uint32_t address = 0;
-    uint8_t siz = 0;
-    uint8_t fmt = 0;
-    uint16_t padding = 0;
-    uint32_t left = 0;
-    uint32_t top = 0;
-    uint32_t right = 0;
-    uint32_t bottom = 0;
-    uint32_t lineWidth = 0;
-    uint32_t ditherPattern = 0;
-
-    bool isEmptyRect() const { return left >= right || top >= bottom; }
-};
-static_assert(sizeof(FramebufferTile) == 32);
-
-struct FramebufferTileHash {
-    uint64_t operator()(const FramebufferTile& tile) const;
-};
-
-struct FramebufferOperation {
-    enum Type : uint32_t { WriteChanges = 1, CreateTileCopy = 2, ReinterpretTile = 3 };
-
-    uint32_t type = 0;
-    // WriteChanges and CreateTileCopy.
-    uint32_t address = 0;
-    uint64_t textureId = 0;  // WriteChanges: the pooled texture holding the converted guest memory
-    uint64_t tileId = 0;     // CreateTileCopy
-    FramebufferTile tile;
-    // ReinterpretTile.
-    uint64_t srcTileId = 0;
-    uint8_t srcSiz = 0;
-    uint8_t srcFmt = 0;
-    uint64_t dstTileId = 0;
-    uint8_t dstSiz = 0;
-    uint8_t dstFmt = 0;
-    uint8_t ulScaleS = 0;
-    uint8_t ulScaleT = 0;
-    uint32_t texelShift[2] = {};
-    uint32_t texelMask[2] = {};
-    uint64_t tlutHash = 0;
-    uint32_t tlutFormat = 0;
 };
 
 // Byte copies of guest images taken at a moment, found again by (timestamp, address).
@@ -195,7 +151,7 @@ struct TMEMRange {
     bool used = false;
 };
 
-struct TileCopyLookup {
+struct TileCopyMatch {
     uint64_t tileCopyId = 0;
     uint32_t width = 0;
     uint32_t height = 0;
@@ -260,8 +216,8 @@ public:
     void addTMEMRange(uint32_t tileAddress, uint32_t tmemAddress, uint32_t length, uint32_t mask, bool alsoUpperHalf,
                       bool used, std::vector<TMEMRange*>* newEntries);
     void invalidateTMEMRange(uint32_t tmemAddress, uint32_t length, uint32_t mask);
-    TileCopyLookup findTileCopyForRange(uint32_t start, uint32_t end, uint32_t lineWidth, uint8_t siz, uint8_t fmt,
-                                        bool usesPalette, uint32_t paletteIndex);
+    TileCopyMatch findTileCopyForRange(uint32_t start, uint32_t end, uint32_t lineWidth, uint8_t siz, uint8_t fmt,
+                                       bool usesPalette, uint32_t paletteIndex);
     void clearTMEMRangeFlags();
     void clearTileCopies() { tileCopies.clear(); }
 

@@ -502,9 +502,9 @@ void FramebufferManager::invalidateTMEMRange(uint32_t tmemAddress, uint32_t leng
     invalidateRange(a, e);
 }
 
-TileCopyLookup FramebufferManager::findTileCopyForRange(uint32_t start, uint32_t end, uint32_t lineWidth, uint8_t siz,
-                                                        uint8_t fmt, bool usesPalette, uint32_t paletteIndex) {
-    TileCopyLookup result;
+TileCopyMatch FramebufferManager::findTileCopyForRange(uint32_t start, uint32_t end, uint32_t lineWidth, uint8_t siz,
+                                                       uint8_t fmt, bool usesPalette, uint32_t paletteIndex) {
+    TileCopyMatch result;
     const bool rgba32 = siz == 3 && fmt == 0;
     for (const TMEMRange& entry : tmemRanges) {
         if (!result.overlapsUsedRange && entry.used && entry.start < end && start < entry.end) {

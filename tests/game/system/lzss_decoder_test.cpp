@@ -1,4 +1,4 @@
-// The LZSS decoder on streams from an encoder written here from the format: flag bytes
+// The LZSS decoder on streams from the test encoder of the format (tests/support): flag bytes
 // governing eight items from bit 0, literals, and two-byte references of distance
 // (B1 >> 4) << 8 | B2 and length (B1 & 0x0F) + 2, ended by B1 = B2 = 0.
 #include <random>
@@ -8,68 +8,15 @@
 #include "game/system/rom_decoder_guards.h"
 #include "game/system/rom_decoder_memory.h"
 #include "tests/game/system/rom_decoder_machine.h"
+#include "tests/support/lzss_encoder.h"
 
 namespace decoder_test {
 namespace {
 
 using game::DecodeStatus;
 
-class LzssWriter {
-public:
-    void literal(std::uint8_t byte) {
-        item(true);
-        bytes_.push_back(byte);
-    }
-    void reference(std::uint32_t distance, std::uint32_t length_field) {
-        item(false);
-        bytes_.push_back(static_cast<std::uint8_t>((distance >> 8) << 4 | length_field));
-        bytes_.push_back(static_cast<std::uint8_t>(distance));
-    }
-    std::vector<std::uint8_t> finish() {
-        reference(0, 0);
-        return bytes_;
-    }
-
-private:
-    void item(bool literal) {
-        if (used_ == 8) {
-            flag_at_ = bytes_.size();
-            bytes_.push_back(0);
-            used_ = 0;
-        }
-        if (literal) bytes_[flag_at_] |= static_cast<std::uint8_t>(1u << used_);
-        ++used_;
-    }
-    std::vector<std::uint8_t> bytes_;
-    std::size_t flag_at_ = 0;
-    int used_ = 8;
-};
-
-// Greedy encoder: the longest earlier match within 4095 bytes, lengths 2 to 17.
-std::vector<std::uint8_t> lzss_encode(const std::vector<std::uint8_t>& plain) {
-    LzssWriter out;
-    for (std::size_t at = 0; at < plain.size();) {
-        std::size_t best_length = 0;
-        std::size_t best_distance = 0;
-        for (std::size_t distance = 1; distance <= std::min<std::size_t>(at, 4095); ++distance) {
-            std::size_t length = 0;
-            while (length < 17 && at + length < plain.size() && plain[at + length] == plain[at + length - distance]) {
-                ++length;
-            }
-            if (length > best_length) {
-                best_length = length;
-                best_distance = distance;
-            }
-        }
-        if (best_length >= 2) {
-            out.reference(static_cast<std::uint32_t>(best_distance), static_cast<std::uint32_t>(best_length - 2));
-            at += best_length;
-        } else {
-            out.literal(plain[at++]);
-        }
-    }
-    return out.finish();
-}
+using test_support::lzss_encode;
+using test_support::LzssWriter;
 
 using LzssDecoder = RomDecoderTest;
 

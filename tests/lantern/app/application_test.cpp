@@ -9,9 +9,15 @@
 #include "lantern/src/app/imgui_layer.h"
 #include "lantern/src/app/shader_cache.h"
 #include "lantern/src/app/workload_queue.h"
-#include "lantern/src/texture/texture_cache_stand_in.h"
+#include "lantern/src/hle/interpreter.h"
+#include "lantern/src/hle/rdp.h"
+#include "lantern/stand_ins/inspector.h"
+#include "lantern/stand_ins/texture_cache.h"
 #include "render-interface/vulkan/vulkan_debug_hook.h"
+#include "runtime/base/guest_memory.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
+#include "tests/support/gbi_writer.h"
+#include "tests/support/lantern_fakes.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -97,8 +103,13 @@ TEST_F(ApplicationTest, SetupOnAnSdlWindow) {
         EXPECT_EQ(application->textureCache->streamThreadCount, threads.textureStreams);
         EXPECT_GE(application->textureCache->poolLimit, 512ull * 1024 * 1024);
         EXPECT_EQ(application->frameSharedState->swapChainWidth, application->swapChain->getWidth());
-        EXPECT_EQ(application->renderState->setupRecord.workloadQueue, application->workloadQueue.get());
-        EXPECT_EQ(application->renderState->rdpCommandTable, application->interpreter->rdpCommandTable());
+        const RenderStateSetup& services = application->renderState->services();
+        EXPECT_EQ(services.interpreter, application->interpreter.get());
+        EXPECT_EQ(&services.workloads->current(), &application->workloadQueue->workloadUnderWriteCursor());
+        EXPECT_EQ(services.textureCache, application->textureCache.get());
+        EXPECT_EQ(services.shaderCache, application->shaderCache.get());
+        EXPECT_EQ(services.inspector, application->inspector.get());
+        EXPECT_EQ(application->renderState->rdp->commandTable(), application->interpreter->registry().rdpOnlyGBI());
         application->end();
         application.reset();
         SDL_Quit();
@@ -107,32 +118,61 @@ TEST_F(ApplicationTest, SetupOnAnSdlWindow) {
 }
 
 TEST_F(ApplicationTest, GraphicsTasks) {
-    std::vector<uint8_t> rdram(0x1000);
+    std::vector<uint8_t> rdram(runtime::kGuestRamSize);
     uint32_t interrupts = 0;
     core.rdram = rdram.data();
     core.miInterrupt = &interrupts;
     ASSERT_EQ(setUp(), SetupResult::Success);
-    Interpreter& interpreter = *application->interpreter;
+    RenderState& state = *application->renderState;
 
-    application->processDisplayLists(rdram.data(), 0x100, 0, true);
-    ASSERT_EQ(interpreter.tasks.size(), 1u);
-    EXPECT_EQ(interpreter.tasks[0].begin, rdram.data() + 0x100);
-    EXPECT_EQ(interrupts, 0x01u);
+    // The port loads each task's microcode before it hands the task over; one the built-in
+    // rows do not know is made known to a fresh interpreter, wired in as set-up wires its own.
+    const test_support::FabricatedMicrocode microcode = test_support::fabricateMicrocode(
+        rdram.data(), 0x100000, 0x102000, test_support::descriptorNamed("F3DEX2.fifo 2.08"));
+    application->interpreter = std::make_unique<Interpreter>(microcode.textRows, microcode.dataRows);
+    application->interpreter->setStatePointer(&state);
+    RenderStateSetup services = state.services();
+    services.interpreter = application->interpreter.get();
+    state.setup(services);
+    application->interpreter->loadUCode(0x100000, 0x102000, true);
+    ASSERT_NE(application->interpreter->currentGBI, nullptr);
 
+    // An HLE task with one fill rectangle: interpreted into the workload under the queue's write
+    // cursor, its draw data uploaded, published to the "Lantern Workload" thread at the full
+    // sync (DP interrupt), then the SP interrupt.
+    std::vector<uint32_t> processed;
+    std::mutex processedMutex;
+    application->workloadQueue->setProcessor([&](WorkloadQueue& queue, const WorkloadFrame& frame) {
+        std::lock_guard lock(processedMutex);
+        processed.push_back(queue.workloads[frame.workloadIndex]->framebufferPairs[0].drawCallCount);
+    });
+    test_support::GbiWriter list(rdram.data(), 0x200000);
+    list.colorImage(0, 2, 320, 0x400000).scissor(0, 0, 0, 1280, 960).fillRect(0, 0, 40, 40).fullSync().end();
+    application->processDisplayLists(rdram.data(), 0x200000, 0, true);
+    EXPECT_EQ(state.displayListAddress, 0x200000u);
+    EXPECT_EQ(interrupts, 0x21u);
+    EXPECT_EQ(application->workloadQueue->writeCursor, 1u);
+    application->workloadQueue->waitForWorkloadId(state.workloadCounter);
+    {
+        std::lock_guard lock(processedMutex);
+        EXPECT_EQ(processed, std::vector<uint32_t>{1u});
+    }
+
+    // A raw RDP list runs without raising an interrupt of its own, with or without an end.
     interrupts = 0;
-    application->processDisplayLists(rdram.data(), 0x200, 0, false);
-    ASSERT_EQ(interpreter.tasks.size(), 2u);
-    EXPECT_FALSE(interpreter.tasks[1].hle);
-    EXPECT_EQ(interpreter.tasks[1].end, nullptr);
+    const uint64_t lists = state.displayListCounter;
+    application->processDisplayLists(rdram.data(), 0x300000, 0, false);
+    application->processDisplayLists(rdram.data(), 0x300000, 0x300040, false);
+    EXPECT_EQ(state.displayListCounter, lists + 2);
+    EXPECT_EQ(state.displayListAddress, 0x300000u);
     EXPECT_EQ(interrupts, 0u);
-    application->processDisplayLists(rdram.data(), 0x200, 0x300, false);
-    EXPECT_EQ(interpreter.tasks[2].end, rdram.data() + 0x300);
 
     // Paused: the lists are not read; the game still gets its interrupts.
-    application->renderState->debugger.paused = 1;
-    application->processDisplayLists(rdram.data(), 0x100, 0, true);
-    EXPECT_EQ(interpreter.tasks.size(), 3u);
+    application->inspector->debugger.paused = 1;
+    application->processDisplayLists(rdram.data(), 0x200000, 0, true);
+    EXPECT_EQ(state.displayListCounter, lists + 2);
     EXPECT_EQ(interrupts, 0x21u);
+    application->inspector->debugger.paused = 0;
 }
 
 TEST_F(ApplicationTest, DebuggingKeys) {
@@ -219,23 +259,23 @@ TEST_F(ApplicationTest, WithoutDeveloperModeNoFilterIsInstalled) {
 
 TEST_F(ApplicationTest, OneRealEditorFrame) {
     ASSERT_EQ(setUp([](Application& a) { a.userConfig.developerMode = true; }), SetupResult::Success);
-    application->renderState->drawGameEditor();  // inspector closed: nothing
+    application->inspector->drawGameEditor();  // inspector closed: nothing
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
 
     application->toggleInspector(0);
     ASSERT_NE(application->presentQueue->inspectorLayer, nullptr);
-    application->renderState->debugger.freeCameraEnabled = 1;
-    application->renderState->drawGameEditor();
-    application->renderState->drawGameEditor();  // a new window is measured on its first frame
+    application->inspector->debugger.freeCameraEnabled = 1;
+    application->inspector->drawGameEditor();  // as the render state calls it while developer mode is on
+    application->inspector->drawGameEditor();  // a new window is measured on its first frame
     EXPECT_FALSE(application->inspectorOpened);
-    EXPECT_EQ(application->renderState->debugger.freeCameraEnabled, 0);
+    EXPECT_EQ(application->inspector->debugger.freeCameraEnabled, 0);
     ImGuiWindow* editor = ImGui::FindWindowByName("Game editor");
     ASSERT_NE(editor, nullptr);
     const ImDrawData* drawData = ImGui::GetDrawData();
     ASSERT_NE(drawData, nullptr);
     EXPECT_GT(drawData->TotalVtxCount, 100);
     // Nothing was edited: nothing published.
-    EXPECT_EQ(application->renderState->configurationChanged, 0);
+    EXPECT_FALSE(application->renderState->configurationChanged);
     application->toggleInspector(0);
 }
 

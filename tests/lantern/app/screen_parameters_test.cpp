@@ -1,7 +1,7 @@
 // The presentation parameters the workload thread derives from the user configuration.
 
 #include "lantern/src/app/workload_queue.h"
-#include "lantern/src/hle/render_state_stand_in.h"
+#include "lantern/src/hle/frame_shared_state.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "lantern/src/app/workload_queue.h"
 #include "lantern/src/app/command_worker.h"
 #include "lantern/src/app/shader_library.h"
-#include "lantern/src/hle/render_state_stand_in.h"
+#include "lantern/src/hle/frame_shared_state.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 #include "runtime/base/exit_flag.h"
@@ -17,6 +18,7 @@
 #include "runtime/start/game_status.h"
 #include "runtime/start/rom_selection.h"
 #include "runtime/start/runtime_command_line.h"
+#include "runtime/start/save_system.h"
 #include "runtime/start/stored_rom.h"
 #include "tests/support/idle_renderer_context.h"
 #include "tests/support/scratch_folder.h"
@@ -221,6 +223,25 @@ TEST_F(RuntimeStart, AnExitBeforeAnyStartEndsWithoutRunningTheGame) {
     EXPECT_EQ(seen_.entry_calls.load(), 0);
     EXPECT_EQ(runtime::game_status(), runtime::GameStatus::ExitRequested);
     EXPECT_FALSE(runtime::guest_memory_is_reserved());
+}
+
+// Called once the start request has been taken and the ROM is in place: a quit (Ctrl-C, the
+// window closed) arriving here clears the pending game id before the save system starts.
+void quit_while_the_game_loads(std::uint8_t*, runtime::GuestCpuContext*) { runtime::request_exit(); }
+
+TEST_F(RuntimeStart, AQuitWhileTheGameLoadsEndsTheRunCleanly) {
+    std::optional<runtime::GameRegistration> game = runtime::find_game(kGameId);
+    ASSERT_TRUE(game.has_value());
+    game->rom_loaded_callback = quit_while_the_game_loads;
+    runtime::clear_game_registry();
+    runtime::register_game(*game);
+
+    run();  // a failure here ends the whole process instead of returning
+
+    EXPECT_FALSE(runtime::pending_game_id().has_value()) << "the quit cleared the pending game";
+    EXPECT_EQ(runtime::get_save_file_path(), folder_ / "saves" / "starttest.bin") << "saves are the started game's";
+    EXPECT_FALSE(runtime::guest_memory_is_reserved());
+    EXPECT_EQ(guestos::live_guest_thread_count(), 0u);
 }
 
 TEST_F(RuntimeStart, TheCommandLineStartsANamedGameWithAValidRom) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -41,6 +43,13 @@ bool eventually(Condition condition) {
 std::vector<std::string> g_errors;
 void record_error(const char* text) { g_errors.emplace_back(text); }
 
+// A batch clock that moves only when a test moves it.
+std::atomic<std::int64_t> g_batch_clock_microseconds{0};
+std::chrono::steady_clock::time_point manual_batch_clock() {
+    return std::chrono::steady_clock::time_point(std::chrono::microseconds(g_batch_clock_microseconds.load()));
+}
+void move_batch_clock(std::chrono::microseconds by) { g_batch_clock_microseconds.fetch_add(by.count()); }
+
 class SaveSystem : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,13 +66,14 @@ protected:
     void TearDown() override {
         stop();
         runtime::set_save_batch_window(std::chrono::milliseconds(10));
+        runtime::set_save_batch_clock(nullptr);
         runtime::set_error_message_callback(nullptr);
         runtime::reset_game_status();
         runtime::set_save_type(runtime::SaveType::None);
         guestos::reset_external_messages();
     }
 
-    void start() { runtime::start_save_system(machine_.rdram()); }
+    void start() { runtime::start_save_system(machine_.rdram(), kGameId); }
     void stop() {
         runtime::set_exit_flag();
         runtime::stop_save_system();
@@ -103,10 +113,17 @@ TEST_F(SaveSystem, SaveMemoryIsSizedBySaveType) {
 }
 
 TEST_F(SaveSystem, BurstOfWritesProducesOneFileWrite) {
-    runtime::set_save_batch_window(std::chrono::milliseconds(500));
+    constexpr auto kWindow = std::chrono::milliseconds(500);
+    runtime::set_save_batch_window(kWindow);
+    runtime::set_save_batch_clock(manual_batch_clock);  // the writes land within the window, however slow
     start();
     std::uint64_t before = runtime::completed_save_writes();
     for (int i = 0; i < 5; ++i) dma_write(static_cast<std::uint32_t>(i), std::string(1, static_cast<char>('a' + i)));
+    // Let the window pass, as often as it takes the saving thread to notice.
+    ASSERT_TRUE(eventually([&] {
+        move_batch_clock(kWindow);
+        return runtime::completed_save_writes() != before;
+    }));
     runtime::flush_save_file();
     EXPECT_EQ(runtime::completed_save_writes(), before + 1);
     EXPECT_EQ(saved_prefix(5), "abcde");

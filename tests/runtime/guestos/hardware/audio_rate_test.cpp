@@ -56,7 +56,9 @@ TEST_F(AudioRate, WithoutCallbacksTheRateIsStillRecorded) {
 TEST_F(AudioRate, BuffersAreHandedOverAsWholeSamples) {
     constexpr std::uint32_t kBuffer = 0x80300000;
     // The port receives the buffer where it lies in guest memory, in guest memory's order.
-    const auto* host_buffer = reinterpret_cast<const std::int16_t*>(machine_.rdram() + runtime::host_offset(kBuffer));
+    auto host_buffer = [&](std::uint32_t buffer) {
+        return reinterpret_cast<const std::int16_t*>(machine_.rdram() + (buffer & 0x1FFFFFFFu));
+    };
     struct Case {
         std::uint32_t buffer;
         std::uint32_t bytes;
@@ -68,6 +70,9 @@ TEST_F(AudioRate, BuffersAreHandedOverAsWholeSamples) {
         {0x807FFFF0, 0x20, 0},        // runs past the end of RAM
         {0x00300000, 4, 0},           // not a guest address
         {0x80300000, 0xFFFFFFFE, 0},  // size beyond RAM
+        {0x80300001, 4, 0},           // not on a whole sample
+        {0xA0300003, 4, 0},           // nor in the uncached view
+        {0x80300002, 4, 2},           // a halfword-aligned buffer is whole samples
     };
     for (const Case& c : cases) {
         g_audio.sample_counts.clear();
@@ -77,7 +82,7 @@ TEST_F(AudioRate, BuffersAreHandedOverAsWholeSamples) {
             EXPECT_TRUE(g_audio.sample_counts.empty()) << std::hex << c.buffer << " " << c.bytes;
         } else {
             EXPECT_EQ(g_audio.sample_counts, std::vector<std::size_t>{c.samples}) << std::hex << c.buffer;
-            EXPECT_EQ(g_audio.buffers, std::vector<const std::int16_t*>{host_buffer}) << std::hex << c.buffer;
+            EXPECT_EQ(g_audio.buffers, std::vector<const std::int16_t*>{host_buffer(c.buffer)}) << std::hex << c.buffer;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/thread_name.h"
@@ -194,16 +195,17 @@ TEST_F(GraphicsThreads, AnAudioTaskRunsOnTheSpTaskThreadAndPostsSp) {
     EXPECT_TRUE(world_.display_lists.empty());
 }
 
-TEST_F(GraphicsThreads, WithoutATaskRunnerTheSelectedMicrocodeRunsTheTask) {
-    guestos::set_rsp_callbacks({});
-    guestos::set_rsp_microcode_selector([](std::uint8_t*, std::uint32_t task) -> runtime::RspMicrocode {
-        return task == kTask ? run_fake_audio_task : nullptr;
-    });
-    start();
-    start_task(guestos::kTaskTypeAudio);
-    ASSERT_TRUE(world_.wait_for([&] { return !world_.audio_tasks.empty(); }));
-    EXPECT_EQ(world_.audio_tasks, std::vector<std::uint32_t>{kTask});
-    guestos::set_rsp_microcode_selector(nullptr);
+TEST_F(GraphicsThreads, ATaskTheRspCodeCannotRunEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run_without = [this](guestos::RspCallbacks callbacks) {
+        guestos::set_rsp_callbacks(callbacks);
+        start();
+        start_task(guestos::kTaskTypeAudio);
+        for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    EXPECT_EXIT(run_without({}), ::testing::ExitedWithCode(1), "Failed to execute task type: 2\n");
+    EXPECT_EXIT(run_without({nullptr, [](std::uint8_t*, std::uint32_t) { return false; }}),
+                ::testing::ExitedWithCode(1), "Failed to execute task type: 2\n");
 }
 
 TEST_F(GraphicsThreads, ARefusedSettingsChangeStaysTheReferenceForTheNext) {

@@ -124,4 +124,31 @@ TEST(TimerThread, StopsCleanlyWhileAPeriodicTimerKeepsFiring) {
     guestos::reset_external_messages();
 }
 
+// A guest thread may set a timer again while the "Timer Thread" is firing it: both sides
+// write the record, which lives in guest memory. Every re-arm must still take effect: after
+// the last one the record names the last queue message, and the timer keeps firing.
+TEST(TimerThread, SettingATimerAgainWhileItFiresTakesEffect) {
+    guestos::reset_external_messages();
+    {
+        test_support::GuestMachine machine;
+        event_test::make_guest_queue(machine.rdram(), kQueue, 4);
+        guestos::start_timer_thread(machine.rdram());
+        constexpr std::uint32_t kRearms = 200;
+        for (std::uint32_t message = 1; message <= kRearms; ++message) {
+            guestos::set_timer(machine.rdram(), kTimerA, 0, kCountsPerMs / 100, kQueue, message);
+            std::this_thread::yield();
+        }
+        guestos::deliver_pending_messages(machine.rdram());
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (guestos::pending_external_message_count() < 3 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        EXPECT_GE(guestos::pending_external_message_count(), 3u) << "the timer keeps firing";
+        guestos::stop_timer_thread();
+        EXPECT_EQ(runtime::mem_u32(machine.rdram(), kTimerA + guestos::kTimerMessage), kRearms);
+        EXPECT_EQ(guestos::timer_interval(machine.rdram(), kTimerA), kCountsPerMs / 100);
+    }
+    guestos::reset_external_messages();
+}
+
 }  // namespace

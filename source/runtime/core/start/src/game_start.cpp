@@ -103,7 +103,7 @@ bool wait_for_game_start_and_run(std::uint8_t* rdram, GuestCpuContext& ctx) {
     }
     init_runtime_heap(rdram, kModCodeAddress + *mod_bytes);
     set_save_type(game->save_type);
-    start_save_system(rdram);
+    start_save_system(rdram, game->game_id);
 
     set_started_game(*game);
     run_entry(rdram, ctx, *game);

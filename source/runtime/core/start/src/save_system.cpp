@@ -19,7 +19,6 @@
 #include "runtime/base/exit_flag.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/start/game_registry.h"
-#include "runtime/start/game_status.h"
 #include "runtime/start/safe_file.h"
 
 namespace runtime {
@@ -29,6 +28,7 @@ namespace {
 constexpr int kSemaphoreSpins = 10000;
 constexpr int kMaximumBatch = 128;
 constexpr std::int64_t kIdleWaitMicroseconds = 10'000;
+constexpr std::chrono::microseconds kLongestBatchWait{10'000};
 constexpr const char* kSaveFolderName = "saves";
 constexpr const char* kSaveWriteFailure =
     "Failed to write to the save file. Check your file permissions and whether the save folder has been moved to "
@@ -47,6 +47,7 @@ struct SaveState {
     std::mutex running_mutex;  // a flush request is made only while the thread will answer it
     bool running = false;
     std::atomic<std::int64_t> batch_window_microseconds{10'000};
+    std::atomic<SaveBatchClock> batch_clock{nullptr};
     std::atomic<std::uint64_t> completed_writes{0};
 };
 
@@ -94,11 +95,29 @@ bool write_save_file() {
     return write_output_file(path, snapshot) && finalize_output_file(path);
 }
 
+std::chrono::steady_clock::time_point batch_clock_now() {
+    SaveBatchClock clock = state().batch_clock.load();
+    return clock != nullptr ? clock() : std::chrono::steady_clock::now();
+}
+
+// Takes one request if one comes before the window has passed on the batch clock. A request
+// already made always joins: only waiting for a new one can time out.
+bool take_request_within(std::chrono::microseconds window) {
+    const std::chrono::steady_clock::time_point deadline = batch_clock_now() + window;
+    for (;;) {
+        if (state().write_requests.tryWait()) return true;
+        const std::chrono::steady_clock::time_point now = batch_clock_now();
+        if (now >= deadline) return false;
+        const auto wait = std::min(std::chrono::ceil<std::chrono::microseconds>(deadline - now), kLongestBatchWait);
+        if (state().write_requests.wait(wait.count())) return true;
+    }
+}
+
 // Takes further requests until none comes within the batch window or the batch is full.
 void collect_batch() {
-    std::int64_t window = state().batch_window_microseconds.load();
+    const std::chrono::microseconds window(state().batch_window_microseconds.load());
     for (int taken = 1; taken < kMaximumBatch; ++taken) {
-        if (!state().write_requests.wait(window)) return;
+        if (!take_request_within(window)) return;
     }
 }
 
@@ -158,13 +177,12 @@ std::uint32_t save_buffer_size(SaveType type) {
 void set_save_type(SaveType type) { state().type.store(type); }
 SaveType save_type() { return state().type.load(); }
 
-void start_save_system(std::uint8_t* rdram) {
+void start_save_system(std::uint8_t* rdram, const std::string& game_id) {
     (void)rdram;
     if (state().thread.joinable()) {
         show_error_message("The save system was started twice.");
         fatal_exit(__FILE__, __LINE__, "start_save_system", 1);
     }
-    std::string game_id = get_current_game_id();
     {
         std::lock_guard lock(state().mutex);
         state().path = compose_save_path("", game_id);
@@ -224,5 +242,7 @@ std::uint64_t completed_save_writes() { return state().completed_writes.load(); 
 void set_save_batch_window(std::chrono::microseconds window) {
     state().batch_window_microseconds.store(window.count());
 }
+
+void set_save_batch_clock(SaveBatchClock clock) { state().batch_clock.store(clock); }
 
 }  // namespace runtime

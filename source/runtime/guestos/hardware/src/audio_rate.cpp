@@ -30,9 +30,11 @@ void announce_rate(std::uint32_t frequency) {
     g_rate.store(frequency);
 }
 
-// The buffer's KSEG0 address when all of it lies in the console's RAM.
+// The buffer's KSEG0 address when all of it lies in the console's RAM and it starts on a
+// whole sample: the port reads it as 16-bit samples, which an odd address would misalign.
 std::optional<std::uint32_t> buffer_in_ram(std::uint32_t buffer, std::uint32_t bytes) {
     if (buffer < runtime::kGuestMemoryBase || buffer > 0xBFFFFFFFu) return std::nullopt;
+    if ((buffer & 1u) != 0) return std::nullopt;
     std::uint32_t physical = virtual_to_physical(buffer);
     if (physical > runtime::kGuestRamSize || bytes > runtime::kGuestRamSize - physical) return std::nullopt;
     return runtime::kGuestMemoryBase + physical;

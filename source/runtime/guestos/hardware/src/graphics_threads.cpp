@@ -69,7 +69,6 @@ struct GraphicsThreads {
 
     std::mutex callbacks_mutex;
     RspCallbacks rsp;
-    runtime::RspMicrocodeSelector selector = nullptr;
     runtime::EventCallbacks events;
 };
 
@@ -83,24 +82,9 @@ RspCallbacks rsp_callbacks() {
     return threads().rsp;
 }
 
-bool run_task_with_selected_microcode(std::uint8_t* rdram, std::uint32_t task) {
-    runtime::RspMicrocodeSelector selector;
-    {
-        std::lock_guard lock(threads().callbacks_mutex);
-        selector = threads().selector;
-    }
-    runtime::RspMicrocode microcode = selector != nullptr ? selector(rdram, task) : nullptr;
-    if (microcode == nullptr) {
-        std::fprintf(stderr, "No registered RSP ucode for %u (returned `nullptr`)\n", runtime::mem_u32(rdram, task));
-        return false;
-    }
-    return microcode(rdram, task);
-}
-
-bool run_rsp_task(std::uint8_t* rdram, std::uint32_t task) {
+bool run_non_graphics_task(std::uint8_t* rdram, std::uint32_t task) {
     RspCallbacks callbacks = rsp_callbacks();
-    return callbacks.run_task != nullptr ? callbacks.run_task(rdram, task)
-                                         : run_task_with_selected_microcode(rdram, task);
+    return callbacks.run_task != nullptr && callbacks.run_task(rdram, task);
 }
 
 template <typename Queue, typename Item>
@@ -203,7 +187,7 @@ void task_thread_func(std::uint8_t* rdram, moodycamel::LightweightSemaphore* rea
         std::uint32_t task = kStopTaskThread;
         threads().sp_tasks.wait_dequeue(task);
         if (task == kStopTaskThread) return;
-        if (!run_rsp_task(rdram, task)) fail_task(rdram, task);
+        if (!run_non_graphics_task(rdram, task)) fail_task(rdram, task);
         post_sp_message();
     }
 }
@@ -234,11 +218,6 @@ void queue_gfx_action(const GfxAction& action) { threads().actions.enqueue(actio
 void set_rsp_callbacks(RspCallbacks callbacks) {
     std::lock_guard lock(threads().callbacks_mutex);
     threads().rsp = callbacks;
-}
-
-void set_rsp_microcode_selector(runtime::RspMicrocodeSelector selector) {
-    std::lock_guard lock(threads().callbacks_mutex);
-    threads().selector = selector;
 }
 
 void set_event_callbacks(runtime::EventCallbacks callbacks) {

@@ -4,6 +4,7 @@
 // left to end with the process.
 #include "runtime/hardware/service_threads.h"
 
+#include "NativeRsp/rsp_task.h"
 #include "runtime/hardware/audio_rate.h"
 #include "runtime/hardware/controllers.h"
 #include "runtime/hardware/graphics_threads.h"
@@ -16,7 +17,8 @@ void install_service_callbacks(const runtime::RuntimeConfiguration& configuratio
     set_audio_callbacks(configuration.audio);
     set_input_callbacks(configuration.input);
     set_event_callbacks(configuration.events);
-    set_rsp_microcode_selector(configuration.rsp_microcode_selector);
+    set_rsp_callbacks(configuration.rsp);
+    rsp::set_rsp_microcode_selector(configuration.rsp_microcode_selector);
     renderer::set_renderer_callbacks(configuration.renderer);
 }
 

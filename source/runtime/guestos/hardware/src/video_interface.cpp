@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "runtime/base/guest_memory.h"
+#include "runtime/base/shared_guest_memory.h"
 #include "runtime/os/external_messages.h"
 
 namespace guestos {
@@ -75,23 +75,24 @@ constexpr std::uint32_t kFeatureDitherFilterOff = 0x80;
 
 }  // namespace
 
+// The "VI Thread" reads the mode record at every retrace while the game runs: a shared read.
 ViMode read_vi_mode(const std::uint8_t* rdram, std::uint32_t mode) {
-    using runtime::mem_u32;
+    using runtime::shared_mem_u32;
     std::uint32_t field = mode + kModeField;
     return ViMode{
-        runtime::mem_u8(rdram, mode + kModeType),
-        mem_u32(rdram, mode + kModeControl),
-        mem_u32(rdram, mode + kModeWidth),
-        mem_u32(rdram, mode + kModeBurst),
-        mem_u32(rdram, mode + kModeVSync),
-        mem_u32(rdram, mode + kModeHSync),
-        mem_u32(rdram, mode + kModeLeap),
-        mem_u32(rdram, mode + kModeHStart),
-        mem_u32(rdram, mode + kModeXScale),
-        mem_u32(rdram, mode + kModeVCurrent),
-        ViMode::Field{mem_u32(rdram, field + kFieldOrigin), mem_u32(rdram, field + kFieldYScale),
-                      mem_u32(rdram, field + kFieldVStart), mem_u32(rdram, field + kFieldVBurst),
-                      mem_u32(rdram, field + kFieldVIntr)},
+        runtime::shared_mem_u8(rdram, mode + kModeType),
+        shared_mem_u32(rdram, mode + kModeControl),
+        shared_mem_u32(rdram, mode + kModeWidth),
+        shared_mem_u32(rdram, mode + kModeBurst),
+        shared_mem_u32(rdram, mode + kModeVSync),
+        shared_mem_u32(rdram, mode + kModeHSync),
+        shared_mem_u32(rdram, mode + kModeLeap),
+        shared_mem_u32(rdram, mode + kModeHStart),
+        shared_mem_u32(rdram, mode + kModeXScale),
+        shared_mem_u32(rdram, mode + kModeVCurrent),
+        ViMode::Field{shared_mem_u32(rdram, field + kFieldOrigin), shared_mem_u32(rdram, field + kFieldYScale),
+                      shared_mem_u32(rdram, field + kFieldVStart), shared_mem_u32(rdram, field + kFieldVBurst),
+                      shared_mem_u32(rdram, field + kFieldVIntr)},
     };
 }
 

@@ -1,6 +1,9 @@
 // The console's OS keeps a list of timers against its count register and posts each timer's
 // message from the count-compare interrupt. Here the "Timer Thread" sleeps until the earliest
 // timer is due, or until a guest thread hands it a newly armed timer, whichever comes first.
+// A timer record is shared by design: the thread rewrites a periodic timer's value each time
+// it fires while the game may arm the same record again, so every access to a record, on
+// either side, is a shared-memory access.
 #include "runtime/os/timers.h"
 
 #include <algorithm>
@@ -10,7 +13,7 @@
 
 #include <concurrentqueue/blockingconcurrentqueue.h>
 
-#include "runtime/base/guest_memory.h"
+#include "runtime/base/shared_guest_memory.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/service_thread_setup.h"
 
@@ -36,11 +39,12 @@ std::thread g_timer_thread;
 
 // Host order: the low word first on the little-endian hosts we build for.
 void write_host_order_u64(std::uint8_t* rdram, std::uint32_t address, std::uint64_t value) {
-    runtime::write_u32(rdram, address, static_cast<std::uint32_t>(value));
-    runtime::write_u32(rdram, address + 4, static_cast<std::uint32_t>(value >> 32));
+    runtime::shared_write_u32(rdram, address, static_cast<std::uint32_t>(value));
+    runtime::shared_write_u32(rdram, address + 4, static_cast<std::uint32_t>(value >> 32));
 }
 std::uint64_t read_host_order_u64(const std::uint8_t* rdram, std::uint32_t address) {
-    return runtime::mem_u32(rdram, address) | static_cast<std::uint64_t>(runtime::mem_u32(rdram, address + 4)) << 32;
+    return runtime::shared_mem_u32(rdram, address) |
+           static_cast<std::uint64_t>(runtime::shared_mem_u32(rdram, address + 4)) << 32;
 }
 
 // Applies one action; false for the stop action.
@@ -86,8 +90,8 @@ void arm_timer_record(std::uint8_t* rdram, std::uint32_t timer, std::uint64_t co
     std::uint64_t value = (countdown != 0 ? countdown : interval) + now_count;
     write_host_order_u64(rdram, timer + kTimerValue, value);
     write_host_order_u64(rdram, timer + kTimerInterval, interval);
-    runtime::write_u32(rdram, timer + kTimerQueue, queue);
-    runtime::write_u32(rdram, timer + kTimerMessage, message);
+    runtime::shared_write_u32(rdram, timer + kTimerQueue, queue);
+    runtime::shared_write_u32(rdram, timer + kTimerMessage, message);
 }
 
 std::uint64_t timer_value(const std::uint8_t* rdram, std::uint32_t timer) {
@@ -115,8 +119,8 @@ bool TimerSchedule::fire_earliest_if_due() {
     if (active_.empty() || clock_.elapsed_nanoseconds() < next_due_nanoseconds()) return false;
     std::uint32_t timer = active_.begin()->second;
     active_.erase(active_.begin());
-    post_event_message(runtime::mem_u32(rdram_, timer + kTimerQueue), runtime::mem_u32(rdram_, timer + kTimerMessage),
-                       false, EventKind::Timer);
+    post_event_message(runtime::shared_mem_u32(rdram_, timer + kTimerQueue),
+                       runtime::shared_mem_u32(rdram_, timer + kTimerMessage), false, EventKind::Timer);
     std::uint64_t interval = timer_interval(rdram_, timer);
     if (interval != 0) {
         std::uint64_t value = counts_from_nanoseconds(clock_.elapsed_nanoseconds()) + interval;

@@ -9,9 +9,12 @@
 
 #include "runtime/base/guest_cpu_context.h"
 
-namespace guestos::renderer {
+namespace guestos {
+struct OSTask;  // an RSP task record
+namespace renderer {
 class RendererContext;  // the renderer as the graphics thread drives it
 }
+}  // namespace guestos
 
 namespace runtime {
 
@@ -30,9 +33,21 @@ struct WindowHandle {
     bool is_none() const { return window == nullptr; }
 };
 
-// Native audio microcode for an RSP task record in guest memory (null: none for it).
-using RspMicrocode = bool (*)(std::uint8_t* rdram, std::uint32_t task);
-using RspMicrocodeSelector = RspMicrocode (*)(std::uint8_t* rdram, std::uint32_t task);
+// A native microcode: runs with the task record and its data already in the RSP's memory and
+// returns its exit reason, kRspTaskComplete when the task ended normally.
+using RspExitReason = std::int32_t;
+inline constexpr RspExitReason kRspTaskComplete = 1;
+using RspMicrocode = RspExitReason (*)(std::uint8_t* rdram, std::uint32_t ucode);
+// Picks the native microcode for a task record (null: none for it).
+using RspMicrocodeSelector = RspMicrocode (*)(const guestos::OSTask& task);
+
+// The RSP code the task threads call: init once the renderer is ready (on the "Gfx Thread"),
+// and run_task for each non-graphics task (on the "SP Task Thread"), false when the task could
+// not be run.
+struct RspCallbacks {
+    void (*init)() = nullptr;
+    bool (*run_task)(std::uint8_t* rdram, std::uint32_t task) = nullptr;
+};
 
 struct RendererCallbacks {
     std::unique_ptr<guestos::renderer::RendererContext> (*create_render_context)(std::uint8_t* rdram,
@@ -84,6 +99,7 @@ struct RuntimeConfiguration {
     ProjectVersion project_version;
     WindowHandle window_handle;
     RspMicrocodeSelector rsp_microcode_selector = nullptr;
+    RspCallbacks rsp;
     RendererCallbacks renderer;
     AudioCallbacks audio;
     InputCallbacks input;

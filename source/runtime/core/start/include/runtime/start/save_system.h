@@ -18,9 +18,11 @@ std::uint32_t save_buffer_size(SaveType type);
 void set_save_type(SaveType type);
 SaveType save_type();
 
-// Composes <data folder>/saves/<game id>.bin for the current game, sizes and loads the buffer
-// and starts the saving thread. A second start while a saving thread runs is fatal.
-void start_save_system(std::uint8_t* rdram);
+// Composes <data folder>/saves/<game id>.bin for the game being started, sizes and loads the
+// buffer and starts the saving thread. A second start while a saving thread runs is fatal.
+// The id is the one the game start took: an exit request may already have cleared the
+// pending one, and the start still ends cleanly.
+void start_save_system(std::uint8_t* rdram, const std::string& game_id);
 // Joins the saving thread; it ends once the exit flag is set.
 void stop_save_system();
 
@@ -46,5 +48,11 @@ std::uint64_t completed_save_writes();
 
 // How long the saving thread waits for a further request before it writes a batch.
 void set_save_batch_window(std::chrono::microseconds window);
+
+// The clock the batch window is measured on: the steady clock unless a test installs its own
+// (nullptr puts the steady clock back). A clock that stands still keeps a batch open until it
+// is moved on; the saving thread reads it at least every 10 ms while it waits.
+using SaveBatchClock = std::chrono::steady_clock::time_point (*)();
+void set_save_batch_clock(SaveBatchClock clock);
 
 }  // namespace runtime

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "runtime/hardware/sp_task.h"
+#include "runtime/base/sp_task.h"
 #include "runtime/hardware/vi_registers.h"
 
 namespace guestos {

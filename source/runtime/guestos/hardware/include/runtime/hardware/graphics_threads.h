@@ -11,16 +11,10 @@
 
 namespace guestos {
 
-// What the runtime's RSP code offers the task threads: init once the renderer is ready (on
-// the "Gfx Thread"), and run_task for each non-graphics task (on the "SP Task Thread"),
-// false when the task could not be run.
-struct RspCallbacks {
-    void (*init)() = nullptr;
-    bool (*run_task)(std::uint8_t* rdram, std::uint32_t task) = nullptr;
-};
+// The RSP code the task threads call (init on the "Gfx Thread", run_task on the "SP Task
+// Thread"). Without a run_task callback no non-graphics task can run.
+using RspCallbacks = runtime::RspCallbacks;
 void set_rsp_callbacks(RspCallbacks callbacks);
-// Without a run_task callback, a task runs the native microcode that this selector picks.
-void set_rsp_microcode_selector(runtime::RspMicrocodeSelector selector);
 // The renderer-ready notice (graphics-ready) and the per-retrace notice of the port.
 void set_event_callbacks(runtime::EventCallbacks callbacks);
 runtime::EventCallbacks event_callbacks();

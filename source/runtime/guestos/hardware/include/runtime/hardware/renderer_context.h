@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runtime/base/runtime_configuration.h"
-#include "runtime/hardware/sp_task.h"
+#include "runtime/base/sp_task.h"
 
 namespace guestos::renderer {
 

@@ -1,0 +1,59 @@
+#pragma once
+// Game objects: 100 small records, each naming a scene node and an update routine, taken
+// from a free list and run from the active list every race frame; and the model records,
+// each naming the scene nodes of one model.
+#include <cstdint>
+
+#include "game/system/guest_global.h"
+#include "runtime/base/guest_function_row.h"
+
+namespace game {
+
+inline constexpr std::uint32_t kGameObjectCapacity = 100;
+inline constexpr std::uint32_t kGameObjectSize = 24;
+inline constexpr GuestGlobal g_game_objects{0x80138880u, kGameObjectSize* kGameObjectCapacity, "g_game_objects"};
+inline constexpr GuestGlobal g_object_list{0x801391F0u, 4, "g_object_list"};
+inline constexpr GuestGlobal g_object_free_list{0x801392C8u, 4, "g_object_free_list"};
+inline constexpr GuestGlobal g_object_count{0x8012E66Cu, 2, "g_object_count"};          // s16
+inline constexpr GuestGlobal g_object_high_mark{0x8012E678u, 2, "g_object_high_mark"};  // s16
+
+namespace game_object {
+inline constexpr std::uint32_t kNext = 0x00;
+inline constexpr std::uint32_t kFrame = 0x04;    // s16
+inline constexpr std::uint32_t kNode = 0x06;     // s16, -1 = none
+inline constexpr std::uint32_t kVehicle = 0x08;  // s16
+inline constexpr std::uint32_t kWord = 0x0C;
+inline constexpr std::uint32_t kTimer = 0x10;    // float
+inline constexpr std::uint32_t kRoutine = 0x14;  // guest address, 0 = none
+}  // namespace game_object
+
+inline constexpr std::uint32_t kModelRecordSize = 64;
+inline constexpr std::uint32_t kModelRecordCount = 52;
+inline constexpr GuestGlobal g_models{0x80139320u, kModelRecordSize* kModelRecordCount, "g_models"};
+inline constexpr std::uint32_t model_record(std::int32_t model) {
+    return g_models.address + kModelRecordSize * static_cast<std::uint32_t>(model);
+}
+// The scene node named by a model record's word at `offset` (its low 16 bits, signed).
+std::int32_t model_part_node(const std::uint8_t* rdram, std::int32_t model, std::uint32_t offset);
+
+// --- For resident code calling them directly ---
+std::uint32_t guest_object_alloc(std::uint8_t* rdram);
+void guest_object_free(std::uint8_t* rdram, std::uint32_t object, bool unlink);
+void guest_object_list_push(std::uint8_t* rdram, std::uint32_t object);
+void guest_model_set_colour(std::uint8_t* rdram, std::int32_t model, std::uint32_t rgba);
+
+// game_object_pool_init: every record free, chained in address order.
+void game_object_pool_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// object_alloc: v0 a cleared object, not on any list, or 0.
+void object_alloc(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// object_free: a0 object, a1 non-zero = unlink from the active list first.
+void object_free(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// object_list_push: a0 object, pushed at the head of the active list.
+void object_list_push(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// model_set_colour: a0 model (low 16 bits, signed), a1 address of a colour word.
+void model_set_colour(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+runtime::GuestFunctionRows game_object_rows();
+GuestGlobals game_object_globals();
+
+}  // namespace game

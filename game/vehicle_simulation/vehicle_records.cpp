@@ -1,0 +1,14 @@
+// The vehicle records' table entries for the global overlap check.
+#include "game/vehicle_simulation/vehicle_records.h"
+
+namespace game {
+
+namespace {
+
+constexpr GuestGlobal kVehicleRecordGlobals[] = {g_vehicle_records, g_vehicle_race_records};
+
+}  // namespace
+
+GuestGlobals vehicle_record_globals() { return kVehicleRecordGlobals; }
+
+}  // namespace game

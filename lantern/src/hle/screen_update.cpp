@@ -1,0 +1,102 @@
+// The screen update, run once per video-interface update and for an early present. It keeps the
+// VI history from which the game's frame rate is measured, re-uploads the shown framebuffer when
+// the game wrote into it after the GPU did, and publishes a present request only when something
+// visible changed: the VI registers, the shown image's bytes, a re-upload, or an early present.
+// While the inspector pauses the game, the previous frame is shown again.
+#include <xxhash.h>
+
+#include "lantern/src/hle/gpu_half_service.h"
+#include "lantern/src/hle/inspector_service.h"
+#include "lantern/src/hle/render_state.h"
+#include "lantern/src/hle/workload_ring.h"
+
+namespace Lantern {
+
+namespace {
+
+void fillPresentRequest(PresentRequest& request, const VIRegisters& registers, std::uint64_t presentId,
+                        std::uint64_t workloadId, std::uint8_t paused, const InspectorService* inspector) {
+    request.registers = registers;
+    request.presentId = presentId;
+    request.workloadId = workloadId;
+    request.paused = paused;
+    request.selectionValue = inspector != nullptr ? inspector->selectionValue() : 0;
+    request.selectionFlag = inspector != nullptr && inspector->selection().lastPairIndex >= 0;
+}
+
+}  // namespace
+
+void RenderState::updateScreen(const VIRegisters& registers, bool early) {
+    GpuHalfService& gpu = *setup_.gpu;
+    InspectorService* inspector = setup_.inspector;
+    if (inspector != nullptr && inspector->paused() && !early) {
+        if (settings().developerMode) inspector->drawGameEditor();
+        WorkloadRing& workloads = *setup_.workloads;
+        workloads.waitForWorkloadId(workloadCounter);
+        gpu.waitForPresentId(presentCounter);
+        workloads.waitForProcessingStep();
+        gpu.syncWithPresentThread();
+        fillWorkloadFrameInfo(workloads.workload(workloads.previousWorkloadIndex()), 1);
+        ++presentCounter;
+        fillPresentRequest(gpu.lastWrittenEntry(), gpu.lastWrittenEntry().registers, presentCounter, workloadCounter, 1,
+                           inspector);
+        workloads.repeatLastWorkload();
+        refreshWorkload();
+        gpu.replayLastEntry();
+        if (inspector->paused()) return;
+    }
+
+    PresentRequest& request = gpu.presentEntry();
+    request.ramCopy.clear();
+    request.operations.clear();
+    const bool presentEarlyMode =
+        !gpu.presentBypass() && enhancementConfig().presentationMode == PresentationMode::PresentEarly;
+    const std::uint32_t address = registers.framebufferAddress() & 0xFFFFFF;
+    const VIRegisters::Size size = registers.outputSize();
+    const std::uint8_t siz = registers.framebufferSiz();
+    const bool videoEnabled = registers.isVideoEnabled();
+
+    bool changed = false;
+    if (!early) {
+        changed = registers.differs(lastScreenRegisters);
+        lastScreenRegisters = registers;
+        if (videoEnabled) {
+            if (changed) {
+                viIntervalTimer.logAndRestart();
+                viHistory.push(registers, size.width);
+                viHistory.pushInterval(screenUpdatesSinceChange + 1);
+                screenUpdatesSinceChange = 0;
+            } else {
+                screenUpdatesSinceChange++;
+            }
+        }
+        if (presentEarlyMode) return;
+    }
+
+    screenUpdateTimer.start();
+    bool reuploaded = false;
+    bool imageChanged = false;
+    if (videoEnabled) reuploaded = gpu.reuploadFramebuffer(registers, rdram, request);
+    if (videoEnabled && siz >= 2) {
+        const std::uint64_t bytes = (static_cast<std::uint64_t>(size.width) * size.height) << (siz - 1);
+        if (inRAM(address, bytes)) {
+            request.ramCopy.assign(rdram + address, rdram + address + bytes);
+            const std::uint64_t hash = XXH3_64bits(request.ramCopy.data(), request.ramCopy.size());
+            imageChanged = hash != lastScreenHash;
+            lastScreenHash = hash;
+        } else {
+            reportFault(ListFault::OutsideRAM, address);
+        }
+    }
+    if (changed || reuploaded || early || imageChanged) {
+        fillPresentRequest(request, registers, ++presentCounter, workloadCounter, 0, inspector);
+        gpu.advancePresentCursor();
+        if (imageChanged && !changed && !reuploaded && !early) {
+            viHistory.pushInterval(screenUpdatesSinceChange);
+            screenUpdatesSinceChange = 0;
+        }
+    }
+    screenUpdateTimer.end();
+}
+
+}  // namespace Lantern

@@ -1,0 +1,184 @@
+// The TMEM hash. TMEM keeps texel rows `line` words apart and wraps at the end of its texel
+// area; odd rows have the two 32-bit halves of every word swapped; 32-bit RGBA textures split
+// each texel between the lower and upper 2 KB; palettes live in the upper half, one entry per
+// 64-bit word. The hash walks exactly the bytes a tile can read in that layout, so textures
+// that look the same to the RDP hash the same, and each version keeps the walk it was
+// published with.
+#include "lantern/src/hle/tmem_hash.h"
+
+#include <algorithm>
+#include <bitset>
+
+#include <xxhash.h>
+
+namespace Lantern {
+
+namespace {
+
+constexpr std::uint32_t kHalfTMEM = 2048;
+constexpr std::uint32_t kPaletteEntryBytes = 8;
+constexpr std::uint32_t kGroupIndices = 64;
+
+class TMEMHasher {
+public:
+    TMEMHasher(const std::uint8_t* tmem, bool recordIndices, bool nibbles)
+        : tmem_(tmem), recordIndices_(recordIndices), nibbles_(nibbles) {
+        state_ = XXH3_createState();
+        XXH3_64bits_reset(state_);
+    }
+    ~TMEMHasher() { XXH3_freeState(state_); }
+    TMEMHasher(const TMEMHasher&) = delete;
+    TMEMHasher& operator=(const TMEMHasher&) = delete;
+
+    // Texel bytes: also remembers which palette indices they hold.
+    void feedTexels(std::uint32_t offset, std::uint32_t length) {
+        if (length == 0) return;
+        XXH3_64bits_update(state_, tmem_ + offset, length);
+        if (!recordIndices_) return;
+        for (std::uint32_t i = 0; i < length; ++i) {
+            const std::uint8_t byte = tmem_[offset + i];
+            if (nibbles_) {
+                used_.set(byte >> 4);
+                used_.set(byte & 0xF);
+            } else {
+                used_.set(byte);
+            }
+        }
+    }
+    void feedPalette(std::uint32_t offset, std::uint32_t length) { XXH3_64bits_update(state_, tmem_ + offset, length); }
+    void feedValue(std::uint64_t value, int bytes) {
+        std::uint8_t little[8];
+        for (int i = 0; i < bytes; ++i) little[i] = static_cast<std::uint8_t>(value >> (8 * i));
+        XXH3_64bits_update(state_, little, bytes);
+    }
+    bool used(std::uint32_t index) const { return used_.test(index); }
+    std::uint64_t digest() const { return XXH3_64bits_digest(state_); }
+
+private:
+    const std::uint8_t* tmem_;
+    bool recordIndices_;
+    bool nibbles_;
+    XXH3_state_t* state_;
+    std::bitset<256> used_;
+};
+
+struct Layout {
+    bool rgba32;
+    std::uint32_t area;       // bytes of the texel area: 2048 or 4096
+    std::uint32_t rowBytes;   // bytes of one texel row
+    std::uint32_t lineBytes;  // distance between rows in TMEM
+    std::uint32_t start;      // first byte within the area
+};
+
+// One row whose length n may run past the end of the area; odd rows of version 4 and later
+// are read with their words' halves swapped.
+void feedRow(TMEMHasher& hasher, const Layout& layout, std::uint32_t row, std::uint32_t upper, bool swapOddRows) {
+    std::uint32_t o = (layout.start + row * layout.lineBytes) & (layout.area - 1);
+    std::uint32_t n = layout.rowBytes;
+    if (o + n > layout.area) {
+        hasher.feedTexels(o | upper, layout.area - o);
+        const std::uint32_t wrapped = n - (layout.area - o);
+        n = std::min(o, wrapped);
+        o = 0;
+    }
+    if (swapOddRows && (row & 1) != 0) {
+        const std::uint32_t whole = n & ~7u;
+        hasher.feedTexels(o | upper, whole);
+        const std::uint32_t word = o + whole;
+        const std::uint32_t r = n & 7;
+        if (r >= 1 && r <= 4) {
+            hasher.feedTexels((word + 4) | upper, r);
+        } else if (r >= 5) {
+            hasher.feedTexels(word | upper, r - 4);
+            hasher.feedTexels((word + 4) | upper, 4);
+        }
+        return;
+    }
+    hasher.feedTexels(o | upper, n);
+}
+
+void feedTexelRows(TMEMHasher& hasher, const Layout& layout, std::uint16_t height, std::uint32_t version) {
+    const std::uint32_t halves = layout.rgba32 ? 2 : 1;
+    for (std::uint32_t half = 0; half < halves; ++half) {
+        const std::uint32_t upper = half * kHalfTMEM;
+        for (std::uint32_t row = 0; row < height; ++row) feedRow(hasher, layout, row, upper, version >= 4);
+    }
+}
+
+void feedTexelRange(TMEMHasher& hasher, const Layout& layout, std::uint16_t height) {
+    const std::int64_t length =
+        static_cast<std::int64_t>(layout.lineBytes) * (static_cast<std::int64_t>(height) - 1) + layout.rowBytes;
+    if (length <= 0) return;
+    const std::uint32_t halves = layout.rgba32 ? 2 : 1;
+    for (std::uint32_t half = 0; half < halves; ++half) {
+        const std::uint32_t upper = half * kHalfTMEM;
+        const std::uint32_t s = layout.start;
+        if (s + length > layout.area) {
+            hasher.feedTexels(s | upper, layout.area - s);
+            const std::int64_t rest = std::min<std::int64_t>(s, length - (layout.area - s));
+            hasher.feedTexels(upper, static_cast<std::uint32_t>(rest));
+        } else {
+            hasher.feedTexels(s | upper, static_cast<std::uint32_t>(length));
+        }
+    }
+}
+
+void feedPalette(TMEMHasher& hasher, const LoadTile& tile, std::uint32_t version) {
+    const bool fourBit = tile.siz == 0;
+    const std::uint32_t base = kHalfTMEM + (fourBit ? tile.palette * 128u : 0u);
+    if (version < 5) {
+        hasher.feedPalette(base, fourBit ? 128 : kHalfTMEM);
+        return;
+    }
+    if (fourBit) {
+        bool all = true;
+        for (std::uint32_t i = 0; i < 16; ++i) all = all && hasher.used(i);
+        if (all) {
+            hasher.feedPalette(base, 128);
+            return;
+        }
+    }
+    const std::uint32_t groups = fourBit ? 1 : 4;
+    for (std::uint32_t g = 0; g < groups; ++g) {
+        bool all = true;
+        for (std::uint32_t i = 0; i < kGroupIndices; ++i) all = all && hasher.used(g * kGroupIndices + i);
+        if (all) {
+            hasher.feedPalette(base + g * kGroupIndices * kPaletteEntryBytes, kGroupIndices * kPaletteEntryBytes);
+            continue;
+        }
+        for (std::uint32_t i = 0; i < kGroupIndices; ++i) {
+            if (hasher.used(g * kGroupIndices + i)) {
+                hasher.feedPalette(base + (g * kGroupIndices + i) * kPaletteEntryBytes, kPaletteEntryBytes);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::uint64_t computeTMEMHash(const std::uint8_t* tmem, const LoadTile& tile, std::uint16_t width, std::uint16_t height,
+                              std::uint32_t tlut, std::uint32_t version) {
+    const bool rgba32 = tile.siz == 3 && tile.fmt == 0;
+    const bool halfTMEM = rgba32 || (version >= 3 && tlut != 0);
+    const std::uint32_t area = halfTMEM ? kHalfTMEM : static_cast<std::uint32_t>(kTMEMSize);
+    const std::uint32_t size = rgba32 ? 2 : tile.siz;
+    Layout layout{rgba32, area, std::max<std::uint32_t>(1, (static_cast<std::uint32_t>(width) << size) >> 1),
+                  tile.line * 8u, (tile.tmem * 8u) & (area - 1)};
+
+    TMEMHasher hasher(tmem, version >= 5 && tlut != 0, tile.siz == 0);
+    if (version >= 2 && layout.lineBytes > layout.rowBytes) {
+        feedTexelRows(hasher, layout, height, version);
+    } else {
+        feedTexelRange(hasher, layout, height);
+    }
+    if (tlut != 0) feedPalette(hasher, tile, version);
+    hasher.feedValue(width, 2);
+    hasher.feedValue(height, 2);
+    hasher.feedValue(tlut, 4);
+    hasher.feedValue(tile.line, 2);
+    hasher.feedValue(tile.siz, 1);
+    hasher.feedValue(tile.fmt, 1);
+    return hasher.digest();
+}
+
+}  // namespace Lantern

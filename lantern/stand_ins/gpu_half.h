@@ -1,0 +1,57 @@
+// Stand-in for the GPU half's framebuffers, render-to-RAM submission and present queue as the render state sees them: no framebuffer is known, nothing is rendered, presents are dropped; the waits and the bypass switch go to the present queue's stand-in when there is one.
+#pragma once
+#include "lantern/src/hle/gpu_half_service.h"
+#include "lantern/stand_ins/gpu_rendering.h"
+
+namespace Lantern {
+
+class LeastGpuHalf final : public GpuHalfService {
+public:
+    LeastGpuHalf() = default;
+    explicit LeastGpuHalf(PresentQueue* presentQueue) : presentQueue_(presentQueue) {}
+
+    void checkFramebuffersInRAM(Workload&, std::uint32_t, const std::uint8_t*, std::vector<FramebufferOperation>&,
+                                std::vector<std::uint32_t>&) override {}
+    bool takeFramebufferChanges(std::uint32_t, std::uint8_t, std::uint16_t, std::uint32_t, const std::uint32_t*,
+                                bool) override {
+        return false;
+    }
+    void recordFramebufferWrite(std::uint32_t, std::uint8_t, std::uint16_t, std::uint32_t, std::uint32_t,
+                                std::uint8_t) override {}
+    void clearTMEMRangeFlags() override {}
+    void invalidateTMEMRange(std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    void recordFramebufferLoad(const FramebufferLoad&, std::vector<FramebufferOperation>&) override {}
+    bool framebufferHoldsRange(std::uint32_t, std::uint32_t) override { return false; }
+    TileCopyLookup findTileCopyForRange(std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t, std::uint8_t,
+                                        std::uint16_t, bool, std::uint8_t) override {
+        return {};
+    }
+    std::uint64_t reinterpretTileCopy(const ReinterpretRequest&, std::vector<FramebufferOperation>&) override {
+        return 0;
+    }
+    void setupVertexTransform(Workload&) override {}
+    void prepareRAMTargets(Workload&) override {}
+    void startRAMCommands(Workload&) override {}
+    void submitPairs(Workload&, std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    void finishRAMFrame(const std::uint8_t*) override {}
+    void resetOperations() override {}
+    void resetFrameUsage() override {}
+    bool presentBypass() const override { return presentQueue_ != nullptr && presentQueue_->bypass.load() != 0; }
+    bool reuploadFramebuffer(const VIRegisters&, const std::uint8_t*, PresentRequest&) override { return false; }
+    PresentRequest& presentEntry() override { return entry_; }
+    void advancePresentCursor() override {}
+    void waitForPresentId(std::uint64_t presentId) override {
+        if (presentQueue_ != nullptr) presentQueue_->waitForPresentId(presentId);
+    }
+    void syncWithPresentThread() override {
+        if (presentQueue_ != nullptr) presentQueue_->syncWithPresentThread();
+    }
+    PresentRequest& lastWrittenEntry() override { return entry_; }
+    void replayLastEntry() override {}
+
+private:
+    PresentQueue* presentQueue_ = nullptr;
+    PresentRequest entry_;
+};
+
+}  // namespace Lantern

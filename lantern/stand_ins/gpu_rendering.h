@@ -1,0 +1,100 @@
+// Stand-in for the rest of the GPU rendering and presentation half (framebuffer renderer, frame interpolation, present queue): only what the application, the workload and its queue call, with no GPU work and no present thread of its own.
+#pragma once
+
+#include "lantern/src/app/shader_records.h"
+#include "lantern/src/gpu/framebuffer_manager.h"
+#include "lantern/src/gpu/matrix_functions.h"
+#include "lantern/src/gpu/profiling_timer.h"
+#include "lantern/src/gpu/render_target.h"
+#include "lantern/src/gpu/vi_registers.h"
+#include "render-interface/render_interface.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Lantern {
+
+class ApplicationWindow;
+class BufferTransferQueue;
+class CommandWorker;
+class ImGuiLayer;
+class ShaderLibrary;
+class WorkloadQueue;
+struct FrameSharedState;
+
+class FramebufferRenderer {
+public:
+    FramebufferRenderer(CommandWorker*, bool, uint32_t graphicsAPI, ShaderLibrary*) : graphicsAPI(graphicsAPI) {}
+    void destroyDummyTargets() { dummyTargetDestroys++; }
+
+    uint32_t graphicsAPI;
+    uint32_t dummyTargetDestroys = 0;
+};
+
+struct FramebufferRendererDescriptors {
+    explicit FramebufferRendererDescriptors(rhi::RenderDevice*) {}
+};
+
+struct FramebufferRendererSetHolder {
+    explicit FramebufferRendererSetHolder(rhi::RenderDevice*) {}
+};
+
+// Owner of one transfer queue of the interpolation steps.
+class BufferTransferQueueSlot {
+public:
+    ~BufferTransferQueueSlot();
+    void create(CommandWorker* worker);
+    void reset();
+
+    std::unique_ptr<BufferTransferQueue> queue;
+};
+
+class InterpolationMatcher {
+public:
+    void setup(WorkloadQueue*, const uint32_t* indices, uint32_t count) {
+        workloadIndices.assign(indices, indices + count);
+    }
+    // Flags A (uploads submitted), B (tile coordinates), C (vector pairs).
+    void match(CommandWorker*, WorkloadQueue*, InterpolationMatcher*, BufferTransferQueue*, bool& a, bool& b, bool& c) {
+        a = b = c = false;
+    }
+    bool anyWorkloadFlagged(WorkloadQueue*) const { return false; }
+
+    std::vector<uint32_t> workloadIndices;
+    uint8_t world = 0;
+};
+
+struct PresentQueueSetup {
+    ApplicationWindow* window = nullptr;
+    rhi::RenderDevice* device = nullptr;
+    rhi::RenderSwapChain* swapChain = nullptr;
+    CommandWorker* worker = nullptr;
+    WorkloadQueue* workloadQueue = nullptr;
+    FrameSharedState* frameSharedState = nullptr;
+    ShaderLibrary* shaderLibrary = nullptr;
+    uint32_t graphicsAPI = 0;
+};
+
+// The present queue without its thread: requests count as presented at once.
+class PresentQueue {
+public:
+    PresentQueue();
+    ~PresentQueue();
+    void setup(const PresentQueueSetup& setupRecord);
+    // False once the queue stopped running.
+    bool waitForPresentId(uint64_t) { return true; }
+    void syncWithPresentThread() {}
+
+    PresentQueueSetup setupRecord;
+    std::mutex presentMutex;
+    std::unique_ptr<ImGuiLayer> inspectorLayer;
+    std::atomic<uint8_t> bypass{0};
+    ProfilingTimer presentTimer{120};
+};
+
+}  // namespace Lantern

@@ -1,0 +1,266 @@
+// Audio output through SDL in queue mode. The guest hands over finished buffers of interleaved
+// 16-bit stereo at the rate it chose; they go to the device as they are (the device is opened
+// at exactly that rate and SDL converts for the hardware), and nothing else feeds it.
+//
+// In the host-paced completion mode the port, not the runtime, tells the guest that a buffer
+// has been played: the guest's audio-interface event message is posted once the device's play
+// position is within 60 ms of that buffer's end, so the guest renders ahead by about that much.
+// The device stays paused until 60 ms are queued, so playback starts with that margin.
+//
+// Everything here runs under the one audio mutex: the callbacks on guest threads, the pump on
+// its own thread, the host loop's reads.
+#include "port/audio_output.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "port/diagnostic_stages.h"
+#include "runtime/os/external_messages.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr int kDeviceFailed = 52;
+constexpr int kOutputStalled = 54;
+constexpr std::uint16_t kDeviceBufferFrames = 256;
+constexpr std::uint32_t kBytesPerFrame = 4;  // two signed 16-bit samples
+constexpr std::uint32_t kPrefillMilliseconds = 60;
+constexpr std::uint32_t kDefaultCaptureSeconds = 30;
+constexpr std::uint32_t kMaxCaptureSeconds = 1800;
+
+bool environment_is(const char* name, std::string_view value) {
+    const char* text = std::getenv(name);
+    return text != nullptr && value == text;
+}
+
+// Bytes of `milliseconds` of host audio.
+std::uint64_t host_bytes_for(const AudioOutputState& state, std::uint32_t milliseconds) {
+    return std::uint64_t{state.host_rate} * kBytesPerFrame * milliseconds / 1000;
+}
+
+std::uint32_t queued_bytes(const AudioOutputState& state) {
+    if (state.windows_audio_mode || state.device == 0) return 0;
+    return SDL_GetQueuedAudioSize(state.device);
+}
+
+[[noreturn]] void exit_with_sdl_error(const char* format) {
+    std::fprintf(stderr, format, SDL_GetError());
+    std::fflush(stderr);
+    std::_Exit(kDeviceFailed);
+}
+
+bool stall_checked_stage() { return stage_at(StageLevel::play) || stage_at(StageLevel::menu_test); }
+
+// The capture file: opened by the first buffer that finds VELKOR_AUDIO_CAPTURE set, its
+// length fixed by that first buffer. A file that cannot be created captures nothing.
+struct Capture {
+    std::ofstream stream;
+    bool started = false;
+    std::uint32_t seconds = 0;
+    std::uint64_t written = 0;
+};
+
+Capture& capture() {
+    static Capture file;
+    return file;
+}
+
+void write_capture(const AudioOutputState& state, const std::vector<std::int16_t>& samples) {
+    const char* path = std::getenv("VELKOR_AUDIO_CAPTURE");
+    if (path == nullptr) return;
+    Capture& file = capture();
+    if (!file.started) {
+        file.started = true;
+        file.seconds = audio_capture_seconds(std::getenv("VELKOR_AUDIO_CAPTURE_SECONDS"));
+        file.stream.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
+    }
+    std::uint64_t limit = std::uint64_t{state.guest_rate} * file.seconds * kBytesPerFrame;
+    if (file.written >= limit) return;
+    std::uint64_t bytes = std::min<std::uint64_t>(limit - file.written, samples.size() * sizeof(std::int16_t));
+    file.stream.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(bytes));
+    file.stream.flush();
+    file.written += bytes;
+}
+
+// Guest memory holds 32-bit words in host order: the guest's sample i is host halfword i ^ 1.
+std::vector<std::int16_t> convert_guest_samples(AudioOutputState& state, const std::int16_t* guest, std::size_t count) {
+    std::vector<std::int16_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        samples[i] = guest[i ^ 1];
+        if (samples[i] == 0x7FFF || samples[i] == -0x8000) ++state.clipped_total;
+    }
+    return samples;
+}
+
+void note_arrival(AudioOutputState& state) {
+    if (state.samples_total > 0 && queued_bytes(state) == 0) {
+        ++state.empty_arrivals_total;
+        ++state.interval_empty_arrivals;
+    }
+}
+
+void check_stall(const AudioOutputState& state, std::uint32_t queued) {
+    if (!stall_checked_stage() || queued <= std::uint64_t{state.host_rate} * 2) return;
+    std::fputs("AUDIO_OUTPUT_STALLED: more than 500 ms queued; host playback is not keeping up.\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(kOutputStalled);
+}
+
+void start_stream_after_prefill(AudioOutputState& state, std::uint32_t queued) {
+    if (!state.completion_mode || state.stream_started) return;
+    if (queued < host_bytes_for(state, kPrefillMilliseconds)) return;
+    state.stream_started = true;
+    SDL_PauseAudioDevice(state.device, 0);
+    std::puts("AUDIO_STREAM_STARTED: 60 ms host-paced prefill; independent completion worker.");
+}
+
+void reset_interval(AudioOutputState& state) {
+    state.interval_start = std::chrono::steady_clock::now();
+    state.peak_queued_bytes = 0;
+    state.interval_empty_arrivals = 0;
+    state.interval_samples = 0;
+}
+
+void report_timing(AudioOutputState& state, std::uint32_t queued) {
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - state.interval_start).count();
+    if (elapsed < 1.0) return;
+    double host_rate = state.host_rate != 0 ? state.host_rate : 1.0;
+    std::printf(
+        "AUDIO_TIMING: %.0f stereo frames/sec produced, %u Hz requested, %.1f ms queued, %.1f ms peak, %llu empty "
+        "arrivals.\n",
+        static_cast<double>(state.interval_samples) / (elapsed * 2), state.guest_rate, queued * 250.0 / host_rate,
+        state.peak_queued_bytes * 250.0 / host_rate, static_cast<unsigned long long>(state.interval_empty_arrivals));
+    std::printf("AUDIO_SOURCE_CLIPPING: interval=%llu total=%llu samples=%llu\n",
+                static_cast<unsigned long long>(state.clipped_total - state.clipped_at_last_report),
+                static_cast<unsigned long long>(state.clipped_total),
+                static_cast<unsigned long long>(state.samples_total));
+    state.clipped_at_last_report = state.clipped_total;
+    reset_interval(state);
+}
+
+void open_device(AudioOutputState& state, std::uint32_t rate) {
+    if (state.device != 0) SDL_CloseAudioDevice(state.device);
+    state.device = 0;
+    SDL_AudioSpec desired{};
+    desired.freq = static_cast<int>(rate);
+    desired.format = AUDIO_S16LSB;
+    desired.channels = 2;
+    desired.samples = kDeviceBufferFrames;
+    SDL_AudioSpec obtained{};
+    state.device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
+    if (state.device == 0) exit_with_sdl_error("Audio device failed: %s\n");
+    state.guest_rate = rate;
+    state.host_rate = static_cast<std::uint32_t>(obtained.freq);
+    reset_interval(state);
+    state.pending_completions.clear();
+    state.bytes_queued_total = 0;
+    state.stream_started = !state.completion_mode;
+    SDL_PauseAudioDevice(state.device, state.completion_mode ? 1 : 0);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    std::printf("AUDIO_DEVICE_READY: %u Hz guest to %u Hz host stereo, %u-frame device buffer, output %s.\n", rate,
+                state.host_rate, static_cast<unsigned>(obtained.samples), driver != nullptr ? driver : "(none)");
+}
+
+}  // namespace
+
+AudioOutputState& audio_output_state() {
+    static AudioOutputState state;
+    return state;
+}
+
+void configure_audio_modes_from_environment() {
+    AudioOutputState& state = audio_output_state();
+    std::lock_guard lock(state.mutex);
+    state.windows_audio_mode = environment_is("VELKOR_WINDOWS_AUDIO", "1");
+    state.completion_mode = state.windows_audio_mode || !environment_is("VELKOR_AUDIO_DMA_TIMING", "0");
+}
+
+void raise_windows_audio_unavailable() {
+    throw std::runtime_error("WSL audio helper unavailable in native Windows; use SDL audio");
+}
+
+std::uint32_t audio_capture_seconds(const char* text) {
+    if (text == nullptr) return kDefaultCaptureSeconds;
+    long long seconds = std::strtoll(text, nullptr, 10);
+    return static_cast<std::uint32_t>(std::clamp<long long>(seconds, 1, kMaxCaptureSeconds));
+}
+
+void set_audio_frequency(std::uint32_t rate) {
+    AudioOutputState& state = audio_output_state();
+    std::lock_guard lock(state.mutex);
+    if (state.windows_audio_mode) raise_windows_audio_unavailable();
+    open_device(state, rate);
+}
+
+void queue_audio_samples(const std::int16_t* samples, std::size_t sample_count) {
+    AudioOutputState& state = audio_output_state();
+    std::lock_guard lock(state.mutex);
+    if (state.device == 0 && !state.windows_audio_mode) return;
+    note_arrival(state);
+    std::vector<std::int16_t> converted = convert_guest_samples(state, samples, sample_count);
+    write_capture(state, converted);
+    state.samples_total += sample_count;
+    if (state.windows_audio_mode) raise_windows_audio_unavailable();
+    std::uint32_t bytes = static_cast<std::uint32_t>(sample_count * sizeof(std::int16_t));
+    if (SDL_QueueAudio(state.device, converted.data(), bytes) != 0) exit_with_sdl_error("Audio queue failed: %s\n");
+    state.interval_samples += sample_count;
+    if (state.completion_mode && sample_count > 0) {
+        state.bytes_queued_total += bytes;
+        state.pending_completions.push_back(state.bytes_queued_total);
+    }
+    std::uint32_t queued = queued_bytes(state);
+    check_stall(state, queued);
+    start_stream_after_prefill(state, queued);
+    state.peak_queued_bytes = std::max(state.peak_queued_bytes, queued);
+    report_timing(state, queued);
+}
+
+std::size_t get_audio_frames_remaining() {
+    AudioOutputState& state = audio_output_state();
+    std::lock_guard lock(state.mutex);
+    if (state.windows_audio_mode || state.device == 0 || state.host_rate == 0) return 0;
+    return std::uint64_t{SDL_GetQueuedAudioSize(state.device)} / kBytesPerFrame * state.guest_rate / state.host_rate;
+}
+
+void pump_audio_output() {
+    AudioOutputState& state = audio_output_state();
+    std::lock_guard lock(state.mutex);
+    if (!state.completion_mode || state.ai_queue == 0 || state.windows_audio_mode) return;
+    std::uint64_t queued = queued_bytes(state);
+    std::uint64_t played = state.bytes_queued_total > queued ? state.bytes_queued_total - queued : 0;
+    std::uint64_t margin = host_bytes_for(state, kPrefillMilliseconds);
+    while (!state.pending_completions.empty() && played + margin >= state.pending_completions.front()) {
+        state.pending_completions.pop_front();
+        guestos::enqueue_external_message(state.ai_queue, state.ai_message, false, true);
+    }
+}
+
+AudioPumpThread::AudioPumpThread() : PeriodicThread(std::chrono::milliseconds(1), pump_audio_output) {}
+
+void reset_audio_output() {
+    AudioOutputState& state = audio_output_state();
+    std::lock_guard lock(state.mutex);
+    if (state.device != 0) SDL_CloseAudioDevice(state.device);
+    state.device = 0;
+    state.guest_rate = 0;
+    state.host_rate = 0;
+    state.stream_started = false;
+    state.ai_queue = 0;
+    state.ai_message = 0;
+    state.pending_completions.clear();
+    state.bytes_queued_total = 0;
+    reset_interval(state);
+    state.samples_total = 0;
+    state.empty_arrivals_total = 0;
+    state.clipped_total = 0;
+    state.clipped_at_last_report = 0;
+}
+
+}  // namespace velkor

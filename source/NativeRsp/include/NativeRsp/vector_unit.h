@@ -1,0 +1,70 @@
+#pragma once
+// The vector operations of the audio microcode, each with its exact clamping, and the vector
+// loads and stores between DMEM and the registers.
+//
+// An operation reads vs and vt(e), vt seen through the element selector e (0 to 15): 0 and 1
+// take vt whole; 2 and 3 take elements (0,0,2,2,4,4,6,6) and (1,1,3,3,5,5,7,7); 4 to 7 take
+// element e-4 in lanes 0-3 and element e in lanes 4-7; 8 to 15 broadcast element e-8.
+// Operands are read before vd is written, so vd may name vs or vt.
+//
+// Two implementations: 128-bit SIMD (SSSE3 and SSE4.1, the selector one byte shuffle) and a
+// plain per-lane one for processors without those extensions. vector_ops() picks once.
+#include <cstdint>
+
+#include "NativeRsp/dmem.h"
+#include "NativeRsp/vector_state.h"
+
+namespace rsp {
+
+using VectorOperation = void (*)(VectorState& state, unsigned vd, unsigned vs, unsigned vt, unsigned e);
+// VMOV moves one element: vd[de] = vt(e)[de].
+using VectorMove = void (*)(VectorState& state, unsigned vd, unsigned de, unsigned vt, unsigned e);
+
+struct VectorOps {
+    VectorOperation vadd;   // vs + vt + carry, clamped; ACC_L wraps; VCO cleared
+    VectorOperation vsub;   // vs - vt - carry, clamped; VCO cleared
+    VectorOperation vaddc;  // vs + vt wrapping; VCO carry = unsigned carry out
+    VectorOperation vlt;    // vs < vt (or equal with both VCO bits) selects vs; sets VCC
+    VectorOperation vmrg;   // VCC compare selects vs, else vt
+    VectorOperation vmulf;  // vs * vt * 2 + 0x8000, clamped bits 47..16
+    VectorOperation vmudl;  // high half of unsigned vs * unsigned vt
+    VectorOperation vmudm;  // signed vs * unsigned vt, result ACC_M
+    VectorOperation vmudn;  // unsigned vs * signed vt, result ACC_L
+    VectorOperation vmudh;  // (signed vs * signed vt) << 16, clamped
+    VectorOperation vmadm;  // ACC += signed vs * unsigned vt, clamped bits 47..16
+    VectorOperation vmadn;  // ACC += unsigned vs * signed vt, ACC_L or its saturation
+    VectorOperation vmadh;  // ACC += (signed vs * signed vt) << 16, clamped
+    VectorOperation vand;
+    VectorOperation vxor;
+    VectorMove vmov;
+};
+
+// The SIMD implementation exists only where simd_vector_ops_supported() holds.
+bool simd_vector_ops_supported();
+const VectorOps& simd_vector_ops();
+const VectorOps& scalar_vector_ops();
+// The SIMD implementation where the processor has it, else the per-lane one.
+const VectorOps& vector_ops();
+
+// The element of vt that lane `lane` reads under selector `e`.
+constexpr unsigned selected_element(unsigned e, unsigned lane) {
+    e &= 15;
+    lane &= 7;
+    if (e < 2) return lane;
+    if (e < 4) return (lane & ~1u) | (e & 1);
+    if (e < 8) return (lane & 4) | (e & 3);
+    return e & 7;
+}
+
+// Vector loads and stores. The address is base + offset * size (offset a signed 7-bit value,
+// size 8 or 16), wrapping in DMEM; bytes move in element order, high byte first.
+void load_vector_low8(VectorState& state, const Dmem& dmem, unsigned vt, std::uint32_t base, int offset);
+void load_vector_high8(VectorState& state, const Dmem& dmem, unsigned vt, std::uint32_t base, int offset);
+// Loads from the address to the end of its 16-byte line into the register from element 0;
+// returns the number of bytes loaded.
+unsigned load_vector_line(VectorState& state, const Dmem& dmem, unsigned vt, std::uint32_t base, int offset);
+void store_vector_low8(Dmem& dmem, const VectorState& state, unsigned vt, std::uint32_t base, int offset);
+// Stores from element 0 up to the end of the address's 16-byte line; returns the byte count.
+unsigned store_vector_line(Dmem& dmem, const VectorState& state, unsigned vt, std::uint32_t base, int offset);
+
+}  // namespace rsp

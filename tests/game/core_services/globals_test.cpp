@@ -1,0 +1,70 @@
+// Every global the game's translated topics declare occupies its own bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/core_services/asset_instances.h"
+#include "game/core_services/chunk_dma.h"
+#include "game/core_services/effect_particles.h"
+#include "game/core_services/game_objects.h"
+#include "game/core_services/heap.h"
+#include "game/core_services/keyed_lists.h"
+#include "game/core_services/neighbour_globals.h"
+#include "game/core_services/object_handles.h"
+#include "game/core_services/random_numbers.h"
+#include "game/core_services/resource_chunks.h"
+#include "game/core_services/resource_slots.h"
+#include "game/core_services/scene_nodes.h"
+#include "game/core_services/service_threads.h"
+#include "game/core_services/sprite_slots.h"
+#include "game/core_services/ui_pulse.h"
+#include "game/core_services/vehicle_effect_objects.h"
+#include "game/core_services/vehicle_point_effects.h"
+#include "game/system/device_registers.h"
+#include "game/system/frame_clock.h"
+#include "game/system/scheduler.h"
+#include "game/system/system_threads.h"
+#include "game/system/thread_routines.h"
+#include "game/system/video_modes.h"
+#include "game/vehicle_simulation/vehicle_records.h"
+
+namespace core_services_test {
+namespace {
+
+TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
+    std::vector<game::GuestGlobal> globals;
+    for (game::GuestGlobals table : {game::scheduler_globals(),
+                                     game::video_mode_globals(),
+                                     game::frame_clock_globals(),
+                                     game::system_thread_globals(),
+                                     game::thread_routine_globals(),
+                                     game::device_register_globals(),
+                                     game::heap_globals(),
+                                     game::resource_slot_globals(),
+                                     game::resource_chunk_globals(),
+                                     game::chunk_dma_globals(),
+                                     game::scene_node_globals(),
+                                     game::game_object_globals(),
+                                     game::random_number_globals(),
+                                     game::service_thread_globals(),
+                                     game::sprite_slot_globals(),
+                                     game::keyed_list_globals(),
+                                     game::object_handle_globals(),
+                                     game::ui_pulse_globals(),
+                                     game::asset_instance_globals(),
+                                     game::effect_particle_globals(),
+                                     game::vehicle_effect_object_globals(),
+                                     game::vehicle_point_effect_globals(),
+                                     game::neighbour_globals(),
+                                     game::vehicle_record_globals()}) {
+        globals.insert(globals.end(), table.begin(), table.end());
+    }
+    std::sort(globals.begin(), globals.end(), [](const auto& a, const auto& b) { return a.address < b.address; });
+    for (std::size_t i = 1; i < globals.size(); ++i) {
+        EXPECT_LE(globals[i - 1].end(), globals[i].address) << globals[i - 1].name << " runs into " << globals[i].name;
+    }
+    EXPECT_GT(globals.size(), 80u);
+}
+
+}  // namespace
+}  // namespace core_services_test

@@ -1,0 +1,49 @@
+// The stand-ins of the renderer's neighbours that the application uses until they are built:
+// wired to a render state (with a workload ring that needs no device), a frame interprets and
+// is published.
+#include <gtest/gtest.h>
+
+#include "lantern/src/app/shader_cache.h"
+#include "lantern/src/hle/interpreter.h"
+#include "lantern/src/hle/render_state.h"
+#include "lantern/stand_ins/gpu_half.h"
+#include "lantern/stand_ins/inspector.h"
+#include "lantern/stand_ins/texture_cache.h"
+#include "tests/support/gbi_writer.h"
+#include "tests/support/guest_machine.h"
+#include "tests/support/lantern_fakes.h"
+
+namespace {
+
+using namespace test_support;
+
+TEST(LeastBodies, AFrameRunsAndIsPublishedWithoutTheNeighbours) {
+    GuestMachine machine;
+    const FabricatedMicrocode microcode =
+        fabricateMicrocode(machine.rdram(), 0x100000, 0x102000, descriptorNamed("F3DEX2.fifo 2.08"));
+    Lantern::TextureCache textureCache(nullptr, nullptr, 1, nullptr);
+    Lantern::LeastGpuHalf gpu;
+    Lantern::ShaderCache shaderCache(1, 1);
+    FakeWorkloadRing ring;
+    Lantern::LeastInspector inspector;
+    Lantern::EmulatorConfiguration emulator;
+    Lantern::EnhancementConfiguration enhancement;
+    Lantern::RenderSettings settings;
+    std::uint32_t interrupts = 0;
+    Lantern::Interpreter interpreter(microcode.textRows, microcode.dataRows);
+    Lantern::RenderState state(machine.rdram(), &interrupts, nullptr);
+    interpreter.setStatePointer(&state);
+    state.setup(
+        {&interpreter, &ring, &textureCache, &gpu, &shaderCache, &inspector, &emulator, &enhancement, &settings});
+
+    GbiWriter list(machine.rdram(), 0x200000);
+    list.colorImage(0, 2, 320, 0x400000).scissor(0, 0, 0, 1280, 960).fillRect(0, 0, 40, 40).fullSync().end();
+    interpreter.loadUCode(0x100000, 0x102000, true);
+    ASSERT_NE(interpreter.currentGBI, nullptr);
+    interpreter.processDisplayList(0x200000, reinterpret_cast<Lantern::DisplayList*>(machine.rdram() + 0x200000));
+    EXPECT_EQ(ring.writeCursor(), 1u);
+    EXPECT_EQ(ring.workload(0).framebufferPairs[0].drawCallCount, 1u);
+    EXPECT_EQ(interrupts, 0x20u);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "platform/small_file.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/blocking_fifo.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+using platform::SmallFileStatus;
+using test_support::ScratchFolder;
+
+TEST(SmallFile, ARegularFileIsReadUpToTheLimit) {
+    ScratchFolder folder;
+    folder.write("input.txt", "1 16 0.5 -0.25 100");
+    platform::SmallFileRead whole = platform::read_small_file(folder / "input.txt", 4096);
+    EXPECT_EQ(whole.status, SmallFileStatus::Read);
+    EXPECT_EQ(whole.content, "1 16 0.5 -0.25 100");
+    platform::SmallFileRead start = platform::read_small_file(folder / "input.txt", 4);
+    EXPECT_EQ(start.status, SmallFileStatus::Read);
+    EXPECT_EQ(start.content, "1 16");
+    folder.write("empty.txt", "");
+    EXPECT_EQ(platform::read_small_file(folder / "empty.txt", 4096).status, SmallFileStatus::Read);
+}
+
+TEST(SmallFile, WhatIsNotARegularFileIsRefusedUnread) {
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder / "folder");
+    EXPECT_EQ(platform::read_small_file(folder / "absent.txt", 4096).status, SmallFileStatus::Missing);
+    EXPECT_EQ(platform::read_small_file(folder / "absent" / "input.txt", 4096).status, SmallFileStatus::Missing);
+    EXPECT_EQ(platform::read_small_file(folder / "folder", 4096).status, SmallFileStatus::NotRegularFile);
+    EXPECT_EQ(platform::read_small_file("/dev/null", 4096).status, SmallFileStatus::NotRegularFile);
+}
+
+// A FIFO without a writer would hold a blocking open for ever.
+TEST(SmallFile, AFifoIsRefusedWithoutWaitingForAWriter) {
+    ScratchFolder folder;
+    test_support::BlockingFifo fifo(folder / "input.fifo");
+    platform::SmallFileRead result;
+    ASSERT_TRUE(
+        fifo.returns_within(std::chrono::seconds(10), [&] { result = platform::read_small_file(fifo.path(), 4096); }));
+    EXPECT_EQ(result.status, SmallFileStatus::NotRegularFile);
+    EXPECT_TRUE(result.content.empty());
+}
+
+}  // namespace
