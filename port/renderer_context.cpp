@@ -19,6 +19,7 @@
 #include "lantern/src/app/raster_shader.h"
 #include "lantern/src/app/shader_cache.h"
 #include "lantern/src/app/workload_queue.h"
+#include "lantern/src/gpu/vi_renderer.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/render_state.h"
 #include "lantern/src/hle/tmem_hash.h"
@@ -75,6 +76,7 @@ public:
         for (std::size_t i = 0; i < vi.size(); ++i) core.viRegisters[i] = const_cast<std::uint32_t*>(&vi[i]);
         core.checkInterrupts = check_interrupts;
         renderer_interrupt_reg = &mi_intr_reg_;
+        Lantern::setFillScreenFlags(&fill_screen_enabled, &lantern_fullscreen_active);
 
         Lantern::ApplicationOptions options;
         options.applicationId = "lantern";

@@ -21,10 +21,4 @@ void BufferTransferQueueSlot::create(CommandWorker* worker) {
 
 void BufferTransferQueueSlot::reset() { queue.reset(); }
 
-PresentQueue::PresentQueue() = default;
-
-PresentQueue::~PresentQueue() { inspectorLayer.reset(); }
-
-void PresentQueue::setup(const PresentQueueSetup& record) { setupRecord = record; }
-
 }  // namespace Lantern

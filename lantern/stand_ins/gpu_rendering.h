@@ -1,9 +1,10 @@
-// Stand-in for the rest of the GPU rendering and presentation half (framebuffer renderer, frame interpolation, present queue): only what the application, the workload and its queue call, with no GPU work and no present thread of its own.
+// Stand-in for the rest of the GPU rendering half (framebuffer renderer, frame interpolation): only what the application, the workload and its queue call, with no GPU work.
 #pragma once
 
 #include "lantern/src/app/shader_records.h"
 #include "lantern/src/gpu/framebuffer_manager.h"
 #include "lantern/src/gpu/matrix_functions.h"
+#include "lantern/src/gpu/present_queue.h"
 #include "lantern/src/gpu/profiling_timer.h"
 #include "lantern/src/gpu/render_target.h"
 #include "lantern/src/gpu/vi_registers.h"
@@ -67,34 +68,6 @@ public:
 
     std::vector<uint32_t> workloadIndices;
     uint8_t world = 0;
-};
-
-struct PresentQueueSetup {
-    ApplicationWindow* window = nullptr;
-    rhi::RenderDevice* device = nullptr;
-    rhi::RenderSwapChain* swapChain = nullptr;
-    CommandWorker* worker = nullptr;
-    WorkloadQueue* workloadQueue = nullptr;
-    FrameSharedState* frameSharedState = nullptr;
-    ShaderLibrary* shaderLibrary = nullptr;
-    uint32_t graphicsAPI = 0;
-};
-
-// The present queue without its thread: requests count as presented at once.
-class PresentQueue {
-public:
-    PresentQueue();
-    ~PresentQueue();
-    void setup(const PresentQueueSetup& setupRecord);
-    // False once the queue stopped running.
-    bool waitForPresentId(uint64_t) { return true; }
-    void syncWithPresentThread() {}
-
-    PresentQueueSetup setupRecord;
-    std::mutex presentMutex;
-    std::unique_ptr<ImGuiLayer> inspectorLayer;
-    std::atomic<uint8_t> bypass{0};
-    ProfilingTimer presentTimer{120};
 };
 
 }  // namespace Lantern

@@ -608,6 +608,7 @@ bool Application::windowMessageFilter(uint32_t message, uint64_t wParam, int64_t
 }
 
 void Application::releaseRendererObjects() {
+    if (presentQueue != nullptr) presentQueue->stop();
     renderState.reset();
     workloadRing.reset();
     gpuHalf.reset();
@@ -629,6 +630,9 @@ void Application::releaseRendererObjects() {
 }
 
 void Application::end() {
+    // The present thread and the workload thread wait for each other; the present thread stops
+    // first, which releases a workload thread waiting for a present.
+    if (presentQueue != nullptr) presentQueue->stop();
     renderState.reset();
     workloadRing.reset();
     gpuHalf.reset();

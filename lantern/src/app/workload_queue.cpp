@@ -107,6 +107,11 @@ void WorkloadQueue::waitForWorkloadId(uint64_t id) {
     idCondition.wait(lock, [&] { return lastProcessedWorkloadId >= id || !running.load(); });
 }
 
+bool WorkloadQueue::waitForWorkloadIdFor(uint64_t id, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(idMutex);
+    return idCondition.wait_for(lock, timeout, [&] { return lastProcessedWorkloadId >= id || !running.load(); });
+}
+
 void WorkloadQueue::waitForProcessingStep() { std::lock_guard lock(processingMutex); }
 
 void WorkloadQueue::updateMultisampling() {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -88,6 +89,8 @@ public:
     uint32_t previousWorkloadIndex() const;
     void repeatLastWorkload();
     void waitForWorkloadId(uint64_t id);
+    // The same, giving up after `timeout`; true when the workload was processed or the queue stopped.
+    bool waitForWorkloadIdFor(uint64_t id, std::chrono::milliseconds timeout);
     void waitForProcessingStep();
     void updateMultisampling();
     void updateScreenParameters(const uint32_t viOutputSize[2], ScreenParameters& screen);
