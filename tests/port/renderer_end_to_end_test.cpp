@@ -82,14 +82,12 @@ protected:
         return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(stream), {});
     }
 
-    // Cell centres that differ from the checkerboard. The renderer's default output filter blends
-    // the pixels next to a cell's edge, so only the middle four of each eight are compared.
+    // Pixels that differ from the checkerboard; the first is remembered.
     std::uint32_t wrong_pixels(const std::vector<std::uint8_t>& pixels) {
         if (pixels.size() != std::size_t(kWidth) * kHeight * 3) return kWidth * kHeight;
         std::uint32_t wrong = 0;
         for (std::uint32_t y = 0; y < kHeight; y++) {
             for (std::uint32_t x = 0; x < kWidth; x++) {
-                if (x % 8 < 2 || x % 8 > 5 || y % 8 < 2 || y % 8 > 5) continue;
                 const std::uint8_t expected = white_at(x, y) ? 255 : 0;
                 const std::uint8_t* p = &pixels[(y * kWidth + x) * 3];
                 if (p[0] != expected || p[1] != expected || p[2] != expected) {

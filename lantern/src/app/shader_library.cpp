@@ -89,6 +89,26 @@ void createSamplerSet(rhi::RenderDevice* device, rhi::RenderFilter filter,
     }
 }
 
+// The VI output samples one level of an image it never minifies: plain bilinear filtering, without
+// the anisotropy and level bias of the texture samplers (which some drivers apply to explicit
+// levels too, blurring the picture).
+std::unique_ptr<rhi::RenderSampler> createVideoInterfaceSampler(rhi::RenderDevice* device) {
+    rhi::RenderSamplerDesc desc;
+    desc.minFilter = rhi::RenderFilter::LINEAR;
+    desc.magFilter = rhi::RenderFilter::LINEAR;
+    desc.mipmapMode = rhi::RenderMipmapMode::NEAREST;
+    desc.addressU = rhi::RenderTextureAddressMode::BORDER;
+    desc.addressV = rhi::RenderTextureAddressMode::BORDER;
+    desc.addressW = rhi::RenderTextureAddressMode::CLAMP;
+    desc.anisotropyEnabled = false;
+    desc.comparisonEnabled = false;
+    desc.borderColor = rhi::RenderBorderColor::OPAQUE_BLACK;
+    desc.minLOD = 0.0f;
+    desc.maxLOD = 0.0f;
+    desc.shaderVisibility = rhi::RenderShaderVisibility::ALL;
+    return device->createSampler(desc);
+}
+
 struct ShaderBlob {
     const void* data = nullptr;
     uint64_t size = 0;
@@ -227,6 +247,7 @@ rhi::RenderFormat ShaderLibrary::colorFormat() const {
 void ShaderLibrary::createPipelines(rhi::RenderInterface* renderInterface, rhi::RenderDevice* device) {
     createSamplerSet(device, rhi::RenderFilter::LINEAR, linearSamplers);
     createSamplerSet(device, rhi::RenderFilter::NEAREST, nearestSamplers);
+    videoInterfaceLinearSampler = createVideoInterfaceSampler(device);
     const bool spirv = renderInterface->getCapabilities().shaderFormat == rhi::RenderShaderFormat::SPIRV;
     ProgramBuilder build(device, spirv, multisampling);
 
@@ -249,7 +270,7 @@ void ShaderLibrary::createPipelines(rhi::RenderInterface* renderInterface, rhi::
     const VertexProcessingDescriptorSet vertexProcessingSet;
     const TextureCopyDescriptorSet copySet;
     const VideoInterfaceDescriptorSet viNearestSet(nearestSampler(SamplerAddressing::BorderBorder));
-    const VideoInterfaceDescriptorSet viLinearSet(linearSampler(SamplerAddressing::BorderBorder));
+    const VideoInterfaceDescriptorSet viLinearSet(videoInterfaceLinearSampler.get());
 
     constexpr uint32_t FbCommonSize = 44;
     build.compute(bicubicScaling, blob(BicubicShader), 16, {&filterSet});

@@ -55,6 +55,8 @@ public:
 
     std::array<std::unique_ptr<rhi::RenderSampler>, size_t(SamplerAddressing::Count)> linearSamplers;
     std::array<std::unique_ptr<rhi::RenderSampler>, size_t(SamplerAddressing::Count)> nearestSamplers;
+    // The VI output's linear sampler: bilinear only.
+    std::unique_ptr<rhi::RenderSampler> videoInterfaceLinearSampler;
 
     // First table.
     ShaderProgram bicubicScaling;

@@ -76,7 +76,7 @@ void VIRenderer::getViewportAndScissor(uint32_t swapWidth, uint32_t swapHeight, 
 void VIRenderer::render(const RenderParams& params) {
     const ShaderLibrary& library = *params.shaderLibrary;
     const ShaderProgram* program = &library.videoInterfaceLinear;
-    const rhi::RenderSampler* sampler = library.linearSampler(SamplerAddressing::BorderBorder);
+    const rhi::RenderSampler* sampler = library.videoInterfaceLinearSampler.get();
     if (params.filtering == 0) {
         program = &library.videoInterfaceNearest;
         sampler = library.nearestSampler(SamplerAddressing::BorderBorder);

@@ -1,6 +1,6 @@
 // Presentation on the software GPU under a virtual display, with the validation layer on: the
 // application's screen update takes the image the VI registers point at in guest memory, the
-// present thread draws it into the window's swap chain with nearest filtering, and the pixels
+// present thread draws it into the window's swap chain with each output filter, and the pixels
 // read back from the X server equal the image.
 #include "lantern/src/app/application.h"
 #include "lantern/src/gpu/present_queue.h"
@@ -10,7 +10,6 @@
 #include "tests/support/scratch_folder.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,6 +18,9 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+// Last: Xlib, which it brings in, defines names that the headers above use.
+#include <SDL2/SDL_syswm.h>
 
 namespace Lantern {
 namespace {
@@ -34,7 +36,7 @@ Rgb checkerboard(uint32_t x, uint32_t y, const Rgb& even, const Rgb& odd) {
     return ((x / 8 + y / 8) & 1) == 0 ? even : odd;
 }
 
-class PresentationTest : public testing::Test {
+class PresentationTest : public testing::TestWithParam<uint32_t> {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -46,11 +48,11 @@ protected:
         core.miInterrupt = &interrupts;
         for (uint32_t i = 0; i < 14; i++) core.viRegisters[i] = &vi[i];
         application = std::make_unique<Application>(core, ApplicationOptions{});
-        application->userConfig.filtering = Filtering::Nearest;
+        application->userConfig.filtering = GetParam();
         testing::internal::CaptureStdout();
         const uint32_t result = application->setup(0);
         testing::internal::GetCapturedStdout();
-        ASSERT_EQ(result, 0u);  // set-up succeeded (Xlib, through SDL_syswm.h, takes the name)
+        ASSERT_EQ(result, 0u);  // success; Xlib, through SDL_syswm.h, takes the enumerator's name
     }
 
     void TearDown() override {
@@ -141,7 +143,7 @@ protected:
     std::unique_ptr<Application> application;
 };
 
-TEST_F(PresentationTest, TheVIImageReachesTheWindowPixelForPixel) {
+TEST_P(PresentationTest, TheVIImageReachesTheWindowPixelForPixel) {
     struct Case {
         const char* name;
         uint32_t pixelType;
@@ -173,6 +175,16 @@ TEST_F(PresentationTest, TheVIImageReachesTheWindowPixelForPixel) {
     application->presentQueue->syncWithPresentThread();
     expectCheckerboard(windowPixels(), {0, 0, 0}, {0, 0, 0});
 }
+
+std::string filterName(const testing::TestParamInfo<uint32_t>& info) {
+    const char* names[] = {"Nearest", "Linear", "PixelScaling"};
+    return names[info.param];
+}
+
+// At the image's own size every output filter gives back the image exactly.
+INSTANTIATE_TEST_SUITE_P(EachFilter, PresentationTest,
+                         testing::Values(Filtering::Nearest, Filtering::Linear, Filtering::AntiAliasedPixelScaling),
+                         filterName);
 
 }  // namespace
 }  // namespace Lantern

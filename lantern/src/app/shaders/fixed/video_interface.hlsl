@@ -21,8 +21,10 @@ float4 PSMain(in float4 position : SV_POSITION, in float2 uv : TEXCOORD0) : SV_T
 #ifdef PIXEL_SCALING
     // Within a source pixel the coordinate stays on its centre; only the one output pixel that
     // straddles a seam between two source pixels blends them. At a whole-number scale no output
-    // pixel straddles a seam, so the image comes out exact.
-    const float2 perPixel = max(fwidth(coordinate), 1e-5);
+    // pixel straddles a seam, so the image comes out exact. The ramp is a hair narrower than an
+    // output pixel: rounding in the derivatives must not leak a neighbour into a pixel that lies
+    // wholly inside its source pixel, where the VI's gamma would make even a trace visible.
+    const float2 perPixel = max(fwidth(coordinate) * 0.999, 1e-5);
     const float2 seam = floor(coordinate + 0.5);
     coordinate = seam + clamp((coordinate - seam) / perPixel, -0.5, 0.5);
 #endif
