@@ -164,7 +164,7 @@ private:
         try {
             start_sdl(sdl_audio);
             sdl_started_ = true;
-            input::set_current_system(std::make_unique<input::System>());
+            input::set_current_system(std::make_unique<input::System>(keyboard::process_keyboard()));
             install_native_input_seam(
                 {nullptr, [] { return static_cast<ControllerSource*>(input::current_system()); }});
             window_ = create_program_window(stage_at(StageLevel::framebuffer));
@@ -240,6 +240,8 @@ private:
 
     // Input, window, SDL and the ROM image, in the reverse of the order they came up.
     void release_host() {
+        // Devices close (their motors stop) while the System is still published; then nobody
+        // can reach it any more, and only then is it destroyed.
         if (input::current_system() != nullptr) input::current_system()->close_all_devices();
         install_native_input_seam({});
         input::set_current_system(nullptr);

@@ -38,7 +38,9 @@ inline constexpr std::uint32_t kViewCameraShake = 0x90;     // float
 // Race support: the switch that lets the wheel effects of every kind run.
 inline constexpr GuestGlobal g_effects_switch{0x80143F14u, 1, "g_effects_switch"};
 
-// Game system services: the four Controller Pak port records.
+// Game system services: the four Controller Pak port records. The pak service
+// (game/system_services/pak_ports.h) owns them; they are declared here, below it, because the
+// core services' rumble thread and accessors read them too.
 inline constexpr GuestGlobal g_pak_ports{0x80144030u, 772 * 4, "g_pak_ports"};
 inline constexpr std::uint32_t kPakPortRecordSize = 772;
 inline constexpr std::uint32_t kPakPortRumblePak = 0x06;      // s8: a rumble pak was found
@@ -54,7 +56,7 @@ inline constexpr std::uint32_t kPlayerRecordSize = 76;
 inline constexpr std::uint32_t kPlayerControllerPort = 0x01;
 inline constexpr std::uint32_t kPlayerKeyedElement = 0x48;
 
-// Sound layer: its one-message lock.
+// Sound layer: its one-message lock (the sound start-up in game/flow creates it).
 inline constexpr GuestGlobal g_sound_lock{0x80142728u, 24, "g_sound_lock"};
 
 GuestGlobals neighbour_globals();

@@ -37,7 +37,10 @@
 #include "game/core_services/vehicle_parts.h"
 #include "game/core_services/vehicle_point_effects.h"
 #include "game/core_services/vehicle_wheels.h"
+#include "game/flow/sound_start_up.h"
+#include "game/main_loop/scheduler_task_services.h"
 #include "game/sections/empty_functions.h"
+#include "game/sound/sound_rows.h"
 #include "game/stand_ins/stand_ins.h"
 #include "game/system/arithmetic64.h"
 #include "game/system/block_memory.h"
@@ -51,6 +54,10 @@
 #include "game/system/lzss_decoder.h"
 #include "game/system/matrix.h"
 #include "game/system/memory_routines.h"
+#include "game/system/pak_mount.h"
+#include "game/system/pak_notes.h"
+#include "game/system/pak_serial.h"
+#include "game/system/pak_volume.h"
 #include "game/system/rom_inflate.h"
 #include "game/system/rom_transfer_lock.h"
 #include "game/system/scheduler.h"
@@ -58,8 +65,15 @@
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
+#include "game/system_services/game_sound_start.h"
+#include "game/system_services/game_strings.h"
+#include "game/system_services/overlay_loading.h"
+#include "game/system_services/pak_ports.h"
+#include "game/system_services/pak_presence.h"
+#include "game/system_services/pak_scan.h"
 #include "game/system_services/pool_lists.h"
 #include "game/system_services/resource_loader.h"
+#include "game/system_services/save_notes.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "runtime/entries/os_entries.h"
 
@@ -107,7 +121,29 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     formatted_output_rows(),
                     inflate_rows(),
                     lzss_rows(),
-                    rom_transfer_lock_rows()});
+                    rom_transfer_lock_rows(),
+                    sound_lock_rows(),
+                    sound_driver_rows(),
+                    audio_frame_rows(),
+                    sample_fetch_rows(),
+                    synth_voice_rows(),
+                    delay_effect_rows(),
+                    parameter_conversion_rows(),
+                    engine_reset_rows(),
+                    stream_voice_rows(),
+                    sound_group_rows(),
+                    sound_registry_rows(),
+                    sequence_player_rows(),
+                    sequence_tick_rows(),
+                    player_control_rows(),
+                    stream_decoder_rows(),
+                    stream_player_rows(),
+                    sound_engine_stand_in_rows(),
+                    main_loop_section0_stand_in_rows(),
+                    pak_serial_rows(),
+                    pak_volume_rows(),
+                    pak_note_rows(),
+                    pak_mount_rows()});
 }
 
 // The main section: the translated topics, and stand-ins for the subsystems still to be translated.
@@ -139,10 +175,22 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     heap_management_rows(),
                     pool_list_rows(),
                     resource_loader_rows(),
+                    scheduler_task_service_rows(),
+                    game_sound_start_rows(),
+                    sound_start_up_rows(),
+                    pak_port_rows(),
+                    save_note_rows(),
+                    pak_presence_rows(),
+                    pak_scan_rows(),
+                    overlay_loading_rows(),
+                    game_string_rows(),
                     main_loop_stand_in_rows(),
                     world_stand_in_rows(),
                     system_services_stand_in_rows(),
-                    vehicle_simulation_stand_in_rows()});
+                    vehicle_simulation_stand_in_rows(),
+                    sound_layer_stand_in_rows(),
+                    game_flow_stand_in_rows(),
+                    rendering_stand_in_rows()});
 }
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {

@@ -1,13 +1,15 @@
 // Stand-ins for the game world's start-up routines. The game's one-time start-up formats the
-// game heap before anything else uses it, selects the video mode for the screen size and
-// resets the frame clock, which is what the boot and the scheduler need of it; options, heap
-// buffers, the sound thread and the first mode wait for their subsystems. The game-init thread's message handler takes one message and drops
+// game heap before anything else uses it, selects the video mode for the screen size, starts
+// the sound system with the start-up values and resets the frame clock, which is what the boot,
+// the scheduler and the sound engine need of it; options, heap buffers and the first mode wait
+// for their subsystems. The game-init thread's message handler takes one message and drops
 // it.
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>
 
 #include "game/core_services/heap.h"
+#include "game/flow/sound_start_up.h"
 #include "game/system/frame_clock.h"
 #include "game/system/os_call_addresses.h"
 #include "game/system/system_threads.h"
@@ -25,6 +27,19 @@ constexpr std::uint32_t kScreenHeightWord = 0x8002AFC4u;
 constexpr std::uint32_t kFirstHandleTableCells = 50;
 constexpr std::uint32_t kLaterHandleTableCells = 10;
 
+// The sound system's start-up values.
+struct SoundStartValues {
+    std::uint32_t configuration;
+    std::uint32_t voices;
+    std::uint32_t second_configuration;
+    std::uint32_t emitters;
+    std::uint32_t nodes;
+    float scale;
+    float listener;
+    std::uint32_t listener_byte;
+};
+constexpr SoundStartValues kStartUpSound{32, 16, 16, 5, 64, 1.0f, 200.0f, 0};
+
 }  // namespace
 
 void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -35,6 +50,16 @@ void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         .u32(runtime::mem_u32(rdram, kScreenWidthWord))
         .u32(runtime::mem_u32(rdram, kScreenHeightWord))
         .call(video_mode_select);
+    runtime::GuestCall(rdram, ctx)
+        .u32(kStartUpSound.configuration)
+        .u32(kStartUpSound.voices)
+        .u32(kStartUpSound.second_configuration)
+        .u32(kStartUpSound.emitters)
+        .u32(kStartUpSound.nodes)
+        .f32(kStartUpSound.scale)
+        .f32(kStartUpSound.listener)
+        .u32(kStartUpSound.listener_byte)
+        .call(kSoundSystemStart);
     runtime::GuestCall(rdram, ctx).call(frame_clock_reset);
 }
 

@@ -51,17 +51,28 @@ bool fsync_retrying(int fd, int* code) {
 }
 
 bool write_with_flags(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, int flags,
-                      std::string* error) {
+                      std::string* error, NewFileStep* failed_step = nullptr) {
+    auto failed = [failed_step](NewFileStep step) {
+        if (failed_step != nullptr) *failed_step = step;
+    };
+    failed(NewFileStep::none);
     int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0644);
     if (fd < 0) {
+        failed(errno == EEXIST ? NewFileStep::name_taken : NewFileStep::create);
         report(error, "Could not create", path, errno);
         return false;
     }
     int code = 0;
-    bool ok = write_all(fd, bytes, &code) && fsync_retrying(fd, &code);
+    bool ok = write_all(fd, bytes, &code);
+    if (!ok) failed(NewFileStep::write);
+    if (ok && !fsync_retrying(fd, &code)) {
+        ok = false;
+        failed(NewFileStep::flush);
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         code = errno;
+        failed(NewFileStep::flush);
     }
     if (!ok) {
         report(error, "Could not write", path, code);
@@ -75,6 +86,11 @@ bool write_with_flags(const std::filesystem::path& path, std::span<const std::ui
 bool write_new_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                             std::string* error) {
     return write_with_flags(path, bytes, O_CREAT | O_EXCL, error);
+}
+
+bool write_new_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error,
+                            NewFileStep* failed_step) {
+    return write_with_flags(path, bytes, O_CREAT | O_EXCL, error, failed_step);
 }
 
 bool write_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error) {

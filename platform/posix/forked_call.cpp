@@ -1,7 +1,9 @@
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -71,6 +73,55 @@ ForkedCallResult run_forked(const std::function<void()>& body) {
         result.signal = WTERMSIG(status);
     }
     return result;
+}
+
+namespace {
+
+ForkedCallResult how_it_ended(int status) {
+    ForkedCallResult result;
+    if (WIFEXITED(status)) {
+        result.exited = true;
+        result.exit_status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    return result;
+}
+
+}  // namespace
+
+ForkedChild::ForkedChild(const std::function<void()>& body) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t child = fork();
+    if (child < 0) throw std::runtime_error("Could not fork.");
+    if (child == 0) {
+        body();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
+    process_ = child;
+}
+
+ForkedChild::~ForkedChild() {
+    if (reaped_) return;
+    kill_now();
+    wait();
+}
+
+void ForkedChild::kill_now() {
+    if (!reaped_) ::kill(process_, SIGKILL);
+}
+
+ForkedCallResult ForkedChild::wait() {
+    if (reaped_) return {};
+    int status = 0;
+    while (waitpid(process_, &status, 0) < 0) {
+        if (errno != EINTR) break;
+    }
+    reaped_ = true;
+    return how_it_ended(status);
 }
 
 }  // namespace platform

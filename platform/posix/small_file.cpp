@@ -52,7 +52,7 @@ SmallFileRead read_small_file(const std::filesystem::path& path, std::size_t lim
     if (fstat(file.get(), &info) != 0) return {SmallFileStatus::Unreadable, {}};
     if (!S_ISREG(info.st_mode)) return {SmallFileStatus::NotRegularFile, {}};
     SmallFileRead result{SmallFileStatus::Read, {}};
-    if (!read_up_to(file.get(), limit, result.content)) return {SmallFileStatus::Unreadable, {}};
+    if (!read_up_to(file.get(), limit, result.content)) return {SmallFileStatus::ReadFailed, {}};
     return result;
 }
 

@@ -38,6 +38,17 @@ inline constexpr ExpectedThread kGameInitThread{6, 0x80002238u, 0x80030AB0u, 4};
 inline constexpr ExpectedThread kSchedulerThread{4, 0x8000063Cu, 0x800344E0u, 12};
 inline constexpr ExpectedThread kLoadedThread8{8, 0x800AC75Cu, 0x80030150u, 3};
 inline constexpr ExpectedThread kRenderThread{5, 0x800E7808u, 0x800326D0u, 7};
+// The sound start-up's threads of loaded code: chunk DMA (3), retrace callback (9) and the
+// sound command server (10).
+inline constexpr ExpectedThread kSoundServiceThreads[] = {
+    {3, 0x8008AC74u, 0x80033EA0u, 10},
+    {9, 0x8008AA40u, 0x8002F660u, 9},
+    {10, 0x800992ACu, 0x800339F0u, 10},
+};
+// The sound engine's audio thread, of section 0, whose stack the game allocates.
+inline constexpr std::int32_t kAudioThreadId = 0;
+inline constexpr std::uint32_t kAudioThreadEntry = 0x80010A40u;
+inline constexpr std::int32_t kAudioThreadPriority = 122;
 
 // Where threads made by verified code may keep their stacks.
 inline constexpr std::uint32_t kGuestStackRangeLow = 0x8002F1E0u;

@@ -1,6 +1,8 @@
 // Checks of the guest threads the boot creates. The verified boot creates the idle thread,
-// the game-initialisation thread, the scheduler and, from loaded code, threads 5 and 8, each
-// with a fixed entry, stack and priority and only once the step before it has happened. A
+// the game-initialisation thread, the scheduler and, from loaded code, threads 5 and 8 and
+// the sound start-up's threads 3, 9 and 10, each with a fixed entry, stack and priority and
+// only once the step before it has happened; the sound engine's audio thread has a fixed
+// entry and priority and a stack from the game heap. A
 // thread of loaded code must also dispatch to the function the verified section registered,
 // so a thread can never start in code that did not pass the digest check.
 #include <cstdio>
@@ -32,14 +34,29 @@ bool dispatches_to_main_section(std::uint32_t entry) {
     return registered != nullptr && runtime::get_function(entry) == registered;
 }
 
+bool is_sound_service_thread(const ExpectedThread& t) {
+    for (const ExpectedThread& row : boot::kSoundServiceThreads) {
+        if (matches(t, row)) return true;
+    }
+    return false;
+}
+
+bool stack_in_guest_range(std::uint32_t stack) {
+    return (stack & 7u) == 0 && stack >= boot::kGuestStackRangeLow && stack <= boot::kGuestStackRangeHigh;
+}
+
+bool is_audio_thread(const ExpectedThread& t) {
+    return t.id == boot::kAudioThreadId && t.entry == boot::kAudioThreadEntry &&
+           t.priority == boot::kAudioThreadPriority && stack_in_guest_range(t.stack);
+}
+
 // A thread that verified code creates at the render-loop level beyond the known ones.
 bool is_sound_further_thread(const ExpectedThread& t) {
     if (!stage_at(StageLevel::render_loop) || !boot_progress().game_code_verified.load()) return false;
     runtime::RecompiledFunction registered = runtime::get_function_in_section(boot::kBootSegmentKey, t.entry);
     if (registered == nullptr) registered = runtime::get_function_in_section(boot::kMainSectionKey, t.entry);
     if (registered == nullptr || runtime::get_function(t.entry) != registered) return false;
-    return (t.stack & 7u) == 0 && t.stack >= boot::kGuestStackRangeLow && t.stack <= boot::kGuestStackRangeHigh &&
-           t.id >= 0 && t.id < 256 && t.priority <= 255;
+    return stack_in_guest_range(t.stack) && t.id >= 0 && t.id < 256 && t.priority <= 255;
 }
 
 void check_game_init_thread() {
@@ -61,11 +78,23 @@ void check_loaded_code_thread(const ExpectedThread& t) {
         fail_boot_check("loaded thread dispatch differs from verified game section");
 }
 
+void check_audio_thread(const ExpectedThread& t) {
+    if (!stage_at(StageLevel::game_code)) fail_boot_check("unexpected guest thread descriptor");
+    if (!boot_progress().game_code_verified.load()) fail_boot_check("loaded-code thread preceded code verification");
+    runtime::RecompiledFunction registered = runtime::get_function_in_section(boot::kBootSegmentKey, t.entry);
+    if (registered == nullptr || runtime::get_function(t.entry) != registered) {
+        fail_boot_check("audio thread dispatch differs from verified section 0");
+    }
+}
+
 void check_thread_descriptor(const ExpectedThread& t) {
     if (matches(t, boot::kIdleThread)) return;
     if (matches(t, boot::kGameInitThread)) return check_game_init_thread();
     if (matches(t, boot::kSchedulerThread)) return check_scheduler_thread();
-    if (matches(t, boot::kRenderThread) || matches(t, boot::kLoadedThread8)) return check_loaded_code_thread(t);
+    if (matches(t, boot::kRenderThread) || matches(t, boot::kLoadedThread8) || is_sound_service_thread(t)) {
+        return check_loaded_code_thread(t);
+    }
+    if (is_audio_thread(t)) return check_audio_thread(t);
     if (is_sound_further_thread(t)) return;
     fail_boot_check("unexpected guest thread descriptor");
 }

@@ -1,7 +1,8 @@
 // Stand-in for the host event loop: the first call starts the game, VELKOR_RUN_SECONDS bounds
-// the run, and SDL's events are drained so that closing the window ends the run, as far as a
-// boot-diagnostic run needs it. The loop with the options overlay's requests and the input
-// system's periodic work replaces this body; port/host_event_loop.h stays its contract.
+// the run, the input side runs for real (the motor refresh each pass, every event to the input
+// system or the keyboard port, the dropped-tap report), and closing the window ends the run.
+// The loop with the controllers page, the options overlay's graphics and window requests and
+// its event filter replaces this body; port/host_event_loop.h stays its contract.
 #include "port/host_event_loop.h"
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "port/game_registration_values.h"
+#include "port/input/host_input_events.h"
 #include "runtime/start/game_status.h"
 
 namespace velkor {
@@ -54,14 +56,20 @@ void set_host_window(SDL_Window* window) { loop_state().window = window; }
 void run_host_events() {
     start_game_on_first_call();
     if (run_time_bound_reached()) return;
+    // Real: the input system's periodic work.
+    input::run_input_periodic_work();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        // Real: every event reaches the input side.
+        input::deliver_input_event(event);
         if (event.type == SDL_QUIT) {
             std::puts("NATIVE_QUIT_REQUESTED");
             runtime::request_exit();
             return;
         }
     }
+    // Real: taps the keyboard port had to drop.
+    input::report_dropped_keyboard_taps();
 }
 
 void on_renderer_ready() { std::puts("RUNTIME_RENDERER_READY: Lantern initialized by the runtime graphics thread."); }

@@ -23,6 +23,29 @@ TEST(DurableFile, WriteNewFileCreatesItButNeverOverwrites) {
     EXPECT_EQ(folder.read("a.bin"), "first");
 }
 
+TEST(DurableFile, WriteNewFileSaysWhichStepFailed) {
+    ScratchFolder folder;
+    folder.write("taken", "old");
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        bool written;
+        platform::NewFileStep step;
+    };
+    const Case cases[] = {
+        {"a fresh name is written", folder / "fresh", true, platform::NewFileStep::none},
+        {"an existing name is taken", folder / "taken", false, platform::NewFileStep::name_taken},
+        {"a missing folder fails the create", folder / "missing" / "file", false, platform::NewFileStep::create},
+    };
+    for (const Case& c : cases) {
+        platform::NewFileStep step = platform::NewFileStep::write;
+        std::string error;
+        EXPECT_EQ(platform::write_new_file_durably(c.path, bytes_of("new"), &error, &step), c.written) << c.name;
+        EXPECT_EQ(step, c.step) << c.name;
+    }
+    EXPECT_EQ(folder.read("taken"), "old");
+}
+
 TEST(DurableFile, WriteFileTruncatesAnExistingFile) {
     ScratchFolder folder;
     folder.write("a.bin", "a much longer old content");

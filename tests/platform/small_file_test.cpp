@@ -32,6 +32,14 @@ TEST(SmallFile, WhatIsNotARegularFileIsRefusedUnread) {
     EXPECT_EQ(platform::read_small_file("/dev/null", 4096).status, SmallFileStatus::NotRegularFile);
 }
 
+// The process's own memory file is a regular file whose first bytes (an unmapped page) cannot
+// be read: a read failure is told apart from a file that could not be opened.
+TEST(SmallFile, AReadThatFailsAfterTheOpenIsReportedAsSuch) {
+    platform::SmallFileRead result = platform::read_small_file("/proc/self/mem", 16);
+    EXPECT_EQ(result.status, SmallFileStatus::ReadFailed);
+    EXPECT_TRUE(result.content.empty());
+}
+
 // A FIFO without a writer would hold a blocking open for ever.
 TEST(SmallFile, AFifoIsRefusedWithoutWaitingForAWriter) {
     ScratchFolder folder;

@@ -168,7 +168,10 @@ TEST_F(GameProgramTest, ModFoldersThatCannotBeMadeFailTheBootCheck) {
         std::vector<std::string> prefix = c.prefix;  // the virtual display runs as the same user
         const std::vector<std::string> display = display_wrapper();
         prefix.insert(prefix.end(), display.begin(), display.end());
-        ProgramRun result = run({rom.string(), profile.string()}, prefix, {}, 120);
+        // A run as another user keeps this user's HOME, whose per-user data folder (where the
+        // input system looks for a saved controller profile) that user may not look into.
+        ProgramRun result =
+            run({rom.string(), profile.string()}, prefix, {{"XDG_DATA_HOME", (scratch_ / "user-data").string()}}, 120);
         EXPECT_EQ(result.exit_status, 1) << result.standard_error;
         const std::string& error = result.standard_error;
         EXPECT_EQ(error.rfind("Boot check failed: ", 0), 0u) << error;

@@ -6,9 +6,8 @@
 
 namespace test_support {
 
-GuestMachine::GuestMachine()
-    : memory_(
-          platform::GuestMemoryReservation::reserve(runtime::kGuestReservationBytes, runtime::kGuestAccessibleBytes)) {
+GuestMachine::GuestMachine(std::uint64_t accessible_bytes)
+    : memory_(platform::GuestMemoryReservation::reserve(runtime::kGuestReservationBytes, accessible_bytes)) {
     reset_to_thread_start(ctx_);
     runtime::register_section_table(nullptr, 0, 0, nullptr, 0);
     runtime::init_section_lookup();

@@ -17,7 +17,9 @@ inline constexpr std::uint32_t kGuestStackLimit = 0x80700000u;
 
 class GuestMachine {
 public:
-    GuestMachine();
+    // `accessible_bytes` of guest memory are readable and writable; kGuestRamSize makes every
+    // access past the console's RAM fault.
+    explicit GuestMachine(std::uint64_t accessible_bytes = runtime::kGuestAccessibleBytes);
     ~GuestMachine();
     GuestMachine(const GuestMachine&) = delete;
     GuestMachine& operator=(const GuestMachine&) = delete;

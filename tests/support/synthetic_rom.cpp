@@ -157,11 +157,14 @@ std::vector<std::uint8_t> SyntheticRom::place_deflate(std::uint32_t rom_offset, 
     return stream;
 }
 
-SyntheticRom::CodeImages SyntheticRom::place_code_streams() {
+SyntheticRom::CodeImages SyntheticRom::place_code_streams(const std::function<void(CodeImages&)>& patch) {
     const std::array<CodeStream, 3> streams{kMainSection, kFirstOverlay, kSecondOverlay};
-    std::array<std::vector<std::uint8_t>, 3> plains;
+    CodeImages images{fabricated_code_image(kMainSection.size, 1), fabricated_code_image(kFirstOverlay.size, 2),
+                      fabricated_code_image(kSecondOverlay.size, 3)};
+    if (patch) patch(images);
+    std::array<std::vector<std::uint8_t>, 3> plains{std::move(images.main_section), std::move(images.first_overlay),
+                                                    std::move(images.second_overlay)};
     for (std::size_t i = 0; i < streams.size(); ++i) {
-        plains[i] = fabricated_code_image(streams[i].size, static_cast<std::uint32_t>(i + 1));
         std::vector<std::uint8_t> stream = raw_deflate(plains[i]);
         std::uint32_t room = i + 1 < streams.size() ? streams[i + 1].rom_offset - streams[i].rom_offset
                                                     : static_cast<std::uint32_t>(kSize - streams[i].rom_offset);

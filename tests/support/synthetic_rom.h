@@ -5,6 +5,7 @@
 // compressed code, and fabricated data wherever a test wants it. The image can be written in
 // the three byte orders a player's file may have.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -62,10 +63,11 @@ public:
         std::vector<std::uint8_t> first_overlay;
         std::vector<std::uint8_t> second_overlay;
     };
-    // Fabricated code images of the right sizes (seeds 1, 2, 3), compressed at the three
-    // code-stream offsets. Throws std::length_error when a stream would run into the next one
-    // or past the end of the image. Returns the plain images.
-    CodeImages place_code_streams();
+    // Fabricated code images of the right sizes (seeds 1, 2, 3), changed by `patch` when one
+    // is given, compressed at the three code-stream offsets. Throws std::length_error when a
+    // stream would run into the next one or past the end of the image. Returns the plain
+    // images.
+    CodeImages place_code_streams(const std::function<void(CodeImages&)>& patch = {});
 
     std::span<const std::uint8_t> bytes() const { return image_; }
     std::vector<std::uint8_t> z64() const { return image_; }

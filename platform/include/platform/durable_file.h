@@ -13,6 +13,12 @@ namespace platform {
 // disk. On failure the partial file is removed and `error` (when given) gets one sentence.
 bool write_new_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error);
 
+// Which step of write_new_file_durably failed, for callers that answer each one differently
+// (a taken name is worth another try under a new name; a failed write is not).
+enum class NewFileStep { none, create, name_taken, write, flush };
+bool write_new_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error,
+                            NewFileStep* failed_step);
+
 // Creates or truncates `path`, writes all of `bytes` and flushes them to the disk.
 bool write_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error);
 

@@ -12,7 +12,8 @@ enum class SmallFileStatus {
     Read,            // `content` holds the file's first bytes, up to the limit
     Missing,         // nothing at the path
     NotRegularFile,  // a FIFO, device, socket or folder: refused unread
-    Unreadable,      // it exists but cannot be opened or read
+    Unreadable,      // it exists but cannot be opened or inspected
+    ReadFailed,      // a regular file whose read failed
 };
 
 struct SmallFileRead {
@@ -20,7 +21,8 @@ struct SmallFileRead {
     std::string content;
 };
 
-// Reads at most `limit` bytes from the start of `path`.
+// Reads at most `limit` bytes from the start of `path`. A caller with a size cap asks for one
+// byte more than the cap: content longer than the cap shows a file over it.
 SmallFileRead read_small_file(const std::filesystem::path& path, std::size_t limit);
 
 }  // namespace platform

@@ -20,12 +20,20 @@
 #include "game/core_services/ui_pulse.h"
 #include "game/core_services/vehicle_effect_objects.h"
 #include "game/core_services/vehicle_point_effects.h"
+#include "game/flow/sound_start_up.h"
+#include "game/main_loop/scheduler_task_services.h"
+#include "game/sound/sound_address_map.h"
 #include "game/system/device_registers.h"
 #include "game/system/frame_clock.h"
+#include "game/system/pak_serial.h"
+#include "game/system/pak_volume.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
+#include "game/system_services/game_sound_start.h"
+#include "game/system_services/overlay_loading.h"
+#include "game/system_services/pak_ports.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 
 namespace core_services_test {
@@ -56,7 +64,15 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::vehicle_effect_object_globals(),
                                      game::vehicle_point_effect_globals(),
                                      game::neighbour_globals(),
-                                     game::vehicle_record_globals()}) {
+                                     game::vehicle_record_globals(),
+                                     game::sound_globals(),
+                                     game::sound_start_up_globals(),
+                                     game::scheduler_task_service_globals(),
+                                     game::game_sound_start_globals(),
+                                     game::pak_serial_globals(),
+                                     game::pak_volume_globals(),
+                                     game::pak_port_globals(),
+                                     game::overlay_loading_globals()}) {
         globals.insert(globals.end(), table.begin(), table.end());
     }
     std::sort(globals.begin(), globals.end(), [](const auto& a, const auto& b) { return a.address < b.address; });

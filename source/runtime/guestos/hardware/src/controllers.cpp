@@ -46,18 +46,26 @@ std::optional<ConnectedDevice> connected_device(const runtime::InputCallbacks& i
     return ConnectedDevice{static_cast<std::uint32_t>(info), static_cast<std::uint32_t>(info >> 32)};
 }
 
-// One channel's status record; true when a device answered.
+ChannelStatus channel_status(const runtime::InputCallbacks& input, int channel) {
+    std::optional<ConnectedDevice> found = connected_device(input, channel);
+    if (!found || found->device == kDeviceNone) return ChannelStatus{};
+    return ChannelStatus{
+        .type = found->device == kDeviceStandardController ? kContTypeStandard : std::uint16_t{0},
+        .status = static_cast<std::uint8_t>(found->accessory != kAccessoryNone ? 1 : 0),
+        .error = 0,
+        .accessory = found->accessory,
+    };
+}
+
+// One channel's status record; true when a device answered. A channel without one keeps its
+// other fields.
 bool fill_controller_status(std::uint8_t* rdram, const runtime::InputCallbacks& input, int channel,
                             std::uint32_t record) {
-    std::optional<ConnectedDevice> found = connected_device(input, channel);
-    if (!found || found->device == kDeviceNone) {
-        runtime::write_u8(rdram, record + kContStatusErrno, kContNoResponse);
-        return false;
-    }
-    std::uint16_t type = found->device == kDeviceStandardController ? kContTypeStandard : 0;
-    runtime::write_u16(rdram, record + kContStatusType, type);
-    runtime::write_u8(rdram, record + kContStatusStatus, found->accessory != kAccessoryNone ? 1 : 0);
-    runtime::write_u8(rdram, record + kContStatusErrno, 0);
+    ChannelStatus found = channel_status(input, channel);
+    runtime::write_u8(rdram, record + kContStatusErrno, found.error);
+    if (found.error != 0) return false;
+    runtime::write_u16(rdram, record + kContStatusType, found.type);
+    runtime::write_u8(rdram, record + kContStatusStatus, found.status);
     return true;
 }
 
@@ -126,6 +134,15 @@ std::int32_t start_controller_query(std::uint32_t queue) {
 void get_controller_status(std::uint8_t* rdram, std::uint32_t status_array) {
     fill_all_controller_status(rdram, status_array);
 }
+
+std::array<ChannelStatus, kControllerChannels> controller_status_records() {
+    runtime::InputCallbacks input = input_callbacks();
+    std::array<ChannelStatus, kControllerChannels> records{};
+    for (int channel = 0; channel < controller_count(); ++channel) records[channel] = channel_status(input, channel);
+    return records;
+}
+
+bool rumble_pak_ready(std::int32_t channel) { return motor_readiness(channel) == kMotorOk; }
 
 std::int32_t start_controller_read(std::uint32_t queue) {
     (void)queue;

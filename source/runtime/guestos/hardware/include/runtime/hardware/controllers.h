@@ -69,6 +69,20 @@ std::array<ControllerPad, kControllerChannels> read_controller_pads();
 // an error keeps its previous guest record.
 void copy_controller_pads_to_guest(std::uint8_t* rdram, std::uint32_t pads);
 
+// One channel as the joybus exchange sees it: the status record osContGetQuery would fill, and
+// the accessory the port reports in the controller's slot (0 none, 1 rumble pak, 2 Controller
+// Pak). Every channel reads "no response" until osContInit has set the controller count.
+inline constexpr std::uint32_t kAccessoryControllerPak = 2;
+struct ChannelStatus {
+    std::uint16_t type = 0;
+    std::uint8_t status = 0;
+    std::uint8_t error = kContNoResponse;
+    std::uint32_t accessory = 0;
+};
+std::array<ChannelStatus, kControllerChannels> controller_status_records();
+// Whether osMotorInit would find a rumble pak ready on the channel.
+bool rumble_pak_ready(std::int32_t channel);
+
 // A normalised stick position (length 1 at full deflection) on the controller's octagonal
 // gate: 82 along an axis, 69 on each axis on a diagonal.
 struct StickPosition {

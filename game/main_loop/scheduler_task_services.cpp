@@ -1,0 +1,98 @@
+// Services packaged for callers that hold only function pointers. The scheduler task record
+// is one for all callers: a submit copies the caller's OSTask into it, names the reply queue
+// the game's sound start created and hands it to the scheduler thread (command queue, then a
+// dispatch message on its interrupt queue); the wait takes the reply. The chunk DMA request
+// is likewise one record that the chunk DMA thread carries out.
+#include "game/main_loop/scheduler_task_services.h"
+
+#include "game/system/memory_routines.h"
+#include "game/system/os_call_addresses.h"
+#include "game/system/scheduler.h"
+#include "runtime/base/guest_calling_convention.h"
+
+namespace game {
+
+namespace {
+
+using runtime::arg_u32;
+using runtime::GuestCall;
+using runtime::GuestCpuContext;
+using runtime::write_u16;
+using runtime::write_u32;
+
+constexpr std::uint32_t kOsTaskBytes = 64;
+constexpr std::uint32_t kRspOnly = 2;
+
+}  // namespace
+
+void sched_rsp_task_submit(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t task = g_rsp_task.address;
+    write_u32(rdram, task + kSchedTaskNext, 0);
+    write_u32(rdram, task + kSchedTaskReplyQueue, g_rsp_task_done.address);
+    write_u32(rdram, task + kSchedTaskReplyMessage, 0);
+    write_u32(rdram, task + kSchedTaskFlags, kRspOnly);
+    GuestCall(rdram, ctx).u32(task + kSchedTaskOsTask).u32(arg_u32(rdram, ctx, 0)).u32(kOsTaskBytes).call(memcpy);
+    const std::uint32_t sc = g_scheduler.address;
+    GuestCall(rdram, ctx).u32(sc + kSchedCommandQueue).u32(task).s32(os::kBlock).call(os::kSendMesg);
+    GuestCall(rdram, ctx).u32(sc + kSchedInterruptQueue).u32(kSchedDispatch).s32(os::kBlock).call(os::kSendMesg);
+}
+
+void sched_rsp_task_wait(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    GuestCall(rdram, ctx).u32(g_rsp_task_done.address).u32(0).s32(os::kBlock).call(os::kRecvMesg);
+}
+
+void mem_alloc_referenced(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t block = GuestCall(rdram, ctx).u32(0).u32(arg_u32(rdram, ctx, 0)).call(kMemAlloc);
+    GuestCall(rdram, ctx).u32(block).u32(0).call(kMemBlockRef);
+    runtime::return_u32(ctx, block);
+}
+
+void chunk_dma_request_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t count = arg_u32(rdram, ctx, 1);
+    if (count != 0) {
+        const std::uint32_t request = g_chunk_dma_request.address;
+        write_u32(rdram, request + chunk_dma_request::kTable, arg_u32(rdram, ctx, 0));
+        write_u16(rdram, request + chunk_dma_request::kChunkCount, static_cast<std::uint16_t>(count));
+        write_u32(rdram, request + chunk_dma_request::kReplyQueue, arg_u32(rdram, ctx, 2));
+        write_u16(rdram, request + chunk_dma_request::kNextChunk, 0);
+        runtime::write_u8(rdram, request + chunk_dma_request::kBusy, 1);
+        GuestCall(rdram, ctx).call(kChunkDmaStartNext);
+    }
+    runtime::return_u32(ctx, 1);
+}
+
+void rom_cart_address(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, (arg_u32(rdram, ctx, 0) & 0x0FFFFFFFu) | 0xB0000000u);
+}
+
+void retrace_callback_install(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    write_u32(rdram, g_retrace_callback.address, arg_u32(rdram, ctx, 0));
+    runtime::return_u32(ctx, 0);
+}
+
+void retrace_callback_remove(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    write_u32(rdram, runtime::guest_address(ctx->r[runtime::kSp]), arg_u32(rdram, ctx, 0));
+    write_u32(rdram, g_retrace_callback.address, 0);
+}
+
+namespace {
+
+constexpr runtime::GuestFunctionRow kSchedulerTaskServiceRows[] = {
+    {kSchedRspTaskWait, sched_rsp_task_wait, 0x2C},
+    {kSchedRspTaskSubmit, sched_rsp_task_submit, 0x80},
+    {kRetraceCallbackInstall, retrace_callback_install, 0x10},
+    {kRetraceCallbackRemove, retrace_callback_remove, 0x10},
+    {kMemAllocReferenced, mem_alloc_referenced, 0x40},
+    {kChunkDmaRequestStart, chunk_dma_request_start, 0x44},
+    {kRomCartAddress, rom_cart_address, 0x1C},
+};
+
+// The chunk DMA request and the retrace callback belong to the core services' tables.
+constexpr GuestGlobal kSchedulerTaskServiceGlobals[] = {g_rsp_task, g_rsp_task_done};
+
+}  // namespace
+
+runtime::GuestFunctionRows scheduler_task_service_rows() { return kSchedulerTaskServiceRows; }
+GuestGlobals scheduler_task_service_globals() { return kSchedulerTaskServiceGlobals; }
+
+}  // namespace game

@@ -1,0 +1,109 @@
+// String and memory routines that the game carries in its own code beside the console
+// library's. Texts live in guest memory and end with a zero byte; every walk also stops after
+// the longest text guest memory could hold for these callers, so a missing terminator cannot
+// run a walk off through the whole of memory.
+#include "game/system_services/game_strings.h"
+
+#include "runtime/base/guest_calling_convention.h"
+
+namespace game {
+
+namespace {
+
+using runtime::GuestCpuContext;
+using runtime::mem_u8;
+
+constexpr std::uint32_t kLongestText = 0x10000;
+
+std::uint32_t text_end(const std::uint8_t* rdram, std::uint32_t text) {
+    std::uint32_t length = 0;
+    while (length < kLongestText && mem_u8(rdram, text + length) != 0) ++length;
+    return text + length;
+}
+
+// Copies the text at `source` (at most `limit` characters) to `destination` with its zero.
+void copy_text(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t source, std::uint32_t limit) {
+    std::uint32_t i = 0;
+    for (; i < limit; ++i) {
+        std::uint8_t c = mem_u8(rdram, source + i);
+        if (c == 0) break;
+        runtime::write_u8(rdram, destination + i, c);
+    }
+    runtime::write_u8(rdram, destination + i, 0);
+}
+
+bool starts_with(const std::uint8_t* rdram, std::uint32_t text, std::uint32_t prefix) {
+    for (std::uint32_t i = 0; i < kLongestText; ++i) {
+        std::uint8_t wanted = mem_u8(rdram, prefix + i);
+        if (wanted == 0) return true;
+        if (mem_u8(rdram, text + i) != wanted) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::int32_t mem_compare_of(const std::uint8_t* rdram, std::uint32_t a, std::uint32_t b, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto offset = static_cast<std::uint32_t>(i);
+        std::int32_t difference = mem_u8(rdram, a + offset) - mem_u8(rdram, b + offset);
+        if (difference != 0) return difference;
+    }
+    return 0;
+}
+
+void mem_compare(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_s32(ctx, mem_compare_of(rdram, runtime::arg_u32(rdram, ctx, 0), runtime::arg_u32(rdram, ctx, 1),
+                                            runtime::arg_s32(rdram, ctx, 2)));
+}
+
+void string_find(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    std::uint32_t text = runtime::arg_u32(rdram, ctx, 0);
+    std::uint32_t wanted = runtime::arg_u32(rdram, ctx, 1);
+    std::uint32_t end = text_end(rdram, text);
+    for (std::uint32_t start = text; start <= end; ++start) {
+        if (starts_with(rdram, start, wanted)) {
+            runtime::return_u32(ctx, start);
+            return;
+        }
+    }
+    runtime::return_u32(ctx, 0);
+}
+
+void strcpy(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    std::uint32_t destination = runtime::arg_u32(rdram, ctx, 0);
+    copy_text(rdram, destination, runtime::arg_u32(rdram, ctx, 1), kLongestText);
+    runtime::return_u32(ctx, destination);
+}
+
+void string_append(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    std::uint32_t destination = runtime::arg_u32(rdram, ctx, 0);
+    copy_text(rdram, text_end(rdram, destination), runtime::arg_u32(rdram, ctx, 1), kLongestText);
+    runtime::return_u32(ctx, destination);
+}
+
+void string_append_n(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    std::uint32_t destination = runtime::arg_u32(rdram, ctx, 0);
+    std::uint32_t limit = runtime::arg_u32(rdram, ctx, 2);
+    if (limit != 0) copy_text(rdram, text_end(rdram, destination), runtime::arg_u32(rdram, ctx, 1), limit);
+    runtime::return_u32(ctx, destination);
+}
+
+void return_one(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::write_u32(rdram, runtime::guest_address(ctx->r[runtime::kSp]), runtime::arg_u32(rdram, ctx, 0));
+    runtime::return_u32(ctx, 1);
+}
+
+namespace {
+
+constexpr runtime::GuestFunctionRow kGameStringRows[] = {
+    {0x800A1910u, mem_compare, 0x9C},     {0x800A35ECu, return_one, 0xC}, {0x800A464Cu, string_find, 0x80},
+    {0x800A46CCu, string_append_n, 0x70}, {0x800A473Cu, strcpy, 0x34},    {0x800A4770u, string_append, 0x50},
+    {0x80100D24u, return_one, 0xC},
+};
+
+}  // namespace
+
+runtime::GuestFunctionRows game_string_rows() { return kGameStringRows; }
+
+}  // namespace game

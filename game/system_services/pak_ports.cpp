@@ -1,0 +1,230 @@
+// The pak service's records: four port records, 64 save handles on a free list and on one
+// list per port, and the one-message queue that serialises all controller, rumble and pak
+// I/O. The service starts once, from the front end's start screen, which hands it the error
+// dialog that the pak routines show when an operation fails.
+#include "game/system_services/pak_ports.h"
+
+#include "game/core_services/guest_lists.h"
+#include "game/core_services/heap.h"
+#include "game/system/os_call_addresses.h"
+#include "game/system_services/neighbour_routines.h"
+#include "game/system_services/pak_presence.h"
+#include "runtime/base/guest_calling_convention.h"
+
+namespace game {
+
+namespace {
+
+using runtime::GuestCall;
+using runtime::GuestCpuContext;
+using runtime::mem_s8;
+using runtime::mem_u32;
+using runtime::mem_u8;
+
+std::uint32_t port_argument(const std::uint8_t* rdram, const GuestCpuContext* ctx, int index) {
+    return runtime::arg_u32(rdram, ctx, index) & 0x3;
+}
+
+void init_list(std::uint8_t* rdram, std::uint32_t header, std::uint8_t indirect, std::uint8_t doubly) {
+    runtime::write_u8(rdram, header + kListIndirect, indirect);
+    runtime::write_u8(rdram, header + kListDoubly, doubly);
+    runtime::write_u32(rdram, header + kListCount, 0);
+    runtime::write_u32(rdram, header + kListHead, 0);
+    runtime::write_u32(rdram, header + kListTail, 0);
+}
+
+void list_insert_before_head(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t list, std::uint32_t cell) {
+    GuestCall(rdram, ctx).u32(list).u32(cell).u32(mem_u32(rdram, list + kListHead)).call(list_insert);
+}
+
+void clear_port_record(std::uint8_t* rdram, std::uint32_t port) {
+    std::uint32_t record = port_record(port);
+    std::uint8_t unusable = mem_u8(rdram, record + port_field::kUnusable);
+    runtime::fill_guest(rdram, record, 0, kPortRecordBytes);
+    runtime::write_u8(rdram, record + port_field::kUnusable, unusable);
+}
+
+std::uint32_t port_record_of(const std::uint8_t* rdram, const GuestCpuContext* ctx) {
+    return port_record(port_argument(rdram, ctx, 0));
+}
+
+}  // namespace
+
+void heap_free_locked(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t block) {
+    take_heap_lock(rdram, ctx);
+    GuestCall(rdram, ctx).u32(0).u32(block).u32(0).call(mem_free_block);
+    give_heap_lock(rdram, ctx);
+}
+
+void show_pak_error(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t port, std::uint32_t code,
+                    std::uint32_t pages, std::uint32_t answer_a, std::uint32_t answer_b, std::uint32_t poll) {
+    runtime::write_u8(rdram, g_pak_report_port.address, static_cast<std::uint8_t>(port));
+    GuestCall(rdram, ctx)
+        .u32(port)
+        .u32(code)
+        .u32(pages)
+        .u32(0)
+        .u32(answer_a)
+        .u32(answer_b)
+        .u32(poll)
+        .call(mem_u32(rdram, g_pak_error_callback.address));
+    runtime::write_u8(rdram, g_pak_report_port.address, 0xFF);
+}
+
+bool handle_on_port_list(const std::uint8_t* rdram, std::uint32_t cell) {
+    std::uint32_t port = mem_u8(rdram, mem_u32(rdram, cell) + handle_field::kPort) & 0x3;
+    std::uint32_t at = mem_u32(rdram, handle_list(port) + kListHead);
+    for (std::uint32_t steps = 0; at != 0 && steps < kSaveHandles; ++steps) {
+        if (at == cell) return true;
+        at = mem_u32(rdram, mem_u32(rdram, at) + handle_field::kNext);
+    }
+    return false;
+}
+
+std::uint32_t take_free_handle(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    std::uint32_t cell = mem_u32(rdram, g_save_handle_free_list.address + kListHead);
+    if (cell != 0) GuestCall(rdram, ctx).u32(g_save_handle_free_list.address).u32(cell).call(list_remove);
+    return cell;
+}
+
+void return_handle(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t cell) {
+    std::uint32_t port = mem_u8(rdram, mem_u32(rdram, cell) + handle_field::kPort) & 0x3;
+    GuestCall(rdram, ctx).u32(handle_list(port)).u32(cell).call(list_remove);
+    list_insert_before_head(rdram, ctx, g_save_handle_free_list.address, cell);
+}
+
+void pak_service_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::write_u32(rdram, g_pak_error_callback.address, runtime::arg_u32(rdram, ctx, 0));
+    init_list(rdram, g_save_handle_free_list.address, 1, 1);
+    for (std::uint32_t i = 0; i < kSaveHandles; ++i) {
+        runtime::write_u32(rdram, handle_cell(i), handle_record(i));
+        list_insert_before_head(rdram, ctx, g_save_handle_free_list.address, handle_cell(i));
+    }
+    for (std::uint32_t port = 0; port < kPakPorts; ++port) {
+        init_list(rdram, handle_list(port), 1, 1);
+        runtime::write_u8(rdram, port_record(port) + port_field::kUnusable, 0);
+        clear_port_record(rdram, port);
+    }
+    GuestCall(rdram, ctx)
+        .u32(g_rumble_thread.address)
+        .s32(kRumbleThreadId)
+        .u32(neighbour::kRumbleThread)
+        .u32(0)
+        .u32(kRumbleThreadStackTop)
+        .s32(kRumbleThreadPriority)
+        .call(os::kCreateThread);
+    GuestCall(rdram, ctx).u32(g_rumble_thread.address).call(os::kStartThread);
+    runtime::write_u8(rdram, g_pak_tracking_enabled.address, 1);
+    GuestCall(rdram, ctx).call(pak_presence_update);
+}
+
+void pak_port_record_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    clear_port_record(rdram, port_argument(rdram, ctx, 3));
+}
+
+void pak_handle_attach(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    std::uint32_t cell = runtime::arg_u32(rdram, ctx, 1);
+    std::uint32_t port = mem_u8(rdram, mem_u32(rdram, cell) + handle_field::kPort) & 0x3;
+    list_insert_before_head(rdram, ctx, handle_list(port), cell);
+}
+
+void pak_port_release_handles(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    std::uint32_t list = handle_list(port_argument(rdram, ctx, 0));
+    std::uint32_t cell = mem_u32(rdram, list + kListHead);
+    // No more handles than the pool has can be on one list.
+    for (std::uint32_t steps = 0; cell != 0 && steps < kSaveHandles; ++steps) {
+        std::uint32_t record = mem_u32(rdram, cell);
+        std::uint32_t next = mem_u32(rdram, record + handle_field::kNext);
+        if (std::uint32_t close = mem_u32(rdram, record + handle_field::kCloseCallback); close != 0) {
+            GuestCall(rdram, ctx).u32(cell).call(close);
+        }
+        if (std::uint32_t buffer = mem_u32(rdram, record + handle_field::kBuffer); buffer != 0) {
+            heap_free_locked(rdram, ctx, buffer);
+            runtime::write_u32(rdram, record + handle_field::kBuffer, 0);
+        }
+        GuestCall(rdram, ctx).u32(list).u32(cell).call(list_remove);
+        list_insert_before_head(rdram, ctx, g_save_handle_free_list.address, cell);
+        cell = next;
+    }
+}
+
+void guest_list_init(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    std::uint32_t sp = runtime::guest_address(ctx->r[runtime::kSp]);
+    auto indirect = static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 1));
+    auto doubly = static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 2));
+    runtime::write_u32(rdram, sp + 4, runtime::arg_u32(rdram, ctx, 1));
+    runtime::write_u32(rdram, sp + 8, runtime::arg_u32(rdram, ctx, 2));
+    init_list(rdram, runtime::arg_u32(rdram, ctx, 0), indirect, doubly);
+}
+
+void guest_list_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    std::uint32_t header = runtime::arg_u32(rdram, ctx, 0);
+    runtime::write_u32(rdram, header + kListCount, 0);
+    runtime::write_u32(rdram, header + kListHead, 0);
+    runtime::write_u32(rdram, header + kListTail, 0);
+}
+
+void pak_error_callback_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::write_u32(rdram, g_pak_error_callback.address, runtime::arg_u32(rdram, ctx, 0));
+}
+
+void pak_port_flag_0(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_s32(ctx, mem_s8(rdram, port_record_of(rdram, ctx) + port_field::kChanged));
+}
+
+void pak_port_flag_1(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_s32(ctx, mem_s8(rdram, port_record_of(rdram, ctx) + port_field::kOpen));
+}
+
+void pak_port_flag_5(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_s32(ctx, mem_s8(rdram, port_record_of(rdram, ctx) + port_field::kUnusable));
+}
+
+void pak_port_free_bytes(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, mem_u32(rdram, port_record_of(rdram, ctx) + port_field::kFreeBytes));
+}
+
+void pak_port_free_pages(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, (mem_u32(rdram, port_record_of(rdram, ctx) + port_field::kFreeBytes) + 255u) >> 8);
+}
+
+void pak_port_count_free_notes(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    std::uint32_t port = port_argument(rdram, ctx, 0);
+    std::uint32_t free = 0;
+    for (std::uint32_t slot = 0; slot < kNoteSlots; ++slot) {
+        if (mem_u32(rdram, note_slot(port, slot) + slot_field::kSize) == 0) ++free;
+    }
+    runtime::return_u32(ctx, free);
+}
+
+void pak_bytes_to_pages(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    auto sum = static_cast<std::int32_t>(runtime::arg_u32(rdram, ctx, 0) + 255u);
+    runtime::return_s32(ctx, sum >> 8);
+}
+
+namespace {
+
+constexpr runtime::GuestFunctionRow kPakPortRows[] = {
+    {0x800A1A3Cu, pak_port_flag_1, 0x24},          {0x800A2D0Cu, pak_handle_attach, 0x40},
+    {0x800A3508u, pak_bytes_to_pages, 0x10},       {0x800A3518u, pak_port_count_free_notes, 0x80},
+    {0x800A3598u, pak_port_free_bytes, 0x24},      {0x800A35BCu, pak_port_free_pages, 0x30},
+    {0x800A35F8u, pak_port_flag_5, 0x24},          {0x800A361Cu, pak_port_flag_0, 0x24},
+    {0x800A3640u, pak_port_release_handles, 0xCC}, {0x800A370Cu, guest_list_reset, 0x18},
+    {0x800A3724u, pak_port_record_clear, 0x58},    {0x800A44D0u, pak_error_callback_set, 0xC},
+    {0x800A44E8u, guest_list_init, 0x20},          {0x800A4508u, pak_service_start, 0x144},
+};
+
+// The port records, the controller I/O lock, the rumble switch and the motor queue are in the
+// core services' tables.
+constexpr GuestGlobal kPakPortGlobals[] = {
+    g_pak_error_callback,    g_save_handle_cells,    g_save_handle_lists, g_save_handles,
+    g_save_handle_free_list, g_pak_tracking_enabled, g_pak_report_port,   g_pak_char_table,
+    g_rumble_thread,         g_controller_status,    g_controller_states,
+};
+
+}  // namespace
+
+runtime::GuestFunctionRows pak_port_rows() { return kPakPortRows; }
+GuestGlobals pak_port_globals() { return kPakPortGlobals; }
+
+}  // namespace game

@@ -1,0 +1,124 @@
+// The player's Controller Pak lives in one 32768-byte file. The run keeps the whole pak in
+// memory and answers reads from there; every block the game writes becomes a complete new
+// copy of the file, written to a temporary sibling, flushed, and moved over the old one, so
+// that a crash at any moment leaves the file as it was before or after that one write.
+//
+// A lock file next to the pak keeps a second run off the same pak. Holding that lock also
+// proves that any temporary file still beside the pak is the remains of an interrupted
+// commit (no one else can be writing it), so it is removed; otherwise it would block every
+// later write.
+#include "runtime/hardware/controller_pak.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "platform/durable_file.h"
+
+namespace velkor_pak {
+
+namespace {
+
+constexpr const char* kLockSuffix = ".lock";
+constexpr const char* kTemporarySuffix = ".native-test.tmp";
+
+std::filesystem::path with_suffix(const std::filesystem::path& path, const char* suffix) {
+    std::filesystem::path result = path;
+    result += suffix;
+    return result;
+}
+
+bool is_block_address(std::uint16_t address) { return address % kBlockBytes == 0 && address <= kLastBlockAddress; }
+
+void require_pak_file(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found || status.type() == std::filesystem::file_type::none) {
+        if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+            throw std::filesystem::filesystem_error("status", path, error);
+        }
+        throw std::runtime_error("Controller Pak must be an existing 32768-byte regular file");
+    }
+    if (error) throw std::filesystem::filesystem_error("status", path, error);
+    if (status.type() != std::filesystem::file_type::regular) {
+        throw std::runtime_error("Controller Pak must be an existing 32768-byte regular file");
+    }
+    std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) throw std::filesystem::filesystem_error("file_size", path, error);
+    if (size != kImageBytes) throw std::runtime_error("Controller Pak must be an existing 32768-byte regular file");
+}
+
+}  // namespace
+
+Image::Image(const std::filesystem::path& path)
+    : path_(std::filesystem::weakly_canonical(std::filesystem::absolute(path))) {
+    lock_ = platform::FileLock::acquire(with_suffix(path_, kLockSuffix), nullptr);
+    if (!lock_) throw std::runtime_error("Controller Pak lock unavailable");
+    std::error_code ignored;
+    std::filesystem::remove(with_suffix(path_, kTemporarySuffix), ignored);
+    require_pak_file(path_);
+    std::ifstream file(path_, std::ios::binary);
+    file.read(reinterpret_cast<char*>(data_.data()), static_cast<std::streamsize>(data_.size()));
+    if (!file || file.gcount() != static_cast<std::streamsize>(data_.size())) {
+        throw std::runtime_error("Controller Pak read failed");
+    }
+}
+
+bool Image::read_block(std::uint16_t address, Block out) {
+    if (!is_block_address(address)) return false;
+    std::copy_n(data_.begin() + address, kBlockBytes, out.begin());
+    return true;
+}
+
+bool Image::commit(std::uint16_t address, ConstBlock in) {
+    if (!is_block_address(address)) return false;
+    auto copy = std::make_unique<std::array<std::uint8_t, kImageBytes>>(data_);
+    std::copy(in.begin(), in.end(), copy->begin() + address);
+    std::filesystem::path temporary = with_suffix(path_, kTemporarySuffix);
+    // A failed write removes what it created itself and never touches a file it did not create.
+    if (!platform::write_new_file_durably(temporary, *copy, nullptr)) return false;
+    if (platform::replace_file_durably(temporary, path_, nullptr)) {
+        data_ = *copy;
+        return true;
+    }
+    std::error_code error;
+    if (std::filesystem::exists(temporary, error) || error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    // The move took place but its folder could not be flushed: the file holds the new content,
+    // so the image follows it, and the write still counts as failed so the game repeats it.
+    data_ = *copy;
+    return false;
+}
+
+namespace {
+
+std::once_flag g_image_once;
+std::unique_ptr<Image> g_image;
+
+}  // namespace
+
+Image* get_image() {
+    std::exception_ptr failure;
+    std::call_once(g_image_once, [&failure] {
+        const char* name = std::getenv("VELKOR_CONTROLLER_PAK");
+        if (name == nullptr || *name == '\0') return;
+        try {
+            g_image = std::make_unique<Image>(std::filesystem::path(name));
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+        }
+    });
+    if (failure) std::rethrow_exception(failure);
+    return g_image.get();
+}
+
+bool image_available() { return get_image() != nullptr; }
+
+}  // namespace velkor_pak

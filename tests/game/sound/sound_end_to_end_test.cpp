@@ -1,0 +1,476 @@
+// From the game's sound start-up to the audio microcode: the start-up starts the engine with
+// its audio thread and the retrace-callback thread (thread 9); every retrace the scheduler
+// hands to thread 9 runs the audio frame routine, and each call submits one audio task that
+// travels through the scheduler thread and osSpTaskStartGo to the runtime's "SP Task Thread"
+// and a fake audio microcode. The command lists carry the output buffers in ring order.
+// Retraces and audio-interface events are sent by the test itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "game/core_services/chunk_dma.h"
+#include "game/core_services/guest_lists.h"
+#include "game/core_services/heap.h"
+#include "game/core_services/resource_slots.h"
+#include "game/core_services/service_threads.h"
+#include "game/flow/sound_start_up.h"
+#include "game/main_loop/scheduler_task_services.h"
+#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_driver.h"
+#include "game/sound/sound_rows.h"
+#include "game/sound/sound_services.h"
+#include "game/stand_ins/stand_ins.h"
+#include "game/system/memory_routines.h"
+#include "game/system/os_call_addresses.h"
+#include "game/system/scheduler.h"
+#include "game/system/string_routines.h"
+#include "game/system_services/game_sound_start.h"
+#include "game/vehicle_simulation/heap_management.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/entries/os_entries.h"
+#include "runtime/entries/os_services.h"
+#include "runtime/hardware/graphics_threads.h"
+#include "runtime/hardware/renderer_context.h"
+#include "runtime/os/external_messages.h"
+#include "runtime/os/message_queue.h"
+#include "runtime/os/thread_records.h"
+#include "runtime/os/thread_scheduler.h"
+#include "tests/game/system/system_layer_machine.h"
+#include "tests/support/guest_machine.h"
+#include "tests/support/guest_thread_runner.h"
+#include "tests/support/sound_game_data.h"
+
+namespace sound_test {
+namespace {
+
+using runtime::GuestCall;
+using runtime::mem_u16;
+using runtime::mem_u32;
+
+constexpr std::uint32_t kSc = game::g_scheduler.address;
+constexpr std::uint32_t kSchedulerCreate = 0x80000450u;
+constexpr std::uint32_t kSchedulerStack = 0x800344E0u;
+// The runner keeps its records and stacks from 0x80200000 up: the game heap ends below.
+constexpr std::uint32_t kThreadTestRam = 0x200000u;
+
+// The bytes of the default heap's blocks in use, walked from its first block.
+std::uint32_t heap_bytes_in_use(const std::uint8_t* rdram) {
+    namespace hb = game::heap_block;
+    std::uint32_t used = 0;
+    std::uint32_t block = mem_u32(rdram, game::g_default_heap.address + game::heap_record::kFirstBlock);
+    for (int steps = 0; block != 0 && steps < 100000; ++steps) {
+        if (runtime::mem_u8(rdram, block + hb::kUsed) != 0) used += mem_u32(rdram, block + hb::kSize);
+        block = mem_u32(rdram, block + hb::kNext);
+    }
+    return used;
+}
+
+// The game's start-up formats the heap before it starts the sound system.
+void init_heap(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    GuestCall(rdram, ctx).u32(50).u32(10).call(game::heap_init);
+}
+
+// One audio task as the fake microcode saw it.
+struct AudioTask {
+    std::uint32_t type;
+    std::uint32_t list;
+    std::vector<std::uint32_t> outputs;  // the output buffer of each block
+};
+
+struct World {
+    std::mutex mutex;
+    std::vector<AudioTask> tasks;
+};
+World* g_world = nullptr;
+
+bool run_audio_task(std::uint8_t* rdram, std::uint32_t task) {
+    AudioTask seen{mem_u32(rdram, task), mem_u32(rdram, task + game::SoundTask::kDataPointer), {}};
+    const std::uint32_t count = mem_u32(rdram, task + game::SoundTask::kDataSize);
+    for (std::uint32_t b = 0; b < count; ++b) {
+        const std::uint32_t record = seen.list + game::SoundBlockRecord::kSize * b;
+        const std::uint32_t entries = mem_u16(rdram, record + game::SoundBlockRecord::kEntryCount);
+        const std::uint32_t last = entries == 0 ? 0 : entries - 1;
+        seen.outputs.push_back(mem_u32(rdram, record + game::SoundBlockRecord::kEntries +
+                                                  game::SoundVoiceEntry::kSize * last +
+                                                  game::SoundVoiceEntry::kOutput));
+    }
+    std::lock_guard lock(g_world->mutex);
+    g_world->tasks.push_back(std::move(seen));
+    return true;
+}
+
+// No graphics task is sent; the runtime's graphics thread still needs a renderer.
+class NoRenderer final : public guestos::renderer::RendererContext {
+public:
+    bool is_ready() override { return true; }
+    int setup_result() override { return 0; }
+    guestos::renderer::GraphicsApi graphics_api() override { return guestos::renderer::GraphicsApi::Vulkan; }
+    bool apply_config(const guestos::renderer::GraphicsConfig&, const guestos::renderer::GraphicsConfig&) override {
+        return true;
+    }
+    void enable_early_present() override {}
+    void submit_display_list(const guestos::OSTask&) override {}
+    void submit_placeholder_frame(std::uint32_t) override {}
+    void update_screen() override {}
+    void shut_down() override {}
+    int display_refresh_rate() override { return 60; }
+    float resolution_scale() override { return 1.0f; }
+};
+
+std::unique_ptr<guestos::renderer::RendererContext> create_renderer(std::uint8_t*, const runtime::WindowHandle&, bool) {
+    return std::make_unique<NoRenderer>();
+}
+
+void ignore_mode(const std::uint8_t*, std::uint32_t) {}
+void ignore_swap(std::uint32_t) {}
+void ignore_black(bool) {}
+void ignore_features(const std::uint8_t*, std::uint32_t) {}
+void ignore_vi_event(std::uint32_t, std::uint32_t, std::uint32_t) {}
+std::uint32_t no_framebuffer() { return 0; }
+
+void register_rows() {
+    using test_support::GuestMachine;
+    system_layer_test::register_system_layer_rows();
+    system_layer_test::register_console_os_entries();
+    for (runtime::GuestFunctionRows rows : {game::memory_routine_rows(),
+                                            game::string_routine_rows(),
+                                            game::sound_lock_rows(),
+                                            game::sound_driver_rows(),
+                                            game::audio_frame_rows(),
+                                            game::sample_fetch_rows(),
+                                            game::synth_voice_rows(),
+                                            game::delay_effect_rows(),
+                                            game::parameter_conversion_rows(),
+                                            game::engine_reset_rows(),
+                                            game::stream_voice_rows(),
+                                            game::sound_group_rows(),
+                                            game::sound_registry_rows(),
+                                            game::sequence_player_rows(),
+                                            game::sequence_tick_rows(),
+                                            game::player_control_rows(),
+                                            game::stream_decoder_rows(),
+                                            game::stream_player_rows(),
+                                            game::sound_start_up_rows(),
+                                            game::game_sound_start_rows(),
+                                            game::scheduler_task_service_rows(),
+                                            game::sound_engine_stand_in_rows(),
+                                            game::guest_list_rows(),
+                                            game::heap_rows(),
+                                            game::heap_management_rows(),
+                                            game::chunk_dma_rows(),
+                                            game::service_thread_rows(),
+                                            game::resource_slot_rows(),
+                                            game::sound_layer_stand_in_rows(),
+                                            game::system_services_stand_in_rows(),
+                                            game::main_loop_stand_in_rows(),
+                                            game::main_loop_section0_stand_in_rows()}) {
+        GuestMachine::register_rows(rows);
+    }
+    runtime::register_function(game::os::kAiSetNextBuffer, guestos::osAiSetNextBuffer);
+    runtime::register_function(game::os::kPiStartDma, guestos::osPiStartDma);
+    runtime::register_function(game::os::kMemoryClear, game::mem_clear);
+}
+
+class SoundEndToEnd : public ::testing::Test {
+protected:
+    SoundEndToEnd() {
+        g_world = &world_;
+        guestos::reset_external_messages();
+        register_rows();
+        test_support::write_sound_game_data(runner_.rdram());
+        runtime::write_u32(runner_.rdram(), game::kRamSizeWord, kThreadTestRam);
+        guestos::OsServices& services = guestos::os_services();
+        services.set_vi_mode = ignore_mode;
+        services.swap_vi_buffer = ignore_swap;
+        services.set_vi_black = ignore_black;
+        services.set_vi_special_features = ignore_features;
+        services.set_vi_event = ignore_vi_event;
+        services.get_current_framebuffer = no_framebuffer;
+        services.get_next_framebuffer = no_framebuffer;
+        guestos::renderer::set_renderer_callbacks({create_renderer, nullptr});
+        guestos::set_rsp_callbacks({nullptr, run_audio_task});
+        guestos::start_event_threads(runner_.rdram(), runtime::WindowHandle::none());
+        // No cartridge here: the start-up finds none of its sound resources.
+        resource_load_ = std::make_unique<test_support::FakeGuestFunction>(game::kResourceLoad);
+        resource_load_->returns({0xFFFFFFFFu});
+        // The frame routine, with a note of the thread that runs it.
+        frame_routine_ = std::make_unique<test_support::FakeGuestFunction>(game::kSoundFrameRoutine);
+        frame_routine_->on_call([this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+            frame_threads_.push_back(guestos::thread_id(rdram, guestos::get_current_guest_thread()));
+            game::sound_frame_routine(rdram, ctx);
+        });
+    }
+    ~SoundEndToEnd() override {
+        runner_.shutdown();
+        guestos::join_event_threads();
+        guestos::set_rsp_callbacks({});
+        guestos::renderer::set_renderer_callbacks({});
+        guestos::os_services() = guestos::default_os_services();
+        guestos::reset_external_messages();
+        g_world = nullptr;
+    }
+
+    std::size_t task_count() {
+        std::lock_guard lock(world_.mutex);
+        return world_.tasks.size();
+    }
+
+    World world_;
+    test_support::GuestThreadRunner runner_;
+    std::unique_ptr<test_support::FakeGuestFunction> resource_load_;
+    std::unique_ptr<test_support::FakeGuestFunction> frame_routine_;
+    std::vector<std::int32_t> frame_threads_;
+};
+
+void send(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t queue, std::uint32_t message) {
+    GuestCall(rdram, ctx).u32(queue).u32(message).s32(guestos::kMessageBlock).call(game::os::kSendMesg);
+}
+
+TEST_F(SoundEndToEnd, EachRetraceRunsTheFrameRoutineOnThreadNineAndOneAudioTaskReachesTheMicrocode) {
+    constexpr int kRetraces = 12;
+    std::vector<std::size_t> tasks_after_retrace;
+    std::uint32_t installed = 0;
+    std::uint32_t ring_count = 0;
+    std::vector<std::uint32_t> ring;
+    std::uint32_t heap_in_use = 0;
+    const std::uint32_t game_thread =
+        runner_.create_thread(20, 5, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+            GuestCall(rdram, ctx).u32(kSc).u32(kSchedulerStack).s32(12).u32(0).u32(1).call(kSchedulerCreate);
+            init_heap(rdram, ctx);
+            GuestCall(rdram, ctx)
+                .u32(32)
+                .u32(16)
+                .u32(16)
+                .u32(5)
+                .u32(64)
+                .f32(1.0f)
+                .f32(200.0f)
+                .u32(0)
+                .call(game::kSoundSystemStart);
+            installed = mem_u32(rdram, game::g_retrace_callback.address);
+            ring_count = mem_u16(rdram, game::g_sound_out_count.address);
+            for (std::uint32_t i = 0; i < ring_count; ++i) {
+                ring.push_back(mem_u32(rdram, game::g_sound_out_buffers.address + 4 * i));
+            }
+            for (int r = 0; r < kRetraces; ++r) {
+                if (r > 0) guestos::post_ai_message();
+                send(rdram, ctx, kSc + game::kSchedInterruptQueue, game::kSchedRetrace);
+                // Each call submits the list of the call before: the first call only notes the
+                // ring's position and the second renders the first block, so the first task
+                // comes with the third retrace.
+                const std::size_t expected = r < 2 ? 0 : static_cast<std::size_t>(r - 1);
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (task_count() < expected && std::chrono::steady_clock::now() < deadline) {
+                    game::sound_wait_step(rdram, ctx);
+                    std::this_thread::yield();
+                }
+                for (int i = 0; i < 4; ++i) game::sound_wait_step(rdram, ctx);
+                tasks_after_retrace.push_back(task_count());
+            }
+            heap_in_use = heap_bytes_in_use(rdram);
+            runner_.finish_and_park(rdram);
+        });
+    ASSERT_TRUE(runner_.run({game_thread}, std::chrono::seconds(30)));
+
+    EXPECT_GT(heap_in_use, 0u) << "the engine's buffers come from the game heap";
+    EXPECT_EQ(installed, game::kSoundFrameRoutine) << "the engine installed its frame routine as the callback";
+    EXPECT_EQ(frame_threads_, std::vector<std::int32_t>(kRetraces, 9)) << "thread 9 runs it once per retrace";
+    ASSERT_EQ(ring_count, 8u) << "22050 Hz: half of the 16-buffer ring";
+    std::vector<std::size_t> expected_counts;
+    for (int r = 0; r < kRetraces; ++r) expected_counts.push_back(r < 2 ? 0 : static_cast<std::size_t>(r - 1));
+    EXPECT_EQ(tasks_after_retrace, expected_counts) << "one audio task per retrace from the third on";
+
+    std::lock_guard lock(world_.mutex);
+    std::vector<std::uint32_t> outputs;
+    for (const AudioTask& task : world_.tasks) {
+        EXPECT_EQ(task.type, game::kSoundTaskType);
+        outputs.insert(outputs.end(), task.outputs.begin(), task.outputs.end());
+    }
+    // One block per task, from the buffer before the one queued first (the one playing when
+    // the frame routine first ran) on, in ring order.
+    ASSERT_EQ(outputs.size(), world_.tasks.size());
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        EXPECT_EQ(outputs[k], ring[(ring.size() - 1 + k) % ring.size()]) << "block " << k << " in ring order";
+    }
+}
+
+// The start-up's configurations: the front-end set, the same set again, the race set.
+TEST_F(SoundEndToEnd, TheSameConfigurationChangesNothingAndAnotherRestartsTheEngineWithoutAThread) {
+    struct Start {
+        std::uint32_t byte_a, voices, byte_b, emitters, nodes;
+    };
+    constexpr Start kFrontEnd{32, 16, 16, 5, 64};
+    constexpr Start kRace{8, 8, 0, 0, 0};
+    auto start = [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const Start& s) {
+        GuestCall(rdram, ctx)
+            .u32(s.byte_a)
+            .u32(s.voices)
+            .u32(s.byte_b)
+            .u32(s.emitters)
+            .u32(s.nodes)
+            .f32(1.0f)
+            .f32(200.0f)
+            .u32(0)
+            .call(game::kSoundSystemStart);
+    };
+    // The engine starts, with the sixth argument noted.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> engine_starts;  // (entry, sixth argument)
+    test_support::FakeGuestFunction with_thread(game::kSoundEngineStartWithThread);
+    with_thread.on_call([&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        engine_starts.emplace_back(game::kSoundEngineStartWithThread, runtime::arg_u32(rdram, ctx, 5));
+        game::sound_engine_start_with_thread(rdram, ctx);
+    });
+    test_support::FakeGuestFunction without_thread(game::kSoundEngineStartWithoutThread);
+    without_thread.on_call([&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        engine_starts.emplace_back(game::kSoundEngineStartWithoutThread, runtime::arg_u32(rdram, ctx, 5));
+        game::sound_engine_start_without_thread(rdram, ctx);
+    });
+
+    struct Seen {
+        std::uint32_t instances, shift, mask, emitter_block, node_block, heap;
+    };
+    std::vector<Seen> seen;
+    std::uint32_t audio_thread_after_restart = 0;
+    std::uint32_t banks_disabled = 0;
+    bool pumping = true;
+    const std::uint32_t pump = runner_.create_thread(21, 4, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        // The video and audio interfaces: a retrace and an audio event whenever the game
+        // thread waits.
+        while (pumping) {
+            guestos::post_ai_message();
+            send(rdram, ctx, kSc + game::kSchedInterruptQueue, game::kSchedRetrace);
+            game::sound_wait_step(rdram, ctx);
+        }
+        runner_.park(rdram);
+    });
+    const std::uint32_t game_thread =
+        runner_.create_thread(20, 5, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+            GuestCall(rdram, ctx).u32(kSc).u32(kSchedulerStack).s32(12).u32(0).u32(1).call(kSchedulerCreate);
+            // The heap's start-up also creates the heap lock: the restart frees the pools under it.
+            init_heap(rdram, ctx);
+            guestos::start_guest_thread(rdram, pump);
+            auto note = [&] {
+                seen.push_back({mem_u32(rdram, game::g_sound_instance_count.address),
+                                mem_u32(rdram, game::g_sound_handle_shift.address),
+                                mem_u32(rdram, game::g_sound_handle_mask.address),
+                                mem_u32(rdram, game::g_sound_emitter_block.address),
+                                mem_u32(rdram, game::g_sound_node_block.address), heap_bytes_in_use(rdram)});
+            };
+            start(rdram, ctx, kFrontEnd);
+            note();
+            start(rdram, ctx, kFrontEnd);
+            note();
+            const std::uint64_t audio_thread =
+                guestos::thread_context_handle(rdram, game::g_sound_audio_thread.address);
+            start(rdram, ctx, kRace);
+            note();
+            audio_thread_after_restart =
+                guestos::thread_context_handle(rdram, game::g_sound_audio_thread.address) == audio_thread ? 1 : 0;
+            banks_disabled = runtime::mem_u8(rdram, game::g_sound_banks_disabled.address);
+            pumping = false;
+            runner_.finish_and_park(rdram);
+        });
+    ASSERT_TRUE(runner_.run({game_thread}, std::chrono::seconds(30)));
+    ASSERT_EQ(seen.size(), 3u);
+    // The front-end set: 16 voices and 64 nodes make 80 instance records.
+    EXPECT_EQ(seen[0].instances, 80u);
+    EXPECT_EQ(seen[0].shift, 7u);
+    EXPECT_EQ(seen[0].mask, 127u);
+    EXPECT_NE(seen[0].emitter_block, 0u);
+    EXPECT_NE(seen[0].node_block, 0u);
+    EXPECT_EQ(seen[1].heap, seen[0].heap) << "the same configuration allocates nothing";
+    EXPECT_EQ(seen[1].instances, 80u);
+    // The race set: 8 voices make 16 instance records and no pools.
+    EXPECT_EQ(seen[2].instances, 16u);
+    EXPECT_EQ(seen[2].shift, 4u);
+    EXPECT_EQ(seen[2].mask, 15u);
+    EXPECT_EQ(seen[2].emitter_block, 0u);
+    EXPECT_EQ(seen[2].node_block, 0u);
+    EXPECT_EQ(engine_starts,
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{game::kSoundEngineStartWithThread, 0x10000u},
+                                                                    {game::kSoundEngineStartWithoutThread, 0x80000u}}))
+        << "one start with the thread; the restart without, banks disabled";
+    EXPECT_EQ(banks_disabled, 1u);
+    EXPECT_EQ(audio_thread_after_restart, 1u) << "the audio thread of the first start keeps running";
+    EXPECT_EQ(mem_u32(runner_.rdram(), game::g_sound_configured_voices.address), 8u);
+    EXPECT_EQ(runtime::mem_u8(runner_.rdram(), game::g_sound_voice_count.address), 8u);
+}
+
+// The start-up's small routines on a machine without threads.
+class StartUpRoutines : public ::testing::Test {
+protected:
+    StartUpRoutines() {
+        register_rows();
+        test_support::write_sound_game_data(rdram());
+    }
+    std::uint8_t* rdram() { return machine_.rdram(); }
+    test_support::GuestMachine machine_;
+};
+
+TEST_F(StartUpRoutines, HighestBitIndex) {
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{80, 6}, {16, 4},           {1, 0},
+                                                             {0, 0},  {0x80000000u, 31}, {3, 1}};
+    for (const auto& [word, index] : cases) {
+        EXPECT_EQ(machine_.call().u32(word).call(game::highest_bit_index), index) << word;
+    }
+}
+
+TEST_F(StartUpRoutines, LevelsAreHeldToZeroToOneAndFadeTimesToZeroUp) {
+    const std::uint32_t buffer = 0x80300000u;
+    game::sound_create_queue(rdram(), &machine_.ctx(), game::g_sound_lock.address, game::g_sound_lock_message.address,
+                             1);
+    game::sound_send(rdram(), &machine_.ctx(), game::g_sound_lock.address, 0, false);
+    game::sound_create_queue(rdram(), &machine_.ctx(), game::g_sound_cmd_queue.address, buffer, 8);
+    struct Case {
+        float level, time;
+        float held_level, held_time;
+    };
+    for (const Case& c :
+         {Case{1.5f, -2.0f, 1.0f, 0.0f}, Case{-0.5f, 3.0f, 0.0f, 3.0f}, Case{0.25f, 0.5f, 0.25f, 0.5f}}) {
+        machine_.call().f32(c.level).f32(c.time).call(game::sound_level_post);
+        const std::uint32_t out = 0x80310000u;
+        ASSERT_EQ(guestos::receive_message(rdram(), game::g_sound_cmd_queue.address, out, guestos::kMessageNoBlock), 0);
+        const std::uint32_t node = mem_u32(rdram(), out);
+        EXPECT_EQ(runtime::mem_u8(rdram(), node + game::kSoundCommandNumber), 10u);
+        EXPECT_EQ(runtime::mem_f32(rdram(), node + game::kSoundCommandArgument), c.held_level);
+        EXPECT_EQ(runtime::mem_f32(rdram(), node + game::kSoundCommandSecond), c.held_time);
+        EXPECT_EQ(runtime::mem_u8(rdram(), node + game::kSoundCommandFlagA), 1u);
+        EXPECT_EQ(runtime::mem_u8(rdram(), node + game::kSoundCommandFlagB), 0u);
+    }
+}
+
+TEST_F(StartUpRoutines, EmitterVectorsOfNoEmitterTakeNoLock) {
+    // No lock exists: a take would block for good.
+    machine_.call()
+        .s32(-1)
+        .u32(0x80300000u)
+        .u32(0x80300000u)
+        .u32(0x80300000u)
+        .u32(0x80300000u)
+        .call(game::emitter_vectors_set);
+    SUCCEED();
+}
+
+TEST_F(StartUpRoutines, CartridgeAddressesAndAnEmptyChunkRequest) {
+    EXPECT_EQ(machine_.call().u32(0x00123456u).call(game::rom_cart_address), 0xB0123456u);
+    EXPECT_EQ(machine_.call().u32(0x90123456u).call(game::rom_cart_address), 0xB0123456u);
+    EXPECT_EQ(machine_.call().u32(0xB0ABCDEFu).call(game::rom_cart_address), 0xB0ABCDEFu);
+    runtime::fill_guest(rdram(), game::g_chunk_dma_request.address, 0x5A, 16);
+    EXPECT_EQ(machine_.call().u32(0x80300000u).u32(0).u32(0x80310000u).call(game::chunk_dma_request_start), 1u);
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(runtime::mem_u8(rdram(), game::g_chunk_dma_request.address + i), 0x5Au) << "untouched";
+    }
+}
+
+TEST_F(StartUpRoutines, TheRetraceCallbackIsInstalledAndRemoved) {
+    EXPECT_EQ(machine_.call().u32(game::kSoundFrameRoutine).call(game::retrace_callback_install), 0u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_retrace_callback.address), game::kSoundFrameRoutine);
+    machine_.call().u32(game::kSoundFrameRoutine).call(game::retrace_callback_remove);
+    EXPECT_EQ(mem_u32(rdram(), game::g_retrace_callback.address), 0u);
+}
+
+}  // namespace
+}  // namespace sound_test

@@ -1,0 +1,38 @@
+#include "platform/data_folder.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scoped_environment.h"
+
+namespace {
+
+TEST(UserDataFolder, FollowsTheBaseDirectoryRules) {
+    struct Case {
+        const char* name;
+        const char* data_home;  // nullptr: unset
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"absolute XDG_DATA_HOME wins", "/data/home", "/home/player", "/data/home"},
+        {"relative XDG_DATA_HOME is ignored", "relative/data", "/home/player", "/home/player/.local/share"},
+        {"empty XDG_DATA_HOME is ignored", "", "/home/player", "/home/player/.local/share"},
+        {"unset XDG_DATA_HOME", nullptr, "/home/player", "/home/player/.local/share"},
+        {"no usable folder", nullptr, "relative", ""},
+        {"nothing set", nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        test_support::ScopedEnvironment environment;
+        if (c.data_home)
+            environment.set("XDG_DATA_HOME", c.data_home);
+        else
+            environment.unset("XDG_DATA_HOME");
+        if (c.home)
+            environment.set("HOME", c.home);
+        else
+            environment.unset("HOME");
+        EXPECT_EQ(platform::user_data_folder(), std::filesystem::path(c.expected)) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "platform/file_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/forked_call.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+using test_support::ScratchFolder;
+
+TEST(FileLock, CreatesTheLockFileAndRefusesASecondHolder) {
+    ScratchFolder folder;
+    std::string error;
+    std::optional<platform::FileLock> first = platform::FileLock::acquire(folder / "pak.lock", &error);
+    ASSERT_TRUE(first.has_value()) << error;
+    EXPECT_TRUE(std::filesystem::exists(folder / "pak.lock"));
+
+    // A second open of the same file is a second holder, even in this process.
+    EXPECT_FALSE(platform::FileLock::acquire(folder / "pak.lock", &error).has_value());
+    EXPECT_NE(error.find("pak.lock"), std::string::npos);
+
+    first.reset();
+    EXPECT_TRUE(platform::FileLock::acquire(folder / "pak.lock", nullptr).has_value());
+    EXPECT_TRUE(std::filesystem::exists(folder / "pak.lock"));
+}
+
+TEST(FileLock, AMovedLockStaysHeldUntilItsLastOwnerGoes) {
+    ScratchFolder folder;
+    std::optional<platform::FileLock> lock = platform::FileLock::acquire(folder / "a.lock", nullptr);
+    ASSERT_TRUE(lock.has_value());
+    platform::FileLock moved = std::move(*lock);
+    lock.reset();
+    EXPECT_FALSE(platform::FileLock::acquire(folder / "a.lock", nullptr).has_value());
+}
+
+TEST(FileLock, ALockInAMissingFolderFailsWithAReason) {
+    ScratchFolder folder;
+    std::string error;
+    EXPECT_FALSE(platform::FileLock::acquire(folder / "missing" / "a.lock", &error).has_value());
+    EXPECT_FALSE(error.empty());
+}
+
+// Another process holds the lock while it lives; once it is killed the lock is free again.
+TEST(FileLock, AnotherProcessHoldsTheLockUntilItDies) {
+    ScratchFolder folder;
+    std::filesystem::path ready = folder / "ready";
+    platform::ForkedChild holder([&] {
+        std::optional<platform::FileLock> lock = platform::FileLock::acquire(folder / "a.lock", nullptr);
+        if (!lock) return;
+        folder.write("ready", "");
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(std::filesystem::exists(ready));
+    EXPECT_FALSE(platform::FileLock::acquire(folder / "a.lock", nullptr).has_value());
+
+    holder.kill_now();
+    EXPECT_EQ(holder.wait().signal, 9);
+    EXPECT_TRUE(platform::FileLock::acquire(folder / "a.lock", nullptr).has_value());
+}
+
+}  // namespace

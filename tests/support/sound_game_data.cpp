@@ -1,0 +1,109 @@
+// The sound engine's game data for tests. The curves are simple and exact where a test
+// computes with them: the volume curve is linear (point i is i / 128), the balance curve
+// runs 0, 1/sqrt(2), 1, the semitone tables are powers of 2^(1/12) and the sine table is a
+// rounded quarter wave.
+#include "tests/support/sound_game_data.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/main_loop/scheduler_task_services.h"
+#include "game/sound/sound_address_map.h"
+#include "game/system_services/game_sound_start.h"
+
+namespace test_support {
+
+namespace {
+
+using Values = SoundGameValues;
+
+constexpr std::uint32_t kSoundSystemStarted = 0x8011023Cu;
+constexpr std::uint32_t kSoundLockCreated = 0x80110274u;
+constexpr std::uint32_t kListenerScaleFactor = 0x80123F90u;
+constexpr std::uint32_t kInfoTextFlagLength = 5;
+
+GuestImage floats_at(std::uint32_t address, const std::vector<float>& values) {
+    GuestImage image(address);
+    for (float value : values) image.f32(value);
+    return image;
+}
+
+}  // namespace
+
+std::vector<GuestImage> sound_section0_data() {
+    std::vector<GuestImage> data;
+    GuestImage cache_classes(game::kSoundCacheClassTable);
+    for (std::uint16_t nodes : Values::kCacheNodesPerVoice) cache_classes.u16(nodes);
+    data.push_back(cache_classes);
+
+    std::vector<float> up(128);
+    std::vector<float> down(128);
+    for (std::size_t n = 0; n < 128; ++n) {
+        up[n] = static_cast<float>(std::pow(2.0, static_cast<double>(n) / 12.0));
+        down[n] = static_cast<float>(std::pow(2.0, -static_cast<double>(n) / 12.0));
+    }
+    data.push_back(floats_at(game::kSoundSemitoneUp, up));
+    data.push_back(floats_at(game::kSoundSemitoneDown, down));
+    std::vector<float> volume(129);
+    for (std::size_t i = 0; i < volume.size(); ++i) volume[i] = static_cast<float>(i) / 128.0f;
+    data.push_back(floats_at(game::kSoundVolumeCurve, volume));
+    data.push_back(floats_at(game::kSoundBalanceCurve, {0.0f, 0.70710677f, 1.0f}));
+
+    GuestImage seed(game::kSoundRandomSeed);
+    seed.u32(Values::kRandomSeed);
+    for (std::size_t i = 0; i < 1024; ++i) {
+        const double quarter = std::sin(static_cast<double>(i) * M_PI / 2048.0);
+        seed.u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(32767.0 * quarter))));
+    }
+    data.push_back(seed);
+
+    GuestImage text_flags(game::kSoundInfoTextFlag);
+    for (std::uint32_t i = 0; i < kInfoTextFlagLength; ++i) text_flags.u8('x');
+    text_flags.u8(0);
+    data.push_back(text_flags);
+    GuestImage text(game::kSoundInfoText);
+    for (const char* c = Values::kInfoText; *c != 0; ++c) text.u8(static_cast<std::uint8_t>(*c));
+    text.u8(0);
+    data.push_back(text);
+
+    data.push_back(floats_at(game::kSoundBlocksFactor, {Values::kBlocksFactor, Values::kBlocksFactorLong,
+                                                        Values::kCacheFactor, Values::kCacheFactorLong}));
+    data.push_back(
+        floats_at(game::kSoundGainOverall, {Values::kOverallGain, Values::kEffectGain, Values::kPanCentreGain,
+                                            Values::kPanCentreGain, Values::kAuxGain, Values::kSemitoneFactor}));
+    return data;
+}
+
+std::vector<GuestImage> sound_main_section_data() {
+    std::vector<GuestImage> data;
+    GuestImage config(game::kSoundEngineConfigRecord);
+    for (std::uint32_t routine : {game::kSchedRspTaskSubmit, game::kSchedRspTaskWait, game::kRetraceCallbackInstall,
+                                  game::kRetraceCallbackRemove, game::kChunkDmaRequestStart, game::kRomCartAddress,
+                                  game::kMemAllocReferenced, game::kMemFreeTwin}) {
+        config.u32(routine);
+    }
+    data.push_back(config);
+    GuestImage groups(game::kSoundStartGroups);
+    for (std::uint16_t id : Values::kStartGroups) {
+        groups.u16(0);
+        groups.u16(id);
+    }
+    data.push_back(groups);
+    for (std::uint32_t flag : {kSoundSystemStarted, kSoundLockCreated, game::g_sound_started.address}) {
+        GuestImage cleared(flag);
+        cleared.u8(0);
+        data.push_back(cleared);
+    }
+    GuestImage retrace_callback(game::g_retrace_callback.address);
+    retrace_callback.u32(0);
+    data.push_back(retrace_callback);
+    data.push_back(floats_at(kListenerScaleFactor, {1.0f}));
+    return data;
+}
+
+void write_sound_game_data(std::uint8_t* rdram) {
+    for (const GuestImage& image : sound_section0_data()) image.write_to(rdram);
+    for (const GuestImage& image : sound_main_section_data()) image.write_to(rdram);
+}
+
+}  // namespace test_support
