@@ -1,9 +1,16 @@
 # Shaders written in HLSL, compiled to SPIR-V at build time, checked with spirv-val and
-# embedded as a header holding a uint32_t array.
+# embedded as a header holding a uint32_t array. One rule serves every shader:
+# - vertex shaders are compiled with --invert-y, so that they keep the HLSL clip-space
+#   convention (y up) on Vulkan;
+# - DUAL_SOURCE moves a pixel shader's second output to Location 0, Index 1 for dual-source
+#   blending (the HLSL front end ignores vk::index);
+# - SPECIALIZATION marks a source of the run-time SPIR-V specializer: it is optimised with its
+#   loops unrolled (the specializer takes none) and checked by the specializer's own parser.
 
-# Both are needed to build at all, so a missing one is an error everywhere; it names the
+# All three are needed to build at all, so a missing one is an error everywhere; it names the
 # Debian package that provides it.
-foreach(tool IN ITEMS "GLSLANG_VALIDATOR;glslangValidator;glslang-tools" "SPIRV_VAL;spirv-val;spirv-tools")
+foreach(tool IN ITEMS "GLSLANG_VALIDATOR;glslangValidator;glslang-tools" "SPIRV_VAL;spirv-val;spirv-tools"
+                      "SPIRV_OPT;spirv-opt;spirv-tools")
   list(GET tool 0 variable)
   list(GET tool 1 program)
   list(GET tool 2 package)
@@ -14,21 +21,45 @@ foreach(tool IN ITEMS "GLSLANG_VALIDATOR;glslangValidator;glslang-tools" "SPIRV_
       "Install the packages listed in .ci/packages.txt with .ci/install-packages.")
   endif()
 endforeach()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(VELKOR_SPIRV_TOOL ${CMAKE_CURRENT_LIST_DIR}/spirv_tool.py)
 
 # velkor_spirv_header(<out-variable> SOURCE <hlsl> STAGE <vert|frag|comp> ENTRY <name>
-#                     VARIABLE <array name> HEADER <path of the generated header>)
-# Appends the generated header to <out-variable> in the caller's scope.
+#                     VARIABLE <array name> HEADER <path of the generated header>
+#                     [DEFINES <NAME=VALUE>...] [DEPENDS <included files>...]
+#                     [DUAL_SOURCE] [SPECIALIZATION])
+# Appends the generated header to <out-variable> in the caller's scope. SPECIALIZATION needs
+# the target `lantern_spirv_parse_check` (lantern/CMakeLists.txt).
 function(velkor_spirv_header out)
-  cmake_parse_arguments(ARG "" "SOURCE;STAGE;ENTRY;VARIABLE;HEADER" "" ${ARGN})
+  cmake_parse_arguments(ARG "DUAL_SOURCE;SPECIALIZATION" "SOURCE;STAGE;ENTRY;VARIABLE;HEADER" "DEFINES;DEPENDS"
+                        ${ARGN})
   get_filename_component(header_dir ${ARG_HEADER} DIRECTORY)
   set(spv ${ARG_HEADER}.spv)
+  set(compile_options -D -V -S ${ARG_STAGE} -e ${ARG_ENTRY})
+  if(ARG_STAGE STREQUAL "vert")
+    list(APPEND compile_options --invert-y)
+  endif()
+  foreach(define IN LISTS ARG_DEFINES)
+    list(APPEND compile_options -D${define})
+  endforeach()
+  set(steps COMMAND ${GLSLANG_VALIDATOR} ${compile_options} ${ARG_SOURCE} -o ${spv})
+  set(depends ${ARG_SOURCE} ${ARG_DEPENDS} ${VELKOR_SPIRV_TOOL})
+  if(ARG_DUAL_SOURCE)
+    list(APPEND steps COMMAND ${Python3_EXECUTABLE} ${VELKOR_SPIRV_TOOL} dual-source ${spv} ${spv})
+  endif()
+  if(ARG_SPECIALIZATION)
+    list(APPEND steps COMMAND ${SPIRV_OPT} -O --loop-unroll ${spv} -o ${spv})
+    list(APPEND steps COMMAND $<TARGET_FILE:lantern_spirv_parse_check> ${spv})
+    list(APPEND depends lantern_spirv_parse_check)
+  endif()
+  list(APPEND steps COMMAND ${SPIRV_VAL} --target-env vulkan1.2 ${spv})
+  list(APPEND steps COMMAND ${Python3_EXECUTABLE} ${VELKOR_SPIRV_TOOL} embed ${spv} ${ARG_HEADER} ${ARG_VARIABLE})
   add_custom_command(
     OUTPUT ${ARG_HEADER}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${header_dir}
-    COMMAND ${GLSLANG_VALIDATOR} -D -V -S ${ARG_STAGE} -e ${ARG_ENTRY} ${ARG_SOURCE} -o ${spv}
-    COMMAND ${SPIRV_VAL} ${spv}
-    COMMAND ${GLSLANG_VALIDATOR} -D -V -S ${ARG_STAGE} -e ${ARG_ENTRY} --vn ${ARG_VARIABLE} ${ARG_SOURCE} -o ${ARG_HEADER}
-    DEPENDS ${ARG_SOURCE}
+    ${steps}
+    DEPENDS ${depends}
     COMMENT "Compiling ${ARG_SOURCE} (${ARG_ENTRY}) to SPIR-V"
     VERBATIM)
   set(${out} ${${out}} ${ARG_HEADER} PARENT_SCOPE)

@@ -1,9 +1,7 @@
 // The program's window. The renderer draws into it with Vulkan, so it is created
-// Vulkan-capable; diagnostic runs that stop before the first frame keep it hidden. The native
-// handle is what the runtime passes on to the renderer.
+// Vulkan-capable; diagnostic runs that stop before the first frame keep it hidden. The SDL
+// window itself is the handle the runtime passes on to the renderer, which draws into it.
 #include "port/program_window.h"
-
-#include <SDL2/SDL_syswm.h>
 
 #include <cstdlib>
 #include <functional>
@@ -18,24 +16,6 @@ namespace {
 
 const char* window_title() {
     return std::getenv("VELKOR_REMASTER_TEXTURE_PACK") != nullptr ? "Velkor Zenvar Remaster" : "Velkor Zenvar Original";
-}
-
-void* native_window_handle(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) raise_sdl_error();
-    switch (info.subsystem) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-        case SDL_SYSWM_X11:
-            return reinterpret_cast<void*>(info.info.x11.window);
-#endif
-#if defined(SDL_VIDEO_DRIVER_WAYLAND)
-        case SDL_SYSWM_WAYLAND:
-            return info.info.wl.surface;
-#endif
-        default:
-            return window;
-    }
 }
 
 std::uint32_t calling_thread_id() {
@@ -57,13 +37,7 @@ ProgramWindow create_program_window(bool visible) {
         SDL_CreateWindow(window_title(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600, flags);
     if (window == nullptr) raise_sdl_error();
     SDL_SetWindowMinimumSize(window, 640, 360);
-    ProgramWindow result{window, {}};
-    try {
-        result.handle = {native_window_handle(window), calling_thread_id()};
-    } catch (...) {
-        SDL_DestroyWindow(window);
-        throw;
-    }
+    ProgramWindow result{window, {window, calling_thread_id()}};
     if (visible) SDL_ShowWindow(window);
     return result;
 }

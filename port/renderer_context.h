@@ -1,5 +1,6 @@
 #pragma once
 // The port's renderer as the runtime's "Gfx Thread" drives it.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -7,9 +8,19 @@
 
 namespace velkor {
 
-// The renderer factory of the start configuration.
+// The renderer factory of the start configuration: the window handle's window is the program's
+// SDL window. Throws std::runtime_error when the renderer cannot be built (its set-up result is
+// not an exception: the context exists and reports it).
 std::unique_ptr<guestos::renderer::RendererContext> create_render_context(std::uint8_t* rdram,
                                                                           const runtime::WindowHandle& window,
                                                                           bool developer_mode);
+
+// The renderer's check-interrupts callback: clears the interrupt register of the context built
+// on the calling thread, if any, and returns it.
+std::uint32_t* clear_renderer_interrupt();
+
+// Read by the renderer's output pass: with both set the game image fills the whole window.
+extern std::atomic<bool> fill_screen_enabled;
+extern std::atomic<bool> lantern_fullscreen_active;
 
 }  // namespace velkor

@@ -1,4 +1,4 @@
-// Stand-in for the GPU half's framebuffers, render-to-RAM submission and present queue as the render state sees them: no framebuffer is known, nothing is rendered, presents are dropped; the waits and the bypass switch go to the present queue's stand-in when there is one.
+// Stand-in for the GPU half's framebuffers and render-to-RAM submission as the render state sees them: no framebuffer is known and nothing is rendered; the present side (requests, waits, replays and the bypass switch) goes to the real present queue when there is one, and is dropped without.
 #pragma once
 #include "lantern/src/hle/gpu_half_service.h"
 #include "lantern/stand_ins/gpu_rendering.h"
@@ -38,16 +38,24 @@ public:
     void resetFrameUsage() override {}
     bool presentBypass() const override { return presentQueue_ != nullptr && presentQueue_->bypass.load() != 0; }
     bool reuploadFramebuffer(const VIRegisters&, const std::uint8_t*, PresentRequest&) override { return false; }
-    PresentRequest& presentEntry() override { return entry_; }
-    void advancePresentCursor() override {}
+    PresentRequest& presentEntry() override {
+        return presentQueue_ != nullptr ? presentQueue_->entryUnderWriteCursor() : entry_;
+    }
+    void advancePresentCursor() override {
+        if (presentQueue_ != nullptr) presentQueue_->advanceWriteCursor();
+    }
     void waitForPresentId(std::uint64_t presentId) override {
         if (presentQueue_ != nullptr) presentQueue_->waitForPresentId(presentId);
     }
     void syncWithPresentThread() override {
         if (presentQueue_ != nullptr) presentQueue_->syncWithPresentThread();
     }
-    PresentRequest& lastWrittenEntry() override { return entry_; }
-    void replayLastEntry() override {}
+    PresentRequest& lastWrittenEntry() override {
+        return presentQueue_ != nullptr ? presentQueue_->lastWrittenEntry() : entry_;
+    }
+    void replayLastEntry() override {
+        if (presentQueue_ != nullptr) presentQueue_->replayLastEntry();
+    }
 
 private:
     PresentQueue* presentQueue_ = nullptr;

@@ -108,11 +108,12 @@ TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
 
 // A "play" run goes past every stop point into the main loop (the stand-in frame) and, when
 // its bounded run time is over, shuts down in order: guest threads joined before guest
-// memory is released, then the program's own shutdown records and exit code 0.
+// memory is released, then the program's own shutdown records and exit code 0. The bound leaves
+// room for the guest boot on a machine busy with the software GPU's own threads.
 TEST_F(BootStageRunTest, APlayRunReachesTheMainLoopAndShutsDownCleanly) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
-                            {{"VELKOR_RUN_SECONDS", "2"}}, kRunTimeLimitSeconds);
+                            {{"VELKOR_RUN_SECONDS", "5"}}, kRunTimeLimitSeconds);
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     EXPECT_TRUE(records_in_order(result.standard_output, {"GUEST_CODE_DECOMPRESSED: native guest decompressor output "
@@ -128,6 +129,13 @@ TEST_F(BootStageRunTest, APlayRunReachesTheMainLoopAndShutsDownCleanly) {
                                   "NATIVE_VI_TOTAL: ", "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
         << result.standard_output;
     EXPECT_EQ(result.standard_error.find("Boot check failed"), std::string::npos) << result.standard_error;
+    // The real renderer came up and went down, and the validation layer found nothing.
+    EXPECT_TRUE(
+        records_in_order(result.standard_output, {"NATIVE_GRAPHICS_WARMUP: ", "RUNTIME_RENDERER_READY: ",
+                                                  "NATIVE_LANTERN_SHUTDOWN_BEGIN", "NATIVE_LANTERN_SHUTDOWN_END"}))
+        << result.standard_output;
+    EXPECT_EQ(result.standard_output.find("Validation"), std::string::npos) << result.standard_output;
+    EXPECT_EQ(result.standard_error.find("Validation"), std::string::npos) << result.standard_error;
 }
 
 // A scripted-input file that nothing writes (a FIFO) is refused with one record; the run
@@ -165,13 +173,14 @@ TEST_F(BootStageRunTest, APlayRunInWindowsAudioModeEndsWithTheSentence) {
 
 // The input system reads VELKOR_INPUT_CONFIG at start-up: a malformed file is reported line by
 // line, the run goes on with the default controls, and the player's file stays as it was.
+// The bound leaves room for the renderer's start-up on the software GPU before the guest boot.
 TEST_F(BootStageRunTest, AMalformedInputConfigurationIsReportedAndLeftAsItWas) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     const std::string text = "velkor-input 1\nkeyboard-port 7\nbogus directive\n";
     std::filesystem::path config = scratch_.write("input.cfg", text);
     ProgramRun result =
         run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
-            {{"VELKOR_RUN_SECONDS", "1"}, {"VELKOR_INPUT_CONFIG", config.string()}}, kRunTimeLimitSeconds);
+            {{"VELKOR_RUN_SECONDS", "5"}, {"VELKOR_INPUT_CONFIG", config.string()}}, kRunTimeLimitSeconds);
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     EXPECT_NE(result.standard_error.find("[input] VELKOR_INPUT_CONFIG rejected, using defaults: line 2: keyboard-port "

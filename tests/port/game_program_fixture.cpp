@@ -30,6 +30,13 @@ ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<
     const bool with_display =
         !display_program.empty() && std::find(prefix.begin(), prefix.end(), display_program) != prefix.end();
     environment.emplace_back("SDL_VIDEODRIVER", with_display ? "x11" : "dummy");
+    // The renderer draws on the software GPU with the validation layer on; the layer prints
+    // what it finds to standard output, where the runs' checks look for it.
+    if (with_display) {
+        environment.emplace_back("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json");
+        environment.emplace_back("VK_DRIVER_FILES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json");
+        environment.emplace_back("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation");
+    }
     environment.emplace_back("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
     // Playing runs open an audio device: SDL's disk driver needs no sound hardware. A test may
     // name its own driver or file.

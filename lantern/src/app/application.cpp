@@ -8,6 +8,7 @@
 #include "lantern/src/app/command_worker.h"
 #include "lantern/src/app/game_editor.h"
 #include "lantern/src/app/imgui_layer.h"
+#include "lantern/src/app/shader_cache.h"
 #include "lantern/src/app/shader_library.h"
 #include "lantern/src/app/workload_queue.h"
 #include "lantern/src/app/workload_queue_ring.h"
@@ -16,7 +17,7 @@
 #include "lantern/src/texture/texture_cache.h"
 #include "lantern/stand_ins/gpu_half.h"
 #include "lantern/stand_ins/inspector.h"
-#include "lantern/stand_ins/shader_cache.h"
+#include "lantern/src/app/shader_cache.h"
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
 #include "render-interface/vulkan/vulkan_interface.h"
@@ -537,7 +538,7 @@ void Application::updateMultisampling() {
     workloadQueue->updateMultisampling();
     refreshRenderSettings();
     renderState->updateMultisampling();
-    RasterUbershader::waitForPipelines();
+    shaderCache->ubershader->waitForPipelines();
 }
 
 void Application::setFullScreen(bool on) { appWindow->setFullScreen(on); }
@@ -608,6 +609,7 @@ bool Application::windowMessageFilter(uint32_t message, uint64_t wParam, int64_t
 }
 
 void Application::releaseRendererObjects() {
+    if (presentQueue != nullptr) presentQueue->stop();
     renderState.reset();
     workloadRing.reset();
     gpuHalf.reset();
@@ -629,6 +631,9 @@ void Application::releaseRendererObjects() {
 }
 
 void Application::end() {
+    // The present thread and the workload thread wait for each other; the present thread stops
+    // first, which releases a workload thread waiting for a present.
+    if (presentQueue != nullptr) presentQueue->stop();
     renderState.reset();
     workloadRing.reset();
     gpuHalf.reset();

@@ -6,12 +6,13 @@
 
 #include "lantern/src/app/application.h"
 #include "lantern/src/app/imgui_layer.h"
+#include "lantern/src/app/shader_cache.h"
 #include "lantern/src/app/shader_library.h"
 #include "lantern/src/app/utf8_conversion.h"
 #include "lantern/src/app/workload_queue.h"
 #include "lantern/src/texture/texture_cache.h"
 #include "lantern/stand_ins/inspector.h"
-#include "lantern/stand_ins/shader_cache.h"
+#include "lantern/src/app/shader_cache.h"
 
 #include <imgui.h>
 

@@ -1,5 +1,9 @@
-// Least form of the shader library: the two sampler sets and the idle dispatch program; the GPU rendering work adds the other fixed programs and their layouts.
 #pragma once
+
+// Every fixed GPU program of the renderer with its pipeline layout: the passes that move
+// images between guest memory and render targets, the vertex passes, TMEM decoding, copies,
+// filters and the video-interface output; and the two sampler sets other layouts take their
+// immutable samplers from. Programs are precompiled SPIR-V wrapped at start-up.
 
 #include "render-interface/render_interface.h"
 
@@ -28,6 +32,12 @@ enum class SamplerAddressing : uint32_t {
 struct ShaderProgram {
     std::unique_ptr<rhi::RenderPipelineLayout> layout;
     std::unique_ptr<rhi::RenderPipeline> pipeline;
+
+    bool exists() const { return pipeline != nullptr; }
+    void reset() {
+        pipeline.reset();
+        layout.reset();
+    }
 };
 
 class ShaderLibrary {
@@ -41,17 +51,59 @@ public:
 
     const rhi::RenderSampler* linearSampler(SamplerAddressing addressing) const;
     const rhi::RenderSampler* nearestSampler(SamplerAddressing addressing) const;
+    rhi::RenderFormat colorFormat() const;
 
     std::array<std::unique_ptr<rhi::RenderSampler>, size_t(SamplerAddressing::Count)> linearSamplers;
     std::array<std::unique_ptr<rhi::RenderSampler>, size_t(SamplerAddressing::Count)> nearestSamplers;
+    // The VI output's linear sampler: bilinear only.
+    std::unique_ptr<rhi::RenderSampler> videoInterfaceLinearSampler;
+
+    // First table.
+    ShaderProgram bicubicScaling;
+    ShaderProgram boxFilter;
+    ShaderProgram compose;
     ShaderProgram idle;
-    // Decodes the TMEM bytes of a texture to RGBA (push constants TextureDecodeCB, set 0 a
-    // TextureInOutDescriptorSet, 8x8 groups). While it has no pipeline the texture cache
-    // creates the RGBA textures but does not decode into them.
-    ShaderProgram textureDecode;
+    ShaderProgram countClear;
+    ShaderProgram ramUploadCompare;
+    ShaderProgram ramUpload;
+    ShaderProgram reinterpret;
+    ShaderProgram readbackColor;
+    ShaderProgram readbackDepth;
+    ShaderProgram readbackDepthMS;
+    ShaderProgram textureResample;
+    ShaderProgram histogramAverage;
+    ShaderProgram histogramClear;
+    ShaderProgram histogramSet;
+    ShaderProgram luminanceHistogram;
+    ShaderProgram rspModify;
+    ShaderProgram rspProcess;
+    ShaderProgram rspSmoothNormal;
+    ShaderProgram rspWorld;
+    ShaderProgram textureCopy;
+    ShaderProgram tmemDecode;
+    ShaderProgram videoInterfaceNearest;
+    ShaderProgram videoInterfaceLinear;
+    ShaderProgram videoInterfacePixelScaling;
+
+    // Second table: built for the current multisampling record.
+    ShaderProgram changesDrawColor;
+    ShaderProgram changesDrawDepth;
+    ShaderProgram colorToDepth;
+    ShaderProgram colorToDepthMS;
+    ShaderProgram depthToColor;
+    ShaderProgram depthToColorMS;
+    ShaderProgram postProcess;
+    ShaderProgram rasterSet;
+    ShaderProgram vertexTestZ;
+    ShaderProgram vertexTestZMS;
+    ShaderProgram textureCopyMS;
+
     uint8_t usesHDR = 0;
     uint8_t hardwareResolve = 0;
     rhi::RenderMultisampling multisampling;
+
+private:
+    void destroyMultisamplingPipelines();
 };
 
 }  // namespace Lantern

@@ -81,6 +81,41 @@ struct RenderParams {
 };
 static_assert(sizeof(RenderParams) == 20);
 
+// Which records a draw reads (`instanceRenderIndices`).
+struct RenderIndices {
+    uint32_t instanceIndex;
+    uint32_t faceIndicesStart;
+    uint32_t rdpTileIndex;
+    uint32_t rdpTileCount;
+    uint32_t highlightColor;
+};
+static_assert(sizeof(RenderIndices) == 20);
+
+// Frame constants of the raster shaders (`FrParams`).
+struct FrameParams {
+    uint32_t frameCount;
+    uint32_t viewUbershaders;
+    float ditherNoiseStrength;
+};
+static_assert(sizeof(FrameParams) == 12);
+
+// Constants of one framebuffer pair (`FbParams`).
+struct FramebufferParams {
+    float resolution[2];
+    float resolutionScale[2];
+    float horizontalMisalignment;
+};
+static_assert(sizeof(FramebufferParams) == 20);
+
+// Push constants of one raster draw (`gConstants`).
+struct RasterParams {
+    uint32_t renderIndex;
+    uint32_t padding[3];
+    float screenScale[2];
+    float screenOffset[2];
+};
+static_assert(sizeof(RasterParams) == 32);
+
 struct RSPViewport {
     float scale[3];
     float translate[3];

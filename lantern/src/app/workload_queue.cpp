@@ -107,6 +107,11 @@ void WorkloadQueue::waitForWorkloadId(uint64_t id) {
     idCondition.wait(lock, [&] { return lastProcessedWorkloadId >= id || !running.load(); });
 }
 
+bool WorkloadQueue::waitForWorkloadIdFor(uint64_t id, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(idMutex);
+    return idCondition.wait_for(lock, timeout, [&] { return lastProcessedWorkloadId >= id || !running.load(); });
+}
+
 void WorkloadQueue::waitForProcessingStep() { std::lock_guard lock(processingMutex); }
 
 void WorkloadQueue::updateMultisampling() {
@@ -255,7 +260,7 @@ void WorkloadQueue::findPendingFramebuffer(const Workload& workload, PendingFram
         shared.displayedCandidates.push_back(address);
         if (pending.isUnset()) {
             const Framebuffer* framebuffer = shared.framebufferManager.find(address);
-            if (framebuffer != nullptr && framebuffer->presented != 0) {
+            if (framebuffer != nullptr && framebuffer->displayed) {
                 pending = {address, pair.colorImageWidth, pair.colorImagePixelSize, 1};
                 pairIndex = int32_t(i);
             }

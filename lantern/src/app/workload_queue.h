@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -54,15 +55,6 @@ struct ScreenParameters {
     uint8_t postBlendNoiseNegative = 0;
 };
 
-struct PendingFramebuffer {
-    uint32_t address = 0;
-    uint32_t width = 0;
-    uint32_t pixelSize = 0;
-    uint32_t set = 0;
-
-    bool isUnset() const { return width == 0 || set == 0; }
-};
-
 // Everything one rendering of a workload is given.
 struct WorkloadFrame {
     uint32_t workloadIndex = 0;
@@ -97,6 +89,8 @@ public:
     uint32_t previousWorkloadIndex() const;
     void repeatLastWorkload();
     void waitForWorkloadId(uint64_t id);
+    // The same, giving up after `timeout`; true when the workload was processed or the queue stopped.
+    bool waitForWorkloadIdFor(uint64_t id, std::chrono::milliseconds timeout);
     void waitForProcessingStep();
     void updateMultisampling();
     void updateScreenParameters(const uint32_t viOutputSize[2], ScreenParameters& screen);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lantern/src/gpu/present_queue.h"
 #include "lantern/src/hle/workload_records.h"
 #include "lantern/stand_ins/gpu_rendering.h"
 
@@ -49,18 +50,6 @@ struct ReinterpretRequest {
     std::int32_t ulScale = -1;
     std::uint64_t paletteHash = 0;
     std::uint32_t tlut = 0;
-};
-
-// One present request of the ring the present thread drains.
-struct PresentRequest {
-    VIRegisters registers;
-    std::uint64_t presentId = 0;
-    std::uint64_t workloadId = 0;
-    std::uint8_t paused = 0;
-    std::uint32_t selectionValue = 0;
-    std::uint8_t selectionFlag = 0;
-    std::vector<std::uint8_t> ramCopy;
-    std::vector<FramebufferOperation> operations;
 };
 
 class GpuHalfService {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "lantern/src/app/shader_key.h"
+#include "lantern/src/gpu/framebuffer_operation.h"
 
 #include "lantern/src/hle/rdp_records.h"
 #include "lantern/src/hle/subpixel_rect.h"
@@ -149,18 +151,6 @@ struct DrawAttributes {
 };
 static_assert(sizeof(DrawAttributes) == 108);
 
-// Combine words, other-mode words and render flags: the key of a specialized raster shader.
-struct ShaderKey {
-    std::uint32_t ccL = 0;
-    std::uint32_t ccH = 0;
-    std::uint32_t omL = 0;
-    std::uint32_t omH = 0;
-    std::uint32_t flags = 0;
-
-    bool operator==(const ShaderKey&) const = default;
-};
-static_assert(sizeof(ShaderKey) == 20);
-
 // The state snapshot of one draw.
 struct DrawCall {
     std::uint32_t zero = 0;
@@ -268,16 +258,6 @@ struct Projection {
     bool isPerspectiveOrOrthographic() const {
         return type == kProjectionPerspective || type == kProjectionOrthographic;
     }
-};
-
-// A framebuffer operation of the GPU half (write RDRAM changes, create a tile copy,
-// reinterpret one); the render state only carries them to the pair that performs them.
-struct FramebufferOperation {
-    enum Type : std::uint32_t { WriteChanges = 1, CreateTileCopy = 2, ReinterpretTile = 3 };
-    std::uint32_t type = 0;
-    std::uint64_t id = 0;        // the tile copy created or written
-    std::uint64_t sourceId = 0;  // the tile copy a reinterpretation reads
-    std::uint8_t description[32] = {};
 };
 
 enum FlushReason : std::uint32_t {

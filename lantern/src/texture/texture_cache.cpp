@@ -313,7 +313,7 @@ void TextureCache::recordDecodes(Batch& batch) {
     constexpr rhi::RenderBarrierStages stages = rhi::RenderBarrierStage::GRAPHICS | rhi::RenderBarrierStage::COMPUTE;
     list->begin();
     list->barriers(stages, nullptr, 0, batch.decodeBarriers.data(), std::uint32_t(batch.decodeBarriers.size()));
-    const ShaderProgram& program = shaderLibrary->textureDecode;
+    const ShaderProgram& program = shaderLibrary->tmemDecode;
     for (std::size_t i = 0; i < batch.newTextures.size(); i++) {
         Texture& texture = *batch.newTextures[i].second;
         if (texture.texture == nullptr) continue;

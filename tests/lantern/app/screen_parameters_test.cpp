@@ -184,20 +184,23 @@ TEST(ScreenParametersTest, SizeChangeDropsTargetsAndConfigurationChangeSetsIdleW
     shared.userConfiguration.idleWorkActive = true;
     shared.userConfigurationChanged = 1;
     shared.interpolationTargets.push_back(std::make_unique<RenderTarget>(0, 1, rhi::RenderMultisampling{}, false));
+    shared.renderTargetManager.get({0x100000, 320, 2, 1});
+    shared.framebufferManager.findTileCopyId(32, 32);
     WorkloadQueue queue;
     queue.setupRecord.frameSharedState = &shared;
     ScreenParameters screen;
     const uint32_t vi[2] = {320, 240};
     queue.updateScreenParameters(vi, screen);
     EXPECT_EQ(shared.swapChainSizeChanged, 0);
-    EXPECT_EQ(shared.renderTargetManager.clearCount, 1u);
-    EXPECT_EQ(shared.framebufferManager.tileCopyClears, 1u);
+    EXPECT_TRUE(shared.renderTargetManager.targets.empty());
+    EXPECT_TRUE(shared.framebufferManager.tileCopies.empty());
     EXPECT_TRUE(shared.interpolationTargets.empty());
     EXPECT_EQ(queue.idleWork, 1);
 
     // Nothing changed: nothing cleared.
+    shared.renderTargetManager.get({0x100000, 320, 2, 1});
     queue.updateScreenParameters(vi, screen);
-    EXPECT_EQ(shared.renderTargetManager.clearCount, 1u);
+    EXPECT_EQ(shared.renderTargetManager.targets.size(), 1u);
 }
 
 TEST(ScreenParametersTest, WaitForWorkloadIdReturnsOnAStoppedQueue) {

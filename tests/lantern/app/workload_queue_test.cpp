@@ -79,7 +79,7 @@ protected:
             workload.framebufferPairs[0].drawColorArea = {0, 0, 1280, 960};
             workload.framebufferPairs[0].drawCallCount = 1;
             std::lock_guard lock(shared.renderTargetMutex);
-            shared.framebufferManager.framebuffers[0x100000].presented = 1;
+            shared.framebufferManager.get(0x100000, 2, 320, 240)->displayed = true;
         }
         queue->advanceWriteCursor();
     }

@@ -25,15 +25,15 @@ void TextureGpuTest::SetUp() {
     layoutDesc.pushConstantRangesCount = 1;
     layoutDesc.descriptorSetDescs = &setDefinition.description;
     layoutDesc.descriptorSetDescsCount = 1;
-    shaderLibrary->textureDecode.layout = device->createPipelineLayout(layoutDesc);
+    shaderLibrary->tmemDecode.layout = device->createPipelineLayout(layoutDesc);
     auto shader =
         device->createShader(DecodeProbeShader, sizeof(DecodeProbeShader), "CSMain", rhi::RenderShaderFormat::SPIRV);
     rhi::RenderComputePipelineDesc pipelineDesc;
-    pipelineDesc.pipelineLayout = shaderLibrary->textureDecode.layout.get();
+    pipelineDesc.pipelineLayout = shaderLibrary->tmemDecode.layout.get();
     pipelineDesc.computeShader = shader.get();
     pipelineDesc.threadGroupSizeX = 8;
     pipelineDesc.threadGroupSizeY = 8;
-    shaderLibrary->textureDecode.pipeline = device->createComputePipeline(pipelineDesc);
+    shaderLibrary->tmemDecode.pipeline = device->createComputePipeline(pipelineDesc);
 }
 
 void TextureGpuTest::TearDown() {

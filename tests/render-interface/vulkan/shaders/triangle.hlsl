@@ -17,7 +17,9 @@ struct PixelInput {
 
 PixelInput VSMain(VertexInput input) {
     PixelInput output;
-    output.position = float4(input.position, 0.0, 1.0);
+    // Vertex shaders are built with the y axis inverted (HLSL's clip space points y up); the
+    // test's positions are given with y pointing down, as the framebuffer's rows run.
+    output.position = float4(input.position.x, -input.position.y, 0.0, 1.0);
     output.color = input.color;
     return output;
 }

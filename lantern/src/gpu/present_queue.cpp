@@ -1,0 +1,351 @@
+// The console shows whatever its VI points at in RDRAM, once per retrace; the present thread
+// turns each screen update into one presented frame. The screen update may run ahead of the
+// screen by up to three requests; when more than one is waiting only the newest is drawn, so a
+// backlog is dropped instead of being shown late, but every request is still counted as handled
+// so that nobody waiting for it blocks. The image comes from the RDRAM copy the screen update
+// took of the VI framebuffer.
+
+#include "lantern/src/gpu/present_queue.h"
+
+#include "lantern/src/app/application.h"
+#include "lantern/src/app/application_window.h"
+#include "lantern/src/app/command_worker.h"
+#include "lantern/src/app/imgui_layer.h"
+#include "lantern/src/app/shader_library.h"
+#include "lantern/src/app/thread_utilities.h"
+#include "lantern/src/app/workload_queue.h"
+#include "lantern/src/gpu/vi_renderer.h"
+#include "lantern/src/hle/frame_shared_state.h"
+
+#include <chrono>
+#include <cstring>
+
+namespace Lantern {
+
+namespace {
+
+using Layout = rhi::RenderTextureLayout;
+
+constexpr uint32_t RingMask = PresentQueue::EntryCount - 1;
+
+uint8_t expand5(uint32_t value) { return uint8_t((value << 3) | (value >> 2)); }
+
+}  // namespace
+
+std::vector<uint8_t> viImagePixels(const VIRegisters& registers, const std::vector<uint8_t>& ramCopy) {
+    const VIRegisters::Size size = registers.outputSize();
+    const uint8_t siz = registers.framebufferSiz();
+    const uint64_t pixels = uint64_t(size.width) * size.height;
+    // Guest words are stored in host order, so pixels are only found where words start.
+    if (pixels == 0 || siz < 2 || (registers.framebufferAddress() & 3) != 0 || ramCopy.size() != pixels << (siz - 1)) {
+        return {};
+    }
+    std::vector<uint8_t> rgba(pixels * 4);
+    for (uint64_t i = 0; i < pixels; i++) {
+        uint8_t* out = &rgba[i * 4];
+        if (siz == 2) {
+            uint16_t value = 0;
+            std::memcpy(&value, &ramCopy[(i * 2) ^ 2], 2);
+            out[0] = expand5((value >> 11) & 0x1F);
+            out[1] = expand5((value >> 6) & 0x1F);
+            out[2] = expand5((value >> 1) & 0x1F);
+            out[3] = (value & 1) != 0 ? 255 : 0;
+        } else {
+            uint32_t value = 0;
+            std::memcpy(&value, &ramCopy[i * 4], 4);
+            out[0] = uint8_t(value >> 24);
+            out[1] = uint8_t(value >> 16);
+            out[2] = uint8_t(value >> 8);
+            out[3] = uint8_t(value);
+        }
+    }
+    return rgba;
+}
+
+PresentQueue::PresentQueue() = default;
+
+PresentQueue::~PresentQueue() {
+    stop();
+    inspectorLayer.reset();
+}
+
+void PresentQueue::setup(const PresentQueueSetup& record) {
+    setupRecord = record;
+    viRenderer = std::make_unique<VIRenderer>();
+    running.store(true);
+    thread = std::make_unique<std::thread>(&PresentQueue::threadLoop, this);
+}
+
+void PresentQueue::stop() {
+    stopped.store(true);
+    running.store(false);
+    { std::lock_guard lock(queueMutex); }
+    queueCondition.notify_all();
+    if (thread != nullptr) {
+        thread->join();
+        thread.reset();
+    }
+    { std::lock_guard lock(presentedMutex); }
+    presentedCondition.notify_all();
+    swapFramebuffers.clear();
+    releaseSemaphores.clear();
+    acquireSemaphore.reset();
+    imageTexture.reset();
+    imageUpload.reset();
+    viRenderer.reset();
+}
+
+bool PresentQueue::waitForPresentId(uint64_t id) {
+    std::unique_lock lock(presentedMutex);
+    presentedCondition.wait(lock, [&] { return presentedId >= id || !running.load(); });
+    return !stopped.load();
+}
+
+void PresentQueue::syncWithPresentThread() { std::lock_guard lock(presentMutex); }
+
+uint32_t PresentQueue::lastWrittenIndex() const { return writeCursor == 0 ? EntryCount - 1 : writeCursor - 1; }
+
+void PresentQueue::advanceWriteCursor() {
+    while (true) {
+        {
+            std::lock_guard lock(queueMutex);
+            const uint32_t next = (writeCursor + 1) & RingMask;
+            if (next != readCursor || !running.load()) {
+                writeCursor = next;
+                break;
+            }
+        }
+        std::this_thread::yield();
+    }
+    queueCondition.notify_all();
+}
+
+void PresentQueue::replayLastEntry() {
+    {
+        std::lock_guard lock(queueMutex);
+        presentCursor = lastWrittenIndex();
+    }
+    queueCondition.notify_all();
+}
+
+void PresentQueue::notifyPresented(const PresentRequest& entry) {
+    {
+        std::lock_guard lock(presentedMutex);
+        presentedId = entry.presentId;
+    }
+    presentedCondition.notify_all();
+}
+
+void PresentQueue::markProgressPresented() {
+    FrameSharedState* shared = setupRecord.frameSharedState;
+    if (shared == nullptr) return;
+    {
+        std::lock_guard lock(shared->presentMutex);
+        PresentProgress& progress = shared->presentProgress[shared->presentProgressIndex];
+        progress.presented = progress.frameCount;
+    }
+    shared->presentCondition.notify_all();
+}
+
+void PresentQueue::resizeSwapChain(bool& swapChainValid) {
+    rhi::RenderSwapChain* swapChain = setupRecord.swapChain;
+    swapChainValid = swapChain->resize();
+    swapFramebuffers.clear();
+    if (swapChainValid && setupRecord.frameSharedState != nullptr) {
+        FrameSharedState& shared = *setupRecord.frameSharedState;
+        std::lock_guard lock(shared.configurationMutex);
+        const uint32_t width = swapChain->getWidth();
+        const uint32_t height = swapChain->getHeight();
+        if (width != shared.swapChainWidth || height != shared.swapChainHeight) {
+            shared.swapChainWidth = width;
+            shared.swapChainHeight = height;
+            shared.swapChainSizeChanged = 1;
+        }
+    }
+}
+
+void PresentQueue::threadLoop() {
+    nameCurrentThread("Lantern Present");
+    rhi::RenderDevice* device = setupRecord.device;
+    rhi::RenderSwapChain* swapChain = setupRecord.swapChain;
+    acquireSemaphore = device->createCommandSemaphore();
+    bool swapChainValid = !swapChain->needsResize();
+    while (running.load()) {
+        uint32_t index = 0;
+        bool moreQueued = false;
+        {
+            std::unique_lock lock(queueMutex);
+            queueCondition.wait(lock, [&] { return presentCursor != writeCursor || !running.load(); });
+            if (!running.load()) break;
+            index = presentCursor;
+            presentCursor = (index + 1) & RingMask;
+            moreQueued = writeCursor != presentCursor;
+        }
+        PresentRequest& entry = ring[index];
+        std::lock_guard presentLock(presentMutex);
+        if (swapChain->needsResize() || !swapChainValid) {
+            resizeSwapChain(swapChainValid);
+        }
+        while (releaseSemaphores.size() < swapChain->getTextureCount()) {
+            releaseSemaphores.push_back(device->createCommandSemaphore());
+        }
+        // The frame presents what the workload of its time drew; the wait ends with the queues.
+        while (setupRecord.workloadQueue != nullptr && running.load() &&
+               !setupRecord.workloadQueue->waitForWorkloadIdFor(entry.workloadId, std::chrono::milliseconds(5))) {}
+        if (!running.load()) break;
+        if (moreQueued || swapChain->isEmpty()) {
+            markProgressPresented();
+            notifyPresented(entry);
+        } else {
+            presentFrame(entry, swapChainValid);
+        }
+        if (entry.paused == 0) {
+            entry.operations.clear();
+            std::lock_guard lock(queueMutex);
+            readCursor = (readCursor + 1) & RingMask;
+        }
+    }
+    releaseLastPresent();
+}
+
+void PresentQueue::releaseLastPresent() {
+    // Acquiring once more and waiting for it leaves no acquire pending and lets the presentation
+    // engine give back what it held, so that the semaphores and the swap chain can go.
+    rhi::RenderSwapChain* swapChain = setupRecord.swapChain;
+    uint32_t textureIndex = 0;
+    if (presentedFrames_.load() == 0 || swapChain->isEmpty() ||
+        !swapChain->acquireTexture(acquireSemaphore.get(), &textureIndex)) {
+        return;
+    }
+    CommandWorker* worker = setupRecord.worker;
+    rhi::RenderCommandList* list = worker->commandList.get();
+    list->begin();
+    const rhi::RenderTextureBarrier toColor = {swapChain->getTexture(textureIndex), Layout::COLOR_WRITE};
+    list->barriers(rhi::RenderBarrierStage::GRAPHICS, nullptr, 0, &toColor, 1);
+    list->end();
+    const rhi::RenderCommandList* lists[] = {list};
+    rhi::RenderCommandSemaphore* waits[] = {acquireSemaphore.get()};
+    worker->commandQueue->executeCommandLists(lists, 1, waits, 1, nullptr, 0, worker->commandFence.get());
+    worker->commandQueue->waitForCommandFence(worker->commandFence.get());
+}
+
+bool PresentQueue::recordImageUpload(const PresentRequest& entry) {
+    if (!entry.registers.isVideoEnabled()) return false;
+    const std::vector<uint8_t> rgba = viImagePixels(entry.registers, entry.ramCopy);
+    if (rgba.empty()) return false;
+    rhi::RenderDevice* device = setupRecord.device;
+    const VIRegisters::Size size = entry.registers.outputSize();
+    if (imageTexture == nullptr || imageSize[0] != size.width || imageSize[1] != size.height) {
+        rhi::RenderTextureDesc desc;
+        desc.dimension = rhi::RenderTextureDimension::TEXTURE_2D;
+        desc.width = size.width;
+        desc.height = size.height;
+        desc.depth = 1;
+        desc.mipLevels = 1;
+        desc.format = rhi::RenderFormat::R8G8B8A8_UNORM;
+        imageTexture = device->createTexture(desc);
+        imageSize[0] = size.width;
+        imageSize[1] = size.height;
+    }
+    const uint32_t rowBytes = size.width * 4;
+    const uint32_t pitch = (rowBytes + 255) & ~255u;
+    const uint64_t bytes = uint64_t(pitch) * size.height;
+    if (imageUpload == nullptr || imageUploadSize < bytes) {
+        rhi::RenderBufferDesc desc;
+        desc.size = bytes;
+        desc.heapType = rhi::RenderHeapType::UPLOAD;
+        imageUpload = device->createBuffer(desc);
+        imageUploadSize = bytes;
+    }
+    auto* mapped = static_cast<uint8_t*>(imageUpload->map());
+    for (uint32_t y = 0; y < size.height; y++) {
+        std::memcpy(mapped + uint64_t(y) * pitch, rgba.data() + uint64_t(y) * rowBytes, rowBytes);
+    }
+    imageUpload->unmap();
+
+    rhi::RenderCommandList* list = setupRecord.worker->commandList.get();
+    const rhi::RenderTextureBarrier toCopy = {imageTexture.get(), Layout::COPY_DEST};
+    list->barriers(rhi::RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
+    list->copyTextureRegion(
+        rhi::RenderTextureCopyLocation::Subresource(imageTexture.get()),
+        rhi::RenderTextureCopyLocation::PlacedFootprint(imageUpload.get(), rhi::RenderFormat::R8G8B8A8_UNORM,
+                                                        size.width, size.height, 1, pitch / 4));
+    const rhi::RenderTextureBarrier toRead = {imageTexture.get(), Layout::SHADER_READ};
+    list->barriers(rhi::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
+    return true;
+}
+
+void PresentQueue::presentFrame(const PresentRequest& entry, bool& swapChainValid) {
+    rhi::RenderSwapChain* swapChain = setupRecord.swapChain;
+    CommandWorker* worker = setupRecord.worker;
+    uint32_t filtering = 0;
+    bool removeBlackBorders = true;
+    if (setupRecord.frameSharedState != nullptr) {
+        FrameSharedState& shared = *setupRecord.frameSharedState;
+        std::lock_guard lock(shared.configurationMutex);
+        filtering = shared.userConfiguration.filtering;
+        removeBlackBorders = shared.enhancementConfiguration.removeBlackBorders != 0;
+    }
+    if (swapFramebuffers.empty()) {
+        for (uint32_t i = 0; i < swapChain->getTextureCount(); i++) {
+            const rhi::RenderTexture* attachment = swapChain->getTexture(i);
+            rhi::RenderFramebufferDesc desc;
+            desc.colorAttachments = &attachment;
+            desc.colorAttachmentsCount = 1;
+            swapFramebuffers.push_back(setupRecord.device->createFramebuffer(desc));
+        }
+    }
+
+    uint32_t textureIndex = 0;
+    const bool acquired = swapChainValid && swapChain->acquireTexture(acquireSemaphore.get(), &textureIndex);
+    if (!acquired) {
+        swapChainValid = false;
+        markProgressPresented();
+        notifyPresented(entry);
+        return;
+    }
+    rhi::RenderCommandList* list = worker->commandList.get();
+    rhi::RenderTexture* swapTexture = swapChain->getTexture(textureIndex);
+    list->begin();
+    const bool haveImage = recordImageUpload(entry);
+    const rhi::RenderTextureBarrier toColor = {swapTexture, Layout::COLOR_WRITE};
+    list->barriers(rhi::RenderBarrierStage::GRAPHICS, nullptr, 0, &toColor, 1);
+    list->setFramebuffer(swapFramebuffers[textureIndex].get());
+    list->clearColor(0, {0.0f, 0.0f, 0.0f, 1.0f});
+    if (haveImage) {
+        VIRenderer::RenderParams params;
+        params.device = setupRecord.device;
+        params.commandList = list;
+        params.texture = imageTexture.get();
+        params.swapChain = swapChain;
+        params.shaderLibrary = setupRecord.shaderLibrary;
+        params.textureWidth = imageSize[0];
+        params.textureHeight = imageSize[1];
+        params.filtering = filtering;
+        params.registers = &entry.registers;
+        params.useVIOutputSize = removeBlackBorders;
+        viRenderer->render(params);
+    }
+    if (PresentationDrawHook draw = getPresentationHookDraw()) {
+        draw(list, swapFramebuffers[textureIndex].get());
+    }
+    if (inspectorLayer != nullptr) {
+        inspectorLayer->draw(list);
+    }
+    const rhi::RenderTextureBarrier toPresent = {swapTexture, Layout::PRESENT};
+    list->barriers(rhi::RenderBarrierStage::NONE, nullptr, 0, &toPresent, 1);
+    list->end();
+    const rhi::RenderCommandList* lists[] = {list};
+    rhi::RenderCommandSemaphore* waits[] = {acquireSemaphore.get()};
+    rhi::RenderCommandSemaphore* signals[] = {releaseSemaphores[textureIndex].get()};
+    worker->commandQueue->executeCommandLists(lists, 1, waits, 1, signals, 1, worker->commandFence.get());
+    worker->commandQueue->waitForCommandFence(worker->commandFence.get());
+
+    markProgressPresented();
+    notifyPresented(entry);
+    swapChainValid = swapChain->present(textureIndex, signals, 1);
+    presentTimer.logAndRestart();
+    presentedFrames_.fetch_add(1);
+}
+
+}  // namespace Lantern

@@ -1,0 +1,263 @@
+// The renderer behind the runtime's "Gfx Thread": one renderer application drawing into the
+// program's window, fed with the emulated machine's memories and registers. Graphics tasks come
+// from the game, so they are checked before the renderer walks them; the settings of the options
+// become the renderer's user configuration; and the first texture decode and the ubershader
+// pipelines are made before the first frame so that the first frames do not stall on them.
+#include "port/renderer_context.h"
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "lantern/src/app/application.h"
+#include "lantern/src/app/raster_shader.h"
+#include "lantern/src/app/shader_cache.h"
+#include "lantern/src/app/workload_queue.h"
+#include "lantern/src/gpu/vi_renderer.h"
+#include "lantern/src/hle/interpreter.h"
+#include "lantern/src/hle/render_state.h"
+#include "lantern/src/hle/tmem_hash.h"
+#include "lantern/src/texture/texture_cache.h"
+#include "platform/monotonic_clock.h"
+#include "port/renderer_settings.h"
+#include "runtime/hardware/graphics_threads.h"
+#include "runtime/start/stored_rom.h"
+
+namespace velkor {
+
+std::atomic<bool> fill_screen_enabled{false};
+std::atomic<bool> lantern_fullscreen_active{false};
+
+namespace {
+
+namespace renderer = guestos::renderer;
+
+constexpr std::uint32_t kPhysicalMask = 0x1FFFFFFF;
+
+thread_local std::uint32_t* renderer_interrupt_reg = nullptr;
+
+std::atomic<std::uint64_t> graphics_task_count{0};
+
+void check_interrupts() { clear_renderer_interrupt(); }
+
+// An absolute path that names an existing entry; a status error other than "not found" is the
+// file system's own error.
+bool existing_absolute_path(const char* text, bool directory_only) {
+    if (!is_absolute_path(text)) return false;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(text, error);
+    if (error && error != std::errc::no_such_file_or_directory) {
+        throw std::filesystem::filesystem_error("exists", text, error);
+    }
+    if (directory_only) return std::filesystem::is_directory(status);
+    return std::filesystem::exists(status);
+}
+
+class VelkorRenderer final : public renderer::RendererContext {
+public:
+    VelkorRenderer(std::uint8_t* rdram, const runtime::WindowHandle& window, bool developer_mode) : rdram_(rdram) {
+        rom_header_ = renderer_rom_header(runtime::get_rom());
+        Lantern::CoreInterface core;
+        core.window = static_cast<SDL_Window*>(window.window);
+        core.romHeader = rom_header_.data();
+        core.rdram = rdram_;
+        core.dmem = dmem_.data();
+        core.imem = imem_.data();
+        core.miInterrupt = &mi_intr_reg_;
+        for (std::size_t i = 0; i < dpc_regs_.size(); ++i) core.dpcRegisters[i] = &dpc_regs_[i];
+        // The renderer only reads the presented registers; the runtime keeps them in one place.
+        const guestos::ViRegisters& vi = guestos::get_presented_vi_state();
+        for (std::size_t i = 0; i < vi.size(); ++i) core.viRegisters[i] = const_cast<std::uint32_t*>(&vi[i]);
+        core.checkInterrupts = check_interrupts;
+        renderer_interrupt_reg = &mi_intr_reg_;
+        Lantern::setFillScreenFlags(&fill_screen_enabled, &lantern_fullscreen_active);
+
+        Lantern::ApplicationOptions options;
+        options.applicationId = "lantern";
+        options.dataFolderInLocalAppData = false;
+        options.configurationFileEnabled = false;
+        app_ = std::make_unique<Lantern::Application>(core, options);
+        app_->userConfig.graphicsAPI = Lantern::GraphicsAPI::Vulkan;
+        app_->userConfig.developerMode = developer_mode;
+        app_->emulatorConfig.renderToRAM = 1;
+
+        setup_result_ = static_cast<int>(app_->setup(window.thread_id));
+        ready_ = setup_result_ == renderer::kSetupSuccess;
+        if (!ready_) return;
+        enable_texture_capture();
+        load_texture_pack();
+        warm_up();
+    }
+
+    ~VelkorRenderer() override { shut_down(); }
+
+    bool is_ready() override { return ready_; }
+    int setup_result() override { return setup_result_; }
+    renderer::GraphicsApi graphics_api() override { return renderer::GraphicsApi::Vulkan; }
+
+    bool apply_config(const renderer::GraphicsConfig&, const renderer::GraphicsConfig& config) override {
+        if (!ready_) return false;
+        Lantern::UserConfiguration& user = app_->userConfig;
+        const std::uint32_t previous_antialiasing = user.antialiasing;
+        bool fill_screen_active = false;
+        if (!apply_graphics_config(config, fill_screen_enabled.load(), user, fill_screen_active)) return false;
+        if (user.antialiasing != previous_antialiasing) app_->updateMultisampling();
+        app_->updateUserConfig(false);
+        const bool fullscreen = config.wm_option == 1;
+        app_->setFullScreen(fullscreen);
+        lantern_fullscreen_active.store(fullscreen);
+        std::printf("PORT_LANTERN_CONFIG: resolutionMultiplier=%.1f windowScale=%d fullscreen=%d fillScreen=%d\n",
+                    user.resolutionMultiplier, user.resolution == Lantern::Resolution::WindowIntegerScale ? 1 : 0,
+                    fullscreen ? 1 : 0, fill_screen_active ? 1 : 0);
+        std::fflush(stdout);
+        return true;
+    }
+
+    void enable_early_present() override {
+        if (!ready_) return;
+        app_->enhancementConfig.presentationMode = Lantern::PresentationMode::PresentEarly;
+        app_->frameSharedState->setEnhancementConfiguration(app_->enhancementConfig);
+    }
+
+    void submit_display_list(const guestos::OSTask& task) override {
+        const std::string_view refusal = ready_ ? graphics_task_refusal(task) : "Invalid graphics task";
+        if (!refusal.empty()) throw std::runtime_error(std::string(refusal));
+        app_->interpreter->loadUCode(task.ucode & kPhysicalMask, task.ucode_data & kPhysicalMask, true);
+        if (app_->interpreter->currentGBI == nullptr) throw std::runtime_error("Unsupported graphics microcode");
+
+        const std::uint64_t number = ++graphics_task_count;
+        const bool traced = number <= 2;
+        const auto start = std::chrono::steady_clock::now();
+        if (traced) print_phase(number, "start");
+        app_->processDisplayLists(rdram_, task.data_ptr & kPhysicalMask, 0, true);
+        if (traced) print_phase(number, "end");
+        const double milliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (number % 60 == 0 || milliseconds > 80.0) {
+            std::printf("NATIVE_GFX_TASK: count=%llu submit_ms=%.3f\n", static_cast<unsigned long long>(number),
+                        milliseconds);
+            std::fflush(stdout);
+        }
+    }
+
+    void submit_placeholder_frame(std::uint32_t origin) override {
+        if (!ready_) return;
+        const guestos::ViRegisters& vi = guestos::get_presented_vi_state();
+        const std::uint8_t pixel_size = (vi[guestos::kViControl] & 3) == 3 ? 3 : 2;
+        Lantern::Workload& workload = app_->workloadQueue->workloadUnderWriteCursor();
+        workload.reset();
+        workload.addFramebufferPair(origin & kPhysicalMask, 0, pixel_size,
+                                    static_cast<std::uint16_t>(vi[guestos::kViWidth] & 0xFFF), 0);
+        app_->renderState->fillWorkloadFrameInfo(workload, 0);
+        app_->workloadQueue->advanceWriteCursor();
+    }
+
+    void update_screen() override {
+        if (ready_) app_->updateScreen();
+    }
+
+    void shut_down() override {
+        if (app_ != nullptr) {
+            std::printf("NATIVE_LANTERN_SHUTDOWN_BEGIN\n");
+            std::fflush(stdout);
+            app_->end();
+            app_.reset();
+            std::printf("NATIVE_LANTERN_SHUTDOWN_END\n");
+            std::fflush(stdout);
+        }
+        ready_ = false;
+        renderer_interrupt_reg = nullptr;
+    }
+
+    int display_refresh_rate() override {
+        return app_ != nullptr && app_->appWindow != nullptr ? app_->appWindow->getRefreshRate() : 0;
+    }
+
+    float resolution_scale() override {
+        return app_ != nullptr ? static_cast<float>(app_->userConfig.resolutionMultiplier) : 1.0f;
+    }
+
+private:
+    static void print_phase(std::uint64_t number, const char* phase) {
+        std::printf("NATIVE_PHASE: task_%llu_%s ns=%lld\n", static_cast<unsigned long long>(number), phase,
+                    static_cast<long long>(platform::monotonic_nanoseconds()));
+        std::fflush(stdout);
+    }
+
+    void enable_texture_capture() {
+        const char* folder = std::getenv("VELKOR_REMASTER_CAPTURE");
+        if (folder == nullptr) return;
+        if (!existing_absolute_path(folder, true)) {
+            throw std::runtime_error("Remaster capture requires an existing absolute directory");
+        }
+        app_->renderState->textureDumpPath = folder;
+        std::printf("REMASTER_CAPTURE_ENABLED: original Lantern texture dumps\n");
+        std::fflush(stdout);
+    }
+
+    void load_texture_pack() {
+        const char* pack = std::getenv("VELKOR_REMASTER_TEXTURE_PACK");
+        if (pack == nullptr) return;
+        if (!existing_absolute_path(pack, false)) {
+            throw std::runtime_error("Remaster pack requires an existing absolute path");
+        }
+        app_->textureCache->loadReplacementDirectory(Lantern::ReplacementDirectory{pack, std::string()});
+        std::printf("REMASTER_TEXTURE_PACK_LOADED\n");
+        std::fflush(stdout);
+    }
+
+    // The first texture decode and the ubershader pipelines, before the first frame.
+    void warm_up() {
+        const auto start = std::chrono::steady_clock::now();
+        const std::array<std::uint8_t, 4096> tmem{};
+        Lantern::LoadTile tile;
+        tile.fmt = 0;
+        tile.siz = 2;
+        tile.line = 2;
+        const std::uint64_t hash = Lantern::computeTMEMHash(tmem.data(), tile, 8, 8, 0, 5);
+        app_->textureCache->queueTMEMUpload(hash, 0, tmem.data(), static_cast<std::int32_t>(tmem.size()), 8, 8, 0, tile,
+                                            true);
+        app_->textureCache->waitForUploads();
+        app_->shaderCache->ubershader->waitForPipelines();
+        const double milliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::printf("NATIVE_GRAPHICS_WARMUP: texture decode and uber pipeline ready in %.3f ms\n", milliseconds);
+        std::fflush(stdout);
+    }
+
+    int setup_result_ = 3;
+    std::uint8_t* rdram_ = nullptr;
+    std::array<std::uint8_t, 64> rom_header_{};
+    std::array<std::uint8_t, 4096> dmem_{};
+    std::array<std::uint8_t, 4096> imem_{};
+    std::uint32_t mi_intr_reg_ = 0;
+    std::array<std::uint32_t, 8> dpc_regs_{};
+    std::unique_ptr<Lantern::Application> app_;
+    bool ready_ = false;
+};
+
+}  // namespace
+
+std::uint32_t* clear_renderer_interrupt() {
+    if (renderer_interrupt_reg != nullptr) *renderer_interrupt_reg = 0;
+    return renderer_interrupt_reg;
+}
+
+std::unique_ptr<renderer::RendererContext> create_render_context(std::uint8_t* rdram,
+                                                                 const runtime::WindowHandle& window,
+                                                                 bool developer_mode) {
+    try {
+        return std::make_unique<VelkorRenderer>(rdram, window, developer_mode);
+    } catch (...) {
+        renderer_interrupt_reg = nullptr;
+        throw;
+    }
+}
+
+}  // namespace velkor

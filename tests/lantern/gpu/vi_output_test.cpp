@@ -1,0 +1,102 @@
+// The video-interface output without a device: the VI image decoded from guest memory's word
+// order, and where the image lies in swap chains of several shapes, with and without fill-screen.
+#include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/gpu/vi_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace Lantern {
+namespace {
+
+// A 320x240 image at 0x100000, one line past which the origin points.
+VIRegisters registersFor(uint32_t pixelType) {
+    VIRegisters registers;
+    registers.status = pixelType;
+    registers.width = 320;
+    registers.origin = 0x100000 + 320 * (pixelType == 3 ? 4 : 2);
+    registers.hStart = (0x6C << 16) | 0x2EC;
+    registers.vStart = (0x25 << 16) | 0x1FF;
+    registers.xScale = 0x200;
+    registers.yScale = 0x400;
+    return registers;
+}
+
+TEST(VIImagePixels, SixteenAndThirtyTwoBitPixelsFromGuestWordOrder) {
+    const VIRegisters sixteen = registersFor(2);
+    ASSERT_EQ(sixteen.outputSize().width, 320u);
+    ASSERT_EQ(sixteen.outputSize().height, 240u);
+    std::vector<uint8_t> ram(320 * 240 * 2);
+    // Guest halfwords 0 and 1 share a host word: pixel 0 sits in its upper half.
+    const uint32_t firstWord = (0xF801u << 16) | 0x07C1u;  // pure red, then pure green; both opaque
+    std::memcpy(ram.data(), &firstWord, 4);
+    std::vector<uint8_t> rgba = viImagePixels(sixteen, ram);
+    ASSERT_EQ(rgba.size(), 320u * 240 * 4);
+    EXPECT_EQ((std::vector<uint8_t>(rgba.begin(), rgba.begin() + 8)),
+              (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255}));
+
+    const VIRegisters thirtyTwo = registersFor(3);
+    std::vector<uint8_t> ram32(320 * 240 * 4);
+    const uint32_t pixel = 0x10203040u;
+    std::memcpy(ram32.data() + 4, &pixel, 4);
+    rgba = viImagePixels(thirtyTwo, ram32);
+    ASSERT_EQ(rgba.size(), 320u * 240 * 4);
+    EXPECT_EQ((std::vector<uint8_t>(rgba.begin() + 4, rgba.begin() + 8)),
+              (std::vector<uint8_t>{0x10, 0x20, 0x30, 0x40}));
+
+    // No whole image: nothing to show.
+    EXPECT_TRUE(viImagePixels(sixteen, std::vector<uint8_t>(100)).empty());
+    EXPECT_TRUE(viImagePixels(registersFor(0), ram).empty());
+    VIRegisters unaligned = sixteen;
+    unaligned.origin += 2;
+    EXPECT_TRUE(viImagePixels(unaligned, ram).empty());
+}
+
+TEST(VIViewport, TheImageKeepsItsAspectUnlessFillScreenIsInEffect) {
+    struct Case {
+        const char* name;
+        uint32_t swap[2];
+        bool fillScreen;
+        rhi::RenderViewport viewport;
+        rhi::RenderRect scissor;
+    };
+    const Case cases[] = {
+        {"same size", {320, 240}, false, {0, 0, 320, 240, 0, 1}, {0, 0, 320, 240}},
+        {"twice the size", {640, 480}, false, {0, 0, 640, 480, 0, 1}, {0, 0, 640, 480}},
+        {"wide window: pillarboxed", {800, 480}, false, {80, 0, 640, 480, 0, 1}, {80, 0, 720, 480}},
+        {"tall window: letterboxed", {640, 600}, false, {0, 60, 640, 480, 0, 1}, {0, 60, 640, 540}},
+        {"wide window with fill-screen", {800, 480}, true, {0, 0, 800, 480, 0, 1}, {0, 0, 800, 480}},
+    };
+    const float scale[2] = {1.0f, 1.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rhi::RenderViewport viewport;
+        rhi::RenderRect scissor;
+        VIRenderer::getViewportAndScissor(c.swap[0], c.swap[1], registersFor(2), scale, 1, true, c.fillScreen, viewport,
+                                          scissor);
+        EXPECT_FLOAT_EQ(viewport.x, c.viewport.x);
+        EXPECT_FLOAT_EQ(viewport.y, c.viewport.y);
+        EXPECT_FLOAT_EQ(viewport.width, c.viewport.width);
+        EXPECT_FLOAT_EQ(viewport.height, c.viewport.height);
+        EXPECT_EQ(scissor.left, c.scissor.left);
+        EXPECT_EQ(scissor.top, c.scissor.top);
+        EXPECT_EQ(scissor.right, c.scissor.right);
+        EXPECT_EQ(scissor.bottom, c.scissor.bottom);
+    }
+}
+
+TEST(VIViewport, FillScreenNeedsBothSwitches) {
+    std::atomic<bool> enabled{true}, fullScreen{false};
+    setFillScreenFlags(&enabled, &fullScreen);
+    EXPECT_FALSE(fillScreenInEffect());
+    fullScreen = true;
+    EXPECT_TRUE(fillScreenInEffect());
+    enabled = false;
+    EXPECT_FALSE(fillScreenInEffect());
+    setFillScreenFlags(nullptr, nullptr);
+    EXPECT_FALSE(fillScreenInEffect());
+}
+
+}  // namespace
+}  // namespace Lantern
