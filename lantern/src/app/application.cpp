@@ -17,7 +17,6 @@
 #include "lantern/src/texture/texture_cache.h"
 #include "lantern/stand_ins/gpu_half.h"
 #include "lantern/stand_ins/inspector.h"
-#include "lantern/src/app/shader_cache.h"
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
 #include "render-interface/vulkan/vulkan_interface.h"

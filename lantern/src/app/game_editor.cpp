@@ -12,7 +12,6 @@
 #include "lantern/src/app/workload_queue.h"
 #include "lantern/src/texture/texture_cache.h"
 #include "lantern/stand_ins/inspector.h"
-#include "lantern/src/app/shader_cache.h"
 
 #include <imgui.h>
 

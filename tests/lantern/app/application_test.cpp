@@ -13,7 +13,6 @@
 #include "lantern/src/hle/rdp.h"
 #include "lantern/src/texture/texture_cache.h"
 #include "lantern/stand_ins/inspector.h"
-#include "lantern/src/app/shader_cache.h"
 #include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"

@@ -8,7 +8,6 @@
 #include "lantern/src/hle/render_state.h"
 #include "lantern/stand_ins/gpu_half.h"
 #include "lantern/stand_ins/inspector.h"
-#include "lantern/src/app/shader_cache.h"
 #include "tests/support/gbi_writer.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/lantern_fakes.h"
