@@ -1,8 +1,14 @@
 #pragma once
-// The inflater's input: 16 bits at a time from the input buffer into a 32-bit bit buffer
-// whose bit 0 is the next stream bit. A routine works on host copies of the read pointer,
-// end pointer, bit buffer and bit count, loaded when it starts and stored back into the
-// decoder state words when it ends (and around every refill, which changes the pointers).
+// The inflater's input: halfwords of the input buffer gathered into a bit buffer whose bit 0
+// is the next stream bit. A routine works on host copies of the read pointer, end pointer,
+// bit buffer and bit count, loaded when it starts and stored back into the decoder state
+// words when it ends (and around every refill, which changes the pointers).
+//
+// While the input buffer holds a few more bytes, one top-up brings the host buffer to at
+// least 48 bits (three halfwords at most, taken from three guest words): enough for a
+// whole length and distance. The guest's bit buffer is 32 bits wide, so storing gives back
+// the whole halfwords above 32 bits to the input; the stream position the stored words
+// describe is the same.
 #include <cstdint>
 
 #include "runtime/core/src/guest_cpu_context.h"
@@ -15,45 +21,75 @@ public:
     InflateBitInput(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
     // Makes at least n (at most 16) bits available; false when the input cannot supply them.
-    bool need(std::uint32_t n) {
-        while (count_ < n) {
-            if (!fetch()) return false;
-        }
-        return true;
+    [[gnu::always_inline]] bool need(std::uint32_t n) {
+        if (state_.count >= n) return true;
+        Fetched fetched = make_available(rdram_, ctx_, state_, n);
+        state_ = fetched.state;
+        return fetched.ok;
     }
-    std::uint32_t bits() const { return buffer_; }
-    std::uint32_t count() const { return count_; }
+    // Adds the next four input bytes when the buffer holds 32 bits or fewer and the input
+    // buffer has them. A decoder calls this before each literal or length and again before
+    // each distance, so that the need() checks of the code that follows are met.
+    [[gnu::always_inline]] void top_up_if_low() {
+        if (state_.count <= 32 && can_top_up(state_)) top_up(rdram_, state_);
+    }
+    std::uint32_t bits() const { return static_cast<std::uint32_t>(state_.buffer); }
+    std::uint32_t count() const { return state_.count; }
     void drop(std::uint32_t n) {
-        buffer_ >>= n;
-        count_ -= n;
+        state_.buffer >>= n;
+        state_.count -= n;
     }
     // True once bits of the zero padding behind a guest-memory input were consumed: the
     // input was shorter than the stream.
-    bool overran() const { return count_ < floor_; }
+    bool overran() const { return state_.count < state_.floor; }
     // Writes the working copies back into the decoder state words.
     void store() const;
 
 private:
-    bool fetch() {
-        if (in_ < end_ && end_ - in_ >= 2) {
-            std::uint32_t offset = runtime::host_offset(in_);
-            std::uint32_t half = rdram_[offset ^ 3] | static_cast<std::uint32_t>(rdram_[(offset + 1) ^ 3]) << 8;
-            in_ += 2;
-            buffer_ |= half << count_;
-            count_ += 16;
-            return true;
-        }
-        return fetch_slow();
+    struct State {
+        std::uint64_t buffer;  // bits above `count` are zero
+        std::uint32_t count;
+        std::uint32_t in;
+        std::uint32_t end;
+        std::uint32_t floor;  // zero bits on top of the buffer that stand in for missing input
+    };
+
+    // Bytes of input one top-up takes.
+    static constexpr std::uint32_t kTopUpBytes = 4;
+
+    static bool can_top_up(const State& state) { return state.in < state.end && state.end - state.in >= kTopUpBytes; }
+
+    // The four input bytes at `in` (of any alignment) as stream bits, the byte at `in` in
+    // bits 0-7.
+    static std::uint32_t stream_word(const std::uint8_t* rdram, std::uint32_t in) {
+        std::uint32_t aligned = in & ~3u;
+        std::uint32_t shift = (in & 3u) * 8;
+        std::uint64_t big_endian = runtime::mem_u64(rdram, aligned);
+        return __builtin_bswap32(static_cast<std::uint32_t>(big_endian >> (32 - shift)));
     }
-    bool fetch_slow();
+
+    // Four bytes more; only while can_top_up() and with at most 32 bits in the buffer.
+    [[gnu::always_inline]] static void top_up(const std::uint8_t* rdram, State& state) {
+        state.buffer |= std::uint64_t{stream_word(rdram, state.in)} << state.count;
+        state.count += 32;
+        state.in += 4;
+    }
+
+    struct Fetched {
+        State state;
+        bool ok;
+    };
+    // These take and return the state by value: a decoder that keeps this object in
+    // registers must never have its address taken, or every byte it stores into guest memory
+    // (which may alias anything) would force the state back to memory.
+    static Fetched make_available(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, State state, std::uint32_t n);
+    // One halfword (or the last odd byte, or a refill); not ok when nothing more can come.
+    static Fetched fetch(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, State state);
+    static void store_state(std::uint8_t* rdram, State state);
 
     std::uint8_t* rdram_;
     runtime::GuestCpuContext* ctx_;
-    std::uint32_t in_;
-    std::uint32_t end_;
-    std::uint32_t buffer_;
-    std::uint32_t count_;
-    std::uint32_t floor_;  // zero bits on top of the buffer that stand in for missing input
+    State state_;
 };
 
 // Host side of inflate_refill: waits for the chunk read ahead, makes it the input, reads the

@@ -1,12 +1,12 @@
 // The inflater's inner loop. It runs on host copies of the bit buffer, input pointers and
 // output pointer, and of the bit-mask table, and stores them back when the block ends. The
-// tables themselves are read from the work area, where the build left them.
+// tables themselves are read from the work area, where the build left them, one entry (two
+// guest words) per read.
 //
-// Back-references copy one byte at a time in increasing address order, so a source that
-// overlaps the bytes being written repeats its pattern, as the format requires. The loop
-// also keeps a corrupt stream inside its destination: a distance may not reach before the
-// first output byte, the output may not pass the session's end, and sub-table links must
-// point into the work area.
+// Back-references copy front to back, so a source that overlaps the bytes being written
+// repeats its pattern, as the format requires. The loop also keeps a corrupt stream inside
+// its destination: a distance may not reach before the first output byte, the output may
+// not pass the session's end, and sub-table links must point into the work area.
 #include "game/system/inflate_codes.h"
 
 #include <array>
@@ -40,116 +40,177 @@ struct Lookup {
     std::uint32_t word;
 };
 
+// Both words of the entry at `address`, in one read.
+Lookup entry_at(const std::uint8_t* rdram, std::uint32_t address) {
+    std::uint64_t entry = runtime::mem_u64(rdram, address);
+    return {static_cast<std::uint32_t>(entry >> 56), static_cast<std::uint32_t>(entry >> 48) & 0xFFu,
+            static_cast<std::uint32_t>(entry)};
+}
+
+// Copies `length` bytes from `distance` bytes back with the result of a copy front to back,
+// byte by byte: a source that overlaps the bytes being written repeats its pattern, as the
+// format requires. Short copies with a distance of four or more (each word's source lies
+// wholly before it) are done here a word at a time; the rest go to the runtime's copy.
+void copy_back_reference(std::uint8_t* rdram, std::uint32_t out, std::uint32_t distance, std::uint32_t length) {
+    constexpr std::uint32_t kShortCopy = 16;
+    if (length > kShortCopy || distance < 4) {
+        runtime::copy_guest_to_guest(rdram, out, out - distance, length);
+    } else if ((distance & 3u) == 0) {
+        runtime::write_guest_words(rdram, out, length,
+                                   [=](std::uint32_t word) { return runtime::mem_u32(rdram, word - distance); });
+    } else {
+        runtime::write_guest_words(
+            rdram, out, length, [=](std::uint32_t word) { return runtime::mem_u32_unaligned(rdram, word - distance); });
+    }
+}
+
+// The decoding loop of one block. Its state lives in locals of run() and is handed to the
+// steps by reference, all inlined: a byte stored into guest memory may alias any memory
+// whose address has escaped, and state kept in an object would be reloaded after every
+// output byte.
 class CodeDecoder {
 public:
     CodeDecoder(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
         : rdram_(rdram),
-          input_(rdram, ctx),
+          ctx_(ctx),
           masks_(load_bit_masks(rdram)),
-          out_(runtime::mem_u32(rdram, kInflateOutputPointer)),
+          work_(inflate_work_bounds(rdram)),
           start_(inflate_session().destination),
           end_(inflate_session().output_end) {}
 
     std::uint32_t run(std::uint32_t literal_table, std::uint32_t distance_table, std::uint32_t literal_bits,
                       std::uint32_t distance_bits) {
-        std::uint32_t result =
-            decode(literal_table, distance_table, clamp_lookup_bits(literal_bits), clamp_lookup_bits(distance_bits));
-        runtime::write_u32(rdram_, kInflateOutputPointer, out_);
-        input_.store();
+        InflateBitInput input(rdram_, ctx_);
+        std::uint32_t out = runtime::mem_u32(rdram_, kInflateOutputPointer);
+        std::uint32_t result = decode(input, out, literal_table, distance_table, clamp_lookup_bits(literal_bits),
+                                      clamp_lookup_bits(distance_bits));
+        runtime::write_u32(rdram_, kInflateOutputPointer, out);
+        input.store();
         return result;
     }
 
 private:
-    std::uint32_t decode(std::uint32_t literal_table, std::uint32_t distance_table, std::uint32_t literal_bits,
-                         std::uint32_t distance_bits) {
-        const std::uint32_t literal_mask = masks_[literal_bits];
-        const std::uint32_t distance_mask = masks_[distance_bits];
+    std::uint32_t decode(InflateBitInput& input, std::uint32_t& out_pointer, std::uint32_t literal_table,
+                         std::uint32_t distance_table, std::uint32_t literal_bits, std::uint32_t distance_bits) const {
+        std::uint8_t* const rdram = rdram_;
+        const BitMasks masks = masks_;
+        const InflateWorkBounds work = work_;
+        const std::uint32_t start = start_;
+        const std::uint32_t end = end_;
+        const std::uint32_t literal_mask = masks[literal_bits];
+        const std::uint32_t distance_mask = masks[distance_bits];
+        InflateBitInput bits = input;
+        std::uint32_t out = out_pointer;
+        std::uint32_t result;
         for (;;) {
+            bits.top_up_if_low();
             Lookup code;
-            if (!look_up(literal_table, literal_bits, literal_mask, code)) return kInflateBad;
+            if (!look_up(rdram, masks, work, bits, literal_table, literal_bits, literal_mask, code)) {
+                result = kInflateBad;
+                break;
+            }
             if (code.kind == kInflateEntryLiteral) {
-                if (out_ == end_) return bounded();
-                rdram_[runtime::host_offset(out_) ^ 3] = static_cast<std::uint8_t>(code.word >> 16);
-                ++out_;
+                if (out == end) {
+                    result = bounded();
+                    break;
+                }
+                runtime::write_u8(rdram, out++, static_cast<std::uint8_t>(code.word >> 16));
                 continue;
             }
-            if (code.kind == kInflateEntryEndOfBlock) return kInflateOk;
+            if (code.kind == kInflateEntryEndOfBlock) {
+                result = kInflateOk;
+                break;
+            }
 
             std::uint32_t length;
-            if (!take_extra(code, length)) return kInflateBad;
-            if (distance_table == 0) return corrupt();
+            if (!take_extra(masks, bits, code, length)) {
+                result = kInflateBad;
+                break;
+            }
+            if (distance_table == 0) {
+                result = corrupt();
+                break;
+            }
+            bits.top_up_if_low();
             Lookup distance_code;
-            if (!look_up(distance_table, distance_bits, distance_mask, distance_code)) return kInflateBad;
             std::uint32_t distance;
-            if (!take_extra(distance_code, distance)) return kInflateBad;
+            if (!look_up(rdram, masks, work, bits, distance_table, distance_bits, distance_mask, distance_code) ||
+                !take_extra(masks, bits, distance_code, distance)) {
+                result = kInflateBad;
+                break;
+            }
 
-            if (distance > out_ - start_) return corrupt();
-            if (length > end_ - out_) return bounded();
-            copy_back_reference(distance, length);
+            if (distance > out - start) {
+                result = corrupt();
+                break;
+            }
+            if (length > end - out) {
+                result = bounded();
+                break;
+            }
+            copy_back_reference(rdram, out, distance, length);
+            out += length;
         }
+        input = bits;
+        out_pointer = out;
+        return result;
     }
 
     // Follows the first-level entry and any sub-table links to the entry of the next code,
     // and drops the code's bits.
-    bool look_up(std::uint32_t table, std::uint32_t bits, std::uint32_t mask, Lookup& found) {
-        if (!input_.need(bits)) return false;
-        found = entry_at(table + (input_.bits() & mask) * kInflateEntryBytes);
+    [[gnu::always_inline]] static bool look_up(const std::uint8_t* rdram, const BitMasks& masks,
+                                               const InflateWorkBounds& work, InflateBitInput& input,
+                                               std::uint32_t table, std::uint32_t bits, std::uint32_t mask,
+                                               Lookup& found) {
+        if (!input.need(bits)) return false;
+        found = entry_at(rdram, table + (input.bits() & mask) * kInflateEntryBytes);
         while (found.kind > kInflateEntryLinkBase) {
             std::uint32_t sub_bits = found.kind - kInflateEntryLinkBase;
             if (found.kind == kInflateEntryInvalid || sub_bits > kInflateMaxCodeBits) return corrupt_lookup();
-            input_.drop(found.bits);
-            if (!input_.need(sub_bits)) return false;
+            input.drop(found.bits);
+            if (!input.need(sub_bits)) return false;
             std::uint32_t sub_table = found.word;
-            std::uint32_t index = input_.bits() & masks_[sub_bits];
-            if (!inside_inflate_work(rdram_, sub_table, (index + 1) * kInflateEntryBytes)) return corrupt_lookup();
-            found = entry_at(sub_table + index * kInflateEntryBytes);
+            std::uint32_t index = input.bits() & masks[sub_bits];
+            if (!work.holds(sub_table, (index + 1) * kInflateEntryBytes)) return corrupt_lookup();
+            found = entry_at(rdram, sub_table + index * kInflateEntryBytes);
         }
-        if (found.bits > input_.count()) return corrupt_lookup();
-        input_.drop(found.bits);
-        return !input_.overran() || input_short();
+        if (found.bits > input.count()) return corrupt_lookup();
+        input.drop(found.bits);
+        return !input.overran() || input_short();
     }
 
     // Base value plus the entry's extra bits (a length or a distance).
-    bool take_extra(const Lookup& code, std::uint32_t& value) {
+    [[gnu::always_inline]] static bool take_extra(const BitMasks& masks, InflateBitInput& input, const Lookup& code,
+                                                  std::uint32_t& value) {
         std::uint32_t extra = code.kind;
         if (extra > kInflateMaxCodeBits) return corrupt_lookup();
-        if (!input_.need(extra)) return false;
-        value = (code.word >> 16) + (input_.bits() & masks_[extra]);
-        input_.drop(extra);
-        return !input_.overran() || input_short();
+        if (!input.need(extra)) return false;
+        value = (code.word >> 16) + (input.bits() & masks[extra]);
+        input.drop(extra);
+        return !input.overran() || input_short();
     }
 
-    Lookup entry_at(std::uint32_t address) const {
-        std::uint32_t head = runtime::mem_u32(rdram_, address);
-        return {head >> 24, (head >> 16) & 0xFFu, runtime::mem_u32(rdram_, address + 4)};
-    }
-
-    void copy_back_reference(std::uint32_t distance, std::uint32_t length) {
-        runtime::copy_guest_to_guest(rdram_, out_, out_ - distance, length);
-        out_ += length;
-    }
-
-    std::uint32_t corrupt() {
+    static std::uint32_t corrupt() {
         fail_inflate_session(DecodeStatus::StreamError);
         return kInflateBad;
     }
-    bool corrupt_lookup() {
+    static bool corrupt_lookup() {
         corrupt();
         return false;
     }
-    bool input_short() {
+    static bool input_short() {
         fail_inflate_session(DecodeStatus::InputExhausted);
         return false;
     }
-    std::uint32_t bounded() {
+    static std::uint32_t bounded() {
         fail_inflate_session(DecodeStatus::OutputBounded);
         return kInflateBad;
     }
 
     std::uint8_t* rdram_;
-    InflateBitInput input_;
+    runtime::GuestCpuContext* ctx_;
     BitMasks masks_;
-    std::uint32_t out_;
+    InflateWorkBounds work_;
     std::uint32_t start_;
     std::uint32_t end_;
 };
