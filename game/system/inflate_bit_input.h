@@ -9,6 +9,7 @@
 // whole length and distance. The guest's bit buffer is 32 bits wide, so storing gives back
 // the whole halfwords above 32 bits to the input; the stream position the stored words
 // describe is the same.
+#include <algorithm>
 #include <cstdint>
 
 #include "runtime/core/src/guest_cpu_context.h"
@@ -38,6 +39,17 @@ public:
     void drop(std::uint32_t n) {
         state_.buffer >>= n;
         state_.count -= n;
+    }
+    // With the bit buffer empty, takes up to `most` bytes of the input buffer at once (the
+    // bytes of a stored block need no decoding): returns the guest address of the first and
+    // sets `taken`, which is 0 when the buffer holds bits or the input buffer is empty.
+    std::uint32_t take_input_bytes(std::uint32_t most, std::uint32_t& taken) {
+        taken = 0;
+        if (state_.count != 0 || state_.in >= state_.end) return state_.in;
+        taken = std::min(most, state_.end - state_.in);
+        std::uint32_t first = state_.in;
+        state_.in += taken;
+        return first;
     }
     // True once bits of the zero padding behind a guest-memory input were consumed: the
     // input was shorter than the stream.
