@@ -34,13 +34,17 @@ bool hand_out_padding(std::uint32_t& halfword) {
 InflateBitInput::InflateBitInput(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
     : rdram_(rdram),
       ctx_(ctx),
-      state_{runtime::mem_u32(rdram, kInflateBitBuffer), runtime::mem_u32(rdram, kInflateBitCount),
-             runtime::mem_u32(rdram, kInflateInputPointer), runtime::mem_u32(rdram, kInflateInputEnd),
-             inflate_session().padding_bits} {
+      state_{runtime::mem_u32(rdram, kInflateBitBuffer),
+             runtime::mem_u32(rdram, kInflateBitCount),
+             runtime::mem_u32(rdram, kInflateInputPointer),
+             runtime::mem_u32(rdram, kInflateInputEnd),
+             inflate_session().padding_bits,
+             0} {
     // A count that the bit buffer cannot hold would shift past 32 bits.
     if (state_.count > 32) state_.count = 0;
     // Bits above the count are not part of the stream.
     if (state_.count < 32) state_.buffer &= (std::uint64_t{1} << state_.count) - 1;
+    settle(state_);
 }
 
 void InflateBitInput::store() const { store_state(rdram_, state_); }
@@ -97,6 +101,7 @@ InflateBitInput::Fetched InflateBitInput::fetch(std::uint8_t* rdram, runtime::Gu
         state.end = runtime::mem_u32(rdram, kInflateInputEnd);
     }
     state.floor = inflate_session().padding_bits;
+    settle(state);
     state.buffer |= std::uint64_t{half} << state.count;
     state.count += 16;
     return {state, true};

@@ -28,11 +28,13 @@ public:
         state_ = fetched.state;
         return fetched.ok;
     }
-    // Adds the next four input bytes when the buffer holds 32 bits or fewer and the input
-    // buffer has them. A decoder calls this before each literal or length and again before
-    // each distance, so that the need() checks of the code that follows are met.
-    [[gnu::always_inline]] void top_up_if_low() {
-        if (state_.count <= 32 && can_top_up(state_)) top_up(rdram_, state_);
+    // While this holds (eight more bytes in the input buffer, and no padding standing in
+    // for missing input), top_up_roomy() twice always finds its bytes and no bit that is
+    // dropped can be padding.
+    bool roomy() const { return state_.in <= state_.roomy_until; }
+    // Four input bytes more when the buffer holds 32 bits or fewer; at most twice per roomy().
+    [[gnu::always_inline]] void top_up_roomy() {
+        if (state_.count <= 32) top_up(rdram_, state_);
     }
     std::uint32_t bits() const { return static_cast<std::uint32_t>(state_.buffer); }
     std::uint32_t count() const { return state_.count; }
@@ -64,7 +66,14 @@ private:
         std::uint32_t in;
         std::uint32_t end;
         std::uint32_t floor;  // zero bits on top of the buffer that stand in for missing input
+        // The last read position that leaves eight input bytes, or 0 (never reached by a
+        // guest address) when there is padding; set with end and floor by settle().
+        std::uint32_t roomy_until;
     };
+
+    static void settle(State& state) {
+        state.roomy_until = state.floor == 0 && state.end >= 2 * kTopUpBytes ? state.end - 2 * kTopUpBytes : 0;
+    }
 
     // Bytes of input one top-up takes.
     static constexpr std::uint32_t kTopUpBytes = 4;
@@ -94,7 +103,8 @@ private:
     // These take and return the state by value: a decoder that keeps this object in
     // registers must never have its address taken, or every byte it stores into guest memory
     // (which may alias anything) would force the state back to memory.
-    static Fetched make_available(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, State state, std::uint32_t n);
+    [[gnu::cold]] static Fetched make_available(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, State state,
+                                                std::uint32_t n);
     // One halfword (or the last odd byte, or a refill); not ok when nothing more can come.
     static Fetched fetch(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, State state);
     static void store_state(std::uint8_t* rdram, State state);

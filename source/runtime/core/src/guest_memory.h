@@ -111,7 +111,8 @@ inline void write_u32_masked(std::uint8_t* rdram, std::uint32_t address, std::ui
 // for each word in increasing order after the words before it were written. The first and
 // last words keep their bytes outside the range.
 template <typename WordAt>
-void write_guest_words(std::uint8_t* rdram, std::uint32_t address, std::size_t length, WordAt word_at) {
+[[gnu::always_inline]] inline void write_guest_words(std::uint8_t* rdram, std::uint32_t address, std::size_t length,
+                                                     WordAt word_at) {
     if (length == 0) return;
     const std::uint32_t stop = static_cast<std::uint32_t>(address + length);
     std::uint32_t word = address & ~3u;
