@@ -6,9 +6,8 @@
 
 namespace guestos {
 
-// Waits until `resume` is released (the semaphore must do no polling of its own). Polls it
-// first, for about as long as recent hand-overs took and only where another processor can
-// run the releasing thread meanwhile; then sleeps on it.
+// Waits until `resume` is released (the semaphore must do no polling of its own): polls it
+// briefly where another processor can run the releasing thread meanwhile, then sleeps on it.
 void wait_for_hand_off(moodycamel::LightweightSemaphore& resume);
 
 }  // namespace guestos
