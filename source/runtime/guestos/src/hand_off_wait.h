@@ -7,7 +7,8 @@
 namespace guestos {
 
 // Waits until `resume` is released (the semaphore must do no polling of its own): polls it
-// briefly where another processor can run the releasing thread meanwhile, then sleeps on it.
+// briefly where another processor can run the releasing thread meanwhile, yields the
+// processor a few times, then sleeps on it.
 void wait_for_hand_off(moodycamel::LightweightSemaphore& resume);
 
 }  // namespace guestos
