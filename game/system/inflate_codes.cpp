@@ -117,7 +117,7 @@ namespace steps {
 // the bits of each link. False (with the stream failed) on an invalid entry or a link out of
 // the work area, or when the input runs out.
 [[gnu::always_inline]] inline bool follow_links(const Block& block, InflateBitInput& input, Lookup& found) {
-    while (found.kind > kInflateEntryLinkBase) {
+    while (__builtin_expect(found.kind > kInflateEntryLinkBase, 0)) {
         std::uint32_t sub_bits = found.kind - kInflateEntryLinkBase;
         if (found.kind == kInflateEntryInvalid || sub_bits > kInflateMaxCodeBits) return corrupt_lookup();
         if (found.bits > input.count()) return corrupt_lookup();
