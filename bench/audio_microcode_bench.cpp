@@ -124,10 +124,11 @@ BENCHMARK(BM_AudioDurationOnOneCore)->Unit(benchmark::kMicrosecond)->MinTime(0.2
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_support::RatioReport report("BM_VelkorAudioRspTypical", "BM_AudioDurationOnOneCore", "velkor_audio_rsp");
-    report.print = [](double task, double audio) {
-        std::printf("velkor_audio_rsp, typical task (24 voices, no delay): %.0fx real time on one core (goal 200x)\n",
-                    audio / task);
-    };
-    return bench_support::run_with_ratio(argc, argv, report);
+    // A typical task must run at least 200 times faster than the audio it renders, on one core.
+    bench_support::RatioReport report;
+    report.label = "velkor_audio_rsp, typical task (24 voices, no delay) / its audio's duration on one core";
+    report.ours = "BM_VelkorAudioRspTypical";
+    report.reference = "BM_AudioDurationOnOneCore";
+    report.goal = 1.0 / 200.0;
+    return bench_support::run_with_ratios(argc, argv, {report});
 }

@@ -65,6 +65,9 @@ BENCHMARK(BM_HostSnprintf);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_support::run_with_ratio(
-        argc, argv, bench_support::RatioReport("BM_GuestFormat", "BM_HostSnprintf", "fcvt_recomp / snprintf"));
+    bench_support::RatioReport report;
+    report.label = "guest formatting / snprintf";
+    report.ours = "BM_GuestFormat";
+    report.reference = "BM_HostSnprintf";
+    return bench_support::run_with_ratios(argc, argv, {report});
 }

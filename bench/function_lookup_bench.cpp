@@ -66,7 +66,9 @@ BENCHMARK(BM_SortedVectorLookup);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_support::run_with_ratio(
-        argc, argv,
-        bench_support::RatioReport("BM_GetFunction", "BM_SortedVectorLookup", "get_function / sorted-vector lookup"));
+    bench_support::RatioReport report;
+    report.label = "get_function / sorted-vector lookup";
+    report.ours = "BM_GetFunction";
+    report.reference = "BM_SortedVectorLookup";
+    return bench_support::run_with_ratios(argc, argv, {report});
 }

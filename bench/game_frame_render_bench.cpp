@@ -229,12 +229,14 @@ BENCHMARK(BM_WriteTheSameWords)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_support::RatioReport report("BM_GfxFrameRender", "BM_WriteTheSameWords",
-                                      "gfx_frame_render / writing its command words");
-    report.print = [](double ours, double reference) {
-        std::printf("gfx_frame_render / writing its command words time ratio: %.2f\n", ours / reference);
-        std::printf("gfx_frame_render share of a 16.7 ms frame: %.2f %% (goal at most 5 %%)\n",
-                    100.0 * ours / kFrameMicroseconds);
-    };
-    return bench_support::run_with_ratio(argc, argv, report);
+    // The heavy frame's gfx_frame_render against writing the same command words: the goal is a
+    // share of the frame (at most 5 % of 16.7 ms), which the time per frame above shows.
+    bench_support::RatioReport report;
+    report.label = "gfx_frame_render / writing its command words";
+    report.ours = "BM_GfxFrameRender";
+    report.reference = "BM_WriteTheSameWords";
+    const int result = bench_support::run_with_ratios(argc, argv, {report});
+    std::printf("goal: gfx_frame_render at most 5 %% of a %.1f us frame (%.0f us)\n", kFrameMicroseconds,
+                0.05 * kFrameMicroseconds);
+    return result;
 }

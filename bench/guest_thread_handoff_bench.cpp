@@ -10,6 +10,7 @@
 
 #include "bench/support/ratio_report.h"
 #include "platform/guest_memory_reservation.h"
+#include "platform/processors.h"
 #include "runtime/base/exit_flag.h"
 #include "runtime/base/function_table.h"
 #include "runtime/base/guest_memory.h"
@@ -116,8 +117,15 @@ BENCHMARK(BM_BinarySemaphorePingPong)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_support::run_with_ratio(
-        argc, argv,
-        bench_support::RatioReport("BM_GuestThreadHandoffRoundTrip", "BM_BinarySemaphorePingPong",
-                                   "guest-thread hand-off / binary-semaphore ping-pong", true));
+    // With free processors the two partners run side by side; pinned to one, every hand-over
+    // is a switch of the only processor.
+    const bool one_processor = platform::usable_processor_count() == 1;
+    bench_support::RatioReport report;
+    report.label = one_processor ? "guest-thread hand-off / binary-semaphore ping-pong, one processor"
+                                 : "guest-thread hand-off / binary-semaphore ping-pong, free processors";
+    report.ours = "BM_GuestThreadHandoffRoundTrip";
+    report.reference = "BM_BinarySemaphorePingPong";
+    report.figure = bench_support::Figure::real_time;
+    report.goal = one_processor ? 2.0 : 1.5;
+    return bench_support::run_with_ratios(argc, argv, {report});
 }

@@ -155,6 +155,10 @@ BENCHMARK(BM_ModelHeap)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_support::run_with_ratio(
-        argc, argv, bench_support::RatioReport("BM_GuestHeap", "BM_ModelHeap", "guest heap / host model (goal <= 3)"));
+    bench_support::RatioReport report;
+    report.label = "guest heap / host model";
+    report.ours = "BM_GuestHeap";
+    report.reference = "BM_ModelHeap";
+    report.goal = 3.0;
+    return bench_support::run_with_ratios(argc, argv, {report});
 }

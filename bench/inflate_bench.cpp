@@ -1,12 +1,18 @@
-// The guest inflater against zlib's inflate on the same raw DEFLATE stream in the same run:
-// a fabricated code image the size of the main game section. Both decode from memory into
-// a buffer; the guest one goes through mem_inflate, with its tables in the work area and
-// its output written byte by byte into guest memory.
+// The guest inflater against zlib's inflate on the same raw DEFLATE streams in the same run.
+// Both decode from memory into a buffer; the guest one goes through mem_inflate, with its
+// tables in the work area and its output written into guest memory. Each benchmark checks
+// every output byte against the original data once its timing loop is done.
+//
+// Streams (argument of each benchmark):
+//   0  the bench stream: fabricated code the size of the main game section;
+//   1  the largest stream the tests decode: the main-section code image of the synthetic ROM;
+//   2  the mixed corpus the tests decode at every zlib setting (code, text, runs, random bytes).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <cstdio>
-#include <stdexcept>
+#include <array>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/support/ratio_report.h"
@@ -22,69 +28,95 @@ namespace {
 constexpr std::uint32_t kSource = 0x80500000u;
 constexpr std::uint32_t kDestination = 0x80100000u;
 constexpr std::uint32_t kWorkArea = 0x80600000u;
-constexpr std::uint32_t kMainSectionBytes = 647072;
 
 struct Corpus {
-    std::vector<std::uint8_t> plain = test_support::fabricated_code(kMainSectionBytes, 1);
-    std::vector<std::uint8_t> stream = test_support::raw_deflate(plain);
+    const char* name;
+    std::vector<std::uint8_t> plain;
+    std::vector<std::uint8_t> stream;
 };
 
-const Corpus& corpus() {
-    static const Corpus c;
-    return c;
+Corpus make_corpus(const char* name, std::vector<std::uint8_t> plain) {
+    std::vector<std::uint8_t> stream = test_support::raw_deflate(plain);
+    return {name, std::move(plain), std::move(stream)};
+}
+
+const std::array<Corpus, 3>& corpora() {
+    static const std::array<Corpus, 3> all{
+        make_corpus("bench stream", test_support::fabricated_code(test_support::SyntheticRom::kMainSection.size, 1)),
+        make_corpus("main-section code image",
+                    test_support::fabricated_code_image(test_support::SyntheticRom::kMainSection.size, 1)),
+        make_corpus("mixed corpus", test_support::mixed_corpus()),
+    };
+    return all;
 }
 
 void heap_alloc(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, kWorkArea); }
 void heap_free(std::uint8_t*, runtime::GuestCpuContext*) {}
 
+void finish(benchmark::State& state, const Corpus& corpus, bool identical) {
+    if (!identical) state.SkipWithError("The output differs from the original data.");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.plain.size()));
+    state.SetLabel(corpus.name);
+}
+
 void BM_GuestInflate(benchmark::State& state) {
-    const Corpus& c = corpus();
+    const Corpus& corpus = corpora()[static_cast<std::size_t>(state.range(0))];
     test_support::GuestMachine machine;
     runtime::register_function(game::kMemAllocTop, heap_alloc);
     runtime::register_function(game::kMemFree, heap_free);
     test_support::write_inflate_tables(machine.rdram());
-    runtime::copy_to_guest(machine.rdram(), kSource, c.stream.data(), c.stream.size());
+    runtime::copy_to_guest(machine.rdram(), kSource, corpus.stream.data(), corpus.stream.size());
+    runtime::fill_guest(machine.rdram(), kDestination, 0xAA, corpus.plain.size());
+    bool whole = true;
     for (auto _ : state) {
         std::uint32_t written = machine.call()
                                     .u32(kSource)
-                                    .u32(static_cast<std::uint32_t>(c.stream.size()))
+                                    .u32(static_cast<std::uint32_t>(corpus.stream.size()))
                                     .u32(kDestination)
                                     .call(game::mem_inflate);
-        if (written != c.plain.size()) throw std::runtime_error("The guest inflater lost bytes.");
+        whole = whole && written == corpus.plain.size();
         benchmark::DoNotOptimize(machine.rdram());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.plain.size()));
+    std::vector<std::uint8_t> output(corpus.plain.size());
+    runtime::copy_from_guest(machine.rdram(), kDestination, output.data(), output.size());
+    finish(state, corpus, whole && output == corpus.plain);
 }
-BENCHMARK(BM_GuestInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuestInflate)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_ZlibInflate(benchmark::State& state) {
-    const Corpus& c = corpus();
-    std::vector<std::uint8_t> out(c.plain.size());
+    const Corpus& corpus = corpora()[static_cast<std::size_t>(state.range(0))];
+    std::vector<std::uint8_t> out(corpus.plain.size(), 0xAA);
+    bool whole = true;
     for (auto _ : state) {
         z_stream stream{};
         inflateInit2(&stream, -15);
-        stream.next_in = const_cast<Bytef*>(c.stream.data());
-        stream.avail_in = static_cast<uInt>(c.stream.size());
+        stream.next_in = const_cast<Bytef*>(corpus.stream.data());
+        stream.avail_in = static_cast<uInt>(corpus.stream.size());
         stream.next_out = out.data();
         stream.avail_out = static_cast<uInt>(out.size());
-        if (inflate(&stream, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("zlib rejected the stream.");
+        whole = inflate(&stream, Z_FINISH) == Z_STREAM_END && whole;
         inflateEnd(&stream);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.plain.size()));
+    finish(state, corpus, whole && out == corpus.plain);
 }
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibInflate)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+std::vector<bench_support::RatioReport> reports() {
+    std::vector<bench_support::RatioReport> all;
+    for (std::size_t i = 0; i < corpora().size(); ++i) {
+        bench_support::RatioReport report;
+        report.label = std::string("guest inflater / zlib, ") + corpora()[i].name;
+        report.ours = "BM_GuestInflate/" + std::to_string(i);
+        report.reference = "BM_ZlibInflate/" + std::to_string(i);
+        report.figure = bench_support::Figure::cpu_time;
+        // Held to 1.2 on the bench stream and the largest stream the tests make.
+        if (i < 2) report.goal = 1.2;
+        all.push_back(report);
+    }
+    return all;
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    bench_support::RatioReport report("BM_GuestInflate", "BM_ZlibInflate", "guest / zlib", true);
-    report.print = [](double ours, double reference) {
-        const double megabytes = static_cast<double>(corpus().plain.size()) / 1e6;
-        const double seconds_per_unit = 1e-3;  // both report milliseconds
-        std::printf("guest inflater: %.1f MB/s, zlib: %.1f MB/s, guest / zlib time ratio: %.2f\n",
-                    megabytes / (ours * seconds_per_unit), megabytes / (reference * seconds_per_unit),
-                    ours / reference);
-    };
-    return bench_support::run_with_ratio(argc, argv, report);
-}
+int main(int argc, char** argv) { return bench_support::run_with_ratios(argc, argv, reports()); }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include "bench/support/ratio_report.h"
 #include "lantern/src/hle/render_state.h"
@@ -124,44 +125,17 @@ void BM_BareWalkStateOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_BareWalkStateOnly)->Unit(benchmark::kMicrosecond);
 
-// The shared reporter compares the frame pair; the state-only pair is taken from the same runs.
-class InterpreterReporter : public bench_support::RatioReporter {
-public:
-    using RatioReporter::RatioReporter;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        RatioReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.benchmark_name().rfind("BM_InterpretStateOnly", 0) == 0) stateOurs_ = run.GetAdjustedCPUTime();
-            if (run.benchmark_name().rfind("BM_BareWalkStateOnly", 0) == 0) stateBare_ = run.GetAdjustedCPUTime();
-        }
-    }
-    void Finalize() override {
-        RatioReporter::Finalize();
-        if (stateOurs_ > 0 && stateBare_ > 0) {
-            const double commands = frame().stateCommands;
-            std::printf("state-only commands: interpreted %.0f/s, bare walk %.0f/s, time ratio %.2f\n",
-                        commands / (stateOurs_ * 1e-6), commands / (stateBare_ * 1e-6), stateOurs_ / stateBare_);
-        }
-    }
-
-private:
-    double stateOurs_ = 0;
-    double stateBare_ = 0;
-};
-
 }  // namespace
 
+// Commands per second of each side are in the table (items per second); the ratios compare
+// the whole frame and the state-only list.
 int main(int argc, char** argv) {
-    bench_support::RatioReport report("BM_InterpretFrame", "BM_BareWalkFrame", "interpreted frame / bare walk");
-    report.print = [](double ours, double bare) {
-        const double commands = frame().frameCommands;
-        std::printf(
-            "frame of %.0f commands: interpreted %.0f/s, bare walk %.0f/s, time ratio %.2f, %.3f ms per frame\n",
-            commands, commands / (ours * 1e-6), commands / (bare * 1e-6), ours / bare, ours / 1000.0);
-    };
-    benchmark::Initialize(&argc, argv);
-    InterpreterReporter reporter(std::move(report));
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    std::vector<bench_support::RatioReport> reports(2);
+    reports[0].label = "interpreted frame / bare walk";
+    reports[0].ours = "BM_InterpretFrame";
+    reports[0].reference = "BM_BareWalkFrame";
+    reports[1].label = "interpreted state-only commands / bare walk";
+    reports[1].ours = "BM_InterpretStateOnly";
+    reports[1].reference = "BM_BareWalkStateOnly";
+    return bench_support::run_with_ratios(argc, argv, reports);
 }

@@ -116,6 +116,10 @@ BENCHMARK(BM_MemcpyHandOff)->UseRealTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_support::run_with_ratio(
-        argc, argv, {"BM_TransferQueue", "BM_MemcpyHandOff", "transfer queue / memcpy hand-off", true});
+    bench_support::RatioReport report;
+    report.label = "transfer queue / memcpy hand-off";
+    report.ours = "BM_TransferQueue";
+    report.reference = "BM_MemcpyHandOff";
+    report.figure = bench_support::Figure::real_time;
+    return bench_support::run_with_ratios(argc, argv, {report});
 }

@@ -59,9 +59,12 @@ BENCHMARK(BM_InPlaceWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    int result = bench_support::run_with_ratio(
-        argc, argv,
-        bench_support::RatioReport("BM_PakCommit", "BM_InPlaceWrite", "pak commit / in-place 32-byte write", true));
+    bench_support::RatioReport report;
+    report.label = "pak commit / in-place 32-byte write";
+    report.ours = "BM_PakCommit";
+    report.reference = "BM_InPlaceWrite";
+    report.figure = bench_support::Figure::real_time;
+    int result = bench_support::run_with_ratios(argc, argv, {report});
     std::error_code ignored;
     std::filesystem::remove_all(std::filesystem::temp_directory_path() / "velkor-pak-commit-bench", ignored);
     return result;

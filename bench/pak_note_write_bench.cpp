@@ -92,7 +92,11 @@ BENCHMARK(BM_DurableReplacements)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_support::RatioReport report("BM_NoteWriteThroughTheGame", "BM_DurableReplacements",
-                                      "2064-byte note through the game / 65 bare durable 32 KiB replacements", true);
-    return bench_support::run_with_ratio(argc, argv, report);
+    bench_support::RatioReport report;
+    report.label = "2064-byte note through the game / 65 bare durable 32 KiB replacements";
+    report.ours = "BM_NoteWriteThroughTheGame";
+    report.reference = "BM_DurableReplacements";
+    report.figure = bench_support::Figure::real_time;
+    report.goal = 1.2;
+    return bench_support::run_with_ratios(argc, argv, {report});
 }

@@ -1,7 +1,8 @@
 // Draw-call recording and submission through the render interface against a bare Vulkan
 // loop doing the same work (bind pipeline, push constants, bind vertex buffer, draw, with
-// one render pass and one submission per frame) on the same device in the same run.
-// Prints the ratio of the two; on the software driver the interface should stay close to 1.
+// one render pass and one submission per frame) on the same device in the same run. The
+// recording is timed on its own (what the interface adds) and with the whole frame (where
+// the software driver's drawing dominates); every figure and rate is wall-clock time.
 
 #include "render-interface/render_interface.h"
 #include "render-interface/vulkan/vulkan_buffer.h"
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ratio_report.h"
 #include "tests/render-interface/vulkan/triangle_pipeline.h"
 
 namespace {
@@ -33,6 +36,9 @@ using namespace rhi;
 
 constexpr uint32_t DrawsPerFrame = 256;
 constexpr uint32_t TargetSize = 32;
+// Frames whose recording is timed per run: each also waits for the GPU, outside the timing,
+// so a time-based minimum would take minutes.
+constexpr int kRecordedFrames = 200;
 
 struct Scene {
     std::unique_ptr<RenderInterface> renderInterface;
@@ -119,44 +125,54 @@ Scene& scene() {
 
 const float Tint[4] = {1, 1, 1, 1};
 
-void BM_InterfaceFrame(benchmark::State& state) {
-    Scene& s = scene();
+using Clock = std::chrono::steady_clock;
+
+double seconds_between(Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<double>(end - start).count();
+}
+
+// One frame's commands through the render interface, up to the end of the command list.
+void record_interface_frame(Scene& s) {
     const RenderViewport viewport = {0, 0, float(TargetSize), float(TargetSize), 0, 1};
     const RenderRect scissor = {0, 0, int32_t(TargetSize), int32_t(TargetSize)};
     const RenderVertexBufferView view = {s.vertices->at(0), 3 * test::TriangleVertexStride};
     const RenderInputSlot slot = {0, test::TriangleVertexStride, RenderInputSlotClassification::PER_VERTEX_DATA};
-    for (auto _ : state) {
-        s.list->begin();
-        s.list->setFramebuffer(s.framebuffer.get());
-        s.list->setViewports(&viewport, 1);
-        s.list->setScissors(&scissor, 1);
-        s.list->setGraphicsPipelineLayout(s.triangle.layout.get());
-        for (uint32_t i = 0; i < DrawsPerFrame; i++) {
-            s.list->setPipeline(s.triangle.pipeline.get());
-            s.list->setGraphicsPushConstants(0, Tint);
-            s.list->setVertexBuffers(0, &view, 1, &slot);
-            s.list->drawInstanced(3, 1, 0, 0);
-        }
-        s.submit();
+    s.list->begin();
+    s.list->setFramebuffer(s.framebuffer.get());
+    s.list->setViewports(&viewport, 1);
+    s.list->setScissors(&scissor, 1);
+    s.list->setGraphicsPipelineLayout(s.triangle.layout.get());
+    for (uint32_t i = 0; i < DrawsPerFrame; i++) {
+        s.list->setPipeline(s.triangle.pipeline.get());
+        s.list->setGraphicsPushConstants(0, Tint);
+        s.list->setVertexBuffers(0, &view, 1, &slot);
+        s.list->drawInstanced(3, 1, 0, 0);
     }
-    state.SetItemsProcessed(state.iterations() * DrawsPerFrame);
+    s.list->end();
+}
+
+void submit_interface_frame(Scene& s) {
+    const RenderCommandList* lists[] = {s.list.get()};
+    s.queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, s.fence.get());
+    s.queue->waitForCommandFence(s.fence.get());
 }
 
 // The same frame written straight against Vulkan with the interface's handles.
-void BM_BareVulkanFrame(benchmark::State& state) {
-    Scene& s = scene();
-    auto* device = static_cast<VulkanDevice*>(s.device.get());
-    auto* queue = static_cast<VulkanCommandQueue*>(s.queue.get());
-    VkCommandBuffer commandBuffer = static_cast<VulkanCommandList*>(s.list.get())->vk;
-    VkFence fence = static_cast<VulkanCommandFence*>(s.fence.get())->vk;
-    const auto* framebuffer = static_cast<const VulkanFramebuffer*>(s.framebuffer.get());
-    VkPipeline pipeline = static_cast<const VulkanRenderPipeline*>(s.triangle.pipeline.get())->vk;
-    VkPipelineLayout layout = static_cast<const VulkanPipelineLayout*>(s.triangle.layout.get())->vk;
-    VkBuffer vertexBuffer = static_cast<const VulkanBuffer*>(s.vertices.get())->vk;
-    const VkDeviceSize offset = 0;
-    const VkViewport viewport = {0, 0, float(TargetSize), float(TargetSize), 0, 1};
-    const VkRect2D scissor = {{0, 0}, {TargetSize, TargetSize}};
-    for (auto _ : state) {
+struct BareFrame {
+    explicit BareFrame(Scene& s)
+        : device(static_cast<VulkanDevice*>(s.device.get())),
+          queue(static_cast<VulkanCommandQueue*>(s.queue.get())),
+          commandBuffer(static_cast<VulkanCommandList*>(s.list.get())->vk),
+          fence(static_cast<VulkanCommandFence*>(s.fence.get())->vk),
+          framebuffer(static_cast<const VulkanFramebuffer*>(s.framebuffer.get())),
+          pipeline(static_cast<const VulkanRenderPipeline*>(s.triangle.pipeline.get())->vk),
+          layout(static_cast<const VulkanPipelineLayout*>(s.triangle.layout.get())->vk),
+          vertexBuffer(static_cast<const VulkanBuffer*>(s.vertices.get())->vk) {}
+
+    void record() const {
+        const VkDeviceSize offset = 0;
+        const VkViewport viewport = {0, 0, float(TargetSize), float(TargetSize), 0, 1};
+        const VkRect2D scissor = {{0, 0}, {TargetSize, TargetSize}};
         vkResetCommandBuffer(commandBuffer, 0);
         VkCommandBufferBeginInfo beginInfo =
             makeVkStruct<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
@@ -179,6 +195,9 @@ void BM_BareVulkanFrame(benchmark::State& state) {
         }
         vkCmdEndRenderPass(commandBuffer);
         vkEndCommandBuffer(commandBuffer);
+    }
+
+    void submit() const {
         VkSubmitInfo submitInfo = makeVkStruct<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
         submitInfo.commandBufferCount = 1;
         submitInfo.pCommandBuffers = &commandBuffer;
@@ -189,38 +208,82 @@ void BM_BareVulkanFrame(benchmark::State& state) {
         vkWaitForFences(device->vk, 1, &fence, VK_TRUE, std::numeric_limits<uint64_t>::max());
         vkResetFences(device->vk, 1, &fence);
     }
+
+    VulkanDevice* device;
+    VulkanCommandQueue* queue;
+    VkCommandBuffer commandBuffer;
+    VkFence fence;
+    const VulkanFramebuffer* framebuffer;
+    VkPipeline pipeline;
+    VkPipelineLayout layout;
+    VkBuffer vertexBuffer;
+};
+
+// Recording alone: the wall-clock time from the list's begin to its end. The GPU's work on
+// the frame runs after the measured span.
+void BM_InterfaceRecord(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        record_interface_frame(s);
+        state.SetIterationTime(seconds_between(start, Clock::now()));
+        submit_interface_frame(s);
+    }
     state.SetItemsProcessed(state.iterations() * DrawsPerFrame);
 }
 
-BENCHMARK(BM_BareVulkanFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_InterfaceFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-
-// Keeps each benchmark's time per frame so the ratio can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
-            const double perIteration = run.GetAdjustedRealTime();
-            if (name.find("BM_BareVulkanFrame") == 0) bare = perIteration;
-            if (name.find("BM_InterfaceFrame") == 0) rhi = perIteration;
-        }
-        ConsoleReporter::ReportRuns(runs);
+void BM_BareVulkanRecord(benchmark::State& state) {
+    const BareFrame frame(scene());
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        frame.record();
+        state.SetIterationTime(seconds_between(start, Clock::now()));
+        frame.submit();
     }
-    double bare = 0;
-    double rhi = 0;
-};
+    state.SetItemsProcessed(state.iterations() * DrawsPerFrame);
+}
+
+// A whole frame: recording, submission and the wait for the GPU.
+void BM_InterfaceFrame(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state) {
+        record_interface_frame(s);
+        submit_interface_frame(s);
+    }
+    state.SetItemsProcessed(state.iterations() * DrawsPerFrame);
+}
+
+void BM_BareVulkanFrame(benchmark::State& state) {
+    const BareFrame frame(scene());
+    for (auto _ : state) {
+        frame.record();
+        frame.submit();
+    }
+    state.SetItemsProcessed(state.iterations() * DrawsPerFrame);
+}
+
+BENCHMARK(BM_BareVulkanRecord)->Unit(benchmark::kMicrosecond)->Iterations(kRecordedFrames)->UseManualTime();
+BENCHMARK(BM_InterfaceRecord)->Unit(benchmark::kMicrosecond)->Iterations(kRecordedFrames)->UseManualTime();
+BENCHMARK(BM_BareVulkanFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime();
+BENCHMARK(BM_InterfaceFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime();
+
+std::vector<bench_support::RatioReport> reports() {
+    bench_support::RatioReport recording;
+    recording.label = "render interface / bare Vulkan, recording a frame";
+    recording.ours = "BM_InterfaceRecord";
+    recording.reference = "BM_BareVulkanRecord";
+    recording.figure = bench_support::Figure::real_time;
+    bench_support::RatioReport frame = recording;
+    frame.label = "render interface / bare Vulkan, whole frame";
+    frame.ours = "BM_InterfaceFrame";
+    frame.reference = "BM_BareVulkanFrame";
+    return {recording, frame};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.bare > 0 && reporter.rhi > 0) {
-        std::printf("render interface / bare Vulkan time per frame: %.3f\n", reporter.rhi / reporter.bare);
-    }
+    int status = bench_support::run_with_ratios(argc, argv, reports());
     scene().destroy();
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

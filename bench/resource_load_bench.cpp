@@ -158,7 +158,10 @@ BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_support::run_with_ratio(
-        argc, argv,
-        bench_support::RatioReport("BM_ResourceLoad", "BM_ZlibInflate", "resource_load / zlib inflate (goal <= 2.5)"));
+    bench_support::RatioReport report;
+    report.label = "resource_load / zlib inflate";
+    report.ours = "BM_ResourceLoad";
+    report.reference = "BM_ZlibInflate";
+    report.goal = 2.5;
+    return bench_support::run_with_ratios(argc, argv, {report});
 }

@@ -70,10 +70,9 @@ BENCHMARK(BM_PerLaneVectorOperations);
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_support::RatioReport report("BM_SimdVectorOperations", "BM_PerLaneVectorOperations", "vector unit");
-    report.print = [](double simd, double per_lane) {
-        std::printf("vector unit: SIMD operations take %.2f of the per-lane time (%.1fx faster)\n", simd / per_lane,
-                    per_lane / simd);
-    };
-    return bench_support::run_with_ratio(argc, argv, report);
+    bench_support::RatioReport report;
+    report.label = "vector unit, SIMD / per-lane operations";
+    report.ours = "BM_SimdVectorOperations";
+    report.reference = "BM_PerLaneVectorOperations";
+    return bench_support::run_with_ratios(argc, argv, {report});
 }

@@ -113,12 +113,13 @@ BENCHMARK(BM_InstanceRecordCopy)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_support::RatioReport report("BM_SoundInstanceTick", "BM_InstanceRecordCopy", "instance tick / record copy");
-    report.print = [](double ours, double reference) {
-        std::printf(
-            "instance tick: %.2f us per tick (32 scripted instances, faders ramping), %.0fx real time; record copy: "
-            "%.2f us; instance tick / record copy time ratio: %.1f\n",
-            ours, kSecondsPerTick / (ours * 1e-6), reference, ours / reference);
-    };
-    return bench_support::run_with_ratio(argc, argv, report);
+    // The engine tick of 32 scripted instances with their faders ramping, against copying the
+    // same instance records word by word: how much the tick costs beyond touching its records.
+    bench_support::RatioReport report;
+    report.label = "sound engine tick, 32 scripted instances / copying their records";
+    report.ours = "BM_SoundInstanceTick";
+    report.reference = "BM_InstanceRecordCopy";
+    const int result = bench_support::run_with_ratios(argc, argv, {report});
+    std::printf("a tick has %.0f us of real time (one engine tick at the driver's rate)\n", kSecondsPerTick * 1e6);
+    return result;
 }

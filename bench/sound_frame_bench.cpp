@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -165,16 +166,35 @@ void BM_BareRecordWriting(benchmark::State& state) {
 }
 BENCHMARK(BM_BareRecordWriting)->Unit(benchmark::kMicrosecond);
 
+// The frame routine is held to real time (at least 200 times faster than the audio of a
+// retrace); the bare writing of the same bytes is its reference for the ratio.
+bench_support::RatioReport frame_report() {
+    bench_support::RatioReport report;
+    report.label = "frame routine (32 voices, a song) / bare writing of its records";
+    report.ours = "BM_SoundFrameRoutine";
+    report.reference = "BM_BareRecordWriting";
+    return report;
+}
+
+class SoundFrameReporter : public bench_support::RatioReporter {
+public:
+    using RatioReporter::RatioReporter;
+    void Finalize() override {
+        RatioReporter::Finalize();
+        const std::optional<double> seconds = collector().compare(frame_report()).ours.median;
+        if (!seconds || *seconds <= 0) return;
+        std::printf("frame routine: %.1f us per retrace, %.0fx real time (goal 200x)\n", *seconds * 1e6,
+                    kAudioSecondsPerRetrace / *seconds);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_support::RatioReport report("BM_SoundFrameRoutine", "BM_BareRecordWriting", "frame routine / bare writing");
-    report.print = [](double ours, double reference) {
-        const double seconds = ours * 1e-6;  // both report microseconds
-        std::printf(
-            "frame routine: %.1f us per retrace (32 voices, a song), %.0fx real time; bare record writing: %.2f us; "
-            "frame routine / bare writing time ratio: %.1f\n",
-            ours, kAudioSecondsPerRetrace / seconds, reference, ours / reference);
-    };
-    return bench_support::run_with_ratio(argc, argv, report);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SoundFrameReporter reporter({frame_report()});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
 }

@@ -168,17 +168,15 @@ BENCHMARK(BM_UploadEachImageOnOneThread)->UseRealTime()->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_support::RatioReport report("BM_PackPreload", "BM_SingleThreadDecode", "pack preload / single-thread decode",
-                                      true);
-    report.print = [](double ours, double reference) {
-        std::printf(
-            "pack preload of %d PNG images (%dx%d) on %u stream threads: %.1f ms; single-thread stb_image "
-            "decode: %.1f ms; time ratio: %.2f\n",
-            kImageCount, kSide, kSide, streamThreadCount(), ours, reference, ours / reference);
-        if (singleThreadUploadMilliseconds > 0) {
-            std::printf("the same images decoded, uploaded and waited for one by one on one thread: %.1f ms\n",
-                        singleThreadUploadMilliseconds);
-        }
-    };
-    return bench_support::run_with_ratio(argc, argv, report);
+    bench_support::RatioReport report;
+    report.label = "pack preload on the stream threads / single-thread decode of the same PNGs";
+    report.ours = "BM_PackPreload";
+    report.reference = "BM_SingleThreadDecode";
+    report.figure = bench_support::Figure::real_time;
+    const int result = bench_support::run_with_ratios(argc, argv, {report});
+    if (singleThreadUploadMilliseconds > 0) {
+        std::printf("the same images decoded, uploaded and waited for one by one on one thread: %.1f ms\n",
+                    singleThreadUploadMilliseconds);
+    }
+    return result;
 }

@@ -1,14 +1,17 @@
 // Pacing jitter of the "VI Thread": how far each retrace's wake-up lands from an ideal 60 Hz
 // schedule on the host clock. The runtime's pacing sleeps whole milliseconds (rounding up)
 // towards absolute deadlines; the reference sleeps to each deadline to the nanosecond. The
-// spread is reported as counters (microseconds late), not asserted: it depends on the host.
+// spread is reported as counters (microseconds late) and their ratios, not bounded: it
+// depends on the host.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "bench/support/ratio_report.h"
 #include "platform/monotonic_clock.h"
 #include "runtime/hardware/vi_thread.h"
 #include "runtime/os/runtime_clock.h"
@@ -68,4 +71,18 @@ BENCHMARK(BM_ExactDeadlineSleep)->Iterations(kRetraces)->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // How much later than the exact sleep the runtime's pacing wakes, on average and at worst;
+    // whole-millisecond sleeps are late by design, so no bound is set.
+    std::vector<bench_support::RatioReport> reports;
+    for (const char* counter : {"mean_late_us", "max_late_us"}) {
+        bench_support::RatioReport report;
+        report.label = std::string("VI pacing / exact deadline sleep, ") + counter;
+        report.ours = "BM_RuntimeViPacing";
+        report.reference = "BM_ExactDeadlineSleep";
+        report.figure = bench_support::Figure::counter;
+        report.counter = counter;
+        reports.push_back(report);
+    }
+    return bench_support::run_with_ratios(argc, argv, reports);
+}

@@ -1,66 +1,98 @@
 #pragma once
 // Every benchmark here measures our code against a reference doing the same work in the same
-// run. This runs the registered benchmarks and then prints how the two compare.
+// run, and is held to a goal on the ratio of the two. This runs the registered benchmarks,
+// prints Google Benchmark's usual table, and then one line per comparison:
+//
+//   ratio: <label> | ours <figure> | reference <figure> | ratio <median> (min <a>, max <b>) | goal <g> | <verdict>
+//
+// followed by an indented line saying what the ratio means. The median ratio is the ratio of
+// the two sides' medians: with --benchmark_repetitions those are the "_median" aggregate rows
+// (never the mean, stddev or cv rows); in a plain run, the one row of each side. Min and max
+// are the extremes of the ratios of repetitions paired by their index (with
+// --benchmark_enable_random_interleaving the pairs ran close together in time); a plain run
+// has one pair. The verdict is "met", "not met", or "-" without a goal. `bench/run-all` reads
+// these lines; keep their shape.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <functional>
+#include <map>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace bench_support {
 
-struct RatioReport {
-    RatioReport(std::string ours_name, std::string reference_name, std::string what, bool wall_clock = false)
-        : ours(std::move(ours_name)),
-          reference(std::move(reference_name)),
-          label(std::move(what)),
-          real_time(wall_clock) {}
-
-    std::string ours;        // benchmark name (or name prefix) of our code
-    std::string reference;   // benchmark name (or name prefix) of the reference
-    std::string label;       // what the ratio compares, e.g. "get_function / sorted-vector lookup"
-    bool real_time = false;  // compare wall-clock time instead of CPU time
-    // Prints the comparison; by default "<label> time ratio: <ours / reference>".
-    std::function<void(double ours_time, double reference_time)> print;
+// What is compared of each side's rows.
+enum class Figure {
+    cpu_time,   // CPU time per iteration of the benchmark's main thread
+    real_time,  // wall-clock time per iteration
+    counter,    // a user counter (or items/bytes per second), by name
 };
 
-class RatioReporter : public benchmark::ConsoleReporter {
+struct RatioReport {
+    std::string label;      // what is compared, e.g. "guest inflater / zlib, bench stream"
+    std::string ours;       // our side's benchmark: its function name, with "/args" if it has any
+    std::string reference;  // the reference's benchmark, named the same way
+    Figure figure = Figure::cpu_time;
+    std::string counter;            // the counter's name when figure is Figure::counter
+    bool higher_is_better = false;  // a throughput: the goal is a lower bound
+    std::optional<double> goal;     // the bound the ratio ours / reference is held to
+};
+
+// One side's figures, taken from the rows Google Benchmark reported for it.
+struct SideFigures {
+    std::optional<double> median;     // seconds for times, the counter's value otherwise
+    std::vector<double> repetitions;  // per repetition, in repetition order
+    int aggregated_runs = 0;          // repetitions behind the median aggregate; 0 without one
+};
+
+struct Comparison {
+    SideFigures ours;
+    SideFigures reference;
+    std::optional<double> ratio;      // median ours / median reference
+    std::optional<double> min_ratio;  // over repetitions paired by index
+    std::optional<double> max_ratio;
+    std::optional<bool> met;  // empty without a goal or without figures
+};
+
+// Gathers reported rows and compares two benchmarks' figures. Kept apart from printing so
+// that recorded runs can be fed to it.
+class RatioCollector {
 public:
-    explicit RatioReporter(RatioReport report) : report_(std::move(report)) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            double time = report_.real_time ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
-            if (run.benchmark_name().rfind(report_.ours, 0) == 0) ours_ = time;
-            if (run.benchmark_name().rfind(report_.reference, 0) == 0) reference_ = time;
-        }
+    void add(const benchmark::BenchmarkReporter::Run& run);
+    void add(const std::vector<benchmark::BenchmarkReporter::Run>& runs) {
+        for (const auto& run : runs) add(run);
     }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (ours_ <= 0 || reference_ <= 0) return;
-        if (report_.print) {
-            report_.print(ours_, reference_);
-        } else {
-            std::printf("%s time ratio: %.2f\n", report_.label.c_str(), ours_ / reference_);
-        }
-    }
+    SideFigures figures(const std::string& benchmark, const RatioReport& report) const;
+    Comparison compare(const RatioReport& report) const;
 
 private:
-    RatioReport report_;
-    double ours_ = 0;
-    double reference_ = 0;
+    struct Rows {
+        std::vector<benchmark::BenchmarkReporter::Run> iterations;
+        std::optional<benchmark::BenchmarkReporter::Run> median;
+    };
+    std::map<std::string, Rows> rows_;  // by function name with its arguments
 };
 
-inline int run_with_ratio(int argc, char** argv, RatioReport report) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(std::move(report));
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+// The line(s) printed for one comparison (without a trailing newline after the last).
+std::string describe(const RatioReport& report, const Comparison& comparison);
+
+// Google Benchmark's console table, then the ratio lines once every benchmark has run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioReporter(std::vector<RatioReport> reports) : reports_(std::move(reports)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override;
+    void Finalize() override;
+
+    const RatioCollector& collector() const { return collector_; }
+
+private:
+    std::vector<RatioReport> reports_;
+    RatioCollector collector_;
+};
+
+// Runs the benchmarks chosen on the command line and prints the comparisons. Returns the
+// process exit code (1 on an unknown benchmark flag).
+int run_with_ratios(int argc, char** argv, std::vector<RatioReport> reports);
 
 }  // namespace bench_support

@@ -34,40 +34,77 @@ bool hand_out_padding(std::uint32_t& halfword) {
 InflateBitInput::InflateBitInput(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
     : rdram_(rdram),
       ctx_(ctx),
-      in_(runtime::mem_u32(rdram, kInflateInputPointer)),
-      end_(runtime::mem_u32(rdram, kInflateInputEnd)),
-      buffer_(runtime::mem_u32(rdram, kInflateBitBuffer)),
-      count_(runtime::mem_u32(rdram, kInflateBitCount)),
-      floor_(inflate_session().padding_bits) {
+      state_{runtime::mem_u32(rdram, kInflateBitBuffer),
+             runtime::mem_u32(rdram, kInflateBitCount),
+             runtime::mem_u32(rdram, kInflateInputPointer),
+             runtime::mem_u32(rdram, kInflateInputEnd),
+             inflate_session().padding_bits,
+             0} {
     // A count that the bit buffer cannot hold would shift past 32 bits.
-    if (count_ > 32) count_ = 0;
+    if (state_.count > 32) state_.count = 0;
+    // Bits above the count are not part of the stream.
+    if (state_.count < 32) state_.buffer &= (std::uint64_t{1} << state_.count) - 1;
+    settle(state_);
 }
 
-void InflateBitInput::store() const {
-    runtime::write_u32(rdram_, kInflateInputPointer, in_);
-    runtime::write_u32(rdram_, kInflateInputEnd, end_);
-    runtime::write_u32(rdram_, kInflateBitBuffer, buffer_);
-    runtime::write_u32(rdram_, kInflateBitCount, count_);
+void InflateBitInput::store() const { store_state(rdram_, state_); }
+
+void InflateBitInput::store_state(std::uint8_t* rdram, State kept) {
+    // Whole halfwords above what the guest's 32-bit buffer holds go back to the input. They
+    // were read after the last refill (which leaves fewer than 32 bits), so they lie in the
+    // current input buffer, just below the read pointer.
+    while (kept.count > 32) {
+        kept.count -= 16;
+        kept.in -= 2;
+    }
+    kept.buffer &= (std::uint64_t{1} << kept.count) - 1;
+    runtime::write_u32(rdram, kInflateInputPointer, kept.in);
+    runtime::write_u32(rdram, kInflateInputEnd, kept.end);
+    runtime::write_u32(rdram, kInflateBitBuffer, static_cast<std::uint32_t>(kept.buffer));
+    runtime::write_u32(rdram, kInflateBitCount, kept.count);
 }
 
-bool InflateBitInput::fetch_slow() {
-    if (count_ > 16) return false;
+InflateBitInput::Fetched InflateBitInput::make_available(std::uint8_t* rdram, runtime::GuestCpuContext* ctx,
+                                                         State state, std::uint32_t n) {
+    if (state.count <= 32 && can_top_up(state)) {
+        top_up(rdram, state);
+        return {state, true};
+    }
+    while (state.count < n) {
+        Fetched fetched = fetch(rdram, ctx, state);
+        if (!fetched.ok) return fetched;
+        state = fetched.state;
+    }
+    return {state, true};
+}
+
+InflateBitInput::Fetched InflateBitInput::fetch(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, State state) {
+    if (state.in < state.end && state.end - state.in >= 2) {
+        std::uint32_t half = runtime::mem_u8(rdram, state.in) | std::uint32_t{runtime::mem_u8(rdram, state.in + 1)}
+                                                                    << 8;
+        state.in += 2;
+        state.buffer |= std::uint64_t{half} << state.count;
+        state.count += 16;
+        return {state, true};
+    }
+    if (state.count > 16) return {state, false};
     std::uint32_t half;
-    if (in_ < end_) {
+    if (state.in < state.end) {
         // One byte left: its partner lies past the input and is read as zero.
-        half = runtime::mem_u8(rdram_, in_);
-        in_ = end_;
+        half = runtime::mem_u8(rdram, state.in);
+        state.in = state.end;
         inflate_session().padding_bits += 8;
     } else {
-        store();
-        if (!refill_inflate_input(rdram_, ctx_, half)) return false;
-        in_ = runtime::mem_u32(rdram_, kInflateInputPointer);
-        end_ = runtime::mem_u32(rdram_, kInflateInputEnd);
+        store_state(rdram, state);
+        if (!refill_inflate_input(rdram, ctx, half)) return {state, false};
+        state.in = runtime::mem_u32(rdram, kInflateInputPointer);
+        state.end = runtime::mem_u32(rdram, kInflateInputEnd);
     }
-    floor_ = inflate_session().padding_bits;
-    buffer_ |= half << count_;
-    count_ += 16;
-    return true;
+    state.floor = inflate_session().padding_bits;
+    settle(state);
+    state.buffer |= std::uint64_t{half} << state.count;
+    state.count += 16;
+    return {state, true};
 }
 
 bool refill_inflate_input(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t& halfword) {

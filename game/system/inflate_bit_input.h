@@ -1,8 +1,15 @@
 #pragma once
-// The inflater's input: 16 bits at a time from the input buffer into a 32-bit bit buffer
-// whose bit 0 is the next stream bit. A routine works on host copies of the read pointer,
-// end pointer, bit buffer and bit count, loaded when it starts and stored back into the
-// decoder state words when it ends (and around every refill, which changes the pointers).
+// The inflater's input: halfwords of the input buffer gathered into a bit buffer whose bit 0
+// is the next stream bit. A routine works on host copies of the read pointer, end pointer,
+// bit buffer and bit count, loaded when it starts and stored back into the decoder state
+// words when it ends (and around every refill, which changes the pointers).
+//
+// While the input buffer holds a few more bytes, one top-up brings the host buffer to at
+// least 48 bits (three halfwords at most, taken from three guest words): enough for a
+// whole length and distance. The guest's bit buffer is 32 bits wide, so storing gives back
+// the whole halfwords above 32 bits to the input; the stream position the stored words
+// describe is the same.
+#include <algorithm>
 #include <cstdint>
 
 #include "runtime/base/guest_cpu_context.h"
@@ -15,45 +22,96 @@ public:
     InflateBitInput(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
     // Makes at least n (at most 16) bits available; false when the input cannot supply them.
-    bool need(std::uint32_t n) {
-        while (count_ < n) {
-            if (!fetch()) return false;
-        }
-        return true;
+    [[gnu::always_inline]] bool need(std::uint32_t n) {
+        if (state_.count >= n) return true;
+        Fetched fetched = make_available(rdram_, ctx_, state_, n);
+        state_ = fetched.state;
+        return fetched.ok;
     }
-    std::uint32_t bits() const { return buffer_; }
-    std::uint32_t count() const { return count_; }
+    // While this holds (eight more bytes in the input buffer, and no padding standing in
+    // for missing input), top_up_roomy() twice always finds its bytes and no bit that is
+    // dropped can be padding.
+    bool roomy() const { return state_.in <= state_.roomy_until; }
+    // Four input bytes more when the buffer holds 32 bits or fewer; at most twice per roomy().
+    [[gnu::always_inline]] void top_up_roomy() {
+        if (state_.count <= 32) top_up(rdram_, state_);
+    }
+    std::uint32_t bits() const { return static_cast<std::uint32_t>(state_.buffer); }
+    std::uint32_t count() const { return state_.count; }
     void drop(std::uint32_t n) {
-        buffer_ >>= n;
-        count_ -= n;
+        state_.buffer >>= n;
+        state_.count -= n;
+    }
+    // With the bit buffer empty, takes up to `most` bytes of the input buffer at once (the
+    // bytes of a stored block need no decoding): returns the guest address of the first and
+    // sets `taken`, which is 0 when the buffer holds bits or the input buffer is empty.
+    std::uint32_t take_input_bytes(std::uint32_t most, std::uint32_t& taken) {
+        taken = 0;
+        if (state_.count != 0 || state_.in >= state_.end) return state_.in;
+        taken = std::min(most, state_.end - state_.in);
+        std::uint32_t first = state_.in;
+        state_.in += taken;
+        return first;
     }
     // True once bits of the zero padding behind a guest-memory input were consumed: the
     // input was shorter than the stream.
-    bool overran() const { return count_ < floor_; }
+    bool overran() const { return state_.count < state_.floor; }
     // Writes the working copies back into the decoder state words.
     void store() const;
 
 private:
-    bool fetch() {
-        if (in_ < end_ && end_ - in_ >= 2) {
-            std::uint32_t offset = runtime::host_offset(in_);
-            std::uint32_t half = rdram_[offset ^ 3] | static_cast<std::uint32_t>(rdram_[(offset + 1) ^ 3]) << 8;
-            in_ += 2;
-            buffer_ |= half << count_;
-            count_ += 16;
-            return true;
-        }
-        return fetch_slow();
+    struct State {
+        std::uint64_t buffer;  // bits above `count` are zero
+        std::uint32_t count;
+        std::uint32_t in;
+        std::uint32_t end;
+        std::uint32_t floor;  // zero bits on top of the buffer that stand in for missing input
+        // The last read position that leaves eight input bytes, or 0 (never reached by a
+        // guest address) when there is padding; set with end and floor by settle().
+        std::uint32_t roomy_until;
+    };
+
+    static void settle(State& state) {
+        state.roomy_until = state.floor == 0 && state.end >= 2 * kTopUpBytes ? state.end - 2 * kTopUpBytes : 0;
     }
-    bool fetch_slow();
+
+    // Bytes of input one top-up takes.
+    static constexpr std::uint32_t kTopUpBytes = 4;
+
+    static bool can_top_up(const State& state) { return state.in < state.end && state.end - state.in >= kTopUpBytes; }
+
+    // The four input bytes at `in` (of any alignment) as stream bits, the byte at `in` in
+    // bits 0-7.
+    static std::uint32_t stream_word(const std::uint8_t* rdram, std::uint32_t in) {
+        std::uint32_t aligned = in & ~3u;
+        std::uint32_t shift = (in & 3u) * 8;
+        std::uint64_t big_endian = runtime::mem_u64(rdram, aligned);
+        return __builtin_bswap32(static_cast<std::uint32_t>(big_endian >> (32 - shift)));
+    }
+
+    // Four bytes more; only while can_top_up() and with at most 32 bits in the buffer.
+    [[gnu::always_inline]] static void top_up(const std::uint8_t* rdram, State& state) {
+        state.buffer |= std::uint64_t{stream_word(rdram, state.in)} << state.count;
+        state.count += 32;
+        state.in += 4;
+    }
+
+    struct Fetched {
+        State state;
+        bool ok;
+    };
+    // These take and return the state by value: a decoder that keeps this object in
+    // registers must never have its address taken, or every byte it stores into guest memory
+    // (which may alias anything) would force the state back to memory.
+    [[gnu::cold]] static Fetched make_available(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, State state,
+                                                std::uint32_t n);
+    // One halfword (or the last odd byte, or a refill); not ok when nothing more can come.
+    static Fetched fetch(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, State state);
+    static void store_state(std::uint8_t* rdram, State state);
 
     std::uint8_t* rdram_;
     runtime::GuestCpuContext* ctx_;
-    std::uint32_t in_;
-    std::uint32_t end_;
-    std::uint32_t buffer_;
-    std::uint32_t count_;
-    std::uint32_t floor_;  // zero bits on top of the buffer that stand in for missing input
+    State state_;
 };
 
 // Host side of inflate_refill: waits for the chunk read ahead, makes it the input, reads the

@@ -3,6 +3,7 @@
 // in the work area and give the whole area back at the end of the block.
 #include "game/system/inflate_blocks.h"
 
+#include <algorithm>
 #include <array>
 
 #include "game/system/inflate_bit_input.h"
@@ -53,11 +54,23 @@ std::uint32_t table_failure(std::uint32_t result) {
     return result;
 }
 
+// A stored block's bytes: those already in the bit buffer one by one, then whole runs
+// straight from the input buffer into the output, as far as both allow; a refill, the end of
+// the input or of the output is met byte by byte as before.
 std::uint32_t copy_stored_bytes(std::uint8_t* rdram, InflateBitInput& input, std::uint32_t length) {
     const InflateSession& session = inflate_session();
     std::uint32_t out = runtime::mem_u32(rdram, kInflateOutputPointer);
     std::uint32_t result = kInflateOk;
-    for (; length > 0; --length) {
+    while (length > 0) {
+        std::uint32_t room = session.output_end - out;
+        std::uint32_t run = 0;
+        std::uint32_t from = input.take_input_bytes(std::min(length, room), run);
+        if (run > 0) {
+            runtime::copy_guest_to_guest(rdram, out, from, run);
+            out += run;
+            length -= run;
+            continue;
+        }
         std::uint32_t byte;
         if (!take_bits(input, 8, byte)) {
             result = kInflateBad;
@@ -69,6 +82,7 @@ std::uint32_t copy_stored_bytes(std::uint8_t* rdram, InflateBitInput& input, std
             break;
         }
         runtime::write_u8(rdram, out++, static_cast<std::uint8_t>(byte));
+        --length;
     }
     runtime::write_u32(rdram, kInflateOutputPointer, out);
     return result;

@@ -27,9 +27,11 @@ void rewind_inflate_work(std::uint8_t* rdram, std::uint32_t bytes_in_use) {
 }
 
 bool inside_inflate_work(const std::uint8_t* rdram, std::uint32_t address, std::uint32_t bytes) {
-    std::uint32_t base = runtime::mem_u32(rdram, kInflateWorkBase);
-    std::uint32_t size = runtime::mem_u32(rdram, kInflateWorkSize);
-    return address - base <= size && bytes <= size - (address - base);
+    return inflate_work_bounds(rdram).holds(address, bytes);
+}
+
+InflateWorkBounds inflate_work_bounds(const std::uint8_t* rdram) {
+    return {runtime::mem_u32(rdram, kInflateWorkBase), runtime::mem_u32(rdram, kInflateWorkSize)};
 }
 
 void inflate_work_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {

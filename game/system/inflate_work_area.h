@@ -16,6 +16,17 @@ void rewind_inflate_work(std::uint8_t* rdram, std::uint32_t bytes_in_use);
 // True when [address, address + bytes) lies in the work area.
 bool inside_inflate_work(const std::uint8_t* rdram, std::uint32_t address, std::uint32_t bytes);
 
+// The work area's bounds read once, for a loop that checks many addresses against them.
+struct InflateWorkBounds {
+    std::uint32_t base;
+    std::uint32_t size;
+
+    bool holds(std::uint32_t address, std::uint32_t bytes) const {
+        return address - base <= size && bytes <= size - (address - base);
+    }
+};
+InflateWorkBounds inflate_work_bounds(const std::uint8_t* rdram);
+
 // Guest routines: inflate_work_reset (a0 base, a1 size), inflate_work_alloc (a0 bytes; v0
 // the address, 0 when the area is full).
 void inflate_work_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -22,6 +22,16 @@ namespace game {
 namespace {
 
 constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
+// RAM is also seen, uncached, 512 MiB higher; guest memory here holds only the cached view.
+constexpr std::uint32_t kUncachedRamBase = 0xA0000000u;
+
+// The cached address of a RAM address given through the uncached window; others unchanged.
+std::uint32_t cached_ram_address(std::uint32_t address) {
+    if (address >= kUncachedRamBase && address - kUncachedRamBase < runtime::kGuestRamSize) {
+        return address - (kUncachedRamBase - runtime::kGuestMemoryBase);
+    }
+    return address;
+}
 
 bool usable_work_area(std::uint32_t area) {
     return area >= runtime::kGuestMemoryBase && area <= kRamEnd - kInflateWorkAreaSize;
@@ -76,7 +86,7 @@ void rom_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }
 
 void mem_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    const std::uint32_t source = runtime::arg_u32(rdram, ctx, 0);
+    const std::uint32_t source = cached_ram_address(runtime::arg_u32(rdram, ctx, 0));
     const std::uint32_t length = runtime::arg_u32(rdram, ctx, 1);
     const std::uint32_t destination = runtime::arg_u32(rdram, ctx, 2);
 

@@ -26,15 +26,15 @@ std::uint32_t port_argument(const std::uint8_t* rdram, const GuestCpuContext* ct
 }
 
 void init_list(std::uint8_t* rdram, std::uint32_t header, std::uint8_t indirect, std::uint8_t doubly) {
-    runtime::write_u8(rdram, header + kListIndirect, indirect);
-    runtime::write_u8(rdram, header + kListDoubly, doubly);
-    runtime::write_u32(rdram, header + kListCount, 0);
-    runtime::write_u32(rdram, header + kListHead, 0);
-    runtime::write_u32(rdram, header + kListTail, 0);
+    runtime::write_u8(rdram, header + guest_list::kIndirect, indirect);
+    runtime::write_u8(rdram, header + guest_list::kDoubly, doubly);
+    runtime::write_u32(rdram, header + guest_list::kCount, 0);
+    runtime::write_u32(rdram, header + guest_list::kHead, 0);
+    runtime::write_u32(rdram, header + guest_list::kTail, 0);
 }
 
 void list_insert_before_head(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t list, std::uint32_t cell) {
-    GuestCall(rdram, ctx).u32(list).u32(cell).u32(mem_u32(rdram, list + kListHead)).call(list_insert);
+    GuestCall(rdram, ctx).u32(list).u32(cell).u32(mem_u32(rdram, list + guest_list::kHead)).call(list_insert);
 }
 
 void clear_port_record(std::uint8_t* rdram, std::uint32_t port) {
@@ -73,7 +73,7 @@ void show_pak_error(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t por
 
 bool handle_on_port_list(const std::uint8_t* rdram, std::uint32_t cell) {
     std::uint32_t port = mem_u8(rdram, mem_u32(rdram, cell) + handle_field::kPort) & 0x3;
-    std::uint32_t at = mem_u32(rdram, handle_list(port) + kListHead);
+    std::uint32_t at = mem_u32(rdram, handle_list(port) + guest_list::kHead);
     for (std::uint32_t steps = 0; at != 0 && steps < kSaveHandles; ++steps) {
         if (at == cell) return true;
         at = mem_u32(rdram, mem_u32(rdram, at) + handle_field::kNext);
@@ -82,7 +82,7 @@ bool handle_on_port_list(const std::uint8_t* rdram, std::uint32_t cell) {
 }
 
 std::uint32_t take_free_handle(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    std::uint32_t cell = mem_u32(rdram, g_save_handle_free_list.address + kListHead);
+    std::uint32_t cell = mem_u32(rdram, g_save_handle_free_list.address + guest_list::kHead);
     if (cell != 0) GuestCall(rdram, ctx).u32(g_save_handle_free_list.address).u32(cell).call(list_remove);
     return cell;
 }
@@ -130,7 +130,7 @@ void pak_handle_attach(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void pak_port_release_handles(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::uint32_t list = handle_list(port_argument(rdram, ctx, 0));
-    std::uint32_t cell = mem_u32(rdram, list + kListHead);
+    std::uint32_t cell = mem_u32(rdram, list + guest_list::kHead);
     // No more handles than the pool has can be on one list.
     for (std::uint32_t steps = 0; cell != 0 && steps < kSaveHandles; ++steps) {
         std::uint32_t record = mem_u32(rdram, cell);
@@ -159,9 +159,9 @@ void guest_list_init(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void guest_list_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::uint32_t header = runtime::arg_u32(rdram, ctx, 0);
-    runtime::write_u32(rdram, header + kListCount, 0);
-    runtime::write_u32(rdram, header + kListHead, 0);
-    runtime::write_u32(rdram, header + kListTail, 0);
+    runtime::write_u32(rdram, header + guest_list::kCount, 0);
+    runtime::write_u32(rdram, header + guest_list::kHead, 0);
+    runtime::write_u32(rdram, header + guest_list::kTail, 0);
 }
 
 void pak_error_callback_set(std::uint8_t* rdram, GuestCpuContext* ctx) {

@@ -7,6 +7,7 @@
 // g_save_handle_cells; the cell holds the address of its SaveHandle record.
 #include <cstdint>
 
+#include "game/core_services/guest_lists.h"
 #include "game/core_services/neighbour_globals.h"
 #include "game/core_services/service_threads.h"
 #include "game/system/guest_global.h"
@@ -19,7 +20,7 @@ inline constexpr std::uint32_t kSaveHandles = 64;
 inline constexpr std::uint32_t kPortRecordBytes = kPakPortRecordSize;
 inline constexpr std::uint32_t kNoteSlotBytes = 40;
 inline constexpr std::uint32_t kSaveHandleBytes = 76;
-inline constexpr std::uint32_t kListHeaderBytes = 16;
+inline constexpr std::uint32_t kListHeaderBytes = guest_list::kSize;
 
 inline constexpr GuestGlobal g_pak_error_callback{0x80144008u, 4, "g_pak_error_callback"};
 inline constexpr GuestGlobal g_save_handle_cells{0x80144C60u, 4 * kSaveHandles, "g_save_handle_cells"};
@@ -94,13 +95,6 @@ inline constexpr std::uint32_t kSize = 0x40;
 inline constexpr std::uint32_t kPages = 0x44;
 inline constexpr std::uint32_t kBuffer = 0x48;  // heap handle cell, 0 = none
 }  // namespace handle_field
-
-// GuestList header fields.
-inline constexpr std::uint32_t kListIndirect = 0;
-inline constexpr std::uint32_t kListDoubly = 1;
-inline constexpr std::uint32_t kListCount = 4;
-inline constexpr std::uint32_t kListHead = 8;
-inline constexpr std::uint32_t kListTail = 12;
 
 constexpr std::uint32_t port_record(std::uint32_t port) { return g_pak_ports.address + kPortRecordBytes * port; }
 constexpr std::uint32_t note_slot(std::uint32_t port, std::uint32_t slot) {

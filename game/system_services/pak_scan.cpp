@@ -242,7 +242,7 @@ private:
         update_free_bytes(port);
         set(port, port_field::kFileSystemValid, 1);
         if (flag(port, port_field::kBusy)) return Step::Done;
-        std::uint32_t cell = mem_u32(rdram_, handle_list(port) + kListHead);
+        std::uint32_t cell = mem_u32(rdram_, handle_list(port) + guest_list::kHead);
         for (std::uint32_t steps = 0; cell != 0 && steps < kSaveHandles; ++steps) {
             std::uint32_t handle = mem_u32(rdram_, cell);
             std::uint32_t slot = note_slot(port, mem_u8(rdram_, handle + handle_field::kSlot) & 0xF);
@@ -353,10 +353,10 @@ private:
         update_free_bytes(port);
         set(port, port_field::kFileSystemValid, 1);
         copy(handle_list(port), handle_list(other), kListHeaderBytes);
-        write_u32(rdram_, handle_list(other) + kListCount, 0);
-        write_u32(rdram_, handle_list(other) + kListHead, 0);
-        write_u32(rdram_, handle_list(other) + kListTail, 0);
-        std::uint32_t cell = mem_u32(rdram_, handle_list(port) + kListHead);
+        write_u32(rdram_, handle_list(other) + guest_list::kCount, 0);
+        write_u32(rdram_, handle_list(other) + guest_list::kHead, 0);
+        write_u32(rdram_, handle_list(other) + guest_list::kTail, 0);
+        std::uint32_t cell = mem_u32(rdram_, handle_list(port) + guest_list::kHead);
         for (std::uint32_t steps = 0; cell != 0 && steps < kSaveHandles; ++steps) {
             std::uint32_t handle = mem_u32(rdram_, cell);
             write_u8(rdram_, handle + handle_field::kPort, static_cast<std::uint8_t>(port));

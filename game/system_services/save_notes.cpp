@@ -162,7 +162,7 @@ std::optional<Run> next_run(const std::uint8_t* rdram, const Handle& handle) {
 void refresh_needs_write(std::uint8_t* rdram, std::uint32_t port) {
     std::uint32_t record = port_record(port);
     if (mem_u8(rdram, record + port_field::kNeedsWrite) == 0) return;
-    std::uint32_t cell = mem_u32(rdram, handle_list(port) + kListHead);
+    std::uint32_t cell = mem_u32(rdram, handle_list(port) + guest_list::kHead);
     for (std::uint32_t steps = 0; cell != 0 && steps < kSaveHandles; ++steps) {
         Handle handle(rdram, cell);
         if (handle.buffer() != 0 && mem_u8(rdram, handle.slot() + slot_field::kDirty) != 0) return;
@@ -207,7 +207,7 @@ std::optional<std::uint32_t> slot_with_note(const std::uint8_t* rdram, std::uint
 }
 
 std::uint32_t handle_for_slot(const std::uint8_t* rdram, std::uint32_t port, std::uint32_t slot) {
-    std::uint32_t cell = mem_u32(rdram, handle_list(port) + kListHead);
+    std::uint32_t cell = mem_u32(rdram, handle_list(port) + guest_list::kHead);
     for (std::uint32_t steps = 0; cell != 0 && steps < kSaveHandles; ++steps) {
         if ((mem_u8(rdram, mem_u32(rdram, cell) + handle_field::kSlot)) == slot) return cell;
         cell = mem_u32(rdram, mem_u32(rdram, cell) + handle_field::kNext);
@@ -319,7 +319,7 @@ void pak_note_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::uint32_t note = frame.address(24);
     take_controller_io_lock(rdram, ctx);
     // A note made without a handle for it would be out of the game's reach.
-    if (mem_u32(rdram, g_save_handle_free_list.address + kListHead) == 0) {
+    if (mem_u32(rdram, g_save_handle_free_list.address + guest_list::kHead) == 0) {
         give_controller_io_lock(rdram, ctx);
         return;
     }
@@ -520,7 +520,7 @@ void pak_port_flush(std::uint8_t* rdram, GuestCpuContext* ctx) {
     take_controller_io_lock(rdram, ctx);
     write_u8(rdram, record + port_field::kBusy, 1);
     bool reached_end = true;
-    std::uint32_t cell = mem_u32(rdram, handle_list(port) + kListHead);
+    std::uint32_t cell = mem_u32(rdram, handle_list(port) + guest_list::kHead);
     for (std::uint32_t steps = 0; cell != 0 && steps < kSaveHandles; ++steps) {
         Handle handle(rdram, cell);
         std::uint32_t next = mem_u32(rdram, handle.record() + handle_field::kNext);

@@ -28,6 +28,13 @@ std::string quoted(const std::string& word) {
     return text + "'";
 }
 
+// Appends a space and the word, quoted. (Built by appending: GCC 12 at -O3 warns falsely
+// about overlapping copies in `" " + text`.)
+void append_word(std::string& line, const std::string& word) {
+    line += ' ';
+    line += quoted(word);
+}
+
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -42,17 +49,22 @@ ProgramRun run_program(const ProgramCommand& command, const std::filesystem::pat
     std::filesystem::path err = work_folder / "stderr.txt";
     std::filesystem::path status = work_folder / "status.txt";
     std::string line = "env";
-    for (const auto& [name, value] : command.environment) line += " " + quoted(name + "=" + value);
+    for (const auto& [name, value] : command.environment) append_word(line, name + "=" + value);
     if (command.timeout_seconds > 0) {
         // timeout signals its whole process group, so a display wrapper's children go too.
-        line += " timeout -k " + quoted(std::to_string(kKillGraceSeconds)) + " " +
-                quoted(std::to_string(command.timeout_seconds));
+        line += " timeout -k";
+        append_word(line, std::to_string(kKillGraceSeconds));
+        append_word(line, std::to_string(command.timeout_seconds));
     }
-    for (const std::string& word : command.prefix) line += " " + quoted(word);
-    line += " " + quoted(command.program.string());
-    for (const std::string& argument : command.arguments) line += " " + quoted(argument);
-    line +=
-        " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null; echo $? >" + quoted(status.string());
+    for (const std::string& word : command.prefix) append_word(line, word);
+    append_word(line, command.program.string());
+    for (const std::string& argument : command.arguments) append_word(line, argument);
+    line += " >";
+    line += quoted(out.string());
+    line += " 2>";
+    line += quoted(err.string());
+    line += " </dev/null; echo $? >";
+    line += quoted(status.string());
     if (std::system(line.c_str()) != 0) return {};
     ProgramRun run;
     run.exit_status = std::stoi(read_file(status));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -115,6 +116,26 @@ std::vector<std::uint8_t> fabricated_code(std::size_t bytes, std::uint32_t seed)
         put_be32(&out[at], word);
     }
     return out;
+}
+
+std::vector<std::uint8_t> random_bytes(std::size_t count, std::uint32_t seed) {
+    std::mt19937 generator(seed);
+    std::vector<std::uint8_t> bytes(count);
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(generator());
+    return bytes;
+}
+
+std::vector<std::uint8_t> mixed_corpus() {
+    std::vector<std::uint8_t> data = fabricated_code(60000, 7);
+    const std::string text = "The quick brown fox jumps over the lazy dog while the racers line up. ";
+    for (int i = 0; i < 300; ++i) data.insert(data.end(), text.begin(), text.end());
+    data.insert(data.end(), 2000, 'a');
+    std::vector<std::uint8_t> pattern = random_bytes(10, 3);
+    for (int i = 0; i < 60; ++i) data.insert(data.end(), pattern.begin(), pattern.end());
+    std::vector<std::uint8_t> far = random_bytes(32768 + 3000, 11);
+    std::copy(far.begin(), far.begin() + 3000, far.begin() + 32768);
+    data.insert(data.end(), far.begin(), far.end());
+    return data;
 }
 
 std::vector<std::uint8_t> fabricated_code_image(std::size_t bytes, std::uint32_t seed) {

@@ -21,6 +21,12 @@ std::vector<std::uint8_t> raw_inflate(std::span<const std::uint8_t> stream, std:
 // Fabricated contents that compress about as well as code does: words from a small
 // vocabulary with repeats, from a fixed seed.
 std::vector<std::uint8_t> fabricated_code(std::size_t bytes, std::uint32_t seed);
+// `count` bytes of a fixed pseudo-random sequence (incompressible).
+std::vector<std::uint8_t> random_bytes(std::size_t count, std::uint32_t seed);
+// Data that exercises every kind of block: code-like words, text, long runs (258-byte
+// matches at distance 1), a short pattern repeated (distance 10), incompressible bytes, and
+// a stretch repeated exactly 32768 bytes later (the longest distance).
+std::vector<std::uint8_t> mixed_corpus();
 // A whole fabricated code image: one block of fabricated code repeated to `bytes`. It
 // compresses far better than code does, so that the game's code streams fit the room its ROM
 // layout leaves between them.

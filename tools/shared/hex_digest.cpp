@@ -44,13 +44,44 @@ std::string hex_text(std::span<const std::uint8_t> bytes) {
 }
 
 std::string hex_digest(std::span<const std::uint8_t> bytes, std::string_view algorithm) {
-    std::optional<platform::DigestAlgorithm> chosen = algorithm_named(algorithm);
-    if (!chosen) throw std::runtime_error(sentence_for(platform::DigestFailure::unavailable));
+    HexDigest digest(algorithm);
+    digest.update(bytes);
+    return digest.finish();
+}
+
+struct HexDigest::Stream {
+    explicit Stream(platform::DigestAlgorithm algorithm) : digest(algorithm) {}
+    platform::DigestStream digest;
+};
+
+namespace {
+
+// Runs a step of the digest, turning its failure into the user's sentence.
+template <typename Step>
+auto worded(Step step) {
     try {
-        return hex_text(platform::digest_bytes(*chosen, bytes));
+        return step();
     } catch (const platform::DigestError& error) {
         throw std::runtime_error(sentence_for(error.failure()));
     }
+}
+
+}  // namespace
+
+HexDigest::HexDigest(std::string_view algorithm) {
+    std::optional<platform::DigestAlgorithm> chosen = algorithm_named(algorithm);
+    if (!chosen) throw std::runtime_error(sentence_for(platform::DigestFailure::unavailable));
+    stream_ = worded([&] { return std::make_unique<Stream>(*chosen); });
+}
+
+HexDigest::~HexDigest() = default;
+
+void HexDigest::update(std::span<const std::uint8_t> bytes) {
+    worded([&] { stream_->digest.update(bytes); });
+}
+
+std::string HexDigest::finish() {
+    return worded([&] { return hex_text(stream_->digest.finish()); });
 }
 
 }  // namespace velkor::tools

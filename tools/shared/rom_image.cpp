@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/memory_population.h"
 #include "tools/shared/hex_digest.h"
 
 namespace velkor::tools {
@@ -57,8 +58,8 @@ void reverse_words(std::span<std::uint8_t> bytes) {
     }
 }
 
-void normalise_to_big_endian(std::span<std::uint8_t> bytes) {
-    switch (byte_order_of(bytes)) {
+void normalise(std::span<std::uint8_t> bytes, ByteOrder order) {
+    switch (order) {
         case ByteOrder::swapped_halfwords:
             swap_halfwords(bytes);
             break;
@@ -70,6 +71,8 @@ void normalise_to_big_endian(std::span<std::uint8_t> bytes) {
             break;
     }
 }
+
+void normalise_to_big_endian(std::span<std::uint8_t> bytes) { normalise(bytes, byte_order_of(bytes)); }
 
 // Refuses anything that is not a regular file before opening it: opening a pipe would wait
 // for a writer.
@@ -91,13 +94,34 @@ void require_rom_size(std::ifstream& file) {
     if (!file || size != static_cast<std::streamoff>(kRomSize)) throw std::runtime_error(kWrongSize);
 }
 
-void read_whole_rom(RomImage& image) {
-    image.bytes.resize(kRomSize);
+// Piece by piece, the ROM is read, brought to big-endian order and digested while the piece
+// is still in the processor's cache: one pass over memory, as a plain digest of the file
+// makes. The buffer's pages are mapped in first (touched one by one, each would fault). The
+// bytes digested are the bytes kept, so a file rewritten while it is read cannot slip
+// unchecked bytes in. Returns the digest of the big-endian image.
+constexpr std::size_t kPieceBytes = 256 * 1024;  // a whole number of words; divides kRomSize
+static_assert(kRomSize % kPieceBytes == 0 && kPieceBytes % 4 == 0);
+
+std::string read_and_digest_rom(RomImage& image) {
+    std::vector<std::uint8_t>& bytes = image.bytes;
+    bytes.clear();
+    bytes.reserve(kRomSize);
+    platform::populate_for_writing(bytes.data(), kRomSize);
+    HexDigest digest("SHA1");
+    ByteOrder order = ByteOrder::unknown;
     image.file.seekg(0);
-    image.file.read(reinterpret_cast<char*>(image.bytes.data()), static_cast<std::streamsize>(kRomSize));
-    if (!image.file || image.file.gcount() != static_cast<std::streamsize>(kRomSize)) {
-        throw std::runtime_error(kShortRead);
+    for (std::size_t done = 0; done < kRomSize; done += kPieceBytes) {
+        bytes.resize(done + kPieceBytes);
+        std::span<std::uint8_t> piece(bytes.data() + done, kPieceBytes);
+        image.file.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(kPieceBytes));
+        if (!image.file || image.file.gcount() != static_cast<std::streamsize>(kPieceBytes)) {
+            throw std::runtime_error(kShortRead);
+        }
+        if (done == 0) order = byte_order_of(piece);
+        normalise(piece, order);
+        digest.update(piece);
     }
+    return digest.finish();
 }
 
 }  // namespace
@@ -115,8 +139,7 @@ RomImage load_rom_file(const std::filesystem::path& path, std::string_view expec
     RomImage image;
     image.file = open_for_reading(path);
     require_rom_size(image.file);
-    read_whole_rom(image);
-    verify_rom_image(image.bytes, expected_sha1);
+    if (read_and_digest_rom(image) != expected_sha1) throw std::runtime_error(kUnsupported);
     return image;
 }
 

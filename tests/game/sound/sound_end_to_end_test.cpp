@@ -48,6 +48,7 @@
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/guest_thread_runner.h"
+#include "tests/support/idle_renderer_context.h"
 #include "tests/support/sound_game_data.h"
 
 namespace sound_test {
@@ -109,28 +110,6 @@ bool run_audio_task(std::uint8_t* rdram, std::uint32_t task) {
     return true;
 }
 
-// No graphics task is sent; the runtime's graphics thread still needs a renderer.
-class NoRenderer final : public guestos::renderer::RendererContext {
-public:
-    bool is_ready() override { return true; }
-    int setup_result() override { return 0; }
-    guestos::renderer::GraphicsApi graphics_api() override { return guestos::renderer::GraphicsApi::Vulkan; }
-    bool apply_config(const guestos::renderer::GraphicsConfig&, const guestos::renderer::GraphicsConfig&) override {
-        return true;
-    }
-    void enable_early_present() override {}
-    void submit_display_list(const guestos::OSTask&) override {}
-    void submit_placeholder_frame(std::uint32_t) override {}
-    void update_screen() override {}
-    void shut_down() override {}
-    int display_refresh_rate() override { return 60; }
-    float resolution_scale() override { return 1.0f; }
-};
-
-std::unique_ptr<guestos::renderer::RendererContext> create_renderer(std::uint8_t*, const runtime::WindowHandle&, bool) {
-    return std::make_unique<NoRenderer>();
-}
-
 void ignore_mode(const std::uint8_t*, std::uint32_t) {}
 void ignore_swap(std::uint32_t) {}
 void ignore_black(bool) {}
@@ -187,7 +166,8 @@ protected:
         services.set_vi_event = ignore_vi_event;
         services.get_current_framebuffer = no_framebuffer;
         services.get_next_framebuffer = no_framebuffer;
-        guestos::renderer::set_renderer_callbacks({create_renderer, nullptr});
+        // No graphics task is sent; the runtime's graphics thread still needs a renderer.
+        guestos::renderer::set_renderer_callbacks({test_support::create_idle_renderer_context, nullptr});
         guestos::set_rsp_callbacks({nullptr, run_audio_task});
         guestos::start_event_threads(runner_.rdram(), runtime::WindowHandle::none());
         // No cartridge here: the start-up finds none of its sound resources.

@@ -38,20 +38,32 @@ protected:
 };
 
 TEST_F(InflateCorruption, TruncatedStreamsStopInsideTheDestination) {
+    // Compressed blocks (level 9) and stored ones (level 0): what was written before the cut
+    // is the start of the data.
     const std::vector<std::uint8_t> plain = sample_plain();
-    const std::vector<std::uint8_t> stream = raw_deflate(plain);
     const auto cap = static_cast<std::uint32_t>(plain.size());
-    for (bool from_rom : {true, false}) {
-        for (std::size_t keep :
-             {std::size_t{0}, std::size_t{1}, std::size_t{7}, stream.size() / 3, stream.size() - 1}) {
-            SCOPED_TRACE(testing::Message() << (from_rom ? "rom" : "memory") << " keep=" << keep);
-            std::vector<std::uint8_t> cut(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(keep));
-            if (from_rom) cut.resize(stream.size() + 4096, 0);  // the ROM goes on with zeros
-            std::uint32_t written = inflate_guarded(cut, cap, from_rom);
-            EXPECT_LE(written, cap);
-            EXPECT_TRUE(guards_intact());
-            EXPECT_NE(game::last_decode_status(), DecodeStatus::Complete);
-            EXPECT_EQ(queued_messages(rdram(), game::kDecoderDmaQueue), 0);
+    for (int level : {9, 0}) {
+        const std::vector<std::uint8_t> stream = raw_deflate(plain, level);
+        for (bool from_rom : {true, false}) {
+            for (std::size_t keep :
+                 {std::size_t{0}, std::size_t{1}, std::size_t{7}, stream.size() / 3, stream.size() - 1}) {
+                SCOPED_TRACE(testing::Message()
+                             << "level " << level << (from_rom ? " rom" : " memory") << " keep=" << keep);
+                std::vector<std::uint8_t> cut(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(keep));
+                if (from_rom) cut.resize(stream.size() + 4096, 0);  // the ROM goes on with zeros
+                std::uint32_t written = inflate_guarded(cut, cap, from_rom);
+                EXPECT_LE(written, cap);
+                EXPECT_TRUE(guards_intact());
+                // From the ROM, a stored block goes on reading the zeros behind the cut as data.
+                if (!from_rom || level != 0) {
+                    EXPECT_NE(game::last_decode_status(), DecodeStatus::Complete);
+                }
+                EXPECT_EQ(queued_messages(rdram(), game::kDecoderDmaQueue), 0);
+                if (!from_rom) {
+                    EXPECT_EQ(read_guest(rdram(), kDestination, written),
+                              std::vector<std::uint8_t>(plain.begin(), plain.begin() + written));
+                }
+            }
         }
     }
 }
@@ -104,15 +116,17 @@ TEST_F(InflateCorruption, BackReferenceBeforeTheFirstByteEndsTheStream) {
 
 TEST_F(InflateCorruption, OutputLimitStopsAValidStreamAtExactlyTheLimit) {
     const std::vector<std::uint8_t> plain = sample_plain();
-    const std::vector<std::uint8_t> stream = raw_deflate(plain);
-    for (std::uint32_t limit : {0u, 1u, 1000u, 29999u}) {
-        SCOPED_TRACE(limit);
-        EXPECT_LE(inflate_guarded(stream, limit, true), limit);
-        EXPECT_EQ(game::last_decode_status(), DecodeStatus::OutputBounded);
-        EXPECT_TRUE(guards_intact());
-        std::uint32_t written = runtime::mem_u32(rdram(), game::kInflateOutputPointer) - kDestination;
-        EXPECT_EQ(read_guest(rdram(), kDestination, written),
-                  std::vector<std::uint8_t>(plain.begin(), plain.begin() + written));
+    for (int level : {9, 0}) {
+        const std::vector<std::uint8_t> stream = raw_deflate(plain, level);
+        for (std::uint32_t limit : {0u, 1u, 1000u, 29999u}) {
+            SCOPED_TRACE(testing::Message() << "level " << level << " limit " << limit);
+            EXPECT_LE(inflate_guarded(stream, limit, true), limit);
+            EXPECT_EQ(game::last_decode_status(), DecodeStatus::OutputBounded);
+            EXPECT_TRUE(guards_intact());
+            std::uint32_t written = runtime::mem_u32(rdram(), game::kInflateOutputPointer) - kDestination;
+            EXPECT_EQ(read_guest(rdram(), kDestination, written),
+                      std::vector<std::uint8_t>(plain.begin(), plain.begin() + written));
+        }
     }
 }
 

@@ -59,10 +59,15 @@ TEST_F(InflateTableBuild, ResultsFollowTheShapeOfTheCode) {
     }
 }
 
-TEST_F(InflateTableBuild, AllZeroLengthsGiveNoTable) {
-    EXPECT_EQ(build({0, 0, 0}, 7), game::kInflateOk);
-    EXPECT_EQ(table(), 0u);
-    EXPECT_EQ(width(), 0u);
+TEST_F(InflateTableBuild, NoCodesGiveNoTableWidthZeroAndResultZero) {
+    const std::vector<std::vector<std::uint32_t>> cases = {{0, 0, 0}, {0}, {}};
+    for (const std::vector<std::uint32_t>& lengths : cases) {
+        SCOPED_TRACE(lengths.size());
+        runtime::write_u32(rdram(), kTableSlot, 0xDEADBEEFu);
+        EXPECT_EQ(build(lengths, 7), game::kInflateOk);
+        EXPECT_EQ(table(), 0u);
+        EXPECT_EQ(width(), 0u);
+    }
 }
 
 TEST_F(InflateTableBuild, WidthIsKeptBetweenShortestAndLongestCode) {

@@ -3,8 +3,6 @@
 // memory.
 #include <zlib.h>
 
-#include <random>
-
 #include "game/system/inflate_state.h"
 #include "game/system/rom_decoder_dma.h"
 #include "game/system/rom_decoder_guards.h"
@@ -14,30 +12,9 @@
 namespace decoder_test {
 namespace {
 
+using test_support::mixed_corpus;
+using test_support::random_bytes;
 using test_support::raw_deflate;
-
-std::vector<std::uint8_t> random_bytes(std::size_t count, std::uint32_t seed) {
-    std::mt19937 generator(seed);
-    std::vector<std::uint8_t> bytes(count);
-    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(generator());
-    return bytes;
-}
-
-// Data that exercises every kind of block: code-like words, text, long runs (258-byte
-// matches at distance 1), a short pattern repeated (distance 10), incompressible bytes, and
-// a stretch repeated exactly 32768 bytes later (the longest distance).
-std::vector<std::uint8_t> mixed_corpus() {
-    std::vector<std::uint8_t> data = test_support::fabricated_code(60000, 7);
-    const std::string text = "The quick brown fox jumps over the lazy dog while the racers line up. ";
-    for (int i = 0; i < 300; ++i) data.insert(data.end(), text.begin(), text.end());
-    data.insert(data.end(), 2000, 'a');
-    std::vector<std::uint8_t> pattern = random_bytes(10, 3);
-    for (int i = 0; i < 60; ++i) data.insert(data.end(), pattern.begin(), pattern.end());
-    std::vector<std::uint8_t> far = random_bytes(32768 + 3000, 11);
-    std::copy(far.begin(), far.begin() + 3000, far.begin() + 32768);
-    data.insert(data.end(), far.begin(), far.end());
-    return data;
-}
 
 struct ZlibSetting {
     const char* name;
@@ -253,6 +230,28 @@ TEST_F(MemInflate, InputOfExactlyTheStreamLengthDecodesWhole) {
         EXPECT_EQ(mem_inflate(kMemorySource, static_cast<std::uint32_t>(stream.size()), kDestination), plain.size());
         EXPECT_EQ(read_guest(rdram(), kDestination, plain.size()), plain);
         EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::Complete);
+    }
+}
+
+TEST_F(MemInflate, SourceInEitherWindowOfRamDecodesTheSame) {
+    // RAM at 0x80000000 + x is also addressed, uncached, at 0xA0000000 + x.
+    const std::vector<std::uint8_t> plain = mixed_corpus();
+    const std::vector<std::uint8_t> stream = raw_deflate(plain);
+    runtime::copy_to_guest(rdram(), kMemorySource, stream.data(), stream.size());
+    for (std::uint32_t source : {kMemorySource, kMemorySource + 0x20000000u}) {
+        SCOPED_TRACE(source);
+        runtime::fill_guest(rdram(), kDestination, 0, plain.size());
+        EXPECT_EQ(mem_inflate(source, static_cast<std::uint32_t>(stream.size()), kDestination), plain.size());
+        EXPECT_EQ(read_guest(rdram(), kDestination, plain.size()), plain);
+        EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::Complete);
+    }
+}
+
+TEST_F(MemInflate, SourcePassingTheEndOfEitherWindowIsNotRead) {
+    for (std::uint32_t source : {0x807FFF00u, 0xA07FFF00u}) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(mem_inflate(source, 0x200, kDestination), 0u);
+        EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::InputExhausted);
     }
 }
 

@@ -102,12 +102,12 @@ std::uint32_t PakServiceMachine::slot_word(std::uint32_t port, std::uint32_t slo
 
 std::vector<std::uint32_t> PakServiceMachine::handles_of(std::uint32_t list) {
     std::vector<std::uint32_t> cells;
-    std::uint32_t cell = runtime::mem_u32(rdram(), list + game::kListHead);
+    std::uint32_t cell = runtime::mem_u32(rdram(), list + game::guest_list::kHead);
     while (cell != 0 && cells.size() <= 64) {
         cells.push_back(cell);
         cell = runtime::mem_u32(rdram(), runtime::mem_u32(rdram(), cell) + game::handle_field::kNext);
     }
-    EXPECT_EQ(runtime::mem_u32(rdram(), list + game::kListCount), cells.size());
+    EXPECT_EQ(runtime::mem_u32(rdram(), list + game::guest_list::kCount), cells.size());
     return cells;
 }
 

@@ -104,4 +104,27 @@ TEST(GuestMemory, GuestToGuestCopyIsBytewiseFrontToBack) {
     EXPECT_EQ(guest_image(machine.rdram(), 6), (std::vector<std::uint8_t>{1, 2, 1, 2, 1, 2}));
 }
 
+TEST(GuestMemory, GuestToGuestCopyMatchesAByteLoopAtEveryOverlapAndAlignment) {
+    // The destination from 40 bytes before the source to 40 after it, the source at each
+    // alignment, lengths around word boundaries and past the distance: the guest image must
+    // be what a byte loop front to back makes of the same bytes, neighbours included.
+    test_support::GuestMachine machine;
+    constexpr std::size_t kRegion = 256;
+    std::vector<std::uint8_t> initial(kRegion);
+    for (std::size_t i = 0; i < kRegion; ++i) initial[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (std::uint32_t source = 100; source < 104; ++source) {
+        for (int delta = -40; delta <= 40; ++delta) {
+            for (std::size_t length : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 33u, 64u, 100u}) {
+                std::uint32_t destination = static_cast<std::uint32_t>(static_cast<int>(source) + delta);
+                std::vector<std::uint8_t> expected = initial;
+                for (std::size_t i = 0; i < length; ++i) expected[destination + i] = expected[source + i];
+                copy_to_guest(machine.rdram(), kBase, initial.data(), kRegion);
+                runtime::copy_guest_to_guest(machine.rdram(), kBase + destination, kBase + source, length);
+                ASSERT_EQ(guest_image(machine.rdram(), kRegion), expected)
+                    << "source " << source << " destination " << destination << " length " << length;
+            }
+        }
+    }
+}
+
 }  // namespace

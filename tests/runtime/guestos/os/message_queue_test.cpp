@@ -71,7 +71,10 @@ protected:
 TEST_P(MessageRing, GivesTheExpectedResults) {
     std::istringstream operations(GetParam().operations);
     std::string operation, results;
-    while (operations >> operation) results += (results.empty() ? "" : " ") + apply(operation);
+    while (operations >> operation) {
+        if (!results.empty()) results += ' ';
+        results += apply(operation);
+    }
     EXPECT_EQ(results, GetParam().results);
 }
 

@@ -1,9 +1,10 @@
 // Block accessors of guest memory. Guest bytes are swizzled within each 32-bit word, so
-// aligned runs of whole words are copied with one byte swap each and only the ragged ends
-// go byte by byte.
+// aligned runs of whole words are copied with one byte swap each (or none, between two
+// guest ranges of equal alignment) and only the ragged ends go byte by byte.
 #include "runtime/base/guest_memory.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace runtime {
 
@@ -66,7 +67,54 @@ void copy_to_guest_zero_padded(std::uint8_t* rdram, std::uint32_t address, std::
 }
 
 void copy_guest_to_guest(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t source, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
+    if (length == 0 || destination == source) return;
+    // How far the destination lies after the source; with the source ahead, the distance
+    // wraps, and w - after is still w's source byte.
+    const std::uint32_t after = destination - source;
+    const bool source_ahead = source > destination;
+
+    if (!source_ahead && after < 4) {
+        // The pattern repeats within a word: a fill for one byte, otherwise byte by byte.
+        if (after == 1) {
+            const std::uint32_t repeated = 0x01010101u * mem_u8(rdram, source);
+            write_guest_words(rdram, destination, length, [=](std::uint32_t) { return repeated; });
+            return;
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            write_u8(rdram, static_cast<std::uint32_t>(destination + i),
+                     mem_u8(rdram, static_cast<std::uint32_t>(source + i)));
+        }
+        return;
+    }
+
+    if ((after & 3u) != 0) {
+        // Each destination word gathered from the source bytes, which lie wholly before the
+        // word (a distance of four or more) or after it, and are read before it is written.
+        write_guest_words(rdram, destination, length,
+                          [=](std::uint32_t word) { return mem_u32_unaligned(rdram, word - after); });
+        return;
+    }
+
+    // Equal alignment: whole words keep their host layout, so the aligned middle moves as
+    // host bytes; when the pattern repeats, in blocks no longer than the distance, each
+    // reading the block written before it.
+    std::size_t head = std::min<std::size_t>((4 - (destination & 3u)) & 3u, length);
+    std::size_t middle = (length - head) & ~std::size_t{3};
+    std::size_t tail = length - head - middle;
+    for (std::size_t i = 0; i < head; ++i) {
+        write_u8(rdram, static_cast<std::uint32_t>(destination + i),
+                 mem_u8(rdram, static_cast<std::uint32_t>(source + i)));
+    }
+    std::uint8_t* to = rdram + host_offset(static_cast<std::uint32_t>(destination + head));
+    const std::uint8_t* from = rdram + host_offset(static_cast<std::uint32_t>(source + head));
+    if (source_ahead || after >= middle) {
+        std::memmove(to, from, middle);
+    } else {
+        for (std::size_t done = 0; done < middle; done += after) {
+            std::memcpy(to + done, from + done, std::min<std::size_t>(after, middle - done));
+        }
+    }
+    for (std::size_t i = length - tail; i < length; ++i) {
         write_u8(rdram, static_cast<std::uint32_t>(destination + i),
                  mem_u8(rdram, static_cast<std::uint32_t>(source + i)));
     }

@@ -49,6 +49,9 @@ std::atomic<std::uint32_t> g_retry_flags{0};
 
 std::mutex g_retry_mutex;
 std::deque<QueuedMessage> g_retry_list;
+// The list's length, kept with it, so that a delivery finds an empty list (the usual case)
+// without the lock and without building a list to take.
+std::atomic<std::size_t> g_retry_count{0};
 
 EventPair* event_slot(std::uint32_t event) {
     switch (event) {
@@ -84,7 +87,9 @@ bool deliver(std::uint8_t* rdram, const QueuedMessage& message, std::vector<Queu
 
 std::deque<QueuedMessage> take_retry_list() {
     std::lock_guard lock(g_retry_mutex);
-    return std::exchange(g_retry_list, {});
+    std::deque<QueuedMessage> taken = std::exchange(g_retry_list, {});
+    g_retry_count.store(0, std::memory_order_release);
+    return taken;
 }
 
 // Kept messages stand before any kept while these were being tried.
@@ -92,10 +97,12 @@ void keep_for_retry(const std::vector<QueuedMessage>& kept) {
     if (kept.empty()) return;
     std::lock_guard lock(g_retry_mutex);
     g_retry_list.insert(g_retry_list.begin(), kept.begin(), kept.end());
+    g_retry_count.store(g_retry_list.size(), std::memory_order_release);
 }
 
 // Tries every kept message once; true when at least one reached its guest queue.
 bool retry_kept_messages(std::uint8_t* rdram) {
+    if (g_retry_count.load(std::memory_order_acquire) == 0) return false;
     std::deque<QueuedMessage> waiting = take_retry_list();
     if (waiting.empty()) return false;
     std::vector<QueuedMessage> kept;
@@ -187,6 +194,7 @@ void reset_external_messages() {
     {
         std::lock_guard lock(g_retry_mutex);
         g_retry_list.clear();
+        g_retry_count.store(0, std::memory_order_release);
     }
     {
         std::lock_guard lock(events_mutex());

@@ -89,6 +89,43 @@ inline void write_f64(std::uint8_t* rdram, std::uint32_t address, double value) 
     write_u64(rdram, address, bits);
 }
 
+// The four guest bytes from `address` on, of any alignment, as a big-endian word (the value
+// mem_u32 gives at an aligned address). An unaligned address reads the two aligned words
+// that hold the bytes.
+inline std::uint32_t mem_u32_unaligned(const std::uint8_t* rdram, std::uint32_t address) {
+    std::uint32_t shift = (address & 3u) * 8;
+    if (shift == 0) return mem_u32(rdram, address);
+    std::uint32_t aligned = address & ~3u;
+    std::uint64_t both = std::uint64_t{mem_u32(rdram, aligned)} << 32 | mem_u32(rdram, aligned + 4);
+    return static_cast<std::uint32_t>(both >> (32 - shift));
+}
+
+// Writes the bytes of `value` that `mask` selects (0xFF000000 is the byte at `address`) into
+// the aligned word at `address`, keeping the others.
+inline void write_u32_masked(std::uint8_t* rdram, std::uint32_t address, std::uint32_t value, std::uint32_t mask) {
+    write_u32(rdram, address, (mem_u32(rdram, address) & ~mask) | (value & mask));
+}
+
+// Fills [address, address + length) front to back a whole aligned word at a time:
+// `word_at(w)` gives the big-endian bytes that belong at the aligned word w, and is asked
+// for each word in increasing order after the words before it were written. The first and
+// last words keep their bytes outside the range.
+template <typename WordAt>
+[[gnu::always_inline]] inline void write_guest_words(std::uint8_t* rdram, std::uint32_t address, std::size_t length,
+                                                     WordAt word_at) {
+    if (length == 0) return;
+    const std::uint32_t stop = static_cast<std::uint32_t>(address + length);
+    std::uint32_t word = address & ~3u;
+    if ((address & 3u) != 0 || length < 4) {
+        std::uint32_t mask = 0xFFFFFFFFu >> (8 * (address & 3u));
+        if (stop - word < 4) mask &= ~(0xFFFFFFFFu >> (8 * (stop - word)));
+        write_u32_masked(rdram, word, word_at(word), mask);
+        word += 4;
+    }
+    for (; word < stop && stop - word >= 4; word += 4) write_u32(rdram, word, word_at(word));
+    if (word < stop) write_u32_masked(rdram, word, word_at(word), ~(0xFFFFFFFFu >> (8 * (stop - word))));
+}
+
 // Block transfers between host byte order (plain big-endian bytes, as in the ROM) and guest
 // memory, applying the byte swizzle byte by byte.
 void copy_to_guest(std::uint8_t* rdram, std::uint32_t address, const std::uint8_t* bytes, std::size_t length);
@@ -98,7 +135,9 @@ void fill_guest(std::uint8_t* rdram, std::uint32_t address, std::uint8_t value, 
 // end of `source` are written as zero.
 void copy_to_guest_zero_padded(std::uint8_t* rdram, std::uint32_t address, std::span<const std::uint8_t> source,
                                std::uint64_t offset, std::size_t length);
-// Copy between two guest ranges as the guest would see it (byte by byte, front to back).
+// Copy between two guest ranges as the guest would see it: the result of a byte loop front to
+// back, so a destination that overlaps the source ahead of it repeats the source's pattern.
+// Whole words move at a time wherever the overlap allows it.
 void copy_guest_to_guest(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t source, std::size_t length);
 
 // Reads a NUL-terminated guest string of at most `max_length` bytes.

@@ -28,10 +28,12 @@ struct thread_terminated : std::exception {};
 // The host side of one guest thread.
 struct UltraThreadContext {
     std::thread host_thread;
-    moodycamel::LightweightSemaphore resume{0, 10000};  // guest code runs only after a release
-    moodycamel::LightweightSemaphore ready{0, 10000};   // released once the host thread is set up
-    std::uint64_t handle = 0;                           // the value stored in the record's context field
-    std::uint32_t guest_thread = 0;                     // the OSThread record
+    // Guest code runs only after a release. The semaphore does no polling of its own: the
+    // waiter decides whether to poll first (hand_off_wait.h).
+    moodycamel::LightweightSemaphore resume{0, 0};
+    moodycamel::LightweightSemaphore ready{0, 10000};  // released once the host thread is set up
+    std::uint64_t handle = 0;                          // the value stored in the record's context field
+    std::uint32_t guest_thread = 0;                    // the OSThread record
     // Set before a release that must end the thread (destroy by another thread, shutdown):
     // the woken thread then unwinds without reading guest memory another thread may write.
     std::atomic<bool> cancelled{false};
