@@ -1,5 +1,6 @@
 #pragma once
 // A renderer that is ready at once and draws nothing, for tests that start the whole runtime.
+// Tests that record what reaches the renderer derive from it and override that one call.
 #include <cstdint>
 #include <memory>
 
@@ -7,7 +8,7 @@
 
 namespace test_support {
 
-class IdleRendererContext final : public guestos::renderer::RendererContext {
+class IdleRendererContext : public guestos::renderer::RendererContext {
 public:
     bool is_ready() override { return true; }
     int setup_result() override { return guestos::renderer::kSetupSuccess; }

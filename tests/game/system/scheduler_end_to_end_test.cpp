@@ -16,6 +16,7 @@
 #include "runtime/os/thread_scheduler.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/guest_thread_runner.h"
+#include "tests/support/idle_renderer_context.h"
 
 namespace system_layer_test {
 namespace {
@@ -40,24 +41,12 @@ struct World {
 };
 World* g_world = nullptr;
 
-class FakeRenderer final : public guestos::renderer::RendererContext {
+class FakeRenderer final : public test_support::IdleRendererContext {
 public:
-    bool is_ready() override { return true; }
-    int setup_result() override { return 0; }
-    guestos::renderer::GraphicsApi graphics_api() override { return guestos::renderer::GraphicsApi::Vulkan; }
-    bool apply_config(const guestos::renderer::GraphicsConfig&, const guestos::renderer::GraphicsConfig&) override {
-        return true;
-    }
-    void enable_early_present() override {}
     void submit_display_list(const guestos::OSTask& task) override {
         std::lock_guard lock(g_world->mutex);
         g_world->display_lists.push_back(task);
     }
-    void submit_placeholder_frame(std::uint32_t) override {}
-    void update_screen() override {}
-    void shut_down() override {}
-    int display_refresh_rate() override { return 60; }
-    float resolution_scale() override { return 1.0f; }
 };
 
 std::unique_ptr<guestos::renderer::RendererContext> create_renderer(std::uint8_t*, const runtime::WindowHandle&, bool) {

@@ -620,7 +620,11 @@ TEST_F(TextureCacheTest, PacksLoadAndUnloadWhileUploadsAndStreamsRunWithoutLosin
     nlohmann::json textures = nlohmann::json::array();
     const char* operations[] = {"preload", "stream", "stall", "auto"};
     for (std::uint32_t i = 0; i < 24; i++) {
-        images.push_back({"t" + std::to_string(i) + ".png", 8 + i, 8, std::uint8_t(i)});
+        // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "literal" + std::string&&.
+        std::string name = "t";
+        name += std::to_string(i);
+        name += ".png";
+        images.push_back({name, 8 + i, 8, std::uint8_t(i)});
         textures.push_back({{"path", images.back().path},
                             {"hashes", {{"lantern", TextureDatabase::hashToString(0x100 + i)}}},
                             {"operation", operations[i % 4]}});
