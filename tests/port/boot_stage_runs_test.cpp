@@ -18,6 +18,9 @@ using test_support::ProgramRun;
 
 // Far longer than any of these runs takes; only a hang reaches it.
 constexpr int kRunTimeLimitSeconds = 120;
+// How long the play runs last: the real renderer starts on the software GPU before the guest
+// boots, which under the sanitizers on a busy machine takes several seconds.
+constexpr const char* kPlayRunSeconds = "15";
 
 struct StageRun {
     const char* name;
@@ -113,7 +116,7 @@ TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
 TEST_F(BootStageRunTest, APlayRunReachesTheMainLoopAndShutsDownCleanly) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
-                            {{"VELKOR_RUN_SECONDS", "5"}}, kRunTimeLimitSeconds);
+                            {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}}, kRunTimeLimitSeconds);
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     EXPECT_TRUE(records_in_order(result.standard_output, {"GUEST_CODE_DECOMPRESSED: native guest decompressor output "
@@ -180,7 +183,7 @@ TEST_F(BootStageRunTest, AMalformedInputConfigurationIsReportedAndLeftAsItWas) {
     std::filesystem::path config = scratch_.write("input.cfg", text);
     ProgramRun result =
         run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
-            {{"VELKOR_RUN_SECONDS", "5"}, {"VELKOR_INPUT_CONFIG", config.string()}}, kRunTimeLimitSeconds);
+            {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}, {"VELKOR_INPUT_CONFIG", config.string()}}, kRunTimeLimitSeconds);
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     EXPECT_NE(result.standard_error.find("[input] VELKOR_INPUT_CONFIG rejected, using defaults: line 2: keyboard-port "
