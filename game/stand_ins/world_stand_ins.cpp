@@ -7,6 +7,7 @@
 #include <array>
 
 #include "game/main_loop/frame_routines.h"
+#include "game/render/frame_render.h"
 
 namespace game {
 
@@ -19,9 +20,6 @@ void controller_missing_message_update(std::uint8_t*, runtime::GuestCpuContext*)
 void world_velocity_integrate(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 namespace {
-
-// The deferred text replay's address (frame_render.h names it for its caller).
-constexpr std::uint32_t kWorldVelocityIntegrate = 0x800ED804u;
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
 constexpr std::array<runtime::GuestFunctionRow, 4> kWorldStandInRows{{

@@ -14,6 +14,7 @@
 #include "game/flow/mode_switching.h"
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/render/render_neighbours.h"
 #include "game/system/os_call_addresses.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
@@ -33,8 +34,6 @@ using runtime::mem_u8;
 using runtime::write_u32;
 using runtime::write_u8;
 
-constexpr std::uint32_t kScreenWidthWord = 0x8002AFC0u;
-constexpr std::uint32_t kScreenHeightWord = 0x8002AFC4u;
 constexpr std::uint32_t kFirstHandleTableCells = 50;
 constexpr std::uint32_t kLaterHandleTableCells = 10;
 constexpr float kStartFieldOfView = 90.0f;
@@ -53,8 +52,8 @@ void select_video_mode(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     GuestCall(rdram, ctx)
         .u32(mem_u32(rdram, kTvStandardWord))
         .u32(index)
-        .u32(mem_u32(rdram, kScreenWidthWord))
-        .u32(mem_u32(rdram, kScreenHeightWord))
+        .u32(mem_u32(rdram, g_screen_width_word.address))
+        .u32(mem_u32(rdram, g_screen_height_word.address))
         .call(routine::kVideoModeSelect);
 }
 

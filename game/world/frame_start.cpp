@@ -8,6 +8,7 @@
 #include "game/core_services/queue_lock.h"
 #include "game/flow/mode_switching.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/render/render_neighbours.h"
 #include "game/system/os_call_addresses.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/world_routines.h"
@@ -22,8 +23,6 @@ using runtime::GuestCall;
 using runtime::mem_u32;
 using runtime::write_u32;
 
-constexpr std::uint32_t kScreenWidthWord = 0x8002AFC0u;
-constexpr std::uint32_t kScreenHeightWord = 0x8002AFC4u;
 constexpr std::uint32_t kPipeSync = 0xE7000000u;
 constexpr std::uint32_t kBlackFill = 0x00010001u;
 constexpr std::uint32_t kDepthClearValue = 0xFFFCFFFCu;
@@ -118,8 +117,8 @@ void func_800EDDC0(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     write_u32(rdram, g_mtx_pool_ptr.address, area + frame_memory::kMatrixPool);
     write_u32(rdram, g_frame_dl_ptr.address, area + frame_memory::kDisplayList);
 
-    const auto w = runtime::mem_s32(rdram, kScreenWidthWord);
-    const auto h = runtime::mem_s32(rdram, kScreenHeightWord);
+    const auto w = runtime::mem_s32(rdram, g_screen_width_word.address);
+    const auto h = runtime::mem_s32(rdram, g_screen_height_word.address);
     ListWriter list(rdram);
     clear_buffers(rdram, ctx, list, task, w, h);
     const std::uint32_t layout = GuestCall(rdram, ctx).u32(0).call(routine::kViewLayoutSetup) & 0xFFu;
@@ -153,7 +152,7 @@ void text_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     ctx->r[runtime::kS2] = saved_s2;
 
     write_u32(rdram, g_text_flags.address, 0);
-    if (runtime::mem_s32(rdram, kScreenHeightWord) >= kTallScreen)
+    if (runtime::mem_s32(rdram, g_screen_height_word.address) >= kTallScreen)
         write_u32(rdram, g_text_flags.address, kTallScreenTextFlag);
     runtime::write_u8(rdram, g_text_script_switch.address, 0);
     runtime::write_u8(rdram, g_text_byte_8011473C.address, 0);

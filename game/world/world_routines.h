@@ -3,6 +3,9 @@
 // start call, by guest address.
 #include <cstdint>
 
+#include "game/main_loop/frame_routines.h"
+#include "game/system/system_threads.h"
+
 namespace game::world_routine {
 
 // System layer (boot segment).
@@ -23,7 +26,7 @@ inline constexpr std::uint32_t kInputDefaultsApply = 0x800E7038u;
 inline constexpr std::uint32_t kCameraReset = 0x800A5B3Cu;
 inline constexpr std::uint32_t kSpriteDescTableInit = 0x800A5488u;
 inline constexpr std::uint32_t kViewLayoutSetup = 0x800A6BE4u;
-inline constexpr std::uint32_t kGfxStateInit = 0x800A4934u;
+using game::kGfxStateInit;
 inline constexpr std::uint32_t kRumbleStopAll = 0x800A13E8u;
 // Game flow.
 inline constexpr std::uint32_t kGameThreadsStart = 0x800C8B8Cu;  // the sound system's start
@@ -37,19 +40,19 @@ inline constexpr std::uint32_t kFontSelect = 0x800B4200u;
 inline constexpr std::uint32_t kSpriteDescGroupFree = 0x800B358Cu;
 inline constexpr std::uint32_t kViewsUpdate = 0x800B811Cu;
 inline constexpr std::uint32_t kObjectListRun = 0x800B0868u;
-inline constexpr std::uint32_t kGfxFrameRender = 0x800A04C4u;
+using frame_routine::kGfxFrameRender;
 // Game rendering and the sound engine.
 inline constexpr std::uint32_t kFrameSubmit = 0x800EDACCu;
 inline constexpr std::uint32_t kSoundEngineSetHaltFlag = 0x800205E4u;
 
 // This subsystem's own routines that are reached by address.
-inline constexpr std::uint32_t kGameStartUp = 0x800EEA7Cu;
-inline constexpr std::uint32_t kInitThreadHandleMessage = 0x800EE5DCu;
+using game::kGameStartUp;
+using game::kInitThreadHandleMessage;
 inline constexpr std::uint32_t kControlMappingsInit = 0x800EE820u;
 inline constexpr std::uint32_t kVideoAndBuffersSetup = 0x800EE8B4u;
 inline constexpr std::uint32_t kWorldViewsReset = 0x800EE88Cu;
 inline constexpr std::uint32_t kTextLockInit = 0x800EE7BCu;
-inline constexpr std::uint32_t kModeTransition = 0x800EDDC0u;  // func_800EDDC0
+using frame_routine::kModeTransition;  // func_800EDDC0
 inline constexpr std::uint32_t kTextStateReset = 0x800EDCE8u;
 inline constexpr std::uint32_t kSpriteDescTableRun = 0x800F733Cu;
 inline constexpr std::uint32_t kFrameObjectsRunAndRender = 0x800F73FCu;
