@@ -209,6 +209,7 @@ constexpr std::uint64_t kStallHash = 0x3333;
 constexpr std::uint64_t kStreamHash = 0x4444;
 constexpr std::uint64_t kAutoHash = 0x5555;
 constexpr std::uint64_t kAbsentHash = 0x6666;
+constexpr std::uint64_t kUnreadableStreamHash = 0x7777;
 
 const std::vector<TestPng> kOperationImages = {
     {"preload/a.png", 16, 16, 1}, {"stream/b.png", 32, 32, 2}, {"stall/c.png", 24, 8, 3},
@@ -227,25 +228,32 @@ std::string operationDatabase() {
           {{"path", "stream/b"}, {"hashes", {{"lantern", TextureDatabase::hashToString(kStreamLowMipHash)}}}},
           {{"path", "stall/c.png"}, {"hashes", {{"lantern", TextureDatabase::hashToString(kStallHash)}}}},
           {{"path", "stream/d.dds"}, {"hashes", {{"lantern", TextureDatabase::hashToString(kStreamHash)}}}},
-          {{"path", "auto/e.png"}, {"hashes", {{"lantern", TextureDatabase::hashToString(kAutoHash)}}}}}},
+          {{"path", "auto/e.png"}, {"hashes", {{"lantern", TextureDatabase::hashToString(kAutoHash)}}}},
+          {{"path", "stream/f.png"}, {"hashes", {{"lantern", TextureDatabase::hashToString(kUnreadableStreamHash)}}}}}},
     };
     return database.dump();
 }
 
-// A 4x4 RGBA8 low mip record for the path, every texel (seed, seed, seed, 255).
-std::string lowMipFile(const std::string& path, std::uint8_t seed) {
-    std::string texels;
-    for (int i = 0; i < 16; i++) texels += std::string{char(seed), char(seed), char(seed), char(255)};
+// A 4x4 RGBA8 low mip record for each path, every texel (seed, seed, seed, 255).
+std::string lowMipFile(const std::vector<std::pair<std::string, std::uint8_t>>& records) {
     std::string file;
-    test_support::appendLowMipRecord(file, {3, 4, 4, 28, {64}, {16}, path, {texels}});
+    for (const auto& [path, seed] : records) {
+        std::string texels;
+        for (int i = 0; i < 16; i++) texels += std::string{char(seed), char(seed), char(seed), char(255)};
+        test_support::appendLowMipRecord(file, {3, 4, 4, 28, {64}, {16}, path, {texels}});
+    }
     return file;
 }
 
-// Writes the operations pack as a folder, and as a zip archive made with the zip tool.
+// Writes the operations pack as a folder, and as a zip archive made with the zip tool. The
+// image of stream/f.png does not decode, so its low mip texture is never replaced: that is the
+// one the test can look at without racing the stream threads.
 void writeOperationPack(const ScratchFolder& scratch, const fs::path& folder) {
     writePngs(scratch, folder, kOperationImages);
+    test_support::writeFile(folder / "stream" / "f.png", "not an image");
     test_support::writeFile(folder / "lantern.json", operationDatabase());
-    test_support::writeFile(folder / "lantern-low-mip-cache.bin", lowMipFile("stream\\b.png", 77));
+    test_support::writeFile(folder / "lantern-low-mip-cache.bin",
+                            lowMipFile({{"stream\\b.png", 77}, {"stream\\f.png", 99}}));
 }
 
 void zipFolder(const fs::path& folder, const fs::path& archive) {
@@ -267,10 +275,11 @@ TEST_F(TextureCacheTest, EveryOperationOfAPackReplacesItsTexturesFromFoldersAndZ
         settle(*cache);  // the preloads are read by now, and registered by the next batch
         std::uint64_t used = 0, cached = 0, limit = 0;
         cache->getPoolStats(used, cached, limit);
-        EXPECT_EQ(used, 16u * 256 + 64) << "the preload and the low mip texture";
+        EXPECT_EQ(used, 16u * 256 + 2 * 64) << "the preload and the two low mip textures";
         EXPECT_EQ(cached, used);
 
-        for (std::uint64_t hash : {kPreloadHash, kStreamLowMipHash, kStallHash, kStreamHash, kAutoHash, kAbsentHash}) {
+        for (std::uint64_t hash : {kPreloadHash, kStreamLowMipHash, kStallHash, kStreamHash, kAutoHash, kAbsentHash,
+                                   kUnreadableStreamHash}) {
             queueUpload(*cache, hash, bytes);
         }
         cache->waitForUploads();
@@ -281,13 +290,16 @@ TEST_F(TextureCacheTest, EveryOperationOfAPackReplacesItsTexturesFromFoldersAndZ
         EXPECT_EQ(find(*cache, kStallHash).size[0], 24.0f);
         EXPECT_EQ(find(*cache, kAutoHash).size[0], 40.0f);
         EXPECT_FALSE(find(*cache, kAbsentHash).replaced);
-        const Found substitute = find(*cache, kStreamLowMipHash);
-        EXPECT_TRUE(substitute.replaced) << "the low mip texture stands in at once";
+        EXPECT_TRUE(find(*cache, kStreamLowMipHash).replaced) << "its low mip texture or the streamed one";
+        cache->waitForStreamThreads(false);
+        cache->waitForUploads();
+        const Found substitute = find(*cache, kUnreadableStreamHash);
+        EXPECT_TRUE(substitute.replaced) << "the low mip texture stands in while nothing better streams";
         EXPECT_EQ(substitute.size[0], 4.0f);
-        Texture* lowMip = replacementOf(*cache, kStreamLowMipHash);
+        Texture* lowMip = replacementOf(*cache, kUnreadableStreamHash);
         ASSERT_NE(lowMip, nullptr);
         const auto lowTexels = readTexture(lowMip->texture.get(), rhi::RenderFormat::R8G8B8A8_UNORM, 4, 4);
-        EXPECT_EQ(lowTexels[0], 77);
+        EXPECT_EQ(lowTexels[0], 99);
 
         EXPECT_TRUE(waitForReplacementWidth(*cache, kStreamLowMipHash, 32.0f)) << pack;
         EXPECT_TRUE(waitForReplacementWidth(*cache, kStreamHash, 16.0f)) << pack;
@@ -558,7 +570,7 @@ TEST_F(TextureCacheTest, BadEntriesOfAPackAreRefusedWhileTheOthersLoadAndNothing
                             test_support::writeDds({71, 64, 64, 7, true, 0, 64, true}, 1).substr(0, 300));
     test_support::writeFile(pack / "srgb.dds", test_support::writeDds({29, 8, 8, 1, true, 0, 32, false}, 1));
     fs::create_symlink(outside / "secret.png", pack / "link.png");
-    std::string lowMip = lowMipFile("good.png", 5);
+    std::string lowMip = lowMipFile({{"good.png", 5}});
     test_support::LowMipTestRecord pastEnd = {3, 4, 4, 28, {64}, {16}, "good2.png", {std::string(64, 'x')}};
     test_support::appendLowMipRecord(lowMip, pastEnd);
     lowMip.resize(lowMip.size() - 10);
@@ -631,7 +643,7 @@ TEST_F(TextureCacheTest, PacksLoadAndUnloadWhileUploadsAndStreamsRunWithoutLosin
     }
     writePngs(scratch, pack, images);
     test_support::writeFile(pack / "lantern.json", nlohmann::json{{"textures", textures}}.dump());
-    test_support::writeFile(pack / "lantern-low-mip-cache.bin", lowMipFile("t1.png", 9));
+    test_support::writeFile(pack / "lantern-low-mip-cache.bin", lowMipFile({{"t1.png", 9}}));
     zipFolder(pack, scratch / "pack.ltz");
 
     cache = makeCache(2);
