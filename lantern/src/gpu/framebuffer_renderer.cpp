@@ -30,6 +30,7 @@ namespace {
 using Layout = rhi::RenderTextureLayout;
 
 constexpr uint32_t FillCycle = 3;
+constexpr uint64_t EmptyBufferSize = 256;
 constexpr uint32_t CopyCycle = 2;
 
 uint32_t cycleOf(uint32_t omH) { return (omH >> 20) & 3; }
@@ -128,6 +129,11 @@ FramebufferRenderer::FramebufferRenderer(CommandWorker* worker, bool, uint32_t a
     : shaderLibrary(library), graphicsAPI(api) {
     transferQueue = std::make_unique<BufferTransferQueue>(worker->device);
     frameSet = std::make_unique<RasterFrameDescriptorSet>(library, false, worker->device);
+    rhi::RenderBufferDesc desc;
+    desc.size = EmptyBufferSize;
+    desc.heapType = rhi::RenderHeapType::DEFAULT;
+    desc.flags = rhi::RenderBufferFlag::STORAGE;
+    emptyBuffer = worker->device->createBuffer(desc);
 }
 
 FramebufferRenderer::~FramebufferRenderer() {
@@ -139,6 +145,7 @@ FramebufferRenderer::~FramebufferRenderer() {
     tmemSet.reset();
     texturesSet.reset();
     frameSet.reset();
+    emptyBuffer.reset();
     renderIndicesBuffer = {};
     frameParamsBuffer = {};
     transferQueue.reset();
@@ -507,9 +514,15 @@ void FramebufferRenderer::growTextureDescriptorSet(CommandWorker* worker, Worklo
     auto& b = workload.drawBuffers;
     rhi::RenderDescriptorSet* set = frameSet->set.get();
     set->setBuffer(frameSet->FrParams, frameParamsBuffer.gpuBuffer.get(), sizeof(FrameParams));
+    // A list the frame never filled (no texture tiles, say) has no GPU copy; the shaders do not
+    // read it then, but every binding must hold a buffer.
     auto bindStructured = [&](uint32_t binding, const UploadDestination& destination, uint32_t stride) {
         const rhi::RenderBufferStructuredView view = {stride, 0};
-        set->setBuffer(binding, destination.gpuBuffer.get(), destination.capacity / stride * stride, &view);
+        if (destination.gpuBuffer != nullptr && destination.capacity >= stride) {
+            set->setBuffer(binding, destination.gpuBuffer.get(), destination.capacity / stride * stride, &view);
+        } else {
+            set->setBuffer(binding, emptyBuffer.get(), EmptyBufferSize / stride * stride, &view);
+        }
     };
     bindStructured(frameSet->instanceRenderIndices, renderIndicesBuffer, sizeof(RenderIndices));
     bindStructured(frameSet->instanceRDPParams, b[DrawBuffer::rdpParams], sizeof(RDPParams));

@@ -199,6 +199,7 @@ public:
     rhi::RenderIndexBufferView faceIndexView = {};
     rhi::RenderIndexBufferView testedFaceIndexView = {};
     rhi::RenderBuffer* testedFaceIndexBuffer = nullptr;
+    std::unique_ptr<rhi::RenderBuffer> emptyBuffer;
     UploadDestination renderIndicesBuffer;
     UploadDestination frameParamsBuffer;
     const rhi::RenderPipelineLayout* pipelineLayout = nullptr;
