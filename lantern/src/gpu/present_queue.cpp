@@ -368,6 +368,8 @@ void PresentQueue::presentFrame(const PresentRequest& entry, bool& swapChainVali
     rhi::RenderCommandSemaphore* signals[] = {releaseSemaphores[textureIndex].get()};
     worker->commandQueue->executeCommandLists(lists, 1, waits, 1, signals, 1, worker->commandFence.get());
     worker->commandQueue->waitForCommandFence(worker->commandFence.get());
+    // Released before the progress record's lock: the workload thread takes the two the other way.
+    if (targetLock.owns_lock()) targetLock.unlock();
 
     markProgressPresented();
     notifyPresented(entry);
