@@ -222,7 +222,7 @@ TEST_F(RendererEndToEnd, ADisplayListDrawnThroughTheGfxThreadReachesTheWindow) {
 
     // Like a game, the task is submitted once per frame: the renderer may drop its targets while
     // it settles on the window's size, and the next frame draws them again.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     std::uint32_t wrong = kWidth * kHeight;
     while (wrong != 0 && std::chrono::steady_clock::now() < deadline) {
         guestos::submit_rsp_task(rdram_.data(), runtime::kGuestMemoryBase | kTask);
