@@ -40,73 +40,55 @@ struct Share {
 
 enum class Angle { camera, wide, quarter };
 
+// A rectangle's corners (x of the width, y of the height) and a view's size and centre.
+struct Corners {
+    Share x0, y0, x1, y1;
+};
+struct Placement {
+    Share width, height, centre_x, centre_y;
+};
+
 struct LayoutView {
     std::uint32_t view;
     std::uint32_t block;
     std::uint32_t rect;
-    Share x0, y0, x1, y1;  // of the width (x) and the height (y)
-    Share width, height, centre_x, centre_y;
+    Corners corners;
+    Placement placement;
     Angle angle;
 };
 
 constexpr Share kZero{0, 1, 0};
 constexpr Share kWhole{1, 1, 0};
+constexpr Share kHalf{1, 2, 0};
+constexpr Share kQuarter{1, 4, 0};
+constexpr Share kThreeQuarters{3, 4, 0};
 
 constexpr LayoutView kOneView[] = {
-    {0, 0x8011EA30u, 0x80149870u, kZero, kZero, kWhole, kWhole, kWhole, kWhole, {1, 2, 0}, {1, 2, 0}, Angle::camera},
+    {0, 0x8011EA30u, 0x80149870u, {kZero, kZero, kWhole, kWhole}, {kWhole, kWhole, kHalf, kHalf}, Angle::camera},
 };
 
 constexpr LayoutView kRaceTwoViews[] = {
     {0,
      0x8011EA40u,
      0x80149B00u,
-     {0, 1, 2},
-     kZero,
-     {3, 4, 2},
-     {1, 2, -1},
-     {3, 4, 0},
-     {1, 2, 0},
-     {3, 8, 2},
-     {1, 4, 0},
+     {{0, 1, 2}, kZero, {3, 4, 2}, {1, 2, -1}},
+     {kThreeQuarters, kHalf, {3, 8, 2}, kQuarter},
      Angle::camera},
     {1,
      0x8011EA50u,
      0x80149B20u,
-     {0, 1, 2},
-     {1, 2, 1},
-     {3, 4, 2},
-     kWhole,
-     {3, 4, 0},
-     {1, 2, 0},
-     {3, 8, 2},
-     {3, 4, 0},
+     {{0, 1, 2}, {1, 2, 1}, {3, 4, 2}, kWhole},
+     {kThreeQuarters, kHalf, {3, 8, 2}, kThreeQuarters},
      Angle::camera},
 };
 
 constexpr LayoutView kMenuTwoViews[] = {
-    {0,
-     0x8011EA40u,
-     0x80149B00u,
-     kZero,
-     kZero,
-     kWhole,
-     {1, 2, -1},
-     kWhole,
-     {1, 2, 0},
-     {1, 2, 0},
-     {1, 4, 0},
-     Angle::wide},
+    {0, 0x8011EA40u, 0x80149B00u, {kZero, kZero, kWhole, {1, 2, -1}}, {kWhole, kHalf, kHalf, kQuarter}, Angle::wide},
     {1,
      0x8011EA50u,
      0x80149B20u,
-     kZero,
-     {1, 2, 1},
-     kWhole,
-     kWhole,
-     kWhole,
-     {1, 2, 0},
-     {1, 2, 0},
-     {3, 4, 0},
+     {kZero, {1, 2, 1}, kWhole, kWhole},
+     {kWhole, kHalf, kHalf, kThreeQuarters},
      Angle::wide},
 };
 
@@ -114,50 +96,26 @@ constexpr LayoutView kFourViews[] = {
     {0,
      0x8011EA60u,
      0x80149B40u,
-     kZero,
-     kZero,
-     {1, 2, -1},
-     {1, 2, -1},
-     {1, 2, 0},
-     {1, 2, 0},
-     {1, 4, 1},
-     {1, 4, 1},
+     {kZero, kZero, {1, 2, -1}, {1, 2, -1}},
+     {kHalf, kHalf, {1, 4, 1}, {1, 4, 1}},
      Angle::quarter},
     {1,
      0x8011EA70u,
      0x80149B58u,
-     {1, 2, 1},
-     kZero,
-     kWhole,
-     {1, 2, -1},
-     {1, 2, 0},
-     {1, 2, 0},
-     {3, 4, -2},
-     {1, 4, 1},
+     {{1, 2, 1}, kZero, kWhole, {1, 2, -1}},
+     {kHalf, kHalf, {3, 4, -2}, {1, 4, 1}},
      Angle::quarter},
     {2,
      0x8011EA80u,
      0x80149B68u,
-     kZero,
-     {1, 2, 1},
-     {1, 2, -1},
-     kWhole,
-     {1, 2, 0},
-     {1, 2, 2},
-     {1, 4, 1},
-     {3, 4, 2},
+     {kZero, {1, 2, 1}, {1, 2, -1}, kWhole},
+     {kHalf, {1, 2, 2}, {1, 4, 1}, {3, 4, 2}},
      Angle::quarter},
     {3,
      0x8011EA90u,
      0x80149B78u,
-     {1, 2, 1},
-     {1, 2, 1},
-     kWhole,
-     kWhole,
-     {1, 2, 0},
-     {1, 2, 2},
-     {3, 4, -2},
-     {3, 4, 2},
+     {{1, 2, 1}, {1, 2, 1}, kWhole, kWhole},
+     {kHalf, {1, 2, 2}, {3, 4, -2}, {3, 4, 2}},
      Angle::quarter},
 };
 
@@ -190,13 +148,19 @@ void set_up_views(std::uint8_t* rdram, GuestCpuContext* ctx, std::span<const Lay
     const std::int32_t w = mem_s32(rdram, g_screen_width_word.address);
     const std::int32_t h = mem_s32(rdram, g_screen_height_word.address);
     for (const LayoutView& row : rows) {
-        const ViewGeometry geometry{angle_of(rdram, row, quarter_factors),  0.0f,
-                                    static_cast<float>(row.width.of(w)),    static_cast<float>(row.height.of(h)),
-                                    static_cast<float>(row.centre_x.of(w)), static_cast<float>(row.centre_y.of(h))};
+        const Placement& at = row.placement;
+        const auto pixels = [](std::int32_t value) { return static_cast<float>(value); };
+        const ViewGeometry geometry{angle_of(rdram, row, quarter_factors),
+                                    0.0f,
+                                    pixels(at.width.of(w)),
+                                    pixels(at.height.of(h)),
+                                    pixels(at.centre_x.of(w)),
+                                    pixels(at.centre_y.of(h))};
         const std::uint32_t record = setup_view(rdram, ctx, row.view, row.block, row.rect, geometry);
-        write_view_rect(rdram, row.rect, static_cast<std::uint16_t>(row.x0.of(w)),
-                        static_cast<std::uint16_t>(row.y0.of(h)), static_cast<std::uint16_t>(row.x1.of(w)),
-                        static_cast<std::uint16_t>(row.y1.of(h)));
+        const Corners& corners = row.corners;
+        const auto half = [](std::int32_t value) { return static_cast<std::uint16_t>(value); };
+        write_view_rect(rdram, row.rect, half(corners.x0.of(w)), half(corners.y0.of(h)), half(corners.x1.of(w)),
+                        half(corners.y1.of(h)));
         write_u32(rdram, record + viewport::kTemplate, row.block);
         write_u32(rdram, record + viewport::kRect, row.rect);
     }
