@@ -7,8 +7,11 @@
 // already, or none holds the loaded one) the binding of the unchanged data is kept.
 //
 // A replace overwrites the slot's buffer, which queued graphics tasks may still read, so it
-// waits for them first, letting the runtime's messages in at every poll.
+// waits for them first, letting the runtime's messages in at every poll. Data whose counts
+// reach past its slot's block is no text bank: it is not bound, and one record says so.
 #include "game/system_services/text_bank.h"
+
+#include <cstdio>
 
 #include "game/core_services/resource_slots.h"
 #include "game/system/scheduler.h"
@@ -45,22 +48,40 @@ std::uint32_t count_at(const std::uint8_t* rdram, std::uint32_t address) { retur
 // Halfword lists keep an even number of entries, so the next count word stays aligned.
 std::uint32_t list_bytes(std::uint32_t count) { return 2 * ((count + 1) & ~1u); }
 
-// One section: its count word at `at`; returns where the next count word lies.
-std::uint32_t index_section(std::uint8_t* rdram, std::uint32_t at, std::uint32_t count_field,
-                            std::uint32_t address_field, std::uint32_t entry_bytes) {
-    const std::uint32_t count = count_at(rdram, at);
-    write_u16(rdram, g_text_bank.address + count_field, static_cast<std::uint16_t>(count));
-    write_u32(rdram, g_text_bank.address + address_field, at + 4);
-    return at + 4 + (entry_bytes == 4 ? 4 * count : list_bytes(count));
+struct Section {
+    std::uint32_t count_field;
+    std::uint32_t address_field;
+    std::uint32_t entry_bytes;  // 4: a table of offsets, 2: a list of halfwords
+};
+constexpr Section kSections[] = {
+    {index::kMessageCount, index::kMessages, 4}, {index::kList1Count, index::kList1, 2},
+    {index::kTable2Count, index::kTable2, 4},    {index::kList3Count, index::kList3, 2},
+    {index::kList4Count, index::kList4, 2},      {index::kTable5Count, index::kTable5, 4},
+};
+
+std::uint32_t section_bytes(std::uint32_t entry_bytes, std::uint32_t count) {
+    return 4 + (entry_bytes == 4 ? 4 * count : list_bytes(count));
+}
+
+// How many bytes the six sections take, read from their count words; a count word past
+// `limit` bytes makes the bank longer than any block.
+std::uint32_t bank_bytes(const std::uint8_t* rdram, std::uint32_t data, std::uint32_t limit) {
+    std::uint32_t at = 0;
+    for (const Section& section : kSections) {
+        if (at + 4 > limit) return at + 4;
+        at += section_bytes(section.entry_bytes, count_at(rdram, data + at));
+    }
+    return at;
 }
 
 void index_bank(std::uint8_t* rdram, std::uint32_t data) {
-    std::uint32_t at = index_section(rdram, data, index::kMessageCount, index::kMessages, 4);
-    at = index_section(rdram, at, index::kList1Count, index::kList1, 2);
-    at = index_section(rdram, at, index::kTable2Count, index::kTable2, 4);
-    at = index_section(rdram, at, index::kList3Count, index::kList3, 2);
-    at = index_section(rdram, at, index::kList4Count, index::kList4, 2);
-    index_section(rdram, at, index::kTable5Count, index::kTable5, 4);
+    std::uint32_t at = data;
+    for (const Section& section : kSections) {
+        const std::uint32_t count = count_at(rdram, at);
+        write_u16(rdram, g_text_bank.address + section.count_field, static_cast<std::uint16_t>(count));
+        write_u32(rdram, g_text_bank.address + section.address_field, at + 4);
+        at += section_bytes(section.entry_bytes, count);
+    }
 }
 
 // The count is read from the index before each entry, as the game's loop does.
@@ -110,6 +131,15 @@ void text_bank_bind(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (slot < 0 || slot >= static_cast<std::int32_t>(kResourceSlotCount)) return;
     const std::uint32_t data = resource_data_address(rdram, static_cast<std::uint32_t>(slot));
     if (data == 0) return;
+    // Relocation writes into the bank, so counts that reach past the slot's block (data that
+    // is no text bank) would overwrite the heap's next block.
+    const std::uint32_t block_bytes =
+        runtime::mem_u32(rdram, resource_slot_address(static_cast<std::uint32_t>(slot)) + resource_slot::kBlockSize);
+    const std::uint32_t needed = bank_bytes(rdram, data, block_bytes);
+    if (needed > block_bytes) {
+        std::printf("TEXT_BANK_REJECTED: slot %d holds %u bytes; its sections need %u\n", slot, block_bytes, needed);
+        return;
+    }
     index_bank(rdram, data);
     relocate_table(rdram, index::kMessageCount, index::kMessages, data);
     relocate_table(rdram, index::kTable2Count, index::kTable2, data);

@@ -59,8 +59,10 @@ void StartupServicesMachine::set_screen(std::int32_t width, std::int32_t height)
     runtime::write_u32(rdram(), game::g_screen_height_word.address, static_cast<std::uint32_t>(height));
 }
 
-void StartupServicesMachine::set_slot(std::uint32_t slot, std::uint32_t data, std::uint8_t id, bool pinned) {
+void StartupServicesMachine::set_slot(std::uint32_t slot, std::uint32_t data, std::uint8_t id, bool pinned,
+                                      std::uint32_t block_bytes) {
     const std::uint32_t record = game::resource_slot_address(slot);
+    runtime::write_u32(rdram(), record + game::resource_slot::kBlockSize, block_bytes);
     runtime::write_u32(rdram(), record + game::resource_slot::kData, data);
     runtime::write_u8(rdram(), record + game::resource_slot::kId, id);
     runtime::write_u8(rdram(), record + game::resource_slot::kPinned, pinned ? 1 : 0);

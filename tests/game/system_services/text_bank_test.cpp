@@ -195,6 +195,31 @@ TEST_F(TextBank, TheFirstInitLoadsPinsAndBindsTheDefaultBank) {
     expect_bound(kFirstBank, layout);
 }
 
+TEST_F(TextBank, DataWhoseSectionsReachPastItsBlockIsNotBound) {
+    // kFirstBank takes 4 + 12 + 4 + 8 + 4 + 4 + 4 + 0 + 4 + 4 + 4 + 8 = 60 bytes.
+    const BankLayout layout = write_bank(rdram(), kBank, kFirstBank);
+    const std::uint32_t sentinel = kBank + 60;
+    write_u32(rdram(), sentinel, 0x7FFF0BADu);
+    for (std::uint32_t block : {60u, 56u, 2u}) {
+        SCOPED_TRACE(block);
+        write_bank(rdram(), kBank, kFirstBank);
+        write_u32(rdram(), game::g_text_bank.address + ix::kMessages, 0);
+        machine_.set_slot(kSlot, kBank, 30, true, block);
+        bind();
+        if (block == 60) {
+            expect_bound(kFirstBank, layout);
+        } else {
+            EXPECT_EQ(mem_u32(rdram(), game::g_text_bank.address + ix::kMessages), 0u) << "nothing bound";
+            EXPECT_EQ(mem_u32(rdram(), layout.messages), 0x10u) << "nothing relocated";
+        }
+    }
+    write_u32(rdram(), kBank, 0xFFFFu);  // 65535 messages in a 64 KiB block
+    machine_.set_slot(kSlot, kBank, 30, true, 0x10000);
+    bind();
+    EXPECT_EQ(mem_u32(rdram(), layout.messages), 0x10u);
+    EXPECT_EQ(mem_u32(rdram(), sentinel), 0x7FFF0BADu);
+}
+
 TEST_F(TextBank, ABankThatFailedToLoadBindsNothing) {
     for (std::uint32_t slot : {0xFFFFFFFFu, 7u}) {  // no slot; a slot without data
         write_u32(rdram(), game::g_text_bank_slot.address, slot);
