@@ -8,11 +8,12 @@
 //
 // A replace overwrites the slot's buffer, which queued graphics tasks may still read, so it
 // waits for them first, letting the runtime's messages in at every poll. Data whose counts
-// reach past its slot's block is no text bank: it is not bound, and one record says so.
+// reach past its heap block is no text bank: it is not bound, and one record says so.
 #include "game/system_services/text_bank.h"
 
 #include <cstdio>
 
+#include "game/core_services/heap.h"
 #include "game/core_services/resource_slots.h"
 #include "game/system/scheduler.h"
 #include "game/system_services/game_sound_start.h"
@@ -74,6 +75,13 @@ std::uint32_t bank_bytes(const std::uint8_t* rdram, std::uint32_t data, std::uin
     return at;
 }
 
+// The size of the heap block whose data starts at `data`, 0 when no block header lies before it.
+std::uint32_t heap_block_bytes(const std::uint8_t* rdram, std::uint32_t data) {
+    const std::uint32_t header = data - heap_block::kHeaderSize;
+    if (header < runtime::kGuestMemoryBase || mem_u32(rdram, header + heap_block::kMagic) != kHeapMagic) return 0;
+    return mem_u32(rdram, header + heap_block::kSize);
+}
+
 void index_bank(std::uint8_t* rdram, std::uint32_t data) {
     std::uint32_t at = data;
     for (const Section& section : kSections) {
@@ -131,13 +139,14 @@ void text_bank_bind(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (slot < 0 || slot >= static_cast<std::int32_t>(kResourceSlotCount)) return;
     const std::uint32_t data = resource_data_address(rdram, static_cast<std::uint32_t>(slot));
     if (data == 0) return;
-    // Relocation writes into the bank, so counts that reach past the slot's block (data that
-    // is no text bank) would overwrite the heap's next block.
-    const std::uint32_t block_bytes =
-        runtime::mem_u32(rdram, resource_slot_address(static_cast<std::uint32_t>(slot)) + resource_slot::kBlockSize);
+    // Relocation writes into the bank, so counts that reach past the heap block the data
+    // starts (data that is no text bank, or a resource of no bytes) would overwrite the next
+    // block. The block's own header says how big it is.
+    const std::uint32_t block_bytes = heap_block_bytes(rdram, data);
     const std::uint32_t needed = bank_bytes(rdram, data, block_bytes);
     if (needed > block_bytes) {
-        std::printf("TEXT_BANK_REJECTED: slot %d holds %u bytes; its sections need %u\n", slot, block_bytes, needed);
+        std::printf("TEXT_BANK_REJECTED: slot %d holds a block of %u bytes; its sections need %u\n", slot, block_bytes,
+                    needed);
         return;
     }
     index_bank(rdram, data);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/core_services/guest_lists.h"
+#include "game/core_services/heap.h"
 #include "game/core_services/resource_slots.h"
 #include "game/render/render_neighbours.h"
 #include "game/system/float_math.h"
@@ -63,6 +64,11 @@ void StartupServicesMachine::set_slot(std::uint32_t slot, std::uint32_t data, st
                                       std::uint32_t block_bytes) {
     const std::uint32_t record = game::resource_slot_address(slot);
     runtime::write_u32(rdram(), record + game::resource_slot::kBlockSize, block_bytes);
+    if (data != 0) {
+        const std::uint32_t header = data - game::heap_block::kHeaderSize;
+        runtime::write_u32(rdram(), header + game::heap_block::kMagic, game::kHeapMagic);
+        runtime::write_u32(rdram(), header + game::heap_block::kSize, block_bytes);
+    }
     runtime::write_u32(rdram(), record + game::resource_slot::kData, data);
     runtime::write_u8(rdram(), record + game::resource_slot::kId, id);
     runtime::write_u8(rdram(), record + game::resource_slot::kPinned, pinned ? 1 : 0);

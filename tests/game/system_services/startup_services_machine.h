@@ -19,8 +19,8 @@ public:
 
     // The screen size the layouts and the projection read.
     void set_screen(std::int32_t width, std::int32_t height);
-    // A ResourceSlot with data at `data` (0 = free) in a block of `block_bytes`, its id and
-    // pinned byte.
+    // A ResourceSlot with data at `data` (0 = free) in a heap block of `block_bytes` (its
+    // header written before the data), its id and pinned byte.
     void set_slot(std::uint32_t slot, std::uint32_t data, std::uint8_t id, bool pinned = false,
                   std::uint32_t block_bytes = 0x10000);
 

@@ -4,6 +4,7 @@
 // nothing again when it read nothing; the first init loads, pins and binds the default bank.
 #include <gtest/gtest.h>
 
+#include "game/core_services/heap.h"
 #include "game/core_services/resource_slots.h"
 #include "game/system_services/game_sound_start.h"
 #include "game/system_services/neighbour_routines.h"
@@ -195,7 +196,7 @@ TEST_F(TextBank, TheFirstInitLoadsPinsAndBindsTheDefaultBank) {
     expect_bound(kFirstBank, layout);
 }
 
-TEST_F(TextBank, DataWhoseSectionsReachPastItsBlockIsNotBound) {
+TEST_F(TextBank, DataWhoseSectionsReachPastItsHeapBlockIsNotBound) {
     // kFirstBank takes 4 + 12 + 4 + 8 + 4 + 4 + 4 + 0 + 4 + 4 + 4 + 8 = 60 bytes.
     const BankLayout layout = write_bank(rdram(), kBank, kFirstBank);
     const std::uint32_t sentinel = kBank + 60;
@@ -218,6 +219,11 @@ TEST_F(TextBank, DataWhoseSectionsReachPastItsBlockIsNotBound) {
     bind();
     EXPECT_EQ(mem_u32(rdram(), layout.messages), 0x10u);
     EXPECT_EQ(mem_u32(rdram(), sentinel), 0x7FFF0BADu);
+    // A resource of no bytes: its data address is where the next block's header starts.
+    machine_.set_slot(kSlot, kBank, 30, true, 0);
+    write_u32(rdram(), kBank, game::kHeapMagic);
+    bind();
+    EXPECT_EQ(mem_u32(rdram(), kBank), game::kHeapMagic) << "the next header is left alone";
 }
 
 TEST_F(TextBank, ABankThatFailedToLoadBindsNothing) {
