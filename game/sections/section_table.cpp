@@ -92,6 +92,7 @@
 #include "game/system/video_modes.h"
 #include "game/system_services/display_list_state.h"
 #include "game/system_services/game_sound_start.h"
+#include "game/system_services/game_state_reset.h"
 #include "game/system_services/game_strings.h"
 #include "game/system_services/overlay_loading.h"
 #include "game/system_services/pak_ports.h"
@@ -100,6 +101,10 @@
 #include "game/system_services/pool_lists.h"
 #include "game/system_services/resource_loader.h"
 #include "game/system_services/save_notes.h"
+#include "game/system_services/sound_channel_pool.h"
+#include "game/system_services/text_bank.h"
+#include "game/system_services/view_layouts.h"
+#include "game/system_services/view_projection.h"
 #include "game/system_services/viewports.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "game/world/frame_pacing.h"
@@ -211,6 +216,10 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     sprite_desc_table_rows(),
                     display_list_state_rows(),
                     viewport_rows(),
+                    view_projection_rows(),
+                    view_layout_rows(),
+                    game_state_reset_rows(),
+                    text_bank_rows(),
                     render_state_rows(),
                     textured_rectangle_rows(),
                     texture_loading_rows(),
@@ -232,6 +241,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     sound_retrace_update_rows(),
                     scheduler_task_service_rows(),
                     game_sound_start_rows(),
+                    sound_channel_pool_rows(),
                     sound_start_up_rows(),
                     pak_port_rows(),
                     save_note_rows(),

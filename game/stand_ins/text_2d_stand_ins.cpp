@@ -24,11 +24,10 @@ void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 void no_previous_font(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_s32(ctx, -1); }
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 8> kText2dStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 7> kText2dStandInRows{{
     {world_routine::kViewsResetAll, nothing, 0},          // views_reset_all
     {world_routine::kTextStyleReset, nothing, 0},         // text_style_reset
     {world_routine::kFontSelect, no_previous_font, 0},    // font_select
-    {flow_routine::kViewSetFogColor, nothing, 0},         // view_set_fog_color
     {flow_routine::kFrameCallbackTableInit, nothing, 0},  // frame_callback_table_init
     {frame_routine::kSpriteDescGroupCreate, sprite_desc_group_create, 0},
     {frame_routine::kSpriteDescGroupFree, sprite_desc_group_free, 0},

@@ -3,7 +3,8 @@
 // frame sends its whole state) and four commands that set the blend colour, sync the pipe,
 // switch off texture perspective and clear the geometry mode; then render mode 1, and on
 // interlaced screens double height. An open list is left alone. Closing it appends its end
-// and hands back its start for the frame list to call.
+// and hands back its start for the frame list to call. Forgetting the cached colour source
+// makes the next draw load it again.
 #include "game/system_services/display_list_state.h"
 
 #include "game/render/display_list.h"
@@ -61,9 +62,14 @@ void gfx_list_finish(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::return_u32(ctx, close_library_list(rdram));
 }
 
+void gfx_color_source_reset(std::uint8_t* rdram, runtime::GuestCpuContext*) {
+    write_u32(rdram, g_gfx_color_source.address, 0);
+}
+
 namespace {
 
 constexpr runtime::GuestFunctionRow kDisplayListStateRows[] = {
+    {0x800A48BCu, gfx_color_source_reset, 0},
     {0x800A48C8u, gfx_list_finish, 0},
     {0x800A4934u, gfx_state_init, 0},
 };

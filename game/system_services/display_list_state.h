@@ -13,6 +13,9 @@ void gfx_state_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // gfx_list_finish: v0 the start of the list it closed, 0 when none was open.
 void gfx_list_finish(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
+// gfx_color_source_reset: the cached colour source is forgotten.
+void gfx_color_source_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
 runtime::GuestFunctionRows display_list_state_rows();
 
 }  // namespace game

@@ -7,6 +7,8 @@
 // resident groups are pushed, the master faders opened and the game's sound channels built.
 //
 // A resource load that finds no slot answers -1; its data address then counts as 0.
+//
+// Beside them, the two one-line bank routines: unload the current bank, forget the loaded one.
 #include "game/system_services/game_sound_start.h"
 
 #include "game/main_loop/scheduler_task_services.h"
@@ -146,10 +148,20 @@ void sound_stop_and_wait(std::uint8_t* rdram, GuestCpuContext* ctx) {
     wait_until_idle(rdram, ctx);
 }
 
+void sound_bank_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    GuestCall(rdram, ctx).u32(mem_u32(rdram, g_sound_bank_number.address)).call(kSoundBankUnload);
+}
+
+void sound_bank_id_clear(std::uint8_t* rdram, GuestCpuContext*) {
+    write_u32(rdram, g_sound_bank_handle.address, 0xFFFFFFFFu);
+}
+
 namespace {
 
 constexpr runtime::GuestFunctionRow kGameSoundStartRows[] = {
+    {0x800A4B48u, sound_bank_release, 0},
     {kSoundStopAndWait, sound_stop_and_wait, 0},
+    {0x800A4CA8u, sound_bank_id_clear, 0},
     {kGameSoundStart, game_sound_start, 0},
 };
 

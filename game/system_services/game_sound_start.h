@@ -52,6 +52,9 @@ inline constexpr std::uint32_t kSoundBankUnload = 0x80096238u;
 // a0 voices (low byte), a1 channel count, a2 bank setting.
 void game_sound_start(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_stop_and_wait(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// sound_bank_release: unloads the current sound bank. sound_bank_id_clear: no bank loaded.
+void sound_bank_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void sound_bank_id_clear(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows game_sound_start_rows();
 GuestGlobals game_sound_start_globals();

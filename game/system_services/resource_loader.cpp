@@ -2,6 +2,9 @@
 // idle: a requester takes the token, names the slot and posts a request; the thread reads
 // the slot (which links it at the end) and gives the token back. So at most one background
 // read is in flight and requests are served in the order they were posted.
+//
+// Beside it stand the small slot routines of the front end and the race code: poll a slot's
+// usable flag, find a slot by id in any variant, and unpin a slot (the inverse of the pin).
 #include "game/system_services/resource_loader.h"
 
 #include "game/core_services/resource_chunks.h"
@@ -33,10 +36,53 @@ void resource_relink(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 namespace {
 
+constexpr std::uint32_t kResourceTouchStub = 0x80096288u;
+constexpr std::uint32_t kResourceFind = 0x80097694u;
+constexpr std::uint32_t kMemBlockRef = 0x800962D4u;
+constexpr std::uint32_t kLowerReference = 1;
+
+void touch(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t slot) {
+    runtime::GuestCall(rdram, ctx).u32(slot).u32(0).u32(0).call(kResourceTouchStub);
+}
+
+// A slot index past the 64 slots names no record; it reads as not usable and unpins nothing.
+bool is_slot(std::uint32_t slot) { return slot < kResourceSlotCount; }
+
+}  // namespace
+
+void resource_slot_state_get(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const std::uint32_t slot = runtime::arg_u32(rdram, ctx, 0);
+    touch(rdram, ctx, slot);
+    if (!is_slot(slot)) {
+        runtime::return_s32(ctx, 0);
+        return;
+    }
+    runtime::return_s32(ctx, runtime::mem_s8(rdram, resource_slot_address(slot) + resource_slot::kLinked));
+}
+
+void resource_find_any(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const std::uint32_t id = runtime::arg_u32(rdram, ctx, 0);
+    runtime::return_u32(ctx, runtime::GuestCall(rdram, ctx).u32(id).s32(-1).call(kResourceFind));
+}
+
+void resource_unpin(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const std::uint32_t slot = runtime::arg_u32(rdram, ctx, 0);
+    touch(rdram, ctx, slot);
+    if (!is_slot(slot)) return;
+    const std::uint32_t record = resource_slot_address(slot);
+    runtime::GuestCall(rdram, ctx)
+        .u32(runtime::mem_u32(rdram, record + resource_slot::kData))
+        .u32(kLowerReference)
+        .call(kMemBlockRef);
+    runtime::write_u8(rdram, record + resource_slot::kPinned, 0);
+}
+
+namespace {
+
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kResourceLoaderRows[] = {
-    {0x800AC6F4u, resource_relink, 0},
-    {0x800AC75Cu, resource_load_thread, 0},
+    {0x800AC6F4u, resource_relink, 0}, {0x800AC75Cu, resource_load_thread, 0},    {0x800AC820u, resource_find_any, 0},
+    {0x800AC840u, resource_unpin, 0},  {0x800AC898u, resource_slot_state_get, 0},
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // The game's viewports: four 72-byte records that say where each player's view lies on the
-// screen and how it projects, with the number of views drawn. The layouts that fill them
-// belong to the system services; the frame's view set-up reads them every frame.
+// screen and how it projects, with the number of views drawn; the small routines that read
+// and write a record's parts (its block and rectangle, its fog, the view count, the clear
+// colour) and the rescale after a change of video mode. The layouts and the projection fill
+// the records (view_layouts.h, view_projection.h); the frame's view set-up reads them.
 #include <cstdint>
 
 #include "game/system/guest_global.h"
@@ -14,17 +16,24 @@ inline constexpr std::uint32_t kViewportRecordCount = 4;
 inline constexpr GuestGlobal g_viewport_records{0x8017A510u, kViewportRecordCount* kViewportRecordBytes,
                                                 "g_viewport_records"};
 inline constexpr GuestGlobal g_viewport_count{0x80146204u, 1, "g_viewport_count"};
+inline constexpr GuestGlobal g_viewport_layout{0x8017A63Cu, 1, "g_viewport_layout"};  // 0, 1 or 2
 inline constexpr std::uint32_t viewport_record(std::uint32_t view) {
     return g_viewport_records.address + kViewportRecordBytes * view;
 }
 
 // ViewportRecord fields.
 namespace viewport {
-inline constexpr std::uint32_t kTemplate = 0x00;  // 16-byte viewport block
-inline constexpr std::uint32_t kRect = 0x04;      // ViewRect: u16 x0, y0, x1, y1
-inline constexpr std::uint32_t kProjectionKind = 0x08;
-inline constexpr std::uint32_t kFieldOfView = 0x10;  // float
-inline constexpr std::uint32_t kWidth = 0x24;        // floats from here
+inline constexpr std::uint32_t kTemplate = 0x00;         // 16-byte viewport block
+inline constexpr std::uint32_t kRect = 0x04;             // ViewRect: u16 x0, y0, x1, y1
+inline constexpr std::uint32_t kProjectionKind = 0x08;   // 1: the fixed angle
+inline constexpr std::uint32_t kHorizontalAngle = 0x0C;  // floats from here
+inline constexpr std::uint32_t kVerticalAngle = 0x10;
+inline constexpr std::uint32_t kFieldOfView = kVerticalAngle;
+inline constexpr std::uint32_t kTanHorizontal = 0x14;  // of the half angles
+inline constexpr std::uint32_t kTanVertical = 0x18;
+inline constexpr std::uint32_t kFactorX = 0x1C;  // 0.5 / the tangent
+inline constexpr std::uint32_t kFactorY = 0x20;
+inline constexpr std::uint32_t kWidth = 0x24;
 inline constexpr std::uint32_t kHeight = 0x28;
 inline constexpr std::uint32_t kCentreX = 0x2C;
 inline constexpr std::uint32_t kCentreY = 0x30;
@@ -36,8 +45,31 @@ inline constexpr std::uint32_t kFogEnd = 0x42;     // u16
 inline constexpr std::uint32_t kFogColour = 0x44;  // R, G, B, A
 }  // namespace viewport
 
+// ViewRect: u16 x0, y0, x1, y1.
+inline constexpr std::uint32_t kViewRectBytes = 8;
+
 // views_rescale: f12 x factor, f14 y factor; v0 the number of views rescaled.
 void views_rescale(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// view_set_fog_color: a0 fog near, a1 fog far, a2 red, a3 green, sp+16 blue, sp+20 alpha,
+// sp+24 view; also sets the clear colour from the fog's red, green and blue.
+void view_set_fog_color(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// view_get_fog_color: a0..a3, sp+16, sp+20 where near, far (s16), red, green, blue and
+// alpha (u8) go; sp+24 view.
+void view_get_fog_color(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// viewport_record_get: a0 view; v0 its record.
+void viewport_record_get(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// viewport_record_bind: a0 view, a1 block, a2 rectangle; v0 the record.
+void viewport_record_bind(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// view_rect_set: a0 rectangle, a1 x0, a2 y0, a3 x1, sp+16 y1.
+void view_rect_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// viewport_count_set: a0 count; a positive count is set (one-view layout), v0 the count.
+void viewport_count_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// fill_color_set: a0 an RGBA 5551 colour, put in both halves of the clear colour.
+void fill_color_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+// For resident code.
+void write_view_rect(std::uint8_t* rdram, std::uint32_t rect, std::uint16_t x0, std::uint16_t y0, std::uint16_t x1,
+                     std::uint16_t y1);
 
 runtime::GuestFunctionRows viewport_rows();
 GuestGlobals viewport_globals();

@@ -51,8 +51,11 @@
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
 #include "game/system_services/game_sound_start.h"
+#include "game/system_services/game_state_reset.h"
 #include "game/system_services/overlay_loading.h"
 #include "game/system_services/pak_ports.h"
+#include "game/system_services/text_bank.h"
+#include "game/system_services/view_layouts.h"
 #include "game/system_services/viewports.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 #include "game/world/frame_pacing.h"
@@ -119,7 +122,10 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::pak_serial_globals(),
                                      game::pak_volume_globals(),
                                      game::pak_port_globals(),
-                                     game::overlay_loading_globals()}) {
+                                     game::overlay_loading_globals(),
+                                     game::game_state_reset_globals(),
+                                     game::text_bank_globals(),
+                                     game::view_layout_globals()}) {
         globals.insert(globals.end(), table.begin(), table.end());
     }
     std::sort(globals.begin(), globals.end(), [](const auto& a, const auto& b) { return a.address < b.address; });

@@ -172,6 +172,10 @@ protected:
         guestos::start_event_threads(runner_.rdram(), runtime::WindowHandle::none());
         // No cartridge here: the start-up finds none of its sound resources.
         resource_load_ = std::make_unique<test_support::FakeGuestFunction>(game::kResourceLoad);
+        // The game reset and the game-side channels are not what these runs look at.
+        for (std::uint32_t routine : {game::kGameStateReset, game::kSoundChannelsInit, game::kSoundChannelsRelease}) {
+            system_services_.push_back(std::make_unique<test_support::FakeGuestFunction>(routine));
+        }
         resource_load_->returns({0xFFFFFFFFu});
         // The frame routine, with a note of the thread that runs it.
         frame_routine_ = std::make_unique<test_support::FakeGuestFunction>(game::kSoundFrameRoutine);
@@ -198,6 +202,7 @@ protected:
     World world_;
     test_support::GuestThreadRunner runner_;
     std::unique_ptr<test_support::FakeGuestFunction> resource_load_;
+    std::vector<std::unique_ptr<test_support::FakeGuestFunction>> system_services_;
     std::unique_ptr<test_support::FakeGuestFunction> frame_routine_;
     std::vector<std::int32_t> frame_threads_;
 };

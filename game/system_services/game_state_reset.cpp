@@ -1,0 +1,124 @@
+// Between modes the game drops what the last mode loaded. Before it touches a resource slot it
+// waits until the background loader is idle (it takes the loader's token and gives it back)
+// and until no graphics task still reads the old data. Then the scene counts and the camera
+// start over with one full-screen view, the descriptor table points at its records again,
+// every slot nobody pinned is unloaded, the slot count shrinks to the last slot still holding
+// data, the heap is swept and compacted, and the text bank is loaded the first time round.
+//
+// The graphics tasks are completed by the scheduler thread, which runs only when this thread
+// lets the runtime's messages in, so the wait gives way at every poll.
+#include "game/system_services/game_state_reset.h"
+
+#include "game/core_services/resource_slots.h"
+#include "game/main_loop/main_loop_frame.h"
+#include "game/render/render_neighbours.h"
+#include "game/system/os_call_addresses.h"
+#include "game/system/scheduler.h"
+#include "game/system/system_threads.h"
+#include "game/system_services/neighbour_routines.h"
+#include "game/system_services/text_bank.h"
+#include "game/system_services/view_layouts.h"
+#include "game/world/sprite_desc_table.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/os/completion_dependency.h"
+
+namespace game {
+
+namespace {
+
+using runtime::GuestCall;
+using runtime::GuestCpuContext;
+using runtime::mem_u32;
+using runtime::mem_u8;
+using runtime::write_u32;
+
+constexpr std::uint32_t kGameStateReset = 0x800A5BB8u;
+constexpr std::uint32_t kDefaultHeap = 0;
+
+std::uint32_t slot_data(const std::uint8_t* rdram, std::uint32_t slot) {
+    return mem_u32(rdram, resource_slot_address(slot) + resource_slot::kData);
+}
+
+void wait_for_background_loader(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t queue = kLoadDoneQueue.queue;
+    const auto taken =
+        static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(queue).u32(0).s32(os::kNoBlock).call(os::kRecvMesg));
+    if (taken == os::kQueueEmpty) GuestCall(rdram, ctx).u32(queue).u32(0).s32(os::kBlock).call(os::kRecvMesg);
+    GuestCall(rdram, ctx).u32(queue).u32(0).s32(os::kBlock).call(os::kSendMesg);
+}
+
+void wait_for_graphics_tasks(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
+        guestos::completion_dependency_yield(rdram, ctx, kGameStateReset);
+    }
+}
+
+void unload_unpinned_slots(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    for (std::uint32_t slot = 0; slot < kResourceSlotCount; ++slot) {
+        if (slot_data(rdram, slot) == 0) continue;
+        if (mem_u8(rdram, resource_slot_address(slot) + resource_slot::kPinned) != 0) continue;
+        GuestCall(rdram, ctx).u32(slot).call(neighbour::kResourceUnload);
+    }
+}
+
+void shrink_slot_count(std::uint8_t* rdram) {
+    std::uint8_t count = 0;
+    for (std::uint32_t slot = 0; slot < kResourceSlotCount; ++slot) {
+        if (slot_data(rdram, slot) != 0) count = static_cast<std::uint8_t>(slot + 1);
+    }
+    runtime::write_u8(rdram, g_resource_slot_count.address, count);
+}
+
+}  // namespace
+
+void game_state_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    wait_for_background_loader(rdram, ctx);
+    wait_for_graphics_tasks(rdram, ctx);
+    reset_scene_and_camera(rdram, ctx);
+    sprite_desc_table_init(rdram, ctx);
+    unload_unpinned_slots(rdram, ctx);
+    shrink_slot_count(rdram);
+    GuestCall(rdram, ctx).u32(kDefaultHeap).call(neighbour::kHeapSweepCompact);
+    text_bank_init(rdram, ctx);
+}
+
+void sprite_desc_table_init(std::uint8_t* rdram, GuestCpuContext*) {
+    for (std::uint32_t i = 0; i < kSpriteDescCapacity; ++i) {
+        write_u32(rdram, g_sprite_desc_table.address + 4 * i,
+                  g_sprite_desc_records.address + kSpriteDescRecordBytes * i);
+    }
+    write_u32(rdram, g_sprite_desc_count.address, 0);
+    write_u32(rdram, g_idle_overlay_descs.address, 0);
+}
+
+void view_globals_reset(std::uint8_t* rdram, GuestCpuContext*) {
+    runtime::write_u16(rdram, g_scene_lights_mode.address, 0);
+    write_u32(rdram, g_scene_lights.address, kDefaultSceneLights);
+}
+
+void resource_unload_id(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t id = runtime::arg_u32(rdram, ctx, 0);
+    for (std::uint32_t slot = 0; slot < kResourceSlotCount; ++slot) {
+        if (slot_data(rdram, slot) == 0) continue;
+        if (mem_u8(rdram, resource_slot_address(slot) + resource_slot::kId) != id) continue;
+        GuestCall(rdram, ctx).u32(slot).call(neighbour::kResourceUnload);
+    }
+}
+
+namespace {
+
+constexpr runtime::GuestFunctionRow kGameStateResetRows[] = {
+    {0x800A4AC4u, resource_unload_id, 0},
+    {0x800A5488u, sprite_desc_table_init, 0},
+    {0x800A54FCu, view_globals_reset, 0},
+    {kGameStateReset, game_state_reset, 0},
+};
+
+constexpr GuestGlobal kGameStateResetGlobals[] = {g_sprite_desc_records};
+
+}  // namespace
+
+runtime::GuestFunctionRows game_state_reset_rows() { return kGameStateResetRows; }
+GuestGlobals game_state_reset_globals() { return kGameStateResetGlobals; }
+
+}  // namespace game

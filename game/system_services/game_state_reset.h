@@ -1,0 +1,31 @@
+#pragma once
+// The whole-game reset between modes and before a race, and the small resets it is made of:
+// the sprite descriptor table, the view globals of the frame's lights, and the unload of every
+// slot holding a resource.
+#include <cstdint>
+
+#include "game/system/guest_global.h"
+#include "runtime/base/guest_function_row.h"
+
+namespace game {
+
+// The 200 SpriteDesc records of 64 bytes the descriptor table points at.
+inline constexpr std::uint32_t kSpriteDescRecordBytes = 64;
+inline constexpr GuestGlobal g_sprite_desc_records{0x80146210u, 200 * kSpriteDescRecordBytes, "g_sprite_desc_records"};
+// The lights the view globals start from.
+inline constexpr std::uint32_t kDefaultSceneLights = 0x8011EA18u;
+
+// game_state_reset: waits for the background loader and the graphics tasks, then resets the
+// scene, the views, the descriptors, the unpinned resource slots, the heap and the text bank.
+void game_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// sprite_desc_table_init: every table entry back at its record; no live descriptors.
+void sprite_desc_table_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// view_globals_reset: no lights mode, the default lights.
+void view_globals_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// resource_unload_id: a0 resource id; unloads every slot holding it.
+void resource_unload_id(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+runtime::GuestFunctionRows game_state_reset_rows();
+GuestGlobals game_state_reset_globals();
+
+}  // namespace game

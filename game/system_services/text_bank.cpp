@@ -1,0 +1,204 @@
+// The text bank holds six sections behind one count word each: the message table, a list, a
+// second table, two more lists and a third table. The tables hold offsets from the bank's
+// start; binding indexes the sections into g_text_bank and adds the bank's address to every
+// table entry in place. That addition is sound only once per read of the data, so the bank is
+// bound after the start-up load and after each read that replaces it, and never again over
+// data that is already bound: when a replace reads nothing (a slot holds the requested bank
+// already, or none holds the loaded one) the binding of the unchanged data is kept.
+//
+// A replace overwrites the slot's buffer, which queued graphics tasks may still read, so it
+// waits for them first, letting the runtime's messages in at every poll. Data whose counts
+// reach past its heap block is no text bank: it is not bound, and one record says so.
+#include "game/system_services/text_bank.h"
+
+#include <cstdio>
+
+#include "game/core_services/heap.h"
+#include "game/core_services/resource_slots.h"
+#include "game/system/scheduler.h"
+#include "game/system_services/game_sound_start.h"
+#include "game/system_services/neighbour_routines.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/os/completion_dependency.h"
+
+namespace game {
+
+namespace {
+
+using runtime::GuestCall;
+using runtime::GuestCpuContext;
+using runtime::mem_u16;
+using runtime::mem_u32;
+using runtime::write_u16;
+using runtime::write_u32;
+using runtime::write_u8;
+namespace index = text_bank_index;
+
+constexpr std::uint32_t kTextBankReplace = 0x800A501Cu;
+
+void touch(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t slot) {
+    GuestCall(rdram, ctx).s32(slot).u32(0).u32(0).call(kResourceTouchStub);
+}
+
+std::int32_t find_any(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t id) {
+    return static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(id).s32(-1).call(neighbour::kResourceFind));
+}
+
+std::uint32_t count_at(const std::uint8_t* rdram, std::uint32_t address) { return mem_u32(rdram, address) & 0xFFFFu; }
+
+// Halfword lists keep an even number of entries, so the next count word stays aligned.
+std::uint32_t list_bytes(std::uint32_t count) { return 2 * ((count + 1) & ~1u); }
+
+struct Section {
+    std::uint32_t count_field;
+    std::uint32_t address_field;
+    std::uint32_t entry_bytes;  // 4: a table of offsets, 2: a list of halfwords
+};
+constexpr Section kSections[] = {
+    {index::kMessageCount, index::kMessages, 4}, {index::kList1Count, index::kList1, 2},
+    {index::kTable2Count, index::kTable2, 4},    {index::kList3Count, index::kList3, 2},
+    {index::kList4Count, index::kList4, 2},      {index::kTable5Count, index::kTable5, 4},
+};
+
+std::uint32_t section_bytes(std::uint32_t entry_bytes, std::uint32_t count) {
+    return 4 + (entry_bytes == 4 ? 4 * count : list_bytes(count));
+}
+
+// How many bytes the six sections take, read from their count words; a count word past
+// `limit` bytes makes the bank longer than any block.
+std::uint32_t bank_bytes(const std::uint8_t* rdram, std::uint32_t data, std::uint32_t limit) {
+    std::uint32_t at = 0;
+    for (const Section& section : kSections) {
+        if (at + 4 > limit) return at + 4;
+        at += section_bytes(section.entry_bytes, count_at(rdram, data + at));
+    }
+    return at;
+}
+
+// The size of the heap block whose data starts at `data`, 0 when no block header lies before it.
+std::uint32_t heap_block_bytes(const std::uint8_t* rdram, std::uint32_t data) {
+    const std::uint32_t header = data - heap_block::kHeaderSize;
+    if (header < runtime::kGuestMemoryBase || mem_u32(rdram, header + heap_block::kMagic) != kHeapMagic) return 0;
+    return mem_u32(rdram, header + heap_block::kSize);
+}
+
+void index_bank(std::uint8_t* rdram, std::uint32_t data) {
+    std::uint32_t at = data;
+    for (const Section& section : kSections) {
+        const std::uint32_t count = count_at(rdram, at);
+        write_u16(rdram, g_text_bank.address + section.count_field, static_cast<std::uint16_t>(count));
+        write_u32(rdram, g_text_bank.address + section.address_field, at + 4);
+        at += section_bytes(section.entry_bytes, count);
+    }
+}
+
+// The count is read from the index before each entry, as the game's loop does.
+void relocate_table(std::uint8_t* rdram, std::uint32_t count_field, std::uint32_t address_field, std::uint32_t data) {
+    const std::uint32_t table = mem_u32(rdram, g_text_bank.address + address_field);
+    for (std::uint32_t i = 0; i < mem_u16(rdram, g_text_bank.address + count_field); ++i) {
+        write_u32(rdram, table + 4 * i, mem_u32(rdram, table + 4 * i) + data);
+    }
+}
+
+void read_slot(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t slot) {
+    const std::uint64_t saved = ctx->r[runtime::kFp];
+    ctx->r[runtime::kFp] = slot;
+    GuestCall(rdram, ctx).call(neighbour::kResourceRead);
+    ctx->r[runtime::kFp] = saved;
+}
+
+void wait_for_graphics_tasks(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
+        guestos::completion_dependency_yield(rdram, ctx, kTextBankReplace);
+    }
+}
+
+bool replace_bank(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t old_id, std::uint32_t new_id) {
+    if (find_any(rdram, ctx, new_id) >= 0) return false;
+    const std::int32_t slot = find_any(rdram, ctx, old_id);
+    if (slot < 0 || slot >= static_cast<std::int32_t>(kResourceSlotCount)) return false;
+    wait_for_graphics_tasks(rdram, ctx);
+    touch(rdram, ctx, slot);
+    const std::uint32_t record = resource_slot_address(static_cast<std::uint32_t>(slot));
+    write_u8(rdram, record + resource_slot::kReadDone, 0);
+    write_u8(rdram, record + resource_slot::kLinked, 0);
+    write_u8(rdram, record + resource_slot::kId, static_cast<std::uint8_t>(new_id));
+    write_u8(rdram, record + resource_slot::kMirrorState, 0);
+    GuestCall(rdram, ctx).s32(slot).call(neighbour::kResourceMarkReady);
+    read_slot(rdram, ctx, static_cast<std::uint32_t>(slot));
+    return true;
+}
+
+}  // namespace
+
+void text_bank_bind(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::int32_t slot = runtime::mem_s32(rdram, g_text_bank_slot.address);
+    touch(rdram, ctx, slot);
+    // A failed load leaves no slot or no data: there is nothing to index, and relocating
+    // "offsets" read from address 0 would write outside the bank.
+    if (slot < 0 || slot >= static_cast<std::int32_t>(kResourceSlotCount)) return;
+    const std::uint32_t data = resource_data_address(rdram, static_cast<std::uint32_t>(slot));
+    if (data == 0) return;
+    // Relocation writes into the bank, so counts that reach past the heap block the data
+    // starts (data that is no text bank, or a resource of no bytes) would overwrite the next
+    // block. The block's own header says how big it is.
+    const std::uint32_t block_bytes = heap_block_bytes(rdram, data);
+    const std::uint32_t needed = bank_bytes(rdram, data, block_bytes);
+    if (needed > block_bytes) {
+        std::printf("TEXT_BANK_REJECTED: slot %d holds a block of %u bytes; its sections need %u\n", slot, block_bytes,
+                    needed);
+        return;
+    }
+    index_bank(rdram, data);
+    relocate_table(rdram, index::kMessageCount, index::kMessages, data);
+    relocate_table(rdram, index::kTable2Count, index::kTable2, data);
+    relocate_table(rdram, index::kTable5Count, index::kTable5, data);
+}
+
+void text_bank_replace(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const bool read = replace_bank(rdram, ctx, runtime::arg_u32(rdram, ctx, 0), runtime::arg_u32(rdram, ctx, 1));
+    runtime::return_u32(ctx, read ? 1 : 0);
+}
+
+void text_bank_sync(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint8_t loaded = runtime::mem_u8(rdram, g_text_bank_loaded.address);
+    const std::int16_t requested = runtime::mem_s16(rdram, g_text_bank_requested.address);
+    if (loaded == requested) return;
+    const bool read = replace_bank(rdram, ctx, loaded, static_cast<std::uint32_t>(requested));
+    write_u8(rdram, g_text_bank_loaded.address, static_cast<std::uint8_t>(requested));
+    if (read) text_bank_bind(rdram, ctx);
+}
+
+void text_bank_init(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    if (runtime::mem_u8(rdram, g_text_bank_init_done.address) != 0) return;
+    write_u8(rdram, g_text_bank_init_done.address, 1);
+    write_u16(rdram, g_text_bank_requested.address, 0);
+    const std::uint8_t bank = runtime::mem_u8(rdram, g_text_bank_default.address);
+    write_u8(rdram, g_text_bank_loaded.address, bank);
+    const std::uint32_t slot = GuestCall(rdram, ctx).u32(bank).u32(0).u32(0).u32(0).u32(0).call(kResourceLoad);
+    write_u32(rdram, g_text_bank_slot.address, slot);
+    GuestCall(rdram, ctx).u32(slot).call(kResourcePin);
+    text_bank_bind(rdram, ctx);
+    text_bank_sync(rdram, ctx);
+}
+
+namespace {
+
+constexpr runtime::GuestFunctionRow kTextBankRows[] = {
+    {0x800A4E58u, text_bank_bind, 0},
+    {kTextBankReplace, text_bank_replace, 0},
+    {0x800A510Cu, text_bank_sync, 0},
+    {0x800A5158u, text_bank_init, 0},
+};
+
+constexpr GuestGlobal kTextBankGlobals[] = {
+    g_text_bank_slot,      g_text_bank_loaded,  g_text_bank_requested,
+    g_text_bank_init_done, g_text_bank_default, g_text_bank,
+};
+
+}  // namespace
+
+runtime::GuestFunctionRows text_bank_rows() { return kTextBankRows; }
+GuestGlobals text_bank_globals() { return kTextBankGlobals; }
+
+}  // namespace game

@@ -1,0 +1,49 @@
+#pragma once
+// The game's text bank: the resource holding the texts of the current language or set. It is
+// loaded into one pinned slot at start-up, read again in place when the front end asks for
+// another bank, and bound after every read: its header is indexed into g_text_bank and its
+// three offset tables turned into guest addresses.
+#include <cstdint>
+
+#include "game/system/guest_global.h"
+#include "runtime/base/guest_function_row.h"
+
+namespace game {
+
+inline constexpr GuestGlobal g_text_bank_slot{0x80140AF0u, 4, "g_text_bank_slot"};            // s32
+inline constexpr GuestGlobal g_text_bank_loaded{0x80140A10u, 1, "g_text_bank_loaded"};        // resource id
+inline constexpr GuestGlobal g_text_bank_requested{0x8013FEC8u, 2, "g_text_bank_requested"};  // s16
+inline constexpr GuestGlobal g_text_bank_init_done{0x80118EE4u, 1, "g_text_bank_init_done"};  // u8
+inline constexpr GuestGlobal g_text_bank_default{0x8002E860u, 1, "g_text_bank_default"};      // section-0 data
+inline constexpr GuestGlobal g_text_bank{0x8017A4E0u, 40, "g_text_bank"};                     // TextBankIndex
+
+// TextBankIndex fields.
+namespace text_bank_index {
+inline constexpr std::uint32_t kMessageCount = 0x00;  // u16 n0
+inline constexpr std::uint32_t kMessages = 0x04;
+inline constexpr std::uint32_t kList1Count = 0x08;   // u16 n1
+inline constexpr std::uint32_t kTable2Count = 0x0A;  // u16 n2
+inline constexpr std::uint32_t kList1 = 0x0C;
+inline constexpr std::uint32_t kTable2 = 0x10;
+inline constexpr std::uint32_t kList3Count = 0x14;   // u16 n3
+inline constexpr std::uint32_t kList4Count = 0x16;   // u16 n4
+inline constexpr std::uint32_t kTable5Count = 0x18;  // u16 n5
+inline constexpr std::uint32_t kList3 = 0x1C;
+inline constexpr std::uint32_t kList4 = 0x20;
+inline constexpr std::uint32_t kTable5 = 0x24;
+}  // namespace text_bank_index
+
+// text_bank_init: the first call loads, pins and binds the default bank, then syncs.
+void text_bank_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// text_bank_sync: loads the requested bank when another one is loaded.
+void text_bank_sync(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// text_bank_replace: a0 old resource id, a1 new one; reads the new bank over the old one's
+// slot unless a slot holds the new one already or none holds the old one. v0 1 when it read.
+void text_bank_replace(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// text_bank_bind: indexes and relocates the bank in slot g_text_bank_slot.
+void text_bank_bind(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+runtime::GuestFunctionRows text_bank_rows();
+GuestGlobals text_bank_globals();
+
+}  // namespace game
