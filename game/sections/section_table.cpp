@@ -93,6 +93,7 @@
 #include "game/system_services/display_list_state.h"
 #include "game/system_services/game_sound_start.h"
 #include "game/system_services/game_strings.h"
+#include "game/system_services/object_list.h"
 #include "game/system_services/overlay_loading.h"
 #include "game/system_services/pak_ports.h"
 #include "game/system_services/pak_presence.h"
@@ -200,6 +201,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     vehicle_body_rows(),
                     heap_management_rows(),
                     pool_list_rows(),
+                    object_list_rows(),
                     resource_loader_rows(),
                     main_loop_frame_rows(),
                     frontend_dispatch_rows(),

@@ -29,7 +29,6 @@ void world_velocity_integrate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 runtime::GuestFunctionRows world_stand_in_rows();
 
 // Game system services (system_services_stand_ins.cpp).
-void object_list_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void game_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_channels_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_channels_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
