@@ -251,9 +251,13 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     game_flow_stand_in_rows()});
 }
 
+// The first overlay: stand-ins for the front-end screens still to be translated.
+std::vector<runtime::GuestFunctionRow> first_overlay_rows() { return rows_of({frontend_screen_stand_in_rows()}); }
+
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {
     if (index == 0) return boot_segment_rows();
     if (index == 1) return main_section_rows();
+    if (index == 2) return first_overlay_rows();
     return {};
 }
 

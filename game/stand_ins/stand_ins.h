@@ -4,7 +4,7 @@
 // so it can be deleted when its subsystem lands. Most live in the main game section, so their
 // rows belong to that section's table (ROM key 0xC00000), which the runtime loads only once
 // the section has been inflated and checked; the row lists marked "section 0" belong to the
-// boot segment's table.
+// boot segment's table, those marked "first overlay" to the first code overlay's.
 #include <cstdint>
 
 #include "runtime/base/guest_function_row.h"
@@ -45,6 +45,13 @@ runtime::GuestFunctionRows sound_layer_stand_in_rows();
 void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows game_flow_stand_in_rows();
+
+// Front-end screens (frontend_screens_stand_ins.cpp): the start-up screen, the Controller Pak
+// space check at the first overlay's entry, and the title screen; rows of the first overlay.
+void fe_screen_startup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void fe_pak_space_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void fe_screen_bit_4(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows frontend_screen_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp).
 void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
