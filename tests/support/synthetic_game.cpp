@@ -3,10 +3,14 @@
 // load are the same bytes. Section 0 holds the inflater's tables, the sound engine's tables and
 // zeros elsewhere, which the boot takes as they are: a zero deferral byte starts the main
 // thread at once. The main section's data is zeros, as a freshly built game's would be where it
-// has no value (the two mode words equal: no mode change; no optional sound block held), and
-// carries the sound start-up's game data and the core services' data the start-up reads: the
-// heap lock not yet created, and the three sound resources as small plain resources over zeros
-// of the ROM.
+// has no value (no optional sound block held), and carries the sound start-up's game data and
+// the core services' data the start-up reads: the heap lock not yet created, and the sound
+// resources as small plain resources over zeros of the ROM. On top of that lies what the
+// game's own start-up reads on its way to the front end: the mode words 0 and 0x1 (the boot
+// mode requested), a 320 x 220 screen, the overlays' ROM addresses, the two static display
+// lists every frame calls, the frame clock's tick lengths, the front end's resources 54, 58 and
+// 59, and a text bank whose messages 124 to 128 make up the missing-controller line. The bad
+// images each change one of these.
 #include "tests/support/synthetic_game.h"
 
 #include <algorithm>
