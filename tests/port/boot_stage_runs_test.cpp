@@ -15,6 +15,7 @@ namespace {
 
 using test_support::GameProgramTest;
 using test_support::ProgramRun;
+using test_support::records_in_order;
 
 // Far longer than any of these runs takes; only a hang reaches it.
 constexpr int kRunTimeLimitSeconds = 120;
@@ -70,20 +71,6 @@ const StageRun kStageRuns[] = {
       "scheduler.",
       "Diagnostic stop before processing the retrace. No game frame or audio playback verified."}},
 };
-
-// Whether every record starts a line of `output`, in the order given; names the first one
-// that does not.
-::testing::AssertionResult records_in_order(const std::string& output, const std::vector<std::string>& records) {
-    std::size_t at = 0;
-    for (const std::string& record : records) {
-        std::size_t found = output.find(record, at);
-        while (found != std::string::npos && found != 0 && output[found - 1] != '\n')
-            found = output.find(record, found + 1);
-        if (found == std::string::npos) return ::testing::AssertionFailure() << "missing or out of order: " << record;
-        at = found + record.size();
-    }
-    return ::testing::AssertionSuccess();
-}
 
 std::string last_line(const std::string& output) {
     std::string text = output;

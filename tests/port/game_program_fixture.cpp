@@ -25,6 +25,18 @@ std::string program_of(SyntheticVariant variant) {
 
 }  // namespace
 
+::testing::AssertionResult records_in_order(const std::string& output, const std::vector<std::string>& records) {
+    std::size_t at = 0;
+    for (const std::string& record : records) {
+        std::size_t found = output.find(record, at);
+        while (found != std::string::npos && found != 0 && output[found - 1] != '\n')
+            found = output.find(record, found + 1);
+        if (found == std::string::npos) return ::testing::AssertionFailure() << "missing or out of order: " << record;
+        at = found + record.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 std::filesystem::path GameProgramTest::write_rom(std::string_view name, std::span<const std::uint8_t> bytes) {
     std::filesystem::path path = scratch_ / name;
     std::ofstream(path, std::ios::binary)

@@ -17,6 +17,10 @@
 
 namespace test_support {
 
+// Whether every record starts a line of `output`, in the order given; names the first one
+// that does not.
+::testing::AssertionResult records_in_order(const std::string& output, const std::vector<std::string>& records);
+
 class GameProgramTest : public ::testing::Test {
 protected:
     // Writes `bytes` as a ROM file of the scratch folder.

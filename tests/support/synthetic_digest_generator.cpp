@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iostream>
 
+#include <xxhash.h>
+
 #include "tests/support/synthetic_game.h"
 #include "tools/shared/hex_digest.h"
 
@@ -23,11 +25,17 @@ int main(int argc, char** argv) {
            "#include \"port/guest_hooks/expected_digests.h\"\n\n"
            "namespace velkor {\n\n"
            "const ExpectedDigests& expected_digests() {\n"
+        << "    static constexpr AcceptedMicrocode kMicrocode[] = {{" << game.microcode_text.size() << ", "
+        << XXH3_64bits(game.microcode_text.data(), game.microcode_text.size()) << "ull, " << game.microcode_data.size()
+        << ", " << XXH3_64bits(game.microcode_data.data(), game.microcode_data.size()) << "ull, \""
+        << test_support::kSyntheticMicrocodeLabel
+        << "\"}};\n"
            "    static constexpr ExpectedDigests kDigests{\n"
         << "        \"" << hex_digest(game.rom.bytes(), "SHA1") << "\",\n"
         << "        \"" << hex_digest(game.main_section, "SHA256") << "\",\n"
         << "        \"" << hex_digest(game.first_overlay, "SHA256") << "\",\n"
-        << "        \"" << hex_digest(game.second_overlay, "SHA256") << "\"};\n"
+        << "        \"" << hex_digest(game.second_overlay, "SHA256") << "\",\n"
+        << "        kMicrocode};\n"
         << "    return kDigests;\n}\n\n}  // namespace velkor\n";
     if (!out.good()) return 1;
     if (argc == 4) {

@@ -22,6 +22,7 @@
 #include "game/core_services/neighbour_globals.h"
 #include "game/core_services/resource_slots.h"
 #include "game/flow/game_mode.h"
+#include "game/render/frame_render.h"
 #include "game/render/render_neighbours.h"
 #include "game/world/frame_start.h"
 #include "tests/support/sound_game_data.h"
@@ -169,6 +170,20 @@ void place_start_up_section0_data(SyntheticRom& rom) {
     rom.place_section0(ticks.base(), ticks.bytes());
 }
 
+// Fabricated microcode segments, placed in section 0 where the frame tasks name them; returns
+// them as guest memory holds them (each word in host order).
+std::vector<std::uint8_t> place_microcode_segment(SyntheticRom& rom, std::uint32_t address, std::uint32_t bytes,
+                                                  std::uint32_t seed) {
+    const std::vector<std::uint8_t> segment = fabricated_code(bytes, seed);
+    rom.place_section0(address, segment);
+    std::vector<std::uint8_t> in_memory(segment);
+    for (std::size_t i = 0; i + 3 < in_memory.size(); i += 4) {
+        std::swap(in_memory[i], in_memory[i + 3]);
+        std::swap(in_memory[i + 1], in_memory[i + 2]);
+    }
+    return in_memory;
+}
+
 void zero_in_first_overlay(SyntheticRom::CodeImages& images, std::uint32_t address, std::size_t bytes) {
     const std::size_t at = address - SyntheticRom::kFirstOverlay.destination;
     std::fill_n(images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at), bytes, std::uint8_t{0});
@@ -191,7 +206,7 @@ void damage_first_overlay_stream(SyntheticRom& rom) {
 }
 
 SyntheticGame build_synthetic_game(SyntheticVariant variant) {
-    SyntheticGame game{SyntheticRom("VELKOR ZENVAR"), {}, {}, {}};
+    SyntheticGame game{SyntheticRom("VELKOR ZENVAR"), {}, {}, {}, {}, {}};
     for (const GuestImage& data : sound_section0_data()) game.rom.place_section0(data.base(), data.bytes());
     for (std::uint32_t id : kSoundResourceIds) {
         game.rom.place_section0_word(game::kResourceSizes + 4 * id, kSoundResourceSize);
@@ -200,6 +215,10 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     game.rom.place(kTextBankRom, bank);
     game.rom.place_section0_word(game::kResourceSizes + 4 * kTextBankId, static_cast<std::uint32_t>(bank.size()));
     place_start_up_section0_data(game.rom);
+    game.microcode_text =
+        place_microcode_segment(game.rom, game::frame_task_memory::kMicrocode, kSyntheticMicrocodeTextBytes, 41);
+    game.microcode_data =
+        place_microcode_segment(game.rom, game::frame_task_memory::kMicrocodeData, kSyntheticMicrocodeDataBytes, 43);
     SyntheticRom::CodeImages images = game.rom.place_code_streams(
         [variant](SyntheticRom::CodeImages& plain) { place_code_image_data(plain, variant); });
     if (variant == SyntheticVariant::corrupt_overlay_stream) damage_first_overlay_stream(game.rom);

@@ -10,11 +10,21 @@
 
 namespace test_support {
 
+// The graphics microcode the synthetic game's frames name: fabricated segments that the
+// renderer's database does not know; the test builds accept them as the microcode labelled
+// kSyntheticMicrocodeLabel.
+inline constexpr std::uint32_t kSyntheticMicrocodeTextBytes = 0x1400;
+inline constexpr std::uint32_t kSyntheticMicrocodeDataBytes = 0x800;
+inline constexpr const char* kSyntheticMicrocodeLabel = "F3DEX2.fifo 2.08";
+
 struct SyntheticGame {
     SyntheticRom rom;
     std::vector<std::uint8_t> main_section;
     std::vector<std::uint8_t> first_overlay;
     std::vector<std::uint8_t> second_overlay;
+    // The microcode's segments as they lie in guest memory once the boot has copied section 0.
+    std::vector<std::uint8_t> microcode_text;
+    std::vector<std::uint8_t> microcode_data;
 };
 
 // The standard game, and bad images that each break one thing the game's start-up relies on.
