@@ -41,10 +41,13 @@ std::string after(const std::string& text, const std::string& part) {
     return at == std::string::npos ? std::string() : text.substr(at + part.size());
 }
 
+// No routine without a translated body was reached, the validation layer found nothing, and
+// every display list the renderer ran was whole.
 void expect_no_untranslated_body_or_validation_message(const ProgramRun& result) {
     const std::string all = result.standard_output + result.standard_error;
     EXPECT_FALSE(has(all, "has no translated body")) << all;
     EXPECT_FALSE(has(all, "Validation")) << all;
+    EXPECT_FALSE(has(result.standard_error, "Display list 0x")) << result.standard_error;
 }
 
 // Start-up mode, start-up screen, pak space check, title: every change is traced once, the

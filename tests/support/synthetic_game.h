@@ -13,8 +13,8 @@ namespace test_support {
 // The graphics microcode the synthetic game's frames name: fabricated segments that the
 // renderer's database does not know; the test builds accept them as the microcode labelled
 // kSyntheticMicrocodeLabel.
-inline constexpr std::uint32_t kSyntheticMicrocodeTextBytes = 0x1400;
-inline constexpr std::uint32_t kSyntheticMicrocodeDataBytes = 0x800;
+inline constexpr std::uint32_t kSyntheticMicrocodeTextBytes = 0x1390;
+inline constexpr std::uint32_t kSyntheticMicrocodeDataBytes = 0x420;
 inline constexpr const char* kSyntheticMicrocodeLabel = "F3DEX2.fifo 2.08";
 
 struct SyntheticGame {
