@@ -96,7 +96,7 @@ TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
     }
 }
 
-// A "play" run goes past every stop point into the main loop (the stand-in frame) and, when
+// A "play" run goes past every stop point into the main loop and, when
 // its bounded run time is over, shuts down in order: guest threads joined before guest
 // memory is released, then the program's own shutdown records and exit code 0. The bound leaves
 // room for the guest boot on a machine busy with the software GPU's own threads.
