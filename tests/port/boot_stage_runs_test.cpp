@@ -96,10 +96,10 @@ TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
     }
 }
 
-// A "play" run goes past every stop point into the main loop and, when
-// its bounded run time is over, shuts down in order: guest threads joined before guest
-// memory is released, then the program's own shutdown records and exit code 0. The bound leaves
-// room for the guest boot on a machine busy with the software GPU's own threads.
+// A "play" run goes past every stop point into the main loop and, when its bounded run time is
+// over, shuts down in order: guest threads joined before guest memory is released, then the
+// program's own shutdown records and exit code 0. The bound leaves room for the guest boot on a
+// machine busy with the software GPU's own threads.
 TEST_F(BootStageRunTest, APlayRunReachesTheMainLoopAndShutsDownCleanly) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
