@@ -50,6 +50,13 @@ float fade_seconds(std::uint32_t free_nodes) {
     return 2.0f + doubled / 100.0f;
 }
 
+// The alpha level `age` seconds after the last update over a fade of `duration` seconds; 255
+// or more (unsigned, so a negative level too) means the node is finished.
+std::uint32_t fade_level(float age, float duration) {
+    const float level = 63.0f + 255.0f * (age / duration);
+    return static_cast<std::uint32_t>(runtime::guest_convert_to_s32(level, runtime::GuestRoundingMode::TowardZero));
+}
+
 void finish_node(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t node) {
     GuestCall(rdram, ctx).u32(mem_u32(rdram, node + element_node::kElement)).call(kUiElementRelease);
     GuestCall(rdram, ctx).u32(g_ui_element_list.address).u32(node).call(kPoolListRemove);
@@ -71,11 +78,6 @@ void apply_alpha(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32
 }
 
 }  // namespace
-
-std::uint32_t fade_level(float age, float duration) {
-    const float level = 63.0f + 255.0f * (age / duration);
-    return static_cast<std::uint32_t>(runtime::guest_convert_to_s32(level, runtime::GuestRoundingMode::TowardZero));
-}
 
 void ui_element_list_fade(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const float duration = fade_seconds(free_node_count(rdram));

@@ -26,10 +26,6 @@ void object_list_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // ui_element_list_fade: no arguments.
 void ui_element_list_fade(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-// The fade's alpha level for `age` seconds since the last update over a fade of `duration`
-// seconds; 255 or more (unsigned) means the node is finished.
-std::uint32_t fade_level(float age, float duration);
-
 runtime::GuestFunctionRows object_list_rows();
 GuestGlobals object_list_globals();
 
