@@ -67,8 +67,9 @@ TEST_F(StartUpRunTest, ThePlayRunWalksTheStartUpModesToTheTitleAndDrawsOn) {
         << result.standard_output;
     const std::string on_the_title = after(result.standard_output, title);
     EXPECT_FALSE(has(on_the_title, "GUEST_GAME_MODE: ")) << on_the_title;
+    EXPECT_TRUE(has(result.standard_output, "Guest VI swap: framebuffer=")) << result.standard_output;
     EXPECT_TRUE(records_in_order(on_the_title, {"Guest startup mode handler returned.",
-                                                "Guest VI swap: framebuffer=", "Guest startup mode handler returned."}))
+                                                "NATIVE_GFX_TASK: count=", "Guest startup mode handler returned."}))
         << on_the_title;
     expect_no_untranslated_body_or_validation_message(result);
 }
