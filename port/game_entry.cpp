@@ -30,6 +30,7 @@
 #include "port/program_arguments.h"
 #include "port/program_section_table.h"
 #include "port/program_window.h"
+#include "port/renderer_context.h"
 #include "port/scripted_input.h"
 #include "port/start_configuration.h"
 #include "runtime/hardware/controller_pak.h"
@@ -76,6 +77,7 @@ public:
         register_with_runtime();
         open_window();
         create_cheat_store();
+        set_accepted_microcode(expected_digests().accepted_microcode);
         runtime::RuntimeConfiguration configuration = make_start_configuration(window_.handle, playing_run());
         announce_controllers();
         start_port_threads();

@@ -6,9 +6,11 @@
 namespace velkor {
 
 const ExpectedDigests& expected_digests() {
-    static constexpr ExpectedDigests kDigests{release::expected_rom_sha1, release::expected_main_code_sha256,
+    static constexpr ExpectedDigests kDigests{release::expected_rom_sha1,
+                                              release::expected_main_code_sha256,
                                               release::expected_first_overlay_sha256,
-                                              release::expected_second_overlay_sha256};
+                                              release::expected_second_overlay_sha256,
+                                              {}};
     return kDigests;
 }
 

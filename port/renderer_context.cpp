@@ -43,6 +43,23 @@ constexpr std::uint32_t kPhysicalMask = 0x1FFFFFFF;
 thread_local std::uint32_t* renderer_interrupt_reg = nullptr;
 
 std::atomic<std::uint64_t> graphics_task_count{0};
+std::span<const AcceptedMicrocode> accepted_microcode;
+
+const Lantern::GBIDescriptor* descriptor_named(std::string_view label) {
+    for (const Lantern::GBIDescriptor& descriptor : Lantern::gbiDescriptors()) {
+        if (label == descriptor.label) return &descriptor;
+    }
+    return nullptr;
+}
+
+void accept_microcode(Lantern::GBIRegistry& registry) {
+    for (const AcceptedMicrocode& row : accepted_microcode) {
+        const Lantern::GBIDescriptor* descriptor = descriptor_named(row.label);
+        if (descriptor == nullptr) continue;
+        registry.addDatabaseRows({row.text_size, row.text_hash, {descriptor}},
+                                 {row.data_size, row.data_hash, {descriptor}});
+    }
+}
 
 void check_interrupts() { clear_renderer_interrupt(); }
 
@@ -90,6 +107,7 @@ public:
         setup_result_ = static_cast<int>(app_->setup(window.thread_id));
         ready_ = setup_result_ == renderer::kSetupSuccess;
         if (!ready_) return;
+        accept_microcode(app_->interpreter->registry());
         enable_texture_capture();
         load_texture_pack();
         warm_up();
@@ -248,6 +266,8 @@ std::uint32_t* clear_renderer_interrupt() {
     if (renderer_interrupt_reg != nullptr) *renderer_interrupt_reg = 0;
     return renderer_interrupt_reg;
 }
+
+void set_accepted_microcode(std::span<const AcceptedMicrocode> rows) { accepted_microcode = rows; }
 
 std::unique_ptr<renderer::RendererContext> create_render_context(std::uint8_t* rdram,
                                                                  const runtime::WindowHandle& window,

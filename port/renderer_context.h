@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 
+#include "port/guest_hooks/expected_digests.h"
 #include "runtime/hardware/renderer_context.h"
 
 namespace velkor {
@@ -14,6 +16,10 @@ namespace velkor {
 std::unique_ptr<guestos::renderer::RendererContext> create_render_context(std::uint8_t* rdram,
                                                                           const runtime::WindowHandle& window,
                                                                           bool developer_mode);
+
+// Microcode the renderers built from now on accept besides their database (the program's
+// accepted microcode, set before the runtime starts). The rows must outlive the renderers.
+void set_accepted_microcode(std::span<const AcceptedMicrocode> rows);
 
 // The renderer's check-interrupts callback: clears the interrupt register of the context built
 // on the calling thread, if any, and returns it.

@@ -94,6 +94,7 @@
 #include "game/system_services/game_sound_start.h"
 #include "game/system_services/game_state_reset.h"
 #include "game/system_services/game_strings.h"
+#include "game/system_services/object_list.h"
 #include "game/system_services/overlay_loading.h"
 #include "game/system_services/pak_ports.h"
 #include "game/system_services/pak_presence.h"
@@ -205,6 +206,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     vehicle_body_rows(),
                     heap_management_rows(),
                     pool_list_rows(),
+                    object_list_rows(),
                     resource_loader_rows(),
                     main_loop_frame_rows(),
                     frontend_dispatch_rows(),
@@ -259,9 +261,13 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     game_flow_stand_in_rows()});
 }
 
+// The first overlay: stand-ins for the front-end screens still to be translated.
+std::vector<runtime::GuestFunctionRow> first_overlay_rows() { return rows_of({frontend_screen_stand_in_rows()}); }
+
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {
     if (index == 0) return boot_segment_rows();
     if (index == 1) return main_section_rows();
+    if (index == 2) return first_overlay_rows();
     return {};
 }
 

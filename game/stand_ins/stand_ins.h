@@ -4,7 +4,7 @@
 // so it can be deleted when its subsystem lands. Most live in the main game section, so their
 // rows belong to that section's table (ROM key 0xC00000), which the runtime loads only once
 // the section has been inflated and checked; the row lists marked "section 0" belong to the
-// boot segment's table.
+// boot segment's table, those marked "first overlay" to the first code overlay's.
 #include <cstdint>
 
 #include "runtime/base/guest_function_row.h"
@@ -29,7 +29,6 @@ void world_velocity_integrate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 runtime::GuestFunctionRows world_stand_in_rows();
 
 // Game system services (system_services_stand_ins.cpp).
-void object_list_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows system_services_stand_in_rows();
 
 // Sound layer (sound_layer_stand_ins.cpp): the positional sound update and the sound sequence
@@ -43,6 +42,13 @@ runtime::GuestFunctionRows sound_layer_stand_in_rows();
 void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows game_flow_stand_in_rows();
+
+// Front-end screens (frontend_screens_stand_ins.cpp): the start-up screen, the Controller Pak
+// space check at the first overlay's entry, and the title screen; rows of the first overlay.
+void fe_screen_startup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void fe_pak_space_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void fe_screen_bit_4(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows frontend_screen_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp).
 void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

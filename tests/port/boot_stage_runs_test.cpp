@@ -15,6 +15,7 @@ namespace {
 
 using test_support::GameProgramTest;
 using test_support::ProgramRun;
+using test_support::records_in_order;
 
 // Far longer than any of these runs takes; only a hang reaches it.
 constexpr int kRunTimeLimitSeconds = 120;
@@ -71,20 +72,6 @@ const StageRun kStageRuns[] = {
       "Diagnostic stop before processing the retrace. No game frame or audio playback verified."}},
 };
 
-// Whether every record starts a line of `output`, in the order given; names the first one
-// that does not.
-::testing::AssertionResult records_in_order(const std::string& output, const std::vector<std::string>& records) {
-    std::size_t at = 0;
-    for (const std::string& record : records) {
-        std::size_t found = output.find(record, at);
-        while (found != std::string::npos && found != 0 && output[found - 1] != '\n')
-            found = output.find(record, found + 1);
-        if (found == std::string::npos) return ::testing::AssertionFailure() << "missing or out of order: " << record;
-        at = found + record.size();
-    }
-    return ::testing::AssertionSuccess();
-}
-
 std::string last_line(const std::string& output) {
     std::string text = output;
     if (!text.empty() && text.back() == '\n') text.pop_back();
@@ -109,10 +96,10 @@ TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
     }
 }
 
-// A "play" run goes past every stop point into the main loop (the stand-in frame) and, when
-// its bounded run time is over, shuts down in order: guest threads joined before guest
-// memory is released, then the program's own shutdown records and exit code 0. The bound leaves
-// room for the guest boot on a machine busy with the software GPU's own threads.
+// A "play" run goes past every stop point into the main loop and, when its bounded run time is
+// over, shuts down in order: guest threads joined before guest memory is released, then the
+// program's own shutdown records and exit code 0. The bound leaves room for the guest boot on a
+// machine busy with the software GPU's own threads.
 TEST_F(BootStageRunTest, APlayRunReachesTheMainLoopAndShutsDownCleanly) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),

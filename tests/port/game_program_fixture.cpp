@@ -3,9 +3,39 @@
 #include <algorithm>
 #include <fstream>
 
-#include "tests/support/synthetic_game.h"
-
 namespace test_support {
+
+namespace {
+
+// The test build of each variant (see synthetic_program.cmake).
+std::string program_of(SyntheticVariant variant) {
+    const std::string directory = VELKOR_SYNTHETIC_PROGRAM_DIRECTORY;
+    switch (variant) {
+        case SyntheticVariant::corrupt_overlay_stream:
+            return directory + "/VelkorWindowsLantern_synthetic_corrupt_overlay_stream";
+        case SyntheticVariant::overlay_entry_requested:
+            return directory + "/VelkorWindowsLantern_synthetic_overlay_entry_requested";
+        case SyntheticVariant::equal_mode_words:
+            return directory + "/VelkorWindowsLantern_synthetic_equal_mode_words";
+        case SyntheticVariant::standard:
+            break;
+    }
+    return VELKOR_SYNTHETIC_PROGRAM;
+}
+
+}  // namespace
+
+::testing::AssertionResult records_in_order(const std::string& output, const std::vector<std::string>& records) {
+    std::size_t at = 0;
+    for (const std::string& record : records) {
+        std::size_t found = output.find(record, at);
+        while (found != std::string::npos && found != 0 && output[found - 1] != '\n')
+            found = output.find(record, found + 1);
+        if (found == std::string::npos) return ::testing::AssertionFailure() << "missing or out of order: " << record;
+        at = found + record.size();
+    }
+    return ::testing::AssertionSuccess();
+}
 
 std::filesystem::path GameProgramTest::write_rom(std::string_view name, std::span<const std::uint8_t> bytes) {
     std::filesystem::path path = scratch_ / name;
@@ -14,7 +44,9 @@ std::filesystem::path GameProgramTest::write_rom(std::string_view name, std::spa
     return path;
 }
 
-std::filesystem::path GameProgramTest::synthetic_rom() { return write_rom("rom.z64", synthetic_game().rom.bytes()); }
+std::filesystem::path GameProgramTest::synthetic_rom() {
+    return write_rom("rom.z64", synthetic_game(variant_).rom.bytes());
+}
 
 std::vector<std::string> GameProgramTest::display_wrapper() {
     std::string program = VELKOR_XVFB_RUN;
@@ -50,7 +82,7 @@ ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<
     // Under the sanitizer build, leaks inside system libraries are not the program's.
     environment.emplace_back("LSAN_OPTIONS", "suppressions=" VELKOR_PROGRAM_LSAN_SUPPRESSIONS ":print_suppressions=0");
     return run_program(
-        {std::move(prefix), VELKOR_SYNTHETIC_PROGRAM, std::move(arguments), std::move(environment), timeout_seconds},
+        {std::move(prefix), program_of(variant_), std::move(arguments), std::move(environment), timeout_seconds},
         scratch_.path());
 }
 

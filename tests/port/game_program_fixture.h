@@ -13,15 +13,22 @@
 
 #include "tests/port/program_process.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/synthetic_game.h"
 
 namespace test_support {
+
+// Whether every record starts a line of `output`, in the order given; names the first one
+// that does not.
+::testing::AssertionResult records_in_order(const std::string& output, const std::vector<std::string>& records);
 
 class GameProgramTest : public ::testing::Test {
 protected:
     // Writes `bytes` as a ROM file of the scratch folder.
     std::filesystem::path write_rom(std::string_view name, std::span<const std::uint8_t> bytes);
-    // The synthetic game's ROM, written once per test.
+    // The synthetic game's ROM (of the variant in use), written once per test.
     std::filesystem::path synthetic_rom();
+    // Later runs use the test build of `variant` (a bad image), and synthetic_rom() its ROM.
+    void use_variant(SyntheticVariant variant) { variant_ = variant; }
 
     // Runs the program with `arguments` behind `prefix`; a prefix holding the display wrapper
     // selects SDL's X11 driver, any other its dummy driver. A run longer than `timeout_seconds`
@@ -36,6 +43,7 @@ protected:
     static std::vector<std::string> display_wrapper();
 
     ScratchFolder scratch_;
+    SyntheticVariant variant_ = SyntheticVariant::standard;
 };
 
 }  // namespace test_support

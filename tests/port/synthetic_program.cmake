@@ -9,7 +9,7 @@
 # hook tests and the synthetic ROM they write always agree.
 add_executable(synthetic_digest_generator ${PROJECT_SOURCE_DIR}/tests/support/synthetic_digest_generator.cpp)
 velkor_warnings(synthetic_digest_generator)
-target_link_libraries(synthetic_digest_generator PRIVATE velkor_test_support velkor_tools_shared)
+target_link_libraries(synthetic_digest_generator PRIVATE velkor_test_support velkor_tools_shared PkgConfig::VELKOR_XXHASH)
 
 set(VELKOR_SYNTHETIC_DIGESTS_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/generated/synthetic_expected_digests.cpp)
 add_custom_command(
@@ -22,3 +22,20 @@ add_custom_command(
 add_executable(VelkorWindowsLantern_synthetic ${PROJECT_SOURCE_DIR}/port/main.cpp ${VELKOR_SYNTHETIC_DIGESTS_SOURCE})
 velkor_warnings(VelkorWindowsLantern_synthetic)
 target_link_libraries(VelkorWindowsLantern_synthetic PRIVATE velkor_port_program)
+
+# Test builds of bad images: the same program over a synthetic game that breaks one thing the
+# game's start-up relies on (see SyntheticVariant), each with its own digests.
+set(VELKOR_SYNTHETIC_VARIANTS corrupt-overlay-stream overlay-entry-requested equal-mode-words)
+foreach(variant IN LISTS VELKOR_SYNTHETIC_VARIANTS)
+  string(REPLACE "-" "_" variant_name ${variant})
+  set(variant_source ${CMAKE_CURRENT_BINARY_DIR}/generated/synthetic_expected_digests_${variant_name}.cpp)
+  add_custom_command(
+    OUTPUT ${variant_source}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated
+    COMMAND synthetic_digest_generator ${variant_source} ${variant}
+    DEPENDS synthetic_digest_generator
+    COMMENT "Digests of the synthetic game (${variant})")
+  add_executable(VelkorWindowsLantern_synthetic_${variant_name} ${PROJECT_SOURCE_DIR}/port/main.cpp ${variant_source})
+  velkor_warnings(VelkorWindowsLantern_synthetic_${variant_name})
+  target_link_libraries(VelkorWindowsLantern_synthetic_${variant_name} PRIVATE velkor_port_program)
+endforeach()

@@ -3,27 +3,122 @@
 // load are the same bytes. Section 0 holds the inflater's tables, the sound engine's tables and
 // zeros elsewhere, which the boot takes as they are: a zero deferral byte starts the main
 // thread at once. The main section's data is zeros, as a freshly built game's would be where it
-// has no value (the two mode words equal: no mode change; no optional sound block held), and
-// carries the sound start-up's game data and the core services' data the start-up reads: the
-// heap lock not yet created, and the three sound resources as small plain resources over zeros
-// of the ROM.
+// has no value (no optional sound block held), and carries the sound start-up's game data and
+// the core services' data the start-up reads: the heap lock not yet created, and the sound
+// resources as small plain resources over zeros of the ROM. On top of that lies what the
+// game's own start-up reads on its way to the front end: the mode words 0 and 0x1 (the boot
+// mode requested), a 320 x 220 screen, the overlays' ROM addresses, the two static display
+// lists every frame calls, the frame clock's tick lengths, the front end's resources 54, 58 and
+// 59, and a text bank whose messages 124 to 128 make up the missing-controller line. The bad
+// images each change one of these.
 #include "tests/support/synthetic_game.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <utility>
 
 #include "game/core_services/heap.h"
+#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/resource_slots.h"
+#include "game/flow/game_mode.h"
+#include "game/render/frame_render.h"
+#include "game/render/render_neighbours.h"
+#include "game/world/frame_start.h"
 #include "tests/support/sound_game_data.h"
 
 namespace test_support {
 
 namespace {
 
-// The resources the sound start-up loads, their size and where the ROM holds only zeros.
-constexpr std::uint32_t kSoundResourceIds[] = {6, 7, 8};
+// The resources the sound start-up and the front end load as small plain resources, their
+// size and where the ROM holds only zeros.
+constexpr std::uint32_t kSoundResourceIds[] = {6, 7, 8, 54, 58, 59};
 constexpr std::uint32_t kSoundResourceSize = 64;
 constexpr std::uint32_t kZeroRomRange = 0x00100000u;
+
+// The text bank: its resource id and where the ROM holds it.
+constexpr std::uint32_t kTextBankId = 70;
+constexpr std::uint32_t kTextBankRom = 0x00200000u;
+constexpr std::uint32_t kTextBankDefault = 0x8002E860u;
+// The missing-controller line's texts, messages 124 to 128, and its two formats.
+constexpr const char* kControllerMessages[] = {"Controller ", " is missing: connect a controller to port ", " for ",
+                                               " players", "."};
+constexpr std::uint32_t kFirstControllerMessage = 124;
+constexpr std::uint32_t kPortNumberFormat = 0x80120308u;
+constexpr std::uint32_t kMissingControllerFormat = 0x8012030Cu;
+
+// The frame clock's seconds per retrace at 50 and 60 Hz.
+constexpr std::uint32_t kSecondsPerTick50Hz = 0x8002D4C8u;
+constexpr std::uint32_t kSecondsPerTick60Hz = 0x8002D4CCu;
+constexpr std::uint32_t kScreenWidth = 320;
+constexpr std::uint32_t kScreenHeight = 220;
+constexpr std::uint32_t kEndDisplayList = 0xDF000000u;
+
+// The start-up screen's and the pak space screen's state words in the first overlay's data.
+constexpr std::uint32_t kStartupScreenState = 0x803B42CCu;  // group word, then the active byte
+constexpr std::uint32_t kPakSpaceGroup = 0x803B83C8u;
+
+void append_text(std::vector<std::uint8_t>& bytes, const char* text) {
+    for (const char* c = text; *c != 0; ++c) bytes.push_back(static_cast<std::uint8_t>(*c));
+    bytes.push_back(0);
+}
+
+void append_be32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// A text bank of 129 messages: 124 to 128 carry the missing-controller texts, every other one
+// is empty; the five other lists and tables are empty.
+std::vector<std::uint8_t> text_bank() {
+    constexpr std::uint32_t kMessages = kFirstControllerMessage + std::size(kControllerMessages);
+    constexpr std::uint32_t kEmptyTables = 5;
+    const std::uint32_t strings = 4 + 4 * kMessages + 4 * kEmptyTables;
+    std::vector<std::uint8_t> texts;
+    append_text(texts, "");
+    std::vector<std::uint32_t> offsets(kMessages, strings);
+    for (std::uint32_t i = 0; i < std::size(kControllerMessages); ++i) {
+        offsets[kFirstControllerMessage + i] = strings + static_cast<std::uint32_t>(texts.size());
+        append_text(texts, kControllerMessages[i]);
+    }
+    std::vector<std::uint8_t> bank;
+    append_be32(bank, kMessages);
+    for (std::uint32_t offset : offsets) append_be32(bank, offset);
+    for (std::uint32_t i = 0; i < kEmptyTables; ++i) append_be32(bank, 0);
+    bank.insert(bank.end(), texts.begin(), texts.end());
+    while (bank.size() % 16 != 0) bank.push_back(0);
+    return bank;
+}
+
+GuestImage text_at(std::uint32_t address, const char* text) {
+    GuestImage image(address);
+    for (const char* c = text; *c != 0; ++c) image.u8(static_cast<std::uint8_t>(*c));
+    image.u8(0);
+    return image;
+}
+
+std::uint32_t start_mode_request(SyntheticVariant variant) {
+    if (variant == SyntheticVariant::overlay_entry_requested) return game::mode_bit::kOverlayEntry;
+    if (variant == SyntheticVariant::equal_mode_words) return 0;
+    return game::mode_bit::kStartUp;
+}
+
+std::vector<GuestImage> start_up_main_section_data(SyntheticVariant variant) {
+    std::vector<GuestImage> data;
+    GuestImage mode_words(game::g_game_mode.address);
+    mode_words.u32(0);
+    mode_words.u32(start_mode_request(variant));
+    data.push_back(mode_words);
+    GuestImage text_bank_rom(game::kResourceRomOffsets + 4 * kTextBankId);
+    text_bank_rom.u32(kTextBankRom);
+    data.push_back(text_bank_rom);
+    GuestImage text_bank_kind(game::kResourceKinds + 4 * kTextBankId);
+    text_bank_kind.u32(game::kResourceKindPlain);
+    data.push_back(text_bank_kind);
+    data.push_back(text_at(kPortNumberFormat, "%d"));
+    data.push_back(text_at(kMissingControllerFormat, "%s%s%s%s%s%d%s"));
+    return data;
+}
 
 std::vector<GuestImage> core_services_main_section_data() {
     std::vector<GuestImage> data;
@@ -44,13 +139,14 @@ std::vector<GuestImage> core_services_main_section_data() {
     return data;
 }
 
-void place_main_section_data(SyntheticRom::CodeImages& images) {
+void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant variant) {
     // The main section's code is 561968 bytes; its initialised data follows.
     constexpr std::size_t kCodeBytes = 561968;
     std::fill(images.main_section.begin() + static_cast<std::ptrdiff_t>(kCodeBytes), images.main_section.end(),
               std::uint8_t{0});
     std::vector<GuestImage> all = sound_main_section_data();
     for (GuestImage& data : core_services_main_section_data()) all.push_back(std::move(data));
+    for (GuestImage& data : start_up_main_section_data(variant)) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),
@@ -58,13 +154,74 @@ void place_main_section_data(SyntheticRom::CodeImages& images) {
     }
 }
 
-SyntheticGame build_synthetic_game() {
-    SyntheticGame game{SyntheticRom("VELKOR ZENVAR"), {}, {}, {}};
+void place_start_up_section0_data(SyntheticRom& rom) {
+    rom.place_section0_word(game::g_screen_width_word.address, kScreenWidth);
+    rom.place_section0_word(game::g_screen_height_word.address, kScreenHeight);
+    rom.place_section0_word(game::g_overlay_a_rom.address, SyntheticRom::kFirstOverlay.rom_offset);
+    rom.place_section0_word(game::g_overlay_b_rom.address, SyntheticRom::kSecondOverlay.rom_offset);
+    rom.place_section0(kTextBankDefault, std::array<std::uint8_t, 1>{static_cast<std::uint8_t>(kTextBankId)});
+    for (std::uint32_t list : game::kFrameStaticLists) {
+        rom.place_section0_word(list, kEndDisplayList);
+        rom.place_section0_word(list + 4, 0);
+    }
+    GuestImage ticks(kSecondsPerTick50Hz);
+    ticks.f32(1.0f / 50.0f);
+    ticks.f32(1.0f / 60.0f);
+    rom.place_section0(ticks.base(), ticks.bytes());
+}
+
+// Fabricated microcode segments, placed in section 0 where the frame tasks name them; returns
+// them as guest memory holds them (each word in host order).
+std::vector<std::uint8_t> place_microcode_segment(SyntheticRom& rom, std::uint32_t address, std::uint32_t bytes,
+                                                  std::uint32_t seed) {
+    const std::vector<std::uint8_t> segment = fabricated_code(bytes, seed);
+    rom.place_section0(address, segment);
+    std::vector<std::uint8_t> in_memory(segment);
+    for (std::size_t i = 0; i + 3 < in_memory.size(); i += 4) {
+        std::swap(in_memory[i], in_memory[i + 3]);
+        std::swap(in_memory[i + 1], in_memory[i + 2]);
+    }
+    return in_memory;
+}
+
+void zero_in_first_overlay(SyntheticRom::CodeImages& images, std::uint32_t address, std::size_t bytes) {
+    const std::size_t at = address - SyntheticRom::kFirstOverlay.destination;
+    std::fill_n(images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at), bytes, std::uint8_t{0});
+}
+
+void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant variant) {
+    place_main_section_data(images, variant);
+    zero_in_first_overlay(images, kStartupScreenState, 8);
+    zero_in_first_overlay(images, kPakSpaceGroup, 4);
+}
+
+// Inverts a stretch in the middle of the first overlay's compressed stream: the stream still
+// starts as the overlay's, but what it inflates to is no longer the verified image.
+void damage_first_overlay_stream(SyntheticRom& rom) {
+    constexpr std::uint32_t kDamageAt = SyntheticRom::kFirstOverlay.rom_offset + 0x800;
+    constexpr std::size_t kDamagedBytes = 64;
+    std::vector<std::uint8_t> bytes(rom.bytes().begin() + kDamageAt, rom.bytes().begin() + kDamageAt + kDamagedBytes);
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(~byte);
+    rom.place(kDamageAt, bytes);
+}
+
+SyntheticGame build_synthetic_game(SyntheticVariant variant) {
+    SyntheticGame game{SyntheticRom("VELKOR ZENVAR"), {}, {}, {}, {}, {}};
     for (const GuestImage& data : sound_section0_data()) game.rom.place_section0(data.base(), data.bytes());
     for (std::uint32_t id : kSoundResourceIds) {
         game.rom.place_section0_word(game::kResourceSizes + 4 * id, kSoundResourceSize);
     }
-    SyntheticRom::CodeImages images = game.rom.place_code_streams(place_main_section_data);
+    const std::vector<std::uint8_t> bank = text_bank();
+    game.rom.place(kTextBankRom, bank);
+    game.rom.place_section0_word(game::kResourceSizes + 4 * kTextBankId, static_cast<std::uint32_t>(bank.size()));
+    place_start_up_section0_data(game.rom);
+    game.microcode_text =
+        place_microcode_segment(game.rom, game::frame_task_memory::kMicrocode, kSyntheticMicrocodeTextBytes, 41);
+    game.microcode_data =
+        place_microcode_segment(game.rom, game::frame_task_memory::kMicrocodeData, kSyntheticMicrocodeDataBytes, 43);
+    SyntheticRom::CodeImages images = game.rom.place_code_streams(
+        [variant](SyntheticRom::CodeImages& plain) { place_code_image_data(plain, variant); });
+    if (variant == SyntheticVariant::corrupt_overlay_stream) damage_first_overlay_stream(game.rom);
     game.main_section = std::move(images.main_section);
     game.first_overlay = std::move(images.first_overlay);
     game.second_overlay = std::move(images.second_overlay);
@@ -73,9 +230,41 @@ SyntheticGame build_synthetic_game() {
 
 }  // namespace
 
-const SyntheticGame& synthetic_game() {
-    static const SyntheticGame game = build_synthetic_game();
+const SyntheticGame& synthetic_game(SyntheticVariant variant) {
+    switch (variant) {
+        case SyntheticVariant::corrupt_overlay_stream: {
+            static const SyntheticGame game = build_synthetic_game(variant);
+            return game;
+        }
+        case SyntheticVariant::overlay_entry_requested: {
+            static const SyntheticGame game = build_synthetic_game(variant);
+            return game;
+        }
+        case SyntheticVariant::equal_mode_words: {
+            static const SyntheticGame game = build_synthetic_game(variant);
+            return game;
+        }
+        case SyntheticVariant::standard:
+            break;
+    }
+    static const SyntheticGame game = build_synthetic_game(SyntheticVariant::standard);
     return game;
+}
+
+bool synthetic_variant_named(std::string_view name, SyntheticVariant& variant) {
+    constexpr std::pair<std::string_view, SyntheticVariant> kNames[] = {
+        {"standard", SyntheticVariant::standard},
+        {"corrupt-overlay-stream", SyntheticVariant::corrupt_overlay_stream},
+        {"overlay-entry-requested", SyntheticVariant::overlay_entry_requested},
+        {"equal-mode-words", SyntheticVariant::equal_mode_words},
+    };
+    for (const auto& [known, value] : kNames) {
+        if (known == name) {
+            variant = value;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace test_support

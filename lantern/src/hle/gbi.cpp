@@ -134,6 +134,13 @@ GBIRegistry::GBIRegistry(std::vector<GBIDatabaseEntry> textDatabase, std::vector
     sortBySize(dataDatabase_);
 }
 
+void GBIRegistry::addDatabaseRows(const GBIDatabaseEntry& textRow, const GBIDatabaseEntry& dataRow) {
+    textDatabase_.push_back(textRow);
+    dataDatabase_.push_back(dataRow);
+    sortBySize(textDatabase_);
+    sortBySize(dataDatabase_);
+}
+
 GBI* GBIRegistry::detect(const std::uint8_t* rdram, std::uint32_t rdramSize, std::uint32_t textAddress,
                          std::uint32_t dataAddress) {
     const int textMatch = matchSegment(textDatabase_, rdram, rdramSize, textAddress);

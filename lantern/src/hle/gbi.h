@@ -99,6 +99,8 @@ public:
     GBIRegistry();
     // Uses the given databases (sorted here); for microcode the built-in tables do not list.
     GBIRegistry(std::vector<GBIDatabaseEntry> textDatabase, std::vector<GBIDatabaseEntry> dataDatabase);
+    // Adds rows for a microcode the built-in tables do not list; detection sees them next time.
+    void addDatabaseRows(const GBIDatabaseEntry& textRow, const GBIDatabaseEntry& dataRow);
 
     // Null when the microcode is not recognised; its diagnostics go to standard error.
     // `rdramSize` bounds what is hashed: bytes past it are never read.

@@ -52,6 +52,7 @@
 #include "game/system/video_modes.h"
 #include "game/system_services/game_sound_start.h"
 #include "game/system_services/game_state_reset.h"
+#include "game/system_services/object_list.h"
 #include "game/system_services/overlay_loading.h"
 #include "game/system_services/pak_ports.h"
 #include "game/system_services/text_bank.h"
@@ -100,6 +101,7 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::view_matrix_globals(),
                                      game::render_neighbour_globals(),
                                      game::viewport_globals(),
+                                     game::object_list_globals(),
                                      game::sound_layer_globals(),
                                      game::sound_control_globals(),
                                      game::sound_command_server_globals(),

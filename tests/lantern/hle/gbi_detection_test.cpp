@@ -147,6 +147,18 @@ TEST_F(GBIDetection, AnUnknownMicrocodeIsReportedOnceAndNotSearchedAgain) {
     }
 }
 
+// Rows added to the built-in database make a microcode it does not list known, as that row's
+// descriptor; the built-in rows still refuse it before.
+TEST_F(GBIDetection, AddedRowsMakeAnUnlistedMicrocodeKnown) {
+    const Lantern::GBIDescriptor* descriptor = named("F3DEX2.fifo 2.08");
+    LanternHarness harness(rdram());
+    EXPECT_EQ(detect(harness, kOtherText, kOtherData), nullptr);
+    harness.interpreter->registry().addDatabaseRows(row(kText, 0x1390, {descriptor}), row(kData, 0x420, {descriptor}));
+    Lantern::GBI* gbi = detect(harness, kText, kData);
+    ASSERT_NE(gbi, nullptr) << messages_;
+    EXPECT_EQ(gbi->type, descriptor->type);
+}
+
 TEST_F(GBIDetection, UnchangedAddressesSkipDetectionButRunTheTaskHook) {
     const Lantern::GBIDescriptor* f3dex2 = named("F3DEX2.fifo 2.08");
     LanternHarness harness(rdram(), {row(kText, 0x1390, {f3dex2})}, {row(kData, 0x420, {f3dex2})});

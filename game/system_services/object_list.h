@@ -1,0 +1,32 @@
+#pragma once
+// The per-frame object pass: every active game object's update routine, then the fade of the
+// element instance list (the marks laid on the track, each owning a UiElement).
+#include <cstdint>
+
+#include "game/system/guest_global.h"
+#include "runtime/base/guest_function_row.h"
+
+namespace game {
+
+// The PoolList header of the element instance list.
+inline constexpr GuestGlobal g_ui_element_list{0x80155220u, 0x18, "g_ui_element_list"};
+
+namespace element_node {
+inline constexpr std::uint32_t kNext = 0x00;
+inline constexpr std::uint32_t kLastUpdate = 0x08;  // float, seconds of the frame clock
+inline constexpr std::uint32_t kElement = 0x0C;     // UiElement guest address
+inline constexpr std::uint32_t kColour = 0x1C;      // RGBA word; alpha is byte 0x1F
+inline constexpr std::uint32_t kAlpha = 0x1F;
+inline constexpr std::uint32_t kFading = 0x20;  // nonzero: fading out
+}  // namespace element_node
+
+// object_list_run: no arguments. Each active object's routine (word +0x14) gets a0 = the
+// object and a1 = 1; then the element fade runs.
+void object_list_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// ui_element_list_fade: no arguments.
+void ui_element_list_fade(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+runtime::GuestFunctionRows object_list_rows();
+GuestGlobals object_list_globals();
+
+}  // namespace game

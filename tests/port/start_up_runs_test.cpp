@@ -1,0 +1,121 @@
+// The game's own start-up on the synthetic game and on bad images of it, each run a child
+// process with a time limit. The synthetic game walks the start-up modes to the title and
+// draws frame after frame there; a damaged overlay stream ends the run at the boot check; a
+// start that asks for the overlay entry before any overlay is loaded ends it at the function
+// lookup; equal start mode words keep the run drawing in its first mode until its time is
+// over. No run may hang, and none may reach a routine that has no translated body.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/port/game_program_fixture.h"
+
+namespace {
+
+using test_support::GameProgramTest;
+using test_support::ProgramRun;
+using test_support::records_in_order;
+using test_support::SyntheticVariant;
+
+// Far longer than any of these runs takes; only a hang reaches it.
+constexpr int kRunTimeLimitSeconds = 150;
+// The bound of the runs that end on time. The renderer's start on the software GPU comes
+// first, and the start-up screen then waits 3.0 s of guest time before the title: the bound
+// leaves room for both on a machine busy with the sanitizers.
+constexpr const char* kPlayRunSeconds = "40";
+
+class StartUpRunTest : public GameProgramTest {
+protected:
+    ProgramRun play(SyntheticVariant variant) {
+        use_variant(variant);
+        return run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
+                   {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}, {"VELKOR_VERBOSE_TRACE", "1"}}, kRunTimeLimitSeconds);
+    }
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string after(const std::string& text, const std::string& part) {
+    const std::size_t at = text.find(part);
+    return at == std::string::npos ? std::string() : text.substr(at + part.size());
+}
+
+// No routine without a translated body was reached, the validation layer found nothing, and
+// every display list the renderer ran was whole.
+void expect_no_untranslated_body_or_validation_message(const ProgramRun& result) {
+    const std::string all = result.standard_output + result.standard_error;
+    EXPECT_FALSE(has(all, "has no translated body")) << all;
+    EXPECT_FALSE(has(all, "Validation")) << all;
+    EXPECT_FALSE(has(result.standard_error, "Display list 0x")) << result.standard_error;
+}
+
+// Start-up mode, start-up screen, pak space check, title: every change is traced once, the
+// title stays, and its frames go through the scheduler, the graphics thread and the video
+// interface until the run's time is over.
+TEST_F(StartUpRunTest, ThePlayRunWalksTheStartUpModesToTheTitleAndDrawsOn) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    ProgramRun result = play(SyntheticVariant::standard);
+    ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+    const std::string title = "GUEST_GAME_MODE: 0x40000000 -> 0x00000004 frame=";
+    EXPECT_TRUE(records_in_order(
+        result.standard_output,
+        {"GUEST_MAIN_LOOP_ENTERED", "GUEST_GAME_MODE: 0x00000000 -> 0x00000001 frame=1\n",
+         "GUEST_GAME_MODE: 0x00000001 -> 0x00000002 frame=2\n",
+         "GUEST_GAME_MODE: 0x00000002 -> 0x40000000 frame=", title, "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
+        << result.standard_output;
+    const std::string on_the_title = after(result.standard_output, title);
+    EXPECT_FALSE(has(on_the_title, "GUEST_GAME_MODE: ")) << on_the_title;
+    EXPECT_TRUE(has(result.standard_output, "Guest VI swap: framebuffer=")) << result.standard_output;
+    EXPECT_TRUE(records_in_order(on_the_title, {"Guest startup mode handler returned.",
+                                                "NATIVE_GFX_TASK: count=", "Guest startup mode handler returned."}))
+        << on_the_title;
+    expect_no_untranslated_body_or_validation_message(result);
+}
+
+struct BadStart {
+    const char* name;
+    SyntheticVariant variant;
+    const char* record;  // in standard output or standard error
+};
+
+const BadStart kBadStarts[] = {
+    {"a damaged overlay stream fails the boot check", SyntheticVariant::corrupt_overlay_stream,
+     "Boot check failed: guest overlay differs from verified image"},
+    {"the overlay entry asked for before any overlay is loaded", SyntheticVariant::overlay_entry_requested,
+     "Failed to find function at 0x8038A400"},
+};
+
+TEST_F(StartUpRunTest, ABadStartEndsWithItsRecordAndExitOne) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    for (const BadStart& start : kBadStarts) {
+        SCOPED_TRACE(start.name);
+        ProgramRun result = play(start.variant);
+        ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+        EXPECT_EQ(result.exit_status, 1) << result.standard_output << result.standard_error;
+        EXPECT_TRUE(has(result.standard_output, "GUEST_MAIN_LOOP_ENTERED")) << result.standard_output;
+        EXPECT_TRUE(has(result.standard_output + result.standard_error, start.record))
+            << result.standard_output << result.standard_error;
+        EXPECT_FALSE(has(result.standard_output, "GUEST_GAME_MODE: ")) << result.standard_output;
+        expect_no_untranslated_body_or_validation_message(result);
+    }
+}
+
+// With both mode words equal nothing requests a change: the main loop stays in the unchanged
+// mode's path, hands frame after frame over, prints no mode change, and the run ends on time.
+TEST_F(StartUpRunTest, EqualStartModeWordsChangeNoModeAndDrawOnUntilTheEnd) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    ProgramRun result = play(SyntheticVariant::equal_mode_words);
+    ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+    EXPECT_TRUE(
+        records_in_order(result.standard_output, {"GUEST_MAIN_LOOP_ENTERED", "Guest startup mode handler returned.",
+                                                  "Guest VI swap: framebuffer=", "Guest startup mode handler returned.",
+                                                  "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
+        << result.standard_output;
+    EXPECT_FALSE(has(result.standard_output, "GUEST_GAME_MODE: ")) << result.standard_output;
+    expect_no_untranslated_body_or_validation_message(result);
+}
+
+}  // namespace
