@@ -1,7 +1,7 @@
 // Stand-ins for the game system services the boot, the start-up and the frame start call. The
 // object-list runner has no objects to run. The game state reset finds nothing to reset, and the
-// game's sound channels are neither built nor released. The start-up data, the input defaults,
-// the camera and the sprite-descriptor table keep the values the game's image gives them; the
+// game's sound channels are neither built nor released. The camera and the
+// sprite-descriptor table keep the values the game's image gives them; the
 // viewport layout stays at one view.
 #include "game/stand_ins/stand_ins.h"
 
@@ -24,19 +24,15 @@ void sound_channels_release(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 namespace {
 
-void startup_data_init(std::uint8_t*, runtime::GuestCpuContext*) {}
-void input_defaults_apply(std::uint8_t*, runtime::GuestCpuContext*) {}
 void camera_reset(std::uint8_t*, runtime::GuestCpuContext*) {}
 void sprite_desc_table_init(std::uint8_t*, runtime::GuestCpuContext*) {}
 void view_layout_setup(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
 
-constexpr std::array<runtime::GuestFunctionRow, 9> kSystemServicesStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 7> kSystemServicesStandInRows{{
     {kGameStateReset, game_state_reset, 0},
     {kSoundChannelsInit, sound_channels_init, 0},
     {kSoundChannelsRelease, sound_channels_release, 0},
     {frame_routine::kObjectListRun, object_list_run, 0},
-    {world_routine::kStartupDataInit, startup_data_init, 0},
-    {world_routine::kInputDefaultsApply, input_defaults_apply, 0},
     {world_routine::kCameraReset, camera_reset, 0},
     {world_routine::kSpriteDescTableInit, sprite_desc_table_init, 0},
     {world_routine::kViewLayoutSetup, view_layout_setup, 0},

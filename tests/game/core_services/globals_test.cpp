@@ -53,8 +53,11 @@
 #include "game/system_services/game_sound_start.h"
 #include "game/system_services/overlay_loading.h"
 #include "game/system_services/pak_ports.h"
+#include "game/system_services/startup_data.h"
 #include "game/system_services/viewports.h"
+#include "game/vehicle_simulation/input_tables.h"
 #include "game/vehicle_simulation/vehicle_records.h"
+#include "game/world/controller_missing_message.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
 #include "game/world/sprite_desc_table.h"
@@ -111,6 +114,9 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::frame_pacing_globals(),
                                      game::frame_start_globals(),
                                      game::sprite_desc_table_globals(),
+                                     game::controller_missing_message_globals(),
+                                     game::input_table_globals(),
+                                     game::startup_data_globals(),
 
                                      game::sound_globals(),
                                      game::sound_start_up_globals(),
