@@ -44,7 +44,8 @@ std::int32_t round_half_away(float value) {
 }  // namespace
 
 void race_clock_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    const std::int32_t ticks = -runtime::arg_s32(rdram, ctx, 0);
+    // Negated as the console's 32-bit subtraction does, so every a0 has a result.
+    const auto ticks = static_cast<std::int32_t>(0u - runtime::arg_u32(rdram, ctx, 0));
     const float seconds_per_tick = runtime::mem_f32(rdram, g_seconds_per_tick.address);
     const float clock = static_cast<float>(ticks) * seconds_per_tick;
     runtime::write_u32(rdram, g_race_ticks.address, static_cast<std::uint32_t>(ticks));

@@ -102,19 +102,21 @@ void controller_missing_message_update(std::uint8_t* rdram, GuestCpuContext* ctx
     const std::uint32_t table = mem_u32(rdram, g_text_bank.address + kTextBankMessages);
     if (table == 0) return;
 
-    runtime::GuestStackFrame number(ctx, kNumberBufferSize);
-    runtime::GuestStackFrame text(ctx, kMessageBufferSize);
-    build_text(rdram, ctx, table, missing, count, number.address(), text.address());
+    // Both buffers in one frame: a frame's address follows the stack pointer, so a second
+    // frame would move the first one's address onto itself.
+    runtime::GuestStackFrame buffers(ctx, kNumberBufferSize + kMessageBufferSize);
+    const std::uint32_t number = buffers.address();
+    const std::uint32_t text = buffers.address(kNumberBufferSize);
+    build_text(rdram, ctx, table, missing, count, number, text);
     select_message_style(rdram, ctx);
 
     const std::uint32_t mode = mem_u32(rdram, g_game_mode.address);
     const std::int32_t x = mem_s32(rdram, g_scroll_message_x.address);
     if ((mode & kModesWithoutMessage) == 0) {
         const std::int32_t y = (mode & kFrontEndModes) != 0 ? kTopLine : kBottomLine;
-        GuestCall(rdram, ctx).s32(static_cast<std::int16_t>(x)).s32(y).u32(text.address()).call(kTextDraw);
+        GuestCall(rdram, ctx).s32(static_cast<std::int16_t>(x)).s32(y).u32(text).call(kTextDraw);
     }
-    const std::int32_t width =
-        static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(text.address()).s32(-1).call(kTextWidth));
+    const std::int32_t width = static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(text).s32(-1).call(kTextWidth));
     const std::int32_t next = x - 1;
     runtime::write_u32(rdram, g_scroll_message_x.address,
                        static_cast<std::uint32_t>(next < -width ? kScrollMessageStartX : next));
