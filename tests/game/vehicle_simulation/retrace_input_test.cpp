@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/core_services/neighbour_globals.h"
+#include "game/core_services/service_threads.h"
 #include "game/flow/controller_input.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/system/frame_clock.h"
@@ -450,7 +451,7 @@ TEST_F(RetraceInput, APortThatStopsAnsweringReadsAsDisconnectedWhileTheOthersKee
     EXPECT_EQ(mem_u8(runner_.rdram(), state(2) + game::controller_state::kConnected), 0) << "no controller on port 2";
 }
 
-TEST_F(RetraceInput, TheStatusQueryRunsOnEveryThirtiethReadAndUpdatesThePakPresence) {
+TEST_F(RetraceInput, TheStatusQueryRunsOnEveryThirtiethReadPastOtherMessagesAndUpdatesThePakPresence) {
     set_pad(0, {true, 0, 0.0f, 0.0f});
     std::vector<int> queries_at;
     ASSERT_TRUE(run_main(kMainPriority, [&](std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -458,6 +459,17 @@ TEST_F(RetraceInput, TheStatusQueryRunsOnEveryThirtiethReadAndUpdatesThePakPrese
             const int before = queries_;
             retrace(rdram, ctx);
             if (queries_ != before) queries_at.push_back(read);
+            if (read == 29) {
+                // Other words on the event queue: the next read drops one as stale, the query's
+                // wait passes the other, which is no address to read an event mark through.
+                for (std::uint32_t other : {0x51u, 0x52u}) {
+                    GuestCall(rdram, ctx)
+                        .u32(game::g_motor_queue.address)
+                        .u32(other)
+                        .s32(game::os::kNoBlock)
+                        .call(game::os::kSendMesg);
+                }
+            }
         }
     }));
     EXPECT_EQ(queries_at, (std::vector<int>{30, 60}));

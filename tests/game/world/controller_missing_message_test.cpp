@@ -170,6 +170,7 @@ TEST_F(MissingControllerMessage, WithEveryControllerAnsweringTheLineWaitsAtTheRi
         {"no players", 0, 0, {0, 0, 0, 0}, 0},
         {"a negative count", 0, -1, {0, 0, 0, 0}, 0},
         {"game type 2 with player 1 answering", 2, 4, {1, 0, 0, 0}, 1},
+        {"more players than ports: only the four ports are looked at", 0, 6, {1, 1, 1, 1}, 6},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);
