@@ -189,11 +189,6 @@ constexpr runtime::GuestFunctionRow kControllerInputRows[] = {
 };
 
 constexpr GuestGlobal kControllerInputGlobals[] = {
-    g_controller_lock,
-    g_raw_pressed,
-    g_raw_held,
-    g_raw_stick,
-    g_stick_range,
     g_port_stick,
     g_port_held,
     g_port_pressed,
@@ -203,7 +198,6 @@ constexpr GuestGlobal kControllerInputGlobals[] = {
     g_menu_buttons_pressed,
     g_menu_buttons_repeat,
     g_controller_button_events,
-    g_controller_stick_buttons,
     g_input_tick_reset,
     g_input_suppressed_frames,
     g_frame_callbacks,

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/system/guest_global.h"
+#include "game/vehicle_simulation/input_tables.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -13,12 +14,13 @@ namespace game {
 inline constexpr std::uint32_t kControllerPorts = 4;
 inline constexpr std::uint8_t kNoControllerPort = 5;
 
-// Written by the retrace thread under the controller lock.
-inline constexpr GuestGlobal g_controller_lock{0x801497A8u, 24, "g_controller_lock"};
-inline constexpr GuestGlobal g_raw_pressed{0x80149B10u, 16, "g_raw_pressed"};  // accumulated since last frame
-inline constexpr GuestGlobal g_raw_held{0x80149B30u, 16, "g_raw_held"};
-inline constexpr GuestGlobal g_raw_stick{0x80149B50u, 8, "g_raw_stick"};      // s8 x, y per port
-inline constexpr GuestGlobal g_stick_range{0x80149AF8u, 8, "g_stick_range"};  // u8 x, y per port
+// Written by the retrace thread under the input lock; declared with it, named here by what
+// the frame's input processing takes from them.
+inline constexpr const GuestGlobal& g_controller_lock = g_input_lock;
+inline constexpr const GuestGlobal& g_raw_pressed = g_input_pressed_pending;  // accumulated since last frame
+inline constexpr const GuestGlobal& g_raw_held = g_input_buttons_prev;
+inline constexpr const GuestGlobal& g_raw_stick = g_input_stick_raw;      // s8 x, y per port
+inline constexpr const GuestGlobal& g_stick_range = g_input_stick_range;  // x, y per port
 // Produced once per frame.
 inline constexpr GuestGlobal g_port_stick{0x80156958u, 32, "g_port_stick"};  // float x, y per port
 inline constexpr GuestGlobal g_port_held{0x80156978u, 16, "g_port_held"};
@@ -29,7 +31,7 @@ inline constexpr GuestGlobal g_menu_buttons_held{0x80156944u, 4, "g_menu_buttons
 inline constexpr GuestGlobal g_menu_buttons_pressed{0x8015694Cu, 4, "g_menu_buttons_pressed"};
 inline constexpr GuestGlobal g_menu_buttons_repeat{0x80149784u, 4, "g_menu_buttons_repeat"};
 inline constexpr GuestGlobal g_controller_button_events{0x80149B64u, 4, "g_controller_button_events"};
-inline constexpr GuestGlobal g_controller_stick_buttons{0x80149B74u, 4, "g_controller_stick_buttons"};
+inline constexpr const GuestGlobal& g_controller_stick_buttons = g_controller_stick_to_buttons;
 inline constexpr GuestGlobal g_input_tick_reset{0x8011195Cu, 1, "g_input_tick_reset"};
 inline constexpr GuestGlobal g_input_suppressed_frames{0x80111960u, 1, "g_input_suppressed_frames"};
 inline constexpr GuestGlobal g_frame_callbacks{0x801551E8u, 40, "g_frame_callbacks"};

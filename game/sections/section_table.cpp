@@ -103,11 +103,15 @@
 #include "game/system_services/resource_loader.h"
 #include "game/system_services/save_notes.h"
 #include "game/system_services/sound_channel_pool.h"
+#include "game/system_services/startup_data.h"
 #include "game/system_services/text_bank.h"
 #include "game/system_services/view_layouts.h"
 #include "game/system_services/view_projection.h"
 #include "game/system_services/viewports.h"
+#include "game/vehicle_simulation/controller_read.h"
 #include "game/vehicle_simulation/heap_management.h"
+#include "game/vehicle_simulation/retrace_thread.h"
+#include "game/world/controller_missing_message.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
 #include "game/world/sprite_desc_table.h"
@@ -205,6 +209,8 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     vehicle_wheel_rows(),
                     vehicle_body_rows(),
                     heap_management_rows(),
+                    controller_read_rows(),
+                    retrace_thread_rows(),
                     pool_list_rows(),
                     object_list_rows(),
                     resource_loader_rows(),
@@ -216,6 +222,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     frame_pacing_rows(),
                     frame_start_rows(),
                     sprite_desc_table_rows(),
+                    controller_missing_message_rows(),
                     display_list_state_rows(),
                     viewport_rows(),
                     view_projection_rows(),
@@ -251,6 +258,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     pak_scan_rows(),
                     overlay_loading_rows(),
                     game_string_rows(),
+                    startup_data_rows(),
                     small_routine_rows(),
                     text_2d_stand_in_rows(),
                     controller_pak_stand_in_rows(),

@@ -4,7 +4,8 @@
 // 10) and asks for nothing else again. The main loop, the mode set-ups and the start-up call
 // the race state machine, the Controller Pak check, the sound-mode command, the per-player
 // settings, the settings' defaults (all 0), the save data and the ranking tables; none of them
-// has anything to act on until its topic exists.
+// has anything to act on until its topic exists. The start-up's default profiles keep the
+// zeros their memory starts with (save_defaults_apply).
 #include <array>
 
 #include "game/flow/flow_routines.h"
@@ -37,11 +38,13 @@ void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 namespace {
 
+constexpr std::uint32_t kSaveDefaultsApply = 0x800CCCCCu;
+
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 void answers_zero(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 11> kGameFlowStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 12> kGameFlowStandInRows{{
     {neighbour::kPakPortNotOpen, pak_port_not_open, 0},
     {neighbour::kPakErrorDialog, pak_error_dialog, 0},
     {frame_routine::kRaceStateMachineUpdate, nothing, 0},  // RaceStateMachine_Update
@@ -53,6 +56,7 @@ constexpr std::array<runtime::GuestFunctionRow, 11> kGameFlowStandInRows{{
     {flow_routine::kSaveDataRelease, nothing, 0},          // save_data_release
     {flow_routine::kRankingTablesReset, nothing, 0},       // ranking_tables_reset
     {world_routine::kRecordHeaderInit, nothing, 0},        // record_header_init
+    {kSaveDefaultsApply, nothing, 0},                      // save_defaults_apply
 }};
 
 }  // namespace

@@ -23,7 +23,6 @@ runtime::GuestFunctionRows controller_pak_stand_in_rows();
 // Game world (world_stand_ins.cpp).
 void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void screen_helpers_animate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void controller_missing_message_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // The deferred text replay the frame submit runs before the library list closes; draws nothing.
 void world_velocity_integrate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows world_stand_in_rows();
@@ -50,8 +49,8 @@ void fe_pak_space_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void fe_screen_bit_4(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows frontend_screen_stand_in_rows();
 
-// Vehicle simulation (vehicle_simulation_stand_ins.cpp).
-void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// Vehicle simulation (vehicle_simulation_stand_ins.cpp): the simulation step.
+void simulation_step(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();
 
 }  // namespace game

@@ -1,7 +1,7 @@
-// Stand-ins for the game world's race start-up, its screen helpers and the missing-controller
-// message, and for the deferred text replay the frame submit runs before it closes the library
-// list. The race start-up has no race to run, the screen helpers nothing to animate, and the
-// message and the replay have no text library to draw with.
+// Stand-ins for the game world's race start-up and its screen helpers, and for the deferred
+// text replay the frame submit runs before it closes the library list. The race start-up has
+// no race to run, the screen helpers nothing to animate, and the replay has no text library to
+// draw with.
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>
@@ -15,17 +15,14 @@ void race_start_update(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 void screen_helpers_animate(std::uint8_t*, runtime::GuestCpuContext*) {}
 
-void controller_missing_message_update(std::uint8_t*, runtime::GuestCpuContext*) {}
-
 void world_velocity_integrate(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 namespace {
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 4> kWorldStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 3> kWorldStandInRows{{
     {frame_routine::kRaceStartUpdate, race_start_update, 0},
     {frame_routine::kScreenHelpersAnimate, screen_helpers_animate, 0},
-    {frame_routine::kControllerMissingMessageUpdate, controller_missing_message_update, 0},
     {kWorldVelocityIntegrate, world_velocity_integrate, 0},
 }};
 

@@ -217,9 +217,8 @@ constexpr runtime::GuestFunctionRow kPakPortRows[] = {
 // The port records, the controller I/O lock, the rumble switch and the motor queue are in the
 // core services' tables.
 constexpr GuestGlobal kPakPortGlobals[] = {
-    g_pak_error_callback,    g_save_handle_cells,    g_save_handle_lists, g_save_handles,
-    g_save_handle_free_list, g_pak_tracking_enabled, g_pak_report_port,   g_pak_char_table,
-    g_rumble_thread,         g_controller_status,    g_controller_states,
+    g_pak_error_callback,   g_save_handle_cells, g_save_handle_lists, g_save_handles,  g_save_handle_free_list,
+    g_pak_tracking_enabled, g_pak_report_port,   g_pak_char_table,    g_rumble_thread,
 };
 
 }  // namespace

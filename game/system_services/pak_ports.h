@@ -11,6 +11,7 @@
 #include "game/core_services/neighbour_globals.h"
 #include "game/core_services/service_threads.h"
 #include "game/system/guest_global.h"
+#include "game/vehicle_simulation/input_tables.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -35,11 +36,10 @@ inline constexpr std::uint32_t kRumbleThreadStackTop = 0x800329F0u;
 inline constexpr std::int32_t kRumbleThreadId = 2;
 inline constexpr std::int32_t kRumbleThreadPriority = 6;
 
-// Records of the controller thread that the pak code reads (the simulation writes them).
-inline constexpr GuestGlobal g_controller_status{0x80149440u, 16, "g_controller_status"};  // 4 x OSContStatus
-inline constexpr GuestGlobal g_controller_states{0x80156CF0u, 64, "g_controller_states"};  // 4 x 16 bytes
-inline constexpr std::uint32_t kControllerStatusBits = 2;                                  // byte of an OSContStatus
-inline constexpr std::uint32_t kControllerAnswers = 0;                                     // byte of a controller state
+// Records of the controller thread that the pak code reads (g_controller_status and
+// g_controller_states, declared with the retrace thread that writes them).
+inline constexpr std::uint32_t kControllerStatusBits = 2;  // byte of an OSContStatus
+inline constexpr std::uint32_t kControllerAnswers = 0;     // byte of a controller state
 
 // PakPortRecord fields (signed bytes used as flags unless noted).
 namespace port_field {

@@ -259,7 +259,6 @@ constexpr GuestGlobal kFramePacingGlobals[] = {
     g_frames_in_flight,
     g_task_done_parity,
     g_retraces_since_frame,
-    g_sim_enabled,
 };
 
 }  // namespace

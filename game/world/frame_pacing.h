@@ -7,6 +7,7 @@
 #include "game/render/frame_memory.h"
 #include "game/system/guest_global.h"
 #include "game/system_services/pak_ports.h"
+#include "game/vehicle_simulation/input_tables.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -27,7 +28,6 @@ inline constexpr GuestGlobal g_text_font_number{0x80149DA0u, 1, "text_font_numbe
 inline constexpr GuestGlobal g_frames_in_flight{0x80114730u, 4, "g_frames_in_flight"};
 inline constexpr GuestGlobal g_task_done_parity{0x801161CCu, 4, "g_task_done_parity"};
 inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_since_frame"};
-inline constexpr GuestGlobal g_sim_enabled{0x801525F0u, 2, "g_sim_enabled"};
 
 inline constexpr std::uint32_t kFrameBufferBytes = 140832;
 // The word the frame submit sets to the retrace count: a frame starts a retrace later.

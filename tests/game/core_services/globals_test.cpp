@@ -55,10 +55,13 @@
 #include "game/system_services/object_list.h"
 #include "game/system_services/overlay_loading.h"
 #include "game/system_services/pak_ports.h"
+#include "game/system_services/startup_data.h"
 #include "game/system_services/text_bank.h"
 #include "game/system_services/view_layouts.h"
 #include "game/system_services/viewports.h"
+#include "game/vehicle_simulation/input_tables.h"
 #include "game/vehicle_simulation/vehicle_records.h"
+#include "game/world/controller_missing_message.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
 #include "game/world/sprite_desc_table.h"
@@ -116,6 +119,9 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::frame_pacing_globals(),
                                      game::frame_start_globals(),
                                      game::sprite_desc_table_globals(),
+                                     game::controller_missing_message_globals(),
+                                     game::input_table_globals(),
+                                     game::startup_data_globals(),
 
                                      game::sound_globals(),
                                      game::sound_start_up_globals(),
