@@ -38,7 +38,6 @@
 #include "game/core_services/vehicle_parts.h"
 #include "game/core_services/vehicle_point_effects.h"
 #include "game/core_services/vehicle_wheels.h"
-#include "game/stand_ins/stand_ins.h"
 #include "game/system/os_call_addresses.h"
 #include "game/system_services/pool_lists.h"
 #include "game/system_services/resource_loader.h"
@@ -93,8 +92,7 @@ void register_core_service_rows() {
                                             game::sound_channel_rows(),
                                             game::sound_retrace_update_rows(),
                                             game::sound_positional_rows(),
-                                            game::sound_sequence_rows(),
-                                            game::race_support_stand_in_rows()}) {
+                                            game::sound_sequence_rows()}) {
         test_support::GuestMachine::register_rows(rows);
     }
     game_system_test::register_system_library_rows();

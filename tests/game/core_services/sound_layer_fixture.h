@@ -18,6 +18,7 @@
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sound_sequences.h"
 #include "game/sound/sound_address_map.h"
+#include "game/stand_ins/stand_ins.h"
 #include "runtime/os/message_queue.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/support/fake_guest_function.h"
@@ -88,7 +89,11 @@ inline bool sound_lock_free(std::uint8_t* r) {
 
 class SoundLayer : public CoreServicesTest {
 protected:
-    SoundLayer() { lay_out_sound_layer(rdram(), game::kSoundCommandCount); }
+    SoundLayer() {
+        // The state query behind sound_is_playing belongs to a subsystem not built yet.
+        test_support::GuestMachine::register_rows(game::race_support_stand_in_rows());
+        lay_out_sound_layer(rdram(), game::kSoundCommandCount);
+    }
 
     void make_command_queue(std::uint32_t slots) {
         guestos::create_message_queue(rdram(), game::g_sound_cmd_queue.address, kQueueBuffers,
