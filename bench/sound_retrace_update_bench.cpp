@@ -214,14 +214,36 @@ void BM_RetraceOnOneCore(benchmark::State& state) {
 }
 BENCHMARK(BM_RetraceOnOneCore)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // The update must run at least 100 times faster than the retrace it serves, on one core.
+// The update must run at least 100 times faster than the retrace it serves, on one core.
+bench_support::RatioReport update_report() {
     bench_support::RatioReport report;
     report.label = "sound retrace update, 80 sounds, 64 emitters, 5 listeners / one retrace on one core";
     report.ours = "BM_SoundRetraceUpdate";
     report.reference = "BM_RetraceOnOneCore";
     report.goal = 1.0 / 100.0;
-    return bench_support::run_with_ratios(argc, argv, {report});
+    return report;
+}
+
+// Also prints the ratio the other way round, as a multiple of real time.
+class RetraceUpdateReporter : public bench_support::RatioReporter {
+public:
+    using RatioReporter::RatioReporter;
+    void Finalize() override {
+        RatioReporter::Finalize();
+        const bench_support::Comparison c = collector().compare(update_report());
+        if (!c.ours.median || !c.reference.median || *c.ours.median <= 0) return;
+        std::printf("retrace update: %.1f us per retrace, %.0fx real time (goal 100x)\n", *c.ours.median * 1e6,
+                    *c.reference.median / *c.ours.median);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RetraceUpdateReporter reporter({update_report()});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
 }
