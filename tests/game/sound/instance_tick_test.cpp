@@ -1,17 +1,21 @@
-// One engine tick of one instance without a controller row, against integer expectations
-// worked from the tick's formulas: the pitch from note, fine tune, stored bend, vibrato,
-// glide and the two frequency ramps; the gain through the instance's fader slot, its class's
-// master fader and its category; pan and level slides; the mono option. The voice's pitch is
-// compared with the ratio of the expected pitch, and its gains with those a second voice gets
-// from the expected gain and pan.
+// One engine tick of one instance, against integer expectations worked from the tick's
+// formulas: the pitch from note, fine tune, bend, vibrato, glide and the two frequency ramps;
+// the gain through the instance's fader slot, its class's master fader and its category; pan
+// and level slides; the mono option; and, for an instance with a controller row, what its
+// routes do to bend, pitch, gain, pan and the two sends. The voice's pitch is compared with
+// the ratio of the expected pitch, and its gains with those a second voice gets from the
+// expected gain, pan and sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "game/sound/controller_table.h"
 #include "game/sound/engine_instances.h"
 #include "game/sound/instance_tick.h"
+#include "game/sound/modulation_routes.h"
 #include "game/sound/sound_address_map.h"
 #include "game/sound/synth_voices.h"
 #include "tests/game/sound/sound_machine.h"
@@ -246,6 +250,87 @@ TEST_F(InstanceTick, PitchAndGainsMatchTheWorkedValues) {
                       mem_u16(rdram(), machine_.voice(1) + game::SoundVoice::kGains + 2 * k))
                 << "gain " << k;
         }
+    }
+}
+
+// An instance with a controller row: its routes (each its default controller at full amount)
+// bend a keyed note, scale the pitch, scale the gain, move the pan and give both sends. The
+// route values come from the route evaluation; what is checked is how the tick uses them.
+TEST_F(InstanceTick, RoutesBendScaleAndSendARoutedVoice) {
+    constexpr std::uint8_t kRow = 5;
+    constexpr std::uint8_t kCode = game::kSoundMasterPlayerCode;
+    struct Controllers {
+        const char* name;
+        std::uint8_t volume, pan, send_a, bend_high, scale_high, send_b;
+        std::uint8_t send_b_scale, send_b_offset;
+        bool mono;
+    };
+    const Controllers cases[] = {
+        {"middling values", 100, 30, 50, 80, 70, 40, 96, 3, false},
+        {"pan pushed past the right edge, sends at the limit", 127, 127, 127, 20, 64, 127, 255, 120, false},
+        {"mono: centred, no send A", 90, 10, 60, 64, 64, 60, 128, 0, true},
+    };
+    for (const Controllers& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Case setup{"routed",
+                         [&](std::uint8_t* r, std::uint32_t i) {
+                             write_u8(r, i + I::kRow, kRow);
+                             write_u8(r, i + I::kPlayerCode, kCode);
+                             write_u8(r, i + I::kBendUp, 2);
+                             write_u8(r, i + I::kBendDown, 2);
+                             write_u8(r, i + I::kSendBScale, c.send_b_scale);
+                             write_u8(r, i + I::kSendBOffset, c.send_b_offset);
+                             write_u32(r, i + I::kPan, 0x300000);
+                             flags(r, i, F::kKeyed);
+                             game::reset_routes(r, i);
+                             const std::pair<std::uint32_t, std::uint8_t> values[] = {
+                                 {7, c.volume},   {10, c.pan},
+                                 {131, c.send_a}, {128, c.bend_high},
+                                 {129, 0},        {132, c.scale_high},
+                                 {133, 0},        {91, c.send_b},
+                                 {64, 0},         {65, 0},
+                                 {1, 0}};
+                             for (const auto& [controller, value] : values) {
+                                 game::write_controller(r, controller, kRow, kCode, value);
+                             }
+                         },
+                         note60,
+                         gain_default,
+                         kCentre,
+                         0,
+                         c.mono};
+        const std::uint32_t instance = prepare(setup);
+        game::tick_instances(rdram(), &machine_.ctx());
+        auto route = [&](game::Route r) { return static_cast<std::int32_t>(game::route_value(rdram(), instance, r)); };
+        const std::int32_t bend = route(game::Route::kBend);
+        EXPECT_EQ(mem_u16(rdram(), instance + I::kBend), bend) << "the bend is kept";
+        const std::int32_t pitch = (60 << 16) + (bend - 8192) * 2 * 8;
+        const std::uint32_t ratio = game::pitch_to_ratio(rdram(), instance, static_cast<std::uint32_t>(pitch));
+        const std::uint32_t voice_pitch =
+            (((ratio >> 16) * static_cast<std::uint32_t>(route(game::Route::kPitchScale))) >> 13) & 0xFFFF;
+        EXPECT_EQ(mem_u16(rdram(), machine_.voice(0) + game::SoundVoice::kPitch), voice_pitch);
+
+        constexpr std::int32_t kFull = 0x7F0000;
+        const std::int32_t g = (route(game::Route::kVolume) >> 7) * (gain_default() >> 7);
+        std::int32_t pan = kCentre;
+        std::int32_t send_a = 0;
+        if (!c.mono) {
+            pan = std::clamp(0x300000 + (((route(game::Route::kPan) >> 7) - 64) << 16), 0, kFull);
+            send_a = std::min(route(game::Route::kSendA) << 9, kFull);
+        }
+        std::int32_t send_b = std::min(((route(game::Route::kSendB) >> 7) * g) >> 7, kFull);
+        send_b = std::min((send_b >> 7) * c.send_b_scale, kFull);
+        send_b = std::min(send_b + (c.send_b_offset << 16), kFull);
+        EXPECT_EQ(mem_u16(rdram(), instance + I::kLastGain), static_cast<std::uint16_t>(g >> 8));
+        game::set_voice_gains(rdram(), &machine_.ctx(), 1, static_cast<std::uint32_t>(g),
+                              static_cast<std::uint32_t>(pan), static_cast<std::uint32_t>(send_a),
+                              static_cast<std::uint32_t>(send_b));
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(mem_u16(rdram(), machine_.voice(0) + game::SoundVoice::kGains + 2 * k),
+                      mem_u16(rdram(), machine_.voice(1) + game::SoundVoice::kGains + 2 * k))
+                << "gain " << k;
+        }
+        EXPECT_NE(route(game::Route::kVolume), 0) << "the controllers reached the routes";
     }
 }
 
