@@ -1,9 +1,11 @@
 // Loading and verifying the ROM as a whole process, against `sha1sum` of the same file: each
 // iteration starts one process and waits for it. Ours is rom_verify_process (built next to
 // this program), which runs the ROM loader and nothing else: reading the 12 MiB file,
-// bringing it to big-endian order and checking its SHA-1. Both read a synthetic ROM made in a
-// scratch folder, warm in the page cache after the first run. Run with repetitions and
-// --benchmark_enable_random_interleaving=true to pair the two sides in time.
+// bringing it to big-endian order and checking its SHA-1. It carries its libraries inside;
+// rom_verify_process_shared, the same entry on the shared libraries, is timed too (no goal),
+// to show what binding them at start-up costs. All read a synthetic ROM made in a scratch
+// folder, warm in the page cache after the first run. Run with repetitions and
+// --benchmark_enable_random_interleaving=true to pair the sides in time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -30,6 +32,7 @@ struct Fixture {
     std::filesystem::path rom;
     std::string sha1;
     std::filesystem::path loader;
+    std::filesystem::path shared_loader;
 };
 
 // A 12 MiB big-endian ROM: the console's header word, then bytes from a fixed generator.
@@ -61,7 +64,9 @@ const Fixture& fixture() {
         std::ofstream(f.rom, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         f.sha1 = velkor::tools::hex_digest(bytes, "SHA1");
-        f.loader = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "rom_verify_process";
+        const std::filesystem::path here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+        f.loader = here / "rom_verify_process";
+        f.shared_loader = here / "rom_verify_process_shared";
         made = std::move(f);
     }
     return *made;
@@ -107,9 +112,15 @@ void BM_RomLoadProcess(benchmark::State& state) {
     run_each_iteration(state, {f.loader.string(), f.rom.string(), f.sha1});
 }
 
+void BM_RomLoadSharedLibrariesProcess(benchmark::State& state) {
+    const Fixture& f = fixture();
+    run_each_iteration(state, {f.shared_loader.string(), f.rom.string(), f.sha1});
+}
+
 void BM_Sha1sumProcess(benchmark::State& state) { run_each_iteration(state, {"sha1sum", fixture().rom.string()}); }
 
 BENCHMARK(BM_RomLoadProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RomLoadSharedLibrariesProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sha1sumProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -122,5 +133,10 @@ int main(int argc, char** argv) {
     report.reference = "BM_Sha1sumProcess";
     report.figure = bench_support::Figure::real_time;
     report.goal = 1.2;
-    return bench_support::run_with_ratios(argc, argv, {report});
+    bench_support::RatioReport shared;
+    shared.label = "ROM load and verify on the shared libraries / sha1sum, whole process";
+    shared.ours = "BM_RomLoadSharedLibrariesProcess";
+    shared.reference = "BM_Sha1sumProcess";
+    shared.figure = bench_support::Figure::real_time;
+    return bench_support::run_with_ratios(argc, argv, {report, shared});
 }

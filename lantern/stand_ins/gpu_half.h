@@ -1,6 +1,7 @@
-// Stand-in for the GPU half's framebuffers and render-to-RAM submission as the render state sees them: no framebuffer is known and nothing is rendered; the present side (requests, waits, replays and the bypass switch) goes to the real present queue when there is one, and is dropped without.
+// Stand-in for the GPU half's framebuffers and render-to-RAM submission as the render state sees them: no framebuffer is known and nothing is rendered into guest memory (a render-to-RAM frame only has its draw data copied to the GPU, for the workload thread to draw); the present side (requests, waits, replays and the bypass switch) goes to the real present queue when there is one, and is dropped without.
 #pragma once
 #include "lantern/src/hle/gpu_half_service.h"
+#include "lantern/src/hle/workload_ring.h"
 #include "lantern/stand_ins/gpu_rendering.h"
 
 namespace Lantern {
@@ -8,7 +9,8 @@ namespace Lantern {
 class LeastGpuHalf final : public GpuHalfService {
 public:
     LeastGpuHalf() = default;
-    explicit LeastGpuHalf(PresentQueue* presentQueue) : presentQueue_(presentQueue) {}
+    explicit LeastGpuHalf(PresentQueue* presentQueue, WorkloadRing* workloads = nullptr)
+        : presentQueue_(presentQueue), workloads_(workloads) {}
 
     void checkFramebuffersInRAM(Workload&, std::uint32_t, const std::uint8_t*, std::vector<FramebufferOperation>&,
                                 std::vector<std::uint32_t>&) override {}
@@ -30,7 +32,9 @@ public:
         return 0;
     }
     void setupVertexTransform(Workload&) override {}
-    void prepareRAMTargets(Workload&) override {}
+    void prepareRAMTargets(Workload&) override {
+        if (workloads_ != nullptr) workloads_->executeUploads();
+    }
     void startRAMCommands(Workload&) override {}
     void submitPairs(Workload&, std::uint32_t, std::uint32_t, std::uint32_t) override {}
     void finishRAMFrame(const std::uint8_t*) override {}
@@ -59,6 +63,7 @@ public:
 
 private:
     PresentQueue* presentQueue_ = nullptr;
+    WorkloadRing* workloads_ = nullptr;
     PresentRequest entry_;
 };
 

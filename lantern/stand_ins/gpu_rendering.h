@@ -1,4 +1,4 @@
-// Stand-in for the rest of the GPU rendering half (framebuffer renderer, frame interpolation): only what the application, the workload and its queue call, with no GPU work.
+// Stand-in for frame interpolation (the matchers and the interpolation steps' transfer slots): only what the application, the workload and its queue call, with no GPU work.
 #pragma once
 
 #include "lantern/src/app/shader_records.h"
@@ -25,25 +25,11 @@ class BufferTransferQueue;
 class CommandWorker;
 class ImGuiLayer;
 class ShaderLibrary;
+class FramebufferRenderer;
+struct FramebufferRendererDescriptors;
+struct FramebufferRendererSetHolder;
 class WorkloadQueue;
 struct FrameSharedState;
-
-class FramebufferRenderer {
-public:
-    FramebufferRenderer(CommandWorker*, bool, uint32_t graphicsAPI, ShaderLibrary*) : graphicsAPI(graphicsAPI) {}
-    void destroyDummyTargets() { dummyTargetDestroys++; }
-
-    uint32_t graphicsAPI;
-    uint32_t dummyTargetDestroys = 0;
-};
-
-struct FramebufferRendererDescriptors {
-    explicit FramebufferRendererDescriptors(rhi::RenderDevice*) {}
-};
-
-struct FramebufferRendererSetHolder {
-    explicit FramebufferRendererSetHolder(rhi::RenderDevice*) {}
-};
 
 // Owner of one transfer queue of the interpolation steps.
 class BufferTransferQueueSlot {

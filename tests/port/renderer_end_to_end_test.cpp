@@ -2,7 +2,8 @@
 // software GPU under a virtual display with the validation layer on. Before the game starts the
 // VI thread shows its placeholder framebuffers; each retrace's screen update goes through the
 // context to the renderer, whose present thread puts the image on the window, and the pixels
-// read back from the X server are the image in guest memory.
+// read back from the X server are the image in guest memory, or, once a graphics task drew into
+// the shown framebuffers, the triangles it drew.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -14,14 +15,18 @@
 #include <thread>
 #include <vector>
 
+#include "lantern/src/hle/gbi.h"
 #include "port/renderer_context.h"
 #include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/exit_flag.h"
 #include "runtime/base/guest_memory.h"
+#include "runtime/base/sp_task.h"
 #include "runtime/hardware/graphics_threads.h"
 #include "runtime/hardware/video_interface.h"
 #include "runtime/start/stored_rom.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
+#include "tests/support/gbi_writer.h"
+#include "tests/support/lantern_fakes.h"
 #include "tests/support/scratch_folder.h"
 // Last: Xlib, which it brings in, defines names that the headers above use.
 #include <SDL2/SDL_syswm.h>
@@ -121,6 +126,108 @@ TEST_F(RendererEndToEnd, PlaceholderFramesReachTheWindowThroughTheGfxThread) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const std::vector<std::uint8_t> pixels = window_pixels();
         wrong = wrong_pixels(pixels);
+    }
+    EXPECT_EQ(wrong, 0u) << "first at " << first_wrong_[0] << "," << first_wrong_[1] << ": " << first_wrong_[2] << " "
+                         << first_wrong_[3] << " " << first_wrong_[4];
+}
+
+// The drawn frame: a blue fill over the whole image and a red square of shaded triangles over
+// [80, 240) x [60, 180), whose corners lie on pixel edges.
+constexpr std::uint32_t kFillBlue = 0x003F003F;
+bool in_square(std::uint32_t x, std::uint32_t y) { return x >= 80 && x < 240 && y >= 60 && y < 180; }
+
+constexpr std::uint32_t kText = 0x100000;
+constexpr std::uint32_t kData = 0x102000;
+constexpr std::uint32_t kTask = 0x1F0000;
+constexpr std::uint32_t kList = 0x200000;
+constexpr std::uint32_t kVertices = 0x300000;
+constexpr std::uint32_t kModel = 0x310000;
+constexpr std::uint32_t kProjection = 0x310040;
+constexpr std::uint32_t kViewport = 0x320000;
+// Combiner: shade colour and shade alpha in both cycles.
+constexpr std::uint32_t kShadeCombine0 = 0xFFFFFF;
+constexpr std::uint32_t kShadeCombine1 = 0xFFFE793C;
+
+// Pixels that differ from the drawn frame, two pixels away from the square's edges (the edges
+// themselves depend on the rasterizer's rounding); the first is remembered.
+std::uint32_t wrong_drawn_pixels(const std::vector<std::uint8_t>& pixels, std::array<std::uint32_t, 5>& first) {
+    if (pixels.size() != std::size_t(kWidth) * kHeight * 3) return kWidth * kHeight;
+    std::uint32_t wrong = 0;
+    for (std::uint32_t y = 0; y < kHeight; y++) {
+        for (std::uint32_t x = 0; x < kWidth; x++) {
+            const bool near_edge =
+                (x >= 78 && x < 82) || (x >= 238 && x < 242) || (y >= 58 && y < 62) || (y >= 178 && y < 182);
+            if (near_edge) continue;
+            const std::uint8_t* p = &pixels[(y * kWidth + x) * 3];
+            const bool red = in_square(x, y);
+            if (p[0] != (red ? 255 : 0) || p[1] != 0 || p[2] != (red ? 0 : 255)) {
+                if (wrong++ == 0) first = {x, y, p[0], p[1], p[2]};
+            }
+        }
+    }
+    return wrong;
+}
+
+// Both placeholder framebuffers get the frame, so every retrace shows it.
+void write_drawing_task(std::uint8_t* rdram) {
+    using namespace test_support;
+    const test_support::FabricatedMicrocode microcode =
+        fabricateMicrocode(rdram, kText, kData, descriptorNamed("F3DEX2.fifo 2.08"));
+    Lantern::registerAdditionalMicrocode(microcode.textRows, microcode.dataRows);
+    writeFixedMatrix(rdram, kModel, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+    // Model units of 1/128 of the half screen: the square's corners at +-64 land on pixel edges.
+    writeFixedMatrix(rdram, kProjection, {{{1.0 / 128, 0, 0, 0}, {0, 1.0 / 128, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+    writeViewport(rdram, kViewport, {640, 480, 511}, {640, 480, 511});
+    writeVertices(rdram, kVertices,
+                  {{-64, -64, 0, 0, 0, 255, 0, 0, 255},
+                   {64, -64, 0, 0, 0, 255, 0, 0, 255},
+                   {64, 64, 0, 0, 0, 255, 0, 0, 255},
+                   {-64, 64, 0, 0, 0, 255, 0, 0, 255}});
+    GbiWriter list(rdram, kList);
+    for (std::uint32_t framebuffer : guestos::kPlaceholderFramebuffers) {
+        list.colorImage(0, 2, kWidth, framebuffer & 0x00FFFFFF)
+            .otherModeH(20, 2, 3 << 20)
+            .fillColor(kFillBlue)
+            .scissor(0, 0, 0, kWidth << 2, kHeight << 2)
+            .fillRect(0, 0, (kWidth - 1) << 2, (kHeight - 1) << 2)
+            .pipeSync()
+            .otherModeH(20, 2, 0)
+            .otherModeL(0, 32, 0)
+            .viewport(kViewport)
+            .matrix(kProjection, kMtxProjection | kMtxLoad | kMtxNoPush)
+            .matrix(kModel, kMtxModelView | kMtxLoad | kMtxNoPush)
+            .geometryMode(kGCullBoth | kGZBuffer, kGShade | kGShadingSmooth)
+            .combine(kShadeCombine0, kShadeCombine1)
+            .vertex(kVertices, 4, 0)
+            .triangles({0, 1, 2}, {0, 2, 3})
+            .pipeSync();
+    }
+    list.fullSync().end();
+    const std::uint32_t task = runtime::kGuestMemoryBase | kTask;
+    for (std::uint32_t i = 0; i < 16; ++i) runtime::write_u32(rdram, task + 4 * i, 0);
+    runtime::write_u32(rdram, task + 0, guestos::kTaskTypeGraphics);
+    runtime::write_u32(rdram, task + 16, runtime::kGuestMemoryBase | kText);
+    runtime::write_u32(rdram, task + 24, runtime::kGuestMemoryBase | kData);
+    runtime::write_u32(rdram, task + 48, runtime::kGuestMemoryBase | kList);
+}
+
+TEST_F(RendererEndToEnd, ADisplayListDrawnThroughTheGfxThreadReachesTheWindow) {
+    write_placeholder_images();
+    write_drawing_task(rdram_.data());
+    testing::internal::CaptureStdout();
+    guestos::start_event_threads(rdram_.data(), runtime::WindowHandle{window_, 0});
+    started_ = true;
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(guestos::renderer_setup_result(), 0);
+
+    // Like a game, the task is submitted once per frame: the renderer may drop its targets while
+    // it settles on the window's size, and the next frame draws them again.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    std::uint32_t wrong = kWidth * kHeight;
+    while (wrong != 0 && std::chrono::steady_clock::now() < deadline) {
+        guestos::submit_rsp_task(rdram_.data(), runtime::kGuestMemoryBase | kTask);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        wrong = wrong_drawn_pixels(window_pixels(), first_wrong_);
     }
     EXPECT_EQ(wrong, 0u) << "first at " << first_wrong_[0] << "," << first_wrong_[1] << ": " << first_wrong_[2] << " "
                          << first_wrong_[3] << " " << first_wrong_[4];

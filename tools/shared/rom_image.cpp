@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -94,12 +95,14 @@ void require_rom_size(std::ifstream& file) {
     if (!file || size != static_cast<std::streamoff>(kRomSize)) throw std::runtime_error(kWrongSize);
 }
 
-// Piece by piece, the ROM is read, brought to big-endian order and digested while the piece
-// is still in the processor's cache: one pass over memory, as a plain digest of the file
-// makes. The buffer's pages are mapped in first (touched one by one, each would fault). The
-// bytes digested are the bytes kept, so a file rewritten while it is read cannot slip
-// unchecked bytes in. Returns the digest of the big-endian image.
-constexpr std::size_t kPieceBytes = 256 * 1024;  // a whole number of words; divides kRomSize
+// Piece by piece, the ROM is read into a small buffer that stays in the processor's cache,
+// brought to big-endian order there, appended to the image and digested from the image while
+// the piece is still cached: the image's memory is written once (growing it with resize()
+// would first fill all of it with zeros) and read once. Its pages are mapped in before the
+// first piece (touched one by one, each would fault). The bytes digested are the bytes kept,
+// so a file rewritten while it is read cannot slip unchecked bytes in. Returns the digest of
+// the big-endian image.
+constexpr std::size_t kPieceBytes = 128 * 1024;  // a whole number of words; divides kRomSize
 static_assert(kRomSize % kPieceBytes == 0 && kPieceBytes % 4 == 0);
 
 std::string read_and_digest_rom(RomImage& image) {
@@ -107,19 +110,21 @@ std::string read_and_digest_rom(RomImage& image) {
     bytes.clear();
     bytes.reserve(kRomSize);
     platform::populate_for_writing(bytes.data(), kRomSize);
+    std::unique_ptr<std::uint8_t[]> buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPieceBytes);
+    const std::span<std::uint8_t> piece(buffer.get(), kPieceBytes);
     HexDigest digest("SHA1");
     ByteOrder order = ByteOrder::unknown;
     image.file.seekg(0);
-    for (std::size_t done = 0; done < kRomSize; done += kPieceBytes) {
-        bytes.resize(done + kPieceBytes);
-        std::span<std::uint8_t> piece(bytes.data() + done, kPieceBytes);
+    while (bytes.size() < kRomSize) {
         image.file.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(kPieceBytes));
         if (!image.file || image.file.gcount() != static_cast<std::streamsize>(kPieceBytes)) {
             throw std::runtime_error(kShortRead);
         }
-        if (done == 0) order = byte_order_of(piece);
+        if (bytes.empty()) order = byte_order_of(piece);
         normalise(piece, order);
-        digest.update(piece);
+        const std::size_t kept = bytes.size();
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+        digest.update(std::span<const std::uint8_t>(bytes).subspan(kept));
     }
     return digest.finish();
 }

@@ -433,7 +433,7 @@ void Application::createRendererObjects(bool hdr, bool hardwareResolve) {
 
     workloadRing =
         std::make_unique<WorkloadQueueRing>(*workloadQueue, framebufferGraphicsWorker.get(), bufferQueues[0].get());
-    gpuHalf = std::make_unique<LeastGpuHalf>(presentQueue.get());
+    gpuHalf = std::make_unique<LeastGpuHalf>(presentQueue.get(), workloadRing.get());
     refreshRenderSettings();
     RenderStateSetup stateSetup;
     stateSetup.interpreter = interpreter.get();

@@ -10,6 +10,8 @@
 #include "lantern/src/app/shader_library.h"
 #include "lantern/src/app/thread_utilities.h"
 #include "lantern/src/app/timing.h"
+#include "lantern/src/gpu/framebuffer_renderer.h"
+#include "lantern/src/gpu/vertex_passes.h"
 #include "lantern/src/hle/frame_shared_state.h"
 
 #include <algorithm>
@@ -123,6 +125,9 @@ void WorkloadQueue::updateMultisampling() {
 void WorkloadQueue::processWorkload(const WorkloadFrame& frame) {
     if (processor_) {
         processor_(*this, frame);
+    } else if (setupRecord.frameSharedState != nullptr && setupRecord.shaderCache != nullptr &&
+               framebufferRenderer != nullptr) {
+        renderFrame(frame);
     }
 }
 

@@ -94,7 +94,7 @@ public:
     void waitForProcessingStep();
     void updateMultisampling();
     void updateScreenParameters(const uint32_t viOutputSize[2], ScreenParameters& screen);
-    // Renders one frame of a workload; the GPU rendering work fills it in.
+    // Renders one frame of a workload: vertex passes, framebuffer pairs, and their write bookkeeping.
     void processWorkload(const WorkloadFrame& frame);
 
     // Replaces the rendering of one frame (tests record what they are given).
@@ -164,6 +164,7 @@ private:
     void publishProcessedId(uint64_t id);
     void releaseWorkload();
     void submitIdleDispatch();
+    void renderFrame(const WorkloadFrame& frame);
 
     Processor processor_;
     Pacing pacing_;

@@ -2,8 +2,8 @@
 // turns each screen update into one presented frame. The screen update may run ahead of the
 // screen by up to three requests; when more than one is waiting only the newest is drawn, so a
 // backlog is dropped instead of being shown late, but every request is still counted as handled
-// so that nobody waiting for it blocks. The image comes from the RDRAM copy the screen update
-// took of the VI framebuffer.
+// so that nobody waiting for it blocks. The image is the render target of the framebuffer the VI
+// points at once a workload drew it, else the RDRAM copy the screen update took.
 
 #include "lantern/src/gpu/present_queue.h"
 
@@ -275,6 +275,20 @@ bool PresentQueue::recordImageUpload(const PresentRequest& entry) {
     return true;
 }
 
+RenderTarget* PresentQueue::findShownTarget(const PresentRequest& entry, std::unique_lock<std::mutex>& targetLock) {
+    FrameSharedState* shared = setupRecord.frameSharedState;
+    if (shared == nullptr || !entry.registers.isVideoEnabled()) return nullptr;
+    targetLock = std::unique_lock(shared->renderTargetMutex);
+    Framebuffer* framebuffer = shared->framebufferManager.find(entry.registers.framebufferAddress() & 0xFFFFFF);
+    if (framebuffer != nullptr && framebuffer->lastWriteKind == TargetUsage::Color) {
+        RenderTarget* target = shared->renderTargetManager.get(
+            {framebuffer->addressStart, framebuffer->width, framebuffer->siz, TargetUsage::Color});
+        if (!target->isEmpty()) return target;
+    }
+    targetLock.unlock();
+    return nullptr;
+}
+
 void PresentQueue::presentFrame(const PresentRequest& entry, bool& swapChainValid) {
     rhi::RenderSwapChain* swapChain = setupRecord.swapChain;
     CommandWorker* worker = setupRecord.worker;
@@ -306,8 +320,12 @@ void PresentQueue::presentFrame(const PresentRequest& entry, bool& swapChainVali
     }
     rhi::RenderCommandList* list = worker->commandList.get();
     rhi::RenderTexture* swapTexture = swapChain->getTexture(textureIndex);
+    // The GPU's copy of the shown image is the newest one once a workload drew into it; the
+    // target stays locked until the pass that reads it has run.
+    std::unique_lock<std::mutex> targetLock;
+    RenderTarget* target = findShownTarget(entry, targetLock);
     list->begin();
-    const bool haveImage = recordImageUpload(entry);
+    const bool haveImage = target != nullptr || recordImageUpload(entry);
     const rhi::RenderTextureBarrier toColor = {swapTexture, Layout::COLOR_WRITE};
     list->barriers(rhi::RenderBarrierStage::GRAPHICS, nullptr, 0, &toColor, 1);
     list->setFramebuffer(swapFramebuffers[textureIndex].get());
@@ -321,6 +339,16 @@ void PresentQueue::presentFrame(const PresentRequest& entry, bool& swapChainVali
         params.shaderLibrary = setupRecord.shaderLibrary;
         params.textureWidth = imageSize[0];
         params.textureHeight = imageSize[1];
+        if (target != nullptr) {
+            if (target->multisampling.sampleCount > 1) target->resolveTarget(worker, setupRecord.shaderLibrary);
+            params.texture = target->getResolvedTexture();
+            params.textureWidth = target->width;
+            params.textureHeight = target->height;
+            params.resolutionScale[0] = target->resolutionScale[0];
+            params.resolutionScale[1] = target->resolutionScale[1];
+            const rhi::RenderTextureBarrier toRead = {params.texture, Layout::SHADER_READ};
+            list->barriers(rhi::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
+        }
         params.filtering = filtering;
         params.registers = &entry.registers;
         params.useVIOutputSize = removeBlackBorders;
@@ -340,6 +368,8 @@ void PresentQueue::presentFrame(const PresentRequest& entry, bool& swapChainVali
     rhi::RenderCommandSemaphore* signals[] = {releaseSemaphores[textureIndex].get()};
     worker->commandQueue->executeCommandLists(lists, 1, waits, 1, signals, 1, worker->commandFence.get());
     worker->commandQueue->waitForCommandFence(worker->commandFence.get());
+    // Released before the progress record's lock: the workload thread takes the two the other way.
+    if (targetLock.owns_lock()) targetLock.unlock();
 
     markProgressPresented();
     notifyPresented(entry);

@@ -21,6 +21,7 @@ namespace Lantern {
 
 class ApplicationWindow;
 class CommandWorker;
+class RenderTarget;
 class ImGuiLayer;
 class ShaderLibrary;
 class VIRenderer;
@@ -97,6 +98,8 @@ private:
     void presentFrame(const PresentRequest& entry, bool& swapChainValid);
     // Uploads the request's VI image on the worker's open list; false when it has none.
     bool recordImageUpload(const PresentRequest& entry);
+    // The drawn render target of the shown image, with the render-target lock held; else none.
+    RenderTarget* findShownTarget(const PresentRequest& entry, std::unique_lock<std::mutex>& targetLock);
 
     uint32_t presentCursor = 0;
     uint32_t writeCursor = 0;

@@ -5,6 +5,8 @@
 // GBI objects are set up on the first detection of their family and kept for the process.
 #include "lantern/src/hle/gbi.h"
 
+#include <mutex>
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -90,7 +92,40 @@ std::uint32_t GBI::geometryModeBit(GeometryModeAttribute attribute) const {
     return it == geometryModeMap.end() ? 0 : it->second;
 }
 
-GBIRegistry::GBIRegistry() : GBIRegistry(gbiTextDatabase(), gbiDataDatabase()) {}
+namespace {
+
+struct AdditionalMicrocode {
+    std::mutex mutex;
+    std::vector<GBIDatabaseEntry> text;
+    std::vector<GBIDatabaseEntry> data;
+};
+
+AdditionalMicrocode& additionalMicrocode() {
+    static AdditionalMicrocode rows;
+    return rows;
+}
+
+std::vector<GBIDatabaseEntry> withAdditional(const std::vector<GBIDatabaseEntry>& builtIn, bool text) {
+    AdditionalMicrocode& rows = additionalMicrocode();
+    std::lock_guard lock(rows.mutex);
+    std::vector<GBIDatabaseEntry> all = builtIn;
+    const std::vector<GBIDatabaseEntry>& extra = text ? rows.text : rows.data;
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
+}
+
+}  // namespace
+
+void registerAdditionalMicrocode(const std::vector<GBIDatabaseEntry>& textRows,
+                                 const std::vector<GBIDatabaseEntry>& dataRows) {
+    AdditionalMicrocode& rows = additionalMicrocode();
+    std::lock_guard lock(rows.mutex);
+    rows.text.insert(rows.text.end(), textRows.begin(), textRows.end());
+    rows.data.insert(rows.data.end(), dataRows.begin(), dataRows.end());
+}
+
+GBIRegistry::GBIRegistry()
+    : GBIRegistry(withAdditional(gbiTextDatabase(), true), withAdditional(gbiDataDatabase(), false)) {}
 
 GBIRegistry::GBIRegistry(std::vector<GBIDatabaseEntry> textDatabase, std::vector<GBIDatabaseEntry> dataDatabase)
     : textDatabase_(std::move(textDatabase)), dataDatabase_(std::move(dataDatabase)) {

@@ -74,6 +74,10 @@ const std::vector<GBIDescriptor>& gbiDescriptors();
 // The built-in databases (sorted by segment size on first use).
 const std::vector<GBIDatabaseEntry>& gbiTextDatabase();
 const std::vector<GBIDatabaseEntry>& gbiDataDatabase();
+// Adds segments that registries built from now on recognise besides the built-in ones: microcode
+// the built-in tables do not list (a program's own, or a test's fabricated one).
+void registerAdditionalMicrocode(const std::vector<GBIDatabaseEntry>& textRows,
+                                 const std::vector<GBIDatabaseEntry>& dataRows);
 
 using GBIHook = void (*)(RenderState* state);
 
@@ -91,7 +95,7 @@ struct GBI {
 
 class GBIRegistry {
 public:
-    // Uses the built-in databases.
+    // Uses the built-in databases and the additional rows registered so far.
     GBIRegistry();
     // Uses the given databases (sorted here); for microcode the built-in tables do not list.
     GBIRegistry(std::vector<GBIDatabaseEntry> textDatabase, std::vector<GBIDatabaseEntry> dataDatabase);

@@ -14,7 +14,7 @@
 
 namespace Lantern {
 
-Interpreter::Interpreter() : Interpreter(gbiTextDatabase(), gbiDataDatabase()) {}
+Interpreter::Interpreter() : extendedDispatcher_(GBIRegistry::extendedDispatcher()) {}
 
 Interpreter::Interpreter(std::vector<GBIDatabaseEntry> textDatabase, std::vector<GBIDatabaseEntry> dataDatabase)
     : registry_(std::move(textDatabase), std::move(dataDatabase)),

@@ -11,6 +11,7 @@ namespace Lantern {
 
 class Interpreter {
 public:
+    // With the built-in microcode databases and the additional rows registered so far.
     Interpreter();
     // With the given microcode databases in place of the built-in ones.
     Interpreter(std::vector<GBIDatabaseEntry> textDatabase, std::vector<GBIDatabaseEntry> dataDatabase);
