@@ -61,6 +61,7 @@ void sound_channel_set_pitch(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
 void sound_channel_post_option(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // a0 channel handle; v0 1 or 0.
 void sound_channel_is_playing(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+inline constexpr std::uint32_t kSoundChannelIsPlaying = 0x800987E8u;
 void sound_channels_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_channels_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 

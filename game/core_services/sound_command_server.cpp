@@ -16,6 +16,7 @@
 #include "game/core_services/service_threads.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_sequences.h"
 #include "game/sound/sound_address_map.h"
 #include "game/system/os_call_addresses.h"
 #include "game/system/scheduler.h"
@@ -205,7 +206,7 @@ void stop(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t instance) {
 void stop_everything(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::uint32_t sequence = head_of(rdram, g_sound_sequence_list.address);
     for (std::uint32_t steps = 0; sequence != 0 && steps < 64; ++steps) {
-        write_u8(rdram, sequence + kSoundSequenceStop, 1);
+        write_u8(rdram, sequence + sound_sequence::kStop, 1);
         sequence = mem_u32(rdram, sequence + guest_list::kNext);
     }
     GuestCall(rdram, ctx).call(kSoundChannelsStopAll);
@@ -369,7 +370,7 @@ constexpr runtime::GuestFunctionRow kSoundCommandServerRows[] = {
     {kSoundCommandServerEntry, entity_ai_pathfind, 0},
 };
 
-constexpr GuestGlobal kSoundCommandServerGlobals[] = {g_sound_bank_current, g_sound_sequence_list};
+constexpr GuestGlobal kSoundCommandServerGlobals[] = {g_sound_bank_current};
 
 }  // namespace
 

@@ -13,10 +13,8 @@ namespace game {
 // The bank made current by a load command; -1 when none (its first value comes with the
 // game's data).
 inline constexpr GuestGlobal g_sound_bank_current{0x80110240u, 4, "g_sound_bank_current"};
-inline constexpr GuestGlobal g_sound_sequence_list{0x80149860u, 16, "g_sound_sequence_list"};
 // Game data: the scale of the level that goes to master fader 21.
 inline constexpr std::uint32_t kSoundFadeScale = 0x80123A6Cu;
-inline constexpr std::uint32_t kSoundSequenceStop = 0x0E;  // SoundSequence byte
 
 // Routines of the layer's other parts, by guest address.
 inline constexpr std::uint32_t kSoundBankLoadRoutine = 0x800979A0u;

@@ -205,6 +205,14 @@ void sound_set_position(std::uint8_t* rdram, GuestCpuContext* ctx) {
     give_lock(rdram, ctx);
 }
 
+void sound_is_playing(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t handle = arg_u32(rdram, ctx, 0);
+    take_lock(rdram, ctx);
+    const std::uint32_t instance = resolve_sound_handle(rdram, handle);
+    give_lock(rdram, ctx);
+    runtime::return_u32(ctx, instance != 0 ? GuestCall(rdram, ctx).u32(handle).call(kSoundStateQuery) : 0);
+}
+
 void sound_channels_stop_all(std::uint8_t* rdram, GuestCpuContext*) {
     const std::uint32_t channels = mem_u32(rdram, g_sound_channels.address);
     const std::uint32_t count = mem_u32(rdram, g_sound_channel_count.address);
@@ -230,6 +238,7 @@ constexpr runtime::GuestFunctionRow kSoundControlRows[] = {
     {kSoundChannelsStopAll, sound_channels_stop_all, 0},
     {kSoundStopIfValid, sound_stop_if_valid, 0},
     {kSoundSetPosition, sound_set_position, 0},
+    {kSoundIsPlaying, sound_is_playing, 0},
 };
 
 constexpr GuestGlobal kSoundControlGlobals[] = {g_sound_channels, g_sound_channel_count, g_sound_stop_all};

@@ -48,6 +48,8 @@ void sound_set_pitch(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // sound_set_position: a0 handle, a1 address of three floats, a3 near gain (float bits), sp+16
 // pitch factor (float bits).
 void sound_set_position(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// sound_is_playing: a0 handle; v0 1 while the sound is asked for, waiting or sounding, else 0.
+void sound_is_playing(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // sound_channels_stop_all, sound_halt: no arguments, no lock.
 void sound_channels_stop_all(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_halt(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
@@ -59,6 +61,9 @@ void post_sound_params(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::
 
 inline constexpr std::uint32_t kSoundStopIfValid = 0x800BF024u;
 inline constexpr std::uint32_t kSoundSetPosition = 0x800BF2B8u;
+inline constexpr std::uint32_t kSoundIsPlaying = 0x800BF148u;
+// The race support's sound state query (a0 handle, v0 0 or 1); it takes the sound lock itself.
+inline constexpr std::uint32_t kSoundStateQuery = 0x800BF0A4u;
 inline constexpr std::uint32_t kSoundChannelsStopAll = 0x800958B8u;
 inline constexpr std::uint32_t kSoundHalt = 0x8008AA20u;
 

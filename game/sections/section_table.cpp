@@ -33,7 +33,9 @@
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_positional.h"
 #include "game/core_services/sound_retrace_update.h"
+#include "game/core_services/sound_sequences.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/core_services/string_search.h"
 #include "game/core_services/ui_pulse.h"
@@ -248,6 +250,8 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     sound_bank_rows(),
                     sound_channel_rows(),
                     sound_retrace_update_rows(),
+                    sound_positional_rows(),
+                    sound_sequence_rows(),
                     scheduler_task_service_rows(),
                     game_sound_start_rows(),
                     sound_channel_pool_rows(),
@@ -265,7 +269,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     world_stand_in_rows(),
                     system_services_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
-                    sound_layer_stand_in_rows(),
+                    race_support_stand_in_rows(),
                     game_flow_stand_in_rows()});
 }
 

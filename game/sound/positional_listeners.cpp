@@ -5,6 +5,9 @@
 // the per-frame update; a one-shot sound (no record) is evaluated once and started at once
 // with the engine's own scratch record.
 //
+// The public calls read every argument before they take the sound lock: taking it is a call
+// of its own, which leaves other values in the argument registers.
+//
 // Only registered emitters are unlinked, and a listener only while it is in its list, so a
 // second removal changes nothing; registering a record that is already registered first
 // removes it (its sound is stopped), and adding a listener that is already added first takes
@@ -82,12 +85,20 @@ void build_matrix(std::uint8_t* rdram, std::uint32_t listener) {
     write_mat34(rdram, listener + L::kTransform, invert_transform(to_world));
 }
 
-void set_listener_axes(std::uint8_t* rdram, std::uint32_t listener, std::uint32_t position, std::uint32_t velocity,
-                       std::uint32_t forward, std::uint32_t up) {
-    copy_vec3(rdram, listener + L::kPosition, position);
-    copy_vec3(rdram, listener + L::kVelocity, velocity);
-    copy_vec3(rdram, listener + L::kForward, forward);
-    const SoundVec3 given = read_vec3(rdram, up);
+// The addresses of a listener's position, velocity, forward and up vectors (a1..a3, sp+16).
+struct ListenerAxes {
+    std::uint32_t position, velocity, forward, up;
+};
+
+ListenerAxes listener_axes(const std::uint8_t* rdram, const GuestCpuContext* ctx) {
+    return {arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2), arg_u32(rdram, ctx, 3), arg_u32(rdram, ctx, 4)};
+}
+
+void set_listener_axes(std::uint8_t* rdram, std::uint32_t listener, const ListenerAxes& axes) {
+    copy_vec3(rdram, listener + L::kPosition, axes.position);
+    copy_vec3(rdram, listener + L::kVelocity, axes.velocity);
+    copy_vec3(rdram, listener + L::kForward, axes.forward);
+    const SoundVec3 given = read_vec3(rdram, axes.up);
     write_vec3(rdram, listener + L::kUp, {-given[0], -given[1], -given[2]});
     build_matrix(rdram, listener);
 }
@@ -209,10 +220,12 @@ void sound_emitter_play_in_group(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void sound_emitter_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t e = arg_u32(rdram, ctx, 0);
+    const std::uint32_t position = arg_u32(rdram, ctx, 1);
+    const std::uint32_t velocity = arg_u32(rdram, ctx, 2);
+    const float near = gain_of(arg_u32(rdram, ctx, 3));
     public_call(rdram, ctx, 0, true, [&] {
-        copy_vec3(rdram, e + E::kPosition, arg_u32(rdram, ctx, 1));
-        copy_vec3(rdram, e + E::kVelocity, arg_u32(rdram, ctx, 2));
-        const float near = gain_of(arg_u32(rdram, ctx, 3));
+        copy_vec3(rdram, e + E::kPosition, position);
+        copy_vec3(rdram, e + E::kVelocity, velocity);
         write_f32(rdram, e + E::kNearGain, near);
         if (mem_f32(rdram, e + E::kFarGain) > near) write_f32(rdram, e + E::kFarGain, near);
         return 1;
@@ -242,26 +255,32 @@ void sound_emitter_handle(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void sound_listener_add(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t l = arg_u32(rdram, ctx, 0);
+    const ListenerAxes axes = listener_axes(rdram, ctx);
+    const float front = arg_f32_bits(rdram, ctx, 5);
+    const float back = arg_f32_bits(rdram, ctx, 6);
+    const float speed = arg_f32_bits(rdram, ctx, 7);
+    const std::uint32_t flags = arg_u32(rdram, ctx, 8);
+    const float gain = gain_of(arg_u32(rdram, ctx, 9));
     public_call(rdram, ctx, 0, true, [&] {
         if (listed(rdram, g_sound_listeners.address, l)) unlink_record(rdram, g_sound_listeners.address, l);
         link_front(rdram, g_sound_listeners.address, l);
-        write_f32(rdram, l + L::kFrontRange, arg_f32_bits(rdram, ctx, 5));
-        write_f32(rdram, l + L::kBackRange, arg_f32_bits(rdram, ctx, 6));
-        write_f32(rdram, l + L::kSpeedOfSound, arg_f32_bits(rdram, ctx, 7));
-        set_listener_axes(rdram, l, arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2), arg_u32(rdram, ctx, 3),
-                          arg_u32(rdram, ctx, 4));
-        write_u32(rdram, l + L::kFlags, arg_u32(rdram, ctx, 8));
-        write_f32(rdram, l + L::kGain, gain_of(arg_u32(rdram, ctx, 9)));
+        write_f32(rdram, l + L::kFrontRange, front);
+        write_f32(rdram, l + L::kBackRange, back);
+        write_f32(rdram, l + L::kSpeedOfSound, speed);
+        set_listener_axes(rdram, l, axes);
+        write_u32(rdram, l + L::kFlags, flags);
+        write_f32(rdram, l + L::kGain, gain);
         return 1;
     });
 }
 
 void sound_listener_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t l = arg_u32(rdram, ctx, 0);
+    const ListenerAxes axes = listener_axes(rdram, ctx);
+    const float gain = gain_of(arg_u32(rdram, ctx, 5));
     public_call(rdram, ctx, 0, true, [&] {
-        set_listener_axes(rdram, l, arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2), arg_u32(rdram, ctx, 3),
-                          arg_u32(rdram, ctx, 4));
-        write_f32(rdram, l + L::kGain, gain_of(arg_u32(rdram, ctx, 5)));
+        set_listener_axes(rdram, l, axes);
+        write_f32(rdram, l + L::kGain, gain);
         return 1;
     });
 }

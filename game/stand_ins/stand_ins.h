@@ -30,11 +30,9 @@ runtime::GuestFunctionRows world_stand_in_rows();
 // Game system services (system_services_stand_ins.cpp).
 runtime::GuestFunctionRows system_services_stand_in_rows();
 
-// Sound layer (sound_layer_stand_ins.cpp): the positional sound update and the sound sequence
-// update.
-void sound_positional_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void sound_sequences_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-runtime::GuestFunctionRows sound_layer_stand_in_rows();
+// Race support (race_support_stand_ins.cpp): the sound state query behind sound_is_playing.
+void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows race_support_stand_in_rows();
 
 // Game flow (game_flow_stand_ins.cpp): the pak error dialog and its poll routine, and the
 // routines of the main loop, the mode set-ups and the start-up listed there.

@@ -26,7 +26,9 @@
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_positional.h"
 #include "game/core_services/sound_retrace_update.h"
+#include "game/core_services/sound_sequences.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/core_services/string_search.h"
 #include "game/core_services/ui_pulse.h"
@@ -88,7 +90,9 @@ void register_core_service_rows() {
                                             game::sound_command_server_rows(),
                                             game::sound_bank_rows(),
                                             game::sound_channel_rows(),
-                                            game::sound_retrace_update_rows()}) {
+                                            game::sound_retrace_update_rows(),
+                                            game::sound_positional_rows(),
+                                            game::sound_sequence_rows()}) {
         test_support::GuestMachine::register_rows(rows);
     }
     game_system_test::register_system_library_rows();

@@ -21,7 +21,9 @@
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_positional.h"
 #include "game/core_services/sound_retrace_update.h"
+#include "game/core_services/sound_sequences.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/core_services/ui_pulse.h"
 #include "game/core_services/vehicle_effect_objects.h"
@@ -111,6 +113,8 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::sound_bank_globals(),
                                      game::sound_channel_globals(),
                                      game::sound_retrace_update_globals(),
+                                     game::sound_positional_globals(),
+                                     game::sound_sequence_globals(),
                                      game::vehicle_record_globals(),
                                      game::main_loop_frame_globals(),
                                      game::mode_switching_globals(),

@@ -21,7 +21,9 @@
 #include "game/core_services/sound_command_server.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
+#include "game/core_services/sound_positional.h"
 #include "game/core_services/sound_retrace_update.h"
+#include "game/core_services/sound_sequences.h"
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
@@ -139,7 +141,9 @@ void register_rows() {
                                             game::sound_bank_rows(),
                                             game::sound_channel_rows(),
                                             game::sound_retrace_update_rows(),
-                                            game::sound_layer_stand_in_rows(),
+                                            game::sound_positional_rows(),
+                                            game::sound_sequence_rows(),
+                                            game::race_support_stand_in_rows(),
                                             game::system_services_stand_in_rows(),
                                             game::small_routine_rows(),
                                             game::small_routine_section0_rows()}) {

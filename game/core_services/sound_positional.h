@@ -1,0 +1,66 @@
+#pragma once
+// The positional sound update: once a retrace, every emitter of a live positional sound is
+// mixed against the listeners (one per player view) into one volume, pan and front/back
+// balance, which go to the sound with the emitter's pitch as a parameter change. Sounds whose
+// voice has ended are released here, with their emitter.
+//
+// The sound engine keeps emitters and listeners of its own under the same names; the layer's
+// live in namespace sound_layer. The start-up declares the record and count words under its
+// own names (game/flow), so they are not listed again here.
+#include <cstdint>
+
+#include "game/system/guest_global.h"
+#include "runtime/base/guest_function_row.h"
+
+namespace game {
+
+namespace sound_layer {
+inline constexpr GuestGlobal g_sound_emitters{0x80110260u, 4, "g_sound_emitters"};
+inline constexpr GuestGlobal g_sound_emitter_count{0x8011026Cu, 4, "g_sound_emitter_count"};
+inline constexpr GuestGlobal g_sound_listeners{0x8011025Cu, 4, "g_sound_listeners"};
+inline constexpr GuestGlobal g_sound_listener_count{0x80110268u, 4, "g_sound_listener_count"};
+}  // namespace sound_layer
+
+inline constexpr GuestGlobal g_sound_emitter_free_list{0x801461B0u, 16, "g_sound_emitter_free_list"};
+inline constexpr GuestGlobal g_sound_emitter_list{0x801461E8u, 16, "g_sound_emitter_list"};
+inline constexpr GuestGlobal g_sound_listener_free_list{0x80146170u, 16, "g_sound_listener_free_list"};
+inline constexpr GuestGlobal g_sound_listener_list{0x80146188u, 16, "g_sound_listener_list"};
+
+// SoundEmitter (44 bytes) beyond the fields the layer's other parts name.
+namespace sound_emitter {
+inline constexpr std::uint32_t kSize = 44;
+inline constexpr std::uint32_t kRange = 0x18;    // 0.0 or less: no fall-off with distance
+inline constexpr std::uint32_t kFarGain = 0x20;  // the gain at the range
+inline constexpr std::uint32_t kHandle = 0x28;
+}  // namespace sound_emitter
+
+// SoundListener (60 bytes).
+namespace sound_listener {
+inline constexpr std::uint32_t kSize = 60;
+inline constexpr std::uint32_t kOnFreeList = 0x08;
+inline constexpr std::uint32_t kInUse = 0x09;
+inline constexpr std::uint32_t kPosition = 0x0C;  // 3 floats
+inline constexpr std::uint32_t kAxisA = 0x24;     // 3 floats, the facing direction
+inline constexpr std::uint32_t kAxisB = 0x30;     // 3 floats
+}  // namespace sound_listener
+
+// At most this many listeners are mixed.
+inline constexpr std::uint32_t kSoundListenersMixed = 5;
+
+// What one emitter sounds like to the listeners.
+struct SoundMix {
+    float volume;   // 0..1
+    float pan;      // -1..1
+    float balance;  // -1..1, towards the listeners' facing direction
+};
+
+// For resident code: mixes one emitter against the listeners on the listener list.
+SoundMix mix_sound_emitter(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t emitter);
+
+// Guest routine: sound_positional_update, no arguments; takes the sound lock itself.
+void sound_positional_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+runtime::GuestFunctionRows sound_positional_rows();
+GuestGlobals sound_positional_globals();
+
+}  // namespace game

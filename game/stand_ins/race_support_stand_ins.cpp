@@ -1,0 +1,45 @@
+// Stands in for race support's sound state query, which sound_is_playing calls.
+// It answers as the real routine does: under the sound lock, 1 for a sound asked for or
+// waiting, whether its channel still plays for a sound with a voice, and 0 for a stopped
+// sound or a handle that names none.
+#include <cstdint>
+
+#include "game/core_services/queue_lock.h"
+#include "game/core_services/sound_channels.h"
+#include "game/core_services/sound_controls.h"
+#include "game/core_services/sound_layer.h"
+#include "game/stand_ins/stand_ins.h"
+#include "runtime/base/guest_calling_convention.h"
+
+namespace game {
+
+void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const std::uint32_t handle = runtime::arg_u32(rdram, ctx, 0);
+    take_queue_lock(rdram, ctx, g_sound_lock.address);
+    const std::uint32_t instance = resolve_sound_handle(rdram, handle);
+    std::uint32_t answer = 0;
+    if (instance != 0) {
+        const auto state = runtime::mem_s32(rdram, instance + sound_instance::kState);
+        if (state == kSoundAskedFor || state == kSoundWaiting) {
+            answer = 1;
+        } else if (state == kSoundVoiced) {
+            answer = runtime::GuestCall(rdram, ctx)
+                         .u32(runtime::mem_u32(rdram, instance + sound_instance::kChannel))
+                         .call(kSoundChannelIsPlaying);
+        }
+    }
+    give_queue_lock(rdram, ctx, g_sound_lock.address);
+    runtime::return_u32(ctx, answer);
+}
+
+namespace {
+
+constexpr runtime::GuestFunctionRow kRaceSupportStandInRows[] = {
+    {kSoundStateQuery, sound_state_query, 0},
+};
+
+}  // namespace
+
+runtime::GuestFunctionRows race_support_stand_in_rows() { return kRaceSupportStandInRows; }
+
+}  // namespace game
