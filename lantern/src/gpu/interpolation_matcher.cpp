@@ -399,14 +399,18 @@ void InterpolationMatcher::matchProjections(WorkloadSlots& workloads, const Inte
 void InterpolationMatcher::hashDrawCalls(const Workload& workload, const ProjectionGroup& group,
                                          std::multimap<uint64_t, DrawCallMatchTag>& hashes) const {
     const DrawData& data = workload.drawData;
-    for (uint32_t q = 0; q < group.size(); q++) {
+    // A tag holds 10 bits of projection and 20 of draw call: calls past those limits cannot be
+    // told apart from earlier ones and are left unmatched rather than mistaken for them.
+    const uint32_t projectionLimit = std::min<uint32_t>(group.size(), 1u << 10);
+    for (uint32_t q = 0; q < projectionLimit; q++) {
         const FramebufferPair& pair = workload.framebufferPairs[group[q].pairIndex];
         const Projection& projection = pair.projections[group[q].projectionIndex];
-        const uint32_t callCount = std::min<uint32_t>(projection.drawCallCount, projection.drawCalls.size());
+        const uint32_t callCount =
+            std::min<uint32_t>({projection.drawCallCount, uint32_t(projection.drawCalls.size()), 1u << 20});
         for (uint32_t k = 0; k < callCount; k++) {
             const DrawCall& call = projection.drawCalls[k];
             uint32_t groupHash = 0;
-            uint64_t tag = uint64_t(q & 0x3FF) | (uint64_t(k & 0xFFFFF) << 10);
+            uint64_t tag = uint64_t(q) | (uint64_t(k) << 10);
             for (uint32_t slot = call.minWorldMatrix; slot <= call.maxWorldMatrix; slot++) {
                 const TransformGroup& transformGroup = worldGroup(data, slot);
                 groupHash = transformGroup.id ^ (groupHash * 33u);

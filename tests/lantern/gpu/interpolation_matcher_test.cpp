@@ -339,6 +339,21 @@ TEST_F(TwoFrames, CamerasPairByGroupIdAndCarryTheirState) {
     }
 }
 
+TEST_F(TwoFrames, DrawCallsBeyondWhatATagCanNameStayUnmatched) {
+    // 1025 projections share one camera; only the last one draws. Its tag cannot name it, so
+    // it must not be taken for projection 0, which draws nothing.
+    for (uint32_t i = 0; i < 2; i++) {
+        Workload& w = scene[i];
+        for (uint32_t p = 1; p < 1025; p++) Scene::addProjection(w, kProjectionPerspective, camera[i]);
+        const uint32_t t = Scene::addWorld(w, translation(1, 0, 0), Scene::addGroup(w, group(-1)));
+        Scene::addDrawCall(w, t, t);
+    }
+    matchBoth();
+    ASSERT_EQ(second.perspectiveGroups.size(), 1u);
+    ASSERT_EQ(second.perspectiveGroups[0].size(), 1025u);
+    EXPECT_EQ(record().worldTransforms[1].matched, 0);
+}
+
 TEST(InterpolationMatcherSetup, ProjectionsGroupByCameraAndKind) {
     Scene scene;
     Workload& w = scene[0];
