@@ -13,7 +13,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <set>
 #include <tuple>
 
 namespace Lantern {
@@ -130,6 +129,31 @@ std::array<float, 3> viewSpaceTranslation(const Matrix4& world, const Matrix4& v
     return {result[0], result[1], result[2]};
 }
 
+// A transform pair with the view items of the draw calls that offered it.
+struct TransformOffer {
+    uint32_t current = 0;
+    uint32_t previous = 0;
+    uint32_t currentView = 0;
+    uint32_t previousView = 0;
+};
+
+// Sorts pairs and keeps the first offer of each.
+void sortUnique(std::vector<TransformOffer>& offers) {
+    std::stable_sort(offers.begin(), offers.end(), [](const TransformOffer& x, const TransformOffer& y) {
+        return std::tie(x.current, x.previous) < std::tie(y.current, y.previous);
+    });
+    offers.erase(std::unique(offers.begin(), offers.end(),
+                             [](const TransformOffer& x, const TransformOffer& y) {
+                                 return x.current == y.current && x.previous == y.previous;
+                             }),
+                 offers.end());
+}
+
+void sortUnique(std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+}
+
 struct TransformCandidate {
     uint32_t current = 0;
     uint32_t previous = 0;
@@ -140,10 +164,11 @@ struct TransformCandidate {
 struct MatchScratch {
     std::multimap<uint64_t, DrawCallMatchTag> currentCalls;
     std::multimap<uint64_t, DrawCallMatchTag> previousCalls;
-    // (current, previous) -> (current view item, previous view item) of the calls that offered them.
-    std::map<std::pair<uint32_t, uint32_t>, std::pair<uint32_t, uint32_t>> transformPairs;
-    std::set<std::pair<uint32_t, uint32_t>> tilePairs;
-    std::set<std::pair<uint32_t, uint32_t>> lookAtPairs;
+    // Candidate pairs in the order they were offered; sorted and made unique before use (a
+    // sorted vector costs far less than a tree when thousands of draws share one state).
+    std::vector<TransformOffer> transformPairs;
+    std::vector<std::pair<uint32_t, uint32_t>> tilePairs;
+    std::vector<std::pair<uint32_t, uint32_t>> lookAtPairs;
     std::vector<TransformCandidate> candidates;
     WorkloadMatchRecord previousIds;
 };
@@ -516,8 +541,7 @@ void InterpolationMatcher::matchDrawCalls(WorkloadSlots& workloads, const Interp
                     if (a >= data.worldTransforms.size() || b >= previousData.worldTransforms.size()) continue;
                     const TransformGroup& group = worldGroup(data, a);
                     if (idOf(group) == idOf(worldGroup(previousData, b)) && pairsBySlot(group)) {
-                        transformPairs.emplace(std::make_pair(a, b),
-                                               std::make_pair(p->transformsIndex, q->transformsIndex));
+                        transformPairs.push_back({a, b, p->transformsIndex, q->transformsIndex});
                     }
                 }
             }
@@ -536,7 +560,7 @@ void InterpolationMatcher::matchDrawCalls(WorkloadSlots& workloads, const Interp
                             continue;
                         }
                     }
-                    tilePairs.emplace(a, b);
+                    tilePairs.emplace_back(a, b);
                 }
             }
 
@@ -545,16 +569,22 @@ void InterpolationMatcher::matchDrawCalls(WorkloadSlots& workloads, const Interp
             if ((call.geometryMode & lookAtBits) == lookAtBits &&
                 (previousCall.geometryMode & lookAtBits) == lookAtBits && lookAtIndexOf(data, call, a) &&
                 lookAtIndexOf(previousData, previousCall, b)) {
-                lookAtPairs.emplace(a, b);
+                lookAtPairs.emplace_back(a, b);
             }
         }
     }
+
+    sortUnique(transformPairs);
+    sortUnique(tilePairs);
+    sortUnique(lookAtPairs);
 
     // 4. Transforms, the least moved first.
     auto& candidates = scratch.candidates;
     candidates.clear();
     const WorkloadMatchRecord* carried = previousRecord;
-    for (const auto& [pair, views] : transformPairs) {
+    for (const TransformOffer& offer : transformPairs) {
+        const std::pair<uint32_t, uint32_t> pair{offer.current, offer.previous};
+        const std::pair<uint32_t, uint32_t> views{offer.currentView, offer.previousView};
         const TransformInterpolationState* previousState = nullptr;
         if (carried != nullptr && pair.second < carried->worldTransforms.size()) {
             previousState = &carried->worldTransforms[pair.second].state;
