@@ -10,8 +10,9 @@
 
 #include "lantern/src/app/buffer_transfer_queue.h"
 #include "lantern/src/app/shader_records.h"
+#include "lantern/src/gpu/framebuffer_manager.h"
+#include "lantern/src/gpu/render_target.h"
 #include "lantern/src/hle/workload_records.h"
-#include "lantern/stand_ins/gpu_rendering.h"
 
 #include <array>
 #include <cstdint>
@@ -175,6 +176,9 @@ struct DrawData {
     std::vector<uint32_t> worldTransformVertexIndices;       // 51
 
     std::array<UploadRange, DrawDataRange::count> ranges = {};
+    // Texture-coordinate period per axis: interpolated texcoord deltas wrap at half of it
+    // (0: no wrap).
+    std::array<float, 2> texcoordPeriod = {0.0f, 0.0f};
 
     // Empties every list, then appends the defaults that keep index 0 valid.
     void reset();

@@ -1,0 +1,403 @@
+// Pairing what a workload draws with what the workload before it drew: projection groups,
+// transforms by id, by slot and by score, texture tiles with their scroll deltas, LookAt
+// records, cameras, and the vertex and texcoord deltas queued for upload.
+
+#include "lantern/src/gpu/interpolation_matcher.h"
+#include "tests/lantern/gpu/interpolation_scene.h"
+
+#include <gtest/gtest.h>
+
+namespace Lantern {
+namespace {
+
+using testing::group;
+using testing::matchWorkload;
+using testing::Scene;
+using testing::translation;
+
+// Two workloads (slots 0 and 1), each with one perspective camera of id -1.
+struct TwoFrames : ::testing::Test {
+    Scene scene;
+    InterpolationMatcher first, second;
+    uint32_t camera[2] = {};
+
+    void SetUp() override {
+        for (uint32_t i = 0; i < 2; i++) {
+            Workload& w = scene[i];
+            const uint32_t cameraGroup = Scene::addGroup(w, group(-1));
+            camera[i] = Scene::addCamera(w, Matrix4::identity(), Matrix4::identity(), cameraGroup);
+            Scene::addProjection(w, kProjectionPerspective, camera[i]);
+        }
+    }
+
+    void matchBoth() {
+        matchWorkload(scene, first, nullptr, 0);
+        matchWorkload(scene, second, &first, 1);
+    }
+
+    const WorkloadMatchRecord& record() { return second.records[1]; }
+};
+
+TEST_F(TwoFrames, TransformsPairByIdEvenWhenTheirDrawCallsChanged) {
+    // Id 7 in both frames, drawn with different combiners; id 9 has no partner; id 0 never pairs.
+    for (uint32_t i = 0; i < 2; i++) {
+        Workload& w = scene[i];
+        const uint32_t seven = Scene::addWorld(w, translation(float(i), 0, 0), Scene::addGroup(w, group(7)));
+        Scene::addDrawCall(w, seven, seven, 1, 100 + i);
+        const uint32_t zero = Scene::addWorld(w, translation(0, 0, 0), Scene::addGroup(w, group(0)));
+        Scene::addDrawCall(w, zero, zero);
+    }
+    const uint32_t nine = Scene::addWorld(scene[1], translation(0, 0, 0), Scene::addGroup(scene[1], group(9)));
+    matchBoth();
+
+    const WorkloadMatchRecord& r = record();
+    ASSERT_EQ(r.enabled, 1);
+    EXPECT_EQ(r.previousWorkload, 0u);
+    EXPECT_EQ(r.worldTransforms[1].matched, 1);
+    EXPECT_EQ(r.worldTransforms[1].previousIndex, 1u);
+    EXPECT_EQ(r.worldTransforms[2].matched, 0) << "id 0 is never interpolated";
+    EXPECT_EQ(r.worldTransforms[nine].matched, 0) << "no partner";
+    EXPECT_EQ(r.unidentifiedTransforms, std::vector<uint32_t>{2});
+    EXPECT_EQ(r.transformIds.count(7), 1u);
+}
+
+TEST_F(TwoFrames, SlotPairingNeedsEqualDrawCallsAndAnOrderedGroup) {
+    struct Case {
+        const char* name;
+        int32_t id;
+        uint8_t order;
+        uint32_t previousCombine;
+        bool matched;
+    };
+    const Case cases[] = {
+        {"id -1 pairs by slot even with order 0", -1, 0, 5, true},
+        {"an ordered id pairs by slot", 12, 1, 5, true},
+        {"id -1 in a changed draw call has no partner", -1, 0, 6, false},
+        {"id 0 never pairs", 0, 1, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene = Scene();
+        SetUp();
+        for (uint32_t i = 0; i < 2; i++) {
+            Workload& w = scene[i];
+            MatrixGroup g = group(c.id);
+            g.order = c.order;
+            const uint32_t index = Scene::addGroup(w, g);
+            const uint32_t a = Scene::addWorld(w, translation(1, 0, 0), index);
+            const uint32_t b = Scene::addWorld(w, translation(2, 0, 0), index);
+            Scene::addDrawCall(w, a, b, 2, i == 0 ? c.previousCombine : 5);
+        }
+        first = {};
+        second = {};
+        matchBoth();
+        EXPECT_EQ(record().worldTransforms[1].matched == 1, c.matched);
+        EXPECT_EQ(record().worldTransforms[2].matched == 1, c.matched);
+        if (c.matched) {
+            EXPECT_EQ(record().worldTransforms[1].previousIndex, 1u);
+            EXPECT_EQ(record().worldTransforms[2].previousIndex, 2u);
+        }
+    }
+}
+
+TEST_F(TwoFrames, AMirroredTransformIsNeverPairedByScore) {
+    Matrix4 mirrored = translation(1, 0, 0);
+    mirrored.m[0][0] = -1.0f;
+    for (uint32_t i = 0; i < 2; i++) {
+        Workload& w = scene[i];
+        const uint32_t t = Scene::addWorld(w, i == 0 ? translation(1, 0, 0) : mirrored, Scene::addGroup(w, group(-1)));
+        Scene::addDrawCall(w, t, t);
+    }
+    matchBoth();
+    EXPECT_EQ(record().worldTransforms[1].matched, 0);
+}
+
+TEST_F(TwoFrames, TheNearestCandidateWinsWhenDrawCallsRepeat) {
+    // Two identical draws per frame whose transforms swapped places: scoring pairs each with
+    // the one that barely moved.
+    for (uint32_t i = 0; i < 2; i++) {
+        Workload& w = scene[i];
+        const uint32_t g = Scene::addGroup(w, group(-1));
+        const uint32_t a = Scene::addWorld(w, translation(i == 0 ? 0.0f : 50.1f, 0, 0), g);
+        const uint32_t b = Scene::addWorld(w, translation(i == 0 ? 50.0f : 0.1f, 0, 0), g);
+        Scene::addDrawCall(w, a, a);
+        Scene::addDrawCall(w, b, b);
+    }
+    matchBoth();
+    EXPECT_EQ(record().worldTransforms[1].previousIndex, 2u);
+    EXPECT_EQ(record().worldTransforms[2].previousIndex, 1u);
+}
+
+TEST_F(TwoFrames, TheScoreAddsMoveTurnAndViewDistance) {
+    const Matrix4 view = translation(0, 0, -10);
+    TransformInterpolationState moving;
+    moving.lastTranslationDelta = {1, 0, 0, 0};
+    const Float4 score = first.scoreTransformPair(translation(3, 0, 0), view, translation(1, 0, 0), view, &moving);
+    EXPECT_EQ(score[3], 1.0f);
+    EXPECT_FLOAT_EQ(score[0], 1.0f) << "2 moved, 1 expected from the last move";
+    EXPECT_FLOAT_EQ(score[1], 0.0f);
+    EXPECT_FLOAT_EQ(score[2], 2.0f);
+}
+
+TEST_F(TwoFrames, TilesScrollingThroughTheirWrapKeepTheirDelta) {
+    // A tile with masks 32 (period 128) scrolls by 8 per frame: 116, 124, then 4. Three frames
+    // through alternating matchers; the last difference (-120) is the wrap, not a move back.
+    struct Case {
+        const char* name;
+        int32_t cms;
+        uint64_t previousHash;
+        uint8_t tileMode;
+        bool matched;
+        float delta;
+    };
+    const Case cases[] = {
+        {"wrapping tile", 0, 42, 1, true, 8},
+        {"clamped tile: no wrap test, but -120 is still too far", 1, 42, 1, true, 8},
+        {"hash mode with equal hashes", 0, 42, 2, true, 8},
+        {"hash mode with another texture", 0, 43, 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene three;
+        InterpolationMatcher matchers[2];
+        const float uls[3] = {116, 124, 4};
+        for (uint32_t i = 0; i < 3; i++) {
+            Workload& w = three[i];
+            const uint32_t camera =
+                Scene::addCamera(w, Matrix4::identity(), Matrix4::identity(), Scene::addGroup(w, group(-1)));
+            Scene::addProjection(w, kProjectionPerspective, camera);
+            MatrixGroup g = group(-1);
+            g.tile = c.tileMode;
+            const uint32_t t = Scene::addWorld(w, Matrix4::identity(), Scene::addGroup(w, g));
+            DrawCall& call = Scene::addDrawCall(w, t, t);
+            call.tileIndex = uint32_t(w.drawData.rdpTiles.size());
+            call.tileCount = 1;
+            RDPTile tile = {};
+            tile.masks = 32;
+            tile.cms = c.cms;
+            tile.uls = uls[i];
+            tile.lrs = uls[i] + 31;
+            w.drawData.rdpTiles.push_back(tile);
+            DrawCallTile callTile;
+            callTile.hash = i == 2 ? 42 : c.previousHash;
+            w.drawData.callTiles.push_back(callTile);
+        }
+        bool tilesChanged = false;
+        matchWorkload(three, matchers[0], nullptr, 0);
+        matchWorkload(three, matchers[1], &matchers[0], 1, &tilesChanged);
+        matchWorkload(three, matchers[0], &matchers[1], 2, &tilesChanged);
+        const TileMatch& tile = matchers[0].records[2].tiles[0];
+        EXPECT_EQ(tile.matched == 1, c.matched);
+        if (!c.matched) continue;
+        EXPECT_TRUE(tilesChanged);
+        EXPECT_FLOAT_EQ(tile.delta[0], c.delta);
+        EXPECT_FLOAT_EQ(tile.delta[2], c.delta);
+        EXPECT_FLOAT_EQ(tile.previous[0], 4 - c.delta) << "drawn from where the scroll was heading";
+
+        // Halfway between the frames the tile is drawn half a step back.
+        FrameInterpolator interpolator;
+        InterpolationPassParameters parameters{&three.slots, &matchers[0], &matchers[1], 0.5f, 0.0f, 1.0f};
+        interpolator.processTiles(parameters);
+        EXPECT_FLOAT_EQ(three[2].drawData.interpolatedRdpTiles[0].uls, 4 - 0.5f * c.delta);
+        EXPECT_FLOAT_EQ(three[2].drawData.interpolatedRdpTiles[0].lrs, 35 - 0.5f * c.delta);
+    }
+}
+
+TEST_F(TwoFrames, TilesOfDifferentSamplingDoNotPair) {
+    for (uint32_t i = 0; i < 2; i++) {
+        Workload& w = scene[i];
+        MatrixGroup g = group(-1);
+        g.tile = 1;
+        const uint32_t t = Scene::addWorld(w, Matrix4::identity(), Scene::addGroup(w, g));
+        DrawCall& call = Scene::addDrawCall(w, t, t);
+        call.tileIndex = 0;
+        call.tileCount = 1;
+        RDPTile tile = {};
+        tile.fmt = int32_t(i);  // another texel format
+        w.drawData.rdpTiles.push_back(tile);
+        w.drawData.callTiles.push_back({});
+    }
+    matchBoth();
+    EXPECT_EQ(record().tiles[0].matched, 0);
+}
+
+TEST_F(TwoFrames, LookAtRecordsOfTextureGeneratingDrawsPair) {
+    for (uint32_t i = 0; i < 2; i++) {
+        Workload& w = scene[i];
+        const uint32_t t = Scene::addWorld(w, Matrix4::identity(), Scene::addGroup(w, group(-1)), {{0, 0, 0}});
+        w.drawData.srcLookAtIndices.push_back(0);
+        w.drawData.srcFaceIndices.insert(w.drawData.srcFaceIndices.end(), {0, 0, 0});
+        w.drawData.rspLookAtVector.push_back({{1.0f + i, 0, 0}, {0, 2.0f + 2 * i, 0}});
+        DrawCall& call = Scene::addDrawCall(w, t, t);
+        call.geometryMode = 0x20000 | 0x40000;
+    }
+    bool lookAtChanged = false;
+    matchWorkload(scene, first, nullptr, 0);
+    matchWorkload(scene, second, &first, 1, nullptr, &lookAtChanged);
+    ASSERT_TRUE(lookAtChanged);
+    const LookAtMatch& lookAt = record().lookAts[0];
+    ASSERT_EQ(lookAt.matched, 1);
+    EXPECT_FLOAT_EQ(lookAt.deltaX[0], 1.0f);
+    EXPECT_FLOAT_EQ(lookAt.deltaY[1], 2.0f);
+
+    FrameInterpolator interpolator;
+    InterpolationPassParameters parameters{&scene.slots, &second, &first, 0.25f, 0.0f, 1.0f};
+    interpolator.processVectorPairs(parameters);
+    EXPECT_FLOAT_EQ(scene[1].drawData.interpolatedLookAtVector[0].x[0], 2.0f - 0.75f * 1.0f);
+    EXPECT_FLOAT_EQ(scene[1].drawData.interpolatedLookAtVector[0].y[1], 4.0f - 0.75f * 2.0f);
+}
+
+TEST_F(TwoFrames, VertexAndTexcoordDeltasAreQueuedOncePerWorkload) {
+    scene[1].drawData.texcoordPeriod = {64.0f, 0.0f};
+    for (uint32_t i = 0; i < 2; i++) {
+        Workload& w = scene[i];
+        MatrixGroup g = group(5);
+        g.vert = 1;
+        g.tc = 1;
+        const uint32_t index = Scene::addGroup(w, g);
+        const float x = i == 0 ? 1.0f : 3.0f;
+        const float s = i == 0 ? 62.0f : 2.0f;  // crosses the period: a step of +4, not -60
+        Scene::addWorld(w, Matrix4::identity(), index, {{x, 0, 0}, {x, 1, 0}}, {{s, 0}, {s, 8}});
+        MatrixGroup other = group(6);
+        other.vert = 1;
+        Scene::addWorld(w, Matrix4::identity(), Scene::addGroup(w, other), {{x * 2, 0, 0}});
+    }
+    bool uploaded = false;
+    matchWorkload(scene, first, nullptr, 0);
+    matchWorkload(scene, second, &first, 1, nullptr, nullptr, &uploaded);
+
+    const DrawData& d = scene[1].drawData;
+    EXPECT_EQ(d.srcVel, (std::vector<float>{2, 0, 0, 2, 0, 0, 4, 0, 0}));
+    EXPECT_EQ(d.srcTcVel, (std::vector<float>{4, 0, 4, 0, 0, 0}));
+    ASSERT_TRUE(uploaded);
+    ASSERT_EQ(second.deltaUploads.size(), 2u) << "one record per list, not per transform";
+    EXPECT_EQ(second.deltaUploads[0].destination, &scene[1].drawBuffers[DrawBuffer::srcVel]);
+    EXPECT_EQ(second.deltaUploads[0].data, d.srcVel.data());
+    EXPECT_EQ(second.deltaUploads[0].end, 9u);
+    EXPECT_EQ(second.deltaUploads[1].destination, &scene[1].drawBuffers[DrawBuffer::srcTcVel]);
+    EXPECT_EQ(second.deltaUploads[1].end, 6u);
+}
+
+TEST_F(TwoFrames, NoDeltasWithoutVertexModesOrWhenNothingMoved) {
+    for (uint32_t i = 0; i < 2; i++) {
+        Workload& w = scene[i];
+        MatrixGroup still = group(5);
+        still.vert = 1;
+        Scene::addWorld(w, Matrix4::identity(), Scene::addGroup(w, still), {{1, 1, 1}});
+        Scene::addWorld(w, Matrix4::identity(), Scene::addGroup(w, group(6)), {{float(i), 0, 0}});
+    }
+    bool uploaded = true;
+    matchWorkload(scene, first, nullptr, 0);
+    matchWorkload(scene, second, &first, 1, nullptr, nullptr, &uploaded);
+    EXPECT_FALSE(uploaded);
+    EXPECT_TRUE(second.deltaUploads.empty());
+    EXPECT_EQ(scene[1].drawData.srcVel, (std::vector<float>{0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(TwoFrames, AWorkloadWithoutAPredecessorIsNotEnabled) {
+    const uint32_t t = Scene::addWorld(scene[0], Matrix4::identity(), Scene::addGroup(scene[0], group(7)));
+    Scene::addDrawCall(scene[0], t, t);
+    matchWorkload(scene, first, nullptr, 0);
+    EXPECT_EQ(first.records[0].enabled, 0);
+    EXPECT_EQ(first.records[0].worldTransforms[t].matched, 0);
+    EXPECT_EQ(first.matched, 1);
+}
+
+TEST_F(TwoFrames, CamerasPairByGroupIdAndCarryTheirState) {
+    struct Case {
+        const char* name;
+        int32_t previousId;
+        int32_t id;
+        bool matched;
+    };
+    const Case cases[] = {
+        {"id -1 always pairs", -1, -1, true},
+        {"equal ids pair", 3, 3, true},
+        {"different ids do not", 3, 4, false},
+        {"id 0 never pairs", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        InterpolationMatcher a, b;
+        for (uint32_t i = 0; i < 2; i++) {
+            Workload& w = s[i];
+            const uint32_t camera = Scene::addCamera(w, translation(float(i), 0, 0), Matrix4::identity(),
+                                                     Scene::addGroup(w, group(i == 0 ? c.previousId : c.id, 2)));
+            Scene::addProjection(w, kProjectionPerspective, camera);
+            Scene::addDrawCall(w, 0, 0);
+        }
+        matchWorkload(s, a, nullptr, 0);
+        matchWorkload(s, b, &a, 1);
+        const TransformMatch& camera = b.records[1].viewProjTransforms[1];
+        EXPECT_EQ(camera.matched == 1, c.matched);
+        if (c.matched) {
+            EXPECT_EQ(camera.previousIndex, 1u);
+            // Cameras of id -1 blend every part; others follow their group's modes.
+            EXPECT_FLOAT_EQ(camera.state.lastTranslationDelta[0], c.id == -1 ? 0.0f : 1.0f);
+        }
+    }
+}
+
+TEST_F(TwoFrames, DrawCallsBeyondWhatATagCanNameStayUnmatched) {
+    // 1025 projections share one camera; only the last one draws. Its tag cannot name it, so
+    // it must not be taken for projection 0, which draws nothing.
+    for (uint32_t i = 0; i < 2; i++) {
+        Workload& w = scene[i];
+        for (uint32_t p = 1; p < 1025; p++) Scene::addProjection(w, kProjectionPerspective, camera[i]);
+        const uint32_t t = Scene::addWorld(w, translation(1, 0, 0), Scene::addGroup(w, group(-1)));
+        Scene::addDrawCall(w, t, t);
+    }
+    matchBoth();
+    ASSERT_EQ(second.perspectiveGroups.size(), 1u);
+    ASSERT_EQ(second.perspectiveGroups[0].size(), 1025u);
+    EXPECT_EQ(record().worldTransforms[1].matched, 0);
+}
+
+TEST(InterpolationMatcherSetup, ProjectionsGroupByCameraAndKind) {
+    Scene scene;
+    Workload& w = scene[0];
+    const uint32_t g = Scene::addGroup(w, group(-1));
+    const uint32_t a = Scene::addCamera(w, Matrix4::identity(), Matrix4::identity(), g);
+    const uint32_t same = Scene::addCamera(w, Matrix4::identity(), Matrix4::identity(), g);
+    const uint32_t moved = Scene::addCamera(w, translation(0, 0, 1), Matrix4::identity(), g);
+    Scene::addProjection(w, kProjectionPerspective, a);
+    Scene::addProjection(w, kProjectionPerspective, same);
+    Scene::addProjection(w, kProjectionPerspective, moved);
+    Scene::addProjection(w, kProjectionOrthographic, a);
+    Scene::addProjection(w, kProjectionRectangle, a);
+    Scene::addDrawCall(w, 0, 0);
+    // A second pair on another colour image starts its own group for the same camera.
+    w.addFramebufferPair(0x300000, 0, 2, 320, 0x200000);
+    Scene::addProjection(w, kProjectionPerspective, a);
+    SceneLight light;
+    light.position[0] = 7;
+    w.sceneLights.push_back(light);
+
+    InterpolationMatcher matcher;
+    const uint32_t index = 0;
+    matcher.setup(scene.slots, &index, 1);
+    ASSERT_EQ(matcher.perspectiveGroups.size(), 3u);
+    EXPECT_EQ(matcher.perspectiveGroups[0].size(), 2u);
+    EXPECT_EQ(matcher.perspectiveGroups[0][1].projectionIndex, 1u);
+    EXPECT_EQ(matcher.perspectiveGroups[1].size(), 1u);
+    EXPECT_EQ(matcher.perspectiveGroups[2][0].pairIndex, 1u);
+    ASSERT_EQ(matcher.orthographicGroups.size(), 1u);
+    EXPECT_EQ(matcher.records.size(), 4u);
+    // Perspective projections receive the workload's scene lights; others do not.
+    EXPECT_EQ(w.framebufferPairs[0].projections[0].sceneLightCount, 1u);
+    EXPECT_EQ(w.framebufferPairs[0].projections[3].sceneLightCount, 0u);
+}
+
+TEST(InterpolationMatcherSetup, AWorkloadIsFlaggedWhileTheFreeCameraIsOn) {
+    Scene scene;
+    InterpolationMatcher matcher;
+    const uint32_t index = 2;
+    matcher.setup(scene.slots, &index, 1);
+    EXPECT_FALSE(matcher.anyWorkloadFlagged(scene.slots));
+    scene[2].debuggerCamera.enabled = 1;
+    EXPECT_TRUE(matcher.anyWorkloadFlagged(scene.slots));
+}
+
+}  // namespace
+}  // namespace Lantern
