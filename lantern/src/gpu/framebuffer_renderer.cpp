@@ -607,9 +607,7 @@ void FramebufferRenderer::bindRasterState(rhi::RenderCommandList* list, Framebuf
     list->setGraphicsDescriptorSet(texturesSet->set.get(), 1);
     list->setGraphicsDescriptorSet(tmemSet->set.get(), 2);
     list->setGraphicsDescriptorSet(readOnlyDepth ? record.fbSet->set.get() : record.fbSetDummyDepth->set.get(), 3);
-    const rhi::RenderViewport viewport = {record.viewport.x,      record.viewport.y,        record.viewport.width,
-                                          record.viewport.height, record.viewport.minDepth, record.viewport.maxDepth};
-    list->setViewports(&viewport, 1);
+    list->setViewports(&record.viewport, 1);
 }
 
 void FramebufferRenderer::recordFramebuffer(CommandWorker* worker, uint32_t index) {

@@ -43,15 +43,9 @@ struct Viewport {
     SubpixelRect clipRect(const int16_t clipRatios[4]) const;
 };
 
-// A floating-point viewport rectangle of a projection or rectangle draw.
-struct ViewportRect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    float minDepth = 0.0f;
-    float maxDepth = 1.0f;
-};
+// A floating-point viewport rectangle of a projection or rectangle draw, as the command list
+// takes it.
+using ViewportRect = rhi::RenderViewport;
 
 // An integer rectangle in target pixels.
 struct PixelRect {

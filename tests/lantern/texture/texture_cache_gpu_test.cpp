@@ -197,6 +197,12 @@ TEST_F(TextureCacheTest, EvictedTexturesAreDeletedOnlyWhenTheLockCounterReturnsT
     cache->decrementLock();
     EXPECT_EQ(cache->texturesAwaitingDeletion(), 3u) << "from 2 to 1 deletes nothing";
     cache->decrementLock();
+    // The upload thread holds the counter around each batch and may not have let go of its
+    // last one yet: the deletion comes with whichever release brings the counter to zero.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (cache->texturesAwaitingDeletion() != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(cache->texturesAwaitingDeletion(), 0u);
     EXPECT_FALSE(find(*cache, 1).found);
 }
