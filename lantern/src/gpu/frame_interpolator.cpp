@@ -45,6 +45,22 @@ const WorkloadMatchRecord* interpolatedRecord(const InterpolationPassParameters&
     return record != nullptr && record->enabled != 0 ? record : nullptr;
 }
 
+namespace {
+
+// Visits each workload the current matcher lists that is interpolated this frame, with its
+// match record.
+template <typename Visit>
+void forEachInterpolatedWorkload(const InterpolationPassParameters& parameters, Visit visit) {
+    WorkloadSlots& workloads = *parameters.workloads;
+    for (uint32_t listed : parameters.currentMatcher->workloadIndices) {
+        const uint32_t index = listed % workloads.size();
+        const WorkloadMatchRecord* record = interpolatedRecord(parameters, index);
+        if (record != nullptr) visit(*workloads[index], record);
+    }
+}
+
+}  // namespace
+
 float projectionAspectFactor(const Workload& workload, const FramebufferPair& pair, const Projection& projection,
                              float aspectScale) {
     const DrawData& data = workload.drawData;
@@ -179,11 +195,8 @@ void FrameInterpolator::processProjectionGroup(const InterpolationPassParameters
 
 void FrameInterpolator::processWorldTransforms(const InterpolationPassParameters& parameters) {
     WorkloadSlots& workloads = *parameters.workloads;
-    for (uint32_t listed : parameters.currentMatcher->workloadIndices) {
-        const uint32_t index = listed % workloads.size();
-        const WorkloadMatchRecord* record = interpolatedRecord(parameters, index);
-        if (record == nullptr) continue;
-        DrawData& data = workloads[index]->drawData;
+    forEachInterpolatedWorkload(parameters, [&](Workload& workload, const WorkloadMatchRecord* record) {
+        DrawData& data = workload.drawData;
         const DrawData& previousData = workloads[record->previousWorkload]->drawData;
         const size_t count = data.worldTransforms.size();
         data.interpolatedWorldTransforms.resize(count);
@@ -204,16 +217,12 @@ void FrameInterpolator::processWorldTransforms(const InterpolationPassParameters
             }
             data.invTWorldTransforms[t] = normalMatrix(data.interpolatedWorldTransforms[t]);
         }
-    }
+    });
 }
 
 void FrameInterpolator::processTiles(const InterpolationPassParameters& parameters) {
-    WorkloadSlots& workloads = *parameters.workloads;
-    for (uint32_t listed : parameters.currentMatcher->workloadIndices) {
-        const uint32_t index = listed % workloads.size();
-        const WorkloadMatchRecord* record = interpolatedRecord(parameters, index);
-        if (record == nullptr) continue;
-        DrawData& data = workloads[index]->drawData;
+    forEachInterpolatedWorkload(parameters, [&](Workload& workload, const WorkloadMatchRecord* record) {
+        DrawData& data = workload.drawData;
         data.interpolatedRdpTiles = data.rdpTiles;
         const float w = parameters.weight;
         for (size_t k = 0; k < data.interpolatedRdpTiles.size() && k < record->tiles.size(); k++) {
@@ -226,16 +235,12 @@ void FrameInterpolator::processTiles(const InterpolationPassParameters& paramete
             out.lrs = tile.previous[2] + (now.lrs - tile.previous[2]) * w;
             out.lrt = tile.previous[3] + (now.lrt - tile.previous[3]) * w;
         }
-    }
+    });
 }
 
 void FrameInterpolator::processVectorPairs(const InterpolationPassParameters& parameters) {
-    WorkloadSlots& workloads = *parameters.workloads;
-    for (uint32_t listed : parameters.currentMatcher->workloadIndices) {
-        const uint32_t index = listed % workloads.size();
-        const WorkloadMatchRecord* record = interpolatedRecord(parameters, index);
-        if (record == nullptr) continue;
-        DrawData& data = workloads[index]->drawData;
+    forEachInterpolatedWorkload(parameters, [&](Workload& workload, const WorkloadMatchRecord* record) {
+        DrawData& data = workload.drawData;
         data.interpolatedLookAtVector = data.rspLookAtVector;
         const float remaining = 1.0f - parameters.weight;
         for (size_t k = 0; k < data.interpolatedLookAtVector.size() && k < record->lookAts.size(); k++) {
@@ -248,7 +253,7 @@ void FrameInterpolator::processVectorPairs(const InterpolationPassParameters& pa
                 out.y[i] = now.y[i] - remaining * lookAt.deltaY[i];
             }
         }
-    }
+    });
 }
 
 void FrameInterpolator::submitPending(CommandWorker* worker) {
@@ -258,24 +263,16 @@ void FrameInterpolator::submitPending(CommandWorker* worker) {
 void FrameInterpolator::uploadViewProjectionTransforms(CommandWorker* worker,
                                                        const InterpolationPassParameters& parameters) {
     pendingUploads.clear();
-    WorkloadSlots& workloads = *parameters.workloads;
-    for (uint32_t listed : parameters.currentMatcher->workloadIndices) {
-        const uint32_t index = listed % workloads.size();
-        if (interpolatedRecord(parameters, index) == nullptr) continue;
-        Workload& workload = *workloads[index];
+    forEachInterpolatedWorkload(parameters, [&](Workload& workload, const WorkloadMatchRecord*) {
         pendingUploads.push_back(uploadOf(workload.drawData.interpolatedViewProjTransforms,
                                           workload.drawBuffers[DrawBuffer::viewProjTransforms]));
-    }
+    });
     submitPending(worker);
 }
 
 void FrameInterpolator::uploadWorldTransforms(CommandWorker* worker, const InterpolationPassParameters& parameters) {
     pendingUploads.clear();
-    WorkloadSlots& workloads = *parameters.workloads;
-    for (uint32_t listed : parameters.currentMatcher->workloadIndices) {
-        const uint32_t index = listed % workloads.size();
-        if (interpolatedRecord(parameters, index) == nullptr) continue;
-        Workload& workload = *workloads[index];
+    forEachInterpolatedWorkload(parameters, [&](Workload& workload, const WorkloadMatchRecord*) {
         DrawData& data = workload.drawData;
         pendingUploads.push_back(
             uploadOf(data.interpolatedWorldTransforms, workload.drawBuffers[DrawBuffer::worldTransforms]));
@@ -283,33 +280,25 @@ void FrameInterpolator::uploadWorldTransforms(CommandWorker* worker, const Inter
             uploadOf(data.prevWorldTransforms, workload.drawBuffers[DrawBuffer::prevWorldTransforms]));
         pendingUploads.push_back(
             uploadOf(data.invTWorldTransforms, workload.drawBuffers[DrawBuffer::invTWorldTransforms]));
-    }
+    });
     submitPending(worker);
 }
 
 void FrameInterpolator::uploadTiles(CommandWorker* worker, const InterpolationPassParameters& parameters) {
     pendingUploads.clear();
-    WorkloadSlots& workloads = *parameters.workloads;
-    for (uint32_t listed : parameters.currentMatcher->workloadIndices) {
-        const uint32_t index = listed % workloads.size();
-        if (interpolatedRecord(parameters, index) == nullptr) continue;
-        Workload& workload = *workloads[index];
+    forEachInterpolatedWorkload(parameters, [&](Workload& workload, const WorkloadMatchRecord*) {
         pendingUploads.push_back(
             uploadOf(workload.drawData.interpolatedRdpTiles, workload.drawBuffers[DrawBuffer::rdpTiles]));
-    }
+    });
     submitPending(worker);
 }
 
 void FrameInterpolator::uploadVectorPairs(CommandWorker* worker, const InterpolationPassParameters& parameters) {
     pendingUploads.clear();
-    WorkloadSlots& workloads = *parameters.workloads;
-    for (uint32_t listed : parameters.currentMatcher->workloadIndices) {
-        const uint32_t index = listed % workloads.size();
-        if (interpolatedRecord(parameters, index) == nullptr) continue;
-        Workload& workload = *workloads[index];
+    forEachInterpolatedWorkload(parameters, [&](Workload& workload, const WorkloadMatchRecord*) {
         pendingUploads.push_back(
             uploadOf(workload.drawData.interpolatedLookAtVector, workload.drawBuffers[DrawBuffer::rspLookAts]));
-    }
+    });
     submitPending(worker);
 }
 
