@@ -199,6 +199,23 @@ std::uint32_t SoundMachine::voice(std::uint32_t n) {
     return runtime::mem_u32(rdram(), game::g_sound_voices_ptr.address) + game::SoundVoice::kSize * n;
 }
 
+test_support::SoundBankLayout SoundMachine::load_bank(const test_support::SoundBankSpec& bank) {
+    test_support::GuestImage image(data_next_);
+    const test_support::SoundBankLayout layout = test_support::write_sound_bank(image, bank, image.base());
+    const std::uint32_t at = allocate(static_cast<std::uint32_t>(image.bytes().size()));
+    if (at != image.base()) throw std::logic_error("The bank was laid out for another address.");
+    image.write_to(rdram());
+    const std::uint32_t pushed = call()
+                                     .u32(layout.chain)
+                                     .u32(bank.group_id)
+                                     .u32(image.base())
+                                     .u32(layout.sample_table)
+                                     .u32(layout.directory)
+                                     .call(game::sound_engine_group_push);
+    if (pushed != 1) throw std::runtime_error("The engine refused the bank's group.");
+    return layout;
+}
+
 std::uint32_t SoundMachine::allocate(std::uint32_t bytes) {
     const std::uint32_t block = data_next_;
     data_next_ += (bytes + 15u) & ~15u;

@@ -13,6 +13,7 @@
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/support/fake_guest_function.h"
 #include "tests/support/guest_machine.h"
+#include "tests/support/sound_bank_writer.h"
 
 namespace sound_test {
 
@@ -115,6 +116,11 @@ public:
     // synth_voice_start with the default envelope, the pitch and gains, then the key-on.
     void start_voice(std::uint32_t n, const VoiceSpec& spec);
     std::uint32_t voice(std::uint32_t n);
+
+    // Writes `bank` into test data memory (samples in RAM, their offsets counted from the data's
+    // start) and pushes its group onto the started engine's group stack; fails the test when
+    // the engine refuses it.
+    test_support::SoundBankLayout load_bank(const test_support::SoundBankSpec& bank);
 
     // Guest memory for test data, 16-byte aligned, below the engine's allocations.
     std::uint32_t allocate(std::uint32_t bytes);
