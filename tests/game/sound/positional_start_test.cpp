@@ -13,7 +13,6 @@
 #include "game/sound/sound_address_map.h"
 #include "game/sound/voice_allocation.h"
 #include "tests/game/sound/sound_machine.h"
-#include "tests/support/sound_bank_writer.h"
 
 namespace sound_test {
 namespace {
@@ -26,8 +25,6 @@ using runtime::mem_u8;
 using runtime::write_f32;
 
 constexpr std::uint16_t kSoundId = 300;
-constexpr std::uint16_t kScriptId = 40;
-constexpr std::uint16_t kSampleId = 9;
 constexpr float kRange = 200.0f;
 constexpr float kFrontRange = 100.0f;
 constexpr float kBackRange = 50.0f;
@@ -37,27 +34,11 @@ struct Vec {
     float x, y, z;
 };
 
-// Sound 300 plays sample 9 (a short loop) through script 40 and waits; four of them may play
-// at once.
-test_support::SoundBankSpec positional_bank() {
-    test_support::SoundBankSpec bank{7, {}, {}, {}};
-    bank.scripts.push_back(
-        {kScriptId, {test_support::script::sample_start(kSampleId), test_support::script::wait_ticks(0xFFFF)}});
-    test_support::SoundSampleSpec sample{kSampleId, test_support::ramp_samples(1024)};
-    sample.loop_length = 1024;
-    bank.samples.push_back(sample);
-    test_support::SoundDefinitionSpec sound{kSoundId, kScriptId};
-    sound.group = 10;
-    sound.same_limit = 4;
-    bank.definitions.push_back(sound);
-    return bank;
-}
-
 class StartedPositionalSound : public ::testing::Test {
 protected:
     StartedPositionalSound() {
         machine_.start_engine(4);
-        machine_.load_bank(positional_bank());
+        machine_.load_bank(single_sound_bank(kSoundId));
         write_f32(rdram(), game::kSoundDopplerTime, 0.05f);
         vectors_ = machine_.allocate(4 * 12);
         // One listener at the origin facing +z; the up axis given as -y makes +x its side.

@@ -83,6 +83,10 @@ struct VoiceSpec {
     std::array<std::int16_t, 4> gains{1000, 2000, -300, 0};
 };
 
+// A bank (group 7) that defines one sound: `sound_id` runs script 40, which starts sample 9 (a
+// 1024-sample loop in RAM) and waits for good; priority group 10, up to four copies at once.
+test_support::SoundBankSpec single_sound_bank(std::uint16_t sound_id);
+
 // A machine that has started the engine without its audio thread, with an output ring set
 // up as the audio thread would set it.
 class SoundMachine {
