@@ -415,6 +415,43 @@ TEST_F(ScriptRun, AScriptRunningOutOfMemoryEndsItsInstance) {
     EXPECT_EQ(game::sound_data_fault_count(), faults + 1);
 }
 
+// The branches to another script: on the note (op 2), the level (op 3), the modulation route
+// (op 10, only with a controller row) and a random byte (op 19) jump to (script, index) when
+// the value reaches b2; a script id the registry lacks jumps nowhere. Where the script goes
+// shows in shared variable 0: 2 behind the jump target, 1 when the script went on.
+TEST_F(ScriptRun, BranchesJumpToAnotherScriptWhenTheirValueReachesTheThreshold) {
+    constexpr std::uint16_t kTarget = 31;
+    add_script(kTarget, {script::shared_set(0, 9), script::shared_set(0, 2), script::wait_ticks(0xFFFF)});
+    struct Row {
+        const char* name;
+        std::uint8_t op, threshold;
+        std::uint16_t target;
+        std::int16_t landed;
+    };
+    const Row rows[] = {
+        {"note 60 reaches 60", 2, 60, kTarget, 2},
+        {"note 60 is below 61", 2, 61, kTarget, 1},
+        {"level 100 reaches 100", 3, 100, kTarget, 2},
+        {"level 100 is below 101", 3, 101, kTarget, 1},
+        {"any random byte reaches 0", 19, 0, kTarget, 2},
+        {"no modulation branch without a controller row", 10, 0, kTarget, 1},
+        {"a script the registry lacks", 2, 0, 99, 1},
+    };
+    std::uint16_t id = 200;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        add_script(id, {script::raw(r.op, static_cast<std::uint8_t>(r.target >> 8), static_cast<std::uint8_t>(r.target),
+                                    r.threshold, 0, 0, 0, 1),
+                        script::shared_set(0, 1), script::wait_ticks(0xFFFF)});
+        runtime::write_u16(rdram(), game::g_sound_script_vars.address, 0);
+        start(id);
+        tick();
+        EXPECT_EQ(shared(0), r.landed);
+        game::stop_all_instances(rdram(), false);
+        ++id;
+    }
+}
+
 // Op 8 starts a child for a note offset from the parent's start note (limited to 0..127);
 // op 9 stops the children whose handle word carries the parent's start note plus its unsigned
 // offset, unlimited, so an offset of 0xF4 (-12 for op 8) never finds one.
