@@ -42,11 +42,14 @@ void write_control(std::uint8_t* rdram, HandleControl control, std::uint32_t row
     }
 }
 
-// The public form of a handle control: the started check and the sound lock around it.
+// The public form of a handle control: the started check and the sound lock around it. The
+// handle is read before the lock is taken: taking it is a call that leaves other values in
+// the argument registers.
 std::int32_t public_control(std::uint8_t* rdram, GuestCpuContext* ctx, HandleControl control, std::uint32_t value) {
     if (!sound_engine_started(rdram)) return -1;
+    const std::uint32_t handle = arg_u32(rdram, ctx, 0);
     take_sound_lock(rdram, ctx);
-    const std::int32_t result = write_handle_control(rdram, arg_u32(rdram, ctx, 0), control, value);
+    const std::int32_t result = write_handle_control(rdram, handle, control, value);
     give_sound_lock(rdram, ctx);
     return result;
 }

@@ -3,6 +3,7 @@
 // things, so a test only says what the data holds.
 #include "tests/support/sound_data_writer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace test_support {
@@ -57,13 +58,32 @@ std::uint32_t write_song_entries(GuestImage& image, const std::vector<SongEntry>
     return at;
 }
 
-std::uint32_t write_record_table(GuestImage& image, const std::vector<std::uint16_t>& ids) {
-    const std::uint32_t at = image.u16(static_cast<std::uint16_t>(ids.size()));
+std::array<std::uint8_t, 12> definition_bytes(const SoundDefinitionSpec& d) {
+    return {static_cast<std::uint8_t>(d.sound_id >> 8),
+            static_cast<std::uint8_t>(d.sound_id),
+            static_cast<std::uint8_t>(d.script_id >> 8),
+            static_cast<std::uint8_t>(d.script_id),
+            d.same_limit,
+            d.group,
+            d.volume,
+            d.pan,
+            d.start_note,
+            d.fader_code,
+            0,
+            0};
+}
+
+// The table sorted by sound id, as the engine's bisection search needs it.
+std::uint32_t write_record_table(GuestImage& image, const std::vector<std::uint16_t>& ids,
+                                 const std::vector<SoundDefinitionSpec>& definitions) {
+    std::vector<std::array<std::uint8_t, 12>> records;
+    for (std::uint16_t id : ids) records.push_back({static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id)});
+    for (const SoundDefinitionSpec& d : definitions) records.push_back(definition_bytes(d));
+    std::sort(records.begin(), records.end(),
+              [](const auto& a, const auto& b) { return (a[0] << 8 | a[1]) < (b[0] << 8 | b[1]); });
+    const std::uint32_t at = image.u16(static_cast<std::uint16_t>(records.size()));
     image.u16(0);
-    for (std::uint16_t id : ids) {
-        image.u16(id);
-        image.zeros(10);
-    }
+    for (const auto& record : records) image.bytes(record);
     return at;
 }
 
@@ -117,7 +137,7 @@ std::uint32_t write_group_chain(GuestImage& image, const std::vector<SoundGroup>
             section(0x20, write_program_table(image, g.drums));
             section(0x24, write_song_entries(image, g.songs));
         } else if (g.kind == 1) {
-            section(0x1C, write_record_table(image, g.records));
+            section(0x1C, write_record_table(image, g.records, g.definitions));
         }
         image.align(4);
         image.patch_u32(record, image.here() - record);

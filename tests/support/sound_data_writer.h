@@ -43,6 +43,20 @@ struct SongEntry {
     std::uint16_t id;
     std::array<ChannelSetup, 16> channels{};
 };
+// A SoundDefinition (12 bytes) of a kind-1 group: the start word (the script id in bits
+// 16..31, the priority group in 8..15, the same-sound limit in 0..7), the default volume and
+// pan, the start byte (note) and the fader code.
+struct SoundDefinitionSpec {
+    std::uint16_t sound_id;
+    std::uint16_t script_id;
+    std::uint8_t group = 0;
+    std::uint8_t same_limit = 0;
+    std::uint8_t volume = 127;
+    std::uint8_t pan = 64;
+    std::uint8_t start_note = 60;
+    std::uint8_t fader_code = 31;
+};
+
 struct SoundGroup {
     std::uint16_t id;
     std::uint16_t kind = 0;
@@ -51,10 +65,11 @@ struct SoundGroup {
     std::vector<std::uint16_t> table1;
     std::vector<std::uint16_t> table2;
     std::vector<std::uint16_t> table3;
-    std::vector<ProgramRecord> instruments;  // kind 0
-    std::vector<ProgramRecord> drums;        // kind 0
-    std::vector<SongEntry> songs;            // kind 0
-    std::vector<std::uint16_t> records;      // kind 1: sorted sound ids
+    std::vector<ProgramRecord> instruments;        // kind 0
+    std::vector<ProgramRecord> drums;              // kind 0
+    std::vector<SongEntry> songs;                  // kind 0
+    std::vector<std::uint16_t> records;            // kind 1: sound ids whose other bytes are 0
+    std::vector<SoundDefinitionSpec> definitions;  // kind 1, beside `records`; sorted by the writer
 };
 // A chain of group records, each followed by its sections; returns the first record.
 std::uint32_t write_group_chain(GuestImage& image, const std::vector<SoundGroup>& groups);

@@ -14,6 +14,7 @@ constexpr std::uint8_t kLoop = 5;
 constexpr std::uint8_t kCall = 6;
 constexpr std::uint8_t kNoteStart = 8;
 constexpr std::uint8_t kNotesStop = 9;
+constexpr std::uint8_t kSampleStart = 16;
 constexpr std::uint8_t kReleaseSet = 40;
 constexpr std::uint8_t kReleaseClear = 41;
 constexpr std::uint8_t kSharedSet = 50;
@@ -78,6 +79,12 @@ ScriptCommandBytes note_start(std::uint16_t id, std::int8_t note_offset, std::ui
 }
 ScriptCommandBytes notes_stop(std::uint16_t id, std::uint8_t note_offset) {
     return raw(kNotesStop, high(id), low(id), note_offset);
+}
+
+ScriptCommandBytes sample_start(std::uint16_t id, std::uint32_t start) {
+    return raw(kSampleStart, 0, high(id), low(id), static_cast<std::uint8_t>(start >> 24),
+               static_cast<std::uint8_t>(start >> 16), static_cast<std::uint8_t>(start >> 8),
+               static_cast<std::uint8_t>(start));
 }
 
 }  // namespace script

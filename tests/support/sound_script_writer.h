@@ -52,6 +52,8 @@ ScriptCommandBytes value_branch(bool less, ScriptValue a, ScriptValue b, bool ne
 // the parent's start note, in priority group `group` with same-sound limit `limit`.
 ScriptCommandBytes note_start(std::uint16_t id, std::int8_t note_offset, std::uint8_t group, std::uint8_t limit,
                               std::uint16_t index);
+// Code 16: prepares the voice for sample `id`, from sample `start` (b0 = 0: as given).
+ScriptCommandBytes sample_start(std::uint16_t id, std::uint32_t start = 0);
 // Code 9: stops the running instances of script `id` whose note is `note_offset` semitones
 // above this instance's start note.
 ScriptCommandBytes notes_stop(std::uint16_t id, std::uint8_t note_offset);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/sound/channel_state.h"
 #include "game/sound/controller_table.h"
 #include "game/sound/engine_instances.h"
 #include "game/sound/instance_tick.h"
@@ -331,6 +332,85 @@ TEST_F(InstanceTick, RoutesBendScaleAndSendARoutedVoice) {
                 << "gain " << k;
         }
         EXPECT_NE(route(game::Route::kVolume), 0) << "the controllers reached the routes";
+    }
+}
+
+// The two switch routes of a routed instance. Route 6 (hold) reads the 14-bit pair of
+// controller 1 here, so that its value can sit on either side of the switch point; route 7
+// (portamento) keeps its default switch controller 65.
+TEST_F(InstanceTick, HoldAndPortamentoRoutesSwitchAtTheirThreshold) {
+    constexpr std::uint8_t kRow = 5;
+    constexpr std::uint8_t kCode = game::kSoundMasterPlayerCode;
+    constexpr std::int32_t kGlideFrom = 48 << 16;
+    struct Switches {
+        const char* name;
+        bool has_row;
+        std::uint16_t hold_value;  // route 6
+        std::uint8_t portamento;   // controller 65
+        std::uint32_t flags;       // set before the tick
+        // After the tick:
+        bool held;
+        bool key_released;  // the key-off request went through
+        bool gliding;
+        std::uint8_t channel_switch;
+    };
+    constexpr std::uint32_t kKeyOff = F::kKeyed | F::kKeyOffRequest;
+    const Switches cases[] = {
+        {"hold route at 8064: the key-off goes through", true, 8064, 0, kKeyOff, false, true, false, 0},
+        {"hold route at 8065: held, the key-off waits", true, 8065, 0, kKeyOff, true, false, false, 0},
+        {"no row: a stale hold is dropped", false, 8065, 0, kKeyOff | F::kHold, false, true, false, 7},
+        {"portamento switch on: the glide starts from the previous note", true, 0, 64, F::kKeyed, false, false, true,
+         1},
+        {"portamento switch off: a running glide stops", true, 0, 63, F::kKeyed | F::kGlideActive, false, false, false,
+         0},
+        {"glide set by the script: the switch is not looked at", true, 0, 0,
+         F::kKeyed | F::kGlideActive | F::kGlideByScript, false, false, true, 7},
+    };
+    for (const Switches& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t channel_switch =
+            game::g_sound_channel_switch.address + 0x80 + kRow;  // the master block's byte of row 5
+        const Case setup{"switches",
+                         [&](std::uint8_t* r, std::uint32_t i) {
+                             runtime::write_u8(r, channel_switch, 7);
+                             flags(r, i, c.flags);
+                             write_u8(r, i + I::kGlideMode, 1);
+                             write_u8(r, i + I::kPreviousNote, 48);
+                             write_u32(r, i + I::kGlideTime, 100 * 256);
+                             write_u32(r, i + I::kGlideElapsed, 0);
+                             write_u32(r, i + I::kGlidePitch, static_cast<std::uint32_t>(kGlideFrom));
+                             if (!c.has_row) return;
+                             write_u8(r, i + I::kRow, kRow);
+                             write_u8(r, i + I::kPlayerCode, kCode);
+                             game::reset_routes(r, i);
+                             write_u8(r, i + I::kRoutes + game::SoundRoute::kSize * 6, 1);
+                             game::reset_channel(r, kRow, kCode);
+                             runtime::write_u8(r, channel_switch, 7);
+                             game::write_controller14(r, 1, kRow, kCode, c.hold_value);
+                             game::write_controller(r, 65, kRow, kCode, c.portamento);
+                         },
+                         note60, gain_default};
+        const std::uint32_t instance = prepare(setup);
+        runtime::write_u8(rdram(), machine_.voice(0) + game::SoundVoice::kKeyHeld, 1);
+        game::tick_instances(rdram(), &machine_.ctx());
+        const std::uint32_t after = game::instance_flags(rdram(), instance);
+        EXPECT_EQ((after & F::kHold) != 0, c.held);
+        EXPECT_EQ((after & kKeyOff) == 0, c.key_released);
+        EXPECT_EQ(runtime::mem_u8(rdram(), machine_.voice(0) + game::SoundVoice::kKeyHeld), c.key_released ? 0u : 1u);
+        EXPECT_EQ((after & F::kGlideActive) != 0, c.gliding);
+        EXPECT_EQ(runtime::mem_u8(rdram(), channel_switch), c.channel_switch);
+        if (c.has_row && (c.flags & F::kGlideByScript) == 0) {
+            EXPECT_NE(after & F::kFirstTickDone, 0u) << "the switch marks the first tick done";
+        }
+        // A glide that runs this tick moves one step from 48 towards 60 (100 ms, first tick of
+        // the note); otherwise the note plays as it is.
+        const std::int32_t pitch =
+            c.gliding ? kGlideFrom + static_cast<std::int32_t>(kStep) * (((60 << 16) - kGlideFrom) >> 8) / 100
+                      : 60 << 16;
+        const std::uint32_t ratio = game::pitch_to_ratio(rdram(), instance, static_cast<std::uint32_t>(pitch));
+        const std::uint32_t scale = c.has_row ? game::route_value(rdram(), instance, game::Route::kPitchScale) : 8192;
+        EXPECT_EQ(mem_u16(rdram(), machine_.voice(0) + game::SoundVoice::kPitch),
+                  (((ratio >> 16) * scale) >> 13) & 0xFFFF);
     }
 }
 

@@ -1,6 +1,7 @@
 // Instance scripts tick by tick on real instances and the real script registry: waits in
 // musical ticks and milliseconds, catching up without drift, loops, call and return, the
-// release section on a stop request, value arithmetic and the bound of 32 commands a tick.
+// release section on a stop request, value arithmetic, the bound of 32 commands a tick, and
+// the children a script starts for notes (op 8) and stops again by their key (op 9).
 // The engine tick's length and the tempo are written by the test; expectations are worked out
 // from the clock's definition (1/256 ms units) rather than from the interpreter.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "game/sound/instance_tick.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_registries.h"
+#include "game/sound/voice_allocation.h"
 #include "tests/game/sound/sound_machine.h"
 #include "tests/support/sound_script_writer.h"
 
@@ -411,6 +413,106 @@ TEST_F(ScriptRun, AScriptRunningOutOfMemoryEndsItsInstance) {
     EXPECT_EQ(shared(0), 4);
     EXPECT_FALSE(running(instance));
     EXPECT_EQ(game::sound_data_fault_count(), faults + 1);
+}
+
+// The branches to another script: on the note (op 2), the level (op 3), the modulation route
+// (op 10, only with a controller row) and a random byte (op 19) jump to (script, index) when
+// the value reaches b2; a script id the registry lacks jumps nowhere. Where the script goes
+// shows in shared variable 0: 2 behind the jump target, 1 when the script went on.
+TEST_F(ScriptRun, BranchesJumpToAnotherScriptWhenTheirValueReachesTheThreshold) {
+    constexpr std::uint16_t kTarget = 31;
+    add_script(kTarget, {script::shared_set(0, 9), script::shared_set(0, 2), script::wait_ticks(0xFFFF)});
+    struct Row {
+        const char* name;
+        std::uint8_t op, threshold;
+        std::uint16_t target;
+        std::int16_t landed;
+    };
+    const Row rows[] = {
+        {"note 60 reaches 60", 2, 60, kTarget, 2},
+        {"note 60 is below 61", 2, 61, kTarget, 1},
+        {"level 100 reaches 100", 3, 100, kTarget, 2},
+        {"level 100 is below 101", 3, 101, kTarget, 1},
+        {"any random byte reaches 0", 19, 0, kTarget, 2},
+        {"no modulation branch without a controller row", 10, 0, kTarget, 1},
+        {"a script the registry lacks", 2, 0, 99, 1},
+    };
+    std::uint16_t id = 200;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        add_script(id, {script::raw(r.op, static_cast<std::uint8_t>(r.target >> 8), static_cast<std::uint8_t>(r.target),
+                                    r.threshold, 0, 0, 0, 1),
+                        script::shared_set(0, 1), script::wait_ticks(0xFFFF)});
+        runtime::write_u16(rdram(), game::g_sound_script_vars.address, 0);
+        start(id);
+        tick();
+        EXPECT_EQ(shared(0), r.landed);
+        game::stop_all_instances(rdram(), false);
+        ++id;
+    }
+}
+
+// Op 8 starts a child for a note offset from the parent's start note (limited to 0..127);
+// op 9 stops the children whose handle word carries the parent's start note plus its unsigned
+// offset, unlimited, so an offset of 0xF4 (-12 for op 8) never finds one.
+TEST_F(ScriptRun, NoteStartsOffsetTheStartNoteAndNoteStopsMatchTheUnlimitedKey) {
+    constexpr std::uint16_t kChild = 20;
+    add_script(kChild, {script::wait_ticks(0xFFFF)});
+    struct Row {
+        const char* name;
+        std::uint8_t parent_note;
+        std::int8_t offset;
+        std::uint8_t child_note;
+        std::uint8_t stop_offset;
+        bool stopped;
+    };
+    const Row rows[] = {
+        {"three up, stopped by the same offset", 60, 3, 63, 3, true},
+        {"an octave down; op 9's 0xF4 means 244 up", 60, -12, 48, 0xF4, false},
+        {"below note 0 starts note 0", 5, -12, 0, 0xF4, false},
+        {"above 127 starts 127; op 9 looks for 129", 126, 3, 127, 3, false},
+        {"another offset finds nothing", 60, 3, 63, 4, false},
+    };
+    std::uint16_t parent_id = 100;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        add_script(parent_id, {script::note_start(kChild, r.offset, 5, 8, 0), script::notes_stop(kChild, r.stop_offset),
+                               script::wait_ticks(0xFFFF)});
+        game::InstanceStart s;
+        s.word = (static_cast<std::uint32_t>(parent_id) << 16) | 0xFFu;
+        s.note = r.parent_note;
+        const std::uint32_t parent = game::instance_of_word(game::start_instance(rdram(), &machine_.ctx(), s));
+        tick();
+        const std::uint32_t child_word = field(parent, SoundEngineInstance::kNextLink);
+        ASSERT_NE(child_word, game::kNoHandle) << "a child started";
+        const std::uint32_t child = game::instance_of_word(child_word);
+        EXPECT_EQ(child_word, (static_cast<std::uint32_t>(kChild) << 16) | (r.child_note << 8) | (child_word & 0xFFu));
+        EXPECT_EQ(runtime::mem_u16(rdram(), child + SoundEngineInstance::kStartNote), r.child_note);
+        EXPECT_EQ((game::instance_flags(rdram(), child) & game::SoundInstanceFlag::kStopRequested) != 0, r.stopped);
+        game::stop_all_instances(rdram(), false);
+        ++parent_id;
+    }
+}
+
+// Each new child goes in front of its parent's chain: the parent names the newest, each child
+// the next older one, and the back links lead from the oldest to the parent's own word.
+TEST_F(ScriptRun, ChildrenChainBehindTheirParentNewestFirst) {
+    add_script(20, {script::wait_ticks(0xFFFF)});
+    add_script(10,
+               {script::note_start(20, 3, 5, 8, 0), script::note_start(20, -12, 5, 8, 0), script::wait_ticks(0xFFFF)});
+    const std::uint32_t parent = start(10);
+    tick();
+    const std::uint32_t newest = field(parent, SoundEngineInstance::kNextLink);
+    ASSERT_NE(newest, game::kNoHandle);
+    const std::uint32_t older = field(game::instance_of_word(newest), SoundEngineInstance::kNextLink);
+    ASSERT_NE(older, game::kNoHandle);
+    EXPECT_EQ((newest >> 8) & 0xFFu, 48u) << "the second child is the newest";
+    EXPECT_EQ((older >> 8) & 0xFFu, 63u);
+    EXPECT_EQ(field(game::instance_of_word(older), SoundEngineInstance::kNextLink), game::kNoHandle);
+    EXPECT_EQ(field(game::instance_of_word(older), SoundEngineInstance::kPreviousLink), newest);
+    EXPECT_EQ(field(game::instance_of_word(newest), SoundEngineInstance::kPreviousLink),
+              field(parent, SoundEngineInstance::kHandle));
+    EXPECT_EQ(runtime::mem_u8(rdram(), parent + SoundEngineInstance::kBusy), 0u) << "the parent is free again";
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -37,6 +39,7 @@
 #include "game/system/scheduler.h"
 #include "game/system/string_routines.h"
 #include "game/system_services/game_sound_start.h"
+#include "game/system_services/sound_channel_pool.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/entries/os_entries.h"
@@ -51,6 +54,8 @@
 #include "tests/support/guest_machine.h"
 #include "tests/support/guest_thread_runner.h"
 #include "tests/support/idle_renderer_context.h"
+#include "tests/support/sound_bank_writer.h"
+#include "tests/support/sound_command_list.h"
 #include "tests/support/sound_game_data.h"
 
 namespace sound_test {
@@ -83,11 +88,40 @@ void init_heap(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).u32(50).u32(10).call(game::heap_init);
 }
 
+// The fields of a voice entry that the play-to-voice test looks at.
+struct VoiceEntry {
+    std::array<std::uint32_t, 4> gain_start;
+    std::array<std::uint32_t, 4> gain_step;
+    std::uint16_t fraction, pitch;
+    std::uint32_t main_address;
+    std::uint16_t main_bytes, main_samples;
+    std::uint32_t loop_address;
+    std::uint16_t segment_end;
+};
+
+VoiceEntry read_voice_entry(const std::uint8_t* rdram, std::uint32_t e) {
+    using V = game::SoundVoiceEntry;
+    VoiceEntry v{};
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        v.gain_start[k] = mem_u32(rdram, e + V::kGainStart + 4 * k);
+        v.gain_step[k] = mem_u32(rdram, e + V::kGainStep + 4 * k);
+    }
+    v.fraction = mem_u16(rdram, e + V::kFraction);
+    v.pitch = mem_u16(rdram, e + V::kPitch);
+    v.main_address = mem_u32(rdram, e + V::kMainPieces + game::SoundPieceGroup::kFirstAddress);
+    v.main_bytes = mem_u16(rdram, e + V::kMainPieces + game::SoundPieceGroup::kFirstLength);
+    v.main_samples = mem_u16(rdram, e + V::kMainSamples);
+    v.loop_address = mem_u32(rdram, e + V::kLoopPieces + game::SoundPieceGroup::kFirstAddress);
+    v.segment_end = mem_u16(rdram, e + V::kMainEnd);
+    return v;
+}
+
 // One audio task as the fake microcode saw it.
 struct AudioTask {
     std::uint32_t type;
     std::uint32_t list;
     std::vector<std::uint32_t> outputs;  // the output buffer of each block
+    std::vector<VoiceEntry> entries;     // every entry of every block, in order
 };
 
 struct World {
@@ -97,12 +131,16 @@ struct World {
 World* g_world = nullptr;
 
 bool run_audio_task(std::uint8_t* rdram, std::uint32_t task) {
-    AudioTask seen{mem_u32(rdram, task), mem_u32(rdram, task + game::SoundTask::kDataPointer), {}};
+    AudioTask seen{mem_u32(rdram, task), mem_u32(rdram, task + game::SoundTask::kDataPointer), {}, {}};
     const std::uint32_t count = mem_u32(rdram, task + game::SoundTask::kDataSize);
     for (std::uint32_t b = 0; b < count; ++b) {
         const std::uint32_t record = seen.list + game::SoundBlockRecord::kSize * b;
         const std::uint32_t entries = mem_u16(rdram, record + game::SoundBlockRecord::kEntryCount);
         const std::uint32_t last = entries == 0 ? 0 : entries - 1;
+        for (std::uint32_t k = 0; k < entries; ++k) {
+            seen.entries.push_back(
+                read_voice_entry(rdram, record + game::SoundBlockRecord::kEntries + game::SoundVoiceEntry::kSize * k));
+        }
         seen.outputs.push_back(mem_u32(rdram, record + game::SoundBlockRecord::kEntries +
                                                   game::SoundVoiceEntry::kSize * last +
                                                   game::SoundVoiceEntry::kOutput));
@@ -383,6 +421,190 @@ TEST_F(SoundEndToEnd, TheSameConfigurationChangesNothingAndAnotherRestartsTheEng
     EXPECT_EQ(audio_thread_after_restart, 1u) << "the audio thread of the first start keeps running";
     EXPECT_EQ(mem_u32(runner_.rdram(), game::g_sound_voice_limit.address), 8u);
     EXPECT_EQ(runtime::mem_u8(runner_.rdram(), game::g_sound_voice_count.address), 8u);
+}
+
+// A sound played by number on a game thread, through the whole game: the start-up registers
+// the resident sound data (a bank that defines the sound, handed over as the start-up's
+// three resources) and builds the game's channels; sound_play posts to the command server
+// (thread 10), whose retrace update gives the sound a channel, whose start plays it in the
+// engine; the audio frames on thread 9 run its script, which starts the sample, and the
+// voice reaches the audio tasks as a voice entry.
+//
+// The sound: script 40 starts sample 9 and waits for good; the definition asks for priority
+// group 10, four copies at most, volume 100, pan 64, note 60. Sample 9 is 4000 16-bit samples
+// in RAM, looped whole, recorded at 11025 Hz for note 57.
+class SoundPlayToVoice : public SoundEndToEnd {
+protected:
+    static constexpr std::uint16_t kSound = 37;
+    static constexpr std::uint16_t kScript = 40;
+    static constexpr std::uint16_t kSample = 9;
+    static constexpr std::uint32_t kSampleCount = 4000;
+    static constexpr std::uint8_t kRootNote = 57;
+    static constexpr std::uint32_t kSampleRate = 11025;
+    static constexpr std::uint8_t kVolume = 100;
+
+    SoundPlayToVoice() {
+        // The game's channels are what the play goes through here.
+        test_support::GuestMachine::register_rows(game::sound_channel_pool_rows());
+        test_support::SoundBankSpec bank{
+            static_cast<std::uint16_t>(test_support::SoundGameValues::kStartGroups[0]), {}, {}, {}};
+        bank.scripts.push_back(
+            {kScript, {test_support::script::sample_start(kSample), test_support::script::wait_ticks(0xFFFF)}});
+        test_support::SoundSampleSpec sample{kSample, test_support::ramp_samples(kSampleCount)};
+        sample.root_note = kRootNote;
+        sample.rate = kSampleRate;
+        sample.loop_length = kSampleCount;
+        bank.samples.push_back(sample);
+        test_support::SoundDefinitionSpec sound{kSound, kScript};
+        sound.group = 10;
+        sound.same_limit = 4;
+        sound.volume = kVolume;
+        bank.definitions.push_back(sound);
+
+        constexpr std::uint32_t kRoom = 0x3000;
+        test_support::GuestImage image(runner_.allocate(kRoom));
+        // The start-up hands the engine the game's sample base, a cartridge offset; the
+        // sample records count from it, so samples placed in RAM are read in place.
+        const std::uint32_t sample_base = 0xB0000000u | game::kSoundGroupParam;
+        layout_ = test_support::write_sound_bank(image, bank, sample_base);
+        if (image.bytes().size() > kRoom) throw std::logic_error("The bank does not fit its room.");
+        image.write_to(runner_.rdram());
+        // Resources 6, 7 and 8 land in slots 0, 1 and 2: the group chain, the directory and
+        // the sample table.
+        const std::uint32_t pieces[] = {layout_.chain, layout_.directory, layout_.sample_table};
+        for (std::uint32_t slot = 0; slot < 3; ++slot) {
+            runtime::write_u32(runner_.rdram(), game::kResourceSlots + 20 * slot + 12, pieces[slot]);
+        }
+        resource_load_->returns({0, 1, 2});
+    }
+
+    std::uint32_t sample_data() const { return layout_.sample_data.at(kSample); }
+
+    test_support::SoundBankLayout layout_;
+};
+
+// The values below are worked from the engine's rules with the test game's data:
+// - pitch: the note-to-rate conversion of note 60 for a sample of note 57 at 11025 Hz, at the
+//   22050 Hz output: 4096 x 11025 x 2^(3/12) / 22050, truncated (the table holds 2^(n/12) as
+//   floats); no bend, glide or pitch scale (controllers 128/129 and 132/133 at their centre).
+// - gain: level 100 through fader slot 31 (both levels 127 after the start-up's fade), master
+//   22 (a sound with its own row) at 127, then controller 7 (127, from the channel's volume
+//   1.0): ((127 x (0x640000 >> 7)) >> 7) = 50800; x 127 = 6451600; (>> 7) x 127 = 6401181;
+//   (16256 >> 7) x (6401181 >> 7) = 6351143.
+// - pan: the channel's pan 0.0 becomes controller 10 = trunc(127 x 0.5) = 63, one step left
+//   of the centre: 0x400000 + (63 - 64) << 16 = 0x3F0000. Both sends are 0.
+// - the four gains: the volume curve (i / 128) at 6351143, times the balance curve (0,
+//   1/sqrt 2, 1) at the complement of a zero effect balance (0x7F0000); gain 0 takes the
+//   balance at 0x800000 - pan, gain 1 at the pan; the effect and auxiliary gains are 0.
+// - the first block reads from the sample's start: need = ((pitch x 192 + 0xFFF) >> 12) + 6
+//   samples, 2 x ((need + 3) & ~3) bytes, no loop segment, no boundary in the block.
+struct ExpectedVoice {
+    std::uint16_t pitch;
+    std::uint32_t gain0, gain1;
+    std::uint16_t need;
+};
+
+ExpectedVoice expected_voice() {
+    ExpectedVoice e{};
+    const float up3 = static_cast<float>(std::pow(2.0, 3.0 / 12.0));
+    e.pitch = static_cast<std::uint16_t>(4096.0f * (11025.0f * up3) / 22050.0f);
+    const std::uint32_t g = 6351143;
+    auto volume_curve = [](std::uint32_t v) {
+        const float f = static_cast<float>(v & 0xFFFFu) / 65536.0f;
+        return static_cast<float>(v >> 16) / 128.0f * (1.0f - f) + static_cast<float>((v >> 16) + 1) / 128.0f * f;
+    };
+    auto balance_curve = [](std::uint32_t v) {
+        const float points[3] = {0.0f, 0.70710677f, 1.0f};
+        const std::uint32_t i = v >> 22;
+        const float f = static_cast<float>(v & 0x3FFFFFu) / 4194304.0f;
+        return points[i] * (1.0f - f) + points[i + 1] * f;
+    };
+    const float overall = test_support::SoundGameValues::kOverallGain;
+    const float level = volume_curve(g) * balance_curve(0x7F0000);
+    const std::uint32_t pan = 0x3F0000;
+    e.gain1 = static_cast<std::uint32_t>(static_cast<std::int32_t>(overall * level * balance_curve(pan))) << 16;
+    e.gain0 = static_cast<std::uint32_t>(static_cast<std::int32_t>(overall * level * balance_curve(0x800000 - pan)))
+              << 16;
+    e.need = static_cast<std::uint16_t>(((e.pitch * 192u + 0xFFFu) >> 12) + 6u);
+    return e;
+}
+
+TEST_F(SoundPlayToVoice, ASoundPlayedOnAGameThreadBecomesAVoiceEntryOfALaterAudioTask) {
+    constexpr int kMostRetraces = 60;
+    constexpr int kRetracesAfterTheVoice = 4;
+    std::uint32_t handle = 0xFFFFFFFFu;
+    std::uint32_t playing = 0;
+    int retraces = 0;
+    auto voice_seen = [&] {
+        std::lock_guard lock(world_.mutex);
+        for (const AudioTask& task : world_.tasks) {
+            for (const VoiceEntry& e : task.entries) {
+                if (e.main_address == sample_data()) return true;
+            }
+        }
+        return false;
+    };
+    const std::uint32_t game_thread =
+        runner_.create_thread(20, 5, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+            GuestCall(rdram, ctx).u32(kSc).u32(kSchedulerStack).s32(12).u32(0).u32(1).call(kSchedulerCreate);
+            init_heap(rdram, ctx);
+            GuestCall(rdram, ctx)
+                .u32(32)
+                .u32(16)
+                .u32(16)
+                .u32(5)
+                .u32(64)
+                .f32(1.0f)
+                .f32(200.0f)
+                .u32(0)
+                .call(game::kSoundSystemStart);
+            handle = GuestCall(rdram, ctx).u32(kSound).u32(0).u32(0).u32(0).call(game::sound_play);
+            int after = -1;
+            for (retraces = 0; retraces < kMostRetraces && after < kRetracesAfterTheVoice; ++retraces) {
+                if (retraces > 0) guestos::post_ai_message();
+                send(rdram, ctx, kSc + game::kSchedInterruptQueue, game::kSchedRetrace);
+                // The frame routine's first two calls bring no task; each later one brings one.
+                const std::size_t expected = retraces < 2 ? 0 : static_cast<std::size_t>(retraces - 1);
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (task_count() < expected && std::chrono::steady_clock::now() < deadline) {
+                    game::sound_wait_step(rdram, ctx);
+                    std::this_thread::yield();
+                }
+                for (int i = 0; i < 4; ++i) game::sound_wait_step(rdram, ctx);
+                if (after >= 0 || voice_seen()) ++after;
+            }
+            playing = GuestCall(rdram, ctx).u32(handle).call(game::sound_is_playing);
+            runner_.finish_and_park(rdram);
+        });
+    ASSERT_TRUE(runner_.run({game_thread}, std::chrono::seconds(60)));
+    ASSERT_NE(handle, 0xFFFFFFFFu) << "sound_play gave a handle";
+    EXPECT_EQ(playing, 1u) << "the sound still plays";
+
+    std::lock_guard lock(world_.mutex);
+    std::vector<VoiceEntry> voice;
+    for (const AudioTask& task : world_.tasks) {
+        for (const VoiceEntry& e : task.entries) {
+            if (e.main_address >= sample_data() && e.main_address < sample_data() + 2 * kSampleCount)
+                voice.push_back(e);
+        }
+    }
+    ASSERT_GT(voice.size(), 3u) << "the voice reached the audio tasks within " << retraces << " retraces";
+    const ExpectedVoice expected = expected_voice();
+    const VoiceEntry& first = voice.front();
+    EXPECT_EQ(first.main_address, sample_data()) << "the first block reads from the sample's start, in place";
+    EXPECT_EQ(first.fraction, 0u);
+    EXPECT_EQ(first.main_samples, expected.need);
+    EXPECT_EQ(first.main_bytes, 2u * ((expected.need + 3u) & ~3u));
+    EXPECT_EQ(first.loop_address, 0u) << "the block does not reach the loop end";
+    EXPECT_EQ(first.segment_end, test_support::kNoSegmentEnd);
+    for (std::size_t k = 0; k < voice.size(); ++k) {
+        SCOPED_TRACE("voice entry " + std::to_string(k));
+        EXPECT_EQ(voice[k].pitch, expected.pitch);
+    }
+    // Once the controllers the channel sets have reached the voice, the gains hold still.
+    const VoiceEntry& settled = voice.back();
+    EXPECT_EQ(settled.gain_start, (std::array<std::uint32_t, 4>{expected.gain0, expected.gain1, 0, 0}));
+    EXPECT_EQ(settled.gain_step, (std::array<std::uint32_t, 4>{0, 0, 0, 0}));
 }
 
 // The start-up's small routines on a machine without threads.

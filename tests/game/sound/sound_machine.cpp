@@ -199,6 +199,39 @@ std::uint32_t SoundMachine::voice(std::uint32_t n) {
     return runtime::mem_u32(rdram(), game::g_sound_voices_ptr.address) + game::SoundVoice::kSize * n;
 }
 
+test_support::SoundBankSpec single_sound_bank(std::uint16_t sound_id) {
+    constexpr std::uint16_t kScript = 40;
+    constexpr std::uint16_t kSample = 9;
+    test_support::SoundBankSpec bank{7, {}, {}, {}};
+    bank.scripts.push_back(
+        {kScript, {test_support::script::sample_start(kSample), test_support::script::wait_ticks(0xFFFF)}});
+    test_support::SoundSampleSpec sample{kSample, test_support::ramp_samples(1024)};
+    sample.loop_length = 1024;
+    bank.samples.push_back(sample);
+    test_support::SoundDefinitionSpec sound{sound_id, kScript};
+    sound.group = 10;
+    sound.same_limit = 4;
+    bank.definitions.push_back(sound);
+    return bank;
+}
+
+test_support::SoundBankLayout SoundMachine::load_bank(const test_support::SoundBankSpec& bank) {
+    test_support::GuestImage image(data_next_);
+    const test_support::SoundBankLayout layout = test_support::write_sound_bank(image, bank, image.base());
+    const std::uint32_t at = allocate(static_cast<std::uint32_t>(image.bytes().size()));
+    if (at != image.base()) throw std::logic_error("The bank was laid out for another address.");
+    image.write_to(rdram());
+    const std::uint32_t pushed = call()
+                                     .u32(layout.chain)
+                                     .u32(bank.group_id)
+                                     .u32(image.base())
+                                     .u32(layout.sample_table)
+                                     .u32(layout.directory)
+                                     .call(game::sound_engine_group_push);
+    if (pushed != 1) throw std::runtime_error("The engine refused the bank's group.");
+    return layout;
+}
+
 std::uint32_t SoundMachine::allocate(std::uint32_t bytes) {
     const std::uint32_t block = data_next_;
     data_next_ += (bytes + 15u) & ~15u;

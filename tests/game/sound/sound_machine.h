@@ -13,6 +13,7 @@
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/support/fake_guest_function.h"
 #include "tests/support/guest_machine.h"
+#include "tests/support/sound_bank_writer.h"
 
 namespace sound_test {
 
@@ -82,6 +83,10 @@ struct VoiceSpec {
     std::array<std::int16_t, 4> gains{1000, 2000, -300, 0};
 };
 
+// A bank (group 7) that defines one sound: `sound_id` runs script 40, which starts sample 9 (a
+// 1024-sample loop in RAM) and waits for good; priority group 10, up to four copies at once.
+test_support::SoundBankSpec single_sound_bank(std::uint16_t sound_id);
+
 // A machine that has started the engine without its audio thread, with an output ring set
 // up as the audio thread would set it.
 class SoundMachine {
@@ -115,6 +120,11 @@ public:
     // synth_voice_start with the default envelope, the pitch and gains, then the key-on.
     void start_voice(std::uint32_t n, const VoiceSpec& spec);
     std::uint32_t voice(std::uint32_t n);
+
+    // Writes `bank` into test data memory (samples in RAM, their offsets counted from the data's
+    // start) and pushes its group onto the started engine's group stack; fails the test when
+    // the engine refuses it.
+    test_support::SoundBankLayout load_bank(const test_support::SoundBankSpec& bank);
 
     // Guest memory for test data, 16-byte aligned, below the engine's allocations.
     std::uint32_t allocate(std::uint32_t bytes);
