@@ -57,6 +57,7 @@ WorkloadQueue::~WorkloadQueue() {
     if (idleThread != nullptr) idleThread->join();
     { std::lock_guard lock(idMutex); }
     idCondition.notify_all();
+    idleWorker.reset();
     depthTarget.reset();
     queryPool.reset();
     rendererSetHolder.reset();
@@ -77,6 +78,12 @@ void WorkloadQueue::start(const WorkloadQueueSetup& setup) {
     queryPool = device->createQueryPool(2);
     for (uint32_t slot : {3u, 2u, 0u, 1u}) {
         transferSlots[slot].create(setup.worker);
+    }
+    // The idle dispatch records on a list of its own: the rendering worker's list is also
+    // recorded and submitted outside the submission lock (the framebuffer operations),
+    // and a list begun again while the driver still runs it is freed under the driver.
+    if (device != nullptr) {
+        idleWorker = std::make_unique<CommandWorker>(device, "Workload Idle", rhi::RenderCommandListType::DIRECT);
     }
     running.exchange(true);
     workloadThread = std::make_unique<std::thread>(&WorkloadQueue::workloadThreadLoop, this);
@@ -485,7 +492,7 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
 }
 
 void WorkloadQueue::submitIdleDispatch() {
-    CommandWorker* worker = setupRecord.worker;
+    CommandWorker* worker = idleWorker.get();
     ShaderLibrary* library = setupRecord.shaderLibrary;
     if (worker == nullptr || library == nullptr || library->idle.pipeline == nullptr) {
         return;

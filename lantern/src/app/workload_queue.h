@@ -137,6 +137,8 @@ public:
     std::unique_ptr<FramebufferRendererSetHolder> rendererSetHolder;
     std::unique_ptr<RenderTarget> depthTarget;
     std::unique_ptr<rhi::RenderQueryPool> queryPool;
+    // The idle dispatch's own list and fence, never shared with the rendering worker.
+    std::unique_ptr<CommandWorker> idleWorker;
     TexturePool texturePool;
     ProfilingTimer renderTimer{120};
     ProfilingTimer gpuTimer{120};

@@ -247,6 +247,45 @@ TEST_F(WorkloadQueueTest, TheIdleDispatchRunsOnTheDevice) {
     EXPECT_EQ(shared.userConfigurationChanged, 0);
 }
 
+// Rendering also records and runs work on its worker outside the frame's final submission (the
+// framebuffer operations). Idle dispatches made meanwhile must not begin, submit or wait on that
+// same list: a list begun again while the driver still runs it is freed under the driver.
+TEST_F(WorkloadQueueTest, IdleDispatchesLeaveTheRenderingListAlone) {
+    std::vector<uint8_t> source(256);
+    for (size_t i = 0; i < source.size(); i++) source[i] = uint8_t(i * 7 + 3);
+    auto upload = makeUploadBuffer(source.data(), source.size());
+    auto readback = makeBuffer(source.size(), rhi::RenderHeapType::READBACK);
+    UserConfiguration configuration;
+    configuration.idleWorkActive = true;
+    shared.setUserConfiguration(configuration, false);
+    startQueue();
+    std::atomic<bool> sawIdleDispatches{false};
+    queue->setProcessor([&](WorkloadQueue& q, const WorkloadFrame&) {
+        CommandWorker* rendering = q.setupRecord.worker;
+        rendering->commandList->begin();
+        const rhi::RenderBufferBarrier toCopy = {readback.get()};
+        rendering->commandList->barriers(rhi::RenderBarrierStage::COPY, &toCopy, 1, nullptr, 0);
+        rendering->commandList->copyBufferRegion(readback->at(0), upload->at(0), source.size());
+        // Idle dispatches run while this list is being recorded.
+        const uint32_t before = q.idleDispatchCount();
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (q.idleDispatchCount() < before + 2 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        sawIdleDispatches = q.idleDispatchCount() >= before + 2;
+        rendering->commandList->end();
+        rendering->execute();
+        rendering->wait();
+        std::lock_guard lock(mutex);
+        frames.push_back({0u, 0.0f, 1.0f, false, 0});
+        changed.notify_all();
+    });
+    publish();
+    waitForFrames(1);
+    EXPECT_TRUE(sawIdleDispatches.load());
+    EXPECT_EQ(readBack(readback.get(), source.size()), source);
+}
+
 TEST_F(WorkloadQueueTest, StoppingJoinsBothThreadsWhileTheyWait) {
     UserConfiguration configuration;
     configuration.idleWorkActive = true;
