@@ -26,7 +26,7 @@ namespace Lantern {
 class BufferTransferQueue;
 class CommandWorker;
 class Interpreter;
-class LeastGpuHalf;
+class GpuHalf;
 class LeastInspector;
 class ShaderCache;
 class ShaderLibrary;
@@ -164,7 +164,7 @@ public:
     // The render state's neighbours: the workload queue as its ring, the GPU half and the
     // inspector (which lives as long as the application, so that its debugger state does).
     std::unique_ptr<WorkloadQueueRing> workloadRing;
-    std::unique_ptr<LeastGpuHalf> gpuHalf;
+    std::unique_ptr<GpuHalf> gpuHalf;
     std::unique_ptr<LeastInspector> inspector;
 
     uint32_t threadsAvailable = 1;
