@@ -182,8 +182,6 @@ void WorkloadQueue::renderFrame(const WorkloadFrame& frame) {
         operationsPending = operationsPending || !pair.startOperations.empty() || !pair.endOperations.empty();
     }
     if (operationsPending) {
-        // The idle thread records on the same worker whenever it gets the submission mutex.
-        std::lock_guard submission(submissionMutex);
         CommandWorkerScope scope(worker);
         for (uint32_t v = 0; v < pairsToRender; v++) {
             const FramebufferPair& pair = workload.framebufferPairs[v];
