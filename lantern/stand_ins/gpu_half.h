@@ -2,7 +2,6 @@
 #pragma once
 #include "lantern/src/hle/gpu_half_service.h"
 #include "lantern/src/hle/workload_ring.h"
-#include "lantern/stand_ins/gpu_rendering.h"
 
 namespace Lantern {
 
