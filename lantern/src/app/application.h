@@ -9,10 +9,11 @@
 
 #include "lantern/src/app/application_window.h"
 #include "lantern/src/app/user_configuration.h"
+#include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/gpu/profiling_timer.h"
 #include "lantern/src/hle/frame_shared_state.h"
 #include "lantern/src/hle/render_state.h"
 #include "lantern/src/hle/renderer_configurations.h"
-#include "lantern/stand_ins/gpu_rendering.h"
 #include "render-interface/render_interface.h"
 
 #include <array>

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "lantern/src/gpu/framebuffer_manager.h"
 #include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/gpu/vi_registers.h"
 #include "lantern/src/hle/workload_records.h"
-#include "lantern/stand_ins/gpu_rendering.h"
 
 namespace Lantern {
 
