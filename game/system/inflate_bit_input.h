@@ -14,6 +14,7 @@
 
 #include "runtime/base/guest_cpu_context.h"
 #include "runtime/base/guest_memory.h"
+#include "runtime/base/guest_word_pair.h"
 
 namespace game {
 
@@ -58,6 +59,8 @@ public:
     bool overran() const { return state_.count < state_.floor; }
     // Writes the working copies back into the decoder state words.
     void store() const;
+    // The guest memory the input reads.
+    std::uint8_t* memory() const { return rdram_; }
 
 private:
     struct State {
@@ -83,9 +86,9 @@ private:
     // The four input bytes at `in` (of any alignment) as stream bits, the byte at `in` in
     // bits 0-7.
     static std::uint32_t stream_word(const std::uint8_t* rdram, std::uint32_t in) {
-        std::uint32_t aligned = in & ~3u;
         std::uint32_t shift = (in & 3u) * 8;
-        std::uint64_t big_endian = runtime::mem_u64(rdram, aligned);
+        runtime::GuestWordPair words = runtime::mem_u32_pair(rdram, in & ~3u);
+        std::uint64_t big_endian = std::uint64_t{words.first} << 32 | words.second;
         return __builtin_bswap32(static_cast<std::uint32_t>(big_endian >> (32 - shift)));
     }
 

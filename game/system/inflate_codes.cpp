@@ -17,6 +17,7 @@
 #include "game/system/inflate_state.h"
 #include "game/system/inflate_work_area.h"
 #include "runtime/base/guest_calling_convention.h"
+#include "runtime/base/guest_word_pair.h"
 
 namespace game {
 
@@ -41,10 +42,11 @@ struct Lookup {
     std::uint32_t word;
 };
 
-// Both words of the entry at `address`.
+// Both words of the entry at `address`, in one read: the entry's load is the step every
+// code waits on before the next can be looked up.
 Lookup entry_at(const std::uint8_t* rdram, std::uint32_t address) {
-    std::uint32_t head = runtime::mem_u32(rdram, address);
-    return {head >> 24, (head >> 16) & 0xFFu, runtime::mem_u32(rdram, address + 4)};
+    const runtime::GuestWordPair entry = runtime::mem_u32_pair(rdram, address);
+    return {entry.first >> 24, (entry.first >> 16) & 0xFFu, entry.second};
 }
 
 // Copies `length` bytes from `distance` bytes back with the result of a copy front to back,
@@ -231,8 +233,10 @@ namespace steps {
 }
 
 std::uint32_t decode(const Block& block_in_memory, InflateBitInput& input_state, std::uint32_t& out_pointer) {
-    const Block block = block_in_memory;
     InflateBitInput input = input_state;
+    // One guest-memory pointer for the block and the input, held in one register.
+    Block block = block_in_memory;
+    block.rdram = input.memory();
     std::uint32_t out = out_pointer;
     std::optional<std::uint32_t> ended;
     while (!ended) {

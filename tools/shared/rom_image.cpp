@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -95,36 +94,34 @@ void require_rom_size(std::ifstream& file) {
     if (!file || size != static_cast<std::streamoff>(kRomSize)) throw std::runtime_error(kWrongSize);
 }
 
-// Piece by piece, the ROM is read into a small buffer that stays in the processor's cache,
-// brought to big-endian order there, appended to the image and digested from the image while
-// the piece is still cached: the image's memory is written once (growing it with resize()
-// would first fill all of it with zeros) and read once. Its pages are mapped in before the
-// first piece (touched one by one, each would fault). The bytes digested are the bytes kept,
-// so a file rewritten while it is read cannot slip unchecked bytes in. Returns the digest of
-// the big-endian image.
+// The image is read piece by piece straight into place, each piece brought to big-endian order
+// and digested while it is still in the processor's cache, so the image is read from memory
+// once. Its memory is laid on huge pages and mapped in before the first piece: on a virtual
+// machine a 12 MiB image faulted in page by page costs more than reading and digesting it
+// (growing the vector then fills it with zeros, one quick pass once the pages are there). The
+// bytes digested are the bytes kept, so a file rewritten while it is read cannot slip
+// unchecked bytes in. Returns the digest of the big-endian image.
 constexpr std::size_t kPieceBytes = 128 * 1024;  // a whole number of words; divides kRomSize
 static_assert(kRomSize % kPieceBytes == 0 && kPieceBytes % 4 == 0);
 
 std::string read_and_digest_rom(RomImage& image) {
     std::vector<std::uint8_t>& bytes = image.bytes;
-    bytes.clear();
-    bytes.reserve(kRomSize);
+    bytes = std::vector<std::uint8_t>();
+    bytes.reserve(platform::capacity_for_huge_pages(kRomSize));
     platform::populate_for_writing(bytes.data(), kRomSize);
-    std::unique_ptr<std::uint8_t[]> buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPieceBytes);
-    const std::span<std::uint8_t> piece(buffer.get(), kPieceBytes);
+    bytes.resize(kRomSize);
     HexDigest digest("SHA1");
     ByteOrder order = ByteOrder::unknown;
     image.file.seekg(0);
-    while (bytes.size() < kRomSize) {
+    for (std::size_t offset = 0; offset < kRomSize; offset += kPieceBytes) {
+        const std::span<std::uint8_t> piece(bytes.data() + offset, kPieceBytes);
         image.file.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(kPieceBytes));
         if (!image.file || image.file.gcount() != static_cast<std::streamsize>(kPieceBytes)) {
             throw std::runtime_error(kShortRead);
         }
-        if (bytes.empty()) order = byte_order_of(piece);
+        if (offset == 0) order = byte_order_of(piece);
         normalise(piece, order);
-        const std::size_t kept = bytes.size();
-        bytes.insert(bytes.end(), piece.begin(), piece.end());
-        digest.update(std::span<const std::uint8_t>(bytes).subspan(kept));
+        digest.update(piece);
     }
     return digest.finish();
 }
