@@ -1,13 +1,18 @@
 // Fader ramps over frames on the engine's 32 slots as the engine start leaves them: group
 // ramps, single-slot ramps, a zero time, fades down that never go below 0 and end exactly on
-// their target, and codes that name no slot.
+// their target, codes that name no slot, and the end actions a song's fade leaves on its
+// player when the ramp ends.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "game/sound/fader_ramps.h"
+#include "game/sound/player_control.h"
+#include "game/sound/sequence_players.h"
 #include "tests/game/sound/sound_machine.h"
+#include "tests/support/sound_data_writer.h"
 
 namespace sound_test {
 namespace {
@@ -35,6 +40,102 @@ protected:
 
     SoundMachine machine_;
 };
+
+// What a song's player shows of the end actions.
+struct PlayerState {
+    std::uint8_t active, free;
+    std::uint32_t mask0, mask1;
+    bool operator==(const PlayerState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const PlayerState& s) {
+    return out << "active " << int{s.active} << " free " << int{s.free} << " mask " << std::hex << s.mask0 << ' '
+               << s.mask1;
+}
+
+// A song playing on player 0 (fader code 23) with every slot enabled.
+class FaderEndActions : public Faders {
+protected:
+    using P = game::SoundEnginePlayer;
+
+    std::uint32_t start_song() {
+        test_support::GuestImage programs(machine_.allocate(16));
+        programs.u32(0x01000000u);
+        programs.u8(255);
+        programs.u8(0);
+        programs.u16(0);
+        programs.u32(0);
+        programs.u8(255);
+        programs.u8(255);
+        programs.u16(0);
+        programs.write_to(rdram());
+        test_support::GuestImage entry(machine_.allocate(132 * 2));
+        entry.u16(1);
+        entry.u16(0);
+        for (int c = 0; c < 16; ++c) {
+            for (int b = 0; b < 5; ++b) entry.u8(0);
+            entry.zeros(3);
+        }
+        entry.write_to(rdram());
+        test_support::GuestImage song(machine_.allocate(0x2000));
+        const std::uint32_t at = test_support::write_song(song, {});
+        song.write_to(rdram());
+        return machine_.call()
+            .u32(programs.base())
+            .u32(programs.base())
+            .u32(entry.base())
+            .u32(at)
+            .u32(0)
+            .call(game::sound_player_start);
+    }
+    PlayerState player() {
+        const std::uint32_t p = game::player_address(0);
+        return {runtime::mem_u8(rdram(), p + P::kActive), runtime::mem_u8(rdram(), p + P::kFree),
+                runtime::mem_u32(rdram(), p + P::kSlotMask), runtime::mem_u32(rdram(), p + P::kSlotMask + 4)};
+    }
+};
+
+// A fade of 10 ms over frames of 1000 units (1/256 ms) ends on the third frame: the two frames
+// before leave the song as it was, the third carries out the end action, and the action runs
+// only that once: a song resumed and given its slots back afterwards stays so on later frames.
+// The end action does not depend on which way the level went.
+TEST_F(FaderEndActions, RunOnceOnTheFrameTheRampEnds) {
+    constexpr PlayerState kPlaying{1, 0, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    struct Case {
+        std::uint32_t action, level;
+        PlayerState ended;
+    };
+    for (const Case& c : {Case{0, 0, kPlaying}, Case{1, 0, {0, 1, 0xFFFFFFFFu, 0xFFFFFFFFu}},
+                          Case{1, 127, {0, 1, 0xFFFFFFFFu, 0xFFFFFFFFu}}, Case{2, 0, {0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu}},
+                          Case{3, 0, {1, 0, 0, 0}}, Case{4, 0, kPlaying}}) {
+        SCOPED_TRACE(testing::Message() << "action " << c.action << " to level " << c.level);
+        const std::uint32_t handle = start_song();
+        ASSERT_NE(handle, 0xFFFFFFFFu);
+        ASSERT_EQ(player(), kPlaying);
+        runtime::write_u32(rdram(), slot(23) + F::kLevelA, 0x400000);
+        machine_.call().u32(c.level).u32(10).u32(handle).u32(c.action).call(game::sound_engine_player_fade);
+        frame(1000);
+        frame(1000);
+        EXPECT_EQ(player(), kPlaying) << "a frame before the end";
+        EXPECT_NE(field(23, F::kTimeA), 0);
+        frame(1000);
+        EXPECT_EQ(field(23, F::kTimeA), 0);
+        EXPECT_EQ(field(23, F::kLevelA), static_cast<std::int32_t>(c.level << 16));
+        EXPECT_EQ(player(), c.ended) << "on the frame the ramp ends";
+
+        const PlayerState settled = player();
+        machine_.call().u32(handle).call(game::sound_engine_player_resume);
+        machine_.call().u32(handle).u32(0xFFFFFFFFu).u32(0xFFFFFFFFu).call(game::sound_engine_player_set_slot_mask);
+        const PlayerState restored = player();
+        if (c.action == 1) {
+            EXPECT_EQ(restored, settled) << "a stopped song has no handle left";
+        }
+        frame(1000);
+        frame(1000);
+        EXPECT_EQ(player(), restored) << "after the end";
+        machine_.call().u32(handle).call(game::sound_engine_player_stop);
+    }
+}
 
 TEST_F(Faders, AGroupRampAfterTheResetRaisesTheGroupSlotsOnly) {
     game::ramp_main_level(rdram(), 127, 0, 255, 0, 0);

@@ -88,6 +88,23 @@ void init_heap(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).u32(50).u32(10).call(game::heap_init);
 }
 
+// What the game's start-up does before its first sound: the scheduler, the heap, then the sound
+// system as the front end starts it.
+void start_scheduler_heap_and_sound(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    GuestCall(rdram, ctx).u32(kSc).u32(kSchedulerStack).s32(12).u32(0).u32(1).call(kSchedulerCreate);
+    init_heap(rdram, ctx);
+    GuestCall(rdram, ctx)
+        .u32(32)
+        .u32(16)
+        .u32(16)
+        .u32(5)
+        .u32(64)
+        .f32(1.0f)
+        .f32(200.0f)
+        .u32(0)
+        .call(game::kSoundSystemStart);
+}
+
 // The fields of a voice entry that the play-to-voice test looks at.
 struct VoiceEntry {
     std::array<std::uint32_t, 4> gain_start;
@@ -262,18 +279,7 @@ TEST_F(SoundEndToEnd, EachRetraceRunsTheFrameRoutineOnThreadNineAndOneAudioTaskR
     std::uint32_t heap_in_use = 0;
     const std::uint32_t game_thread =
         runner_.create_thread(20, 5, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-            GuestCall(rdram, ctx).u32(kSc).u32(kSchedulerStack).s32(12).u32(0).u32(1).call(kSchedulerCreate);
-            init_heap(rdram, ctx);
-            GuestCall(rdram, ctx)
-                .u32(32)
-                .u32(16)
-                .u32(16)
-                .u32(5)
-                .u32(64)
-                .f32(1.0f)
-                .f32(200.0f)
-                .u32(0)
-                .call(game::kSoundSystemStart);
+            start_scheduler_heap_and_sound(rdram, ctx);
             installed = mem_u32(rdram, game::g_retrace_callback.address);
             ring_count = mem_u16(rdram, game::g_sound_out_count.address);
             for (std::uint32_t i = 0; i < ring_count; ++i) {
@@ -546,18 +552,7 @@ TEST_F(SoundPlayToVoice, ASoundPlayedOnAGameThreadBecomesAVoiceEntryOfALaterAudi
     };
     const std::uint32_t game_thread =
         runner_.create_thread(20, 5, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-            GuestCall(rdram, ctx).u32(kSc).u32(kSchedulerStack).s32(12).u32(0).u32(1).call(kSchedulerCreate);
-            init_heap(rdram, ctx);
-            GuestCall(rdram, ctx)
-                .u32(32)
-                .u32(16)
-                .u32(16)
-                .u32(5)
-                .u32(64)
-                .f32(1.0f)
-                .f32(200.0f)
-                .u32(0)
-                .call(game::kSoundSystemStart);
+            start_scheduler_heap_and_sound(rdram, ctx);
             handle = GuestCall(rdram, ctx).u32(kSound).u32(0).u32(0).u32(0).call(game::sound_play);
             int after = -1;
             for (retraces = 0; retraces < kMostRetraces && after < kRetracesAfterTheVoice; ++retraces) {
