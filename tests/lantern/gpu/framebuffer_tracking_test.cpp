@@ -101,7 +101,8 @@ TEST(FramebufferTracking, LoadsFromADrawnImageMakeOneTileCopyPerRegionAndWrite) 
     std::vector<FramebufferOperation> operations;
     gpu.recordFramebufferLoad(tileLoad(), operations);
     ASSERT_EQ(operations.size(), 1u);
-    const FramebufferOperation& copy = operations[0];
+    // A copy, not a reference: the loads below add operations and may move the list.
+    const FramebufferOperation copy = operations[0];
     EXPECT_EQ(copy.type, FramebufferOperation::CreateTileCopy);
     EXPECT_EQ(copy.tile.address, Image);
     EXPECT_EQ(copy.tile.left, 8u);
