@@ -8,12 +8,15 @@
 velkor_test_tool(VELKOR_XVFB_RUN xvfb-run xvfb "the GPU tests with a window" REQUIRED)
 find_library(SOFTWARE_VULKAN_DRIVER vulkan_lvp)
 
-# What every GPU test process sees: the software driver, the validation layer, and under the
-# sanitizer build the leak reports of the system's graphics libraries silenced.
+# What every GPU test process sees: the software driver, the validation layer with its
+# synchronization checks, and under the sanitizer build the leak reports of the system's graphics
+# libraries silenced. The software driver waits for all work at every barrier, so a missing or
+# too narrow barrier draws correctly here and only the synchronization checks see it.
 set(VELKOR_GPU_TEST_ENVIRONMENT
   "VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"
   "VK_DRIVER_FILES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"
   "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation"
+  "VK_LAYER_ENABLES=VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/gpu_lsan_suppressions.txt:print_suppressions=0")
 
 # velkor_gpu_test(<name> [GPU] [WINDOW] SOURCES ... LIBRARIES ...): a GoogleTest program whose
