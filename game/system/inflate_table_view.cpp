@@ -1,0 +1,63 @@
+// The decoding loop waits on one table lookup per code; reading the guest's two-word entries
+// there meant an address translation, two field extractions and a bounds check on the path
+// from one code to the next. The tables do not change while a block is decoded (the output
+// is kept out of the work area), so they are copied once, before the loop, into a form the
+// loop can index directly. The copy refuses exactly what the loop refused when it met it:
+// such entries become invalid entries, which fail the stream only if a code reaches them.
+#include "game/system/inflate_table_view.h"
+
+#include "game/system/inflate_state.h"
+#include "runtime/base/guest_word_pair.h"
+
+namespace game {
+
+namespace {
+
+// Indices of a link must fit an entry's 16-bit value.
+constexpr std::uint32_t kMostEntries = 0x10000u;
+
+constexpr std::uint32_t make_entry(std::uint32_t kind, std::uint32_t bits, std::uint32_t value) {
+    return bits | kind << 8 | value << 16;
+}
+
+constexpr std::uint32_t kInvalidEntry = make_entry(kInflateEntryInvalid, 0, 0);
+
+}  // namespace
+
+void InflateTableView::copy(const std::uint8_t* rdram, const InflateWorkBounds& work, std::uint32_t table,
+                            std::uint32_t lookup_bits) {
+    entries_.assign(std::size_t{1} << lookup_bits, kInvalidEntry);
+    pending_.clear();
+    pending_.push_back({table, lookup_bits, 0});
+    // Sub-tables are appended as their links are met and copied in the same pass.
+    for (std::size_t next = 0; next < pending_.size(); ++next) {
+        const Pending one = pending_[next];
+        const std::uint32_t count = 1u << one.bits;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            // The same bound the loop held each lookup to: the table's start and every entry
+            // up to this one in the work area.
+            if (!work.holds(one.guest, (i + 1) * kInflateEntryBytes)) break;
+            // Copying a link may grow the copy; index it only afterwards.
+            const std::uint32_t entry = copy_entry(rdram, one.guest + i * kInflateEntryBytes);
+            entries_[one.first + i] = entry;
+        }
+    }
+}
+
+std::uint32_t InflateTableView::copy_entry(const std::uint8_t* rdram, std::uint32_t address) {
+    const runtime::GuestWordPair words = runtime::mem_u32_pair(rdram, address);
+    const std::uint32_t kind = words.first >> 24;
+    const std::uint32_t bits = (words.first >> 16) & 0xFFu;
+    if (bits > kInflateMaxCodeBits) return kInvalidEntry;
+    if (kind <= kInflateEntryLinkBase) return make_entry(kind, bits, words.second >> 16);
+
+    const std::uint32_t sub_bits = kind - kInflateEntryLinkBase;
+    if (kind == kInflateEntryInvalid || sub_bits > kInflateMaxCodeBits) return kInvalidEntry;
+    const auto first = static_cast<std::uint32_t>(entries_.size());
+    if (first + (1u << sub_bits) > kMostEntries) return kInvalidEntry;
+    entries_.resize(first + (std::size_t{1} << sub_bits), kInvalidEntry);
+    pending_.push_back({words.second, sub_bits, first});
+    return make_entry(kind, bits, first);
+}
+
+}  // namespace game
