@@ -61,10 +61,13 @@ std::uint32_t clamp_lookup_bits(std::uint32_t bits) { return bits > kInflateMaxC
 }
 
 // One decoding table as the loop reads it: the host copy's entries and the mask that picks
-// a first-level index from the stream bits.
+// a first-level index from the stream bits; and the wide first level with its mask, for the
+// bulk loop, which always has its width of bits at hand.
 struct Table {
     const std::uint32_t* entries;
     std::uint32_t mask;
+    const std::uint32_t* wide;
+    std::uint32_t wide_mask;
 };
 
 // What the decoding loop of one block reads and never changes.
@@ -110,6 +113,10 @@ using inflate_view::value;
 // of bits available.
 [[gnu::always_inline]] inline std::uint32_t first_level(const Table& table, const InflateBitInput& input) {
     return table.entries[input.bits() & table.mask];
+}
+// The same from the wide first level; the caller has made its width of bits available.
+[[gnu::always_inline]] inline std::uint32_t wide_first_level(const Table& table, const InflateBitInput& input) {
+    return table.wide[input.bits() & table.wide_mask];
 }
 
 // From a link entry through the sub-tables to the entry of the code, dropping the bits of
@@ -210,7 +217,7 @@ struct Widths {
                                                                               std::uint32_t& out) {
     while (input.roomy()) {
         input.top_up_for_literal();
-        std::uint32_t code = first_level(block.literals, input);
+        std::uint32_t code = wide_first_level(block.literals, input);
         if (is_link(code) && !through_links(block, block.literals, input, code)) return kInflateBad;
         input.drop(bits(code));
         if (kind(code) == kInflateEntryLiteral) {
@@ -224,7 +231,7 @@ struct Widths {
         if (!take_extra(block, input, code, length)) return kInflateBad;
         if (block.distances.entries == nullptr) return corrupt();
         input.top_up_for_distance();
-        std::uint32_t distance_code = first_level(block.distances, input);
+        std::uint32_t distance_code = wide_first_level(block.distances, input);
         std::uint32_t distance;
         if (is_link(distance_code) && !through_links(block, block.distances, input, distance_code)) {
             return kInflateBad;
@@ -270,6 +277,18 @@ std::uint32_t decode(const Block& block_in_memory, const Widths& widths, Inflate
 
 }  // namespace steps
 
+// Widths the bulk loop always has at hand (its top-ups keep 20 and 28 bits), wide enough
+// that most codes of a block need no link there.
+constexpr std::uint32_t kWideLiteralBits = 10;
+constexpr std::uint32_t kWideDistanceBits = 9;
+
+// The wide first level is indexed by all of its bits: each slot was resolved from exactly
+// those stream bits. Without widening it is the table's own first level.
+Table table_of(const InflateTableView& view, std::uint32_t width, const BitMasks& sub_masks) {
+    const std::uint32_t wide_mask = view.wide_bits() > width ? (1u << view.wide_bits()) - 1 : sub_masks[width];
+    return {view.entries(), sub_masks[width], view.wide(), wide_mask};
+}
+
 }  // namespace
 
 std::uint32_t decode_inflate_codes(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t literal_table,
@@ -288,8 +307,12 @@ std::uint32_t decode_inflate_codes(std::uint8_t* rdram, runtime::GuestCpuContext
 
     Block block{rdram, load_bit_masks(rdram), {}, inflate_session().destination, inflate_session().output_end, {}, {}};
     for (std::uint32_t n = 0; n <= kInflateMaxCodeBits; ++n) block.sub_masks[n] = block.masks[n] & ((1u << n) - 1);
-    block.literals = {literals.entries(), block.sub_masks[widths.literal]};
-    if (distance_table != 0) block.distances = {distances.entries(), block.sub_masks[widths.distance]};
+    literals.widen(kWideLiteralBits, block.sub_masks);
+    block.literals = table_of(literals, widths.literal, block.sub_masks);
+    if (distance_table != 0) {
+        distances.widen(kWideDistanceBits, block.sub_masks);
+        block.distances = table_of(distances, widths.distance, block.sub_masks);
+    }
 
     InflateBitInput input(rdram, ctx);
     std::uint32_t out = runtime::mem_u32(rdram, kInflateOutputPointer);

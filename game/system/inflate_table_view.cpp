@@ -26,6 +26,9 @@ constexpr std::uint32_t kInvalidEntry = make_entry(kInflateEntryInvalid, 0, 0);
 
 void InflateTableView::copy(const std::uint8_t* rdram, const InflateWorkBounds& work, std::uint32_t table,
                             std::uint32_t lookup_bits) {
+    root_bits_ = lookup_bits;
+    wide_bits_ = lookup_bits;
+    wide_.clear();
     entries_.assign(std::size_t{1} << lookup_bits, kInvalidEntry);
     pending_.clear();
     pending_.push_back({table, lookup_bits, 0});
@@ -58,6 +61,31 @@ std::uint32_t InflateTableView::copy_entry(const std::uint8_t* rdram, std::uint3
     entries_.resize(first + (std::size_t{1} << sub_bits), kInvalidEntry);
     pending_.push_back({words.second, sub_bits, first});
     return make_entry(kind, bits, first);
+}
+
+void InflateTableView::widen(std::uint32_t wide_bits, const std::array<std::uint32_t, 17>& sub_masks) {
+    if (wide_bits <= root_bits_) return;
+    wide_bits_ = wide_bits;
+    wide_.resize(std::size_t{1} << wide_bits);
+    for (std::uint32_t index = 0; index < wide_.size(); ++index) wide_[index] = resolve(index, sub_masks);
+}
+
+std::uint32_t InflateTableView::resolve(std::uint32_t index, const std::array<std::uint32_t, 17>& sub_masks) const {
+    const std::uint32_t first = entries_[index & sub_masks[root_bits_]];
+    std::uint32_t entry = first;
+    std::uint32_t used = 0;  // bits of the links followed so far
+    while (inflate_view::kind(entry) > kInflateEntryLinkBase) {
+        // Links that use no bits are left to the loop, which refuses them at the end of
+        // their chain; every link resolved here uses a bit, so this ends within wide_bits.
+        if (inflate_view::kind(entry) == kInflateEntryInvalid || inflate_view::bits(entry) == 0) return first;
+        used += inflate_view::bits(entry);
+        const std::uint32_t sub_bits = inflate_view::kind(entry) - kInflateEntryLinkBase;
+        if (used + sub_bits > wide_bits_) return first;
+        entry = entries_[inflate_view::value(entry) + ((index >> used) & sub_masks[sub_bits])];
+    }
+    const std::uint32_t total = used + inflate_view::bits(entry);
+    if (total > kInflateMaxCodeBits) return first;
+    return make_entry(inflate_view::kind(entry), total, inflate_view::value(entry));
 }
 
 }  // namespace game

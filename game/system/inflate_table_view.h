@@ -3,6 +3,7 @@
 // decoding starts. Each guest entry (two words) becomes one 32-bit entry, and each link the
 // index of a sub-table in the same copy. Every entry is checked against the work area as it
 // is copied, so the decoding loop looks a code up with one indexed load and no further check.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -28,8 +29,17 @@ public:
     // copy, so following them always ends.
     void copy(const std::uint8_t* rdram, const InflateWorkBounds& work, std::uint32_t table, std::uint32_t lookup_bits);
 
+    // A first level `wide_bits` wide (the table's own width when that is wider) for a loop
+    // that always has that many bits at hand: a slot whose code resolves through links
+    // within those bits holds the code's entry, using all the bits of the links on the way;
+    // any other slot holds the table's own first-level entry. `sub_masks[n]` picks an index
+    // of a table of 2^n entries from the stream bits, as the decoder picks it.
+    void widen(std::uint32_t wide_bits, const std::array<std::uint32_t, 17>& sub_masks);
+
     const std::uint32_t* entries() const { return entries_.data(); }
     std::uint32_t size() const { return static_cast<std::uint32_t>(entries_.size()); }
+    const std::uint32_t* wide() const { return wide_.empty() ? entries_.data() : wide_.data(); }
+    std::uint32_t wide_bits() const { return wide_bits_; }
 
 private:
     struct Pending {
@@ -39,8 +49,12 @@ private:
     };
 
     std::uint32_t copy_entry(const std::uint8_t* rdram, std::uint32_t address);
+    std::uint32_t resolve(std::uint32_t index, const std::array<std::uint32_t, 17>& sub_masks) const;
 
+    std::uint32_t root_bits_ = 0;
+    std::uint32_t wide_bits_ = 0;
     std::vector<std::uint32_t> entries_;
+    std::vector<std::uint32_t> wide_;
     std::vector<Pending> pending_;
 };
 
