@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,11 @@ std::optional<double> timed_run(const std::vector<std::string>& command) {
 void run_round(benchmark::State& state, const std::vector<std::string>& ours) {
     static int rounds_run = 0;
     const std::vector<std::string> reference{"sha1sum", fixture().rom.string()};
+    // A program's first start reads it from disk; that is not what is compared.
+    static std::set<std::string> warmed;
+    for (const std::vector<std::string>* command : {&ours, &reference}) {
+        if (warmed.insert(command->front()).second) run_process(*command);
+    }
     const bool ours_first = rounds_run++ % 2 == 0;
     std::optional<double> ours_seconds;
     std::optional<double> reference_seconds;
