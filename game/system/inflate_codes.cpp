@@ -300,9 +300,10 @@ std::uint32_t decode_inflate_codes(std::uint8_t* rdram, runtime::GuestCpuContext
     }
     const steps::Widths widths{clamp_lookup_bits(literal_bits), clamp_lookup_bits(distance_bits)};
     const InflateWorkBounds work = inflate_work_bounds(rdram);
-    InflateTableView literals;
+    // Kept from block to block so that their storage is reused.
+    thread_local InflateTableView literals;
+    thread_local InflateTableView distances;
     literals.copy(rdram, work, literal_table, widths.literal);
-    InflateTableView distances;
     if (distance_table != 0) distances.copy(rdram, work, distance_table, widths.distance);
 
     Block block{rdram, load_bit_masks(rdram), {}, inflate_session().destination, inflate_session().output_end, {}, {}};

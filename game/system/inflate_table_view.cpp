@@ -67,7 +67,12 @@ void InflateTableView::widen(std::uint32_t wide_bits, const std::array<std::uint
     if (wide_bits <= root_bits_) return;
     wide_bits_ = wide_bits;
     wide_.resize(std::size_t{1} << wide_bits);
-    for (std::uint32_t index = 0; index < wide_.size(); ++index) wide_[index] = resolve(index, sub_masks);
+    // Most slots repeat a first-level entry that is no link; only the links need resolving.
+    const std::uint32_t root_mask = sub_masks[root_bits_];
+    for (std::uint32_t index = 0; index < wide_.size(); ++index) {
+        const std::uint32_t first = entries_[index & root_mask];
+        wide_[index] = inflate_view::kind(first) > kInflateEntryLinkBase ? resolve(index, sub_masks) : first;
+    }
 }
 
 std::uint32_t InflateTableView::resolve(std::uint32_t index, const std::array<std::uint32_t, 17>& sub_masks) const {
