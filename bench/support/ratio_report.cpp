@@ -166,6 +166,12 @@ SideFigures RatioCollector::figures(const std::string& benchmark, Figure figure,
 
 namespace {
 
+// Widens the comparison's min and max to take in one more ratio.
+void take_extremes(Comparison& comparison, double ratio) {
+    if (!comparison.min_ratio || ratio < *comparison.min_ratio) comparison.min_ratio = ratio;
+    if (!comparison.max_ratio || ratio > *comparison.max_ratio) comparison.max_ratio = ratio;
+}
+
 void bound(Comparison& comparison, const RatioReport& report) {
     if (comparison.ratio && report.goal) {
         comparison.met =
@@ -183,9 +189,7 @@ Comparison compare_rounds(const RatioCollector& collector, const RatioReport& re
     SideFigures rounds = collector.figures(report.ours, Figure::counter, counters.ratio);
     if (rounds.median && std::isfinite(*rounds.median)) comparison.ratio = rounds.median;
     for (double ratio : rounds.repetitions) {
-        if (!std::isfinite(ratio)) continue;
-        if (!comparison.min_ratio || ratio < *comparison.min_ratio) comparison.min_ratio = ratio;
-        if (!comparison.max_ratio || ratio > *comparison.max_ratio) comparison.max_ratio = ratio;
+        if (std::isfinite(ratio)) take_extremes(comparison, ratio);
     }
     bound(comparison, report);
     return comparison;
@@ -205,9 +209,7 @@ Comparison RatioCollector::compare(const RatioReport& report) const {
     std::size_t pairs = std::min(comparison.ours.repetitions.size(), comparison.reference.repetitions.size());
     for (std::size_t i = 0; i < pairs; ++i) {
         if (!usable(comparison.reference.repetitions[i])) continue;
-        double ratio = comparison.ours.repetitions[i] / comparison.reference.repetitions[i];
-        if (!comparison.min_ratio || ratio < *comparison.min_ratio) comparison.min_ratio = ratio;
-        if (!comparison.max_ratio || ratio > *comparison.max_ratio) comparison.max_ratio = ratio;
+        take_extremes(comparison, comparison.ours.repetitions[i] / comparison.reference.repetitions[i]);
     }
 
     bound(comparison, report);
