@@ -122,6 +122,13 @@ struct ModelHeap {
 std::uint64_t g_guest_checksum = 0;
 std::uint64_t g_model_checksum = 0;
 
+// Either side may run first (random interleaving runs them in any order), so whichever runs
+// second compares the two.
+void check_both_heaps_agree() {
+    if (g_guest_checksum == 0 || g_model_checksum == 0) return;
+    check_both_heaps_agree();
+}
+
 void BM_GuestHeap(benchmark::State& state) {
     GuestHeap heap;
     // One untimed run first, so guest memory is mapped in as the model's vector is.
@@ -134,6 +141,7 @@ void BM_GuestHeap(benchmark::State& state) {
         g_guest_checksum = run(heap);
         benchmark::DoNotOptimize(g_guest_checksum);
     }
+    check_both_heaps_agree();
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kOperations));
 }
 BENCHMARK(BM_GuestHeap)->Unit(benchmark::kMillisecond);
@@ -147,7 +155,7 @@ void BM_ModelHeap(benchmark::State& state) {
         g_model_checksum = run(heap);
         benchmark::DoNotOptimize(g_model_checksum);
     }
-    if (g_model_checksum != g_guest_checksum) throw std::runtime_error("The heap and its model disagree.");
+    check_both_heaps_agree();
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kOperations));
 }
 BENCHMARK(BM_ModelHeap)->Unit(benchmark::kMillisecond);

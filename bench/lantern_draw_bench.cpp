@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -114,12 +113,9 @@ struct RendererSide {
         vi[12] = 0x200;
         vi[13] = 0x400;
         application->updateScreen();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (application->presentQueue->presentedFrames() == presented) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::yield();
-        }
-        return true;
+        // Blocks rather than spins, as the bare loop's waits do: a spinning thread would take a
+        // processor from the renderer's threads.
+        return application->presentQueue->waitForPresentedFrames(presented, std::chrono::seconds(10));
     }
 
     // Frames until the square's specialized pipeline is built, so that the timing sees it.

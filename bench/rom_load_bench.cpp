@@ -1,11 +1,17 @@
 // Loading and verifying the ROM as a whole process, against `sha1sum` of the same file: each
-// iteration starts one process and waits for it. Ours is rom_verify_process (built next to
+// side is a process started and waited for. Ours is rom_verify_process (built next to
 // this program), which runs the ROM loader and nothing else: reading the 12 MiB file,
 // bringing it to big-endian order and checking its SHA-1. It carries its libraries inside;
 // rom_verify_process_shared, the same entry on the shared libraries, is timed too (no goal),
 // to show what binding them at start-up costs. All read a synthetic ROM made in a scratch
-// folder, warm in the page cache after the first run. Run with repetitions and
-// --benchmark_enable_random_interleaving=true to pair the sides in time.
+// folder, warm in the page cache after the first run.
+//
+// A whole process here takes a few tens of milliseconds, and under a swinging load the same
+// process varies by more than the difference being measured; sides whose runs lie seconds
+// apart then compare the load, not the loaders. So each repetition is one round that runs
+// ours and sha1sum back to back (which goes first alternates), and the comparison is the
+// median of the rounds' ratios. The rounds are fixed below, whatever
+// --benchmark_repetitions asks for.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,9 +19,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,45 +106,77 @@ int run_process(const std::vector<std::string>& arguments) {
     return WEXITSTATUS(status);
 }
 
-void run_each_iteration(benchmark::State& state, const std::vector<std::string>& command) {
-    for (auto _ : state) {
-        if (run_process(command) != 0) {
-            state.SkipWithError("The process failed.");
-            break;
-        }
+// Rounds of each comparison: enough that the median holds when a few rounds meet a swing.
+constexpr int kRounds = 30;
+
+// Seconds that one run of `command` took, or nothing when it failed.
+std::optional<double> timed_run(const std::vector<std::string>& command) {
+    const auto started = std::chrono::steady_clock::now();
+    if (run_process(command) != 0) return std::nullopt;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+// One round: `ours` and sha1sum of the same ROM back to back, the first of them alternating
+// from round to round so that neither side always runs just after the other.
+void run_round(benchmark::State& state, const std::vector<std::string>& ours) {
+    static int rounds_run = 0;
+    const std::vector<std::string> reference{"sha1sum", fixture().rom.string()};
+    // A program's first start reads it from disk; that is not what is compared.
+    static std::set<std::string> warmed;
+    for (const std::vector<std::string>* command : {&ours, &reference}) {
+        if (warmed.insert(command->front()).second) run_process(*command);
     }
+    const bool ours_first = rounds_run++ % 2 == 0;
+    std::optional<double> ours_seconds;
+    std::optional<double> reference_seconds;
+    for (auto _ : state) {
+        if (ours_first) ours_seconds = timed_run(ours);
+        reference_seconds = timed_run(reference);
+        if (!ours_first) ours_seconds = timed_run(ours);
+    }
+    if (!ours_seconds || !reference_seconds) {
+        state.SkipWithError("The process failed.");
+        return;
+    }
+    state.counters["ours_s"] = *ours_seconds;
+    state.counters["sha1sum_s"] = *reference_seconds;
+    state.counters["ratio"] = *ours_seconds / *reference_seconds;
 }
 
-void BM_RomLoadProcess(benchmark::State& state) {
+void BM_RomLoadRound(benchmark::State& state) {
     const Fixture& f = fixture();
-    run_each_iteration(state, {f.loader.string(), f.rom.string(), f.sha1});
+    run_round(state, {f.loader.string(), f.rom.string(), f.sha1});
 }
 
-void BM_RomLoadSharedLibrariesProcess(benchmark::State& state) {
+void BM_RomLoadSharedLibrariesRound(benchmark::State& state) {
     const Fixture& f = fixture();
-    run_each_iteration(state, {f.shared_loader.string(), f.rom.string(), f.sha1});
+    run_round(state, {f.shared_loader.string(), f.rom.string(), f.sha1});
 }
 
-void BM_Sha1sumProcess(benchmark::State& state) { run_each_iteration(state, {"sha1sum", fixture().rom.string()}); }
+BENCHMARK(BM_RomLoadRound)->Iterations(1)->Repetitions(kRounds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RomLoadSharedLibrariesRound)
+    ->Iterations(1)
+    ->Repetitions(kRounds)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-BENCHMARK(BM_RomLoadProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RomLoadSharedLibrariesProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sha1sumProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+bench_support::RatioReport round_report(const std::string& label, const std::string& benchmark) {
+    bench_support::RatioReport report;
+    report.label = label;
+    report.ours = benchmark;
+    report.reference = benchmark;
+    report.figure = bench_support::Figure::real_time;
+    report.paired = bench_support::PairedRounds{"ours_s", "sha1sum_s", "ratio"};
+    return report;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     RemoveFixture remove_at_exit;
-    bench_support::RatioReport report;
-    report.label = "ROM load and verify / sha1sum, whole process";
-    report.ours = "BM_RomLoadProcess";
-    report.reference = "BM_Sha1sumProcess";
-    report.figure = bench_support::Figure::real_time;
+    bench_support::RatioReport report = round_report("ROM load and verify / sha1sum, whole process", "BM_RomLoadRound");
     report.goal = 1.2;
-    bench_support::RatioReport shared;
-    shared.label = "ROM load and verify on the shared libraries / sha1sum, whole process";
-    shared.ours = "BM_RomLoadSharedLibrariesProcess";
-    shared.reference = "BM_Sha1sumProcess";
-    shared.figure = bench_support::Figure::real_time;
+    bench_support::RatioReport shared = round_report(
+        "ROM load and verify on the shared libraries / sha1sum, whole process", "BM_RomLoadSharedLibrariesRound");
     return bench_support::run_with_ratios(argc, argv, {report, shared});
 }

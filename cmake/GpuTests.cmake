@@ -8,13 +8,21 @@
 velkor_test_tool(VELKOR_XVFB_RUN xvfb-run xvfb "the GPU tests with a window" REQUIRED)
 find_library(SOFTWARE_VULKAN_DRIVER vulkan_lvp)
 
-# What every GPU test process sees: the software driver, the validation layer, and under the
-# sanitizer build the leak reports of the system's graphics libraries silenced.
+# What every GPU test process sees: the software driver, the validation layer with its
+# synchronization checks, and under the sanitizer build the leak reports of the system's graphics
+# libraries silenced. The software driver waits for all work at every barrier, so a missing or
+# too narrow barrier draws correctly here and only the synchronization checks see it. The
+# synchronization checks leave allocations behind at exit in the layer, which is unloaded by then
+# so no suppression can name it: the sanitizer build runs without them, the default build with.
 set(VELKOR_GPU_TEST_ENVIRONMENT
   "VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"
   "VK_DRIVER_FILES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"
   "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/gpu_lsan_suppressions.txt:print_suppressions=0")
+if(NOT VELKOR_SANITIZE)
+  list(APPEND VELKOR_GPU_TEST_ENVIRONMENT
+    "VK_LAYER_ENABLES=VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT")
+endif()
 
 # velkor_gpu_test(<name> [GPU] [WINDOW] SOURCES ... LIBRARIES ...): a GoogleTest program whose
 # cases run one process each. GPU and WINDOW cases are started through `cmake -E env` with the

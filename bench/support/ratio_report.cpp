@@ -21,14 +21,14 @@ std::string side_name(const Run& run) {
 }
 
 // The figure of one row: seconds for times, the counter's value otherwise.
-std::optional<double> figure_of(const Run& run, const RatioReport& report) {
-    switch (report.figure) {
+std::optional<double> figure_of(const Run& run, Figure figure, const std::string& counter) {
+    switch (figure) {
         case Figure::cpu_time:
             return run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         case Figure::real_time:
             return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         case Figure::counter: {
-            auto found = run.counters.find(report.counter);
+            auto found = run.counters.find(counter);
             if (found == run.counters.end()) return std::nullopt;
             return found->second.value;
         }
@@ -116,6 +116,10 @@ std::string meaning(const RatioReport& report, const Comparison& comparison) {
             break;
     }
     int runs = std::min(comparison.ours.aggregated_runs, comparison.reference.aggregated_runs);
+    if (report.paired) {
+        return what + "; median of the ratios of " + std::to_string(std::max(runs, 1)) +
+               " rounds, each running both sides back to back";
+    }
     if (runs > 0) return what + "; medians of " + std::to_string(runs) + " repetitions";
     return what + "; one run of each";
 }
@@ -133,6 +137,10 @@ void RatioCollector::add(const Run& run) {
 }
 
 SideFigures RatioCollector::figures(const std::string& benchmark, const RatioReport& report) const {
+    return figures(benchmark, report.figure, report.counter);
+}
+
+SideFigures RatioCollector::figures(const std::string& benchmark, Figure figure, const std::string& counter) const {
     SideFigures side;
     auto found = rows_.find(benchmark);
     if (found == rows_.end()) return side;
@@ -143,11 +151,11 @@ SideFigures RatioCollector::figures(const std::string& benchmark, const RatioRep
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Run* a, const Run* b) { return a->repetition_index < b->repetition_index; });
     for (const Run* run : ordered) {
-        if (std::optional<double> value = figure_of(*run, report)) side.repetitions.push_back(*value);
+        if (std::optional<double> value = figure_of(*run, figure, counter)) side.repetitions.push_back(*value);
     }
 
     if (rows.median) {
-        side.median = figure_of(*rows.median, report);
+        side.median = figure_of(*rows.median, figure, counter);
         side.aggregated_runs = static_cast<int>(rows.median->iterations);
     } else if (!side.repetitions.empty()) {
         // A plain run (one row), or repetitions whose aggregates were not reported.
@@ -156,7 +164,41 @@ SideFigures RatioCollector::figures(const std::string& benchmark, const RatioRep
     return side;
 }
 
+namespace {
+
+// Widens the comparison's min and max to take in one more ratio.
+void take_extremes(Comparison& comparison, double ratio) {
+    if (!comparison.min_ratio || ratio < *comparison.min_ratio) comparison.min_ratio = ratio;
+    if (!comparison.max_ratio || ratio > *comparison.max_ratio) comparison.max_ratio = ratio;
+}
+
+void bound(Comparison& comparison, const RatioReport& report) {
+    if (comparison.ratio && report.goal) {
+        comparison.met =
+            report.higher_is_better ? *comparison.ratio >= *report.goal : *comparison.ratio <= *report.goal;
+    }
+}
+
+// Each round's figures are counters of the one benchmark; its ratio is taken as the round
+// recorded it, so the median is a median of ratios of neighbours in time.
+Comparison compare_rounds(const RatioCollector& collector, const RatioReport& report) {
+    const PairedRounds& counters = *report.paired;
+    Comparison comparison;
+    comparison.ours = collector.figures(report.ours, Figure::counter, counters.ours);
+    comparison.reference = collector.figures(report.reference, Figure::counter, counters.reference);
+    SideFigures rounds = collector.figures(report.ours, Figure::counter, counters.ratio);
+    if (rounds.median && std::isfinite(*rounds.median)) comparison.ratio = rounds.median;
+    for (double ratio : rounds.repetitions) {
+        if (std::isfinite(ratio)) take_extremes(comparison, ratio);
+    }
+    bound(comparison, report);
+    return comparison;
+}
+
+}  // namespace
+
 Comparison RatioCollector::compare(const RatioReport& report) const {
+    if (report.paired) return compare_rounds(*this, report);
     Comparison comparison;
     comparison.ours = figures(report.ours, report);
     comparison.reference = figures(report.reference, report);
@@ -167,15 +209,10 @@ Comparison RatioCollector::compare(const RatioReport& report) const {
     std::size_t pairs = std::min(comparison.ours.repetitions.size(), comparison.reference.repetitions.size());
     for (std::size_t i = 0; i < pairs; ++i) {
         if (!usable(comparison.reference.repetitions[i])) continue;
-        double ratio = comparison.ours.repetitions[i] / comparison.reference.repetitions[i];
-        if (!comparison.min_ratio || ratio < *comparison.min_ratio) comparison.min_ratio = ratio;
-        if (!comparison.max_ratio || ratio > *comparison.max_ratio) comparison.max_ratio = ratio;
+        take_extremes(comparison, comparison.ours.repetitions[i] / comparison.reference.repetitions[i]);
     }
 
-    if (comparison.ratio && report.goal) {
-        comparison.met =
-            report.higher_is_better ? *comparison.ratio >= *report.goal : *comparison.ratio <= *report.goal;
-    }
+    bound(comparison, report);
     return comparison;
 }
 

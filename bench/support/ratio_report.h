@@ -10,8 +10,10 @@
 // (never the mean, stddev or cv rows); in a plain run, the one row of each side. Min and max
 // are the extremes of the ratios of repetitions paired by their index (with
 // --benchmark_enable_random_interleaving the pairs ran close together in time); a plain run
-// has one pair. The verdict is "met", "not met", or "-" without a goal. `bench/run-all` reads
-// these lines; keep their shape.
+// has one pair. A benchmark that times both sides itself, in rounds that run them back to
+// back, is compared by the median of its rounds' ratios instead (see RatioReport::paired).
+// The verdict is "met", "not met", or "-" without a goal. `bench/run-all` reads these lines;
+// keep their shape.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -28,6 +30,14 @@ enum class Figure {
     counter,    // a user counter (or items/bytes per second), by name
 };
 
+// The counters of a benchmark that runs both sides in each of its repetitions, back to back
+// (one round per repetition), so that a swing in the machine's load hits both alike.
+struct PairedRounds {
+    std::string ours;       // our side's figure in the round
+    std::string reference;  // the reference's figure in the same round
+    std::string ratio;      // the round's ratio ours / reference
+};
+
 struct RatioReport {
     std::string label;      // what is compared, e.g. "guest inflater / zlib, bench stream"
     std::string ours;       // our side's benchmark: its function name, with "/args" if it has any
@@ -36,6 +46,10 @@ struct RatioReport {
     std::string counter;            // the counter's name when figure is Figure::counter
     bool higher_is_better = false;  // a throughput: the goal is a lower bound
     std::optional<double> goal;     // the bound the ratio ours / reference is held to
+    // Set when `ours` and `reference` name one benchmark that times both sides in rounds: the
+    // sides' figures are its counters (in seconds for the time figures), and the ratio is the
+    // median of the rounds' ratios, min and max their extremes.
+    std::optional<PairedRounds> paired;
 };
 
 // One side's figures, taken from the rows Google Benchmark reported for it.
@@ -48,7 +62,7 @@ struct SideFigures {
 struct Comparison {
     SideFigures ours;
     SideFigures reference;
-    std::optional<double> ratio;      // median ours / median reference
+    std::optional<double> ratio;      // median ours / median reference, or the median round's
     std::optional<double> min_ratio;  // over repetitions paired by index
     std::optional<double> max_ratio;
     std::optional<bool> met;  // empty without a goal or without figures
@@ -63,6 +77,8 @@ public:
         for (const auto& run : runs) add(run);
     }
     SideFigures figures(const std::string& benchmark, const RatioReport& report) const;
+    // The same, for the figure `figure` (and counter `counter`) of the benchmark's rows.
+    SideFigures figures(const std::string& benchmark, Figure figure, const std::string& counter) const;
     Comparison compare(const RatioReport& report) const;
 
 private:

@@ -4,11 +4,13 @@
 // bit buffer and bit count, loaded when it starts and stored back into the decoder state
 // words when it ends (and around every refill, which changes the pointers).
 //
-// While the input buffer holds a few more bytes, one top-up brings the host buffer to at
-// least 48 bits (three halfwords at most, taken from three guest words): enough for a
-// whole length and distance. The guest's bit buffer is 32 bits wide, so storing gives back
-// the whole halfwords above 32 bits to the input; the stream position the stored words
-// describe is the same.
+// While the input buffer holds a few more bytes, a top-up takes as many whole halfwords as
+// the 64-bit host buffer has room for (up to six bytes) from one 8-byte read of the aligned
+// words around the read pointer: enough for a whole length and distance. The read pointer
+// so keeps its parity, which the halfword reads at a chunk's end rely on (a ROM chunk is
+// whole halfwords, and only the end of a guest-memory input may split one). The guest's bit buffer
+// is 32 bits wide, so storing gives back the whole halfwords above 32 bits to the input; the
+// stream position the stored words describe is the same.
 #include <algorithm>
 #include <cstdint>
 
@@ -29,13 +31,18 @@ public:
         state_ = fetched.state;
         return fetched.ok;
     }
-    // While this holds (eight more bytes in the input buffer, and no padding standing in
-    // for missing input), top_up_roomy() twice always finds its bytes and no bit that is
-    // dropped can be padding.
+    // While this holds (sixteen more bytes in the input buffer, and no padding standing in
+    // for missing input), the two top-ups of one code always find their bytes and no bit that
+    // is dropped can be padding.
     bool roomy() const { return state_.in <= state_.roomy_until; }
-    // Four input bytes more when the buffer holds 32 bits or fewer; at most twice per roomy().
-    [[gnu::always_inline]] void top_up_roomy() {
-        if (state_.count <= 32) top_up(rdram_, state_);
+    // Before a literal/length code: makes sure of the longest such code and its extra bits
+    // (15 + 5), and so of the 16 bits a first-level lookup may use. Only while roomy().
+    [[gnu::always_inline]] void top_up_for_literal() {
+        if (state_.count < kLongestLiteralBits) top_up_wide(rdram_, state_);
+    }
+    // Before a distance code: the longest distance code and its extra bits (15 + 13).
+    [[gnu::always_inline]] void top_up_for_distance() {
+        if (state_.count < kLongestDistanceBits) top_up_wide(rdram_, state_);
     }
     std::uint32_t bits() const { return static_cast<std::uint32_t>(state_.buffer); }
     std::uint32_t count() const { return state_.count; }
@@ -74,8 +81,16 @@ private:
         std::uint32_t roomy_until;
     };
 
+    // Bytes a wide top-up reads: the aligned words holding the read pointer's byte and the
+    // next four.
+    static constexpr std::uint32_t kWideReadBytes = 8;
+    static constexpr std::uint32_t kLongestLiteralBits = 15 + 5;
+    static constexpr std::uint32_t kLongestDistanceBits = 15 + 13;
+
     static void settle(State& state) {
-        state.roomy_until = state.floor == 0 && state.end >= 2 * kTopUpBytes ? state.end - 2 * kTopUpBytes : 0;
+        // Two wide top-ups, each advancing at most six bytes, read below in + 16.
+        constexpr std::uint32_t kRoomyBytes = 2 * kWideReadBytes;
+        state.roomy_until = state.floor == 0 && state.end >= kRoomyBytes ? state.end - kRoomyBytes : 0;
     }
 
     // Bytes of input one top-up takes.
@@ -83,13 +98,17 @@ private:
 
     static bool can_top_up(const State& state) { return state.in < state.end && state.end - state.in >= kTopUpBytes; }
 
+    // The eight bytes of the aligned words at `word` as stream bits, the byte at `word` in
+    // bits 0-7.
+    static std::uint64_t stream_bytes(const std::uint8_t* rdram, std::uint32_t word) {
+        runtime::GuestWordPair words = runtime::mem_u32_pair(rdram, word);
+        return __builtin_bswap64(std::uint64_t{words.first} << 32 | words.second);
+    }
+
     // The four input bytes at `in` (of any alignment) as stream bits, the byte at `in` in
     // bits 0-7.
     static std::uint32_t stream_word(const std::uint8_t* rdram, std::uint32_t in) {
-        std::uint32_t shift = (in & 3u) * 8;
-        runtime::GuestWordPair words = runtime::mem_u32_pair(rdram, in & ~3u);
-        std::uint64_t big_endian = std::uint64_t{words.first} << 32 | words.second;
-        return __builtin_bswap32(static_cast<std::uint32_t>(big_endian >> (32 - shift)));
+        return static_cast<std::uint32_t>(stream_bytes(rdram, in & ~3u) >> (8 * (in & 3u)));
     }
 
     // Four bytes more; only while can_top_up() and with at most 32 bits in the buffer.
@@ -97,6 +116,18 @@ private:
         state.buffer |= std::uint64_t{stream_word(rdram, state.in)} << state.count;
         state.count += 32;
         state.in += 4;
+    }
+
+    // As many whole halfwords as fit above the count, from one read that holds 8 - (in & 3)
+    // bytes: at least four bytes, so the count ends at 32 or more. Only while roomy() and
+    // with fewer than 32 bits in the buffer. Bits above the count stay zero.
+    [[gnu::always_inline]] static void top_up_wide(const std::uint8_t* rdram, State& state) {
+        const std::uint32_t skip = state.in & 3u;
+        const std::uint64_t bytes = stream_bytes(rdram, state.in & ~3u) >> (8 * skip);
+        const std::uint32_t take = std::min((63 - state.count) >> 3, kWideReadBytes - skip) & ~1u;
+        state.buffer |= (bytes & (~std::uint64_t{0} >> (64 - 8 * take))) << state.count;
+        state.count += 8 * take;
+        state.in += take;
     }
 
     struct Fetched {

@@ -1,7 +1,6 @@
 // The inflater's inner loop. It runs on host copies of the bit buffer, input pointers and
-// output pointer, and of the bit-mask table, and stores them back when the block ends. The
-// tables themselves are read from the work area, where the build left them, one entry (two
-// guest words) per read.
+// output pointer, of the bit-mask table and of the decoding tables (see inflate_table_view.h),
+// and stores the pointers and bits back when the block ends.
 //
 // Back-references copy front to back, so a source that overlaps the bytes being written
 // repeats its pattern, as the format requires. The loop also keeps a corrupt stream inside
@@ -15,9 +14,9 @@
 #include "game/system/inflate_bit_input.h"
 #include "game/system/inflate_session.h"
 #include "game/system/inflate_state.h"
+#include "game/system/inflate_table_view.h"
 #include "game/system/inflate_work_area.h"
 #include "runtime/base/guest_calling_convention.h"
-#include "runtime/base/guest_word_pair.h"
 
 namespace game {
 
@@ -33,21 +32,6 @@ BitMasks load_bit_masks(const std::uint8_t* rdram) {
 }
 
 std::uint32_t clamp_lookup_bits(std::uint32_t bits) { return bits > kInflateMaxCodeBits ? kInflateMaxCodeBits : bits; }
-
-// One table entry as the loop needs it: kind, bits used, and the second word (value in its
-// upper half, or a link address).
-struct Lookup {
-    std::uint32_t kind;
-    std::uint32_t bits;
-    std::uint32_t word;
-};
-
-// Both words of the entry at `address`, in one read: the entry's load is the step every
-// code waits on before the next can be looked up.
-Lookup entry_at(const std::uint8_t* rdram, std::uint32_t address) {
-    const runtime::GuestWordPair entry = runtime::mem_u32_pair(rdram, address);
-    return {entry.first >> 24, (entry.first >> 16) & 0xFFu, entry.second};
-}
 
 // Copies `length` bytes from `distance` bytes back with the result of a copy front to back,
 // byte by byte: a source that overlaps the bytes being written repeats its pattern, as the
@@ -76,19 +60,25 @@ Lookup entry_at(const std::uint8_t* rdram, std::uint32_t address) {
     }
 }
 
+// One decoding table as the loop reads it: the host copy's entries and the mask that picks
+// a first-level index from the stream bits; and the wide first level with its mask, for the
+// bulk loop, which always has its width of bits at hand.
+struct Table {
+    const std::uint32_t* entries;
+    std::uint32_t mask;
+    const std::uint32_t* wide;
+    std::uint32_t wide_mask;
+};
+
 // What the decoding loop of one block reads and never changes.
 struct Block {
     std::uint8_t* rdram;
-    BitMasks masks;
-    InflateWorkBounds work;
+    BitMasks masks;       // for extra bits
+    BitMasks sub_masks;   // for sub-table indices: never past a table of 2^n entries
     std::uint32_t start;  // first output byte of the stream
     std::uint32_t end;    // first byte the stream may not write
-    std::uint32_t literal_table;
-    std::uint32_t distance_table;
-    std::uint32_t literal_bits;
-    std::uint32_t distance_bits;
-    std::uint32_t literal_mask;
-    std::uint32_t distance_mask;
+    Table literals;
+    Table distances;  // entries null when the block has no distance code
 };
 
 // The ways a stream fails; out of the loop's way.
@@ -115,42 +105,58 @@ struct Block {
 // object would be reloaded after every output byte.
 namespace steps {
 
-// From a first-level entry through any sub-table links to the entry of the code, dropping
-// the bits of each link. False (with the stream failed) on an invalid entry or a link out of
-// the work area, or when the input runs out.
-[[gnu::always_inline]] inline bool follow_links(const Block& block, InflateBitInput& input, Lookup& found) {
-    while (__builtin_expect(found.kind > kInflateEntryLinkBase, 0)) {
-        std::uint32_t sub_bits = found.kind - kInflateEntryLinkBase;
-        if (found.kind == kInflateEntryInvalid || sub_bits > kInflateMaxCodeBits) return corrupt_lookup();
-        if (found.bits > input.count()) return corrupt_lookup();
-        input.drop(found.bits);
+using inflate_view::bits;
+using inflate_view::kind;
+using inflate_view::value;
+
+// The first-level entry that the stream bits select; the caller has made the table's width
+// of bits available.
+[[gnu::always_inline]] inline std::uint32_t first_level(const Table& table, const InflateBitInput& input) {
+    return table.entries[input.bits() & table.mask];
+}
+// The same from the wide first level; the caller has made its width of bits available.
+[[gnu::always_inline]] inline std::uint32_t wide_first_level(const Table& table, const InflateBitInput& input) {
+    return table.wide[input.bits() & table.wide_mask];
+}
+
+// From a link entry through the sub-tables to the entry of the code, dropping the bits of
+// each link. False (with the stream failed) on an invalid entry or when an entry uses more
+// bits than are left, or when the input runs out.
+[[gnu::always_inline]] inline bool through_links(const Block& block, const Table& table, InflateBitInput& input,
+                                                 std::uint32_t& found) {
+    do {
+        // The copy turned every other kind above the links' base into the invalid entry.
+        if (kind(found) == kInflateEntryInvalid || bits(found) > input.count()) return corrupt_lookup();
+        std::uint32_t sub_bits = kind(found) - kInflateEntryLinkBase;
+        input.drop(bits(found));
         if (!input.need(sub_bits)) return false;
-        std::uint32_t sub_table = found.word;
-        std::uint32_t index = input.bits() & block.masks[sub_bits];
-        if (!block.work.holds(sub_table, (index + 1) * kInflateEntryBytes)) return corrupt_lookup();
-        found = entry_at(block.rdram, sub_table + index * kInflateEntryBytes);
-    }
-    return true;
+        found = table.entries[value(found) + (input.bits() & block.sub_masks[sub_bits])];
+    } while (kind(found) > kInflateEntryLinkBase);
+    return bits(found) <= input.count() || corrupt_lookup();
+}
+
+[[gnu::always_inline]] inline bool is_link(std::uint32_t entry) {
+    return __builtin_expect(kind(entry) > kInflateEntryLinkBase, 0);
 }
 
 // The entry of the next code in `table` with its bits dropped.
-[[gnu::always_inline]] inline bool look_up(const Block& block, InflateBitInput& input, std::uint32_t table,
-                                           std::uint32_t bits, std::uint32_t mask, Lookup& found) {
-    if (!input.need(bits)) return false;
-    found = entry_at(block.rdram, table + (input.bits() & mask) * kInflateEntryBytes);
-    if (!follow_links(block, input, found)) return false;
-    if (found.bits > input.count()) return corrupt_lookup();
-    input.drop(found.bits);
+[[gnu::always_inline]] inline bool look_up(const Block& block, const Table& table, std::uint32_t width,
+                                           InflateBitInput& input, std::uint32_t& found) {
+    if (!input.need(width)) return false;
+    found = first_level(table, input);
+    if (is_link(found) && !through_links(block, table, input, found)) return false;
+    if (bits(found) > input.count()) return corrupt_lookup();
+    input.drop(bits(found));
     return true;
 }
 
-// Base value plus the entry's extra bits (a length or a distance).
-[[gnu::always_inline]] inline bool take_extra(const Block& block, InflateBitInput& input, const Lookup& code,
-                                              std::uint32_t& value) {
-    std::uint32_t extra = code.kind;
-    if (extra > kInflateMaxCodeBits) return corrupt_lookup();
+// Base value plus the entry's extra bits (a length or a distance); the entry is the code's
+// own, so its kind is at most 16.
+[[gnu::always_inline]] inline bool take_extra(const Block& block, InflateBitInput& input, std::uint32_t code,
+                                              std::uint32_t& value_out) {
+    std::uint32_t extra = kind(code);
     if (!input.need(extra)) return false;
-    value = (code.word >> 16) + (input.bits() & block.masks[extra]);
+    value_out = value(code) + (input.bits() & block.masks[extra]);
     input.drop(extra);
     return true;
 }
@@ -169,79 +175,100 @@ namespace steps {
     return std::nullopt;
 }
 
+// What one block's table widths are, for the careful step's need() calls.
+struct Widths {
+    std::uint32_t literal;
+    std::uint32_t distance;
+};
+
 // One literal, end of block, or length and distance, checking every step: for the edges of
 // the input (a refill, the padding behind a guest-memory input). Returns the block's result
 // when the block ends.
-[[gnu::always_inline]] inline std::optional<std::uint32_t> decode_code(const Block& block, InflateBitInput& input,
-                                                                       std::uint32_t& out) {
-    Lookup code;
-    if (!look_up(block, input, block.literal_table, block.literal_bits, block.literal_mask, code) || !whole(input)) {
-        return kInflateBad;
-    }
-    if (code.kind == kInflateEntryLiteral) {
+[[gnu::always_inline]] inline std::optional<std::uint32_t> decode_code(const Block& block, const Widths& widths,
+                                                                       InflateBitInput& input, std::uint32_t& out) {
+    std::uint32_t code;
+    if (!look_up(block, block.literals, widths.literal, input, code) || !whole(input)) return kInflateBad;
+    if (kind(code) == kInflateEntryLiteral) {
         if (out == block.end) return bounded();
-        runtime::write_u8(block.rdram, out++, static_cast<std::uint8_t>(code.word >> 16));
+        runtime::write_u8(block.rdram, out++, static_cast<std::uint8_t>(value(code)));
         return std::nullopt;
     }
-    if (code.kind == kInflateEntryEndOfBlock) return kInflateOk;
+    if (kind(code) == kInflateEntryEndOfBlock) return kInflateOk;
     std::uint32_t length;
     if (!take_extra(block, input, code, length) || !whole(input)) return kInflateBad;
-    if (block.distance_table == 0) return corrupt();
-    Lookup distance_code;
+    if (block.distances.entries == nullptr) return corrupt();
+    std::uint32_t distance_code;
     std::uint32_t distance;
-    if (!look_up(block, input, block.distance_table, block.distance_bits, block.distance_mask, distance_code) ||
-        !whole(input) || !take_extra(block, input, distance_code, distance) || !whole(input)) {
+    if (!look_up(block, block.distances, widths.distance, input, distance_code) || !whole(input) ||
+        !take_extra(block, input, distance_code, distance) || !whole(input)) {
         return kInflateBad;
     }
     return copy(block, out, length, distance);
 }
 
-// The bulk of a block: while the input buffer holds eight more bytes and nothing stands in
-// for missing input, a top-up before the code and one before the distance cover every bit
-// the format's codes can use (a length and distance take at most 48), and no bit dropped can
-// be padding. The need() checks that remain only matter for tables wider than the format's.
-// Returns the block's result when it ends here, nothing when the careful step must go on.
+// The bulk of a block: while the input buffer holds enough bytes and nothing stands in for
+// missing input, a top-up before the code and one before the distance cover every bit the
+// format's codes can use, and no bit dropped can be padding. Either leaves at least 16 bits,
+// so a first-level lookup (at most 16 bits wide, its entry using at most 16) needs no check;
+// the checks that remain only matter for tables that are not the format's. Returns the
+// block's result when it ends here, nothing when the careful step must go on.
 [[gnu::always_inline]] inline std::optional<std::uint32_t> decode_while_roomy(const Block& block,
                                                                               InflateBitInput& input,
                                                                               std::uint32_t& out) {
     while (input.roomy()) {
-        input.top_up_roomy();
-        Lookup code = entry_at(block.rdram, block.literal_table + (input.bits() & block.literal_mask) * 8);
-        if (!follow_links(block, input, code)) return kInflateBad;
-        if (code.bits > input.count()) return corrupt();
-        input.drop(code.bits);
-        if (code.kind == kInflateEntryLiteral) {
+        input.top_up_for_literal();
+        std::uint32_t code = wide_first_level(block.literals, input);
+        if (is_link(code) && !through_links(block, block.literals, input, code)) return kInflateBad;
+        input.drop(bits(code));
+        if (kind(code) == kInflateEntryLiteral) {
             if (out == block.end) return bounded();
-            runtime::write_u8(block.rdram, out++, static_cast<std::uint8_t>(code.word >> 16));
+            runtime::write_u8(block.rdram, out++, static_cast<std::uint8_t>(value(code)));
             continue;
         }
-        if (code.kind == kInflateEntryEndOfBlock) return kInflateOk;
+        if (kind(code) == kInflateEntryEndOfBlock) return kInflateOk;
 
         std::uint32_t length;
         if (!take_extra(block, input, code, length)) return kInflateBad;
-        if (block.distance_table == 0) return corrupt();
-        input.top_up_roomy();
-        Lookup distance_code;
+        if (block.distances.entries == nullptr) return corrupt();
+        input.top_up_for_distance();
+        std::uint32_t distance_code = wide_first_level(block.distances, input);
         std::uint32_t distance;
-        if (!look_up(block, input, block.distance_table, block.distance_bits, block.distance_mask, distance_code) ||
-            !take_extra(block, input, distance_code, distance)) {
+        if (is_link(distance_code) && !through_links(block, block.distances, input, distance_code)) {
             return kInflateBad;
         }
+        input.drop(bits(distance_code));
+        if (!take_extra(block, input, distance_code, distance)) return kInflateBad;
         if (std::optional<std::uint32_t> ended = copy(block, out, length, distance)) return ended;
     }
     return std::nullopt;
 }
 
-std::uint32_t decode(const Block& block_in_memory, InflateBitInput& input_state, std::uint32_t& out_pointer) {
+// The roomy stretch on its own, so that its few values get the registers: the careful step
+// and the copies' slow paths no longer compete for them.
+[[gnu::noinline]] std::optional<std::uint32_t> decode_roomy_stretch(const Block& block_in_memory,
+                                                                    InflateBitInput& input_state,
+                                                                    std::uint32_t& out_pointer) {
     InflateBitInput input = input_state;
     // One guest-memory pointer for the block and the input, held in one register.
     Block block = block_in_memory;
     block.rdram = input.memory();
     std::uint32_t out = out_pointer;
+    std::optional<std::uint32_t> ended = decode_while_roomy(block, input, out);
+    input_state = input;
+    out_pointer = out;
+    return ended;
+}
+
+std::uint32_t decode(const Block& block_in_memory, const Widths& widths, InflateBitInput& input_state,
+                     std::uint32_t& out_pointer) {
+    InflateBitInput input = input_state;
+    Block block = block_in_memory;
+    block.rdram = input.memory();
+    std::uint32_t out = out_pointer;
     std::optional<std::uint32_t> ended;
     while (!ended) {
-        ended = decode_while_roomy(block, input, out);
-        if (!ended) ended = decode_code(block, input, out);
+        if (input.roomy()) ended = decode_roomy_stretch(block, input, out);
+        if (!ended) ended = decode_code(block, widths, input, out);
     }
     input_state = input;
     out_pointer = out;
@@ -249,6 +276,18 @@ std::uint32_t decode(const Block& block_in_memory, InflateBitInput& input_state,
 }
 
 }  // namespace steps
+
+// Widths the bulk loop always has at hand (its top-ups keep 20 and 28 bits), wide enough
+// that most codes of a block need no link there.
+constexpr std::uint32_t kWideLiteralBits = 10;
+constexpr std::uint32_t kWideDistanceBits = 9;
+
+// The wide first level is indexed by all of its bits: each slot was resolved from exactly
+// those stream bits. Without widening it is the table's own first level.
+Table table_of(const InflateTableView& view, std::uint32_t width, const BitMasks& sub_masks) {
+    const std::uint32_t wide_mask = view.wide_bits() > width ? (1u << view.wide_bits()) - 1 : sub_masks[width];
+    return {view.entries(), sub_masks[width], view.wide(), wide_mask};
+}
 
 }  // namespace
 
@@ -259,22 +298,26 @@ std::uint32_t decode_inflate_codes(std::uint8_t* rdram, runtime::GuestCpuContext
         fail_inflate_session(DecodeStatus::StreamError);
         return kInflateBad;
     }
-    Block block{rdram,
-                load_bit_masks(rdram),
-                inflate_work_bounds(rdram),
-                inflate_session().destination,
-                inflate_session().output_end,
-                literal_table,
-                distance_table,
-                clamp_lookup_bits(literal_bits),
-                clamp_lookup_bits(distance_bits),
-                0,
-                0};
-    block.literal_mask = block.masks[block.literal_bits];
-    block.distance_mask = block.masks[block.distance_bits];
+    const steps::Widths widths{clamp_lookup_bits(literal_bits), clamp_lookup_bits(distance_bits)};
+    const InflateWorkBounds work = inflate_work_bounds(rdram);
+    // Kept from block to block so that their storage is reused.
+    thread_local InflateTableView literals;
+    thread_local InflateTableView distances;
+    literals.copy(rdram, work, literal_table, widths.literal);
+    if (distance_table != 0) distances.copy(rdram, work, distance_table, widths.distance);
+
+    Block block{rdram, load_bit_masks(rdram), {}, inflate_session().destination, inflate_session().output_end, {}, {}};
+    for (std::uint32_t n = 0; n <= kInflateMaxCodeBits; ++n) block.sub_masks[n] = block.masks[n] & ((1u << n) - 1);
+    literals.widen(kWideLiteralBits, block.sub_masks);
+    block.literals = table_of(literals, widths.literal, block.sub_masks);
+    if (distance_table != 0) {
+        distances.widen(kWideDistanceBits, block.sub_masks);
+        block.distances = table_of(distances, widths.distance, block.sub_masks);
+    }
+
     InflateBitInput input(rdram, ctx);
     std::uint32_t out = runtime::mem_u32(rdram, kInflateOutputPointer);
-    std::uint32_t result = steps::decode(block, input, out);
+    std::uint32_t result = steps::decode(block, widths, input, out);
     runtime::write_u32(rdram, kInflateOutputPointer, out);
     input.store();
     return result;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -28,11 +29,12 @@ public:
 };
 
 // A benchmark whose k-th call takes seconds[k] per iteration and sets `counter` to
-// counter_values[k] (when given).
+// counter_values[k] (when given), and each named counter to its k-th value.
 struct Timed {
     std::string name;
     std::vector<double> seconds;
     std::vector<double> counter_values = {};
+    std::map<std::string, std::vector<double>> named_counters = {};
 };
 
 enum class Reporting { plain, repetitions, aggregates_only };
@@ -45,6 +47,7 @@ benchmark::internal::Benchmark* register_timed(const Timed& timed, Reporting rep
         if (!timed.counter_values.empty()) {
             state.counters["late_us"] = timed.counter_values[call % timed.counter_values.size()];
         }
+        for (const auto& [name, values] : timed.named_counters) state.counters[name] = values[call % values.size()];
     });
     registered->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     int repetitions = reporting == Reporting::plain ? 1 : static_cast<int>(timed.seconds.size());
@@ -140,6 +143,29 @@ TEST(RatioCollector, ComparesCountersByTheirMedian) {
     EXPECT_DOUBLE_EQ(*comparison.ratio, 30.0 / 5.0);
     EXPECT_DOUBLE_EQ(*comparison.min_ratio, 2.0);
     EXPECT_DOUBLE_EQ(*comparison.max_ratio, 18.0);
+}
+
+TEST(RatioCollector, PairedRoundsGiveTheMedianOfTheRoundsRatios) {
+    // Rounds (ours, reference): (2, 1), (3, 6), (10, 4): ratios 2, 0.5, 2.5. The ratio of the
+    // sides' medians would be 3 / 4.
+    std::vector<BenchmarkRun> rows =
+        record({{"BM_Rounds",
+                 {1e-3, 1e-3, 1e-3},
+                 {},
+                 {{"ours_s", {2, 3, 10}}, {"reference_s", {1, 6, 4}}, {"ratio", {2, 0.5, 2.5}}}}},
+               Reporting::repetitions);
+    RatioReport report = time_report("BM_Rounds", "BM_Rounds");
+    report.paired = bench_support::PairedRounds{"ours_s", "reference_s", "ratio"};
+    report.goal = 1.2;
+    Comparison comparison = compare(rows, report);
+    ASSERT_TRUE(comparison.ratio.has_value());
+    EXPECT_DOUBLE_EQ(*comparison.ratio, 2.0);
+    EXPECT_DOUBLE_EQ(*comparison.min_ratio, 0.5);
+    EXPECT_DOUBLE_EQ(*comparison.max_ratio, 2.5);
+    EXPECT_DOUBLE_EQ(*comparison.ours.median, 3.0);
+    EXPECT_DOUBLE_EQ(*comparison.reference.median, 4.0);
+    EXPECT_EQ(comparison.met, std::optional<bool>(false));
+    EXPECT_NE(bench_support::describe(report, comparison).find("median of the ratios of 3 rounds"), std::string::npos);
 }
 
 TEST(RatioCollector, AMissingSideGivesNoRatio) {

@@ -44,6 +44,8 @@
 #include "lantern/shaders/TextureResampleShader.h"
 #include "lantern/shaders/VertexTestZMSShader.h"
 #include "lantern/shaders/VertexTestZShader.h"
+#include "lantern/shaders/VideoInterfaceFetchGammaShader.h"
+#include "lantern/shaders/VideoInterfaceFetchShader.h"
 #include "lantern/shaders/VideoInterfacePixelScalingShader.h"
 #include "lantern/shaders/VideoInterfaceShader.h"
 #include "lantern/src/app/descriptor_set_definition.h"
@@ -235,7 +237,9 @@ ShaderLibrary::~ShaderLibrary() {
                               &tmemDecode,
                               &videoInterfaceNearest,
                               &videoInterfaceLinear,
-                              &videoInterfacePixelScaling};
+                              &videoInterfacePixelScaling,
+                              &videoInterfaceFetch,
+                              &videoInterfaceFetchGamma};
     for (ShaderProgram* program : first) program->reset();
     for (auto& sampler : nearestSamplers) sampler.reset();
     for (auto& sampler : linearSamplers) sampler.reset();
@@ -301,6 +305,8 @@ void ShaderLibrary::createPipelines(rhi::RenderInterface* renderInterface, rhi::
     build.pixel(videoInterfaceNearest, blob(VideoInterfaceShader), 20, {&viNearestSet}, swapChain);
     build.pixel(videoInterfaceLinear, blob(VideoInterfaceShader), 20, {&viLinearSet}, swapChain);
     build.pixel(videoInterfacePixelScaling, blob(VideoInterfacePixelScalingShader), 20, {&viLinearSet}, swapChain);
+    build.pixel(videoInterfaceFetch, blob(VideoInterfaceFetchShader), 20, {&viNearestSet}, swapChain);
+    build.pixel(videoInterfaceFetchGamma, blob(VideoInterfaceFetchGammaShader), 20, {&viNearestSet}, swapChain);
 }
 
 void ShaderLibrary::destroyMultisamplingPipelines() {

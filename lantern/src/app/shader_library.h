@@ -84,6 +84,9 @@ public:
     ShaderProgram videoInterfaceNearest;
     ShaderProgram videoInterfaceLinear;
     ShaderProgram videoInterfacePixelScaling;
+    // The VI output where each output pixel shows exactly one source pixel, without and with gamma.
+    ShaderProgram videoInterfaceFetch;
+    ShaderProgram videoInterfaceFetchGamma;
 
     // Second table: built for the current multisampling record.
     ShaderProgram changesDrawColor;

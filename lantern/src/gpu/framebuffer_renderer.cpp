@@ -468,8 +468,13 @@ void FramebufferRenderer::upload(CommandWorker* worker, Workload& workload) {
     if (depthTestSet == nullptr) depthTestSet = std::make_unique<UploadProcessingDescriptorSet>(worker->device);
     const auto& out = workload.outputBuffers;
     const auto& b = workload.drawBuffers;
-    if (out[OutputBuffer::screenPos].buffer != nullptr && b[DrawBuffer::srcFaceIndices].gpuBuffer != nullptr &&
-        out[OutputBuffer::faceIndices].buffer != nullptr) {
+    // The set is shared by every workload slot: when this slot lacks one of the buffers, the set
+    // still names another slot's, which that slot may be replacing right now, so the frame's
+    // depth tests are left out rather than run on them.
+    depthTestBound = out[OutputBuffer::screenPos].buffer != nullptr &&
+                     b[DrawBuffer::srcFaceIndices].gpuBuffer != nullptr &&
+                     out[OutputBuffer::faceIndices].buffer != nullptr;
+    if (depthTestBound) {
         const rhi::RenderBufferStructuredView positions = {16, 0};
         const rhi::RenderBufferStructuredView indices = {4, 0};
         rhi::RenderDescriptorSet* set = depthTestSet->set.get();
@@ -489,6 +494,21 @@ void FramebufferRenderer::bindTextureIndex(uint32_t index, rhi::RenderTexture* t
     }
     texturesSet->set->setTexture(texturesSet->gTextures + index, texture, Layout::SHADER_READ);
     tmemSet->set->setTexture(tmemSet->gTextures + index, tmem, Layout::SHADER_READ);
+    if (index < boundTextures.size()) boundTextures[index] = texture;
+}
+
+// An element of the texture arrays names its texture until it is written again. The cache's
+// eviction empties an index without a new version, and a tile copy is bound for one frame only;
+// either texture may be destroyed before the next frame, and a set naming a destroyed texture
+// must not be bound (the driver reads the elements when the list runs). Such elements go back to
+// the dummy, and an index the cache fills again is bound anew through its version.
+void FramebufferRenderer::releaseStaleTextureIndices() {
+    for (uint32_t i = 0; i < boundTextures.size(); i++) {
+        if (boundTextures[i] == dummySampledTexture.get()) continue;
+        if (i < textureCount && i < cacheTextures.size() && cacheTextures[i] != nullptr) continue;
+        bindTextureIndex(i, dummySampledTexture.get(), dummyTMEMTexture.get());
+        if (i < boundVersions.size()) boundVersions[i] = 0;
+    }
 }
 
 void FramebufferRenderer::growTextureDescriptorSet(CommandWorker* worker, Workload& workload) {
@@ -497,6 +517,7 @@ void FramebufferRenderer::growTextureDescriptorSet(CommandWorker* worker, Worklo
         texturesSetSize = grownTextureSetSize(n);
         texturesSet = std::make_unique<RasterTexturesDescriptorSet>(worker->device, texturesSetSize);
         tmemSet = std::make_unique<RasterTexturesDescriptorSet>(worker->device, texturesSetSize);
+        boundTextures.assign(RasterTextureArraySize, dummySampledTexture.get());
         for (uint32_t i = 0; i < RasterTextureArraySize; i++) {
             texturesSet->set->setTexture(texturesSet->gTextures + i, dummySampledTexture.get(), Layout::SHADER_READ);
             tmemSet->set->setTexture(tmemSet->gTextures + i, dummyTMEMTexture.get(), Layout::SHADER_READ);
@@ -531,6 +552,7 @@ void FramebufferRenderer::growTextureDescriptorSet(CommandWorker* worker, Worklo
     bindStructured(frameSet->DynamicRenderParams, b[DrawBuffer::renderParams], sizeof(RenderParams));
 
     boundVersions.resize(n, 0);
+    releaseStaleTextureIndices();
     if (cacheChangeCount != boundChangeCount) {
         for (uint32_t i = 0; i < n && i < textureVersions.size(); i++) {
             if (textureVersions[i] == boundVersions[i]) continue;
@@ -735,7 +757,7 @@ void FramebufferRenderer::recordDraws(CommandWorker* worker, FramebufferPairReco
                 break;
             }
             case DrawCommandType::DepthTest: {
-                if (depthTestSet == nullptr || testedFaceIndexBuffer == nullptr) break;
+                if (!depthTestBound || testedFaceIndexBuffer == nullptr) break;
                 if (!stateBound) bindState();
                 if (setRenderTarget(worker, entry, true, readOnlyDepth)) {
                     list->setGraphicsDescriptorSet(record.fbSet->set.get(), 3);

@@ -204,9 +204,13 @@ public:
     std::unique_ptr<RasterTexturesDescriptorSet> tmemSet;
     uint32_t texturesSetSize = 0;
     std::vector<uint32_t> boundVersions;
+    // The texture each element of the texture array names now.
+    std::vector<rhi::RenderTexture*> boundTextures;
     int32_t boundChangeCount = 0;
     bool boundReplacementsEnabled = true;
     std::unique_ptr<UploadProcessingDescriptorSet> depthTestSet;
+    // Whether the depth-test set names this frame's buffers.
+    bool depthTestBound = false;
     std::unique_ptr<rhi::RenderTexture> dummyColorTexture;
     std::unique_ptr<rhi::RenderTexture> dummyDepthTexture;
     std::unique_ptr<rhi::RenderTexture> dummySampledTexture;
@@ -231,6 +235,7 @@ private:
     void bindRasterState(rhi::RenderCommandList* list, FramebufferPairRecord& record, bool readOnlyDepth);
     void createDummySampledTextures(CommandWorker* worker);
     void bindTextureIndex(uint32_t index, rhi::RenderTexture* texture, rhi::RenderTexture* tmem);
+    void releaseStaleTextureIndices();
 };
 
 }  // namespace Lantern

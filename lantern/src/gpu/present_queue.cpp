@@ -101,6 +101,12 @@ bool PresentQueue::waitForPresentId(uint64_t id) {
     return !stopped.load();
 }
 
+bool PresentQueue::waitForPresentedFrames(uint64_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(presentedMutex);
+    presentedCondition.wait_for(lock, timeout, [&] { return presentedFrames_.load() > count || !running.load(); });
+    return presentedFrames_.load() > count;
+}
+
 void PresentQueue::syncWithPresentThread() { std::lock_guard lock(presentMutex); }
 
 uint32_t PresentQueue::lastWrittenIndex() const { return writeCursor == 0 ? EntryCount - 1 : writeCursor - 1; }
@@ -375,7 +381,11 @@ void PresentQueue::presentFrame(const PresentRequest& entry, bool& swapChainVali
     notifyPresented(entry);
     swapChainValid = swapChain->present(textureIndex, signals, 1);
     presentTimer.logAndRestart();
-    presentedFrames_.fetch_add(1);
+    {
+        std::lock_guard lock(presentedMutex);
+        presentedFrames_.fetch_add(1);
+    }
+    presentedCondition.notify_all();
 }
 
 }  // namespace Lantern

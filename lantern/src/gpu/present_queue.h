@@ -10,6 +10,7 @@
 #include "render-interface/render_interface.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,9 @@ public:
     void replayLastEntry();
     // Frames put on the screen so far.
     uint64_t presentedFrames() const { return presentedFrames_.load(); }
+    // Blocks until more than `count` frames were put on the screen, the queue stops or the
+    // timeout passes; true in the first case.
+    bool waitForPresentedFrames(uint64_t count, std::chrono::milliseconds timeout);
 
     PresentQueueSetup setupRecord;
     PresentRequest ring[EntryCount];

@@ -46,11 +46,20 @@ void bindOutput(rhi::RenderDescriptorSet* set, uint32_t index, const OutputBuffe
     set->setBuffer(index, output.buffer.get(), output.capacity / stride * stride, &view);
 }
 
+// The passes write their outputs in compute; the outputs are then read by the draws (as vertex
+// input and in their shaders) and by the compute steps that follow (the modify pass, the depth
+// test of faces), so the read barrier must reach every one of those stages. A barrier that only
+// names compute leaves the draws free to start reading before the writes land.
+constexpr rhi::RenderBarrierStages OutputReaderStages =
+    rhi::RenderBarrierStage::GRAPHICS | rhi::RenderBarrierStage::COMPUTE;
+
 void outputBarriers(rhi::RenderCommandList* list, rhi::RenderBuffer* const* buffers, uint32_t count,
                     rhi::RenderBufferAccessBits access) {
     rhi::RenderBufferBarrier barriers[3];
     for (uint32_t i = 0; i < count; i++) barriers[i] = {buffers[i], access};
-    list->barriers(rhi::RenderBarrierStage::COMPUTE, barriers, count, nullptr, 0);
+    const rhi::RenderBarrierStages stages =
+        access == Access::WRITE ? rhi::RenderBarrierStage::COMPUTE : OutputReaderStages;
+    list->barriers(stages, barriers, count, nullptr, 0);
 }
 
 }  // namespace

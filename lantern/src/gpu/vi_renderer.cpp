@@ -73,22 +73,27 @@ void VIRenderer::getViewportAndScissor(uint32_t swapWidth, uint32_t swapHeight, 
     }
 }
 
-void VIRenderer::render(const RenderParams& params) {
-    const ShaderLibrary& library = *params.shaderLibrary;
-    const ShaderProgram* program = &library.videoInterfaceLinear;
-    const rhi::RenderSampler* sampler = library.videoInterfaceLinearSampler.get();
-    if (params.filtering == 0) {
-        program = &library.videoInterfaceNearest;
-        sampler = library.nearestSampler(SamplerAddressing::BorderBorder);
-    } else if (params.filtering == 2) {
-        program = &library.videoInterfacePixelScaling;
+bool VIRenderer::showsWholeSourcePixels(const rhi::RenderViewport& viewport, const float videoResolution[2],
+                                        uint32_t filtering) {
+    // Whole within a hundredth of an output pixel over the image, far inside the half source
+    // pixel that separates each output pixel's centre from the nearest seam.
+    constexpr float Tolerance = 0.01f;
+    const float origin[2] = {viewport.x, viewport.y};
+    const float size[2] = {viewport.width, viewport.height};
+    for (int axis = 0; axis < 2; axis++) {
+        if (!(videoResolution[axis] >= 1.0f) || std::fabs(origin[axis] - std::round(origin[axis])) > Tolerance) {
+            return false;
+        }
+        const float scale = std::round(size[axis] / videoResolution[axis]);
+        if (scale < 1.0f || std::fabs(size[axis] - scale * videoResolution[axis]) > Tolerance) return false;
+        // Linear filtering blends neighbours at every scale but 1; nearest and pixel scaling
+        // keep whole pixels at any whole-number scale.
+        if (scale != 1.0f && filtering != 0 && filtering != 2) return false;
     }
-    if (descriptorSet_ == nullptr || sampler_ != sampler) {
-        descriptorSet_ = std::make_unique<VideoInterfaceDescriptorSet>(sampler, params.device);
-        sampler_ = sampler;
-    }
-    descriptorSet_->set->setTexture(descriptorSet_->gInput, params.texture, rhi::RenderTextureLayout::SHADER_READ);
+    return true;
+}
 
+void VIRenderer::render(const RenderParams& params) {
     rhi::RenderViewport viewport;
     rhi::RenderRect scissor;
     getViewportAndScissor(params.swapChain->getWidth(), params.swapChain->getHeight(), *params.registers,
@@ -100,6 +105,24 @@ void VIRenderer::render(const RenderParams& params) {
                                          params.resolutionScale[1] * float(output.height) / divisor},
                                         {float(params.textureWidth), float(params.textureHeight)},
                                         params.registers->gammaExponent()};
+
+    const ShaderLibrary& library = *params.shaderLibrary;
+    const ShaderProgram* program = &library.videoInterfaceLinear;
+    const rhi::RenderSampler* sampler = library.videoInterfaceLinearSampler.get();
+    if (showsWholeSourcePixels(viewport, constants.videoResolution, params.filtering)) {
+        program = constants.gamma == 1.0f ? &library.videoInterfaceFetch : &library.videoInterfaceFetchGamma;
+        sampler = library.nearestSampler(SamplerAddressing::BorderBorder);
+    } else if (params.filtering == 0) {
+        program = &library.videoInterfaceNearest;
+        sampler = library.nearestSampler(SamplerAddressing::BorderBorder);
+    } else if (params.filtering == 2) {
+        program = &library.videoInterfacePixelScaling;
+    }
+    if (descriptorSet_ == nullptr || sampler_ != sampler) {
+        descriptorSet_ = std::make_unique<VideoInterfaceDescriptorSet>(sampler, params.device);
+        sampler_ = sampler;
+    }
+    descriptorSet_->set->setTexture(descriptorSet_->gInput, params.texture, rhi::RenderTextureLayout::SHADER_READ);
 
     rhi::RenderCommandList* list = params.commandList;
     list->setViewports(&viewport, 1);

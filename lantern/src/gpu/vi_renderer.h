@@ -45,6 +45,11 @@ public:
     static void getViewportAndScissor(uint32_t swapWidth, uint32_t swapHeight, const VIRegisters& registers,
                                       const float resolutionScale[2], uint32_t downsample, bool useVIOutputSize,
                                       bool fillScreen, rhi::RenderViewport& viewport, rhi::RenderRect& scissor);
+    // True when every output pixel shows exactly the source pixel under its centre, whatever the
+    // filter would blend: the viewport starts on a whole pixel and scales the image (of
+    // `videoResolution` pixels) by a whole number on each axis, by exactly 1 for linear filtering.
+    static bool showsWholeSourcePixels(const rhi::RenderViewport& viewport, const float videoResolution[2],
+                                       uint32_t filtering);
     // Records the pass; the swap chain's framebuffer is already bound.
     void render(const RenderParams& params);
 

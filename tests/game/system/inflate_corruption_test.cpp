@@ -1,8 +1,11 @@
 // Corrupt, truncated and hostile inputs: the inflater stays inside the destination it was
 // given, reads nothing past its input, and always returns.
+#include <array>
 #include <random>
 
+#include "game/system/inflate_session.h"
 #include "game/system/inflate_state.h"
+#include "game/system/inflate_work_area.h"
 #include "game/system/rom_decoder_dma.h"
 #include "game/system/rom_decoder_guards.h"
 #include "game/system/rom_decoder_memory.h"
@@ -210,6 +213,68 @@ TEST_F(InflateCorruption, AHeapWithoutRoomDecodesNothing) {
     EXPECT_EQ(mem_inflate(kMemorySource, static_cast<std::uint32_t>(stream.size()), kDestination), 0u);
     EXPECT_EQ(game::last_decode_status(), DecodeStatus::WorkAreaBounded);
     EXPECT_TRUE(mem_free_.calls().empty());
+}
+
+// Tables laid by hand in the work area and decoded through the guest routine: what no table
+// build makes ends the block as corrupt, and the routine always returns.
+TEST_F(InflateCorruption, TablesNoBuildMakesEndTheBlock) {
+    constexpr std::uint32_t kDecodeCodes = 0x80005464u;
+    constexpr std::uint32_t kTable = kHeapWorkArea + game::kInflateEntryBytes;  // behind its header entry
+    constexpr std::uint32_t kOutsideTheWorkArea = 0x80700000u;
+    struct Entry {
+        std::uint32_t kind;
+        std::uint32_t bits;
+        std::uint32_t second_word;  // value << 16, or a link's guest address
+    };
+    struct Case {
+        const char* name;
+        std::uint32_t table;
+        std::array<Entry, 2> entries;  // a one-bit first level
+        std::uint32_t result;
+    };
+    const Entry literal_a{game::kInflateEntryLiteral, 1, 'A' << 16};
+    const Entry end_of_block{game::kInflateEntryEndOfBlock, 1, 0};
+    const Case cases[] = {
+        {"literal_then_end_of_block", kTable, {literal_a, end_of_block}, game::kInflateOk},
+        // Following it consumes no bits: without a bound this would never end.
+        {"link_back_to_its_own_table", kTable, {Entry{17, 0, kTable}, end_of_block}, game::kInflateBad},
+        {"link_out_of_the_work_area", kTable, {Entry{17, 1, kOutsideTheWorkArea}, end_of_block}, game::kInflateBad},
+        {"table_outside_the_work_area", kOutsideTheWorkArea, {literal_a, end_of_block}, game::kInflateBad},
+        {"entry_using_more_than_16_bits",
+         kTable,
+         {Entry{game::kInflateEntryLiteral, 17, 0}, end_of_block},
+         game::kInflateBad},
+    };
+    // Stream bits 0, 1, then zeros: index 0, then 1. Long enough for the bulk path.
+    std::vector<std::uint8_t> input(40, 0);
+    input[0] = 0x02;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime::copy_to_guest(rdram(), kMemorySource, input.data(), input.size());
+        game::reset_decoder_chunk_state();
+        game::reset_inflate_work(rdram(), kHeapWorkArea, game::kInflateWorkAreaSize);
+        game::begin_inflate_session(kDestination, kHeapWorkArea, false);
+        runtime::write_u32(rdram(), game::kInflateInputPointer, kMemorySource);
+        runtime::write_u32(rdram(), game::kInflateInputEnd, kMemorySource + static_cast<std::uint32_t>(input.size()));
+        runtime::write_u32(rdram(), game::kInflateBitBuffer, 0);
+        runtime::write_u32(rdram(), game::kInflateBitCount, 0);
+        runtime::write_u32(rdram(), game::kInflateOutputPointer, kDestination);
+        for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
+            const Entry& entry = c.entries[i];
+            const std::uint32_t at = c.table + i * game::kInflateEntryBytes;
+            runtime::write_u32(rdram(), at, entry.kind << 24 | entry.bits << 16);
+            runtime::write_u32(rdram(), at + 4, entry.second_word);
+        }
+
+        EXPECT_EQ(machine_.call().u32(c.table).u32(0).u32(1).u32(1).call(kDecodeCodes), c.result);
+        if (c.result == game::kInflateOk) {
+            EXPECT_FALSE(game::inflate_session().failed);
+            EXPECT_EQ(read_guest(rdram(), kDestination, 1), std::vector<std::uint8_t>{'A'});
+        } else {
+            EXPECT_EQ(game::inflate_session().status, DecodeStatus::StreamError);
+            EXPECT_EQ(runtime::mem_u32(rdram(), game::kInflateOutputPointer), kDestination);
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The framebuffer renderer's arithmetic against hand-worked values (scissors and viewports in
 // target pixels, the pair's horizontal extension, clip rectangles, texture-array growth), the GPU
-// tile records of tile-copy tiles, the circuit-glow switch and table, and the vertex pass's
-// ranges and thread groups, on the software GPU.
+// tile records of tile-copy tiles, the circuit-glow switch and table, the vertex pass's ranges and
+// thread groups, and what the shared descriptor sets name from frame to frame, on the software GPU.
 
 #include "lantern/src/gpu/framebuffer_renderer.h"
 #include "lantern/src/app/workload.h"
@@ -9,6 +9,8 @@
 #include "lantern/src/gpu/framebuffer_manager.h"
 #include "lantern/src/gpu/vertex_passes.h"
 #include "lantern/src/hle/workload_records.h"
+#include "lantern/src/texture/texture.h"
+#include "lantern/src/texture/texture_cache.h"
 #include "tests/lantern/gpu/lantern_gpu_fixture.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +291,77 @@ TEST_F(FramebufferRendererTest, StoredFramebuffersFollowTheTargetsTheyWereMadeFo
     EXPECT_EQ(&storage.get(key, &own, &depth), &first);  // cached, not rebuilt
     storage.removeTarget(&lent);
     EXPECT_EQ(storage.entries.size(), 1u);
+}
+
+TEST_F(FramebufferRendererTest, TextureArrayElementsOfTexturesGoneSinceTheLastFrameNameTheDummy) {
+    // An element names its texture until it is written again, and the driver reads the elements
+    // when the list runs: a texture the cache evicted, or a tile copy of an earlier frame, may be
+    // destroyed by the time the next frame binds the arrays.
+    FramebufferRenderer renderer(worker.get(), true, 1, library.get());
+    renderer.resetFramebuffers(worker.get(), false, 0.0f, rhi::RenderMultisampling());
+    TextureCache cache(worker.get(), worker.get(), 1, library.get());
+    auto cachedTexture = [&] {
+        auto texture = std::make_unique<Texture>();
+        texture->texture = makeTexture(4, 4, rhi::RenderFormat::R8G8B8A8_UNORM, rhi::RenderTextureFlag::NONE);
+        texture->width = texture->height = 4;
+        return texture;
+    };
+    cache.textureTable.addTexture(1, 0, cachedTexture());
+    cache.textureTable.addTexture(2, 0, cachedTexture());
+    rhi::RenderTexture* kept = cache.textureTable.textures[0]->texture.get();
+    rhi::RenderTexture* evicted = cache.textureTable.textures[1]->texture.get();
+    Workload workload;
+    workload.reset();
+
+    renderer.updateTextureCache(&cache);
+    rhi::RenderTexture* copied = addTileCopy(7, 64, 32, false).texture.get();
+    const DrawCallTile tile = tileCopyTile(7, 64, 32, false);
+    GPUTile gpuTile = {};
+    renderer.setupTextureTiles(&tile, 1, &gpuTile, manager, nullptr, 1);
+    renderer.upload(worker.get(), workload);
+    renderer.waitForUploads();
+    ASSERT_EQ(gpuTile.textureIndex, 2u);
+    ASSERT_GE(renderer.boundTextures.size(), 3u);
+    EXPECT_EQ(renderer.boundTextures[0], kept);
+    EXPECT_EQ(renderer.boundTextures[1], evicted);
+    EXPECT_EQ(renderer.boundTextures[2], copied);
+
+    // Hash 1 is used again, hash 2 is evicted; the next frame draws from no tile copy.
+    uint32_t index = 0;
+    ASSERT_TRUE(cache.findTextureIndex(1, 50, index));
+    std::vector<uint64_t> evictedHashes;
+    ASSERT_TRUE(cache.evictUnusedTextures(50, evictedHashes));
+    ASSERT_EQ(evictedHashes, std::vector<uint64_t>{2});
+    manager.tileCopies.clear();
+    renderer.updateTextureCache(&cache);
+    renderer.upload(worker.get(), workload);
+    renderer.waitForUploads();
+    EXPECT_EQ(renderer.boundTextures[0], kept);
+    EXPECT_EQ(renderer.boundTextures[1], renderer.dummySampledTexture.get()) << "evicted";
+    EXPECT_EQ(renderer.boundTextures[2], renderer.dummySampledTexture.get()) << "last frame's tile copy";
+}
+
+TEST_F(FramebufferRendererTest, TheDepthTestSetOnlyServesASlotThatHasAllItsBuffers) {
+    // The set is shared by the workload slots; a slot without its face lists must not run the
+    // depth tests on the buffers another slot left in it.
+    FramebufferRenderer renderer(worker.get(), true, 1, library.get());
+    renderer.resetFramebuffers(worker.get(), false, 0.0f, rhi::RenderMultisampling());
+    Workload complete;
+    complete.reset();
+    complete.drawData.updateRangeEnds();
+    complete.createDrawBuffers(worker.get());
+    BufferTransferQueue queue(device.get());
+    complete.uploadDrawData(worker.get(), &queue);
+    queue.waitForIdle();
+    Workload bare;
+    bare.reset();
+
+    renderer.upload(worker.get(), complete);
+    renderer.waitForUploads();
+    EXPECT_TRUE(renderer.depthTestBound);
+    renderer.upload(worker.get(), bare);
+    renderer.waitForUploads();
+    EXPECT_FALSE(renderer.depthTestBound) << "the set still names the other slot's buffers";
 }
 
 }  // namespace

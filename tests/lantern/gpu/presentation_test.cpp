@@ -14,10 +14,11 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <thread>
+#include <ostream>
 
 // Last: Xlib, which it brings in, defines names that the headers above use.
 #include <SDL2/SDL_syswm.h>
@@ -36,19 +37,21 @@ Rgb checkerboard(uint32_t x, uint32_t y, const Rgb& even, const Rgb& odd) {
     return ((x / 8 + y / 8) & 1) == 0 ? even : odd;
 }
 
-class PresentationTest : public testing::TestWithParam<uint32_t> {
+// An application presenting into a window of the given size with the given output filter.
+class PresentationFixture : public testing::Test {
 protected:
-    void SetUp() override {
+    void start(uint32_t filtering, uint32_t windowWidth, uint32_t windowHeight) {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         rhi::setVulkanDebugMessageHook(rhi::test::collectMessage);
-        window = SDL_CreateWindow("presentation", 0, 0, Width, Height, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
+        window = SDL_CreateWindow("presentation", 0, 0, int(windowWidth), int(windowHeight),
+                                  SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         core.window = window;
         core.rdram = rdram.data();
         core.miInterrupt = &interrupts;
         for (uint32_t i = 0; i < 14; i++) core.viRegisters[i] = &vi[i];
         application = std::make_unique<Application>(core, ApplicationOptions{});
-        application->userConfig.filtering = GetParam();
+        application->userConfig.filtering = filtering;
         testing::internal::CaptureStdout();
         const uint32_t result = application->setup(0);
         testing::internal::GetCapturedStdout();
@@ -65,10 +68,11 @@ protected:
         SDL_Quit();
     }
 
-    // A 320x240 image at `Image` in the given pixel type (2: 16-bit, 3: 32-bit), no gamma.
-    void setRegisters(uint32_t pixelType) {
+    // A 320x240 image at `Image` in the given pixel type (2: 16-bit, 3: 32-bit), with or without
+    // the VI's gamma.
+    void setRegisters(uint32_t pixelType, bool gamma = false) {
         vi = {};
-        vi[0] = pixelType;
+        vi[0] = pixelType | (gamma ? 8 : 0);
         vi[1] = Image + Width * (pixelType == 3 ? 4 : 2);
         vi[2] = Width;
         vi[9] = (0x6C << 16) | 0x2EC;
@@ -94,12 +98,7 @@ protected:
     }
 
     bool waitForPresentedFrames(uint64_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (application->presentQueue->presentedFrames() < count) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return count == 0 || application->presentQueue->waitForPresentedFrames(count - 1, std::chrono::seconds(20));
     }
 
     // The window's pixels as the X server holds them.
@@ -117,13 +116,28 @@ protected:
     }
 
     void expectCheckerboard(const std::vector<uint8_t>& pixels, const Rgb& even, const Rgb& odd) {
-        ASSERT_EQ(pixels.size(), size_t(Width) * Height * 3);
+        expectScaledCheckerboard(pixels, Width, Height, even, odd, 0, 0);
+    }
+
+    // The checkerboard scaled to a window of the given size: every pixel whose centre lies at least
+    // `margin` source pixels inside a cell has the cell's colour, within `tolerance` per channel.
+    void expectScaledCheckerboard(const std::vector<uint8_t>& pixels, uint32_t windowWidth, uint32_t windowHeight,
+                                  const Rgb& even, const Rgb& odd, float margin, int tolerance) {
+        ASSERT_EQ(pixels.size(), size_t(windowWidth) * windowHeight * 3);
+        const float step[2] = {float(Width) / float(windowWidth), float(Height) / float(windowHeight)};
+        auto nearSeam = [&](uint32_t pixel, float perPixel) {
+            const float inCell = std::fmod((float(pixel) + 0.5f) * perPixel, 8.0f);
+            return inCell < margin || inCell > 8.0f - margin;
+        };
         uint32_t wrong = 0;
-        for (uint32_t y = 0; y < Height; y++) {
-            for (uint32_t x = 0; x < Width; x++) {
-                const Rgb expected = checkerboard(x, y, even, odd);
-                const uint8_t* p = &pixels[(y * Width + x) * 3];
-                if (p[0] != expected[0] || p[1] != expected[1] || p[2] != expected[2]) {
+        for (uint32_t y = 0; y < windowHeight; y++) {
+            for (uint32_t x = 0; x < windowWidth; x++) {
+                if (nearSeam(x, step[0]) || nearSeam(y, step[1])) continue;
+                const Rgb expected = checkerboard(uint32_t((float(x) + 0.5f) * step[0]),
+                                                  uint32_t((float(y) + 0.5f) * step[1]), even, odd);
+                const uint8_t* p = &pixels[(y * windowWidth + x) * 3];
+                if (std::abs(p[0] - expected[0]) > tolerance || std::abs(p[1] - expected[1]) > tolerance ||
+                    std::abs(p[2] - expected[2]) > tolerance) {
                     if (wrong++ < 4) {
                         ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " "
                                       << int(p[2]);
@@ -143,25 +157,44 @@ protected:
     std::unique_ptr<Application> application;
 };
 
+class PresentationTest : public PresentationFixture, public testing::WithParamInterface<uint32_t> {
+protected:
+    void SetUp() override { start(GetParam(), Width, Height); }
+};
+
+// A colour as the VI's gamma shows it: each channel raised to 1 / 2.2.
+Rgb withGamma(const Rgb& c) {
+    Rgb out;
+    for (int i = 0; i < 3; i++) out[i] = uint8_t(std::lround(255.0 * std::pow(c[i] / 255.0, 1.0 / 2.2)));
+    return out;
+}
+
 TEST_P(PresentationTest, TheVIImageReachesTheWindowPixelForPixel) {
     struct Case {
         const char* name;
         uint32_t pixelType;
+        bool gamma;
         Rgb even, odd;
     };
     const Case cases[] = {
-        {"16-bit red and blue", 2, {255, 0, 0}, {0, 0, 255}},
-        {"32-bit grey levels", 3, {16, 128, 240}, {200, 64, 8}},
+        {"16-bit red and blue", 2, false, {255, 0, 0}, {0, 0, 255}},
+        {"32-bit grey levels", 3, false, {16, 128, 240}, {200, 64, 8}},
+        {"32-bit grey levels with gamma", 3, true, {16, 128, 240}, {200, 64, 8}},
     };
     uint64_t frames = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeImage(c.pixelType, c.even, c.odd);
-        setRegisters(c.pixelType);
+        setRegisters(c.pixelType, c.gamma);
         application->updateScreen();
         ASSERT_TRUE(waitForPresentedFrames(++frames));
         application->presentQueue->syncWithPresentThread();
-        expectCheckerboard(windowPixels(), c.even, c.odd);
+        if (c.gamma) {
+            // The power is evaluated on the GPU: a step either way in 8 bits.
+            expectScaledCheckerboard(windowPixels(), Width, Height, withGamma(c.even), withGamma(c.odd), 0, 1);
+        } else {
+            expectCheckerboard(windowPixels(), c.even, c.odd);
+        }
     }
 
     // The same registers and image again: nothing new to show, so no request is made.
@@ -176,15 +209,58 @@ TEST_P(PresentationTest, TheVIImageReachesTheWindowPixelForPixel) {
     expectCheckerboard(windowPixels(), {0, 0, 0}, {0, 0, 0});
 }
 
-std::string filterName(const testing::TestParamInfo<uint32_t>& info) {
-    const char* names[] = {"Nearest", "Linear", "PixelScaling"};
-    return names[info.param];
-}
+const char* const FilterNames[] = {"Nearest", "Linear", "PixelScaling"};
+
+std::string filterName(const testing::TestParamInfo<uint32_t>& info) { return FilterNames[info.param]; }
 
 // At the image's own size every output filter gives back the image exactly.
 INSTANTIATE_TEST_SUITE_P(EachFilter, PresentationTest,
                          testing::Values(Filtering::Nearest, Filtering::Linear, Filtering::AntiAliasedPixelScaling),
                          filterName);
+
+// A window larger than the image: how far from a seam between two source pixels a filter may
+// blend, and by how much.
+struct ScaledCase {
+    uint32_t filtering;
+    uint32_t windowWidth, windowHeight;
+    float margin;  // in source pixels
+};
+
+void PrintTo(const ScaledCase& c, std::ostream* os) {
+    *os << FilterNames[c.filtering] << " in " << c.windowWidth << "x" << c.windowHeight << ", margin " << c.margin;
+}
+
+class ScaledPresentationTest : public PresentationFixture, public testing::WithParamInterface<ScaledCase> {
+protected:
+    void SetUp() override { start(GetParam().filtering, GetParam().windowWidth, GetParam().windowHeight); }
+};
+
+TEST_P(ScaledPresentationTest, TheImageFillsTheWindowAtItsScale) {
+    const ScaledCase& c = GetParam();
+    const Rgb red = {255, 0, 0}, blue = {0, 0, 255};
+    writeImage(2, red, blue);
+    setRegisters(2);
+    application->updateScreen();
+    ASSERT_TRUE(waitForPresentedFrames(1));
+    application->presentQueue->syncWithPresentThread();
+    expectScaledCheckerboard(windowPixels(), c.windowWidth, c.windowHeight, red, blue, c.margin, 0);
+}
+
+std::string scaledName(const testing::TestParamInfo<ScaledCase>& info) {
+    return std::string(FilterNames[info.param.filtering]) + "At" + std::to_string(info.param.windowWidth) + "x" +
+           std::to_string(info.param.windowHeight);
+}
+
+// Twice the size, nearest and pixel scaling repeat each source pixel exactly; linear filtering
+// blends next to the seams, as every filter does at one and a half times the size.
+INSTANTIATE_TEST_SUITE_P(WholeAndPartScales, ScaledPresentationTest,
+                         testing::Values(ScaledCase{Filtering::Nearest, 640, 480, 0.0f},
+                                         ScaledCase{Filtering::AntiAliasedPixelScaling, 640, 480, 0.0f},
+                                         ScaledCase{Filtering::Linear, 640, 480, 1.0f},
+                                         ScaledCase{Filtering::Nearest, 480, 360, 1.0f},
+                                         ScaledCase{Filtering::Linear, 480, 360, 1.0f},
+                                         ScaledCase{Filtering::AntiAliasedPixelScaling, 480, 360, 1.0f}),
+                         scaledName);
 
 }  // namespace
 }  // namespace Lantern

@@ -86,6 +86,38 @@ TEST(VIViewport, TheImageKeepsItsAspectUnlessFillScreenIsInEffect) {
     }
 }
 
+TEST(VIViewport, WholeSourcePixelsNeedAWholeScaleFromAWholePixel) {
+    struct Case {
+        const char* name;
+        rhi::RenderViewport viewport;
+        uint32_t filtering;
+        bool whole;
+    };
+    constexpr uint32_t Nearest = 0, Linear = 1, PixelScaling = 2, Unknown = 7;
+    const Case cases[] = {
+        {"same size, nearest", {0, 0, 320, 240, 0, 1}, Nearest, true},
+        {"same size, linear", {0, 0, 320, 240, 0, 1}, Linear, true},
+        {"same size, pixel scaling", {0, 0, 320, 240, 0, 1}, PixelScaling, true},
+        {"same size, a filter value read as linear", {0, 0, 320, 240, 0, 1}, Unknown, true},
+        {"twice the size, nearest", {0, 0, 640, 480, 0, 1}, Nearest, true},
+        {"twice the size, pixel scaling", {0, 0, 640, 480, 0, 1}, PixelScaling, true},
+        {"twice the size, linear blends", {0, 0, 640, 480, 0, 1}, Linear, false},
+        {"three times across, twice down", {80, 0, 960, 480, 0, 1}, Nearest, true},
+        {"pillarboxed on a whole pixel", {80, 0, 640, 480, 0, 1}, PixelScaling, true},
+        {"origin between two pixels", {80.5f, 0, 640, 480, 0, 1}, Nearest, false},
+        {"one and a half times", {0, 0, 480, 360, 0, 1}, Nearest, false},
+        {"a hair off twice across", {0, 0, 640.5f, 480, 0, 1}, Nearest, false},
+        {"smaller than the image", {0, 0, 160, 120, 0, 1}, Nearest, false},
+    };
+    const float video[2] = {320.0f, 240.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VIRenderer::showsWholeSourcePixels(c.viewport, video, c.filtering), c.whole);
+    }
+    const float empty[2] = {0.0f, 240.0f};
+    EXPECT_FALSE(VIRenderer::showsWholeSourcePixels({0, 0, 320, 240, 0, 1}, empty, Nearest));
+}
+
 TEST(VIViewport, FillScreenNeedsBothSwitches) {
     std::atomic<bool> enabled{true}, fullScreen{false};
     setFillScreenFlags(&enabled, &fullScreen);

@@ -103,8 +103,10 @@ TEST_F(VulkanCopyTest, BoxedTextureRegionLandsAtTheDestinationOffset) {
     commandList->copyTextureRegion(
         RenderTextureCopyLocation::Subresource(target.get()),
         RenderTextureCopyLocation::PlacedFootprint(zeroUpload.get(), RenderFormat::R32_UINT, 8, 8, 1, 8));
-    RenderTextureBarrier toSource = {source.get(), RenderTextureLayout::COPY_SOURCE};
-    commandList->barriers(RenderBarrierStage::COPY, nullptr, 0, &toSource, 1);
+    // The target's zeros land before the boxed copy writes over them.
+    RenderTextureBarrier afterUploads[] = {{source.get(), RenderTextureLayout::COPY_SOURCE},
+                                           {target.get(), RenderTextureLayout::COPY_DEST}};
+    commandList->barriers(RenderBarrierStage::COPY, nullptr, 0, afterUploads, 2);
     const RenderBox box = {2, 3, 0, 4, 5, 1};  // 2x2 texels at (2, 3)
     commandList->copyTextureRegion(RenderTextureCopyLocation::Subresource(target.get()),
                                    RenderTextureCopyLocation::Subresource(source.get()), 5, 6, 0, &box);
