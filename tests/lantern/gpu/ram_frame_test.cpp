@@ -226,14 +226,13 @@ TEST_F(RAMFrameTest, RenderedPixelsComeBackAndCanBeDrawnAgain) {
         EXPECT_EQ(wrong, 0u);
 
         // The next task reads that image as a texture: its copy equals the CPU reference, the
-        // image's own bytes at (32..63, 8..23). The column where red meets blue is left out: the
-        // copy-mode sampler lands exactly on texel edges there and may take either side.
+        // image's own bytes at (32..63, 8..23), red meeting blue in the same column. A copy-mode
+        // rectangle reads one whole texel per pixel, exactly on the texel's edge.
         copyList(Image, Copy, 32, 8);
         run(SecondList);
         wrong = 0;
         for (uint32_t y = 0; y < 16; y++) {
             for (uint32_t x = 0; x < 48; x++) {
-                if (x == 16) continue;
                 const uint16_t expected = x < 32 ? pixelAt(rdram, Image, 32 + x, 8 + y) : 0;
                 const uint16_t found = pixelAt(rdram, Copy, x, y);
                 if (found != expected && wrong++ < 4) {
