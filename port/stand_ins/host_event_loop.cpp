@@ -5,6 +5,8 @@
 // its event filter replaces this body; port/host_event_loop.h stays its contract.
 #include "port/host_event_loop.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,9 @@ struct HostLoopState {
     std::optional<std::chrono::steady_clock::time_point> started;
     std::optional<int> run_seconds;  // VELKOR_RUN_SECONDS, read once when the game starts
     bool bound_reached = false;
+    // Set by the graphics thread. The bound counts from here when the renderer comes up: its
+    // warm-up builds pipelines for seconds on a busy machine, and that is not the game's time.
+    std::atomic<std::chrono::steady_clock::rep> renderer_ready_at{0};
 };
 
 HostLoopState& loop_state() {
@@ -41,7 +46,10 @@ void start_game_on_first_call() {
 bool run_time_bound_reached() {
     HostLoopState& state = loop_state();
     if (!state.run_seconds || !state.started || state.bound_reached) return false;
-    auto elapsed = std::chrono::steady_clock::now() - *state.started;
+    std::chrono::steady_clock::time_point from = *state.started;
+    const std::chrono::steady_clock::duration ready(state.renderer_ready_at.load(std::memory_order_acquire));
+    if (ready.count() != 0) from = std::max(from, std::chrono::steady_clock::time_point(ready));
+    auto elapsed = std::chrono::steady_clock::now() - from;
     if (elapsed < std::chrono::seconds(*state.run_seconds)) return false;
     state.bound_reached = true;
     std::puts("NATIVE_BOUND_REACHED: requesting runtime shutdown");
@@ -72,7 +80,11 @@ void run_host_events() {
     input::report_dropped_keyboard_taps();
 }
 
-void on_renderer_ready() { std::puts("RUNTIME_RENDERER_READY: Lantern initialized by the runtime graphics thread."); }
+void on_renderer_ready() {
+    loop_state().renderer_ready_at.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                                         std::memory_order_release);
+    std::puts("RUNTIME_RENDERER_READY: Lantern initialized by the runtime graphics thread.");
+}
 
 void on_runtime_error(const char* message) { std::fprintf(stderr, "Runtime error: %s\n", message); }
 
