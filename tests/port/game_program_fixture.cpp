@@ -1,6 +1,7 @@
 #include "tests/port/game_program_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 namespace test_support {
@@ -21,6 +22,19 @@ std::string program_of(SyntheticVariant variant) {
             break;
     }
     return VELKOR_SYNTHETIC_PROGRAM;
+}
+
+// Under the sanitizer build the loader unloads the software driver when the renderer's instance
+// goes, and what the driver keeps for the whole process then shows as a leak that no suppression
+// can name. Preloading the driver into the program alone (not the display server) keeps it
+// loaded, so its memory stays reachable; the sanitizer must then accept not being loaded first.
+void keep_driver_loaded(std::vector<std::string>& prefix) {
+    const std::string driver = VELKOR_PROGRAM_KEPT_DRIVER;
+    if (driver.empty()) return;
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string asan_options = options != nullptr && *options != '\0' ? std::string(options) + ":" : std::string();
+    prefix.insert(prefix.end(),
+                  {"env", "LD_PRELOAD=" + driver, "ASAN_OPTIONS=" + asan_options + "verify_asan_link_order=0"});
 }
 
 }  // namespace
@@ -68,6 +82,7 @@ ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<
         environment.emplace_back("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json");
         environment.emplace_back("VK_DRIVER_FILES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json");
         environment.emplace_back("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation");
+        keep_driver_loaded(prefix);
     }
     environment.emplace_back("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
     // Playing runs open an audio device: SDL's disk driver needs no sound hardware. A test may

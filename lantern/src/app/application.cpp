@@ -12,10 +12,10 @@
 #include "lantern/src/app/shader_library.h"
 #include "lantern/src/app/workload_queue.h"
 #include "lantern/src/app/workload_queue_ring.h"
+#include "lantern/src/gpu/gpu_half.h"
 #include "lantern/src/hle/display_list.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/texture/texture_cache.h"
-#include "lantern/stand_ins/gpu_half.h"
 #include "lantern/stand_ins/inspector.h"
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
@@ -433,7 +433,19 @@ void Application::createRendererObjects(bool hdr, bool hardwareResolve) {
 
     workloadRing =
         std::make_unique<WorkloadQueueRing>(*workloadQueue, framebufferGraphicsWorker.get(), bufferQueues[0].get());
-    gpuHalf = std::make_unique<LeastGpuHalf>(presentQueue.get(), workloadRing.get());
+    GpuHalfSetup halfSetup;
+    halfSetup.worker = framebufferGraphicsWorker.get();
+    halfSetup.shaderLibrary = shaderLibrary.get();
+    halfSetup.shaderCache = shaderCache.get();
+    halfSetup.textureCache = textureCache.get();
+    halfSetup.workloads = workloadRing.get();
+    halfSetup.tileQueue = bufferQueues[2].get();
+    halfSetup.presentQueue = presentQueue.get();
+    halfSetup.frameSharedState = frameSharedState.get();
+    halfSetup.emulatorConfig = &emulatorConfig;
+    halfSetup.rdram = core.rdram;
+    halfSetup.graphicsAPI = graphicsAPI;
+    gpuHalf = std::make_unique<GpuHalf>(halfSetup);
     refreshRenderSettings();
     RenderStateSetup stateSetup;
     stateSetup.interpreter = interpreter.get();

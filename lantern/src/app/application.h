@@ -9,10 +9,11 @@
 
 #include "lantern/src/app/application_window.h"
 #include "lantern/src/app/user_configuration.h"
+#include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/gpu/profiling_timer.h"
 #include "lantern/src/hle/frame_shared_state.h"
 #include "lantern/src/hle/render_state.h"
 #include "lantern/src/hle/renderer_configurations.h"
-#include "lantern/stand_ins/gpu_rendering.h"
 #include "render-interface/render_interface.h"
 
 #include <array>
@@ -26,7 +27,7 @@ namespace Lantern {
 class BufferTransferQueue;
 class CommandWorker;
 class Interpreter;
-class LeastGpuHalf;
+class GpuHalf;
 class LeastInspector;
 class ShaderCache;
 class ShaderLibrary;
@@ -164,7 +165,7 @@ public:
     // The render state's neighbours: the workload queue as its ring, the GPU half and the
     // inspector (which lives as long as the application, so that its debugger state does).
     std::unique_ptr<WorkloadQueueRing> workloadRing;
-    std::unique_ptr<LeastGpuHalf> gpuHalf;
+    std::unique_ptr<GpuHalf> gpuHalf;
     std::unique_ptr<LeastInspector> inspector;
 
     uint32_t threadsAvailable = 1;

@@ -96,6 +96,51 @@ PreparedPair preparePair(const FramebufferPair& pair, const ScreenParameters& sc
 
 }  // namespace
 
+std::vector<BufferTransferQueue*> WorkloadQueue::interpolateFrame(const WorkloadFrame& frame, bool& viewProjectionsSent,
+                                                                  bool& worldTransformsSent) {
+    std::vector<BufferTransferQueue*> queues;
+    viewProjectionsSent = worldTransformsSent = false;
+    if (frame.currentMatcher == nullptr || frame.previousMatcher == nullptr) return queues;
+    CommandWorker* worker = setupRecord.worker;
+    const float aspectScale = frame.screen != nullptr ? frame.screen->aspectScale : 1.0f;
+    const InterpolationPassParameters parameters = {&workloads,          frame.currentMatcher, frame.previousMatcher,
+                                                    frame.currentWeight, frame.previousWeight, aspectScale};
+    const bool previousMatched = frame.previousMatcher->matched != 0;
+    // Each pass that sent something this frame hands its queue to the recording, which copies
+    // from it; a queue that sent nothing still holds an earlier frame's batch and must stay out.
+    auto sent = [&](FrameInterpolator& interpolator) {
+        if (interpolator.pendingUploads.empty() || interpolator.queue == nullptr) return false;
+        queues.push_back(interpolator.queue.get());
+        return true;
+    };
+    if (std::fabs(aspectScale - 1.0f) > 0.000001f || previousMatched ||
+        frame.currentMatcher->anyWorkloadFlagged(workloads)) {
+        FrameInterpolator& interpolator = interpolators[ProjectionInterpolator];
+        interpolator.processViewProjectionTransforms(parameters);
+        interpolator.uploadViewProjectionTransforms(worker, parameters);
+        viewProjectionsSent = sent(interpolator);
+    }
+    if (previousMatched) {
+        FrameInterpolator& interpolator = interpolators[WorldInterpolator];
+        interpolator.processWorldTransforms(parameters);
+        interpolator.uploadWorldTransforms(worker, parameters);
+        worldTransformsSent = sent(interpolator);
+    }
+    if (frame.matchTiles) {
+        FrameInterpolator& interpolator = interpolators[TileInterpolator];
+        interpolator.processTiles(parameters);
+        interpolator.uploadTiles(worker, parameters);
+        sent(interpolator);
+    }
+    if (frame.matchVectorPairs) {
+        FrameInterpolator& interpolator = interpolators[VectorPairInterpolator];
+        interpolator.processVectorPairs(parameters);
+        interpolator.uploadVectorPairs(worker, parameters);
+        sent(interpolator);
+    }
+    return queues;
+}
+
 void WorkloadQueue::renderFrame(const WorkloadFrame& frame) {
     FrameSharedState& shared = *setupRecord.frameSharedState;
     CommandWorker* worker = setupRecord.worker;
@@ -113,14 +158,18 @@ void WorkloadQueue::renderFrame(const WorkloadFrame& frame) {
     const bool lent = frame.target != nullptr && targets.multisampling.sampleCount <= 1;
     if (lent) targets.assign(pendingKey, frame.target);
 
+    bool viewProjectionsSent = false;
+    bool worldTransformsSent = false;
+    std::vector<BufferTransferQueue*> queues = interpolateFrame(frame, viewProjectionsSent, worldTransformsSent);
+
     // The screen transform of every vertex of the frame (set up once the transforms are sent); the
-    // world-space pass only serves interpolation, which asks for it through the previous matcher.
+    // world-space pass only serves interpolation, which runs it once the previous matcher matched.
     for (uint32_t output : {OutputBuffer::screenPos, OutputBuffer::screenTc, OutputBuffer::screenCol}) {
         workload.outputBuffers[output].written = 0;
     }
     VertexTransformPass vertexPass;
     WorldTransformPass worldPass;
-    const bool worldFlag = frame.previousMatcher != nullptr && frame.previousMatcher->world != 0;
+    const bool worldFlag = frame.previousMatcher != nullptr && frame.previousMatcher->matched != 0;
     if (worldFlag) {
         for (uint32_t output : {OutputBuffer::worldPos, OutputBuffer::worldNorm, OutputBuffer::worldVel}) {
             workload.outputBuffers[output].written = 0;
@@ -173,6 +222,8 @@ void WorkloadQueue::renderFrame(const WorkloadFrame& frame) {
         if (p.colorTarget != nullptr) depthFollowsColor.emplace_back(p.colorTarget, p.depthTarget);
     }
     if (!anyWork) {
+        // The batches read the interpolated lists, which the next frame rewrites.
+        for (BufferTransferQueue* queue : queues) queue->waitForIdle();
         if (lent) targets.removeKey(pendingKey);
         return;
     }
@@ -250,7 +301,6 @@ void WorkloadQueue::renderFrame(const WorkloadFrame& frame) {
 
     // GPU tiles, and the transforms the vertex pass reads when no interpolation step sent its own.
     DrawData& data = workload.drawData;
-    std::vector<BufferTransferQueue*> queues;
     BufferTransferQueue* tileQueue = setupRecord.transferQueues[2];
     if (tileQueue != nullptr) {
         std::vector<UploadRecord> uploads;
@@ -267,22 +317,28 @@ void WorkloadQueue::renderFrame(const WorkloadFrame& frame) {
                                {},
                                &workload.drawBuffers[DrawBuffer::gpuTiles]});
         }
-        uploads.push_back({data.worldTransforms.data(),
-                           0,
-                           data.worldTransforms.size(),
-                           sizeof(Matrix4),
-                           rhi::RenderBufferFlag::STORAGE,
-                           {},
-                           &workload.drawBuffers[DrawBuffer::worldTransforms]});
-        uploads.push_back({data.viewProjTransforms.data(),
-                           0,
-                           data.viewProjTransforms.size(),
-                           sizeof(Matrix4),
-                           rhi::RenderBufferFlag::STORAGE,
-                           {},
-                           &workload.drawBuffers[DrawBuffer::viewProjTransforms]});
-        tileQueue->submit(worker, uploads);
-        queues.push_back(tileQueue);
+        if (!worldTransformsSent) {
+            uploads.push_back({data.worldTransforms.data(),
+                               0,
+                               data.worldTransforms.size(),
+                               sizeof(Matrix4),
+                               rhi::RenderBufferFlag::STORAGE,
+                               {},
+                               &workload.drawBuffers[DrawBuffer::worldTransforms]});
+        }
+        if (!viewProjectionsSent) {
+            uploads.push_back({data.viewProjTransforms.data(),
+                               0,
+                               data.viewProjTransforms.size(),
+                               sizeof(Matrix4),
+                               rhi::RenderBufferFlag::STORAGE,
+                               {},
+                               &workload.drawBuffers[DrawBuffer::viewProjTransforms]});
+        }
+        if (!uploads.empty()) {
+            tileQueue->submit(worker, uploads);
+            queues.push_back(tileQueue);
+        }
     }
     // After the submission, which has made room for the transforms the pass binds.
     vertexPass.setup(*rendererDescriptors, workload, frame.previousWeight, frame.currentWeight);

@@ -25,14 +25,6 @@ namespace {
 
 constexpr uint32_t RingMask = WorkloadQueue::WorkloadCount - 1;
 
-float clampWeight(double value) { return float(std::clamp(value, 0.0, 1.0)); }
-
-// Weight of the frame at source accumulator S: how far the target clock has come.
-float interpolationWeight(uint64_t sourceAccumulator, uint64_t targetAccumulator, uint32_t targetRate) {
-    return clampWeight((double(sourceAccumulator) + double(targetRate) - double(targetAccumulator)) /
-                       double(targetRate));
-}
-
 }  // namespace
 
 WorkloadQueue::WorkloadQueue() {
@@ -62,7 +54,7 @@ WorkloadQueue::~WorkloadQueue() {
     queryPool.reset();
     rendererSetHolder.reset();
     rendererDescriptors.reset();
-    for (auto& slot : transferSlots) slot.reset();
+    for (FrameInterpolator& interpolator : interpolators) interpolator.reset();
     framebufferStorage.reset();
     framebufferRenderer.reset();
 }
@@ -76,8 +68,8 @@ void WorkloadQueue::start(const WorkloadQueueSetup& setup) {
         std::make_unique<FramebufferRenderer>(setup.worker, true, setup.graphicsAPI, setup.shaderLibrary);
     framebufferStorage = std::make_unique<RenderFramebufferStorage>(device);
     queryPool = device->createQueryPool(2);
-    for (uint32_t slot : {3u, 2u, 0u, 1u}) {
-        transferSlots[slot].create(setup.worker);
+    for (uint32_t slot : {WorldInterpolator, ProjectionInterpolator, TileInterpolator, VectorPairInterpolator}) {
+        interpolators[slot].create(device);
     }
     // The idle dispatch records on a list of its own: the rendering worker's list is also
     // recorded and submitted outside the submission lock (the framebuffer operations),
@@ -249,7 +241,7 @@ void WorkloadQueue::chooseMatchers(uint32_t index, const Workload& workload) {
         previousMatcher = currentMatcher;
         currentMatcher = 1 - currentMatcher;
     }
-    matchers[currentMatcher].setup(this, &index, 1);
+    matchers[currentMatcher].setup(workloads, &index, 1);
 }
 
 void WorkloadQueue::findPendingFramebuffer(const Workload& workload, PendingFramebuffer& pending, int32_t& pairIndex) {
@@ -320,7 +312,7 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
     if (targetRate != 0) {
         matchingTimer.clear();
         matchingTimer.start();
-        matchers[currentMatcher].match(setupRecord.worker, this, &matchers[previousMatcher],
+        matchers[currentMatcher].match(setupRecord.worker, workloads, &matchers[previousMatcher],
                                        setupRecord.transferQueues[1], matchUploads, matchTiles, matchVectorPairs);
         matchingTimer.end();
         matchingTimer.log();
@@ -330,24 +322,9 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
     const uint32_t sourceRate = workload.sourceRate;
     const bool interpolate = sourceRate != 0 && targetRate > sourceRate;
     const bool interpolationOn = !replay && interpolate && !pending.isUnset();
-    if (!(interpolationOn && sourceRate == pacing_.previousSourceRate && targetRate == pacing_.previousTargetRate)) {
-        pacing_.targetAccumulator = 0;
-        pacing_.sourceAccumulator = 0;
-        pacing_.previousSourceRate = sourceRate;
-        pacing_.previousTargetRate = targetRate;
-    }
-    uint32_t frames = 1;
+    const uint32_t frames = schedule_.begin(targetRate, sourceRate, interpolationOn);
     float weightStep = sourceRate != 0 ? 1.0f / float(sourceRate) : 1.0f / 30.0f;
-    if (interpolationOn) {
-        pacing_.targetAccumulator += targetRate;
-        frames = uint32_t((pacing_.targetAccumulator - pacing_.sourceAccumulator) / sourceRate);
-        weightStep = 1.0f / float(targetRate);
-        if (frames > 1 && pacing_.behind) {
-            pacing_.sourceAccumulator += sourceRate;
-            frames -= 1;
-            pacing_.behind = false;
-        }
-    }
+    if (interpolationOn) weightStep = 1.0f / float(targetRate);
     {
         std::lock_guard lock(shared.configurationMutex);
         shared.sourceRate = sourceRate;
@@ -398,7 +375,9 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
             const int64_t sinceLoop = microsecondClock() - startTime - elapsed;
             const int64_t average = framesRendered != 0 ? int64_t(renderTotal / framesRendered) : 0;
             if (sinceLoop > int64_t(i) * budget || average + sinceLoop > remaining) {
-                pacing_.sourceAccumulator += sourceRate;
+                // Every frame given up still moves the game clock on, or the next workload
+                // would start with frames behind the display's clock.
+                for (uint32_t skipped = i; skipped < frames; skipped++) schedule_.skipFrame();
                 cutShort = true;
                 break;
             }
@@ -407,10 +386,9 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
         WorkloadFrame frame;
         frame.workloadIndex = index;
         if (interpolationOn) {
-            frame.previousWeight =
-                interpolationWeight(pacing_.sourceAccumulator, pacing_.targetAccumulator, targetRate);
-            pacing_.sourceAccumulator += sourceRate;
-            frame.currentWeight = interpolationWeight(pacing_.sourceAccumulator, pacing_.targetAccumulator, targetRate);
+            const FrameWeights weights = schedule_.nextFrame();
+            frame.previousWeight = weights.previousWeight;
+            frame.currentWeight = weights.weight;
         } else if (replay) {
             frame.currentWeight = workload.debuggerWeight;
             frame.previousWeight = 1.0f - workload.debuggerWeight;
@@ -421,7 +399,7 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
             std::unique_lock lock(shared.presentMutex);
             const PresentProgress& other = shared.presentProgress[slot ^ 1];
             if (slotFlipped && other.rendered > targetIndex && other.presented <= targetIndex) {
-                pacing_.behind = true;
+                schedule_.markBehind();
                 shared.presentCondition.wait(lock, [&] { return other.presented > targetIndex || !running.load(); });
             }
             {
@@ -460,7 +438,9 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
                 shared.presentProgress[slot].finished = stopped ? 1 : 0;
                 shared.presentProgress[slot].rendered += 1;
             }
-            if (stopped) pacing_.sourceAccumulator += uint64_t(frames - i - 1) * sourceRate;
+            if (stopped) {
+                for (uint32_t skipped = i + 1; skipped < frames; skipped++) schedule_.skipFrame();
+            }
             shared.presentCondition.notify_all();
         }
         renderTotal += uint64_t(microsecondClock() - frameStart);

@@ -7,8 +7,12 @@
 // the user configuration up to date. The "Lantern Idle" thread submits a tiny compute
 // dispatch every millisecond while `idleWorkActive` is on and no workload is being recorded.
 
+#include "lantern/src/app/interpolation_schedule.h"
 #include "lantern/src/app/workload.h"
-#include "lantern/stand_ins/gpu_rendering.h"
+#include "lantern/src/gpu/frame_interpolator.h"
+#include "lantern/src/gpu/interpolation_matcher.h"
+#include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/gpu/profiling_timer.h"
 
 #include <array>
 #include <atomic>
@@ -24,10 +28,13 @@ namespace Lantern {
 
 class BufferTransferQueue;
 class CommandWorker;
+class FramebufferRenderer;
 class ShaderCache;
 class ShaderLibrary;
 class TextureCache;
 struct FrameSharedState;
+struct FramebufferRendererDescriptors;
+struct FramebufferRendererSetHolder;
 
 struct WorkloadQueueSetup {
     rhi::RenderDevice* device = nullptr;
@@ -131,8 +138,14 @@ public:
     std::atomic<uint8_t> ubershadersVisible{0};
     std::unique_ptr<FramebufferRenderer> framebufferRenderer;
     std::unique_ptr<RenderFramebufferStorage> framebufferStorage;
-    // Used by the interpolation steps: texture tiles, vector pairs, projections, transform groups.
-    std::array<BufferTransferQueueSlot, 4> transferSlots;
+    // One per interpolation pass, each with its own transfer queue.
+    enum InterpolatorSlot : uint32_t {
+        TileInterpolator = 0,
+        VectorPairInterpolator,
+        ProjectionInterpolator,
+        WorldInterpolator
+    };
+    std::array<FrameInterpolator, 4> interpolators;
     std::unique_ptr<FramebufferRendererDescriptors> rendererDescriptors;
     std::unique_ptr<FramebufferRendererSetHolder> rendererSetHolder;
     std::unique_ptr<RenderTarget> depthTarget;
@@ -149,14 +162,6 @@ public:
     uint32_t currentMatcher = 0;
 
 private:
-    struct Pacing {
-        uint64_t targetAccumulator = 0;
-        uint64_t sourceAccumulator = 0;
-        uint32_t previousSourceRate = 0;
-        uint32_t previousTargetRate = 0;
-        bool behind = false;
-    };
-
     void workloadThreadLoop();
     void idleThreadLoop();
     bool takeNextWorkload(uint32_t& index);
@@ -167,9 +172,12 @@ private:
     void releaseWorkload();
     void submitIdleDispatch();
     void renderFrame(const WorkloadFrame& frame);
+    // Blends the frame's interpolated lists and sends them; returns the transfer queues that got uploads.
+    std::vector<BufferTransferQueue*> interpolateFrame(const WorkloadFrame& frame, bool& viewProjectionsSent,
+                                                       bool& worldTransformsSent);
 
     Processor processor_;
-    Pacing pacing_;
+    InterpolationSchedule schedule_;
     std::atomic<uint32_t> idleDispatches_{0};
 };
 

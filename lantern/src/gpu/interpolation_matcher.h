@@ -84,10 +84,6 @@ struct WorkloadMatchRecord {
     bool texcoordsChanged = false;
 };
 
-// The matcher's own inline namespace keeps its symbols apart from the workload queue's
-// placeholder of the same name until the queue is wired to this one.
-inline namespace interpolation {
-
 class InterpolationMatcher {
 public:
     static constexpr uint32_t RecordCount = 4;
@@ -126,8 +122,6 @@ public:
     // The delta uploads of the last match, in submission order.
     std::vector<UploadRecord> deltaUploads;
 };
-
-}  // namespace interpolation
 
 // The camera that replaces the game's in one projection group of a workload.
 bool cameraOverrideActive(const Workload& workload);

@@ -414,7 +414,12 @@ void RenderTargetManager::clear() { targets.clear(); }
 
 RenderFramebufferStorage::Entry& RenderFramebufferStorage::get(const RenderFramebufferKey& key,
                                                                RenderTarget* colorTarget, RenderTarget* depthTarget) {
-    Entry& entry = entries[key.hash()];
+    // One key can name different targets: an interpolated frame is drawn into a target lent
+    // under the displayed framebuffer's key, and its framebuffer must not be the one cached for
+    // the framebuffer's own target.
+    const uint64_t slot = key.hash() ^ (uint64_t(reinterpret_cast<uintptr_t>(colorTarget)) * 0x9E3779B97F4A7C15ull) ^
+                          (uint64_t(reinterpret_cast<uintptr_t>(depthTarget)) * 0xC2B2AE3D27D4EB4Full);
+    Entry& entry = entries[slot];
     if (entry.colorTarget != nullptr || entry.depthTarget != nullptr) return entry;
     entry.key = key;
     entry.colorTarget = colorTarget;

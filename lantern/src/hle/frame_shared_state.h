@@ -3,8 +3,9 @@
 // as last published, the swap chain's size, the rates, the render targets and framebuffers, and
 // the present progress, each part under its own mutex.
 #include "lantern/src/app/user_configuration.h"
+#include "lantern/src/gpu/framebuffer_manager.h"
+#include "lantern/src/gpu/render_target.h"
 #include "lantern/src/hle/renderer_configurations.h"
-#include "lantern/stand_ins/gpu_rendering.h"
 
 #include <condition_variable>
 #include <cstdint>

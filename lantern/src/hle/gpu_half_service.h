@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "lantern/src/gpu/framebuffer_manager.h"
 #include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/gpu/vi_registers.h"
 #include "lantern/src/hle/workload_records.h"
-#include "lantern/stand_ins/gpu_rendering.h"
 
 namespace Lantern {
 
@@ -22,6 +23,8 @@ struct FramebufferLoad {
     std::uint32_t mask = 0;         // TMEM address mask in words: 511, or 255 for 32-bit RGBA
     bool split = false;             // 32-bit RGBA load
     bool rectangle = false;         // tile and block loads map onto a rectangle of the framebuffer
+    std::uint32_t rowBytes = 0;     // tile loads: bytes of one loaded row (0: rows run to the range's end)
+    std::uint32_t rows = 0;         // tile loads: rows loaded (0: taken from the range)
 };
 
 // A framebuffer tile copy that can supply a TMEM range.

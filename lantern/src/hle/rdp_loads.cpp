@@ -165,6 +165,10 @@ void RDP::recordLoad(LoadType type, std::uint8_t tileIndex, std::uint16_t uls, s
         load.mask = mask;
         load.split = g.split;
         load.rectangle = type != LoadType::Palette;
+        if (type == LoadType::Tile) {
+            load.rowBytes = (countFrom(uls / 4, lrs / 4, 1) << texture.siz) >> 1;
+            load.rows = g.rows;
+        }
         gpu.recordFramebufferLoad(load, state->framebufferOperations);
     }
 

@@ -199,6 +199,35 @@ TEST_F(WorkloadQueueTest, AFramePastItsBudgetIsNotRendered) {
     EXPECT_EQ(shared.presentProgress[shared.presentProgressIndex].frameCount, 2u);
 }
 
+TEST_F(WorkloadQueueTest, FramesGivenUpForTimeStillMoveTheGameClock) {
+    // 30 Hz on 90 Hz: three frames per workload. The first workload runs out of time after its
+    // first frame; the two frames it gave up must count, or the next workload would start with
+    // an extra frame behind the display's clock (weights clamped to 0, the picture stepping back).
+    shared.userConfiguration.refreshRate = RefreshRate::Manual;
+    shared.userConfiguration.refreshRateTarget = 90;
+    startQueue();
+    auto now = std::make_shared<std::atomic<int64_t>>(0);
+    auto cost = std::make_shared<std::atomic<int64_t>>(20000);  // each look at the clock costs 20 ms
+    queue->microsecondClock = [now, cost] { return now->fetch_add(cost->load()); };
+    publish(30, true);
+    queue->waitForWorkloadId(1);
+    queue->waitForProcessingStep();
+    cost->store(0);
+    publish(30, true);
+    const std::vector<RecordedFrame> recorded = waitForFrames(4);
+    queue->waitForWorkloadId(2);
+    queue->waitForProcessingStep();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_FLOAT_EQ(recorded[0].currentWeight, 1.0f / 3.0f);
+    const float expected[3][2] = {{0.0f, 1.0f / 3.0f}, {1.0f / 3.0f, 2.0f / 3.0f}, {2.0f / 3.0f, 1.0f}};
+    for (uint32_t i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(recorded[1 + i].workload, 1u);
+        EXPECT_FLOAT_EQ(recorded[1 + i].previousWeight, expected[i][0]);
+        EXPECT_FLOAT_EQ(recorded[1 + i].currentWeight, expected[i][1]);
+    }
+}
+
 TEST_F(WorkloadQueueTest, AReplayRendersAgainWithoutRelease) {
     startQueue();
     publish();

@@ -272,6 +272,27 @@ TEST_F(FramebufferRendererTest, TheVertexPassTransformsEachVertexOncePerFrame) {
     EXPECT_EQ(later.constants.vertexCount, 28u);
 }
 
+TEST_F(FramebufferRendererTest, StoredFramebuffersFollowTheTargetsTheyWereMadeFor) {
+    // An interpolated frame draws into a target lent under the shown framebuffer's key: the
+    // storage must hand out a framebuffer of that target, not the one made for the key before.
+    RenderTarget own(0x100000, TargetUsage::Color, rhi::RenderMultisampling(), false);
+    RenderTarget lent(0x100000, TargetUsage::Color, rhi::RenderMultisampling(), false);
+    RenderTarget depth(0, TargetUsage::Depth, rhi::RenderMultisampling(), false);
+    own.resize(worker.get(), 8, 8);
+    lent.resize(worker.get(), 8, 8);
+    depth.setupDepth(worker.get(), 8, 8);
+    RenderFramebufferStorage storage(device.get());
+    const RenderFramebufferKey key = {{0x100000, 8, 2, TargetUsage::Color}, {0, 0, 0, TargetUsage::Depth}, 0};
+    const RenderFramebufferStorage::Entry& first = storage.get(key, &own, &depth);
+    const RenderFramebufferStorage::Entry& second = storage.get(key, &lent, &depth);
+    EXPECT_EQ(first.colorTarget, &own);
+    EXPECT_EQ(second.colorTarget, &lent);
+    EXPECT_NE(first.framebuffer.get(), second.framebuffer.get());
+    EXPECT_EQ(&storage.get(key, &own, &depth), &first);  // cached, not rebuilt
+    storage.removeTarget(&lent);
+    EXPECT_EQ(storage.entries.size(), 1u);
+}
+
 TEST_F(FramebufferRendererTest, TextureArrayElementsOfTexturesGoneSinceTheLastFrameNameTheDummy) {
     // An element names its texture until it is written again, and the driver reads the elements
     // when the list runs: a texture the cache evicted, or a tile copy of an earlier frame, may be

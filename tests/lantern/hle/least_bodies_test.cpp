@@ -1,12 +1,12 @@
-// The stand-ins of the renderer's neighbours that the application uses until they are built:
-// wired to a render state (with a workload ring that needs no device), a frame interprets and
-// is published.
+// The renderer's neighbours as the application wires them, without a device: the inspector's
+// stand-in and the GPU half keeping its records only. With a workload ring that needs no device,
+// a frame interprets, is published, and the GPU half knows the image it drew into.
 #include <gtest/gtest.h>
 
 #include "lantern/src/app/shader_cache.h"
+#include "lantern/src/gpu/gpu_half.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/render_state.h"
-#include "lantern/stand_ins/gpu_half.h"
 #include "lantern/stand_ins/inspector.h"
 #include "tests/support/gbi_writer.h"
 #include "tests/support/guest_machine.h"
@@ -21,7 +21,7 @@ TEST(LeastBodies, AFrameRunsAndIsPublishedWithoutTheNeighbours) {
     const FabricatedMicrocode microcode =
         fabricateMicrocode(machine.rdram(), 0x100000, 0x102000, descriptorNamed("F3DEX2.fifo 2.08"));
     RecordingTextureCache textureCache;
-    Lantern::LeastGpuHalf gpu;
+    Lantern::GpuHalf gpu;
     Lantern::ShaderCache shaderCache(1, 1);
     FakeWorkloadRing ring;
     Lantern::LeastInspector inspector;
@@ -43,6 +43,10 @@ TEST(LeastBodies, AFrameRunsAndIsPublishedWithoutTheNeighbours) {
     EXPECT_EQ(ring.writeCursor(), 1u);
     EXPECT_EQ(ring.workload(0).framebufferPairs[0].drawCallCount, 1u);
     EXPECT_EQ(interrupts, 0x20u);
+    const Lantern::Framebuffer* drawn = gpu.framebuffers.find(0x400000);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->width, 320u);
+    EXPECT_EQ(drawn->siz, 2u);
 }
 
 }  // namespace
