@@ -17,6 +17,7 @@
 #include "game/system/inflate_table_view.h"
 #include "game/system/inflate_work_area.h"
 #include "runtime/base/guest_calling_convention.h"
+#include "runtime/base/guest_word_pair.h"
 
 namespace game {
 
@@ -33,23 +34,55 @@ BitMasks load_bit_masks(const std::uint8_t* rdram) {
 
 std::uint32_t clamp_lookup_bits(std::uint32_t bits) { return bits > kInflateMaxCodeBits ? kInflateMaxCodeBits : bits; }
 
+// Guest-order masks of the first n bytes of an eight-byte window (the byte at the window's
+// start in the top bits), n = 0..8.
+constexpr std::array<std::uint64_t, 9> kLeadingBytes{0,
+                                                     0xFF00000000000000u,
+                                                     0xFFFF000000000000u,
+                                                     0xFFFFFF0000000000u,
+                                                     0xFFFFFFFF00000000u,
+                                                     0xFFFFFFFFFF000000u,
+                                                     0xFFFFFFFFFFFF0000u,
+                                                     0xFFFFFFFFFFFFFF00u,
+                                                     0xFFFFFFFFFFFFFFFFu};
+
 // Copies `length` bytes from `distance` bytes back with the result of a copy front to back,
 // byte by byte: a source that overlaps the bytes being written repeats its pattern, as the
-// format requires. Short copies with a distance of four or more (each word's source lies
-// wholly before it) are done here a word at a time; the rest go to the runtime's copy.
+// format requires. `end` is the first byte the stream may not write.
+//
+// Most copies are short, at a distance that keeps the source's alignment and reaches past
+// the bytes written: those merge their bytes into the aligned eight-byte window that holds
+// them, with no branch on the length. The window's other bytes are written back as they
+// were, so the bytes after the stream's last one keep their contents; and only a window
+// that ends at or before `end` is used, so nothing past it is rewritten either (memory there
+// may be another's, changing meanwhile). Other short copies with a distance of four or more
+// (each word's source lies wholly before it) go a word at a time; the rest go to the
+// runtime's copy.
 [[gnu::always_inline]] inline void copy_back_reference(std::uint8_t* rdram, std::uint32_t out, std::uint32_t distance,
-                                                       std::uint32_t length) {
+                                                       std::uint32_t length, std::uint32_t end) {
     constexpr std::uint32_t kShortCopy = 16;
-    if (length > kShortCopy || distance < 4) {
+    const std::uint32_t window = out & ~3u;
+    const std::uint32_t first = out & 3u;
+    const std::uint32_t stop = first + length;  // from the window's start
+    if ((distance & 3u) == 0 && distance >= length && stop <= 8 && end - window >= 8) {
+        const std::uint64_t mask = kLeadingBytes[stop] & ~kLeadingBytes[first];
+        const auto high = static_cast<std::uint32_t>(mask >> 32);
+        const auto low = static_cast<std::uint32_t>(mask);
+        const runtime::GuestWordPair source = runtime::mem_u32_pair(rdram, window - distance);
+        const std::uint32_t kept_high = runtime::mem_u32(rdram, window) & ~high;
+        const std::uint32_t kept_low = runtime::mem_u32(rdram, window + 4) & ~low;
+        runtime::write_u32(rdram, window, kept_high | (source.first & high));
+        runtime::write_u32(rdram, window + 4, kept_low | (source.second & low));
+    } else if (length > kShortCopy || distance < 4) {
         runtime::copy_guest_to_guest(rdram, out, out - distance, length);
     } else if (((out | distance) & 3u) == 0) {
-        // The common case of code: whole words, the last one perhaps in part.
-        const std::uint32_t stop = out + length;
+        // Whole words, the last one perhaps in part.
+        const std::uint32_t last = out + length;
         std::uint32_t word = out;
-        for (; stop - word >= 4; word += 4) runtime::write_u32(rdram, word, runtime::mem_u32(rdram, word - distance));
-        if (word != stop) {
+        for (; last - word >= 4; word += 4) runtime::write_u32(rdram, word, runtime::mem_u32(rdram, word - distance));
+        if (word != last) {
             runtime::write_u32_masked(rdram, word, runtime::mem_u32(rdram, word - distance),
-                                      ~(0xFFFFFFFFu >> (8 * (stop - word))));
+                                      ~(0xFFFFFFFFu >> (8 * (last - word))));
         }
     } else if ((distance & 3u) == 0) {
         runtime::write_guest_words(rdram, out, length,
@@ -170,7 +203,7 @@ using inflate_view::value;
                                                                 std::uint32_t length, std::uint32_t distance) {
     if (distance > out - block.start) return corrupt();
     if (length > block.end - out) return bounded();
-    copy_back_reference(block.rdram, out, distance, length);
+    copy_back_reference(block.rdram, out, distance, length, block.end);
     out += length;
     return std::nullopt;
 }

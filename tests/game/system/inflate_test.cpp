@@ -3,6 +3,8 @@
 // memory.
 #include <zlib.h>
 
+#include <optional>
+
 #include "game/system/inflate_state.h"
 #include "game/system/rom_decoder_dma.h"
 #include "game/system/rom_decoder_guards.h"
@@ -213,6 +215,60 @@ TEST_F(RomInflate, DynamicHeaderWithTooManyCodesEndsTheStream) {
         EXPECT_EQ(rom_inflate(kStreamRom, kDestination), 0u);
         EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::StreamError);
         EXPECT_EQ(queued_messages(rdram(), game::kDecoderDmaQueue), 0);
+    }
+}
+
+// Eight literals, then one back-reference of `length` (3 to 10) at `distance` (4 or 8),
+// then the end of the block.
+EdgeStream short_back_reference(std::uint32_t length, std::uint32_t distance) {
+    BitWriter out;
+    out.put(1, 1).put(1, 2);
+    std::vector<std::uint8_t> expected;
+    for (std::uint8_t i = 0; i < 8; ++i) {
+        fixed_literal(out, static_cast<std::uint8_t>(0x41 + 3 * i));
+        expected.push_back(static_cast<std::uint8_t>(0x41 + 3 * i));
+    }
+    out.code(length - 3 + 1, 7);
+    if (distance == 4) out.code(3, 5);
+    if (distance == 8) out.code(5, 5).put(1, 1);
+    out.code(0, 7).put(0, 16);
+    for (std::uint32_t i = 0; i < length; ++i) expected.push_back(expected[expected.size() - distance]);
+    return {"short_back_reference", out.bytes(), expected};
+}
+
+// A short back-reference written a window at a time touches no byte it does not own: not
+// the bytes after the stream's last one, whatever the room behind them, and not past an
+// output bound that ends with the copy or one byte before its end.
+TEST_F(RomInflate, ShortBackReferencesWriteOnlyTheirOwnBytes) {
+    enum class Bound { none, exact, one_short };
+    for (std::uint32_t start = 0; start < 4; ++start) {
+        for (std::uint32_t distance : {4u, 8u}) {
+            for (std::uint32_t length = 3; length <= 8; ++length) {
+                for (Bound bound : {Bound::none, Bound::exact, Bound::one_short}) {
+                    SCOPED_TRACE(testing::Message() << "start " << start << " distance " << distance << " length "
+                                                    << length << " bound " << static_cast<int>(bound));
+                    const EdgeStream edge = short_back_reference(length, distance);
+                    const auto whole = static_cast<std::uint32_t>(edge.expected.size());
+                    const std::uint32_t room = bound == Bound::one_short ? whole - 1 : whole;
+                    const std::uint32_t destination = kDestination + start;
+                    game::set_decoder_output_limit(bound == Bound::none ? std::nullopt
+                                                                        : std::optional<std::uint32_t>(room));
+                    place_guards(destination, room, 16);
+                    game::reset_decoder_chunk_state();
+                    install_stream(edge.stream);
+                    const std::uint32_t written = rom_inflate(kStreamRom, destination);
+                    EXPECT_TRUE(guards_intact());
+                    if (bound == Bound::one_short) {
+                        EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::OutputBounded);
+                        EXPECT_EQ(read_guest(rdram(), destination, 8),
+                                  std::vector<std::uint8_t>(edge.expected.begin(), edge.expected.begin() + 8));
+                    } else {
+                        EXPECT_EQ(written, whole);
+                        EXPECT_EQ(read_guest(rdram(), destination, whole), edge.expected);
+                    }
+                }
+            }
+        }
     }
 }
 
