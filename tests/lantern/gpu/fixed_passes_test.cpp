@@ -219,6 +219,19 @@ TEST_F(FixedPasses, APartialWordLandsThroughAddressXor3AndKeepsItsNeighbours) {
     EXPECT_EQ(back[(base + 3) ^ 3], 0xAB);
 }
 
+// Reading back more copies than were recorded finds nothing to read: guest memory stays as it was.
+TEST_F(FixedPasses, AReadbackThatWasNeverRecordedLeavesGuestMemoryAlone) {
+    const uint32_t base = 0x2000;
+    Framebuffer fb;
+    fb.addressStart = base;
+    fb.siz = 2;
+    fb.width = 4;
+    fb.height = 2;
+    std::vector<uint8_t> rdram(0x4000, 0xAB);
+    fb.readRAMWords(rdram.data(), 4, 0, 2);
+    EXPECT_EQ(rdram, std::vector<uint8_t>(0x4000, 0xAB));
+}
+
 // The 16-bit readback adds the image's dither threshold to each 8-bit channel before the cut to
 // 5 bits. The thresholds are the console's documented 4x4 tables (magic square, Bayer), a noise
 // value from the copy's seed, or none; the reference repeats them here. Rows start at 2 so that
