@@ -192,8 +192,9 @@ void WorkloadQueue::updateScreenParameters(const uint32_t viOutputSize[2], Scree
         {
             std::unique_lock presentLock(shared.presentMutex);
             const PresentProgress& progress = shared.presentProgress[shared.presentProgressIndex];
-            shared.presentCondition.wait(presentLock,
-                                         [&] { return progress.presented >= progress.rendered || !running.load(); });
+            shared.presentCondition.wait(presentLock, [&] {
+                return progress.presented >= progress.rendered || !running.load() || presentStopped();
+            });
         }
         std::lock_guard targetLock(shared.renderTargetMutex);
         if (framebufferStorage != nullptr) framebufferStorage->clear();
@@ -210,6 +211,10 @@ void WorkloadQueue::updateScreenParameters(const uint32_t viOutputSize[2], Scree
         }
         idleCondition.notify_all();
     }
+}
+
+bool WorkloadQueue::presentStopped() const {
+    return setupRecord.presentQueue != nullptr && setupRecord.presentQueue->hasStopped();
 }
 
 bool WorkloadQueue::takeNextWorkload(uint32_t& index) {
@@ -341,7 +346,8 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
         } else if (interpolationOn) {
             const PresentProgress& progress = shared.presentProgress[shared.presentProgressIndex];
             shared.presentCondition.wait(lock, [&] {
-                return progress.presented == 0 || progress.presented >= progress.rendered || !running.load();
+                return progress.presented == 0 || progress.presented >= progress.rendered || !running.load() ||
+                       presentStopped();
             });
         }
         shared.presentProgress[shared.presentProgressIndex] = {0, 0, frames, 0};
@@ -400,7 +406,8 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
             const PresentProgress& other = shared.presentProgress[slot ^ 1];
             if (slotFlipped && other.rendered > targetIndex && other.presented <= targetIndex) {
                 schedule_.markBehind();
-                shared.presentCondition.wait(lock, [&] { return other.presented > targetIndex || !running.load(); });
+                shared.presentCondition.wait(
+                    lock, [&] { return other.presented > targetIndex || !running.load() || presentStopped(); });
             }
             {
                 std::lock_guard targetLock(shared.renderTargetMutex);

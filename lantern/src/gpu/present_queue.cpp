@@ -1,9 +1,16 @@
 // The console shows whatever its VI points at in RDRAM, once per retrace; the present thread
-// turns each screen update into one presented frame. The screen update may run ahead of the
-// screen by up to three requests; when more than one is waiting only the newest is drawn, so a
-// backlog is dropped instead of being shown late, but every request is still counted as handled
-// so that nobody waiting for it blocks. The image is the render target of the framebuffer the VI
-// points at once a workload drew it, else the RDRAM copy the screen update took.
+// turns each screen update into a presented frame, or into several when the workload thread
+// renders in-between frames so that the output runs at the display's rate rather than the
+// game's. The screen update may run ahead of the screen by up to three requests; when more than
+// one is waiting only the newest is drawn, so a backlog is dropped instead of being shown late,
+// but every request is still counted as handled so that nobody waiting for it blocks. The image
+// is the render target of the framebuffer the VI points at once a workload drew it, else the
+// RDRAM copy the screen update took.
+//
+// The workload thread and this thread hand frames to each other through the present progress
+// record: it counts the in-between frames rendered, this thread the ones shown, and each waits
+// on the other's count before it draws into or reads a render target; either wait also ends when
+// a queue stops, so shutting down with frames pending never blocks.
 
 #include "lantern/src/gpu/present_queue.h"
 
@@ -13,10 +20,13 @@
 #include "lantern/src/app/imgui_layer.h"
 #include "lantern/src/app/shader_library.h"
 #include "lantern/src/app/thread_utilities.h"
+#include "lantern/src/app/timing.h"
 #include "lantern/src/app/workload_queue.h"
+#include "lantern/src/gpu/shown_framebuffer.h"
 #include "lantern/src/gpu/vi_renderer.h"
 #include "lantern/src/hle/frame_shared_state.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -81,6 +91,11 @@ void PresentQueue::stop() {
     running.store(false);
     { std::lock_guard lock(queueMutex); }
     queueCondition.notify_all();
+    // Both threads wait on the progress record for each other's frames.
+    if (FrameSharedState* shared = setupRecord.frameSharedState) {
+        { std::lock_guard lock(shared->presentMutex); }
+        shared->presentCondition.notify_all();
+    }
     if (thread != nullptr) {
         thread->join();
         thread.reset();
@@ -175,6 +190,7 @@ void PresentQueue::threadLoop() {
     rhi::RenderDevice* device = setupRecord.device;
     rhi::RenderSwapChain* swapChain = setupRecord.swapChain;
     acquireSemaphore = device->createCommandSemaphore();
+    presentWaitSupported = device->getCapabilities().presentWait;
     bool swapChainValid = !swapChain->needsResize();
     while (running.load()) {
         uint32_t index = 0;
@@ -281,55 +297,139 @@ bool PresentQueue::recordImageUpload(const PresentRequest& entry) {
     return true;
 }
 
-RenderTarget* PresentQueue::findShownTarget(const PresentRequest& entry, std::unique_lock<std::mutex>& targetLock) {
+PresentQueue::StepSettings PresentQueue::readStepSettings() {
+    StepSettings settings;
     FrameSharedState* shared = setupRecord.frameSharedState;
-    if (shared == nullptr || !entry.registers.isVideoEnabled()) return nullptr;
+    if (shared == nullptr) return settings;
+    {
+        std::lock_guard lock(shared->configurationMutex);
+        settings.filtering = shared->userConfiguration.filtering;
+        settings.removeBlackBorders = shared->enhancementConfiguration.removeBlackBorders != 0;
+        settings.skipBuffering = shared->enhancementConfiguration.presentationMode == PresentationMode::SkipBuffering;
+        settings.gameRate = shared->sourceRate;
+        settings.targetRate = shared->targetRate;
+    }
+    // Read before the render-target lock: the workload thread takes this lock around that one.
+    std::lock_guard lock(shared->presentMutex);
+    settings.progressIndex = shared->presentProgressIndex;
+    settings.plannedFrames = shared->presentProgress[settings.progressIndex].frameCount;
+    return settings;
+}
+
+PresentQueue::ShownImage PresentQueue::chooseShownImage(const PresentRequest& entry, const StepSettings& settings,
+                                                        std::unique_lock<std::mutex>& targetLock) {
+    ShownImage shown;
+    FrameSharedState* shared = setupRecord.frameSharedState;
+    const VIRegisters& registers = entry.registers;
+    const VIRegisters::Size size = registers.outputSize();
+    if (shared == nullptr || !registers.isVideoEnabled() || size.width == 0 || size.height == 0) return shown;
     targetLock = std::unique_lock(shared->renderTargetMutex);
-    Framebuffer* framebuffer = shared->framebufferManager.find(entry.registers.framebufferAddress() & 0xFFFFFF);
+    shown.sampleCount = std::max(1u, shared->renderTargetManager.multisampling.sampleCount);
+    const ShownFramebuffer choice = chooseShownFramebuffer(shared->framebufferManager, shared->displayedCandidates,
+                                                           registers, presentHistory, settings.skipBuffering);
+    if (entry.paused == 0 && presentHistory.current().registers.differs(registers)) {
+        presentHistory.push(registers, choice.origin != nullptr ? choice.origin->width : size.width);
+    }
+    const Framebuffer* framebuffer = choice.chosen;
     if (framebuffer != nullptr && framebuffer->lastWriteKind == TargetUsage::Color) {
         RenderTarget* target = shared->renderTargetManager.get(
             {framebuffer->addressStart, framebuffer->width, framebuffer->siz, TargetUsage::Color});
-        if (!target->isEmpty()) return target;
+        if (!target->isEmpty()) shown.target = target;
     }
-    targetLock.unlock();
-    return nullptr;
+    if (choice.drawnByWorkload) {
+        // The workload thread is done with this image; it goes on rendering the in-between
+        // frames, each into a target of its own that is read here only once it is rendered.
+        shown.frameCount = std::max(1u, settings.plannedFrames);
+        for (const auto& target : shared->interpolationTargets) shown.interpolationTargets.push_back(target.get());
+        targetLock.unlock();
+    } else if (shown.target == nullptr) {
+        targetLock.unlock();
+    }
+    return shown;
+}
+
+PresentQueue::FrameProgress PresentQueue::waitForInterpolatedFrame(uint32_t progressIndex, uint32_t slot) {
+    FrameSharedState& shared = *setupRecord.frameSharedState;
+    const WorkloadQueue* workloads = setupRecord.workloadQueue;
+    std::unique_lock lock(shared.presentMutex);
+    const PresentProgress& record = shared.presentProgress[progressIndex];
+    shared.presentCondition.wait(lock, [&] {
+        return record.rendered > slot || record.finished != 0 || !running.load() ||
+               (workloads != nullptr && !workloads->isRunning());
+    });
+    return {record.rendered > slot, record.presented, record.rendered, record.frameCount};
+}
+
+void PresentQueue::raisePresented(uint32_t progressIndex, uint32_t presented) {
+    FrameSharedState& shared = *setupRecord.frameSharedState;
+    {
+        std::lock_guard lock(shared.presentMutex);
+        shared.presentProgress[progressIndex].presented = presented;
+    }
+    shared.presentCondition.notify_all();
+}
+
+void PresentQueue::createSwapFramebuffers() {
+    rhi::RenderSwapChain* swapChain = setupRecord.swapChain;
+    for (uint32_t i = 0; i < swapChain->getTextureCount(); i++) {
+        const rhi::RenderTexture* attachment = swapChain->getTexture(i);
+        rhi::RenderFramebufferDesc desc;
+        desc.colorAttachments = &attachment;
+        desc.colorAttachmentsCount = 1;
+        swapFramebuffers.push_back(setupRecord.device->createFramebuffer(desc));
+    }
 }
 
 void PresentQueue::presentFrame(const PresentRequest& entry, bool& swapChainValid) {
+    const StepSettings settings = readStepSettings();
+    if (swapFramebuffers.empty()) createSwapFramebuffers();
+    // Held while the shown image is one the workload thread did not draw and may draw into.
+    std::unique_lock<std::mutex> targetLock;
+    const ShownImage shown = chooseShownImage(entry, settings, targetLock);
+    uint32_t frameCount = shown.frameCount;
+    for (uint32_t i = 0; i < frameCount; i++) {
+        RenderTarget* target = shown.target;
+        uint32_t finalPresented = 0;
+        if (frameCount > 1 && (shown.sampleCount > 1 || i > 0)) {
+            // Multisampled frames are all resolved into in-between targets, the first included.
+            const uint32_t slot = shown.sampleCount > 1 ? i : i - 1;
+            const FrameProgress progress = waitForInterpolatedFrame(settings.progressIndex, slot);
+            if (progress.rendered) {
+                finalPresented = progress.presented + 1;
+                target = slot < shown.interpolationTargets.size() ? shown.interpolationTargets[slot] : nullptr;
+            } else {
+                // Given up (or stopping): no frame here, and none of the rest will come.
+                frameCount = std::min(i + 1, progress.renderedCount);
+                finalPresented = progress.planned;
+                target = nullptr;
+            }
+        } else if (frameCount == 1) {
+            finalPresented = settings.plannedFrames;
+        }
+
+        uint32_t textureIndex = 0;
+        bool drawn = false;
+        if (i < frameCount && swapChainValid) {
+            drawn = drawFrame(entry, target, settings, shown.sampleCount, swapChainValid, textureIndex);
+        }
+        if (targetLock.owns_lock()) targetLock.unlock();
+        if (finalPresented != 0) raisePresented(settings.progressIndex, finalPresented);
+        if (i == 0) notifyPresented(entry);
+        if (drawn && swapChainValid) presentDrawn(entry, i, textureIndex, settings, swapChainValid);
+    }
+}
+
+bool PresentQueue::drawFrame(const PresentRequest& entry, RenderTarget* target, const StepSettings& settings,
+                             uint32_t sampleCount, bool& swapChainValid, uint32_t& textureIndex) {
     rhi::RenderSwapChain* swapChain = setupRecord.swapChain;
     CommandWorker* worker = setupRecord.worker;
-    uint32_t filtering = 0;
-    bool removeBlackBorders = true;
-    if (setupRecord.frameSharedState != nullptr) {
-        FrameSharedState& shared = *setupRecord.frameSharedState;
-        std::lock_guard lock(shared.configurationMutex);
-        filtering = shared.userConfiguration.filtering;
-        removeBlackBorders = shared.enhancementConfiguration.removeBlackBorders != 0;
-    }
-    if (swapFramebuffers.empty()) {
-        for (uint32_t i = 0; i < swapChain->getTextureCount(); i++) {
-            const rhi::RenderTexture* attachment = swapChain->getTexture(i);
-            rhi::RenderFramebufferDesc desc;
-            desc.colorAttachments = &attachment;
-            desc.colorAttachmentsCount = 1;
-            swapFramebuffers.push_back(setupRecord.device->createFramebuffer(desc));
-        }
-    }
-
-    uint32_t textureIndex = 0;
-    const bool acquired = swapChainValid && swapChain->acquireTexture(acquireSemaphore.get(), &textureIndex);
-    if (!acquired) {
+    if (!swapChain->acquireTexture(acquireSemaphore.get(), &textureIndex)) {
         swapChainValid = false;
-        markProgressPresented();
-        notifyPresented(entry);
-        return;
+        return false;
     }
+    if (target != nullptr && target->isEmpty()) target = nullptr;
     rhi::RenderCommandList* list = worker->commandList.get();
     rhi::RenderTexture* swapTexture = swapChain->getTexture(textureIndex);
-    // The GPU's copy of the shown image is the newest one once a workload drew into it; the
-    // target stays locked until the pass that reads it has run.
-    std::unique_lock<std::mutex> targetLock;
-    RenderTarget* target = findShownTarget(entry, targetLock);
     list->begin();
     const bool haveImage = target != nullptr || recordImageUpload(entry);
     const rhi::RenderTextureBarrier toColor = {swapTexture, Layout::COLOR_WRITE};
@@ -346,7 +446,7 @@ void PresentQueue::presentFrame(const PresentRequest& entry, bool& swapChainVali
         params.textureWidth = imageSize[0];
         params.textureHeight = imageSize[1];
         if (target != nullptr) {
-            if (target->multisampling.sampleCount > 1) target->resolveTarget(worker, setupRecord.shaderLibrary);
+            if (sampleCount > 1) target->resolveTarget(worker, setupRecord.shaderLibrary);
             params.texture = target->getResolvedTexture();
             params.textureWidth = target->width;
             params.textureHeight = target->height;
@@ -355,9 +455,9 @@ void PresentQueue::presentFrame(const PresentRequest& entry, bool& swapChainVali
             const rhi::RenderTextureBarrier toRead = {params.texture, Layout::SHADER_READ};
             list->barriers(rhi::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
         }
-        params.filtering = filtering;
+        params.filtering = settings.filtering;
         params.registers = &entry.registers;
-        params.useVIOutputSize = removeBlackBorders;
+        params.useVIOutputSize = settings.removeBlackBorders;
         viRenderer->render(params);
     }
     if (PresentationDrawHook draw = getPresentationHookDraw()) {
@@ -374,18 +474,27 @@ void PresentQueue::presentFrame(const PresentRequest& entry, bool& swapChainVali
     rhi::RenderCommandSemaphore* signals[] = {releaseSemaphores[textureIndex].get()};
     worker->commandQueue->executeCommandLists(lists, 1, waits, 1, signals, 1, worker->commandFence.get());
     worker->commandQueue->waitForCommandFence(worker->commandFence.get());
-    // Released before the progress record's lock: the workload thread takes the two the other way.
-    if (targetLock.owns_lock()) targetLock.unlock();
+    return true;
+}
 
-    markProgressPresented();
-    notifyPresented(entry);
-    swapChainValid = swapChain->present(textureIndex, signals, 1);
+void PresentQueue::presentDrawn(const PresentRequest& entry, uint32_t frameIndex, uint32_t textureIndex,
+                                const StepSettings& settings, bool& swapChainValid) {
+    rhi::RenderSwapChain* swapChain = setupRecord.swapChain;
+    // Faster than the game, the frames are spread over the display's rate.
+    if (lastPresentTime != 0 && settings.targetRate != 0 && settings.targetRate > settings.gameRate) {
+        presentPacingSleep(lastPresentTime + 1000000000 / int64_t(settings.targetRate));
+    }
+    if (presentWaitSupported) swapChain->waitForPresent(presentedFrames_.load());
+    lastPresentTime = Timer::current();
+    rhi::RenderCommandSemaphore* waits[] = {releaseSemaphores[textureIndex].get()};
+    swapChainValid = swapChain->present(textureIndex, waits, 1);
     presentTimer.logAndRestart();
     {
         std::lock_guard lock(presentedMutex);
         presentedFrames_.fetch_add(1);
     }
     presentedCondition.notify_all();
+    if (frameObserver_) frameObserver_({entry.presentId, frameIndex});
 }
 
 }  // namespace Lantern

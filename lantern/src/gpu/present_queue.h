@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -52,6 +53,13 @@ struct PresentQueueSetup {
     uint32_t graphicsAPI = 0;
 };
 
+// One frame put on the screen: frame `frameIndex` of request `presentId`; frames after the first
+// are a workload's in-between frames.
+struct PresentedFrame {
+    uint64_t presentId = 0;
+    uint32_t frameIndex = 0;
+};
+
 // The VI image of a request as RGBA8 pixels: 16-bit pixels are 5-5-5-1, 32-bit ones 8-8-8-8,
 // both read from guest memory's word order. Empty when the request has no whole image.
 std::vector<uint8_t> viImagePixels(const VIRegisters& registers, const std::vector<uint8_t>& ramCopy);
@@ -85,6 +93,13 @@ public:
     // Blocks until more than `count` frames were put on the screen, the queue stops or the
     // timeout passes; true in the first case.
     bool waitForPresentedFrames(uint64_t count, std::chrono::milliseconds timeout);
+    bool isRunning() const { return running.load(); }
+    // True once `stop` was called: nothing more will be presented.
+    bool hasStopped() const { return stopped.load(); }
+    // Called on the present thread right after each frame was handed to the swap chain, before the
+    // next one is drawn (tests watch the frames go by). Set it while no request is pending.
+    using FrameObserver = std::function<void(const PresentedFrame&)>;
+    void setFrameObserver(FrameObserver observer) { frameObserver_ = std::move(observer); }
 
     PresentQueueSetup setupRecord;
     PresentRequest ring[EntryCount];
@@ -94,16 +109,56 @@ public:
     ProfilingTimer presentTimer{120};
 
 private:
+    // What one present step reads once, before it draws.
+    struct StepSettings {
+        uint32_t filtering = 0;
+        bool removeBlackBorders = true;
+        bool skipBuffering = false;
+        uint32_t gameRate = 0;
+        uint32_t targetRate = 0;
+        uint32_t progressIndex = 0;
+        uint32_t plannedFrames = 0;  // the frame count of the current workload's progress record
+    };
+    // The image of the step's first frame, how many frames the step shows, and where the
+    // in-between frames are.
+    struct ShownImage {
+        RenderTarget* target = nullptr;
+        uint32_t frameCount = 1;
+        uint32_t sampleCount = 1;
+        std::vector<RenderTarget*> interpolationTargets;
+    };
+    // Where the workload thread is with the frames of the shown workload.
+    struct FrameProgress {
+        bool rendered = false;  // the awaited in-between frame is ready
+        uint32_t presented = 0;
+        uint32_t renderedCount = 0;
+        uint32_t planned = 0;
+    };
+
     void threadLoop();
     void resizeSwapChain(bool& swapChainValid);
     void releaseLastPresent();
     void markProgressPresented();
     void notifyPresented(const PresentRequest& entry);
     void presentFrame(const PresentRequest& entry, bool& swapChainValid);
+    StepSettings readStepSettings();
+    // Chooses the shown framebuffer and its render target. The render-target lock stays held when
+    // the workload thread did not draw that framebuffer (it may be drawing into it meanwhile).
+    ShownImage chooseShownImage(const PresentRequest& entry, const StepSettings& settings,
+                                std::unique_lock<std::mutex>& targetLock);
+    // Waits until the workload thread has rendered in-between frame `slot`, has given up before
+    // it, or a queue stops.
+    FrameProgress waitForInterpolatedFrame(uint32_t progressIndex, uint32_t slot);
+    void raisePresented(uint32_t progressIndex, uint32_t presented);
+    // Draws one frame into an acquired swap-chain texture and waits for it; false when nothing
+    // could be acquired.
+    bool drawFrame(const PresentRequest& entry, RenderTarget* target, const StepSettings& settings,
+                   uint32_t sampleCount, bool& swapChainValid, uint32_t& textureIndex);
+    void presentDrawn(const PresentRequest& entry, uint32_t frameIndex, uint32_t textureIndex,
+                      const StepSettings& settings, bool& swapChainValid);
+    void createSwapFramebuffers();
     // Uploads the request's VI image on the worker's open list; false when it has none.
     bool recordImageUpload(const PresentRequest& entry);
-    // The drawn render target of the shown image, with the render-target lock held; else none.
-    RenderTarget* findShownTarget(const PresentRequest& entry, std::unique_lock<std::mutex>& targetLock);
 
     uint32_t presentCursor = 0;
     uint32_t writeCursor = 0;
@@ -126,6 +181,10 @@ private:
     std::unique_ptr<rhi::RenderBuffer> imageUpload;
     uint64_t imageUploadSize = 0;
     std::atomic<uint64_t> presentedFrames_{0};
+    VIHistory presentHistory;
+    int64_t lastPresentTime = 0;
+    bool presentWaitSupported = false;
+    FrameObserver frameObserver_;
 };
 
 }  // namespace Lantern

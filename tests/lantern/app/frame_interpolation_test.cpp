@@ -7,13 +7,11 @@
 #include "lantern/src/app/application.h"
 #include "lantern/src/app/command_worker.h"
 #include "lantern/src/app/workload_queue.h"
-#include "lantern/src/hle/interpreter.h"
 #include "render-interface/render_format.h"
 #include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
-#include "tests/support/gbi_writer.h"
-#include "tests/support/lantern_fakes.h"
+#include "tests/support/moving_square_scene.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -23,24 +21,7 @@
 namespace Lantern {
 namespace {
 
-constexpr uint32_t kText = 0x100000;
-constexpr uint32_t kData = 0x102000;
-constexpr uint32_t kList = 0x200000;
-constexpr uint32_t kVertices = 0x300000;
-constexpr uint32_t kModel = 0x310000;
-constexpr uint32_t kProjection = 0x310040;
-constexpr uint32_t kViewport = 0x320000;
-constexpr uint32_t kColorImage = 0x400000;
-constexpr uint32_t kWidth = 320;
-constexpr uint32_t kHeight = 240;
-constexpr uint32_t kExtendedOpcode = 0x64;
-constexpr uint32_t kRateOverride = 9;
-// Model units of 1/128 of the half screen: 32 units are 40 pixels.
-constexpr double kStepUnits = 32.0;
-constexpr int32_t kStepPixels = 40;
-// The square spans [120, 200) at translation 0.
-constexpr int32_t kSquareLeft = 120;
-constexpr int32_t kSquareWidth = 80;
+using namespace test_support::moving_square;
 
 // Columns of the first and last red pixel of one row of a read-back colour target.
 struct RedSpan {
@@ -89,60 +70,15 @@ protected:
             application->frameSharedState->displayRefreshRate = 0;
         }
 
-        const test_support::FabricatedMicrocode microcode = test_support::fabricateMicrocode(
-            rdram.data(), kText, kData, test_support::descriptorNamed("F3DEX2.fifo 2.08"));
-        RenderState& state = *application->renderState;
-        application->interpreter = std::make_unique<Interpreter>(microcode.textRows, microcode.dataRows);
-        application->interpreter->setStatePointer(&state);
-        RenderStateSetup services = state.services();
-        services.interpreter = application->interpreter.get();
-        state.setup(services);
-        application->interpreter->loadUCode(kText, kData, true);
-        ASSERT_NE(application->interpreter->currentGBI, nullptr);
+        install(*application, rdram.data());
         reader =
             std::make_unique<CommandWorker>(application->device.get(), "Read Back", rhi::RenderCommandListType::DIRECT);
-        writeScene();
-    }
-
-    void writeScene() {
-        using namespace test_support;
-        writeFixedMatrix(rdram.data(), kProjection,
-                         {{{1.0 / 128, 0, 0, 0}, {0, 1.0 / 128, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
-        writeViewport(rdram.data(), kViewport, {640, 480, 511}, {640, 480, 511});
-        writeVertices(rdram.data(), kVertices,
-                      {{-32, -32, 0, 0, 0, 255, 0, 0, 255},
-                       {32, -32, 0, 0, 0, 255, 0, 0, 255},
-                       {32, 32, 0, 0, 0, 255, 0, 0, 255},
-                       {-32, 32, 0, 0, 0, 255, 0, 0, 255}});
-        GbiWriter list(rdram.data(), kList);
-        list.colorImage(0, 2, kWidth, kColorImage)
-            .extendedControl(1, kExtendedOpcode)
-            .raw((kExtendedOpcode << 24) | kRateOverride, 30)
-            .otherModeH(20, 2, 3 << 20)
-            .fillColor(0x003F003F)
-            .scissor(0, 0, 0, kWidth << 2, kHeight << 2)
-            .fillRect(0, 0, (kWidth - 1) << 2, (kHeight - 1) << 2)
-            .pipeSync()
-            .otherModeH(20, 2, 0)
-            .otherModeL(0, 32, 0)
-            .viewport(kViewport)
-            .matrix(kProjection, test_support::kMtxProjection | test_support::kMtxLoad | test_support::kMtxNoPush)
-            .matrix(kModel, test_support::kMtxModelView | test_support::kMtxLoad | test_support::kMtxNoPush)
-            .geometryMode(test_support::kGCullBoth | test_support::kGZBuffer,
-                          test_support::kGShade | test_support::kGShadingSmooth)
-            .combine(0xFFFFFF, 0xFFFE793C)
-            .vertex(kVertices, 4, 0)
-            .triangles({0, 1, 2}, {0, 2, 3})
-            .pipeSync()
-            .fullSync()
-            .end();
     }
 
     // One game frame with the square moved by `steps` x 40 pixels; returns once the workload
     // thread has rendered every frame it yields.
     void runGameFrame(int32_t steps) {
-        test_support::writeFixedMatrix(rdram.data(), kModel,
-                                       {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {steps * kStepUnits, 0, 0, 1}}});
+        moveSquare(rdram.data(), steps);
         application->processDisplayLists(rdram.data(), kList, 0, true);
         application->workloadQueue->waitForWorkloadId(application->renderState->workloadCounter);
         application->workloadQueue->waitForProcessingStep();

@@ -132,11 +132,12 @@ protected:
 
     void run(uint32_t list) { application->processDisplayLists(rdram.data(), list, 0, true); }
 
-    // A 320x240 16-bit image at `Image`, no gamma.
+    // A 320x240 16-bit image at `Image`, no gamma: the origin register points one line past the
+    // image's first byte.
     void showImage() {
         vi = {};
         vi[0] = 2;
-        vi[1] = Image;
+        vi[1] = Image + Width * 2;
         vi[2] = Width;
         vi[9] = (0x6C << 16) | 0x2EC;
         vi[10] = (0x25 << 16) | 0x1FF;
@@ -167,24 +168,17 @@ protected:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(stream), {});
     }
 
-    // The window shows red with a green rectangle [left, top, right, bottom). A drawn image
-    // reaches the window one row low today (the present pass of render targets), so a pixel may
-    // also show the expected colour of the row above it, and the top row is not compared.
+    // The window shows red with a green rectangle [left, top, right, bottom), pixel for pixel.
     void expectWindow(const std::array<uint32_t, 4>& green) {
         application->presentQueue->syncWithPresentThread();
         const std::vector<uint8_t> pixels = windowPixels();
         ASSERT_EQ(pixels.size(), size_t(Width) * Height * 3);
-        auto isGreen = [&](uint32_t x, uint32_t y) {
-            return x >= green[0] && x < green[2] && y >= green[1] && y < green[3];
-        };
         uint32_t wrong = 0;
-        for (uint32_t y = 1; y < Height; y++) {
+        for (uint32_t y = 0; y < Height; y++) {
             for (uint32_t x = 0; x < Width; x++) {
                 const uint8_t* p = &pixels[(y * Width + x) * 3];
-                auto shows = [&](bool inside) {
-                    return p[0] == (inside ? 0 : 255) && p[1] == (inside ? 255 : 0) && p[2] == 0;
-                };
-                if (!shows(isGreen(x, y)) && !shows(isGreen(x, y - 1)) && wrong++ < 4) {
+                const bool inside = x >= green[0] && x < green[2] && y >= green[1] && y < green[3];
+                if ((p[0] != (inside ? 0 : 255) || p[1] != (inside ? 255 : 0) || p[2] != 0) && wrong++ < 4) {
                     ADD_FAILURE() << "window pixel " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " "
                                   << int(p[2]);
                 }
@@ -226,14 +220,13 @@ TEST_F(RAMFrameTest, RenderedPixelsComeBackAndCanBeDrawnAgain) {
         EXPECT_EQ(wrong, 0u);
 
         // The next task reads that image as a texture: its copy equals the CPU reference, the
-        // image's own bytes at (32..63, 8..23). The column where red meets blue is left out: the
-        // copy-mode sampler lands exactly on texel edges there and may take either side.
+        // image's own bytes at (32..63, 8..23), red meeting blue in the same column. A copy-mode
+        // rectangle reads one whole texel per pixel, exactly on the texel's edge.
         copyList(Image, Copy, 32, 8);
         run(SecondList);
         wrong = 0;
         for (uint32_t y = 0; y < 16; y++) {
             for (uint32_t x = 0; x < 48; x++) {
-                if (x == 16) continue;
                 const uint16_t expected = x < 32 ? pixelAt(rdram, Image, 32 + x, 8 + y) : 0;
                 const uint16_t found = pixelAt(rdram, Copy, x, y);
                 if (found != expected && wrong++ < 4) {

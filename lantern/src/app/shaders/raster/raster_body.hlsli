@@ -83,13 +83,19 @@ float4 sampleTile(RenderParams rp, RenderIndices ri, uint k, float2 uv) {
     const RDPTile tile = RDPTiles[ri.rdpTileIndex + k];
     const GPUTile gpu = GPUTiles[ri.rdpTileIndex + k];
     const uint tlut = rp.omH & 0xC000u;
+    const uint filter = bitField(rp.omH, 12, 2);
+    if (filter == 0 || cycleTypeOf(rp) == 2) {
+        // The console steps texture coordinates in fixed point with ten fraction bits, and a
+        // point sample often lies exactly on a texel edge (a copy-mode rectangle reads whole
+        // texels at every pixel); the interpolated coordinate may come out a hair below the edge
+        // and read the texel before. Snapped to the console's precision it reads the console's.
+        const float2 snapped = round(uv * 1024.0) / 1024.0;
+        const float2 pointSt = snapped * float2(tile.shifts, tile.shiftt) - float2(tile.uls, tile.ult);
+        return fetchTexel(tile, gpu, tlut, int2(floor(pointSt)));
+    }
     const float2 st = uv * float2(tile.shifts, tile.shiftt) - float2(tile.uls, tile.ult);
     const float2 base = floor(st);
     const int2 texel = int2(base);
-    const uint filter = bitField(rp.omH, 12, 2);
-    if (filter == 0 || cycleTypeOf(rp) == 2) {
-        return fetchTexel(tile, gpu, tlut, texel);
-    }
     const float2 f = st - base;
     const float4 t00 = fetchTexel(tile, gpu, tlut, texel);
     const float4 t10 = fetchTexel(tile, gpu, tlut, texel + int2(1, 0));

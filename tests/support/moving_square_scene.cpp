@@ -1,0 +1,74 @@
+// The moving-square game frame of the renderer's end-to-end tests.
+#include "tests/support/moving_square_scene.h"
+
+#include "lantern/src/app/application.h"
+#include "lantern/src/hle/interpreter.h"
+#include "tests/support/gbi_writer.h"
+#include "tests/support/lantern_fakes.h"
+
+#include <gtest/gtest.h>
+
+namespace test_support::moving_square {
+
+namespace {
+
+constexpr std::uint32_t kVertices = 0x300000;
+constexpr std::uint32_t kModel = 0x310000;
+constexpr std::uint32_t kProjection = 0x310040;
+constexpr std::uint32_t kViewport = 0x320000;
+constexpr std::uint32_t kExtendedOpcode = 0x64;
+constexpr std::uint32_t kRateOverride = 9;
+// Model units of 1/128 of the half screen: 32 units are 40 pixels.
+constexpr double kStepUnits = 32.0;
+
+void writeScene(std::uint8_t* rdram) {
+    writeFixedMatrix(rdram, kProjection, {{{1.0 / 128, 0, 0, 0}, {0, 1.0 / 128, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+    writeViewport(rdram, kViewport, {640, 480, 511}, {640, 480, 511});
+    writeVertices(rdram, kVertices,
+                  {{-32, -32, 0, 0, 0, 255, 0, 0, 255},
+                   {32, -32, 0, 0, 0, 255, 0, 0, 255},
+                   {32, 32, 0, 0, 0, 255, 0, 0, 255},
+                   {-32, 32, 0, 0, 0, 255, 0, 0, 255}});
+    GbiWriter list(rdram, kList);
+    list.colorImage(0, 2, kWidth, kColorImage)
+        .extendedControl(1, kExtendedOpcode)
+        .raw((kExtendedOpcode << 24) | kRateOverride, 30)
+        .otherModeH(20, 2, 3 << 20)
+        .fillColor(0x003F003F)
+        .scissor(0, 0, 0, kWidth << 2, kHeight << 2)
+        .fillRect(0, 0, (kWidth - 1) << 2, (kHeight - 1) << 2)
+        .pipeSync()
+        .otherModeH(20, 2, 0)
+        .otherModeL(0, 32, 0)
+        .viewport(kViewport)
+        .matrix(kProjection, kMtxProjection | kMtxLoad | kMtxNoPush)
+        .matrix(kModel, kMtxModelView | kMtxLoad | kMtxNoPush)
+        .geometryMode(kGCullBoth | kGZBuffer, kGShade | kGShadingSmooth)
+        .combine(0xFFFFFF, 0xFFFE793C)
+        .vertex(kVertices, 4, 0)
+        .triangles({0, 1, 2}, {0, 2, 3})
+        .pipeSync()
+        .fullSync()
+        .end();
+}
+
+}  // namespace
+
+void install(Lantern::Application& application, std::uint8_t* rdram) {
+    const FabricatedMicrocode microcode = fabricateMicrocode(rdram, kText, kData, descriptorNamed("F3DEX2.fifo 2.08"));
+    Lantern::RenderState& state = *application.renderState;
+    application.interpreter = std::make_unique<Lantern::Interpreter>(microcode.textRows, microcode.dataRows);
+    application.interpreter->setStatePointer(&state);
+    Lantern::RenderStateSetup services = state.services();
+    services.interpreter = application.interpreter.get();
+    state.setup(services);
+    application.interpreter->loadUCode(kText, kData, true);
+    ASSERT_NE(application.interpreter->currentGBI, nullptr);
+    writeScene(rdram);
+}
+
+void moveSquare(std::uint8_t* rdram, std::int32_t steps) {
+    writeFixedMatrix(rdram, kModel, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {steps * kStepUnits, 0, 0, 1}}});
+}
+
+}  // namespace test_support::moving_square
