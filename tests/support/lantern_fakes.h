@@ -123,6 +123,7 @@ public:
     void advanceWriteCursor() override;
     void uploadDrawData(Lantern::Workload& workload) override;
     void executeUploads() override { executes++; }
+    void recordUploads() override { recordedUploads++; }
     void waitForWorkloadId(std::uint64_t) override {}
     void waitForProcessingStep() override {}
     std::uint32_t previousWorkloadIndex() const override { return (cursor + 3) % 4; }
@@ -133,6 +134,7 @@ public:
     std::vector<std::uint32_t> published;            // indices in publication order
     std::vector<std::uint64_t> uploadedFaceIndices;  // pending face indices of each upload
     int executes = 0;
+    int recordedUploads = 0;
 };
 
 class RecordingInspector : public Lantern::InspectorService {

@@ -29,6 +29,13 @@ void WorkloadQueueRing::executeUploads() {
     transferQueue_->recordBarriersAfterCopy(worker_);
 }
 
+void WorkloadQueueRing::recordUploads() {
+    transferQueue_->waitForIdle();
+    transferQueue_->recordBarriersBeforeCopy(worker_);
+    transferQueue_->recordCopies(worker_);
+    transferQueue_->recordBarriersAfterCopy(worker_);
+}
+
 void WorkloadQueueRing::waitForWorkloadId(uint64_t workloadId) { queue_.waitForWorkloadId(workloadId); }
 
 void WorkloadQueueRing::waitForProcessingStep() { queue_.waitForProcessingStep(); }

@@ -28,6 +28,7 @@ public:
     void uploadDrawData(Workload& workload) override;
     // Waits for the staging copies, then records and runs the GPU copies on the worker.
     void executeUploads() override;
+    void recordUploads() override;
     void waitForWorkloadId(uint64_t workloadId) override;
     void waitForProcessingStep() override;
     uint32_t previousWorkloadIndex() const override;

@@ -140,14 +140,15 @@ void Framebuffer::readRAMWords(uint8_t* rdram, uint32_t copyWidth, uint32_t rowS
     // its address ^ 3 within the host-order word that holds it. Whole aligned words are swapped
     // at once; the bytes of partial words (a trailing remainder, or a destination that does not
     // start on a word) are placed one by one, leaving the word's other bytes as they were.
-    std::vector<uint8_t> stream(count);
-    uploader.mapReadback(rowStart, rowEnd, copyWidth, siz, stream.data());
+    // The bytes are read where the readback lands, with no copy of their own.
+    const uint8_t* stream = uploader.mapReadback(rowStart, copyWidth, siz);
+    if (stream == nullptr) return;
     uint32_t i = 0;
     while (i < count) {
         const uint32_t address = start + i;
         if ((address & 3) == 0 && count - i >= 4) {
             uint32_t word;
-            std::memcpy(&word, stream.data() + i, 4);
+            std::memcpy(&word, stream + i, 4);
             word = byteSwap(word);
             std::memcpy(rdram + address, &word, 4);
             i += 4;
@@ -156,6 +157,7 @@ void Framebuffer::readRAMWords(uint8_t* rdram, uint32_t copyWidth, uint32_t rowS
             i++;
         }
     }
+    uploader.unmapReadback();
 }
 
 bool Framebuffer::rectFromRange(uint32_t start, uint32_t end, uint32_t lineWidth, uint32_t rows,

@@ -253,15 +253,19 @@ void FramebufferUploader::readback(CommandWorker* worker, RenderTarget* target, 
     }
 }
 
-void FramebufferUploader::mapReadback(uint32_t rowStart, uint32_t rowEnd, uint32_t width, uint8_t siz,
-                                      uint8_t* destination) {
-    if (mapIndex >= readbackEntries.size()) return;
+const uint8_t* FramebufferUploader::mapReadback(uint32_t rowStart, uint32_t width, uint8_t siz) {
+    if (mapIndex >= readbackEntries.size() || mapIndex >= readbackCount) return nullptr;
     ReadbackEntry& entry = readbackEntries[mapIndex];
     mapIndex++;
-    const uint32_t rowBytes = rowBytesOf(width, siz);
+    mappedEntry = &entry;
     const uint8_t* data = static_cast<const uint8_t*>(entry.readbackBuffer->map());
-    std::memcpy(destination, data + uint64_t(rowStart) * rowBytes, uint64_t(rowEnd - rowStart) * rowBytes);
-    entry.readbackBuffer->unmap();
+    return data + uint64_t(rowStart) * rowBytesOf(width, siz);
+}
+
+void FramebufferUploader::unmapReadback() {
+    if (mappedEntry == nullptr) return;
+    mappedEntry->readbackBuffer->unmap();
+    mappedEntry = nullptr;
 }
 
 void FramebufferUploader::resetUsage() {

@@ -53,8 +53,10 @@ public:
     void readback(CommandWorker* worker, RenderTarget* target, uint32_t width, uint32_t rowStart, uint32_t rowEnd,
                   uint8_t siz, uint8_t fmt, uint32_t ditherPattern, uint32_t ditherRandomSeed,
                   const ShaderLibrary* library);
-    // Copies rows [rowStart, rowEnd) of the next readback result to the destination.
-    void mapReadback(uint32_t rowStart, uint32_t rowEnd, uint32_t width, uint8_t siz, uint8_t* destination);
+    // The next recorded readback's bytes from row `rowStart` on, mapped until `unmapReadback`;
+    // null when no readback is left to map.
+    const uint8_t* mapReadback(uint32_t rowStart, uint32_t width, uint8_t siz);
+    void unmapReadback();
     void resetResources(CommandWorker* worker, ResourceSet& set, uint32_t capacity);
     void resetUsage();
 
@@ -66,6 +68,7 @@ public:
     uint32_t usedSets = 0;
     uint32_t readbackCount = 0;
     uint32_t mapIndex = 0;
+    ReadbackEntry* mappedEntry = nullptr;
 };
 
 // The push constants of the passes between guest memory and render targets.

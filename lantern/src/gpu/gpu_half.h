@@ -142,6 +142,8 @@ private:
     uint32_t readbackSequence_ = 0;
     uint32_t submittedTiles_ = 0;
     bool listOpen_ = false;
+    // The frame's draw-data copies wait to be recorded at the start of its first submission.
+    bool drawDataPending_ = false;
     bool firstSubmission_ = true;
     PresentRequest entry_;
 };

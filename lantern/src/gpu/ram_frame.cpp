@@ -141,8 +141,9 @@ void GpuHalf::dropResizedFramebuffers() {
 void GpuHalf::prepareRAMTargets(Workload& workload) {
     if (!hasDevice()) return;
     closeOpenList();
-    // The frame's draw data must be on the GPU before any pair draws.
-    if (setup_.workloads != nullptr) setup_.workloads->executeUploads();
+    // The frame's draw data must be on the GPU before any pair draws: its copies open the first
+    // submission, whose fence covers them, rather than taking a submission and a wait of their own.
+    drawDataPending_ = setup_.workloads != nullptr;
     if (setup_.frameSharedState != nullptr) {
         std::lock_guard lock(setup_.frameSharedState->renderTargetMutex);
         targets.setMultisampling(setup_.frameSharedState->renderTargetManager.multisampling);
@@ -170,6 +171,10 @@ void GpuHalf::startRAMCommands(Workload& workload) {
     if (!listOpen_) {
         setup_.worker->commandList->begin();
         listOpen_ = true;
+    }
+    if (drawDataPending_) {
+        setup_.workloads->recordUploads();
+        drawDataPending_ = false;
     }
     texturePool_.reset();
     framebuffers.clearSynchronizationCount();

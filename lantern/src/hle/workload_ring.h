@@ -22,6 +22,9 @@ public:
     virtual void uploadDrawData(Workload& workload) = 0;
     // Records both queues' barriers and copies on the graphics worker, executes and waits.
     virtual void executeUploads() = 0;
+    // Records the same barriers and copies on the graphics worker's list, which the caller has
+    // begun and submits itself, so the copies run in that submission, ahead of its draws.
+    virtual void recordUploads() = 0;
 
     // Paused inspector: wait for the last published workload, then show it again.
     virtual void waitForWorkloadId(std::uint64_t workloadId) = 0;

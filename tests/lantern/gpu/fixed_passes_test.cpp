@@ -8,6 +8,7 @@
 #include "lantern/src/gpu/render_target.h"
 #include "tests/lantern/gpu/lantern_gpu_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -216,6 +217,89 @@ TEST_F(FixedPasses, APartialWordLandsThroughAddressXor3AndKeepsItsNeighbours) {
     EXPECT_EQ(back[(base + 1) ^ 3], 0x01);
     EXPECT_EQ(back[(base + 2) ^ 3], 0xAB);
     EXPECT_EQ(back[(base + 3) ^ 3], 0xAB);
+}
+
+// Reading back more copies than were recorded finds nothing to read: guest memory stays as it was.
+TEST_F(FixedPasses, AReadbackThatWasNeverRecordedLeavesGuestMemoryAlone) {
+    const uint32_t base = 0x2000;
+    Framebuffer fb;
+    fb.addressStart = base;
+    fb.siz = 2;
+    fb.width = 4;
+    fb.height = 2;
+    std::vector<uint8_t> rdram(0x4000, 0xAB);
+    fb.readRAMWords(rdram.data(), 4, 0, 2);
+    EXPECT_EQ(rdram, std::vector<uint8_t>(0x4000, 0xAB));
+}
+
+// The 16-bit readback adds the image's dither threshold to each 8-bit channel before the cut to
+// 5 bits. The thresholds are the console's documented 4x4 tables (magic square, Bayer), a noise
+// value from the copy's seed, or none; the reference repeats them here. Rows start at 2 so that
+// the pattern follows the image's rows, not the copy's.
+TEST_F(FixedPasses, SixteenBitReadbackAddsTheImagesDitherThresholds) {
+    static const uint32_t magicSquare[16] = {0, 6, 1, 7, 4, 2, 5, 3, 3, 5, 2, 4, 7, 1, 6, 0};
+    static const uint32_t bayer[16] = {0, 4, 1, 5, 4, 0, 5, 1, 3, 7, 2, 6, 7, 3, 6, 2};
+    auto noise = [](uint32_t x, uint32_t y, uint32_t seed) {
+        uint32_t hash = (x * 0x9E3779B1u) ^ (y * 0x85EBCA77u) ^ (seed * 0xC2B2AE3Du);
+        hash ^= hash >> 15;
+        hash *= 0x2C1B3C6Du;
+        hash ^= hash >> 12;
+        return hash & 7;
+    };
+    struct Case {
+        const char* name;
+        uint32_t pattern;
+    };
+    const Case cases[] = {{"magic square", 0}, {"Bayer", 1}, {"noise", 2}, {"none", 3}};
+    const uint32_t width = 12, height = 7, firstRow = 2, base = 0x1000, seed = 77;
+    std::vector<uint8_t> rdram(0x4000, 0);
+    std::vector<uint32_t> values(width * height);
+    for (uint32_t i = 0; i < values.size(); i++) {
+        // Every channel value, so that thresholds carry into the next 5-bit step, saturate at 31,
+        // or leave the value alone; alpha alternates.
+        const uint32_t r = (i * 7) & 31, g = (i * 13 + 5) & 31, b = (31 - i) & 31;
+        values[i] = (r << 11) | (g << 6) | (b << 1) | (i & 1);
+        putGuestByte(rdram, base + i * 2, uint8_t(values[i] >> 8));
+        putGuestByte(rdram, base + i * 2 + 1, uint8_t(values[i]));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Framebuffer fb;
+        fb.addressStart = base;
+        fb.siz = 2;
+        fb.width = width;
+        fb.height = height;
+        fb.ditherCounters[c.pattern] = 1;
+        ASSERT_EQ(fb.ditherPattern(), c.pattern);
+        TexturePool pool;
+        RenderTarget target(base, 1, rhi::RenderMultisampling(), false);
+        target.resize(worker.get(), width, height);
+        TexturePoolEntry* entry = fb.uploadRAM(
+            worker.get(), pool, 1, 0, reinterpret_cast<const uint32_t*>(rdram.data() + base), 0, height, library.get());
+        ASSERT_NE(entry, nullptr);
+        target.clearColorTarget(worker.get());
+        target.copyFromTexture(worker.get(), entry, width, height, 0, library.get());
+        fb.copyToRAM(worker.get(), &target, width, firstRow, height, 0, seed, library.get());
+        submitAndWait();
+        std::vector<uint8_t> back(rdram.size(), 0);
+        fb.readRAMWords(back.data(), width, firstRow, height);
+        for (uint32_t y = firstRow; y < height; y++) {
+            for (uint32_t x = 0; x < width; x++) {
+                const uint32_t index = (y & 3) * 4 + (x & 3);
+                const uint32_t d = c.pattern == 0   ? magicSquare[index]
+                                   : c.pattern == 1 ? bayer[index]
+                                   : c.pattern == 2 ? noise(x, y, seed)
+                                                    : 0;
+                const uint32_t v = values[y * width + x];
+                auto cut = [&](uint32_t five) { return std::min<uint32_t>(expand5(five) + d, 255) >> 3; };
+                const uint32_t expected =
+                    (cut(v >> 11 & 31) << 11) | (cut(v >> 6 & 31) << 6) | (cut(v >> 1 & 31) << 1) | (v & 1);
+                const uint32_t address = base + (y * width + x) * 2;
+                const uint32_t got = (uint32_t(back[address ^ 3]) << 8) | back[(address + 1) ^ 3];
+                ASSERT_EQ(got, expected) << "pixel " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(FixedPasses, TheComparingUploadCountsChangedPixels) {

@@ -42,12 +42,15 @@ uint packRGBA32(float4 color) {
 
 // The ordered-dither thresholds of the console's colour dither patterns: 0 magic square, 1 Bayer,
 // 2 noise (from the seed), 3 none. Returns a value in [0, 8) added before the 8-to-5-bit cut.
+// The two 4x4 tables are held as 4-bit fields, rows 0-1 in one word and rows 2-3 in the other
+// (magic square 0, 6, 1, 7 / 4, 2, 5, 3 / 3, 5, 2, 4 / 7, 1, 6, 0; Bayer 0, 4, 1, 5 / 4, 0, 5, 1 /
+// 3, 7, 2, 6 / 7, 3, 6, 2): a table indexed per pixel would be a private array built in every
+// invocation, which software devices run per lane.
 uint ditherValue(uint pattern, uint2 pixel, uint seed) {
-    static const uint MagicSquare[16] = {0, 6, 1, 7, 4, 2, 5, 3, 3, 5, 2, 4, 7, 1, 6, 0};
-    static const uint Bayer[16] = {0, 4, 1, 5, 4, 0, 5, 1, 3, 7, 2, 6, 7, 3, 6, 2};
     const uint index = (pixel.y & 3) * 4 + (pixel.x & 3);
-    if (pattern == 0) return MagicSquare[index];
-    if (pattern == 1) return Bayer[index];
+    const uint shift = (index & 7) * 4;
+    if (pattern == 0) return ((index < 8 ? 0x35247160u : 0x06174253u) >> shift) & 7;
+    if (pattern == 1) return ((index < 8 ? 0x15045140u : 0x26376273u) >> shift) & 7;
     if (pattern == 2) {
         uint hash = pixel.x * 0x9E3779B1u ^ pixel.y * 0x85EBCA77u ^ seed * 0xC2B2AE3Du;
         hash ^= hash >> 15;
