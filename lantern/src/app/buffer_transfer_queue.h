@@ -43,6 +43,12 @@ struct UploadRecord {
     bool isPending() const { return data != nullptr && start < end; }
 };
 
+// The whole of `items` as a storage buffer without formatted views.
+template <typename T>
+UploadRecord wholeStorageUpload(const std::vector<T>& items, UploadDestination& destination) {
+    return {items.data(), 0, items.size(), sizeof(T), rhi::RenderBufferFlag::STORAGE, {}, &destination};
+}
+
 // Buffer capacity for `needed` bytes: 50% headroom, at least 256 bytes, whole multiples of 256.
 uint64_t transferCapacityFor(uint64_t needed);
 

@@ -309,31 +309,15 @@ void WorkloadQueue::renderFrame(const WorkloadFrame& frame) {
             framebufferRenderer->setupTextureTiles(data.callTiles.data(), uint32_t(data.callTiles.size()),
                                                    data.gpuTiles.data(), framebuffers, textureCache,
                                                    workload.frameNumber);
-            uploads.push_back({data.gpuTiles.data(),
-                               0,
-                               data.gpuTiles.size(),
-                               sizeof(GPUTile),
-                               rhi::RenderBufferFlag::STORAGE,
-                               {},
-                               &workload.drawBuffers[DrawBuffer::gpuTiles]});
+            uploads.push_back(wholeStorageUpload(data.gpuTiles, workload.drawBuffers[DrawBuffer::gpuTiles]));
         }
         if (!worldTransformsSent) {
-            uploads.push_back({data.worldTransforms.data(),
-                               0,
-                               data.worldTransforms.size(),
-                               sizeof(Matrix4),
-                               rhi::RenderBufferFlag::STORAGE,
-                               {},
-                               &workload.drawBuffers[DrawBuffer::worldTransforms]});
+            uploads.push_back(
+                wholeStorageUpload(data.worldTransforms, workload.drawBuffers[DrawBuffer::worldTransforms]));
         }
         if (!viewProjectionsSent) {
-            uploads.push_back({data.viewProjTransforms.data(),
-                               0,
-                               data.viewProjTransforms.size(),
-                               sizeof(Matrix4),
-                               rhi::RenderBufferFlag::STORAGE,
-                               {},
-                               &workload.drawBuffers[DrawBuffer::viewProjTransforms]});
+            uploads.push_back(
+                wholeStorageUpload(data.viewProjTransforms, workload.drawBuffers[DrawBuffer::viewProjTransforms]));
         }
         if (!uploads.empty()) {
             tileQueue->submit(worker, uploads);

@@ -193,29 +193,13 @@ void GpuHalf::submitTilesAndSetup(Workload& workload, uint32_t tileCursor) {
             data.gpuTiles.resize(data.callTiles.size(), GPUTile{});
             renderer_->setupTextureTiles(data.callTiles.data(), tiles, data.gpuTiles.data(), framebuffers,
                                          setup_.textureCache, workload.frameNumber);
-            uploads.push_back({data.gpuTiles.data(),
-                               0,
-                               data.gpuTiles.size(),
-                               sizeof(GPUTile),
-                               rhi::RenderBufferFlag::STORAGE,
-                               {},
-                               &workload.drawBuffers[DrawBuffer::gpuTiles]});
+            uploads.push_back(wholeStorageUpload(data.gpuTiles, workload.drawBuffers[DrawBuffer::gpuTiles]));
         }
         if (firstSubmission_) {
-            uploads.push_back({data.worldTransforms.data(),
-                               0,
-                               data.worldTransforms.size(),
-                               sizeof(Matrix4),
-                               rhi::RenderBufferFlag::STORAGE,
-                               {},
-                               &workload.drawBuffers[DrawBuffer::worldTransforms]});
-            uploads.push_back({data.viewProjTransforms.data(),
-                               0,
-                               data.viewProjTransforms.size(),
-                               sizeof(Matrix4),
-                               rhi::RenderBufferFlag::STORAGE,
-                               {},
-                               &workload.drawBuffers[DrawBuffer::viewProjTransforms]});
+            uploads.push_back(
+                wholeStorageUpload(data.worldTransforms, workload.drawBuffers[DrawBuffer::worldTransforms]));
+            uploads.push_back(
+                wholeStorageUpload(data.viewProjTransforms, workload.drawBuffers[DrawBuffer::viewProjTransforms]));
         }
         if (!uploads.empty()) {
             tileQueue->submit(worker, uploads);
