@@ -192,9 +192,8 @@ void WorkloadQueue::updateScreenParameters(const uint32_t viOutputSize[2], Scree
         {
             std::unique_lock presentLock(shared.presentMutex);
             const PresentProgress& progress = shared.presentProgress[shared.presentProgressIndex];
-            shared.presentCondition.wait(presentLock, [&] {
-                return progress.presented >= progress.rendered || !running.load() || presentStopped();
-            });
+            shared.presentCondition.wait(presentLock,
+                                         [&] { return progress.presented >= progress.rendered || presentWaitEnds(); });
         }
         std::lock_guard targetLock(shared.renderTargetMutex);
         if (framebufferStorage != nullptr) framebufferStorage->clear();
@@ -213,8 +212,8 @@ void WorkloadQueue::updateScreenParameters(const uint32_t viOutputSize[2], Scree
     }
 }
 
-bool WorkloadQueue::presentStopped() const {
-    return setupRecord.presentQueue != nullptr && setupRecord.presentQueue->hasStopped();
+bool WorkloadQueue::presentWaitEnds() const {
+    return !running.load() || (setupRecord.presentQueue != nullptr && setupRecord.presentQueue->hasStopped());
 }
 
 bool WorkloadQueue::takeNextWorkload(uint32_t& index) {
@@ -346,8 +345,7 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
         } else if (interpolationOn) {
             const PresentProgress& progress = shared.presentProgress[shared.presentProgressIndex];
             shared.presentCondition.wait(lock, [&] {
-                return progress.presented == 0 || progress.presented >= progress.rendered || !running.load() ||
-                       presentStopped();
+                return progress.presented == 0 || progress.presented >= progress.rendered || presentWaitEnds();
             });
         }
         shared.presentProgress[shared.presentProgressIndex] = {0, 0, frames, 0};
@@ -406,8 +404,7 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
             const PresentProgress& other = shared.presentProgress[slot ^ 1];
             if (slotFlipped && other.rendered > targetIndex && other.presented <= targetIndex) {
                 schedule_.markBehind();
-                shared.presentCondition.wait(
-                    lock, [&] { return other.presented > targetIndex || !running.load() || presentStopped(); });
+                shared.presentCondition.wait(lock, [&] { return other.presented > targetIndex || presentWaitEnds(); });
             }
             {
                 std::lock_guard targetLock(shared.renderTargetMutex);

@@ -165,8 +165,8 @@ private:
     void workloadThreadLoop();
     void idleThreadLoop();
     bool takeNextWorkload(uint32_t& index);
-    // The present thread is gone: waits for it to show frames end.
-    bool presentStopped() const;
+    // The queue or the present thread has stopped: waits for it to show frames end.
+    bool presentWaitEnds() const;
     void handleWorkload(uint32_t index);
     void chooseMatchers(uint32_t index, const Workload& workload);
     void findPendingFramebuffer(const Workload& workload, PendingFramebuffer& pending, int32_t& pairIndex);

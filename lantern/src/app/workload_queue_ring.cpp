@@ -24,13 +24,15 @@ void WorkloadQueueRing::uploadDrawData(Workload& workload) {
 void WorkloadQueueRing::executeUploads() {
     transferQueue_->waitForIdle();
     CommandWorkerScope scope(worker_);
-    transferQueue_->recordBarriersBeforeCopy(worker_);
-    transferQueue_->recordCopies(worker_);
-    transferQueue_->recordBarriersAfterCopy(worker_);
+    recordStagedCopies();
 }
 
 void WorkloadQueueRing::recordUploads() {
     transferQueue_->waitForIdle();
+    recordStagedCopies();
+}
+
+void WorkloadQueueRing::recordStagedCopies() {
     transferQueue_->recordBarriersBeforeCopy(worker_);
     transferQueue_->recordCopies(worker_);
     transferQueue_->recordBarriersAfterCopy(worker_);

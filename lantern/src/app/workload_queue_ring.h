@@ -35,6 +35,9 @@ public:
     void repeatLastWorkload() override;
 
 private:
+    // The transfer queue's barriers and copies, on the worker's open list.
+    void recordStagedCopies();
+
     WorkloadQueue& queue_;
     CommandWorker* worker_;
     BufferTransferQueue* transferQueue_;
