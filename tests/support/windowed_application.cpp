@@ -3,6 +3,9 @@
 #include "tests/support/windowed_application.h"
 
 #include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/hle/interpreter.h"
+#include "lantern/src/hle/render_state.h"
+#include "tests/support/lantern_fakes.h"
 
 #include <chrono>
 
@@ -25,6 +28,19 @@ void WindowedApplicationFixture::startApplication(const std::function<void(Lante
     const std::uint32_t result = application->setup(0);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(result, Lantern::SetupResult::Success);
+}
+
+void WindowedApplicationFixture::installInterpreter(std::uint32_t text, std::uint32_t data) {
+    const FabricatedMicrocode microcode =
+        fabricateMicrocode(rdram.data(), text, data, descriptorNamed("F3DEX2.fifo 2.08"));
+    Lantern::RenderState& state = *application->renderState;
+    application->interpreter = std::make_unique<Lantern::Interpreter>(microcode.textRows, microcode.dataRows);
+    application->interpreter->setStatePointer(&state);
+    Lantern::RenderStateSetup services = state.services();
+    services.interpreter = application->interpreter.get();
+    state.setup(services);
+    application->interpreter->loadUCode(text, data, true);
+    ASSERT_NE(application->interpreter->currentGBI, nullptr);
 }
 
 void WindowedApplicationFixture::endApplication() {

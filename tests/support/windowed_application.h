@@ -23,6 +23,9 @@ protected:
     // is swallowed); the test stops when set-up fails.
     void startApplication(const std::function<void(Lantern::Application&)>& configure = {},
                           const Lantern::ApplicationOptions& options = {});
+    // Gives the application an interpreter of a microcode fabricated at `text` / `data`, wired in
+    // as set-up wires its own: the port loads each task's microcode before it hands the task over.
+    void installInterpreter(std::uint32_t text, std::uint32_t data);
     // Ends and deletes the application, when there is one.
     void endApplication();
     void TearDown() override;

@@ -51,18 +51,7 @@ protected:
     void start(bool copyWithGPU) {
         ASSERT_NO_FATAL_FAILURE(
             startApplication([&](Application& app) { app.emulatorConfig.copyWithGPU = copyWithGPU ? 1 : 0; }));
-        // The port loads each task's microcode before it hands the task over; this one is made
-        // known to a fresh interpreter, wired in as set-up wires its own.
-        const test_support::FabricatedMicrocode microcode = test_support::fabricateMicrocode(
-            rdram.data(), Text, Data, test_support::descriptorNamed("F3DEX2.fifo 2.08"));
-        RenderState& state = *application->renderState;
-        application->interpreter = std::make_unique<Interpreter>(microcode.textRows, microcode.dataRows);
-        application->interpreter->setStatePointer(&state);
-        RenderStateSetup services = state.services();
-        services.interpreter = application->interpreter.get();
-        state.setup(services);
-        application->interpreter->loadUCode(Text, Data, true);
-        ASSERT_NE(application->interpreter->currentGBI, nullptr);
+        ASSERT_NO_FATAL_FAILURE(installInterpreter(Text, Data));
     }
 
     // Fill rectangles (inclusive pixel corners) into `image`, then a full sync.
