@@ -4,32 +4,24 @@
 // context to the renderer, whose present thread puts the image on the window, and the pixels
 // read back from the X server are the image in guest memory, or, once a graphics task drew into
 // the shown framebuffers, the triangles it drew.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
 #include "lantern/src/hle/gbi.h"
 #include "port/renderer_context.h"
-#include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/exit_flag.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/base/sp_task.h"
 #include "runtime/hardware/graphics_threads.h"
 #include "runtime/hardware/video_interface.h"
 #include "runtime/start/stored_rom.h"
-#include "tests/render-interface/vulkan/vulkan_test_device.h"
 #include "tests/support/gbi_writer.h"
 #include "tests/support/lantern_fakes.h"
-#include "tests/support/scratch_folder.h"
-// Last: Xlib, which it brings in, defines names that the headers above use.
-#include <SDL2/SDL_syswm.h>
+#include "tests/support/window_fixture.h"
 
 namespace {
 
@@ -39,13 +31,10 @@ constexpr std::uint32_t kHeight = 240;
 // White on even 8x8 cells, black on odd ones: the placeholder mode's gamma leaves both as they are.
 bool white_at(std::uint32_t x, std::uint32_t y) { return ((x / 8 + y / 8) & 1) == 0; }
 
-class RendererEndToEnd : public testing::Test {
+class RendererEndToEnd : public test_support::WindowFixture {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        rhi::setVulkanDebugMessageHook(rhi::test::collectMessage);
-        window_ = SDL_CreateWindow("end to end", 0, 0, kWidth, kHeight, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        ASSERT_NO_FATAL_FAILURE(openWindow("end to end", kWidth, kHeight));
         runtime::set_rom(std::vector<std::uint8_t>(4096));
         runtime::clear_exit_flag();
         guestos::reset_video_interface();
@@ -58,9 +47,7 @@ protected:
             guestos::join_event_threads();
             runtime::clear_exit_flag();
         }
-        rhi::test::failOnValidationMessages();
-        if (window_ != nullptr) SDL_DestroyWindow(window_);
-        SDL_Quit();
+        WindowFixture::TearDown();
     }
 
     void write_placeholder_images() {
@@ -72,19 +59,6 @@ protected:
                 }
             }
         }
-    }
-
-    std::vector<std::uint8_t> window_pixels() {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        EXPECT_EQ(SDL_GetWindowWMInfo(window_, &info), SDL_TRUE);
-        const std::filesystem::path file = scratch_.path() / "window.rgb";
-        const std::string command = std::string(VELKOR_IMPORT) + " -window " +
-                                    std::to_string(static_cast<unsigned long>(info.info.x11.window)) +
-                                    " -depth 8 rgb:" + file.string();
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        std::ifstream stream(file, std::ios::binary);
-        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(stream), {});
     }
 
     // Pixels that differ from the checkerboard; the first is remembered.
@@ -103,8 +77,6 @@ protected:
         return wrong;
     }
 
-    test_support::ScratchFolder scratch_;
-    SDL_Window* window_ = nullptr;
     std::vector<std::uint8_t> rdram_ = std::vector<std::uint8_t>(runtime::kGuestRamSize);
     bool started_ = false;
     std::array<std::uint32_t, 5> first_wrong_{};
@@ -113,7 +85,7 @@ protected:
 TEST_F(RendererEndToEnd, PlaceholderFramesReachTheWindowThroughTheGfxThread) {
     write_placeholder_images();
     testing::internal::CaptureStdout();
-    guestos::start_event_threads(rdram_.data(), runtime::WindowHandle{window_, 0});
+    guestos::start_event_threads(rdram_.data(), runtime::WindowHandle{window, 0});
     started_ = true;
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("NATIVE_GRAPHICS_WARMUP: "), std::string::npos) << printed;
@@ -124,7 +96,7 @@ TEST_F(RendererEndToEnd, PlaceholderFramesReachTheWindowThroughTheGfxThread) {
     std::uint32_t wrong = kWidth * kHeight;
     while (wrong != 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const std::vector<std::uint8_t> pixels = window_pixels();
+        const std::vector<std::uint8_t> pixels = windowPixels();
         wrong = wrong_pixels(pixels);
     }
     EXPECT_EQ(wrong, 0u) << "first at " << first_wrong_[0] << "," << first_wrong_[1] << ": " << first_wrong_[2] << " "
@@ -215,7 +187,7 @@ TEST_F(RendererEndToEnd, ADisplayListDrawnThroughTheGfxThreadReachesTheWindow) {
     write_placeholder_images();
     write_drawing_task(rdram_.data());
     testing::internal::CaptureStdout();
-    guestos::start_event_threads(rdram_.data(), runtime::WindowHandle{window_, 0});
+    guestos::start_event_threads(rdram_.data(), runtime::WindowHandle{window, 0});
     started_ = true;
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(guestos::renderer_setup_result(), 0);
@@ -227,7 +199,7 @@ TEST_F(RendererEndToEnd, ADisplayListDrawnThroughTheGfxThreadReachesTheWindow) {
     while (wrong != 0 && std::chrono::steady_clock::now() < deadline) {
         guestos::submit_rsp_task(rdram_.data(), runtime::kGuestMemoryBase | kTask);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        wrong = wrong_drawn_pixels(window_pixels(), first_wrong_);
+        wrong = wrong_drawn_pixels(windowPixels(), first_wrong_);
     }
     EXPECT_EQ(wrong, 0u) << "first at " << first_wrong_[0] << "," << first_wrong_[1] << ": " << first_wrong_[2] << " "
                          << first_wrong_[3] << " " << first_wrong_[4];

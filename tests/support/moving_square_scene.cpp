@@ -67,8 +67,11 @@ void install(Lantern::Application& application, std::uint8_t* rdram) {
     writeScene(rdram);
 }
 
-void moveSquare(std::uint8_t* rdram, std::int32_t steps) {
-    writeFixedMatrix(rdram, kModel, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {steps * kStepUnits, 0, 0, 1}}});
+void moveSquare(std::uint8_t* rdram, std::int32_t steps) { shiftSquare(rdram, steps * double(kStepPixels)); }
+
+void shiftSquare(std::uint8_t* rdram, double pixels) {
+    const double units = pixels * kStepUnits / kStepPixels;
+    writeFixedMatrix(rdram, kModel, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {units, 0, 0, 1}}});
 }
 
 }  // namespace test_support::moving_square

@@ -27,5 +27,7 @@ inline constexpr std::int32_t kSquareWidth = 80;
 void install(Lantern::Application& application, std::uint8_t* rdram);
 // Places the square `steps` steps from its start.
 void moveSquare(std::uint8_t* rdram, std::int32_t steps);
+// Places the square `pixels` to the right of its start (a fraction puts its edges inside pixels).
+void shiftSquare(std::uint8_t* rdram, double pixels);
 
 }  // namespace test_support::moving_square

@@ -4,6 +4,7 @@
 // (or creates one), routes the window's input to a listener through an SDL event filter,
 // switches borderless full screen and reports the display's refresh rate.
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 
@@ -34,7 +35,7 @@ public:
     void setupWithWindow(SDL_Window* handle, Listener* listener, uint32_t threadId);
     void setupNewWindow(const char* title, Listener* listener);
     void detectRefreshRate();
-    int32_t getRefreshRate() const { return refreshRate; }
+    int32_t getRefreshRate() const { return refreshRate.load(); }
     bool detectWindowMoved();
     void ensureEventFilter();
     void setFullScreen(bool on);
@@ -42,7 +43,7 @@ public:
 
     SDL_Window* windowHandle = nullptr;
     Listener* listener = nullptr;
-    int32_t refreshRate = 0;
+    std::atomic<int32_t> refreshRate{0};  // read by the application's thread, refreshed by the present thread
     bool fullScreen = false;
     bool wasMaximized = false;
     int32_t lastLeft = INT_MAX;

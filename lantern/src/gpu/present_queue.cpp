@@ -4,8 +4,11 @@
 // game's. The screen update may run ahead of the screen by up to three requests; when more than
 // one is waiting only the newest is drawn, so a backlog is dropped instead of being shown late,
 // but every request is still counted as handled so that nobody waiting for it blocks. The image
-// is the render target of the framebuffer the VI points at once a workload drew it, else the
-// RDRAM copy the screen update took.
+// is the colour render target of the framebuffer the VI points at once a workload drew it (an
+// image the game last wrote as depth is converted into that target first, and one drawn at a
+// multiple of the output's resolution is box-filtered down), else the RDRAM copy the screen
+// update took. Each request also keeps the swap chain's size and the display's refresh rate
+// current for the workload thread, which scales and paces its frames by them.
 //
 // The workload thread and this thread hand frames to each other through the present progress
 // record: it counts the in-between frames rendered, this thread the ones shown, and each waits
@@ -29,6 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace Lantern {
 
@@ -37,6 +41,10 @@ namespace {
 using Layout = rhi::RenderTextureLayout;
 
 constexpr uint32_t RingMask = PresentQueue::EntryCount - 1;
+// A swap chain without a refresh rate of its own leaves the window's rate as the lower one.
+constexpr uint32_t UnknownRefreshRate = 0xFFFFFFFF;
+
+std::atomic<bool> vsyncWanted{true};
 
 uint8_t expand5(uint32_t value) { return uint8_t((value << 3) | (value >> 2)); }
 
@@ -71,6 +79,9 @@ std::vector<uint8_t> viImagePixels(const VIRegisters& registers, const std::vect
     }
     return rgba;
 }
+
+void setVsyncSwitch(bool on) { vsyncWanted.store(on); }
+bool vsyncSwitch() { return vsyncWanted.load(); }
 
 PresentQueue::PresentQueue() = default;
 
@@ -185,13 +196,33 @@ void PresentQueue::resizeSwapChain(bool& swapChainValid) {
     }
 }
 
+void PresentQueue::storeRefreshRate(uint32_t rate) {
+    FrameSharedState* shared = setupRecord.frameSharedState;
+    // Without a window there is no display to take a rate from.
+    if (shared == nullptr || setupRecord.window == nullptr) return;
+    std::lock_guard lock(shared->configurationMutex);
+    shared->displayRefreshRate = rate;
+}
+
+uint32_t PresentQueue::windowRefreshRate() const {
+    // Negative never comes back from the display; read as unknown, the lowest rate.
+    return setupRecord.window != nullptr ? uint32_t(std::max(0, setupRecord.window->getRefreshRate())) : 0;
+}
+
+void PresentQueue::refreshDisplayRate(uint32_t swapChainRate) {
+    if (setupRecord.window != nullptr) setupRecord.window->detectRefreshRate();
+    storeRefreshRate(std::min(swapChainRate, windowRefreshRate()));
+}
+
 void PresentQueue::threadLoop() {
     nameCurrentThread("Lantern Present");
     rhi::RenderDevice* device = setupRecord.device;
     rhi::RenderSwapChain* swapChain = setupRecord.swapChain;
     acquireSemaphore = device->createCommandSemaphore();
     presentWaitSupported = device->getCapabilities().presentWait;
+    const bool displayTiming = device->getCapabilities().displayTiming;
     bool swapChainValid = !swapChain->needsResize();
+    uint32_t lastSwapRefresh = UnknownRefreshRate;
     while (running.load()) {
         uint32_t index = 0;
         bool moreQueued = false;
@@ -205,8 +236,21 @@ void PresentQueue::threadLoop() {
         }
         PresentRequest& entry = ring[index];
         std::lock_guard presentLock(presentMutex);
+        swapChain->setVsyncEnabled(vsyncSwitch());
+        // The display may have changed with the window's size or place: its rate is read again.
         if (swapChain->needsResize() || !swapChainValid) {
             resizeSwapChain(swapChainValid);
+            refreshDisplayRate(lastSwapRefresh);
+        } else if (setupRecord.window != nullptr && setupRecord.window->detectWindowMoved()) {
+            refreshDisplayRate(lastSwapRefresh);
+        }
+        if (displayTiming) {
+            uint32_t rate = swapChain->getRefreshRate();
+            if (rate == 0) rate = UnknownRefreshRate;
+            if (rate != lastSwapRefresh) {
+                storeRefreshRate(std::min(rate, windowRefreshRate()));
+                lastSwapRefresh = rate;
+            }
         }
         while (releaseSemaphores.size() < swapChain->getTextureCount()) {
             releaseSemaphores.push_back(device->createCommandSemaphore());
@@ -325,16 +369,23 @@ PresentQueue::ShownImage PresentQueue::chooseShownImage(const PresentRequest& en
     if (shared == nullptr || !registers.isVideoEnabled() || size.width == 0 || size.height == 0) return shown;
     targetLock = std::unique_lock(shared->renderTargetMutex);
     shown.sampleCount = std::max(1u, shared->renderTargetManager.multisampling.sampleCount);
-    const ShownFramebuffer choice = chooseShownFramebuffer(shared->framebufferManager, shared->displayedCandidates,
-                                                           registers, presentHistory, settings.skipBuffering);
+    const std::optional<uint32_t> overrideAddress =
+        entry.overrideValid != 0 ? std::optional<uint32_t>(entry.overrideAddress) : std::nullopt;
+    const ShownFramebuffer choice =
+        chooseShownFramebuffer(shared->framebufferManager, shared->displayedCandidates, registers, presentHistory,
+                               settings.skipBuffering, overrideAddress);
     if (entry.paused == 0 && presentHistory.current().registers.differs(registers)) {
         presentHistory.push(registers, choice.origin != nullptr ? choice.origin->width : size.width);
     }
-    const Framebuffer* framebuffer = choice.chosen;
-    if (framebuffer != nullptr && framebuffer->lastWriteKind == TargetUsage::Color) {
+    if (const Framebuffer* framebuffer = choice.chosen) {
         RenderTarget* target = shared->renderTargetManager.get(
             {framebuffer->addressStart, framebuffer->width, framebuffer->siz, TargetUsage::Color});
-        if (!target->isEmpty()) shown.target = target;
+        if (!target->isEmpty()) {
+            if (framebuffer->isLastWriteDifferent(TargetUsage::Color)) {
+                copyLastWrite(*framebuffer, *target, shared->renderTargetManager);
+            }
+            shown.target = target;
+        }
     }
     if (choice.drawnByWorkload) {
         // The workload thread is done with this image; it goes on rendering the in-between
@@ -346,6 +397,18 @@ PresentQueue::ShownImage PresentQueue::chooseShownImage(const PresentRequest& en
         targetLock.unlock();
     }
     return shown;
+}
+
+void PresentQueue::copyLastWrite(const Framebuffer& framebuffer, RenderTarget& target, RenderTargetManager& targets) {
+    RenderTarget* written =
+        targets.get({framebuffer.addressStart, framebuffer.width, framebuffer.siz, framebuffer.lastWriteKind});
+    const QuarterRect& area = framebuffer.modifiedRect;
+    if (written->isEmpty() || area.isEmpty()) return;
+    CommandWorker* worker = setupRecord.worker;
+    CommandWorkerScope scope(worker);
+    target.copyFromTarget(worker, written, area.leftPixel(), area.topPixel(),
+                          uint32_t(area.rightPixel() - area.leftPixel()),
+                          uint32_t(area.bottomPixel() - area.topPixel()), setupRecord.shaderLibrary);
 }
 
 PresentQueue::FrameProgress PresentQueue::waitForInterpolatedFrame(uint32_t progressIndex, uint32_t slot) {
@@ -410,7 +473,7 @@ void PresentQueue::presentFrame(const PresentRequest& entry, bool& swapChainVali
         uint32_t textureIndex = 0;
         bool drawn = false;
         if (i < frameCount && swapChainValid) {
-            drawn = drawFrame(entry, target, settings, shown.sampleCount, swapChainValid, textureIndex);
+            drawn = drawFrame(entry, target, settings, swapChainValid, textureIndex);
         }
         if (targetLock.owns_lock()) targetLock.unlock();
         if (finalPresented != 0) raisePresented(settings.progressIndex, finalPresented);
@@ -420,7 +483,7 @@ void PresentQueue::presentFrame(const PresentRequest& entry, bool& swapChainVali
 }
 
 bool PresentQueue::drawFrame(const PresentRequest& entry, RenderTarget* target, const StepSettings& settings,
-                             uint32_t sampleCount, bool& swapChainValid, uint32_t& textureIndex) {
+                             bool& swapChainValid, uint32_t& textureIndex) {
     rhi::RenderSwapChain* swapChain = setupRecord.swapChain;
     CommandWorker* worker = setupRecord.worker;
     if (!swapChain->acquireTexture(acquireSemaphore.get(), &textureIndex)) {
@@ -431,35 +494,33 @@ bool PresentQueue::drawFrame(const PresentRequest& entry, RenderTarget* target, 
     rhi::RenderCommandList* list = worker->commandList.get();
     rhi::RenderTexture* swapTexture = swapChain->getTexture(textureIndex);
     list->begin();
-    const bool haveImage = target != nullptr || recordImageUpload(entry);
+    VIRenderer::RenderParams params;
+    params.device = setupRecord.device;
+    params.commandList = list;
+    params.swapChain = swapChain;
+    params.shaderLibrary = setupRecord.shaderLibrary;
+    params.filtering = settings.filtering;
+    params.registers = &entry.registers;
+    params.useVIOutputSize = settings.removeBlackBorders;
+    bool haveImage = false;
+    if (target != nullptr) {
+        prepareTargetImage(*target, params);
+        haveImage = true;
+    } else if (recordImageUpload(entry)) {
+        params.texture = imageTexture.get();
+        params.textureWidth = imageSize[0];
+        params.textureHeight = imageSize[1];
+        haveImage = true;
+    }
+    if (haveImage) {
+        const rhi::RenderTextureBarrier toRead = {params.texture, Layout::SHADER_READ};
+        list->barriers(rhi::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
+    }
     const rhi::RenderTextureBarrier toColor = {swapTexture, Layout::COLOR_WRITE};
     list->barriers(rhi::RenderBarrierStage::GRAPHICS, nullptr, 0, &toColor, 1);
     list->setFramebuffer(swapFramebuffers[textureIndex].get());
     list->clearColor(0, {0.0f, 0.0f, 0.0f, 1.0f});
-    if (haveImage) {
-        VIRenderer::RenderParams params;
-        params.device = setupRecord.device;
-        params.commandList = list;
-        params.texture = imageTexture.get();
-        params.swapChain = swapChain;
-        params.shaderLibrary = setupRecord.shaderLibrary;
-        params.textureWidth = imageSize[0];
-        params.textureHeight = imageSize[1];
-        if (target != nullptr) {
-            if (sampleCount > 1) target->resolveTarget(worker, setupRecord.shaderLibrary);
-            params.texture = target->getResolvedTexture();
-            params.textureWidth = target->width;
-            params.textureHeight = target->height;
-            params.resolutionScale[0] = target->resolutionScale[0];
-            params.resolutionScale[1] = target->resolutionScale[1];
-            const rhi::RenderTextureBarrier toRead = {params.texture, Layout::SHADER_READ};
-            list->barriers(rhi::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
-        }
-        params.filtering = settings.filtering;
-        params.registers = &entry.registers;
-        params.useVIOutputSize = settings.removeBlackBorders;
-        viRenderer->render(params);
-    }
+    if (haveImage) viRenderer->render(params);
     if (PresentationDrawHook draw = getPresentationHookDraw()) {
         draw(list, swapFramebuffers[textureIndex].get());
     }
@@ -475,6 +536,27 @@ bool PresentQueue::drawFrame(const PresentRequest& entry, RenderTarget* target, 
     worker->commandQueue->executeCommandLists(lists, 1, waits, 1, signals, 1, worker->commandFence.get());
     worker->commandQueue->waitForCommandFence(worker->commandFence.get());
     return true;
+}
+
+void PresentQueue::prepareTargetImage(RenderTarget& target, VIRenderer::RenderParams& params) {
+    CommandWorker* worker = setupRecord.worker;
+    params.resolutionScale[0] = target.resolutionScale[0];
+    params.resolutionScale[1] = target.resolutionScale[1];
+    // A target drawn at a multiple of the wanted resolution is box-filtered down before it is
+    // shown, so that the VI pass samples each output pixel's whole footprint.
+    const uint32_t factor = target.downsampleMultiplier;
+    if (factor > 1) {
+        target.downsampleTarget(worker, setupRecord.shaderLibrary);
+        params.texture = target.downsampledTexture.get();
+        params.textureWidth = std::max(1u, target.width / factor);
+        params.textureHeight = std::max(1u, target.height / factor);
+        params.downsample = factor;
+        return;
+    }
+    target.resolveTarget(worker, setupRecord.shaderLibrary);
+    params.texture = target.getResolvedTexture();
+    params.textureWidth = target.width;
+    params.textureHeight = target.height;
 }
 
 void PresentQueue::presentDrawn(const PresentRequest& entry, uint32_t frameIndex, uint32_t textureIndex,

@@ -7,6 +7,7 @@
 #include "lantern/src/gpu/framebuffer_operation.h"
 #include "lantern/src/gpu/profiling_timer.h"
 #include "lantern/src/gpu/vi_registers.h"
+#include "lantern/src/gpu/vi_renderer.h"
 #include "render-interface/render_interface.h"
 
 #include <atomic>
@@ -23,10 +24,11 @@ namespace Lantern {
 
 class ApplicationWindow;
 class CommandWorker;
+class Framebuffer;
 class RenderTarget;
+class RenderTargetManager;
 class ImGuiLayer;
 class ShaderLibrary;
-class VIRenderer;
 class WorkloadQueue;
 struct FrameSharedState;
 
@@ -35,9 +37,9 @@ struct PresentRequest {
     VIRegisters registers;
     uint64_t presentId = 0;
     uint64_t workloadId = 0;
-    uint8_t paused = 0;  // a replay of the previous request (the picture stands still)
-    uint32_t selectionValue = 0;
-    uint8_t selectionFlag = 0;
+    uint8_t paused = 0;            // a replay of the previous request (the picture stands still)
+    uint32_t overrideAddress = 0;  // an image to show instead of the VI's, when overrideValid
+    uint8_t overrideValid = 0;
     std::vector<uint8_t> ramCopy;  // the VI image's RDRAM bytes, taken at the screen update
     std::vector<FramebufferOperation> operations;
 };
@@ -63,6 +65,11 @@ struct PresentedFrame {
 // The VI image of a request as RGBA8 pixels: 16-bit pixels are 5-5-5-1, 32-bit ones 8-8-8-8,
 // both read from guest memory's word order. Empty when the request has no whole image.
 std::vector<uint8_t> viImagePixels(const VIRegisters& registers, const std::vector<uint8_t>& ramCopy);
+
+// The process-wide vertical-sync switch the present thread applies to the swap chain before each
+// request; on from the start.
+void setVsyncSwitch(bool on);
+bool vsyncSwitch();
 
 class PresentQueue {
 public:
@@ -153,10 +160,22 @@ private:
     // Draws one frame into an acquired swap-chain texture and waits for it; false when nothing
     // could be acquired.
     bool drawFrame(const PresentRequest& entry, RenderTarget* target, const StepSettings& settings,
-                   uint32_t sampleCount, bool& swapChainValid, uint32_t& textureIndex);
+                   bool& swapChainValid, uint32_t& textureIndex);
+    // Brings a target's picture up to date for showing (resolved, or box-filtered down when it
+    // was drawn at a multiple of the output's resolution) and describes it to the VI pass.
+    void prepareTargetImage(RenderTarget& target, VIRenderer::RenderParams& params);
+    // Copies what the game last wrote into a framebuffer as another kind of image (a depth image)
+    // into its colour target, over the area it wrote, so that the colour target shows it.
+    void copyLastWrite(const Framebuffer& framebuffer, RenderTarget& target, RenderTargetManager& targets);
     void presentDrawn(const PresentRequest& entry, uint32_t frameIndex, uint32_t textureIndex,
                       const StepSettings& settings, bool& swapChainValid);
     void createSwapFramebuffers();
+    // The display's refresh rate as the frame-shared state holds it: the lower of the swap
+    // chain's and the window's display's; 0 when the display does not report one.
+    void storeRefreshRate(uint32_t rate);
+    uint32_t windowRefreshRate() const;
+    // Reads the window's display rate again and stores the lower of it and `swapChainRate`.
+    void refreshDisplayRate(uint32_t swapChainRate);
     // Uploads the request's VI image on the worker's open list; false when it has none.
     bool recordImageUpload(const PresentRequest& entry);
 

@@ -29,11 +29,15 @@ bool matchesRecentImage(const Framebuffer& framebuffer, const VIRegisters& regis
 }  // namespace
 
 ShownFramebuffer chooseShownFramebuffer(FramebufferManager& framebuffers, const std::vector<uint32_t>& drawnAddresses,
-                                        const VIRegisters& registers, const VIHistory& history, bool skipBuffering) {
+                                        const VIRegisters& registers, const VIHistory& history, bool skipBuffering,
+                                        std::optional<uint32_t> overrideAddress) {
     ShownFramebuffer shown;
     shown.origin = framebuffers.find(registers.framebufferAddress() & AddressMask);
-    shown.chosen = shown.origin;
-    if (shown.chosen == nullptr) return shown;
+    Framebuffer* overridden = overrideAddress ? framebuffers.find(*overrideAddress & AddressMask) : nullptr;
+    shown.chosen = overridden != nullptr ? overridden : shown.origin;
+    if (shown.origin == nullptr || shown.chosen == nullptr) return shown;
+    // An image the player asked for is not traded for the game's newest one.
+    if (overrideAddress) skipBuffering = false;
     Framebuffer* endedOn = nullptr;
     for (const uint32_t address : drawnAddresses) {
         Framebuffer* framebuffer = framebuffers.find(address);

@@ -15,13 +15,13 @@ namespace Lantern {
 namespace {
 
 void fillPresentRequest(PresentRequest& request, const VIRegisters& registers, std::uint64_t presentId,
-                        std::uint64_t workloadId, std::uint8_t paused, const InspectorService* inspector) {
+                        std::uint64_t workloadId, std::uint8_t paused, std::int64_t overrideAddress) {
     request.registers = registers;
     request.presentId = presentId;
     request.workloadId = workloadId;
     request.paused = paused;
-    request.selectionValue = inspector != nullptr ? inspector->selectionValue() : 0;
-    request.selectionFlag = inspector != nullptr && inspector->selection().lastPairIndex >= 0;
+    request.overrideValid = overrideAddress >= 0 ? 1 : 0;
+    request.overrideAddress = overrideAddress >= 0 ? std::uint32_t(overrideAddress) : 0;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ void RenderState::updateScreen(const VIRegisters& registers, bool early) {
         fillWorkloadFrameInfo(workloads.workload(workloads.previousWorkloadIndex()), 1);
         ++presentCounter;
         fillPresentRequest(gpu.lastWrittenEntry(), gpu.lastWrittenEntry().registers, presentCounter, workloadCounter, 1,
-                           inspector);
+                           presentOverrideAddress);
         workloads.repeatLastWorkload();
         refreshWorkload();
         gpu.replayLastEntry();
@@ -89,7 +89,7 @@ void RenderState::updateScreen(const VIRegisters& registers, bool early) {
         }
     }
     if (changed || reuploaded || early || imageChanged) {
-        fillPresentRequest(request, registers, ++presentCounter, workloadCounter, 0, inspector);
+        fillPresentRequest(request, registers, ++presentCounter, workloadCounter, 0, presentOverrideAddress);
         gpu.advancePresentCursor();
         if (imageChanged && !changed && !reuploaded && !early) {
             viHistory.pushInterval(screenUpdatesSinceChange);

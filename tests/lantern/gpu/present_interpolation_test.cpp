@@ -10,28 +10,20 @@
 #include "lantern/src/gpu/present_queue.h"
 #include "lantern/src/hle/frame_shared_state.h"
 #include "lantern/src/hle/render_state.h"
-#include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/render-interface/vulkan/vulkan_test_device.h"
 #include "tests/support/moving_square_scene.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/windowed_application.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <ostream>
 #include <thread>
-
-// Last: Xlib, which it brings in, defines names that the headers above use.
-#include <SDL2/SDL_syswm.h>
 
 namespace Lantern {
 namespace {
@@ -49,54 +41,33 @@ struct Shown {
     int32_t last = -1;
 };
 
-class PresentInterpolationTest : public testing::Test {
+class PresentInterpolationTest : public test_support::WindowedApplicationFixture {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        rhi::setVulkanDebugMessageHook(rhi::test::collectMessage);
-        window = SDL_CreateWindow("present interpolation", 0, 0, int(kWidth), int(kHeight),
-                                  SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        core.window = window;
-        core.rdram = rdram.data();
-        core.miInterrupt = &interrupts;
-        for (uint32_t i = 0; i < 14; i++) core.viRegisters[i] = &vi[i];
-        // The VI shows the scene's 16-bit image: its origin is one line past the image's start.
-        vi[0] = 2;
-        vi[1] = kColorImage + kWidth * 2;
-        vi[2] = kWidth;
-        vi[9] = (0x6C << 16) | 0x2EC;
-        vi[10] = (0x25 << 16) | 0x1FF;
-        vi[12] = 0x200;
-        vi[13] = 0x400;
+        ASSERT_NO_FATAL_FAILURE(openWindowForApplication("present interpolation", kWidth, kHeight));
+        // The VI shows the scene's 16-bit image.
+        showImage(kColorImage, 2);
     }
 
     void TearDown() override {
         releaseHeldThreads();
-        if (application != nullptr) {
-            application->end();
-            application.reset();
-        }
-        rhi::test::failOnValidationMessages();
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_Quit();
+        WindowedApplicationFixture::TearDown();
     }
 
     // An application showing the scene; `targetRate` 0 leaves the output at the game's rate.
     void start(uint32_t targetRate) {
         ApplicationOptions options;
         options.configurationFileEnabled = false;
-        application = std::make_unique<Application>(core, options);
-        application->userConfig.resolution = Resolution::Original;
-        application->userConfig.aspectRatio = AspectRatio::Original;
-        application->userConfig.filtering = Filtering::Nearest;  // antialiasing stays off by default
-        application->userConfig.idleWorkActive = false;
-        application->userConfig.refreshRate = targetRate != 0 ? RefreshRate::Manual : RefreshRate::Original;
-        application->userConfig.refreshRateTarget = int32_t(targetRate);
-        testing::internal::CaptureStdout();
-        const uint32_t result = application->setup(0);
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(result, 0u);  // success; Xlib, through SDL_syswm.h, takes the enumerator's name
+        ASSERT_NO_FATAL_FAILURE(startApplication(
+            [&](Application& app) {
+                app.userConfig.resolution = Resolution::Original;
+                app.userConfig.aspectRatio = AspectRatio::Original;
+                app.userConfig.filtering = Filtering::Nearest;  // antialiasing stays off by default
+                app.userConfig.idleWorkActive = false;
+                app.userConfig.refreshRate = targetRate != 0 ? RefreshRate::Manual : RefreshRate::Original;
+                app.userConfig.refreshRateTarget = int32_t(targetRate);
+            },
+            options));
         // A stopped clock: no frame is given up for time, however slow the software GPU is.
         application->workloadQueue->microsecondClock = [] { return int64_t(0); };
         // A display-refresh rate the virtual display may not report: the manual target holds.
@@ -144,16 +115,7 @@ protected:
 
     // The red span of the window's middle row as the X server holds it.
     void windowRedSpan(Shown& shown) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        EXPECT_EQ(SDL_GetWindowWMInfo(window, &info), SDL_TRUE);
-        const std::filesystem::path file = scratch.path() / "window.rgb";
-        const std::string command = std::string(VELKOR_IMPORT) + " -window " +
-                                    std::to_string(static_cast<unsigned long>(info.info.x11.window)) +
-                                    " -depth 8 rgb:" + file.string();
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        std::ifstream stream(file, std::ios::binary);
-        const std::vector<uint8_t> pixels(std::istreambuf_iterator<char>(stream), {});
+        const std::vector<uint8_t> pixels = windowPixels();
         shown.first = shown.last = -1;
         if (pixels.size() != size_t(kWidth) * kHeight * 3) return;
         const uint8_t* row = &pixels[size_t(kHeight / 2) * kWidth * 3];
@@ -202,14 +164,6 @@ protected:
         std::lock_guard lock(mutex);
         return frames;
     }
-
-    test_support::ScratchFolder scratch;
-    SDL_Window* window = nullptr;
-    std::vector<uint8_t> rdram = std::vector<uint8_t>(runtime::kGuestRamSize);
-    uint32_t interrupts = 0;
-    std::array<uint32_t, 14> vi = {};
-    CoreInterface core;
-    std::unique_ptr<Application> application;
 
     std::mutex mutex;
     std::condition_variable condition;
@@ -268,8 +222,7 @@ TEST_F(PresentInterpolationTest, EachGameFrameIsShownWithTheFramesBetweenItAndTh
         }
 
         releaseHeldThreads();
-        application->end();
-        application.reset();
+        endApplication();
         frames.clear();
         expectedLeft.clear();
     }

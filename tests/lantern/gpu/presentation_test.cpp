@@ -4,24 +4,15 @@
 // read back from the X server equal the image.
 #include "lantern/src/app/application.h"
 #include "lantern/src/gpu/present_queue.h"
-#include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/render-interface/vulkan/vulkan_test_device.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/windowed_application.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <ostream>
-
-// Last: Xlib, which it brings in, defines names that the headers above use.
-#include <SDL2/SDL_syswm.h>
 
 namespace Lantern {
 namespace {
@@ -38,48 +29,16 @@ Rgb checkerboard(uint32_t x, uint32_t y, const Rgb& even, const Rgb& odd) {
 }
 
 // An application presenting into a window of the given size with the given output filter.
-class PresentationFixture : public testing::Test {
+class PresentationFixture : public test_support::WindowedApplicationFixture {
 protected:
     void start(uint32_t filtering, uint32_t windowWidth, uint32_t windowHeight) {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        rhi::setVulkanDebugMessageHook(rhi::test::collectMessage);
-        window = SDL_CreateWindow("presentation", 0, 0, int(windowWidth), int(windowHeight),
-                                  SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        core.window = window;
-        core.rdram = rdram.data();
-        core.miInterrupt = &interrupts;
-        for (uint32_t i = 0; i < 14; i++) core.viRegisters[i] = &vi[i];
-        application = std::make_unique<Application>(core, ApplicationOptions{});
-        application->userConfig.filtering = filtering;
-        testing::internal::CaptureStdout();
-        const uint32_t result = application->setup(0);
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(result, 0u);  // success; Xlib, through SDL_syswm.h, takes the enumerator's name
-    }
-
-    void TearDown() override {
-        if (application != nullptr) {
-            application->end();
-            application.reset();
-        }
-        rhi::test::failOnValidationMessages();
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_Quit();
+        ASSERT_NO_FATAL_FAILURE(openWindowForApplication("presentation", windowWidth, windowHeight));
+        startApplication([&](Application& app) { app.userConfig.filtering = filtering; });
     }
 
     // A 320x240 image at `Image` in the given pixel type (2: 16-bit, 3: 32-bit), with or without
     // the VI's gamma.
-    void setRegisters(uint32_t pixelType, bool gamma = false) {
-        vi = {};
-        vi[0] = pixelType | (gamma ? 8 : 0);
-        vi[1] = Image + Width * (pixelType == 3 ? 4 : 2);
-        vi[2] = Width;
-        vi[9] = (0x6C << 16) | 0x2EC;
-        vi[10] = (0x25 << 16) | 0x1FF;
-        vi[12] = 0x200;
-        vi[13] = 0x400;
-    }
+    void setRegisters(uint32_t pixelType, bool gamma = false) { showImage(Image, pixelType, gamma); }
 
     void writeImage(uint32_t pixelType, const Rgb& even, const Rgb& odd) {
         for (uint32_t y = 0; y < Height; y++) {
@@ -95,24 +54,6 @@ protected:
                 }
             }
         }
-    }
-
-    bool waitForPresentedFrames(uint64_t count) {
-        return count == 0 || application->presentQueue->waitForPresentedFrames(count - 1, std::chrono::seconds(20));
-    }
-
-    // The window's pixels as the X server holds them.
-    std::vector<uint8_t> windowPixels() {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        EXPECT_EQ(SDL_GetWindowWMInfo(window, &info), SDL_TRUE);
-        const std::filesystem::path file = scratch.path() / "window.rgb";
-        const std::string command = std::string(VELKOR_IMPORT) + " -window " +
-                                    std::to_string(static_cast<unsigned long>(info.info.x11.window)) +
-                                    " -depth 8 rgb:" + file.string();
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        std::ifstream stream(file, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(stream), {});
     }
 
     void expectCheckerboard(const std::vector<uint8_t>& pixels, const Rgb& even, const Rgb& odd) {
@@ -147,14 +88,6 @@ protected:
         }
         EXPECT_EQ(wrong, 0u);
     }
-
-    test_support::ScratchFolder scratch;
-    SDL_Window* window = nullptr;
-    std::vector<uint8_t> rdram = std::vector<uint8_t>(runtime::kGuestRamSize);
-    uint32_t interrupts = 0;
-    std::array<uint32_t, 14> vi = {};
-    CoreInterface core;
-    std::unique_ptr<Application> application;
 };
 
 class PresentationTest : public PresentationFixture, public testing::WithParamInterface<uint32_t> {

@@ -11,25 +11,14 @@
 #include "lantern/src/hle/frame_shared_state.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/render_state.h"
-#include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/guest_memory.h"
-#include "tests/render-interface/vulkan/vulkan_test_device.h"
 #include "tests/support/gbi_writer.h"
 #include "tests/support/lantern_fakes.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/windowed_application.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <thread>
-
-// Last: Xlib, which it brings in, defines names that the headers above use.
-#include <SDL2/SDL_syswm.h>
 
 namespace Lantern {
 namespace {
@@ -55,51 +44,14 @@ uint16_t pixelAt(const std::vector<uint8_t>& rdram, uint32_t image, uint32_t x, 
     return runtime::mem_u16(rdram.data(), runtime::kGuestMemoryBase | (image + (y * Width + x) * 2));
 }
 
-class RAMFrameTest : public testing::Test {
+class RAMFrameTest : public test_support::WindowedApplicationFixture {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        rhi::setVulkanDebugMessageHook(rhi::test::collectMessage);
-        window = SDL_CreateWindow("ram frames", 0, 0, Width, Height, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        core.window = window;
-        core.rdram = rdram.data();
-        core.miInterrupt = &interrupts;
-        for (uint32_t i = 0; i < 14; i++) core.viRegisters[i] = &vi[i];
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openWindowForApplication("ram frames", Width, Height)); }
 
     void start(bool copyWithGPU) {
-        application = std::make_unique<Application>(core, ApplicationOptions{});
-        application->emulatorConfig.copyWithGPU = copyWithGPU ? 1 : 0;
-        testing::internal::CaptureStdout();
-        const uint32_t result = application->setup(0);
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(result, 0u);
-        // The port loads each task's microcode before it hands the task over; this one is made
-        // known to a fresh interpreter, wired in as set-up wires its own.
-        const test_support::FabricatedMicrocode microcode = test_support::fabricateMicrocode(
-            rdram.data(), Text, Data, test_support::descriptorNamed("F3DEX2.fifo 2.08"));
-        RenderState& state = *application->renderState;
-        application->interpreter = std::make_unique<Interpreter>(microcode.textRows, microcode.dataRows);
-        application->interpreter->setStatePointer(&state);
-        RenderStateSetup services = state.services();
-        services.interpreter = application->interpreter.get();
-        state.setup(services);
-        application->interpreter->loadUCode(Text, Data, true);
-        ASSERT_NE(application->interpreter->currentGBI, nullptr);
-    }
-
-    void stop() {
-        if (application == nullptr) return;
-        application->end();
-        application.reset();
-    }
-
-    void TearDown() override {
-        stop();
-        rhi::test::failOnValidationMessages();
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_Quit();
+        ASSERT_NO_FATAL_FAILURE(
+            startApplication([&](Application& app) { app.emulatorConfig.copyWithGPU = copyWithGPU ? 1 : 0; }));
+        ASSERT_NO_FATAL_FAILURE(installInterpreter(Text, Data));
     }
 
     // Fill rectangles (inclusive pixel corners) into `image`, then a full sync.
@@ -132,42 +84,6 @@ protected:
 
     void run(uint32_t list) { application->processDisplayLists(rdram.data(), list, 0, true); }
 
-    // A 320x240 16-bit image at `Image`, no gamma: the origin register points one line past the
-    // image's first byte.
-    void showImage() {
-        vi = {};
-        vi[0] = 2;
-        vi[1] = Image + Width * 2;
-        vi[2] = Width;
-        vi[9] = (0x6C << 16) | 0x2EC;
-        vi[10] = (0x25 << 16) | 0x1FF;
-        vi[12] = 0x200;
-        vi[13] = 0x400;
-    }
-
-    bool waitForPresentedFrames(uint64_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (application->presentQueue->presentedFrames() < count) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
-
-    // The window's pixels as the X server holds them, RGB.
-    std::vector<uint8_t> windowPixels() {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        EXPECT_EQ(SDL_GetWindowWMInfo(window, &info), SDL_TRUE);
-        const std::filesystem::path file = scratch.path() / "window.rgb";
-        const std::string command = std::string(VELKOR_IMPORT) + " -window " +
-                                    std::to_string(static_cast<unsigned long>(info.info.x11.window)) +
-                                    " -depth 8 rgb:" + file.string();
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        std::ifstream stream(file, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(stream), {});
-    }
-
     // The window shows red with a green rectangle [left, top, right, bottom), pixel for pixel.
     void expectWindow(const std::array<uint32_t, 4>& green) {
         application->presentQueue->syncWithPresentThread();
@@ -186,14 +102,6 @@ protected:
         }
         EXPECT_EQ(wrong, 0u);
     }
-
-    test_support::ScratchFolder scratch;
-    SDL_Window* window = nullptr;
-    std::vector<uint8_t> rdram = std::vector<uint8_t>(runtime::kGuestRamSize);
-    uint32_t interrupts = 0;
-    std::array<uint32_t, 14> vi = {};
-    CoreInterface core;
-    std::unique_ptr<Application> application;
 };
 
 TEST_F(RAMFrameTest, RenderedPixelsComeBackAndCanBeDrawnAgain) {
@@ -237,7 +145,7 @@ TEST_F(RAMFrameTest, RenderedPixelsComeBackAndCanBeDrawnAgain) {
         EXPECT_EQ(wrong, 0u);
         EXPECT_EQ(pixelAt(rdram, Copy, 0, 0), Red);
         EXPECT_EQ(pixelAt(rdram, Copy, 31, 15), Blue);
-        stop();
+        endApplication();
     }
 }
 
@@ -246,7 +154,7 @@ TEST_F(RAMFrameTest, ACpuWriteIntoTheShownImageReachesTheWindow) {
     fillList(Image, {{{0, 0, Width - 1, Height - 1}, Red}});
     run(FirstList);
     application->workloadQueue->waitForWorkloadId(application->renderState->workloadCounter);
-    showImage();
+    showImage(Image, 2);
     application->updateScreen();
     uint64_t frames = 1;
     ASSERT_TRUE(waitForPresentedFrames(frames));

@@ -73,5 +73,45 @@ TEST(ShownFramebuffer, TheWalkEndsOnTheShownImageAndMarksItDisplayed) {
     }
 }
 
+TEST(ShownFramebuffer, AnOverrideAddressNamesTheShownImageWhenItHasARecord) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> drawn;  // newest first
+        uint32_t overrideAddress;
+        bool skipBuffering;
+        uint32_t chosen;
+        bool drawnByWorkload;
+    };
+    // The VI shows A; B is in the VI's recent images, so that skipping buffering would pick it.
+    const Case cases[] = {
+        {"the named image is shown, drawn by the workload", {C, A}, C, false, C, true},
+        {"the named image is shown though the workload did not draw it", {A}, C, false, C, false},
+        {"no recent image is preferred over the named one", {B, C}, C, true, C, true},
+        {"still none when the named image has no record", {B, A}, 0x500000, true, A, true},
+        {"a named image without a record leaves the VI's", {A}, 0x500000, false, A, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FramebufferManager framebuffers;
+        for (const uint32_t address : {A, B, C}) framebuffers.get(address, 2, 320, 240);
+        VIHistory history;
+        history.push(showing(B), 320);
+        const ShownFramebuffer shown =
+            chooseShownFramebuffer(framebuffers, c.drawn, showing(A), history, c.skipBuffering, c.overrideAddress);
+        EXPECT_EQ(shown.origin, framebuffers.find(A));
+        EXPECT_EQ(shown.chosen, framebuffers.find(c.chosen));
+        EXPECT_EQ(shown.drawnByWorkload, c.drawnByWorkload);
+        EXPECT_EQ(shown.chosen->displayed, c.drawnByWorkload);
+    }
+
+    // With no framebuffer at the VI's image, the named one is still shown (nothing was walked).
+    FramebufferManager framebuffers;
+    framebuffers.get(C, 2, 320, 240);
+    const ShownFramebuffer shown = chooseShownFramebuffer(framebuffers, {C}, showing(A), VIHistory(), false, C);
+    EXPECT_EQ(shown.origin, nullptr);
+    EXPECT_EQ(shown.chosen, framebuffers.find(C));
+    EXPECT_FALSE(shown.drawnByWorkload);
+}
+
 }  // namespace
 }  // namespace Lantern

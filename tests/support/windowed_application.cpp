@@ -1,0 +1,73 @@
+// The application half every presentation test shares: the core record the port would fill,
+// set-up with the test's own settings, and the VI registers of a 320x240 picture.
+#include "tests/support/windowed_application.h"
+
+#include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/hle/interpreter.h"
+#include "lantern/src/hle/render_state.h"
+#include "tests/support/lantern_fakes.h"
+
+#include <chrono>
+
+namespace test_support {
+
+void WindowedApplicationFixture::openWindowForApplication(const char* title, std::uint32_t width,
+                                                          std::uint32_t height) {
+    ASSERT_NO_FATAL_FAILURE(openWindow(title, width, height));
+    core.window = window;
+    core.rdram = rdram.data();
+    core.miInterrupt = &interrupts;
+    for (std::uint32_t i = 0; i < 14; i++) core.viRegisters[i] = &vi[i];
+}
+
+void WindowedApplicationFixture::startApplication(const std::function<void(Lantern::Application&)>& configure,
+                                                  const Lantern::ApplicationOptions& options) {
+    application = std::make_unique<Lantern::Application>(core, options);
+    if (configure) configure(*application);
+    testing::internal::CaptureStdout();
+    const std::uint32_t result = application->setup(0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result, Lantern::SetupResult::Success);
+}
+
+void WindowedApplicationFixture::installInterpreter(std::uint32_t text, std::uint32_t data) {
+    const FabricatedMicrocode microcode =
+        fabricateMicrocode(rdram.data(), text, data, descriptorNamed("F3DEX2.fifo 2.08"));
+    Lantern::RenderState& state = *application->renderState;
+    application->interpreter = std::make_unique<Lantern::Interpreter>(microcode.textRows, microcode.dataRows);
+    application->interpreter->setStatePointer(&state);
+    Lantern::RenderStateSetup services = state.services();
+    services.interpreter = application->interpreter.get();
+    state.setup(services);
+    application->interpreter->loadUCode(text, data, true);
+    ASSERT_NE(application->interpreter->currentGBI, nullptr);
+}
+
+void WindowedApplicationFixture::endApplication() {
+    if (application == nullptr) return;
+    application->end();
+    application.reset();
+}
+
+void WindowedApplicationFixture::TearDown() {
+    endApplication();
+    WindowFixture::TearDown();
+}
+
+void WindowedApplicationFixture::showImage(std::uint32_t image, std::uint32_t pixelType, bool gamma) {
+    constexpr std::uint32_t Width = 320;
+    vi = {};
+    vi[0] = pixelType | (gamma ? 8 : 0);
+    vi[1] = image + Width * (pixelType == 3 ? 4 : 2);
+    vi[2] = Width;
+    vi[9] = (0x6C << 16) | 0x2EC;
+    vi[10] = (0x25 << 16) | 0x1FF;
+    vi[12] = 0x200;
+    vi[13] = 0x400;
+}
+
+bool WindowedApplicationFixture::waitForPresentedFrames(std::uint64_t count) {
+    return count == 0 || application->presentQueue->waitForPresentedFrames(count - 1, std::chrono::seconds(60));
+}
+
+}  // namespace test_support
