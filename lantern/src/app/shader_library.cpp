@@ -32,6 +32,8 @@
 #include "lantern/shaders/RSPSmoothNormalShader.h"
 #include "lantern/shaders/RSPWorldShader.h"
 #include "lantern/shaders/RasterSetShader.h"
+#include "lantern/shaders/ReadbackColor32Shader.h"
+#include "lantern/shaders/ReadbackColor8Shader.h"
 #include "lantern/shaders/ReadbackColorShader.h"
 #include "lantern/shaders/ReadbackDepthMSShader.h"
 #include "lantern/shaders/ReadbackDepthShader.h"
@@ -222,6 +224,8 @@ ShaderLibrary::~ShaderLibrary() {
                               &ramUpload,
                               &reinterpret,
                               &readbackColor,
+                              &readbackColor32,
+                              &readbackColor8,
                               &readbackDepth,
                               &readbackDepthMS,
                               &textureResample,
@@ -288,6 +292,8 @@ void ShaderLibrary::createPipelines(rhi::RenderInterface* renderInterface, rhi::
     build.compute(ramUpload, blob(RAMUploadShader), FbCommonSize, {&uploadSet, &storageSet});
     build.compute(reinterpret, blob(ReinterpretShader), 52, {&combineSet});
     build.compute(readbackColor, blob(ReadbackColorShader), FbCommonSize, {&formattedSet, &readbackSet});
+    build.compute(readbackColor32, blob(ReadbackColor32Shader), FbCommonSize, {&formattedSet, &readbackSet});
+    build.compute(readbackColor8, blob(ReadbackColor8Shader), FbCommonSize, {&formattedSet, &readbackSet});
     build.compute(readbackDepth, blob(ReadbackDepthShader), FbCommonSize, {&formattedSet, &readbackSet});
     build.compute(readbackDepthMS, blob(ReadbackDepthMSShader), FbCommonSize, {&formattedSet, &readbackSet});
     build.compute(textureResample, blob(TextureResampleShader), 16, {&filterSet});

@@ -67,7 +67,10 @@ public:
     ShaderProgram ramUploadCompare;
     ShaderProgram ramUpload;
     ShaderProgram reinterpret;
+    // Readbacks of colour images by pixel size: 16-bit (with dither), 32-bit and 8-bit.
     ShaderProgram readbackColor;
+    ShaderProgram readbackColor32;
+    ShaderProgram readbackColor8;
     ShaderProgram readbackDepth;
     ShaderProgram readbackDepthMS;
     ShaderProgram textureResample;

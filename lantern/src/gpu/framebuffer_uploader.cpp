@@ -29,6 +29,15 @@ rhi::RenderFormat viewFormatOf(uint8_t siz) {
 
 uint32_t rowBytesOf(uint32_t width, uint8_t siz) { return (width << siz) >> 1; }
 
+// Depth images (format 5) read back as the console's depth; colour images by their pixel size,
+// anything narrower than 16 bits as 8-bit intensity.
+const ShaderProgram& readbackProgramOf(const ShaderLibrary* library, uint8_t fmt, uint8_t siz, uint32_t sampleCount) {
+    if (fmt == 5) return sampleCount >= 2 ? library->readbackDepthMS : library->readbackDepth;
+    if (siz == 3) return library->readbackColor32;
+    if (siz == 2) return library->readbackColor;
+    return library->readbackColor8;
+}
+
 std::unique_ptr<rhi::RenderBuffer> makeBuffer(rhi::RenderDevice* device, uint64_t size, rhi::RenderHeapType heap,
                                               rhi::RenderBufferFlags flags) {
     rhi::RenderBufferDesc desc;
@@ -193,10 +202,7 @@ void FramebufferUploader::readback(CommandWorker* worker, RenderTarget* target, 
     constants.usesHDR = library->usesHDR;
     constants.resolutionScale[0] = target->resolutionScale[0];
     constants.resolutionScale[1] = target->resolutionScale[1];
-    const bool depth = fmt == 5;
-    const ShaderProgram& program = !depth                                   ? library->readbackColor
-                                   : target->multisampling.sampleCount >= 2 ? library->readbackDepthMS
-                                                                            : library->readbackDepth;
+    const ShaderProgram& program = readbackProgramOf(library, fmt, siz, target->multisampling.sampleCount);
     if (resourceSets.empty()) {
         resourceSets.emplace_back();
         usedSets = 1;

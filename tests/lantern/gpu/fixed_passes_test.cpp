@@ -144,7 +144,10 @@ TEST_F(FixedPasses, GuestMemoryThroughARenderTargetAndBackIsByteEqual) {
         uint8_t fmt;
         uint32_t kind;
     };
-    const Case cases[] = {{"16-bit colour", 2, 0, 1}, {"32-bit colour", 3, 0, 1}, {"16-bit depth", 2, 5, 2}};
+    const Case cases[] = {{"16-bit colour", 2, 0, 1},
+                          {"32-bit colour", 3, 0, 1},
+                          {"8-bit intensity", 1, 4, 1},
+                          {"16-bit depth", 2, 5, 2}};
     const uint32_t width = 24, height = 10, base = 0x1000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,9 @@
 // A render target's rows into the guest's format, in the byte order of guest memory: colour
-// as RGBA 5-5-5-1 (with the image's dither pattern) or RGBA 8-8-8-8, depth (DEPTH) in the
-// console's 16-bit depth format. The render target holds `resolutionScale` pixels per guest
-// pixel; the guest pixel takes the target pixel at its centre.
+// as RGBA 5-5-5-1 (with the image's dither pattern), RGBA 8-8-8-8 (COLOR32) or 8-bit
+// intensity (COLOR8), depth (DEPTH) in the console's 16-bit depth format. The render target
+// holds `resolutionScale` pixels per guest pixel; the guest pixel takes the target pixel at its
+// centre. Each pixel size is a program of its own rather than a branch on the push constants:
+// a software GPU runs every side of a branch, typed stores included, for every pixel.
 
 #include "fb_common.hlsli"
 
@@ -26,13 +28,13 @@
     gOutput[index] = swap16(encodeN64Depth(gInput.Load(int3(source, 0))));
 #else
     const float4 color = gInput.Load(int3(source, 0));
-    if (gConstants.siz == 3) {
-        gOutput[index] = swap32(packRGBA32(color));
-    } else if (gConstants.siz == 2) {
-        const uint dither = ditherValue(gConstants.ditherPattern, pixel, gConstants.ditherRandomSeed);
-        gOutput[index] = swap16(packRGBA16(color, dither));
-    } else {
-        gOutput[index] = toByte(dot(color.rgb, float3(0.299, 0.587, 0.114)));
-    }
+#if defined(COLOR32)
+    gOutput[index] = swap32(packRGBA32(color));
+#elif defined(COLOR8)
+    gOutput[index] = toByte(dot(color.rgb, float3(0.299, 0.587, 0.114)));
+#else
+    const uint dither = ditherValue(gConstants.ditherPattern, pixel, gConstants.ditherRandomSeed);
+    gOutput[index] = swap16(packRGBA16(color, dither));
+#endif
 #endif
 }
