@@ -181,6 +181,8 @@ void PresentQueue::markProgressPresented() {
 
 void PresentQueue::resizeSwapChain(bool& swapChainValid) {
     rhi::RenderSwapChain* swapChain = setupRecord.swapChain;
+    // An empty submission waited for: nothing of this thread's still reads the old textures.
+    { CommandWorkerScope flush(setupRecord.worker); }
     swapChainValid = swapChain->resize();
     swapFramebuffers.clear();
     if (swapChainValid && setupRecord.frameSharedState != nullptr) {
