@@ -363,8 +363,9 @@ PresentQueue::ShownImage PresentQueue::chooseShownImage(const PresentRequest& en
             shown.target = target;
         }
     }
-    if (choice.chosen == nullptr) {
-        // Nothing the workload drew describes the image: the game's CPU drew it into RDRAM.
+    if (choice.chosen == nullptr || (shown.target == nullptr && !choice.drawnByWorkload)) {
+        // Nothing the workload drew describes the image, or its record never got a colour
+        // picture on the GPU: the game's CPU drew it into RDRAM, which is what the console shows.
         shown.target = showOwnImage(entry, *shared);
     }
     if (choice.drawnByWorkload) {

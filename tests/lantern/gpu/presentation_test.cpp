@@ -5,6 +5,7 @@
 // shows that part and black, never what an earlier picture left behind.
 #include "lantern/src/app/application.h"
 #include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/hle/frame_shared_state.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/support/windowed_application.h"
 
@@ -13,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <ostream>
 
 namespace Lantern {
@@ -233,6 +235,32 @@ TEST_F(PresentedCopyTest, OnlyTheWholePixelsACopyHoldsAreShownTheRestIsBlack) {
         }
         EXPECT_EQ(wrong, 0u);
     }
+}
+
+TEST_F(PresentedCopyTest, AnImageWhoseRecordHasNoColourPictureShowsItsCopy) {
+    // The display-list side has a record of the image (it was named as a colour image) but drew
+    // nothing into it: the picture the game's CPU left in guest memory is shown, not black.
+    const Rgb green = {0, 255, 0}, white = {255, 255, 255};
+    {
+        FrameSharedState& shared = *application->frameSharedState;
+        std::lock_guard lock(shared.renderTargetMutex);
+        ASSERT_NE(shared.framebufferManager.get(Image, 2, Width, Height), nullptr);
+    }
+    writeImage(2, green, white);
+    presentCopy(sixteenBitRegisters(Image), guestBytes(Image, Width * Height * 2));
+    const std::vector<uint8_t> pixels = windowPixels();
+    ASSERT_EQ(pixels.size(), size_t(Width) * Height * 3);
+    uint32_t wrong = 0;
+    for (uint32_t y = 0; y < Height; y++) {
+        for (uint32_t x = 0; x < Width; x++) {
+            const Rgb expected = checkerboard(x, y, green, white);
+            const uint8_t* p = &pixels[(y * Width + x) * 3];
+            if ((p[0] != expected[0] || p[1] != expected[1] || p[2] != expected[2]) && wrong++ < 4) {
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 // A window larger than the image: how far from a seam between two source pixels a filter may
