@@ -6,8 +6,10 @@
 // but every request is still counted as handled so that nobody waiting for it blocks. The image
 // is the colour render target of the framebuffer the VI points at once a workload drew it (an
 // image the game last wrote as depth is converted into that target first, and one drawn at a
-// multiple of the output's resolution is box-filtered down), else the RDRAM copy the screen
-// update took. Each request also keeps the swap chain's size and the display's refresh rate
+// multiple of the output's resolution is box-filtered down). An image no framebuffer record
+// describes (the game's CPU drew it) is the RDRAM copy the screen update took, converted on the
+// GPU by the same upload that brings CPU writes into drawn images, into a target of its own
+// that is then shown like any other. Each request also keeps the swap chain's size and the display's refresh rate
 // current for the workload thread, which scales and paces its frames by them.
 //
 // The workload thread and this thread hand frames to each other through the present progress
@@ -25,6 +27,7 @@
 #include "lantern/src/app/thread_utilities.h"
 #include "lantern/src/app/timing.h"
 #include "lantern/src/app/workload_queue.h"
+#include "lantern/src/gpu/framebuffer_manager.h"
 #include "lantern/src/gpu/shown_framebuffer.h"
 #include "lantern/src/gpu/vi_renderer.h"
 #include "lantern/src/hle/frame_shared_state.h"
@@ -46,39 +49,15 @@ constexpr uint32_t UnknownRefreshRate = 0xFFFFFFFF;
 
 std::atomic<bool> vsyncWanted{true};
 
-uint8_t expand5(uint32_t value) { return uint8_t((value << 3) | (value >> 2)); }
+// The image rows a request's RDRAM copy holds whole. Guest words sit in host order, so a copy
+// that does not start on a word boundary has split its first pixel's bytes off: it holds none.
+uint32_t wholeRowsInCopy(const PresentRequest& entry, const Framebuffer& image) {
+    const uint32_t rowBytes = image.imageRowBytes(image.width);
+    if (image.siz < 2 || rowBytes == 0 || (image.addressStart & 3) != 0) return 0;
+    return uint32_t(std::min<uint64_t>(image.height, entry.ramCopy.size() / rowBytes));
+}
 
 }  // namespace
-
-std::vector<uint8_t> viImagePixels(const VIRegisters& registers, const std::vector<uint8_t>& ramCopy) {
-    const VIRegisters::Size size = registers.outputSize();
-    const uint8_t siz = registers.framebufferSiz();
-    const uint64_t pixels = uint64_t(size.width) * size.height;
-    // Guest words are stored in host order, so pixels are only found where words start.
-    if (pixels == 0 || siz < 2 || (registers.framebufferAddress() & 3) != 0 || ramCopy.size() != pixels << (siz - 1)) {
-        return {};
-    }
-    std::vector<uint8_t> rgba(pixels * 4);
-    for (uint64_t i = 0; i < pixels; i++) {
-        uint8_t* out = &rgba[i * 4];
-        if (siz == 2) {
-            uint16_t value = 0;
-            std::memcpy(&value, &ramCopy[(i * 2) ^ 2], 2);
-            out[0] = expand5((value >> 11) & 0x1F);
-            out[1] = expand5((value >> 6) & 0x1F);
-            out[2] = expand5((value >> 1) & 0x1F);
-            out[3] = (value & 1) != 0 ? 255 : 0;
-        } else {
-            uint32_t value = 0;
-            std::memcpy(&value, &ramCopy[i * 4], 4);
-            out[0] = uint8_t(value >> 24);
-            out[1] = uint8_t(value >> 16);
-            out[2] = uint8_t(value >> 8);
-            out[3] = uint8_t(value);
-        }
-    }
-    return rgba;
-}
 
 void setVsyncSwitch(bool on) { vsyncWanted.store(on); }
 bool vsyncSwitch() { return vsyncWanted.load(); }
@@ -116,8 +95,9 @@ void PresentQueue::stop() {
     swapFramebuffers.clear();
     releaseSemaphores.clear();
     acquireSemaphore.reset();
-    imageTexture.reset();
-    imageUpload.reset();
+    // Their GPU resources go before the device does.
+    ownFramebuffer.reset();
+    ramUploadPool.reset();
     viRenderer.reset();
 }
 
@@ -297,50 +277,44 @@ void PresentQueue::releaseLastPresent() {
     worker->commandQueue->waitForCommandFence(worker->commandFence.get());
 }
 
-bool PresentQueue::recordImageUpload(const PresentRequest& entry) {
-    if (!entry.registers.isVideoEnabled()) return false;
-    const std::vector<uint8_t> rgba = viImagePixels(entry.registers, entry.ramCopy);
-    if (rgba.empty()) return false;
-    rhi::RenderDevice* device = setupRecord.device;
-    const VIRegisters::Size size = entry.registers.outputSize();
-    if (imageTexture == nullptr || imageSize[0] != size.width || imageSize[1] != size.height) {
-        rhi::RenderTextureDesc desc;
-        desc.dimension = rhi::RenderTextureDimension::TEXTURE_2D;
-        desc.width = size.width;
-        desc.height = size.height;
-        desc.depth = 1;
-        desc.mipLevels = 1;
-        desc.format = rhi::RenderFormat::R8G8B8A8_UNORM;
-        imageTexture = device->createTexture(desc);
-        imageSize[0] = size.width;
-        imageSize[1] = size.height;
-    }
-    const uint32_t rowBytes = size.width * 4;
-    const uint32_t pitch = (rowBytes + 255) & ~255u;
-    const uint64_t bytes = uint64_t(pitch) * size.height;
-    if (imageUpload == nullptr || imageUploadSize < bytes) {
-        rhi::RenderBufferDesc desc;
-        desc.size = bytes;
-        desc.heapType = rhi::RenderHeapType::UPLOAD;
-        imageUpload = device->createBuffer(desc);
-        imageUploadSize = bytes;
-    }
-    auto* mapped = static_cast<uint8_t*>(imageUpload->map());
-    for (uint32_t y = 0; y < size.height; y++) {
-        std::memcpy(mapped + uint64_t(y) * pitch, rgba.data() + uint64_t(y) * rowBytes, rowBytes);
-    }
-    imageUpload->unmap();
+RenderTarget* PresentQueue::showOwnImage(const PresentRequest& entry, FrameSharedState& shared) {
+    const VIRegisters& registers = entry.registers;
+    const VIRegisters::Size size = registers.outputSize();
+    if (ownFramebuffer == nullptr) ownFramebuffer = std::make_unique<Framebuffer>();
+    if (ramUploadPool == nullptr) ramUploadPool = std::make_unique<TexturePool>();
+    Framebuffer& image = *ownFramebuffer;
+    image.addressStart = registers.framebufferAddress();
+    image.width = size.width;
+    image.height = size.height;
+    image.siz = registers.framebufferSiz();
+    image.addressEnd = image.addressStart + image.height * image.imageRowBytes(image.width);
 
-    rhi::RenderCommandList* list = setupRecord.worker->commandList.get();
-    const rhi::RenderTextureBarrier toCopy = {imageTexture.get(), Layout::COPY_DEST};
-    list->barriers(rhi::RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
-    list->copyTextureRegion(
-        rhi::RenderTextureCopyLocation::Subresource(imageTexture.get()),
-        rhi::RenderTextureCopyLocation::PlacedFootprint(imageUpload.get(), rhi::RenderFormat::R8G8B8A8_UNORM,
-                                                        size.width, size.height, 1, pitch / 4));
-    const rhi::RenderTextureBarrier toRead = {imageTexture.get(), Layout::SHADER_READ};
-    list->barriers(rhi::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
-    return true;
+    RenderTarget* target =
+        shared.renderTargetManager.get({image.addressStart, image.width, image.siz, TargetUsage::Color});
+    CommandWorker* worker = setupRecord.worker;
+    target->resize(worker, size.width, size.height);
+    target->resolutionScale[0] = 1.0f;
+    target->resolutionScale[1] = 1.0f;
+    target->downsampleMultiplier = 1;
+    image.uploader.resetUsage();
+    {
+        CommandWorkerScope scope(worker);
+        target->clearColorTarget(worker);
+        const uint32_t rows = wholeRowsInCopy(entry, image);
+        if (rows != 0) {
+            // The copy holds host-order guest words, as guest memory does; words of its own keep
+            // the upload's whole-word reads inside the copy.
+            ownImageWords.assign((uint64_t(rows) * image.imageRowBytes(image.width) + 3) / 4, 0);
+            std::memcpy(ownImageWords.data(), entry.ramCopy.data(), uint64_t(rows) * image.imageRowBytes(image.width));
+            TexturePoolEntry* texture = image.uploadRAM(worker, *ramUploadPool, TargetUsage::Color, image.fmt,
+                                                        ownImageWords.data(), 0, rows, setupRecord.shaderLibrary);
+            if (texture != nullptr) {
+                target->copyFromTexture(worker, texture, image.width, rows, 0, setupRecord.shaderLibrary);
+            }
+        }
+    }
+    ramUploadPool->reset();
+    return target;
 }
 
 PresentQueue::StepSettings PresentQueue::readStepSettings() {
@@ -388,6 +362,11 @@ PresentQueue::ShownImage PresentQueue::chooseShownImage(const PresentRequest& en
             }
             shown.target = target;
         }
+    }
+    if (choice.chosen == nullptr || (shown.target == nullptr && !choice.drawnByWorkload)) {
+        // Nothing the workload drew describes the image, or its record never got a colour
+        // picture on the GPU: the game's CPU drew it into RDRAM, which is what the console shows.
+        shown.target = showOwnImage(entry, *shared);
     }
     if (choice.drawnByWorkload) {
         // The workload thread is done with this image; it goes on rendering the in-between
@@ -504,16 +483,8 @@ bool PresentQueue::drawFrame(const PresentRequest& entry, RenderTarget* target, 
     params.filtering = settings.filtering;
     params.registers = &entry.registers;
     params.useVIOutputSize = settings.removeBlackBorders;
-    bool haveImage = false;
-    if (target != nullptr) {
-        prepareTargetImage(*target, params);
-        haveImage = true;
-    } else if (recordImageUpload(entry)) {
-        params.texture = imageTexture.get();
-        params.textureWidth = imageSize[0];
-        params.textureHeight = imageSize[1];
-        haveImage = true;
-    }
+    const bool haveImage = target != nullptr;
+    if (haveImage) prepareTargetImage(*target, params);
     if (haveImage) {
         const rhi::RenderTextureBarrier toRead = {params.texture, Layout::SHADER_READ};
         list->barriers(rhi::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);

@@ -27,6 +27,7 @@ class CommandWorker;
 class Framebuffer;
 class RenderTarget;
 class RenderTargetManager;
+class TexturePool;
 class ImGuiLayer;
 class ShaderLibrary;
 class WorkloadQueue;
@@ -61,10 +62,6 @@ struct PresentedFrame {
     uint64_t presentId = 0;
     uint32_t frameIndex = 0;
 };
-
-// The VI image of a request as RGBA8 pixels: 16-bit pixels are 5-5-5-1, 32-bit ones 8-8-8-8,
-// both read from guest memory's word order. Empty when the request has no whole image.
-std::vector<uint8_t> viImagePixels(const VIRegisters& registers, const std::vector<uint8_t>& ramCopy);
 
 // The process-wide vertical-sync switch the present thread applies to the swap chain before each
 // request; on from the start.
@@ -176,8 +173,9 @@ private:
     uint32_t windowRefreshRate() const;
     // Reads the window's display rate again and stores the lower of it and `swapChainRate`.
     void refreshDisplayRate(uint32_t swapChainRate);
-    // Uploads the request's VI image on the worker's open list; false when it has none.
-    bool recordImageUpload(const PresentRequest& entry);
+    // The target that shows the request's RDRAM copy when no framebuffer record describes the VI's
+    // image (the game's CPU drew it): opaque black where the copy holds no whole pixels.
+    RenderTarget* showOwnImage(const PresentRequest& entry, FrameSharedState& shared);
 
     uint32_t presentCursor = 0;
     uint32_t writeCursor = 0;
@@ -195,10 +193,10 @@ private:
     std::unique_ptr<rhi::RenderCommandSemaphore> acquireSemaphore;
     std::vector<std::unique_ptr<rhi::RenderCommandSemaphore>> releaseSemaphores;
     std::vector<std::unique_ptr<rhi::RenderFramebuffer>> swapFramebuffers;
-    std::unique_ptr<rhi::RenderTexture> imageTexture;
-    uint32_t imageSize[2] = {};
-    std::unique_ptr<rhi::RenderBuffer> imageUpload;
-    uint64_t imageUploadSize = 0;
+    // The image record, its uploader and the texture pool of the RAM copies shown by showOwnImage.
+    std::unique_ptr<Framebuffer> ownFramebuffer;
+    std::unique_ptr<TexturePool> ramUploadPool;
+    std::vector<uint32_t> ownImageWords;
     std::atomic<uint64_t> presentedFrames_{0};
     VIHistory presentHistory;
     int64_t lastPresentTime = 0;

@@ -126,9 +126,23 @@ TEST_F(PresentStepTest, AnImageLastDrawnAsDepthShowsTheColoursItsDepthWordsSpell
     // RAM the full sync leaves the console's depth words in guest memory, which is what the VI
     // shows on the console; without it guest memory keeps nothing of it and only the GPU's depth
     // target can show the picture.
+    // An image cleared as the depth buffer too (the interpreter makes that fill a depth clear)
+    // was never a colour image: the GPU has no colour picture of it, and the console's picture
+    // is guest memory's.
+    struct Case {
+        const char* name;
+        bool renderToRAM;
+        bool clearedAsDepth;
+    };
+    const Case cases[] = {
+        {"with render to RAM", true, false},
+        {"without render to RAM", false, false},
+        {"only ever written as depth, with render to RAM", true, true},
+    };
     Rgb squareColour = {-1, -1, -1};
-    for (const bool renderToRAM : {true, false}) {
-        SCOPED_TRACE(renderToRAM ? "with render to RAM" : "without render to RAM");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool renderToRAM = c.renderToRAM;
         std::fill(rdram.begin(), rdram.end(), 0);
         ASSERT_NO_FATAL_FAILURE(startApplication([&](Application& app) {
             app.userConfig.resolution = Resolution::Original;
@@ -150,9 +164,10 @@ TEST_F(PresentStepTest, AnImageLastDrawnAsDepthShowsTheColoursItsDepthWordsSpell
         using namespace test_support;
         // One frame shows the image as a colour image cleared to the farthest depth; the next
         // draws the square with that image as its depth buffer.
-        GbiWriter(rdram.data(), List)
-            .colorImage(0, 2, Width, DepthImage)
-            .otherModeH(20, 2, FillCycle)
+        GbiWriter first(rdram.data(), List);
+        first.colorImage(0, 2, Width, DepthImage);
+        if (c.clearedAsDepth) first.depthImage(DepthImage);
+        first.otherModeH(20, 2, FillCycle)
             .fillColor((uint32_t(FarDepth) << 16) | FarDepth)
             .scissor(0, 0, 0, Width << 2, Height << 2)
             .fillRect(0, 0, (Width - 1) << 2, (Height - 1) << 2)

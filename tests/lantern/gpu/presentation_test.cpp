@@ -1,9 +1,11 @@
 // Presentation on the software GPU under a virtual display, with the validation layer on: the
 // application's screen update takes the image the VI registers point at in guest memory, the
 // present thread draws it into the window's swap chain with each output filter, and the pixels
-// read back from the X server equal the image.
+// read back from the X server equal the image; a copy of the image that holds only part of it
+// shows that part and black, never what an earlier picture left behind.
 #include "lantern/src/app/application.h"
 #include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/hle/frame_shared_state.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/support/windowed_application.h"
 
@@ -12,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <ostream>
 
 namespace Lantern {
@@ -150,6 +153,115 @@ std::string filterName(const testing::TestParamInfo<uint32_t>& info) { return Fi
 INSTANTIATE_TEST_SUITE_P(EachFilter, PresentationTest,
                          testing::Values(Filtering::Nearest, Filtering::Linear, Filtering::AntiAliasedPixelScaling),
                          filterName);
+
+// Requests made here rather than by the screen update, to give the present thread RDRAM copies
+// the screen update would not: cut short, or taken from an image that does not start on a word.
+class PresentedCopyTest : public PresentationFixture {
+protected:
+    void SetUp() override { start(Filtering::Nearest, Width, Height); }
+
+    // The VI showing the 16-bit image at `image`, as setRegisters does.
+    static VIRegisters sixteenBitRegisters(uint32_t image) {
+        VIRegisters registers;
+        registers.status = 2;
+        registers.origin = image + Width * 2;
+        registers.width = Width;
+        registers.hStart = (0x6C << 16) | 0x2EC;
+        registers.vStart = (0x25 << 16) | 0x1FF;
+        registers.xScale = 0x200;
+        registers.yScale = 0x400;
+        return registers;
+    }
+
+    // Queues a request showing `copy` for `registers` and waits until it is on the screen.
+    void presentCopy(const VIRegisters& registers, std::vector<uint8_t> copy) {
+        PresentQueue& queue = *application->presentQueue;
+        PresentRequest& request = queue.entryUnderWriteCursor();
+        request.registers = registers;
+        request.ramCopy = std::move(copy);
+        request.operations.clear();
+        request.paused = 0;
+        request.overrideValid = 0;
+        request.presentId = ++application->renderState->presentCounter;
+        request.workloadId = application->renderState->workloadCounter;
+        const uint64_t before = queue.presentedFrames();
+        queue.advanceWriteCursor();
+        ASSERT_TRUE(waitForPresentedFrames(before + 1));
+        queue.syncWithPresentThread();
+    }
+
+    std::vector<uint8_t> guestBytes(uint32_t address, uint32_t count) {
+        return std::vector<uint8_t>(rdram.begin() + address, rdram.begin() + address + count);
+    }
+};
+
+TEST_F(PresentedCopyTest, OnlyTheWholePixelsACopyHoldsAreShownTheRestIsBlack) {
+    constexpr uint32_t RowBytes = Width * 2;
+    const Rgb red = {255, 0, 0}, blue = {0, 0, 255}, green = {0, 255, 0}, white = {255, 255, 255};
+    struct Case {
+        const char* name;
+        uint32_t image;      // where the VI's image starts
+        uint32_t copyBytes;  // how much of it the copy holds
+        uint32_t shownRows;  // image rows expected on the screen; below them, black
+    };
+    const Case cases[] = {
+        {"a copy that ends in the middle of row 100", Image, 100 * RowBytes + RowBytes / 2, 100},
+        {"an empty copy (the image lies outside guest memory)", Image, 0, 0},
+        // Guest words sit in host order: a copy from the middle of a word holds no whole pixel.
+        {"an image that starts in the middle of a word", Image + 2, Width * Height * 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Another picture first, so that one left in the target would show.
+        writeImage(2, red, blue);
+        presentCopy(sixteenBitRegisters(c.image), guestBytes(c.image, Width * Height * 2));
+        writeImage(2, green, white);
+        presentCopy(sixteenBitRegisters(c.image), guestBytes(c.image, c.copyBytes));
+
+        const std::vector<uint8_t> pixels = windowPixels();
+        ASSERT_EQ(pixels.size(), size_t(Width) * Height * 3);
+        uint32_t wrong = 0;
+        for (uint32_t y = 0; y < Height; y++) {
+            for (uint32_t x = 0; x < Width; x++) {
+                const Rgb expected = y < c.shownRows ? checkerboard(x, y, green, white) : Rgb{0, 0, 0};
+                const uint8_t* p = &pixels[(y * Width + x) * 3];
+                if (p[0] != expected[0] || p[1] != expected[1] || p[2] != expected[2]) {
+                    if (wrong++ < 4) {
+                        ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " "
+                                      << int(p[2]);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
+TEST_F(PresentedCopyTest, AnImageWhoseRecordHasNoColourPictureShowsItsCopy) {
+    // The display-list side has a record of the image (it was named as a colour image) but drew
+    // nothing into it: the picture the game's CPU left in guest memory is shown, not black.
+    const Rgb green = {0, 255, 0}, white = {255, 255, 255};
+    {
+        FrameSharedState& shared = *application->frameSharedState;
+        std::lock_guard lock(shared.renderTargetMutex);
+        ASSERT_NE(shared.framebufferManager.get(Image, 2, Width, Height), nullptr);
+    }
+    writeImage(2, green, white);
+    presentCopy(sixteenBitRegisters(Image), guestBytes(Image, Width * Height * 2));
+    const std::vector<uint8_t> pixels = windowPixels();
+    ASSERT_EQ(pixels.size(), size_t(Width) * Height * 3);
+    uint32_t wrong = 0;
+    for (uint32_t y = 0; y < Height; y++) {
+        for (uint32_t x = 0; x < Width; x++) {
+            const Rgb expected = checkerboard(x, y, green, white);
+            const uint8_t* p = &pixels[(y * Width + x) * 3];
+            if ((p[0] != expected[0] || p[1] != expected[1] || p[2] != expected[2]) && wrong++ < 4) {
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
 
 // A window larger than the image: how far from a seam between two source pixels a filter may
 // blend, and by how much.

@@ -1,11 +1,8 @@
-// The video-interface output without a device: the VI image decoded from guest memory's word
-// order, and where the image lies in swap chains of several shapes, with and without fill-screen.
-#include "lantern/src/gpu/present_queue.h"
+// The video-interface output without a device: where the image lies in swap chains of several
+// shapes, with and without fill-screen.
 #include "lantern/src/gpu/vi_renderer.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace Lantern {
 namespace {
@@ -21,36 +18,6 @@ VIRegisters registersFor(uint32_t pixelType) {
     registers.xScale = 0x200;
     registers.yScale = 0x400;
     return registers;
-}
-
-TEST(VIImagePixels, SixteenAndThirtyTwoBitPixelsFromGuestWordOrder) {
-    const VIRegisters sixteen = registersFor(2);
-    ASSERT_EQ(sixteen.outputSize().width, 320u);
-    ASSERT_EQ(sixteen.outputSize().height, 240u);
-    std::vector<uint8_t> ram(320 * 240 * 2);
-    // Guest halfwords 0 and 1 share a host word: pixel 0 sits in its upper half.
-    const uint32_t firstWord = (0xF801u << 16) | 0x07C1u;  // pure red, then pure green; both opaque
-    std::memcpy(ram.data(), &firstWord, 4);
-    std::vector<uint8_t> rgba = viImagePixels(sixteen, ram);
-    ASSERT_EQ(rgba.size(), 320u * 240 * 4);
-    EXPECT_EQ((std::vector<uint8_t>(rgba.begin(), rgba.begin() + 8)),
-              (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255}));
-
-    const VIRegisters thirtyTwo = registersFor(3);
-    std::vector<uint8_t> ram32(320 * 240 * 4);
-    const uint32_t pixel = 0x10203040u;
-    std::memcpy(ram32.data() + 4, &pixel, 4);
-    rgba = viImagePixels(thirtyTwo, ram32);
-    ASSERT_EQ(rgba.size(), 320u * 240 * 4);
-    EXPECT_EQ((std::vector<uint8_t>(rgba.begin() + 4, rgba.begin() + 8)),
-              (std::vector<uint8_t>{0x10, 0x20, 0x30, 0x40}));
-
-    // No whole image: nothing to show.
-    EXPECT_TRUE(viImagePixels(sixteen, std::vector<uint8_t>(100)).empty());
-    EXPECT_TRUE(viImagePixels(registersFor(0), ram).empty());
-    VIRegisters unaligned = sixteen;
-    unaligned.origin += 2;
-    EXPECT_TRUE(viImagePixels(unaligned, ram).empty());
 }
 
 TEST(VIViewport, TheImageKeepsItsAspectUnlessFillScreenIsInEffect) {
