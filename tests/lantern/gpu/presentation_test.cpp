@@ -7,6 +7,7 @@
 #include "lantern/src/gpu/present_queue.h"
 #include "lantern/src/hle/frame_shared_state.h"
 #include "runtime/base/guest_memory.h"
+#include "tests/support/vi_image_registers.h"
 #include "tests/support/windowed_application.h"
 
 #include <gtest/gtest.h>
@@ -161,17 +162,7 @@ protected:
     void SetUp() override { start(Filtering::Nearest, Width, Height); }
 
     // The VI showing the 16-bit image at `image`, as setRegisters does.
-    static VIRegisters sixteenBitRegisters(uint32_t image) {
-        VIRegisters registers;
-        registers.status = 2;
-        registers.origin = image + Width * 2;
-        registers.width = Width;
-        registers.hStart = (0x6C << 16) | 0x2EC;
-        registers.vStart = (0x25 << 16) | 0x1FF;
-        registers.xScale = 0x200;
-        registers.yScale = 0x400;
-        return registers;
-    }
+    static VIRegisters sixteenBitRegisters(uint32_t image) { return test_support::viShowingImage(image, 2, Width); }
 
     // Queues a request showing `copy` for `registers` and waits until it is on the screen.
     void presentCopy(const VIRegisters& registers, std::vector<uint8_t> copy) {

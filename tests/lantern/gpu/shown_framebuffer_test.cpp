@@ -3,6 +3,7 @@
 
 #include "lantern/src/gpu/shown_framebuffer.h"
 #include "lantern/src/gpu/framebuffer_manager.h"
+#include "tests/support/vi_image_registers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,7 @@ constexpr uint32_t C = 0x300000;
 constexpr uint32_t None = 0;
 
 // The VI showing a 16-bit image at `address` of the given width.
-VIRegisters showing(uint32_t address, uint32_t width = 320) {
-    VIRegisters registers;
-    registers.status = 2;
-    registers.origin = address + width * 2;
-    registers.width = width;
-    registers.hStart = (0x6C << 16) | 0x2EC;
-    registers.vStart = (0x25 << 16) | 0x1FF;
-    registers.xScale = 0x200;
-    registers.yScale = 0x400;
-    return registers;
-}
+VIRegisters showing(uint32_t address, uint32_t width = 320) { return test_support::viShowingImage(address, 2, width); }
 
 TEST(ShownFramebuffer, TheWalkEndsOnTheShownImageAndMarksItDisplayed) {
     struct Case {

@@ -1,24 +1,15 @@
 // The video-interface output without a device: where the image lies in swap chains of several
 // shapes, with and without fill-screen.
 #include "lantern/src/gpu/vi_renderer.h"
+#include "tests/support/vi_image_registers.h"
 
 #include <gtest/gtest.h>
 
 namespace Lantern {
 namespace {
 
-// A 320x240 image at 0x100000, one line past which the origin points.
-VIRegisters registersFor(uint32_t pixelType) {
-    VIRegisters registers;
-    registers.status = pixelType;
-    registers.width = 320;
-    registers.origin = 0x100000 + 320 * (pixelType == 3 ? 4 : 2);
-    registers.hStart = (0x6C << 16) | 0x2EC;
-    registers.vStart = (0x25 << 16) | 0x1FF;
-    registers.xScale = 0x200;
-    registers.yScale = 0x400;
-    return registers;
-}
+// A 320x240 image at 0x100000.
+VIRegisters registersFor(uint32_t pixelType) { return test_support::viShowingImage(0x100000, pixelType); }
 
 TEST(VIViewport, TheImageKeepsItsAspectUnlessFillScreenIsInEffect) {
     struct Case {
