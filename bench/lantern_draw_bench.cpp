@@ -16,6 +16,7 @@
 #include "tests/render-interface/vulkan/triangle_pipeline.h"
 #include "tests/support/gbi_writer.h"
 #include "tests/support/lantern_fakes.h"
+#include "tests/support/vi_image_registers.h"
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -104,14 +105,7 @@ struct RendererSide {
         const uint64_t presented = application->presentQueue->presentedFrames();
         application->interpreter->loadUCode(kText, kData, true);
         application->processDisplayLists(rdram.data(), kLists[image], 0, true);
-        vi = {};
-        vi[0] = 2;  // 16-bit pixels, no gamma
-        vi[1] = kImages[image] + kWidth * 2;
-        vi[2] = kWidth;
-        vi[9] = (0x6C << 16) | 0x2EC;
-        vi[10] = (0x25 << 16) | 0x1FF;
-        vi[12] = 0x200;
-        vi[13] = 0x400;
+        vi = test_support::viRegisterWords(test_support::viShowingImage(kImages[image], 2, kWidth));
         application->updateScreen();
         // Blocks rather than spins, as the bare loop's waits do: a spinning thread would take a
         // processor from the renderer's threads.

@@ -4,6 +4,7 @@
 // past the image's first byte as the console's VI wants it.
 #include "lantern/src/gpu/vi_registers.h"
 
+#include <array>
 #include <cstdint>
 
 namespace test_support {
@@ -19,6 +20,12 @@ inline Lantern::VIRegisters viShowingImage(std::uint32_t image, std::uint32_t pi
     registers.xScale = 0x200;
     registers.yScale = 0x400;
     return registers;
+}
+
+// The fourteen registers as words in hardware order, as the core record hands them over.
+inline std::array<std::uint32_t, 14> viRegisterWords(const Lantern::VIRegisters& r) {
+    return {r.status, r.origin, r.width,  r.intr,   r.currentLine, r.burst,  r.vSync,
+            r.hSync,  r.leap,   r.hStart, r.vStart, r.vBurst,      r.xScale, r.yScale};
 }
 
 }  // namespace test_support

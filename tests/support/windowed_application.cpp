@@ -6,6 +6,7 @@
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/render_state.h"
 #include "tests/support/lantern_fakes.h"
+#include "tests/support/vi_image_registers.h"
 
 #include <chrono>
 
@@ -55,15 +56,8 @@ void WindowedApplicationFixture::TearDown() {
 }
 
 void WindowedApplicationFixture::showImage(std::uint32_t image, std::uint32_t pixelType, bool gamma) {
-    constexpr std::uint32_t Width = 320;
-    vi = {};
-    vi[0] = pixelType | (gamma ? 8 : 0);
-    vi[1] = image + Width * (pixelType == 3 ? 4 : 2);
-    vi[2] = Width;
-    vi[9] = (0x6C << 16) | 0x2EC;
-    vi[10] = (0x25 << 16) | 0x1FF;
-    vi[12] = 0x200;
-    vi[13] = 0x400;
+    vi = viRegisterWords(viShowingImage(image, pixelType));
+    if (gamma) vi[0] |= 8;
 }
 
 bool WindowedApplicationFixture::waitForPresentedFrames(std::uint64_t count) {

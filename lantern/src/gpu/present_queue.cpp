@@ -6,11 +6,11 @@
 // but every request is still counted as handled so that nobody waiting for it blocks. The image
 // is the colour render target of the framebuffer the VI points at once a workload drew it (an
 // image the game last wrote as depth is converted into that target first, and one drawn at a
-// multiple of the output's resolution is box-filtered down). An image no framebuffer record
-// describes (the game's CPU drew it) is the RDRAM copy the screen update took, converted on the
-// GPU by the same upload that brings CPU writes into drawn images, into a target of its own
-// that is then shown like any other. Each request also keeps the swap chain's size and the display's refresh rate
-// current for the workload thread, which scales and paces its frames by them.
+// multiple of the output's resolution is box-filtered down). An image the GPU holds no picture
+// of (the game's CPU drew it) is the RDRAM copy the screen update took, converted on the GPU by
+// the same upload that brings CPU writes into drawn images, into a target of its own that is
+// then shown like any other. Each request also keeps the swap chain's size and the display's
+// refresh rate current for the workload thread, which scales and paces its frames by them.
 //
 // The workload thread and this thread hand frames to each other through the present progress
 // record: it counts the in-between frames rendered, this thread the ones shown, and each waits
@@ -51,8 +51,7 @@ std::atomic<bool> vsyncWanted{true};
 
 // The image rows a request's RDRAM copy holds whole. Guest words sit in host order, so a copy
 // that does not start on a word boundary has split its first pixel's bytes off: it holds none.
-uint32_t wholeRowsInCopy(const PresentRequest& entry, const Framebuffer& image) {
-    const uint32_t rowBytes = image.imageRowBytes(image.width);
+uint32_t wholeRowsInCopy(const PresentRequest& entry, const Framebuffer& image, uint32_t rowBytes) {
     if (image.siz < 2 || rowBytes == 0 || (image.addressStart & 3) != 0) return 0;
     return uint32_t(std::min<uint64_t>(image.height, entry.ramCopy.size() / rowBytes));
 }
@@ -287,7 +286,8 @@ RenderTarget* PresentQueue::showOwnImage(const PresentRequest& entry, FrameShare
     image.width = size.width;
     image.height = size.height;
     image.siz = registers.framebufferSiz();
-    image.addressEnd = image.addressStart + image.height * image.imageRowBytes(image.width);
+    const uint32_t rowBytes = image.imageRowBytes(image.width);
+    image.addressEnd = image.addressStart + image.height * rowBytes;
 
     RenderTarget* target =
         shared.renderTargetManager.get({image.addressStart, image.width, image.siz, TargetUsage::Color});
@@ -300,12 +300,13 @@ RenderTarget* PresentQueue::showOwnImage(const PresentRequest& entry, FrameShare
     {
         CommandWorkerScope scope(worker);
         target->clearColorTarget(worker);
-        const uint32_t rows = wholeRowsInCopy(entry, image);
+        const uint32_t rows = wholeRowsInCopy(entry, image, rowBytes);
         if (rows != 0) {
             // The copy holds host-order guest words, as guest memory does; words of its own keep
             // the upload's whole-word reads inside the copy.
-            ownImageWords.assign((uint64_t(rows) * image.imageRowBytes(image.width) + 3) / 4, 0);
-            std::memcpy(ownImageWords.data(), entry.ramCopy.data(), uint64_t(rows) * image.imageRowBytes(image.width));
+            const uint64_t bytes = uint64_t(rows) * rowBytes;
+            ownImageWords.assign((bytes + 3) / 4, 0);
+            std::memcpy(ownImageWords.data(), entry.ramCopy.data(), bytes);
             TexturePoolEntry* texture = image.uploadRAM(worker, *ramUploadPool, TargetUsage::Color, image.fmt,
                                                         ownImageWords.data(), 0, rows, setupRecord.shaderLibrary);
             if (texture != nullptr) {
@@ -363,9 +364,9 @@ PresentQueue::ShownImage PresentQueue::chooseShownImage(const PresentRequest& en
             shown.target = target;
         }
     }
-    if (choice.chosen == nullptr || (shown.target == nullptr && !choice.drawnByWorkload)) {
-        // Nothing the workload drew describes the image, or its record never got a colour
-        // picture on the GPU: the game's CPU drew it into RDRAM, which is what the console shows.
+    if (shown.target == nullptr && !choice.drawnByWorkload) {
+        // No record describes the image, or its record never got a colour picture on the GPU:
+        // the game's CPU drew it into RDRAM, which is what the console shows.
         shown.target = showOwnImage(entry, *shared);
     }
     if (choice.drawnByWorkload) {
@@ -484,8 +485,8 @@ bool PresentQueue::drawFrame(const PresentRequest& entry, RenderTarget* target, 
     params.registers = &entry.registers;
     params.useVIOutputSize = settings.removeBlackBorders;
     const bool haveImage = target != nullptr;
-    if (haveImage) prepareTargetImage(*target, params);
     if (haveImage) {
+        prepareTargetImage(*target, params);
         const rhi::RenderTextureBarrier toRead = {params.texture, Layout::SHADER_READ};
         list->barriers(rhi::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
     }
