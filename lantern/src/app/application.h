@@ -151,7 +151,8 @@ public:
     void applyUserConfiguration(const UserConfiguration& configuration);
     void updateUserConfig(bool flag);
     void updateMultisampling();
-    // Presents each image as soon as it is drawn instead of at the console's next retrace.
+    // Presents a frame's image as soon as its full sync has drawn it, when the VI recently showed
+    // that image, instead of waiting for the next screen update.
     void setPresentEarly();
     void setFullScreen(bool on);
     bool saveConfiguration();
