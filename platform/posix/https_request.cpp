@@ -2,14 +2,18 @@
 // redirects of its own, peer and host name verified, proxies from the environment as curl
 // reads them. The status is known once the header block ends; anything but a 200 stops the
 // transfer there, so a redirect's or an error's body is never read. A 200's body goes to the
-// caller's sink in pieces of at most 64 KiB. curl's low-speed limit turns a silence of the
-// time-out's length into a failure, whether it comes before the headers or inside the body.
+// caller's sink in pieces of at most 64 KiB. A silence of the time-out's length, before the
+// headers or inside the body, ends the transfer: the last arrival is noted with every header
+// line and body piece, and curl's progress callback (called about once a second while idle)
+// compares it with the clock. curl's own low-speed check averages over a window and would
+// let a stalled body run for twice the time-out.
 #include "platform/https_request.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -72,7 +76,12 @@ struct Exchange {
     bool status_seen = false;
     bool headers_done = false;
     bool stopped = false;
+    bool stalled = false;
+    std::chrono::milliseconds time_out{0};
+    std::chrono::steady_clock::time_point last_arrival = std::chrono::steady_clock::now();
     std::optional<std::string> location;
+
+    void arrived() { last_arrival = std::chrono::steady_clock::now(); }
 };
 
 // A status line starts a header block (an interim 1xx block is followed by another); the
@@ -80,6 +89,7 @@ struct Exchange {
 size_t on_header(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
     const std::size_t length = size * count;
+    exchange->arrived();
     std::string_view line(data, length);
     if (starts_with_ignoring_case(line, "HTTP/")) {
         std::string_view rest = line.substr(line.find(' ') == std::string_view::npos ? line.size() : line.find(' '));
@@ -110,6 +120,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
     const std::size_t length = size * count;
+    exchange->arrived();
     if (exchange->status != 200) return 0;
     for (std::size_t done = 0; done < length;) {
         std::size_t piece = std::min(length - done, kHttpsBodyPiece);
@@ -128,11 +139,14 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         exchange->stopped = true;
         return 1;
     }
+    if (std::chrono::steady_clock::now() - exchange->last_arrival > exchange->time_out) {
+        exchange->stalled = true;
+        return 1;
+    }
     return 0;
 }
 
 bool configure(CURL* easy, CURLU* url, const HttpsSettings& settings, curl_slist* headers, Exchange& exchange) {
-    const long seconds = std::max<long>(1, static_cast<long>((settings.time_out.count() + 999) / 1000));
     bool ok = true;
     auto set = [&ok](CURLcode code) { ok = ok && code == CURLE_OK; };
     set(curl_easy_setopt(easy, CURLOPT_CURLU, url));
@@ -146,8 +160,6 @@ bool configure(CURL* easy, CURLU* url, const HttpsSettings& settings, curl_slist
     set(curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.user_agent.c_str()));
     set(curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers));
     set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.time_out.count())));
-    set(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L));
-    set(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds));
     set(curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(kHttpsBodyPiece)));
     set(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header));
     set(curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange));
@@ -216,7 +228,9 @@ HttpsResponse https_get_once(std::string_view url, const HttpsSettings& settings
     Exchange exchange;
     exchange.sink = &sink;
     exchange.stop = &stop;
+    exchange.time_out = settings.time_out;
     if (!configure(easy.get(), parsed.get(), settings, headers.get(), exchange)) return cannot_open;
+    exchange.arrived();
     CURLcode code = curl_easy_perform(easy.get());
     return outcome_of(code, exchange);
 }
