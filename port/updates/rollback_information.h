@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 namespace velkor::updates {
 
 // The previous release version text of the record in `player_data_folder`, or "" when there
@@ -14,6 +16,10 @@ namespace velkor::updates {
 // or the JSON library's exceptions. An empty `application_folder` skips the folder check.
 std::string rollback_previous_version(const std::filesystem::path& player_data_folder, std::string_view installed,
                                       std::string_view edition, const std::filesystem::path& application_folder);
+
+// The previous release version text of an unsealed `record`, after the same checks.
+std::string previous_version_in(const nlohmann::json& record, std::string_view installed, std::string_view edition,
+                                const std::filesystem::path& application_folder);
 
 // The folder of the running executable. Throws "Cannot locate application".
 std::filesystem::path application_folder();
