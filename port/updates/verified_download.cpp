@@ -13,6 +13,7 @@
 #include "platform/durable_file.h"
 #include "platform/running_program.h"
 #include "tools/shared/folder_safety.h"
+#include "tools/shared/hex_digest.h"
 #include "tools/shared/release_rules.h"
 
 namespace velkor::updates {
@@ -59,8 +60,13 @@ void check_cache_path(const std::filesystem::path& path) {
 void download_release(const Release& release, const std::filesystem::path& player_data_folder,
                       const std::atomic<bool>& cancel, const tools::DownloadProgress& progress,
                       const tools::ReleaseSource& source) {
-    std::vector<std::uint8_t> bytes = tools::https_get(release.download_url, release.size, source, &cancel, progress);
-    tools::verify_download_digest(release.size, release.sha256, bytes);
+    // The digest is taken piece by piece while the body arrives, so checking it costs no second
+    // pass over hundreds of MiB.
+    tools::HexDigest digest("SHA256");
+    std::vector<std::uint8_t> bytes =
+        tools::https_get(release.download_url, release.size, source, &cancel, progress,
+                         [&digest](std::span<const std::uint8_t> piece) { digest.update(piece); });
+    tools::verify_download_digest(release.size, release.sha256, bytes.size(), digest.finish());
     if (cancel.load()) fail("Update cancelled");
 
     const std::filesystem::path cache = prepared_cache_folder(player_data_folder);

@@ -6,6 +6,7 @@
 // the caller's cap, which is checked before each piece is kept.
 #include "tools/shared/https_get.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kMostRedirects = 5;
 constexpr std::size_t kLongestLocation = 32767;  // bytes, without a terminating null
+constexpr std::uint64_t kLargestBodyReserved = 536870912;
 
 const platform::HttpsSettings& request_settings(const ReleaseSource& source) {
     static thread_local platform::HttpsSettings settings;
@@ -50,8 +52,13 @@ struct BodyCollector {
     std::uint64_t maximum;
     const std::atomic<bool>* cancel;
     const DownloadProgress& progress;
+    const PieceObserver& observe;
     std::vector<std::uint8_t> bytes;
     bool over_cap = false;
+
+    // Room for the whole body up front when the cap is a declared size: growing a vector of
+    // hundreds of MiB piece by piece copies it over and over.
+    void reserve() { bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(maximum, kLargestBodyReserved))); }
 
     bool take(std::span<const std::uint8_t> piece) {
         if (cancelled(cancel)) return false;
@@ -60,6 +67,7 @@ struct BodyCollector {
             return false;
         }
         bytes.insert(bytes.end(), piece.begin(), piece.end());
+        if (observe) observe(piece);
         if (progress) progress(bytes.size());
         return !cancelled(cancel);
     }
@@ -68,7 +76,8 @@ struct BodyCollector {
 }  // namespace
 
 std::vector<std::uint8_t> https_get(std::string_view url, std::uint64_t maximum, const ReleaseSource& source,
-                                    const std::atomic<bool>* cancel, const DownloadProgress& progress) {
+                                    const std::atomic<bool>* cancel, const DownloadProgress& progress,
+                                    const PieceObserver& observe) {
     const platform::HttpsSettings& settings = request_settings(source);
     std::string current(url);
     int redirects = 0;
@@ -77,7 +86,8 @@ std::vector<std::uint8_t> https_get(std::string_view url, std::uint64_t maximum,
         platform::utf8_to_utf16(current);  // refuses text that is not UTF-8, with its own sentence
         check_url(current, source);
 
-        BodyCollector body{maximum, cancel, progress, {}};
+        BodyCollector body{maximum, cancel, progress, observe, {}};
+        body.reserve();
         platform::HttpsResponse response = platform::https_get_once(
             current, settings, [&body](std::span<const std::uint8_t> piece) { return body.take(piece); },
             [cancel] { return cancelled(cancel); });

@@ -109,7 +109,12 @@ AcceptedAsset accept_release_asset(const nlohmann::json& asset, std::string_view
 }
 
 void verify_download_digest(std::uint64_t size, std::string_view sha256, std::span<const std::uint8_t> bytes) {
-    if (bytes.size() != size || hex_digest(bytes, "SHA256") != sha256) {
+    verify_download_digest(size, sha256, bytes.size(), hex_digest(bytes, "SHA256"));
+}
+
+void verify_download_digest(std::uint64_t size, std::string_view sha256, std::uint64_t received_size,
+                            std::string_view received_sha256) {
+    if (received_size != size || received_sha256 != sha256) {
         fail("Update checksum mismatch or incomplete download; installation refused");
     }
 }

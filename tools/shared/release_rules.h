@@ -52,4 +52,9 @@ AcceptedAsset accept_release_asset(const nlohmann::json& asset, std::string_view
 // bytes are `size` long and their SHA-256 is `sha256`.
 void verify_download_digest(std::uint64_t size, std::string_view sha256, std::span<const std::uint8_t> bytes);
 
+// The same check for bytes digested while they arrived: `received_sha256` is their SHA-256 as
+// lowercase hex.
+void verify_download_digest(std::uint64_t size, std::string_view sha256, std::uint64_t received_size,
+                            std::string_view received_sha256);
+
 }  // namespace velkor::tools
