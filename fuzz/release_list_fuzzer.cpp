@@ -13,9 +13,9 @@
 namespace {
 
 const velkor::tools::ReleaseSource& fuzzed_source() {
-    static const velkor::tools::ReleaseSource source{"localhost",           "127.0.0.2", {"127.0.0.3", "127.0.0.4"},
-                                                     "https://127.0.0.2:47443", "velkor-tests/releases", 47443, "",
-                                                     "-Linux-Setup.run"};
+    static const velkor::tools::ReleaseSource source{
+        "localhost", "127.0.0.2", {"127.0.0.3", "127.0.0.4"}, "https://127.0.0.2:47443", "velkor-tests/releases",
+        47443,       "",          "-Linux-Setup.run"};
     return source;
 }
 
@@ -39,7 +39,8 @@ void check_candidates(const std::vector<velkor::updates::Release>& candidates) {
         require(listed);
     }
     if (!candidates.empty()) {
-        require(velkor::updates::select_release(candidates, "0.3.3", candidates.back().tag).tag == candidates.back().tag);
+        require(velkor::updates::select_release(candidates, "0.3.3", candidates.back().tag).tag ==
+                candidates.back().tag);
     }
 }
 

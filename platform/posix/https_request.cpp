@@ -124,7 +124,8 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
     if (exchange->status != 200) return 0;
     for (std::size_t done = 0; done < length;) {
         std::size_t piece = std::min(length - done, kHttpsBodyPiece);
-        if (!(*exchange->sink)(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data) + done, piece))) {
+        if (!(*exchange->sink)(
+                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data) + done, piece))) {
             exchange->stopped = true;
             return 0;
         }

@@ -144,12 +144,12 @@ std::optional<std::vector<std::uint8_t>> unprotect_for_user(std::span<const std:
     Cipher context(EVP_CIPHER_CTX_new());
     int length = 0;
     int final_length = 0;
-    bool ok = context && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key->data(), nonce) == 1 &&
-              EVP_DecryptUpdate(context.get(), nullptr, &length, sealed.data(), as_int(kHeaderSize)) == 1 &&
-              EVP_DecryptUpdate(context.get(), plain.data(), &length, sealed.data() + kHeaderSize,
-                                as_int(text_size)) == 1 &&
-              EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, as_int(kTagSize), tag.data()) == 1 &&
-              EVP_DecryptFinal_ex(context.get(), plain.data() + length, &final_length) == 1;
+    bool ok =
+        context && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key->data(), nonce) == 1 &&
+        EVP_DecryptUpdate(context.get(), nullptr, &length, sealed.data(), as_int(kHeaderSize)) == 1 &&
+        EVP_DecryptUpdate(context.get(), plain.data(), &length, sealed.data() + kHeaderSize, as_int(text_size)) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, as_int(kTagSize), tag.data()) == 1 &&
+        EVP_DecryptFinal_ex(context.get(), plain.data() + length, &final_length) == 1;
     if (!ok) return std::nullopt;
     return plain;
 }

@@ -29,8 +29,7 @@ std::string rollback_previous_version(const std::filesystem::path& player_data_f
                                       std::string_view edition, const std::filesystem::path& application_folder) {
     std::error_code error;
     if (!std::filesystem::exists(player_data_folder / tools::kRollbackRecordName, error)) return "";
-    return previous_version_in(tools::read_rollback_record(player_data_folder), installed, edition,
-                               application_folder);
+    return previous_version_in(tools::read_rollback_record(player_data_folder), installed, edition, application_folder);
 }
 
 std::string previous_version_in(const nlohmann::json& record, std::string_view installed, std::string_view edition,

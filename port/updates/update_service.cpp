@@ -113,8 +113,8 @@ void Service::download_selected() {
 void Service::cancel() { cancel_.exchange(true); }
 
 void Service::run_check(const std::string& tag) {
-    std::vector<std::uint8_t> body = tools::https_get(tools::release_list_url(source_), tools::kReleaseListCap,
-                                                      source_, &cancel_);
+    std::vector<std::uint8_t> body =
+        tools::https_get(tools::release_list_url(source_), tools::kReleaseListCap, source_, &cancel_);
     const nlohmann::json list = nlohmann::json::parse(body.begin(), body.end());
     Release selected = select_release(parse_release_list(list, edition_, source_), release_version_, tag);
 

@@ -41,8 +41,8 @@ const char* certificate_name(ServerCertificate certificate) {
 }
 
 void clear_proxy_variables() {
-    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy",
-                             "NO_PROXY", "no_proxy"}) {
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy", "NO_PROXY", "no_proxy"}) {
         ::unsetenv(name);
     }
 }
@@ -70,9 +70,9 @@ void make_certificates_once() {
     const std::filesystem::path folder = VELKOR_RELEASE_SERVER_CERTIFICATES;
     if (std::filesystem::exists(folder / "ca.pem")) return;
     std::filesystem::create_directories(folder);
-    int process = spawn({VELKOR_PYTHON3, VELKOR_RELEASE_SERVER_SCRIPTS "/make_certificates.py", VELKOR_OPENSSL,
-                         folder.string()},
-                        folder / "make_certificates.err");
+    int process =
+        spawn({VELKOR_PYTHON3, VELKOR_RELEASE_SERVER_SCRIPTS "/make_certificates.py", VELKOR_OPENSSL, folder.string()},
+              folder / "make_certificates.err");
     int status = 0;
     ::waitpid(process, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -86,8 +86,8 @@ ReleaseServer::ReleaseServer(ServerCertificate certificate) {
     clear_proxy_variables();
     make_certificates_once();
     static const std::string token = std::to_string(std::random_device{}());
-    folder_ = std::filesystem::temp_directory_path() /
-              ("velkor-release-server-" + std::to_string(::getpid()) + "-" + token);
+    folder_ =
+        std::filesystem::temp_directory_path() / ("velkor-release-server-" + std::to_string(::getpid()) + "-" + token);
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     process_ = spawn({VELKOR_PYTHON3, VELKOR_RELEASE_SERVER_SCRIPTS "/release_server.py", "--certificates",
@@ -117,8 +117,8 @@ ReleaseServer::~ReleaseServer() {
 }
 
 void ReleaseServer::route(const std::string& path, const ReleaseRoute& route) {
-    nlohmann::json entry = {{"status", route.status}, {"behaviour", route.behaviour}, {"piece", route.piece},
-                            {"delay", route.delay}};
+    nlohmann::json entry = {
+        {"status", route.status}, {"behaviour", route.behaviour}, {"piece", route.piece}, {"delay", route.delay}};
     if (route.body_file) {
         entry["body_file"] = route.body_file->string();
     } else {

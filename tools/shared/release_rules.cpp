@@ -99,7 +99,8 @@ AcceptedAsset accept_release_asset(const nlohmann::json& asset, std::string_view
     std::string state = asset.value("state", std::string());
 
     constexpr std::string_view kPrefix = "sha256:";
-    bool digest_ok = digest.starts_with(kPrefix) && parse_sha256_digest(std::string_view(digest).substr(kPrefix.size()));
+    bool digest_ok =
+        digest.starts_with(kPrefix) && parse_sha256_digest(std::string_view(digest).substr(kPrefix.size()));
     if (accepted.url != expected_url || !digest_ok || accepted.size < 1 || accepted.size > kLargestReleaseAsset) {
         fail(kInvalidIdentity);
     }

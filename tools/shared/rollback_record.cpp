@@ -18,8 +18,8 @@ namespace velkor::tools {
 namespace {
 
 std::filesystem::path temporary_record_path(const std::filesystem::path& folder) {
-    auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    auto ticks =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return folder / ("update-history-" + std::to_string(platform::current_process_id()) + "-" +
                      std::to_string(ticks.count()) + ".new");
 }

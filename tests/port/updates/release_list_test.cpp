@@ -63,16 +63,21 @@ TEST(ReleaseList, ListsWalkedToCandidatesOrRefusedWhole) {
     const std::vector<Case> cases = {
         {"an empty list", nlohmann::json::array(), ""},
         {"one pre-release", {pre_release("v0.4.0")}, "v0.4.0"},
-        {"list order kept", {pre_release("v0.4.0"), pre_release("0.4.0"), pre_release("v0.3.9")}, "v0.4.0,0.4.0,v0.3.9"},
+        {"list order kept",
+         {pre_release("v0.4.0"), pre_release("0.4.0"), pre_release("v0.3.9")},
+         "v0.4.0,0.4.0,v0.3.9"},
         {"a published release is skipped", {published("v0.4.0"), pre_release("v0.4.1")}, "v0.4.1"},
         {"no prerelease key: published", {without(pre_release("v0.4.0"), "prerelease")}, ""},
         {"a draft is skipped", {with(pre_release("v0.4.0"), "draft", true)}, ""},
         {"no draft key: a draft", {without(pre_release("v0.4.0"), "draft")}, ""},
-        {"a draft tagged nightly is skipped", {with(with(pre_release("v0.4.0"), "draft", true), "tag_name", "nightly")},
+        {"a draft tagged nightly is skipped",
+         {with(with(pre_release("v0.4.0"), "draft", true), "tag_name", "nightly")},
          ""},
         {"a published release tagged nightly fails the list",
-         {with(published("v0.4.0"), "tag_name", "nightly"), pre_release("v0.4.1")}, kUnsupportedVersion},
-        {"a pre-release tagged 1.2.3-rc1 fails the list", {with(pre_release("v0.4.0"), "tag_name", "1.2.3-rc1")},
+         {with(published("v0.4.0"), "tag_name", "nightly"), pre_release("v0.4.1")},
+         kUnsupportedVersion},
+        {"a pre-release tagged 1.2.3-rc1 fails the list",
+         {with(pre_release("v0.4.0"), "tag_name", "1.2.3-rc1")},
          kUnsupportedVersion},
         {"the other edition's setup program only", {pre_release("v0.4.0", "remastered")}, ""},
         {"the remastered edition's", {pre_release("v0.4.0", "remastered")}, "v0.4.0", "remastered"},
@@ -91,16 +96,25 @@ TEST(ReleaseList, ListsWalkedToCandidatesOrRefusedWhole) {
          {asset_with(pre_release("v0.4.0"), "browser_download_url", "https://127.0.0.3:47443/setup")},
          kInvalidIdentity},
         {"state new", {asset_with(pre_release("v0.4.0"), "state", "new")}, "Incomplete release artifact"},
-        {"no state", {[&] { nlohmann::json r = pre_release("v0.4.0"); r["assets"][0].erase("state"); return r; }()},
+        {"no state",
+         {[&] {
+             nlohmann::json r = pre_release("v0.4.0");
+             r["assets"][0].erase("state");
+             return r;
+         }()},
          "v0.4.0"},
         {"a release that is not an object", {42}, "[json.exception.type_error.306] cannot use value() with number"},
-        {"an asset that is not an object", {with(pre_release("v0.4.0"), "assets", nlohmann::json::array({"x"}))},
+        {"an asset that is not an object",
+         {with(pre_release("v0.4.0"), "assets", nlohmann::json::array({"x"}))},
          "[json.exception.type_error.306] cannot use value() with string"},
-        {"no tag", {without(pre_release("v0.4.0"), "tag_name")},
+        {"no tag",
+         {without(pre_release("v0.4.0"), "tag_name")},
          "[json.exception.out_of_range.403] key 'tag_name' not found"},
-        {"no assets", {without(pre_release("v0.4.0"), "assets")},
+        {"no assets",
+         {without(pre_release("v0.4.0"), "assets")},
          "[json.exception.out_of_range.403] key 'assets' not found"},
-        {"draft as text", {with(pre_release("v0.4.0"), "draft", "no")},
+        {"draft as text",
+         {with(pre_release("v0.4.0"), "draft", "no")},
          "[json.exception.type_error.302] type must be boolean, but is string"},
     };
     for (const Case& c : cases) {
@@ -112,20 +126,23 @@ TEST(ReleaseList, ListsWalkedToCandidatesOrRefusedWhole) {
 TEST(ReleaseList, ACandidateCarriesTheAssetsPromiseAndTheNotesCut) {
     nlohmann::json release = test_release::pre_release("v0.4.0");
     release["body"] = std::string(32767, 'n') + "\xc3\xa9" + "tail";  // a two-byte letter across the cut
-    std::vector<Release> candidates = parse_release_list(nlohmann::json::array({release}), "original", tools::release_source());
+    std::vector<Release> candidates =
+        parse_release_list(nlohmann::json::array({release}), "original", tools::release_source());
     ASSERT_EQ(candidates.size(), 1u);
     EXPECT_EQ(candidates[0].download_url, release["assets"][0]["browser_download_url"]);
     EXPECT_EQ("sha256:" + candidates[0].sha256, release["assets"][0]["digest"]);
     EXPECT_EQ(candidates[0].size, release["assets"][0]["size"]);
     EXPECT_EQ(candidates[0].notes, std::string(32767, 'n'));
     release["body"] = std::string(32768, 'n') + "tail";
-    EXPECT_EQ(parse_release_list(nlohmann::json::array({release}), "original", tools::release_source())[0].notes, std::string(32768, 'n'));
+    EXPECT_EQ(parse_release_list(nlohmann::json::array({release}), "original", tools::release_source())[0].notes,
+              std::string(32768, 'n'));
 }
 
 TEST(ReleaseSelection, TheNewestNewerCandidateOrTheRequestedTag) {
     auto candidates = [](std::vector<std::string> tags) {
         std::vector<Release> list;
-        for (std::size_t i = 0; i < tags.size(); ++i) list.push_back(Release{tags[i], "url" + std::to_string(i), "", "", 1});
+        for (std::size_t i = 0; i < tags.size(); ++i)
+            list.push_back(Release{tags[i], "url" + std::to_string(i), "", "", 1});
         return list;
     };
     struct Case {
@@ -151,7 +168,8 @@ TEST(ReleaseSelection, TheNewestNewerCandidateOrTheRequestedTag) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string chosen;
-        std::string failure = failure_text([&] { chosen = select_release(c.candidates, c.installed, c.requested).download_url; });
+        std::string failure =
+            failure_text([&] { chosen = select_release(c.candidates, c.installed, c.requested).download_url; });
         EXPECT_EQ(failure.empty() ? chosen : failure, c.chosen);
     }
 }

@@ -23,8 +23,10 @@ nlohmann::json pre_release(const std::string& tag, const std::string& edition, c
                             {"digest", "sha256:" + sha256},
                             {"size", size},
                             {"state", "uploaded"}};
-    return {{"tag_name", tag},    {"draft", false},
-            {"prerelease", true}, {"body", "Notes of " + tag},
+    return {{"tag_name", tag},
+            {"draft", false},
+            {"prerelease", true},
+            {"body", "Notes of " + tag},
             {"assets", {setup, notes_asset}}};
 }
 

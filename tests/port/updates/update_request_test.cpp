@@ -40,8 +40,8 @@ protected:
                 {"previous", {{"version", "v0.3.2"}, {"path", "/opt/old"}, {"files", nlohmann::json::object()}}}};
     }
     void seal(const std::string& text) const {
-        std::vector<std::uint8_t> sealed = *platform::protect_for_user(
-            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        std::vector<std::uint8_t> sealed =
+            *platform::protect_for_user(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
         std::ofstream(data / tools::kRollbackRecordName, std::ios::binary)
             .write(reinterpret_cast<const char*>(sealed.data()), static_cast<std::streamsize>(sealed.size()));
     }
@@ -111,8 +111,8 @@ TEST_F(UpdateRequests, RollbackInformationFromSealedRecords) {
         {"current as v0.3.3", record("v0.3.3").dump(), "v0.3.2"},
         {"the folder with a trailing separator", record("0.3.3", folder + "/").dump(), "v0.3.2"},
         {"the folder with a trailing dot", record("0.3.3", folder + "/.").dump(), "v0.3.2"},
-        {"the folder through its parent", record("0.3.3", folder + "/../" + application_folder().filename().string()).dump(),
-         "v0.3.2"},
+        {"the folder through its parent",
+         record("0.3.3", folder + "/../" + application_folder().filename().string()).dump(), "v0.3.2"},
         {"the folder with doubled separators", record("0.3.3", "/" + folder).dump(), "v0.3.2"},
         {"schema 2", with(record(), ptr("/schema"), 2).dump(), "Unsupported rollback information"},
         {"version 0.3.2 while 0.3.3 runs", record("0.3.2").dump(),
@@ -123,7 +123,12 @@ TEST_F(UpdateRequests, RollbackInformationFromSealedRecords) {
         {"a previous version that is not one", with(record(), ptr("/previous/version"), "old").dump(),
          "Unsupported release version"},
         {"a current version that is not one", record("current").dump(), "Unsupported release version"},
-        {"no previous", [&] { nlohmann::json r = record(); r.erase("previous"); return r.dump(); }(),
+        {"no previous",
+         [&] {
+             nlohmann::json r = record();
+             r.erase("previous");
+             return r.dump();
+         }(),
          "[json.exception.out_of_range.403] key 'previous' not found"},
     };
     for (const Case& c : cases) {
@@ -131,9 +136,8 @@ TEST_F(UpdateRequests, RollbackInformationFromSealedRecords) {
         std::filesystem::remove(data / tools::kRollbackRecordName);
         if (c.plain) seal(*c.plain);
         std::string previous;
-        std::string failure = failure_text([&] {
-            previous = rollback_previous_version(data, "0.3.3", "original", application_folder());
-        });
+        std::string failure = failure_text(
+            [&] { previous = rollback_previous_version(data, "0.3.3", "original", application_folder()); });
         EXPECT_EQ(failure.empty() ? previous : failure, c.outcome);
     }
 }

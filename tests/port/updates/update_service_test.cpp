@@ -76,7 +76,8 @@ protected:
 
     void list_offers(const std::string& tag) {
         ReleaseRoute list;
-        list.body = nlohmann::json::array({test_release::pre_release(tag, "original", digest, setup_bytes.size())}).dump();
+        list.body =
+            nlohmann::json::array({test_release::pre_release(tag, "original", digest, setup_bytes.size())}).dump();
         server.route(kListPath, list);
     }
     void serve_list(ReleaseRoute route) { server.route(kListPath, route); }
@@ -154,14 +155,22 @@ TEST_F(UpdateService, AFailedCheckKeepsTheSelectionAndClearsVerified) {
     service.download_selected();
     ASSERT_TRUE(settled(service).download_verified);
 
-    server.route(kListPath, [] { ReleaseRoute r; r.status = 404; return r; }());
+    server.route(kListPath, [] {
+        ReleaseRoute r;
+        r.status = 404;
+        return r;
+    }());
     service.check("");
     EXPECT_EQ(observed(settled(service)),
               Observed(false, false, "v0.4.0", "GitHub update check returned HTTP 404. Try again later"));
 
     // A list that is not JSON: the JSON library's own message.
     const std::string malformed = R"([{"tag_name": "v0.4.0",)";
-    serve_list([&] { ReleaseRoute r; r.body = malformed; return r; }());
+    serve_list([&] {
+        ReleaseRoute r;
+        r.body = malformed;
+        return r;
+    }());
     service.check("");
     std::string parse_failure = test_support::failure_text([&] { auto parsed = nlohmann::json::parse(malformed); });
     ASSERT_FALSE(parse_failure.empty());
@@ -211,7 +220,9 @@ TEST_F(UpdateService, TheEnvironmentNamesVersionEditionAndPlayerDataFolder) {
         EXPECT_EQ(service.edition(), "original");
         EXPECT_EQ(service.player_data_folder(), data);
     }
-    environment.unset("VELKOR_RELEASE_VERSION").set("VELKOR_REMASTER_TEXTURE_PACK", "pack.ltz").unset("VELKOR_OPTIONS_CONFIG");
+    environment.unset("VELKOR_RELEASE_VERSION")
+        .set("VELKOR_REMASTER_TEXTURE_PACK", "pack.ltz")
+        .unset("VELKOR_OPTIONS_CONFIG");
     {
         Service service;
         EXPECT_EQ(service.release_version(), "0.3.3");

@@ -67,8 +67,10 @@ TEST(ReleaseAssetName, EditionWordTagAsPublishedAndThePlatformSuffix) {
               "VelkorZenvar-Remastered-Native-PC-v0.3.4-Setup.exe");
     EXPECT_EQ(release_asset_name("original", "0.3.4", "-Linux-Setup.run"),
               "VelkorZenvar-Original-Native-PC-0.3.4-Linux-Setup.run");
-    EXPECT_EQ(test_support::failure_text([] { release_asset_name("Remastered", "v0.3.4", ""); }), "Unsupported visual edition");
-    EXPECT_EQ(test_support::failure_text([] { release_asset_name("remaster", "v0.3.4", ""); }), "Unsupported visual edition");
+    EXPECT_EQ(test_support::failure_text([] { release_asset_name("Remastered", "v0.3.4", ""); }),
+              "Unsupported visual edition");
+    EXPECT_EQ(test_support::failure_text([] { release_asset_name("remaster", "v0.3.4", ""); }),
+              "Unsupported visual edition");
     EXPECT_EQ(test_support::failure_text([] { release_asset_name("original", "nightly", ""); }), kUnsupportedVersion);
 }
 
@@ -151,7 +153,10 @@ TEST(DownloadDigest, SizeAndDigestMustBothMatch) {
     const std::vector<std::uint8_t> bytes = {'a', 'b', 'c'};
     EXPECT_EQ(test_support::failure_text([&] { verify_download_digest(3, abc, bytes); }), "");
     EXPECT_EQ(test_support::failure_text([&] { verify_download_digest(4, abc, bytes); }), kMismatch);
-    EXPECT_EQ(test_support::failure_text([&] { verify_download_digest(2, abc, std::vector<std::uint8_t>{'a', 'b'}); }), kMismatch);
+    EXPECT_EQ(test_support::failure_text([&] {
+                  verify_download_digest(2, abc, std::vector<std::uint8_t>{'a', 'b'});
+              }),
+              kMismatch);
     std::string upper = abc;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(test_support::failure_text([&] { verify_download_digest(3, upper, bytes); }), kMismatch);
