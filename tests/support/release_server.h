@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,14 @@ struct ReleaseRoute {
     std::size_t piece = 4096;  // throttled: bytes per write
     double delay = 0.01;       // throttled: seconds between writes
 };
+
+// A route that answers with `status` and `body`, nothing else.
+inline ReleaseRoute answering(int status, std::string body = "") {
+    ReleaseRoute route;
+    route.status = status;
+    route.body = std::move(body);
+    return route;
+}
 
 struct LoggedRequest {
     std::string address;  // the server address the request reached

@@ -155,22 +155,14 @@ TEST_F(UpdateService, AFailedCheckKeepsTheSelectionAndClearsVerified) {
     service.download_selected();
     ASSERT_TRUE(settled(service).download_verified);
 
-    server.route(kListPath, [] {
-        ReleaseRoute r;
-        r.status = 404;
-        return r;
-    }());
+    server.route(kListPath, test_support::answering(404));
     service.check("");
     EXPECT_EQ(observed(settled(service)),
               Observed(false, false, "v0.4.0", "GitHub update check returned HTTP 404. Try again later"));
 
     // A list that is not JSON: the JSON library's own message.
     const std::string malformed = R"([{"tag_name": "v0.4.0",)";
-    serve_list([&] {
-        ReleaseRoute r;
-        r.body = malformed;
-        return r;
-    }());
+    serve_list(test_support::answering(200, malformed));
     service.check("");
     std::string parse_failure = test_support::failure_text([&] { auto parsed = nlohmann::json::parse(malformed); });
     ASSERT_FALSE(parse_failure.empty());

@@ -28,11 +28,7 @@ constexpr const char* kTooLarge = "Update download exceeds its declared size";
 
 std::string url(const std::string& host, const std::string& path) { return ReleaseServer::url(host, path); }
 
-ReleaseRoute body(std::string text) {
-    ReleaseRoute route;
-    route.body = std::move(text);
-    return route;
-}
+ReleaseRoute body(std::string text) { return test_support::answering(200, std::move(text)); }
 
 ReleaseRoute redirect(const std::string& location, int status = 302) {
     ReleaseRoute route;
@@ -128,12 +124,7 @@ TEST(HttpsGet, RequestsRedirectsAndRefusalsAgainstTheServerLog) {
          failure("GitHub update check returned HTTP 404. Try again later"),
          {"127.0.0.2 /missing"}},
         {"a server error",
-         {{"/error",
-           [] {
-               ReleaseRoute r = body("no");
-               r.status = 500;
-               return r;
-           }()}},
+         {{"/error", test_support::answering(500, "no")}},
          url("127.0.0.2", "/error"),
          1024,
          failure("GitHub update check returned HTTP 500. Try again later"),
@@ -174,12 +165,7 @@ TEST(HttpsGet, RequestsRedirectsAndRefusalsAgainstTheServerLog) {
          failure(kUntrustedUrl),
          {"127.0.0.2 /d1"}},
         {"a redirect without a Location",
-         {{"/e1",
-           [] {
-               ReleaseRoute r = body("");
-               r.status = 302;
-               return r;
-           }()}},
+         {{"/e1", test_support::answering(302)}},
          url("127.0.0.2", "/e1"),
          1024,
          failure("Invalid download redirect"),
