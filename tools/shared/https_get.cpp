@@ -22,8 +22,8 @@ constexpr int kMostRedirects = 5;
 constexpr std::size_t kLongestLocation = 32767;  // bytes, without a terminating null
 constexpr std::uint64_t kLargestBodyReserved = 536870912;
 
-const platform::HttpsSettings& request_settings(const ReleaseSource& source) {
-    static thread_local platform::HttpsSettings settings;
+platform::HttpsSettings request_settings(const ReleaseSource& source) {
+    platform::HttpsSettings settings;
     settings.user_agent = "VelkorZenvar-Updates/1";
     settings.headers = {"Accept: application/vnd.github+json", "X-GitHub-Api-Version: 2022-11-28"};
     settings.ca_file = source.ca_file;
@@ -78,7 +78,7 @@ struct BodyCollector {
 std::vector<std::uint8_t> https_get(std::string_view url, std::uint64_t maximum, const ReleaseSource& source,
                                     const std::atomic<bool>* cancel, const DownloadProgress& progress,
                                     const PieceObserver& observe) {
-    const platform::HttpsSettings& settings = request_settings(source);
+    const platform::HttpsSettings settings = request_settings(source);
     std::string current(url);
     int redirects = 0;
     for (;;) {
