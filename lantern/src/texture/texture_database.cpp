@@ -9,6 +9,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "lantern/src/texture/file_system.h"
@@ -50,6 +51,27 @@ const char* nameOf(Enumeration value, const char* const (&names)[Count]) {
 
 std::vector<json> readArray(const json& object, const char* key) { return object.value(key, std::vector<json>()); }
 
+// A number that a 32-bit field can hold; one beyond it throws the library's type error, as a
+// value of the wrong type does (converting it would not be defined).
+std::int32_t readInt32(const json& object, const char* key, std::int32_t missing) {
+    const auto found = object.find(key);
+    if (found == object.end()) return missing;
+    constexpr auto low = std::numeric_limits<std::int32_t>::min();
+    constexpr auto high = std::numeric_limits<std::int32_t>::max();
+    bool fits = true;
+    if (found->is_number_unsigned()) {
+        fits = found->get<std::uint64_t>() <= std::uint64_t(high);
+    } else if (found->is_number_integer()) {
+        fits = found->get<std::int64_t>() >= low && found->get<std::int64_t>() <= high;
+    } else if (found->is_number_float()) {
+        fits = found->get<double>() > double(low) - 1.0 && found->get<double>() < double(high) + 1.0;
+    }
+    if (!fits) {
+        throw json::type_error::create(302, std::string("\"") + key + "\" must be a number that fits 32 bits", &*found);
+    }
+    return found->get<std::int32_t>();
+}
+
 std::string withForwardSlashes(std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
@@ -86,13 +108,13 @@ void reportOutsidePack(const std::string& path) {
 
 void TextureDatabase::Configuration::fromJson(const json& object) {
     requireObject(object);
-    configurationVersion = object.value("configurationVersion", 1);
+    configurationVersion = readInt32(object, "configurationVersion", 1);
     autoPath = readEnumeration(object, "autoPath", kAutoPathNames, ReplacementAutoPath::Lantern);
     defaultOperation = readEnumeration(object, "defaultOperation", kOperationNames, ReplacementOperation::Stream);
     const ReplacementShift shiftDefault =
         std::uint32_t(configurationVersion) >= 3 ? ReplacementShift::Half : ReplacementShift::None;
     defaultShift = readEnumeration(object, "defaultShift", kShiftNames, shiftDefault);
-    hashVersion = object.value("hashVersion", 1);
+    hashVersion = readInt32(object, "hashVersion", 1);
 }
 
 void TextureDatabase::Configuration::toJson(json& object) const {

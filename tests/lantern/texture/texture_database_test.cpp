@@ -89,10 +89,17 @@ TEST(TextureDatabase, ValuesOfTheWrongTypeThrow) {
         R"({"textures": [{"hashes": "aa"}]})",
         R"({"operationFilters": [{"wildcard": []}]})",
         R"({"extraFiles": [1]})",
+        // Versions beyond 32 bits, which no conversion could hold.
+        R"({"configuration": {"configurationVersion": 1e20}})",
+        R"({"configuration": {"hashVersion": -3e9}})",
+        R"({"configuration": {"hashVersion": 4294967301}})",
+        R"({"configuration": {"configurationVersion": -2147483649}})",
     };
     for (const char* text : documents) {
-        EXPECT_THROW(read(text), json::exception) << text;
+        EXPECT_THROW(read(text), json::type_error) << text;
     }
+    EXPECT_EQ(read(R"({"configuration": {"hashVersion": 2147483647}})").configuration.hashVersion, 2147483647);
+    EXPECT_EQ(read(R"({"configuration": {"hashVersion": -2147483648.0}})").configuration.hashVersion, -2147483647 - 1);
 }
 
 TEST(TextureDatabase, WritesEveryKeyOnceWithAutoValuesLeftOut) {
