@@ -1,11 +1,13 @@
 // PNG decoding through stb_image, compiled here for PNG alone and with its functions kept
 // private to this file. Its own dimension limit is set to the renderer's largest image side,
 // and the header is read first so that an image that claims a huge size is refused before
-// any pixel memory is asked for. 16-bit images come out as their high bytes.
+// any pixel memory is asked for. 16-bit images come out as their high bytes. An image whose
+// first image-data chunk is empty is refused before the decoder sees it.
 #include "lantern/src/texture/png_decoding.h"
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "lantern/src/texture/dds_header.h"
 
@@ -29,8 +31,28 @@ static_assert(STBI_MAX_DIMENSIONS == Lantern::kMaximumImageSide);
 
 namespace Lantern {
 
+namespace {
+
+// Whether the first image-data chunk holds data. The decoder gathers the chunks' data into a
+// buffer it grows as they come, and an empty first one it would copy to no buffer at all.
+bool firstImageDataHasBytes(const std::uint8_t* bytes, std::size_t size) {
+    constexpr std::size_t kSignatureBytes = 8;
+    constexpr std::size_t kChunkFraming = 12;  // length, type, CRC
+    std::size_t at = kSignatureBytes;
+    while (size - at >= kChunkFraming) {
+        const std::uint32_t length = std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
+                                     std::uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0) return length != 0;
+        if (length > size - at - kChunkFraming) break;  // cut short: the decoder refuses it
+        at += kChunkFraming + length;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<RgbaImage> decodePng(const std::uint8_t* bytes, std::size_t size) {
-    if (size > INT_MAX) return std::nullopt;
+    if (size > INT_MAX || size < 8 || !firstImageDataHasBytes(bytes, size)) return std::nullopt;
     int width = 0;
     int height = 0;
     int channels = 0;
