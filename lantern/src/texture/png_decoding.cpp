@@ -1,8 +1,8 @@
 // PNG decoding through stb_image, compiled here for PNG alone and with its functions kept
 // private to this file. Its own dimension limit is set to the renderer's largest image side,
 // and the header is read first so that an image that claims a huge size is refused before
-// any pixel memory is asked for. 16-bit images come out as their high bytes. An image whose
-// first image-data chunk is empty is refused before the decoder sees it.
+// any pixel memory is asked for. 16-bit images come out as their high bytes. Image-data chunks
+// that are empty first, or longer than the file, are refused before the decoder sees them.
 #include "lantern/src/texture/png_decoding.h"
 
 #include <climits>
@@ -33,17 +33,24 @@ namespace Lantern {
 
 namespace {
 
-// Whether the first image-data chunk holds data. The decoder gathers the chunks' data into a
-// buffer it grows as they come, and an empty first one it would copy to no buffer at all.
-bool firstImageDataHasBytes(const std::uint8_t* bytes, std::size_t size) {
+// Whether the image-data chunks are ones the decoder can gather safely. It gathers their data
+// into a buffer it grows as they come: to the length a chunk declares before reading it (so a
+// length past the file's end would have it ask for up to 4 GiB), and not at all for an empty
+// first chunk (whose nothing it would copy to no buffer).
+bool imageDataChunksFit(const std::uint8_t* bytes, std::size_t size) {
     constexpr std::size_t kSignatureBytes = 8;
     constexpr std::size_t kChunkFraming = 12;  // length, type, CRC
+    bool first = true;
     std::size_t at = kSignatureBytes;
     while (size - at >= kChunkFraming) {
         const std::uint32_t length = std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
                                      std::uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
-        if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0) return length != 0;
-        if (length > size - at - kChunkFraming) break;  // cut short: the decoder refuses it
+        const bool fits = length <= size - at - kChunkFraming;
+        if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0) {
+            if (!fits || (first && length == 0)) return false;
+            first = false;
+        }
+        if (!fits) break;  // cut short: the decoder refuses it
         at += kChunkFraming + length;
     }
     return true;
@@ -52,7 +59,7 @@ bool firstImageDataHasBytes(const std::uint8_t* bytes, std::size_t size) {
 }  // namespace
 
 std::optional<RgbaImage> decodePng(const std::uint8_t* bytes, std::size_t size) {
-    if (size > INT_MAX || size < 8 || !firstImageDataHasBytes(bytes, size)) return std::nullopt;
+    if (size > INT_MAX || size < 8 || !imageDataChunksFit(bytes, size)) return std::nullopt;
     int width = 0;
     int height = 0;
     int channels = 0;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,31 @@ TEST(PngDecoding, AnImageWhoseFirstImageDataChunkIsEmptyIsRefused) {
     // The decoder would copy an empty first chunk to a buffer it has not made yet.
     const Bytes emptyFirst = twoPixelPng({true, false});
     EXPECT_FALSE(decodePng(emptyFirst.data(), emptyFirst.size()).has_value());
+}
+
+// A "Vm...:" line of /proc/self/status, in KiB.
+std::uint64_t processMemoryKiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0) return std::stoull(line.substr(field.size() + 1));
+    }
+    ADD_FAILURE() << field << " is not in /proc/self/status";
+    return 0;
+}
+
+TEST(PngDecoding, AnImageDataChunkLongerThanTheFileIsRefusedBeforeAnythingIsAskedFor) {
+    // The decoder sizes its buffer to a chunk's declared length before reading the chunk: a
+    // length of about 1 GiB after the data would have it map 2 GiB, which the process's peak
+    // of mapped memory would show.
+    Bytes png = twoPixelPng({false});
+    const Bytes end(png.end() - 12, png.end());
+    png.resize(png.size() - 12);
+    png.insert(png.end(), {0x44, 0x54, 0x4C, 0x50, 'I', 'D', 'A', 'T', 0, 0, 0, 0});
+    png.insert(png.end(), end.begin(), end.end());
+    const std::uint64_t size = processMemoryKiB("VmSize");
+    const std::uint64_t peak = processMemoryKiB("VmPeak");
+    EXPECT_FALSE(decodePng(png.data(), png.size()).has_value());
+    EXPECT_LE(processMemoryKiB("VmPeak"), std::max(peak, size + (1u << 20))) << "more than 1 GiB was mapped";
 }
 
 TEST(PngDecoding, BytesCutAnywhereGiveNothing) {
