@@ -7,7 +7,7 @@ layers below it:
     platform < runtime base < RSP < OS services < hardware blocks < OS entries < runtime start
              < game, lantern, tools/shared < port < programs
     platform < render-interface < game, lantern, tools/shared
-    tests and bench may include anything.
+    tests, bench and fuzz may include anything.
 
 The check fails, naming the file and line, on an include that points up that order, on an
 include of a path that starts with "source/" (runtime headers are reached only through a
@@ -44,6 +44,7 @@ FOLDERS = [("platform/", "platform")] + RUNTIME_LAYERS + [
     ("tools/", "programs"),
     ("tests/", "tests"),
     ("bench/", "bench"),
+    ("fuzz/", "fuzz"),
 ]
 
 RUNTIME = [name for _, name in RUNTIME_LAYERS]
@@ -60,6 +61,7 @@ MAY_USE = {
     "programs": ["platform", "render-interface"] + RUNTIME + PEERS_ABOVE_RUNTIME + ["port"],
     "tests": None,
     "bench": None,
+    "fuzz": None,
 }
 for index, name in enumerate(RUNTIME):
     MAY_USE[name] = ["platform"] + RUNTIME[:index]
