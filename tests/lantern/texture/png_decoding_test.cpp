@@ -26,19 +26,29 @@ void appendChunk(Bytes& png, const char* type, const Bytes& data) {
     for (int shift : {24, 16, 8, 0}) png.push_back(std::uint8_t(crc >> shift));
 }
 
-// A 2 x 1 RGBA image of two known pixels: one image-data chunk for each entry of `emptyChunks`,
-// empty where it says so and holding the whole compressed data otherwise.
-Bytes twoPixelPng(const std::vector<bool>& emptyChunks) {
+// An 8-bit RGBA image of `width` x `height` pixels whose image data is `raw`
+// compressed, in one chunk for each entry of `emptyChunks`: empty where it says so, holding the
+// whole compressed data otherwise.
+Bytes rgbaPng(std::uint32_t width, std::uint32_t height, const Bytes& raw, const std::vector<bool>& emptyChunks) {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    appendChunk(png, "IHDR", {0, 0, 0, 2, 0, 0, 0, 1, 8, 6, 0, 0, 0});
-    const Bytes row = {0, 10, 20, 30, 255, 40, 50, 60, 128};  // filter 0, then two pixels
-    Bytes compressed(compressBound(uLong(row.size())));
+    Bytes header;
+    for (std::uint32_t value : {width, height}) {
+        for (int shift : {24, 16, 8, 0}) header.push_back(std::uint8_t(value >> shift));
+    }
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    appendChunk(png, "IHDR", header);
+    Bytes compressed(compressBound(uLong(raw.size())));
     uLongf length = uLongf(compressed.size());
-    EXPECT_EQ(compress(compressed.data(), &length, row.data(), uLong(row.size())), Z_OK);
+    EXPECT_EQ(compress(compressed.data(), &length, raw.data(), uLong(raw.size())), Z_OK);
     compressed.resize(length);
     for (bool empty : emptyChunks) appendChunk(png, "IDAT", empty ? Bytes{} : compressed);
     appendChunk(png, "IEND", {});
     return png;
+}
+
+// A 2 x 1 image of two known pixels.
+Bytes twoPixelPng(const std::vector<bool>& emptyChunks) {
+    return rgbaPng(2, 1, {0, 10, 20, 30, 255, 40, 50, 60, 128}, emptyChunks);  // filter 0, then two pixels
 }
 
 TEST(PngDecoding, AnImageWhoseFirstImageDataChunkIsEmptyIsRefused) {
@@ -83,6 +93,25 @@ TEST(PngDecoding, AnImageDataChunkLongerThanTheFileIsRefusedBeforeAnythingIsAske
     const std::uint64_t peak = processMemoryKiB("VmPeak");
     EXPECT_FALSE(decodePng(png.data(), png.size()).has_value());
     EXPECT_LE(processMemoryKiB("VmPeak"), std::max(peak, size + (1u << 20))) << "more than 1 GiB was mapped";
+}
+
+TEST(PngDecoding, AnImageItsDataCouldNeverFillIsRefusedBeforeAnythingIsAskedFor) {
+    // 16384 x 16384 pixels from one compressed row: the decoder would map a gigabyte for the
+    // inflated data and another for the pixels before finding the data short.
+    const Bytes row(1 + 16384 * 4, 0);
+    const Bytes png = rgbaPng(16384, 16384, row, {false});
+    const std::uint64_t size = processMemoryKiB("VmSize");
+    const std::uint64_t peak = processMemoryKiB("VmPeak");
+    EXPECT_FALSE(decodePng(png.data(), png.size()).has_value());
+    EXPECT_LE(processMemoryKiB("VmPeak"), std::max(peak, size + (256u << 10))) << "more than 256 MiB was mapped";
+
+    // Data that fills the image decodes, however far it is compressed.
+    const Bytes rows((1 + 512 * 4) * 512, 0);
+    const Bytes filled = rgbaPng(512, 512, rows, {false});
+    EXPECT_LT(filled.size(), rows.size() / 500);
+    const std::optional<RgbaImage> image = decodePng(filled.data(), filled.size());
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 512u);
 }
 
 TEST(PngDecoding, BytesCutAnywhereGiveNothing) {
