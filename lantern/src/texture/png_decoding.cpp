@@ -35,6 +35,7 @@ namespace Lantern {
 namespace {
 
 constexpr std::size_t kSignatureBytes = 8;
+constexpr std::size_t kChunkHeader = 8;    // length, type
 constexpr std::size_t kChunkFraming = 12;  // length, type, CRC
 // A deflate stream cannot grow its input by more than this factor (two bits per 258 bytes).
 constexpr std::uint64_t kDeflateMaximumRatio = 1032;
@@ -83,9 +84,10 @@ bool imageDataFits(const std::uint8_t* bytes, std::size_t size) {
     std::uint64_t imageData = 0;
     bool first = true;
     std::size_t at = kSignatureBytes;
-    while (size - at >= kChunkFraming) {
+    // A chunk whose length and type are there is looked at, whether or not the rest is.
+    while (size - at >= kChunkHeader) {
         const std::uint32_t length = bigEndian32(bytes + at);
-        const bool fits = length <= size - at - kChunkFraming;
+        const bool fits = size - at >= kChunkFraming && length <= size - at - kChunkFraming;
         if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0) {
             if (!fits || (first && length == 0)) return false;
             first = false;

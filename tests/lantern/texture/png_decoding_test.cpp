@@ -83,16 +83,23 @@ std::uint64_t processMemoryKiB(const std::string& field) {
 TEST(PngDecoding, AnImageDataChunkLongerThanTheFileIsRefusedBeforeAnythingIsAskedFor) {
     // The decoder sizes its buffer to a chunk's declared length before reading the chunk: a
     // length of about 1 GiB after the data would have it map 2 GiB, which the process's peak
-    // of mapped memory would show.
-    Bytes png = twoPixelPng({false});
-    const Bytes end(png.end() - 12, png.end());
-    png.resize(png.size() - 12);
-    png.insert(png.end(), {0x44, 0x54, 0x4C, 0x50, 'I', 'D', 'A', 'T', 0, 0, 0, 0});
-    png.insert(png.end(), end.begin(), end.end());
-    const std::uint64_t size = processMemoryKiB("VmSize");
-    const std::uint64_t peak = processMemoryKiB("VmPeak");
-    EXPECT_FALSE(decodePng(png.data(), png.size()).has_value());
-    EXPECT_LE(processMemoryKiB("VmPeak"), std::max(peak, size + (1u << 20))) << "more than 1 GiB was mapped";
+    // of mapped memory would show. The chunk is whole but for its data, or the file ends just
+    // after its type.
+    for (bool cutAfterType : {false, true}) {
+        SCOPED_TRACE(cutAfterType ? "cut after the type" : "CRC and end chunk follow");
+        Bytes png = twoPixelPng({false});
+        const Bytes end(png.end() - 12, png.end());
+        png.resize(png.size() - 12);
+        png.insert(png.end(), {0x44, 0x54, 0x4C, 0x50, 'I', 'D', 'A', 'T'});
+        if (!cutAfterType) {
+            png.insert(png.end(), {0, 0, 0, 0});
+            png.insert(png.end(), end.begin(), end.end());
+        }
+        const std::uint64_t size = processMemoryKiB("VmSize");
+        const std::uint64_t peak = processMemoryKiB("VmPeak");
+        EXPECT_FALSE(decodePng(png.data(), png.size()).has_value());
+        EXPECT_LE(processMemoryKiB("VmPeak"), std::max(peak, size + (1u << 20))) << "more than 1 GiB was mapped";
+    }
 }
 
 TEST(PngDecoding, AnImageItsDataCouldNeverFillIsRefusedBeforeAnythingIsAskedFor) {
