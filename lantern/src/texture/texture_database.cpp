@@ -51,25 +51,32 @@ const char* nameOf(Enumeration value, const char* const (&names)[Count]) {
 
 std::vector<json> readArray(const json& object, const char* key) { return object.value(key, std::vector<json>()); }
 
-// A number that a 32-bit field can hold; one beyond it throws the library's type error, as a
-// value of the wrong type does (converting it would not be defined).
+// A whole number that 32 bits hold, signed or unsigned (the file writes hashVersion unsigned),
+// taken as its 32 bits; one beyond them throws the library's type error, as a value of the
+// wrong type does (converting it would not be defined).
 std::int32_t readInt32(const json& object, const char* key, std::int32_t missing) {
     const auto found = object.find(key);
     if (found == object.end()) return missing;
-    constexpr auto low = std::numeric_limits<std::int32_t>::min();
-    constexpr auto high = std::numeric_limits<std::int32_t>::max();
+    constexpr auto low = double(std::numeric_limits<std::int32_t>::min());
+    constexpr auto high = double(std::numeric_limits<std::uint32_t>::max());
+    std::int64_t value = 0;
     bool fits = true;
     if (found->is_number_unsigned()) {
         fits = found->get<std::uint64_t>() <= std::uint64_t(high);
+        if (fits) value = std::int64_t(found->get<std::uint64_t>());
     } else if (found->is_number_integer()) {
-        fits = found->get<std::int64_t>() >= low && found->get<std::int64_t>() <= high;
+        value = found->get<std::int64_t>();
+        fits = value >= std::int64_t(low) && value <= std::int64_t(high);
     } else if (found->is_number_float()) {
-        fits = found->get<double>() > double(low) - 1.0 && found->get<double>() < double(high) + 1.0;
+        fits = found->get<double>() > low - 1.0 && found->get<double>() < high + 1.0;
+        if (fits) value = std::int64_t(found->get<double>());
+    } else {
+        return found->get<std::int32_t>();  // booleans convert; other types raise the type error
     }
     if (!fits) {
         throw json::type_error::create(302, std::string("\"") + key + "\" must be a number that fits 32 bits", &*found);
     }
-    return found->get<std::int32_t>();
+    return std::int32_t(std::uint32_t(value));
 }
 
 std::string withForwardSlashes(std::string text) {

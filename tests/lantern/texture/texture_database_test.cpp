@@ -102,6 +102,17 @@ TEST(TextureDatabase, ValuesOfTheWrongTypeThrow) {
     EXPECT_EQ(read(R"({"configuration": {"hashVersion": -2147483648.0}})").configuration.hashVersion, -2147483647 - 1);
 }
 
+TEST(TextureDatabase, AVersionWrittenUnsignedReadsBackAsItWas) {
+    // The file holds hashVersion unsigned: -2 is written as 4294967294 and must read as -2 again.
+    TextureDatabase database = read(R"({"configuration": {"hashVersion": -2}})");
+    ASSERT_EQ(database.configuration.hashVersion, -2);
+    json written;
+    database.toJson(written);
+    EXPECT_EQ(written["configuration"]["hashVersion"], 4294967294u);
+    EXPECT_EQ(read(written.dump()).configuration.hashVersion, -2);
+    EXPECT_EQ(read(R"({"configuration": {"hashVersion": 4294967295.0}})").configuration.hashVersion, -1);
+}
+
 TEST(TextureDatabase, WritesEveryKeyOnceWithAutoValuesLeftOut) {
     TextureDatabase database = read(R"({
         "configuration": {"configurationVersion": 2, "hashVersion": 4, "defaultShift": "half"},
