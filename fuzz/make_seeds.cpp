@@ -289,15 +289,12 @@ void spirvSeeds() {
     seed("spirv_specializer", "fullscreen_vertex.spv", words(FullscreenVertexShader));
 }
 
-// The display-list target's input: the family byte, then the list's words in guest order.
-void displayListSeed(const char* name, std::uint8_t family,
-                     const std::function<void(test_support::GbiWriter&)>& write) {
-    std::vector<std::uint8_t> rdram(0x10000);
-    test_support::GbiWriter writer(rdram.data(), 0);
-    write(writer);
+// The display-list target's input: the family byte, then the words of the list `written`.
+void displayListSeed(const char* name, std::uint8_t family, const std::uint8_t* rdram,
+                     const test_support::GbiWriter& written) {
     Bytes input = {family};
-    for (std::uint32_t at = 0; at < writer.cursor(); at += 4) {
-        const std::uint32_t word = runtime::mem_u32(rdram.data(), runtime::kGuestMemoryBase + at);
+    for (std::uint32_t at = written.start(); at < written.cursor(); at += 4) {
+        const std::uint32_t word = runtime::mem_u32(rdram, runtime::kGuestMemoryBase + at);
         for (int shift : {24, 16, 8, 0}) input.push_back(std::uint8_t(word >> shift));
     }
     seed("display_list", name, input);
@@ -306,53 +303,51 @@ void displayListSeed(const char* name, std::uint8_t family,
 void displayListSeeds() {
     namespace area = test_support::scene;
     using namespace test_support;
-    displayListSeed("f3dex2_triangles.bin", 0, [](GbiWriter& l) {
-        l.colorImage(0, 2, 320, area::kColorImage)
-            .depthImage(area::kDepthImage)
-            .scissor(0, 0, 0, 320 << 2, 240 << 2)
-            .viewport(area::kViewport)
-            .matrix(area::kProjection, kMtxProjection | kMtxLoad | kMtxNoPush)
-            .matrix(area::kModel, kMtxModelView | kMtxLoad | kMtxNoPush)
-            .geometryMode(kGCullBoth, kGShade | kGShadingSmooth | kGZBuffer)
-            .vertex(area::kVertices, 8, 0)
-            .triangle(0, 1, 2)
-            .triangles({3, 4, 5}, {5, 6, 7})
-            .call(area::kSubList)
-            .fullSync()
-            .end();
-    });
-    displayListSeed("f3dex2_textured.bin", 0, [](GbiWriter& l) {
-        l.colorImage(0, 2, 320, area::kColorImage)
-            .texture(0x8000, 0x8000, 0, 0, true)
-            .textureImage(0, 2, 32, area::kTexture)
-            .setTile(0, 2, 8, 0, 7)
-            .loadBlock(7, 0, 0, 1023, 0x100)
-            .setTile(0, 2, 8, 0, 0, 0, 0, 5, 0, 0, 5, 0)
-            .tileSize(0, 0, 0, 31 << 2, 31 << 2)
-            .combine(0x127E24, 0xFFFFF3F9)
-            .otherMode(0x00102CF0, 0x00504240)
-            .texRect(10 << 2, 10 << 2, 42 << 2, 42 << 2, 0, 0, 0, 1 << 10, 1 << 10)
-            .fillColor(0xFFFF)
-            .fillRect(0, 0, 16, 16)
-            .pipeSync()
-            .fullSync()
-            .end();
-    });
-    displayListSeed("s2dex2_background.bin", 1, [](GbiWriter& l) {
-        l.colorImage(0, 2, 320, area::kColorImage)
-            .scissor(0, 0, 0, 320 << 2, 240 << 2)
-            .raw(0x0A000000, area::kTexture)
-            .raw(0x09000000, area::kTexture)
-            .fullSync()
-            .raw(0xDF000000, 0);
-    });
-    displayListSeed("rdp_list.bin", 0x80, [](GbiWriter& l) {
-        l.colorImage(0, 2, 320, area::kColorImage)
-            .scissor(0, 0, 0, 320 << 2, 240 << 2)
-            .fillColor(0x12345678)
-            .fillRect(0, 0, 100, 100)
-            .fullSync();
-    });
+    LanternScene scene;
+    GbiWriter triangles = scene.frameSetUp();
+    triangles.geometryMode(0, kGZBuffer)
+        .vertex(area::kVertices, 8, 0)
+        .triangle(0, 1, 2)
+        .triangles({3, 4, 5}, {5, 6, 7})
+        .call(area::kSubList)
+        .fullSync()
+        .end();
+    displayListSeed("f3dex2_triangles.bin", 0, scene.rdram(), triangles);
+
+    GbiWriter textured = scene.list();
+    textured.colorImage(0, 2, 320, area::kColorImage)
+        .texture(0x8000, 0x8000, 0, 0, true)
+        .textureImage(0, 2, 32, area::kTexture)
+        .setTile(0, 2, 8, 0, 7)
+        .loadBlock(7, 0, 0, 1023, 0x100)
+        .setTile(0, 2, 8, 0, 0, 0, 0, 5, 0, 0, 5, 0)
+        .tileSize(0, 0, 0, 31 << 2, 31 << 2)
+        .combine(0x127E24, 0xFFFFF3F9)
+        .otherMode(0x00102CF0, 0x00504240)
+        .texRect(10 << 2, 10 << 2, 42 << 2, 42 << 2, 0, 0, 0, 1 << 10, 1 << 10)
+        .fillColor(0xFFFF)
+        .fillRect(0, 0, 16, 16)
+        .pipeSync()
+        .fullSync()
+        .end();
+    displayListSeed("f3dex2_textured.bin", 0, scene.rdram(), textured);
+
+    GbiWriter background = scene.list();
+    background.colorImage(0, 2, 320, area::kColorImage)
+        .scissor(0, 0, 0, 320 << 2, 240 << 2)
+        .raw(0x0A000000, area::kTexture)
+        .raw(0x09000000, area::kTexture)
+        .fullSync()
+        .end();
+    displayListSeed("s2dex2_background.bin", 1, scene.rdram(), background);
+
+    GbiWriter rdp = scene.list();
+    rdp.colorImage(0, 2, 320, area::kColorImage)
+        .scissor(0, 0, 0, 320 << 2, 240 << 2)
+        .fillColor(0x12345678)
+        .fillRect(0, 0, 100, 100)
+        .fullSync();
+    displayListSeed("rdp_list.bin", 0x80, scene.rdram(), rdp);
 }
 
 }  // namespace
