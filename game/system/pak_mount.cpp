@@ -28,11 +28,10 @@ using runtime::GuestCall;
 using runtime::GuestCpuContext;
 using runtime::GuestStackFrame;
 
-// PakCheckCache.
+// PakCheckCache (513 bytes).
 constexpr std::uint32_t kCacheTable = 0;
 constexpr std::uint32_t kCacheBank = 256;
 constexpr std::uint32_t kCacheMap = 257;
-constexpr std::uint32_t kCacheBytes = 513;
 constexpr std::uint32_t kMapBytes = 256;
 constexpr std::uint8_t kNoBank = 0xFF;
 constexpr std::uint32_t kNoWalkTable = 254;

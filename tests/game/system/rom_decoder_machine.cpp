@@ -44,7 +44,7 @@ std::int32_t queued_messages(const std::uint8_t* rdram, std::uint32_t queue) {
     return runtime::mem_s32(rdram, queue + guestos::kMesgQueueValidCount);
 }
 
-RomDecoderTest::RomDecoderTest()
+RomDecoderMachine::RomDecoderMachine()
     : pi_start_dma_(game::os::kPiStartDma), mem_alloc_top_(game::kMemAllocTop), mem_free_(game::kMemFree) {
     guestos::reset_external_messages();
     game::reset_decoder_chunk_state();
@@ -59,40 +59,40 @@ RomDecoderTest::RomDecoderTest()
                                   game::kDecoderDmaQueueSlots);
 }
 
-RomDecoderTest::~RomDecoderTest() {
+RomDecoderMachine::~RomDecoderMachine() {
     game::set_decoder_output_limit(std::nullopt);
     guestos::reset_external_messages();
 }
 
-void RomDecoderTest::install_rom() {
+void RomDecoderMachine::install_rom() {
     runtime::set_rom(rom_.z64());
     rom_.copy_boot_segment(rdram());
 }
 
-void RomDecoderTest::install_stream(std::span<const std::uint8_t> stream, std::uint32_t rom_offset) {
+void RomDecoderMachine::install_stream(std::span<const std::uint8_t> stream, std::uint32_t rom_offset) {
     rom_.place(rom_offset, stream);
     runtime::set_rom(rom_.z64());
 }
 
-std::uint32_t RomDecoderTest::rom_inflate(std::uint32_t rom_offset, std::uint32_t destination,
-                                          std::uint32_t heap_area) {
+std::uint32_t RomDecoderMachine::rom_inflate(std::uint32_t rom_offset, std::uint32_t destination,
+                                             std::uint32_t heap_area) {
     return machine_.call().u32(rom_offset).u32(destination).u32(heap_area).call(game::rom_inflate);
 }
 
-std::uint32_t RomDecoderTest::mem_inflate(std::uint32_t source, std::uint32_t length, std::uint32_t destination) {
+std::uint32_t RomDecoderMachine::mem_inflate(std::uint32_t source, std::uint32_t length, std::uint32_t destination) {
     return machine_.call().u32(source).u32(length).u32(destination).call(0x8000697Cu);
 }
 
-std::uint32_t RomDecoderTest::rom_lzss_unpack(std::uint32_t rom_offset, std::uint32_t destination) {
+std::uint32_t RomDecoderMachine::rom_lzss_unpack(std::uint32_t rom_offset, std::uint32_t destination) {
     return machine_.call().u32(rom_offset).u32(destination).call(0x80004AFCu);
 }
 
-void RomDecoderTest::place_guards(std::uint32_t destination, std::uint32_t size, std::uint32_t margin) {
+void RomDecoderMachine::place_guards(std::uint32_t destination, std::uint32_t size, std::uint32_t margin) {
     guards_ = {{destination - margin, margin}, {destination + size, margin}};
     for (const Guard& guard : guards_) runtime::fill_guest(rdram(), guard.address, kGuardByte, guard.length);
 }
 
-bool RomDecoderTest::guards_intact() {
+bool RomDecoderMachine::guards_intact() {
     for (const Guard& guard : guards_) {
         for (std::uint8_t byte : read_guest(rdram(), guard.address, guard.length)) {
             if (byte != kGuardByte) return false;

@@ -17,7 +17,6 @@ namespace runtime {
 
 namespace {
 
-constexpr int kBinCount = 32;
 constexpr std::uint32_t kMinimumFragment = 32;
 constexpr std::uint64_t kCapacityLimit = 0x80000000ull;
 
