@@ -291,6 +291,14 @@ private:
             define(s.operands[0], evaluate(s.operands[1]));
             return;
         }
+        if (s.mnemonic == ".org") {
+            // Zero words (no-operations) up to the address.
+            expect_operands(s, 1);
+            std::uint32_t target = evaluate(s.operands[0]);
+            if (target < address() || (target & 3) != 0) fail("'.org " + s.operands[0] + "' goes backwards");
+            while (address() < target) emit(0);
+            return;
+        }
         if (s.mnemonic == ".word") {
             for (const std::string& operand : s.operands) emit(final_ ? evaluate(operand) : 0);
             return;
@@ -370,7 +378,7 @@ private:
             case Form::break_code:
                 if (o.empty()) return m.bits;
                 expect_operands(s, 1);
-                return m.bits | (unsigned_value(o[0], 0xFFFFF) << 6);
+                return m.bits | (unsigned_value(o[0], 0x3FF) << 16);
             case Form::immediate_signed:
                 expect_operands(s, 3);
                 return m.bits | rt_field(o[0]) | rs_field(o[1]) | signed16(o[2]);

@@ -11,7 +11,8 @@
 //   mfc2   $t0, $v1[4]           a scalar register and a vector register at byte element 4
 //   cfc2   $t0, $vco             $vco, $vcc or $vce
 //
-// Besides instructions: `label:`, `.equ NAME, value`, `.word value, ...`, and the pseudo
+// Besides instructions: `label:`, `.equ NAME, value`, `.word value, ...`, `.org address` (zero
+// words, which are no-operations, up to the address), and the pseudo
 // instructions nop, li, move, b, beqz and bnez. Operands are expressions of numbers,
 // symbols, + - * and parentheses. `$vN` names a vector register where the instruction takes
 // one and scalar register $v0 or $v1 otherwise.
