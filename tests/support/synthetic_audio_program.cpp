@@ -1,7 +1,8 @@
 // The synthetic audio program's source and the programs that fail. The program keeps its
-// subroutines to three levels, each with its own link register, as it has no stack: the task
-// flow calls level-one routines with jal (which save $ra in $k1), those call level-two ones
-// (saving it in $k0), and the leaves (DMA, remainder, clamp) return through $ra.
+// subroutines to levels, each with its own link register, as it has no stack: the task flow
+// calls level-one routines with jal (which save $ra in $k1), those call level-two ones (saving
+// it in $k0), either may call the level-three ones (saving it in $t7), and the leaves (DMA,
+// remainder, clamp) return through $ra.
 #include "tests/support/synthetic_audio_program.h"
 
 #include "game/sound/sound_address_map.h"
@@ -272,41 +273,20 @@ results_written:
     jr    $k1
     nop
 
-# The send (DMEM 0xD60) into the delay line at the frame's position, in two writes when it
-# passes the line's end.
+# The send (DMEM 0xD60) into the delay line at the frame's position.
 circular_write:
     move  $k1, $ra
     lw    $3, DELAY_BLOCK+4($zero)
     sltiu $at, $3, BLOCK_SAMPLES
     bnez  $at, circular_written
-    lhu   $a0, HEADER+2($zero)
-    sll   $t0, $a0, 7
-    sll   $t1, $a0, 6
-    addu  $a0, $t0, $t1
-    jal   urem
-    move  $a1, $3
-    subu  $t1, $3, $a0                # first = min(192, length - position)
-    sltiu $at, $t1, BLOCK_SAMPLES
-    bnez  $at, write_first_known
     nop
-    li    $t1, BLOCK_SAMPLES
-write_first_known:
-    lw    $a3, DELAY_BLOCK($zero)
-    sll   $t2, $a0, 1
-    addu  $a1, $a3, $t2
+    jal   frame_position
+    nop
+    move  $a1, $a0
     li    $a0, SEND
-    sll   $t3, $t1, 1
-    jal   dma_write
-    addiu $a2, $t3, -1
-    li    $at, BLOCK_SAMPLES
-    beq   $t1, $at, circular_written
-    addu  $a0, $a0, $t3
-    move  $a1, $a3
-    li    $t4, BLOCK_SAMPLES
-    subu  $t4, $t4, $t1
-    sll   $t4, $t4, 1
-    jal   dma_write
-    addiu $a2, $t4, -1
+    li    $t6, dma_write
+    jal   circular_transfer
+    nop
 circular_written:
     jr    $k1
     nop
@@ -494,50 +474,29 @@ predict:
     nop
 
 # The delay line's read: 192 samples from the distance behind the frame's position into DMEM
-# 0x7D0, split at the line's end, then added to both buses at the block's level.
+# 0x7D0, then added to both buses at the block's level.
 delay_read_and_mix:
     move  $k0, $ra
     lw    $3, DELAY_BLOCK+4($zero)
     sltiu $at, $3, BLOCK_SAMPLES
     bnez  $at, delay_done
-    lhu   $a0, HEADER+2($zero)
-    sll   $t0, $a0, 7
-    sll   $t1, $a0, 6
-    addu  $a0, $t0, $t1
-    jal   urem
-    move  $a1, $3
-    move  $2, $a0                     # the position
+    nop
+    jal   frame_position
+    nop
+    move  $2, $a0
     lw    $a0, DELAY_BLOCK+12($zero)
     jal   urem
     move  $a1, $3
-    subu  $t0, $2, $a0                # start = position - distance, plus the length below 0
+    subu  $a1, $2, $a0                # start = position - distance, plus the length below 0
     sltu  $at, $2, $a0
     beqz  $at, start_known
     nop
-    addu  $t0, $t0, $3
+    addu  $a1, $a1, $3
 start_known:
-    subu  $t1, $3, $t0                # first = min(192, length - start)
-    sltiu $at, $t1, BLOCK_SAMPLES
-    bnez  $at, read_first_known
-    nop
-    li    $t1, BLOCK_SAMPLES
-read_first_known:
-    lw    $a3, DELAY_BLOCK($zero)
     li    $a0, CIRCULAR_READ
-    sll   $t2, $t0, 1
-    addu  $a1, $a3, $t2
-    sll   $t3, $t1, 1
-    jal   dma_read
-    addiu $a2, $t3, -1
-    li    $at, BLOCK_SAMPLES
-    beq   $t1, $at, delay_mix
-    addu  $a0, $a0, $t3
-    move  $a1, $a3
-    li    $t4, BLOCK_SAMPLES
-    subu  $t4, $t4, $t1
-    sll   $t4, $t4, 1
-    jal   dma_read
-    addiu $a2, $t4, -1
+    li    $t6, dma_read
+    jal   circular_transfer
+    nop
 delay_mix:
     lh    $t0, DELAY_BLOCK+10($zero)
     mtc2  $t0, $v2[6]
@@ -559,6 +518,50 @@ delay_group:
     addiu $t1, $t1, 16
 delay_done:
     jr    $k0
+    nop
+
+# --- Level three (link register $t7) ---
+
+# The frame's position in the delay line, the header's u16 at +2 times 192 modulo the length
+# ($3), into $a0.
+frame_position:
+    move  $t7, $ra
+    lhu   $a0, HEADER+2($zero)
+    sll   $t0, $a0, 7
+    sll   $t1, $a0, 6
+    addu  $a0, $t0, $t1
+    jal   urem
+    move  $a1, $3
+    jr    $t7
+    nop
+
+# 192 samples of the delay line from sample $a1 (below the length, $3) on, to or from DMEM $a0,
+# in two transfers when they pass the line's end; $t6 is dma_read or dma_write.
+circular_transfer:
+    move  $t7, $ra
+    subu  $t1, $3, $a1                # first = min(192, length - start)
+    sltiu $at, $t1, BLOCK_SAMPLES
+    bnez  $at, first_known
+    nop
+    li    $t1, BLOCK_SAMPLES
+first_known:
+    lw    $a3, DELAY_BLOCK($zero)
+    sll   $t2, $a1, 1
+    addu  $a1, $a3, $t2
+    sll   $t3, $t1, 1
+    jalr  $t6
+    addiu $a2, $t3, -1
+    li    $at, BLOCK_SAMPLES
+    beq   $t1, $at, transferred
+    addu  $a0, $a0, $t3
+    move  $a1, $a3
+    li    $t4, BLOCK_SAMPLES
+    subu  $t4, $t4, $t1
+    sll   $t4, $t4, 1
+    jalr  $t6
+    addiu $a2, $t4, -1
+transferred:
+    jr    $t7
     nop
 
 # --- Leaves ---

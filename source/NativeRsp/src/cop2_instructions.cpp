@@ -129,48 +129,16 @@ constexpr Operation kOperations[] = {
 // value the offset already scaled.
 std::uint32_t address_of(const Unit& u, const Instruction& i) { return (u.r[i.s] + i.value) & kDmemAddressMask; }
 
-template <unsigned Count>
-std::uint32_t load_bytes(Unit& u, const Instruction& i, std::uint32_t after) {
-    load_vector_bytes(u.vector, u.dmem, i.d, i.e, address_of(u, i), Count);
+// One routine for every form: the vector unit's load or store, with the form's own arguments
+// (byte count, shift or signedness) after the address.
+template <auto Load, auto... Arguments>
+std::uint32_t vector_load(Unit& u, const Instruction& i, std::uint32_t after) {
+    Load(u.vector, u.dmem, i.d, i.e, address_of(u, i), Arguments...);
     return after;
 }
-std::uint32_t load_quad(Unit& u, const Instruction& i, std::uint32_t after) {
-    load_vector_quad(u.vector, u.dmem, i.d, i.e, address_of(u, i));
-    return after;
-}
-std::uint32_t load_rest(Unit& u, const Instruction& i, std::uint32_t after) {
-    load_vector_rest(u.vector, u.dmem, i.d, i.e, address_of(u, i));
-    return after;
-}
-template <unsigned Shift>
-std::uint32_t load_packed(Unit& u, const Instruction& i, std::uint32_t after) {
-    load_vector_packed(u.vector, u.dmem, i.d, i.e, address_of(u, i), Shift);
-    return after;
-}
-std::uint32_t load_half(Unit& u, const Instruction& i, std::uint32_t after) {
-    load_vector_half(u.vector, u.dmem, i.d, i.e, address_of(u, i));
-    return after;
-}
-template <unsigned Count>
-std::uint32_t store_bytes(Unit& u, const Instruction& i, std::uint32_t after) {
-    store_vector_bytes(u.dmem, u.vector, i.d, i.e, address_of(u, i), Count);
-    return after;
-}
-std::uint32_t store_quad(Unit& u, const Instruction& i, std::uint32_t after) {
-    store_vector_quad(u.dmem, u.vector, i.d, i.e, address_of(u, i));
-    return after;
-}
-std::uint32_t store_rest(Unit& u, const Instruction& i, std::uint32_t after) {
-    store_vector_rest(u.dmem, u.vector, i.d, i.e, address_of(u, i));
-    return after;
-}
-template <bool UnsignedForm>
-std::uint32_t store_packed(Unit& u, const Instruction& i, std::uint32_t after) {
-    store_vector_packed(u.dmem, u.vector, i.d, i.e, address_of(u, i), UnsignedForm);
-    return after;
-}
-std::uint32_t store_half(Unit& u, const Instruction& i, std::uint32_t after) {
-    store_vector_half(u.dmem, u.vector, i.d, i.e, address_of(u, i));
+template <auto Store, auto... Arguments>
+std::uint32_t vector_store(Unit& u, const Instruction& i, std::uint32_t after) {
+    Store(u.dmem, u.vector, i.d, i.e, address_of(u, i), Arguments...);
     return after;
 }
 
@@ -180,12 +148,18 @@ struct MemoryForm {
 };
 // By the form field (bits 11-15): bytes (1, 2, 4, 8), quad, rest, packed, unsigned packed, half.
 constexpr MemoryForm kLoadForms[] = {
-    {load_bytes<1>, 1}, {load_bytes<2>, 2},  {load_bytes<4>, 4},  {load_bytes<8>, 8}, {load_quad, 16},
-    {load_rest, 16},    {load_packed<8>, 8}, {load_packed<7>, 8}, {load_half, 16},
+    {vector_load<load_vector_bytes, 1u>, 1},  {vector_load<load_vector_bytes, 2u>, 2},
+    {vector_load<load_vector_bytes, 4u>, 4},  {vector_load<load_vector_bytes, 8u>, 8},
+    {vector_load<load_vector_quad>, 16},      {vector_load<load_vector_rest>, 16},
+    {vector_load<load_vector_packed, 8u>, 8}, {vector_load<load_vector_packed, 7u>, 8},
+    {vector_load<load_vector_half>, 16},
 };
 constexpr MemoryForm kStoreForms[] = {
-    {store_bytes<1>, 1}, {store_bytes<2>, 2},      {store_bytes<4>, 4},     {store_bytes<8>, 8}, {store_quad, 16},
-    {store_rest, 16},    {store_packed<false>, 8}, {store_packed<true>, 8}, {store_half, 16},
+    {vector_store<store_vector_bytes, 1u>, 1},     {vector_store<store_vector_bytes, 2u>, 2},
+    {vector_store<store_vector_bytes, 4u>, 4},     {vector_store<store_vector_bytes, 8u>, 8},
+    {vector_store<store_vector_quad>, 16},         {vector_store<store_vector_rest>, 16},
+    {vector_store<store_vector_packed, false>, 8}, {vector_store<store_vector_packed, true>, 8},
+    {vector_store<store_vector_half>, 16},
 };
 
 template <std::size_t N>
