@@ -1,7 +1,8 @@
 // The reference task flow, which the audio programs run on the signal processor must match,
-// checked on its own with a scripted per-record processing, every expectation worked by hand: which frames and records are read into which
-// buffers, when the state block is read and written, where result entries go, how the delay
-// line is read and written back, and how the output is scaled and interleaved.
+// checked on its own with a scripted per-record processing, every expectation worked by hand:
+// which frames and records are read into which buffers, when the state block is read and
+// written, where result entries go, how the delay line is read and written back, and how the
+// output is scaled and interleaved.
 #include "tests/NativeRsp/audio_flow_reference.h"
 
 #include <gtest/gtest.h>
