@@ -60,6 +60,9 @@ public:
     // Bytes of section 0's image as they appear at guest `address` after the boot copy.
     void place_section0(std::uint32_t address, std::span<const std::uint8_t> bytes);
     void place_section0_word(std::uint32_t address, std::uint32_t value);
+    // The audio program where the game keeps it, in section 0's image: its text from physical
+    // 0x2A050 and its data from 0x2E210 (big-endian bytes, as the ROM holds them).
+    void place_audio_program(std::span<const std::uint8_t> text, std::span<const std::uint8_t> data);
     // The raw DEFLATE stream of `plain` at `rom_offset`; returns the stream's bytes.
     std::vector<std::uint8_t> place_deflate(std::uint32_t rom_offset, std::span<const std::uint8_t> plain,
                                             int level = 9, int strategy = 0);
