@@ -33,7 +33,7 @@ constexpr std::uint32_t kVertexS = 8;
 constexpr std::uint16_t kVertexFollows = 0x8000;
 constexpr std::uint16_t kVertexPrepared = 0x4000;
 constexpr std::uint16_t kVertexWidthMask = 0x1FF;
-constexpr std::uint32_t kKseg0 = 0x80000000u;
+constexpr std::uint32_t kKseg0 = runtime::kGuestMemoryBase;
 constexpr std::uint32_t kWalkStepCap = 1u << 20;
 
 std::uint8_t command_byte(std::uint32_t w0) { return static_cast<std::uint8_t>(w0 >> 24); }

@@ -34,7 +34,7 @@ inline constexpr std::uint32_t kOverride = 0x38;
 inline constexpr std::uint32_t kColour = 0x3C;
 inline constexpr std::uint32_t kColourB = 0x40;
 // Flag bits.
-inline constexpr std::uint32_t kNotDrawn = 0x80000000u;
+inline constexpr std::uint32_t kNotDrawn = 1u << 31;
 inline constexpr std::uint32_t kViewHideShift = 8;
 }  // namespace scene_node
 

@@ -33,8 +33,8 @@ using runtime::write_u8;
 constexpr std::uint32_t kInstanceRecordBytes = 68;
 constexpr std::uint32_t kSequenceRecordBytes = 60;
 constexpr std::uint32_t kSequenceRecords = 6;
-constexpr std::uint32_t kEmitterBytes = 60;
-constexpr std::uint32_t kNodeBytes = 44;
+constexpr std::uint32_t kListenerBytes = 60;
+constexpr std::uint32_t kEmitterBytes = 44;
 constexpr std::uint32_t kMaxInstances = 64;
 constexpr std::uint32_t kTreeComparator = 0x8009539Cu;
 constexpr std::uint32_t kListenerScaleFactor = 0x80123F90u;
@@ -123,8 +123,8 @@ bool commands_pending(const std::uint8_t* rdram) {
 }
 
 void free_pools(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    free_block(rdram, ctx, g_sound_emitter_block.address, true);
-    free_block(rdram, ctx, g_sound_node_block.address, true);
+    free_block(rdram, ctx, g_sound_listeners.address, true);
+    free_block(rdram, ctx, g_sound_emitters.address, true);
 }
 
 void stop_all_and_free(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -153,9 +153,9 @@ void init_pools(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t emitters
         std::uint32_t count;
     };
     const Pool pools[] = {
-        {g_sound_emitter_count.address, g_sound_emitter_block.address, kEmitterBytes, kEmitterFreeList,
+        {g_sound_listener_count.address, g_sound_listeners.address, kListenerBytes, kEmitterFreeList,
          static_cast<std::uint32_t>(emitters)},
-        {g_sound_node_count.address, g_sound_node_block.address, kNodeBytes, kNodeFreeList,
+        {g_sound_emitter_count.address, g_sound_emitters.address, kEmitterBytes, kNodeFreeList,
          static_cast<std::uint32_t>(nodes)},
     };
     for (const Pool& pool : pools) {
@@ -330,8 +330,8 @@ constexpr runtime::GuestFunctionRow kSoundStartUpRows[] = {
 };
 
 constexpr GuestGlobal kSoundStartUpGlobals[] = {
-    g_sound_lock_created,   g_sound_configured_byte, g_sound_sequences_block, g_sound_emitter_count,
-    g_sound_emitter_block,  g_sound_node_count,      g_sound_node_block,      g_sound_listener_scale,
+    g_sound_lock_created,   g_sound_configured_byte, g_sound_sequences_block, g_sound_listener_count,
+    g_sound_listeners,  g_sound_emitter_count,      g_sound_emitters,      g_sound_listener_scale,
     g_sound_listener_value, g_sound_listener_byte,
 };
 

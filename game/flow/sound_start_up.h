@@ -17,10 +17,10 @@ inline constexpr std::uint32_t kSoundSystemStart = 0x800C8B8Cu;  // also game_th
 inline constexpr GuestGlobal g_sound_lock_created{0x80110274u, 1, "g_sound_lock_created"};
 inline constexpr GuestGlobal g_sound_configured_byte{0x80149410u, 4, "g_sound_configured_byte"};
 inline constexpr GuestGlobal g_sound_sequences_block{0x80110270u, 4, "g_sound_sequences_block"};
-inline constexpr GuestGlobal g_sound_emitter_count{0x80110268u, 4, "g_sound_emitter_count"};
-inline constexpr GuestGlobal g_sound_emitter_block{0x8011025Cu, 4, "g_sound_emitter_block"};
-inline constexpr GuestGlobal g_sound_node_count{0x8011026Cu, 4, "g_sound_node_count"};
-inline constexpr GuestGlobal g_sound_node_block{0x80110260u, 4, "g_sound_node_block"};
+inline constexpr GuestGlobal g_sound_listener_count{0x80110268u, 4, "g_sound_listener_count"};
+inline constexpr GuestGlobal g_sound_listeners{0x8011025Cu, 4, "g_sound_listeners"};
+inline constexpr GuestGlobal g_sound_emitter_count{0x8011026Cu, 4, "g_sound_emitter_count"};
+inline constexpr GuestGlobal g_sound_emitters{0x80110260u, 4, "g_sound_emitters"};
 inline constexpr GuestGlobal g_sound_listener_scale{0x80139318u, 4, "g_sound_listener_scale"};
 inline constexpr GuestGlobal g_sound_listener_value{0x8013C090u, 4, "g_sound_listener_value"};
 inline constexpr GuestGlobal g_sound_listener_byte{0x801497E8u, 1, "g_sound_listener_byte"};

@@ -64,7 +64,7 @@ std::uint32_t to_unsigned(float value) {
     if (value >= 2147483648.0f) {
         return static_cast<std::uint32_t>(
                    runtime::guest_convert_to_s32(value - 2147483648.0f, runtime::GuestRoundingMode::TowardZero)) ^
-               0x80000000u;
+               (1u << 31);
     }
     return static_cast<std::uint32_t>(runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero));
 }

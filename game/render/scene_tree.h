@@ -39,7 +39,7 @@ inline constexpr std::uint32_t kReflection = 0x80000;
 inline constexpr std::uint32_t kAlphaFade = 0x200000;
 inline constexpr std::uint32_t kFar = 0x400000;
 inline constexpr std::uint32_t kPassB = 0x800000;
-inline constexpr std::uint32_t kSwitchedOff = 0x80000000u;
+inline constexpr std::uint32_t kSwitchedOff = 1u << 31;
 inline constexpr std::uint32_t hidden_in_view(std::uint32_t view) { return kHiddenInView0 << view; }
 }  // namespace node_flag
 

@@ -125,8 +125,8 @@ void clear_stream_voices(std::uint8_t* rdram) {
 }
 
 void clear_positional_lists(std::uint8_t* rdram) {
-    write_u32(rdram, g_sound_emitters.address, 0);
-    write_u32(rdram, g_sound_listeners.address, 0);
+    write_u32(rdram, g_sound_engine_emitters.address, 0);
+    write_u32(rdram, g_sound_engine_listeners.address, 0);
 }
 
 void tick_engine_frame(std::uint8_t* rdram, GuestCpuContext* ctx) {

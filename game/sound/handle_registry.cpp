@@ -76,13 +76,13 @@ void init_handle_pool(std::uint8_t* rdram) {
     }
     write_u32(rdram, g_sound_handle_free.address, node_address(0));
     write_u32(rdram, g_sound_handle_active.address, 0);
-    write_u32(rdram, g_sound_handle_serial.address, 0);
+    write_u32(rdram, g_sound_engine_handle_serial.address, 0);
 }
 
 std::uint32_t next_handle_serial(std::uint8_t* rdram) {
-    std::uint32_t serial = mem_u32(rdram, g_sound_handle_serial.address);
+    std::uint32_t serial = mem_u32(rdram, g_sound_engine_handle_serial.address);
     if (serial == kNoHandle) serial = 0;
-    write_u32(rdram, g_sound_handle_serial.address, serial + 1);
+    write_u32(rdram, g_sound_engine_handle_serial.address, serial + 1);
     return serial;
 }
 

@@ -76,7 +76,7 @@ void evaluate_emitter(const std::uint8_t* rdram, std::uint32_t emitter, EmitterV
     const float far = mem_f32(rdram, emitter + E::kFarGain);
     const float curve = mem_f32(rdram, emitter + E::kCurve);
     const float look_ahead = mem_f32(rdram, kSoundDopplerTime);
-    std::uint32_t listener = mem_u32(rdram, g_sound_listeners.address);
+    std::uint32_t listener = mem_u32(rdram, g_sound_engine_listeners.address);
     for (std::uint32_t n = 0; sound_ram_holds(listener, L::kSize) && n < kListenerLimit; ++n) {
         const SoundVec3 ear = read_vec3(rdram, listener + L::kPosition);
         const float d = distance(position, ear);

@@ -234,7 +234,7 @@ void follow_up(std::uint8_t* rdram, std::uint32_t e, const EmitterValues& v) {
 
 void update_emitters(std::uint8_t* rdram, GuestCpuContext* ctx) {
     clear_limiter(rdram);
-    std::uint32_t e = mem_u32(rdram, g_sound_emitters.address);
+    std::uint32_t e = mem_u32(rdram, g_sound_engine_emitters.address);
     for (std::uint32_t n = 0; e != 0 && n < kEmitterLimit; ++n) {
         const std::uint32_t next = mem_u32(rdram, e + E::kNext);
         if ((state_of(rdram, e) & S::kRemove) != 0) {

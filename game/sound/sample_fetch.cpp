@@ -413,7 +413,7 @@ void fetch_samples(std::uint8_t* rdram, std::uint32_t pieces, std::uint32_t sour
 
 std::uint32_t resolve_sound_address(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t address) {
     const std::uint32_t top = address & 0xFF000000u;
-    if (top == 0x80000000u || top == 0xB0000000u) return address;
+    if (top == runtime::kGuestMemoryBase || top == 0xB0000000u) return address;
     return sound_config_call(rdram, ctx, SoundEngineConfig::kResolveAddress, address);
 }
 

@@ -341,22 +341,22 @@ inline constexpr GuestGlobal g_sound_record_table_count{0x80042228u, 4, "g_sound
 inline constexpr GuestGlobal g_sound_record_tables{0x80042230u, 128 * 8, "g_sound_record_tables"};
 inline constexpr GuestGlobal g_sound_lookup_scratch{0x80042630u, 0x74, "g_sound_lookup_scratch"};
 
-// The lookup scratch, field by field.
+// The lookup scratch, field by field, as guest addresses.
 struct SoundLookupScratch {
-    static constexpr std::uint32_t kRegistry0First = 0x80042630u;
-    static constexpr std::uint32_t kRegistry0Bucket = 0x80042634u;
-    static constexpr std::uint32_t kRegistry0Key = 0x80042638u;  // id at +4
-    static constexpr std::uint32_t kRegistry0Found = 0x80042640u;
-    static constexpr std::uint32_t kSampleKey = 0x80042648u;  // id at +0
-    static constexpr std::uint32_t kSampleFound = 0x80042664u;
-    static constexpr std::uint32_t kSampleFoundDesc = 0x80042668u;
-    static constexpr std::uint32_t kRegistry1Key = 0x80042670u;
-    static constexpr std::uint32_t kRegistry1Found = 0x80042678u;
-    static constexpr std::uint32_t kRegistry2Key = 0x80042680u;
-    static constexpr std::uint32_t kRegistry2Found = 0x80042688u;
-    static constexpr std::uint32_t kRegistry3Key = 0x80042690u;
-    static constexpr std::uint32_t kRegistry3Found = 0x8004269Cu;
-    static constexpr std::uint32_t kRecordKey = 0x800426A0u;  // id at +0
+    static constexpr std::uint32_t kRegistry0First = g_sound_lookup_scratch.address + 0x00;
+    static constexpr std::uint32_t kRegistry0Bucket = g_sound_lookup_scratch.address + 0x04;
+    static constexpr std::uint32_t kRegistry0Key = g_sound_lookup_scratch.address + 0x08;  // id at +4
+    static constexpr std::uint32_t kRegistry0Found = g_sound_lookup_scratch.address + 0x10;
+    static constexpr std::uint32_t kSampleKey = g_sound_lookup_scratch.address + 0x18;  // id at +0
+    static constexpr std::uint32_t kSampleFound = g_sound_lookup_scratch.address + 0x34;
+    static constexpr std::uint32_t kSampleFoundDesc = g_sound_lookup_scratch.address + 0x38;
+    static constexpr std::uint32_t kRegistry1Key = g_sound_lookup_scratch.address + 0x40;
+    static constexpr std::uint32_t kRegistry1Found = g_sound_lookup_scratch.address + 0x48;
+    static constexpr std::uint32_t kRegistry2Key = g_sound_lookup_scratch.address + 0x50;
+    static constexpr std::uint32_t kRegistry2Found = g_sound_lookup_scratch.address + 0x58;
+    static constexpr std::uint32_t kRegistry3Key = g_sound_lookup_scratch.address + 0x60;
+    static constexpr std::uint32_t kRegistry3Found = g_sound_lookup_scratch.address + 0x6C;
+    static constexpr std::uint32_t kRecordKey = g_sound_lookup_scratch.address + 0x70;  // id at +0
 };
 
 struct SoundRegistryEntry {
@@ -539,7 +539,7 @@ struct SoundPlayerTransition {
     static constexpr std::uint8_t kSlotsOff = 0x40;
     static constexpr std::uint8_t kAllSlotsDisabled = 0x80;
 };
-inline constexpr std::uint32_t kSoundQueuedHandle = 0x80000000u;
+inline constexpr std::uint32_t kSoundQueuedHandle = 1u << 31;
 
 // SoundSongData and its parts.
 struct SoundSongData {
@@ -579,8 +579,8 @@ inline constexpr GuestGlobal g_sound_engine_rate{0x8004F800u, 4, "g_sound_engine
 inline constexpr GuestGlobal g_sound_engine_word_2800{0x8004F804u, 4, "g_sound_engine_word_2800"};
 // The stream voice records (SoundStreamVoice), one per engine voice.
 inline constexpr GuestGlobal g_sound_stream_voices{0x8004FA50u, 32 * 24, "g_sound_stream_voices"};
-inline constexpr GuestGlobal g_sound_emitters{0x8004FD50u, 4, "g_sound_emitters"};
-inline constexpr GuestGlobal g_sound_listeners{0x8004FD54u, 4, "g_sound_listeners"};
+inline constexpr GuestGlobal g_sound_engine_emitters{0x8004FD50u, 4, "g_sound_engine_emitters"};
+inline constexpr GuestGlobal g_sound_engine_listeners{0x8004FD54u, 4, "g_sound_engine_listeners"};
 inline constexpr GuestGlobal g_sound_emitter_scratch{0x8004FD58u, 68, "g_sound_emitter_scratch"};
 inline constexpr GuestGlobal g_sound_limit_groups{0x8004FDA0u, 32 * 12, "g_sound_limit_groups"};
 inline constexpr GuestGlobal g_sound_limit_group_count{0x8004FF20u, 1, "g_sound_limit_group_count"};
@@ -597,7 +597,7 @@ inline constexpr GuestGlobal g_sound_priority_links{0x800504C8u, 32 * 4, "g_soun
 inline constexpr GuestGlobal g_sound_priority_heads{0x80050548u, 256, "g_sound_priority_heads"};
 inline constexpr GuestGlobal g_sound_priority_chain{0x80050648u, 256 * 4, "g_sound_priority_chain"};
 inline constexpr GuestGlobal g_sound_priority_first{0x80050A48u, 2, "g_sound_priority_first"};
-inline constexpr GuestGlobal g_sound_handle_serial{0x80050A4Cu, 4, "g_sound_handle_serial"};
+inline constexpr GuestGlobal g_sound_engine_handle_serial{0x80050A4Cu, 4, "g_sound_engine_handle_serial"};
 inline constexpr GuestGlobal g_sound_handle_nodes{0x80050A50u, 32 * 16, "g_sound_handle_nodes"};
 inline constexpr GuestGlobal g_sound_handle_active{0x80050C50u, 4, "g_sound_handle_active"};
 inline constexpr GuestGlobal g_sound_handle_free{0x80050C54u, 4, "g_sound_handle_free"};

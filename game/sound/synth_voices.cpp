@@ -443,7 +443,7 @@ void start_voice(std::uint8_t* rdram, std::uint32_t n, std::uint32_t desc, bool 
         if (tail < 10) tail = 0;
     }
     write_u32(rdram, v + V::kTail, tail);
-    if ((data & 0xF0000000u) != 0x80000000u) write_u16(rdram, v + V::kFlags, kSoundVoiceFetched);
+    if ((data & 0xF0000000u) != runtime::kGuestMemoryBase) write_u16(rdram, v + V::kFlags, kSoundVoiceFetched);
 }
 
 void set_voice_envelope(std::uint8_t* rdram, std::uint32_t n, std::uint32_t params) {

@@ -16,7 +16,7 @@ using runtime::GuestCall;
 using runtime::GuestCpuContext;
 using runtime::mem_u32;
 
-constexpr std::uint32_t kKseg0 = 0x80000000u;
+constexpr std::uint32_t kKseg0 = runtime::kGuestMemoryBase;
 constexpr std::uint32_t kOsTaskBytes = 64;
 // The OSTask words that hold guest addresses: microcode boot, microcode, microcode data,
 // stack, output buffer, its size pointer, data and yield data.

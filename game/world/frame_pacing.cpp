@@ -102,7 +102,7 @@ void set_up_video_and_buffers(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 // With 4 MB the sound system's optional blocks (its emitter and node pools, which also enable
 // positional sound) would crowd the heap; they go back at once.
 void free_optional_sound_blocks(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    for (const GuestGlobal& block : {g_sound_emitter_block, g_sound_node_block}) {
+    for (const GuestGlobal& block : {g_sound_listeners, g_sound_emitters}) {
         const std::uint32_t address = mem_u32(rdram, block.address);
         if (address == 0) continue;
         take_queue_lock(rdram, ctx, g_heap_lock.address);

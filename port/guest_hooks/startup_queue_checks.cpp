@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "port/diagnostic_stages.h"
+#include "runtime/base/guest_memory.h"
 #include "port/guest_hooks/boot_checks.h"
 #include "port/guest_hooks/boot_expectations.h"
 #include "port/guest_hooks/boot_progress.h"
@@ -20,7 +21,7 @@ namespace {
 
 using boot::ExpectedQueue;
 
-bool is_kseg0(std::uint32_t address) { return address >= 0x80000000u && address < 0xA0000000u; }
+bool is_kseg0(std::uint32_t address) { return address >= runtime::kGuestMemoryBase && address < 0xA0000000u; }
 
 // Only KSEG0 is checked as usable: the runtime maps guest memory through the cached
 // segment alone, so a queue given through the uncached one could not be written.

@@ -386,8 +386,8 @@ TEST_F(SoundEndToEnd, TheSameConfigurationChangesNothingAndAnotherRestartsTheEng
                 seen.push_back({mem_u32(rdram, game::g_sound_instance_count.address),
                                 mem_u32(rdram, game::g_sound_handle_shift.address),
                                 mem_u32(rdram, game::g_sound_handle_mask.address),
-                                mem_u32(rdram, game::g_sound_emitter_block.address),
-                                mem_u32(rdram, game::g_sound_node_block.address), heap_bytes_in_use(rdram)});
+                                mem_u32(rdram, game::g_sound_listeners.address),
+                                mem_u32(rdram, game::g_sound_emitters.address), heap_bytes_in_use(rdram)});
             };
             start(rdram, ctx, kFrontEnd);
             note();

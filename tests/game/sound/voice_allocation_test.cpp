@@ -144,12 +144,12 @@ class Handles : public Voices {
 protected:
     Handles() : Voices(32) {}
     std::uint32_t assign(std::uint32_t index, std::uint32_t serial) {
-        write_u32(rdram(), game::g_sound_handle_serial.address, serial);
+        write_u32(rdram(), game::g_sound_engine_handle_serial.address, serial);
         const std::uint32_t instance = game::engine_instance(index);
         write_u32(rdram(), instance + I::kHandle, 0x10000u | index);
         return game::assign_instance_handle(rdram(), instance);
     }
-    std::uint32_t serial() { return mem_u32(rdram(), game::g_sound_handle_serial.address); }
+    std::uint32_t serial() { return mem_u32(rdram(), game::g_sound_engine_handle_serial.address); }
 };
 
 TEST_F(Handles, SerialsSkipHandlesInUseAndWrapPastMinusOne) {

@@ -196,8 +196,8 @@ protected:
 };
 
 TEST_F(GameStartUp, SetsUpHeapVideoBuffersServicesAndTheTextLockInOrder) {
-    write_u32(rdram(), game::g_sound_emitter_block.address, 0x80250000u);
-    write_u32(rdram(), game::g_sound_node_block.address, 0);
+    write_u32(rdram(), game::g_sound_listeners.address, 0x80250000u);
+    write_u32(rdram(), game::g_sound_emitters.address, 0);
     const Log log = start_up();
     Log expected = {"heap_init(50,10)",
                     "startup_data",
@@ -239,17 +239,17 @@ TEST_F(GameStartUp, SetsUpHeapVideoBuffersServicesAndTheTextLockInOrder) {
     EXPECT_EQ(mem_u32(rdram(), game::g_frame_dl_ptr.address), 0x800586D0u + 0x9CC0);
     EXPECT_EQ(mem_u32(rdram(), game::g_frame_dl_start.address), 0x800586D0u + 0x9CC0);
     EXPECT_EQ(runtime::mem_f32(rdram(), game::g_camera_fov.address), 90.0f);
-    EXPECT_EQ(mem_u32(rdram(), game::g_sound_emitter_block.address), 0u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_sound_listeners.address), 0u);
     EXPECT_EQ(mem_u8(rdram(), game::g_text_font_number.address), 0xFFu);
 }
 
 TEST_F(GameStartUp, ExpandedMemoryKeepsTheSoundBlocksAndTheTextLockIsMadeOnce) {
     write_u8(rdram(), game::g_ram_expanded.address, 1);
-    write_u32(rdram(), game::g_sound_emitter_block.address, 0x80250000u);
-    write_u32(rdram(), game::g_sound_node_block.address, 0x80260000u);
+    write_u32(rdram(), game::g_sound_listeners.address, 0x80250000u);
+    write_u32(rdram(), game::g_sound_emitters.address, 0x80260000u);
     start_up();
-    EXPECT_EQ(mem_u32(rdram(), game::g_sound_emitter_block.address), 0x80250000u);
-    EXPECT_EQ(mem_u32(rdram(), game::g_sound_node_block.address), 0x80260000u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_sound_listeners.address), 0x80250000u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_sound_emitters.address), 0x80260000u);
     EXPECT_EQ(calls_["free"].calls().size(), 0u);
     EXPECT_EQ(calls_["queue"].calls().size(), 1u);
     calls_.clear();
