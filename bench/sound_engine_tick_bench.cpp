@@ -16,6 +16,7 @@
 #include "game/sound/instance_tick.h"
 #include "game/sound/sound_address_map.h"
 #include "game/sound/sound_registries.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 #include "tests/support/sound_script_writer.h"
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_memory.h"
 
 namespace game {

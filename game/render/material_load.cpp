@@ -14,6 +14,8 @@
 #include "game/render/render_state.h"
 #include "game/render/texture_loading.h"
 #include "game/render/texture_records.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -216,7 +218,7 @@ void material_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kMaterialLoadRows[] = {
-    {0x80099BFCu, material_load, 0},
+    {routine::material_load, material_load, 0},
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "game/render/display_list_commands.h"
 #include "game/render/scene_tree.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -40,7 +42,7 @@ void gfx_load_palette(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kPaletteLoadingRows[] = {
-    {0x80099B30u, gfx_load_palette, 0},
+    {routine::gfx_load_palette, gfx_load_palette, 0},
 };
 
 constexpr GuestGlobal kPaletteLoadingGlobals[] = {g_loaded_palette};

@@ -10,7 +10,10 @@
 
 #include "game/render/display_list.h"
 #include "game/render/display_list_commands.h"
-#include "game/render/render_neighbours.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/symbols/sections.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -260,9 +263,15 @@ void gfx_mask_bits(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kRenderStateRows[] = {
-    {0x80086A50u, func_80086A50, 0},     {0x8008705Cu, gfx_state_clear, 0},      {0x80087804u, gfx_mask_bits, 0},
-    {0x800878E0u, gfx_state_set, 0},     {0x8008A148u, gfx_set_color_source, 0}, {0x8008A38Cu, gfx_set_alpha, 0},
-    {0x8008A3E4u, gfx_set_clip_rect, 0}, {0x8008A46Cu, gfx_fill_rect, 0},        {0x8008A644u, gfx_set_prim_depth, 0},
+    {routine::func_80086A50, func_80086A50, 0},
+    {routine::gfx_state_clear, gfx_state_clear, 0},
+    {routine::gfx_mask_bits, gfx_mask_bits, 0},
+    {routine::gfx_state_set, gfx_state_set, 0},
+    {routine::gfx_set_color_source, gfx_set_color_source, 0},
+    {routine::gfx_set_alpha, gfx_set_alpha, 0},
+    {routine::gfx_set_clip_rect, gfx_set_clip_rect, 0},
+    {routine::gfx_fill_rect, gfx_fill_rect, 0},
+    {routine::gfx_set_prim_depth, gfx_set_prim_depth, 0},
 };
 
 constexpr GuestGlobal kRenderStateGlobals[] = {

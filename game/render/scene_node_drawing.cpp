@@ -22,6 +22,8 @@
 #include "game/render/render_state.h"
 #include "game/render/scene_tree.h"
 #include "game/render/texture_records.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -288,7 +290,7 @@ void scene_node_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kSceneNodeDrawingRows[] = {
-    {0x8009C8F0u, scene_node_draw, 0},
+    {routine::scene_node_draw, scene_node_draw, 0},
 };
 
 constexpr GuestGlobal kSceneNodeDrawingGlobals[] = {g_lod_distance};

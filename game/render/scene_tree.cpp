@@ -20,9 +20,10 @@
 #include "game/render/frame_memory.h"
 #include "game/render/node_matrices.h"
 #include "game/render/palette_loading.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/scene_node_drawing.h"
 #include "game/render/view_matrices.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -390,9 +391,9 @@ void scene_subtree_visible_in_view(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kSceneTreeRows[] = {
-    {0x8009DC50u, scene_subtree_visible_in_view, 0},
-    {0x8009DD18u, scene_node_visible_in_view, 0},
-    {0x8009DD88u, scene_tree_draw, 0},
+    {routine::scene_subtree_visible_in_view, scene_subtree_visible_in_view, 0},
+    {routine::scene_node_visible_in_view, scene_node_visible_in_view, 0},
+    {routine::scene_tree_draw, scene_tree_draw, 0},
 };
 
 constexpr GuestGlobal kSceneTreeGlobals[] = {

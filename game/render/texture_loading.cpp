@@ -12,6 +12,8 @@
 #include "game/render/display_list.h"
 #include "game/render/display_list_commands.h"
 #include "game/render/render_state.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -277,7 +279,7 @@ void gfx_load_texture(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kTextureLoadingRows[] = {
-    {0x80087A08u, gfx_load_texture, 0},
+    {routine::gfx_load_texture, gfx_load_texture, 0},
 };
 
 constexpr GuestGlobal kTextureLoadingGlobals[] = {g_gfx_tlut_mode, g_gfx_tex_cache_image, g_gfx_tex_cache_key};

@@ -8,6 +8,8 @@
 
 #include "game/render/display_list.h"
 #include "game/render/render_state.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -94,7 +96,7 @@ void gfx_draw_tex_rect(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kTexturedRectangleRows[] = {
-    {0x80087110u, gfx_draw_tex_rect, 0},
+    {routine::gfx_draw_tex_rect, gfx_draw_tex_rect, 0},
 };
 
 }  // namespace

@@ -8,13 +8,14 @@
 #include "game/render/view_elements.h"
 
 #include "game/core_services/asset_instances.h"
-#include "game/core_services/neighbour_globals.h"
+#include "game/core_services/upper_layer_records.h"
 #include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"
 #include "game/render/render_state.h"
 #include "game/render/texture_records.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 

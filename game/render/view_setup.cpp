@@ -8,17 +8,18 @@
 #include "game/render/view_setup.h"
 
 #include "game/core_services/guest_span.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/scene_nodes.h"
+#include "game/core_services/upper_layer_records.h"
 #include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/render_state.h"
 #include "game/render/scene_tree.h"
 #include "game/render/track_visibility.h"
 #include "game/render/trigonometry.h"
 #include "game/render/view_elements.h"
 #include "game/render/view_matrices.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/matrix.h"
 #include "game/system_services/viewports.h"
 #include "runtime/base/float_conversion.h"
@@ -256,7 +257,7 @@ constexpr GuestGlobal kViewMatrixGlobals[] = {g_view_camera_mtxf, g_billboard_mt
                                               g_billboard_scaled_mtx};
 
 constexpr runtime::GuestFunctionRow kViewSetupRows[] = {
-    {0x8009F058u, gfx_view_setup, 0},
+    {routine::gfx_view_setup, gfx_view_setup, 0},
 };
 
 }  // namespace

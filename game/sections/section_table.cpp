@@ -69,6 +69,7 @@
 #include "game/sections/empty_functions.h"
 #include "game/sound/sound_rows.h"
 #include "game/stand_ins/stand_ins.h"
+#include "game/symbols/sections.h"
 #include "game/system/arithmetic64.h"
 #include "game/system/block_memory.h"
 #include "game/system/boot.h"
@@ -130,10 +131,10 @@ struct SectionLayout {
 };
 
 constexpr std::array<SectionLayout, kSectionCount> kSections{{
-    {0x1000u, 0x80000400u, 0x2E4E0u},    // resident boot segment
-    {0xC00000u, 0x80086A50u, 0x9DFA0u},  // main code section
-    {0xC9DFA0u, 0x8038A400u, 0x2F650u},  // first code overlay
-    {0xCCD5F0u, 0x8038A400u, 0xAB70u},   // second code overlay
+    {0x1000u, kBootSegmentAddress, 0x2E4E0u},    // resident boot segment
+    {0xC00000u, kMainSectionAddress, 0x9DFA0u},  // main code section
+    {0xC9DFA0u, kOverlayAddress, 0x2F650u},      // first code overlay
+    {0xCCD5F0u, kOverlayAddress, 0xAB70u},       // second code overlay
 }};
 
 // The sound engine's rows as one list.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/sound/sound_address_map.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "runtime/base/guest_memory.h"
 
 namespace game {

@@ -16,6 +16,8 @@
 #include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_vector_math.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -171,10 +173,10 @@ void sound_clamp_14bit(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kPositionalEvaluationRows[] = {
-    {0x8001C860u, sound_emitter_evaluate, 0},
-    {0x8001CC9Cu, sound_clamp_7bit, 0},
-    {0x8001CCC0u, sound_clamp_14bit, 0},
-    {0x8001CCDCu, sound_emitter_apply, 0},
+    {routine::sound_emitter_evaluate, sound_emitter_evaluate, 0},
+    {routine::sound_clamp_7bit, sound_clamp_7bit, 0},
+    {routine::sound_clamp_14bit, sound_clamp_14bit, 0},
+    {routine::sound_emitter_apply, sound_emitter_apply, 0},
 };
 
 }  // namespace

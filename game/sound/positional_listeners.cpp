@@ -21,6 +21,8 @@
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_lock.h"
 #include "game/sound/sound_vector_math.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -264,7 +266,8 @@ void sound_listener_add(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t flags = arg_u32(rdram, ctx, 8);
     const float gain = gain_of(arg_u32(rdram, ctx, 9));
     public_call(rdram, ctx, 0, true, [&] {
-        if (listed(rdram, g_sound_engine_listeners.address, l)) unlink_record(rdram, g_sound_engine_listeners.address, l);
+        if (listed(rdram, g_sound_engine_listeners.address, l))
+            unlink_record(rdram, g_sound_engine_listeners.address, l);
         link_front(rdram, g_sound_engine_listeners.address, l);
         write_f32(rdram, l + L::kFrontRange, front);
         write_f32(rdram, l + L::kBackRange, back);
@@ -290,7 +293,8 @@ void sound_listener_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
 void sound_listener_remove(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t l = arg_u32(rdram, ctx, 0);
     public_call(rdram, ctx, 0, true, [&] {
-        if (listed(rdram, g_sound_engine_listeners.address, l)) unlink_record(rdram, g_sound_engine_listeners.address, l);
+        if (listed(rdram, g_sound_engine_listeners.address, l))
+            unlink_record(rdram, g_sound_engine_listeners.address, l);
         return 1;
     });
 }
@@ -310,13 +314,19 @@ void sound_emitters_remove_all(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kPositionalListenerRows[] = {
-    {0x8001D084u, sound_emitter_unlink, 0},        {0x8001D0F0u, sound_emitter_update, 0},
-    {0x8001D1C0u, sound_emitter_is_registered, 0}, {0x8001D1F4u, sound_emitter_start, 0},
-    {0x8001D3F0u, sound_emitter_play, 0},          {0x8001D460u, sound_emitter_play_in_group, 0},
-    {0x8001D4CCu, sound_emitter_remove, 0},        {0x8001D518u, sound_emitter_handle, 0},
-    {0x8001D578u, sound_emitters_remove_all, 0},   {0x8001D5C0u, sound_listener_build_matrix, 0},
-    {0x8001D660u, sound_listener_update, 0},       {0x8001D764u, sound_listener_add, 0},
-    {0x8001D8B0u, sound_listener_remove, 0},
+    {routine::sound_emitter_unlink, sound_emitter_unlink, 0},
+    {routine::sound_emitter_update, sound_emitter_update, 0},
+    {routine::sound_emitter_is_registered, sound_emitter_is_registered, 0},
+    {routine::sound_emitter_start, sound_emitter_start, 0},
+    {routine::sound_emitter_play, sound_emitter_play, 0},
+    {routine::sound_emitter_play_in_group, sound_emitter_play_in_group, 0},
+    {routine::sound_emitter_remove, sound_emitter_remove, 0},
+    {routine::sound_emitter_handle, sound_emitter_handle, 0},
+    {routine::sound_emitters_remove_all, sound_emitters_remove_all, 0},
+    {routine::sound_listener_build_matrix, sound_listener_build_matrix, 0},
+    {routine::sound_listener_update, sound_listener_update, 0},
+    {routine::sound_listener_add, sound_listener_add, 0},
+    {routine::sound_listener_remove, sound_listener_remove, 0},
 };
 
 }  // namespace

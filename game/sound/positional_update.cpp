@@ -17,6 +17,8 @@
 #include "game/sound/engine_instances.h"
 #include "game/sound/positional_evaluation.h"
 #include "game/sound/positional_listeners.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -272,9 +274,11 @@ void sound_limiter_resolve(std::uint8_t* rdram, GuestCpuContext* ctx) { resolve_
 namespace {
 
 constexpr runtime::GuestFunctionRow kPositionalUpdateRows[] = {
-    {0x8001D928u, sound_limiter_clear, 0},         {0x8001D944u, sound_limiter_note_playing, 0},
-    {0x8001DA74u, sound_limiter_add_candidate, 0}, {0x8001DC08u, sound_limiter_resolve, 0},
-    {0x8001DDE0u, sound_emitters_update, 0},
+    {routine::sound_limiter_clear, sound_limiter_clear, 0},
+    {routine::sound_limiter_note_playing, sound_limiter_note_playing, 0},
+    {routine::sound_limiter_add_candidate, sound_limiter_add_candidate, 0},
+    {routine::sound_limiter_resolve, sound_limiter_resolve, 0},
+    {routine::sound_emitters_update, sound_emitters_update, 0},
 };
 
 }  // namespace

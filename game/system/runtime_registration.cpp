@@ -4,6 +4,8 @@
 // one routine whose wait may hand over.
 #include "game/system/runtime_registration.h"
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "runtime/os/completion_dependency.h"
@@ -12,7 +14,7 @@ namespace game {
 
 void register_game_globals_with_runtime() {
     guestos::register_completion_dependency_globals(
-        {kInitThreadQueue.queue, g_gfx_tasks_pending.address, kResourceUnload});
+        {kInitThreadQueue.queue, g_gfx_tasks_pending.address, routine::resource_unload});
 }
 
 }  // namespace game

@@ -9,9 +9,11 @@
 
 #include "game/render/display_list.h"
 #include "game/render/display_list_commands.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/render_state.h"
 #include "game/render/texture_loading.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -69,9 +71,9 @@ void gfx_color_source_reset(std::uint8_t* rdram, runtime::GuestCpuContext*) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kDisplayListStateRows[] = {
-    {0x800A48BCu, gfx_color_source_reset, 0},
-    {0x800A48C8u, gfx_list_finish, 0},
-    {0x800A4934u, gfx_state_init, 0},
+    {routine::gfx_color_source_reset, gfx_color_source_reset, 0},
+    {routine::gfx_list_finish, gfx_list_finish, 0},
+    {routine::gfx_state_init, gfx_state_init, 0},
 };
 
 }  // namespace

@@ -4,21 +4,21 @@
 // and the split-screen layouts paint the gaps between their views black.
 #include "game/world/frame_start.h"
 
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/queue_lock.h"
+#include "game/core_services/upper_layer_records.h"
 #include "game/flow/mode_switching.h"
 #include "game/main_loop/main_loop_frame.h"
-#include "game/render/render_neighbours.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/world/frame_pacing.h"
-#include "game/world/world_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
 
-namespace routine = world_routine;
 using runtime::GuestCall;
 using runtime::mem_u32;
 using runtime::write_u32;
@@ -121,12 +121,12 @@ void func_800EDDC0(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const auto h = runtime::mem_s32(rdram, g_screen_height_word.address);
     ListWriter list(rdram);
     clear_buffers(rdram, ctx, list, task, w, h);
-    const std::uint32_t layout = GuestCall(rdram, ctx).u32(0).call(routine::kViewLayoutSetup) & 0xFFu;
+    const std::uint32_t layout = GuestCall(rdram, ctx).u32(0).call(routine::view_layout_setup) & 0xFFu;
     mask_uncovered_screen(rdram, list, layout, w, h);
     list.append(kPipeSync, 0);
     apply_options(rdram, ctx, list);
-    GuestCall(rdram, ctx).call(routine::kGfxStateInit);
-    GuestCall(rdram, ctx).call(routine::kTextStateReset);
+    GuestCall(rdram, ctx).call(routine::gfx_state_init);
+    GuestCall(rdram, ctx).call(routine::text_state_reset);
 }
 
 void text_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -140,7 +140,7 @@ void text_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         .u32(g_text_alpha.address)
         .u32(g_text_cursor_x.address)
         .u32(g_text_cursor_y.address)
-        .call(routine::kTextStyleReset);
+        .call(routine::nothing_800B6748);
     ctx->r[runtime::kT0] = saved[0];
     ctx->r[runtime::kT0 + 1] = saved[1];
     ctx->r[runtime::kT0 + 2] = saved[2];
@@ -148,7 +148,7 @@ void text_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint64_t saved_s2 = ctx->r[runtime::kS2];
     ctx->r[runtime::kS2] = runtime::sign_extend(
         static_cast<std::uint32_t>(static_cast<std::int32_t>(runtime::mem_s8(rdram, g_text_font_number.address))));
-    GuestCall(rdram, ctx).call(routine::kFontSelect);
+    GuestCall(rdram, ctx).call(routine::no_previous_font);
     ctx->r[runtime::kS2] = saved_s2;
 
     write_u32(rdram, g_text_flags.address, 0);
@@ -162,8 +162,8 @@ void text_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kFrameStartRows[] = {
-    {routine::kModeTransition, func_800EDDC0, 0},
-    {routine::kTextStateReset, text_state_reset, 0},
+    {routine::func_800EDDC0, func_800EDDC0, 0},
+    {routine::text_state_reset, text_state_reset, 0},
 };
 
 constexpr GuestGlobal kFrameStartGlobals[] = {

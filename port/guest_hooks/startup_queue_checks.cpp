@@ -5,8 +5,8 @@
 // before any message travels through it.
 #include <cstdio>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "port/diagnostic_stages.h"
-#include "runtime/base/guest_memory.h"
 #include "port/guest_hooks/boot_checks.h"
 #include "port/guest_hooks/boot_expectations.h"
 #include "port/guest_hooks/boot_progress.h"
@@ -44,8 +44,8 @@ bool runtime_queue_matches(const std::uint8_t* rdram, const ExpectedQueue& q) {
 
 bool render_thread_queue_is_verified(const ExpectedQueue& q, std::uint32_t stack_pointer) {
     return boot_progress().game_code_verified.load() && q.messages == boot::kRenderThreadQueue.messages &&
-           q.count == boot::kRenderThreadQueue.count && stack_pointer >= boot::kRenderThreadStackLow &&
-           stack_pointer <= boot::kRenderThreadStackHigh;
+           q.count == boot::kRenderThreadQueue.count && stack_pointer >= game::kRenderThreadStackLow &&
+           stack_pointer <= game::kRenderThreadStackHigh;
 }
 
 void check_queue_call_allowed() {

@@ -19,11 +19,12 @@
 #include <utility>
 
 #include "game/core_services/heap.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/resource_slots.h"
+#include "game/core_services/upper_layer_records.h"
 #include "game/flow/game_mode.h"
 #include "game/render/frame_render.h"
-#include "game/render/render_neighbours.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/world/frame_start.h"
 #include "tests/support/sound_game_data.h"
 

@@ -12,6 +12,7 @@
 #include "game/sound/positional_update.h"
 #include "game/sound/sound_address_map.h"
 #include "game/sound/voice_allocation.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 
 namespace sound_test {

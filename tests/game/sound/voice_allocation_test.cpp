@@ -10,6 +10,7 @@
 #include "game/sound/engine_instances.h"
 #include "game/sound/handle_registry.h"
 #include "game/sound/voice_allocation.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 
 namespace sound_test {

@@ -3,6 +3,8 @@
 #include <array>
 #include <random>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/first_overlay_globals.h"
 #include "game/system/inflate_session.h"
 #include "game/system/inflate_state.h"
 #include "game/system/inflate_work_area.h"

@@ -1,5 +1,6 @@
 // The ROM-transfer lock between real guest threads on the runtime's scheduler and queues.
 #include "game/system/rom_transfer_lock.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "runtime/os/message_queue.h"
 #include "runtime/os/thread_scheduler.h"
 #include "tests/game/system/rom_decoder_machine.h"

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/frame_clock.h"
 #include "runtime/base/guest_calling_convention.h"
+#include "runtime/start/game_start.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/guest_machine.h"
 
@@ -90,7 +92,7 @@ struct StandardCase {
 TEST_F(VideoModes, EachStandardHasItsTickRateAndFirstMode) {
     const StandardCase cases[] = {{0, 50.0f, 14}, {1, 60.0f, 0}, {2, 60.0f, 28}};
     for (const StandardCase& c : cases) {
-        write_u32(rdram(), game::kTvStandardWord, c.standard_word);
+        write_u32(rdram(), runtime::kBootTvTypeWord, c.standard_word);
         EXPECT_EQ(machine_.call().call(kIndexForTv), c.first_mode) << "standard " << c.standard_word;
         set_table_mode(c.first_mode, 0, 640, 640);
         select(c.standard_word, c.first_mode, 320, 240);
