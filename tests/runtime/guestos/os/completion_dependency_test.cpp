@@ -42,7 +42,8 @@ constexpr std::uint32_t kCompletionDependencySite = 0x80096130u;
 // main thread (7, priority 5) in the hook with graphics tasks pending. Returns the trace.
 // Runs in a forked child: the hook reports the site once per process.
 Trace run_stalled_main_thread(std::uint32_t caller_vram, bool globals_registered = true) {
-    if (globals_registered) register_completion_dependency_globals({kSchedulerQueue, kGfxTasksPending, kCompletionDependencySite});
+    if (globals_registered)
+        register_completion_dependency_globals({kSchedulerQueue, kGfxTasksPending, kCompletionDependencySite});
     GuestThreadRunner runner;
     std::uint8_t* rdram = runner.rdram();
     create_message_queue(rdram, kSchedulerQueue, runner.allocate(60 * 4), 60);

@@ -25,10 +25,10 @@ inline constexpr std::uint32_t kBootMemorySizeWord = 0x80000318u;
 
 // The words the console's boot code leaves for the game.
 inline constexpr BootWord kBootWords[] = {
-    {kBootTvTypeWord, 1},               // TV type: NTSC
-    {kBootRomBaseWord, 0xB0000000u},    // cartridge ROM base
-    {kBootResetTypeWord, 0},            // reset type: cold
-    {kBootMemorySizeWord, 0x800000u},   // memory size: 8 MiB
+    {kBootTvTypeWord, 1},              // TV type: NTSC
+    {kBootRomBaseWord, 0xB0000000u},   // cartridge ROM base
+    {kBootResetTypeWord, 0},           // reset type: cold
+    {kBootMemorySizeWord, 0x800000u},  // memory size: 8 MiB
 };
 
 // Waits for a start or exit request. On a start runs the game and returns true once its entry
