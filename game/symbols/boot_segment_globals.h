@@ -1,7 +1,11 @@
 #pragma once
-// The guest globals of the boot segment, resident from 0x80000400 (its code, data and the BSS up to the main section), sorted by address: each
-// with its width and name where a topic reads or writes it as one variable, otherwise the address
-// of the data the game keeps there. boot_segment_globals() lists the variables for the overlap check.
+// The guest globals of the boot segment, sorted by address. It stays resident from kBootSegmentAddress; its globals run from its data
+// through its BSS up to the main section.
+//
+// A global that a topic reads or writes as one variable is a GuestGlobal with its width and name;
+// boot_segment_globals() lists those for the overlap check. Otherwise the address of the data
+// the game keeps there (a table, a constant, a buffer) is a plain constant. Record layouts stay
+// with the topic that owns the record.
 #include <cstdint>
 
 #include "game/symbols/guest_global.h"
@@ -17,11 +21,8 @@ inline constexpr GuestGlobal g_fb_pending{0x8002AFA4u, 4, "g_fb_pending"};
 inline constexpr GuestGlobal g_fb_swap_retrace{0x8002AFA8u, 4, "g_fb_swap_retrace"};
 inline constexpr GuestGlobal g_frame_clock_paused{0x8002AFB0u, 4, "g_frame_clock_paused"};
 
-// float
-inline constexpr GuestGlobal g_ticks_per_second{0x8002AFB4u, 4, "g_ticks_per_second"};
-
-// float
-inline constexpr GuestGlobal g_seconds_per_tick{0x8002AFB8u, 4, "g_seconds_per_tick"};
+inline constexpr GuestGlobal g_ticks_per_second{0x8002AFB4u, 4, "g_ticks_per_second"};  // float
+inline constexpr GuestGlobal g_seconds_per_tick{0x8002AFB8u, 4, "g_seconds_per_tick"};  // float
 
 inline constexpr GuestGlobal g_screen_width_word{0x8002AFC0u, 4, "g_screen_width_word"};
 inline constexpr GuestGlobal g_screen_height_word{0x8002AFC4u, 4, "g_screen_height_word"};
@@ -37,33 +38,19 @@ inline constexpr GuestGlobal g_overlay_b_rom{0x8002B024u, 4, "g_overlay_b_rom"};
 inline constexpr GuestGlobal g_main_thread_deferred{0x8002B028u, 1,
                                                     "g_main_thread_deferred"};  // 0: start thread 7 at once
 
-// byte: 1 once the queue exists
-inline constexpr std::uint32_t kRomLockCreated = 0x8002B030u;
+inline constexpr std::uint32_t kRomLockCreated = 0x8002B030u;          // byte: 1 once the queue exists
+inline constexpr std::uint32_t kInflateCodeLengthOrder = 0x8002B040u;  // 19 words
 
-// 19 words
-inline constexpr std::uint32_t kInflateCodeLengthOrder = 0x8002B040u;
+inline constexpr std::uint32_t kInflateLengthBase = 0x8002B08Cu;   // halfwords, codes 257 and up
+inline constexpr std::uint32_t kInflateLengthExtra = 0x8002B0CCu;  // halfwords
 
-// halfwords, codes 257 and up
-inline constexpr std::uint32_t kInflateLengthBase = 0x8002B08Cu;
+inline constexpr std::uint32_t kInflateDistanceBase = 0x8002B10Cu;   // 30 halfwords
+inline constexpr std::uint32_t kInflateDistanceExtra = 0x8002B148u;  // 30 halfwords
 
-// halfwords
-inline constexpr std::uint32_t kInflateLengthExtra = 0x8002B0CCu;
+inline constexpr std::uint32_t kInflateBitMasks = 0x8002B184u;           // halfwords 2^n - 1, n = 0..16
+inline constexpr std::uint32_t kInflateLiteralLookupBits = 0x8002B1A8u;  // word
 
-// 30 halfwords
-inline constexpr std::uint32_t kInflateDistanceBase = 0x8002B10Cu;
-
-// 30 halfwords
-inline constexpr std::uint32_t kInflateDistanceExtra = 0x8002B148u;
-
-// halfwords 2^n - 1, n = 0..16
-inline constexpr std::uint32_t kInflateBitMasks = 0x8002B184u;
-
-// word
-inline constexpr std::uint32_t kInflateLiteralLookupBits = 0x8002B1A8u;
-
-// word
-inline constexpr std::uint32_t kInflateDistanceLookupBits = 0x8002B1ACu;
-
+inline constexpr std::uint32_t kInflateDistanceLookupBits = 0x8002B1ACu;  // word
 // --- Section-0 data (from the ROM) ---
 inline constexpr GuestGlobal g_video_mode_table{0x8002B1B0u, 3360, "g_video_mode_table"};
 
@@ -83,32 +70,21 @@ inline constexpr GuestGlobal g_pak_last_channel{0x8002C4C0u, 4, "g_pak_last_chan
 inline constexpr GuestGlobal g_pak_table_cache_channel{0x8002C4D0u, 4, "g_pak_table_cache_channel"};
 inline constexpr GuestGlobal g_pak_table_cache_bank{0x8002C4D4u, 1, "g_pak_table_cache_bank"};
 
-// u16[5]
-inline constexpr std::uint32_t kSoundCacheClassTable = 0x8002C5D0u;
-
+inline constexpr std::uint32_t kSoundCacheClassTable = 0x8002C5D0u;  // u16[5]
 inline constexpr GuestGlobal g_sound_lock_depth{0x8002C5DCu, 4, "g_sound_lock_depth"};
 inline constexpr std::uint32_t kEngineWordAddress = 0x8002C604u;
 inline constexpr GuestGlobal g_sound_engine_started{0x8002C630u, 1, "g_sound_engine_started"};
 
-// f32[128]
-inline constexpr std::uint32_t kSoundSemitoneUp = 0x8002C640u;
+inline constexpr std::uint32_t kSoundSemitoneUp = 0x8002C640u;    // f32[128]
+inline constexpr std::uint32_t kSoundSemitoneDown = 0x8002C840u;  // f32[128]
 
-// f32[128]
-inline constexpr std::uint32_t kSoundSemitoneDown = 0x8002C840u;
-
-// f32[129]
-inline constexpr std::uint32_t kSoundVolumeCurve = 0x8002CA40u;
-
-// f32[3]
-inline constexpr std::uint32_t kSoundBalanceCurve = 0x8002CC44u;
+inline constexpr std::uint32_t kSoundVolumeCurve = 0x8002CA40u;   // f32[129]
+inline constexpr std::uint32_t kSoundBalanceCurve = 0x8002CC44u;  // f32[3]
 
 inline constexpr std::uint32_t kSoundRandomSeed = 0x8002CC50u;
 
-// s16[1024]
-inline constexpr std::uint32_t kSoundSineQuarter = 0x8002CC54u;
-
-// u16[13], 2^(s/12) in 4.12
-inline constexpr std::uint32_t kSoundSemitoneTable = 0x8002D460u;
+inline constexpr std::uint32_t kSoundSineQuarter = 0x8002CC54u;    // s16[1024]
+inline constexpr std::uint32_t kSoundSemitoneTable = 0x8002D460u;  // u16[13], 2^(s/12) in 4.12
 
 inline constexpr GuestGlobal g_sound_stream_started{0x8002D480u, 1, "g_sound_stream_started"};
 inline constexpr GuestGlobal g_sound_stream_bank_owned{0x8002D484u, 1, "g_sound_stream_bank_owned"};
@@ -119,29 +95,17 @@ inline constexpr GuestGlobal g_seconds_per_tick_60hz{0x8002D4CCu, 4, "g_seconds_
 inline constexpr std::uint32_t kSoundInfoTextFlag = 0x8002D890u;
 inline constexpr std::uint32_t kSoundInfoText = 0x8002D8A4u;
 
-// f32
-inline constexpr std::uint32_t kSoundBlocksFactor = 0x8002D8B8u;
+inline constexpr std::uint32_t kSoundBlocksFactor = 0x8002D8B8u;      // f32
+inline constexpr std::uint32_t kSoundBlocksFactorLong = 0x8002D8BCu;  // f32
 
-// f32
-inline constexpr std::uint32_t kSoundBlocksFactorLong = 0x8002D8BCu;
+inline constexpr std::uint32_t kSoundCacheFactor = 0x8002D8C0u;      // f32
+inline constexpr std::uint32_t kSoundCacheFactorLong = 0x8002D8C4u;  // f32
 
-// f32
-inline constexpr std::uint32_t kSoundCacheFactor = 0x8002D8C0u;
+inline constexpr std::uint32_t kSoundDopplerTime = 0x8002D900u;      // f32
+inline constexpr std::uint32_t kSoundLimitMarginHigh = 0x8002D904u;  // f32
 
-// f32
-inline constexpr std::uint32_t kSoundCacheFactorLong = 0x8002D8C4u;
-
-// f32
-inline constexpr std::uint32_t kSoundDopplerTime = 0x8002D900u;
-
-// f32
-inline constexpr std::uint32_t kSoundLimitMarginHigh = 0x8002D904u;
-
-// f32
-inline constexpr std::uint32_t kSoundLimitMarginLow = 0x8002D908u;
-
-// f32
-inline constexpr std::uint32_t kSoundFadeInStep = 0x8002D90Cu;
+inline constexpr std::uint32_t kSoundLimitMarginLow = 0x8002D908u;  // f32
+inline constexpr std::uint32_t kSoundFadeInStep = 0x8002D90Cu;      // f32
 
 inline constexpr std::uint32_t kSoundGainOverall = 0x8002D910u;
 inline constexpr std::uint32_t kSoundGainEffect = 0x8002D914u;
@@ -154,11 +118,8 @@ inline constexpr std::uint32_t kSoundMicrocodeData = 0x8002E210u;
 // The two static display lists every frame calls.
 inline constexpr std::uint32_t kFrameStaticLists[2] = {0x8002E528u, 0x8002E4A0u};
 
-// u32 bytes in memory
-inline constexpr std::uint32_t kResourceSizes = 0x8002E580u;
-
-// section-0 data
-inline constexpr GuestGlobal g_text_bank_default{0x8002E860u, 1, "g_text_bank_default"};
+inline constexpr std::uint32_t kResourceSizes = 0x8002E580u;                              // u32 bytes in memory
+inline constexpr GuestGlobal g_text_bank_default{0x8002E860u, 1, "g_text_bank_default"};  // section-0 data
 
 inline constexpr GuestGlobal g_gfx_task_start_time{0x8002E8E0u, 8, "g_gfx_task_start_time"};
 
@@ -170,11 +131,8 @@ inline constexpr GuestGlobal g_gfx_tasks_pending{0x8002EB70u, 2, "g_gfx_tasks_pe
 inline constexpr GuestGlobal g_audio_task_start_time{0x8002EB78u, 8, "g_audio_task_start_time"};
 inline constexpr GuestGlobal g_retrace_time{0x8002EB80u, 8, "g_retrace_time"};
 
-// float
-inline constexpr GuestGlobal g_frame_elapsed{0x8002EB90u, 4, "g_frame_elapsed"};
-
-// float
-inline constexpr GuestGlobal g_frame_seconds{0x8002EB94u, 4, "g_frame_seconds"};
+inline constexpr GuestGlobal g_frame_elapsed{0x8002EB90u, 4, "g_frame_elapsed"};  // float
+inline constexpr GuestGlobal g_frame_seconds{0x8002EB94u, 4, "g_frame_seconds"};  // float
 
 // The word the frame submit sets to the retrace count: a frame starts a retrace later.
 inline constexpr GuestGlobal g_frame_ticks{0x8002EB98u, 4, "g_frame_ticks"};
@@ -213,11 +171,8 @@ inline constexpr GuestGlobal g_resource_dma_messages{0x8002F140u, 32, "g_resourc
 inline constexpr std::uint32_t kDecoderDmaQueueMessages = 0x8002F160u;
 inline constexpr GuestGlobal g_load_done_messages{0x8002F180u, 4, "g_load_done_messages"};
 
-// g_rom_lock_queue
-inline constexpr std::uint32_t kRomLockQueue = 0x8002F190u;
-
-// its one message slot
-inline constexpr std::uint32_t kRomLockMessage = 0x8002F1A8u;
+inline constexpr std::uint32_t kRomLockQueue = 0x8002F190u;    // g_rom_lock_queue
+inline constexpr std::uint32_t kRomLockMessage = 0x8002F1A8u;  // its one message slot
 
 // Where threads made by verified code may keep their stacks.
 inline constexpr std::uint32_t kGuestStackRangeLow = 0x8002F1E0u;
@@ -257,9 +212,7 @@ inline constexpr GuestGlobal g_main_frame_active{0x80035471u, 1, "g_main_frame_a
 // cleared at the hand-over
 inline constexpr GuestGlobal g_hand_over_flag{0x80035472u, 1, "g_hand_over_flag"};  // cleared at the hand-over
 
-// 1: buffer A is handed out next
-inline constexpr std::uint32_t kLzssBufferSelector = 0x80035480u;
-
+inline constexpr std::uint32_t kLzssBufferSelector = 0x80035480u;  // 1: buffer A is handed out next
 inline constexpr std::uint32_t kLzssIoMessage = 0x80035488u;
 inline constexpr std::uint32_t kLzssRomAddress = 0x800354A0u;
 inline constexpr std::uint32_t kInflateInputPointer = 0x800354B0u;
@@ -690,65 +643,36 @@ inline constexpr std::uint32_t kOutputBuffer = 0x8007CA50u;
 
 namespace game::section0 {
 
-// 16 blanks
-inline constexpr std::uint32_t kBlankPadding = 0x8002D4D0u;
+inline constexpr std::uint32_t kBlankPadding = 0x8002D4D0u;  // 16 blanks
+inline constexpr std::uint32_t kZeroPadding = 0x8002D4E0u;   // 16 '0'
 
-// 16 '0'
-inline constexpr std::uint32_t kZeroPadding = 0x8002D4E0u;
+inline constexpr std::uint32_t kInfinityText = 0x8002D4F0u;  // 3 characters
+inline constexpr std::uint32_t kNanText = 0x8002D4F4u;       // 3 characters
 
-// 3 characters
-inline constexpr std::uint32_t kInfinityText = 0x8002D4F0u;
-
-// 3 characters
-inline constexpr std::uint32_t kNanText = 0x8002D4F4u;
-
-// 16 hex digits
-inline constexpr std::uint32_t kPointerDigits = 0x8002D4F8u;
-
+inline constexpr std::uint32_t kPointerDigits = 0x8002D4F8u;  // 16 hex digits
 // NUL-terminated
 inline constexpr std::uint32_t kNullStringText = 0x8002D50Cu;
 
-// 16 hex digits
-inline constexpr std::uint32_t kUpperHexDigits = 0x8002D514u;
+inline constexpr std::uint32_t kUpperHexDigits = 0x8002D514u;  // 16 hex digits
+inline constexpr std::uint32_t kLowerHexDigits = 0x8002D528u;  // 16 hex digits
 
-// 16 hex digits
-inline constexpr std::uint32_t kLowerHexDigits = 0x8002D528u;
+inline constexpr std::uint32_t kIntegerDigitBias = 0x8002D6C0u;        // double
+inline constexpr std::uint32_t kExponentStyleThreshold = 0x8002D6C8u;  // double
 
-// double
-inline constexpr std::uint32_t kIntegerDigitBias = 0x8002D6C0u;
+inline constexpr std::uint32_t kSinCoefficients = 0x8002D758u;  // doubles P1..P4
+inline constexpr std::uint32_t kSinInversePi = 0x8002D778u;     // double
 
-// double
-inline constexpr std::uint32_t kExponentStyleThreshold = 0x8002D6C8u;
+inline constexpr std::uint32_t kSinPiHigh = 0x8002D780u;  // double
+inline constexpr std::uint32_t kSinPiLow = 0x8002D788u;   // double
 
-// doubles P1..P4
-inline constexpr std::uint32_t kSinCoefficients = 0x8002D758u;
+inline constexpr std::uint32_t kSinZero = 0x8002D790u;          // float
+inline constexpr std::uint32_t kCosCoefficients = 0x8002D7A8u;  // doubles P1..P4
 
-// double
-inline constexpr std::uint32_t kSinInversePi = 0x8002D778u;
+inline constexpr std::uint32_t kCosInversePi = 0x8002D7C8u;  // double
+inline constexpr std::uint32_t kCosPiHigh = 0x8002D7D0u;     // double
 
-// double
-inline constexpr std::uint32_t kSinPiHigh = 0x8002D780u;
-
-// double
-inline constexpr std::uint32_t kSinPiLow = 0x8002D788u;
-
-// float
-inline constexpr std::uint32_t kSinZero = 0x8002D790u;
-
-// doubles P1..P4
-inline constexpr std::uint32_t kCosCoefficients = 0x8002D7A8u;
-
-// double
-inline constexpr std::uint32_t kCosInversePi = 0x8002D7C8u;
-
-// double
-inline constexpr std::uint32_t kCosPiHigh = 0x8002D7D0u;
-
-// double
-inline constexpr std::uint32_t kCosPiLow = 0x8002D7D8u;
-
-// float
-inline constexpr std::uint32_t kCosZero = 0x8002D7E0u;
+inline constexpr std::uint32_t kCosPiLow = 0x8002D7D8u;  // double
+inline constexpr std::uint32_t kCosZero = 0x8002D7E0u;   // float
 
 // Degrees to radians for the perspective projection.
 // double

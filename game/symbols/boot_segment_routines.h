@@ -1,8 +1,10 @@
 #pragma once
-// The guest routines of the boot segment, resident from 0x80000400 (its code, data and the BSS up to the main section), by the name of the
-// translated function each belongs to, sorted by address. A row of the section table and a call
-// by guest address both name the routine from here; a second address of one body has a name of
-// its own.
+// The guest routines of the boot segment, sorted by address, each named after the translated
+// function it belongs to. It stays resident from kBootSegmentAddress; its globals run from its data
+// through its BSS up to the main section.
+//
+// A row of the section table and a call by guest address both name a routine from here; a
+// second address of one body has a name of its own.
 #include <cstdint>
 
 #include "game/symbols/sections.h"
@@ -12,7 +14,7 @@ namespace game::routine {
 inline constexpr std::uint32_t boot_entry = kBootSegmentAddress;
 inline constexpr std::uint32_t sched_create = 0x80000450u;
 inline constexpr std::uint32_t sched_client_add = 0x800005D4u;
-inline constexpr std::uint32_t sc_main_entry = 0x8000063Cu;
+inline constexpr std::uint32_t sc_main = 0x8000063Cu;
 inline constexpr std::uint32_t sched_dispatch = 0x80000780u;
 inline constexpr std::uint32_t sched_on_retrace = 0x80000880u;
 inline constexpr std::uint32_t sched_on_rsp_done = 0x80000950u;
@@ -237,7 +239,7 @@ inline constexpr std::uint32_t synth_block_build = 0x800139D4u;
 inline constexpr std::uint32_t synth_positions_latch = 0x80013C84u;
 inline constexpr std::uint32_t synth_block_render = 0x80013D70u;
 
-// also sound_audio_frame
+// Also called sound_audio_frame.
 inline constexpr std::uint32_t sound_frame_routine = 0x80013DECu;
 
 inline constexpr std::uint32_t sound_frame_routine_install = 0x800140F8u;
@@ -438,7 +440,6 @@ inline constexpr std::uint32_t sound_config_hook_1c = 0x8001E768u;
 inline constexpr std::uint32_t sound_random = 0x8001E790u;
 inline constexpr std::uint32_t sound_sine = 0x8001E7BCu;
 
-// also sound_bsearch
 inline constexpr std::uint32_t sound_bsearch = 0x8001E864u;
 
 inline constexpr std::uint32_t sound_ms_to_fixed = 0x8001E930u;

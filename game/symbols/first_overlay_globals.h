@@ -1,7 +1,10 @@
 #pragma once
-// The guest globals of the first code overlay, loaded at 0x8038A400, sorted by address: each
-// with its width and name where a topic reads or writes it as one variable, otherwise the address
-// of the data the game keeps there. first_overlay_globals() lists the variables for the overlap check.
+// The guest globals of the first code overlay, sorted by address. It is loaded at kOverlayAddress.
+//
+// A global that a topic reads or writes as one variable is a GuestGlobal with its width and name;
+// first_overlay_globals() lists those for the overlap check. Otherwise the address of the data
+// the game keeps there (a table, a constant, a buffer) is a plain constant. Record layouts stay
+// with the topic that owns the record.
 #include <cstdint>
 
 #include "game/symbols/guest_global.h"
@@ -14,9 +17,7 @@ inline constexpr std::uint32_t kOverlayABssStart = 0x803B9A50u;
 inline constexpr std::uint32_t kOverlayABssEnd = 0x803BAE20u;
 inline constexpr std::uint32_t kOverlayAreaEnd = 0x803BB380u;
 
-// g_inflate_work_fixed, ends at 0x80400000
-inline constexpr std::uint32_t kInflateFixedWorkArea = 0x803FD120u;
-
+inline constexpr std::uint32_t kInflateFixedWorkArea = 0x803FD120u;  // g_inflate_work_fixed, ends at 0x80400000
 inline constexpr GuestGlobal kFirstOverlayGlobals[] = {
     g_startup_active,
 };

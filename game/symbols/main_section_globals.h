@@ -1,7 +1,11 @@
 #pragma once
-// The guest globals of the main code section, inflated to 0x80086A50 (its code, data and BSS), sorted by address: each
-// with its width and name where a topic reads or writes it as one variable, otherwise the address
-// of the data the game keeps there. main_section_globals() lists the variables for the overlap check.
+// The guest globals of the main code section, sorted by address. It is inflated once at start to kMainSectionAddress; its globals run from its
+// data through its BSS.
+//
+// A global that a topic reads or writes as one variable is a GuestGlobal with its width and name;
+// main_section_globals() lists those for the overlap check. Otherwise the address of the data
+// the game keeps there (a table, a constant, a buffer) is a plain constant. Record layouts stay
+// with the topic that owns the record.
 #include <cstdint>
 
 #include "game/symbols/guest_global.h"
@@ -38,11 +42,8 @@ inline constexpr GuestGlobal g_sound_channels_ready{0x80110284u, 1, "g_sound_cha
 inline constexpr GuestGlobal g_sound_channel_serial{0x80110288u, 4, "g_sound_channel_serial"};
 inline constexpr GuestGlobal g_sound_stop_all{0x8011028Cu, 1, "g_sound_stop_all"};
 
-// word per model: the model's wheel data
-inline constexpr std::uint32_t kWheelData = 0x80110D08u;
-
-// 13 bytes per vehicle
-inline constexpr std::uint32_t kTrailColourChoices = 0x80111299u;
+inline constexpr std::uint32_t kWheelData = 0x80110D08u;           // word per model: the model's wheel data
+inline constexpr std::uint32_t kTrailColourChoices = 0x80111299u;  // 13 bytes per vehicle
 
 inline constexpr std::uint32_t kFrontScales = 0x801112DCu;
 inline constexpr std::uint32_t kRearScales = 0x801113E0u;
@@ -64,15 +65,11 @@ inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_ov
 inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
 inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};
 
-// s32
-inline constexpr GuestGlobal g_scroll_message_x{0x801146F8u, 4, "g_scroll_message_x"};
-
+inline constexpr GuestGlobal g_scroll_message_x{0x801146F8u, 4, "g_scroll_message_x"};  // s32
 inline constexpr GuestGlobal g_frames_in_flight{0x80114730u, 4, "g_frames_in_flight"};
 inline constexpr GuestGlobal g_text_byte_8011473C{0x8011473Cu, 1, "g_text_byte_8011473C"};
 
-// float
-inline constexpr GuestGlobal g_text_alpha{0x80114748u, 4, "g_text_alpha"};
-
+inline constexpr GuestGlobal g_text_alpha{0x80114748u, 4, "g_text_alpha"};  // float
 inline constexpr GuestGlobal g_text_script_switch{0x8011474Cu, 1, "g_text_script_switch"};
 inline constexpr GuestGlobal g_text_lock_created{0x801147C0u, 1, "g_text_lock_created"};
 inline constexpr GuestGlobal g_frame_callbacks_ready{0x801147C4u, 1, "g_frame_callbacks_ready"};
@@ -92,9 +89,7 @@ inline constexpr GuestGlobal g_settings_source{0x80117428u, 1, "g_settings_sourc
 inline constexpr std::uint32_t kModelHeights = 0x8011744Cu;
 inline constexpr std::uint32_t kBurstColour = 0x8011749Cu;
 
-// three words
-inline constexpr std::uint32_t kTrailColours = 0x801174A0u;
-
+inline constexpr std::uint32_t kTrailColours = 0x801174A0u;  // three words
 inline constexpr std::uint32_t kWheelColour = 0x801174ACu;
 inline constexpr std::uint32_t kWheelColourSurfaceOne = 0x801174B0u;
 inline constexpr GuestGlobal g_game_mode{0x801174B4u, 4, "g_game_mode"};
@@ -108,27 +103,18 @@ inline constexpr GuestGlobal g_overlay_a_present{0x801174C0u, 4, "g_overlay_a_pr
 // The course part types of the game's data (48-byte rows, flags halfword at +0x12).
 inline constexpr std::uint32_t kCoursePartTypes = 0x80117530u;
 
-// float, never wrapped
-inline constexpr GuestGlobal g_ui_clock{0x80118E30u, 4, "g_ui_clock"};
-
-// u8
-inline constexpr GuestGlobal g_text_bank_init_done{0x80118EE4u, 1, "g_text_bank_init_done"};
+inline constexpr GuestGlobal g_ui_clock{0x80118E30u, 4, "g_ui_clock"};                        // float, never wrapped
+inline constexpr GuestGlobal g_text_bank_init_done{0x80118EE4u, 1, "g_text_bank_init_done"};  // u8
 
 inline constexpr std::uint32_t kShadowColour = 0x8011AD8Cu;
 
-// two words per track
-inline constexpr std::uint32_t kTrackPartColours = 0x8011ADC0u;
-
-// word per track: table by surface
-inline constexpr std::uint32_t kTrackSurfaceColours = 0x8011AF90u;
+inline constexpr std::uint32_t kTrackPartColours = 0x8011ADC0u;     // two words per track
+inline constexpr std::uint32_t kTrackSurfaceColours = 0x8011AF90u;  // word per track: table by surface
 
 inline constexpr std::uint32_t kGlowColour = 0x8011B464u;
 
-// word per track
-inline constexpr std::uint32_t kTrackBlendColourIndex = 0x8011B468u;
-
-// 12-byte records by model: x, y
-inline constexpr std::uint32_t kOffsetTable = 0x8011B4B4u;
+inline constexpr std::uint32_t kTrackBlendColourIndex = 0x8011B468u;  // word per track
+inline constexpr std::uint32_t kOffsetTable = 0x8011B4B4u;            // 12-byte records by model: x, y
 
 inline constexpr std::uint32_t kMarkerTeamColours = 0x8011B558u;
 inline constexpr std::uint32_t kMarkerPlainColour = 0x8011B568u;
@@ -138,9 +124,7 @@ inline constexpr std::uint32_t kColourSetPlain = 0x8011B57Cu;
 inline constexpr std::uint32_t kColourSetLit = 0x8011B58Cu;
 inline constexpr std::uint32_t kColourSetLitSpecialTrack = 0x8011B59Cu;
 
-// u32 ROM address
-inline constexpr std::uint32_t kResourceRomOffsets = 0x8011B5BCu;
-
+inline constexpr std::uint32_t kResourceRomOffsets = 0x8011B5BCu;  // u32 ROM address
 // The visibility tables of tracks 0..18 (16-byte sets per region).
 inline constexpr std::uint32_t kTrackVisibilityTables[19] = {
     0x8011B898u, 0x8011BFE8u, 0x8011C738u, 0x8011CE88u, 0x8011D618u, 0x8011DC88u, 0x8011E428u,
@@ -179,9 +163,7 @@ inline constexpr GuestGlobal g_rumble_enabled{0x8011EAE4u, 1, "g_rumble_enabled"
 inline constexpr GuestGlobal g_pak_report_port{0x8011EAE8u, 1, "g_pak_report_port"};
 inline constexpr GuestGlobal g_pak_char_table{0x8011EAECu, 512, "g_pak_char_table"};
 
-// u16 by level 0..9
-inline constexpr GuestGlobal g_rumble_patterns{0x8011ECECu, 20, "g_rumble_patterns"};
-
+inline constexpr GuestGlobal g_rumble_patterns{0x8011ECECu, 20, "g_rumble_patterns"};  // u16 by level 0..9
 inline constexpr GuestGlobal g_overlay_a_loaded{0x8011ED00u, 1, "g_overlay_a_loaded"};
 inline constexpr GuestGlobal g_overlay_b_loaded{0x8011ED04u, 1, "g_overlay_b_loaded"};
 
@@ -199,9 +181,7 @@ inline constexpr std::uint32_t kSoundStartGroups = 0x8011F0A0u;
 // Game data: a byte per sound number, 1 for sounds that wait again when they lose their voice.
 inline constexpr std::uint32_t kSoundPersistentFlags = 0x8011F5CCu;
 
-// 16-byte records of four factors
-inline constexpr std::uint32_t kShadowShapes = 0x8011F914u;
-
+inline constexpr std::uint32_t kShadowShapes = 0x8011F914u;  // 16-byte records of four factors
 // Game data: 19 button masks; mapped bit i is set when the pad has any bit of entry i.
 inline constexpr GuestGlobal g_button_map{0x8011FAD4u, 76, "g_button_map"};
 
@@ -214,16 +194,11 @@ inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
 // Game data: the default profile name's format, taking the player number 1..4.
 inline constexpr std::uint32_t kDefaultProfileNameFormat = 0x801211B0u;
 
-// byte per base texture number
-inline constexpr std::uint32_t kFastSpinTextures = 0x80123264u;
-
+inline constexpr std::uint32_t kFastSpinTextures = 0x80123264u;  // byte per base texture number
 inline constexpr std::uint32_t kCheatShapeName = 0x801234A4u;
 
-// u8
-inline constexpr std::uint32_t kResourceChunkFlags = 0x801234ACu;
-
-// u32: 0 plain, 1 LZSS, other DEFLATE
-inline constexpr std::uint32_t kResourceKinds = 0x80123564u;
+inline constexpr std::uint32_t kResourceChunkFlags = 0x801234ACu;  // u8
+inline constexpr std::uint32_t kResourceKinds = 0x80123564u;       // u32: 0 plain, 1 LZSS, other DEFLATE
 
 inline constexpr std::uint32_t kPointEffectOffset2 = 0x80123890u;
 inline constexpr std::uint32_t kPointEffectOffset0 = 0x80123894u;
@@ -245,16 +220,12 @@ inline constexpr std::uint32_t kTrailLifetimeBase = 0x8012396Cu;
 inline constexpr std::uint32_t kBurstNodeScale = 0x80123990u;
 inline constexpr std::uint32_t kTrailForwardOffset = 0x80123994u;
 
-// kind 6, then kind 7
-inline constexpr std::uint32_t kTrailSideOffsets = 0x80123998u;
-
+inline constexpr std::uint32_t kTrailSideOffsets = 0x80123998u;  // kind 6, then kind 7
 inline constexpr std::uint32_t kTrailScaleRange = 0x801239A0u;
 inline constexpr std::uint32_t kTrailScaleBase = 0x801239A4u;
 inline constexpr std::uint32_t kRingStartScale = 0x801239A8u;
 
-// also the fifth node's scale
-inline constexpr std::uint32_t kRingRateSpread = 0x801239ACu;
-
+inline constexpr std::uint32_t kRingRateSpread = 0x801239ACu;  // also the fifth node's scale
 inline constexpr std::uint32_t kRingRateBase = 0x801239B0u;
 inline constexpr std::uint32_t kRingScaleRateSpread = 0x801239B4u;
 inline constexpr std::uint32_t kRingScaleRateBase = 0x801239B8u;
@@ -265,9 +236,7 @@ inline constexpr std::uint32_t kPuffStep = 0x801239C8u;
 inline constexpr std::uint32_t kFlashStep = 0x801239CCu;
 inline constexpr std::uint32_t kFifthScaleStep = 0x801239E0u;
 
-// also the time at which the ring fades
-inline constexpr std::uint32_t kRingRadiusStep = 0x801239E4u;
-
+inline constexpr std::uint32_t kRingRadiusStep = 0x801239E4u;  // also the time at which the ring fades
 inline constexpr std::uint32_t kRingScaleRateDecay = 0x801239E8u;
 inline constexpr std::uint32_t kRingStep = 0x801239ECu;
 inline constexpr std::uint32_t kFirstStepDelay = 0x801239F0u;
@@ -301,9 +270,7 @@ inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
 inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
 
-// float
-inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};
-
+inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
 inline constexpr GuestGlobal g_billboard_mtx{0x80124EF0u, 64, "g_billboard_mtx"};
 inline constexpr GuestGlobal g_billboard_y_mtx{0x80124F30u, 64, "g_billboard_y_mtx"};
 inline constexpr GuestGlobal g_rdp_task_ticks{0x80124F70u, 4, "g_rdp_task_ticks"};
@@ -317,9 +284,7 @@ inline constexpr GuestGlobal g_scene_pass_a{0x80124FC4u, 2, "g_scene_pass_a"};
 // RGBA 5551 in both halves
 inline constexpr GuestGlobal g_fill_color{0x80124FC8u, 4, "g_fill_color"};
 
-// s16 node, -1 none
-inline constexpr GuestGlobal g_scene_deferred_a{0x80124FCCu, 2, "g_scene_deferred_a"};
-
+inline constexpr GuestGlobal g_scene_deferred_a{0x80124FCCu, 2, "g_scene_deferred_a"};  // s16 node, -1 none
 inline constexpr GuestGlobal g_scene_pass_b{0x80124FE0u, 2, "g_scene_pass_b"};
 inline constexpr GuestGlobal g_scene_deferred_b{0x80124FE2u, 2, "g_scene_deferred_b"};
 inline constexpr GuestGlobal g_gfx_list_buffers{0x80124FE8u, 38400, "g_gfx_list_buffers"};
@@ -328,31 +293,21 @@ inline constexpr GuestGlobal g_gfx_clip_x0{0x8012E60Cu, 4, "g_gfx_clip_x0"};
 inline constexpr GuestGlobal g_gfx_clip_x1{0x8012E610u, 4, "g_gfx_clip_x1"};
 inline constexpr GuestGlobal g_gfx_clip_y0{0x8012E668u, 4, "g_gfx_clip_y0"};
 
-// s16
-inline constexpr GuestGlobal g_object_count{0x8012E66Cu, 2, "g_object_count"};
-
+inline constexpr GuestGlobal g_object_count{0x8012E66Cu, 2, "g_object_count"};  // s16
 inline constexpr GuestGlobal g_gfx_clip_y1{0x8012E674u, 4, "g_gfx_clip_y1"};
 
-// s16
-inline constexpr GuestGlobal g_object_high_mark{0x8012E678u, 2, "g_object_high_mark"};
-
+inline constexpr GuestGlobal g_object_high_mark{0x8012E678u, 2, "g_object_high_mark"};  // s16
 inline constexpr GuestGlobal g_gfx_prim_depth{0x8012E67Au, 2, "g_gfx_prim_depth"};
 inline constexpr std::uint32_t kVehicleSides = 0x8012E67Cu;
 
-// s32: 0, 1, -1 unset
-inline constexpr GuestGlobal g_gfx_tlut_mode{0x8012E680u, 4, "g_gfx_tlut_mode"};
-
+inline constexpr GuestGlobal g_gfx_tlut_mode{0x8012E680u, 4, "g_gfx_tlut_mode"};  // s32: 0, 1, -1 unset
 inline constexpr GuestGlobal g_gfx_tex_cache_image{0x8012E684u, 4, "g_gfx_tex_cache_image"};
 
-// high word first
-inline constexpr GuestGlobal g_gfx_tex_cache_key{0x8012E688u, 8, "g_gfx_tex_cache_key"};
-
+inline constexpr GuestGlobal g_gfx_tex_cache_key{0x8012E688u, 8, "g_gfx_tex_cache_key"};  // high word first
 inline constexpr GuestGlobal g_gfx_list_index{0x8012E6C0u, 4, "g_gfx_list_index"};
 inline constexpr GuestGlobal g_gfx_color_source{0x8012E6D0u, 4, "g_gfx_color_source"};
 
-// key at link record +8
-inline constexpr GuestGlobal g_keyed_list_a{0x8012E6D8u, 16, "g_keyed_list_a"};
-
+inline constexpr GuestGlobal g_keyed_list_a{0x8012E6D8u, 16, "g_keyed_list_a"};  // key at link record +8
 inline constexpr GuestGlobal g_startup_record_ptrs{0x8012E6F8u, 4, "g_startup_record_ptrs"};
 inline constexpr GuestGlobal g_scene_nodes{0x8012E700u, 40800, "g_scene_nodes"};
 inline constexpr GuestGlobal g_palette_tables{0x80138670u, 8 * 64, "g_palette_tables"};
@@ -379,9 +334,7 @@ inline constexpr GuestGlobal g_brake_disabled{0x8013F2FCu, 1, "g_brake_disabled"
 inline constexpr GuestGlobal g_effect_texture_handles{0x8013F380u, 2 * 6, "g_effect_texture_handles"};
 inline constexpr GuestGlobal g_startup_records{0x8013FEC4u, 4, "g_startup_records"};
 
-// s16
-inline constexpr GuestGlobal g_text_bank_requested{0x8013FEC8u, 2, "g_text_bank_requested"};
-
+inline constexpr GuestGlobal g_text_bank_requested{0x8013FEC8u, 2, "g_text_bank_requested"};  // s16
 inline constexpr GuestGlobal g_startup_record_sets{0x8013FECAu, 1, "g_startup_record_sets"};
 inline constexpr GuestGlobal g_parts_not_wanted{0x8013FECBu, 1, "g_parts_not_wanted"};
 inline constexpr GuestGlobal g_cheat_switch_1{0x8013FECCu, 1, "g_cheat_switch_1"};
@@ -391,22 +344,16 @@ inline constexpr GuestGlobal g_input_buttons{0x8013FED0u, 16, "g_input_buttons"}
 // The model slots (24 bytes each) whose data block asset_slot_release frees.
 inline constexpr std::uint32_t kModelSlots = 0x8013FEE0u;
 
-// 24 bytes per vehicle, data word first
-inline constexpr std::uint32_t kVehicleAssetSlots = 0x8013FEF4u;
-
+inline constexpr std::uint32_t kVehicleAssetSlots = 0x8013FEF4u;  // 24 bytes per vehicle, data word first
 inline constexpr GuestGlobal g_input_pressed{0x801403C0u, 16, "g_input_pressed"};
 inline constexpr GuestGlobal g_cheat_no_auto_reset{0x801403D0u, 1, "g_cheat_no_auto_reset"};
 inline constexpr GuestGlobal g_billboard_scaled_mtx{0x801403D8u, 64, "g_billboard_scaled_mtx"};
 inline constexpr GuestGlobal g_cheat_visual_flag{0x80140418u, 1, "g_cheat_visual_flag"};
 
-// s16
-inline constexpr GuestGlobal g_scene_lights_mode{0x80140618u, 2, "g_scene_lights_mode"};
-
+inline constexpr GuestGlobal g_scene_lights_mode{0x80140618u, 2, "g_scene_lights_mode"};  // s16
 inline constexpr GuestGlobal g_track_sections_off{0x8014061Au, 1, "g_track_sections_off"};
 
-// f32 x, y per port
-inline constexpr GuestGlobal g_input_stick{0x80140620u, 32, "g_input_stick"};
-
+inline constexpr GuestGlobal g_input_stick{0x80140620u, 32, "g_input_stick"};  // f32 x, y per port
 inline constexpr GuestGlobal g_scene_lights{0x801406B8u, 4, "g_scene_lights"};
 inline constexpr GuestGlobal g_respawn_in_place_enabled{0x801407B0u, 1, "g_respawn_in_place_enabled"};
 inline constexpr GuestGlobal g_type4_rule{0x801407BCu, 4, "g_type4_rule"};
@@ -418,14 +365,10 @@ inline constexpr GuestGlobal g_type4_score_target{0x80140A00u, 4, "g_type4_score
 // The byte resource_refresh_objects compares each slot's mode with; 0 before the bit-0x10 screen.
 inline constexpr GuestGlobal g_mirror_mode{0x80140A04u, 1, "g_mirror_mode"};
 
-// resource id
-inline constexpr GuestGlobal g_text_bank_loaded{0x80140A10u, 1, "g_text_bank_loaded"};
-
+inline constexpr GuestGlobal g_text_bank_loaded{0x80140A10u, 1, "g_text_bank_loaded"};  // resource id
 inline constexpr GuestGlobal g_type4_count_target{0x80140AD8u, 4, "g_type4_count_target"};
 
-// s32
-inline constexpr GuestGlobal g_text_bank_slot{0x80140AF0u, 4, "g_text_bank_slot"};
-
+inline constexpr GuestGlobal g_text_bank_slot{0x80140AF0u, 4, "g_text_bank_slot"};  // s32
 inline constexpr GuestGlobal g_type6_rule{0x80140B08u, 4, "g_type6_rule"};
 inline constexpr GuestGlobal g_type6_minutes{0x80140BD8u, 4, "g_type6_minutes"};
 inline constexpr GuestGlobal g_resource_slot_count{0x80140BDCu, 1, "g_resource_slot_count"};
@@ -452,9 +395,7 @@ inline constexpr std::uint32_t kShapeBurstFirst = 0x8014295Au;
 inline constexpr std::uint32_t kShapeBurstSecond = 0x80142962u;
 inline constexpr GuestGlobal g_cheat_body_handle{0x80142998u, 2, "g_cheat_body_handle"};
 
-// s32
-inline constexpr GuestGlobal g_frame_counter{0x80142AFCu, 4, "g_frame_counter"};
-
+inline constexpr GuestGlobal g_frame_counter{0x80142AFCu, 4, "g_frame_counter"};  // s32
 inline constexpr GuestGlobal g_invulnerable_players{0x80142B00u, 1, "g_invulnerable_players"};
 inline constexpr GuestGlobal g_sound_cmd_queue_buffer{0x80142B70u, 128 * 4, "g_sound_cmd_queue_buffer"};
 
@@ -473,11 +414,8 @@ inline constexpr GuestGlobal g_effects_switch{0x80143F14u, 1, "g_effects_switch"
 inline constexpr GuestGlobal g_cheat_mass_offset{0x80143F1Cu, 1, "g_cheat_mass_offset"};
 inline constexpr GuestGlobal g_sound_tree{0x80143F58u, 12, "g_sound_tree"};
 
-// word per texture number
-inline constexpr std::uint32_t kWheelTextures = 0x80143F68u;
-
-// s32
-inline constexpr GuestGlobal g_race_ticks{0x80143FF4u, 4, "g_race_ticks"};
+inline constexpr std::uint32_t kWheelTextures = 0x80143F68u;                // word per texture number
+inline constexpr GuestGlobal g_race_ticks{0x80143FF4u, 4, "g_race_ticks"};  // s32
 
 inline constexpr GuestGlobal g_sound_free_list{0x80143FF8u, 16, "g_sound_free_list"};
 inline constexpr GuestGlobal g_pak_error_callback{0x80144008u, 4, "g_pak_error_callback"};
@@ -501,9 +439,7 @@ inline constexpr GuestGlobal g_sound_handle_shift{0x801460F8u, 4, "g_sound_handl
 inline constexpr GuestGlobal g_sound_channel_requests{0x80146100u, 4, "g_sound_channel_requests"};
 inline constexpr GuestGlobal g_sound_handle_mask{0x80146104u, 4, "g_sound_handle_mask"};
 
-// s8 per setting
-inline constexpr GuestGlobal g_settings{0x80146108u, 41, "g_settings"};
-
+inline constexpr GuestGlobal g_settings{0x80146108u, 41, "g_settings"};  // s8 per setting
 inline constexpr GuestGlobal g_sound_request_free_list{0x80146138u, 16, "g_sound_request_free_list"};
 inline constexpr GuestGlobal g_profile_default{0x80146150u, 16, "g_profile_default"};
 inline constexpr GuestGlobal g_sound_request_list{0x80146160u, 16, "g_sound_request_list"};
@@ -527,11 +463,8 @@ inline constexpr GuestGlobal g_sprite_desc_table{0x80149450u, 800, "g_sprite_des
 inline constexpr GuestGlobal g_title_entries{0x80149774u, 1, "g_title_entries"};
 inline constexpr GuestGlobal g_menu_buttons_repeat{0x80149784u, 4, "g_menu_buttons_repeat"};
 
-// s32
-inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_count"};
-
-// s8
-inline constexpr GuestGlobal g_current_track{0x8014978Cu, 1, "g_current_track"};
+inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_count"};  // s32
+inline constexpr GuestGlobal g_current_track{0x8014978Cu, 1, "g_current_track"};          // s8
 
 inline constexpr GuestGlobal g_pak_service_started{0x80149794u, 1, "g_pak_service_started"};
 inline constexpr GuestGlobal g_input_lock{0x801497A8u, 24, "g_input_lock"};
@@ -544,9 +477,7 @@ inline constexpr GuestGlobal g_sound_sequence_free_list{0x80149808u, 16, "g_soun
 inline constexpr GuestGlobal g_sound_sequence_list{0x80149860u, 16, "g_sound_sequence_list"};
 inline constexpr std::uint32_t kViewRectOneView = 0x80149870u;
 
-// s8 x, y per port
-inline constexpr GuestGlobal g_input_stick_range{0x80149AF8u, 8, "g_input_stick_range"};
-
+inline constexpr GuestGlobal g_input_stick_range{0x80149AF8u, 8, "g_input_stick_range"};  // s8 x, y per port
 inline constexpr std::uint32_t kViewRectTwoViews0 = 0x80149B00u;
 inline constexpr GuestGlobal g_input_pressed_pending{0x80149B10u, 16, "g_input_pressed_pending"};
 inline constexpr std::uint32_t kViewRectTwoViews1 = 0x80149B20u;
@@ -554,9 +485,7 @@ inline constexpr GuestGlobal g_input_buttons_prev{0x80149B30u, 16, "g_input_butt
 inline constexpr std::uint32_t kViewRectFourViews0 = 0x80149B40u;
 inline constexpr GuestGlobal g_text_color{0x80149B48u, 4, "g_text_color"};
 
-// s8 x, y per port
-inline constexpr GuestGlobal g_input_stick_raw{0x80149B50u, 8, "g_input_stick_raw"};
-
+inline constexpr GuestGlobal g_input_stick_raw{0x80149B50u, 8, "g_input_stick_raw"};  // s8 x, y per port
 inline constexpr std::uint32_t kViewRectFourViews1 = 0x80149B58u;
 inline constexpr GuestGlobal g_text_line_spacing{0x80149B60u, 1, "g_text_line_spacing"};
 inline constexpr GuestGlobal g_controller_button_events{0x80149B64u, 4, "g_controller_button_events"};
@@ -567,25 +496,18 @@ inline constexpr std::uint32_t kViewRectFourViews3 = 0x80149B78u;
 inline constexpr GuestGlobal g_track_regions{0x80149B80u, 4, "g_track_regions"};
 inline constexpr GuestGlobal g_text_flags{0x80149B88u, 4, "g_text_flags"};
 
-// per port, per button bit
-inline constexpr GuestGlobal g_repeat_ticks{0x80149B90u, 128 * 4, "g_repeat_ticks"};
-
-// s16
-inline constexpr GuestGlobal g_track_first_node{0x80149D90u, 2, "g_track_first_node"};
+inline constexpr GuestGlobal g_repeat_ticks{0x80149B90u, 128 * 4, "g_repeat_ticks"};    // per port, per button bit
+inline constexpr GuestGlobal g_track_first_node{0x80149D90u, 2, "g_track_first_node"};  // s16
 
 inline constexpr GuestGlobal g_text_cursor_x{0x80149D92u, 2, "g_text_cursor_x"};
 inline constexpr GuestGlobal g_text_cursor_y{0x80149D9Eu, 2, "g_text_cursor_y"};
 inline constexpr GuestGlobal g_text_font_number{0x80149DA0u, 1, "g_text_font_number"};
 
-// s16
-inline constexpr GuestGlobal g_player_count{0x8014A108u, 2, "g_player_count"};
-
+inline constexpr GuestGlobal g_player_count{0x8014A108u, 2, "g_player_count"};  // s16
 inline constexpr GuestGlobal g_game_type{0x8014A110u, 4, "g_game_type"};
 inline constexpr GuestGlobal g_player_records{0x8014A118u, 76 * 4, "g_player_records"};
 
-// s32, -1 none
-inline constexpr GuestGlobal g_gfx_render_mode{0x8014A248u, 4, "g_gfx_render_mode"};
-
+inline constexpr GuestGlobal g_gfx_render_mode{0x8014A248u, 4, "g_gfx_render_mode"};  // s32, -1 none
 inline constexpr GuestGlobal g_vehicle_race_records{0x8014A250u, 12336, "g_vehicle_race_records"};
 inline constexpr GuestGlobal g_view_records{0x80150B70u, 152 * 4, "g_view_records"};
 inline constexpr GuestGlobal g_setting_26{0x80150EFCu, 1, "g_setting_26"};
@@ -597,11 +519,8 @@ inline constexpr GuestGlobal g_group_lists{0x80151690u, 12 * 60, "g_group_lists"
 inline constexpr GuestGlobal g_sound_disabled{0x80151960u, 1, "g_sound_disabled"};
 inline constexpr GuestGlobal g_sound_bank_number{0x80151A6Cu, 4, "g_sound_bank_number"};
 
-// float
-inline constexpr GuestGlobal g_draw_distance{0x80151AA0u, 4, "g_draw_distance"};
-
-// s16
-inline constexpr GuestGlobal g_view_count{0x80151AD0u, 2, "g_view_count"};
+inline constexpr GuestGlobal g_draw_distance{0x80151AA0u, 4, "g_draw_distance"};  // float
+inline constexpr GuestGlobal g_view_count{0x80151AD0u, 2, "g_view_count"};        // s16
 
 inline constexpr GuestGlobal g_sound_bank_slot{0x80151AD4u, 4, "g_sound_bank_slot"};
 inline constexpr GuestGlobal g_camera_roll_flag{0x80151AD8u, 1, "g_camera_roll_flag"};
@@ -609,9 +528,7 @@ inline constexpr GuestGlobal g_sound_bank_data{0x80151ADCu, 4, "g_sound_bank_dat
 inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_since_frame"};
 inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_tables"};
 
-// key at link record +4
-inline constexpr GuestGlobal g_keyed_list_b{0x80152020u, 16, "g_keyed_list_b"};
-
+inline constexpr GuestGlobal g_keyed_list_b{0x80152020u, 16, "g_keyed_list_b"};  // key at link record +4
 inline constexpr GuestGlobal g_pace_level{0x80152030u, 1, "g_pace_level"};
 inline constexpr GuestGlobal g_sound_group_chain{0x80152464u, 4, "g_sound_group_chain"};
 inline constexpr GuestGlobal g_model_variant_option{0x80152570u, 1, "g_model_variant_option"};
@@ -622,9 +539,7 @@ inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_dat
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
 
-// float, seconds
-inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};
-
+inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};  // float, seconds
 inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
 inline constexpr GuestGlobal g_rsp_task_done_buffer{0x8015276Cu, 4, "g_rsp_task_done_buffer"};
 inline constexpr GuestGlobal g_heap_lock{0x80152770u, 24, "g_heap_lock"};
@@ -638,16 +553,12 @@ inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_que
 inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
 
-// float, degrees
-inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};
-
+inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};  // float, degrees
 inline constexpr GuestGlobal g_rumble_queue{0x80154378u, 24, "g_rumble_queue"};
 inline constexpr GuestGlobal g_rumble_queue_message{0x8015439Cu, 4, "g_rumble_queue_message"};
 inline constexpr GuestGlobal g_race_difficulty{0x801543C8u, 1, "g_race_difficulty"};
 
-// float, seconds
-inline constexpr GuestGlobal g_race_clock{0x801543CCu, 4, "g_race_clock"};
-
+inline constexpr GuestGlobal g_race_clock{0x801543CCu, 4, "g_race_clock"};  // float, seconds
 inline constexpr std::uint32_t kCoursePlayer = 0x801543D4u;
 inline constexpr std::uint32_t kCourseEntries = 0x801543D8u;
 inline constexpr std::uint32_t kCourseEntryIndex = 0x80154628u;
@@ -662,20 +573,14 @@ inline constexpr GuestGlobal g_rsp_task{0x80155238u, 88, "g_rsp_task"};
 inline constexpr GuestGlobal g_menu_buttons_held{0x80156944u, 4, "g_menu_buttons_held"};
 inline constexpr GuestGlobal g_menu_buttons_pressed{0x8015694Cu, 4, "g_menu_buttons_pressed"};
 
-// float x, y per port
-inline constexpr GuestGlobal g_port_stick{0x80156958u, 32, "g_port_stick"};
-
+inline constexpr GuestGlobal g_port_stick{0x80156958u, 32, "g_port_stick"};  // float x, y per port
 inline constexpr GuestGlobal g_port_held{0x80156978u, 16, "g_port_held"};
 
-// s32
-inline constexpr GuestGlobal g_scene_node_count{0x80156990u, 4, "g_scene_node_count"};
-
+inline constexpr GuestGlobal g_scene_node_count{0x80156990u, 4, "g_scene_node_count"};  // s32
 inline constexpr GuestGlobal g_ram_expanded{0x80156994u, 1, "g_ram_expanded"};
 inline constexpr GuestGlobal g_port_pressed{0x80156998u, 16, "g_port_pressed"};
 
-// s32
-inline constexpr GuestGlobal g_scene_node_high_mark{0x801569A8u, 4, "g_scene_node_high_mark"};
-
+inline constexpr GuestGlobal g_scene_node_high_mark{0x801569A8u, 4, "g_scene_node_high_mark"};  // s32
 inline constexpr GuestGlobal g_load_request_slot{0x801569ACu, 4, "g_load_request_slot"};
 inline constexpr GuestGlobal g_transform_slot_count{0x80156BACu, 4, "g_transform_slot_count"};
 inline constexpr GuestGlobal g_load_request_queue{0x80156BB0u, 24, "g_load_request_queue"};
@@ -689,18 +594,15 @@ inline constexpr GuestGlobal g_color_buffer_0{0x80156CECu, 4, "g_color_buffer_0"
 // Four ControllerState records of 16 bytes, the latest read of each port.
 inline constexpr GuestGlobal g_controller_states{0x80156CF0u, 64, "g_controller_states"};
 
-// 64 ResourceSlot records of 20 bytes
-inline constexpr GuestGlobal g_resource_slots{0x80156D38u, 1280, "g_resource_slots"};
-
+inline constexpr GuestGlobal g_resource_slots{0x80156D38u, 1280,
+                                              "g_resource_slots"};  // 64 ResourceSlot records of 20 bytes
 inline constexpr GuestGlobal g_hud_show_times{0x8015723Cu, 1, "g_hud_show_times"};
 inline constexpr GuestGlobal g_color_buffer_1{0x80157240u, 4, "g_color_buffer_1"};
 inline constexpr GuestGlobal g_bound_vertices{0x80157248u, 16 * 1024, "g_bound_vertices"};
 inline constexpr GuestGlobal g_hud_clock_enabled{0x8015B24Cu, 1, "g_hud_clock_enabled"};
 inline constexpr GuestGlobal g_frame_mem_base{0x8015B250u, 4, "g_frame_mem_base"};
 
-// s16
-inline constexpr GuestGlobal g_scene_root{0x8015B254u, 2, "g_scene_root"};
-
+inline constexpr GuestGlobal g_scene_root{0x8015B254u, 2, "g_scene_root"};  // s16
 inline constexpr GuestGlobal g_hud_gauges_shown{0x8015B25Cu, 1, "g_hud_gauges_shown"};
 inline constexpr GuestGlobal g_mtx_pool_ptr{0x8015B260u, 4, "g_mtx_pool_ptr"};
 inline constexpr GuestGlobal g_ui_elements{0x8015B268u, 17600, "g_ui_elements"};
@@ -709,9 +611,7 @@ inline constexpr GuestGlobal frame_gfx_task_index{0x8015F72Du, 1, "frame_gfx_tas
 inline constexpr GuestGlobal g_hud_show_odometer{0x8015F734u, 1, "g_hud_show_odometer"};
 inline constexpr GuestGlobal g_option_texture_filter{0x8015F738u, 4, "g_option_texture_filter"};
 
-// u16 by stage
-inline constexpr GuestGlobal g_point_effect_frames{0x80161368u, 12, "g_point_effect_frames"};
-
+inline constexpr GuestGlobal g_point_effect_frames{0x80161368u, 12, "g_point_effect_frames"};  // u16 by stage
 inline constexpr GuestGlobal g_hud_show_laps{0x8016137Cu, 1, "g_hud_show_laps"};
 inline constexpr GuestGlobal g_option_color_dither{0x80161380u, 4, "g_option_color_dither"};
 inline constexpr GuestGlobal g_hud_gear_enabled{0x80161394u, 1, "g_hud_gear_enabled"};
@@ -724,20 +624,14 @@ inline constexpr GuestGlobal g_hud_speed_unit_alt{0x801613AAu, 1, "g_hud_speed_u
 inline constexpr GuestGlobal g_body_scale_setting{0x801613ABu, 1, "g_body_scale_setting"};
 inline constexpr GuestGlobal g_sprite_slot_count{0x801613ACu, 4, "g_sprite_slot_count"};
 
-// s32
-inline constexpr GuestGlobal g_missing_controller_index{0x801613B0u, 4, "g_missing_controller_index"};
-
+inline constexpr GuestGlobal g_missing_controller_index{0x801613B0u, 4, "g_missing_controller_index"};  // s32
 inline constexpr GuestGlobal g_ui_element_count{0x801613B4u, 4, "g_ui_element_count"};
 
-// float
-inline constexpr GuestGlobal g_billboard_scale{0x801613B8u, 4, "g_billboard_scale"};
-
+inline constexpr GuestGlobal g_billboard_scale{0x801613B8u, 4, "g_billboard_scale"};  // float
 inline constexpr std::uint32_t kMarkerAlphaCaps = 0x801613C0u;
 inline constexpr GuestGlobal g_view_camera_mtxf{0x801613F0u, 64, "g_view_camera_mtxf"};
 
-// open culling block, 0 none
-inline constexpr GuestGlobal g_inline_list{0x80161430u, 4, "g_inline_list"};
-
+inline constexpr GuestGlobal g_inline_list{0x80161430u, 4, "g_inline_list"};  // open culling block, 0 none
 inline constexpr GuestGlobal g_frame_vtx_ptr{0x80161434u, 4, "g_frame_vtx_ptr"};
 inline constexpr GuestGlobal g_chunk_dma_io_message{0x80161438u, 24, "g_chunk_dma_io_message"};
 inline constexpr GuestGlobal g_frame_vertex_buffers{0x80161498u, 102400, "g_frame_vertex_buffers"};
@@ -752,15 +646,11 @@ inline constexpr GuestGlobal g_text_bank{0x8017A4E0u, 40, "g_text_bank"};
 inline constexpr GuestGlobal g_loaded_material{0x8017A508u, 4, "g_loaded_material"};
 inline constexpr GuestGlobal g_viewport_records{0x8017A510u, 288, "g_viewport_records"};
 
-// float 0..1
-inline constexpr GuestGlobal g_ui_pulse{0x8017A630u, 4, "g_ui_pulse"};
-
+inline constexpr GuestGlobal g_ui_pulse{0x8017A630u, 4, "g_ui_pulse"};  // float 0..1
 inline constexpr GuestGlobal g_cheat_crash_mode{0x8017A634u, 1, "g_cheat_crash_mode"};
 inline constexpr GuestGlobal g_frame_tlut_mode{0x8017A638u, 4, "g_frame_tlut_mode"};
 
-// 0, 1 or 2
-inline constexpr GuestGlobal g_viewport_layout{0x8017A63Cu, 1, "g_viewport_layout"};
-
+inline constexpr GuestGlobal g_viewport_layout{0x8017A63Cu, 1, "g_viewport_layout"};  // 0, 1 or 2
 inline constexpr GuestGlobal g_default_heap{0x8017A640u, 36, "g_default_heap"};
 
 inline constexpr GuestGlobal kMainSectionGlobals[] = {
@@ -1131,18 +1021,13 @@ namespace game::arctangent_constants {
 // K0..K8
 inline constexpr std::uint32_t kCoefficients = 0x801238C0u;
 
-// tan(pi/8)
-inline constexpr std::uint32_t kLowLimit = 0x801238E4u;
-
-// tan(3pi/8)
-inline constexpr std::uint32_t kHighLimit = 0x801238E8u;
+inline constexpr std::uint32_t kLowLimit = 0x801238E4u;   // tan(pi/8)
+inline constexpr std::uint32_t kHighLimit = 0x801238E8u;  // tan(3pi/8)
 
 inline constexpr std::uint32_t kHalfPi = 0x801238ECu;
 inline constexpr std::uint32_t kQuarterPi = 0x801238F0u;
 
-// pi/2
-inline constexpr std::uint32_t kAtan2PositiveY = 0x801238F4u;
-
+inline constexpr std::uint32_t kAtan2PositiveY = 0x801238F4u;  // pi/2
 // -pi/2
 inline constexpr std::uint32_t kAtan2NegativeY = 0x801238F8u;
 
@@ -1159,11 +1044,8 @@ inline constexpr std::uint32_t kTanReductionHigh = 0x80123BA0u;
 inline constexpr std::uint32_t kTanReductionLow = 0x80123BA4u;
 inline constexpr std::uint32_t kTanSmallArgument = 0x80123BA8u;
 
-// three, highest order first
-inline constexpr std::uint32_t kTanNumerator = 0x80123BACu;
-
-// four, highest order first
-inline constexpr std::uint32_t kTanDenominator = 0x80123BB8u;
+inline constexpr std::uint32_t kTanNumerator = 0x80123BACu;    // three, highest order first
+inline constexpr std::uint32_t kTanDenominator = 0x80123BB8u;  // four, highest order first
 
 inline constexpr std::uint32_t kHorizontalAngleFactor = 0x80123BC8u;
 inline constexpr std::uint32_t kVerticalAngleFactor = 0x80123BCCu;
@@ -1182,25 +1064,16 @@ inline constexpr std::uint32_t kArcOffsetsB = 0x8011F018u;
 inline constexpr std::uint32_t kArcSmall = 0x80123ABCu;
 inline constexpr std::uint32_t kArcAtOne = 0x80123AC0u;
 
-// p0..p4
-inline constexpr std::uint32_t kArcNumerator = 0x80123AC4u;
+inline constexpr std::uint32_t kArcNumerator = 0x80123AC4u;    // p0..p4
+inline constexpr std::uint32_t kArcDenominator = 0x80123AD8u;  // q0..q4
 
-// q0..q4
-inline constexpr std::uint32_t kArcDenominator = 0x80123AD8u;
-
-// minimum, replacement
-inline constexpr std::uint32_t kLookLowest = 0x80123AECu;
-
-// minimum, replacement
-inline constexpr std::uint32_t kRightLowest = 0x80123AF4u;
+inline constexpr std::uint32_t kLookLowest = 0x80123AECu;   // minimum, replacement
+inline constexpr std::uint32_t kRightLowest = 0x80123AF4u;  // minimum, replacement
 
 inline constexpr std::uint32_t kBillboardLowest = 0x80123B00u;
 
-// lower, upper
-inline constexpr std::uint32_t kRotateZBand = 0x80123B04u;
-
-// lower, upper
-inline constexpr std::uint32_t kPostRotateYBand = 0x80123B0Cu;
+inline constexpr std::uint32_t kRotateZBand = 0x80123B04u;      // lower, upper
+inline constexpr std::uint32_t kPostRotateYBand = 0x80123B0Cu;  // lower, upper
 
 }  // namespace game::trigonometry_constants
 
@@ -1214,16 +1087,10 @@ inline constexpr std::uint32_t kInvLengthLowestSquare = 0x80123888u;
 inline constexpr std::uint32_t kSmallestSideAxis = 0x8012388Cu;
 inline constexpr std::uint32_t kNormalizeInPlaceLowest = 0x8012394Cu;
 
-// lower, upper
-inline constexpr std::uint32_t kRotateYBand = 0x801239D0u;
+inline constexpr std::uint32_t kRotateYBand = 0x801239D0u;  // lower, upper
+inline constexpr std::uint32_t kRotateXBand = 0x801239D8u;  // lower, upper
 
-// lower, upper
-inline constexpr std::uint32_t kRotateXBand = 0x801239D8u;
-
-// lower, upper
-inline constexpr std::uint32_t kPostRotateXBand = 0x80123DB4u;
-
-// lower, upper
-inline constexpr std::uint32_t kPostRotateZBand = 0x80123DBCu;
+inline constexpr std::uint32_t kPostRotateXBand = 0x80123DB4u;  // lower, upper
+inline constexpr std::uint32_t kPostRotateZBand = 0x80123DBCu;  // lower, upper
 
 }  // namespace game::vector_constants

@@ -1,8 +1,10 @@
 #pragma once
-// The guest routines of the main code section, inflated to 0x80086A50 (its code, data and BSS), by the name of the
-// translated function each belongs to, sorted by address. A row of the section table and a call
-// by guest address both name the routine from here; a second address of one body has a name of
-// its own.
+// The guest routines of the main code section, sorted by address, each named after the translated
+// function it belongs to. It is inflated once at start to kMainSectionAddress; its globals run from its
+// data through its BSS.
+//
+// A row of the section table and a call by guest address both name a routine from here; a
+// second address of one body has a name of its own.
 #include <cstdint>
 
 #include "game/symbols/sections.h"
@@ -63,9 +65,7 @@ inline constexpr std::uint32_t vehicle_effect_update_point_3 = 0x8008BC94u;
 inline constexpr std::uint32_t vehicle_effect_update_point_1 = 0x8008BD9Cu;
 inline constexpr std::uint32_t vehicle_colour_set_select = 0x8008BEA4u;
 
-// func_8008C074
-inline constexpr std::uint32_t func_8008C074 = 0x8008C074u;
-
+inline constexpr std::uint32_t func_8008C074 = 0x8008C074u;  // func_8008C074
 inline constexpr std::uint32_t vec3_mul_mat3_transposed_flip_x = 0x8008C544u;
 inline constexpr std::uint32_t atanf_poly = 0x8008C5E0u;
 inline constexpr std::uint32_t atanf_nonnegative = 0x8008C680u;
@@ -187,9 +187,7 @@ inline constexpr std::uint32_t bank_dir_rebase = 0x80096BBCu;
 inline constexpr std::uint32_t bank_dir_relocate = 0x80096C28u;
 inline constexpr std::uint32_t resource_link_chunks = 0x80096CA8u;
 
-// the slot in s8
-inline constexpr std::uint32_t resource_read = 0x80097164u;
-
+inline constexpr std::uint32_t resource_read = 0x80097164u;  // the slot in s8
 inline constexpr std::uint32_t resource_mark_ready = 0x800972C4u;
 inline constexpr std::uint32_t heap_block_size = 0x8009731Cu;
 inline constexpr std::uint32_t heap_alloc_first_fit = 0x80097384u;
@@ -213,7 +211,7 @@ inline constexpr std::uint32_t vec3_normalize_safe = 0x80098A54u;
 inline constexpr std::uint32_t sound_positional_update = 0x80098AE4u;
 inline constexpr std::uint32_t sound_retrace_update = 0x80098FB8u;
 
-// also entity_ai_pathfind
+// The sound command server's thread entry.
 inline constexpr std::uint32_t entity_ai_pathfind = 0x800992ACu;
 
 inline constexpr std::uint32_t gfx_load_palette = 0x80099B30u;
@@ -331,9 +329,7 @@ inline constexpr std::uint32_t views_rescale = 0x800A7508u;
 
 inline constexpr std::uint32_t resource_relink = 0x800AC6F4u;
 
-// resource_load_thread
-inline constexpr std::uint32_t resource_load_thread = 0x800AC75Cu;
-
+inline constexpr std::uint32_t resource_load_thread = 0x800AC75Cu;  // resource_load_thread
 inline constexpr std::uint32_t resource_find_any = 0x800AC820u;
 inline constexpr std::uint32_t resource_unpin = 0x800AC840u;
 inline constexpr std::uint32_t resource_slot_state_get = 0x800AC898u;
@@ -376,7 +372,7 @@ inline constexpr std::uint32_t sound_cmd_post_1 = 0x800C87F4u;
 inline constexpr std::uint32_t sound_pools_free = 0x800C885Cu;
 inline constexpr std::uint32_t sound_stop_all_and_free = 0x800C8918u;
 
-// also game_threads_start
+// Also called game_threads_start.
 inline constexpr std::uint32_t sound_system_start = 0x800C8B8Cu;
 
 inline constexpr std::uint32_t overlay_a_set = 0x800C8FA4u;
@@ -394,19 +390,14 @@ inline constexpr std::uint32_t stick_axis_scale = 0x800C9590u;
 inline constexpr std::uint32_t controllers_input_process = 0x800C95DCu;
 inline constexpr std::uint32_t players_input_update = 0x800C997Cu;
 
-// func_800C9AE0
-inline constexpr std::uint32_t func_800C9AE0 = 0x800C9AE0u;
-
+inline constexpr std::uint32_t func_800C9AE0 = 0x800C9AE0u;  // func_800C9AE0
 inline constexpr std::uint32_t init_state_begin = 0x800C9BE0u;
 inline constexpr std::uint32_t mode_leave = 0x800CA300u;
 inline constexpr std::uint32_t mode_frame_update = 0x800CA3B4u;
 inline constexpr std::uint32_t mem_alloc_top = 0x800CC3C0u;
 
-// func_800CCB40
-inline constexpr std::uint32_t answers_zero_800CCB40 = 0x800CCB40u;
-
-// s5 = entry of g_profile_default
-inline constexpr std::uint32_t nothing_800CCCCC = 0x800CCCCCu;
+inline constexpr std::uint32_t answers_zero_800CCB40 = 0x800CCB40u;  // func_800CCB40
+inline constexpr std::uint32_t nothing_800CCCCC = 0x800CCCCCu;       // s5 = entry of g_profile_default
 
 inline constexpr std::uint32_t startup_data_init = 0x800CDEECu;
 inline constexpr std::uint32_t nothing_800D6E00 = 0x800D6E00u;
@@ -434,9 +425,7 @@ inline constexpr std::uint32_t controllers_read = 0x800E73D8u;
 inline constexpr std::uint32_t race_clock_set = 0x800E762Cu;
 inline constexpr std::uint32_t controllers_init = 0x800E7710u;
 
-// sim_thread_main
-inline constexpr std::uint32_t sim_thread_main = 0x800E7808u;
-
+inline constexpr std::uint32_t sim_thread_main = 0x800E7808u;  // sim_thread_main
 inline constexpr std::uint32_t heap_block_release = 0x800E7914u;
 inline constexpr std::uint32_t heap_block_retain = 0x800E7980u;
 inline constexpr std::uint32_t heap_largest_free = 0x800E79F8u;
@@ -454,9 +443,7 @@ inline constexpr std::uint32_t world_velocity_integrate = 0x800ED804u;
 inline constexpr std::uint32_t frame_gfx_submit = 0x800EDACCu;
 inline constexpr std::uint32_t text_state_reset = 0x800EDCE8u;
 
-// func_800EDDC0
-inline constexpr std::uint32_t func_800EDDC0 = 0x800EDDC0u;
-
+inline constexpr std::uint32_t func_800EDDC0 = 0x800EDDC0u;  // func_800EDDC0
 inline constexpr std::uint32_t init_thread_handle_message = 0x800EE5DCu;
 inline constexpr std::uint32_t text_lock_init = 0x800EE7BCu;
 inline constexpr std::uint32_t control_mappings_init = 0x800EE820u;
@@ -473,9 +460,7 @@ inline constexpr std::uint32_t mode8_screen_update = 0x800FD024u;
 inline constexpr std::uint32_t frontend_dispatch = 0x800FD238u;
 inline constexpr std::uint32_t input_idle_seconds = 0x800FD41Cu;
 
-// func_800FD464
-inline constexpr std::uint32_t func_800FD464 = 0x800FD464u;
-
+inline constexpr std::uint32_t func_800FD464 = 0x800FD464u;  // func_800FD464
 inline constexpr std::uint32_t vec3_dot_mat3_row1 = 0x800FD724u;
 inline constexpr std::uint32_t mat3_scale_rows = 0x800FD754u;
 inline constexpr std::uint32_t player_slot_configure = 0x800FD7E8u;

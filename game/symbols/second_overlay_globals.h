@@ -1,7 +1,11 @@
 #pragma once
-// The guest globals of the second code overlay, loaded at 0x8038A400 in place of the first, sorted by address: each
-// with its width and name where a topic reads or writes it as one variable, otherwise the address
-// of the data the game keeps there. second_overlay_globals() lists the variables for the overlap check.
+// The guest globals of the second code overlay, sorted by address. It is loaded at kOverlayAddress in place of the
+// first, so its addresses may repeat the first overlay's.
+//
+// A global that a topic reads or writes as one variable is a GuestGlobal with its width and name;
+// second_overlay_globals() lists those for the overlap check. Otherwise the address of the data
+// the game keeps there (a table, a constant, a buffer) is a plain constant. Record layouts stay
+// with the topic that owns the record.
 #include <cstdint>
 
 #include "game/symbols/guest_global.h"

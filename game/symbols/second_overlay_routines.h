@@ -1,8 +1,10 @@
 #pragma once
-// The guest routines of the second code overlay, loaded at 0x8038A400 in place of the first, by the name of the
-// translated function each belongs to, sorted by address. A row of the section table and a call
-// by guest address both name the routine from here; a second address of one body has a name of
-// its own.
+// The guest routines of the second code overlay, sorted by address, each named after the translated
+// function it belongs to. It is loaded at kOverlayAddress in place of the
+// first, so its addresses may repeat the first overlay's.
+//
+// A row of the section table and a call by guest address both name a routine from here; a
+// second address of one body has a name of its own.
 #include <cstdint>
 
 namespace game::routine {

@@ -78,7 +78,7 @@ void start_scheduler_thread(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint
     GuestCall(rdram, ctx)
         .u32(thread)
         .s32(kSchedulerThreadId)
-        .u32(routine::sc_main_entry)
+        .u32(routine::sc_main)
         .u32(sc)
         .u32(stack_top)
         .s32(priority)
@@ -198,7 +198,7 @@ namespace {
 constexpr runtime::GuestFunctionRow kSchedulerRows[] = {
     {routine::sched_create, sched_create, 0x184},
     {routine::sched_client_add, sched_client_add, 0x68},
-    {routine::sc_main_entry, __scMain, 0x144},
+    {routine::sc_main, __scMain, 0x144},
     {routine::sched_dispatch, sched_dispatch, 0x100},
     {routine::sched_on_retrace, sched_on_retrace, 0xD0},
     {routine::sched_on_rsp_done, sched_on_rsp_done, 0x17C},

@@ -40,7 +40,7 @@ struct ExpectedThread {
 
 inline constexpr ExpectedThread kIdleThread{1, game::routine::idle_thread, game::kIdleThreadStackTop, 2};
 inline constexpr ExpectedThread kGameInitThread{6, game::routine::game_init_thread, game::kGameInitThreadStackTop, 4};
-inline constexpr ExpectedThread kSchedulerThread{4, game::routine::sc_main_entry, game::kSchedulerStackTop, 12};
+inline constexpr ExpectedThread kSchedulerThread{4, game::routine::sc_main, game::kSchedulerStackTop, 12};
 inline constexpr ExpectedThread kLoadedThread8{8, game::routine::resource_load_thread, game::kResourceLoaderStackTop,
                                                3};
 inline constexpr ExpectedThread kRenderThread{5, game::routine::sim_thread_main, game::kSimulationThreadStackTop, 7};

@@ -68,8 +68,9 @@ void check_render_thread_queue(const ExpectedQueue& q, std::uint32_t stack_point
     if (!stage_at(StageLevel::game_code) || q.queue != boot::kRenderThreadQueue.queue) return;
     if (!render_thread_queue_is_verified(q, stack_pointer))
         fail_boot_check("loaded render-thread queue or stack mismatch");
-    std::puts(
-        "GUEST_GAME_CODE_EXECUTED: real thread 5 dispatched loaded code at 0x800E7808 and created its verified queue.");
+    std::printf(
+        "GUEST_GAME_CODE_EXECUTED: real thread 5 dispatched loaded code at 0x%08X and created its verified queue.\n",
+        boot::kRenderThread.entry);
     if (!stage_at(StageLevel::render_loop)) {
         stop_at_diagnostic_point(
             "Diagnostic stop before the render thread continues initialization or submits graphics tasks.", 47);
