@@ -17,7 +17,7 @@
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sound_sequences.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"

@@ -1,8 +1,9 @@
 // Assembly of the game's section table. Every topic of the game declares its functions as
-// rows (guest address, native function, size); this file only says which row lists make up
-// which section, lays the program's overrides over them, sorts each section's rows and turns
-// addresses into section offsets. A guest address therefore appears once in the game, in its
-// topic's row list, and once at most among the overrides.
+// rows (the routine's name from the address home, native function, size); this file only says
+// which row lists make up which section, lays the program's overrides over them, sorts each
+// section's rows and turns addresses into section offsets. A guest address is declared once,
+// in game/symbols (cmake/check_guest_addresses.py keeps it so); it is the row of one topic, and
+// of one override at most, and a second row of it in a section is refused here.
 #include "game/sections/section_table.h"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 #include <atomic>
 
 #include "game/sound/audio_frame.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"

@@ -9,8 +9,8 @@
 #include "game/sound/engine_reset.h"
 
 #include "game/sound/player_control.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_driver.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"

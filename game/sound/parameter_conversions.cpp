@@ -5,7 +5,7 @@
 #include "game/sound/parameter_conversions.h"
 
 #include "game/sound/audio_frame.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/float_conversion.h"

@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "game/sound/controller_table.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_vector_math.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"

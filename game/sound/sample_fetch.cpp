@@ -14,9 +14,9 @@
 #include <array>
 
 #include "game/sound/audio_frame.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"

@@ -13,10 +13,10 @@
 
 #include "game/sound/engine_reset.h"
 #include "game/sound/player_control.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"

@@ -14,8 +14,8 @@
 
 #include "game/sound/player_control.h"
 #include "game/sound/sequence_players.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
+#include "game/sound/sound_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/fatal_exit.h"

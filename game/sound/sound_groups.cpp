@@ -10,10 +10,10 @@
 
 #include "game/sound/sample_fetch.h"
 #include "game/sound/sequence_players.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_registries.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"

@@ -7,7 +7,7 @@
 // exclude each other.
 #include "game/sound/sound_lock.h"
 
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"

@@ -5,7 +5,7 @@
 // yield would only let equal or higher priorities in.
 #include "game/sound/sound_services.h"
 
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/system/os_calls.h"

@@ -15,7 +15,7 @@
 // silence blocks or 7 bits of speech frames, each count minus one) precedes every run.
 #include "game/sound/stream_decoder.h"
 
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"

@@ -11,9 +11,9 @@
 #include "game/sound/stream_player.h"
 
 #include "game/sound/sample_fetch.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
 #include "game/sound/stream_decoder.h"
 #include "game/sound/stream_voices.h"

@@ -7,9 +7,9 @@
 
 #include "game/sound/audio_frame.h"
 #include "game/sound/sample_fetch.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/synth_voices.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"

@@ -10,7 +10,7 @@
 #include "game/sound/audio_frame.h"
 #include "game/sound/parameter_conversions.h"
 #include "game/sound/sample_fetch.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/fatal_exit.h"

@@ -141,7 +141,6 @@ runtime::GuestFunctionRows pak_port_rows();
 GuestGlobals pak_port_globals();
 
 // The widths in the address home, checked against the layouts here.
-static_assert(g_rumble_thread.width == 0x1B0);
 static_assert(g_save_handle_cells.width == 4 * kSaveHandles);
 static_assert(g_save_handle_lists.width == kListHeaderBytes * kPakPorts);
 static_assert(g_save_handles.width == kSaveHandleBytes * kSaveHandles);

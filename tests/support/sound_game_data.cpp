@@ -10,7 +10,7 @@
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_slots.h"
 #include "game/main_loop/scheduler_task_services.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"

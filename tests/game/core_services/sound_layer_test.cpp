@@ -22,7 +22,7 @@
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sound_retrace_update.h"
 #include "game/core_services/sound_sequences.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_groups.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"

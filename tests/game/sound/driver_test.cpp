@@ -7,6 +7,7 @@
 
 #include "game/sound/delay_effect.h"
 #include "game/sound/sound_driver.h"
+#include "game/sound/sound_globals.h"
 #include "game/sound/sound_lock.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"

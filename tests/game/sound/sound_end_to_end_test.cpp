@@ -29,7 +29,7 @@
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_rows.h"
 #include "game/sound/sound_services.h"

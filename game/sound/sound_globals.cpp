@@ -1,5 +1,6 @@
-// The one list of the sound engine's fixed globals, from the address map.
-#include "game/sound/sound_address_map.h"
+// The one list of the sound engine's fixed globals, as the address home declares them.
+#include "game/sound/sound_globals.h"
+
 #include "game/symbols/boot_segment_globals.h"
 
 namespace game {

@@ -1,12 +1,7 @@
 #pragma once
-// The sound engine's address map: every fixed guest global of the engine, the layout of its
-// records, the game-image tables it reads and the engine routines that one part of the engine
-// reaches in another by guest address. The driver, the synthesizer, the sound data, the
-// sequencer and the stream player declare their globals here, and so do the engine parts
-// above them; sound_globals() lists them all for the overlap test.
-//
-// Where two descriptions of the engine give one address two names, the address is what
-// counts; the second name is noted beside the first.
+// The sound engine's records: the layout of each record the engine keeps in guest memory, the
+// configuration the game hands it, and the engine's fixed constants. The engine's globals
+// themselves are declared in the address home (game/symbols/boot_segment_globals.h).
 #include <cstdint>
 
 #include "game/symbols/boot_segment_globals.h"
@@ -760,11 +755,5 @@ struct SoundStreamDecoder {
 
 // The halt-flag entry (0x800205E4) is kSoundEngineSetHaltFlag of game/core_services/service_threads.h,
 // beside the retrace-callback thread that calls it on pre-NMI.
-
-// Every global above, for the overlap test.
-GuestGlobals sound_globals();
-
-// The widths in the address home, checked against the layouts here.
-static_assert(g_sound_audio_thread.width == 0x1B0);
 
 }  // namespace game
