@@ -54,10 +54,11 @@ void append_lights(DisplayListCursor& list) {
     const std::int16_t mode = mem_s16(rdram, g_scene_lights_mode.address);
     const std::uint32_t lights = mem_u32(rdram, g_scene_lights.address);
     if (mode == 0 || mode == 1) {
-        list.append({{0xDB020000u, 0x18}, {0xDC08060Au, lights + 8}, {0xDC08090Au, lights}});
-    } else if (mode == 2) {
         list.append(
-            {{0xDB020000u, 0x30}, {0xDC08060Au, lights + 8}, {0xDC08090Au, lights + 0x18}, {0xDC080C0Au, lights}});
+            {gfx::move_word(gfx::kMoveWordLightCount, 0, 0x18), gfx::light(2, lights + 8), gfx::light(3, lights)});
+    } else if (mode == 2) {
+        list.append({gfx::move_word(gfx::kMoveWordLightCount, 0, 0x30), gfx::light(2, lights + 8),
+                     gfx::light(3, lights + 0x18), gfx::light(4, lights)});
     }
 }
 
@@ -83,7 +84,7 @@ void gfx_frame_render(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u32(rdram, g_frame_tlut_mode.address, static_cast<std::uint32_t>(-1));
     write_u32(rdram, g_loaded_material.address, 0);
     DisplayListCursor list(rdram, g_frame_dl_ptr.address);
-    list.append(0xD9F9FFFFu, 0);
+    list.append(gfx::geometry_mode(gfx::kGeometryLighting | gfx::kGeometryTextureGen, 0));
     write_u8(rdram, g_lookat_slot.address, 0);
     append_lights(list);
 
@@ -98,7 +99,7 @@ void gfx_frame_render(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t height = mem_s32(rdram, g_screen_height_word.address);
     list.append({gfx::kFogOff,
                  gfx::kPipeSync,
-                 {0xED000000u, quarter_pixels(width) << 12 | quarter_pixels(height)},
+                 gfx::scissor(0, 0, quarter_pixels(width), quarter_pixels(height)),
                  {gfx::kDepthSourceWord, gfx::kDepthFromPixel},
                  {gfx::kCycleTypeWord, gfx::kCycleOne},
                  {gfx::kTextureFilterWord, 0}});
@@ -161,10 +162,8 @@ void framebuffer_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t framebuffer = GuestCall(rdram, ctx)
                                           .u32(mem_u32(rdram, current_task(rdram) + frame_task::kFrameBufferBlock))
                                           .call(os::kVirtualToPhysical);
-    append_frame(rdram, {gfx::kPipeSync,
-                         {0xFF100000u | ((width - 1) & 0xFFFu), framebuffer},
-                         {0xF7000000u, colour << 16 | colour},
-                         {0xF6000000u | ((width - 1) & 1023u) << 14 | ((height - 1) & 1023u) << 2, 0},
+    append_frame(rdram, {gfx::kPipeSync, gfx::colour_image(gfx::kImageRgba16, width, framebuffer),
+                         gfx::fill_colour(colour << 16 | colour), gfx::fill_rectangle(0, 0, width - 1, height - 1),
                          gfx::kPipeSync});
 }
 

@@ -53,7 +53,9 @@ void gfx_state_init(std::uint8_t* rdram, runtime::GuestCpuContext*) {
     write_u32(rdram, g_gfx_render_mode.address, static_cast<std::uint32_t>(kNoRenderMode));
     write_u32(rdram, g_gfx_tlut_mode.address, static_cast<std::uint32_t>(-1));
     write_u32(rdram, g_gfx_color_source.address, 0);
-    append_library(rdram, {{0xF9000000u, 0x00000010u}, gfx::kPipeSync, {gfx::kPerspectiveWord, 0}, {0xD9000000u, 0}});
+    append_library(
+        rdram,
+        {gfx::blend_colour(0x00000010u), gfx::kPipeSync, {gfx::kPerspectiveWord, 0}, gfx::geometry_mode(0xFFFFFFu, 0)});
     guest_gfx_render_mode(rdram, 1);
     if (mem_s32(rdram, g_screen_height_word.address) >= kDoubleHeightLines) {
         guest_gfx_state_set(rdram, gfx_state::kDoubleHeight);

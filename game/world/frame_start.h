@@ -4,6 +4,7 @@
 // state reset.
 #include <cstdint>
 
+#include "game/render/display_list_commands.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
@@ -13,11 +14,10 @@ namespace game {
 
 // The FILLRECT command for the rectangle (x0, y0)-(x1, y1).
 constexpr std::uint32_t fill_rect_w0(std::int32_t x1, std::int32_t y1) {
-    return 0xF6000000u | (static_cast<std::uint32_t>(x1) & 0x3FFu) << 14 |
-           (static_cast<std::uint32_t>(y1) & 0x3FFu) << 2;
+    return gfx::fill_rectangle(0, 0, static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(y1)).w0;
 }
 constexpr std::uint32_t fill_rect_w1(std::int32_t x0, std::int32_t y0) {
-    return (static_cast<std::uint32_t>(x0) & 0x3FFu) << 14 | (static_cast<std::uint32_t>(y0) & 0x3FFu) << 2;
+    return gfx::fill_rectangle(static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y0), 0, 0).w1;
 }
 
 // func_800EDDC0, text_state_reset: no arguments.
