@@ -12,9 +12,9 @@
 #include "game/system_services/game_sound_start.h"
 
 #include "game/main_loop/scheduler_task_services.h"
-#include "game/sound/sound_records.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_groups.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
