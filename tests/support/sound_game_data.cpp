@@ -22,8 +22,8 @@ namespace {
 
 using Values = SoundGameValues;
 
-constexpr std::uint32_t kSoundSystemStarted = 0x8011023Cu;
-constexpr std::uint32_t kSoundLockCreated = 0x80110274u;
+constexpr std::uint32_t kSoundSystemStarted = game::g_sound_layer_ready.address;
+constexpr std::uint32_t kSoundLockCreated = game::g_sound_lock_created.address;
 constexpr std::uint32_t kInfoTextFlagLength = 5;
 
 GuestImage floats_at(std::uint32_t address, const std::vector<float>& values) {

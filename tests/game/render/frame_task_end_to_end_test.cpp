@@ -50,8 +50,8 @@ using runtime::write_u8;
 namespace slot = game::sprite_slot;
 
 constexpr std::uint32_t kSc = game::g_scheduler.address;
-constexpr std::uint32_t kInitQueue = 0x8002ECF8u;
-constexpr std::uint32_t kInitQueueBuffer = 0x8002ED10u;
+constexpr std::uint32_t kInitQueue = game::g_init_thread_queue.address;
+constexpr std::uint32_t kInitQueueBuffer = game::g_init_thread_messages.address;
 constexpr std::uint32_t kFramebuffer = 0x80680000u;
 constexpr std::uint32_t kCallback = 0x80390100u;
 

@@ -71,8 +71,8 @@ using runtime::mem_u16;
 using runtime::mem_u32;
 
 constexpr std::uint32_t kSc = game::g_scheduler.address;
-constexpr std::uint32_t kSchedulerCreate = 0x80000450u;
-constexpr std::uint32_t kSchedulerStack = 0x800344E0u;
+constexpr std::uint32_t kSchedulerCreate = game::routine::sched_create;
+constexpr std::uint32_t kSchedulerStack = game::kSchedulerStackTop;
 // The runner keeps its records and stacks from 0x80200000 up: the game heap ends below.
 constexpr std::uint32_t kThreadTestRam = 0x200000u;
 

@@ -15,9 +15,9 @@
 namespace game_system_test {
 namespace {
 
-constexpr std::uint32_t kSinf = 0x80008730u;
-constexpr std::uint32_t kCosf = 0x800088F0u;
-constexpr std::uint32_t kSqrtf = 0x8000E3C0u;
+constexpr std::uint32_t kSinf = game::routine::sinf;
+constexpr std::uint32_t kCosf = game::routine::cosf;
+constexpr std::uint32_t kSqrtf = game::routine::sqrtf;
 
 std::uint32_t bits(float value) {
     std::uint32_t b;

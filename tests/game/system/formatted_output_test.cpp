@@ -17,8 +17,8 @@
 namespace game_system_test {
 namespace {
 
-constexpr std::uint32_t kFcvtRecomp = 0x80002CD0u;
-constexpr std::uint32_t kFloatDigits = 0x80003C3Cu;
+constexpr std::uint32_t kFcvtRecomp = game::routine::fcvt_recomp;
+constexpr std::uint32_t kFloatDigits = game::routine::fcvt_float_digits;
 constexpr std::uint32_t kOutput = kScratch;
 constexpr std::uint32_t kFormat = kScratch + 0x1000;
 constexpr std::uint32_t kStringArgument = kScratch + 0x2000;

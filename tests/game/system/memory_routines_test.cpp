@@ -11,7 +11,7 @@
 namespace game_system_test {
 namespace {
 
-constexpr std::uint32_t kMemchr = 0x80002730u;
+constexpr std::uint32_t kMemchr = game::routine::memchr;
 
 constexpr std::size_t kArea = 64;
 constexpr std::uint8_t kUntouched = 0xEE;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/frame_clock.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/start/game_start.h"
@@ -21,11 +22,11 @@ using runtime::write_u16;
 using runtime::write_u32;
 using Strings = std::vector<std::string>;
 
-constexpr std::uint32_t kSelect = 0x80001B44u;
-constexpr std::uint32_t kApplyPending = 0x80001D60u;
-constexpr std::uint32_t kIndexForTv = 0x80001DFCu;
-constexpr std::uint32_t kOffsetGet = 0x80001ECCu;
-constexpr std::uint32_t kOffsetSet = 0x80001F2Cu;
+constexpr std::uint32_t kSelect = game::routine::video_mode_select;
+constexpr std::uint32_t kApplyPending = game::routine::video_mode_apply_pending;
+constexpr std::uint32_t kIndexForTv = game::routine::video_mode_index_for_tv;
+constexpr std::uint32_t kOffsetGet = game::routine::video_screen_offset_get;
+constexpr std::uint32_t kOffsetSet = game::routine::video_screen_offset_set;
 constexpr std::uint32_t kOut = 0x80400000u;
 
 class VideoModes : public ::testing::Test {

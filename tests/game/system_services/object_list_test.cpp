@@ -26,8 +26,8 @@ using runtime::write_f32;
 using runtime::write_u32;
 using test_support::FakeGuestFunction;
 
-constexpr std::uint32_t kGameObjectPoolInit = 0x800B2BDCu;
-constexpr std::uint32_t kPoolListInit = 0x800B0550u;
+constexpr std::uint32_t kGameObjectPoolInit = game::routine::game_object_pool_init;
+constexpr std::uint32_t kPoolListInit = game::routine::pool_list_init;
 constexpr std::uint32_t kNodeStorage = 0x80500000u;
 constexpr std::uint32_t kNodeSize = 36;
 constexpr std::uint32_t kFirstElement = 0x80600000u;

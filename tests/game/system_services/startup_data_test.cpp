@@ -37,8 +37,8 @@ namespace {
 using runtime::mem_u32;
 using runtime::mem_u8;
 
-constexpr std::uint32_t kButtonEventsSet = 0x800C9158u;
-constexpr std::uint32_t kStickFromButtonsSet = 0x800C84C0u;
+constexpr std::uint32_t kButtonEventsSet = game::routine::controller_button_events_set;
+constexpr std::uint32_t kStickFromButtonsSet = game::routine::controller_stick_from_buttons_set;
 constexpr std::uint32_t kFirstBlock = 0x80400000u;
 constexpr std::uint32_t kSecondBlock = 0x80410000u;
 

@@ -27,7 +27,7 @@ using runtime::write_f32;
 using runtime::write_u8;
 namespace vp = game::viewport;
 
-constexpr std::uint32_t kMenuViewLayoutSetup = 0x800A6404u;
+constexpr std::uint32_t kMenuViewLayoutSetup = game::routine::menu_view_layout_setup;
 constexpr float kDegree = 0.0174532925f;
 
 struct ExpectedView {
