@@ -161,7 +161,7 @@ void players_input_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 void frame_callbacks_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     if (runtime::mem_u8(rdram, g_frame_callbacks_ready.address) == 0) {
-        runtime::GuestCall(rdram, ctx).call(routine::nothing_800B73E4);
+        runtime::GuestCall(rdram, ctx).call(routine::frame_callback_table_init);
     }
     for (std::uint32_t i = 0; i < kFrameCallbackCount; ++i) {
         const std::uint32_t routine = mem_u32(rdram, g_frame_callbacks.address + 4 * i);

@@ -181,7 +181,7 @@ void select_race_fonts(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         take_queue_lock(rdram, ctx, g_text_lock_queue.address);
         const std::uint64_t saved_s2 = ctx->r[runtime::kS2];
         ctx->r[runtime::kS2] = runtime::sign_extend(static_cast<std::uint32_t>(font));
-        call(rdram, ctx, routine::no_previous_font);
+        call(rdram, ctx, routine::font_select);
         ctx->r[runtime::kS2] = saved_s2;
         give_queue_lock(rdram, ctx, g_text_lock_queue.address);
     }
@@ -209,7 +209,7 @@ void release_profile_save_data(std::uint8_t* rdram, runtime::GuestCpuContext* ct
     for (std::uint32_t step = 0; element != 0 && step < kProfileListBound; ++step) {
         const std::uint32_t link = indirect ? mem_u32(rdram, element) : element;
         const std::uint32_t next = mem_u32(rdram, link + guest_list::kNext);
-        GuestCall(rdram, ctx).u32(element).call(routine::nothing_800C7308);
+        GuestCall(rdram, ctx).u32(element).call(routine::save_data_release);
         element = next;
     }
 }
@@ -224,7 +224,7 @@ void set_up_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     call(rdram, ctx, routine::init_state_begin);
     GuestCall(rdram, ctx).f32(kStartUpTimerSeconds).call(routine::frame_timer_start);
     for (std::uint32_t i = 0; i < kStartUpHandlerRuns; ++i) call(rdram, ctx, routine::func_800C9AE0);
-    call(rdram, ctx, routine::nothing_800C9480);
+    call(rdram, ctx, routine::ranking_tables_reset);
     write_u32(rdram, g_game_mode_request.address, bit::kStartupScreen);
 }
 
@@ -299,7 +299,7 @@ void set_up_race_entry(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         if (!expanded(rdram) && type == 6) {
             GuestCall(rdram, ctx).u32(5).u32(64).f32(1.0f).f32(200.0f).u32(0).call(routine::sound_pools_init);
         }
-        GuestCall(rdram, ctx).u32(1).call(routine::nothing_800B55FC);
+        GuestCall(rdram, ctx).u32(1).call(routine::pak_notes_flush_all);
     }
     if (overlay_b_race(type) || expanded(rdram)) call(rdram, ctx, routine::overlay_b_load);
     if (!restart) select_race_fonts(rdram, ctx);
@@ -309,8 +309,8 @@ void set_up_race_entry(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 void set_up_race_end(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) { stick_buttons(rdram, ctx, kAllPorts, 1); }
 
 void set_up_pak_check(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    GuestCall(rdram, ctx).u32(1).u32(0).call(routine::nothing_800C813C);
-    GuestCall(rdram, ctx).u32(1).call(routine::nothing_800B55FC);
+    GuestCall(rdram, ctx).u32(1).u32(0).call(routine::controller_pak_check);
+    GuestCall(rdram, ctx).u32(1).call(routine::pak_notes_flush_all);
 }
 
 void set_up_own_resource(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {

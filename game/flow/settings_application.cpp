@@ -265,7 +265,7 @@ void save_settings_of_players(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
         const std::uint32_t context = mem_u32(rdram, player_record(i) + kPlayerSaveContext);
         if (context == 0) continue;
         for (std::uint32_t n = 0; n < kSavedSettingCount; ++n) {
-            GuestCall(rdram, ctx).u32(context).u32(n).s32(setting(rdram, n)).call(routine::nothing);
+            GuestCall(rdram, ctx).u32(context).u32(n).s32(setting(rdram, n)).call(routine::audio_bus_mix);
         }
     }
 }
@@ -282,14 +282,14 @@ void game_state_defaults_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
         write_u8(rdram, record + kPlayerByte42, 0);
         runtime::write_u32(rdram, record + kPlayerNode, 0xFFFFFFFFu);
     }
-    GuestCall(rdram, ctx).u32(1).call(routine::nothing_800D7E88);
+    GuestCall(rdram, ctx).u32(1).call(routine::player_settings_apply);
     for (std::uint32_t n = 0; n < kSettingCount; ++n) {
-        const std::uint32_t value = GuestCall(rdram, ctx).u32(n).call(routine::answers_zero_800CCB40);
+        const std::uint32_t value = GuestCall(rdram, ctx).u32(n).call(routine::func_800CCB40);
         write_u8(rdram, g_settings.address + n, static_cast<std::uint8_t>(value));
     }
     post_start_level(rdram, ctx, kSettingLevelA, kStartLevelAFade, 0, 1);
     post_start_level(rdram, ctx, kSettingLevelB, kStartLevelBFade, 1, 0);
-    GuestCall(rdram, ctx).s32(setting(rdram, kSettingSoundMode)).call(routine::nothing_800D6E00);
+    GuestCall(rdram, ctx).s32(setting(rdram, kSettingSoundMode)).call(routine::sound_cmd_post_11);
     for (const LiveSetting& live : kLiveSettings) copy_setting(rdram, live.setting);
     for (std::uint32_t byte : kStartClearedBytes) write_u8(rdram, byte, 0);
     for (std::uint32_t half : kStartClearedHalfwords) runtime::write_u16(rdram, half, 0);

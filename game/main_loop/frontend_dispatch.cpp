@@ -60,7 +60,7 @@ void frontend_dispatch(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         break;
     }
     GuestCall(rdram, ctx).call(routine::screen_helpers_animate);
-    GuestCall(rdram, ctx).u32(0).u32(0).call(routine::nothing_800C813C);
+    GuestCall(rdram, ctx).u32(0).u32(0).call(routine::controller_pak_check);
 }
 
 namespace {

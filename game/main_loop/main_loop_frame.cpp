@@ -102,7 +102,7 @@ void func_800FD464(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     }
 
     if ((mode & mode_mask::kRaceStateMachine) != 0) {
-        call(rdram, ctx, routine::nothing_800DB81C);
+        call(rdram, ctx, routine::RaceStateMachine_Update);
         if (runtime::mem_s32(rdram, g_race_state.address) != 0) {
             run_frame_render(rdram, ctx);
             runtime::return_u32(ctx, 1);

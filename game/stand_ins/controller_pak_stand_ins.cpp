@@ -13,7 +13,7 @@ void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
 constexpr std::array<runtime::GuestFunctionRow, 1> kControllerPakStandInRows{{
-    {routine::nothing_800B55FC, nothing, 0},  // pak_notes_flush_all
+    {routine::pak_notes_flush_all, nothing, 0},
 }};
 
 }  // namespace

@@ -42,16 +42,16 @@ void answers_zero(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::retur
 constexpr std::array<runtime::GuestFunctionRow, 12> kGameFlowStandInRows{{
     {routine::pak_port_not_open, pak_port_not_open, 0},
     {routine::pak_error_dialog, pak_error_dialog, 0},
-    {routine::nothing_800DB81C, nothing, 0},            // RaceStateMachine_Update
-    {routine::nothing_800C813C, nothing, 0},            // controller_pak_check
-    {routine::nothing_800D6E00, nothing, 0},            // sound_cmd_post_11
-    {routine::nothing_800D7E88, nothing, 0},            // player_settings_apply
-    {routine::answers_zero_800CCB40, answers_zero, 0},  // func_800CCB40
-    {routine::nothing, nothing, 0},                     // audio_bus_mix
-    {routine::nothing_800C7308, nothing, 0},            // save_data_release
-    {routine::nothing_800C9480, nothing, 0},            // ranking_tables_reset
-    {routine::nothing_800C77C4, nothing, 0},            // record_header_init
-    {routine::nothing_800CCCCC, nothing, 0},            // save_defaults_apply
+    {routine::RaceStateMachine_Update, nothing, 0},
+    {routine::controller_pak_check, nothing, 0},
+    {routine::sound_cmd_post_11, nothing, 0},
+    {routine::player_settings_apply, nothing, 0},
+    {routine::func_800CCB40, answers_zero, 0},
+    {routine::audio_bus_mix, nothing, 0},
+    {routine::save_data_release, nothing, 0},
+    {routine::ranking_tables_reset, nothing, 0},
+    {routine::record_header_init, nothing, 0},
+    {routine::save_defaults_apply, nothing, 0},
 }};
 
 }  // namespace

@@ -25,16 +25,16 @@ void answers_zero(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::retur
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
 constexpr std::array<runtime::GuestFunctionRow, 10> kText2dStandInRows{{
-    {routine::nothing_800B82C8, nothing, 0},           // views_reset_all
-    {routine::nothing_800B6748, nothing, 0},           // text_style_reset
-    {routine::no_previous_font, no_previous_font, 0},  // font_select
-    {routine::nothing_800B73E4, nothing, 0},           // frame_callback_table_init
+    {routine::views_reset_all, nothing, 0},
+    {routine::text_style_reset, nothing, 0},
+    {routine::font_select, no_previous_font, 0},
+    {routine::frame_callback_table_init, nothing, 0},
     {routine::sprite_desc_group_create, sprite_desc_group_create, 0},
     {routine::sprite_desc_group_free, sprite_desc_group_free, 0},
     {routine::views_update, views_update, 0},
-    {routine::nothing_800B74A0, nothing, 0},   // text_set_color_index
-    {routine::nothing_800B71D4, nothing, 0},   // text_draw
-    {routine::answers_zero, answers_zero, 0},  // text_width
+    {routine::text_set_color_index, nothing, 0},
+    {routine::text_draw, nothing, 0},
+    {routine::text_width, answers_zero, 0},
 }};
 
 }  // namespace

@@ -1,11 +1,11 @@
 #pragma once
-// The guest globals of the boot segment, sorted by address. It stays resident from kBootSegmentAddress; its globals run from its data
-// through its BSS up to the main section.
+// The guest globals of the boot segment, sorted by address. It stays resident from
+// kBootSegmentAddress; its globals run from its data through its BSS up to the main section.
 //
-// A global that a topic reads or writes as one variable is a GuestGlobal with its width and name;
-// boot_segment_globals() lists those for the overlap check. Otherwise the address of the data
-// the game keeps there (a table, a constant, a buffer) is a plain constant. Record layouts stay
-// with the topic that owns the record.
+// A global that a topic reads or writes as one variable is a GuestGlobal with its width and
+// name; boot_segment_globals() lists those for the overlap check. Otherwise the address of the
+// data the game keeps there (a table, a constant, a buffer) is a plain constant. Record layouts
+// stay with the topic that owns the record.
 #include <cstdint>
 
 #include "game/symbols/guest_global.h"

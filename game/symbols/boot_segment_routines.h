@@ -1,10 +1,8 @@
 #pragma once
-// The guest routines of the boot segment, sorted by address, each named after the translated
-// function it belongs to. It stays resident from kBootSegmentAddress; its globals run from its data
-// through its BSS up to the main section.
-//
-// A row of the section table and a call by guest address both name a routine from here; a
-// second address of one body has a name of its own.
+// The guest routines of the boot segment (resident from kBootSegmentAddress), sorted by address,
+// each named after the translated function it belongs to. A row of the section table and a call
+// by guest address both name a routine from here; a second address of one body has a name of its
+// own.
 #include <cstdint>
 
 #include "game/symbols/sections.h"

@@ -1,10 +1,11 @@
 #pragma once
-// The guest globals of the first code overlay, sorted by address. It is loaded at kOverlayAddress.
+// The guest globals of the first code overlay, sorted by address. It is loaded at
+// kOverlayAddress.
 //
-// A global that a topic reads or writes as one variable is a GuestGlobal with its width and name;
-// first_overlay_globals() lists those for the overlap check. Otherwise the address of the data
-// the game keeps there (a table, a constant, a buffer) is a plain constant. Record layouts stay
-// with the topic that owns the record.
+// A global that a topic reads or writes as one variable is a GuestGlobal with its width and
+// name; first_overlay_globals() lists those for the overlap check. Otherwise the address of the
+// data the game keeps there (a table, a constant, a buffer) is a plain constant. Record layouts
+// stay with the topic that owns the record.
 #include <cstdint>
 
 #include "game/symbols/guest_global.h"

@@ -1,9 +1,8 @@
 #pragma once
-// The guest routines of the first code overlay, sorted by address, each named after the translated
-// function it belongs to. It is loaded at kOverlayAddress.
-//
-// A row of the section table and a call by guest address both name a routine from here; a
-// second address of one body has a name of its own.
+// The guest routines of the first code overlay (at kOverlayAddress), sorted by address, each
+// named after the translated function it belongs to. A row of the section table and a call by
+// guest address both name a routine from here; a second address of one body has a name of its
+// own.
 #include <cstdint>
 
 #include "game/symbols/sections.h"

@@ -1,11 +1,11 @@
 #pragma once
-// The guest globals of the main code section, sorted by address. It is inflated once at start to kMainSectionAddress; its globals run from its
-// data through its BSS.
+// The guest globals of the main code section, sorted by address. It is inflated once at start to
+// kMainSectionAddress; its globals run from its data through its BSS.
 //
-// A global that a topic reads or writes as one variable is a GuestGlobal with its width and name;
-// main_section_globals() lists those for the overlap check. Otherwise the address of the data
-// the game keeps there (a table, a constant, a buffer) is a plain constant. Record layouts stay
-// with the topic that owns the record.
+// A global that a topic reads or writes as one variable is a GuestGlobal with its width and
+// name; main_section_globals() lists those for the overlap check. Otherwise the address of the
+// data the game keeps there (a table, a constant, a buffer) is a plain constant. Record layouts
+// stay with the topic that owns the record.
 #include <cstdint>
 
 #include "game/symbols/guest_global.h"

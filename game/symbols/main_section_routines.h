@@ -1,10 +1,8 @@
 #pragma once
-// The guest routines of the main code section, sorted by address, each named after the translated
-// function it belongs to. It is inflated once at start to kMainSectionAddress; its globals run from its
-// data through its BSS.
-//
-// A row of the section table and a call by guest address both name a routine from here; a
-// second address of one body has a name of its own.
+// The guest routines of the main code section (at kMainSectionAddress), sorted by address, each
+// named after the translated function it belongs to. A row of the section table and a call by
+// guest address both name a routine from here; a second address of one body has a name of its
+// own.
 #include <cstdint>
 
 #include "game/symbols/sections.h"
@@ -65,7 +63,7 @@ inline constexpr std::uint32_t vehicle_effect_update_point_3 = 0x8008BC94u;
 inline constexpr std::uint32_t vehicle_effect_update_point_1 = 0x8008BD9Cu;
 inline constexpr std::uint32_t vehicle_colour_set_select = 0x8008BEA4u;
 
-inline constexpr std::uint32_t func_8008C074 = 0x8008C074u;  // func_8008C074
+inline constexpr std::uint32_t func_8008C074 = 0x8008C074u;
 inline constexpr std::uint32_t vec3_mul_mat3_transposed_flip_x = 0x8008C544u;
 inline constexpr std::uint32_t atanf_poly = 0x8008C5E0u;
 inline constexpr std::uint32_t atanf_nonnegative = 0x8008C680u;
@@ -329,7 +327,7 @@ inline constexpr std::uint32_t views_rescale = 0x800A7508u;
 
 inline constexpr std::uint32_t resource_relink = 0x800AC6F4u;
 
-inline constexpr std::uint32_t resource_load_thread = 0x800AC75Cu;  // resource_load_thread
+inline constexpr std::uint32_t resource_load_thread = 0x800AC75Cu;
 inline constexpr std::uint32_t resource_find_any = 0x800AC820u;
 inline constexpr std::uint32_t resource_unpin = 0x800AC840u;
 inline constexpr std::uint32_t resource_slot_state_get = 0x800AC898u;
@@ -341,28 +339,28 @@ inline constexpr std::uint32_t object_list_run = 0x800B0868u;
 inline constexpr std::uint32_t game_object_pool_init = 0x800B2BDCu;
 inline constexpr std::uint32_t sprite_desc_group_free = 0x800B358Cu;
 inline constexpr std::uint32_t sprite_desc_group_create = 0x800B37E8u;
-inline constexpr std::uint32_t answers_zero = 0x800B3FA4u;
-inline constexpr std::uint32_t no_previous_font = 0x800B4200u;
-inline constexpr std::uint32_t nothing = 0x800B4818u;
-inline constexpr std::uint32_t nothing_800B55FC = 0x800B55FCu;
+inline constexpr std::uint32_t text_width = 0x800B3FA4u;
+inline constexpr std::uint32_t font_select = 0x800B4200u;
+inline constexpr std::uint32_t audio_bus_mix = 0x800B4818u;
+inline constexpr std::uint32_t pak_notes_flush_all = 0x800B55FCu;
 inline constexpr std::uint32_t mat3_post_rotate_x = 0x800B5898u;
 inline constexpr std::uint32_t mat3_post_rotate_z = 0x800B5940u;
-inline constexpr std::uint32_t nothing_800B6748 = 0x800B6748u;
-inline constexpr std::uint32_t nothing_800B71D4 = 0x800B71D4u;
-inline constexpr std::uint32_t nothing_800B73E4 = 0x800B73E4u;
-inline constexpr std::uint32_t nothing_800B74A0 = 0x800B74A0u;
+inline constexpr std::uint32_t text_style_reset = 0x800B6748u;
+inline constexpr std::uint32_t text_draw = 0x800B71D4u;
+inline constexpr std::uint32_t frame_callback_table_init = 0x800B73E4u;
+inline constexpr std::uint32_t text_set_color_index = 0x800B74A0u;
 inline constexpr std::uint32_t bit_count = 0x800B78A4u;
 inline constexpr std::uint32_t views_update = 0x800B811Cu;
-inline constexpr std::uint32_t nothing_800B82C8 = 0x800B82C8u;
+inline constexpr std::uint32_t views_reset_all = 0x800B82C8u;
 inline constexpr std::uint32_t screen_adjust_menu = 0x800B8C14u;
 inline constexpr std::uint32_t sound_stop_if_valid = 0x800BF024u;
 inline constexpr std::uint32_t sound_state_query = 0x800BF0A4u;
 inline constexpr std::uint32_t sound_is_playing = 0x800BF148u;
 inline constexpr std::uint32_t sound_set_position = 0x800BF2B8u;
 inline constexpr std::uint32_t frontend_resources_unpin = 0x800C70BCu;
-inline constexpr std::uint32_t nothing_800C7308 = 0x800C7308u;
-inline constexpr std::uint32_t nothing_800C77C4 = 0x800C77C4u;
-inline constexpr std::uint32_t nothing_800C813C = 0x800C813Cu;
+inline constexpr std::uint32_t save_data_release = 0x800C7308u;
+inline constexpr std::uint32_t record_header_init = 0x800C77C4u;
+inline constexpr std::uint32_t controller_pak_check = 0x800C813Cu;
 inline constexpr std::uint32_t controller_stick_from_buttons_set = 0x800C84C0u;
 inline constexpr std::uint32_t sound_pools_init = 0x800C84FCu;
 inline constexpr std::uint32_t highest_bit_index = 0x800C8738u;
@@ -384,31 +382,30 @@ inline constexpr std::uint32_t sound_level_post = 0x800C92DCu;
 inline constexpr std::uint32_t resource_ensure_pinned = 0x800C9334u;
 inline constexpr std::uint32_t frontend_resources_pin = 0x800C937Cu;
 inline constexpr std::uint32_t sound_level_post_a = 0x800C93ACu;
-inline constexpr std::uint32_t nothing_800C9480 = 0x800C9480u;
+inline constexpr std::uint32_t ranking_tables_reset = 0x800C9480u;
 inline constexpr std::uint32_t frame_callbacks_run = 0x800C9528u;
 inline constexpr std::uint32_t stick_axis_scale = 0x800C9590u;
 inline constexpr std::uint32_t controllers_input_process = 0x800C95DCu;
 inline constexpr std::uint32_t players_input_update = 0x800C997Cu;
 
-inline constexpr std::uint32_t func_800C9AE0 = 0x800C9AE0u;  // func_800C9AE0
+inline constexpr std::uint32_t func_800C9AE0 = 0x800C9AE0u;
 inline constexpr std::uint32_t init_state_begin = 0x800C9BE0u;
 inline constexpr std::uint32_t mode_leave = 0x800CA300u;
 inline constexpr std::uint32_t mode_frame_update = 0x800CA3B4u;
 inline constexpr std::uint32_t mem_alloc_top = 0x800CC3C0u;
 
-inline constexpr std::uint32_t answers_zero_800CCB40 = 0x800CCB40u;  // func_800CCB40
-inline constexpr std::uint32_t nothing_800CCCCC = 0x800CCCCCu;       // s5 = entry of g_profile_default
+inline constexpr std::uint32_t func_800CCB40 = 0x800CCB40u;
+inline constexpr std::uint32_t save_defaults_apply = 0x800CCCCCu;
 
 inline constexpr std::uint32_t startup_data_init = 0x800CDEECu;
-inline constexpr std::uint32_t nothing_800D6E00 = 0x800D6E00u;
+inline constexpr std::uint32_t sound_cmd_post_11 = 0x800D6E00u;
 inline constexpr std::uint32_t race_menu_page_2 = 0x800D7634u;
-inline constexpr std::uint32_t nothing_800D7E88 = 0x800D7E88u;
+inline constexpr std::uint32_t player_settings_apply = 0x800D7E88u;
 inline constexpr std::uint32_t race_menu_page_4 = 0x800D91A0u;
 inline constexpr std::uint32_t func_800DB1E0 = 0x800DB1E0u;
 inline constexpr std::uint32_t sound_cmd_post_7_800DB7B4 = 0x800DB7B4u;
 
-// RaceStateMachine_Update
-inline constexpr std::uint32_t nothing_800DB81C = 0x800DB81Cu;
+inline constexpr std::uint32_t RaceStateMachine_Update = 0x800DB81Cu;
 
 // The error dialog the start screen hands to pak_service_start.
 inline constexpr std::uint32_t pak_error_dialog = 0x800DE20Cu;
@@ -425,7 +422,7 @@ inline constexpr std::uint32_t controllers_read = 0x800E73D8u;
 inline constexpr std::uint32_t race_clock_set = 0x800E762Cu;
 inline constexpr std::uint32_t controllers_init = 0x800E7710u;
 
-inline constexpr std::uint32_t sim_thread_main = 0x800E7808u;  // sim_thread_main
+inline constexpr std::uint32_t sim_thread_main = 0x800E7808u;
 inline constexpr std::uint32_t heap_block_release = 0x800E7914u;
 inline constexpr std::uint32_t heap_block_retain = 0x800E7980u;
 inline constexpr std::uint32_t heap_largest_free = 0x800E79F8u;
@@ -443,7 +440,7 @@ inline constexpr std::uint32_t world_velocity_integrate = 0x800ED804u;
 inline constexpr std::uint32_t frame_gfx_submit = 0x800EDACCu;
 inline constexpr std::uint32_t text_state_reset = 0x800EDCE8u;
 
-inline constexpr std::uint32_t func_800EDDC0 = 0x800EDDC0u;  // func_800EDDC0
+inline constexpr std::uint32_t func_800EDDC0 = 0x800EDDC0u;
 inline constexpr std::uint32_t init_thread_handle_message = 0x800EE5DCu;
 inline constexpr std::uint32_t text_lock_init = 0x800EE7BCu;
 inline constexpr std::uint32_t control_mappings_init = 0x800EE820u;
@@ -460,7 +457,7 @@ inline constexpr std::uint32_t mode8_screen_update = 0x800FD024u;
 inline constexpr std::uint32_t frontend_dispatch = 0x800FD238u;
 inline constexpr std::uint32_t input_idle_seconds = 0x800FD41Cu;
 
-inline constexpr std::uint32_t func_800FD464 = 0x800FD464u;  // func_800FD464
+inline constexpr std::uint32_t func_800FD464 = 0x800FD464u;
 inline constexpr std::uint32_t vec3_dot_mat3_row1 = 0x800FD724u;
 inline constexpr std::uint32_t mat3_scale_rows = 0x800FD754u;
 inline constexpr std::uint32_t player_slot_configure = 0x800FD7E8u;

@@ -1,10 +1,8 @@
 #pragma once
-// The guest routines of the second code overlay, sorted by address, each named after the translated
-// function it belongs to. It is loaded at kOverlayAddress in place of the
-// first, so its addresses may repeat the first overlay's.
-//
-// A row of the section table and a call by guest address both name a routine from here; a
-// second address of one body has a name of its own.
+// The guest routines of the second code overlay (at kOverlayAddress, in place of the first),
+// sorted by address, each named after the translated function it belongs to. A row of the
+// section table and a call by guest address both name a routine from here; a second address of
+// one body has a name of its own.
 #include <cstdint>
 
 namespace game::routine {

@@ -44,7 +44,7 @@ void default_profile_build(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint3
 
     const std::uint64_t saved_s5 = ctx->r[runtime::kS5];
     ctx->r[runtime::kS5] = runtime::sign_extend(entry);
-    GuestCall(rdram, ctx).call(routine::nothing_800CCCCC);
+    GuestCall(rdram, ctx).call(routine::save_defaults_apply);
     ctx->r[runtime::kS5] = saved_s5;
     GuestCall(rdram, ctx)
         .u32(profile + default_profile::kName)

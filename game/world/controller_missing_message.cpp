@@ -75,10 +75,10 @@ void select_message_style(std::uint8_t* rdram, GuestCpuContext* ctx) {
     take_queue_lock(rdram, ctx, g_text_lock_queue.address);
     const std::uint64_t saved_s2 = ctx->r[runtime::kS2];
     ctx->r[runtime::kS2] = runtime::sign_extend(kMessageFont);
-    GuestCall(rdram, ctx).call(routine::no_previous_font);
+    GuestCall(rdram, ctx).call(routine::font_select);
     ctx->r[runtime::kS2] = saved_s2;
     give_queue_lock(rdram, ctx, g_text_lock_queue.address);
-    GuestCall(rdram, ctx).u32(kPulsingColour).call(routine::nothing_800B74A0);
+    GuestCall(rdram, ctx).u32(kPulsingColour).call(routine::text_set_color_index);
 }
 
 }  // namespace
@@ -109,10 +109,10 @@ void controller_missing_message_update(std::uint8_t* rdram, GuestCpuContext* ctx
     const std::int32_t x = mem_s32(rdram, g_scroll_message_x.address);
     if ((mode & kModesWithoutMessage) == 0) {
         const std::int32_t y = (mode & kFrontEndModes) != 0 ? kTopLine : kBottomLine;
-        GuestCall(rdram, ctx).s32(static_cast<std::int16_t>(x)).s32(y).u32(text).call(routine::nothing_800B71D4);
+        GuestCall(rdram, ctx).s32(static_cast<std::int16_t>(x)).s32(y).u32(text).call(routine::text_draw);
     }
     const std::int32_t width =
-        static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(text).s32(-1).call(routine::answers_zero));
+        static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(text).s32(-1).call(routine::text_width));
     const std::int32_t next = x - 1;
     runtime::write_u32(rdram, g_scroll_message_x.address,
                        static_cast<std::uint32_t>(next < -width ? kScrollMessageStartX : next));

@@ -98,7 +98,7 @@ void set_up_video_and_buffers(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 
     call(rdram, ctx, routine::camera_reset);
     call(rdram, ctx, routine::sprite_desc_table_init);
-    call(rdram, ctx, routine::nothing_800B82C8);
+    call(rdram, ctx, routine::views_reset_all);
 }
 
 // With 4 MB the sound system's optional blocks (its emitter and node pools, which also enable
@@ -186,7 +186,7 @@ void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 void control_mappings_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     call(rdram, ctx, routine::input_defaults_apply);
-    GuestCall(rdram, ctx).u32(g_control_mapping_default.address).call(routine::nothing_800C77C4);
+    GuestCall(rdram, ctx).u32(g_control_mapping_default.address).call(routine::record_header_init);
     for (std::uint32_t slot = 0; slot < kControlMappingSlots; ++slot) {
         GuestCall(rdram, ctx)
             .u32(g_control_mappings.address + kControlMappingBytes * slot)
@@ -201,7 +201,7 @@ void video_and_buffers_setup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
 }
 
 void world_views_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    call(rdram, ctx, routine::nothing_800B82C8);
+    call(rdram, ctx, routine::views_reset_all);
 }
 
 void text_lock_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) { create_text_lock(rdram, ctx); }

@@ -142,7 +142,7 @@ void text_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         .u32(g_text_alpha.address)
         .u32(g_text_cursor_x.address)
         .u32(g_text_cursor_y.address)
-        .call(routine::nothing_800B6748);
+        .call(routine::text_style_reset);
     ctx->r[runtime::kT0] = saved[0];
     ctx->r[runtime::kT0 + 1] = saved[1];
     ctx->r[runtime::kT0 + 2] = saved[2];
@@ -150,7 +150,7 @@ void text_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint64_t saved_s2 = ctx->r[runtime::kS2];
     ctx->r[runtime::kS2] = runtime::sign_extend(
         static_cast<std::uint32_t>(static_cast<std::int32_t>(runtime::mem_s8(rdram, g_text_font_number.address))));
-    GuestCall(rdram, ctx).call(routine::no_previous_font);
+    GuestCall(rdram, ctx).call(routine::font_select);
     ctx->r[runtime::kS2] = saved_s2;
 
     write_u32(rdram, g_text_flags.address, 0);

@@ -35,7 +35,7 @@ protected:
         test_support::GuestMachine::register_rows(game::controller_input_rows());
         calls_.add("recv", game::os::kRecvMesg);
         calls_.add("send", game::os::kSendMesg);
-        calls_.add("callback_init", game::routine::nothing_800B73E4);
+        calls_.add("callback_init", game::routine::frame_callback_table_init);
         // 0.25 s at 60 ticks a second: a repeat after more than 15 ticks.
         write_f32(rdram(), game::kRepeatSeconds, 0.25f);
         write_f32(rdram(), game::g_ticks_per_second.address, 60.0f);

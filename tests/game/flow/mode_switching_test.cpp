@@ -70,7 +70,7 @@ protected:
             return "timer(" + std::to_string(runtime::fpr_float(*ctx, 12)) + ")";
         });
         calls_.add("handler", game::routine::func_800C9AE0);
-        calls_.add("rankings", game::routine::nothing_800C9480);
+        calls_.add("rankings", game::routine::ranking_tables_reset);
         calls_.add("fonts_release", game::routine::font_resources_release);
         calls_.add("fe_pin", game::routine::frontend_resources_pin);
         calls_.add("fe_unpin", game::routine::frontend_resources_unpin);
@@ -80,15 +80,15 @@ protected:
         calls_.add("buttons", game::routine::controller_button_events_set, 2);
         calls_.add("stick", game::routine::controller_stick_from_buttons_set, 2);
         calls_.add("note", game::routine::pak_note_set_selected, 2);
-        calls_.add("flush", game::routine::nothing_800B55FC, 1);
-        calls_.add("pak_check", game::routine::nothing_800C813C, 2);
+        calls_.add("flush", game::routine::pak_notes_flush_all, 1);
+        calls_.add("pak_check", game::routine::controller_pak_check, 2);
         calls_.add("load", game::routine::resource_load, 1);
         calls_.add("unload", game::routine::resource_unload_id, 1);
         calls_.add("fog", game::routine::view_set_fog_color, 7);
-        calls_.add("font", game::routine::no_previous_font, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
+        calls_.add("font", game::routine::font_select, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
             return with_register("font", ctx, runtime::kS2);
         });
-        calls_.add("save_release", game::routine::nothing_800C7308, 1);
+        calls_.add("save_release", game::routine::save_data_release, 1);
         calls_.add("recv", os::kRecvMesg, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             return "recv(" + queue_name(runtime::arg_u32(rdram, ctx, 0)) + ")";
         });

@@ -48,7 +48,7 @@ class SettingsApplication : public ::testing::Test {
 protected:
     SettingsApplication() {
         test_support::GuestMachine::register_rows(game::settings_application_rows());
-        calls_.add("mix", game::routine::nothing, 3);
+        calls_.add("mix", game::routine::audio_bus_mix, 3);
         // Setting n holds n + 1, except 28 (mirror) at 1: above 0 but below 2.
         for (std::uint32_t n = 0; n < game::kSettingCount; ++n)
             write_u8(rdram(), game::g_settings.address + n, static_cast<std::uint8_t>(n + 1));
@@ -168,14 +168,14 @@ TEST_F(SettingsApplication, ACoursePlayerWithoutSaveDataReadsNoAddressZero) {
 
 TEST_F(SettingsApplication, StartValuesComeFromTheDefaultsAndReachEveryLiveGlobal) {
     test_support::RecordedCalls neighbours;
-    neighbours.add("player_settings", game::routine::nothing_800D7E88, 1);
+    neighbours.add("player_settings", game::routine::player_settings_apply, 1);
     neighbours.add("level", game::routine::sound_cmd_post_level, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
         return "level(" + std::to_string(runtime::fpr_float(*ctx, 20)) + "," + std::to_string(ctx->r[runtime::kS1]) +
                "," + std::to_string(ctx->r[runtime::kS2]) + ")";
     });
-    neighbours.add("sound_mode", game::routine::nothing_800D6E00, 1);
+    neighbours.add("sound_mode", game::routine::sound_cmd_post_11, 1);
     // The default of setting n is 50 + n; only its low byte is taken.
-    neighbours.add("default", game::routine::answers_zero_800CCB40);
+    neighbours.add("default", game::routine::func_800CCB40);
     neighbours.on("default", [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         runtime::return_u32(ctx, 0x100 + 50 + runtime::arg_u32(rdram, ctx, 0));
     });

@@ -53,7 +53,7 @@ protected:
         test_support::GuestMachine::register_rows(game::frontend_dispatch_rows());
         for (const Screen& screen : kScreens) calls_.add(screen.name, screen.vram);
         calls_.add("animate", game::routine::screen_helpers_animate);
-        calls_.add("pak_check", game::routine::nothing_800C813C);
+        calls_.add("pak_check", game::routine::controller_pak_check);
         calls_.add("find", game::routine::resource_find).returns({kMainMenuSlot});
         calls_.add("refresh", game::routine::resource_refresh_objects);
     }

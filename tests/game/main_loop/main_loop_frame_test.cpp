@@ -39,7 +39,7 @@ protected:
         calls_.add("overlay_free", game::routine::sprite_desc_group_free);
         calls_.add("mode_update", game::routine::mode_frame_update);
         calls_.add("dispatch", game::routine::frontend_dispatch);
-        calls_.add("race_states", game::routine::nothing_800DB81C);
+        calls_.add("race_states", game::routine::RaceStateMachine_Update);
         calls_.add("race_start", game::routine::race_start_update);
         calls_.add("missing_controller", game::routine::controller_missing_message_update);
         calls_.add("sprite_table", game::routine::sprite_desc_table_run);

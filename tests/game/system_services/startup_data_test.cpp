@@ -81,7 +81,7 @@ protected:
     test_support::GuestMachine machine_;
     test_support::FakeGuestFunction alloc_{game::routine::mem_alloc};
     test_support::FakeGuestFunction ref_{game::routine::mem_block_ref};
-    test_support::FakeGuestFunction defaults_{game::routine::nothing_800CCCCC};
+    test_support::FakeGuestFunction defaults_{game::routine::save_defaults_apply};
     std::vector<std::uint32_t> defaults_s5_;
     std::vector<std::uint32_t> profiles_seen_;
 };
@@ -139,7 +139,7 @@ TEST(StartupRecords, TheirNumberDependsOnTheExpansionMemory) {
         test_support::GuestMachine::register_rows(game::memory_routine_rows());
         test_support::GuestMachine::register_rows(game::game_string_rows());
         test_support::FakeGuestFunction alloc(game::routine::mem_alloc), ref(game::routine::mem_block_ref),
-            defaults(game::routine::nothing_800CCCCC);
+            defaults(game::routine::save_defaults_apply);
         alloc.returns({kFirstBlock, kSecondBlock});
         std::uint8_t* rdram = machine.rdram();
         runtime::write_u8(rdram, game::g_ram_expanded.address, c.expanded ? 1 : 0);

@@ -53,15 +53,15 @@ protected:
         };
         calls_.add("lock", game::os::kRecvMesg, queue("lock"));
         calls_.add("unlock", game::os::kSendMesg, queue("unlock"));
-        calls_.add("font", game::routine::no_previous_font, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
+        calls_.add("font", game::routine::font_select, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
             return "font(" + std::to_string(static_cast<std::int64_t>(ctx->r[runtime::kS2])) + ")";
         });
-        calls_.add("colour", game::routine::nothing_800B74A0, 1);
-        calls_.add("draw", game::routine::nothing_800B71D4, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        calls_.add("colour", game::routine::text_set_color_index, 1);
+        calls_.add("draw", game::routine::text_draw, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             return "draw(" + std::to_string(static_cast<std::int16_t>(runtime::arg_u32(rdram, ctx, 0))) + "," +
                    std::to_string(runtime::arg_s32(rdram, ctx, 1)) + ")";
         });
-        calls_.add("width", game::routine::answers_zero, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        calls_.add("width", game::routine::text_width, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             return "width(" + std::to_string(static_cast<std::int16_t>(runtime::arg_u32(rdram, ctx, 1))) + ")";
         });
         calls_.on("draw", [this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {

@@ -169,14 +169,14 @@ protected:
         calls_.add("ref", game::routine::mem_block_ref, 2);
         calls_.add("camera", game::routine::camera_reset);
         calls_.add("sprite_table", game::routine::sprite_desc_table_init);
-        calls_.add("views", game::routine::nothing_800B82C8);
+        calls_.add("views", game::routine::views_reset_all);
         calls_.add("threads", game::routine::sound_system_start, 8);
         calls_.add("lock", os::kRecvMesg, 1);
         calls_.add("free", game::routine::mem_free_block, 3);
         calls_.add("unlock", os::kSendMesg, 3);
         calls_.add("queue", os::kCreateMesgQueue, 3);
         calls_.add("input_defaults", game::routine::input_defaults_apply);
-        calls_.add("header", game::routine::nothing_800C77C4, 1);
+        calls_.add("header", game::routine::record_header_init, 1);
         calls_.add("memcpy", game::routine::memcpy, 3);
         calls_.add("buttons", game::routine::controller_button_events_set, 2);
         calls_.add("defaults", game::routine::game_state_defaults_init);

@@ -160,7 +160,7 @@ TEST_F(FrameStart, TheTextStateIsResetUnderTheTextLock) {
         return runtime::arg_u32(rdram, ctx, 0) == game::g_text_lock_queue.address ? std::string("unlock")
                                                                                   : std::string("send?");
     });
-    text.add("style", game::routine::nothing_800B6748, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    text.add("style", game::routine::text_style_reset, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         const bool places =
             runtime::arg_u32(rdram, ctx, 0) == 0x80149B48u && runtime::arg_u32(rdram, ctx, 1) == 0x80114748u &&
             runtime::arg_u32(rdram, ctx, 2) == 0x80149D92u && runtime::arg_u32(rdram, ctx, 3) == 0x80149D9Eu &&
@@ -170,7 +170,7 @@ TEST_F(FrameStart, TheTextStateIsResetUnderTheTextLock) {
         runtime::write_u8(rdram, 0x80149DA0u, 0xFF);
         return std::string(places ? "style" : "style?");
     });
-    text.add("font", game::routine::no_previous_font, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
+    text.add("font", game::routine::font_select, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
         return "font(" + std::to_string(static_cast<std::int64_t>(ctx->r[runtime::kS2])) + ")";
     });
     runtime::register_function(game::routine::text_state_reset, game::text_state_reset);
