@@ -21,23 +21,23 @@ using runtime::GuestCall;
 namespace bit = mode_bit;
 
 constexpr std::array<DispatchedScreen, 17> kDispatchedScreens{{
-    {bit::kStartupScreen, routine::fe_screen_startup},          // fe_screen_startup
-    {bit::kOverlayEntry, kOverlayAddress},                      // entry of the loaded code overlay
-    {bit::kTitleScreen, routine::fe_screen_bit_4},              // fe_screen_bit_4
-    {bit::kDemoRace, routine::mode8_screen_update},             // mode8_screen_update
-    {bit::kMainMenu, routine::overlay_a_func_80390418},         // the overlay screen behind the port's hook
-    {bit::kPakNotes, routine::fe_screen_bit_2000},              // fe_screen_bit_2000
-    {bit::kPlayerControls, routine::overlay_a_func_8039842C},   // overlay_a_func_8039842C
-    {bit::kFrontEnd40, routine::overlay_a_func_80399D10},       // overlay_a_func_80399D10
-    {bit::kPreview3d, routine::fe_screen_3d_preview},           // fe_screen_3d_preview
-    {bit::kTextInput, routine::overlay_a_func_8038E5DC},        // overlay_a_func_8038E5DC
-    {bit::kOptionsControls, routine::overlay_a_func_803A1EAC},  // overlay_a_func_803A1EAC
-    {bit::kOptionsPage, routine::func_800DB1E0},                // func_800DB1E0
-    {bit::kRaceMenuPage4, routine::race_menu_page_4},           // race_menu_page_4
-    {bit::kRaceMenuPage2, routine::race_menu_page_2},           // race_menu_page_2
-    {bit::kScreenAdjust, routine::screen_adjust_menu},          // screen_adjust_menu
-    {bit::kControlSettings, routine::overlay_a_func_803990D0},  // overlay_a_func_803990D0
-    {bit::kCheatMenu, routine::overlay_a_func_8039C910},        // the cheat-menu screen behind the port's hook
+    {bit::kStartupScreen, routine::fe_screen_startup},
+    {bit::kOverlayEntry, kOverlayAddress},  // entry of the loaded code overlay
+    {bit::kTitleScreen, routine::fe_screen_bit_4},
+    {bit::kDemoRace, routine::mode8_screen_update},
+    {bit::kMainMenu, routine::overlay_a_func_80390418},  // the overlay screen behind the port's hook
+    {bit::kPakNotes, routine::fe_screen_bit_2000},
+    {bit::kPlayerControls, routine::overlay_a_func_8039842C},
+    {bit::kFrontEnd40, routine::overlay_a_func_80399D10},
+    {bit::kPreview3d, routine::fe_screen_3d_preview},
+    {bit::kTextInput, routine::overlay_a_func_8038E5DC},
+    {bit::kOptionsControls, routine::overlay_a_func_803A1EAC},
+    {bit::kOptionsPage, routine::func_800DB1E0},
+    {bit::kRaceMenuPage4, routine::race_menu_page_4},
+    {bit::kRaceMenuPage2, routine::race_menu_page_2},
+    {bit::kScreenAdjust, routine::screen_adjust_menu},
+    {bit::kControlSettings, routine::overlay_a_func_803990D0},
+    {bit::kCheatMenu, routine::overlay_a_func_8039C910},  // the cheat-menu screen behind the port's hook
 }};
 
 // The main menu may have switched mirror mode since its resource's objects were processed.
