@@ -13,7 +13,6 @@
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/scene_nodes.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/core_services/vector_math.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"

@@ -5,7 +5,6 @@
 // when a key changes or an element goes.
 #include <cstdint>
 
-#include "game/core_services/upper_layer_records.h"
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"

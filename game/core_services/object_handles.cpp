@@ -5,7 +5,6 @@
 
 #include "game/core_services/game_objects.h"
 #include "game/core_services/scene_nodes.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"

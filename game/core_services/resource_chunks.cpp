@@ -13,7 +13,6 @@
 #include "game/core_services/guest_span.h"
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/string_search.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"

@@ -4,7 +4,6 @@
 // dispatcher and the race start-up each pick out their own bits.
 #include <cstdint>
 
-#include "game/core_services/upper_layer_records.h"
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 

@@ -8,7 +8,6 @@
 #include "game/render/view_elements.h"
 
 #include "game/core_services/asset_instances.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/render/material_load.h"

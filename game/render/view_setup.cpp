@@ -9,7 +9,6 @@
 
 #include "game/core_services/guest_span.h"
 #include "game/core_services/scene_nodes.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/render/render_state.h"

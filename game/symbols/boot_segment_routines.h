@@ -9,6 +9,10 @@
 
 namespace game::routine {
 
+// The console OS entries of this segment are declared once by the runtime, which serves them:
+// guestos::os_address in runtime/entries/os_entry_addresses.h (game code names them through
+// game/system/os_calls.h).
+
 inline constexpr std::uint32_t boot_entry = kBootSegmentAddress;
 inline constexpr std::uint32_t sched_create = 0x80000450u;
 inline constexpr std::uint32_t sched_client_add = 0x800005D4u;

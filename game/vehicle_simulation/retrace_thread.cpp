@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "game/core_services/upper_layer_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"

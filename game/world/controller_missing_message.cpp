@@ -7,7 +7,6 @@
 #include "game/world/controller_missing_message.h"
 
 #include "game/core_services/queue_lock.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/flow/mode_switching.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"

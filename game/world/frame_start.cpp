@@ -5,7 +5,6 @@
 #include "game/world/frame_start.h"
 
 #include "game/core_services/queue_lock.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/flow/mode_switching.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/symbols/boot_segment_globals.h"

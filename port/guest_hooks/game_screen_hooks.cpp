@@ -4,7 +4,6 @@
 // saved back so that the launcher shows what the player chose in the game.
 #include <cstdio>
 
-#include "game/core_services/upper_layer_records.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "port/diagnostic_stages.h"

@@ -20,7 +20,6 @@
 
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_slots.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/flow/game_mode.h"
 #include "game/render/frame_render.h"
 #include "game/symbols/boot_segment_globals.h"

@@ -25,7 +25,6 @@
 #include "game/core_services/sound_sequences.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/core_services/ui_pulse.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/core_services/vehicle_effect_objects.h"
 #include "game/core_services/vehicle_point_effects.h"
 #include "game/flow/controller_input.h"

@@ -9,7 +9,6 @@
 
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_slots.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/system/os_calls.h"

@@ -9,7 +9,6 @@
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/system/inflate_state.h"
 #include "tests/game/core_services/core_services_machine.h"

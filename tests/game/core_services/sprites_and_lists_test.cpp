@@ -9,7 +9,6 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/core_services/ui_pulse.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"

@@ -17,7 +17,6 @@
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/sound_layer.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/core_services/vehicle_body.h"
 #include "game/core_services/vehicle_effect_objects.h"
 #include "game/core_services/vehicle_parts.h"

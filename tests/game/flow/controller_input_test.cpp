@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core_services/upper_layer_records.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"

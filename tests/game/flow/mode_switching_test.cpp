@@ -8,7 +8,6 @@
 
 #include "game/core_services/heap.h"
 #include "game/core_services/keyed_lists.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/settings_application.h"
 #include "game/main_loop/main_loop_frame.h"

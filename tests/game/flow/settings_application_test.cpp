@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core_services/upper_layer_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "tests/support/guest_machine.h"

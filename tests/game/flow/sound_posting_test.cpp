@@ -2,7 +2,6 @@
 // pool under the sound lock, so the stop that waits for every node to come back can end.
 #include <gtest/gtest.h>
 
-#include "game/core_services/upper_layer_records.h"
 #include "game/flow/sound_start_up.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"

@@ -10,7 +10,6 @@
 
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/sprite_slots.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
 #include "game/render/frame_render.h"

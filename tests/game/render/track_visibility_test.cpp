@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "game/core_services/scene_nodes.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/render/track_visibility.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_calling_convention.h"

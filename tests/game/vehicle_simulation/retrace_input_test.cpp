@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "game/core_services/service_threads.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/flow/controller_input.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/symbols/boot_segment_globals.h"

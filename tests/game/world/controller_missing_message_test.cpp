@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/core_services/upper_layer_records.h"
 #include "game/flow/mode_switching.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core_services/upper_layer_records.h"
 #include "game/flow/mode_switching.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/symbols/boot_segment_globals.h"
