@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "NativeRsp/rsp_task.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "port/audio_output.h"
 #include "port/diagnostic_stages.h"
 #include "port/guest_hooks/guest_hooks.h"
@@ -44,7 +45,7 @@ constexpr std::uint32_t kBlocks = 8;  // 8 x 192 frames: past the 60 ms prefill
 constexpr std::uint32_t kEventSp = 4;
 constexpr std::uint32_t kEventAi = 6;
 constexpr std::uint32_t kSpMessage = 0x5301;
-constexpr std::uint32_t kAiMessage = 0x80038220u;
+constexpr std::uint32_t kAiMessage = game::g_sound_ai_event_msg.address;
 
 // The voice's sample: every value between 100 and 16000 in size, so that left (gain 0x7FFF)
 // and right (gain 0x4000) are never silent. The program scales each by its gain and then by

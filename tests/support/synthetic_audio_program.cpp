@@ -5,7 +5,7 @@
 // remainder, clamp) return through $ra.
 #include "tests/support/synthetic_audio_program.h"
 
-#include "game/sound/sound_address_map.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "runtime/base/guest_memory.h"
 
 namespace test_support {

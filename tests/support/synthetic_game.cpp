@@ -20,11 +20,11 @@
 #include <utility>
 
 #include "game/core_services/heap.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/resource_slots.h"
 #include "game/flow/game_mode.h"
 #include "game/render/frame_render.h"
-#include "game/render/render_neighbours.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/world/frame_start.h"
 #include "tests/support/sound_game_data.h"
 #include "tests/support/synthetic_audio_program.h"
@@ -42,17 +42,17 @@ constexpr std::uint32_t kZeroRomRange = 0x00100000u;
 // The text bank: its resource id and where the ROM holds it.
 constexpr std::uint32_t kTextBankId = 70;
 constexpr std::uint32_t kTextBankRom = 0x00200000u;
-constexpr std::uint32_t kTextBankDefault = 0x8002E860u;
+constexpr std::uint32_t kTextBankDefault = game::g_text_bank_default.address;
 // The missing-controller line's texts, messages 124 to 128, and its two formats.
 constexpr const char* kControllerMessages[] = {"Controller ", " is missing: connect a controller to port ", " for ",
                                                " players", "."};
 constexpr std::uint32_t kFirstControllerMessage = 124;
-constexpr std::uint32_t kPortNumberFormat = 0x80120308u;
-constexpr std::uint32_t kMissingControllerFormat = 0x8012030Cu;
+constexpr std::uint32_t kPortNumberFormat = game::kMissingPlayerFormat;
+constexpr std::uint32_t kMissingControllerFormat = game::kMissingMessageFormat;
 
 // The frame clock's seconds per retrace at 50 and 60 Hz.
-constexpr std::uint32_t kSecondsPerTick50Hz = 0x8002D4C8u;
-constexpr std::uint32_t kSecondsPerTick60Hz = 0x8002D4CCu;
+constexpr std::uint32_t kSecondsPerTick50Hz = game::g_seconds_per_tick_50hz.address;
+constexpr std::uint32_t kSecondsPerTick60Hz = game::g_seconds_per_tick_60hz.address;
 constexpr std::uint32_t kScreenWidth = 320;
 constexpr std::uint32_t kScreenHeight = 220;
 constexpr std::uint32_t kEndDisplayList = 0xDF000000u;

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "game/sound/sound_address_map.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/inflate_state.h"
 #include "runtime/base/guest_memory.h"
 

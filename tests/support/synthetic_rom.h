@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/symbols/sections.h"
+
 namespace test_support {
 
 // Raw DEFLATE (no header, no trailer) of `plain`, made by zlib with a 32 KiB window.
@@ -39,7 +41,7 @@ public:
     static constexpr std::uint32_t kInternalNameOffset = 0x20;
     static constexpr std::size_t kInternalNameLength = 20;
     static constexpr std::uint32_t kSection0Rom = 0x1000;
-    static constexpr std::uint32_t kSection0Vram = 0x80000400u;
+    static constexpr std::uint32_t kSection0Vram = game::kBootSegmentAddress;
     static constexpr std::uint32_t kBootCopyBytes = 0x100000;
 
     // The compressed code streams: ROM offset, where it is inflated to, inflated size.
