@@ -76,14 +76,14 @@ for index, name in enumerate(RUNTIME):
 SUBLAYERS = {
     # The renderer, in the order its data flows: lantern/ itself holds only the ImGui build, then
     # workers and records, the display-list interpreter, the texture cache, the GPU half, the
-    # stand-ins and the application on top.
+    # inspector and the application on top.
     "lantern": [
         "lantern/",
         "lantern/src/common/",
         "lantern/src/hle/",
         "lantern/src/texture/",
         "lantern/src/gpu/",
-        "lantern/stand_ins/",
+        "lantern/src/inspector/",
         "lantern/src/app/",
     ],
 }

@@ -18,8 +18,9 @@
 #include "lantern/src/hle/display_list.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/tmem_hash.h"
+#include "lantern/src/inspector/file_dialog.h"
+#include "lantern/src/inspector/inspector.h"
 #include "lantern/src/texture/texture_cache.h"
-#include "lantern/stand_ins/inspector.h"
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
 #include "render-interface/vulkan/vulkan_interface.h"
@@ -157,7 +158,7 @@ Application::Application(const CoreInterface& coreRecord, const ApplicationOptio
     vulkanInterfaceFactory = [] { return rhi::CreateVulkanInterface(); };
     // Direct3D 12 exists only in the Windows build.
     d3d12InterfaceFactory = [] { return std::unique_ptr<rhi::RenderInterface>(); };
-    inspector = std::make_unique<LeastInspector>();
+    inspector = std::make_unique<Inspector>();
     // The render state draws the "Game editor" while developer mode is on.
     inspector->gameEditor = [this] { drawGameEditor(gameEditorContextFor(*this)); };
 }
