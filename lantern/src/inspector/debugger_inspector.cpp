@@ -239,7 +239,10 @@ void DebuggerInspector::colourDrawCalls(Workload& workload, std::uint32_t& syncs
             for (std::uint32_t k = 0; k < projection.drawCallCount && k < projection.drawCalls.size(); ++k) {
                 DrawCall& drawCall = projection.drawCalls[k];
                 triangles += drawCall.triangleCount;
-                if (p == hoveredFramebufferPair && j == hoveredProjection && k == hoveredDrawCall) continue;
+                // The triple is 0 when nothing is hovered, which would otherwise name the first draw.
+                if (drawCallHovered && p == hoveredFramebufferPair && j == hoveredProjection && k == hoveredDrawCall) {
+                    continue;
+                }
                 if (viewNativeSamplers) {
                     drawCall.highlightColor = nativeSamplerColour(workload, drawCall);
                 } else if (viewTransformGroups && projection.isPerspectiveOrOrthographic()) {

@@ -77,6 +77,8 @@ public:
     std::uint32_t hoveredFramebufferPair = 0;
     std::uint32_t hoveredProjection = 0;
     std::uint32_t hoveredDrawCall = 0;
+    // Set while a popup row is hovered: the hovered triple names a draw only then.
+    bool drawCallHovered = false;
     bool selectionRequested = false;
     std::vector<PickedDrawCall> pickedDrawCalls;
     bool paused = false;

@@ -99,6 +99,7 @@ void DebuggerInspector::pickDrawCalls(DebuggerWidgets& widgets, const Workload& 
 
 bool DebuggerInspector::drawFramebufferList(DebuggerWidgets& widgets, Workload& workload) {
     hoveredFramebufferPair = hoveredProjection = hoveredDrawCall = 0;
+    drawCallHovered = false;
     if (!widgets.beginPopup(kPickPopup)) {
         pickedDrawCalls.clear();
         return selectionRequested;
@@ -120,6 +121,7 @@ bool DebuggerInspector::drawFramebufferList(DebuggerWidgets& widgets, Workload& 
             hoveredFramebufferPair = p;
             hoveredProjection = j;
             hoveredDrawCall = k;
+            drawCallHovered = true;
         }
         if (clicked) {
             selectedFramebufferPair = p;
