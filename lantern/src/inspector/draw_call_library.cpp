@@ -11,9 +11,6 @@ namespace Lantern {
 
 namespace {
 
-constexpr std::uint64_t kFnvOffset = 0xCBF29CE484222325ull;
-constexpr std::uint64_t kFnvPrime = 0x100000001B3ull;
-
 // Every non-zero hash of `wanted` occurs in `among`, scanned up to its first empty slot.
 bool hashesContained(const std::uint64_t (&wanted)[8], const std::uint64_t (&among)[8]) {
     for (std::uint64_t hash : wanted) {
@@ -33,13 +30,33 @@ bool hashesContained(const std::uint64_t (&wanted)[8], const std::uint64_t (&amo
 
 }  // namespace
 
-std::size_t KeyHashBucket::operator()(std::uint64_t hash) const {
-    std::uint64_t value = kFnvOffset;
-    for (int i = 0; i < 8; ++i) {
-        value ^= (hash >> (8 * i)) & 0xFF;
-        value *= kFnvPrime;
+std::size_t KeyMatchTable::slotOf(std::uint64_t keyHash) const {
+    return static_cast<std::size_t>(keyHash) & (slots_.size() - 1);
+}
+
+const KeyMatchTable::Entry* KeyMatchTable::find(std::uint64_t keyHash) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t slot = slotOf(keyHash);; slot = (slot + 1) & (slots_.size() - 1)) {
+        const Entry& entry = slots_[slot];
+        if (!entry.used) return nullptr;
+        if (entry.keyHash == keyHash) return &entry;
     }
-    return static_cast<std::size_t>(value);
+}
+
+void KeyMatchTable::insert(std::uint64_t keyHash, std::uint32_t first, std::uint32_t count) {
+    // Kept at most half full, so that a probe ends after a step or two.
+    if (2 * (size_ + 1) > slots_.size()) {
+        std::vector<Entry> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Entry{});
+        size_ = 0;
+        for (const Entry& entry : old) {
+            if (entry.used) insert(entry.keyHash, entry.first, entry.count);
+        }
+    }
+    std::size_t slot = slotOf(keyHash);
+    while (slots_[slot].used) slot = (slot + 1) & (slots_.size() - 1);
+    slots_[slot] = Entry{keyHash, first, count, true};
+    size_++;
 }
 
 bool DrawCallLibrary::presetMatches(const PresetDrawCall& preset, const DrawCallKey& key) {
@@ -69,26 +86,28 @@ bool DrawCallLibrary::presetMatches(const PresetDrawCall& preset, const DrawCall
 std::span<const std::uint32_t> DrawCallLibrary::findMatch(
     const DrawCallKey& key, const std::map<std::string, PresetMaterial>& materialPresets) {
     const std::uint64_t hash = key.hash();
-    bool& processed = processedKeys[hash];
-    if (!processed) {
-        processed = true;
-        for (const auto& [name, preset] : presets) {
-            if (!presetMatches(preset, key)) continue;
-            const auto material = materialPresets.find(preset.materialPresetName);
-            if (material == materialPresets.end()) continue;
-            auto [position, added] =
-                materialIndexByName.try_emplace(material->first, static_cast<std::uint32_t>(materials.size()));
-            if (added) materials.push_back(material->second);
-            matchesByKeyHash[hash].push_back(position->second);
-        }
+    if (const KeyMatchTable::Entry* known = processedKeys.find(hash)) {
+        return {matchPositions.data() + known->first, known->count};
     }
-    return findBucket(hash);
+    const std::uint32_t first = static_cast<std::uint32_t>(matchPositions.size());
+    for (const auto& [name, preset] : presets) {
+        if (!presetMatches(preset, key)) continue;
+        const auto material = materialPresets.find(preset.materialPresetName);
+        if (material == materialPresets.end()) continue;
+        auto [position, added] =
+            materialIndexByName.try_emplace(material->first, static_cast<std::uint32_t>(materials.size()));
+        if (added) materials.push_back(material->second);
+        matchPositions.push_back(position->second);
+    }
+    const std::uint32_t count = static_cast<std::uint32_t>(matchPositions.size()) - first;
+    processedKeys.insert(hash, first, count);
+    return {matchPositions.data() + first, count};
 }
 
 std::span<const std::uint32_t> DrawCallLibrary::findBucket(std::uint64_t keyHash) const {
-    const auto found = matchesByKeyHash.find(keyHash);
-    if (found == matchesByKeyHash.end()) return {};
-    return found->second;
+    const KeyMatchTable::Entry* known = processedKeys.find(keyHash);
+    if (known == nullptr) return {};
+    return {matchPositions.data() + known->first, known->count};
 }
 
 DrawCallLibraryInspector::DrawCallLibraryInspector() { editedPreset.enabled = true; }

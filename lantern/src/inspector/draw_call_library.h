@@ -13,9 +13,26 @@
 
 namespace Lantern {
 
-// Spreads key hashes over buckets by FNV-1a over their eight bytes, low byte first.
-struct KeyHashBucket {
-    std::size_t operator()(std::uint64_t hash) const;
+// The keys already matched and their answers, by key hash: an open-addressed table indexed by
+// the low bits of the hash (an XXH3 hash is already evenly spread), so that the lookup every
+// draw makes costs about as little as hashing its key.
+class KeyMatchTable {
+public:
+    struct Entry {
+        std::uint64_t keyHash = 0;
+        std::uint32_t first = 0;  // in the library's match positions
+        std::uint32_t count = 0;
+        bool used = false;
+    };
+
+    const Entry* find(std::uint64_t keyHash) const;
+    void insert(std::uint64_t keyHash, std::uint32_t first, std::uint32_t count);
+    std::size_t size() const { return size_; }
+
+private:
+    std::size_t slotOf(std::uint64_t keyHash) const;
+    std::vector<Entry> slots_;
+    std::size_t size_ = 0;
 };
 
 class DrawCallLibrary {
@@ -25,15 +42,18 @@ public:
     // change an answer already given.
     std::span<const std::uint32_t> findMatch(const DrawCallKey& key,
                                              const std::map<std::string, PresetMaterial>& materialPresets);
+    // The answer kept for a key hash; empty when there is none.
     std::span<const std::uint32_t> findBucket(std::uint64_t keyHash) const;
+    bool processed(std::uint64_t keyHash) const { return processedKeys.find(keyHash) != nullptr; }
     // True when the preset selects draws of this key.
     static bool presetMatches(const PresetDrawCall& preset, const DrawCallKey& key);
 
     std::map<std::string, PresetDrawCall> presets;
     std::vector<PresetMaterial> materials;
     std::unordered_map<std::string, std::uint32_t> materialIndexByName;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>, KeyHashBucket> matchesByKeyHash;
-    std::unordered_map<std::uint64_t, bool, KeyHashBucket> processedKeys;
+    // Every key's material positions, one after another in the order the keys were matched.
+    std::vector<std::uint32_t> matchPositions;
+    KeyMatchTable processedKeys;
 };
 
 // The state of the library's editor. The editor's window is not drawn in this program; a

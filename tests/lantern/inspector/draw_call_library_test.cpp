@@ -129,8 +129,8 @@ TEST(DrawCallLibrary, AnEmptyLibraryFindsNothingAndRecordsTheKey) {
     DrawCallLibrary library;
     const DrawCallKey key = keyOf({1});
     EXPECT_TRUE(library.findMatch(key, {}).empty());
-    ASSERT_EQ(library.processedKeys.count(key.hash()), 1u);
-    EXPECT_TRUE(library.processedKeys.at(key.hash()));
+    EXPECT_TRUE(library.processed(key.hash()));
+    EXPECT_FALSE(library.processed(keyOf({2}).hash()));
 }
 
 TEST(DrawCallLibrary, MaterialsAreCopiedOnceAndEveryMatchingPresetAddsItsPosition) {
@@ -155,12 +155,24 @@ TEST(DrawCallLibrary, MaterialsAreCopiedOnceAndEveryMatchingPresetAddsItsPositio
     EXPECT_EQ(library.findMatch(keyOf({3}), materials).size(), 4u);
 }
 
+TEST(DrawCallLibrary, ManyKeysAreAllKeptWithTheirOwnAnswers) {
+    std::map<std::string, PresetMaterial> materials;
+    materials["m"];
+    DrawCallLibrary library;
+    library.presets["a"] = presetOf(keyOf({}, 7, 7), 0x80, "m");
+    for (std::uint32_t i = 0; i < 500; ++i) library.findMatch(keyOf({i + 1}, i % 2 == 0 ? 7 : 8, 9), materials);
+    EXPECT_EQ(library.processedKeys.size(), 500u);
+    for (std::uint32_t i = 0; i < 500; ++i) {
+        EXPECT_EQ(library.findBucket(keyOf({i + 1}, i % 2 == 0 ? 7 : 8, 9).hash()).size(), i % 2 == 0 ? 1u : 0u);
+    }
+}
+
 TEST(DrawCallLibrary, AMissingMaterialContributesNothingButTheKeyIsProcessed) {
     DrawCallLibrary library;
     library.presets["a"] = presetOf(keyOf({}), 0, "missing");
     const DrawCallKey key = keyOf({1});
     EXPECT_TRUE(library.findMatch(key, {}).empty());
-    EXPECT_TRUE(library.processedKeys.at(key.hash()));
+    EXPECT_TRUE(library.processed(key.hash()));
     EXPECT_TRUE(library.materials.empty());
 }
 
