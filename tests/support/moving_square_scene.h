@@ -21,10 +21,22 @@ inline constexpr std::uint32_t kHeight = 240;
 inline constexpr std::int32_t kStepPixels = 40;
 inline constexpr std::int32_t kSquareLeft = 120;
 inline constexpr std::int32_t kSquareWidth = 80;
+inline constexpr std::int32_t kSquareTop = 90;
+inline constexpr std::int32_t kSquareHeight = 60;
+// The optional second framebuffer pair: a grey image with a 16x16 textured rectangle at
+// (kTexturedLeft, kTexturedTop), one texel a pixel, of a texture of one colour.
+inline constexpr std::uint32_t kSecondImage = 0x440000;
+inline constexpr std::uint32_t kTexture = 0x330000;
+inline constexpr std::uint16_t kTextureColor = 0xFFC1;  // yellow in RGBA5551
+inline constexpr std::uint16_t kSecondFill = 0x4211;    // dark grey
+inline constexpr std::int32_t kTexturedLeft = 40;
+inline constexpr std::int32_t kTexturedTop = 40;
+inline constexpr std::int32_t kTexturedSize = 16;
 
 // Writes the display list at kList with its vertices, matrices and viewport, and gives the
-// application an interpreter of the fabricated microcode at kText / kData.
-void install(Lantern::Application& application, std::uint8_t* rdram);
+// application an interpreter of the fabricated microcode at kText / kData. With
+// `texturedSecondPair` the frame goes on into a second image, with a textured draw.
+void install(Lantern::Application& application, std::uint8_t* rdram, bool texturedSecondPair = false);
 // Places the square `steps` steps from its start.
 void moveSquare(std::uint8_t* rdram, std::int32_t steps);
 // Places the square `pixels` to the right of its start (a fraction puts its edges inside pixels).
