@@ -7,6 +7,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include <SDL2/SDL.h>
@@ -51,6 +53,46 @@ void XTestInput::focus(SDL_Window* window) {
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return;
     XSetInputFocus(display_, info.info.x11.window, RevertToParent, CurrentTime);
     flush();
+}
+
+namespace {
+
+// The viewable window of that name at or under `window`, or 0.
+Window findTitled(Display* display, Window window, const std::string& title) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+        const bool same = title == name;
+        XFree(name);
+        XWindowAttributes attributes;
+        if (same && XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable) {
+            return window;
+        }
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) found = findTitled(display, children[i], title);
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+bool XTestInput::focusWindowTitled(const std::string& title, int timeoutMilliseconds) {
+    for (int waited = 0; waited < timeoutMilliseconds; waited += 20) {
+        const Window found = findTitled(display_, DefaultRootWindow(display_), title);
+        if (found != 0) {
+            // Shown is not yet drawn: the toolkit takes a moment before it reads keys.
+            usleep(300 * 1000);
+            XSetInputFocus(display_, found, RevertToParent, CurrentTime);
+            flush();
+            return true;
+        }
+        usleep(20 * 1000);
+    }
+    return false;
 }
 
 void XTestInput::moveTo(int x, int y) {

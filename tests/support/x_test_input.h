@@ -20,6 +20,9 @@ public:
     bool connected() const { return display_ != nullptr; }
     // Gives the window the keyboard, as a window manager does for the window a user clicks.
     void focus(SDL_Window* window);
+    // Waits for a shown top-level window of that title (a dialog) and gives it the keyboard;
+    // false when none shows in time.
+    bool focusWindowTitled(const std::string& title, int timeoutMilliseconds);
     void moveTo(int x, int y);
     // Buttons: 1 left, 2 middle, 3 right.
     void press(unsigned button);

@@ -2,9 +2,25 @@
 // end files them under, since this Dear ImGui has no names for the function keys.
 #include "lantern/src/inspector/debugger_widgets.h"
 
+#define IMGUI_DEFINE_MATH_OPERATORS
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace Lantern {
+
+namespace {
+
+std::map<std::string, ImGuiDebuggerWidgets::Place> places;
+
+bool noted(const std::string& label, bool result) {
+    const ImVec2 centre = (ImGui::GetItemRectMin() + ImGui::GetItemRectMax()) * 0.5f;
+    places[label] = {centre.x, centre.y};
+    return result;
+}
+
+}  // namespace
+
+const std::map<std::string, ImGuiDebuggerWidgets::Place>& ImGuiDebuggerWidgets::lastPlaces() { return places; }
 
 void ImGuiDebuggerWidgets::text(const std::string& line) { ImGui::TextUnformatted(line.c_str()); }
 void ImGuiDebuggerWidgets::sameLine() { ImGui::SameLine(); }
@@ -25,8 +41,10 @@ bool ImGuiDebuggerWidgets::treeNode(const std::string& id, const std::string& la
 }
 void ImGuiDebuggerWidgets::treePop() { ImGui::TreePop(); }
 bool ImGuiDebuggerWidgets::lastItemHovered() { return ImGui::IsItemHovered(); }
-bool ImGuiDebuggerWidgets::selectable(const std::string& label) { return ImGui::Selectable(label.c_str(), false); }
-bool ImGuiDebuggerWidgets::button(const std::string& label) { return ImGui::Button(label.c_str()); }
+bool ImGuiDebuggerWidgets::selectable(const std::string& label) {
+    return noted(label, ImGui::Selectable(label.c_str(), false));
+}
+bool ImGuiDebuggerWidgets::button(const std::string& label) { return noted(label, ImGui::Button(label.c_str())); }
 bool ImGuiDebuggerWidgets::checkbox(const std::string& label, bool& value) {
     return ImGui::Checkbox(label.c_str(), &value);
 }

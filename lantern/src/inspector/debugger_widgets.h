@@ -2,6 +2,7 @@
 // The few kinds of widget the debugger draws with, behind one interface: the debugger runs over
 // Dear ImGui in the program and over a recording of its own in tests, which read what it drew as
 // a transcript and answer for the user (which header is open, which button was pressed).
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,14 @@ public:
 // Dear ImGui's widgets, in the frame under way.
 class ImGuiDebuggerWidgets final : public DebuggerWidgets {
 public:
+    // Where a button or row was drawn last (the centre of its rectangle, in display pixels), by
+    // label, so that input can be aimed at it from outside (the window tests do).
+    struct Place {
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    static const std::map<std::string, Place>& lastPlaces();
+
     void text(const std::string& line) override;
     void sameLine() override;
     void newLine() override;

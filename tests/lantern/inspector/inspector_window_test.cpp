@@ -7,11 +7,19 @@
 #include <imgui_internal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "lantern/src/gpu/present_queue.h"
 #include "lantern/src/gpu/workload_queue.h"
+#include "lantern/src/inspector/debugger_widgets.h"
+#include "lantern/src/inspector/file_dialog.h"
 #include "lantern/src/inspector/inspector.h"
 #include "lantern/src/texture/texture_cache.h"
 #include "tests/support/moving_square_scene.h"
@@ -30,16 +38,20 @@ struct Rgb {
 class InspectorWindowTest : public test_support::WindowedApplicationFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(openWindowForApplication("inspector", kWidth, kHeight));
+        ASSERT_NO_FATAL_FAILURE(openWindowForApplication("inspector", windowWidth, windowHeight));
         ASSERT_TRUE(input.connected());
     }
 
     // The application in developer mode on the moving square with its textured second pair; the
     // editor's window is placed below the square.
-    void start() {
+    // With `wholeWindow` the editor covers the game, for the tests that use its tree.
+    void start(bool wholeWindow = false) {
         const std::filesystem::path data = scratch.path() / "data";
         std::filesystem::create_directories(data);
-        std::ofstream(data / "lantern-imgui.ini") << "[Window][Game editor]\nPos=0,170\nSize=320,70\nCollapsed=0\n";
+        std::ofstream(data / "lantern-imgui.ini")
+            << (wholeWindow ? "[Window][Game editor]\nPos=0,0\nSize=" + std::to_string(windowWidth) + "," +
+                                  std::to_string(windowHeight) + "\nCollapsed=0\n"
+                            : std::string("[Window][Game editor]\nPos=0,170\nSize=320,70\nCollapsed=0\n"));
         ApplicationOptions options;
         options.dataFolder = data;
         options.dataFolderInLocalAppData = false;
@@ -150,13 +162,89 @@ protected:
     }
 
     Rgb pixel(const std::vector<std::uint8_t>& pixels, int x, int y) {
-        const std::size_t at = (std::size_t(y) * kWidth + std::size_t(x)) * 3;
+        const std::size_t at = (std::size_t(y) * windowWidth + std::size_t(x)) * 3;
         return {pixels[at], pixels[at + 1], pixels[at + 2]};
     }
 
     Inspector& inspector() { return *inside().inspector; }
 
+    // The workload the editor shows.
+    Workload& shown() {
+        return *inside()
+                    .workloadQueue->workloads[inside().renderState->lastWorkloadIndex % WorkloadQueue::WorkloadCount];
+    }
+
+    // The textured draw of the second image and its texture tile.
+    const DrawCall& texturedDraw() { return shown().framebufferPairs.at(1).projections.at(0).drawCalls.at(1); }
+    std::uint64_t texturedHash() { return shown().drawData.callTiles.at(texturedDraw().tileIndex).hash; }
+
+    // The tree opened at the textured draw's texture tile, as a warning on it would open it.
+    void openTexturedTile() {
+        ASSERT_NO_FATAL_FAILURE(openDebuggerTab());
+        DebuggerInspector& debugger = inspector().debugger;
+        debugger.selectedFramebufferPair = 1;
+        debugger.selectedProjection = 0;
+        debugger.selectedDrawCall = 1;
+        debugger.selectedTextureTile = std::int32_t(texturedDraw().tileIndex);
+        debugger.selectionRequested = true;
+        ASSERT_NO_FATAL_FAILURE(frame());
+        ASSERT_NO_FATAL_FAILURE(frame());
+        for (const char* button : {"Replace", "Copy hash", "Dump TMEM"}) {
+            ASSERT_EQ(ImGuiDebuggerWidgets::lastPlaces().count(button), 1u) << button;
+        }
+    }
+
+    // Scrolls the debugger until the button is in its visible part, as a user would.
+    void bringIntoView(const std::string& label) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            ImGuiWindow* child = debuggerChild();
+            ASSERT_NE(child, nullptr);
+            const float y = ImGuiDebuggerWidgets::lastPlaces().at(label).y;
+            const ImRect visible = child->InnerRect;
+            if (y > visible.Min.y + 12 && y < visible.Max.y - 12) return;
+            ImGui::SetScrollY(child, child->Scroll.y + y - visible.GetCenter().y);
+            ASSERT_NO_FATAL_FAILURE(frame());
+        }
+        ADD_FAILURE() << label << " cannot be scrolled into view";
+    }
+
+    // Presses a button of the debugger where it was last drawn: down in one frame, up in the
+    // next, where it acts. `dialog`, when given, answers the dialog the press opens, from a
+    // thread of its own while this one waits in the dialog.
+    void pressButton(const std::string& label, const std::function<void(test_support::XTestInput&)>& dialog = {}) {
+        ASSERT_NO_FATAL_FAILURE(bringIntoView(label));
+        const ImGuiDebuggerWidgets::Place place = ImGuiDebuggerWidgets::lastPlaces().at(label);
+        input.moveTo(int(place.x), int(place.y));
+        pump();
+        input.click(1);
+        pump();
+        ASSERT_NO_FATAL_FAILURE(frame());
+        std::thread answering;
+        if (dialog) {
+            answering = std::thread([&] {
+                test_support::XTestInput user;
+                dialog(user);
+            });
+        }
+        frame();
+        if (answering.joinable()) answering.join();
+    }
+
     test_support::XTestInput input;
+    // The game's image is shown fitted into the window: 1:1 here.
+    std::uint32_t windowWidth = kWidth;
+    std::uint32_t windowHeight = kHeight;
+};
+
+// The editor's tree is wider than the game's image: these tests show the image at twice its
+// size, with the editor over all of it.
+class InspectorTreeTest : public InspectorWindowTest {
+protected:
+    void SetUp() override {
+        windowWidth = 2 * kWidth;
+        windowHeight = 2 * kHeight;
+        InspectorWindowTest::SetUp();
+    }
 };
 
 bool near(const Rgb& a, const Rgb& b, int tolerance) {
@@ -312,6 +400,128 @@ TEST_F(InspectorWindowTest, ViewDrawCallZeroDrawsOnlyTheFirstDraw) {
     ASSERT_NO_FATAL_FAILURE(frame());
     ASSERT_NO_FATAL_FAILURE(frame());
     EXPECT_TRUE(near(pixel(windowPixels(), 160, 120), {255, 0, 0}, 8));
+}
+
+std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+// A dialog answered with a path typed into its location field and Return, or cancelled with
+// Escape. A dialog that does not show is not waited for by the thread in it: Escape goes to
+// whatever has the keyboard.
+std::function<void(test_support::XTestInput&)> answer(const char* title, const std::string& path) {
+    return [title, path](test_support::XTestInput& user) {
+        const bool shown = user.focusWindowTitled(title, 30000);
+        EXPECT_TRUE(shown) << "no dialog \"" << title << "\" showed";
+        if (!shown || path.empty()) {
+            user.tap("Escape");
+            return;
+        }
+        user.keyDown("Control_L");
+        user.tap("l");
+        user.keyUp("Control_L");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        user.keyDown("Control_L");
+        user.tap("a");
+        user.keyUp("Control_L");
+        user.type(path);
+        // The first Return may only close the field's completion list.
+        for (int attempt = 0; attempt < 4 && FileDialog::isOpen.load(); ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            user.tap("Return");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        if (FileDialog::isOpen.load()) {
+            ADD_FAILURE() << "the dialog did not take the path";
+            user.tap("Escape");
+        }
+    };
+}
+
+TEST_F(InspectorTreeTest, DumpTmemSavesTheTilesBytesWhereTheUserTypesAndCancellingWritesNothing) {
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    ASSERT_NO_FATAL_FAILURE(openTexturedTile());
+    const std::optional<std::vector<std::uint8_t>> tmem = inside().textureCache->tmemBytes(texturedHash(), 0);
+    ASSERT_TRUE(tmem);
+    // The 16x16 texture of one colour fills the first 512 bytes of the tile's TMEM.
+    ASSERT_GE(tmem->size(), 512u);
+    for (std::size_t i = 0; i < 512; i += 2) {
+        const std::uint16_t texel = std::uint16_t((*tmem)[i] << 8 | (*tmem)[i + 1]);
+        ASSERT_TRUE(texel == kTextureColor || texel == std::uint16_t(kTextureColor << 8 | kTextureColor >> 8)) << i;
+    }
+
+    const std::filesystem::path cancelled = scratch.path() / "cancelled.bin";
+    ASSERT_NO_FATAL_FAILURE(pressButton("Dump TMEM", answer("Save File", "")));
+    EXPECT_FALSE(FileDialog::isOpen.load());
+    EXPECT_FALSE(std::filesystem::exists(cancelled));
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+        EXPECT_NE(entry.path().extension(), ".bin") << entry.path();
+    }
+
+    const std::filesystem::path saved = scratch.path() / "tmem.bin";
+    ASSERT_NO_FATAL_FAILURE(pressButton("Dump TMEM", answer("Save File", saved.string())));
+    EXPECT_EQ(fileBytes(saved), *tmem);
+}
+
+TEST_F(InspectorTreeTest, CopyHashPutsTheSixteenDigitsOnTheClipboard) {
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    ASSERT_NO_FATAL_FAILURE(openTexturedTile());
+    ASSERT_NO_FATAL_FAILURE(pressButton("Copy hash"));
+    // SDL owns the clipboard: it answers xclip's request while its events are pumped.
+    std::future<std::string> pasted = std::async(std::launch::async, [] {
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(VELKOR_XCLIP " -o -selection clipboard", "r"), pclose);
+        std::string text;
+        char buffer[64];
+        while (pipe != nullptr && std::fgets(buffer, sizeof(buffer), pipe.get()) != nullptr) text += buffer;
+        return text;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (pasted.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < deadline) {
+        SDL_PumpEvents();
+    }
+    ASSERT_EQ(pasted.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    char expected[17];
+    std::snprintf(expected, sizeof(expected), "%016llx", static_cast<unsigned long long>(texturedHash()));
+    EXPECT_EQ(pasted.get(), expected);
+}
+
+TEST_F(InspectorTreeTest, ReplaceWithAFileOfTheFolderPackStoresItAndTheImageShowsIt) {
+    // A folder pack whose database is of the current version, and a cyan image inside it.
+    const std::filesystem::path pack = scratch.path() / "pack";
+    std::filesystem::create_directories(pack / "sub");
+    std::ofstream(pack / "lantern.json")
+        << R"({"configuration": {"configurationVersion": 3, "hashVersion": 5}, "textures": []})";
+    const std::string make =
+        std::string(VELKOR_CONVERT) + " -size 16x16 xc:cyan PNG32:" + (pack / "sub" / "cyan.png").string();
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    ASSERT_TRUE(application->loadPack(pack));
+    ASSERT_NO_FATAL_FAILURE(openTexturedTile());
+    const std::uint64_t hash = texturedHash();
+
+    ASSERT_NO_FATAL_FAILURE(pressButton("Replace", answer("Open File", (pack / "sub" / "cyan.png").string())));
+    const std::optional<ReplacementResolvedPath> stored = inside().textureCache->storedReplacement(hash);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->path, "sub/cyan.png");
+    EXPECT_EQ(stored->operation, ReplacementOperation::Auto);
+    EXPECT_EQ(stored->shift, ReplacementShift::None) << "a point-filtered draw passes no shift";
+
+    // The second image shown (the debugger takes its address), then the editor out of the way:
+    // the rectangle is cyan now, once the replacement is loaded.
+    inspector().debugger.viewFramebufferIndex = 1;
+    ASSERT_NO_FATAL_FAILURE(frame());
+    EXPECT_EQ(inspector().debugger.viewAddress, kSecondImage);
+    strike("F1");
+    Rgb seen{};
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        inside().textureCache->waitForUploads();
+        ASSERT_NO_FATAL_FAILURE(frame());
+        seen = pixel(windowPixels(), 2 * (kTexturedLeft + 8), 2 * (kTexturedTop + 8));
+        if (near(seen, {0, 255, 255}, 8)) break;
+    }
+    EXPECT_TRUE(near(seen, {0, 255, 255}, 8)) << seen.r << " " << seen.g << " " << seen.b;
 }
 
 }  // namespace
