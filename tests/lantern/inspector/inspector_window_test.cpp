@@ -7,7 +7,9 @@
 #include <imgui_internal.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -381,6 +383,42 @@ TEST_F(InspectorWindowTest, ARightClickListsTheSquareWhoseRowHighlightsItAndOpen
     const std::vector<std::uint8_t> second = windowPixels();
     EXPECT_TRUE(near(pixel(second, kTexturedLeft + 8, kTexturedTop + 8), {255, 255, 0}, 8));
     EXPECT_TRUE(near(pixel(second, 160, 120), {66, 66, 66}, 12));
+}
+
+TEST_F(InspectorWindowTest, LeftAltWithAMiddleDragOverTheGameTurnsTheFreeCameraByTheDraggedFraction) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(openInspector());
+    FreeCamera& camera = inspector().debugger.freeCamera;
+    camera.enabled = true;
+    camera.invViewMatrix = Matrix4::identity();
+    input.moveTo(10, 100);
+    input.focus(window);
+    pump();
+    ASSERT_NO_FATAL_FAILURE(frame());
+    input.keyDown("Alt_L");
+    input.press(2);
+    pump();
+    ASSERT_NO_FATAL_FAILURE(frame());
+    input.moveTo(10 + int(kWidth) / 2, 100);  // half the display: 2.5 radians of yaw
+    pump();
+    ASSERT_NO_FATAL_FAILURE(frame());
+    input.release(2);
+    input.keyUp("Alt_L");
+    pump();
+    ASSERT_NO_FATAL_FAILURE(frame());
+    const float c = std::cos(2.5f), s = std::sin(2.5f);
+    const float expected[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_NEAR(camera.invViewMatrix.m[row][column], expected[row][column], 1e-5f) << row << "," << column;
+        }
+    }
+    // Every workload recorded after carries the camera.
+    ASSERT_NO_FATAL_FAILURE(frame());
+    const DebuggerCamera& carried = shown().debuggerCamera;
+    EXPECT_EQ(carried.enabled, 1);
+    EXPECT_NEAR(carried.matrices[16 + 2], s, 1e-5f);
+    EXPECT_EQ(std::memcmp(carried.matrices, camera.viewMatrix.m, sizeof(camera.viewMatrix.m)), 0);
 }
 
 TEST_F(InspectorWindowTest, ViewDrawCallZeroDrawsOnlyTheFirstDraw) {
