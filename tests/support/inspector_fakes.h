@@ -41,7 +41,7 @@ public:
     std::map<std::uint64_t, std::uint32_t> operations;
 };
 
-class FakeTileCopies final : public Lantern::TileCopyLookup {
+class FakeTileCopies final : public Lantern::TileCopySource {
 public:
     std::optional<Lantern::TileCopySummary> findTileCopy(std::uint64_t id) override {
         const auto found = copies.find(id);

@@ -18,14 +18,14 @@ namespace Lantern {
 class DebuggerWidgets;
 class FileDialogService;
 class TextureInspection;
-class TileCopyLookup;
+class TileCopySource;
 class TextureReplacementInspector;
 
 // What the debugger draws with and reads from besides the workload.
 struct DebuggerServices {
     DebuggerWidgets& widgets;
     TextureInspection& textures;
-    TileCopyLookup& tileCopies;
+    TileCopySource& tileCopies;
     FileDialogService& dialogs;
 };
 

@@ -26,7 +26,7 @@ private:
 
 // The tile copies of the framebuffer manager, which the workload thread changes under the
 // render-target mutex.
-class SharedTileCopies final : public TileCopyLookup {
+class SharedTileCopies final : public TileCopySource {
 public:
     explicit SharedTileCopies(FrameSharedState& shared) : shared_(shared) {}
     std::optional<TileCopySummary> findTileCopy(std::uint64_t id) override;

@@ -43,9 +43,9 @@ struct TileCopySummary {
     std::uint32_t height = 0;
 };
 
-class TileCopyLookup {
+class TileCopySource {
 public:
-    virtual ~TileCopyLookup() = default;
+    virtual ~TileCopySource() = default;
     virtual std::optional<TileCopySummary> findTileCopy(std::uint64_t id) = 0;
 };
 
