@@ -7,9 +7,9 @@
 // on completion cannot race with it.
 #include "game/render/frame_render.h"
 
+#include "game/core_services/display_list_commands.h"
 #include "game/core_services/view_records.h"
 #include "game/render/display_list.h"
-#include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/render/palette_loading.h"
 #include "game/render/render_state.h"

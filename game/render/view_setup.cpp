@@ -7,9 +7,9 @@
 // passes A and B are walked last.
 #include "game/render/view_setup.h"
 
+#include "game/core_services/display_list_commands.h"
 #include "game/core_services/guest_span.h"
 #include "game/core_services/scene_nodes.h"
-#include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/render/render_state.h"
 #include "game/render/scene_tree.h"
