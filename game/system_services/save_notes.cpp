@@ -637,7 +637,9 @@ void pak_name_encode(std::uint8_t* rdram, GuestCpuContext* ctx) {
     bool wide = mem_u8(rdram, text) == kWideText;
     std::uint32_t at = wide ? text + 1 : text;
     std::uint32_t written = 0;
+    const std::uint32_t character_bytes = wide ? 2 : 1;
     for (std::uint32_t steps = 0; written < count && steps < kLongestText; ++steps) {
+        if (runtime::guest_ram_bytes_from(at) < character_bytes) break;
         std::uint32_t character = mem_u8(rdram, at++);
         if (wide) character = character << 8 | mem_u8(rdram, at++);
         if (character == 0) break;
