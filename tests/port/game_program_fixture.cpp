@@ -18,6 +18,10 @@ std::string program_of(SyntheticVariant variant) {
             return directory + "/VelkorWindowsLantern_synthetic_overlay_entry_requested";
         case SyntheticVariant::equal_mode_words:
             return directory + "/VelkorWindowsLantern_synthetic_equal_mode_words";
+        case SyntheticVariant::unknown_microcode:
+            return directory + "/VelkorWindowsLantern_synthetic_unknown_microcode";
+        case SyntheticVariant::stray_text_pointers:
+            return directory + "/VelkorWindowsLantern_synthetic_stray_text_pointers";
         case SyntheticVariant::standard:
             break;
     }
