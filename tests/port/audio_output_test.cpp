@@ -257,6 +257,54 @@ TEST_F(AudioOutput, EachAiMessageWaitsUntilPlayIsWithin60MsOfItsBuffersEnd) {
     EXPECT_EQ(guestos::pending_external_message_count(), 0u);
 }
 
+// The guest's audio thread as the game runs it: one 192-frame buffer at the start and one more
+// for every audio-interface message, with the pump on its own thread. SDL's disk driver takes a
+// 256-frame device buffer every 11 ms (its 11.6 ms rounded down), 5.5 % faster than 22050 Hz:
+// the buffers the guest renders must still follow the host's clock at the rate it asked for.
+// Measured between 1 s and 5 s after the start, so the prefill and the first 60 ms rendered
+// ahead (both once) lie outside. The tolerance of 1 % is 40 ms over the 4 s: the measurement is
+// uncertain by a buffer (8.7 ms) and a pump step (1 ms) at either end, about 20 ms; the disk
+// driver's pace would be 220 ms off.
+TEST_F(AudioOutput, TheGuestRendersAtItsRateByTheHostsClockWhateverPaceTheDeviceKeeps) {
+    constexpr std::size_t kBufferFrames = 192;
+    constexpr double kTolerance = 0.01;
+    test_support::GuestMachine machine;
+    event_test::make_guest_queue(machine.rdram(), kAiQueue, 16);
+    velkor::set_audio_frequency(kRate);
+    {
+        std::lock_guard lock(audio_output_state().mutex);
+        audio_output_state().ai_queue = kAiQueue;
+        audio_output_state().ai_message = kAiMessage;
+    }
+    const std::vector<std::int16_t> buffer = guest_buffer(kBufferFrames, 1);
+    std::size_t rendered = 0;
+    auto render = [&] {
+        queue(buffer);
+        ++rendered;
+    };
+    // One buffer per message posted so far, the first before any.
+    auto serve_messages = [&] {
+        while (rendered < 1 + guestos::pending_external_message_count()) render();
+    };
+    velkor::AudioPumpThread pump;
+    const auto start = std::chrono::steady_clock::now();
+    auto serve_until = [&](std::chrono::milliseconds after_start) {
+        while (std::chrono::steady_clock::now() < start + after_start) {
+            serve_messages();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        serve_messages();
+        return std::make_pair(std::chrono::steady_clock::now(), rendered);
+    };
+    const auto [first_time, first_count] = serve_until(std::chrono::milliseconds(1000));
+    const auto [last_time, last_count] = serve_until(std::chrono::milliseconds(5000));
+    pump.request_stop_and_join();
+
+    const double seconds = std::chrono::duration<double>(last_time - first_time).count();
+    const double frames_per_second = static_cast<double>((last_count - first_count) * kBufferFrames) / seconds;
+    EXPECT_NEAR(frames_per_second, kRate, kRate * kTolerance);
+}
+
 TEST_F(AudioOutput, TheCaptureFileHoldsTheConvertedStreamUpToItsLength) {
     setenv("VELKOR_AUDIO_CAPTURE", (scratch_ / "capture.raw").c_str(), 1);
     setenv("VELKOR_AUDIO_CAPTURE_SECONDS", "1", 1);
