@@ -74,6 +74,12 @@ protected:
     }
 
     static void queue(const std::vector<std::int16_t>& host) { velkor::queue_audio_samples(host.data(), host.size()); }
+    // The guest's audio-interface event, as the set-event-message hook records it.
+    static void register_ai_event() {
+        std::lock_guard lock(audio_output_state().mutex);
+        audio_output_state().ai_queue = kAiQueue;
+        audio_output_state().ai_message = kAiMessage;
+    }
 
     static std::uint32_t queued_now() {
         AudioOutputState& state = audio_output_state();
@@ -179,11 +185,7 @@ TEST_F(AudioOutput, WithoutCompletionModeTheDevicePlaysAtOnceAndThePumpPostsNoth
     velkor::configure_audio_modes_from_environment();
     velkor::set_audio_frequency(kRate);
     EXPECT_TRUE(stream_started());
-    {
-        std::lock_guard lock(audio_output_state().mutex);
-        audio_output_state().ai_queue = kAiQueue;
-        audio_output_state().ai_message = kAiMessage;
-    }
+    register_ai_event();
     std::vector<std::int16_t> one = guest_buffer(kFramesPer20Ms, 7);
     queue(one);
     wait_until_played();
@@ -222,11 +224,7 @@ TEST_F(AudioOutput, EachAiMessageWaitsUntilPlayIsWithin60MsOfItsBuffersEnd) {
     test_support::GuestMachine machine;
     event_test::make_guest_queue(machine.rdram(), kAiQueue, 16);
     velkor::set_audio_frequency(kRate);
-    {
-        std::lock_guard lock(audio_output_state().mutex);
-        audio_output_state().ai_queue = kAiQueue;
-        audio_output_state().ai_message = kAiMessage;
-    }
+    register_ai_event();
     constexpr std::size_t kBuffers = 8;
     for (std::size_t i = 0; i < kBuffers; ++i) queue(guest_buffer(kFramesPer20Ms, static_cast<int>(i)));
 
@@ -268,14 +266,8 @@ TEST_F(AudioOutput, EachAiMessageWaitsUntilPlayIsWithin60MsOfItsBuffersEnd) {
 TEST_F(AudioOutput, TheGuestRendersAtItsRateByTheHostsClockWhateverPaceTheDeviceKeeps) {
     constexpr std::size_t kBufferFrames = 192;
     constexpr double kTolerance = 0.01;
-    test_support::GuestMachine machine;
-    event_test::make_guest_queue(machine.rdram(), kAiQueue, 16);
     velkor::set_audio_frequency(kRate);
-    {
-        std::lock_guard lock(audio_output_state().mutex);
-        audio_output_state().ai_queue = kAiQueue;
-        audio_output_state().ai_message = kAiMessage;
-    }
+    register_ai_event();
     const std::vector<std::int16_t> buffer = guest_buffer(kBufferFrames, 1);
     std::size_t rendered = 0;
     auto render = [&] {
