@@ -49,8 +49,16 @@ std::uint32_t calling_thread_id() {
 
 void start_sdl(bool with_audio) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) raise_no_display(SDL_GetError());
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) raise_sdl_error();
-    if (with_audio && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw std::runtime_error(no_sound_output(SDL_GetError()));
+    // A failure leaves SDL down, as one SDL_Init of everything would.
+    try {
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) raise_sdl_error();
+        if (with_audio && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            throw std::runtime_error(no_sound_output(SDL_GetError()));
+        }
+    } catch (const std::runtime_error&) {
+        SDL_Quit();
+        throw;
+    }
 }
 
 ProgramWindow create_program_window(bool visible) {

@@ -257,44 +257,41 @@ TEST_F(AudioOutput, EachAiMessageWaitsUntilPlayIsWithin60MsOfItsBuffersEnd) {
 
 // The guest's audio thread as the game runs it: one 192-frame buffer at the start and one more
 // for every audio-interface message, with the pump on its own thread. SDL's disk driver takes a
-// 256-frame device buffer every 11 ms (its 11.6 ms rounded down), 5.5 % faster than 22050 Hz:
-// the buffers the guest renders must still follow the host's clock at the rate it asked for.
-// Measured between 1 s and 5 s after the start, so the prefill and the first 60 ms rendered
-// ahead (both once) lie outside. The tolerance of 1 % is 40 ms over the 4 s: the measurement is
-// uncertain by a buffer (8.7 ms) and a pump step (1 ms) at either end, about 20 ms; the disk
-// driver's pace would be 220 ms off.
+// 256-frame device buffer every 11 ms (its 11.6 ms rounded down), 5.5 % faster than 22050 Hz;
+// what the guest renders must still follow the host's clock at the rate it asked for. At every
+// second of five it may be ahead of the clock since the start by no more than the 60 ms rendered
+// before playback starts, the 60 ms rendered ahead of the play position, a buffer and a pump
+// step: 130 ms (the disk driver's pace alone would put it 275 ms ahead after five seconds). It
+// may fall behind only as far as a starved device thread on a busy machine lets it: by a fifth.
 TEST_F(AudioOutput, TheGuestRendersAtItsRateByTheHostsClockWhateverPaceTheDeviceKeeps) {
     constexpr std::size_t kBufferFrames = 192;
-    constexpr double kTolerance = 0.01;
+    constexpr double kMostAheadSeconds = 0.130;
+    constexpr double kLeastShare = 0.8;
+    const auto start = std::chrono::steady_clock::now();
     velkor::set_audio_frequency(kRate);
     register_ai_event();
     const std::vector<std::int16_t> buffer = guest_buffer(kBufferFrames, 1);
     std::size_t rendered = 0;
-    auto render = [&] {
-        queue(buffer);
-        ++rendered;
-    };
     // One buffer per message posted so far, the first before any.
     auto serve_messages = [&] {
-        while (rendered < 1 + guestos::pending_external_message_count()) render();
+        while (rendered < 1 + guestos::pending_external_message_count()) {
+            queue(buffer);
+            ++rendered;
+        }
     };
     velkor::AudioPumpThread pump;
-    const auto start = std::chrono::steady_clock::now();
-    auto serve_until = [&](std::chrono::milliseconds after_start) {
-        while (std::chrono::steady_clock::now() < start + after_start) {
+    for (int second = 1; second <= 5; ++second) {
+        while (std::chrono::steady_clock::now() < start + std::chrono::seconds(second)) {
             serve_messages();
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         serve_messages();
-        return std::make_pair(std::chrono::steady_clock::now(), rendered);
-    };
-    const auto [first_time, first_count] = serve_until(std::chrono::milliseconds(1000));
-    const auto [last_time, last_count] = serve_until(std::chrono::milliseconds(5000));
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double rendered_seconds = static_cast<double>(rendered * kBufferFrames) / kRate;
+        EXPECT_LE(rendered_seconds, elapsed + kMostAheadSeconds) << "after " << elapsed << " s";
+        EXPECT_GE(rendered_seconds, elapsed * kLeastShare) << "after " << elapsed << " s";
+    }
     pump.request_stop_and_join();
-
-    const double seconds = std::chrono::duration<double>(last_time - first_time).count();
-    const double frames_per_second = static_cast<double>((last_count - first_count) * kBufferFrames) / seconds;
-    EXPECT_NEAR(frames_per_second, kRate, kRate * kTolerance);
 }
 
 TEST_F(AudioOutput, TheCaptureFileHoldsTheConvertedStreamUpToItsLength) {

@@ -270,23 +270,40 @@ TEST_F(GameProgramTest, WithoutADisplayTheRunSaysSoAndLeavesNoProfileFolderBehin
     }
 }
 
-// On a machine without a sound device a playing run ends with 52 and one sentence that says how
-// to run without sound; the sound library's own lines about the failed search never show. An
-// ALSA device of a name no machine has stands for the missing device.
+// On a machine without a sound device a playing run ends with one sentence that says how to run
+// without sound, and the sound library's own lines about the failed search never show. An ALSA
+// device of a name no machine has stands for the missing device: the run ends with 52 once the
+// runtime asks for it. A sound driver SDL does not have ends the run at SDL's start-up, with 1.
 TEST_F(GameProgramTest, WithoutASoundDeviceAPlayingRunSaysHowToRunWithoutSound) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     const std::filesystem::path profile = player_profile(scratch_);
     const std::map<std::string, std::string> player_files = folder_contents(profile);
-    ProgramRun result = run({synthetic_rom().string(), profile.string(), "play"}, display_wrapper(),
-                            {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "velkor-test-no-such-device"}}, 120);
-    EXPECT_EQ(result.exit_status, 52) << result.standard_output << result.standard_error;
-    EXPECT_TRUE(records_in_order(result.standard_error, {"Audio device failed: "})) << result.standard_error;
-    EXPECT_NE(result.standard_error.find(". No sound device could be opened: connect one, or set "
-                                         "SDL_AUDIODRIVER=dummy to run without sound.\n"),
-              std::string::npos)
-        << result.standard_error;
-    EXPECT_EQ(result.standard_error.find("ALSA lib"), std::string::npos) << result.standard_error;
-    EXPECT_EQ(player_entries(profile), player_files);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> environment;
+        int exit_status;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"no device to open",
+         {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "velkor-test-no-such-device"}},
+         52,
+         "Audio device failed: "},
+        {"no sound driver", {{"SDL_AUDIODRIVER", "velkor-test-no-such-driver"}}, 1, "Boot check failed: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun result =
+            run({synthetic_rom().string(), profile.string(), "play"}, display_wrapper(), c.environment, 120);
+        EXPECT_EQ(result.exit_status, c.exit_status) << result.standard_output << result.standard_error;
+        EXPECT_TRUE(records_in_order(result.standard_error, {c.record})) << result.standard_error;
+        EXPECT_NE(result.standard_error.find(". No sound device could be opened: connect one, or set "
+                                             "SDL_AUDIODRIVER=dummy to run without sound.\n"),
+                  std::string::npos)
+            << result.standard_error;
+        EXPECT_EQ(result.standard_error.find("ALSA lib"), std::string::npos) << result.standard_error;
+        EXPECT_EQ(player_entries(profile), player_files);
+    }
 }
 
 // A pak file the player marked read-only is used as it is: one line says so at the start, the
