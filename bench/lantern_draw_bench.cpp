@@ -7,13 +7,14 @@
 
 #include "bench/support/ratio_report.h"
 #include "lantern/src/app/application.h"
-#include "lantern/src/app/shader_cache.h"
 #include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/gpu/shader_cache.h"
 #include "lantern/src/hle/gbi.h"
 #include "render-interface/render_interface.h"
 #include "render-interface/vulkan/vulkan_interface.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/render-interface/vulkan/triangle_pipeline.h"
+#include "tests/support/application_test_access.h"
 #include "tests/support/gbi_writer.h"
 #include "tests/support/lantern_fakes.h"
 #include "tests/support/vi_image_registers.h"
@@ -102,20 +103,20 @@ struct RendererSide {
     // the present thread has put it on the window.
     bool drawAndPresent() {
         const uint32_t image = frame++ & 1;
-        const uint64_t presented = application->presentQueue->presentedFrames();
-        application->interpreter->loadUCode(kText, kData, true);
+        const uint64_t presented = internals(*application).presentQueue->presentedFrames();
+        application->loadMicrocode(kText, kData);
         application->processDisplayLists(rdram.data(), kLists[image], 0, true);
         vi = test_support::viRegisterWords(test_support::viShowingImage(kImages[image], 2, kWidth));
         application->updateScreen();
         // Blocks rather than spins, as the bare loop's waits do: a spinning thread would take a
         // processor from the renderer's threads.
-        return application->presentQueue->waitForPresentedFrames(presented, std::chrono::seconds(10));
+        return internals(*application).presentQueue->waitForPresentedFrames(presented, std::chrono::seconds(10));
     }
 
     // Frames until the square's specialized pipeline is built, so that the timing sees it.
     bool warmUp() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (application->shaderCache->specializedShaderCount() == 0) {
+        while (internals(*application).shaderCache->specializedShaderCount() == 0) {
             if (std::chrono::steady_clock::now() > deadline || !drawAndPresent()) return false;
         }
         for (int i = 0; i < 10; i++) {

@@ -5,8 +5,8 @@
 // time, since the copying happens on another thread.
 
 #include "bench/support/ratio_report.h"
-#include "lantern/src/app/buffer_transfer_queue.h"
-#include "lantern/src/app/command_worker.h"
+#include "lantern/src/common/buffer_transfer_queue.h"
+#include "lantern/src/common/command_worker.h"
 #include "render-interface/vulkan/vulkan_interface.h"
 
 #include <condition_variable>

@@ -9,12 +9,16 @@ layers below it:
     platform < render-interface < game, lantern, tools/shared
     tests and bench may include anything.
 
+Some layers also order their own folders (SUBLAYERS): inside such a layer a folder may include
+and link only itself and the folders before it, so that, say, the renderer's interpreter never
+reaches up into its application.
+
 The check fails, naming the file and line, on an include that points up that order, on an
 include of a path that starts with "source/" (runtime headers are reached only through a
 layer's include/ folder, as "runtime/<layer>/x.h"), and on a runtime layer's private header
 (anything outside its include/ folder) included from elsewhere. Given the link graph that the
 build writes at configure time (--link-graph), it also fails on a cycle among the project's
-libraries and on a library that links one above it.
+libraries and on a library that links one above it, naming the graph's line of that library.
 
     check_layers.py --root <source tree> [--link-graph <file>] [--exclude <folder>]...
 """
@@ -64,6 +68,24 @@ MAY_USE = {
 for index, name in enumerate(RUNTIME):
     MAY_USE[name] = ["platform"] + RUNTIME[:index]
 
+# Layers whose folders have an order of their own, bottom first. A file or library of such a
+# layer belongs to the folder of the longest prefix that starts its path and may include and
+# link only its own folder and those listed before it; one under none of them fails.
+SUBLAYERS = {
+    # The renderer, in the order its data flows: lantern/ itself holds only the ImGui build, then
+    # workers and records, the display-list interpreter, the texture cache, the GPU half, the
+    # stand-ins and the application on top.
+    "lantern": [
+        "lantern/",
+        "lantern/src/common/",
+        "lantern/src/hle/",
+        "lantern/src/texture/",
+        "lantern/src/gpu/",
+        "lantern/stand_ins/",
+        "lantern/src/app/",
+    ],
+}
+
 SOURCE_SUFFIXES = (".h", ".hpp", ".inc", ".c", ".cc", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 LINK_ONLY = re.compile(r"^\$<LINK_ONLY:([^>]+)>$")
@@ -75,6 +97,28 @@ def layer_of(path):
         if path.startswith(prefix):
             return name
     return None
+
+
+def sublayer_of(layer, path):
+    """The position of a path in its layer's own folder order, or None (no order, or no folder)."""
+    found = None
+    for index, prefix in enumerate(SUBLAYERS.get(layer, [])):
+        if path.startswith(prefix) and (found is None or len(prefix) > len(SUBLAYERS[layer][found])):
+            found = index
+    return found
+
+
+def sublayer_name(layer, index):
+    return SUBLAYERS[layer][index]
+
+
+def sublayer_problem(layer, source, target):
+    """Why a use from folder position `source` to `target` of one layer breaks its order, or None."""
+    if layer not in SUBLAYERS or source is None or target is None or target <= source:
+        return None
+    allowed = ", ".join(sublayer_name(layer, i) for i in range(source + 1))
+    return (f"{sublayer_name(layer, target)}, above {sublayer_name(layer, source)} in the order of {layer}'s "
+            f"folders (it may use {allowed})")
 
 
 def runtime_layer_folder(path):
@@ -133,6 +177,11 @@ def check_includes(root, files):
         if layer is None:
             problems.append(f"{path}:1: belongs to no layer; give its folder a place in cmake/check_layers.py")
             continue
+        folder = sublayer_of(layer, path)
+        if layer in SUBLAYERS and folder is None:
+            problems.append(f"{path}:1: belongs to no folder of {layer}'s order; give its folder a place in "
+                            "SUBLAYERS of cmake/check_layers.py")
+            continue
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
             for number, line in enumerate(source, 1):
                 match = INCLUDE.match(line)
@@ -152,7 +201,12 @@ def check_includes(root, files):
                                     f"{target_layer} layer")
                     continue
                 allowed = MAY_USE[layer]
-                if target_layer is None or target_layer == layer or allowed is None:
+                if target_layer == layer:
+                    upward = sublayer_problem(layer, folder, sublayer_of(layer, target))
+                    if upward:
+                        problems.append(f'{path}:{number}: includes "{text}" of {upward}')
+                    continue
+                if target_layer is None or allowed is None:
                     continue
                 if target_layer not in allowed:
                     problems.append(f'{path}:{number}: includes "{text}" of {target_layer}, above {layer} '
@@ -160,11 +214,22 @@ def check_includes(root, files):
     return problems
 
 
+class Library:
+    """A target of the link graph: its layer, its place in that layer's folder order, the line that
+    describes it and the project's targets it links."""
+
+    def __init__(self, folder, line, linked):
+        self.layer = layer_of(folder)
+        self.folder = sublayer_of(self.layer, folder)
+        self.line = line
+        self.linked = linked
+
+
 def read_link_graph(root, graph_file):
-    """{target: (layer, [linked targets])} from the lines "target<TAB>source dir<TAB>a;b;c"."""
+    """{target: Library} from the lines "target<TAB>source dir<TAB>a;b;c"."""
     libraries = {}
     with open(graph_file, encoding="utf-8") as graph:
-        for line in graph:
+        for number, line in enumerate(graph, 1):
             fields = line.rstrip("\n").split("\t")
             if len(fields) != 3:
                 continue
@@ -174,8 +239,10 @@ def read_link_graph(root, graph_file):
             for item in links.split(";"):
                 only = LINK_ONLY.match(item)
                 linked.append(only.group(1) if only else item)
-            libraries[name] = (layer_of(folder.rstrip("/") + "/"), linked)
-    return {name: (layer, [t for t in linked if t in libraries]) for name, (layer, linked) in libraries.items()}
+            libraries[name] = Library(folder.rstrip("/") + "/", number, linked)
+    for library in libraries.values():
+        library.linked = [t for t in library.linked if t in libraries]
+    return libraries
 
 
 def find_cycle(graph):
@@ -186,7 +253,7 @@ def find_cycle(graph):
     def visit(name):
         state[name] = "open"
         trail.append(name)
-        for linked in graph[name][1]:
+        for linked in graph[name].linked:
             if state.get(linked) == "open":
                 return trail[trail.index(linked):] + [linked]
             if linked not in state:
@@ -210,16 +277,21 @@ def check_links(root, graph_file):
     problems = []
     cycle = find_cycle(graph)
     if cycle:
-        problems.append(f"{graph_file}:1: the libraries link in a cycle: {' -> '.join(cycle)}")
+        problems.append(f"{graph_file}:{graph[cycle[0]].line}: the libraries link in a cycle: {' -> '.join(cycle)}")
     for name in sorted(graph):
-        layer, linked = graph[name]
-        allowed = MAY_USE.get(layer) if layer else None
+        library = graph[name]
+        allowed = MAY_USE.get(library.layer) if library.layer else None
         if allowed is None:
             continue
-        for target in linked:
-            target_layer = graph[target][0]
-            if target_layer and target_layer != layer and target_layer not in allowed:
-                problems.append(f"{graph_file}:1: {name} ({layer}) links {target} ({target_layer}), a layer above it")
+        for target in library.linked:
+            linked = graph[target]
+            where = f"{graph_file}:{library.line}: {name}"
+            if linked.layer == library.layer:
+                upward = sublayer_problem(library.layer, library.folder, linked.folder)
+                if upward:
+                    problems.append(f"{where} links {target} of {upward}")
+            elif linked.layer and linked.layer not in allowed:
+                problems.append(f"{where} ({library.layer}) links {target} ({linked.layer}), a layer above it")
     return problems, len(graph)
 
 

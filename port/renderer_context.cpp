@@ -18,14 +18,7 @@
 #include <system_error>
 
 #include "lantern/src/app/application.h"
-#include "lantern/src/app/raster_shader.h"
-#include "lantern/src/app/shader_cache.h"
-#include "lantern/src/app/workload_queue.h"
 #include "lantern/src/gpu/vi_renderer.h"
-#include "lantern/src/hle/interpreter.h"
-#include "lantern/src/hle/render_state.h"
-#include "lantern/src/hle/tmem_hash.h"
-#include "lantern/src/texture/texture_cache.h"
 #include "platform/monotonic_clock.h"
 #include "port/guest_hooks/boot_checks.h"
 #include "port/renderer_settings.h"
@@ -55,12 +48,11 @@ const Lantern::GBIDescriptor* descriptor_named(std::string_view label) {
     return nullptr;
 }
 
-void accept_microcode(Lantern::GBIRegistry& registry) {
+void accept_microcode(Lantern::Application& app) {
     for (const AcceptedMicrocode& row : accepted_microcode) {
         const Lantern::GBIDescriptor* descriptor = descriptor_named(row.label);
         if (descriptor == nullptr) continue;
-        registry.addDatabaseRows({row.text_size, row.text_hash, {descriptor}},
-                                 {row.data_size, row.data_hash, {descriptor}});
+        app.acceptMicrocode({row.text_size, row.text_hash, {descriptor}}, {row.data_size, row.data_hash, {descriptor}});
     }
 }
 
@@ -103,14 +95,14 @@ public:
         options.dataFolderInLocalAppData = false;
         options.configurationFileEnabled = false;
         app_ = std::make_unique<Lantern::Application>(core, options);
-        app_->userConfig.graphicsAPI = Lantern::GraphicsAPI::Vulkan;
-        app_->userConfig.developerMode = developer_mode;
-        app_->emulatorConfig.renderToRAM = 1;
+        app_->userConfiguration().graphicsAPI = Lantern::GraphicsAPI::Vulkan;
+        app_->userConfiguration().developerMode = developer_mode;
+        app_->emulatorConfiguration().renderToRAM = 1;
 
         setup_result_ = static_cast<int>(app_->setup(window.thread_id));
         ready_ = setup_result_ == renderer::kSetupSuccess;
         if (!ready_) return;
-        accept_microcode(app_->interpreter->registry());
+        accept_microcode(*app_);
         enable_texture_capture();
         load_texture_pack();
         warm_up();
@@ -124,12 +116,10 @@ public:
 
     bool apply_config(const renderer::GraphicsConfig&, const renderer::GraphicsConfig& config) override {
         if (!ready_) return false;
-        Lantern::UserConfiguration& user = app_->userConfig;
-        const std::uint32_t previous_antialiasing = user.antialiasing;
+        Lantern::UserConfiguration user = app_->userConfiguration();
         bool fill_screen_active = false;
         if (!apply_graphics_config(config, fill_screen_enabled.load(), user, fill_screen_active)) return false;
-        if (user.antialiasing != previous_antialiasing) app_->updateMultisampling();
-        app_->updateUserConfig(false);
+        app_->applyUserConfiguration(user);
         const bool fullscreen = config.wm_option == 1;
         app_->setFullScreen(fullscreen);
         lantern_fullscreen_active.store(fullscreen);
@@ -142,8 +132,7 @@ public:
 
     void enable_early_present() override {
         if (!ready_) return;
-        app_->enhancementConfig.presentationMode = Lantern::PresentationMode::PresentEarly;
-        app_->frameSharedState->setEnhancementConfiguration(app_->enhancementConfig);
+        app_->setPresentEarly();
     }
 
     void submit_display_list(const guestos::OSTask& task) override {
@@ -165,16 +154,9 @@ public:
         }
     }
 
+    // The VI registers the application reads are the presented ones (see the constructor).
     void submit_placeholder_frame(std::uint32_t origin) override {
-        if (!ready_) return;
-        const guestos::ViRegisters& vi = guestos::get_presented_vi_state();
-        const std::uint8_t pixel_size = (vi[guestos::kViControl] & 3) == 3 ? 3 : 2;
-        Lantern::Workload& workload = app_->workloadQueue->workloadUnderWriteCursor();
-        workload.reset();
-        workload.addFramebufferPair(origin & kPhysicalMask, 0, pixel_size,
-                                    static_cast<std::uint16_t>(vi[guestos::kViWidth] & 0xFFF), 0);
-        app_->renderState->fillWorkloadFrameInfo(workload, 0);
-        app_->workloadQueue->advanceWriteCursor();
+        if (ready_) app_->submitPlaceholderFrame(origin & kPhysicalMask);
     }
 
     void update_screen() override {
@@ -194,13 +176,9 @@ public:
         renderer_interrupt_reg = nullptr;
     }
 
-    int display_refresh_rate() override {
-        return app_ != nullptr && app_->appWindow != nullptr ? app_->appWindow->getRefreshRate() : 0;
-    }
+    int display_refresh_rate() override { return app_ != nullptr ? app_->refreshRate() : 0; }
 
-    float resolution_scale() override {
-        return app_ != nullptr ? static_cast<float>(app_->userConfig.resolutionMultiplier) : 1.0f;
-    }
+    float resolution_scale() override { return app_ != nullptr ? static_cast<float>(app_->resolutionScale()) : 1.0f; }
 
 private:
     // Empty when the task can run; its microcode is loaded by then.
@@ -208,8 +186,9 @@ private:
         if (!ready_) return "Invalid graphics task";
         const std::string_view refusal = graphics_task_refusal(task);
         if (!refusal.empty()) return refusal;
-        app_->interpreter->loadUCode(task.ucode & kPhysicalMask, task.ucode_data & kPhysicalMask, true);
-        if (app_->interpreter->currentGBI == nullptr) return "Unsupported graphics microcode";
+        if (!app_->loadMicrocode(task.ucode & kPhysicalMask, task.ucode_data & kPhysicalMask)) {
+            return "Unsupported graphics microcode";
+        }
         return {};
     }
 
@@ -225,7 +204,7 @@ private:
         if (!existing_absolute_path(folder, true)) {
             throw std::runtime_error("Remaster capture requires an existing absolute directory");
         }
-        app_->renderState->textureDumpPath = folder;
+        app_->setTextureDumpFolder(folder);
         std::printf("REMASTER_CAPTURE_ENABLED: original Lantern texture dumps\n");
         std::fflush(stdout);
     }
@@ -236,7 +215,7 @@ private:
         if (!existing_absolute_path(pack, false)) {
             throw std::runtime_error("Remaster pack requires an existing absolute path");
         }
-        app_->textureCache->loadReplacementDirectory(Lantern::ReplacementDirectory{pack, std::string()});
+        app_->loadPack(pack);
         std::printf("REMASTER_TEXTURE_PACK_LOADED\n");
         std::fflush(stdout);
     }
@@ -244,16 +223,7 @@ private:
     // The first texture decode and the ubershader pipelines, before the first frame.
     void warm_up() {
         const auto start = std::chrono::steady_clock::now();
-        const std::array<std::uint8_t, 4096> tmem{};
-        Lantern::LoadTile tile;
-        tile.fmt = 0;
-        tile.siz = 2;
-        tile.line = 2;
-        const std::uint64_t hash = Lantern::computeTMEMHash(tmem.data(), tile, 8, 8, 0, 5);
-        app_->textureCache->queueTMEMUpload(hash, 0, tmem.data(), static_cast<std::int32_t>(tmem.size()), 8, 8, 0, tile,
-                                            true);
-        app_->textureCache->waitForUploads();
-        app_->shaderCache->ubershader->waitForPipelines();
+        app_->warmUp();
         const double milliseconds =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::printf("NATIVE_GRAPHICS_WARMUP: texture decode and uber pipeline ready in %.3f ms\n", milliseconds);

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "lantern/src/app/user_configuration.h"
+#include "lantern/src/common/user_configuration.h"
 #include "runtime/base/sp_task.h"
 #include "runtime/hardware/renderer_context.h"
 

@@ -30,6 +30,12 @@ CLEAN_TREE = {
     "game/system/scheduler.h": '#pragma once\n#include "runtime/os/message_queue.h"\n',
     "port/game_entry.cpp": '#include "game/system/scheduler.h"\n#include "release_digests.h"\n',
     "tests/port/game_entry_test.cpp": '#include "port/game_entry.cpp"\n#include "runtime/base/guest_memory.h"\n',
+    # The renderer's folders, each using only those below it.
+    "lantern/src/common/timing.h": '#pragma once\n#include "platform/digest.h"\n',
+    "lantern/src/hle/render_state.h": '#pragma once\n#include "lantern/src/common/timing.h"\n',
+    "lantern/src/gpu/present_queue.h": '#pragma once\n#include "lantern/src/hle/render_state.h"\n',
+    "lantern/src/app/application.cpp": '#include "lantern/src/gpu/present_queue.h"\n#include "lantern/src/common/timing.h"\n',
+    "port/renderer_context.cpp": '#include "lantern/src/app/application.cpp"\n',
 }
 
 CLEAN_LINKS = [
@@ -38,7 +44,13 @@ CLEAN_LINKS = [
     ("velkor_runtime_os", "source/runtime/guestos/os", ["velkor_runtime_base"]),
     ("velkor_runtime_start", "source/runtime/core/start", ["velkor_runtime_os", "$<LINK_ONLY:velkor_platform>"]),
     ("velkor_game_system", "game/system", ["velkor_runtime_os"]),
-    ("velkor_port", "port", ["velkor_game_system", "velkor_runtime_start"]),
+    ("velkor_imgui", "lantern", ["SDL2::SDL2"]),
+    ("velkor_lantern_common", "lantern/src/common", ["velkor_platform"]),
+    ("velkor_lantern_hle", "lantern/src/hle", ["velkor_lantern_common", "velkor_runtime_base"]),
+    ("velkor_lantern_gpu", "lantern/src/gpu", ["velkor_lantern_hle"]),
+    ("velkor_lantern_app", "lantern/src/app", ["velkor_lantern_gpu", "velkor_imgui"]),
+    ("velkor_lantern", "lantern/src/app", ["velkor_lantern_app"]),
+    ("velkor_port", "port", ["velkor_game_system", "velkor_runtime_start", "velkor_lantern"]),
     ("port_tests", "tests/port", ["velkor_port", "GTest::gtest"]),
 ]
 
@@ -96,6 +108,30 @@ class LayerCheck(unittest.TestCase):
                 self.assertEqual(status, 1, output)
                 self.assertIn(f"{path}:{line}: ", output)
                 self.assertIn(message, output)
+
+    def test_an_include_up_the_order_of_a_layers_folders_fails_at_its_file_and_line(self):
+        cases = [
+            ("the interpreter includes the application", "lantern/src/hle/rsp.cpp",
+             '#include "lantern/src/hle/render_state.h"\n#include "lantern/src/app/application.cpp"\n', 2,
+             "of lantern/src/app/, above lantern/src/hle/ in the order of lantern's folders"),
+            ("the bottom includes the GPU half", "lantern/src/common/timing.cpp",
+             '#include "../gpu/present_queue.h"\n', 1, "of lantern/src/gpu/, above lantern/src/common/"),
+        ]
+        for what, path, text, line, message in cases:
+            with self.subTest(what):
+                status, output = run_check(with_file(path, text), CLEAN_LINKS)
+                self.assertEqual(status, 1, output)
+                self.assertIn(f"{path}:{line}: ", output)
+                self.assertIn(message, output)
+                self.assertIn("1 problem(s)", output)
+
+    def test_a_link_up_the_order_of_a_layers_folders_fails_at_the_librarys_line(self):
+        links = CLEAN_LINKS + [("velkor_lantern_dumps", "lantern/src/hle", ["velkor_lantern_common", "velkor_lantern_app"])]
+        status, output = run_check(CLEAN_TREE, links)
+        self.assertEqual(status, 1, output)
+        self.assertIn(f"link_graph.txt:{len(links)}: velkor_lantern_dumps links velkor_lantern_app of lantern/src/app/, "
+                      "above lantern/src/hle/ in the order of lantern's folders", output)
+        self.assertIn("1 problem(s)", output)
 
     def test_a_file_outside_every_layer_fails(self):
         status, output = run_check(with_file("source/elsewhere/thing.cpp", "int x;\n"))

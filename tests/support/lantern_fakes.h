@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "lantern/src/app/workload.h"
 #include "lantern/src/hle/gpu_half_service.h"
 #include "lantern/src/hle/inspector_service.h"
 #include "lantern/src/hle/interpreter.h"
@@ -15,6 +14,7 @@
 #include "lantern/src/hle/renderer_configurations.h"
 #include "lantern/src/hle/shader_cache_service.h"
 #include "lantern/src/hle/texture_cache_service.h"
+#include "lantern/src/hle/workload.h"
 #include "lantern/src/hle/workload_ring.h"
 
 namespace test_support {

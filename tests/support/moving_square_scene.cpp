@@ -3,6 +3,7 @@
 
 #include "lantern/src/app/application.h"
 #include "lantern/src/hle/interpreter.h"
+#include "tests/support/application_test_access.h"
 #include "tests/support/gbi_writer.h"
 #include "tests/support/lantern_fakes.h"
 
@@ -56,14 +57,14 @@ void writeScene(std::uint8_t* rdram) {
 
 void install(Lantern::Application& application, std::uint8_t* rdram) {
     const FabricatedMicrocode microcode = fabricateMicrocode(rdram, kText, kData, descriptorNamed("F3DEX2.fifo 2.08"));
-    Lantern::RenderState& state = *application.renderState;
-    application.interpreter = std::make_unique<Lantern::Interpreter>(microcode.textRows, microcode.dataRows);
-    application.interpreter->setStatePointer(&state);
+    Lantern::RenderState& state = *internals(application).renderState;
+    internals(application).interpreter = std::make_unique<Lantern::Interpreter>(microcode.textRows, microcode.dataRows);
+    internals(application).interpreter->setStatePointer(&state);
     Lantern::RenderStateSetup services = state.services();
-    services.interpreter = application.interpreter.get();
+    services.interpreter = internals(application).interpreter.get();
     state.setup(services);
-    application.interpreter->loadUCode(kText, kData, true);
-    ASSERT_NE(application.interpreter->currentGBI, nullptr);
+    internals(application).interpreter->loadUCode(kText, kData, true);
+    ASSERT_NE(internals(application).interpreter->currentGBI, nullptr);
     writeScene(rdram);
 }
 

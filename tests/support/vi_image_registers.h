@@ -2,7 +2,7 @@
 // The VI registers of a game showing one image at the usual output of 240 lines: rows of
 // `width` pixels of 16 bits (pixel type 2) or 32 bits (type 3), no gamma, the origin one line
 // past the image's first byte as the console's VI wants it.
-#include "lantern/src/gpu/vi_registers.h"
+#include "lantern/src/hle/vi_registers.h"
 
 #include <array>
 #include <cstdint>

@@ -34,14 +34,14 @@ void WindowedApplicationFixture::startApplication(const std::function<void(Lante
 void WindowedApplicationFixture::installInterpreter(std::uint32_t text, std::uint32_t data) {
     const FabricatedMicrocode microcode =
         fabricateMicrocode(rdram.data(), text, data, descriptorNamed("F3DEX2.fifo 2.08"));
-    Lantern::RenderState& state = *application->renderState;
-    application->interpreter = std::make_unique<Lantern::Interpreter>(microcode.textRows, microcode.dataRows);
-    application->interpreter->setStatePointer(&state);
+    Lantern::RenderState& state = *inside().renderState;
+    inside().interpreter = std::make_unique<Lantern::Interpreter>(microcode.textRows, microcode.dataRows);
+    inside().interpreter->setStatePointer(&state);
     Lantern::RenderStateSetup services = state.services();
-    services.interpreter = application->interpreter.get();
+    services.interpreter = inside().interpreter.get();
     state.setup(services);
-    application->interpreter->loadUCode(text, data, true);
-    ASSERT_NE(application->interpreter->currentGBI, nullptr);
+    inside().interpreter->loadUCode(text, data, true);
+    ASSERT_NE(inside().interpreter->currentGBI, nullptr);
 }
 
 void WindowedApplicationFixture::endApplication() {
@@ -61,7 +61,7 @@ void WindowedApplicationFixture::showImage(std::uint32_t image, std::uint32_t pi
 }
 
 bool WindowedApplicationFixture::waitForPresentedFrames(std::uint64_t count) {
-    return count == 0 || application->presentQueue->waitForPresentedFrames(count - 1, std::chrono::seconds(60));
+    return count == 0 || inside().presentQueue->waitForPresentedFrames(count - 1, std::chrono::seconds(60));
 }
 
 }  // namespace test_support

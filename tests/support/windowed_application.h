@@ -4,6 +4,7 @@
 // are the fixture's own, so a test points the VI at an image by writing them.
 #include "lantern/src/app/application.h"
 #include "runtime/base/guest_memory.h"
+#include "tests/support/application_test_access.h"
 #include "tests/support/window_fixture.h"
 
 #include <array>
@@ -35,6 +36,8 @@ protected:
     void showImage(std::uint32_t image, std::uint32_t pixelType, bool gamma = false);
     // Waits until `count` frames have been put on the screen in all; false after a long timeout.
     bool waitForPresentedFrames(std::uint64_t count);
+    // The application's objects (tests/support/application_test_access.h).
+    Lantern::ApplicationInternals inside() { return Lantern::internals(*application); }
 
     std::vector<std::uint8_t> rdram = std::vector<std::uint8_t>(runtime::kGuestRamSize);
     std::uint32_t interrupts = 0;

@@ -1,20 +1,23 @@
 // The application owns the renderer's objects, builds them in a fixed order at set-up and
-// takes them down in a fixed order at the end: every GPU object before its device, the
-// device before its interface, and each thread stopped before what it uses goes away.
+// takes them down in one fixed order (releaseRendererObjects) at a second set-up, at the end and
+// on destruction: every GPU object before its device, the device before its interface, and each
+// thread stopped before what it uses goes away.
 
 #include "lantern/src/app/application.h"
 
-#include "lantern/src/app/buffer_transfer_queue.h"
-#include "lantern/src/app/command_worker.h"
 #include "lantern/src/app/game_editor.h"
 #include "lantern/src/app/imgui_layer.h"
-#include "lantern/src/app/shader_cache.h"
-#include "lantern/src/app/shader_library.h"
-#include "lantern/src/app/workload_queue.h"
-#include "lantern/src/app/workload_queue_ring.h"
+#include "lantern/src/common/buffer_transfer_queue.h"
+#include "lantern/src/common/command_worker.h"
 #include "lantern/src/gpu/gpu_half.h"
+#include "lantern/src/gpu/raster_shader.h"
+#include "lantern/src/gpu/shader_cache.h"
+#include "lantern/src/gpu/shader_library.h"
+#include "lantern/src/gpu/workload_queue.h"
+#include "lantern/src/gpu/workload_queue_ring.h"
 #include "lantern/src/hle/display_list.h"
 #include "lantern/src/hle/interpreter.h"
+#include "lantern/src/hle/tmem_hash.h"
 #include "lantern/src/texture/texture_cache.h"
 #include "lantern/stand_ins/inspector.h"
 #include "platform/data_folder.h"
@@ -429,7 +432,8 @@ void Application::createRendererObjects(bool hdr, bool hardwareResolve) {
     workloadQueue->start(queueSetup);
 
     presentQueue->setup({appWindow.get(), renderDevice, swapChain.get(), presentGraphicsWorker.get(),
-                         workloadQueue.get(), frameSharedState.get(), shaderLibrary.get(), graphicsAPI});
+                         workloadQueue.get(), frameSharedState.get(), shaderLibrary.get(), graphicsAPI,
+                         getPresentationHookDraw()});
 
     workloadRing =
         std::make_unique<WorkloadQueueRing>(*workloadQueue, framebufferGraphicsWorker.get(), bufferQueues[0].get());
@@ -469,6 +473,33 @@ void Application::refreshRenderSettings() {
     renderSettings.usesHDR = shaderLibrary != nullptr && shaderLibrary->usesHDR != 0;
 }
 
+void Application::warmUp() {
+    const std::array<uint8_t, 4096> tmem{};
+    LoadTile tile;
+    tile.fmt = 0;
+    tile.siz = 2;
+    tile.line = 2;
+    const uint64_t hash = computeTMEMHash(tmem.data(), tile, 8, 8, 0, 5);
+    textureCache->queueTMEMUpload(hash, 0, tmem.data(), int32_t(tmem.size()), 8, 8, 0, tile, true);
+    textureCache->waitForUploads();
+    shaderCache->ubershader->waitForPipelines();
+}
+
+bool Application::loadPack(const std::filesystem::path& path) {
+    return textureCache->loadReplacementDirectory(ReplacementDirectory{path, std::string()});
+}
+
+void Application::setTextureDumpFolder(const std::filesystem::path& folder) { renderState->textureDumpPath = folder; }
+
+void Application::acceptMicrocode(const GBIDatabaseEntry& textRow, const GBIDatabaseEntry& dataRow) {
+    interpreter->registry().addDatabaseRows(textRow, dataRow);
+}
+
+bool Application::loadMicrocode(uint32_t textAddress, uint32_t dataAddress) {
+    interpreter->loadUCode(textAddress, dataAddress, true);
+    return interpreter->currentGBI != nullptr;
+}
+
 void Application::processDisplayLists(uint8_t* rdram, uint32_t startAddress, uint32_t endAddress, bool hle) {
     if (inspector->paused()) {
         // The picture stands still while the game keeps running.
@@ -496,9 +527,7 @@ void Application::processDisplayLists(uint8_t* rdram, uint32_t startAddress, uin
     }
 }
 
-void Application::updateScreen() {
-    appWindow->ensureEventFilter();
-    screenUpdateTimer.logAndRestart();
+VIRegisters Application::viSnapshot() const {
     uint32_t* const* vi = core.viRegisters;
     auto read = [&](int index, uint32_t mask) { return vi[index] != nullptr ? *vi[index] & mask : 0u; };
     VIRegisters snapshot;
@@ -516,8 +545,38 @@ void Application::updateScreen() {
     snapshot.vBurst = read(11, ~0u);
     snapshot.xScale = read(12, ~0u);
     snapshot.yScale = read(13, ~0u);
-    renderState->updateScreen(snapshot, false);
+    return snapshot;
 }
+
+void Application::updateScreen() {
+    appWindow->ensureEventFilter();
+    screenUpdateTimer.logAndRestart();
+    renderState->updateScreen(viSnapshot(), false);
+}
+
+void Application::submitPlaceholderFrame(uint32_t origin) {
+    const VIRegisters vi = viSnapshot();
+    const uint8_t pixelSize = (vi.status & 3) == 3 ? 3 : 2;
+    Workload& workload = workloadQueue->workloadUnderWriteCursor();
+    workload.reset();
+    workload.addFramebufferPair(origin, 0, pixelSize, uint16_t(vi.width), 0);
+    renderState->fillWorkloadFrameInfo(workload, 0);
+    workloadQueue->advanceWriteCursor();
+}
+
+void Application::applyUserConfiguration(const UserConfiguration& configuration) {
+    const bool antialiasingChanged = configuration.antialiasing != userConfig.antialiasing;
+    userConfig = configuration;
+    if (antialiasingChanged) updateMultisampling();
+    updateUserConfig(false);
+}
+
+void Application::setPresentEarly() {
+    enhancementConfig.presentationMode = PresentationMode::PresentEarly;
+    frameSharedState->setEnhancementConfiguration(enhancementConfig);
+}
+
+int32_t Application::refreshRate() const { return appWindow != nullptr ? appWindow->getRefreshRate() : 0; }
 
 void Application::updateUserConfig(bool flag) {
     refreshRenderSettings();
@@ -581,11 +640,11 @@ void Application::toggleInspector(uint32_t action) {
         presentQueue->inspectorLayer.reset();
         return;
     }
-    presentQueue->inspectorLayer =
-        std::make_unique<ImGuiLayer>(device.get(), swapChain.get(), graphicsAPI, appWindow->sdlWindow);
+    auto layer = std::make_unique<ImGuiLayer>(device.get(), swapChain.get(), graphicsAPI, appWindow->sdlWindow);
     if (!userPaths.isEmpty()) {
-        presentQueue->inspectorLayer->setIniPath(userPaths.imguiIniPath);
+        layer->setIniPath(userPaths.imguiIniPath);
     }
+    presentQueue->inspectorLayer = std::move(layer);
     inspectorOpened = true;
 }
 
@@ -594,7 +653,7 @@ bool Application::usesWindowMessageFilter() { return userConfig.developerMode; }
 bool Application::sdlEventFilter(SDL_Event* event) {
     if (userConfig.developerMode && presentQueue != nullptr && renderState != nullptr && !FileDialog::isOpen.load()) {
         std::lock_guard lock(presentQueue->presentMutex);
-        if (presentQueue->inspectorLayer != nullptr && presentQueue->inspectorLayer->processSDLEvent(event)) {
+        if (ImGuiLayer* layer = inspectorLayer(); layer != nullptr && layer->processSDLEvent(event)) {
             return true;
         }
     }
@@ -619,13 +678,21 @@ bool Application::windowMessageFilter(uint32_t message, uint64_t wParam, int64_t
     return false;
 }
 
-void Application::releaseRendererObjects() {
+ImGuiLayer* Application::inspectorLayer() const {
+    // The application is the only one to put an overlay on the present queue: its ImGui layer.
+    return presentQueue != nullptr ? static_cast<ImGuiLayer*>(presentQueue->inspectorLayer.get()) : nullptr;
+}
+
+void Application::releaseRendererObjects(PresentationShutdownHook shutdown) {
+    // The present thread and the workload thread wait for each other; the present thread stops
+    // first, which releases a workload thread waiting for a present.
     if (presentQueue != nullptr) presentQueue->stop();
     renderState.reset();
     workloadRing.reset();
     gpuHalf.reset();
     workloadQueue.reset();
     presentQueue.reset();
+    if (shutdown != nullptr) shutdown();
     for (auto& queue : bufferQueues) queue.reset();
     frameSharedState.reset();
     shaderCache.reset();
@@ -642,18 +709,7 @@ void Application::releaseRendererObjects() {
 }
 
 void Application::end() {
-    // The present thread and the workload thread wait for each other; the present thread stops
-    // first, which releases a workload thread waiting for a present.
-    if (presentQueue != nullptr) presentQueue->stop();
-    renderState.reset();
-    workloadRing.reset();
-    gpuHalf.reset();
-    workloadQueue.reset();
-    presentQueue.reset();
-    if (PresentationShutdownHook shutdown = getPresentationHookShutdown()) {
-        shutdown();
-    }
-    releaseRendererObjects();
+    releaseRendererObjects(getPresentationHookShutdown());
     FileDialog::finish();
 }
 

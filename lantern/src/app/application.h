@@ -1,17 +1,19 @@
 #pragma once
 
 // The renderer's top object and the only door through which the port enters it. The port
-// creates one on its graphics thread, writes the settings it wants, calls `setup` once, then
-// hands it every graphics task, every video-interface update and every settings change, and
-// at exit calls `end` and deletes it. The application owns every long-lived renderer object
-// and is the window's listener, through which the debugging keys and the inspector's input
-// arrive.
+// creates one on its graphics thread, writes the settings it wants, calls `setup` once (and
+// `warmUp`), then hands it every graphics task, every video-interface update and every settings
+// change, and at exit calls `end` and deletes it. The application owns every long-lived renderer
+// object, behind the operations below, and is the window's listener, through which the
+// debugging keys and the inspector's input arrive.
 
 #include "lantern/src/app/application_window.h"
-#include "lantern/src/app/user_configuration.h"
+#include "lantern/src/app/game_editor.h"
+#include "lantern/src/common/profiling_timer.h"
+#include "lantern/src/common/user_configuration.h"
+#include "lantern/src/gpu/frame_shared_state.h"
 #include "lantern/src/gpu/present_queue.h"
-#include "lantern/src/gpu/profiling_timer.h"
-#include "lantern/src/hle/frame_shared_state.h"
+#include "lantern/src/hle/gbi.h"
 #include "lantern/src/hle/render_state.h"
 #include "lantern/src/hle/renderer_configurations.h"
 #include "render-interface/render_interface.h"
@@ -28,6 +30,7 @@ class BufferTransferQueue;
 class CommandWorker;
 class Interpreter;
 class GpuHalf;
+class ImGuiLayer;
 class LeastInspector;
 class ShaderCache;
 class ShaderLibrary;
@@ -112,17 +115,58 @@ public:
     Application& operator=(const Application&) = delete;
 
     uint32_t setup(uint32_t threadId);
+    // Makes the first texture decode and the ubershader pipelines, so that the first frames do
+    // not stall on them; after a successful set-up.
+    void warmUp();
+    // End of the run: everything released in shutdown order, the port's presentation shutdown
+    // hook called once nothing presents any more.
+    void end();
+
+    // Graphics tasks and the screen.
+    // Makes a microcode the built-in tables do not list known to the interpreter.
+    void acceptMicrocode(const GBIDatabaseEntry& textRow, const GBIDatabaseEntry& dataRow);
+    // Detects the microcode of a task about to be run; false when it is not recognised, and the
+    // task must then not be handed over.
+    bool loadMicrocode(uint32_t textAddress, uint32_t dataAddress);
     void processDisplayLists(uint8_t* rdram, uint32_t startAddress, uint32_t endAddress, bool hle);
     void updateScreen();
+    // Publishes a workload without draws whose one framebuffer pair is the image at `origin`, in
+    // the VI's pixel size and width: what is shown before the game hands over a graphics task.
+    void submitPlaceholderFrame(uint32_t origin);
+
+    // Textures.
+    // Loads a replacement pack (a folder or an archive); false when it could not be loaded.
+    bool loadPack(const std::filesystem::path& path);
+    // The folder every new TMEM texture is dumped into; empty turns dumping off.
+    void setTextureDumpFolder(const std::filesystem::path& folder);
+
+    // Settings. The records may be written before `setup`; later changes take effect through
+    // `applyUserConfiguration` or `updateUserConfig`.
+    UserConfiguration& userConfiguration() { return userConfig; }
+    const UserConfiguration& userConfiguration() const { return userConfig; }
+    EmulatorConfiguration& emulatorConfiguration() { return emulatorConfig; }
+    EnhancementConfiguration& enhancementConfiguration() { return enhancementConfig; }
+    // Takes a changed configuration: the multisampling pipelines are rebuilt when the
+    // antialiasing changed, then the settings are published to the renderer's threads.
+    void applyUserConfiguration(const UserConfiguration& configuration);
     void updateUserConfig(bool flag);
     void updateMultisampling();
+    // Presents a frame's image as soon as its full sync has drawn it, when the VI recently showed
+    // that image, instead of waiting for the next screen update.
+    void setPresentEarly();
     void setFullScreen(bool on);
-    void toggleInspector(uint32_t action);
     bool saveConfiguration();
-    void end();
     // Copies what the render state reads of the user configuration into `renderSettings`.
     void refreshRenderSettings();
+    // The display's refresh rate in Hz; 0 before set-up or when the display does not report one.
+    int32_t refreshRate() const;
+    // The user configuration's resolution multiplier.
+    double resolutionScale() const { return userConfig.resolutionMultiplier; }
 
+    void toggleInspector(uint32_t action);
+    // The inspector's user interface while it is open, else null; read under the present queue's
+    // mutex.
+    ImGuiLayer* inspectorLayer() const;
     bool usesWindowMessageFilter() override;
     bool sdlEventFilter(SDL_Event* event) override;
     bool windowMessageFilter(uint32_t message, uint64_t wParam, int64_t lParam) override;
@@ -130,6 +174,29 @@ public:
     static std::filesystem::path findLocalAppDataPath(const std::filesystem::path& applicationId);
     // Creates the data folder with its parents; throws the filesystem error on failure.
     void createDataFolder();
+
+    // Makes the render interfaces; tests give factories that fail.
+    std::function<std::unique_ptr<rhi::RenderInterface>()> vulkanInterfaceFactory;
+    std::function<std::unique_ptr<rhi::RenderInterface>()> d3d12InterfaceFactory;
+
+private:
+    // The "Game editor" edits the settings and shows the objects' statistics; the renderer's
+    // tests look inside through one accessor of their own.
+    friend GameEditorContext gameEditorContextFor(Application& application);
+    friend struct ApplicationTestAccess;
+
+    uint32_t createInterfaceAndDevice();
+    uint32_t applyDeviceWorkarounds(bool& hardwareResolve);
+    void loadConfigurationFile();
+    bool moveDamagedConfigurationAside();
+    void createRendererObjects(bool hdr, bool hardwareResolve);
+    // The one teardown list: every renderer object released in shutdown order. `shutdown` (the
+    // port's hook, at the end of the run) is called once nothing presents any more, while the
+    // device still exists.
+    void releaseRendererObjects(PresentationShutdownHook shutdown = nullptr);
+    bool handleDebugKey(uint32_t action);
+    // The fourteen VI registers as the core record points at them (0 where it has none).
+    VIRegisters viSnapshot() const;
 
     CoreInterface core;
     UserConfiguration userConfig;
@@ -172,21 +239,9 @@ public:
     ProfilingTimer displayListTimer{120};
     ProfilingTimer screenUpdateTimer{120};
 
-    // Makes the render interfaces; tests give factories that fail.
-    std::function<std::unique_ptr<rhi::RenderInterface>()> vulkanInterfaceFactory;
-    std::function<std::unique_ptr<rhi::RenderInterface>()> d3d12InterfaceFactory;
     // Set when the configuration file could not be read: it is kept as it is, and the first
     // later save moves it aside before writing.
     bool damagedConfigurationKept = false;
-
-private:
-    uint32_t createInterfaceAndDevice();
-    uint32_t applyDeviceWorkarounds(bool& hardwareResolve);
-    void loadConfigurationFile();
-    bool moveDamagedConfigurationAside();
-    void createRendererObjects(bool hdr, bool hardwareResolve);
-    void releaseRendererObjects();
-    bool handleDebugKey(uint32_t action);
 };
 
 }  // namespace Lantern

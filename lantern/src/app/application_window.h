@@ -4,6 +4,8 @@
 // (or creates one), routes the window's input to a listener through an SDL event filter,
 // switches borderless full screen and reports the display's refresh rate.
 
+#include "lantern/src/gpu/present_window.h"
+
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -13,7 +15,7 @@ struct SDL_Window;
 
 namespace Lantern {
 
-class ApplicationWindow {
+class ApplicationWindow final : public PresentWindow {
 public:
     class Listener {
     public:
@@ -26,7 +28,7 @@ public:
 
     ApplicationWindow();
     // Removes the event filter, restoring the one it chained to; a created window stays.
-    ~ApplicationWindow();
+    ~ApplicationWindow() override;
     ApplicationWindow(const ApplicationWindow&) = delete;
     ApplicationWindow& operator=(const ApplicationWindow&) = delete;
 
@@ -34,9 +36,9 @@ public:
     // this build does not have.
     void setupWithWindow(SDL_Window* handle, Listener* listener, uint32_t threadId);
     void setupNewWindow(const char* title, Listener* listener);
-    void detectRefreshRate();
-    int32_t getRefreshRate() const { return refreshRate.load(); }
-    bool detectWindowMoved();
+    void detectRefreshRate() override;
+    int32_t getRefreshRate() const override { return refreshRate.load(); }
+    bool detectWindowMoved() override;
     void ensureEventFilter();
     void setFullScreen(bool on);
     static int sdlEventFilter(void* userData, SDL_Event* event);

@@ -6,10 +6,10 @@
 
 #include "lantern/src/app/application.h"
 #include "lantern/src/app/imgui_layer.h"
-#include "lantern/src/app/shader_cache.h"
-#include "lantern/src/app/shader_library.h"
-#include "lantern/src/app/utf8_conversion.h"
-#include "lantern/src/app/workload_queue.h"
+#include "lantern/src/common/utf8_conversion.h"
+#include "lantern/src/gpu/shader_cache.h"
+#include "lantern/src/gpu/shader_library.h"
+#include "lantern/src/gpu/workload_queue.h"
 #include "lantern/src/texture/texture_cache.h"
 #include "lantern/stand_ins/inspector.h"
 
@@ -53,11 +53,11 @@ void heading(const char* text) {
     ImGui::Text("%s", text);
 }
 
-void antialiasingCombo(Application& application) {
+void antialiasingCombo(const GameEditorContext& context) {
     static const char* const Names[] = {"None", "MSAA 2X", "MSAA 4X", "MSAA 8X"};
-    UserConfiguration& configuration = application.userConfig;
-    rhi::RenderDevice* device = application.device.get();
-    const bool hdr = application.shaderLibrary != nullptr && application.shaderLibrary->usesHDR != 0;
+    UserConfiguration& configuration = *context.userConfig;
+    rhi::RenderDevice* device = context.device;
+    const bool hdr = context.shaderLibrary != nullptr && context.shaderLibrary->usesHDR != 0;
     const rhi::RenderSampleCounts supported = device->getSampleCountsSupported(RenderTarget::colorBufferFormat(hdr)) &
                                               device->getSampleCountsSupported(RenderTarget::depthBufferFormat());
     ImGui::BeginDisabled(!device->getCapabilities().sampleLocations);
@@ -71,13 +71,13 @@ void antialiasingCombo(Application& application) {
     ImGui::EndDisabled();
 }
 
-void drawUserConfiguration(Application& application, GameEditorChanges& changes) {
-    UserConfiguration& c = application.userConfig;
+void drawUserConfiguration(const GameEditorContext& context, GameEditorChanges& changes) {
+    UserConfiguration& c = *context.userConfig;
     heading("User Configuration (persistent)");
     changes.userConfiguration |= combo("Graphics API", c.graphicsAPI, {"D3D12", "Vulkan", "Metal", "Automatic"});
     if (!UserConfiguration::isGraphicsAPIAvailable(c.graphicsAPI)) {
         ImGui::Text("This API is not available on this platform!");
-    } else if (UserConfiguration::resolveGraphicsAPI(c.graphicsAPI) != application.graphicsAPI) {
+    } else if (UserConfiguration::resolveGraphicsAPI(c.graphicsAPI) != context.graphicsAPI) {
         ImGui::Text("%s", RestartLine);
     }
     changes.outputSize |= combo("Resolution Mode", c.resolution, {"Original", "Window Integer Scale", "Manual"});
@@ -85,7 +85,7 @@ void drawUserConfiguration(Application& application, GameEditorChanges& changes)
         changes.outputSize |= ImGui::InputDouble("Resolution Multiplier", &c.resolutionMultiplier, 0.0, 0.0, "%.6f");
     }
     changes.userConfiguration |= ImGui::InputInt("Downsample Multiplier", &c.downsampleMultiplier, 1, 100);
-    antialiasingCombo(application);
+    antialiasingCombo(context);
     changes.userConfiguration |= combo("Filtering", c.filtering, {"Nearest", "Linear", "Pixel Scaling"});
     changes.outputSize |= combo("Aspect Ratio Mode", c.aspectRatio, {"Original", "Expand", "Manual"});
     if (c.aspectRatio == AspectRatio::Manual) {
@@ -108,14 +108,14 @@ void drawUserConfiguration(Application& application, GameEditorChanges& changes)
     }
     if (combo("Hardware Resolve", c.hardwareResolve, {"Disabled", "Enabled", "Automatic"})) {
         changes.userConfiguration = true;
-        application.shaderLibrary->hardwareResolve = c.hardwareResolve != HardwareResolve::Disabled ? 1 : 0;
+        context.shaderLibrary->hardwareResolve = c.hardwareResolve != HardwareResolve::Disabled ? 1 : 0;
     }
     changes.userConfiguration |= ImGui::Checkbox("Three-Point Filtering", &c.threePointFiltering);
     changes.userConfiguration |= ImGui::Checkbox("High Performance State", &c.idleWorkActive);
 }
 
-void drawEmulatorConfiguration(Application& application, GameEditorChanges& changes) {
-    EmulatorConfiguration& e = application.emulatorConfig;
+void drawEmulatorConfiguration(const GameEditorContext& context, GameEditorChanges& changes) {
+    EmulatorConfiguration& e = *context.emulatorConfig;
     heading("Emulator Configuration (not persistent)");
     ImGui::Text("Dither");
     ImGui::Indent();
@@ -129,8 +129,8 @@ void drawEmulatorConfiguration(Application& application, GameEditorChanges& chan
     ImGui::Unindent();
 }
 
-void drawEnhancementConfiguration(Application& application, GameEditorChanges& changes) {
-    EnhancementConfiguration& e = application.enhancementConfig;
+void drawEnhancementConfiguration(const GameEditorContext& context, GameEditorChanges& changes) {
+    EnhancementConfiguration& e = *context.enhancementConfig;
     heading("Enhancement Configuration (not persistent)");
     ImGui::Text("Framebuffer");
     checkbox("Reinterpretation Fix ULS", e.reinterpretationFixULS);
@@ -160,8 +160,8 @@ std::vector<ReplacementDirectory> chooseSeveral(bool folders) {
     return chosen;
 }
 
-void drawTexturesTab(Application& application, RenderState& renderState) {
-    TextureCache& cache = *application.textureCache;
+void drawTexturesTab(const GameEditorContext& context, RenderState& renderState) {
+    TextureCache& cache = *context.textureCache;
     const std::vector<ReplacementDirectory> directories = cache.replacementDirectories();
     for (const ReplacementDirectory& directory : directories) {
         const std::string path = directory.path.string();
@@ -217,25 +217,25 @@ void drawTexturesTab(Application& application, RenderState& renderState) {
     }
 }
 
-void plotTimers(Application& application) {
+void plotTimers(const GameEditorContext& context) {
     struct Line {
         const char* name;
         const char* average;
         const ProfilingTimer* timer;
     };
-    WorkloadQueue& queue = *application.workloadQueue;
+    WorkloadQueue& queue = *context.workloadQueue;
     const Line lines[] = {
-        {"Present", "Average Present (OS): %fms (%.1f FPS)\n", &application.presentQueue->presentTimer},
+        {"Present", "Average Present (OS): %fms (%.1f FPS)\n", &context.presentQueue->presentTimer},
         {"Renderer (CPU)", "Average Renderer (CPU): %fms (%.1f FPS)\n", &queue.renderTimer},
         {"Renderer (GPU)", "Average Renderer (GPU): %fms (%.1f FPS)\n", &queue.gpuTimer},
         {"Matching", "Average Matching (CPU): %fms (%.1f FPS)\n", &queue.matchingTimer},
         {"Workload", "Average Workload: %fms (%.1f FPS)\n", &queue.workloadTimer},
-        {"Display List (API)", "Average Display List (API): %fms (%.1f FPS)\n", &application.displayListTimer},
-        {"Display List (CPU)", "Average Display List (CPU): %fms (%.1f FPS)\n", &application.displayListTimer},
-        {"Update Screen (API)", "Average Update Screen (API): %fms (%.1f FPS)\n", &application.screenUpdateTimer},
+        {"Display List (API)", "Average Display List (API): %fms (%.1f FPS)\n", context.displayListTimer},
+        {"Display List (CPU)", "Average Display List (CPU): %fms (%.1f FPS)\n", context.displayListTimer},
+        {"Update Screen (API)", "Average Update Screen (API): %fms (%.1f FPS)\n", context.screenUpdateTimer},
         {"Update Screen (VI Changed)", "Average Update Screen (VI Changed): %fms (%.1f FPS)\n",
-         &application.screenUpdateTimer},
-        {"Update Screen (CPU)", "Average Update Screen (CPU): %fms (%.1f FPS)\n", &application.screenUpdateTimer},
+         context.screenUpdateTimer},
+        {"Update Screen (CPU)", "Average Update Screen (CPU): %fms (%.1f FPS)\n", context.screenUpdateTimer},
     };
     ImGui::Text("Frametimes");
     std::vector<float> values;
@@ -250,30 +250,30 @@ void plotTimers(Application& application) {
     }
 }
 
-void drawRenderTab(Application& application) {
-    plotTimers(application);
+void drawRenderTab(const GameEditorContext& context) {
+    plotTimers(context);
     ImGui::Separator();
     uint64_t used = 0, cached = 0, limit = 0;
-    application.textureCache->getPoolStats(used, cached, limit);
+    context.textureCache->getPoolStats(used, cached, limit);
     ImGui::Text("Texture Pool Used: %.1f MB\n", double(used) / 1048576.0);
     ImGui::Text("Texture Pool Cached: %.1f MB\n", double(cached) / 1048576.0);
     ImGui::Text("Texture Pool Limit: %1.f MB\n", double(limit) / 1048576.0);
-    ImGui::Text("Average Texture Stream: %fms\n", application.textureCache->averageStreamTime() / 1000.0);
-    ImGui::Text("Specialized Shaders: %u", application.shaderCache->specializedShaderCount());
-    WorkloadQueue& queue = *application.workloadQueue;
+    ImGui::Text("Average Texture Stream: %fms\n", context.textureCache->averageStreamTime() / 1000.0);
+    ImGui::Text("Specialized Shaders: %u", context.shaderCache->specializedShaderCount());
+    WorkloadQueue& queue = *context.workloadQueue;
     for (auto [label, flag] : {std::pair{"Ubershaders Only", &queue.ubershadersOnly},
                                std::pair{"Ubershaders Visible", &queue.ubershadersVisible}}) {
         bool on = flag->load() != 0;
         if (ImGui::Checkbox(label, &on)) flag->exchange(on ? 1 : 0);
     }
     static const char* const ApiNames[] = {"Graphics API: D3D12", "Graphics API: Vulkan", "Graphics API: Metal"};
-    ImGui::Text("%s", application.graphicsAPI < 3 ? ApiNames[application.graphicsAPI] : "Graphics API: Unknown");
-    ImGui::Text("Display Refresh Rate (OS): %d\n", application.appWindow->getRefreshRate());
-    const rhi::RenderDeviceCapabilities& caps = application.device->getCapabilities();
+    ImGui::Text("%s", context.graphicsAPI < 3 ? ApiNames[context.graphicsAPI] : "Graphics API: Unknown");
+    ImGui::Text("Display Refresh Rate (OS): %d\n", context.window->getRefreshRate());
+    const rhi::RenderDeviceCapabilities& caps = context.device->getCapabilities();
     if (caps.displayTiming) {
-        ImGui::Text("Display Refresh Rate (RHI): %d\n", int(application.swapChain->getRefreshRate()));
+        ImGui::Text("Display Refresh Rate (RHI): %d\n", int(context.swapChain->getRefreshRate()));
     }
-    const rhi::RenderDeviceDescription& description = application.device->getDescription();
+    const rhi::RenderDeviceDescription& description = context.device->getDescription();
     ImGui::Text("Vendor ID: 0x%08x", description.vendor);
     ImGui::Text("Driver Version: 0x%016llx", static_cast<unsigned long long>(description.driverVersion));
     ImGui::Text("Raytracing: %d", caps.raytracing);
@@ -290,41 +290,60 @@ void drawRenderTab(Application& application) {
 }  // namespace
 
 GameEditorContext gameEditorContextFor(Application& application) {
-    return {&application, application.renderState.get()};
+    GameEditorContext context;
+    context.application = &application;
+    context.renderState = application.renderState.get();
+    context.userConfig = &application.userConfig;
+    context.emulatorConfig = &application.emulatorConfig;
+    context.enhancementConfig = &application.enhancementConfig;
+    context.frameSharedState = application.frameSharedState.get();
+    context.presentQueue = application.presentQueue.get();
+    context.workloadQueue = application.workloadQueue.get();
+    context.textureCache = application.textureCache.get();
+    context.shaderCache = application.shaderCache.get();
+    context.shaderLibrary = application.shaderLibrary.get();
+    context.device = application.device.get();
+    context.swapChain = application.swapChain.get();
+    context.window = application.appWindow.get();
+    context.inspector = application.inspector.get();
+    context.inspectorOpened = &application.inspectorOpened;
+    context.graphicsAPI = application.graphicsAPI;
+    context.displayListTimer = &application.displayListTimer;
+    context.screenUpdateTimer = &application.screenUpdateTimer;
+    return context;
 }
 
 void drawGameEditor(const GameEditorContext& context) {
-    Application& application = *context.application;
     RenderState& renderState = *context.renderState;
-    PresentQueue& presentQueue = *application.presentQueue;
+    PresentQueue& presentQueue = *context.presentQueue;
     GameEditorChanges changes;
     {
         std::lock_guard lock(presentQueue.presentMutex);
-        ImGuiLayer* layer = presentQueue.inspectorLayer.get();
+        ImGuiLayer* layer = context.application->inspectorLayer();
         if (layer == nullptr) {
             return;
         }
-        changes.sampleCountBefore = application.userConfig.msaaSampleCount();
+        changes.sampleCountBefore = context.userConfig->msaaSampleCount();
         layer->beginFrame();
         if (firstColorFormat == 3) {
-            firstColorFormat = application.userConfig.internalColorFormat;
+            firstColorFormat = context.userConfig->internalColorFormat;
         }
-        if (application.inspectorOpened) {
-            application.inspector->debugger.freeCameraEnabled = 0;
-            application.inspectorOpened = false;
+        if (*context.inspectorOpened) {
+            context.inspector->debugger.freeCameraEnabled = 0;
+            *context.inspectorOpened = false;
         }
         DebuggerInspector debugger;
         bool showDebugger = debugger.drawFramebufferList(nullptr);
         ImGui::Begin("Game editor");
         if (ImGui::BeginTabBar("##tabs")) {
             if (ImGui::BeginTabItem("Configuration")) {
-                drawUserConfiguration(application, changes);
-                drawEmulatorConfiguration(application, changes);
-                drawEnhancementConfiguration(application, changes);
+                drawUserConfiguration(context, changes);
+                drawEmulatorConfiguration(context, changes);
+                drawEnhancementConfiguration(context, changes);
                 ImGui::EndTabItem();
             }
             if (ImGui::BeginTabItem("Textures")) {
-                drawTexturesTab(application, renderState);
+                drawTexturesTab(context, renderState);
                 ImGui::EndTabItem();
             }
             if (ImGui::BeginTabItem("Debugger", nullptr, showDebugger ? ImGuiTabItemFlags_SetSelected : 0)) {
@@ -332,7 +351,7 @@ void drawGameEditor(const GameEditorContext& context) {
                 ImGui::EndTabItem();
             }
             if (ImGui::BeginTabItem("Render")) {
-                drawRenderTab(application);
+                drawRenderTab(context);
                 ImGui::EndTabItem();
             }
             ImGui::EndTabBar();
@@ -344,23 +363,22 @@ void drawGameEditor(const GameEditorContext& context) {
 }
 
 void publishGameEditorChanges(const GameEditorContext& context, const GameEditorChanges& changes) {
-    Application& application = *context.application;
     RenderState& renderState = *context.renderState;
-    FrameSharedState& shared = *application.frameSharedState;
-    if (application.userConfig.msaaSampleCount() != changes.sampleCountBefore) {
-        application.updateMultisampling();
+    FrameSharedState& shared = *context.frameSharedState;
+    if (context.userConfig->msaaSampleCount() != changes.sampleCountBefore) {
+        context.application->updateMultisampling();
     }
     if (changes.userConfiguration || changes.outputSize) {
         renderState.configurationChanged = true;
-        application.userConfig.clampValues();
-        application.refreshRenderSettings();
-        shared.setUserConfiguration(application.userConfig, changes.outputSize);
+        context.userConfig->clampValues();
+        context.application->refreshRenderSettings();
+        shared.setUserConfiguration(*context.userConfig, changes.outputSize);
     }
     if (changes.enhancementConfiguration) {
-        shared.setEnhancementConfiguration(application.enhancementConfig);
+        shared.setEnhancementConfiguration(*context.enhancementConfig);
     }
     if (changes.emulatorConfiguration) {
-        shared.setEmulatorConfiguration(application.emulatorConfig);
+        shared.setEmulatorConfiguration(*context.emulatorConfig);
     }
 }
 

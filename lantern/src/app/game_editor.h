@@ -4,16 +4,47 @@
 // settings while the game runs. Built once per frame on the application's thread while the
 // inspector is open; it draws through the inspector's ImGui layer.
 
+#include "lantern/src/common/profiling_timer.h"
+#include "lantern/src/common/user_configuration.h"
+#include "lantern/src/hle/renderer_configurations.h"
+#include "render-interface/render_interface.h"
+
 #include <cstdint>
 
 namespace Lantern {
 
 class Application;
+class ApplicationWindow;
+class LeastInspector;
+class PresentQueue;
 class RenderState;
+class ShaderCache;
+class ShaderLibrary;
+class TextureCache;
+class WorkloadQueue;
+struct FrameSharedState;
 
+// What the window reads and edits, all owned by the application.
 struct GameEditorContext {
-    Application* application = nullptr;
+    Application* application = nullptr;  // multisampling, the render settings, the ImGui layer
     RenderState* renderState = nullptr;
+    UserConfiguration* userConfig = nullptr;
+    EmulatorConfiguration* emulatorConfig = nullptr;
+    EnhancementConfiguration* enhancementConfig = nullptr;
+    FrameSharedState* frameSharedState = nullptr;
+    PresentQueue* presentQueue = nullptr;
+    WorkloadQueue* workloadQueue = nullptr;
+    TextureCache* textureCache = nullptr;
+    ShaderCache* shaderCache = nullptr;
+    ShaderLibrary* shaderLibrary = nullptr;
+    rhi::RenderDevice* device = nullptr;
+    rhi::RenderSwapChain* swapChain = nullptr;
+    const ApplicationWindow* window = nullptr;
+    LeastInspector* inspector = nullptr;
+    bool* inspectorOpened = nullptr;  // set when the inspector opened since the last frame
+    uint32_t graphicsAPI = 0;
+    const ProfilingTimer* displayListTimer = nullptr;
+    const ProfilingTimer* screenUpdateTimer = nullptr;
 };
 
 GameEditorContext gameEditorContextFor(Application& application);

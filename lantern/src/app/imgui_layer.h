@@ -5,6 +5,7 @@
 // UI's draw data into a command list. The context is process-wide, so at most one layer
 // exists at a time.
 
+#include "lantern/src/gpu/present_overlay.h"
 #include "render-interface/render_interface.h"
 
 #include <cstdint>
@@ -17,11 +18,11 @@ struct SDL_Window;
 
 namespace Lantern {
 
-class ImGuiLayer {
+class ImGuiLayer final : public PresentOverlay {
 public:
     // sdlWindow none: the swap chain's own window drives the platform backend.
     ImGuiLayer(rhi::RenderDevice* device, rhi::RenderSwapChain* swapChain, uint32_t graphicsAPI, SDL_Window* sdlWindow);
-    ~ImGuiLayer();
+    ~ImGuiLayer() override;
     ImGuiLayer(const ImGuiLayer&) = delete;
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;
 
@@ -29,7 +30,7 @@ public:
     void beginFrame();
     void endFrame();
     // Records the last finished frame; the caller has begun the target's render pass.
-    void draw(rhi::RenderCommandList* commandList);
+    void draw(rhi::RenderCommandList* commandList) override;
     // True when the UI wants the event's keyboard or mouse input.
     bool processSDLEvent(SDL_Event* event);
     bool processWindowMessage(uint32_t message, uint64_t wParam, int64_t lParam);

@@ -5,7 +5,7 @@
 
 #include "lantern/src/gpu/frame_interpolator.h"
 
-#include "lantern/src/app/command_worker.h"
+#include "lantern/src/common/command_worker.h"
 
 #include <algorithm>
 #include <cmath>

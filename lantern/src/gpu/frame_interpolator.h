@@ -6,7 +6,7 @@
 // weight for motion), writes them into the workload's interpolated lists and queues those for
 // upload. The workload queue holds one interpolator per pass, each with its own transfer queue.
 
-#include "lantern/src/app/buffer_transfer_queue.h"
+#include "lantern/src/common/buffer_transfer_queue.h"
 #include "lantern/src/gpu/interpolation_matcher.h"
 
 #include <cstdint>

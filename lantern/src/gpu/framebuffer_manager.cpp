@@ -6,9 +6,9 @@
 
 #include "lantern/src/gpu/framebuffer_manager.h"
 
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/shader_library.h"
+#include "lantern/src/common/command_worker.h"
 #include "lantern/src/gpu/gpu_descriptor_sets.h"
+#include "lantern/src/gpu/shader_library.h"
 
 #include <xxhash.h>
 
@@ -40,31 +40,6 @@ void QuarterRect::merge(const QuarterRect& other) {
     top = std::min(top, other.top);
     right = std::max(right, other.right);
     bottom = std::max(bottom, other.bottom);
-}
-
-uint64_t FramebufferTileHash::operator()(const FramebufferTile& tile) const { return XXH3_64bits(&tile, sizeof(tile)); }
-
-void RAMChangeList::add(uint64_t timestamp, uint32_t address, const uint8_t* source, uint32_t size) {
-    const uint32_t offset = totalBytes;
-    totalBytes += size;
-    if (bytes.size() < totalBytes) {
-        bytes.resize((3ull * offset + 3ull * size) / 2, 0);
-    }
-    if (size > 0) std::memcpy(bytes.data() + offset, source, size);
-    entries.push_back({uint32_t(timestamp), address, offset, size});
-}
-
-const RAMChangeList::Entry* RAMChangeList::find(uint64_t timestamp, uint32_t address) const {
-    const Entry* found = nullptr;
-    for (const Entry& entry : entries) {
-        if (entry.timestamp <= timestamp && entry.address == address) found = &entry;
-    }
-    return found;
-}
-
-void RAMChangeList::clear() {
-    totalBytes = 0;
-    entries.clear();
 }
 
 void Framebuffer::addTypeCounts(const uint32_t counts[4]) {

@@ -6,9 +6,10 @@
 // (through each image's uploader), tile copies of images sampled as textures, and the record of
 // which TMEM words were filled from which image.
 
-#include "lantern/src/gpu/framebuffer_operation.h"
 #include "lantern/src/gpu/framebuffer_uploader.h"
 #include "lantern/src/gpu/render_target.h"
+#include "lantern/src/hle/framebuffer_operation.h"
+#include "lantern/src/hle/ram_change_list.h"
 
 #include <cstdint>
 #include <list>
@@ -35,26 +36,6 @@ struct QuarterRect {
     int32_t topPixel() const { return top >> 2; }
     int32_t rightPixel() const { return (right + 3) >> 2; }
     int32_t bottomPixel() const { return (bottom + 3) >> 2; }
-};
-
-// Byte copies of guest images taken at a moment, found again by (timestamp, address).
-class RAMChangeList {
-public:
-    struct Entry {
-        uint32_t timestamp = 0;
-        uint32_t address = 0;
-        uint32_t offset = 0;
-        uint32_t size = 0;
-    };
-
-    void add(uint64_t timestamp, uint32_t address, const uint8_t* source, uint32_t size);
-    const Entry* find(uint64_t timestamp, uint32_t address) const;
-    const uint8_t* getData(const Entry& entry) const { return bytes.data() + entry.offset; }
-    void clear();
-
-    uint32_t totalBytes = 0;
-    std::vector<uint8_t> bytes;
-    std::vector<Entry> entries;
 };
 
 struct PendingFramebuffer {

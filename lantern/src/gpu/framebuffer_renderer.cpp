@@ -6,15 +6,15 @@
 
 #include "lantern/src/gpu/framebuffer_renderer.h"
 
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/raster_descriptor_sets.h"
-#include "lantern/src/app/raster_shader.h"
-#include "lantern/src/app/shader_cache.h"
-#include "lantern/src/app/shader_library.h"
-#include "lantern/src/app/workload.h"
+#include "lantern/src/common/command_worker.h"
+#include "lantern/src/common/matrix_functions.h"
 #include "lantern/src/gpu/gpu_descriptor_sets.h"
-#include "lantern/src/gpu/matrix_functions.h"
+#include "lantern/src/gpu/raster_descriptor_sets.h"
+#include "lantern/src/gpu/raster_shader.h"
+#include "lantern/src/gpu/shader_cache.h"
+#include "lantern/src/gpu/shader_library.h"
 #include "lantern/src/gpu/vertex_passes.h"
+#include "lantern/src/hle/workload.h"
 #include "lantern/src/texture/texture.h"
 #include "lantern/src/texture/texture_cache.h"
 

@@ -5,8 +5,8 @@
 // One renderer serves the workload thread; the render state keeps another for the frames it
 // renders into guest memory itself.
 
-#include "lantern/src/app/buffer_transfer_queue.h"
-#include "lantern/src/app/shader_records.h"
+#include "lantern/src/common/buffer_transfer_queue.h"
+#include "lantern/src/common/shader_records.h"
 #include "lantern/src/gpu/render_target.h"
 #include "lantern/src/hle/subpixel_rect.h"
 #include "render-interface/render_interface.h"

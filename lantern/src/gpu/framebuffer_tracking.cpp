@@ -4,11 +4,11 @@
 // from an image the GPU drew and which tile copy serves them, and the reinterpretations of those
 // copies. Nothing here touches the GPU except the upload of CPU-changed images, which needs a
 // device; without one those changes stay in guest memory only.
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/shader_library.h"
-#include "lantern/src/app/workload.h"
+#include "lantern/src/common/command_worker.h"
 #include "lantern/src/gpu/gpu_half.h"
+#include "lantern/src/gpu/shader_library.h"
 #include "lantern/src/hle/renderer_configurations.h"
+#include "lantern/src/hle/workload.h"
 #include "runtime/base/guest_memory.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 
 #include "lantern/src/gpu/framebuffer_uploader.h"
 
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/shader_library.h"
+#include "lantern/src/common/command_worker.h"
 #include "lantern/src/gpu/gpu_descriptor_sets.h"
 #include "lantern/src/gpu/render_target.h"
+#include "lantern/src/gpu/shader_library.h"
 
 #include <algorithm>
 #include <cstring>

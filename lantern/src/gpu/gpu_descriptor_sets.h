@@ -4,7 +4,7 @@
 // copies and their reinterpretation, and the vertex passes. The shader library builds its
 // pipeline layouts from them (without a device); the passes create the sets they bind.
 
-#include "lantern/src/app/descriptor_set_definition.h"
+#include "lantern/src/common/descriptor_set_definition.h"
 
 namespace Lantern {
 

@@ -24,6 +24,7 @@ namespace Lantern {
 class BufferTransferQueue;
 class CommandWorker;
 class FramebufferRenderer;
+class PresentQueue;
 struct FramebufferRendererDescriptors;
 class ShaderCache;
 class ShaderLibrary;

@@ -7,9 +7,9 @@
 // is set up for the new workload and matched against the other, which still holds the
 // previous workload's states. Runs on the workload thread only.
 
-#include "lantern/src/app/buffer_transfer_queue.h"
-#include "lantern/src/app/workload.h"
+#include "lantern/src/common/buffer_transfer_queue.h"
 #include "lantern/src/gpu/transform_interpolation_state.h"
+#include "lantern/src/hle/workload.h"
 
 #include <array>
 #include <cstdint>

@@ -19,18 +19,15 @@
 
 #include "lantern/src/gpu/present_queue.h"
 
-#include "lantern/src/app/application.h"
-#include "lantern/src/app/application_window.h"
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/imgui_layer.h"
-#include "lantern/src/app/shader_library.h"
-#include "lantern/src/app/thread_utilities.h"
-#include "lantern/src/app/timing.h"
-#include "lantern/src/app/workload_queue.h"
+#include "lantern/src/common/command_worker.h"
+#include "lantern/src/common/thread_utilities.h"
+#include "lantern/src/common/timing.h"
+#include "lantern/src/gpu/frame_shared_state.h"
 #include "lantern/src/gpu/framebuffer_manager.h"
+#include "lantern/src/gpu/shader_library.h"
 #include "lantern/src/gpu/shown_framebuffer.h"
 #include "lantern/src/gpu/vi_renderer.h"
-#include "lantern/src/hle/frame_shared_state.h"
+#include "lantern/src/gpu/workload_queue.h"
 
 #include <algorithm>
 #include <chrono>
@@ -495,8 +492,8 @@ bool PresentQueue::drawFrame(const PresentRequest& entry, RenderTarget* target, 
     list->setFramebuffer(swapFramebuffers[textureIndex].get());
     list->clearColor(0, {0.0f, 0.0f, 0.0f, 1.0f});
     if (haveImage) viRenderer->render(params);
-    if (PresentationDrawHook draw = getPresentationHookDraw()) {
-        draw(list, swapFramebuffers[textureIndex].get());
+    if (setupRecord.drawHook != nullptr) {
+        setupRecord.drawHook(list, swapFramebuffers[textureIndex].get());
     }
     if (inspectorLayer != nullptr) {
         inspectorLayer->draw(list);

@@ -4,10 +4,12 @@
 // and the "Lantern Present" thread draws each into the swap chain with the VI output pass and
 // presents it. Waiters learn through the presented id when a request has been handled.
 
-#include "lantern/src/gpu/framebuffer_operation.h"
-#include "lantern/src/gpu/profiling_timer.h"
-#include "lantern/src/gpu/vi_registers.h"
+#include "lantern/src/common/profiling_timer.h"
+#include "lantern/src/gpu/present_overlay.h"
+#include "lantern/src/gpu/present_window.h"
 #include "lantern/src/gpu/vi_renderer.h"
+#include "lantern/src/hle/present_request.h"
+#include "lantern/src/hle/vi_registers.h"
 #include "render-interface/render_interface.h"
 
 #include <atomic>
@@ -22,31 +24,21 @@
 
 namespace Lantern {
 
-class ApplicationWindow;
 class CommandWorker;
 class Framebuffer;
 class RenderTarget;
 class RenderTargetManager;
 class TexturePool;
-class ImGuiLayer;
 class ShaderLibrary;
 class WorkloadQueue;
 struct FrameSharedState;
 
-// One present request of the ring the present thread drains.
-struct PresentRequest {
-    VIRegisters registers;
-    uint64_t presentId = 0;
-    uint64_t workloadId = 0;
-    uint8_t paused = 0;            // a replay of the previous request (the picture stands still)
-    uint32_t overrideAddress = 0;  // an image to show instead of the VI's, when overrideValid
-    uint8_t overrideValid = 0;
-    std::vector<uint8_t> ramCopy;  // the VI image's RDRAM bytes, taken at the screen update
-    std::vector<FramebufferOperation> operations;
-};
+// The port's drawing over each presented image, recorded after the VI output and before the
+// overlay, into the swap-chain framebuffer given.
+using PresentDrawHook = void (*)(rhi::RenderCommandList*, const rhi::RenderFramebuffer*);
 
 struct PresentQueueSetup {
-    ApplicationWindow* window = nullptr;
+    PresentWindow* window = nullptr;
     rhi::RenderDevice* device = nullptr;
     rhi::RenderSwapChain* swapChain = nullptr;
     CommandWorker* worker = nullptr;
@@ -54,6 +46,7 @@ struct PresentQueueSetup {
     FrameSharedState* frameSharedState = nullptr;
     ShaderLibrary* shaderLibrary = nullptr;
     uint32_t graphicsAPI = 0;
+    PresentDrawHook drawHook = nullptr;
 };
 
 // One frame put on the screen: frame `frameIndex` of request `presentId`; frames after the first
@@ -108,7 +101,7 @@ public:
     PresentQueueSetup setupRecord;
     PresentRequest ring[EntryCount];
     std::mutex presentMutex;
-    std::unique_ptr<ImGuiLayer> inspectorLayer;
+    std::unique_ptr<PresentOverlay> inspectorLayer;
     std::atomic<uint8_t> bypass{0};
     ProfilingTimer presentTimer{120};
 

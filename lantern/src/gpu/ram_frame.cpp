@@ -4,15 +4,15 @@
 // the "Framebuffer Graphics" worker, and converts the results back into guest memory before the
 // game goes on. A pair that reads an image an earlier pair of the frame drew is rendered only
 // after those pairs are written back, so every pair sees guest memory as the console would.
-#include "lantern/src/app/buffer_transfer_queue.h"
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/shader_library.h"
-#include "lantern/src/app/workload.h"
+#include "lantern/src/common/buffer_transfer_queue.h"
+#include "lantern/src/common/command_worker.h"
+#include "lantern/src/gpu/frame_shared_state.h"
 #include "lantern/src/gpu/framebuffer_renderer.h"
 #include "lantern/src/gpu/gpu_half.h"
+#include "lantern/src/gpu/shader_library.h"
 #include "lantern/src/gpu/vertex_passes.h"
-#include "lantern/src/hle/frame_shared_state.h"
 #include "lantern/src/hle/renderer_configurations.h"
+#include "lantern/src/hle/workload.h"
 #include "lantern/src/hle/workload_ring.h"
 #include "lantern/src/texture/texture_cache.h"
 

@@ -4,13 +4,13 @@
 // console's, with the operations that fill, convert, resolve and downsample it. The manager maps
 // a key (address, width, pixel size, usage) to its target; the framebuffer storage caches the
 // framebuffers that bind a colour and a depth target together; the texture pool keeps the
-// storage textures guest memory is converted into before it is drawn into a target.
+// storage textures guest memory is converted into before it is drawn into a target
+// (common/texture_pool.h, as workloads hold one).
 
-#include "lantern/src/app/descriptor_set_definition.h"
+#include "lantern/src/common/texture_pool.h"
 #include "render-interface/render_interface.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -37,30 +37,6 @@ struct RenderTargetKey {
 };
 static_assert(sizeof(RenderTargetKey) == 16);
 
-// One pooled storage texture pair (data and changed-pixel mask) with its two descriptor sets.
-struct TexturePoolEntry {
-    uint64_t id = 0;
-    uint32_t type = 0;  // 0 colour data, 1 depth data
-    uint32_t width = 0;
-    uint32_t height = 0;
-    bool used = false;
-    std::unique_ptr<rhi::RenderTexture> texture;
-    std::unique_ptr<rhi::RenderTexture> booleanTexture;
-    std::unique_ptr<ThreeTextureDescriptorSet> readSet;
-    std::unique_ptr<ThreeStorageDescriptorSet> writeSet;
-};
-
-class TexturePool {
-public:
-    TexturePoolEntry* get(CommandWorker* worker, uint32_t type, uint32_t width, uint32_t height, bool usesHDR);
-    TexturePoolEntry* find(uint64_t id);
-    void release(uint64_t id);
-    void reset();
-
-    std::map<uint64_t, std::unique_ptr<TexturePoolEntry>> entries;
-    uint64_t nextId = 0;
-};
-
 class RenderTarget {
 public:
     RenderTarget(uint32_t address, uint32_t usage, const rhi::RenderMultisampling& multisampling, bool usesHDR);
@@ -68,9 +44,7 @@ public:
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
 
-    static rhi::RenderFormat colorBufferFormat(bool usesHDR) {
-        return usesHDR ? rhi::RenderFormat::R16G16B16A16_UNORM : rhi::RenderFormat::R8G8B8A8_UNORM;
-    }
+    static rhi::RenderFormat colorBufferFormat(bool usesHDR) { return targetColorFormat(usesHDR); }
     static rhi::RenderFormat depthBufferFormat() { return rhi::RenderFormat::D32_FLOAT; }
 
     void setupColor(CommandWorker* worker, uint32_t width, uint32_t height);

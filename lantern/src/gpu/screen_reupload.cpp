@@ -4,10 +4,11 @@
 // hashing the image's guest memory against the hash taken after the GPU's last write, and
 // converts the changed pixels into the GPU's copy before the present thread reads it. Present
 // requests themselves go to the present queue; without one they are kept here.
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/shader_library.h"
+#include "lantern/src/common/command_worker.h"
+#include "lantern/src/gpu/frame_shared_state.h"
 #include "lantern/src/gpu/gpu_half.h"
-#include "lantern/src/hle/frame_shared_state.h"
+#include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/gpu/shader_library.h"
 
 #include <xxhash.h>
 

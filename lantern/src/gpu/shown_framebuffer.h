@@ -4,7 +4,7 @@
 // rendered drew it (its displayed flag), which is what lets that workload's in-between frames
 // be shown after it.
 
-#include "lantern/src/gpu/vi_registers.h"
+#include "lantern/src/hle/vi_registers.h"
 
 #include <cstdint>
 #include <optional>

@@ -4,10 +4,10 @@
 // The TMEM-range list remembers which TMEM words a copy fills, so that draws sampling those words
 // find it. Operations are sized for all of a list first, then recorded with batched barriers.
 
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/shader_library.h"
+#include "lantern/src/common/command_worker.h"
 #include "lantern/src/gpu/framebuffer_manager.h"
 #include "lantern/src/gpu/gpu_descriptor_sets.h"
+#include "lantern/src/gpu/shader_library.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 // blended between the previous and the current frame. The matcher copies the state of a
 // transform's partner forward every frame, so the history follows the transform.
 
-#include "lantern/src/app/shader_records.h"
-#include "lantern/src/gpu/matrix_functions.h"
+#include "lantern/src/common/matrix_functions.h"
+#include "lantern/src/common/shader_records.h"
 
 #include <cstdint>
 

@@ -5,9 +5,9 @@
 
 #include "lantern/src/gpu/vertex_passes.h"
 
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/shader_library.h"
-#include "lantern/src/app/workload.h"
+#include "lantern/src/common/command_worker.h"
+#include "lantern/src/gpu/shader_library.h"
+#include "lantern/src/hle/workload.h"
 
 namespace Lantern {
 

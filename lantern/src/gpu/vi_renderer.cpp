@@ -4,8 +4,8 @@
 
 #include "lantern/src/gpu/vi_renderer.h"
 
-#include "lantern/src/app/descriptor_set_definition.h"
-#include "lantern/src/app/shader_library.h"
+#include "lantern/src/common/descriptor_set_definition.h"
+#include "lantern/src/gpu/shader_library.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // fit with its aspect kept (or stretched over the whole window when fill-screen is in effect),
 // with the VI's gamma, through the shader library's VI pipelines.
 
-#include "lantern/src/gpu/vi_registers.h"
+#include "lantern/src/hle/vi_registers.h"
 #include "render-interface/render_interface.h"
 
 #include <atomic>

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "lantern/src/gpu/framebuffer_manager.h"
-#include "lantern/src/gpu/present_queue.h"
-#include "lantern/src/gpu/vi_registers.h"
+#include "lantern/src/hle/framebuffer_operation.h"
+#include "lantern/src/hle/present_request.h"
+#include "lantern/src/hle/vi_registers.h"
 #include "lantern/src/hle/workload_records.h"
 
 namespace Lantern {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lantern/src/app/workload.h"
+#include "lantern/src/hle/workload.h"
 #include "lantern/src/hle/workload_records.h"
 
 namespace Lantern {

@@ -3,7 +3,7 @@
 // matrix A applies first. The console's fixed-point matrices decode into them.
 #include <cstdint>
 
-#include "lantern/src/app/shader_records.h"
+#include "lantern/src/common/shader_records.h"
 
 namespace Lantern {
 

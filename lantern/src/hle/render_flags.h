@@ -3,8 +3,8 @@
 // raster shader takes for it.
 #include <cstdint>
 
-#include "lantern/src/app/workload.h"
 #include "lantern/src/hle/combiner_decoding.h"
+#include "lantern/src/hle/workload.h"
 #include "lantern/src/hle/workload_records.h"
 
 namespace Lantern {

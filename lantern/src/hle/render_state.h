@@ -9,15 +9,14 @@
 #include <memory>
 #include <vector>
 
-#include "lantern/src/app/workload.h"
-#include "lantern/src/gpu/framebuffer_manager.h"
-#include "lantern/src/gpu/matrix_functions.h"
-#include "lantern/src/gpu/present_queue.h"
-#include "lantern/src/gpu/profiling_timer.h"
-#include "lantern/src/gpu/vi_registers.h"
+#include "lantern/src/common/matrix_functions.h"
+#include "lantern/src/common/profiling_timer.h"
 #include "lantern/src/hle/display_list.h"
+#include "lantern/src/hle/framebuffer_operation.h"
 #include "lantern/src/hle/renderer_configurations.h"
 #include "lantern/src/hle/texture_upload_tracker.h"
+#include "lantern/src/hle/vi_registers.h"
+#include "lantern/src/hle/workload.h"
 #include "lantern/src/hle/workload_records.h"
 #include "runtime/base/guest_memory.h"
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "lantern/src/app/shader_key.h"
-#include "lantern/src/gpu/framebuffer_operation.h"
 
+#include "lantern/src/common/shader_key.h"
+#include "lantern/src/hle/framebuffer_operation.h"
 #include "lantern/src/hle/rdp_records.h"
 #include "lantern/src/hle/subpixel_rect.h"
 

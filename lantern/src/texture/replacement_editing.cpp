@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "lantern/src/app/command_worker.h"
+#include "lantern/src/common/command_worker.h"
 #include "lantern/src/texture/texture_cache.h"
 
 namespace Lantern {

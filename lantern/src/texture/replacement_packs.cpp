@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "lantern/src/app/command_worker.h"
+#include "lantern/src/common/command_worker.h"
 #include "lantern/src/texture/file_system_directory.h"
 #include "lantern/src/texture/file_system_zip.h"
 #include "lantern/src/texture/texture_cache.h"

@@ -5,7 +5,7 @@
 // its own hold on the layer's file system and its result is dropped if the packs changed.
 #include <mutex>
 
-#include "lantern/src/app/command_worker.h"
+#include "lantern/src/common/command_worker.h"
 #include "lantern/src/texture/texture_cache.h"
 #include "lantern/src/texture/texture_upload_batch.h"
 

@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <atomic>
 
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/descriptor_set_definition.h"
-#include "lantern/src/app/shader_library.h"
-#include "lantern/src/app/thread_utilities.h"
+#include "lantern/src/common/command_worker.h"
+#include "lantern/src/common/descriptor_set_definition.h"
+#include "lantern/src/common/thread_utilities.h"
 #include "lantern/src/hle/tmem_hash.h"
+#include "lantern/src/texture/decode_program_service.h"
 #include "lantern/src/texture/texture_stream_thread.h"
 #include "lantern/src/texture/texture_upload_batch.h"
 
@@ -32,8 +32,8 @@ std::atomic<std::uint64_t> decodedTextureCount{0};
 }  // namespace
 
 TextureCache::TextureCache(CommandWorker* direct, CommandWorker* copy, std::uint32_t streamThreadCount,
-                           ShaderLibrary* library)
-    : shaderLibrary(library), directWorker(direct), copyWorker(copy) {
+                           const DecodeProgramService* programs)
+    : decodePrograms(programs), directWorker(direct), copyWorker(copy) {
     loaderCommandList = copyWorker->commandQueue->createCommandList(rhi::RenderCommandListType::COPY);
     loaderFence = copyWorker->device->createCommandFence();
     uploadSemaphore = directWorker->device->createCommandSemaphore();
@@ -313,7 +313,7 @@ void TextureCache::recordDecodes(Batch& batch) {
     constexpr rhi::RenderBarrierStages stages = rhi::RenderBarrierStage::GRAPHICS | rhi::RenderBarrierStage::COMPUTE;
     list->begin();
     list->barriers(stages, nullptr, 0, batch.decodeBarriers.data(), std::uint32_t(batch.decodeBarriers.size()));
-    const ShaderProgram& program = shaderLibrary->tmemDecode;
+    const ShaderProgram& program = decodePrograms->tmemDecodeProgram();
     for (std::size_t i = 0; i < batch.newTextures.size(); i++) {
         Texture& texture = *batch.newTextures[i].second;
         if (texture.texture == nullptr) continue;

@@ -26,7 +26,7 @@
 namespace Lantern {
 
 class CommandWorker;
-class ShaderLibrary;
+class DecodeProgramService;
 class TextureInOutDescriptorSet;
 class TextureStreamThread;
 
@@ -79,7 +79,7 @@ static_assert(sizeof(TextureDecodeCB) == 32);
 class TextureCache final : public TextureCacheService {
 public:
     TextureCache(CommandWorker* directWorker, CommandWorker* copyWorker, std::uint32_t streamThreadCount,
-                 ShaderLibrary* shaderLibrary);
+                 const DecodeProgramService* decodePrograms);
     ~TextureCache() override;
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -168,7 +168,7 @@ private:
     void unloadLocked();
     std::uint64_t currentGeneration() const { return textureTable.replacementMap.generation; }
 
-    ShaderLibrary* shaderLibrary;
+    const DecodeProgramService* decodePrograms;
     std::vector<TMEMUploadRequest> uploadQueue;
     std::vector<ReplacementRequest> replacementRequests;
     std::vector<TextureStreamResult> streamResults;

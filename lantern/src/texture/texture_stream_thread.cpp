@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/thread_utilities.h"
-#include "lantern/src/app/timing.h"
+#include "lantern/src/common/command_worker.h"
+#include "lantern/src/common/thread_utilities.h"
+#include "lantern/src/common/timing.h"
 #include "lantern/src/texture/texture_cache.h"
 
 namespace Lantern {

@@ -3,6 +3,7 @@
 
 #include "lantern/src/app/application.h"
 #include "platform/digest.h"
+#include "tests/support/application_test_access.h"
 #include "tests/support/scratch_folder.h"
 
 #include <SDL2/SDL.h>
@@ -106,7 +107,7 @@ TEST_F(ApplicationSetupTest, GraphicsApiCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto application = makeApplication({}, false);
-        application->userConfig.graphicsAPI = c.api;
+        application->userConfiguration().graphicsAPI = c.api;
         if (c.deviceless) {
             application->vulkanInterfaceFactory = [] { return std::make_unique<DevicelessInterface>(); };
         }
@@ -117,7 +118,7 @@ TEST_F(ApplicationSetupTest, GraphicsApiCodes) {
             position = errors.find(line, position);
             EXPECT_NE(position, std::string::npos) << line << " in " << errors;
         }
-        EXPECT_EQ(application->device, nullptr);
+        EXPECT_EQ(internals(*application).device, nullptr);
         application->end();
     }
 }
@@ -141,9 +142,9 @@ TEST_F(ApplicationSetupTest, ReadConfigurationIsClamped) {
     auto application = makeApplication(scratch.path(), true);
     std::string errors;
     runSetup(*application, errors);
-    EXPECT_EQ(application->userConfig.resolutionMultiplier, 32.0);
-    EXPECT_TRUE(application->userConfig.developerMode);
-    EXPECT_EQ(application->damagedConfigurationKept, false);
+    EXPECT_EQ(application->userConfiguration().resolutionMultiplier, 32.0);
+    EXPECT_TRUE(application->userConfiguration().developerMode);
+    EXPECT_EQ(internals(*application).damagedConfigurationKept, false);
 }
 
 TEST_F(ApplicationSetupTest, DamagedFileIsKeptUntouchedAndMovedAsideOnSave) {
@@ -157,10 +158,10 @@ TEST_F(ApplicationSetupTest, DamagedFileIsKeptUntouchedAndMovedAsideOnSave) {
     runSetup(*application, errors);
     EXPECT_NE(errors.find("JSON parsing error: "), std::string::npos) << errors;
     EXPECT_NE(errors.find(file.string()), std::string::npos) << errors;
-    EXPECT_EQ(application->userConfig, UserConfiguration());
+    EXPECT_EQ(application->userConfiguration(), UserConfiguration());
     EXPECT_EQ(digestOf(file), before);
 
-    application->userConfig.developerMode = true;
+    application->userConfiguration().developerMode = true;
     EXPECT_TRUE(application->saveConfiguration());
     EXPECT_EQ(readFile(scratch / "lantern.json.damaged"), damaged);
     UserConfiguration saved;
@@ -192,9 +193,9 @@ TEST_F(ApplicationSetupTest, NothingIsReadOrWrittenWithoutAFileOrFolder) {
     EXPECT_FALSE(std::filesystem::exists(scratch / "lantern.json"));
 
     auto noFolder = makeApplication({}, true);
-    noFolder->userConfig.graphicsAPI = 7;  // left unclamped: no file was read
+    noFolder->userConfiguration().graphicsAPI = 7;  // left unclamped: no file was read
     EXPECT_EQ(runSetup(*noFolder, errors), SetupResult::GraphicsAPI);
-    EXPECT_EQ(noFolder->userConfig.graphicsAPI, 7u);
+    EXPECT_EQ(noFolder->userConfiguration().graphicsAPI, 7u);
     EXPECT_FALSE(noFolder->saveConfiguration());
 }
 
@@ -204,7 +205,7 @@ TEST_F(ApplicationSetupTest, DataFolderUnderTheUserDataFolder) {
     options.dataFolderInLocalAppData = true;
     options.dataFolder = "/ignored";
     Application application(CoreInterface{}, options);
-    EXPECT_EQ(application.dataFolder, scratch / "lantern");
+    EXPECT_EQ(internals(application).dataFolder, scratch / "lantern");
     EXPECT_TRUE(std::filesystem::is_directory(scratch / "lantern"));
     unsetenv("XDG_DATA_HOME");
 }

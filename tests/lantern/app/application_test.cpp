@@ -4,11 +4,11 @@
 // message.
 
 #include "lantern/src/app/application.h"
-#include "lantern/src/app/command_worker.h"
 #include "lantern/src/app/game_editor.h"
 #include "lantern/src/app/imgui_layer.h"
-#include "lantern/src/app/shader_cache.h"
-#include "lantern/src/app/workload_queue.h"
+#include "lantern/src/common/command_worker.h"
+#include "lantern/src/gpu/shader_cache.h"
+#include "lantern/src/gpu/workload_queue.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/rdp.h"
 #include "lantern/src/texture/texture_cache.h"
@@ -16,6 +16,7 @@
 #include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
+#include "tests/support/application_test_access.h"
 #include "tests/support/gbi_writer.h"
 #include "tests/support/lantern_fakes.h"
 
@@ -60,6 +61,8 @@ protected:
         return event;
     }
 
+    ApplicationInternals inside() { return internals(*application); }
+
     CoreInterface core;
     SDL_Window* gameWindow = nullptr;
     std::unique_ptr<Application> application;
@@ -69,49 +72,50 @@ protected:
 TEST_F(ApplicationTest, SetupOnAnSdlWindow) {
     for (uint32_t buffering : {0u, 1u}) {
         SCOPED_TRACE(buffering);
-        ASSERT_EQ(setUp([&](Application& a) { a.userConfig.displayBuffering = buffering; }), SetupResult::Success);
+        ASSERT_EQ(setUp([&](Application& a) { a.userConfiguration().displayBuffering = buffering; }),
+                  SetupResult::Success);
         EXPECT_NE(printed.find("Device Name: "), std::string::npos) << printed;
         EXPECT_NE(printed.find("Device Vendor: 0x"), std::string::npos);
         EXPECT_NE(printed.find("Driver Version: 0x"), std::string::npos);
-        EXPECT_EQ(application->graphicsAPI, GraphicsAPI::Vulkan);
-        ASSERT_NE(application->appWindow->sdlWindow, nullptr);
-        ASSERT_NE(application->swapChain, nullptr);
+        EXPECT_EQ(inside().graphicsAPI, GraphicsAPI::Vulkan);
+        ASSERT_NE(inside().appWindow->sdlWindow, nullptr);
+        ASSERT_NE(inside().swapChain, nullptr);
         // Asked for 2 or 3 images; the surface may insist on more.
         const uint32_t requested = buffering == 1 ? 3u : 2u;
-        EXPECT_EQ(swapChainDescFor(nullptr, application->userConfig, application->device->getCapabilities(),
-                                   application->graphicsAPI)
+        EXPECT_EQ(swapChainDescFor(nullptr, application->userConfiguration(), inside().device->getCapabilities(),
+                                   inside().graphicsAPI)
                       .textureCount,
                   requested);
-        EXPECT_GE(application->swapChain->getTextureCount(), requested);
+        EXPECT_GE(inside().swapChain->getTextureCount(), requested);
 
         const std::pair<CommandWorker*, const char*> workers[] = {
-            {application->framebufferGraphicsWorker.get(), "Framebuffer Graphics"},
-            {application->textureDirectWorker.get(), "Texture Direct"},
-            {application->textureCopyWorker.get(), "Texture Copy"},
-            {application->workloadGraphicsWorker.get(), "Workload Graphics"},
-            {application->presentGraphicsWorker.get(), "Present Graphics"},
+            {inside().framebufferGraphicsWorker.get(), "Framebuffer Graphics"},
+            {inside().textureDirectWorker.get(), "Texture Direct"},
+            {inside().textureCopyWorker.get(), "Texture Copy"},
+            {inside().workloadGraphicsWorker.get(), "Workload Graphics"},
+            {inside().presentGraphicsWorker.get(), "Present Graphics"},
         };
         for (const auto& [worker, name] : workers) {
             ASSERT_NE(worker, nullptr) << name;
             EXPECT_EQ(worker->name, name);
             EXPECT_NE(worker->commandList, nullptr);
         }
-        for (const auto& queue : application->bufferQueues) EXPECT_NE(queue, nullptr);
-        EXPECT_TRUE(application->workloadQueue->isRunning());
-        const RendererThreadCounts threads = rendererThreadCountsFor(application->threadsAvailable);
-        EXPECT_EQ(application->shaderCache->compileThreadCount, threads.shaderCompile);
-        EXPECT_EQ(application->textureCache->streamThreadCount(), threads.textureStreams);
+        for (const auto& queue : inside().bufferQueues) EXPECT_NE(queue, nullptr);
+        EXPECT_TRUE(inside().workloadQueue->isRunning());
+        const RendererThreadCounts threads = rendererThreadCountsFor(inside().threadsAvailable);
+        EXPECT_EQ(inside().shaderCache->compileThreadCount, threads.shaderCompile);
+        EXPECT_EQ(inside().textureCache->streamThreadCount(), threads.textureStreams);
         std::uint64_t used = 0, cached = 0, limit = 0;
-        application->textureCache->getPoolStats(used, cached, limit);
+        inside().textureCache->getPoolStats(used, cached, limit);
         EXPECT_GE(limit, 512ull * 1024 * 1024);
-        EXPECT_EQ(application->frameSharedState->swapChainWidth, application->swapChain->getWidth());
-        const RenderStateSetup& services = application->renderState->services();
-        EXPECT_EQ(services.interpreter, application->interpreter.get());
-        EXPECT_EQ(&services.workloads->current(), &application->workloadQueue->workloadUnderWriteCursor());
-        EXPECT_EQ(services.textureCache, application->textureCache.get());
-        EXPECT_EQ(services.shaderCache, application->shaderCache.get());
-        EXPECT_EQ(services.inspector, application->inspector.get());
-        EXPECT_EQ(application->renderState->rdp->commandTable(), application->interpreter->registry().rdpOnlyGBI());
+        EXPECT_EQ(inside().frameSharedState->swapChainWidth, inside().swapChain->getWidth());
+        const RenderStateSetup& services = inside().renderState->services();
+        EXPECT_EQ(services.interpreter, inside().interpreter.get());
+        EXPECT_EQ(&services.workloads->current(), &inside().workloadQueue->workloadUnderWriteCursor());
+        EXPECT_EQ(services.textureCache, inside().textureCache.get());
+        EXPECT_EQ(services.shaderCache, inside().shaderCache.get());
+        EXPECT_EQ(services.inspector, inside().inspector.get());
+        EXPECT_EQ(inside().renderState->rdp->commandTable(), inside().interpreter->registry().rdpOnlyGBI());
         application->end();
         application.reset();
         SDL_Quit();
@@ -125,26 +129,26 @@ TEST_F(ApplicationTest, GraphicsTasks) {
     core.rdram = rdram.data();
     core.miInterrupt = &interrupts;
     ASSERT_EQ(setUp(), SetupResult::Success);
-    RenderState& state = *application->renderState;
+    RenderState& state = *inside().renderState;
 
     // The port loads each task's microcode before it hands the task over; one the built-in
     // rows do not know is made known to a fresh interpreter, wired in as set-up wires its own.
     const test_support::FabricatedMicrocode microcode = test_support::fabricateMicrocode(
         rdram.data(), 0x100000, 0x102000, test_support::descriptorNamed("F3DEX2.fifo 2.08"));
-    application->interpreter = std::make_unique<Interpreter>(microcode.textRows, microcode.dataRows);
-    application->interpreter->setStatePointer(&state);
+    inside().interpreter = std::make_unique<Interpreter>(microcode.textRows, microcode.dataRows);
+    inside().interpreter->setStatePointer(&state);
     RenderStateSetup services = state.services();
-    services.interpreter = application->interpreter.get();
+    services.interpreter = inside().interpreter.get();
     state.setup(services);
-    application->interpreter->loadUCode(0x100000, 0x102000, true);
-    ASSERT_NE(application->interpreter->currentGBI, nullptr);
+    inside().interpreter->loadUCode(0x100000, 0x102000, true);
+    ASSERT_NE(inside().interpreter->currentGBI, nullptr);
 
     // An HLE task with one fill rectangle: interpreted into the workload under the queue's write
     // cursor, its draw data uploaded, published to the "Lantern Workload" thread at the full
     // sync (DP interrupt), then the SP interrupt.
     std::vector<uint32_t> processed;
     std::mutex processedMutex;
-    application->workloadQueue->setProcessor([&](WorkloadQueue& queue, const WorkloadFrame& frame) {
+    inside().workloadQueue->setProcessor([&](WorkloadQueue& queue, const WorkloadFrame& frame) {
         std::lock_guard lock(processedMutex);
         processed.push_back(queue.workloads[frame.workloadIndex]->framebufferPairs[0].drawCallCount);
     });
@@ -153,8 +157,8 @@ TEST_F(ApplicationTest, GraphicsTasks) {
     application->processDisplayLists(rdram.data(), 0x200000, 0, true);
     EXPECT_EQ(state.displayListAddress, 0x200000u);
     EXPECT_EQ(interrupts, 0x21u);
-    EXPECT_EQ(application->workloadQueue->writeCursor, 1u);
-    application->workloadQueue->waitForWorkloadId(state.workloadCounter);
+    EXPECT_EQ(inside().workloadQueue->writeCursor, 1u);
+    inside().workloadQueue->waitForWorkloadId(state.workloadCounter);
     {
         std::lock_guard lock(processedMutex);
         EXPECT_EQ(processed, std::vector<uint32_t>{1u});
@@ -170,42 +174,42 @@ TEST_F(ApplicationTest, GraphicsTasks) {
     EXPECT_EQ(interrupts, 0u);
 
     // Paused: the lists are not read; the game still gets its interrupts.
-    application->inspector->debugger.paused = 1;
+    inside().inspector->debugger.paused = 1;
     application->processDisplayLists(rdram.data(), 0x200000, 0, true);
     EXPECT_EQ(state.displayListCounter, lists + 2);
     EXPECT_EQ(interrupts, 0x21u);
-    application->inspector->debugger.paused = 0;
+    inside().inspector->debugger.paused = 0;
 }
 
 TEST_F(ApplicationTest, DebuggingKeys) {
-    ASSERT_EQ(setUp([](Application& a) { a.userConfig.developerMode = true; }), SetupResult::Success);
+    ASSERT_EQ(setUp([](Application& a) { a.userConfiguration().developerMode = true; }), SetupResult::Success);
     SDL_Event f2 = keyDown(SDL_SCANCODE_F2), f3 = keyDown(SDL_SCANCODE_F3), f4 = keyDown(SDL_SCANCODE_F4);
     SDL_Event f1 = keyDown(SDL_SCANCODE_F1), other = keyDown(SDL_SCANCODE_A);
     EXPECT_TRUE(application->sdlEventFilter(&f2));
     EXPECT_TRUE(application->sdlEventFilter(&f3));
-    EXPECT_EQ(application->presentQueue->bypass.load(), 1);
+    EXPECT_EQ(inside().presentQueue->bypass.load(), 1);
     EXPECT_TRUE(application->sdlEventFilter(&f3));
-    EXPECT_EQ(application->presentQueue->bypass.load(), 0);
+    EXPECT_EQ(inside().presentQueue->bypass.load(), 0);
     EXPECT_TRUE(application->sdlEventFilter(&f4));
-    EXPECT_FALSE(application->textureCache->replacementsEnabled());
+    EXPECT_FALSE(inside().textureCache->replacementsEnabled());
     EXPECT_FALSE(application->sdlEventFilter(&other));
 
     EXPECT_TRUE(application->sdlEventFilter(&f1));
-    EXPECT_NE(application->presentQueue->inspectorLayer, nullptr);
-    EXPECT_TRUE(application->inspectorOpened);
+    EXPECT_NE(inside().presentQueue->inspectorLayer, nullptr);
+    EXPECT_TRUE(inside().inspectorOpened);
     EXPECT_TRUE(application->sdlEventFilter(&f1));
-    EXPECT_EQ(application->presentQueue->inspectorLayer, nullptr);
+    EXPECT_EQ(inside().presentQueue->inspectorLayer, nullptr);
 
     EXPECT_TRUE(application->windowMessageFilter(0x100, 0x73, 0));
-    EXPECT_TRUE(application->textureCache->replacementsEnabled());
+    EXPECT_TRUE(inside().textureCache->replacementsEnabled());
     EXPECT_FALSE(application->windowMessageFilter(0x100, 0x41, 0));
 
-    application->userConfig.developerMode = false;
+    application->userConfiguration().developerMode = false;
     testing::internal::CaptureStdout();
     application->toggleInspector(0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Inspector is not available: developer mode is not enabled in the configuration.\n");
-    EXPECT_EQ(application->presentQueue->inspectorLayer, nullptr);
+    EXPECT_EQ(inside().presentQueue->inspectorLayer, nullptr);
 }
 
 // The game's own filter, installed before the renderer's.
@@ -221,8 +225,8 @@ TEST_F(ApplicationTest, EventFilterChainsToTheGameAndIsRemovedWithTheWindow) {
     ASSERT_EQ(SDL_GetWindowID(gameWindow), 1u);
     SDL_SetEventFilter(gameFilter, nullptr);
     core.window = gameWindow;
-    ASSERT_EQ(setUp([](Application& a) { a.userConfig.developerMode = true; }), SetupResult::Success);
-    EXPECT_EQ(application->appWindow->sdlWindow, gameWindow);
+    ASSERT_EQ(setUp([](Application& a) { a.userConfiguration().developerMode = true; }), SetupResult::Success);
+    EXPECT_EQ(inside().appWindow->sdlWindow, gameWindow);
 
     SDL_EventFilter filter = nullptr;
     void* userData = nullptr;
@@ -237,7 +241,7 @@ TEST_F(ApplicationTest, EventFilterChainsToTheGameAndIsRemovedWithTheWindow) {
     SDL_Event other = keyDown(SDL_SCANCODE_A);
     SDL_PushEvent(&f3);
     SDL_PushEvent(&other);
-    EXPECT_EQ(application->presentQueue->bypass.load(), 1);
+    EXPECT_EQ(inside().presentQueue->bypass.load(), 1);
     EXPECT_EQ(gameFilterCalls, 1);  // only the key the renderer did not take
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
@@ -253,31 +257,31 @@ TEST_F(ApplicationTest, WithoutDeveloperModeNoFilterIsInstalled) {
     ASSERT_NE(gameWindow, nullptr);
     core.window = gameWindow;
     ASSERT_EQ(setUp(), SetupResult::Success);
-    EXPECT_EQ(application->appWindow->sdlWindow, nullptr);
-    application->userConfig.developerMode = true;  // wanting input later does not install one
+    EXPECT_EQ(inside().appWindow->sdlWindow, nullptr);
+    application->userConfiguration().developerMode = true;  // wanting input later does not install one
     application->updateScreen();
-    EXPECT_FALSE(application->appWindow->eventFilterInstalled);
+    EXPECT_FALSE(inside().appWindow->eventFilterInstalled);
 }
 
 TEST_F(ApplicationTest, OneRealEditorFrame) {
-    ASSERT_EQ(setUp([](Application& a) { a.userConfig.developerMode = true; }), SetupResult::Success);
-    application->inspector->drawGameEditor();  // inspector closed: nothing
+    ASSERT_EQ(setUp([](Application& a) { a.userConfiguration().developerMode = true; }), SetupResult::Success);
+    inside().inspector->drawGameEditor();  // inspector closed: nothing
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
 
     application->toggleInspector(0);
-    ASSERT_NE(application->presentQueue->inspectorLayer, nullptr);
-    application->inspector->debugger.freeCameraEnabled = 1;
-    application->inspector->drawGameEditor();  // as the render state calls it while developer mode is on
-    application->inspector->drawGameEditor();  // a new window is measured on its first frame
-    EXPECT_FALSE(application->inspectorOpened);
-    EXPECT_EQ(application->inspector->debugger.freeCameraEnabled, 0);
+    ASSERT_NE(inside().presentQueue->inspectorLayer, nullptr);
+    inside().inspector->debugger.freeCameraEnabled = 1;
+    inside().inspector->drawGameEditor();  // as the render state calls it while developer mode is on
+    inside().inspector->drawGameEditor();  // a new window is measured on its first frame
+    EXPECT_FALSE(inside().inspectorOpened);
+    EXPECT_EQ(inside().inspector->debugger.freeCameraEnabled, 0);
     ImGuiWindow* editor = ImGui::FindWindowByName("Game editor");
     ASSERT_NE(editor, nullptr);
     const ImDrawData* drawData = ImGui::GetDrawData();
     ASSERT_NE(drawData, nullptr);
     EXPECT_GT(drawData->TotalVtxCount, 100);
     // Nothing was edited: nothing published.
-    EXPECT_FALSE(application->renderState->configurationChanged);
+    EXPECT_FALSE(inside().renderState->configurationChanged);
     application->toggleInspector(0);
 }
 

@@ -5,12 +5,13 @@
 // game frames shows it half-way. Any validation message fails the test.
 
 #include "lantern/src/app/application.h"
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/workload_queue.h"
+#include "lantern/src/common/command_worker.h"
+#include "lantern/src/gpu/workload_queue.h"
 #include "render-interface/render_format.h"
 #include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
+#include "tests/support/application_test_access.h"
 #include "tests/support/moving_square_scene.h"
 
 #include <SDL2/SDL.h>
@@ -52,27 +53,27 @@ protected:
         ApplicationOptions options;
         options.configurationFileEnabled = false;
         application = std::make_unique<Application>(core, options);
-        application->userConfig.resolution = Resolution::Original;
-        application->userConfig.aspectRatio = AspectRatio::Original;
-        application->userConfig.antialiasing = Antialiasing::None;
-        application->userConfig.idleWorkActive = false;
-        application->userConfig.refreshRate = refreshRate;
-        application->userConfig.refreshRateTarget = 60;
+        application->userConfiguration().resolution = Resolution::Original;
+        application->userConfiguration().aspectRatio = AspectRatio::Original;
+        application->userConfiguration().antialiasing = Antialiasing::None;
+        application->userConfiguration().idleWorkActive = false;
+        application->userConfiguration().refreshRate = refreshRate;
+        application->userConfiguration().refreshRateTarget = 60;
         testing::internal::CaptureStdout();
         const uint32_t result = application->setup(0);
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(result, SetupResult::Success);
         // A stopped clock: no frame is given up for time, however slow the software GPU is.
-        application->workloadQueue->microsecondClock = [] { return int64_t(0); };
+        inside().workloadQueue->microsecondClock = [] { return int64_t(0); };
         // A display-refresh rate the virtual display may not report: the manual target holds.
         {
-            std::lock_guard lock(application->frameSharedState->configurationMutex);
-            application->frameSharedState->displayRefreshRate = 0;
+            std::lock_guard lock(inside().frameSharedState->configurationMutex);
+            inside().frameSharedState->displayRefreshRate = 0;
         }
 
         install(*application, rdram.data());
         reader =
-            std::make_unique<CommandWorker>(application->device.get(), "Read Back", rhi::RenderCommandListType::DIRECT);
+            std::make_unique<CommandWorker>(inside().device.get(), "Read Back", rhi::RenderCommandListType::DIRECT);
     }
 
     // One game frame with the square moved by `steps` x 40 pixels; returns once the workload
@@ -80,14 +81,14 @@ protected:
     void runGameFrame(int32_t steps) {
         moveSquare(rdram.data(), steps);
         application->processDisplayLists(rdram.data(), kList, 0, true);
-        application->workloadQueue->waitForWorkloadId(application->renderState->workloadCounter);
-        application->workloadQueue->waitForProcessingStep();
+        inside().workloadQueue->waitForWorkloadId(inside().renderState->workloadCounter);
+        inside().workloadQueue->waitForProcessingStep();
     }
 
     // What the present step would have done with the last drawn frame: interpolation only
     // starts for a framebuffer the output has shown.
     void markPresented() {
-        FrameSharedState& shared = *application->frameSharedState;
+        FrameSharedState& shared = *inside().frameSharedState;
         std::lock_guard lock(shared.renderTargetMutex);
         Framebuffer* framebuffer = shared.framebufferManager.find(kColorImage);
         ASSERT_NE(framebuffer, nullptr);
@@ -95,12 +96,12 @@ protected:
     }
 
     RenderTarget* colorTarget() {
-        return application->frameSharedState->renderTargetManager.get({kColorImage, kWidth, 2, TargetUsage::Color});
+        return inside().frameSharedState->renderTargetManager.get({kColorImage, kWidth, 2, TargetUsage::Color});
     }
 
     RedSpan redSpanOf(RenderTarget* target, uint32_t row) {
-        std::lock_guard processing(application->workloadQueue->processingMutex);
-        std::lock_guard targets(application->frameSharedState->renderTargetMutex);
+        std::lock_guard processing(inside().workloadQueue->processingMutex);
+        std::lock_guard targets(inside().frameSharedState->renderTargetMutex);
         RedSpan span;
         if (target == nullptr || target->isEmpty()) {
             ADD_FAILURE() << "no render target";
@@ -113,7 +114,7 @@ protected:
         rhi::RenderBufferDesc desc;
         desc.size = uint64_t(pitch) * target->height;
         desc.heapType = rhi::RenderHeapType::READBACK;
-        auto buffer = application->device->createBuffer(desc);
+        auto buffer = inside().device->createBuffer(desc);
         rhi::RenderCommandList* list = reader->commandList.get();
         list->begin();
         const rhi::RenderTextureBarrier toCopy = {target->texture.get(), rhi::RenderTextureLayout::COPY_SOURCE};
@@ -149,6 +150,8 @@ protected:
         EXPECT_NEAR(span.last, left + kSquareWidth - 1, 1);
     }
 
+    ApplicationInternals inside() { return internals(*application); }
+
     CoreInterface core;
     std::vector<uint8_t> rdram = std::vector<uint8_t>(runtime::kGuestRamSize);
     uint32_t interrupts = 0;
@@ -169,9 +172,9 @@ TEST_F(FrameInterpolationTest, TheFrameBetweenTwoGameFramesShowsTheSquareHalfWay
     expectSquareAt(redSpanOf(colorTarget(), kHeight / 2), kSquareLeft + kStepPixels / 2, "weight 0.5");
     RenderTarget* second = nullptr;
     {
-        std::lock_guard lock(application->frameSharedState->renderTargetMutex);
-        ASSERT_EQ(application->frameSharedState->interpolationTargets.size(), 1u);
-        second = application->frameSharedState->interpolationTargets[0].get();
+        std::lock_guard lock(inside().frameSharedState->renderTargetMutex);
+        ASSERT_EQ(inside().frameSharedState->interpolationTargets.size(), 1u);
+        second = inside().frameSharedState->interpolationTargets[0].get();
     }
     expectSquareAt(redSpanOf(second, kHeight / 2), kSquareLeft + kStepPixels, "weight 1");
     // Moving back: a reversal is refused by the translation test and drawn where the game put it.
@@ -186,8 +189,8 @@ TEST_F(FrameInterpolationTest, WithoutATargetRateEachFrameShowsTheGamesPicture) 
     runGameFrame(0);
     runGameFrame(1);
     expectSquareAt(redSpanOf(colorTarget(), kHeight / 2), kSquareLeft + kStepPixels, "current frame");
-    std::lock_guard lock(application->frameSharedState->renderTargetMutex);
-    EXPECT_TRUE(application->frameSharedState->interpolationTargets.empty());
+    std::lock_guard lock(inside().frameSharedState->renderTargetMutex);
+    EXPECT_TRUE(inside().frameSharedState->interpolationTargets.empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "lantern/src/app/game_editor.h"
 #include "lantern/src/app/application.h"
+#include "tests/support/application_test_access.h"
 
 #include <gtest/gtest.h>
 
@@ -29,24 +30,24 @@ TEST(GameEditorTest, PublishingRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Application application(CoreInterface{}, ApplicationOptions{});
-        application.frameSharedState = std::make_unique<FrameSharedState>();
-        application.renderState = std::make_unique<RenderState>(nullptr, nullptr, nullptr);
-        application.userConfig.graphicsAPI = GraphicsAPI::Metal;  // the clamp makes it Automatic
-        application.enhancementConfig.scaleLOD = 1;
-        application.emulatorConfig.renderToRAM = 0;
-        FrameSharedState& shared = *application.frameSharedState;
+        internals(application).frameSharedState = std::make_unique<FrameSharedState>();
+        internals(application).renderState = std::make_unique<RenderState>(nullptr, nullptr, nullptr);
+        application.userConfiguration().graphicsAPI = GraphicsAPI::Metal;  // the clamp makes it Automatic
+        application.enhancementConfiguration().scaleLOD = 1;
+        application.emulatorConfiguration().renderToRAM = 0;
+        FrameSharedState& shared = *internals(application).frameSharedState;
         shared.outputSizeChangedNext = 7;
 
-        publishGameEditorChanges({&application, application.renderState.get()}, c.changes);
-        EXPECT_EQ(application.renderState->configurationChanged != 0, c.configurationChanged);
+        publishGameEditorChanges(gameEditorContextFor(application), c.changes);
+        EXPECT_EQ(internals(application).renderState->configurationChanged != 0, c.configurationChanged);
         EXPECT_EQ(shared.userConfigurationChanged != 0, c.userPublished);
         if (c.userPublished) {
-            EXPECT_EQ(application.userConfig.graphicsAPI, GraphicsAPI::Automatic);
+            EXPECT_EQ(application.userConfiguration().graphicsAPI, GraphicsAPI::Automatic);
             EXPECT_EQ(shared.userConfiguration.graphicsAPI, GraphicsAPI::Automatic);
             EXPECT_EQ(shared.outputSizeChanged, c.outputSizeFlag);
             EXPECT_EQ(shared.outputSizeChangedNext, 0);
         } else {
-            EXPECT_EQ(application.userConfig.graphicsAPI, GraphicsAPI::Metal);
+            EXPECT_EQ(application.userConfiguration().graphicsAPI, GraphicsAPI::Metal);
         }
         EXPECT_EQ(shared.enhancementConfiguration.scaleLOD == 1, c.enhancementPublished);
         EXPECT_EQ(shared.emulatorConfiguration.renderToRAM == 0, c.emulatorPublished);

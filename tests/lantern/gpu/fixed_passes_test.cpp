@@ -2,7 +2,7 @@
 // documented formats: TMEM decoding of every texel format, guest memory through a render target
 // and back byte for byte, and the comparing upload's count of changed pixels.
 
-#include "lantern/src/app/descriptor_set_definition.h"
+#include "lantern/src/common/descriptor_set_definition.h"
 #include "lantern/src/gpu/framebuffer_manager.h"
 #include "lantern/src/gpu/gpu_descriptor_sets.h"
 #include "lantern/src/gpu/render_target.h"

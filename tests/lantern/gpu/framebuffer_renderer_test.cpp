@@ -4,10 +4,10 @@
 // thread groups, and what the shared descriptor sets name from frame to frame, on the software GPU.
 
 #include "lantern/src/gpu/framebuffer_renderer.h"
-#include "lantern/src/app/workload.h"
 #include "lantern/src/gpu/circuit_glow.h"
 #include "lantern/src/gpu/framebuffer_manager.h"
 #include "lantern/src/gpu/vertex_passes.h"
+#include "lantern/src/hle/workload.h"
 #include "lantern/src/hle/workload_records.h"
 #include "lantern/src/texture/texture.h"
 #include "lantern/src/texture/texture_cache.h"

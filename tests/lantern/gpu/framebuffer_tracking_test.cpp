@@ -2,9 +2,9 @@
 // when it closes pairs, loads TMEM from an image the GPU drew, samples tile copies (and
 // reinterprets them), checks guest memory before a display list and updates the screen.
 
-#include "lantern/src/app/workload.h"
 #include "lantern/src/gpu/gpu_half.h"
 #include "lantern/src/hle/renderer_configurations.h"
+#include "lantern/src/hle/workload.h"
 #include "runtime/base/guest_memory.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // records and their change list, readbacks landing in guest memory, tile-copy ids, TMEM
 // ranges, the VI registers and the profiling timer.
 
+#include "lantern/src/common/profiling_timer.h"
 #include "lantern/src/gpu/framebuffer_manager.h"
-#include "lantern/src/gpu/profiling_timer.h"
 #include "lantern/src/gpu/render_target.h"
-#include "lantern/src/gpu/vi_registers.h"
+#include "lantern/src/hle/vi_registers.h"
 
 #include <gtest/gtest.h>
 

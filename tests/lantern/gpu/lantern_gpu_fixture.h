@@ -4,8 +4,8 @@
 // validation messages collected; the fixture fails a test that leaves any behind. Helpers read
 // textures back into host memory.
 
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/shader_library.h"
+#include "lantern/src/common/command_worker.h"
+#include "lantern/src/gpu/shader_library.h"
 #include "render-interface/render_interface.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 // between two game frames show the square part of the way, in order; without one, each game
 // frame shows once. Shutting down with in-between frames pending leaves no thread waiting.
 #include "lantern/src/app/application.h"
-#include "lantern/src/app/workload_queue.h"
+#include "lantern/src/gpu/frame_shared_state.h"
 #include "lantern/src/gpu/present_queue.h"
-#include "lantern/src/hle/frame_shared_state.h"
+#include "lantern/src/gpu/workload_queue.h"
 #include "lantern/src/hle/render_state.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/support/moving_square_scene.h"
@@ -60,23 +60,23 @@ protected:
         options.configurationFileEnabled = false;
         ASSERT_NO_FATAL_FAILURE(startApplication(
             [&](Application& app) {
-                app.userConfig.resolution = Resolution::Original;
-                app.userConfig.aspectRatio = AspectRatio::Original;
-                app.userConfig.filtering = Filtering::Nearest;  // antialiasing stays off by default
-                app.userConfig.idleWorkActive = false;
-                app.userConfig.refreshRate = targetRate != 0 ? RefreshRate::Manual : RefreshRate::Original;
-                app.userConfig.refreshRateTarget = int32_t(targetRate);
+                app.userConfiguration().resolution = Resolution::Original;
+                app.userConfiguration().aspectRatio = AspectRatio::Original;
+                app.userConfiguration().filtering = Filtering::Nearest;  // antialiasing stays off by default
+                app.userConfiguration().idleWorkActive = false;
+                app.userConfiguration().refreshRate = targetRate != 0 ? RefreshRate::Manual : RefreshRate::Original;
+                app.userConfiguration().refreshRateTarget = int32_t(targetRate);
             },
             options));
         // A stopped clock: no frame is given up for time, however slow the software GPU is.
-        application->workloadQueue->microsecondClock = [] { return int64_t(0); };
+        inside().workloadQueue->microsecondClock = [] { return int64_t(0); };
         // A display-refresh rate the virtual display may not report: the manual target holds.
         {
-            std::lock_guard lock(application->frameSharedState->configurationMutex);
-            application->frameSharedState->displayRefreshRate = 0;
+            std::lock_guard lock(inside().frameSharedState->configurationMutex);
+            inside().frameSharedState->displayRefreshRate = 0;
         }
         install(*application, rdram.data());
-        application->presentQueue->setFrameObserver([this](const PresentedFrame& frame) { framePresented(frame); });
+        inside().presentQueue->setFrameObserver([this](const PresentedFrame& frame) { framePresented(frame); });
     }
 
     // One game frame with the square `steps` steps from its start, drawn and handed to the screen.
@@ -89,8 +89,8 @@ protected:
     // Draws a game frame and returns once the present thread has shown every frame it yields.
     void showGameFrame(int32_t steps) {
         drawGameFrame(steps);
-        ASSERT_TRUE(application->presentQueue->waitForPresentId(application->renderState->presentCounter));
-        application->presentQueue->syncWithPresentThread();
+        ASSERT_TRUE(inside().presentQueue->waitForPresentId(inside().renderState->presentCounter));
+        inside().presentQueue->syncWithPresentThread();
     }
 
     // On the present thread, with the frame on the screen and the next one not drawn yet.
@@ -136,8 +136,8 @@ protected:
     // Hands every workload frame to a stand-in renderer that draws nothing but leaves the
     // framebuffer record a drawing would, and holds the in-between frames while `holdRendering`.
     void renderNothing() {
-        application->workloadQueue->setProcessor([this](WorkloadQueue&, const WorkloadFrame& frame) {
-            FrameSharedState& shared = *application->frameSharedState;
+        inside().workloadQueue->setProcessor([this](WorkloadQueue&, const WorkloadFrame& frame) {
+            FrameSharedState& shared = *inside().frameSharedState;
             {
                 std::lock_guard lock(shared.renderTargetMutex);
                 shared.framebufferManager.get(kColorImage, 2, kWidth, kHeight)->lastWriteKind = TargetUsage::Color;
@@ -243,12 +243,12 @@ TEST_F(PresentInterpolationTest, StoppingThePresentThreadWhileItWaitsForAnInBetw
         std::unique_lock lock(mutex);
         ASSERT_TRUE(condition.wait_for(lock, Patience, [&] { return heldInBetweenFrames == 1; }));
     }
-    ASSERT_TRUE(application->presentQueue->waitForPresentId(application->renderState->presentCounter));
-    application->presentQueue->stop();
+    ASSERT_TRUE(inside().presentQueue->waitForPresentId(inside().renderState->presentCounter));
+    inside().presentQueue->stop();
 
     // The workload thread, let go, finishes the game frame without a present thread.
     releaseHeldThreads();
-    application->workloadQueue->waitForProcessingStep();
+    inside().workloadQueue->waitForProcessingStep();
     EXPECT_EQ(heldInBetweenFrames, 2u);
 }
 
@@ -259,19 +259,19 @@ TEST_F(PresentInterpolationTest, AWorkloadWaitingForTheScreenGoesOnOnceThePresen
     {
         std::lock_guard lock(mutex);
         holdPresent = true;
-        heldPresentId = application->renderState->presentCounter + 1;
+        heldPresentId = inside().renderState->presentCounter + 1;
     }
     // The present thread stays on the first frame of the second game frame, so the third game
     // frame's workload waits before it reuses the render target of that frame's first in-between
     // frame.
     drawGameFrame(0);
-    ASSERT_TRUE(application->presentQueue->waitForPresentId(heldPresentId));
+    ASSERT_TRUE(inside().presentQueue->waitForPresentId(heldPresentId));
     moveSquare(rdram.data(), 1);
     application->processDisplayLists(rdram.data(), kList, 0, true);
-    application->workloadQueue->waitForWorkloadId(application->renderState->workloadCounter);
+    inside().workloadQueue->waitForWorkloadId(inside().renderState->workloadCounter);
 
-    std::thread stopper([&] { application->presentQueue->stop(); });
-    application->workloadQueue->waitForProcessingStep();
+    std::thread stopper([&] { inside().presentQueue->stop(); });
+    inside().workloadQueue->waitForProcessingStep();
     const std::vector<Shown> shown = shownFrames();
     releaseHeldThreads();
     stopper.join();

@@ -5,9 +5,9 @@
 // swap chain's size after the window was resized.
 #include "lantern/src/app/application.h"
 #include "lantern/src/app/application_window.h"
-#include "lantern/src/app/workload_queue.h"
+#include "lantern/src/gpu/frame_shared_state.h"
 #include "lantern/src/gpu/present_queue.h"
-#include "lantern/src/hle/frame_shared_state.h"
+#include "lantern/src/gpu/workload_queue.h"
 #include "lantern/src/hle/render_state.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/support/gbi_writer.h"
@@ -72,16 +72,16 @@ protected:
     // Runs a list as one graphics task and waits until the workload thread drew it.
     void runList(uint32_t list) {
         application->processDisplayLists(rdram.data(), list, 0, true);
-        application->workloadQueue->waitForWorkloadId(application->renderState->workloadCounter);
-        application->workloadQueue->waitForProcessingStep();
+        inside().workloadQueue->waitForWorkloadId(inside().renderState->workloadCounter);
+        inside().workloadQueue->waitForProcessingStep();
     }
 
     // Makes a present request and waits until it is on the screen.
     void present() {
-        const uint64_t before = application->presentQueue->presentedFrames();
+        const uint64_t before = inside().presentQueue->presentedFrames();
         application->updateScreen();
         ASSERT_TRUE(waitForPresentedFrames(before + 1));
-        application->presentQueue->syncWithPresentThread();
+        inside().presentQueue->syncWithPresentThread();
     }
 
     // Makes one more present request of a CPU-written image than the last: a pixel of its last
@@ -94,13 +94,13 @@ protected:
     }
 
     uint32_t storedRefreshRate() {
-        FrameSharedState& shared = *application->frameSharedState;
+        FrameSharedState& shared = *inside().frameSharedState;
         std::lock_guard lock(shared.configurationMutex);
         return shared.displayRefreshRate;
     }
 
     void storeRefreshRate(uint32_t rate) {
-        FrameSharedState& shared = *application->frameSharedState;
+        FrameSharedState& shared = *inside().frameSharedState;
         std::lock_guard lock(shared.configurationMutex);
         shared.displayRefreshRate = rate;
     }
@@ -109,11 +109,11 @@ protected:
     // device reports one, the swap chain's, unknown swap-chain rates taken as no limit.
     uint32_t expectedRefreshRate() {
         uint32_t swapRate = 0xFFFFFFFF;
-        if (application->device->getCapabilities().displayTiming) {
-            const uint32_t rate = application->swapChain->getRefreshRate();
+        if (inside().device->getCapabilities().displayTiming) {
+            const uint32_t rate = inside().swapChain->getRefreshRate();
             if (rate != 0) swapRate = rate;
         }
-        return std::min(swapRate, uint32_t(std::max(0, application->appWindow->getRefreshRate())));
+        return std::min(swapRate, uint32_t(std::max(0, inside().appWindow->getRefreshRate())));
     }
 
     uint32_t presentSerial = 0;
@@ -145,10 +145,10 @@ TEST_F(PresentStepTest, AnImageLastDrawnAsDepthShowsTheColoursItsDepthWordsSpell
         const bool renderToRAM = c.renderToRAM;
         std::fill(rdram.begin(), rdram.end(), 0);
         ASSERT_NO_FATAL_FAILURE(startApplication([&](Application& app) {
-            app.userConfig.resolution = Resolution::Original;
-            app.userConfig.aspectRatio = AspectRatio::Original;
-            app.userConfig.filtering = Filtering::Nearest;
-            app.emulatorConfig.renderToRAM = renderToRAM ? 1 : 0;
+            app.userConfiguration().resolution = Resolution::Original;
+            app.userConfiguration().aspectRatio = AspectRatio::Original;
+            app.userConfiguration().filtering = Filtering::Nearest;
+            app.emulatorConfiguration().renderToRAM = renderToRAM ? 1 : 0;
         }));
         ASSERT_NO_FATAL_FAILURE(installInterpreter(Text, Data));
         test_support::writeFixedMatrix(rdram.data(), Model, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
@@ -228,19 +228,19 @@ TEST_F(PresentStepTest, AnImageLastDrawnAsDepthShowsTheColoursItsDepthWordsSpell
 TEST_F(PresentStepTest, ATargetDrawnAtTwiceTheResolutionIsBoxFilteredDownWhenShown) {
     using namespace test_support::moving_square;
     ASSERT_NO_FATAL_FAILURE(startApplication([](Application& app) {
-        app.userConfig.resolution = Resolution::Manual;
-        app.userConfig.resolutionMultiplier = 2;
-        app.userConfig.downsampleMultiplier = 2;
-        app.userConfig.aspectRatio = AspectRatio::Original;
-        app.userConfig.filtering = Filtering::Nearest;
-        app.userConfig.idleWorkActive = false;
+        app.userConfiguration().resolution = Resolution::Manual;
+        app.userConfiguration().resolutionMultiplier = 2;
+        app.userConfiguration().downsampleMultiplier = 2;
+        app.userConfiguration().aspectRatio = AspectRatio::Original;
+        app.userConfiguration().filtering = Filtering::Nearest;
+        app.userConfiguration().idleWorkActive = false;
     }));
     install(*application, rdram.data());
     // Half a pixel to the right: each side edge of the red square on blue runs through the middle
     // of an output pixel, so that the two target pixels under it differ.
     shiftSquare(rdram.data(), 0.5);
     application->processDisplayLists(rdram.data(), kList, 0, true);
-    application->workloadQueue->waitForWorkloadId(application->renderState->workloadCounter);
+    inside().workloadQueue->waitForWorkloadId(inside().renderState->workloadCounter);
     showImage(kColorImage, 2);
     ASSERT_NO_FATAL_FAILURE(present());
 
@@ -281,7 +281,7 @@ TEST_F(PresentStepTest, AnImageNamedInPlaceOfTheVIsIsShownInstead) {
     list.fullSync().end();
     runList(List);
     showImage(ColorImage, 2);
-    application->renderState->presentOverrideAddress = OtherImage;
+    inside().renderState->presentOverrideAddress = OtherImage;
     ASSERT_NO_FATAL_FAILURE(present());
 
     const std::vector<uint8_t> pixels = windowPixels();
@@ -318,7 +318,7 @@ TEST_F(PresentStepTest, TheDisplayRateIsReadAgainWhenTheWindowMovesAndTheSizeWhe
 
     // The virtual display's server may take a moment to resize the window: requests go on until
     // the swap chain has the new size.
-    FrameSharedState& shared = *application->frameSharedState;
+    FrameSharedState& shared = *inside().frameSharedState;
     {
         std::lock_guard lock(shared.configurationMutex);
         shared.swapChainSizeChanged = 0;

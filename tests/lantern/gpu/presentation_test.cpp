@@ -4,8 +4,8 @@
 // read back from the X server equal the image; a copy of the image that holds only part of it
 // shows that part and black, never what an earlier picture left behind.
 #include "lantern/src/app/application.h"
+#include "lantern/src/gpu/frame_shared_state.h"
 #include "lantern/src/gpu/present_queue.h"
-#include "lantern/src/hle/frame_shared_state.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/support/vi_image_registers.h"
 #include "tests/support/windowed_application.h"
@@ -37,7 +37,7 @@ class PresentationFixture : public test_support::WindowedApplicationFixture {
 protected:
     void start(uint32_t filtering, uint32_t windowWidth, uint32_t windowHeight) {
         ASSERT_NO_FATAL_FAILURE(openWindowForApplication("presentation", windowWidth, windowHeight));
-        startApplication([&](Application& app) { app.userConfig.filtering = filtering; });
+        startApplication([&](Application& app) { app.userConfiguration().filtering = filtering; });
     }
 
     // A 320x240 image at `Image` in the given pixel type (2: 16-bit, 3: 32-bit), with or without
@@ -125,7 +125,7 @@ TEST_P(PresentationTest, TheVIImageReachesTheWindowPixelForPixel) {
         setRegisters(c.pixelType, c.gamma);
         application->updateScreen();
         ASSERT_TRUE(waitForPresentedFrames(++frames));
-        application->presentQueue->syncWithPresentThread();
+        inside().presentQueue->syncWithPresentThread();
         if (c.gamma) {
             // The power is evaluated on the GPU: a step either way in 8 bits.
             expectScaledCheckerboard(windowPixels(), Width, Height, withGamma(c.even), withGamma(c.odd), 0, 1);
@@ -136,13 +136,13 @@ TEST_P(PresentationTest, TheVIImageReachesTheWindowPixelForPixel) {
 
     // The same registers and image again: nothing new to show, so no request is made.
     application->updateScreen();
-    EXPECT_EQ(application->renderState->presentCounter, frames);
+    EXPECT_EQ(inside().renderState->presentCounter, frames);
 
     // Video off: the window is cleared to black.
     vi[0] = 0;
     application->updateScreen();
     ASSERT_TRUE(waitForPresentedFrames(++frames));
-    application->presentQueue->syncWithPresentThread();
+    inside().presentQueue->syncWithPresentThread();
     expectCheckerboard(windowPixels(), {0, 0, 0}, {0, 0, 0});
 }
 
@@ -166,15 +166,15 @@ protected:
 
     // Queues a request showing `copy` for `registers` and waits until it is on the screen.
     void presentCopy(const VIRegisters& registers, std::vector<uint8_t> copy) {
-        PresentQueue& queue = *application->presentQueue;
+        PresentQueue& queue = *inside().presentQueue;
         PresentRequest& request = queue.entryUnderWriteCursor();
         request.registers = registers;
         request.ramCopy = std::move(copy);
         request.operations.clear();
         request.paused = 0;
         request.overrideValid = 0;
-        request.presentId = ++application->renderState->presentCounter;
-        request.workloadId = application->renderState->workloadCounter;
+        request.presentId = ++inside().renderState->presentCounter;
+        request.workloadId = inside().renderState->workloadCounter;
         const uint64_t before = queue.presentedFrames();
         queue.advanceWriteCursor();
         ASSERT_TRUE(waitForPresentedFrames(before + 1));
@@ -233,7 +233,7 @@ TEST_F(PresentedCopyTest, AnImageWhoseRecordHasNoColourPictureShowsItsCopy) {
     // nothing into it: the picture the game's CPU left in guest memory is shown, not black.
     const Rgb green = {0, 255, 0}, white = {255, 255, 255};
     {
-        FrameSharedState& shared = *application->frameSharedState;
+        FrameSharedState& shared = *inside().frameSharedState;
         std::lock_guard lock(shared.renderTargetMutex);
         ASSERT_NE(shared.framebufferManager.get(Image, 2, Width, Height), nullptr);
     }
@@ -278,7 +278,7 @@ TEST_P(ScaledPresentationTest, TheImageFillsTheWindowAtItsScale) {
     setRegisters(2);
     application->updateScreen();
     ASSERT_TRUE(waitForPresentedFrames(1));
-    application->presentQueue->syncWithPresentThread();
+    inside().presentQueue->syncWithPresentThread();
     expectScaledCheckerboard(windowPixels(), c.windowWidth, c.windowHeight, red, blue, c.margin, 0);
 }
 

@@ -4,11 +4,11 @@
 // when the game's CPU writes into the image the VI shows after the GPU drew it, the screen update
 // brings the GPU's copy up to date, so that the window shows what guest memory holds.
 #include "lantern/src/app/application.h"
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/workload_queue.h"
+#include "lantern/src/common/command_worker.h"
+#include "lantern/src/gpu/frame_shared_state.h"
 #include "lantern/src/gpu/present_queue.h"
 #include "lantern/src/gpu/render_target.h"
-#include "lantern/src/hle/frame_shared_state.h"
+#include "lantern/src/gpu/workload_queue.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/render_state.h"
 #include "runtime/base/guest_memory.h"
@@ -50,7 +50,7 @@ protected:
 
     void start(bool copyWithGPU) {
         ASSERT_NO_FATAL_FAILURE(
-            startApplication([&](Application& app) { app.emulatorConfig.copyWithGPU = copyWithGPU ? 1 : 0; }));
+            startApplication([&](Application& app) { app.emulatorConfiguration().copyWithGPU = copyWithGPU ? 1 : 0; }));
         ASSERT_NO_FATAL_FAILURE(installInterpreter(Text, Data));
     }
 
@@ -86,7 +86,7 @@ protected:
 
     // The window shows red with a green rectangle [left, top, right, bottom), pixel for pixel.
     void expectWindow(const std::array<uint32_t, 4>& green) {
-        application->presentQueue->syncWithPresentThread();
+        inside().presentQueue->syncWithPresentThread();
         const std::vector<uint8_t> pixels = windowPixels();
         ASSERT_EQ(pixels.size(), size_t(Width) * Height * 3);
         uint32_t wrong = 0;
@@ -153,7 +153,7 @@ TEST_F(RAMFrameTest, ACpuWriteIntoTheShownImageReachesTheWindow) {
     start(true);
     fillList(Image, {{{0, 0, Width - 1, Height - 1}, Red}});
     run(FirstList);
-    application->workloadQueue->waitForWorkloadId(application->renderState->workloadCounter);
+    inside().workloadQueue->waitForWorkloadId(inside().renderState->workloadCounter);
     showImage(Image, 2);
     application->updateScreen();
     uint64_t frames = 1;
@@ -171,9 +171,9 @@ TEST_F(RAMFrameTest, ACpuWriteIntoTheShownImageReachesTheWindow) {
     expectWindow({200, 100, 216, 116});
 
     // Nothing changed since: no new request.
-    const uint64_t presents = application->renderState->presentCounter;
+    const uint64_t presents = inside().renderState->presentCounter;
     application->updateScreen();
-    EXPECT_EQ(application->renderState->presentCounter, presents);
+    EXPECT_EQ(inside().renderState->presentCounter, presents);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 // its own pixel column of a one-row target, with its own render parameters, shade colour and
 // texture coordinates, through the ubershader, its specialized pipeline or any pipeline given.
 
-#include "lantern/src/app/raster_descriptor_sets.h"
-#include "lantern/src/app/raster_shader.h"
-#include "lantern/src/app/shader_records.h"
+#include "lantern/src/common/shader_records.h"
+#include "lantern/src/gpu/raster_descriptor_sets.h"
+#include "lantern/src/gpu/raster_shader.h"
 #include "tests/lantern/gpu/lantern_gpu_fixture.h"
 
 #include <array>

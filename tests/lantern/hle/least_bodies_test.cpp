@@ -3,8 +3,8 @@
 // a frame interprets, is published, and the GPU half knows the image it drew into.
 #include <gtest/gtest.h>
 
-#include "lantern/src/app/shader_cache.h"
 #include "lantern/src/gpu/gpu_half.h"
+#include "lantern/src/gpu/shader_cache.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/render_state.h"
 #include "lantern/stand_ins/inspector.h"

@@ -2,7 +2,7 @@
 // program goes, with the same push constants and bindings.
 #include "tests/lantern/texture/texture_gpu_fixture.h"
 
-#include "lantern/src/app/descriptor_set_definition.h"
+#include "lantern/src/common/descriptor_set_definition.h"
 #include "render-interface/render_format.h"
 #include "tests/lantern/texture/texture_test_tools.h"
 #include "texture-test-shaders/DecodeProbeShader.h"

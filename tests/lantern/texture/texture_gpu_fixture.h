@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "lantern/src/app/command_worker.h"
-#include "lantern/src/app/shader_library.h"
+#include "lantern/src/common/command_worker.h"
+#include "lantern/src/gpu/shader_library.h"
 #include "lantern/src/texture/texture_cache.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
 #include "tests/support/scratch_folder.h"
