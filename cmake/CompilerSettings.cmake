@@ -13,6 +13,19 @@ if(VELKOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(VELKOR_FUZZ)
+  # Coverage for libFuzzer in every library the targets link; only the targets themselves link
+  # libFuzzer's driver (fuzz/CMakeLists.txt).
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VELKOR_FUZZ needs clang (the fuzz preset uses clang++-14 from the clang-14 package).")
+  endif()
+  if(VELKOR_SANITIZE OR VELKOR_THREAD_SANITIZER)
+    message(FATAL_ERROR "VELKOR_FUZZ brings its own sanitizers: do not combine it with another sanitizer build.")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 if(VELKOR_THREAD_SANITIZER)
   # ThreadSanitizer does not model stand-alone fences, and the compiler warns wherever one is
   # inlined. The only ones are inside the lock-free queue's header; every queue here is its

@@ -7,7 +7,7 @@ layers below it:
     platform < runtime base < RSP < OS services < hardware blocks < OS entries < runtime start
              < game, lantern, tools/shared < port < programs
     platform < render-interface < game, lantern, tools/shared
-    tests and bench may include anything.
+    tests, bench and fuzz may include anything.
 
 Some layers also order their own folders (SUBLAYERS): inside such a layer a folder may include
 and link only itself and the folders before it, so that, say, the renderer's interpreter never
@@ -48,6 +48,7 @@ FOLDERS = [("platform/", "platform")] + RUNTIME_LAYERS + [
     ("tools/", "programs"),
     ("tests/", "tests"),
     ("bench/", "bench"),
+    ("fuzz/", "fuzz"),
 ]
 
 RUNTIME = [name for _, name in RUNTIME_LAYERS]
@@ -64,6 +65,7 @@ MAY_USE = {
     "programs": ["platform", "render-interface"] + RUNTIME + PEERS_ABOVE_RUNTIME + ["port"],
     "tests": None,
     "bench": None,
+    "fuzz": None,
 }
 for index, name in enumerate(RUNTIME):
     MAY_USE[name] = ["platform"] + RUNTIME[:index]

@@ -34,7 +34,6 @@ private:
     uint64_t presentCounter_ = 0;
     int64_t lastPresentStart_ = 0;
     std::FILE* traceFile_ = nullptr;
-    bool ownsTraceFile_ = false;
 };
 
 }  // namespace rhi

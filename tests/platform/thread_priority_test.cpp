@@ -2,22 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include "tests/support/fresh_thread.h"
 
 namespace {
 
-using platform::ThreadPriority;
+using test_support::on_fresh_thread;
 
-// Each case runs on a fresh thread, so the test thread keeps its own priority.
-template <typename Body>
-void on_new_thread(Body body) {
-    std::thread thread(body);
-    thread.join();
-}
+using platform::ThreadPriority;
 
 TEST(ThreadPriority, ALessUrgentLevelIsAlwaysGranted) {
     for (ThreadPriority level : {ThreadPriority::BelowNormal, ThreadPriority::Lowest}) {
-        on_new_thread([level] {
+        on_fresh_thread([level] {
             EXPECT_TRUE(platform::request_current_thread_priority(level));
             EXPECT_EQ(platform::current_thread_priority(), level);
         });
@@ -25,14 +20,14 @@ TEST(ThreadPriority, ALessUrgentLevelIsAlwaysGranted) {
 }
 
 TEST(ThreadPriority, AMoreUrgentLevelIsAppliedOrRefusedWithoutHarm) {
-    on_new_thread([] {
+    on_fresh_thread([] {
         bool applied = platform::request_current_thread_priority(ThreadPriority::Highest);
         EXPECT_EQ(platform::current_thread_priority(), applied ? ThreadPriority::Highest : ThreadPriority::Normal);
     });
 }
 
 TEST(ThreadPriority, LevelsOutsideTheRangeAreRefused) {
-    on_new_thread([] {
+    on_fresh_thread([] {
         EXPECT_FALSE(platform::request_current_thread_priority(static_cast<ThreadPriority>(7)));
         EXPECT_EQ(platform::current_thread_priority(), ThreadPriority::Normal);
     });

@@ -22,6 +22,8 @@ std::string program_of(SyntheticVariant variant) {
             return directory + "/VelkorWindowsLantern_synthetic_unknown_microcode";
         case SyntheticVariant::stray_text_pointers:
             return directory + "/VelkorWindowsLantern_synthetic_stray_text_pointers";
+        case SyntheticVariant::endless_audio_program:
+            return directory + "/VelkorWindowsLantern_synthetic_endless_audio_program";
         case SyntheticVariant::standard:
             break;
     }

@@ -19,17 +19,28 @@ bool is_link(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::filesystem::path comparable_folder(const std::filesystem::path& folder) {
+    std::filesystem::path normal = folder.lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+    return normal;
+}
+
 bool is_absolute_path(const std::filesystem::path& path) { return path.is_absolute(); }
 
-void check_folder_safety(const std::filesystem::path& path) {
-    if (!is_absolute_path(path)) throw std::runtime_error("Choose an absolute installation or data folder.");
+bool passes_through_link(const std::filesystem::path& path) {
     std::filesystem::path current = path;
     while (!current.empty()) {
-        if (is_link(current)) throw std::runtime_error("Linked installation or save folders are unsupported.");
+        if (is_link(current)) return true;
         std::filesystem::path parent = current.parent_path();
         if (parent == current) break;
         current = parent;
     }
+    return false;
+}
+
+void check_folder_safety(const std::filesystem::path& path) {
+    if (!is_absolute_path(path)) throw std::runtime_error("Choose an absolute installation or data folder.");
+    if (passes_through_link(path)) throw std::runtime_error("Linked installation or save folders are unsupported.");
 }
 
 }  // namespace velkor::tools

@@ -24,6 +24,9 @@ constexpr uint32_t MagicNumber = 0x07230203u;
 constexpr uint32_t MaxVersion = 0x10600u;
 constexpr uint32_t HeaderWords = 5;
 constexpr uint32_t SpecIdDecoration = 1;
+// Specialization constants are kept in a table by id; the raster shaders number theirs from 0.
+constexpr uint32_t MaxSpecId = 1023;
+constexpr uint32_t MaxIdsPerWord = 4;
 
 uint32_t opcodeOf(uint32_t word) { return word & 0xFFFF; }
 uint32_t wordCountOf(uint32_t word) { return word >> 16; }
@@ -51,6 +54,29 @@ struct WorkingState {
 thread_local WorkingState workingState;
 
 bool isTerminator(uint32_t opcode) { return inRange(opcode, spv::OpBranch, spv::OpUnreachable); }
+
+// The fewest words an instruction must have for the words that parsing and specialization read
+// of it without looking at its word count (the word count itself included).
+uint32_t minimumWordCount(uint32_t opcode) {
+    switch (opcode) {
+        case spv::OpSelect:
+            return 6;  // condition and both values
+        case spv::OpTypeInt:
+        case spv::OpBranchConditional:
+            return 4;  // width; both targets
+        case spv::OpSwitch:
+        case spv::OpLoopMerge:
+        case spv::OpDecorate:
+        case spv::OpMemberDecorate:
+            return 3;  // selector and default; merge and continue; target and decoration
+        case spv::OpSelectionMerge:
+        case spv::OpBranch:
+        case spv::OpLabel:
+            return 2;
+        default:
+            return 1;
+    }
+}
 
 // One specialization over the working copy `w` of a module's words.
 class Specialization {
@@ -637,6 +663,13 @@ bool SpirvSpecializer::parseWords(Module& module) {
         return false;
     }
     const uint32_t bound = w[3];
+    // Every id in use is defined by an instruction of the module, of two words at least, and
+    // compilers number ids densely; a bound of more ids than MaxIdsPerWord for every word only
+    // asks for storage, and is refused before any is reserved.
+    if (bound / MaxIdsPerWord > module.wordCount) {
+        std::fprintf(stderr, "SPIR-V Parsing error. Invalid ID bound: %u.\n", bound);
+        return false;
+    }
     module.instructions.reserve(bound);
     module.edges.reserve(bound);
     module.results.assign(bound, -1);
@@ -644,7 +677,7 @@ bool SpirvSpecializer::parseWords(Module& module) {
         const uint32_t count = wordCountOf(w[i]);
         const uint32_t op = opcodeOf(w[i]);
         // The module's own shaders never hold such an instruction; any other module is refused.
-        if (count == 0 || count > module.wordCount - i) {
+        if (count < minimumWordCount(op) || count > module.wordCount - i) {
             std::fprintf(stderr, "SPIR-V Parsing error. Invalid instruction size at word %u.\n", i);
             return false;
         }
@@ -759,6 +792,10 @@ bool SpirvSpecializer::parseInstructions(Module& module) {
             case spv::OpDecorate:
                 if (count >= 4 && w[2] == SpecIdDecoration && defined(w[1])) {
                     const uint32_t specId = w[3];
+                    if (specId > MaxSpecId) {
+                        std::fprintf(stderr, "SPIR-V Parsing error. Invalid SpecId: %u.\n", specId);
+                        return false;
+                    }
                     if (module.specializations.size() <= specId) module.specializations.resize(specId + 1);
                     module.specializations[specId] = {module.results[w[1]], int32_t(index)};
                 }

@@ -1,8 +1,8 @@
 // The display-list interpreter. Dispatch is one table lookup and one indirect call per command.
 // Display lists come from the game, so the walk is bounded three ways: the cursor must stay
-// inside guest RAM (a list that runs or jumps out ends there), a list may run only so many
-// commands (one that branches onto itself ends), and calls nest only so deep (the return stack
-// is cleared for every task). Each of these ends the list with one record on standard error.
+// inside guest RAM (a list that runs or jumps out ends there), a list may run only for a frame's
+// time (one that branches onto itself ends), and calls nest only so deep (the return stack is
+// cleared for every task). Each of these ends the list with one record on standard error.
 #include "lantern/src/hle/interpreter.h"
 
 #include <algorithm>
@@ -48,14 +48,15 @@ void Interpreter::processDisplayList(std::uint32_t address, DisplayList* start) 
 
 void Interpreter::runDisplayListLoop(DisplayList* start) {
     DisplayList* cursor = start;
-    std::uint64_t commands = 0;
+    const Clock::time_point started = clock();
+    std::uint32_t commands = 0;
     while (cursor != nullptr) {
         if (!state_->commandInRAM(cursor)) {
             state_->reportFault(ListFault::OutsideRAM, state_->addressOf(cursor));
             break;
         }
-        if (++commands > kCommandBudget) {
-            state_->reportFault(ListFault::CommandBudget, state_->addressOf(cursor));
+        if (++commands % kClockInterval == 0 && clock() - started > kListTimeBudget) {
+            state_->reportFault(ListFault::TimeBudget, state_->addressOf(cursor));
             break;
         }
         const std::uint8_t opcode = static_cast<std::uint8_t>(cursor->w0 >> 24);
@@ -109,11 +110,12 @@ void Interpreter::runRDPCommands(std::uint8_t*& start, std::uint8_t* end) {
     }
 
     DisplayList* cursor = reinterpret_cast<DisplayList*>(start);
-    std::uint64_t commands = 0;
+    const Clock::time_point started = clock();
+    std::uint32_t commands = 0;
     while (reinterpret_cast<std::uint8_t*>(cursor) < end) {
         // An extended branch can move the cursor back; the list must still end.
-        if (++commands > kCommandBudget) {
-            state_->reportFault(ListFault::CommandBudget, state_->displayListAddress);
+        if (++commands % kClockInterval == 0 && clock() - started > kListTimeBudget) {
+            state_->reportFault(ListFault::TimeBudget, state_->displayListAddress);
             return;
         }
         const std::uint32_t id = (cursor->w0 >> 24) & 0x3F;

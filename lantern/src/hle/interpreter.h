@@ -2,6 +2,7 @@
 // Runs the game's graphics tasks at a high level: recognises the task's microcode, then walks
 // its display list and calls one handler per 8-byte command over the emulated RSP and RDP
 // state of the render state. A second entry runs raw RDP command lists.
+#include <chrono>
 #include <cstdint>
 
 #include "lantern/src/hle/display_list.h"
@@ -27,9 +28,15 @@ public:
     // The opcode that routes a command to the extended commands; 0 = off.
     std::uint8_t extendedOpcode = 0;
 
-    // Commands one display list may run before it is taken for a runaway (a list that branches
-    // onto itself); far above any real frame.
-    static constexpr std::uint64_t kCommandBudget = 1u << 22;
+    // How long one display list may run before it is taken for a runaway (a list that branches
+    // onto itself) and ended: a frame of a 30 Hz game. Commands differ in cost by orders of
+    // magnitude, so no count of them both spares every real frame and stops a loop of costly
+    // ones in time. The clock is read once every kClockInterval commands.
+    using Clock = std::chrono::steady_clock;
+    static constexpr Clock::duration kListTimeBudget = std::chrono::microseconds(1000000 / 30);
+    static constexpr std::uint32_t kClockInterval = 256;
+    // The clock the budget is measured on; tests put their own in.
+    Clock::time_point (*clock)() = &Clock::now;
 
 private:
     void runDisplayListLoop(DisplayList* start);

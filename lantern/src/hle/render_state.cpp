@@ -27,12 +27,14 @@ const char* faultText(ListFault fault) {
     switch (fault) {
         case ListFault::OutsideRAM:
             return "an address from the list lies outside guest RAM (0x%08X); the command did nothing";
-        case ListFault::CommandBudget:
+        case ListFault::TimeBudget:
             return "the list does not end (still running at 0x%08X); it was ended";
         case ListFault::CallDepth:
             return "display-list calls nest too deep (at 0x%08X); the list was ended";
         case ListFault::ZeroStripHeight:
             return "a background rectangle at 0x%08X has no rows per strip; it draws nothing";
+        case ListFault::PixelSize:
+            return "a background rectangle at 0x%08X has a pixel size the console has not; it draws nothing";
         case ListFault::Count:
             break;
     }

@@ -56,9 +56,10 @@ struct RenderStateSetup {
 // Faults of a bad display list; each is reported once per task on standard error.
 enum class ListFault : std::uint32_t {
     OutsideRAM = 0,   // an address from a list, task or VI register lies outside guest RAM
-    CommandBudget,    // the list ran more commands than any real frame (it loops)
+    TimeBudget,       // the list ran longer than a frame (it loops)
     CallDepth,        // calls nested deeper than any real list
     ZeroStripHeight,  // a background rectangle with strips of height 0 or no rows per load
+    PixelSize,        // a background rectangle whose pixel size the console has not
     Count,
 };
 
@@ -195,6 +196,8 @@ public:
     bool countingVertexTest = false;
     float extendedScaleOverride = 1.0f;
     bool extendedAddressing = false;
+    // With extended addressing, an address with this bit set names RDRAM directly.
+    static constexpr std::uint32_t kDirectAddressBit = 1u << 31;
 
     // Deepest call nesting a display list may have.
     static constexpr std::size_t kMaxReturnStackDepth = 256;

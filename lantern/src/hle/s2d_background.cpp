@@ -2,7 +2,8 @@
 // strips, each one load tile and one texture rectangle, inside one S2D command group so the GPU
 // side can treat the strips as one image. When the whole image has a replacement texture, or lies
 // in a framebuffer the GPU can copy, it is drawn at once instead. A record whose strips have no
-// rows (strip height 0, or no rows fitting one load) draws nothing and is reported.
+// rows (strip height 0, or no rows fitting one load) or a pixel size the console has not draws
+// nothing and is reported.
 #include "lantern/src/hle/s2d_background.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr std::uint32_t kRecordSize = 40;
 constexpr std::uint8_t kFormatCI = 2;
+constexpr std::uint8_t kLargestPixelSize = 3;  // 32-bit
 
 // The published background record; positions and sizes in 10.2, image x and y in 10.5.
 struct Background {
@@ -111,6 +113,11 @@ bool readRecord(RenderState& state, std::uint32_t address, Background& bg) {
         return false;
     }
     bg = readBackground(state.rdram, address);
+    // The size shifts row widths: only the console's four pixel sizes (4 to 32 bits) can.
+    if (bg.imageSiz > kLargestPixelSize) {
+        state.reportFault(ListFault::PixelSize, address);
+        return false;
+    }
     return true;
 }
 

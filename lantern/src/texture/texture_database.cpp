@@ -9,6 +9,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "lantern/src/texture/file_system.h"
@@ -50,6 +51,34 @@ const char* nameOf(Enumeration value, const char* const (&names)[Count]) {
 
 std::vector<json> readArray(const json& object, const char* key) { return object.value(key, std::vector<json>()); }
 
+// A whole number that 32 bits hold, signed or unsigned (the file writes hashVersion unsigned),
+// taken as its 32 bits; one beyond them throws the library's type error, as a value of the
+// wrong type does (converting it would not be defined).
+std::int32_t readInt32(const json& object, const char* key, std::int32_t missing) {
+    const auto found = object.find(key);
+    if (found == object.end()) return missing;
+    constexpr auto low = double(std::numeric_limits<std::int32_t>::min());
+    constexpr auto high = double(std::numeric_limits<std::uint32_t>::max());
+    std::int64_t value = 0;
+    bool fits = true;
+    if (found->is_number_unsigned()) {
+        fits = found->get<std::uint64_t>() <= std::uint64_t(high);
+        if (fits) value = std::int64_t(found->get<std::uint64_t>());
+    } else if (found->is_number_integer()) {
+        value = found->get<std::int64_t>();
+        fits = value >= std::int64_t(low) && value <= std::int64_t(high);
+    } else if (found->is_number_float()) {
+        fits = found->get<double>() > low - 1.0 && found->get<double>() < high + 1.0;
+        if (fits) value = std::int64_t(found->get<double>());
+    } else {
+        return found->get<std::int32_t>();  // booleans convert; other types raise the type error
+    }
+    if (!fits) {
+        throw json::type_error::create(302, std::string("\"") + key + "\" must be a number that fits 32 bits", &*found);
+    }
+    return std::int32_t(std::uint32_t(value));
+}
+
 std::string withForwardSlashes(std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
@@ -86,13 +115,13 @@ void reportOutsidePack(const std::string& path) {
 
 void TextureDatabase::Configuration::fromJson(const json& object) {
     requireObject(object);
-    configurationVersion = object.value("configurationVersion", 1);
+    configurationVersion = readInt32(object, "configurationVersion", 1);
     autoPath = readEnumeration(object, "autoPath", kAutoPathNames, ReplacementAutoPath::Lantern);
     defaultOperation = readEnumeration(object, "defaultOperation", kOperationNames, ReplacementOperation::Stream);
     const ReplacementShift shiftDefault =
         std::uint32_t(configurationVersion) >= 3 ? ReplacementShift::Half : ReplacementShift::None;
     defaultShift = readEnumeration(object, "defaultShift", kShiftNames, shiftDefault);
-    hashVersion = object.value("hashVersion", 1);
+    hashVersion = readInt32(object, "hashVersion", 1);
 }
 
 void TextureDatabase::Configuration::toJson(json& object) const {

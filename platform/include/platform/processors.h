@@ -1,19 +1,17 @@
 #pragma once
-// The processors the calling thread may run on, and the hint a thread gives the processor
-// while it polls for another thread's progress.
+// The processors the calling thread may run on, and keeping a thread on one of them.
+#include <vector>
+
 namespace platform {
 
 // Processors in the calling thread's affinity mask (what `taskset` narrows); at least 1.
 int usable_processor_count();
 
-// Tells the processor that the caller is polling in a loop, so that it eases off (and lets
-// a sibling hardware thread run).
-inline void processor_pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
+// The numbers of those processors, in increasing order; empty when the mask cannot be read.
+std::vector<int> usable_processors();
+
+// Narrows the calling thread's affinity mask to the one processor `processor`. Returns
+// whether the operating system applied it (false for a processor the process may not use).
+bool pin_current_thread_to_processor(int processor);
 
 }  // namespace platform

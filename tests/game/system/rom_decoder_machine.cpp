@@ -3,6 +3,9 @@
 // external messages, exactly as in the game.
 #include "tests/game/system/rom_decoder_machine.h"
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/lzss_decoder.h"
 #include "game/system/rom_decoder_dma.h"
 #include "game/system/rom_decoder_guards.h"
@@ -28,7 +31,7 @@ void register_decoder_services() {
     runtime::register_function(game::os::kRecvMesg, guestos::osRecvMesg);
     runtime::register_function(game::os::kSendMesg, guestos::osSendMesg);
     runtime::register_function(game::os::kCreateMesgQueue, guestos::osCreateMesgQueue);
-    runtime::register_function(game::os::kCodeLoader, game::rom_inflate);
+    runtime::register_function(game::routine::rom_inflate, game::rom_inflate);
     test_support::GuestMachine::register_rows(game::inflate_rows());
     test_support::GuestMachine::register_rows(game::lzss_rows());
     test_support::GuestMachine::register_rows(game::rom_transfer_lock_rows());
@@ -44,8 +47,10 @@ std::int32_t queued_messages(const std::uint8_t* rdram, std::uint32_t queue) {
     return runtime::mem_s32(rdram, queue + guestos::kMesgQueueValidCount);
 }
 
-RomDecoderTest::RomDecoderTest()
-    : pi_start_dma_(game::os::kPiStartDma), mem_alloc_top_(game::kMemAllocTop), mem_free_(game::kMemFree) {
+RomDecoderMachine::RomDecoderMachine()
+    : pi_start_dma_(game::os::kPiStartDma),
+      mem_alloc_top_(game::routine::mem_alloc_top),
+      mem_free_(game::routine::mem_free) {
     guestos::reset_external_messages();
     game::reset_decoder_chunk_state();
     game::set_decoder_output_limit(std::nullopt);
@@ -59,40 +64,40 @@ RomDecoderTest::RomDecoderTest()
                                   game::kDecoderDmaQueueSlots);
 }
 
-RomDecoderTest::~RomDecoderTest() {
+RomDecoderMachine::~RomDecoderMachine() {
     game::set_decoder_output_limit(std::nullopt);
     guestos::reset_external_messages();
 }
 
-void RomDecoderTest::install_rom() {
+void RomDecoderMachine::install_rom() {
     runtime::set_rom(rom_.z64());
     rom_.copy_boot_segment(rdram());
 }
 
-void RomDecoderTest::install_stream(std::span<const std::uint8_t> stream, std::uint32_t rom_offset) {
+void RomDecoderMachine::install_stream(std::span<const std::uint8_t> stream, std::uint32_t rom_offset) {
     rom_.place(rom_offset, stream);
     runtime::set_rom(rom_.z64());
 }
 
-std::uint32_t RomDecoderTest::rom_inflate(std::uint32_t rom_offset, std::uint32_t destination,
-                                          std::uint32_t heap_area) {
+std::uint32_t RomDecoderMachine::rom_inflate(std::uint32_t rom_offset, std::uint32_t destination,
+                                             std::uint32_t heap_area) {
     return machine_.call().u32(rom_offset).u32(destination).u32(heap_area).call(game::rom_inflate);
 }
 
-std::uint32_t RomDecoderTest::mem_inflate(std::uint32_t source, std::uint32_t length, std::uint32_t destination) {
+std::uint32_t RomDecoderMachine::mem_inflate(std::uint32_t source, std::uint32_t length, std::uint32_t destination) {
     return machine_.call().u32(source).u32(length).u32(destination).call(0x8000697Cu);
 }
 
-std::uint32_t RomDecoderTest::rom_lzss_unpack(std::uint32_t rom_offset, std::uint32_t destination) {
+std::uint32_t RomDecoderMachine::rom_lzss_unpack(std::uint32_t rom_offset, std::uint32_t destination) {
     return machine_.call().u32(rom_offset).u32(destination).call(0x80004AFCu);
 }
 
-void RomDecoderTest::place_guards(std::uint32_t destination, std::uint32_t size, std::uint32_t margin) {
+void RomDecoderMachine::place_guards(std::uint32_t destination, std::uint32_t size, std::uint32_t margin) {
     guards_ = {{destination - margin, margin}, {destination + size, margin}};
     for (const Guard& guard : guards_) runtime::fill_guest(rdram(), guard.address, kGuardByte, guard.length);
 }
 
-bool RomDecoderTest::guards_intact() {
+bool RomDecoderMachine::guards_intact() {
     for (const Guard& guard : guards_) {
         for (std::uint8_t byte : read_guest(rdram(), guard.address, guard.length)) {
             if (byte != kGuardByte) return false;

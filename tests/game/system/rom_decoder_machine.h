@@ -32,10 +32,13 @@ std::vector<std::uint8_t> read_guest(const std::uint8_t* rdram, std::uint32_t ad
 // Messages waiting in a guest queue.
 std::int32_t queued_messages(const std::uint8_t* rdram, std::uint32_t queue);
 
-class RomDecoderTest : public ::testing::Test {
-protected:
-    RomDecoderTest();
-    ~RomDecoderTest() override;
+// The machine itself, for tests and for anything else that drives the decoders.
+class RomDecoderMachine {
+public:
+    RomDecoderMachine();
+    ~RomDecoderMachine();
+    RomDecoderMachine(const RomDecoderMachine&) = delete;
+    RomDecoderMachine& operator=(const RomDecoderMachine&) = delete;
 
     std::uint8_t* rdram() { return machine_.rdram(); }
     runtime::GuestCpuContext& ctx() { return machine_.ctx(); }
@@ -68,5 +71,7 @@ private:
     };
     std::vector<Guard> guards_;
 };
+
+class RomDecoderTest : public ::testing::Test, public RomDecoderMachine {};
 
 }  // namespace decoder_test

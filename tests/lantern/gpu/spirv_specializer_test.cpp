@@ -274,6 +274,71 @@ TEST(SpirvSpecializer, BrokenInstructionSizesAndIdsAreRefused) {
     EXPECT_NE(bound.message.find("SPIR-V Parsing error. Invalid Result ID: "), std::string::npos);
 }
 
+TEST(SpirvSpecializer, HostileBoundsAndSpecIdsAreRefusedBeforeStorageIsTaken) {
+    const Words valid = assemble(branchModule());
+    SpirvSpecializer::Module module;
+
+    // An id bound far beyond what the module's words could define.
+    Words hugeBound = valid;
+    hugeBound[3] = 0xFFFFFF47u;
+    Captured bound = parseCaptured(module, hugeBound);
+    EXPECT_FALSE(bound.result);
+    EXPECT_EQ(bound.message, "SPIR-V Parsing error. Invalid ID bound: 4294967111.\n");
+    // Four ids for every word of the module at most.
+    Words generous = valid;
+    generous[3] = uint32_t(valid.size()) * 4 + 3;
+    EXPECT_TRUE(parseCaptured(module, generous).result);
+    generous[3] += 1;
+    EXPECT_FALSE(parseCaptured(module, generous).result);
+
+    // The spec id of %1 (the word after "OpDecorate %1 SpecId"): one that wraps the table's size
+    // to 0, one the table cannot be sized for, and the largest kept.
+    size_t at = 5;
+    while (!(valid[at] == ((4u << 16) | OpDecorate) && valid[at + 1] == 1 && valid[at + 2] == 1)) at++;
+    for (uint32_t specId : {0xFFFFFFFFu, 0x7FFFFFFFu, 1024u}) {
+        SCOPED_TRACE(specId);
+        Words hostile = valid;
+        hostile[at + 3] = specId;
+        Captured refused = parseCaptured(module, hostile);
+        EXPECT_FALSE(refused.result);
+        EXPECT_EQ(refused.message, "SPIR-V Parsing error. Invalid SpecId: " + std::to_string(specId) + ".\n");
+    }
+    Words largest = valid;
+    largest[at + 3] = 1023;
+    ASSERT_TRUE(parseCaptured(module, largest).result);
+    std::vector<uint8_t> output;
+    EXPECT_TRUE(specializeCaptured(module, {{1023, {0}}}, output).result);
+}
+
+TEST(SpirvSpecializer, InstructionsShorterThanWhatIsReadOfThemAreRefused) {
+    // Each appended after the module's last instruction, where a read past its words would
+    // leave the module.
+    const Words valid = assemble(branchModule());
+    const uint32_t OpTypeInt = 21, OpSelect = 169, OpLoopMerge = 246, OpBranchConditional = 250, OpMemberDecorate = 72;
+    const Words cases[] = {
+        {(1u << 16) | OpDecorate},
+        {(2u << 16) | OpDecorate, 90},
+        {(2u << 16) | OpMemberDecorate, 90},
+        {(3u << 16) | OpTypeInt, 52, 32},
+        {(5u << 16) | OpSelect, 54, 111, 102, 62},
+        {(3u << 16) | OpBranchConditional, 102, 103},
+        {(2u << 16) | OpSwitch, 1},
+        {(2u << 16) | OpLoopMerge, 110},
+        {(1u << 16) | OpSelectionMerge},
+        {(1u << 16) | OpBranch},
+    };
+    for (const Words& tail : cases) {
+        SCOPED_TRACE(testing::Message() << "opcode " << (tail[0] & 0xFFFF) << ", " << tail.size() << " words");
+        Words words = valid;
+        words.insert(words.end(), tail.begin(), tail.end());
+        SpirvSpecializer::Module module;
+        Captured refused = parseCaptured(module, words);
+        EXPECT_FALSE(refused.result);
+        EXPECT_EQ(refused.message,
+                  "SPIR-V Parsing error. Invalid instruction size at word " + std::to_string(valid.size()) + ".\n");
+    }
+}
+
 TEST(SpirvSpecializer, PatchingTurnsTheConstantAndDropsItsDecoration) {
     SpirvSpecializer::Module module;
     const Words words = assemble(branchModule());

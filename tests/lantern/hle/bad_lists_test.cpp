@@ -3,6 +3,7 @@
 // harness's protected reservation, so a stray access past its committed part faults.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -83,7 +84,7 @@ TEST_F(BadLists, EachFaultEndsOrSkipsOnlyWhatItMustAndLeavesOneRecord) {
         {"texture coordinates of a rectangle at the very end of guest RAM",
          [](GbiWriter& l) { l.branch(runtime::kGuestRamSize - 8); }, ListFault::OutsideRAM, 1},
         {"a list that calls itself", [](GbiWriter& l) { l.call(l.here()); }, ListFault::CallDepth, 1},
-        {"a list that branches onto itself", [](GbiWriter& l) { l.branch(l.here()); }, ListFault::CommandBudget, 1},
+        {"a list that branches onto itself", [](GbiWriter& l) { l.branch(l.here()); }, ListFault::TimeBudget, 1},
     };
     std::uint8_t* rdram = scene_.rdram();
     runtime::write_u32(rdram, runtime::kGuestMemoryBase + kCanary, 0xA5A5A5A5);
@@ -106,6 +107,32 @@ TEST_F(BadLists, EachFaultEndsOrSkipsOnlyWhatItMustAndLeavesOneRecord) {
         EXPECT_EQ(runtime::mem_u32(rdram, runtime::kGuestMemoryBase + kCanary), 0xA5A5A5A5u);
         runGoodTask();
     }
+}
+
+// A clock that moves on by a millisecond at every reading.
+int g_clockReadings = 0;
+Lantern::Interpreter::Clock::time_point millisecondPerReading() {
+    return Lantern::Interpreter::Clock::time_point(std::chrono::milliseconds(++g_clockReadings));
+}
+
+TEST_F(BadLists, AListLoopingOverAVertexLoadEndsWhenAFramesTimeHasPassed) {
+    // Each round loads vertices: a budget of commands far above any real frame took seconds
+    // to run out over such a list.
+    writeVertices(scene_.rdram(), scene::kVertices, {{-10, -10, 0, 0, 0, 255, 255, 255, 255}});
+    GbiWriter list = scene_.frameSetUp();
+    const std::uint32_t loop = list.here();
+    list.vertex(scene::kVertices, 1, 0).branch(loop);
+    scene_.harness.interpreter->clock = millisecondPerReading;
+    g_clockReadings = 0;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(scene_.run());
+    const std::string records = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLines(records, "the list does not end"), 1) << records;
+    EXPECT_EQ(scene_.harness.state->faultCount(ListFault::TimeBudget), 1u);
+    // The reading at the start and one every interval of commands until 34 ms had passed.
+    EXPECT_EQ(g_clockReadings, 35);
+    scene_.harness.interpreter->clock = &Lantern::Interpreter::Clock::now;
+    runGoodTask();
 }
 
 TEST_F(BadLists, UnknownOpcodesAndOutOfRangeIndicesAreSkipped) {
@@ -137,27 +164,40 @@ TEST_F(BadLists, UnknownOpcodesAndOutOfRangeIndicesAreSkipped) {
     EXPECT_EQ(scene_.harness.ring.published.size(), 1u) << "the branch did not loop back";
 }
 
-TEST_F(BadLists, ABackgroundWithStripsOfHeightZeroDrawsNothing) {
-    LanternScene s2d("S2DEX2.fifo 2.05");
-    constexpr std::uint32_t kBackground = 0x350000;
-    std::uint8_t* rdram = s2d.rdram();
+constexpr std::uint32_t kBackground = 0x350000;
+
+// A background record at kBackground: a 320 x 240 16-bit image filling the frame.
+void writeBackground(std::uint8_t* rdram) {
     const std::uint32_t at = runtime::kGuestMemoryBase + kBackground;
     for (std::uint32_t i = 0; i < 40; i += 4) runtime::write_u32(rdram, at + i, 0);
-    runtime::write_u16(rdram, at + 2, 0xFFFC);     // image width: a scaled load of one row is wider than TMEM
+    runtime::write_u16(rdram, at + 2, 320 << 2);   // image width
     runtime::write_u16(rdram, at + 6, 320 << 2);   // frame width
     runtime::write_u16(rdram, at + 10, 240 << 2);  // image height
     runtime::write_u16(rdram, at + 14, 240 << 2);  // frame height
     runtime::write_u32(rdram, at + 16, scene::kTexture);
-    runtime::write_u8(rdram, at + 23, 2);        // 16-bit
-    runtime::write_u16(rdram, at + 28, 0xFFFF);  // one-cycle form: horizontal scale
-    // Offset 30 is 0: the copy form's rows per strip, the one-cycle form's vertical scale.
-    GbiWriter list = s2d.list();
-    list.colorImage(0, 2, 320, scene::kColorImage)
+    runtime::write_u8(rdram, at + 23, 2);  // 16-bit
+}
+
+// Both background commands on the record, in one frame.
+void drawBackgrounds(LanternScene& s2d) {
+    s2d.list()
+        .colorImage(0, 2, 320, scene::kColorImage)
         .scissor(0, 0, 0, 320 << 2, 240 << 2)
         .raw(0x0A000000, kBackground)
         .raw(0x09000000, kBackground)
         .fullSync()
         .end();
+}
+
+TEST_F(BadLists, ABackgroundWithStripsOfHeightZeroDrawsNothing) {
+    LanternScene s2d("S2DEX2.fifo 2.05");
+    std::uint8_t* rdram = s2d.rdram();
+    const std::uint32_t at = runtime::kGuestMemoryBase + kBackground;
+    writeBackground(rdram);
+    runtime::write_u16(rdram, at + 2, 0xFFFC);   // image width: a scaled load of one row is wider than TMEM
+    runtime::write_u16(rdram, at + 28, 0xFFFF);  // one-cycle form: horizontal scale
+    // Offset 30 is 0: the copy form's rows per strip, the one-cycle form's vertical scale.
+    drawBackgrounds(s2d);
     s2d.harness.enhancement.framebufferFastPath = 0;
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(s2d.run());
@@ -165,6 +205,28 @@ TEST_F(BadLists, ABackgroundWithStripsOfHeightZeroDrawsNothing) {
     EXPECT_EQ(countLines(records, "no rows per strip"), 1) << records;
     EXPECT_EQ(s2d.harness.state->faultCount(ListFault::ZeroStripHeight), 2u);
     EXPECT_EQ(s2d.harness.published().framebufferPairCount, 0u) << "nothing was drawn";
+}
+
+TEST_F(BadLists, ABackgroundOfAPixelSizeTheConsoleHasNotDrawsNothing) {
+    // Sizes 4 and up would shift row widths by more than any pixel has bits, with and without
+    // the whole-image attempt in front.
+    for (std::uint8_t size : {std::uint8_t{4}, std::uint8_t{31}, std::uint8_t{200}}) {
+        for (std::uint32_t fastPath : {0u, 1u}) {
+            SCOPED_TRACE(testing::Message() << "size " << int(size) << ", fast path " << fastPath);
+            LanternScene s2d("S2DEX2.fifo 2.05");
+            writeBackground(s2d.rdram());
+            runtime::write_u8(s2d.rdram(), runtime::kGuestMemoryBase + kBackground + 23, size);
+            runtime::write_u16(s2d.rdram(), runtime::kGuestMemoryBase + kBackground + 30, 16 << 2);
+            drawBackgrounds(s2d);
+            s2d.harness.enhancement.framebufferFastPath = fastPath;
+            ::testing::internal::CaptureStderr();
+            ASSERT_TRUE(s2d.run());
+            const std::string records = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(countLines(records, "has a pixel size the console has not"), 1) << records;
+            EXPECT_EQ(s2d.harness.state->faultCount(ListFault::PixelSize), 2u);
+            EXPECT_EQ(s2d.harness.published().framebufferPairCount, 0u) << "nothing was drawn";
+        }
+    }
 }
 
 }  // namespace

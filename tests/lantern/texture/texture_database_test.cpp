@@ -89,10 +89,28 @@ TEST(TextureDatabase, ValuesOfTheWrongTypeThrow) {
         R"({"textures": [{"hashes": "aa"}]})",
         R"({"operationFilters": [{"wildcard": []}]})",
         R"({"extraFiles": [1]})",
+        // Versions beyond 32 bits, which no conversion could hold.
+        R"({"configuration": {"configurationVersion": 1e20}})",
+        R"({"configuration": {"hashVersion": -3e9}})",
+        R"({"configuration": {"hashVersion": 4294967301}})",
+        R"({"configuration": {"configurationVersion": -2147483649}})",
     };
     for (const char* text : documents) {
-        EXPECT_THROW(read(text), json::exception) << text;
+        EXPECT_THROW(read(text), json::type_error) << text;
     }
+    EXPECT_EQ(read(R"({"configuration": {"hashVersion": 2147483647}})").configuration.hashVersion, 2147483647);
+    EXPECT_EQ(read(R"({"configuration": {"hashVersion": -2147483648.0}})").configuration.hashVersion, -2147483647 - 1);
+}
+
+TEST(TextureDatabase, AVersionWrittenUnsignedReadsBackAsItWas) {
+    // The file holds hashVersion unsigned: -2 is written as 4294967294 and must read as -2 again.
+    TextureDatabase database = read(R"({"configuration": {"hashVersion": -2}})");
+    ASSERT_EQ(database.configuration.hashVersion, -2);
+    json written;
+    database.toJson(written);
+    EXPECT_EQ(written["configuration"]["hashVersion"], 4294967294u);
+    EXPECT_EQ(read(written.dump()).configuration.hashVersion, -2);
+    EXPECT_EQ(read(R"({"configuration": {"hashVersion": 4294967295.0}})").configuration.hashVersion, -1);
 }
 
 TEST(TextureDatabase, WritesEveryKeyOnceWithAutoValuesLeftOut) {

@@ -11,19 +11,19 @@
 
 namespace event_test {
 
-// Time moves only when a test advances it, or by exactly the requested amount on a sleep.
+// Time moves only when a test advances it, or to exactly the requested deadline on a sleep.
 class ManualClock final : public guestos::RuntimeClock {
 public:
     explicit ManualClock(std::uint64_t start_nanoseconds = 0) : now_(start_nanoseconds) {}
     std::uint64_t elapsed_nanoseconds() override { return now_; }
-    void sleep_milliseconds(std::uint64_t milliseconds) override {
-        now_ += milliseconds * 1000000;
-        slept_milliseconds.push_back(milliseconds);
+    void sleep_until(std::uint64_t nanoseconds) override {
+        if (nanoseconds > now_) now_ = nanoseconds;
+        slept_until.push_back(nanoseconds);
     }
     void advance(std::uint64_t nanoseconds) { now_ += nanoseconds; }
     void set(std::uint64_t nanoseconds) { now_ = nanoseconds; }
 
-    std::vector<std::uint64_t> slept_milliseconds;
+    std::vector<std::uint64_t> slept_until;  // the deadline of each sleep, in order
 
 private:
     std::uint64_t now_;

@@ -114,11 +114,36 @@ TEST_F(ViRetraces, RetracesArePacedAtSixtyPerSecondOnTheClock) {
     start_game_with_retrace_count(1);
     run_retraces(60);
     EXPECT_EQ(vi_messages(), 60u);
-    // Sleeping in whole milliseconds rounded up, 60 retraces take one second plus less than
-    // one retrace.
-    EXPECT_GE(clock_.elapsed_nanoseconds(), 983333333u);
-    EXPECT_LT(clock_.elapsed_nanoseconds(), 1000000000u + 16666667u);
-    for (std::uint64_t slept : clock_.slept_milliseconds) EXPECT_LE(slept, 17u);
+    // Each sleep ends at the next retrace's deadline, floor(n * 1000000 / 60) microseconds
+    // after the origin: retrace 0 is due at once, so 60 retraces end at the deadline of the
+    // 59th.
+    ASSERT_EQ(clock_.slept_until.size(), 59u);
+    for (std::uint64_t n = 1; n <= 59; ++n) EXPECT_EQ(clock_.slept_until[n - 1], n * 1000000 / 60 * 1000) << n;
+    EXPECT_EQ(clock_.elapsed_nanoseconds(), 983333000u);
+}
+
+// Retrace n is due at n / 60 s truncated to the microsecond. Counting whole retraces of the
+// time (floor(60 * t) + 1) would name retrace n again for a wake-up between that truncated
+// due time and n / 60 s, and the loop would run it twice; the next retrace is the first
+// whose due time lies later. Hand-worked: retrace 1 is due at 16666 us, retrace 3 at 50 ms.
+TEST(RetraceSchedule, DeviationAWakeUpJustPastATruncatedDueTimeLeadsToTheNextRetraceNotTheSameOne) {
+    struct Case {
+        std::uint64_t nanoseconds;
+        std::uint64_t next;
+    };
+    const Case cases[] = {
+        {0, 1},          {16665999, 1},
+        {16666000, 2},                   // retrace 1's due time: the whole-retrace count gives 1 again
+        {16666666, 2},                   // still short of 1/60 s
+        {16666667, 2},   {50000000, 4},  // exactly 3/60 s
+        {999999999, 60}, {1000000000, 61},
+    };
+    EXPECT_EQ(guestos::retrace_due_nanoseconds(1), 16666000u);
+    EXPECT_EQ(guestos::retrace_due_nanoseconds(3), 50000000u);
+    for (const Case& c : cases) EXPECT_EQ(guestos::retrace_after(c.nanoseconds), c.next) << c.nanoseconds;
+    for (std::uint64_t n = 1; n < 100000; n += 7) {
+        EXPECT_EQ(guestos::retrace_after(guestos::retrace_due_nanoseconds(n)), n + 1) << n;
+    }
 }
 
 TEST_F(ViRetraces, AStallSkipsTheMissedRetracesInsteadOfBurstingMessages) {

@@ -4,7 +4,11 @@
 
 #include <limits>
 
+#include "platform/scheduling_slice.h"
+#include "platform/timer_slack.h"
+
 #include "tests/runtime/guestos/event_test_support.h"
+#include "tests/support/fresh_thread.h"
 
 namespace {
 
@@ -37,12 +41,36 @@ TEST(RuntimeClock, CountsConvertBackToTheMicrosecondTheyAreReached) {
         << "a count beyond the clock's range saturates instead of wrapping to an early time";
 }
 
-TEST(RuntimeClock, SleepUntilSleepsWholeMillisecondsRoundingUp) {
+// Sleeping to the next whole millisecond would make every retrace half a millisecond late
+// on average, so the sleep goes to the deadline itself.
+TEST(RuntimeClock, SleepUntilSleepsToTheDeadlineItselfRatherThanWholeMilliseconds) {
     event_test::ManualClock clock(1000000);
     guestos::sleep_until(clock, 1000000 + 16666667);  // 16.67 ms ahead
     guestos::sleep_until(clock, 1000000);             // passed: no sleep
-    guestos::sleep_until(clock, 20000000);            // exactly 2 ms ahead of 18 ms
-    EXPECT_EQ(clock.slept_milliseconds, (std::vector<std::uint64_t>{17, 2}));
+    guestos::sleep_until(clock, 17666667);            // now: no sleep
+    guestos::sleep_until(clock, 20000000);
+    EXPECT_EQ(clock.slept_until, (std::vector<std::uint64_t>{17666667, 20000000}));
+    EXPECT_EQ(clock.elapsed_nanoseconds(), 20000000u);
+}
+
+// On the host clock: the sleep ends at or after its deadline, never before, and a passed
+// deadline costs no sleep.
+TEST(RuntimeClock, HostSleepUntilEndsNoEarlierThanTheDeadline) {
+    guestos::RuntimeClock& clock = guestos::runtime_clock();
+    for (std::uint64_t ahead : {0ull, 1000ull, 250000ull, 2000000ull}) {
+        std::uint64_t deadline = clock.elapsed_nanoseconds() + ahead;
+        guestos::sleep_until(clock, deadline);
+        EXPECT_GE(clock.elapsed_nanoseconds(), deadline) << ahead << " ns ahead";
+    }
+}
+
+TEST(RuntimeClock, PunctualSleepsTakeTheLeastTimerSlackAndShortTurns) {
+    test_support::on_fresh_thread([] {
+        bool granted = guestos::keep_punctual_sleeps();
+        EXPECT_EQ(platform::current_thread_timer_slack(), 1u);
+        EXPECT_EQ(granted, platform::current_scheduling_slice() == 100000u)
+            << "granted exactly when the host took the shortest slice as well";
+    });
 }
 
 TEST(RuntimeClock, OsCountsFollowTheInjectedClock) {

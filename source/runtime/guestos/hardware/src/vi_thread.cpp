@@ -1,6 +1,7 @@
 // Retraces are paced against absolute deadlines (retrace n is due n/60 s after the clock
-// origin), so small sleeping errors do not add up. A late wake-up skips the retraces it
-// missed instead of catching up: the game sees a dropped frame, not a burst of interrupts.
+// origin), so small sleeping errors do not add up, and each sleep ends at its deadline to the
+// host's precision, with the least timer slack. A late wake-up skips the retraces it missed
+// instead of catching up: the game sees a dropped frame, not a burst of interrupts.
 #include "runtime/hardware/vi_thread.h"
 
 #include <atomic>
@@ -34,6 +35,7 @@ void call_port_retrace_notice() {
 
 void vi_thread_func(std::uint8_t* rdram) {
     enter_service_thread("VI Thread", kViThreadPriority);
+    keep_punctual_sleeps();
     ViRetraceLoop loop(rdram, runtime_clock(),
                        ViRetraceLoop::Seams{game_started, queue_gfx_action, call_port_retrace_notice});
     while (!runtime::exit_requested()) loop.run_retrace();
@@ -44,7 +46,12 @@ void vi_thread_func(std::uint8_t* rdram) {
 std::uint64_t retrace_due_nanoseconds(std::uint64_t retrace) { return retrace * 1000000 / kRetracesPerSecond * 1000; }
 
 std::uint64_t retrace_after(std::uint64_t nanoseconds) {
-    return kRetracesPerSecond * nanoseconds / kNanosecondsPerSecond + 1;
+    std::uint64_t retrace = kRetracesPerSecond * nanoseconds / kNanosecondsPerSecond + 1;
+    // A retrace is due at its time truncated to the microsecond, up to a microsecond before
+    // retrace / 60 s: a thread that wakes in that gap has reached the retrace already and
+    // must not run it a second time.
+    if (retrace_due_nanoseconds(retrace) <= nanoseconds) ++retrace;
+    return retrace;
 }
 
 ViRetraceLoop::ViRetraceLoop(std::uint8_t* rdram, RuntimeClock& clock, Seams seams)

@@ -1,12 +1,17 @@
 // Time as the game sees it. The console counts at 46.875 MHz from reset; here the count runs
 // from the moment the process started, on the host's steady clock, so it never goes back and
-// pacing, timers and osGetCount all agree on one time line.
+// pacing, timers and osGetCount all agree on one time line. Pacing sleeps to absolute
+// deadlines on that same clock: rounding a sleep up to whole milliseconds would make every
+// retrace half a millisecond late on average, and a relative sleep would add the time spent
+// computing it.
 #include "runtime/os/runtime_clock.h"
 
 #include <atomic>
 #include <limits>
 
 #include "platform/monotonic_clock.h"
+#include "platform/scheduling_slice.h"
+#include "platform/timer_slack.h"
 
 namespace guestos {
 
@@ -16,9 +21,7 @@ class HostClock final : public RuntimeClock {
 public:
     HostClock() : origin_(platform::monotonic_nanoseconds()) {}
     std::uint64_t elapsed_nanoseconds() override { return platform::monotonic_nanoseconds() - origin_; }
-    void sleep_milliseconds(std::uint64_t milliseconds) override {
-        platform::sleep_nanoseconds(milliseconds * 1000000ull);
-    }
+    void sleep_until(std::uint64_t nanoseconds) override { platform::sleep_until_nanoseconds(origin_ + nanoseconds); }
 
 private:
     std::uint64_t origin_;
@@ -34,7 +37,10 @@ HostClock& host_clock() {
 
 std::atomic<RuntimeClock*> g_clock{nullptr};
 
-constexpr std::uint64_t kNanosecondsPerMillisecond = 1000000;
+// The host's least: a sleep may then end late only by the time the host takes to wake the
+// thread and give it a processor. The short scheduling slice shortens the second part on a
+// busy machine: the woken thread takes its processor from a busy program at once.
+constexpr std::uint64_t kLeastTimerSlackNanoseconds = 1;
 
 }  // namespace
 
@@ -62,12 +68,14 @@ std::uint64_t get_count() { return counts_from_nanoseconds(elapsed_nanoseconds()
 std::uint64_t get_time() { return get_count(); }
 
 void sleep_until(RuntimeClock& clock, std::uint64_t target_nanoseconds) {
-    std::uint64_t now = clock.elapsed_nanoseconds();
-    if (target_nanoseconds <= now) return;
-    std::uint64_t remaining = target_nanoseconds - now;
-    std::uint64_t milliseconds = remaining / kNanosecondsPerMillisecond;
-    if (remaining % kNanosecondsPerMillisecond != 0) ++milliseconds;
-    clock.sleep_milliseconds(milliseconds);
+    if (target_nanoseconds <= clock.elapsed_nanoseconds()) return;
+    clock.sleep_until(target_nanoseconds);
+}
+
+bool keep_punctual_sleeps() {
+    bool least_slack = platform::set_current_thread_timer_slack(kLeastTimerSlackNanoseconds);
+    bool short_turns = platform::request_short_scheduling_slice();
+    return least_slack && short_turns;
 }
 
 }  // namespace guestos

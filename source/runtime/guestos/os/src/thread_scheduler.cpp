@@ -16,7 +16,6 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "hand_off_wait.h"
 #include "platform/thread_name.h"
 #include "runtime/base/exit_flag.h"
 #include "runtime/base/function_table.h"
@@ -183,7 +182,7 @@ void set_thread_name_callback(ThreadNameCallback callback) { g_thread_name_callb
 // --- Hand-over primitives ---
 
 void wait_until_resumed(std::uint8_t* rdram, UltraThreadContext& ctx) {
-    wait_for_hand_off(ctx.resume);
+    ctx.resume.wait();
     // Checked in this order so that a thread woken to unwind never reads guest memory that
     // the running thread may be writing.
     if (runtime::exit_requested() || ctx.cancelled.load(std::memory_order_acquire)) throw thread_terminated{};

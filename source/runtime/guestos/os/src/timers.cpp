@@ -56,6 +56,7 @@ bool apply_action(TimerSchedule& schedule, const TimerAction& action) {
 
 void timer_thread_func(std::uint8_t* rdram) {
     enter_service_thread("Timer Thread", kTimerThreadPriority);
+    keep_punctual_sleeps();
     RuntimeClock& clock = runtime_clock();
     TimerSchedule schedule(rdram, clock);
     auto& actions = timer_actions();

@@ -44,7 +44,8 @@ private:
 
 // The nanosecond (since the clock origin) at which retrace `retrace` is due.
 std::uint64_t retrace_due_nanoseconds(std::uint64_t retrace);
-// The first retrace due after `nanoseconds` since the clock origin.
+// The first retrace due after `nanoseconds` since the clock origin: the least n whose
+// retrace_due_nanoseconds(n) lies later.
 std::uint64_t retrace_after(std::uint64_t nanoseconds);
 
 // Whether a game has started: until then every retrace shows a placeholder frame and posts no

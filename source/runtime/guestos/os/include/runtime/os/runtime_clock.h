@@ -13,8 +13,8 @@ public:
     virtual ~RuntimeClock() = default;
     // Nanoseconds since the clock's origin.
     virtual std::uint64_t elapsed_nanoseconds() = 0;
-    // Sleeps at least `milliseconds`.
-    virtual void sleep_milliseconds(std::uint64_t milliseconds) = 0;
+    // Sleeps until at least `nanoseconds` since the clock's origin.
+    virtual void sleep_until(std::uint64_t nanoseconds) = 0;
 };
 
 // The clock the runtime uses: the host's steady clock unless a test put another in place.
@@ -34,8 +34,14 @@ std::uint64_t get_count();
 // osGetTime: the same count (the runtime keeps no separate time base).
 std::uint64_t get_time();
 
-// Sleeps until `target` nanoseconds since the origin on `clock`, in whole milliseconds with
-// any remainder counting as one more; returns at once when the target has passed.
+// Sleeps until `target` nanoseconds since the origin on `clock`, to the deadline itself (not
+// to the next whole millisecond); returns at once when the target has passed.
 void sleep_until(RuntimeClock& clock, std::uint64_t target_nanoseconds);
+
+// Asks the host to end the calling thread's sleeps as close to their deadlines as it can: no
+// timer slack, and short scheduling turns so that the woken thread need not wait for a busy
+// program's turn to end. For the threads that keep the console's time (the video clock, the
+// timers). Returns whether the host granted both; pacing works either way, less precisely.
+bool keep_punctual_sleeps();
 
 }  // namespace guestos

@@ -28,8 +28,12 @@ struct thread_terminated : std::exception {};
 // The host side of one guest thread.
 struct UltraThreadContext {
     std::thread host_thread;
-    // Guest code runs only after a release. The semaphore does no polling of its own: the
-    // waiter decides whether to poll first (hand_off_wait.h).
+    // Guest code runs only after a release. A parked thread goes straight to sleep, with
+    // neither a poll nor a yield first: the one releasing it is about to sleep itself, so
+    // the woken thread can take over its processor. A poll keeps that processor busy and
+    // sends the wake-up to another one, slower to start; a yield on a processor shared with
+    // a busy program hands it that program's whole time slice, and the release that comes
+    // meanwhile wakes nobody, since the yielding thread never slept.
     moodycamel::LightweightSemaphore resume{0, 0};
     moodycamel::LightweightSemaphore ready{0, 10000};  // released once the host thread is set up
     std::uint64_t handle = 0;                          // the value stored in the record's context field

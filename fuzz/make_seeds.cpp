@@ -1,0 +1,371 @@
+// Writes the seed corpus of every fuzz target: a few well-formed inputs, made by the writers the
+// tests use (and, for the formats the program writes itself, by the program's own writers), so
+// that fuzzing starts from inputs that reach deep into each parser. Run once by hand after a
+// format changes, and the result committed:
+//
+//     build/fuzz/fuzz/velkor_fuzz_seeds fuzz/corpus port/input/defaults/input.cfg
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <stb_image_write.h>
+
+#include "lantern/shaders/FullscreenVertexShader.h"
+#include "lantern/shaders/RasterSpecializationVSFlat.h"
+#include "lantern/shaders/RasterSpecializationVSSmooth.h"
+#include "lantern/src/common/user_configuration.h"
+#include "lantern/src/texture/texture_database.h"
+#include "port/input/input_config_writer.h"
+#include "port/input/n64_buttons.h"
+#include "port/options/options_file.h"
+#include "runtime/base/guest_memory.h"
+#include "tests/support/gbi_writer.h"
+#include "tests/support/lantern_scene.h"
+#include "tests/support/lzss_encoder.h"
+#include "tests/support/pack_writers.h"
+#include "tests/support/pak_format.h"
+#include "tests/support/synthetic_rom.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+fs::path g_corpus;
+
+void seed(const char* target, const std::string& name, std::span<const std::uint8_t> bytes) {
+    const fs::path folder = g_corpus / target;
+    fs::create_directories(folder);
+    std::ofstream file(folder / name, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush()) {
+        std::fprintf(stderr, "Cannot write %s\n", (folder / name).c_str());
+        std::exit(1);
+    }
+}
+
+void seed(const char* target, const std::string& name, std::string_view text) {
+    seed(target, name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+Bytes join(std::initializer_list<std::span<const std::uint8_t>> parts) {
+    Bytes bytes;
+    for (std::span<const std::uint8_t> part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
+Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// ----- configuration files -----
+
+void inputConfigSeeds(const fs::path& shippedDefaults) {
+    std::ifstream shipped(shippedDefaults, std::ios::binary);
+    seed("input_config", "shipped_defaults.cfg", std::string(std::istreambuf_iterator<char>(shipped), {}));
+
+    using namespace velkor::input;
+    InputConfiguration configuration;
+    configuration.keyboard_port = 2;
+    configuration.deadzone = 0.2f;
+    configuration.assignments = {{"03000000de2800000112000000000000", 1}};
+    InputProfile pad;
+    pad.id = "pad";
+    pad.guid = "03000000de2800000112000000000000";
+    pad.display_name = "Test Pad";
+    pad.controller_type = "n64";
+    pad.stick_x = {true, 0, false};
+    pad.stick_y = {true, 1, true};
+    pad.sensitivity = 1.5f;
+    pad.bindings[kButtonA] = {{BindingKind::button, 2}};
+    pad.bindings[kButtonDUp] = {{BindingKind::hat, 0, kHatUp}};
+    pad.bindings[kButtonZ] = {{BindingKind::axis, 4, 0, 1, 0.25f}, {BindingKind::button, 6}};
+    InputProfile standard;
+    standard.id = "standard";
+    standard.gamecontroller = true;
+    standard.enabled = false;
+    standard.bindings[kButtonStart] = {{BindingKind::button, 6}};
+    configuration.profiles = {pad, standard};
+    seed("input_config", "every_directive.cfg", write_input_config(configuration));
+}
+
+void optionsSeeds() {
+    const fs::path folder = fs::temp_directory_path() / ("velkor-seeds-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    auto saved = [&](const char* name, const std::function<void(velkor::options::Options&)>& change) {
+        velkor::options::Options options = velkor::options::load_options(folder / name);
+        change(options);
+        velkor::options::save_options(options);
+        std::ifstream file(folder / name, std::ios::binary);
+        seed("options", name, std::string(std::istreambuf_iterator<char>(file), {}));
+    };
+    saved("defaults.json", [](velkor::options::Options&) {});
+    saved("custom.json", [](velkor::options::Options& options) {
+        options.uiScale = 1.25f;
+        options.windowSize = 6;
+        options.windowWidth = 1600;
+        options.windowHeight = 900;
+        options.refreshRate = 144;
+        options.controllerPaks = {1, 0, 1, 0};
+        options.fullscreen = true;
+    });
+    fs::remove_all(folder);
+    // The first schema numbered the window-size presets differently.
+    seed("options", "schema_1.json", R"({"schema": 1, "windowSize": 3, "vsync": false})");
+}
+
+void userConfigurationSeeds() {
+    std::ostringstream defaults;
+    Lantern::UserConfiguration().save(defaults);
+    seed("user_configuration", "defaults.json", defaults.str());
+    Lantern::UserConfiguration custom;
+    custom.resolution = Lantern::Resolution::Manual;
+    custom.resolutionMultiplier = 3.5;
+    custom.antialiasing = Lantern::Antialiasing::MSAA4X;
+    custom.aspectRatio = Lantern::AspectRatio::Manual;
+    custom.aspectTarget = 2.35;
+    custom.refreshRate = Lantern::RefreshRate::Manual;
+    custom.refreshRateTarget = 144;
+    custom.developerMode = true;
+    std::ostringstream written;
+    custom.save(written);
+    seed("user_configuration", "custom.json", written.str());
+}
+
+void textureDatabaseSeeds() {
+    Lantern::TextureDatabase database;
+    database.configuration.autoPath = Lantern::ReplacementAutoPath::Lantern;
+    database.configuration.hashVersion = 4;
+    Lantern::TextureDatabase::Texture byPath;
+    byPath.path = "ui/00000000000000bb.dds";
+    byPath.hashes.lantern = "00000000000000bb";
+    byPath.operation = Lantern::ReplacementOperation::Preload;
+    Lantern::TextureDatabase::Texture byHash;
+    byHash.hashes.lantern = "00000000000000aa";
+    byHash.hashes.rice = "1234abcd#0#2";
+    byHash.shift = Lantern::ReplacementShift::None;
+    database.textures = {byPath, byHash};
+    database.operationFilters = {{"ui/*", Lantern::ReplacementOperation::Stall}};
+    database.shiftFilters = {{"*.png", Lantern::ReplacementShift::Half}};
+    database.extraFiles = {"readme.txt"};
+    nlohmann::json document;
+    database.toJson(document);
+    seed("texture_database", "lantern.json", document.dump(4));
+    database.configuration.autoPath = Lantern::ReplacementAutoPath::Rice;
+    database.toJson(document);
+    seed("texture_database", "rice_names.json", document.dump(4));
+}
+
+// ----- replacement pack files -----
+
+std::string pngOf(int width, int height, int channels) {
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * channels);
+    for (std::size_t i = 0; i < pixels.size(); i++) pixels[i] = std::uint8_t(i * 37);
+    std::string bytes;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), std::size_t(size));
+    };
+    stbi_write_png_to_func(append, &bytes, width, height, channels, pixels.data(), width * channels);
+    return bytes;
+}
+
+void packSeeds() {
+    using test_support::DdsTestImage;
+    const std::string rgba = test_support::writeDds({28, 8, 8, 4, true}, 1);
+    const std::string bc1 = test_support::writeDds({71, 16, 16, 1, false, 0x31545844, 64, true}, 2);  // "DXT1"
+    const std::string bc7 = test_support::writeDds({98, 8, 4, 2, true, 0, 128, true}, 3);
+    seed("dds_header", "rgba8_mips.dds", rgba);
+    seed("dds_header", "dxt1_legacy.dds", bc1);
+    seed("dds_header", "bc7.dds", bc7);
+
+    const std::string rgbaPng = pngOf(4, 4, 4);
+    seed("png_decoding", "rgba.png", rgbaPng);
+    seed("png_decoding", "rgb.png", pngOf(5, 3, 3));
+    seed("png_decoding", "grey_alpha.png", pngOf(2, 7, 2));
+
+    nlohmann::json database;
+    Lantern::TextureDatabase().toJson(database);
+    seed("zip_pack", "stored_and_deflate.ltz",
+         test_support::writeZip({test_support::storedEntry("lantern.json", database.dump()),
+                                 test_support::deflateEntry("00000000000000aa.png", rgbaPng),
+                                 test_support::storedEntry("ui/00000000000000bb.dds", rgba)}));
+    seed("zip_pack", "folder_inside.ltz",
+         test_support::writeZip({test_support::storedEntry("pack/", ""),
+                                 test_support::deflateEntry("pack/lantern.json", database.dump(2))}));
+}
+
+// ----- controller pak and the PIF exchange -----
+
+// A PIF block with one accessory read (or write) on channel `channel` and end marks after it.
+Bytes accessoryBlock(int channel, bool read, std::uint16_t address) {
+    Bytes block(64, 0xFE);
+    std::size_t at = std::size_t(channel);
+    for (std::size_t i = 0; i < at; i++) block[i] = 0;
+    block[at] = read ? 3 : 35;
+    block[at + 1] = read ? 33 : 1;
+    block[at + 2] = read ? 0x02 : 0x03;
+    block[at + 3] = std::uint8_t(address >> 8);
+    block[at + 4] = std::uint8_t(address);
+    for (std::size_t i = 0; i < 32; i++) block[at + 5 + i] = std::uint8_t(read ? 0xFF : i);
+    block[63] = 1;
+    return block;
+}
+
+// Status and a button read on every channel.
+Bytes controllerBlock() {
+    Bytes block(64, 0xFE);
+    std::size_t at = 0;
+    for (int channel = 0; channel < 4; channel++) {
+        const std::uint8_t entry[] = {1, 4, 0x01, 0xFF, 0xFF, 0xFF, 0xFF};
+        std::memcpy(block.data() + at, entry, sizeof(entry));
+        at += sizeof(entry);
+    }
+    block[63] = 1;
+    return block;
+}
+
+void pakSeeds() {
+    using namespace test_support::pak_format;
+    PakWriter blank;
+    PakWriter withNote;
+    Note note;
+    note.game_code = 0x4E565A45;  // "NVZE"
+    note.company = 0x3031;
+    std::memcpy(note.name.data(), "SAVE", 4);
+    note.data = Bytes(600, 0x5A);
+    withNote.add_note(note);
+
+    seed("controller_pak", "read_id_block.bin", join({accessoryBlock(0, true, 0x0020), blank.bytes()}));
+    seed("controller_pak", "write_directory.bin", join({accessoryBlock(0, false, 0x0300), withNote.bytes()}));
+    seed("controller_pak", "status_and_buttons.bin", join({controllerBlock(), withNote.bytes()}));
+
+    const Bytes devices = {0x00, 0x00, 0x00, 0x00, 0x05, 0x03, 0x05, 0x01};  // probes, then channel devices
+    const Bytes smallPak(withNote.bytes().begin(), withNote.bytes().begin() + 1024);
+    seed("pif_exchange", "controllers.bin", join({controllerBlock(), devices}));
+    seed("pif_exchange", "pak_read.bin", join({accessoryBlock(2, true, 0x0100), devices, smallPak}));
+    seed("pif_exchange", "pak_write.bin", join({accessoryBlock(0, false, 0x0060), devices, smallPak}));
+    seed("pif_exchange", "rumble_probe.bin", join({accessoryBlock(1, false, 0x8000), devices}));
+}
+
+// ----- the ROM decoders -----
+
+void decoderSeeds() {
+    const Bytes code = test_support::fabricated_code(3000, 7);
+    Bytes text = bytesOf("the quick brown fox jumps over the lazy dog; the lazy dog sleeps. ");
+    for (int i = 0; i < 4; i++) text.insert(text.end(), text.begin(), text.end());
+    seed("lzss_decoder", "code.lzss", test_support::lzss_encode(code));
+    seed("lzss_decoder", "text.lzss", test_support::lzss_encode(text));
+    test_support::LzssWriter handMade;
+    for (std::uint8_t byte : {1, 2, 3}) handMade.literal(byte);
+    handMade.reference(3, 4);
+    seed("lzss_decoder", "reference.lzss", handMade.finish());
+
+    const Bytes fromRom = {0};
+    const Bytes fromMemory = {1};
+    seed("inflate", "rom_dynamic.bin", join({fromRom, test_support::raw_deflate(code, 9)}));
+    seed("inflate", "rom_stored.bin", join({fromRom, test_support::raw_deflate(text, 0)}));
+    seed("inflate", "memory_fixed.bin", join({fromMemory, test_support::raw_deflate(text, 9, 4)}));  // Z_FIXED
+    seed("inflate", "memory_dynamic.bin", join({fromMemory, test_support::raw_deflate(code, 6)}));
+}
+
+// ----- the renderer's own inputs -----
+
+void spirvSeeds() {
+    auto words = [](std::span<const std::uint32_t> module) {
+        return std::span(reinterpret_cast<const std::uint8_t*>(module.data()), module.size_bytes());
+    };
+    seed("spirv_specializer", "raster_vertex_flat.spv", words(RasterSpecializationVSFlat));
+    seed("spirv_specializer", "raster_vertex_smooth.spv", words(RasterSpecializationVSSmooth));
+    seed("spirv_specializer", "fullscreen_vertex.spv", words(FullscreenVertexShader));
+}
+
+// The display-list target's input: the family byte, then the words of the list `written`.
+void displayListSeed(const char* name, std::uint8_t family, const std::uint8_t* rdram,
+                     const test_support::GbiWriter& written) {
+    Bytes input = {family};
+    for (std::uint32_t at = written.start(); at < written.cursor(); at += 4) {
+        const std::uint32_t word = runtime::mem_u32(rdram, runtime::kGuestMemoryBase + at);
+        for (int shift : {24, 16, 8, 0}) input.push_back(std::uint8_t(word >> shift));
+    }
+    seed("display_list", name, input);
+}
+
+void displayListSeeds() {
+    namespace area = test_support::scene;
+    using namespace test_support;
+    LanternScene scene;
+    GbiWriter triangles = scene.frameSetUp();
+    triangles.geometryMode(0, kGZBuffer)
+        .vertex(area::kVertices, 8, 0)
+        .triangle(0, 1, 2)
+        .triangles({3, 4, 5}, {5, 6, 7})
+        .call(area::kSubList)
+        .fullSync()
+        .end();
+    displayListSeed("f3dex2_triangles.bin", 0, scene.rdram(), triangles);
+
+    GbiWriter textured = scene.list();
+    textured.colorImage(0, 2, 320, area::kColorImage)
+        .texture(0x8000, 0x8000, 0, 0, true)
+        .textureImage(0, 2, 32, area::kTexture)
+        .setTile(0, 2, 8, 0, 7)
+        .loadBlock(7, 0, 0, 1023, 0x100)
+        .setTile(0, 2, 8, 0, 0, 0, 0, 5, 0, 0, 5, 0)
+        .tileSize(0, 0, 0, 31 << 2, 31 << 2)
+        .combine(0x127E24, 0xFFFFF3F9)
+        .otherMode(0x00102CF0, 0x00504240)
+        .texRect(10 << 2, 10 << 2, 42 << 2, 42 << 2, 0, 0, 0, 1 << 10, 1 << 10)
+        .fillColor(0xFFFF)
+        .fillRect(0, 0, 16, 16)
+        .pipeSync()
+        .fullSync()
+        .end();
+    displayListSeed("f3dex2_textured.bin", 0, scene.rdram(), textured);
+
+    GbiWriter background = scene.list();
+    background.colorImage(0, 2, 320, area::kColorImage)
+        .scissor(0, 0, 0, 320 << 2, 240 << 2)
+        .raw(0x0A000000, area::kTexture)
+        .raw(0x09000000, area::kTexture)
+        .fullSync()
+        .end();
+    displayListSeed("s2dex2_background.bin", 1, scene.rdram(), background);
+
+    GbiWriter rdp = scene.list();
+    rdp.colorImage(0, 2, 320, area::kColorImage)
+        .scissor(0, 0, 0, 320 << 2, 240 << 2)
+        .fillColor(0x12345678)
+        .fillRect(0, 0, 100, 100)
+        .fullSync();
+    displayListSeed("rdp_list.bin", 0x80, scene.rdram(), rdp);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "Usage: %s <corpus folder> <shipped defaults/input.cfg>\n", argv[0]);
+        return 2;
+    }
+    g_corpus = argv[1];
+    inputConfigSeeds(argv[2]);
+    optionsSeeds();
+    userConfigurationSeeds();
+    textureDatabaseSeeds();
+    packSeeds();
+    pakSeeds();
+    decoderSeeds();
+    spirvSeeds();
+    displayListSeeds();
+    return 0;
+}
