@@ -129,17 +129,6 @@ class LayerCheck(unittest.TestCase):
              "of lantern/src/app/, above lantern/src/hle/ in the order of lantern's folders"),
             ("the bottom includes the GPU half", "lantern/src/common/timing.cpp",
              '#include "../gpu/present_queue.h"\n', 1, "of lantern/src/gpu/, above lantern/src/common/"),
-        ]
-        for what, path, text, line, message in cases:
-            with self.subTest(what):
-                status, output = run_check(with_file(path, text), CLEAN_LINKS)
-                self.assertEqual(status, 1, output)
-                self.assertIn(f"{path}:{line}: ", output)
-                self.assertIn(message, output)
-                self.assertIn("1 problem(s)", output)
-
-    def test_an_include_up_the_order_of_the_games_folders_fails_at_its_file_and_line(self):
-        cases = [
             ("the core services include the world", "game/core_services/vehicle_parts.cpp",
              '#include "game/core_services/vehicle_records.h"\n#include "game/world/frame_pacing.cpp"\n', 2,
              "of game/world/, above game/core_services/ in the order of game's folders"),
@@ -165,21 +154,22 @@ class LayerCheck(unittest.TestCase):
         self.assertEqual(status, 1, output)
         self.assertIn("game/racing/lap_times.cpp:1: belongs to no folder of game's order", output)
 
-    def test_a_game_library_linking_one_above_it_fails_at_its_line(self):
-        links = CLEAN_LINKS + [("velkor_game_vehicle_effects", "game/core_services", ["velkor_game_world"])]
-        status, output = run_check(CLEAN_TREE, links)
-        self.assertEqual(status, 1, output)
-        self.assertIn(f"link_graph.txt:{len(links)}: velkor_game_vehicle_effects links velkor_game_world of game/world/, "
-                      "above game/core_services/ in the order of game's folders", output)
-        self.assertIn("1 problem(s)", output)
-
     def test_a_link_up_the_order_of_a_layers_folders_fails_at_the_librarys_line(self):
-        links = CLEAN_LINKS + [("velkor_lantern_dumps", "lantern/src/hle", ["velkor_lantern_common", "velkor_lantern_app"])]
-        status, output = run_check(CLEAN_TREE, links)
-        self.assertEqual(status, 1, output)
-        self.assertIn(f"link_graph.txt:{len(links)}: velkor_lantern_dumps links velkor_lantern_app of lantern/src/app/, "
-                      "above lantern/src/hle/ in the order of lantern's folders", output)
-        self.assertIn("1 problem(s)", output)
+        cases = [
+            ("velkor_lantern_dumps", "lantern/src/hle", ["velkor_lantern_common", "velkor_lantern_app"],
+             "velkor_lantern_dumps links velkor_lantern_app of lantern/src/app/, above lantern/src/hle/ in the order "
+             "of lantern's folders"),
+            ("velkor_game_vehicle_effects", "game/core_services", ["velkor_game_system", "velkor_game_world"],
+             "velkor_game_vehicle_effects links velkor_game_world of game/world/, above game/core_services/ in the "
+             "order of game's folders"),
+        ]
+        for name, folder, linked, message in cases:
+            with self.subTest(name):
+                links = CLEAN_LINKS + [(name, folder, linked)]
+                status, output = run_check(CLEAN_TREE, links)
+                self.assertEqual(status, 1, output)
+                self.assertIn(f"link_graph.txt:{len(links)}: {message}", output)
+                self.assertIn("1 problem(s)", output)
 
     def test_a_file_outside_every_layer_fails(self):
         status, output = run_check(with_file("source/elsewhere/thing.cpp", "int x;\n"))
