@@ -4,7 +4,6 @@
 // thread needs meanwhile must not be held by that frame.
 #include "lantern/src/app/application.h"
 #include "lantern/src/common/command_worker.h"
-#include "lantern/src/gpu/frame_shared_state.h"
 #include "lantern/src/gpu/present_queue.h"
 #include "lantern/src/gpu/workload_queue.h"
 #include "lantern/src/hle/render_state.h"
@@ -100,23 +99,7 @@ protected:
     // An application showing the scene at `targetRate`, its workload queue's fence waits held
     // by `gate`.
     void start(uint32_t targetRate) {
-        ApplicationOptions options;
-        options.configurationFileEnabled = false;
-        ASSERT_NO_FATAL_FAILURE(startApplication(
-            [&](Application& app) {
-                app.userConfiguration().resolution = Resolution::Original;
-                app.userConfiguration().aspectRatio = AspectRatio::Original;
-                app.userConfiguration().idleWorkActive = false;
-                app.userConfiguration().refreshRate = RefreshRate::Manual;
-                app.userConfiguration().refreshRateTarget = int32_t(targetRate);
-            },
-            options));
-        // A stopped clock: no frame is given up for time, however slow the software GPU is.
-        inside().workloadQueue->microsecondClock = [] { return int64_t(0); };
-        {
-            std::lock_guard lock(inside().frameSharedState->configurationMutex);
-            inside().frameSharedState->displayRefreshRate = 0;
-        }
+        ASSERT_NO_FATAL_FAILURE(startAtRate(targetRate));
         install(*application, rdram.data());
         // The workload thread is between workloads: its worker can change hands.
         CommandWorker& worker = *inside().workloadGraphicsWorker;
