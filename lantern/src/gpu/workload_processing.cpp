@@ -170,20 +170,13 @@ public:
     }
 
     // Every pair's start and end operations (tile copies and reinterpretations get their
-    // textures), then each depth target takes its colour target's size.
+    // textures and the targets they copy from their size; nothing is recorded yet, so nothing
+    // is submitted or waited for here), then each depth target takes its colour target's size.
     void runFramebufferOperations() {
-        bool operationsPending = false;
         for (uint32_t v = 0; v < pairCount_; v++) {
             const FramebufferPair& pair = workload_.framebufferPairs[v];
-            operationsPending = operationsPending || !pair.startOperations.empty() || !pair.endOperations.empty();
-        }
-        if (operationsPending) {
-            CommandWorkerScope scope(worker_);
-            for (uint32_t v = 0; v < pairCount_; v++) {
-                const FramebufferPair& pair = workload_.framebufferPairs[v];
-                framebuffers_.performOperations(worker_, pair.startOperations, prepared_[v].scale, targets_, resized_);
-                framebuffers_.performOperations(worker_, pair.endOperations, prepared_[v].scale, targets_, resized_);
-            }
+            framebuffers_.performOperations(worker_, pair.startOperations, prepared_[v].scale, targets_, resized_);
+            framebuffers_.performOperations(worker_, pair.endOperations, prepared_[v].scale, targets_, resized_);
         }
         for (auto& [color, depth] : depthFollowsColor_) {
             if (depth->resize(worker_, color->width, color->height)) resized_.push_back(depth);

@@ -71,9 +71,9 @@ void WorkloadQueue::start(const WorkloadQueueSetup& setup) {
     for (uint32_t slot : {WorldInterpolator, ProjectionInterpolator, TileInterpolator, VectorPairInterpolator}) {
         interpolators[slot].create(device);
     }
-    // The idle dispatch records on a list of its own: the rendering worker's list is also
-    // recorded and submitted outside the submission lock (the framebuffer operations),
-    // and a list begun again while the driver still runs it is freed under the driver.
+    // The idle dispatch records on a list of its own, never on the rendering worker's: the
+    // submission lock only covers a frame's recording and submission, and a list begun again
+    // while the driver still runs it is freed under the driver.
     if (device != nullptr) {
         idleWorker = std::make_unique<CommandWorker>(device, "Workload Idle", rhi::RenderCommandListType::DIRECT);
     }
