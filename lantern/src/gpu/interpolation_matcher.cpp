@@ -155,13 +155,25 @@ Float4 scoreShapes(const TransformShape& current, const std::array<float, 3>& p,
     return score;
 }
 
-// The longest of a shape's rows: a little above 1 through rounding, 0 for a zero matrix.
-float longestRow(const TransformShape& shape) {
-    double longest = 0.0;
-    for (const auto& r : shape.rows) {
-        longest = std::fmax(longest, std::sqrt(double(r[0]) * r[0] + double(r[1]) * r[1] + double(r[2]) * r[2]));
+// A bound on the length of the longest row of the 3x3 part once scaled to length 1, as the
+// score's turn term scales them: rounding leaves a row whose squares add up to a normal number
+// within a few units in the last place of 1 (the turn bound allows for that); 0 for a zero row;
+// only rows so short that their squares lose precision are scaled here to see.
+float longestRowBound(const Matrix4& matrix) {
+    float longest = 0.0f;
+    for (int row = 0; row < 3; row++) {
+        float squares = 0.0f;
+        for (int i = 0; i < 3; i++) squares += matrix.m[row][i] * matrix.m[row][i];
+        if (squares == 0.0f || std::isnan(squares)) continue;
+        if (squares >= 1.0e-30f) {
+            longest = std::max(longest, 1.0f);
+            continue;
+        }
+        const std::array<float, 3> r = normalisedRow(matrix, row);
+        const double length = std::sqrt(double(r[0]) * r[0] + double(r[1]) * r[1] + double(r[2]) * r[2]);
+        longest = std::max(longest, float(length * (1.0 + 1.0e-6)));
     }
-    return float(longest * (1.0 + 1.0e-7));
+    return longest;
 }
 
 // Dense ids for the keys under which previous items are offered: an open-addressed table kept
@@ -211,12 +223,9 @@ private:
 };
 
 uint64_t mixWords(std::initializer_list<uint64_t> words) {
-    uint64_t hash = 0x9E3779B97F4A7C15ull;
-    for (uint64_t word : words) {
-        hash ^= word + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
-        hash *= 0xBF58476D1CE4E5B9ull;
-    }
-    return hash ^ (hash >> 31);
+    uint64_t hash = 0;
+    for (uint64_t word : words) hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
 }
 
 struct CallKeyHash {
@@ -274,7 +283,8 @@ bool samplingKey(const RDPTile& tile, std::array<uint32_t, 9>& key) {
 }
 
 // Previous items offered under keys, each key's in ascending order, so that the lowest one not
-// taken yet is found by stepping past the taken ones (items are only ever taken).
+// taken yet is found by stepping past the taken ones (items are only ever taken, and an item
+// offered twice under a key is taken for both).
 class OfferedItems {
 public:
     void clear() {
@@ -283,21 +293,29 @@ public:
     }
     void offer(uint32_t keyId, uint32_t item) { offers_.emplace_back(keyId, item); }
     void seal(uint32_t keyCount) {
-        std::sort(offers_.begin(), offers_.end());
-        offers_.erase(std::unique(offers_.begin(), offers_.end()), offers_.end());
+        // Grouped by key, then each key's items in ascending order (they mostly come so) once.
         ranges_.assign(keyCount, Range{});
-        for (uint32_t i = 0; i < offers_.size(); i++) {
-            Range& range = ranges_[offers_[i].first];
-            if (range.end == 0) range.begin = range.cursor = i;
-            range.end = i + 1;
+        for (const auto& offer : offers_) ranges_[offer.first].end++;
+        uint32_t start = 0;
+        for (Range& range : ranges_) {
+            range.begin = range.cursor = start;
+            start += range.end;
+            range.end = range.begin;
+        }
+        grouped_.resize(offers_.size());
+        for (const auto& offer : offers_) grouped_[ranges_[offer.first].end++] = offer.second;
+        for (Range& range : ranges_) {
+            const auto first = grouped_.begin() + range.begin, last = grouped_.begin() + range.end;
+            if (!std::is_sorted(first, last)) std::sort(first, last);
         }
     }
+
     // The lowest item under the key that `taken` does not name, or UINT32_MAX.
     template <typename Taken>
     uint32_t lowestFree(uint32_t keyId, Taken&& taken) {
         Range& range = ranges_[keyId];
-        while (range.cursor < range.end && taken(offers_[range.cursor].second)) range.cursor++;
-        return range.cursor < range.end ? offers_[range.cursor].second : UINT32_MAX;
+        while (range.cursor < range.end && taken(grouped_[range.cursor])) range.cursor++;
+        return range.cursor < range.end ? grouped_[range.cursor] : UINT32_MAX;
     }
 
 private:
@@ -306,7 +324,8 @@ private:
         uint32_t end = 0;
         uint32_t cursor = 0;
     };
-    std::vector<std::pair<uint32_t, uint32_t>> offers_;  // (key id, item)
+    std::vector<std::pair<uint32_t, uint32_t>> offers_;  // (key id, item) as offered
+    std::vector<uint32_t> grouped_;                      // items by key; a repeat is stepped past as taken
     std::vector<Range> ranges_;
 };
 
@@ -334,7 +353,8 @@ struct TransformChoice {
     uint32_t previous = 0;
     uint32_t asks = 0;
     bool operator>(const TransformChoice& other) const {
-        return std::tie(score, current, previous) > std::tie(other.score, other.current, other.previous);
+        if (score != other.score) return score > other.score;
+        return current != other.current ? current > other.current : previous > other.previous;
     }
 };
 
@@ -359,7 +379,7 @@ struct MatchScratch {
     std::vector<uint32_t> askStarts;               // per current transform with asks, its first; then the end
     std::vector<TransformCandidateIndex> indexes;  // per slot key
     std::vector<TransformCandidateIndex::Entry> entries;
-    std::vector<TransformShape> previousShapes;  // per previous transform offered
+    std::vector<TransformShape> previousShapes;  // per previous transform, once scored
     std::vector<uint8_t> shaped;
     std::vector<std::pair<uint32_t, uint32_t>> holders;  // (previous transform, key id), by transform
     std::vector<uint32_t> holderStarts;
@@ -895,10 +915,9 @@ public:
         const auto& offers = s_.slotOffers;
         auto& indexes = s_.indexes;
         if (indexes.size() < s_.slotKeys.size()) indexes.resize(s_.slotKeys.size());
-        auto& shapes = s_.previousShapes;
-        auto& shaped = s_.shaped;
-        shapes.resize(std::max(shapes.size(), previousData_.worldTransforms.size()));
-        shaped.assign(previousData_.worldTransforms.size(), 0);
+        // A previous transform's shape is made when a candidate is first scored.
+        s_.previousShapes.resize(std::max(s_.previousShapes.size(), previousData_.worldTransforms.size()));
+        s_.shaped.assign(previousData_.worldTransforms.size(), 0);
         auto& entries = s_.entries;
         for (size_t begin = 0; begin < offers.size();) {
             entries.clear();
@@ -906,16 +925,14 @@ public:
             for (; end < offers.size() && offers[end].keyId == offers[begin].keyId; end++) {
                 const SlotOffer& offer = offers[end];
                 const Matrix4& world = previousData_.worldTransforms[offer.previous];
-                if (!shaped[offer.previous]) {
-                    shaped[offer.previous] = 1;
-                    shapes[offer.previous] = shapeOf(world, carriedState(offer.previous));
-                }
-                const TransformShape& shape = shapes[offer.previous];
+                const TransformInterpolationState* state = carriedState(offer.previous);
                 TransformCandidateIndex::Entry entry;
-                entry.expected = shape.translation;
+                for (int i = 0; i < 3; i++) {
+                    entry.expected[i] = world.m[3][i] + (state != nullptr ? state->lastTranslationDelta[i] : 0.0f);
+                }
                 entry.viewed = viewSpaceTranslation(
                     world, InterpolationMatcher::listItem(previousData_.viewTransforms, offer.view));
-                entry.rowLength = longestRow(shape);
+                entry.rowLength = longestRowBound(world);
                 entry.previous = offer.previous;
                 entry.view = offer.view;
                 entries.push_back(entry);
@@ -981,6 +998,14 @@ private:
         return &previousRecord_->worldTransforms[before].state;
     }
 
+    const TransformShape& previousShape(uint32_t before) {
+        if (!s_.shaped[before]) {
+            s_.shaped[before] = 1;
+            s_.previousShapes[before] = shapeOf(previousData_.worldTransforms[before], carriedState(before));
+        }
+        return s_.previousShapes[before];
+    }
+
     void push(uint32_t transform) {
         TransformChoice choice;
         if (!bestCandidate(transform, choice)) return;
@@ -995,6 +1020,7 @@ private:
         const uint32_t a = asks[begin].current;
         const Matrix4& world = data_.worldTransforms[a];
         const TransformShape shape = shapeOf(world, nullptr);
+        const float rowBound = longestRowBound(world);
         float bestScore = INFINITY;
         uint32_t bestPrevious = UINT32_MAX;
         for (uint32_t j = begin; j < end; j++) {
@@ -1002,14 +1028,14 @@ private:
             query.translation = shape.translation;
             query.viewed =
                 viewSpaceTranslation(world, InterpolationMatcher::listItem(data_.viewTransforms, asks[j].view));
-            query.rowLength = longestRow(shape);
+            query.rowLength = rowBound;
             auto score = [&](const TransformCandidateIndex::Entry& entry, float& sum) {
                 // An earlier ask offered it already, with its own cameras.
                 for (uint32_t earlier = begin; earlier < j; earlier++) {
                     if (s_.indexes[asks[earlier].keyId].contains(entry.previous)) return false;
                 }
                 return InterpolationMatcher::candidateScore(
-                    scoreShapes(shape, query.viewed, s_.previousShapes[entry.previous], entry.viewed), sum);
+                    scoreShapes(shape, query.viewed, previousShape(entry.previous), entry.viewed), sum);
             };
             s_.indexes[asks[j].keyId].nearest(query, score, bestScore, bestPrevious);
         }
@@ -1053,6 +1079,7 @@ void InterpolationMatcher::matchTilesOfCalls(const GroupPair& pair, bool& tilesC
     keys.clear();
     offered.clear();
     asks.clear();
+    bool offeredUnhashed = false, offeredHashed = false;
     for (const ResolvedCall& call : pair.previousCalls) {
         if (!offersTiles(call)) continue;
         const bool hashed = call.tag.has(DrawCallMatchTag::TileHashes);
@@ -1062,8 +1089,10 @@ void InterpolationMatcher::matchTilesOfCalls(const GroupPair& pair, bool& tilesC
             if (b >= previousData.rdpTiles.size() || !samplingKey(previousData.rdpTiles[b], key.sampling)) continue;
             if (!hashed) {
                 offered.offer(keys.add(key), b);
+                offeredUnhashed = true;
                 continue;
             }
+            offeredHashed = true;
             key.family = TileKey::HashedAnyTexture;
             offered.offer(keys.add(key), b);
             if (b < previousData.callTiles.size()) {
@@ -1090,7 +1119,8 @@ void InterpolationMatcher::matchTilesOfCalls(const GroupPair& pair, bool& tilesC
                 const uint32_t keyId = keys.find(where);
                 if (keyId != UINT32_MAX) asks.emplace_back(a, keyId);
             };
-            ask(key);  // calls that do not ask for equal textures
+            if (offeredUnhashed) ask(key);  // calls that do not ask for equal textures
+            if (!offeredHashed) continue;
             if (!hashed) {
                 key.family = TileKey::HashedAnyTexture;
                 ask(key);

@@ -54,7 +54,7 @@ void TransformCandidateIndex::build(const std::vector<Entry>& entries) {
     entries_.insert(entries_.end(), outside.begin(), outside.end());
     taken_.assign(entries_.size(), 0);
     for (uint32_t position = boundedCount; position < entries_.size(); position++) unbounded_.push_back(position);
-    if (boundedCount != 0) buildNode(0, boundedCount);
+    if (boundedCount != 0) buildNode(0, boundedCount, boxOf(0, boundedCount));
     positions_.reserve(entries_.size());
     for (uint32_t position = 0; position < entries_.size(); position++) {
         positions_.emplace_back(entries_[position].previous, position);
@@ -62,54 +62,74 @@ void TransformCandidateIndex::build(const std::vector<Entry>& entries) {
     std::sort(positions_.begin(), positions_.end());
 }
 
-uint32_t TransformCandidateIndex::buildNode(uint32_t begin, uint32_t end) {
+namespace {
+
+float coordinate(const TransformCandidateIndex::Entry& entry, int dimension) {
+    return dimension < 3 ? entry.expected[dimension] : entry.viewed[dimension - 3];
+}
+
+}  // namespace
+
+uint32_t TransformCandidateIndex::buildNode(uint32_t begin, uint32_t end, const Box& estimate) {
     const uint32_t index = uint32_t(nodes_.size());
     nodes_.emplace_back();
     Node node;
     node.begin = begin;
     node.end = end;
-    for (int space = 0; space < 2; space++) {
-        for (int axis = 0; axis < 3; axis++) {
-            float low = INFINITY, high = -INFINITY;
-            for (uint32_t position = begin; position < end; position++) {
-                const float value = space == 0 ? entries_[position].expected[axis] : entries_[position].viewed[axis];
-                low = std::min(low, value);
-                high = std::max(high, value);
-            }
-            node.low[space][axis] = low;
-            node.high[space][axis] = high;
-        }
-    }
+    node.free = end - begin;
     if (end - begin > LeafSize) {
-        // Split the widest side at its median.
-        int splitSpace = 0, splitAxis = 0;
-        float widest = -1.0f;
-        for (int space = 0; space < 2; space++) {
-            for (int axis = 0; axis < 3; axis++) {
-                const float width = node.high[space][axis] - node.low[space][axis];
-                if (width > widest) {
-                    widest = width;
-                    splitSpace = space;
-                    splitAxis = axis;
-                }
+        // Split the widest side at its median; the children's boxes are made from theirs.
+        int split = 0;
+        for (int dimension = 1; dimension < 6; dimension++) {
+            if (estimate.high[dimension] - estimate.low[dimension] > estimate.high[split] - estimate.low[split]) {
+                split = dimension;
             }
         }
         const uint32_t middle = begin + (end - begin) / 2;
         std::nth_element(entries_.begin() + begin, entries_.begin() + middle, entries_.begin() + end,
-                         [&](const Entry& x, const Entry& y) {
-                             const float a = splitSpace == 0 ? x.expected[splitAxis] : x.viewed[splitAxis];
-                             const float b = splitSpace == 0 ? y.expected[splitAxis] : y.viewed[splitAxis];
-                             return a < b;
-                         });
-        node.left = buildNode(begin, middle);
-        node.right = buildNode(middle, end);
-    }
-    node.free = end - begin;
-    for (uint32_t position = begin; position < end; position++) {
-        node.firstPrevious = std::min(node.firstPrevious, entries_[position].previous);
+                         [&](const Entry& x, const Entry& y) { return coordinate(x, split) < coordinate(y, split); });
+        Box lower = estimate, upper = estimate;
+        lower.high[split] = upper.low[split] = coordinate(entries_[middle], split);
+        node.split = uint32_t(split);
+        node.splitValue = coordinate(entries_[middle], split);
+        node.left = buildNode(begin, middle, lower);
+        node.right = buildNode(middle, end, upper);
+        const Node& left = nodes_[node.left];
+        const Node& right = nodes_[node.right];
+        for (int space = 0; space < 2; space++) {
+            for (int axis = 0; axis < 3; axis++) {
+                node.low[space][axis] = std::min(left.low[space][axis], right.low[space][axis]);
+                node.high[space][axis] = std::max(left.high[space][axis], right.high[space][axis]);
+            }
+        }
+        node.firstPrevious = std::min(left.firstPrevious, right.firstPrevious);
+    } else {
+        const Box box = boxOf(begin, end);
+        for (int space = 0; space < 2; space++) {
+            for (int axis = 0; axis < 3; axis++) {
+                node.low[space][axis] = box.low[space * 3 + axis];
+                node.high[space][axis] = box.high[space * 3 + axis];
+            }
+        }
+        for (uint32_t position = begin; position < end; position++) {
+            node.firstPrevious = std::min(node.firstPrevious, entries_[position].previous);
+        }
     }
     nodes_[index] = node;
     return index;
+}
+
+TransformCandidateIndex::Box TransformCandidateIndex::boxOf(uint32_t begin, uint32_t end) const {
+    Box box;
+    box.low.fill(INFINITY);
+    box.high.fill(-INFINITY);
+    for (uint32_t position = begin; position < end; position++) {
+        for (int dimension = 0; dimension < 6; dimension++) {
+            box.low[dimension] = std::min(box.low[dimension], coordinate(entries_[position], dimension));
+            box.high[dimension] = std::max(box.high[dimension], coordinate(entries_[position], dimension));
+        }
+    }
+    return box;
 }
 
 bool TransformCandidateIndex::contains(uint32_t previous) const {

@@ -20,7 +20,7 @@ public:
     struct Entry {
         Point expected = {};     // the previous translation plus its last move
         Point viewed = {};       // the previous translation through the previous camera
-        float rowLength = 0.0f;  // the longest of the previous rotation's normalised rows
+        float rowLength = 0.0f;  // a bound on the longest of the previous rotation's normalised rows
         uint32_t previous = 0;   // the previous transform
         uint32_t view = 0;       // the previous camera's item
     };
@@ -29,7 +29,7 @@ public:
     struct Query {
         Point translation = {};
         Point viewed = {};
-        float rowLength = 0.0f;  // the longest of its normalised rows
+        float rowLength = 0.0f;  // a bound on the longest of its normalised rows
     };
 
     // Builds the index over `entries`, one per previous transform.
@@ -48,7 +48,7 @@ public:
         search.bounded = boundable(query.translation) && boundable(query.viewed);
         search.turn = turnBound(query.rowLength, longestRow_);
         for (uint32_t position : unbounded_) search.consider(position);
-        if (!nodes_.empty()) search.visit(0, lowerBound(nodes_[0], query, search.turn));
+        if (!nodes_.empty()) search.visit(0);
         return bestPrevious != UINT32_MAX;
     }
 
@@ -64,6 +64,8 @@ private:
         uint32_t end = 0;
         uint32_t left = 0;  // 0 for a leaf
         uint32_t right = 0;
+        uint32_t split = 0;  // the coordinate split on: 0-2 expected, 3-5 viewed
+        float splitValue = 0.0f;
         uint32_t free = 0;  // entries not taken
         // The lowest previous transform of its entries when built: taking entries only raises
         // the lowest free one, so this stays a bound for it.
@@ -99,26 +101,34 @@ private:
             return !(bound >= bestScore && node.firstPrevious > bestPrevious);
         }
 
-        void visit(uint32_t nodeIndex, float bound) {
+        // Visits the child on the query's side of the split first, the other one only while its
+        // bound leaves it a chance.
+        void visit(uint32_t nodeIndex) {
             const Node& node = index.nodes_[nodeIndex];
-            if (!promising(node, bound)) return;
+            if (node.free == 0) return;
             if (node.left == 0) {
                 for (uint32_t position = node.begin; position < node.end; position++) consider(position);
                 return;
             }
-            const float left = index.lowerBound(index.nodes_[node.left], query, turn);
-            const float right = index.lowerBound(index.nodes_[node.right], query, turn);
-            if (right < left) {
-                visit(node.right, right);
-                visit(node.left, left);
-            } else {
-                visit(node.left, left);
-                visit(node.right, right);
+            const float value = node.split < 3 ? query.translation[node.split] : query.viewed[node.split - 3];
+            const bool lowSide = value < node.splitValue;
+            const uint32_t nearChild = lowSide ? node.left : node.right;
+            const uint32_t farChild = lowSide ? node.right : node.left;
+            visit(nearChild);
+            if (promising(index.nodes_[farChild], index.lowerBound(index.nodes_[farChild], query, turn))) {
+                visit(farChild);
             }
         }
     };
 
-    uint32_t buildNode(uint32_t begin, uint32_t end);
+    // Bounds of entries in all six coordinates: expected, then viewed.
+    struct Box {
+        std::array<float, 6> low = {};
+        std::array<float, 6> high = {};
+    };
+
+    uint32_t buildNode(uint32_t begin, uint32_t end, const Box& estimate);
+    Box boxOf(uint32_t begin, uint32_t end) const;
     void removeFrom(uint32_t nodeIndex, uint32_t position);
     float lowerBound(const Node& node, const Query& query, float turn) const;
     static float turnBound(float currentRow, float previousRow);
