@@ -87,6 +87,23 @@ bool FileSystemDirectory::load(const std::string& path, std::uint8_t* destinatio
     return static_cast<std::size_t>(stream.gcount()) == length;
 }
 
+bool FileSystemDirectory::loadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::optional<fs::path> file;
+    try {
+        file = resolveInside(path);
+    } catch (const fs::filesystem_error&) {
+        return false;
+    }
+    if (!file) return false;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(*file, error);  // fails for anything but a file
+    if (error || !sizeReadBuffer(bytes, size)) return false;
+    std::ifstream stream(*file, std::ios::binary);
+    if (!stream) return false;
+    stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<std::size_t>(stream.gcount()) == bytes.size();
+}
+
 std::uint64_t FileSystemDirectory::getSize(const std::string& path) {
     std::optional<fs::path> file;
     try {

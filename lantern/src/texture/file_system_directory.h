@@ -21,6 +21,7 @@ public:
     std::uint64_t getSize(const std::string& path) override;
     bool exists(const std::string& path) override;
     std::string makeCanonical(const std::string& path) override;
+    bool loadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) override;
 
     const std::filesystem::path& folder() const { return folder_; }
 
