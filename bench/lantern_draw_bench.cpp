@@ -68,15 +68,12 @@ constexpr uint32_t kTextureBytes = 32 * 32 * 2;
 constexpr uint32_t kDecal0 = 0xFFFFFF, kDecal1 = 0xFFFCF279;  // texel colour and alpha
 constexpr uint32_t kShade0 = 0xFFFFFF, kShade1 = 0xFFFE793C;  // shade colour
 
-// A game-like frame: a clear, then objects of eight vertices and six triangles under their own
-// matrices, two of three textured with one of a few 32 x 32 textures loaded before each, then
-// textured rectangles over them, as a heads-up display draws. Returns the commands written.
-uint32_t writeGameLikeList(uint8_t* memory, uint32_t address, uint32_t image) {
+// The start of both frames: the colour image, a clear to `fill`, and the viewport and projection.
+test_support::GbiWriter& beginFrame(test_support::GbiWriter& list, uint32_t image, uint32_t fill) {
     using namespace test_support;
-    GbiWriter list(memory, address);
-    list.colorImage(0, 2, kWidth, image)
+    return list.colorImage(0, 2, kWidth, image)
         .otherModeH(20, 2, 3 << 20)
-        .fillColor(0x00010001)
+        .fillColor(fill)
         .scissor(0, 0, 0, kWidth << 2, kHeight << 2)
         .fillRect(0, 0, (kWidth - 1) << 2, (kHeight - 1) << 2)
         .pipeSync()
@@ -84,6 +81,15 @@ uint32_t writeGameLikeList(uint8_t* memory, uint32_t address, uint32_t image) {
         .otherModeL(0, 32, 0)
         .viewport(kViewport)
         .matrix(kProjection, kMtxProjection | kMtxLoad | kMtxNoPush);
+}
+
+// A game-like frame: a clear, then objects of eight vertices and six triangles under their own
+// matrices, two of three textured with one of a few 32 x 32 textures loaded before each, then
+// textured rectangles over them, as a heads-up display draws. Returns the commands written.
+uint32_t writeGameLikeList(uint8_t* memory, uint32_t address, uint32_t image) {
+    using namespace test_support;
+    GbiWriter list(memory, address);
+    beginFrame(list, image, 0x00010001);
     for (uint32_t object = 0; object < kGameObjects; object++) {
         list.matrix(kGameMatrices + object * 64, kMtxModelView | kMtxLoad | kMtxNoPush)
             .geometryMode(kGCullBoth | kGZBuffer, kGShade | kGShadingSmooth);
@@ -175,16 +181,7 @@ struct RendererSide {
                        {-64, 64, 0, 0, 0, 255, 0, 0, 255}});
         for (uint32_t i = 0; i < 2; i++) {
             GbiWriter list(memory, kLists[i]);
-            list.colorImage(0, 2, kWidth, kImages[i])
-                .otherModeH(20, 2, 3 << 20)
-                .fillColor(0x003F003F)
-                .scissor(0, 0, 0, kWidth << 2, kHeight << 2)
-                .fillRect(0, 0, (kWidth - 1) << 2, (kHeight - 1) << 2)
-                .pipeSync()
-                .otherModeH(20, 2, 0)
-                .otherModeL(0, 32, 0)
-                .viewport(kViewport)
-                .matrix(kProjection, kMtxProjection | kMtxLoad | kMtxNoPush)
+            beginFrame(list, kImages[i], 0x003F003F)
                 .matrix(kModel, kMtxModelView | kMtxLoad | kMtxNoPush)
                 .geometryMode(kGCullBoth | kGZBuffer, kGShade | kGShadingSmooth)
                 .combine(0xFFFFFF, 0xFFFE793C)
@@ -561,38 +558,28 @@ BareSide* bare = nullptr;
 BareSide* equalWork = nullptr;
 RendererThreads rendererThreads;
 
-void countFrames(benchmark::State& state) {
+// Frames drawn and presented by `draw`, counted per second.
+template <typename Draw>
+void presentFrames(benchmark::State& state, Draw&& draw) {
+    for (auto _ : state) {
+        if (!draw()) {
+            state.SkipWithError("a frame was not presented");
+            break;
+        }
+    }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_RendererFrame(benchmark::State& state) {
-    for (auto _ : state) {
-        if (!renderer->drawAndPresent()) {
-            state.SkipWithError("a frame was not presented");
-            break;
-        }
-    }
-    countFrames(state);
+    presentFrames(state, [] { return renderer->drawAndPresent(); });
 }
 
 void BM_EqualWorkFrame(benchmark::State& state) {
-    for (auto _ : state) {
-        if (!equalWork->drawAndPresent()) {
-            state.SkipWithError("a frame was not presented");
-            break;
-        }
-    }
-    countFrames(state);
+    presentFrames(state, [] { return equalWork->drawAndPresent(); });
 }
 
 void BM_BareInterfaceFrame(benchmark::State& state) {
-    for (auto _ : state) {
-        if (!bare->drawAndPresent()) {
-            state.SkipWithError("a frame was not presented");
-            break;
-        }
-    }
-    countFrames(state);
+    presentFrames(state, [] { return bare->drawAndPresent(); });
 }
 
 // The renderer threads' processor time per game-like frame, as the iteration's time.

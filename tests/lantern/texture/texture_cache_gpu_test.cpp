@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -441,25 +442,11 @@ TEST_F(TextureCacheTest, PreloadsTakenInBatchesEachGetTheirOwnImageWhateverTheir
     std::vector<TestPng> images;
     nlohmann::json textures = nlohmann::json::array();
     const std::uint32_t count = 3 * TextureStreamBatch::MaximumRequests + 3;
+    const std::uint64_t kFirstHash = 0xBA0;
     for (std::uint32_t i = 0; i < count; i++) {
         const std::string name = "image" + std::to_string(i) + ".png";
-        const char hash[] = {'0',
-                             '0',
-                             '0',
-                             '0',
-                             '0',
-                             '0',
-                             '0',
-                             '0',
-                             '0',
-                             '0',
-                             '0',
-                             '0',
-                             '0',
-                             'b',
-                             char('a' + i / 16),
-                             "0123456789abcdef"[i % 16],
-                             0};
+        char hash[17];
+        std::snprintf(hash, sizeof(hash), "%016llx", static_cast<unsigned long long>(kFirstHash + i));
         textures.push_back({{"path", name}, {"hashes", {{"lantern", hash}}}, {"operation", "preload"}});
         if (i % 7 != 3) images.push_back({name, 4 + i % 3 * 4, 8, std::uint8_t(i)});
     }
@@ -477,15 +464,11 @@ TEST_F(TextureCacheTest, PreloadsTakenInBatchesEachGetTheirOwnImageWhateverTheir
     for (const TestPng& image : images) expectedBytes += 256ull * image.height;  // rows padded to 256 bytes
     EXPECT_EQ(used, expectedBytes) << "every image that decodes is preloaded, and only those";
     const auto bytes = tmemPattern(3);
-    for (const TestPng& image : images) {
-        const std::uint32_t i = image.seed;
-        queueUpload(*cache, 0xba0 + i / 16 * 16 + i % 16, bytes);
-    }
+    for (const TestPng& image : images) queueUpload(*cache, kFirstHash + image.seed, bytes);
     cache->waitForUploads();
     for (const TestPng& image : images) {
         SCOPED_TRACE(image.path);
-        const std::uint32_t i = image.seed;
-        Texture* texture = replacementOf(*cache, 0xba0 + i / 16 * 16 + i % 16);
+        Texture* texture = replacementOf(*cache, kFirstHash + image.seed);
         ASSERT_NE(texture, nullptr);
         ASSERT_EQ(texture->width, image.width);
         EXPECT_EQ(readTexture(texture->texture.get(), rhi::RenderFormat::R8G8B8A8_UNORM, image.width, image.height),
