@@ -50,17 +50,16 @@ BENCHMARK(BM_FrameBudget60Hz)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Held to a quarter of the frame with 250 kinds of draw (eight draws share each); the case
-    // of 16 kinds (125 draws each) is printed without a goal to show the quadratic growth.
+    // Held to a tenth of the frame both with 250 kinds of draw (eight draws share each) and with
+    // 16 kinds (125 draws each): the time must not grow with the draws that share a kind.
     bench_support::RatioReport typical;
     typical.label = "matching 2,000 draws (250 kinds) and one interpolated frame / 60 Hz frame budget";
     typical.ours = "BM_MatchAndInterpolate/250";
     typical.reference = "BM_FrameBudget60Hz";
     typical.figure = bench_support::Figure::real_time;
-    typical.goal = 0.25;
+    typical.goal = 0.10;
     bench_support::RatioReport crowded = typical;
     crowded.label = "matching 2,000 draws (16 kinds) and one interpolated frame / 60 Hz frame budget";
     crowded.ours = "BM_MatchAndInterpolate/16";
-    crowded.goal.reset();
     return bench_support::run_with_ratios(argc, argv, {typical, crowded});
 }
