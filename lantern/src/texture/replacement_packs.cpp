@@ -140,15 +140,16 @@ void TextureCache::preloadAlongsideStreamThreads() {
     // The loader would only wait: it decodes too, so that a machine with few processors (and so
     // a single stream thread) still preloads on all of them.
     TextureStreamBatch batch;
+    TextureStreamUploader uploader(*this, copyWorker->device, copyWorker->commandQueue.get());
     while (true) {
         {
             std::lock_guard lock(streamMutex);
             batch.take(streamQueue);
         }
         if (batch.empty()) break;
-        batch.process(*this, copyWorker->device, copyWorker->commandQueue.get(), loaderCommandList.get(),
-                      loaderFence.get());
+        uploader.upload(batch);
     }
+    uploader.finish();
     waitForStreamThreads(false);
 }
 

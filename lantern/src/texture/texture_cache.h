@@ -155,7 +155,7 @@ public:
 
 private:
     friend class TextureStreamThread;
-    friend class TextureStreamBatch;
+    friend class TextureStreamUploader;
     struct Batch;
     struct Assignment;
 
@@ -168,7 +168,7 @@ private:
     void publishBatch(Batch& batch);
     void unloadLocked();
     // The pack loader's share of its preloads: it takes queued requests as the stream threads
-    // do, on its own list, until none is left; then it waits for the stream threads.
+    // do, on lists of its own, until none is left; then it waits for the stream threads.
     void preloadAlongsideStreamThreads();
     std::uint64_t currentGeneration() const { return textureTable.replacementMap.generation; }
 

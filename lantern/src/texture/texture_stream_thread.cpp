@@ -1,7 +1,9 @@
 // Stream threads serve the stream queue newest first, so the image asked for last (usually the
 // one on screen now) arrives first. A thread takes what is queued a few requests at a time: the
-// images are read and decoded one after another on the thread, their copies recorded on its one
-// list, and the list is submitted and waited for once for all of them. Each read is timed for the
+// images are read and decoded one after another on the thread, their copies recorded on one list
+// and submitted together. The thread then goes on with the next batch on its other list, and
+// waits for a submission only when it needs that list again or has nothing left to take, so a
+// busy machine's slow wake-ups are not paid once per batch. Each read is timed for the
 // inspector's statistic; a file that cannot be read or decoded produces nothing, and its path
 // stays requested until the packs are loaded again.
 #include "lantern/src/texture/texture_stream_thread.h"
@@ -19,44 +21,71 @@ void TextureStreamBatch::take(std::deque<TextureStreamRequest>& queue) {
     }
 }
 
-void TextureStreamBatch::process(TextureCache& cache, rhi::RenderDevice* device, rhi::RenderCommandQueue* queue,
-                                 rhi::RenderCommandList* list, rhi::RenderCommandFence* fence) {
-    list->begin();
-    for (TextureStreamRequest& request : requests_) {
+TextureStreamUploader::TextureStreamUploader(TextureCache& cache, rhi::RenderDevice* device,
+                                             rhi::RenderCommandQueue* queue)
+    : cache_(cache), device_(device), queue_(queue) {
+    for (Slot& slot : slots_) {
+        slot.list = queue_->createCommandList(rhi::RenderCommandListType::COPY);
+        slot.fence = device_->createCommandFence();
+    }
+}
+
+TextureStreamUploader::~TextureStreamUploader() { finish(); }
+
+void TextureStreamUploader::upload(TextureStreamBatch& batch) {
+    Slot& slot = slots_[next_];
+    next_ = (next_ + 1) % slots_.size();
+    complete(slot);
+    slot.list->begin();
+    for (TextureStreamRequest& request : batch.requests_) {
         const Stopwatch stopwatch;
         const bool loaded = request.fileSystem != nullptr && loadWholeFile(*request.fileSystem, request.path, bytes_);
         {
-            std::lock_guard lock(cache.streamStatsMutex);
-            cache.streamTimeTotal += std::uint64_t(stopwatch.elapsedMicroseconds());
-            cache.streamCount++;
+            std::lock_guard lock(cache_.streamStatsMutex);
+            cache_.streamTimeTotal += std::uint64_t(stopwatch.elapsedMicroseconds());
+            cache_.streamCount++;
         }
         if (!loaded) continue;
-        std::unique_ptr<rhi::RenderBuffer>& uploadBuffer = uploadBuffers_.emplace_back();
+        std::unique_ptr<rhi::RenderBuffer>& uploadBuffer = slot.uploadBuffers.emplace_back();
         std::unique_ptr<Texture> texture =
-            TextureCache::loadTextureFromBytes(device, list, bytes_.data(), bytes_.size(), uploadBuffer);
+            TextureCache::loadTextureFromBytes(device_, slot.list.get(), bytes_.data(), bytes_.size(), uploadBuffer);
         if (texture == nullptr) continue;
-        results_.push_back(
+        slot.results.push_back(
             {std::move(texture), request.layer, std::move(request.path), request.preload, request.generation});
     }
-    list->end();
-    requests_.clear();
-    if (!results_.empty()) {
-        const rhi::RenderCommandList* lists[] = {list};
-        queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence);
-        queue->waitForCommandFence(fence);
-        {
-            std::lock_guard lock(cache.uploadMutex);
-            for (TextureStreamResult& result : results_) cache.streamResults.push_back(std::move(result));
-        }
-        cache.uploadCondition.notify_all();
+    slot.list->end();
+    batch.requests_.clear();
+    if (slot.results.empty()) {
+        slot.uploadBuffers.clear();
+        return;
     }
-    results_.clear();
-    uploadBuffers_.clear();
+    const rhi::RenderCommandList* lists[] = {slot.list.get()};
+    queue_->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, slot.fence.get());
+    slot.submitted = true;
+}
+
+void TextureStreamUploader::finish() {
+    // The older submission first, so that textures reach the upload thread in the order taken.
+    for (std::size_t i = 0; i < slots_.size(); i++) complete(slots_[(next_ + i) % slots_.size()]);
+}
+
+void TextureStreamUploader::complete(Slot& slot) {
+    if (!slot.submitted) return;
+    queue_->waitForCommandFence(slot.fence.get());
+    slot.submitted = false;
+    {
+        std::lock_guard lock(cache_.uploadMutex);
+        for (TextureStreamResult& result : slot.results) cache_.streamResults.push_back(std::move(result));
+    }
+    cache_.uploadCondition.notify_all();
+    slot.results.clear();
+    slot.uploadBuffers.clear();
 }
 
 TextureStreamThread::TextureStreamThread(TextureCache* owner) : cache(owner) {
     worker = std::make_unique<CommandWorker>(cache->directWorker->device, "Lantern Stream Worker",
                                              rhi::RenderCommandListType::COPY);
+    uploader = std::make_unique<TextureStreamUploader>(*cache, worker->device, worker->commandQueue.get());
     running = true;
     thread = std::thread(&TextureStreamThread::loop, this);
 }
@@ -69,14 +98,23 @@ TextureStreamThread::~TextureStreamThread() {
     }
     cache->streamCondition.notify_all();
     thread.join();
+    uploader.reset();
     worker.reset();
 }
 
 void TextureStreamThread::loop() {
     nameCurrentThread("Lantern Stream");
     applyThreadPriority(2);
+    TextureStreamBatch batch;
     while (running) {
         {
+            std::lock_guard lock(cache->streamMutex);
+            batch.take(cache->streamQueue);
+        }
+        if (batch.empty()) {
+            // Nothing more to take: what is under way is handed over before the thread counts
+            // as idle.
+            uploader->finish();
             std::unique_lock lock(cache->streamMutex);
             if (--cache->activeStreamThreads <= 0 && cache->streamQueue.empty()) {
                 cache->streamIdleCondition.notify_all();
@@ -85,10 +123,9 @@ void TextureStreamThread::loop() {
             cache->activeStreamThreads++;
             batch.take(cache->streamQueue);
         }
-        if (batch.empty()) continue;
-        batch.process(*cache, worker->device, worker->commandQueue.get(), worker->commandList.get(),
-                      worker->commandFence.get());
+        if (!batch.empty()) uploader->upload(batch);
     }
+    uploader->finish();
 }
 
 }  // namespace Lantern

@@ -1,9 +1,11 @@
 #pragma once
 // The "Lantern Stream" threads: they read replacement images that the upload thread or the pack
 // loader queued, turn them into textures on their own copy lists and hand them back. A thread
-// takes the newest requests a few at a time and uploads them with one submission, so that the
-// GPU round trip is not paid once per image; the pack loader takes batches the same way while
-// it waits for its preloads.
+// takes the newest requests a few at a time and uploads each batch with one submission, and
+// decodes the next batch while the GPU copies the last, so that it neither pays a GPU round trip
+// per image nor sleeps waiting for one; the pack loader takes batches the same way while it
+// waits for its preloads.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -18,11 +20,11 @@ namespace Lantern {
 
 class CommandWorker;
 
-// Requests taken together and turned into textures on one copy list.
+// Requests taken together, to be turned into textures with one submission.
 class TextureStreamBatch {
 public:
     // As many requests as one submission carries.
-    static constexpr std::size_t MaximumRequests = 8;
+    static constexpr std::size_t MaximumRequests = 16;
 
     // Moves the newest requests of `queue` (at most MaximumRequests, newest first) into the
     // batch; the caller holds the cache's stream mutex.
@@ -30,18 +32,44 @@ public:
     bool empty() const { return requests_.empty(); }
     const std::vector<TextureStreamRequest>& requests() const { return requests_; }
 
-    // Reads, decodes and records every taken request on `list`, submits the list on `queue` once
-    // and waits for `fence`, then hands the textures to the cache's upload thread in the order the
-    // requests were taken. A request whose file cannot be read or decoded gives nothing. Leaves
-    // the batch empty.
-    void process(TextureCache& cache, rhi::RenderDevice* device, rhi::RenderCommandQueue* queue,
-                 rhi::RenderCommandList* list, rhi::RenderCommandFence* fence);
+private:
+    friend class TextureStreamUploader;
+    std::vector<TextureStreamRequest> requests_;
+};
+
+// Turns batches into textures on two copy lists of one queue, in turn: while the GPU copies one
+// batch, the next is read, decoded and recorded on the other list. A batch's textures go to the
+// cache's upload thread, in the order its requests were taken, once its copies have run.
+class TextureStreamUploader {
+public:
+    TextureStreamUploader(TextureCache& cache, rhi::RenderDevice* device, rhi::RenderCommandQueue* queue);
+    ~TextureStreamUploader();
+    TextureStreamUploader(const TextureStreamUploader&) = delete;
+    TextureStreamUploader& operator=(const TextureStreamUploader&) = delete;
+
+    // Reads, decodes and records every request of the batch and submits them; a request whose
+    // file cannot be read or decoded gives nothing. Leaves the batch empty.
+    void upload(TextureStreamBatch& batch);
+    // Waits for every submission and hands over its textures.
+    void finish();
 
 private:
-    std::vector<TextureStreamRequest> requests_;
-    std::vector<TextureStreamResult> results_;
-    // The upload buffers of the textures recorded, kept until their copies have run.
-    std::vector<std::unique_ptr<rhi::RenderBuffer>> uploadBuffers_;
+    // One list's submission: its textures and their upload buffers, kept until it has run.
+    struct Slot {
+        std::unique_ptr<rhi::RenderCommandList> list;
+        std::unique_ptr<rhi::RenderCommandFence> fence;
+        std::vector<TextureStreamResult> results;
+        std::vector<std::unique_ptr<rhi::RenderBuffer>> uploadBuffers;
+        bool submitted = false;
+    };
+
+    void complete(Slot& slot);
+
+    TextureCache& cache_;
+    rhi::RenderDevice* device_;
+    rhi::RenderCommandQueue* queue_;
+    std::array<Slot, 2> slots_;
+    std::size_t next_ = 0;
     std::vector<std::uint8_t> bytes_;  // the read buffer, reused
 };
 
@@ -59,7 +87,7 @@ private:
     TextureCache* cache;
     std::thread thread;
     std::atomic<bool> running{false};
-    TextureStreamBatch batch;
+    std::unique_ptr<TextureStreamUploader> uploader;
 };
 
 }  // namespace Lantern
