@@ -384,6 +384,9 @@ struct MatchScratch {
     std::vector<std::pair<uint32_t, uint32_t>> holders;  // (previous transform, key id), by transform
     std::vector<uint32_t> holderStarts;
     std::vector<uint32_t> groupStarts;
+    std::vector<SlotOffer> spareOffers;
+    std::vector<SlotAsk> spareAsks;
+    std::vector<std::pair<uint32_t, uint32_t>> spareHolders;
     std::vector<TransformChoice> choices;
     KeyIds<TileKey, TileKeyHash> tileKeys;
     OfferedItems offeredTiles;
@@ -856,7 +859,7 @@ public:
             }
         }
         // Grouped by key, each key's in the order offered; then the repeats out.
-        groupBy(offers, s_.slotKeys.size(), [](const SlotOffer& offer) { return offer.keyId; });
+        groupBy(offers, s_.spareOffers, s_.slotKeys.size(), [](const SlotOffer& offer) { return offer.keyId; });
         auto& seen = s_.seenUnder;
         seen.assign(previousData_.worldTransforms.size(), UINT32_MAX);
         size_t kept = 0;
@@ -887,7 +890,8 @@ public:
                 if (keyId != UINT32_MAX) asks.push_back({a, keyId, call.view, call.key, c});
             }
         }
-        groupBy(asks, uint32_t(data_.worldTransforms.size()), [](const SlotAsk& ask) { return ask.current; });
+        groupBy(asks, s_.spareAsks, uint32_t(data_.worldTransforms.size()),
+                [](const SlotAsk& ask) { return ask.current; });
         auto& starts = s_.askStarts;
         starts.clear();
         size_t kept = 0;
@@ -944,7 +948,7 @@ public:
         auto& holders = s_.holders;
         holders.clear();
         for (const SlotOffer& offer : offers) holders.emplace_back(offer.previous, offer.keyId);
-        groupBy(holders, uint32_t(previousData_.worldTransforms.size()),
+        groupBy(holders, s_.spareHolders, uint32_t(previousData_.worldTransforms.size()),
                 [](const std::pair<uint32_t, uint32_t>& holder) { return holder.first; });
         auto& holderStarts = s_.holderStarts;
         holderStarts.assign(previousData_.worldTransforms.size() + 1, 0);
@@ -977,16 +981,16 @@ public:
     }
 
 private:
-    // Stable grouping by a dense key below `count`.
+    // Stable grouping by a dense key below `count`, through `spare` (kept for its storage).
     template <typename T, typename KeyOf>
-    void groupBy(std::vector<T>& items, uint32_t count, KeyOf&& keyOf) {
+    void groupBy(std::vector<T>& items, std::vector<T>& spare, uint32_t count, KeyOf&& keyOf) {
         auto& starts = s_.groupStarts;
         starts.assign(size_t(count) + 1, 0);
         for (const T& item : items) starts[keyOf(item) + 1]++;
         for (size_t i = 1; i < starts.size(); i++) starts[i] += starts[i - 1];
-        std::vector<T> grouped(items.size());
-        for (const T& item : items) grouped[starts[keyOf(item)]++] = item;
-        items.swap(grouped);
+        spare.resize(items.size());
+        for (const T& item : items) spare[starts[keyOf(item)]++] = item;
+        items.swap(spare);
     }
 
     bool used(uint32_t before) const {
