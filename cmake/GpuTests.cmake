@@ -2,7 +2,8 @@
 # with the Khronos validation layer on, both chosen here by environment, and fail on any
 # validation message; tests with a window run under a virtual display of their own
 # (cmake/with_virtual_display.sh) and take the display lock.
-# Needs GoogleTest (found by tests/), velkor_test_tool (cmake/TestTools.cmake) and
+# Needs GoogleTest (found by tests/), velkor_test_tool (cmake/TestTools.cmake),
+# velkor_threaded_test_properties (tests/CMakeLists.txt) and
 # VELKOR_DISPLAY_LOCK.
 
 velkor_test_tool(VELKOR_XVFB_RUN xvfb-run xvfb "the GPU tests with a window" REQUIRED)
@@ -24,12 +25,13 @@ if(NOT VELKOR_SANITIZE)
     "VK_LAYER_ENABLES=VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT")
 endif()
 
-# velkor_gpu_test(<name> [GPU] [WINDOW] SOURCES ... LIBRARIES ...): a GoogleTest program whose
-# cases run one process each. GPU and WINDOW cases are started through `cmake -E env` with the
-# GPU environment (a list cannot pass through the properties of discovered tests); WINDOW
-# cases run under xvfb-run as well.
+# velkor_gpu_test(<name> [GPU] [WINDOW] [THREADED] SOURCES ... LIBRARIES ...): a GoogleTest
+# program whose cases run one process each. GPU and WINDOW cases are started through
+# `cmake -E env` with the GPU environment (a list cannot pass through the properties of
+# discovered tests); WINDOW cases run under xvfb-run as well. THREADED as for velkor_test
+# (tests/CMakeLists.txt).
 function(velkor_gpu_test name)
-  cmake_parse_arguments(ARG "WINDOW;GPU" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOW;GPU;THREADED" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   velkor_warnings(${name})
   velkor_repository_headers(${name})
@@ -49,8 +51,15 @@ function(velkor_gpu_test name)
     # reports name the driver, so that the suppressions can match it.
     target_link_libraries(${name} PRIVATE -Wl,--no-as-needed ${SOFTWARE_VULKAN_DRIVER} -Wl,--as-needed)
   endif()
+  set(properties)
   if(ARG_WINDOW)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${VELKOR_DISPLAY_LOCK})
+    list(APPEND properties ${VELKOR_DISPLAY_LOCK})
+  endif()
+  if(ARG_THREADED)
+    velkor_threaded_test_properties(${name} properties)
+  endif()
+  if(properties)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   endif()
