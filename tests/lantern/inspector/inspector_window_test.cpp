@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -40,6 +41,12 @@ struct Rgb {
 class InspectorWindowTest : public test_support::WindowedApplicationFixture {
 protected:
     void SetUp() override {
+        // The file chooser lists and records recently used files under the user's data folder:
+        // each test keeps its own, so that none lands in the user's list or in another test's
+        // dialogs.
+        const std::filesystem::path userData = scratch.path() / "user-data";
+        std::filesystem::create_directories(userData);
+        setenv("XDG_DATA_HOME", userData.c_str(), 1);
         ASSERT_NO_FATAL_FAILURE(openWindowForApplication("inspector", windowWidth, windowHeight));
         ASSERT_TRUE(input.connected());
     }
@@ -525,19 +532,27 @@ TEST_F(InspectorTreeTest, CopyHashPutsTheSixteenDigitsOnTheClipboard) {
     EXPECT_EQ(pasted.get(), expected);
 }
 
-TEST_F(InspectorTreeTest, ReplaceWithAFileOfTheFolderPackStoresItAndTheImageShowsIt) {
-    // A folder pack whose database is of the current version, and a cyan image inside it.
+TEST_F(InspectorTreeTest, ReplaceStoresAFileOfTheFolderPackAndTheImageShowsItButNotAFileBesideThePack) {
+    // A folder pack whose database is of the current version, a cyan image inside it and a
+    // magenta one in the folder that holds the pack.
     const std::filesystem::path pack = scratch.path() / "pack";
     std::filesystem::create_directories(pack / "sub");
     std::ofstream(pack / "lantern.json")
         << R"({"configuration": {"configurationVersion": 3, "hashVersion": 5}, "textures": []})";
-    const std::string make =
-        std::string(VELKOR_CONVERT) + " -size 16x16 xc:cyan PNG32:" + (pack / "sub" / "cyan.png").string();
-    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    for (const auto& [colour, file] :
+         {std::pair{"cyan", pack / "sub" / "cyan.png"}, std::pair{"magenta", scratch.path() / "beside.png"}}) {
+        const std::string make = std::string(VELKOR_CONVERT) + " -size 16x16 xc:" + colour + " PNG32:" + file.string();
+        ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    }
     ASSERT_NO_FATAL_FAILURE(start(true));
     ASSERT_TRUE(application->loadPack(pack));
     ASSERT_NO_FATAL_FAILURE(openTexturedTile());
     const std::uint64_t hash = texturedHash();
+
+    // The file beside the pack is handed over as "../beside.png"; the pack reads nothing outside
+    // its folder, so nothing is stored.
+    ASSERT_NO_FATAL_FAILURE(pressButton("Replace", answer("Open File", (scratch.path() / "beside.png").string())));
+    EXPECT_FALSE(inside().textureCache->storedReplacement(hash));
 
     ASSERT_NO_FATAL_FAILURE(pressButton("Replace", answer("Open File", (pack / "sub" / "cyan.png").string())));
     const std::optional<ReplacementResolvedPath> stored = inside().textureCache->storedReplacement(hash);
