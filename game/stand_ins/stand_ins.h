@@ -11,20 +11,11 @@
 
 namespace game {
 
-// Text and 2D elements (text_2d_stand_ins.cpp).
-void sprite_desc_group_create(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void sprite_desc_group_free(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void views_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// Text drawing (text_2d_stand_ins.cpp).
 runtime::GuestFunctionRows text_2d_stand_in_rows();
 
-// Controller Pak (controller_pak_stand_ins.cpp).
-runtime::GuestFunctionRows controller_pak_stand_in_rows();
-
-// Game world (world_stand_ins.cpp).
+// Game world (world_stand_ins.cpp): the race start-up and the course models set-up.
 void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void screen_helpers_animate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-// The deferred text replay the frame submit runs before the library list closes; draws nothing.
-void world_velocity_integrate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows world_stand_in_rows();
 
 // Game system services (system_services_stand_ins.cpp).
