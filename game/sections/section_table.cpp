@@ -112,6 +112,13 @@
 #include "game/system_services/view_layouts.h"
 #include "game/system_services/view_projection.h"
 #include "game/system_services/viewports.h"
+#include "game/ui/fonts.h"
+#include "game/ui/text_colours.h"
+#include "game/ui/text_draw.h"
+#include "game/ui/text_fitting.h"
+#include "game/ui/text_measure.h"
+#include "game/ui/text_queue.h"
+#include "game/ui/text_strings.h"
 #include "game/vehicle_simulation/controller_read.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "game/vehicle_simulation/retrace_thread.h"
@@ -246,6 +253,13 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     view_setup_rows(),
                     frame_render_rows(),
                     overlay_loader_rows(),
+                    font_rows(),
+                    text_measure_rows(),
+                    text_draw_rows(),
+                    text_queue_rows(),
+                    text_colour_rows(),
+                    text_string_rows(),
+                    text_fitting_rows(),
                     sound_layer_rows(),
                     sound_control_rows(),
                     sound_command_server_rows(),

@@ -1,8 +1,7 @@
-// Stand-ins for the text and 2D element library: the sprite-descriptor groups, the views, the
-// text style, the fonts and the text drawing. Until the library exists there is nothing to
-// draw, so a group is never made (its first descriptor reads 0), the views have nothing to move
-// or colour, no font is ever selected (the previous font reads as none), text takes no width
-// and is drawn nowhere.
+// Stand-ins for the 2D element library: the sprite-descriptor groups, the views and the
+// frame-callback table. Until those parts of the library exist, a group is never made (its first
+// descriptor reads 0), the views have nothing to move or colour, and a routine registered to run
+// every frame is not kept (the pulsing text colour stays where its first use put it).
 #include <array>
 
 #include "game/stand_ins/stand_ins.h"
@@ -20,21 +19,15 @@ void views_update(std::uint8_t*, runtime::GuestCpuContext*) {}
 namespace {
 
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
-void no_previous_font(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_s32(ctx, -1); }
-void answers_zero(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 10> kText2dStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 6> kText2dStandInRows{{
     {routine::views_reset_all, nothing, 0},
-    {routine::text_style_reset, nothing, 0},
-    {routine::font_select, no_previous_font, 0},
     {routine::frame_callback_table_init, nothing, 0},
+    {routine::frame_callback_register, nothing, 0},
     {routine::sprite_desc_group_create, sprite_desc_group_create, 0},
     {routine::sprite_desc_group_free, sprite_desc_group_free, 0},
     {routine::views_update, views_update, 0},
-    {routine::text_set_color_index, nothing, 0},
-    {routine::text_draw, nothing, 0},
-    {routine::text_width, answers_zero, 0},
 }};
 
 }  // namespace
