@@ -7,6 +7,7 @@
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
+#include "game/render/display_list.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/fonts.h"
@@ -83,6 +84,7 @@ TextTest::TextTest() {
     game::create_queue_lock(rdram(), &ctx(), game::g_text_lock_queue.address, game::g_text_lock_buffer.address);
     calls_.add("register", game::routine::frame_callback_register, 1);
     game::reset_text_style(rdram(), game::kCurrentTextStyle);
+    set_screen(320, 220);
     open_library_list();
 }
 
@@ -146,6 +148,11 @@ std::uint32_t TextTest::page_texels(std::int32_t number, std::size_t page) const
 // A textured rectangle is the command E4 (lower-right corner, exclusive, in quarter pixels)
 // with its upper-left corner in its second word, followed by E1 with the texel of that corner
 // in 1/32 texel. A texture load starts with FD, whose second word is the image.
+void TextTest::next_library_list() {
+    game::close_library_list(rdram());
+    open_library_list();
+}
+
 Drawn TextTest::drawn_since(std::uint32_t mark) {
     Drawn drawn;
     const std::vector<std::string> words = library_words_since(mark);

@@ -1,5 +1,6 @@
 #pragma once
-// The text tests' machine: the rendering tests' guest machine (screen, library list, decoder)
+// The text tests' machine: the rendering tests' guest machine (a 320 x 220 screen, the library
+// list, the decoder)
 // with the core services and the text library registered at their addresses, the text lock
 // made, a recording fake of the frame-callback registration, and fonts of the tests' font
 // writer installed in resource slots as the resource loader leaves them. What a routine drew
@@ -64,6 +65,9 @@ protected:
     // The texel address of a page of an installed font.
     std::uint32_t page_texels(std::int32_t number, std::size_t page) const;
 
+    // Closes the library list and opens the next one, with the render state and the texture
+    // load cache reset as at the start of a frame.
+    void next_library_list();
     Drawn drawn_since(std::uint32_t mark);
     // text_draw(x, y, string) and what it drew.
     Drawn draw(std::int32_t x, std::int32_t y, std::uint32_t string);
