@@ -148,6 +148,32 @@ std::uint32_t TextTest::page_texels(std::int32_t number, std::size_t page) const
 // A textured rectangle is the command E4 (lower-right corner, exclusive, in quarter pixels)
 // with its upper-left corner in its second word, followed by E1 with the texel of that corner
 // in 1/32 texel. A texture load starts with FD, whose second word is the image.
+namespace {
+
+constexpr std::uint8_t kGuardByte = 0xA5;
+struct GuardRange {
+    std::uint32_t begin;
+    std::uint32_t end;
+};
+constexpr GuardRange kGuards[] = {{test_support::kGuestStackTop, runtime::kGuestRamEnd},
+                                  {test_support::kGuestStackTop - 0x3000, test_support::kGuestStackTop - 0x1000}};
+
+}  // namespace
+
+void TextTest::place_guards() {
+    for (const GuardRange& range : kGuards)
+        runtime::fill_guest(rdram(), range.begin, kGuardByte, range.end - range.begin);
+}
+
+bool TextTest::guards_intact() {
+    for (const GuardRange& range : kGuards) {
+        for (std::uint32_t at = range.begin; at < range.end; ++at) {
+            if (runtime::mem_u8(rdram(), at) != kGuardByte) return false;
+        }
+    }
+    return true;
+}
+
 void TextTest::next_library_list() {
     game::close_library_list(rdram());
     open_library_list();

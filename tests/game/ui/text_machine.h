@@ -72,6 +72,12 @@ protected:
     // text_draw(x, y, string) and what it drew.
     Drawn draw(std::int32_t x, std::int32_t y, std::uint32_t string);
 
+    // Guard bytes around the stack frames of the next call: from the harness's stack top to the
+    // end of RAM (above the call's own argument area) and a stretch well below the frames a
+    // routine takes. guards_intact() tells whether a routine wrote into any of them.
+    void place_guards();
+    bool guards_intact();
+
     test_support::RecordedCalls calls_;
 
 private:
