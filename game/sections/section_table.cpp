@@ -116,6 +116,7 @@
 #include "game/system_services/view_projection.h"
 #include "game/system_services/viewports.h"
 #include "game/ui/course_objects.h"
+#include "game/ui/fonts.h"
 #include "game/ui/frame_boxes.h"
 #include "game/ui/frame_callbacks.h"
 #include "game/ui/input_reset.h"
@@ -130,6 +131,12 @@
 #include "game/ui/screen_decorations.h"
 #include "game/ui/settings_sync.h"
 #include "game/ui/sprite_descriptors.h"
+#include "game/ui/text_colours.h"
+#include "game/ui/text_draw.h"
+#include "game/ui/text_fitting.h"
+#include "game/ui/text_measure.h"
+#include "game/ui/text_queue.h"
+#include "game/ui/text_strings.h"
 #include "game/ui/views.h"
 #include "game/vehicle_simulation/controller_read.h"
 #include "game/vehicle_simulation/heap_management.h"
@@ -269,6 +276,13 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     view_setup_rows(),
                     frame_render_rows(),
                     overlay_loader_rows(),
+                    font_rows(),
+                    text_measure_rows(),
+                    text_draw_rows(),
+                    text_queue_rows(),
+                    text_colour_rows(),
+                    text_string_rows(),
+                    text_fitting_rows(),
                     sound_layer_rows(),
                     sound_control_rows(),
                     sound_command_server_rows(),
@@ -312,7 +326,6 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     hud_gauge_rows(),
                     deferred_text_replay_rows(),
                     scroll_quad_rows(),
-                    text_2d_stand_in_rows(),
                     world_stand_in_rows(),
                     system_services_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),

@@ -11,9 +11,6 @@
 
 namespace game {
 
-// Text drawing (text_2d_stand_ins.cpp).
-runtime::GuestFunctionRows text_2d_stand_in_rows();
-
 // Game world (world_stand_ins.cpp): the race start-up and the course models set-up.
 void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows world_stand_in_rows();

@@ -86,8 +86,10 @@ inline constexpr GuestGlobal g_scroll_message_x{0x801146F8u, 4, "g_scroll_messag
 inline constexpr GuestGlobal g_frames_in_flight{0x80114730u, 4, "g_frames_in_flight"};
 inline constexpr GuestGlobal g_text_byte_8011473C{0x8011473Cu, 1, "g_text_byte_8011473C"};
 
+inline constexpr GuestGlobal g_font_glyph_heap{0x80114740u, 4, "g_font_glyph_heap"};
+inline constexpr GuestGlobal g_text_depth{0x80114744u, 4, "g_text_depth"};  // float
 inline constexpr GuestGlobal g_text_alpha{0x80114748u, 4, "g_text_alpha"};  // float
-inline constexpr GuestGlobal g_text_script_switch{0x8011474Cu, 1, "g_text_script_switch"};
+inline constexpr GuestGlobal g_text_queue_started{0x8011474Cu, 1, "g_text_queue_started"};
 inline constexpr GuestGlobal g_text_lock_created{0x801147C0u, 1, "g_text_lock_created"};
 inline constexpr GuestGlobal g_frame_callbacks_ready{0x801147C4u, 1, "g_frame_callbacks_ready"};
 inline constexpr std::uint32_t kViewShowBits = 0x80114C48u;    // a word per view: its bits for the scene-node routines
@@ -130,8 +132,15 @@ inline constexpr GuestGlobal g_overlay_a_present{0x801174C0u, 4, "g_overlay_a_pr
 // The course part types of the game's data (48-byte rows, flags halfword at +0x12).
 inline constexpr std::uint32_t kCoursePartTypes = 0x80117530u;
 
+inline constexpr GuestGlobal g_text_pulse_registered{0x80118E1Cu, 1, "g_text_pulse_registered"};
+inline constexpr GuestGlobal g_text_align_h{0x80118E20u, 4, "g_text_align_h"};                // s32
+inline constexpr GuestGlobal g_text_align_v{0x80118E24u, 4, "g_text_align_v"};                // s32
+inline constexpr GuestGlobal g_text_pulse_color_hi{0x80118E28u, 4, "g_text_pulse_color_hi"};  // r, g, b, a
+inline constexpr GuestGlobal g_text_pulse_color_lo{0x80118E2Cu, 4, "g_text_pulse_color_lo"};  // r, g, b, a
 inline constexpr GuestGlobal g_ui_clock{0x80118E30u, 4, "g_ui_clock"};                        // float, never wrapped
+inline constexpr GuestGlobal g_text_color_table{0x80118E34u, 22 * 8, "g_text_color_table"};
 inline constexpr GuestGlobal g_text_bank_init_done{0x80118EE4u, 1, "g_text_bank_init_done"};  // u8
+inline constexpr GuestGlobal g_text_fit_marker{0x80119DE8u, 4, "g_text_fit_marker"};          // three characters and 0
 inline constexpr GuestGlobal g_adjust_items{0x8011A994u, 12 * 64, "g_adjust_items"};
 inline constexpr GuestGlobal g_adjust_active{0x8011AC94u, 4, "g_adjust_active"};
 inline constexpr GuestGlobal g_adjust_snap{0x8011AC98u, 4, "g_adjust_snap"};
@@ -528,26 +537,34 @@ inline constexpr GuestGlobal g_gfx_dl_ptr{0x80149438u, 4, "g_gfx_dl_ptr"};
 inline constexpr GuestGlobal g_controller_status{0x80149440u, 16, "g_controller_status"};
 inline constexpr GuestGlobal g_sprite_desc_table{0x80149450u, 800, "g_sprite_desc_table"};
 inline constexpr GuestGlobal g_title_entries{0x80149774u, 1, "g_title_entries"};
+inline constexpr GuestGlobal g_text_font_slot{0x80149780u, 4, "g_text_font_slot"};  // s32
 inline constexpr GuestGlobal g_menu_buttons_repeat{0x80149784u, 4, "g_menu_buttons_repeat"};
 
 inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_count"};  // s32
 inline constexpr GuestGlobal g_current_track{0x8014978Cu, 1, "g_current_track"};          // s8
 
 inline constexpr GuestGlobal g_pak_service_started{0x80149794u, 1, "g_pak_service_started"};
+inline constexpr GuestGlobal g_text_glyph_slot{0x801497A4u, 4, "g_text_glyph_slot"};  // s32
 inline constexpr GuestGlobal g_input_lock{0x801497A8u, 24, "g_input_lock"};
 inline constexpr GuestGlobal g_pak_first_scan_done{0x801497C4u, 1, "g_pak_first_scan_done"};
 inline constexpr GuestGlobal g_frame_dl_ptr{0x801497C8u, 4, "g_frame_dl_ptr"};
 inline constexpr GuestGlobal g_controller_io_lock{0x801497D0u, 24, "g_controller_io_lock"};
 inline constexpr GuestGlobal g_sound_listener_byte{0x801497E8u, 1, "g_sound_listener_byte"};
+inline constexpr GuestGlobal g_text_font_ptr{0x801497F0u, 4, "g_text_font_ptr"};
 inline constexpr GuestGlobal g_frame_dl_start{0x801497F4u, 4, "g_frame_dl_start"};
+inline constexpr GuestGlobal g_text_glyph_table{0x80149800u, 4, "g_text_glyph_table"};
 inline constexpr GuestGlobal g_sound_sequence_free_list{0x80149808u, 16, "g_sound_sequence_free_list"};
+inline constexpr GuestGlobal g_text_glyph_pages{0x80149820u, 16 * 4, "g_text_glyph_pages"};
 inline constexpr GuestGlobal g_sound_sequence_list{0x80149860u, 16, "g_sound_sequence_list"};
 inline constexpr std::uint32_t kViewRectOneView = 0x80149870u;
 
+inline constexpr GuestGlobal g_text_char_map{0x80149878u, 256 * 2, "g_text_char_map"};    // s16
 inline constexpr GuestGlobal g_input_stick_range{0x80149AF8u, 8, "g_input_stick_range"};  // s8 x, y per port
 inline constexpr std::uint32_t kViewRectTwoViews0 = 0x80149B00u;
+inline constexpr GuestGlobal g_text_glyph_format{0x80149B08u, 4, "g_text_glyph_format"};  // s32
 inline constexpr GuestGlobal g_input_pressed_pending{0x80149B10u, 16, "g_input_pressed_pending"};
 inline constexpr std::uint32_t kViewRectTwoViews1 = 0x80149B20u;
+inline constexpr GuestGlobal g_text_glyph_size{0x80149B28u, 4, "g_text_glyph_size"};  // s32
 inline constexpr GuestGlobal g_input_buttons_prev{0x80149B30u, 16, "g_input_buttons_prev"};
 inline constexpr std::uint32_t kViewRectFourViews0 = 0x80149B40u;
 inline constexpr GuestGlobal g_text_color{0x80149B48u, 4, "g_text_color"};
@@ -623,7 +640,14 @@ inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_que
 inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
 
-inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};  // float, degrees
+inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
+inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};                // float
+inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};          // s16
+inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};          // s16
+inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};                  // s8
+inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                            // float, degrees
+inline constexpr GuestGlobal g_text_queue_line_spacing{0x80154194u, 1, "g_text_queue_line_spacing"};  // s8
+inline constexpr GuestGlobal g_text_queue_char_spacing{0x8015419Cu, 1, "g_text_queue_char_spacing"};  // s8
 inline constexpr GuestGlobal g_race_item_icons{0x801541A8u, 4 * 104, "g_race_item_icons"};
 inline constexpr GuestGlobal g_countdown_elements{0x80154368u, 16, "g_countdown_elements"};
 inline constexpr GuestGlobal g_rumble_queue{0x80154378u, 24, "g_rumble_queue"};
@@ -769,8 +793,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_scroll_message_x,
     g_frames_in_flight,
     g_text_byte_8011473C,
+    g_font_glyph_heap,
+    g_text_depth,
     g_text_alpha,
-    g_text_script_switch,
+    g_text_queue_started,
     g_text_lock_created,
     g_frame_callbacks_ready,
     g_display_spin_angle,
@@ -795,8 +821,15 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_game_mode_request,
     g_game_mode_return,
     g_overlay_a_present,
+    g_text_pulse_registered,
+    g_text_align_h,
+    g_text_align_v,
+    g_text_pulse_color_hi,
+    g_text_pulse_color_lo,
     g_ui_clock,
+    g_text_color_table,
     g_text_bank_init_done,
+    g_text_fit_marker,
     g_adjust_items,
     g_adjust_active,
     g_adjust_snap,
@@ -967,20 +1000,28 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_controller_status,
     g_sprite_desc_table,
     g_title_entries,
+    g_text_font_slot,
     g_menu_buttons_repeat,
     g_sprite_desc_count,
     g_current_track,
     g_pak_service_started,
+    g_text_glyph_slot,
     g_input_lock,
     g_pak_first_scan_done,
     g_frame_dl_ptr,
     g_controller_io_lock,
     g_sound_listener_byte,
+    g_text_font_ptr,
     g_frame_dl_start,
+    g_text_glyph_table,
     g_sound_sequence_free_list,
+    g_text_glyph_pages,
     g_sound_sequence_list,
+    g_text_char_map,
     g_input_stick_range,
+    g_text_glyph_format,
     g_input_pressed_pending,
+    g_text_glyph_size,
     g_input_buttons_prev,
     g_text_color,
     g_input_stick_raw,
@@ -1041,7 +1082,14 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_chunk_dma_queue,
     g_chunk_dma_queue_message,
     g_chunk_dma_request,
+    g_text_queue_color,
+    g_text_queue_alpha,
+    g_text_queue_cursor_x,
+    g_text_queue_cursor_y,
+    g_text_queue_font,
     g_camera_fov,
+    g_text_queue_line_spacing,
+    g_text_queue_char_spacing,
     g_race_item_icons,
     g_countdown_elements,
     g_rumble_queue,

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "game/symbols/main_section_routines.h"
+#include "game/ui/text_queue.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -46,12 +47,8 @@ inline void call_text_glyphs_draw(std::uint8_t* rdram, runtime::GuestCpuContext*
     runtime::GuestCall(rdram, ctx).call(routine::text_glyphs_draw);
 }
 
-// The addresses text_style_reset writes the reset style into.
-struct TextStyleAddresses {
-    std::uint32_t colour, alpha, cursor_x, cursor_y, font, line_spacing, char_spacing;
-};
-
-inline void call_text_style_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const TextStyleAddresses& at) {
+// text_style_reset writing the reset style into `at`.
+inline void call_text_style_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const TextStyle& at) {
     SavedGuestRegisters saved(ctx, {runtime::kT0, runtime::kT0 + 1, runtime::kT0 + 2});
     ctx->r[runtime::kT0] = runtime::sign_extend(at.font);
     ctx->r[runtime::kT0 + 1] = runtime::sign_extend(at.line_spacing);

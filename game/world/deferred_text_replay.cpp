@@ -13,6 +13,7 @@
 #include "game/core_services/queue_lock.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/ui/text_queue.h"
 #include "game/ui/text_register_calls.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -25,16 +26,6 @@ using runtime::GuestCpuContext;
 using runtime::mem_u8;
 
 constexpr std::uint32_t kKeptTextFlags = 0x8000;
-
-enum Opcode : std::uint8_t {
-    kFont = 0,
-    kLineSpacing = 1,
-    kCharSpacing = 2,
-    kCursor = 3,
-    kAlpha = 4,
-    kColour = 5,
-    kString = 6,
-};
 
 void reset_style(std::uint8_t* rdram, GuestCpuContext* ctx) {
     call_text_style_reset(rdram, ctx,
@@ -60,30 +51,30 @@ std::uint32_t queue_u32(const std::uint8_t* rdram, std::uint32_t at) {
 std::uint32_t replay_command(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t at) {
     const std::uint32_t operands = at + 1;
     switch (mem_u8(rdram, at)) {
-        case kFont:
+        case text_queue_op::kFont:
             call_font_select(rdram, ctx, runtime::mem_s8(rdram, operands));
             return 2;
-        case kLineSpacing:
+        case text_queue_op::kLineSpacing:
             GuestCall(rdram, ctx).u32(mem_u8(rdram, operands)).call(routine::text_set_line_spacing);
             return 2;
-        case kCharSpacing:
+        case text_queue_op::kCharSpacing:
             GuestCall(rdram, ctx).u32(mem_u8(rdram, operands)).call(routine::text_set_char_spacing);
             return 2;
-        case kCursor: {
+        case text_queue_op::kCursor: {
             const std::uint16_t x = queue_u16(rdram, operands);
             const std::uint16_t y = queue_u16(rdram, operands + 2);
             if (x != 0x8000) runtime::write_u16(rdram, g_text_cursor_x.address, x);
             if (y != 0x8000) runtime::write_u16(rdram, g_text_cursor_y.address, y);
             return 5;
         }
-        case kAlpha: {
+        case text_queue_op::kAlpha: {
             const std::uint32_t bits = queue_u32(rdram, operands);
             float alpha;
             std::memcpy(&alpha, &bits, sizeof(alpha));
             GuestCall(rdram, ctx).f32(alpha).call(routine::text_set_alpha);
             return 5;
         }
-        case kColour:
+        case text_queue_op::kColour:
             GuestCall(rdram, ctx)
                 .u32(mem_u8(rdram, operands))
                 .u32(mem_u8(rdram, operands + 1))
@@ -91,7 +82,7 @@ std::uint32_t replay_command(std::uint8_t* rdram, GuestCpuContext* ctx, std::uin
                 .u32(mem_u8(rdram, operands + 3))
                 .call(routine::text_set_color);
             return 5;
-        case kString: {
+        case text_queue_op::kString: {
             const std::uint32_t length = mem_u8(rdram, operands);
             call_text_glyphs_draw(rdram, ctx, operands + 1, length);
             return 2 + length;
@@ -104,7 +95,7 @@ std::uint32_t replay_command(std::uint8_t* rdram, GuestCpuContext* ctx, std::uin
 }  // namespace
 
 void world_velocity_integrate(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    if (mem_u8(rdram, g_text_script_switch.address) == 0) return;
+    if (mem_u8(rdram, g_text_queue_started.address) == 0) return;
     take_queue_lock(rdram, ctx, g_text_lock_queue.address);
     runtime::write_u8(rdram, g_text_byte_8011473C.address, static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 0)));
     reset_style(rdram, ctx);

@@ -7,8 +7,6 @@
 
 namespace game {
 
-inline constexpr std::uint32_t kTextQueueBytes = 800;
-
 // world_velocity_integrate: a0 the replay mark (signed byte) kept while text is queued.
 void world_velocity_integrate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
