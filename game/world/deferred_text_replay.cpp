@@ -96,8 +96,10 @@ std::uint32_t replay_command(std::uint8_t* rdram, GuestCpuContext* ctx, std::uin
 
 void world_velocity_integrate(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (mem_u8(rdram, g_text_queue_started.address) == 0) return;
+    // Read before the lock's call, which reuses a0.
+    const auto mark = static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 0));
     take_queue_lock(rdram, ctx, g_text_lock_queue.address);
-    runtime::write_u8(rdram, g_text_byte_8011473C.address, static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 0)));
+    runtime::write_u8(rdram, g_text_byte_8011473C.address, mark);
     reset_style(rdram, ctx);
     runtime::write_u32(rdram, g_text_flags.address, runtime::mem_u32(rdram, g_text_flags.address) & kKeptTextFlags);
     for (std::uint32_t pos = 0; pos < queue_length(rdram);) {
