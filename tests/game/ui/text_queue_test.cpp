@@ -1,7 +1,7 @@
 // The deferred text queue: the bytes queued text leaves for tables of style changes, the one
 // string entry of a moved string, the 800-byte bound, the string longer than an entry holds,
 // and a replay written here from the entry format alone, which draws what drawing at once
-// draws.
+// draws, as the game's own replay does.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_queue.h"
+#include "game/world/deferred_text_replay.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/game/ui/text_machine.h"
 
@@ -238,6 +239,14 @@ TEST_F(TextQueue, TheReplayDrawsWhatDrawingAtOnceDraws) {
     replay();
     EXPECT_EQ(drawn_since(replay_mark).glyphs.size(), 2u + 2u + 3u + 2u + 2u);
     EXPECT_EQ(library_words_since(replay_mark), at_once);
+
+    // The game's own replay, as the frame submit runs it, draws the same.
+    test_support::GuestMachine::register_rows(game::deferred_text_replay_rows());
+    game::reset_text_style(rdram(), game::kCurrentTextStyle);
+    next_library_list();
+    const std::uint32_t game_replay_mark = library_pointer();
+    call().u32(1).call(game::routine::world_velocity_integrate);
+    EXPECT_EQ(library_words_since(game_replay_mark), at_once);
 }
 
 }  // namespace
