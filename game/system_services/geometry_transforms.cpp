@@ -45,9 +45,11 @@ float row_dot(const std::uint8_t* rdram, const Vec3& v, std::uint32_t row) {
     return (v.x * mem_f32(rdram, row) + v.y * mem_f32(rdram, row + 4)) + v.z * mem_f32(rdram, row + 8);
 }
 
+// A clamp from the game's data above the halfword's range still gives 32767, never a wrapped
+// value.
 std::int16_t screen_coordinate(float value, float largest) {
     if (value < -32768.0f) return -32768;
-    if (value > largest) return 32767;
+    if (value > largest || value >= 32768.0f) return 32767;
     return static_cast<std::int16_t>(runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero));
 }
 
