@@ -88,33 +88,39 @@ TextTest::TextTest() {
     open_library_list();
 }
 
-void TextTest::install_font(std::int32_t number, const test_support::FontDescription& font) {
-    const std::uint32_t area = kFontArea + kFontAreaBytes * static_cast<std::uint32_t>(installed_.size());
+std::uint32_t install_font_in_slots(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t number,
+                                    const test_support::FontDescription& font, std::uint32_t area, std::uint32_t slot) {
     const std::uint32_t handle = area;
     const std::uint32_t metrics = area + 0x10;
     const std::uint32_t bitmaps = area + kFontAreaBytes / 2;
     const std::vector<std::uint8_t> metrics_bytes = test_support::font_metrics_resource(font);
     const std::vector<std::uint8_t> bitmap_bytes = test_support::font_bitmaps_resource(font);
-    write_resource(rdram(), metrics, metrics_bytes);
-    write_resource(rdram(), bitmaps, bitmap_bytes);
-    write_u32(rdram(), handle, metrics);
+    write_resource(rdram, metrics, metrics_bytes);
+    write_resource(rdram, bitmaps, bitmap_bytes);
+    write_u32(rdram, handle, metrics);
 
-    const std::uint32_t metrics_slot = game::resource_slot_address(next_slot_++);
-    write_u32(rdram(), metrics_slot + rs::kData, handle);
-    write_u32(rdram(), metrics_slot + rs::kBlockSize, static_cast<std::uint32_t>(metrics_bytes.size()));
-    write_u8(rdram(), metrics_slot + rs::kId, static_cast<std::uint8_t>(number + 38));
-    write_u8(rdram(), metrics_slot + rs::kRelocatable, 1);
-    write_u8(rdram(), metrics_slot + rs::kReadDone, 1);
-    write_u8(rdram(), metrics_slot + rs::kLinked, 1);
+    const std::uint32_t metrics_slot = game::resource_slot_address(slot);
+    write_u32(rdram, metrics_slot + rs::kData, handle);
+    write_u32(rdram, metrics_slot + rs::kBlockSize, static_cast<std::uint32_t>(metrics_bytes.size()));
+    write_u8(rdram, metrics_slot + rs::kId, static_cast<std::uint8_t>(number + 38));
+    write_u8(rdram, metrics_slot + rs::kRelocatable, 1);
+    write_u8(rdram, metrics_slot + rs::kReadDone, 1);
+    write_u8(rdram, metrics_slot + rs::kLinked, 1);
 
-    const std::uint32_t slot = next_slot_++;
-    const std::uint32_t bitmaps_slot = game::resource_slot_address(slot);
-    write_u32(rdram(), bitmaps_slot + rs::kData, bitmaps);
-    write_u32(rdram(), bitmaps_slot + rs::kBlockSize, static_cast<std::uint32_t>(bitmap_bytes.size() + 31) & ~31u);
-    write_u8(rdram(), bitmaps_slot + rs::kId, static_cast<std::uint8_t>(number + 22));
-    write_u8(rdram(), bitmaps_slot + rs::kHasChunks, 1);
-    write_u8(rdram(), bitmaps_slot + rs::kReadDone, 1);
-    game::link_resource_chunks(rdram(), &ctx(), slot, 1);
+    const std::uint32_t bitmaps_slot = game::resource_slot_address(slot + 1);
+    write_u32(rdram, bitmaps_slot + rs::kData, bitmaps);
+    write_u32(rdram, bitmaps_slot + rs::kBlockSize, static_cast<std::uint32_t>(bitmap_bytes.size() + 31) & ~31u);
+    write_u8(rdram, bitmaps_slot + rs::kId, static_cast<std::uint8_t>(number + 22));
+    write_u8(rdram, bitmaps_slot + rs::kHasChunks, 1);
+    write_u8(rdram, bitmaps_slot + rs::kReadDone, 1);
+    game::link_resource_chunks(rdram, ctx, slot + 1, 1);
+    return bitmaps;
+}
+
+void TextTest::install_font(std::int32_t number, const test_support::FontDescription& font) {
+    const std::uint32_t area = kFontArea + kFontAreaBytes * static_cast<std::uint32_t>(installed_.size());
+    const std::uint32_t bitmaps = install_font_in_slots(rdram(), &ctx(), number, font, area, next_slot_);
+    next_slot_ += 2;
     installed_.push_back({number, bitmaps, font});
 }
 

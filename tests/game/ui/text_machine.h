@@ -93,4 +93,9 @@ private:
 // The library's own row lists, registered at their addresses.
 void register_text_rows();
 
+// `font` as font `number`, as the resource loader leaves it: its metrics and bitmaps in the 64 KiB
+// at `area`, in resource slots `slot` and `slot` + 1, linked. Returns the bitmaps' address.
+std::uint32_t install_font_in_slots(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t number,
+                                    const test_support::FontDescription& font, std::uint32_t area, std::uint32_t slot);
+
 }  // namespace ui_test
