@@ -336,10 +336,14 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
 // The first overlay: stand-ins for the front-end screens still to be translated.
 std::vector<runtime::GuestFunctionRow> first_overlay_rows() { return rows_of({frontend_screen_stand_in_rows()}); }
 
+// The second overlay: stand-ins for its routines that resident code calls.
+std::vector<runtime::GuestFunctionRow> second_overlay_rows() { return rows_of({gametype_overlay_stand_in_rows()}); }
+
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {
     if (index == 0) return boot_segment_rows();
     if (index == 1) return main_section_rows();
     if (index == 2) return first_overlay_rows();
+    if (index == 3) return second_overlay_rows();
     return {};
 }
 

@@ -4,7 +4,8 @@
 // so it can be deleted when its subsystem lands. Most live in the main game section, so their
 // rows belong to that section's table (ROM key 0xC00000), which the runtime loads only once
 // the section has been inflated and checked; the row lists marked "section 0" belong to the
-// boot segment's table, those marked "first overlay" to the first code overlay's.
+// boot segment's table, those marked "first overlay" to the first code overlay's, those marked
+// "second overlay" to the second's.
 #include <cstdint>
 
 #include "runtime/base/guest_function_row.h"
@@ -34,6 +35,10 @@ void fe_screen_startup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void fe_pak_space_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void fe_screen_bit_4(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows frontend_screen_stand_in_rows();
+
+// Game-type overlay (gametype_overlay_stand_ins.cpp): the display of game types 4 and 6 the race
+// display runs; rows of the second overlay.
+runtime::GuestFunctionRows gametype_overlay_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp): the simulation step.
 void simulation_step(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
