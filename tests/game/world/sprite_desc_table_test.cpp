@@ -1,6 +1,7 @@
 // The sprite-descriptor table's run over descriptors set up by hand, with the library's real
 // group release and recording update routines: the order routines run in when releases move
-// entries, the entries skipped; and the image change the update routines use.
+// entries, the entries skipped; the image change the update routines use; and the small frame
+// routine that runs the table and the object list on request before the views and the render.
 #include "game/world/sprite_desc_table.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,27 @@ TEST_F(SpriteDescTableRun, TheImageChangeBindsOrOnlyLooksTheNameUp) {
     machine_.call().u32(d).u32(kNoImage).u32(0).call(game::routine::sprite_set_image);
     EXPECT_EQ(mem_u32(rdram(), d + sd::kImageId), kNoImage);
     EXPECT_EQ(image.log(), (Log{"bind(" + id + ")", "set(" + id + ")"}));
+}
+
+TEST(FrameObjectsRunAndRender, RunsWhatItIsAskedThenUpdatesTheViewsAndRenders) {
+    test_support::GuestMachine machine;
+    test_support::GuestMachine::register_rows(game::sprite_desc_table_rows());
+    test_support::RecordedCalls calls;
+    calls.add("descriptors", game::routine::sprite_desc_table_run);
+    calls.add("objects", game::routine::object_list_run);
+    calls.add("views", game::routine::views_update);
+    calls.add("render", game::routine::gfx_frame_render, 1);
+    struct Case {
+        std::uint32_t descriptors, objects;
+        Log calls;
+    };
+    for (const Case& c :
+         {Case{1, 1, {"descriptors", "objects", "views", "render(0)"}}, Case{0, 2, {"objects", "views", "render(0)"}},
+          Case{3, 0, {"descriptors", "views", "render(0)"}}, Case{0, 0, {"views", "render(0)"}}}) {
+        calls.clear();
+        machine.call().u32(c.descriptors).u32(c.objects).call(game::routine::frame_objects_run_and_render);
+        EXPECT_EQ(calls.log(), c.calls) << c.descriptors << " " << c.objects;
+    }
 }
 
 }  // namespace
