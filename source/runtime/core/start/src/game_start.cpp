@@ -7,16 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "mod_registry.h"
 #include "runtime/base/error_reporting.h"
 #include "runtime/base/exit_flag.h"
 #include "runtime/base/function_table.h"
 #include "runtime/base/guest_memory.h"
+#include "runtime/base/runtime_heap.h"
 #include "runtime/base/started_game.h"
+#include "runtime/mods/mod_registry.h"
 #include "runtime/os/thread_scheduler.h"
 #include "runtime/start/game_registry.h"
 #include "runtime/start/game_status.h"
-#include "runtime/start/runtime_heap.h"
 #include "runtime/start/save_system.h"
 #include "runtime/start/stored_rom.h"
 
@@ -37,7 +37,7 @@ void write_boot_words(std::uint8_t* rdram) {
 
 std::string describe_mod_load_failures(const std::vector<mods::ModLoadErrorDetails>& failures) {
     std::string message = "Error loading mods:\n\n";
-    std::lock_guard lock(mods::mod_registry_mutex());
+    std::lock_guard lock(mods::runtime_mod_lock());
     for (const mods::ModLoadErrorDetails& failure : failures) {
         std::optional<mods::ModDetails> details = mods::mod_registry().get_mod_details_by_id(failure.mod_id);
         message += details ? details->display_name : failure.mod_id;
@@ -54,7 +54,7 @@ std::optional<std::uint32_t> load_mods(std::uint8_t* rdram, const GameRegistrati
     std::uint32_t bytes_used = 0;
     std::vector<mods::ModLoadErrorDetails> failures;
     {
-        std::lock_guard lock(mods::mod_registry_mutex());
+        std::lock_guard lock(mods::runtime_mod_lock());
         failures =
             mods::mod_registry().load_enabled_mods(game, get_pending_game_mode(), rdram, kModCodeAddress, bytes_used);
     }
