@@ -273,6 +273,13 @@ std::string manifest_json(const ManifestSpec& spec) {
     return manifest.dump(2);
 }
 
+ManifestSpec manifest_of(const std::string& id, std::vector<std::string> dependencies) {
+    ManifestSpec spec;
+    spec.id = id;
+    spec.dependencies = std::move(dependencies);
+    return spec;
+}
+
 ModBytes bytes_of(const std::string& text) { return ModBytes(text.begin(), text.end()); }
 
 ModFiles code_mod_files(const ManifestSpec& manifest, const ModCode& code) {

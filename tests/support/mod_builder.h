@@ -120,6 +120,8 @@ struct ManifestSpec {
 };
 
 std::string manifest_json(const ManifestSpec& spec);
+// The manifest of a mod of the test game with the given id and dependencies.
+ManifestSpec manifest_of(const std::string& id, std::vector<std::string> dependencies = {});
 
 // The files of a mod by name.
 using ModFiles = std::map<std::string, ModBytes>;

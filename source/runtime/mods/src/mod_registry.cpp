@@ -254,6 +254,11 @@ bool ModRegistry::is_mod_version_withheld(const std::string& mod_id, const Versi
 
 std::size_t ModRegistry::opened_mod_count() const { return opened_mods_.size(); }
 
+RecompiledFunction ModRegistry::get_mod_export(const std::string& mod_id, const std::string& name) const {
+    auto found = opened_mod_index_by_id_.find(mod_id);
+    return found == opened_mod_index_by_id_.end() ? nullptr : opened_mods_[found->second].get_export_function(name);
+}
+
 std::vector<std::string> ModRegistry::mod_order_ids() const {
     std::vector<std::string> ids;
     for (std::size_t index : mod_order_) ids.push_back(opened_mods_[index].manifest.mod_id);

@@ -167,6 +167,8 @@ public:
     bool is_mod_auto_enabled(const std::string& mod_id) const;
     bool is_mod_version_withheld(const std::string& mod_id, const Version& version) const;
     std::size_t opened_mod_count() const;
+    // The native function a loaded mod exports under `name`; null when it has none.
+    RecompiledFunction get_mod_export(const std::string& mod_id, const std::string& name) const;
     // The opened mods in the player's order.
     std::vector<std::string> mod_order_ids() const;
 
