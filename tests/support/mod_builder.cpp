@@ -222,6 +222,9 @@ ModCode mod_code_from_program(const MipsElf& program, const ElfModSpec& spec) {
                 }
                 out.target = import_index;
                 out.target_section = kImportTarget;
+            } else if (auto game = spec.game_references.find(symbol); game != spec.game_references.end()) {
+                out.target = game->second.second;
+                out.target_section = game->second.first;
             } else if (auto event = spec.events.find(symbol); event != spec.events.end()) {
                 out.target = index_of(events, event->second);
                 out.target_section = kEventTarget;

@@ -90,7 +90,9 @@ struct ElfModSpec {
     std::vector<std::string> sections;
     std::map<std::string, Import> imports;      // symbol -> what it imports
     std::map<std::string, std::string> events;  // symbol -> event the mod provides
-    std::vector<std::string> exports;           // empty: every function
+    // symbol -> the game function it stands for: its section's ROM address and offset in it
+    std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> game_references;
+    std::vector<std::string> exports;  // empty: every function
     std::vector<Callback> callbacks;
     std::vector<Patch> hooks;
     std::vector<Patch> replacements;

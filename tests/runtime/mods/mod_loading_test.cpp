@@ -94,10 +94,12 @@ protected:
         kernels.imports = {{"game_scale", {"*", "game_scale"}}, {"provider_twice", {"provider", "provider_twice"}}};
         kernels.events = {{"raise_tick", "tick"}};
         kernels.callbacks = {{"mod_on_tick", ".", "tick"}};
-        add_archive("provider.nrm", test_support::code_mod_files(test_support::manifest_of("provider"),
-                                                                 test_support::mod_code_from_program(*program_, provider)));
-        add_archive("kernels.nrm", test_support::code_mod_files(test_support::manifest_of("kernels", {"provider:1.0.0"}),
-                                                                test_support::mod_code_from_program(*program_, kernels)));
+        add_archive("provider.nrm",
+                    test_support::code_mod_files(test_support::manifest_of("provider"),
+                                                 test_support::mod_code_from_program(*program_, provider)));
+        add_archive("kernels.nrm",
+                    test_support::code_mod_files(test_support::manifest_of("kernels", {"provider:1.0.0"}),
+                                                 test_support::mod_code_from_program(*program_, kernels)));
         runtime::register_base_export("game_scale", game_scale);
     }
 
@@ -141,7 +143,8 @@ TEST_F(WholeModOracle, RecompiledModsGiveTheResultsFloatsAndMemoryOfTheCpu) {
         }
         std::uint8_t area[kArea];
         runtime::copy_from_guest(machine_.rdram(), kAreaAddress, area, kArea);
-        EXPECT_EQ(std::vector<std::uint8_t>(area, area + kArea), std::vector<std::uint8_t>(record.after, record.after + kArea));
+        EXPECT_EQ(std::vector<std::uint8_t>(area, area + kArea),
+                  std::vector<std::uint8_t>(record.after, record.after + kArea));
         ++compared;
         if (HasFailure()) break;
     }

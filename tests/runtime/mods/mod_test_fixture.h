@@ -40,9 +40,9 @@ protected:
         runtime::set_project_version({1, 0, 0, ""});
         recompiler::configure_mips_decoder();
         test_rom().clear();
-        runtime::mods::set_runtime_services(
-            {[] { return std::span<const std::uint8_t>(test_rom()); },
-             [](std::vector<std::uint8_t> image) { test_rom() = std::move(image); }, nullptr, nullptr});
+        runtime::mods::set_runtime_services({[] { return std::span<const std::uint8_t>(test_rom()); },
+                                             [](std::vector<std::uint8_t> image) { test_rom() = std::move(image); },
+                                             nullptr, nullptr});
         game_.game_id = "velkortest";
         game_.mod_game_id = kTestGameId;
         game_.display_name = "Velkor test";

@@ -106,6 +106,7 @@ CodeModLoadError ModLoadingSteps::load_mod_code(ModRegistry& registry, OpenedMod
         if (function.section_index >= context.sections.size()) return CodeModLoadError::FailedToParseSymbols;
         const std::uint32_t address = mod.section_load_addresses[function.section_index] + function.vram -
                                       context.sections[function.section_index].vram;
+        registry.registered_functions_.emplace_back(address, find_function(address));
         register_function(address, mod.code_handle->function_at(i));
     }
     return CodeModLoadError::Good;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "mod_loading_steps.h"
+#include "runtime/base/function_table.h"
 #include "runtime/mods/base_exports.h"
 #include "runtime/mods/bps_patch.h"
 #include "runtime/mods/mod_hooks.h"
@@ -178,9 +179,29 @@ std::vector<ModLoadErrorDetails> ModRegistry::load_enabled_mods(const GameRegist
     return {};
 }
 
+std::string describe_mod_load_failures(const ModRegistry& registry, const std::vector<ModLoadErrorDetails>& failures) {
+    std::string message = "Error loading mods:\n\n";
+    for (const ModLoadErrorDetails& failure : failures) {
+        std::optional<ModDetails> details = registry.get_mod_details_by_id(failure.mod_id);
+        message += details ? details->display_name : failure.mod_id;
+        message += ": " + mod_load_error_to_string(failure.error);
+        if (!failure.error_param.empty()) message += " (" + failure.error_param + ")";
+        message += "\n";
+    }
+    return message;
+}
+
 void ModRegistry::unload_mods() {
     ModLoadingSteps::restore_stubs(replaced_functions_);
     ModLoadingSteps::restore_stubs(hook_stubs_);
+    for (auto entry = registered_functions_.rbegin(); entry != registered_functions_.rend(); ++entry) {
+        if (entry->second != nullptr) {
+            register_function(entry->first, entry->second);
+        } else {
+            unregister_function(entry->first);
+        }
+    }
+    registered_functions_.clear();
     loaded_mods_by_id_.clear();
     hook_slots_.clear();
     processed_hook_slots_.clear();

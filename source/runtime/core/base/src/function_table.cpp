@@ -173,6 +173,14 @@ std::size_t count_function_rows(RecompiledFunction function) {
 
 void register_function(std::uint32_t vram, RecompiledFunction function) { state().function_map[vram] = function; }
 
+RecompiledFunction find_function(std::uint32_t vram) {
+    const auto& map = state().function_map;
+    auto found = map.find(vram);
+    return found == map.end() ? nullptr : found->second;
+}
+
+void unregister_function(std::uint32_t vram) { state().function_map.erase(vram); }
+
 void register_patch_function(std::uint32_t vram, RecompiledFunction function) {
     state().patch_functions[vram] = function;
     state().function_map[vram] = function;

@@ -35,19 +35,6 @@ void write_boot_words(std::uint8_t* rdram) {
     for (const BootWord& boot_word : kBootWords) write_u32(rdram, boot_word.address, boot_word.value);
 }
 
-std::string describe_mod_load_failures(const std::vector<mods::ModLoadErrorDetails>& failures) {
-    std::string message = "Error loading mods:\n\n";
-    std::lock_guard lock(mods::runtime_mod_lock());
-    for (const mods::ModLoadErrorDetails& failure : failures) {
-        std::optional<mods::ModDetails> details = mods::mod_registry().get_mod_details_by_id(failure.mod_id);
-        message += details ? details->display_name : failure.mod_id;
-        message += ": " + mods::mod_load_error_to_string(failure.error);
-        if (!failure.error_param.empty()) message += " (" + failure.error_param + ")";
-        message += "\n";
-    }
-    return message;
-}
-
 // The bytes mod code took above kModCodeAddress, or nothing when a mod failed to load.
 std::optional<std::uint32_t> load_mods(std::uint8_t* rdram, const GameRegistration& game) {
     if (game.mod_game_id.empty()) return 0;
@@ -59,7 +46,12 @@ std::optional<std::uint32_t> load_mods(std::uint8_t* rdram, const GameRegistrati
             mods::mod_registry().load_enabled_mods(game, get_pending_game_mode(), rdram, kModCodeAddress, bytes_used);
     }
     if (!failures.empty()) {
-        show_error_message(describe_mod_load_failures(failures));
+        std::string message;
+        {
+            std::lock_guard lock(mods::runtime_mod_lock());
+            message = mods::describe_mod_load_failures(mods::mod_registry(), failures);
+        }
+        show_error_message(message);
         return std::nullopt;
     }
     return bytes_used;

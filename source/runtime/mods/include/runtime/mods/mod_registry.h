@@ -237,6 +237,8 @@ private:
     std::map<HookSlotKey, std::size_t> hook_slots_;
     std::vector<bool> processed_hook_slots_;
     std::vector<std::unique_ptr<recompiler::CallTrampoline>> import_thunks_;
+    // Guest addresses the load entered mod functions at, with what was there before.
+    std::vector<std::pair<std::uint32_t, RecompiledFunction>> registered_functions_;
     std::size_t event_count_ = 0;
     ModContentTypeId code_content_type_ = 0;
     ModContentTypeId rom_patch_content_type_ = 0;
@@ -247,6 +249,11 @@ private:
     std::unique_ptr<SavingQueue> config_save_queue_;
     std::thread config_save_thread_;
 };
+
+// What a failed load tells the player: "Error loading mods:" and a blank line, then one line per
+// failure: the mod's display name (its id when it has no record), the error's text, and the
+// parameter in parentheses when there is one.
+std::string describe_mod_load_failures(const ModRegistry& registry, const std::vector<ModLoadErrorDetails>& failures);
 
 // The "mod_syms.bin" content's callback: a mod being loaded that carries code joins the code
 // mods of the load.

@@ -80,8 +80,12 @@ const RecompiledFunctionEntry* find_function_entry(const RecompiledSection& sect
 std::size_t count_function_rows(RecompiledFunction function);
 
 // Places a single function at a guest address (runtime entries outside the translated
-// sections, and test fakes).
+// sections, mod functions, and test fakes), replacing what was there.
 void register_function(std::uint32_t vram, RecompiledFunction function);
+// The function at a guest address, or null: a lookup that may find nothing.
+RecompiledFunction find_function(std::uint32_t vram);
+// Forgets the function at a guest address (mod code that is unloaded).
+void unregister_function(std::uint32_t vram);
 
 // Patch functions of the mod system in 0x8F000000-0x8FFFFFFF.
 void register_patch_function(std::uint32_t vram, RecompiledFunction function);

@@ -1,0 +1,10 @@
+/* The MIPS code of the test game: the functions its section table lists, laid into the
+ * synthetic ROM. Hooks on them are regenerated from these words; their native bodies are the
+ * test's own. */
+__attribute__((noinline)) int game_score(int x) { return x * 3 + 1; }
+
+int game_total(int x) { return game_score(x) + game_score(x + 1); }
+
+int game_bonus(int x) { return (x ^ 0x55) + 7; }
+
+int game_plain(int x) { return x - 1; }
