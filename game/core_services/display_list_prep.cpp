@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "game/core_services/neighbour_globals.h"
+#include "game/core_services/display_list_commands.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -33,7 +35,7 @@ constexpr std::uint32_t kVertexS = 8;
 constexpr std::uint16_t kVertexFollows = 0x8000;
 constexpr std::uint16_t kVertexPrepared = 0x4000;
 constexpr std::uint16_t kVertexWidthMask = 0x1FF;
-constexpr std::uint32_t kKseg0 = 0x80000000u;
+constexpr std::uint32_t kKseg0 = runtime::kGuestMemoryBase;
 constexpr std::uint32_t kWalkStepCap = 1u << 20;
 
 std::uint8_t command_byte(std::uint32_t w0) { return static_cast<std::uint8_t>(w0 >> 24); }
@@ -156,7 +158,7 @@ struct DisplayListWalk {
             faults.note("display list calls nest too deep");
             return true;
         }
-        if (!usable(list) || mem_u32(rdram, list) == dl::kEndWord) return true;
+        if (!usable(list) || mem_u32(rdram, list) == gfx::kEndList.w0) return true;
         std::uint32_t cursor = list;
         do {
             if (budget == 0) {
@@ -166,7 +168,7 @@ struct DisplayListWalk {
             --budget;
             if (!step(cursor, depth)) return false;
             if (!usable(cursor)) return true;
-        } while (mem_u32(rdram, cursor) != dl::kEndWord);
+        } while (mem_u32(rdram, cursor) != gfx::kEndList.w0);
         return true;
     }
 };
@@ -215,7 +217,7 @@ void prepare_display_list(std::uint8_t* rdram, std::uint32_t list, std::uint32_t
                 continue;
             case dl::kNoOp:
                 if (second_byte(w0) == 1 && (lod_flags & (1u << (w0 & 31u))) == 0) {
-                    write_u32(rdram, cursor, dl::kBranchWord);
+                    write_u32(rdram, cursor, gfx::list_branch(0).w0);
                     write_u32(rdram, cursor + 4, relocate_address_word(w1, base, segment));
                 }
                 break;
@@ -274,8 +276,8 @@ void refresh_slot_objects(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32
                 const std::uint32_t list =
                     mem_u32(rdram, entries + kObjectDefSize * i + kObjectDefParts + kObjectDefPartSize * j);
                 if (list != 0)
-                    walk_display_list(rdram, ctx, list, 0, 0, kWalkTakeDepthBranches, kGfxTriFlipWinding, block,
-                                      faults);
+                    walk_display_list(rdram, ctx, list, 0, 0, kWalkTakeDepthBranches, routine::gfx_tri_flip_winding,
+                                      block, faults);
             }
         }
     }
@@ -330,9 +332,12 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kDisplayListPrepRows[] = {
-    {kGfxTriFlipWinding, gfx_tri_flip_winding, 0}, {0x800963E8u, display_list_walk, 0},
-    {0x800965BCu, resource_refresh_objects, 0},    {0x800966D8u, vertex_run_prepare, 0},
-    {0x80096734u, entity_lod_select, 0},           {0x80096A00u, texture_list_relocate, 0},
+    {routine::gfx_tri_flip_winding, gfx_tri_flip_winding, 0},
+    {routine::display_list_walk, display_list_walk, 0},
+    {routine::resource_refresh_objects, resource_refresh_objects, 0},
+    {routine::vertex_run_prepare, vertex_run_prepare, 0},
+    {routine::entity_lod_select, entity_lod_select, 0},
+    {routine::texture_list_relocate, texture_list_relocate, 0},
 };
 
 }  // namespace

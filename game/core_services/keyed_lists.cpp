@@ -6,7 +6,9 @@
 #include "game/core_services/keyed_lists.h"
 
 #include "game/core_services/guest_lists.h"
-#include "game/core_services/neighbour_globals.h"
+#include "game/core_services/player_records.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -53,8 +55,7 @@ void close_gap(std::uint8_t* rdram, std::uint32_t group, std::uint32_t list, std
 void clear_player_references(std::uint8_t* rdram, std::uint32_t element) {
     const std::int32_t players = runtime::mem_s16(rdram, g_player_count.address);
     for (std::int32_t i = 0; i < players; ++i) {
-        const std::uint32_t reference =
-            g_player_records.address + kPlayerRecordSize * static_cast<std::uint32_t>(i) + kPlayerKeyedElement;
+        const std::uint32_t reference = player_record(static_cast<std::uint32_t>(i)) + player_field::kSaveContext;
         if (mem_u32(rdram, reference) == element) write_u32(rdram, reference, 0);
     }
 }
@@ -110,9 +111,9 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kKeyedListRows[] = {
-    {0x800949D4u, keyed_lists_replace_key, 0},
-    {0x80094A54u, group_lists_remove_value, 0},
-    {0x80094C28u, keyed_lists_remove_key, 0},
+    {routine::keyed_lists_replace_key, keyed_lists_replace_key, 0},
+    {routine::group_lists_remove_value, group_lists_remove_value, 0},
+    {routine::keyed_lists_remove_key, keyed_lists_remove_key, 0},
 };
 
 constexpr GuestGlobal kKeyedListGlobals[] = {g_keyed_list_a, g_keyed_list_b, g_group_lists, g_group_records};

@@ -9,6 +9,8 @@
 #include "game/core_services/game_objects.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/service_threads.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -20,10 +22,9 @@ using runtime::GuestCpuContext;
 using runtime::mem_f32;
 using runtime::mem_u8;
 
-constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
-constexpr std::uint32_t kNameCompareLength = 15;
+using runtime::guest_ram_bytes_from;
 
-std::uint32_t bytes_left(std::uint32_t address) { return address < kRamEnd ? kRamEnd - address : 0; }
+constexpr std::uint32_t kNameCompareLength = 15;
 
 std::int32_t compare(const std::uint8_t* rdram, std::uint32_t a, std::uint32_t b, std::uint32_t limit) {
     std::int32_t difference = 0;
@@ -44,17 +45,17 @@ std::int32_t call_compare(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32
 }  // namespace
 
 std::int32_t guest_strcmp(const std::uint8_t* rdram, std::uint32_t a, std::uint32_t b) {
-    return compare(rdram, a, b, std::min(bytes_left(a), bytes_left(b)));
+    return compare(rdram, a, b, std::min(guest_ram_bytes_from(a), guest_ram_bytes_from(b)));
 }
 
 std::int32_t guest_strncmp(const std::uint8_t* rdram, std::uint32_t a, std::uint32_t b, std::uint32_t n) {
     if (n == 0) return 0;
-    return compare(rdram, a, b, std::min({n, bytes_left(a), bytes_left(b)}));
+    return compare(rdram, a, b, std::min({n, guest_ram_bytes_from(a), guest_ram_bytes_from(b)}));
 }
 
 void guest_strncpy(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t source, std::uint32_t n) {
     std::uint32_t i = 0;
-    const std::uint32_t limit = std::min({n, bytes_left(destination), bytes_left(source)});
+    const std::uint32_t limit = std::min({n, guest_ram_bytes_from(destination), guest_ram_bytes_from(source)});
     for (; i < limit; ++i) {
         const std::uint8_t byte = mem_u8(rdram, source + i);
         runtime::write_u8(rdram, destination + i, byte);
@@ -63,7 +64,7 @@ void guest_strncpy(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t
             break;
         }
     }
-    for (; i < std::min(n, bytes_left(destination)); ++i) runtime::write_u8(rdram, destination + i, 0);
+    for (; i < std::min(n, guest_ram_bytes_from(destination)); ++i) runtime::write_u8(rdram, destination + i, 0);
 }
 
 std::uint32_t guest_bsearch(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t key, std::uint32_t base,
@@ -149,16 +150,16 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kStringSearchRows[] = {
-    {0x8008AD04u, strcmp, 0},
-    {0x8008AD48u, name_field_compare, 0},
-    {0x80092BF4u, model_node_set_colours, 0},
-    {0x80092C58u, bsearch, 0},
-    {0x80092DCCu, strncpy, 0},
-    {0x8009508Cu, asset_name_compare, 0},
-    {0x800950ACu, strncmp, 0},
-    {kObjectNameCompare, object_name_compare, 0},
-    {0x80095198u, game_clock_passed, 0},
-    {0x80095CE8u, game_clock_get, 0},
+    {routine::strcmp, strcmp, 0},
+    {routine::name_field_compare, name_field_compare, 0},
+    {routine::model_node_set_colours, model_node_set_colours, 0},
+    {routine::bsearch, bsearch, 0},
+    {routine::strncpy, strncpy, 0},
+    {routine::asset_name_compare, asset_name_compare, 0},
+    {routine::strncmp, strncmp, 0},
+    {routine::object_name_compare, object_name_compare, 0},
+    {routine::game_clock_passed, game_clock_passed, 0},
+    {routine::game_clock_get, game_clock_get, 0},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/rom_decoder_memory.h"
 #include "runtime/base/guest_memory.h"
 
@@ -15,9 +16,9 @@ namespace game {
 namespace {
 
 constexpr std::array<GuestRange, 3> kDecoderPrivateRanges{{
-    {0x8002B040u, 0x8002B1B0u},  // inflater constant tables and lookup widths
+    {kInflateCodeLengthOrder, g_video_mode_table.address},  // inflater constant tables and lookup widths
     {kDecoderDmaQueueMessages, kDecoderDmaQueueMessages + 4u * kDecoderDmaQueueSlots},
-    {kDecoderDmaQueue, 0x800354F0u},  // completion queue, LZSS and inflater state words, I/O blocks
+    {kDecoderDmaQueue, kDecoderStateEnd},  // completion queue, LZSS and inflater state words, I/O blocks
 }};
 
 constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
@@ -25,7 +26,6 @@ constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRam
 std::atomic<std::uint64_t> g_output_limit{0};  // 0: none; otherwise bytes + 1
 // 0: none; otherwise the destination in the high word and the bytes in the low word.
 std::atomic<std::uint64_t> g_destination_limit{0};
-std::atomic<DecodeStatus> g_last_status{DecodeStatus::Complete};
 
 }  // namespace
 
@@ -63,8 +63,5 @@ DestinationOutputLimit::DestinationOutputLimit(std::uint32_t destination, std::u
     : previous_(g_destination_limit.exchange(std::uint64_t{destination} << 32 | bytes)) {}
 
 DestinationOutputLimit::~DestinationOutputLimit() { g_destination_limit.store(previous_); }
-
-void set_last_decode_status(DecodeStatus status) { g_last_status.store(status); }
-DecodeStatus last_decode_status() { return g_last_status.load(); }
 
 }  // namespace game

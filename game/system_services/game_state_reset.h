@@ -4,16 +4,11 @@
 // slot holding a resource.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-// The 200 SpriteDesc records of 64 bytes the descriptor table points at.
-inline constexpr std::uint32_t kSpriteDescRecordBytes = 64;
-inline constexpr GuestGlobal g_sprite_desc_records{0x80146210u, 200 * kSpriteDescRecordBytes, "g_sprite_desc_records"};
-// The lights the view globals start from.
-inline constexpr std::uint32_t kDefaultSceneLights = 0x8011EA18u;
 
 // game_state_reset: waits for the background loader and the graphics tasks, then resets the
 // scene, the views, the descriptors, the unpinned resource slots, the heap and the text bank.

@@ -2,16 +2,18 @@
 // The game's bookkeeping of the four controller ports' accessory paks: one PakPortRecord per
 // port with its 16 note slots and rumble state, the pool of 64 save handles through which the
 // rest of the game holds open notes, the per-port handle lists and the start of the pak
-// service. The port records themselves, the controller I/O lock (take_controller_io_lock) and
-// the rumble switch are declared with the core services, which use them too. A handle, as callers hold it, is the address of its cell in
-// g_save_handle_cells; the cell holds the address of its SaveHandle record.
+// service. The port record's layout, the controller I/O lock (take_controller_io_lock) and the
+// rumble switch are declared with the core services, which use them too. A handle, as callers
+// hold it, is the address of its cell in g_save_handle_cells; the cell holds the address of
+// its SaveHandle record.
 #include <cstdint>
 
 #include "game/core_services/guest_lists.h"
-#include "game/core_services/neighbour_globals.h"
+#include "game/core_services/pak_port_records.h"
 #include "game/core_services/service_threads.h"
-#include "game/system/guest_global.h"
-#include "game/vehicle_simulation/input_tables.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -23,16 +25,6 @@ inline constexpr std::uint32_t kNoteSlotBytes = 40;
 inline constexpr std::uint32_t kSaveHandleBytes = 76;
 inline constexpr std::uint32_t kListHeaderBytes = guest_list::kSize;
 
-inline constexpr GuestGlobal g_pak_error_callback{0x80144008u, 4, "g_pak_error_callback"};
-inline constexpr GuestGlobal g_save_handle_cells{0x80144C60u, 4 * kSaveHandles, "g_save_handle_cells"};
-inline constexpr GuestGlobal g_save_handle_lists{0x80144D60u, kListHeaderBytes* kPakPorts, "g_save_handle_lists"};
-inline constexpr GuestGlobal g_save_handles{0x80144DC0u, kSaveHandleBytes* kSaveHandles, "g_save_handles"};
-inline constexpr GuestGlobal g_save_handle_free_list{0x801460E0u, kListHeaderBytes, "g_save_handle_free_list"};
-inline constexpr GuestGlobal g_pak_tracking_enabled{0x8011EAE0u, 1, "g_pak_tracking_enabled"};
-inline constexpr GuestGlobal g_pak_report_port{0x8011EAE8u, 1, "g_pak_report_port"};
-inline constexpr GuestGlobal g_pak_char_table{0x8011EAECu, 512, "g_pak_char_table"};
-inline constexpr GuestGlobal g_rumble_thread{0x800349F0u, 0x1B0, "g_rumble_thread"};
-inline constexpr std::uint32_t kRumbleThreadStackTop = 0x800329F0u;
 inline constexpr std::int32_t kRumbleThreadId = 2;
 inline constexpr std::int32_t kRumbleThreadPriority = 6;
 
@@ -40,32 +32,6 @@ inline constexpr std::int32_t kRumbleThreadPriority = 6;
 // g_controller_states, declared with the retrace thread that writes them).
 inline constexpr std::uint32_t kControllerStatusBits = 2;  // byte of an OSContStatus
 inline constexpr std::uint32_t kControllerAnswers = 0;     // byte of a controller state
-
-// PakPortRecord fields (signed bytes used as flags unless noted).
-namespace port_field {
-inline constexpr std::uint32_t kChanged = 0;
-inline constexpr std::uint32_t kOpen = 1;
-inline constexpr std::uint32_t kPresent = 2;
-inline constexpr std::uint32_t kRemoved = 3;
-inline constexpr std::uint32_t kIdentityKnown = 4;
-inline constexpr std::uint32_t kUnusable = 5;
-inline constexpr std::uint32_t kRumblePak = 6;
-inline constexpr std::uint32_t kBusy = 7;
-inline constexpr std::uint32_t kFlushResult = 8;
-inline constexpr std::uint32_t kFileSystemValid = 9;
-inline constexpr std::uint32_t kSelected = 10;
-inline constexpr std::uint32_t kNeedsWrite = 11;
-inline constexpr std::uint32_t kFileSystem = 12;  // the 104-byte OSPfs
-inline constexpr std::uint32_t kFileSystemBytes = 104;
-inline constexpr std::uint32_t kPakId = 24;             // the OSPfs's ID block copy, 32 bytes
-inline constexpr std::uint32_t kLastErrorClass = 0x74;  // s32
-inline constexpr std::uint32_t kFreeBytes = 0x78;       // u32
-inline constexpr std::uint32_t kMotorOn = 124;
-inline constexpr std::uint32_t kRumbleRequest = 125;
-inline constexpr std::uint32_t kRumbleLevel = 126;
-inline constexpr std::uint32_t kRumblePhase = 128;  // s16
-inline constexpr std::uint32_t kSlots = 0x84;
-}  // namespace port_field
 
 // PakNoteSlot fields; +8..+39 is the 32-byte note state of the pak's file system.
 namespace slot_field {
@@ -96,7 +62,6 @@ inline constexpr std::uint32_t kPages = 0x44;
 inline constexpr std::uint32_t kBuffer = 0x48;  // heap handle cell, 0 = none
 }  // namespace handle_field
 
-constexpr std::uint32_t port_record(std::uint32_t port) { return g_pak_ports.address + kPortRecordBytes * port; }
 constexpr std::uint32_t note_slot(std::uint32_t port, std::uint32_t slot) {
     return port_record(port) + port_field::kSlots + kNoteSlotBytes * slot;
 }
@@ -147,5 +112,11 @@ void return_handle(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint
 
 runtime::GuestFunctionRows pak_port_rows();
 GuestGlobals pak_port_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_save_handle_cells.width == 4 * kSaveHandles);
+static_assert(g_save_handle_lists.width == kListHeaderBytes * kPakPorts);
+static_assert(g_save_handles.width == kSaveHandleBytes * kSaveHandles);
+static_assert(g_save_handle_free_list.width == kListHeaderBytes);
 
 }  // namespace game

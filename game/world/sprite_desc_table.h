@@ -4,19 +4,11 @@
 // whole group released.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr std::uint32_t kSpriteDescCapacity = 200;
-inline constexpr GuestGlobal g_sprite_desc_table{0x80149450u, 4 * kSpriteDescCapacity, "g_sprite_desc_table"};
-inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_count"};  // s32
-
-namespace sprite_desc {
-inline constexpr std::uint32_t kImage = 0x00;  // -1: a holder whose routine is not run
-inline constexpr std::uint32_t kUpdate = 0x28;
-}  // namespace sprite_desc
 
 // sprite_desc_table_run: no arguments.
 void sprite_desc_table_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

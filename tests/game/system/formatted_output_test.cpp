@@ -9,15 +9,16 @@
 #include <string>
 #include <variant>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/section0_data.h"
 #include "tests/game/system/system_library_fixture.h"
 
 namespace game_system_test {
 namespace {
 
-constexpr std::uint32_t kSprintf = 0x80004990u;
-constexpr std::uint32_t kFcvtRecomp = 0x80002CD0u;
-constexpr std::uint32_t kFloatDigits = 0x80003C3Cu;
+constexpr std::uint32_t kFcvtRecomp = game::routine::fcvt_recomp;
+constexpr std::uint32_t kFloatDigits = game::routine::fcvt_float_digits;
 constexpr std::uint32_t kOutput = kScratch;
 constexpr std::uint32_t kFormat = kScratch + 0x1000;
 constexpr std::uint32_t kStringArgument = kScratch + 0x2000;
@@ -38,7 +39,7 @@ protected:
             runtime::write_guest_string(rdram(), kStringArgument, *s);
             c.u32(kStringArgument);
         }
-        const std::uint32_t count = c.call(kSprintf);
+        const std::uint32_t count = c.call(game::routine::sprintf);
         return {runtime::read_guest_string(rdram(), kOutput), count};
     }
     std::string text(const std::string& format, const Argument& argument) {
@@ -175,8 +176,52 @@ TEST_F(FormattedOutput, ItsOwnBehaviours) {
 
 TEST_F(FormattedOutput, NullStringPrintsTheStoredText) {
     runtime::write_guest_string(rdram(), kFormat, "[%s]");
-    call().u32(kOutput).u32(kFormat).u32(0).call(kSprintf);
+    call().u32(kOutput).u32(kFormat).u32(0).call(game::routine::sprintf);
     EXPECT_EQ(runtime::read_guest_string(rdram(), kOutput), "[(null)]");
+}
+
+// A string argument outside guest RAM prints as an empty text, one that runs into the end of
+// RAM stops there; bytes past the end (mapped here, but not guest RAM) are never read.
+TEST_F(FormattedOutput, StringArgumentsEndWithGuestRam) {
+    constexpr std::uint32_t kLastBytes = runtime::kGuestRamEnd - 4;
+    runtime::fill_guest(rdram(), kLastBytes, 'x', 4);
+    runtime::fill_guest(rdram(), runtime::kGuestRamEnd, 'y', 16);
+    struct Case {
+        const char* format;
+        std::uint32_t argument;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[%s]", 0x0033AC1Du, "[]"},         // an offset relocated twice, past the top of the address space
+        {"[%s]", 0xA0200000u, "[]"},         // the uncached mirror
+        {"[%.3s]", 0x0000021Du, "[]"},       // an unrelocated offset, with a precision
+        {"[%6s]", 0xFFFFFFF0u, "[      ]"},  // padded as an empty text
+        {"[%s]", kLastBytes, "[xxxx]"},     {"[%.2s]", kLastBytes, "[xx]"},
+    };
+    for (const Case& c : cases) {
+        runtime::write_guest_string(rdram(), kFormat, c.format);
+        const std::uint32_t count = call().u32(kOutput).u32(kFormat).u32(c.argument).call(game::routine::sprintf);
+        EXPECT_EQ(runtime::read_guest_string(rdram(), kOutput), c.expected) << c.format << " " << c.argument;
+        EXPECT_EQ(count, std::string(c.expected).size()) << c.format << " " << c.argument;
+    }
+}
+
+// A format outside guest RAM is an empty one, and output that would leave guest RAM is dropped.
+TEST_F(FormattedOutput, AFormatOrBufferOutsideGuestRamReachesNoHostMemory) {
+    runtime::write_u32(rdram(), kOutput, 0x41414141u);
+    EXPECT_EQ(call().u32(kOutput).u32(0x00000100u).call(game::routine::sprintf), 0u);
+    EXPECT_EQ(runtime::read_guest_string(rdram(), kOutput), "");
+
+    runtime::write_guest_string(rdram(), kFormat, "%d and more");
+    EXPECT_EQ(call().u32(0x00001000u).u32(kFormat).s32(12).call(game::routine::sprintf), 0u);
+    EXPECT_EQ(call().u32(0xB0000000u).u32(kFormat).s32(12).call(game::routine::sprintf), 0u);
+
+    // A buffer that ends with RAM keeps what fits; nothing lands past it.
+    constexpr std::uint32_t kLastBytes = runtime::kGuestRamEnd - 4;
+    runtime::fill_guest(rdram(), runtime::kGuestRamEnd, 'y', 16);
+    call().u32(kLastBytes).u32(kFormat).s32(12).call(game::routine::sprintf);
+    EXPECT_EQ(runtime::read_guest_string(rdram(), kLastBytes), "12 a");
+    EXPECT_EQ(runtime::mem_u8(rdram(), runtime::kGuestRamEnd), 'y');
 }
 
 TEST_F(FormattedOutput, PaddingAndDigitsComeFromTheStoredTexts) {
@@ -191,14 +236,14 @@ TEST_F(FormattedOutput, PaddingAndDigitsComeFromTheStoredTexts) {
 
 TEST_F(FormattedOutput, CountIsTheLengthUpToTheFirstNul) {
     runtime::write_guest_string(rdram(), kFormat, "ab%cde");
-    EXPECT_EQ(call().u32(kOutput).u32(kFormat).u32(0).call(kSprintf), 2u);
+    EXPECT_EQ(call().u32(kOutput).u32(kFormat).u32(0).call(game::routine::sprintf), 2u);
 }
 
 TEST_F(FormattedOutput, PercentNStoresTheCountSoFar) {
     runtime::write_guest_string(rdram(), kFormat, "abc%5d%n|%hn");
     runtime::write_u32(rdram(), kScratch + 0x500, 0xFFFFFFFF);
     runtime::write_u32(rdram(), kScratch + 0x504, 0xFFFFFFFF);
-    call().u32(kOutput).u32(kFormat).u32(7).u32(kScratch + 0x500).u32(kScratch + 0x504).call(kSprintf);
+    call().u32(kOutput).u32(kFormat).u32(7).u32(kScratch + 0x500).u32(kScratch + 0x504).call(game::routine::sprintf);
     EXPECT_EQ(runtime::read_guest_string(rdram(), kOutput), "abc    7|");
     EXPECT_EQ(runtime::mem_u32(rdram(), kScratch + 0x500), 8u);
     EXPECT_EQ(runtime::mem_u16(rdram(), kScratch + 0x504), 9u);  // a halfword only

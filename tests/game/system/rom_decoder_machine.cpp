@@ -3,6 +3,9 @@
 // external messages, exactly as in the game.
 #include "tests/game/system/rom_decoder_machine.h"
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/lzss_decoder.h"
 #include "game/system/rom_decoder_dma.h"
 #include "game/system/rom_decoder_guards.h"
@@ -28,7 +31,7 @@ void register_decoder_services() {
     runtime::register_function(game::os::kRecvMesg, guestos::osRecvMesg);
     runtime::register_function(game::os::kSendMesg, guestos::osSendMesg);
     runtime::register_function(game::os::kCreateMesgQueue, guestos::osCreateMesgQueue);
-    runtime::register_function(game::os::kCodeLoader, game::rom_inflate);
+    runtime::register_function(game::routine::rom_inflate, game::rom_inflate);
     test_support::GuestMachine::register_rows(game::inflate_rows());
     test_support::GuestMachine::register_rows(game::lzss_rows());
     test_support::GuestMachine::register_rows(game::rom_transfer_lock_rows());
@@ -45,7 +48,9 @@ std::int32_t queued_messages(const std::uint8_t* rdram, std::uint32_t queue) {
 }
 
 RomDecoderMachine::RomDecoderMachine()
-    : pi_start_dma_(game::os::kPiStartDma), mem_alloc_top_(game::kMemAllocTop), mem_free_(game::kMemFree) {
+    : pi_start_dma_(game::os::kPiStartDma),
+      mem_alloc_top_(game::routine::mem_alloc_top),
+      mem_free_(game::routine::mem_free) {
     guestos::reset_external_messages();
     game::reset_decoder_chunk_state();
     game::set_decoder_output_limit(std::nullopt);
@@ -76,15 +81,21 @@ void RomDecoderMachine::install_stream(std::span<const std::uint8_t> stream, std
 
 std::uint32_t RomDecoderMachine::rom_inflate(std::uint32_t rom_offset, std::uint32_t destination,
                                              std::uint32_t heap_area) {
-    return machine_.call().u32(rom_offset).u32(destination).u32(heap_area).call(game::rom_inflate);
+    game::DecodeResult result = game::inflate_rom_stream(rdram(), &ctx(), rom_offset, destination, heap_area != 0);
+    last_status_ = result.status;
+    return result.written;
 }
 
 std::uint32_t RomDecoderMachine::mem_inflate(std::uint32_t source, std::uint32_t length, std::uint32_t destination) {
-    return machine_.call().u32(source).u32(length).u32(destination).call(0x8000697Cu);
+    game::DecodeResult result = game::inflate_memory_stream(rdram(), &ctx(), source, length, destination);
+    last_status_ = result.status;
+    return result.written;
 }
 
 std::uint32_t RomDecoderMachine::rom_lzss_unpack(std::uint32_t rom_offset, std::uint32_t destination) {
-    return machine_.call().u32(rom_offset).u32(destination).call(0x80004AFCu);
+    game::DecodeResult result = game::unpack_rom_lzss_stream(rdram(), &ctx(), rom_offset, destination);
+    last_status_ = result.status;
+    return result.written;
 }
 
 void RomDecoderMachine::place_guards(std::uint32_t destination, std::uint32_t size, std::uint32_t margin) {
