@@ -157,10 +157,10 @@ TEST_F(ModApiExports, TextsAreCopiedIntoHeapBlocksOfTheirLengthPlusSixteenRounde
     // The heap gives a request of 16 bytes a fragment of 32, and one of 17 to 48 bytes 64.
     const auto fifteen = static_cast<std::uint32_t>(call_with_text("runtime_get_config_string", "fifteen"));
     ASSERT_NE(fifteen, 0u);
-    EXPECT_EQ(runtime::read_guest_string(machine_.rdram(), fifteen), "abcdefghijklmno");
+    EXPECT_EQ(runtime::read_guest_window_string(machine_.rdram(), fifteen), "abcdefghijklmno");
     EXPECT_EQ(heap_allocated() - before, 32u);
     const auto sixteen = static_cast<std::uint32_t>(call_with_text("runtime_get_config_string", "sixteen"));
-    EXPECT_EQ(runtime::read_guest_string(machine_.rdram(), sixteen), "abcdefghijklmnop");
+    EXPECT_EQ(runtime::read_guest_window_string(machine_.rdram(), sixteen), "abcdefghijklmnop");
     EXPECT_EQ(heap_allocated() - before, 32u + 64u);
     const auto empty = static_cast<std::uint32_t>(call_with_text("runtime_get_config_string", "empty"));
     ASSERT_NE(empty, 0u);
@@ -190,7 +190,7 @@ TEST_F(ModApiExports, ADependencyLoadedAtAnOlderVersionIsTooOld) {
 
 TEST_F(ModApiExports, PathsAreAbsoluteCopiesInTheHeap) {
     auto text_at = [&](std::uint64_t address) {
-        return runtime::read_guest_string(machine_.rdram(), static_cast<std::uint32_t>(address));
+        return runtime::read_guest_window_string(machine_.rdram(), static_cast<std::uint32_t>(address));
     };
     const std::string mod_path = text_at(call("runtime_get_mod_file_path"));
     EXPECT_EQ(std::filesystem::path(mod_path), data_ / "mods" / "caller.nrm");

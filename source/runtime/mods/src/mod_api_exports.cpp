@@ -23,7 +23,7 @@ namespace {
 using runtime::config::ConfigValue;
 
 std::string text_argument(std::uint8_t* rdram, GuestCpuContext* ctx, int index) {
-    return read_guest_string(rdram, arg_u32(rdram, ctx, index));
+    return read_guest_window_string(rdram, arg_u32(rdram, ctx, index));
 }
 
 ConfigValue option_value(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint64_t mod_index) {

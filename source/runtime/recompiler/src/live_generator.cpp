@@ -8,12 +8,14 @@
 #include <utility>
 
 #include "live_generator_state.h"
+#include "runtime/base/guest_memory.h"
 
 namespace recompiler {
 
 namespace {
 
-constexpr sljit_sw kGuestMemoryBase = 0x80000000ll;
+// The guest address of the first byte of RDRAM, as an immediate of the emitted code.
+constexpr sljit_sw kGuestMemoryBase = static_cast<sljit_sw>(runtime::kGuestMemoryBase);
 constexpr sljit_uw kImportPlaceholder = static_cast<sljit_uw>(-1);
 constexpr sljit_uw kReferencePlaceholder = static_cast<sljit_uw>(-2);
 constexpr sljit_s32 kFunctionScratches = 4 | SLJIT_ENTER_FLOAT(2);

@@ -23,7 +23,7 @@ enum class SymbolFileStatus : std::int32_t {
 // of the mod itself (its index in the low 16 bits).
 inline constexpr std::uint32_t IMPORT_VROM = 0xFFFFFFFEu;
 inline constexpr std::uint32_t EVENT_VROM = 0xFFFFFFFDu;
-inline constexpr std::uint32_t LOCAL_SECTION_FLAG = 0x80000000u;
+inline constexpr std::uint32_t LOCAL_SECTION_FLAG = 1u << 31;
 
 // Fills `context` (replaced whole, also on failure, which leaves it in its default state) from
 // the symbol file and the code image. `section_index_by_vrom` maps the ROM address of each of
