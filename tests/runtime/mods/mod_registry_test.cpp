@@ -17,8 +17,8 @@ namespace {
 
 using mods_test::kTestGameId;
 using runtime::mods::ModOpenError;
-using test_support::ManifestSpec;
 using test_support::manifest_of;
+using test_support::ManifestSpec;
 
 // The saving thread's clock, moved by the test.
 std::atomic<std::int64_t> fake_milliseconds{0};
@@ -214,7 +214,8 @@ TEST_F(ModRegistryTest, MembersOfTheWrongShapeAreIgnoredOneByOne) {
 TEST_F(ModRegistryTest, ADamagedListFallsBackToItsBackup) {
     for (const char* id : {"alpha", "beta"}) add_mod(manifest_of(id));
     data_.write("mods.json", "{\"enabled_mods\": [");
-    write_saved_list({{"enabled_mods", nlohmann::json::array({"beta"})}, {"mod_order", {"alpha", "beta"}}}, "mods.json.bak");
+    write_saved_list({{"enabled_mods", nlohmann::json::array({"beta"})}, {"mod_order", {"alpha", "beta"}}},
+                     "mods.json.bak");
     testing::internal::CaptureStdout();
     scan_expecting_no_failures();
     testing::internal::GetCapturedStdout();
@@ -241,6 +242,11 @@ TEST(ModsJson, AWrittenListReadsBackAndAnUnreadableOneChangesNothing) {
     folder.write("array.json", "[1]");
     EXPECT_TRUE(runtime::mods::read_mods_json(folder / "array.json", untouched, enabled, order));
     EXPECT_EQ(untouched, "kept") << "a root that is no object has no members";
+
+    // An id named after a file need not be UTF-8: it is written, not refused.
+    ASSERT_TRUE(runtime::mods::write_mods_json(folder / "odd.json", "", {"caf\xE9"}, {"caf\xE9"}));
+    EXPECT_TRUE(runtime::mods::read_mods_json(folder / "odd.json", untouched, enabled, order));
+    EXPECT_EQ(order, std::vector<std::string>{"caf\xEF\xBF\xBD"});
 }
 
 TEST_F(ModRegistryTest, EnablingAModEnablesWhatItNeedsAndNotWhatItMayUse) {

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "config_save_queue.h"
-#include "runtime/base/safe_file.h"
 #include "runtime/mods/mods_json.h"
 
 namespace runtime::mods {
@@ -99,7 +98,7 @@ void ModRegistry::saving_thread_body() {
 
 void ModRegistry::flush_config_saves(std::set<std::string>& pending_mod_ids, bool& save_mods_json) {
     if (!pending_mod_ids.empty()) {
-        std::vector<std::pair<std::filesystem::path, std::string>> files;
+        std::vector<std::pair<std::filesystem::path, nlohmann::json>> files;
         {
             std::lock_guard registry_lock(registry_mutex_);
             for (const std::string& id : pending_mod_ids) {
@@ -107,10 +106,10 @@ void ModRegistry::flush_config_saves(std::set<std::string>& pending_mod_ids, boo
                 if (found == opened_mod_index_by_id_.end()) continue;
                 std::lock_guard config_lock(config_mutex_);
                 const runtime::config::Config& config = opened_mods_[found->second].config;
-                files.emplace_back(config_folder_ / config.file_name(), config.build_config_json().dump(4));
+                files.emplace_back(config_folder_ / config.file_name(), config.build_config_json());
             }
         }
-        for (const auto& [path, text] : files) runtime::write_file_safely(path, text);
+        for (const auto& [path, object] : files) runtime::config::write_config_file(path, object);
         pending_mod_ids.clear();
     }
     if (save_mods_json) {

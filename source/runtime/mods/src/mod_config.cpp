@@ -181,7 +181,11 @@ json Config::build_config_json() const {
 }
 
 bool Config::write_mod_config(const std::filesystem::path& config_folder, const json& object) const {
-    return runtime::write_file_safely(config_folder / file_name_, object.dump(4));
+    return write_config_file(config_folder / file_name_, object);
+}
+
+bool write_config_file(const std::filesystem::path& path, const json& object) {
+    return runtime::write_file_safely(path, object.dump(4, ' ', false, json::error_handler_t::replace));
 }
 
 void Config::update_all_dependents() {

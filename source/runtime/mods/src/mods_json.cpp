@@ -52,7 +52,8 @@ bool read_mods_json(const std::filesystem::path& path, std::string& latest_game_
 bool write_mods_json(const std::filesystem::path& path, const std::string& latest_game_mode,
                      const std::set<std::string>& enabled, const std::vector<std::string>& order) {
     const json object = {{"enabled_mods", enabled}, {"latest_game_mode", latest_game_mode}, {"mod_order", order}};
-    return runtime::write_file_safely(path, object.dump(4));
+    // Ids taken from file names need not be UTF-8: they are written with replacement characters.
+    return runtime::write_file_safely(path, object.dump(4, ' ', false, json::error_handler_t::replace));
 }
 
 }  // namespace runtime::mods

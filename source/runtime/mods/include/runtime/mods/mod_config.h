@@ -119,6 +119,11 @@ private:
     std::set<std::size_t> hidden_options_;
 };
 
+// Writes an option file: the object indented by 4 spaces, through the runtime's safe writer. A
+// text that is not UTF-8 (a mod id taken from a file name) is written with replacement
+// characters rather than refused.
+bool write_config_file(const std::filesystem::path& path, const nlohmann::json& object);
+
 // Reads the mod's stored values, accepting only a file written for this mod (its "mod_id" is the
 // mod's id) whose "storage" is an object.
 bool parse_mod_config_storage(const std::string& mod_id, const std::filesystem::path& config_folder, Config& config);
