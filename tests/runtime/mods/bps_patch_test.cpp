@@ -38,7 +38,8 @@ public:
     }
     PatchWriter& action(std::uint64_t command, std::uint64_t length) { return number(((length - 1) << 2) | command); }
     PatchWriter& offset(std::int64_t delta) {
-        return number(delta < 0 ? (static_cast<std::uint64_t>(-delta) << 1) | 1 : static_cast<std::uint64_t>(delta) << 1);
+        return number(delta < 0 ? (static_cast<std::uint64_t>(-delta) << 1) | 1
+                                : static_cast<std::uint64_t>(delta) << 1);
     }
     PatchWriter& raw(std::initializer_list<std::uint8_t> bytes) {
         bytes_.insert(bytes_.end(), bytes);

@@ -41,12 +41,11 @@ protected:
         runtime::mods::register_mod_api_exports();
         runtime::set_project_version({1, 0, 0, ""});
         save_file_changes().clear();
-        runtime::mods::set_runtime_services(
-            {nullptr, nullptr,
-             [](const std::string& mod_id, const std::string& file_name) {
-                 save_file_changes().push_back({mod_id, file_name});
-             },
-             [] { return std::filesystem::path("saves/caller/slot.bin"); }});
+        runtime::mods::set_runtime_services({nullptr, nullptr,
+                                             [](const std::string& mod_id, const std::string& file_name) {
+                                                 save_file_changes().push_back({mod_id, file_name});
+                                             },
+                                             [] { return std::filesystem::path("saves/caller/slot.bin"); }});
 
         ManifestSpec caller = test_support::manifest_of("caller");
         caller.version = "1.2.3-beta";
@@ -117,9 +116,7 @@ protected:
         std::memcpy(&value, &machine_.ctx().f[0], sizeof(value));
         return value;
     }
-    std::uint32_t heap_allocated() const {
-        return runtime::guest_heap_statistics(runtime::runtime_heap()).allocated;
-    }
+    std::uint32_t heap_allocated() const { return runtime::guest_heap_statistics(runtime::runtime_heap()).allocated; }
 
     test_support::ScratchFolder data_;
     test_support::GuestMachine machine_;

@@ -65,7 +65,8 @@ TEST(ZipModFile, ADamagedEntryReadsAsAbsentAndTheOthersStillRead) {
     // Damage patch.bps's compressed data, after its local header's name and extra field.
     const std::size_t name = bytes.find("patch.bps");
     ASSERT_NE(name, std::string::npos);
-    const std::size_t extra = static_cast<std::uint8_t>(bytes[name - 2]) | static_cast<std::uint8_t>(bytes[name - 1]) << 8;
+    const std::size_t extra = static_cast<std::uint8_t>(bytes[name - 2]) | static_cast<std::uint8_t>(bytes[name - 1])
+                                                                               << 8;
     const std::size_t data = name + 9 + extra;
     bytes[data + 4] = static_cast<char>(bytes[data + 4] ^ 0x55);
     test_support::writeFile(archive, bytes);
@@ -79,8 +80,8 @@ TEST(ZipModFile, ADamagedEntryReadsAsAbsentAndTheOthersStillRead) {
 }
 
 TEST(ZipModFile, AnArchiveHeldInMemoryReadsLikeAFile) {
-    const std::string archive = test_support::writeZip({test_support::deflateEntry("mod.json", "{\"id\": 1}"),
-                                                        test_support::storedEntry("mod_syms.bin", "N64RSYMS")});
+    const std::string archive = test_support::writeZip(
+        {test_support::deflateEntry("mod.json", "{\"id\": 1}"), test_support::storedEntry("mod_syms.bin", "N64RSYMS")});
     const std::vector<std::uint8_t> bytes(archive.begin(), archive.end());
     runtime::mods::ModFileHandleResult opened = runtime::mods::open_zip_mod_memory(bytes);
     ASSERT_EQ(opened.error, ModOpenError::Good);

@@ -11,7 +11,7 @@ namespace {
 using nlohmann::json;
 using runtime::mods::ModOpenError;
 
-const json kRequired = {{"game_id", "velkor-test"}, {"id", "speedy"},       {"display_name", "Speedy"},
+const json kRequired = {{"game_id", "velkor-test"}, {"id", "speedy"},     {"display_name", "Speedy"},
                         {"version", "1.2.3"},       {"authors", {"Ada"}}, {"minimum_runtime_version", "1.0.0"}};
 
 struct Parsed {
@@ -70,15 +70,36 @@ TEST(ModManifest, EachFaultGivesItsCodeAndParameter) {
         {"no game id", {{"game_id", nullptr}}, ModOpenError::MissingRequiredField, "game_id"},
         {"an id that leaves the mods' folders", {{"id", "../other"}}, ModOpenError::InvalidManifestSchema, "id"},
         {"an id of two dots", {{"id", ".."}}, ModOpenError::InvalidManifestSchema, "id"},
-        {"a dependency starting with a digit", {{"dependencies", {"9lives"}}}, ModOpenError::InvalidDependencyString, "9lives"},
-        {"a dependency ending with a colon", {{"dependencies", {"other:"}}}, ModOpenError::InvalidDependencyString, "other:"},
-        {"an optional dependency of a bad version", {{"optional_dependencies", {"other:1"}}}, ModOpenError::InvalidDependencyString, "other:1"},
+        {"a dependency starting with a digit",
+         {{"dependencies", {"9lives"}}},
+         ModOpenError::InvalidDependencyString,
+         "9lives"},
+        {"a dependency ending with a colon",
+         {{"dependencies", {"other:"}}},
+         ModOpenError::InvalidDependencyString,
+         "other:"},
+        {"an optional dependency of a bad version",
+         {{"optional_dependencies", {"other:1"}}},
+         ModOpenError::InvalidDependencyString,
+         "other:1"},
         {"a description of the wrong type", {{"description", 5}}, ModOpenError::IncorrectFieldType, "description"},
-        {"enabling given as text", {{"enabled_by_default", "yes"}}, ModOpenError::IncorrectFieldType, "enabled_by_default"},
-        {"native libraries as a list", {{"native_libraries", {"lib"}}}, ModOpenError::IncorrectFieldType, "native_libraries"},
-        {"a library's exports not all text", {{"native_libraries", {{"lib", {"a", 1}}}}}, ModOpenError::IncorrectFieldType, "native_libraries"},
+        {"enabling given as text",
+         {{"enabled_by_default", "yes"}},
+         ModOpenError::IncorrectFieldType,
+         "enabled_by_default"},
+        {"native libraries as a list",
+         {{"native_libraries", {"lib"}}},
+         ModOpenError::IncorrectFieldType,
+         "native_libraries"},
+        {"a library's exports not all text",
+         {{"native_libraries", {{"lib", {"a", 1}}}}},
+         ModOpenError::IncorrectFieldType,
+         "native_libraries"},
         {"a schema that is no object", {{"config_schema", 3}}, ModOpenError::IncorrectFieldType, "config_schema"},
-        {"a schema without options", {{"config_schema", json::object()}}, ModOpenError::MissingConfigSchemaField, "options"},
+        {"a schema without options",
+         {{"config_schema", json::object()}},
+         ModOpenError::MissingConfigSchemaField,
+         "options"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,10 +118,14 @@ TEST(ModManifest, DependencyStringsNameAnIdAndTheLowestVersion) {
         std::string id;
         std::string version;
     };
-    const Case cases[] = {{"other", true, "other", "0.0.0"},       {"other:1.2.3", true, "other", "1.2.3"},
-                          {"*", true, "*", "0.0.0"},               {".:2.0.0-rc", true, ".", "2.0.0-rc"},
-                          {"_x9", true, "_x9", "0.0.0"},           {"", false, "", ""},
-                          {"9a", false, "", ""},                   {"a-b", false, "", ""},
+    const Case cases[] = {{"other", true, "other", "0.0.0"},
+                          {"other:1.2.3", true, "other", "1.2.3"},
+                          {"*", true, "*", "0.0.0"},
+                          {".:2.0.0-rc", true, ".", "2.0.0-rc"},
+                          {"_x9", true, "_x9", "0.0.0"},
+                          {"", false, "", ""},
+                          {"9a", false, "", ""},
+                          {"a-b", false, "", ""},
                           {"a:1.2", false, "", ""}};
     for (const Case& c : cases) {
         runtime::mods::Dependency dependency;
@@ -120,7 +145,8 @@ TEST(ModManifest, DependencyStringsNameAnIdAndTheLowestVersion) {
 json schema_of(const json& options) { return {{"config_schema", {{"options", options}}}}; }
 
 TEST(ModManifest, OptionsOfEveryTypeAndTheirFaults) {
-    const json enumeration = {{"id", "mode"}, {"name", "Mode"}, {"type", "Enum"}, {"options", {"Low", "High"}}, {"default", "HIGH"}};
+    const json enumeration = {
+        {"id", "mode"}, {"name", "Mode"}, {"type", "Enum"}, {"options", {"Low", "High"}}, {"default", "HIGH"}};
     const json number = {{"id", "speed"}, {"name", "Speed"},  {"type", "Number"}, {"min", -1},
                          {"max", 9.5},    {"precision", 2.7}, {"percent", true},  {"default", 3}};
     const json flag = {{"id", "fast"}, {"name", "Fast"}, {"type", "Bool"}, {"default", true}};
@@ -143,15 +169,27 @@ TEST(ModManifest, OptionsOfEveryTypeAndTheirFaults) {
         std::string param;
     };
     const Case cases[] = {
-        {"choices that differ only in letter case", {{"id", "m"}, {"name", "M"}, {"type", "Enum"}, {"options", {"a", "A"}}},
-         ModOpenError::DuplicateEnumStrings, "options"},
-        {"a default among no choices", {{"id", "m"}, {"name", "M"}, {"type", "Enum"}, {"default", "x"}},
-         ModOpenError::InvalidConfigSchemaDefault, "default"},
-        {"a type in lower case", {{"id", "m"}, {"name", "M"}, {"type", "enum"}}, ModOpenError::IncorrectConfigSchemaFieldType, "type"},
+        {"choices that differ only in letter case",
+         {{"id", "m"}, {"name", "M"}, {"type", "Enum"}, {"options", {"a", "A"}}},
+         ModOpenError::DuplicateEnumStrings,
+         "options"},
+        {"a default among no choices",
+         {{"id", "m"}, {"name", "M"}, {"type", "Enum"}, {"default", "x"}},
+         ModOpenError::InvalidConfigSchemaDefault,
+         "default"},
+        {"a type in lower case",
+         {{"id", "m"}, {"name", "M"}, {"type", "enum"}},
+         ModOpenError::IncorrectConfigSchemaFieldType,
+         "type"},
         {"no name", {{"id", "m"}, {"type", "Bool"}}, ModOpenError::MissingConfigSchemaField, "name"},
-        {"an id that is a number", {{"id", 4}, {"name", "M"}, {"type", "Bool"}}, ModOpenError::IncorrectConfigSchemaFieldType, "id"},
-        {"a number given as text", {{"id", "n"}, {"name", "N"}, {"type", "Number"}, {"max", "9"}},
-         ModOpenError::IncorrectConfigSchemaFieldType, "max"},
+        {"an id that is a number",
+         {{"id", 4}, {"name", "M"}, {"type", "Bool"}},
+         ModOpenError::IncorrectConfigSchemaFieldType,
+         "id"},
+        {"a number given as text",
+         {{"id", "n"}, {"name", "N"}, {"type", "Number"}, {"max", "9"}},
+         ModOpenError::IncorrectConfigSchemaFieldType,
+         "max"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,7 +204,8 @@ TEST(ModManifest, OptionsDisabledOrHiddenByOthersNameAnOptionAndValuesOfItsType)
     const json flag = {{"id", "fast"}, {"name", "Fast"}, {"type", "Bool"}};
     const json modes = {{"id", "mode"}, {"name", "Mode"}, {"type", "Enum"}, {"options", {"Low", "High"}}};
     auto dependent = [](const char* key, const char* source, const json& matches) {
-        return json{{"id", "extra"}, {"name", "Extra"}, {"type", "Bool"}, {key, {{"id", source}, {"matches", matches}}}};
+        return json{
+            {"id", "extra"}, {"name", "Extra"}, {"type", "Bool"}, {key, {{"id", source}, {"matches", matches}}}};
     };
     EXPECT_EQ(parse_with(schema_of({flag, dependent("disabled_from", "fast", true)})).error, ModOpenError::Good);
     EXPECT_EQ(parse_with(schema_of({dependent("hidden_from", "mode", {"high"}), modes})).error, ModOpenError::Good)

@@ -275,8 +275,9 @@ TEST_F(RuntimeStart, AModThatFailsToLoadAbandonsTheStartWithTheLoadMessage) {
     EXPECT_EQ(seen_.entry_calls.load(), 0) << "the game does not start";
     std::lock_guard lock(seen_.errors_mutex);
     ASSERT_EQ(seen_.errors.size(), 1u);
-    EXPECT_EQ(seen_.errors[0],
-              "Error loading mods:\n\nBroken Mod: Failed to load mod code (Mod has a symbol file but no binary file)\n");
+    EXPECT_EQ(
+        seen_.errors[0],
+        "Error loading mods:\n\nBroken Mod: Failed to load mod code (Mod has a symbol file but no binary file)\n");
     EXPECT_NE(stdout_.find("Opening mod broken\n"), std::string::npos);
     EXPECT_FALSE(runtime::guest_memory_is_reserved());
 }

@@ -149,8 +149,7 @@ std::string read_guest_string(const std::uint8_t* rdram, std::uint32_t address, 
 }
 
 std::string read_guest_window_string(const std::uint8_t* rdram, std::uint32_t address, std::size_t max_length) {
-    const auto bound =
-        static_cast<std::uint32_t>(std::min<std::size_t>(max_length, guest_window_bytes_from(address)));
+    const auto bound = static_cast<std::uint32_t>(std::min<std::size_t>(max_length, guest_window_bytes_from(address)));
     return text_of_length(rdram, address, bounded_text_length(rdram, address, bound));
 }
 
