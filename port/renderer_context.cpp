@@ -215,7 +215,7 @@ private:
         if (!existing_absolute_path(pack, false)) {
             throw std::runtime_error("Remaster pack requires an existing absolute path");
         }
-        app_->loadPack(pack);
+        if (!app_->loadPack(pack)) throw std::runtime_error("Remaster texture pack could not be loaded");
         std::printf("REMASTER_TEXTURE_PACK_LOADED\n");
         std::fflush(stdout);
     }

@@ -184,6 +184,8 @@ TEST_F(RendererContextTest, FactoryFailuresRaiseTheirSentences) {
          "Remaster pack requires an existing absolute path"},
         {"VELKOR_REMASTER_CAPTURE", "captures", "Remaster capture requires an existing absolute directory"},
         {"VELKOR_REMASTER_CAPTURE", file.string(), "Remaster capture requires an existing absolute directory"},
+        // An archive that is not one: the pack is refused, not reported as loaded.
+        {"VELKOR_REMASTER_TEXTURE_PACK", file.string(), "Remaster texture pack could not be loaded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -193,8 +195,10 @@ TEST_F(RendererContextTest, FactoryFailuresRaiseTheirSentences) {
         unsetenv(c.variable);
     }
 
+    const std::filesystem::path folder_pack = scratch.path() / "pack";
+    std::filesystem::create_directory(folder_pack);
     setenv("VELKOR_REMASTER_CAPTURE", scratch.path().c_str(), 1);
-    setenv("VELKOR_REMASTER_TEXTURE_PACK", file.c_str(), 1);
+    setenv("VELKOR_REMASTER_TEXTURE_PACK", folder_pack.c_str(), 1);
     const std::string printed = create();
     EXPECT_NE(printed.find("REMASTER_CAPTURE_ENABLED: original Lantern texture dumps\nREMASTER_TEXTURE_PACK_LOADED\n"),
               std::string::npos)
