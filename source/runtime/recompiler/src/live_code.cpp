@@ -3,7 +3,7 @@
 // site of an import or of a game function is a rewritable call; pointing it somewhere writes
 // the new target into the call instruction in place, which the code block (readable, writable
 // and executable) allows without touching page protection.
-#include <sljitLir.h>
+#include "sljitLir.h"
 
 #include "runtime/base/float_conversion.h"
 #include "runtime/recompiler/live_generator.h"

@@ -3,7 +3,7 @@
 // function being generated, and everything that is only resolved when the module is finished
 // (calls between its functions, jump tables, switch-error stubs, calls to imports and to the
 // game). Private to the generator's sources.
-#include <sljitLir.h>
+#include "sljitLir.h"
 
 #include <cstdint>
 #include <map>
