@@ -88,7 +88,10 @@ void ModRegistry::saving_thread_body() {
                 running = take(item);
                 deadline = save_clock_.load()() + kGatheringTime;
             } else if (save_clock_.load()() >= deadline) {
-                break;
+                // A request queued while the clock was read still gets its full second.
+                if (!config_save_queue_->items.try_dequeue(item)) break;
+                running = take(item);
+                deadline = save_clock_.load()() + kGatheringTime;
             }
         }
         flush_config_saves(pending_mod_ids, save_mods_json);
