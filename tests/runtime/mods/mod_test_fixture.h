@@ -1,59 +1,22 @@
 #pragma once
-// A fresh mod system for one test, prepared as runtime start prepares it: a temporary data
-// folder with its mods folder, guest memory, a registry that knows the test game's mod game id,
-// the decoder configured for recompiling, and the runtime services a load needs (a stored ROM
-// the test may set).
+// A fresh mod system for one test (see tests/support/mod_system.h), and what the tests say of
+// the mods it opens and loads.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "runtime/base/game_registration.h"
-#include "runtime/base/version.h"
 #include "runtime/mods/mod_registry.h"
-#include "runtime/mods/runtime_services.h"
-#include "runtime/recompiler/mips_decoder.h"
-#include "tests/support/guest_machine.h"
-#include "tests/support/mod_builder.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/mod_system.h"
 
 namespace mods_test {
 
-inline constexpr const char* kTestGameId = "velkor-test";
-inline constexpr std::uint32_t kModLoadAddress = 0x81000000u;
+using test_support::kModLoadAddress;
+using test_support::kTestGameId;
+using test_support::test_rom;
 
-// The stored ROM the test runtime services hand out.
-inline std::vector<std::uint8_t>& test_rom() {
-    static std::vector<std::uint8_t> rom;
-    return rom;
-}
-
-class ModSystemTest : public ::testing::Test {
+class ModSystemTest : public ::testing::Test, protected test_support::ModSystem {
 protected:
-    ModSystemTest() {
-        std::filesystem::create_directories(mods_folder());
-        std::filesystem::create_directories(data_ / "mod_config");
-        registry_.set_mods_json_path(data_ / "mods.json");
-        registry_.set_config_folder(data_ / "mod_config");
-        registry_.register_game_id(kTestGameId);
-        runtime::set_project_version({1, 0, 0, ""});
-        recompiler::configure_mips_decoder();
-        test_rom().clear();
-        runtime::mods::set_runtime_services({[] { return std::span<const std::uint8_t>(test_rom()); },
-                                             [](std::vector<std::uint8_t> image) { test_rom() = std::move(image); },
-                                             nullptr, nullptr});
-        game_.game_id = "velkortest";
-        game_.mod_game_id = kTestGameId;
-        game_.display_name = "Velkor test";
-    }
-
-    std::filesystem::path mods_folder() const { return data_ / "mods"; }
-
-    void add_archive(const std::string& file_name, const test_support::ModFiles& files) {
-        test_support::write_mod_archive(mods_folder() / file_name, files);
-    }
-
     // Scans the mods folder, expecting every mod to open, and applies the saved list.
     void scan_expecting_no_failures() {
         std::vector<runtime::mods::ModOpenErrorDetails> failures = registry_.scan_mod_folder(mods_folder());
@@ -63,17 +26,6 @@ protected:
         }
         registry_.apply_saved_mod_list();
     }
-
-    std::vector<runtime::mods::ModLoadErrorDetails> load(const std::string& game_mode = "") {
-        used_ = 0;
-        return registry_.load_enabled_mods(game_, game_mode, machine_.rdram(), kModLoadAddress, used_);
-    }
-
-    test_support::ScratchFolder data_;
-    test_support::GuestMachine machine_;
-    runtime::mods::ModRegistry registry_;
-    runtime::GameRegistration game_;
-    std::uint32_t used_ = 0;
 };
 
 // Every failure of a load as one line each, for a test's message.
