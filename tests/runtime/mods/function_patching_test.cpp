@@ -5,6 +5,7 @@
 // they were.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -224,6 +225,11 @@ TEST_F(TestGameMods, DamagedModsFailWithTheirMessageAndLeaveTheGameAsItWas) {
         std::function<std::string()> expected;
     };
     const std::string place_plain = "section: 0x300000 func: 0x80200048";
+    auto place = [&](const char* function) {
+        char text[48];
+        std::snprintf(text, sizeof(text), "section: 0x300000 func: 0x%08x", vram(function));
+        return std::string(text);
+    };
     const Case cases[] = {
         {"a symbol file without a code image",
          [&] {
@@ -269,6 +275,20 @@ TEST_F(TestGameMods, DamagedModsFailWithTheirMessageAndLeaveTheGameAsItWas) {
              add_mod("hooks_a", spec);
          },
          [&] { return ": Failed to load mod code (Function is not hookable:" + place_plain + ")\n"; }},
+        {"a replacement of a function whose native body another function shares",
+         [&] { add_mod("replacer", replacement_mod(".replacement", "replacement_score", "game_twin_b")); },
+         [&] { return "replacer: Failed to load mod code (Function is not hookable:" + place("game_twin_b") + ")\n"; }},
+        {"a replacement of a function whose native body has no room for a jump",
+         [&] { add_mod("replacer", replacement_mod(".replacement", "replacement_score", "game_unreserved")); },
+         [&] {
+             return "replacer: Failed to load mod code (Function is not hookable:" + place("game_unreserved") + ")\n";
+         }},
+        {"a hook on a function whose native body another function shares",
+         [&] { add_mod("hooks_a", hook_mod('a', "game_twin_a")); },
+         [&] { return ": Failed to load mod code (Function is not hookable:" + place("game_twin_a") + ")\n"; }},
+        {"a hook on a function whose native body has no room for a jump",
+         [&] { add_mod("hooks_a", hook_mod('a', "game_unreserved")); },
+         [&] { return ": Failed to load mod code (Function is not hookable:" + place("game_unreserved") + ")\n"; }},
         {"a replacement by a function the mod does not have",
          [&] {
              ModCode code = test_support::mod_code_from_program(

@@ -18,10 +18,10 @@ void return_word(runtime::GuestCpuContext* ctx, std::int32_t value) {
 }
 
 const TestGameFunction kFunctions[] = {
-    {"game_score", native_game_score, true},
-    {"game_total", native_game_total, true},
-    {"game_bonus", native_game_bonus, true},
-    {"game_plain", native_game_plain, false},
+    {"game_score", native_game_score, true},           {"game_total", native_game_total, true},
+    {"game_bonus", native_game_bonus, true},           {"game_plain", native_game_plain, false},
+    {"game_twin_a", native_game_twin, true},           {"game_twin_b", native_game_twin, true},
+    {"game_unreserved", native_game_unreserved, true},
 };
 
 }  // namespace
@@ -50,6 +50,15 @@ const TestGameFunction kFunctions[] = {
 [[gnu::noipa, gnu::patchable_function_entry(16, 0)]] void native_game_plain(std::uint8_t*,
                                                                             runtime::GuestCpuContext* ctx) {
     return_word(ctx, a0_of(ctx) - 1);
+}
+
+[[gnu::noipa, gnu::patchable_function_entry(16, 0)]] void native_game_twin(std::uint8_t*,
+                                                                           runtime::GuestCpuContext* ctx) {
+    return_word(ctx, a0_of(ctx) + 2);
+}
+
+[[gnu::noipa]] void native_game_unreserved(std::uint8_t*, runtime::GuestCpuContext* ctx) {
+    return_word(ctx, a0_of(ctx) * 5);
 }
 
 TestGame::TestGame(const test_support::MipsElf& program, std::vector<std::uint8_t>& rom) {

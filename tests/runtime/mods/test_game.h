@@ -1,8 +1,10 @@
 #pragma once
-// The test game of the mod tests: four functions whose MIPS words (built by the cross compiler)
-// lie in the synthetic ROM at kTestGameRom and whose native bodies are the test's own, each
-// with a reserved entry a jump can be written over. The section table lists them (game_plain
-// with size 0: not hookable) and registers them at their addresses.
+// The test game of the mod tests: functions whose MIPS words (built by the cross compiler) lie in
+// the synthetic ROM at kTestGameRom and whose native bodies are the test's own, most with a
+// reserved entry a jump can be written over. The section table lists them and registers them at
+// their addresses. Not hookable: game_plain (listed with size 0), game_twin_a and game_twin_b
+// (one native body for both, as identical code is folded) and game_unreserved (a body without
+// the reserved entry).
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -26,6 +28,8 @@ void native_game_score(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void native_game_total(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void native_game_bonus(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void native_game_plain(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void native_game_twin(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void native_game_unreserved(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 class TestGame {
 public:
