@@ -34,6 +34,7 @@ struct LiveModule {
 
     LiveModule(recompiler::RecompilerContext module, recompiler::LiveGeneratorSetup setup = runtime_setup())
         : context(std::move(module)) {
+        setup.module = &context;
         recompiler::configure_mips_decoder();
         recompiler::LiveGenerator generator(context.functions.size(), std::move(setup));
         bool translated = true;

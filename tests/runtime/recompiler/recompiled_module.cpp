@@ -47,6 +47,7 @@ RecompiledModule::RecompiledModule(const test_support::MipsElf& elf, const std::
         context_.functions.push_back(std::move(function));
     }
     recompiler::configure_mips_decoder();
+    setup.module = &context_;
     recompiler::LiveGenerator generator(context_.functions.size(), std::move(setup));
     for (std::size_t i = 0; i < context_.functions.size(); ++i) {
         EXPECT_TRUE(recompiler::recompile_mod_function(generator, context_, i, nullptr, true))

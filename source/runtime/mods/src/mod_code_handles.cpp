@@ -171,6 +171,7 @@ LiveRecompilerCodeHandle::LiveRecompilerCodeHandle(const recompiler::RecompilerC
     setup.entry_hooks = std::move(entry_hooks);
     setup.return_hooks = std::move(return_hooks);
     setup.section_remap = std::move(source_sections);
+    setup.module = &context;
 
     recompiler::LiveGenerator generator(context.functions.size(), std::move(setup));
     bool translated = true;

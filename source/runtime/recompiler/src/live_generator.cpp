@@ -2,8 +2,10 @@
 // finishing step. All functions of a module share one emitter and one block of code; calls
 // between them become direct calls once every function exists, and calls to imports and game
 // functions are rewritable calls whose targets the loader fills in later. Hi, lo and the float
-// condition flag live in callee-saved registers for the length of one function call.
+// condition flag live in callee-saved registers for the length of one function call, and so do
+// the function's busiest general registers, which are written back to the context around calls.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <utility>
 
@@ -18,12 +20,8 @@ namespace {
 constexpr sljit_sw kGuestMemoryBase = static_cast<sljit_sw>(runtime::kGuestMemoryBase);
 constexpr sljit_uw kImportPlaceholder = static_cast<sljit_uw>(-1);
 constexpr sljit_uw kReferencePlaceholder = static_cast<sljit_uw>(-2);
-constexpr sljit_s32 kFunctionScratches = 4 | SLJIT_ENTER_FLOAT(2);
-constexpr sljit_s32 kFunctionSaveds = 5;
-
-Operand general_register(std::uint32_t reg) {
-    return reg == 0 ? Operand::imm(0) : Operand::mem(kContext, static_cast<sljit_sw>(8 * reg));
-}
+constexpr sljit_s32 kFunctionScratches = 7 | SLJIT_ENTER_FLOAT(2);
+constexpr sljit_s32 kFunctionSaveds = 6;
 
 template <typename Function>
 sljit_sw address_of(Function* function) {
@@ -46,9 +44,67 @@ void LiveGeneratorState::load_call_arguments() {
     sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R1, 0, kContext, 0);
 }
 
-void LiveGeneratorState::call_native(sljit_s32 arg_types, const void* function) {
+void LiveGeneratorState::call_native_as_is(sljit_s32 arg_types, const void* function) {
     if (function == nullptr) return fail();
     sljit_emit_icall(compiler_, SLJIT_CALL, arg_types, SLJIT_IMM, reinterpret_cast<sljit_sw>(function));
+}
+
+void LiveGeneratorState::call_native(sljit_s32 arg_types, const void* function) {
+    store_kept_registers(kept_);
+    call_native_as_is(arg_types, function);
+    load_kept_registers();
+}
+
+Operand LiveGeneratorState::general_register(std::uint32_t reg) const {
+    if (reg == 0) return Operand::imm(0);
+    for (const KeptRegister& kept : kept_) {
+        if (kept.guest == reg) return Operand::reg(kept.host);
+    }
+    return Operand::mem(kContext, static_cast<sljit_sw>(8 * reg));
+}
+
+// The registers the function's instructions name most often (every register field counted,
+// used or not), as many as there are host registers to keep them in.
+void LiveGeneratorState::choose_kept_registers(std::size_t index) {
+    kept_.clear();
+    if (setup_.module == nullptr || index >= setup_.module->functions.size()) return;
+    std::array<std::size_t, 32> uses{};
+    bool uses_hi_lo = false;
+    bool uses_float_unit = false;
+    for (std::uint32_t word : setup_.module->functions[index].words) {
+        const std::uint32_t instruction = __builtin_bswap32(word);
+        const std::uint32_t opcode = instruction >> 26;
+        ++uses[(instruction >> 21) & 31];
+        ++uses[(instruction >> 16) & 31];
+        if (opcode == 0) {
+            ++uses[(instruction >> 11) & 31];
+            // mfhi to ddivu (a few shifts of that range counted too)
+            uses_hi_lo = uses_hi_lo || (instruction & 0x30) == 0x10;
+        }
+        uses_float_unit = uses_float_unit || opcode == 0x11 || opcode == 0x13;
+    }
+    uses[0] = 0;
+    std::vector<sljit_s32> hosts(std::begin(kKeptRegisters), std::end(kKeptRegisters));
+    if (!uses_hi_lo) hosts.insert(hosts.end(), {kHi, kLo});
+    if (!uses_float_unit) hosts.push_back(kCondition);
+    std::array<std::uint32_t, 32> order{};
+    for (std::uint32_t r = 0; r < 32; ++r) order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return uses[a] > uses[b]; });
+    for (std::size_t i = 0; i < hosts.size() && uses[order[i]] >= 2; ++i) kept_.push_back({order[i], hosts[i]});
+}
+
+void LiveGeneratorState::store_kept_registers(const std::vector<KeptRegister>& kept) {
+    for (const KeptRegister& register_ : kept) {
+        sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_MEM1(kContext), static_cast<sljit_sw>(8 * register_.guest),
+                       register_.host, 0);
+    }
+}
+
+void LiveGeneratorState::load_kept_registers() {
+    for (const KeptRegister& register_ : kept_) {
+        sljit_emit_op1(compiler_, SLJIT_MOV, register_.host, 0, SLJIT_MEM1(kContext),
+                       static_cast<sljit_sw>(8 * register_.guest));
+    }
 }
 
 void LiveGeneratorState::function_start(const std::string& name, std::size_t index) {
@@ -61,20 +117,24 @@ void LiveGeneratorState::function_start(const std::string& name, std::size_t ind
     }
     sljit_emit_enter(compiler_, 0, SLJIT_ARGS2V(P, P), kFunctionScratches, kFunctionSaveds, 0);
     sljit_emit_op2(compiler_, SLJIT_ADD, kMemoryBase, 0, kMemoryBase, 0, SLJIT_IMM, kGuestMemoryBase);
+    kept_.clear();
     auto hook = setup_.entry_hooks.find(index);
     if (hook != setup_.entry_hooks.end()) {
         load_call_arguments();
         sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R2, 0, SLJIT_IMM, static_cast<sljit_sw>(hook->second));
         call_native(SLJIT_ARGS3V(P, P, W), reinterpret_cast<const void*>(setup_.run_hook));
     }
+    choose_kept_registers(index);
+    load_kept_registers();
 }
 
 void LiveGeneratorState::function_return(std::size_t index) {
+    store_kept_registers(kept_);
     auto hook = setup_.return_hooks.find(index);
     if (hook != setup_.return_hooks.end()) {
         load_call_arguments();
         sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R2, 0, SLJIT_IMM, static_cast<sljit_sw>(hook->second));
-        call_native(SLJIT_ARGS3V(P, P, W), reinterpret_cast<const void*>(setup_.run_hook));
+        call_native_as_is(SLJIT_ARGS3V(P, P, W), reinterpret_cast<const void*>(setup_.run_hook));
     }
     sljit_emit_return_void(compiler_);
 }
@@ -82,7 +142,9 @@ void LiveGeneratorState::function_return(std::size_t index) {
 void LiveGeneratorState::function_end() {
     if (!pending_label_jumps_.empty() || pending_branch_ != nullptr) fail();
     // Code that runs off the end of a function returns instead of entering the next one.
+    store_kept_registers(kept_);
     sljit_emit_return_void(compiler_);
+    kept_.clear();
     for (PendingTable& table : pending_tables_) {
         ResolvedTable resolved{{}, std::move(table.addresses)};
         for (const std::string& label : table.labels) {
@@ -169,14 +231,18 @@ void LiveGeneratorState::branch_close() {
 }
 
 void LiveGeneratorState::call_local_function(std::size_t index) {
+    store_kept_registers(kept_);
     load_call_arguments();
     local_calls_.emplace_back(index, sljit_emit_call(compiler_, SLJIT_CALL, SLJIT_ARGS2V(P, P)));
+    load_kept_registers();
 }
 
 void LiveGeneratorState::call_reference_symbol(std::uint16_t section, std::size_t symbol_index,
                                                std::uint32_t target_offset) {
+    store_kept_registers(kept_);
     load_call_arguments();
     sljit_jump* jump = sljit_emit_call(compiler_, SLJIT_CALL | SLJIT_REWRITABLE_JUMP, SLJIT_ARGS2V(P, P));
+    load_kept_registers();
     if (section == IMPORT_SECTION) {
         sljit_set_target(jump, kImportPlaceholder);
         import_calls_.emplace_back(symbol_index, jump);
@@ -187,20 +253,24 @@ void LiveGeneratorState::call_reference_symbol(std::uint16_t section, std::size_
 }
 
 void LiveGeneratorState::call_by_vram(std::uint32_t vram) {
+    store_kept_registers(kept_);
     sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, SLJIT_IMM, static_cast<sljit_sw>(vram));
-    call_native(SLJIT_ARGS1(P, 32), reinterpret_cast<const void*>(setup_.get_function));
+    call_native_as_is(SLJIT_ARGS1(P, 32), reinterpret_cast<const void*>(setup_.get_function));
     sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R2, 0, SLJIT_R0, 0);
     load_call_arguments();
     sljit_emit_icall(compiler_, SLJIT_CALL, SLJIT_ARGS2V(P, P), SLJIT_R2, 0);
+    load_kept_registers();
 }
 
 void LiveGeneratorState::call_by_register(std::uint32_t reg) {
     const Operand address = general_register(reg);
     sljit_emit_op1(compiler_, SLJIT_MOV_U32, SLJIT_R0, 0, address.arg, address.argw);
-    call_native(SLJIT_ARGS1(P, 32), reinterpret_cast<const void*>(setup_.get_function));
+    store_kept_registers(kept_);
+    call_native_as_is(SLJIT_ARGS1(P, 32), reinterpret_cast<const void*>(setup_.get_function));
     sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R2, 0, SLJIT_R0, 0);
     load_call_arguments();
     sljit_emit_icall(compiler_, SLJIT_CALL, SLJIT_ARGS2V(P, P), SLJIT_R2, 0);
+    load_kept_registers();
 }
 
 void LiveGeneratorState::jump_table_switch(const RecompilerContext& context, const JumpTableInfo& table,
@@ -242,7 +312,7 @@ void LiveGeneratorState::jump_table_switch(const RecompilerContext& context, con
     }
     sljit_jump* out_of_range = sljit_emit_cmp(compiler_, SLJIT_GREATER_EQUAL, SLJIT_R0, 0, SLJIT_IMM,
                                               static_cast<sljit_sw>(4 * table.entries.size()));
-    switch_error_stubs_.push_back({table.jr_address, table.vram, function_name_, out_of_range});
+    switch_error_stubs_.push_back({kept_, table.jr_address, table.vram, function_name_, out_of_range});
     sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R1, 0, SLJIT_IMM, reinterpret_cast<sljit_sw>(addresses));
     sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, SLJIT_MEM2(SLJIT_R1, SLJIT_R0), 1);
     sljit_emit_ijump(compiler_, SLJIT_JUMP, SLJIT_R0, 0);
@@ -277,8 +347,8 @@ void LiveGeneratorState::read_cop0_status(std::uint32_t reg) {
     if (reg == 0) return;
     sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R0, 0, kContext, 0);
     call_native(SLJIT_ARGS1(32, P), reinterpret_cast<const void*>(setup_.cop0_status_read));
-    sljit_emit_op1(compiler_, SLJIT_MOV_S32, SLJIT_R0, 0, SLJIT_R0, 0);
-    sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_MEM1(kContext), static_cast<sljit_sw>(8 * reg), SLJIT_R0, 0);
+    const Operand destination = general_register(reg);
+    sljit_emit_op1(compiler_, SLJIT_MOV_S32, destination.arg, destination.argw, SLJIT_R0, 0);
 }
 
 void LiveGeneratorState::write_cop0_status(std::uint32_t reg) {
@@ -291,8 +361,8 @@ void LiveGeneratorState::write_cop0_status(std::uint32_t reg) {
 void LiveGeneratorState::read_fpu_control(std::uint32_t reg) {
     if (reg == 0) return;
     call_native(SLJIT_ARGS0(32), reinterpret_cast<const void*>(&get_cop1_cs));
-    sljit_emit_op1(compiler_, SLJIT_MOV_S32, SLJIT_R0, 0, SLJIT_R0, 0);
-    sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_MEM1(kContext), static_cast<sljit_sw>(8 * reg), SLJIT_R0, 0);
+    const Operand destination = general_register(reg);
+    sljit_emit_op1(compiler_, SLJIT_MOV_S32, destination.arg, destination.argw, SLJIT_R0, 0);
 }
 
 void LiveGeneratorState::write_fpu_control(std::uint32_t reg) {
@@ -313,12 +383,13 @@ std::unique_ptr<LiveCode> LiveGeneratorState::finish() {
     std::vector<sljit_jump*> exits;
     for (SwitchErrorStub& stub : switch_error_stubs_) {
         sljit_set_label(stub.jump, sljit_emit_label(compiler_));
+        store_kept_registers(stub.kept);
         code->names_.push_back(std::make_unique<std::string>(stub.function_name));
         sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R0, 0, SLJIT_IMM,
                        reinterpret_cast<sljit_sw>(code->names_.back()->c_str()));
         sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R1, 0, SLJIT_IMM, static_cast<sljit_sw>(stub.instruction_vram));
         sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R2, 0, SLJIT_IMM, static_cast<sljit_sw>(stub.table_vram));
-        call_native(SLJIT_ARGS3V(P, 32, 32), reinterpret_cast<const void*>(setup_.switch_error));
+        call_native_as_is(SLJIT_ARGS3V(P, 32, 32), reinterpret_cast<const void*>(setup_.switch_error));
         exits.push_back(sljit_emit_jump(compiler_, SLJIT_JUMP));
     }
     if (!exits.empty()) {

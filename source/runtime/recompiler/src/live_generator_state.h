@@ -22,6 +22,11 @@ inline constexpr sljit_s32 kContext = SLJIT_S1;     // the GuestCpuContext
 inline constexpr sljit_s32 kCondition = SLJIT_S2;   // the float condition flag
 inline constexpr sljit_s32 kHi = SLJIT_S3;
 inline constexpr sljit_s32 kLo = SLJIT_S4;
+// The host registers a function's busiest guest registers are kept in: they hold those
+// registers' values between calls, and the context's copies are current only around calls and
+// returns. Hi, lo and the condition flag's registers join them in a function that never uses
+// those.
+inline constexpr sljit_s32 kKeptRegisters[] = {SLJIT_S5, SLJIT_R4, SLJIT_R5, SLJIT_R6};
 
 // An operand as the emitter takes it: a register, a constant or a memory place.
 struct Operand {
@@ -83,7 +88,13 @@ private:
         std::vector<sljit_label*> labels;
         std::unique_ptr<std::uint64_t[]> addresses;
     };
+    // A guest register kept in a host register.
+    struct KeptRegister {
+        std::uint32_t guest;
+        sljit_s32 host;
+    };
     struct SwitchErrorStub {
+        std::vector<KeptRegister> kept;  // written back before the error is reported
         std::uint32_t instruction_vram;
         std::uint32_t table_vram;
         std::string function_name;
@@ -115,7 +126,16 @@ private:
 
     // Calls out of generated code.
     void load_call_arguments();  // R0 = guest memory, R1 = context
+    // A call to a native function; the kept registers are written back before it and read
+    // again after it.
     void call_native(sljit_s32 arg_types, const void* function);
+    void call_native_as_is(sljit_s32 arg_types, const void* function);
+
+    // Kept registers (live_generator.cpp).
+    Operand general_register(std::uint32_t reg) const;
+    void choose_kept_registers(std::size_t index);
+    void store_kept_registers(const std::vector<KeptRegister>& kept);
+    void load_kept_registers();
 
     LiveGeneratorSetup setup_;
     sljit_compiler* compiler_ = nullptr;
@@ -132,6 +152,7 @@ private:
     std::vector<std::pair<std::size_t, sljit_jump*>> import_calls_;
     std::vector<SwitchErrorStub> switch_error_stubs_;
     sljit_jump* pending_branch_ = nullptr;
+    std::vector<KeptRegister> kept_;
 };
 
 }  // namespace recompiler

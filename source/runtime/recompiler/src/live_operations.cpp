@@ -100,8 +100,7 @@ std::optional<Operand> LiveGeneratorState::integer_source(OperandKind kind, cons
         case O::Rd:
         case O::Rs:
         case O::Rt: {
-            const std::uint32_t reg = general_register_of(kind, fields);
-            return reg == 0 ? Operand::imm(0) : Operand::mem(kContext, 8 * static_cast<sljit_sw>(reg));
+            return general_register(general_register_of(kind, fields));
         }
         case O::ImmU16:
             return Operand::imm(fields.imm16);
@@ -143,7 +142,7 @@ std::optional<Operand> LiveGeneratorState::integer_destination(OperandKind kind,
     if (is_general_register(kind)) {
         const std::uint32_t reg = general_register_of(kind, fields);
         if (reg == 0) return std::nullopt;
-        return Operand::mem(kContext, 8 * static_cast<sljit_sw>(reg));
+        return general_register(reg);
     }
     if (is_immediate(kind) || kind == O::Sa || kind == O::Sa32 || kind == O::Zero) return std::nullopt;
     return integer_source(kind, fields, scratch);

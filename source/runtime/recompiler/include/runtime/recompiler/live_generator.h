@@ -42,6 +42,10 @@ struct LiveGeneratorSetup {
     // When not empty: element s (low 16 bits) is the entry of the local section addresses that
     // the context's section s uses.
     std::vector<std::uint64_t> section_remap;
+    // The module being generated, when given: each function's busiest general registers are
+    // then kept in host registers while it runs (written back around every call and return).
+    // Null: every register lives in the context.
+    const RecompilerContext* module = nullptr;
 };
 
 // The generated code of a module. Destroying it releases the code: nothing may call into it
