@@ -18,15 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-bool equal_ignoring_case(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // The whole file parsed, or a discarded value when it cannot be opened or parsed.
 json parse_file(std::ifstream file) {
     if (!file) return json::value_t::discarded;
@@ -39,7 +30,7 @@ ConfigValue parse_option_value(const ConfigOption& option, const json& value) {
             if (value.is_string()) {
                 const std::string& text = value.get_ref<const std::string&>();
                 for (const ConfigOptionEnumChoice& choice : option.choices) {
-                    if (equal_ignoring_case(choice.key, text)) return choice.value;
+                    if (choice_keys_match(choice.key, text)) return choice.value;
                 }
             }
             return option.enum_default;
@@ -91,6 +82,15 @@ void add_rule(DependencyRules& rules, std::size_t dependent, std::size_t source,
 }
 
 }  // namespace
+
+bool choice_keys_match(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
 
 ConfigValue ConfigOption::default_value() const {
     switch (type) {

@@ -17,15 +17,6 @@ using runtime::config::ConfigOption;
 using runtime::config::ConfigOptionType;
 using runtime::config::ConfigValue;
 
-bool equal_ignoring_case(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 const json* member(const json& object, const char* key) {
     if (!object.is_object()) return nullptr;
     auto found = object.find(key);
@@ -180,7 +171,7 @@ ModOpenError read_enum_option(const json& element, ConfigOption& option, std::st
         }
         for (const std::string& key : keys) {
             for (const auto& earlier : option.choices) {
-                if (!equal_ignoring_case(earlier.key, key)) continue;
+                if (!runtime::config::choice_keys_match(earlier.key, key)) continue;
                 error_param = "options";
                 return ModOpenError::DuplicateEnumStrings;
             }
@@ -196,7 +187,7 @@ ModOpenError read_enum_option(const json& element, ConfigOption& option, std::st
         const std::string wanted = default_value->get<std::string>();
         bool found = false;
         for (const auto& choice : option.choices) {
-            if (!equal_ignoring_case(choice.key, wanted)) continue;
+            if (!runtime::config::choice_keys_match(choice.key, wanted)) continue;
             option.enum_default = choice.value;
             found = true;
             break;
@@ -297,7 +288,7 @@ std::vector<ConfigValue> dependency_matches(const ConfigOption& source, const js
             if (!element.is_string()) return {};
             bool found = false;
             for (const auto& choice : source.choices) {
-                if (!equal_ignoring_case(choice.key, element.get<std::string>())) continue;
+                if (!runtime::config::choice_keys_match(choice.key, element.get<std::string>())) continue;
                 values.emplace_back(choice.value);
                 found = true;
                 break;

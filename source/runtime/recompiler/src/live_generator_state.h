@@ -117,6 +117,7 @@ private:
     void load_doubleword(sljit_s32 address, sljit_s32 dst, sljit_s32 scratch);
     void store_doubleword(sljit_s32 address, sljit_s32 value, sljit_s32 scratch);
     void emit_load(BinaryOpKind kind, bool into_word, std::optional<Operand> output);
+    void unaligned_unit(bool doubleword, bool left, sljit_s32 word_move);
     void emit_unaligned_load(BinaryOpKind kind, Operand output);
     void emit_unaligned_store(StoreOpKind kind, Operand value);
     void emit_integer_binary(const BinaryOpEntry& entry, Operand a, Operand b, Operand output);

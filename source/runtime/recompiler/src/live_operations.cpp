@@ -363,21 +363,29 @@ void LiveGeneratorState::emit_load(BinaryOpKind kind, bool into_word, std::optio
     sljit_emit_op1(c, into_word ? SLJIT_MOV32 : SLJIT_MOV, output->arg, output->argw, SLJIT_R1, 0);
 }
 
-// R0 holds the guest address; the result is merged into the output under the mask.
-void LiveGeneratorState::emit_unaligned_load(BinaryOpKind kind, Operand output) {
+// R0 holds the guest address of an unaligned access to a word (or doubleword). Afterwards R0
+// holds the aligned unit's address, R2 the unit as memory holds it (a word read with
+// `word_move`), and R1 the shift in bits that lines the access's bytes up with the unit.
+void LiveGeneratorState::unaligned_unit(bool doubleword, bool left, sljit_s32 word_move) {
     sljit_compiler* c = compiler_;
-    const bool doubleword = kind == B::LoadDL || kind == B::LoadDR;
-    const bool left = kind == B::LoadWL || kind == B::LoadDL;
     const sljit_sw m = doubleword ? 7 : 3;
     sljit_emit_op2(c, SLJIT_AND, SLJIT_R1, 0, SLJIT_R0, 0, SLJIT_IMM, m);  // k
     sljit_emit_op2(c, SLJIT_AND, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, ~m);
     if (doubleword) {
         load_doubleword(SLJIT_R0, SLJIT_R2, SLJIT_R3);
     } else {
-        sljit_emit_op1(c, SLJIT_MOV_S32, SLJIT_R2, 0, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0);
+        sljit_emit_op1(c, word_move, SLJIT_R2, 0, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0);
     }
     if (!left) sljit_emit_op2(c, SLJIT_SUB, SLJIT_R1, 0, SLJIT_IMM, m, SLJIT_R1, 0);
     sljit_emit_op2(c, SLJIT_SHL, SLJIT_R1, 0, SLJIT_R1, 0, SLJIT_IMM, 3);  // s
+}
+
+// R0 holds the guest address; the result is merged into the output under the mask.
+void LiveGeneratorState::emit_unaligned_load(BinaryOpKind kind, Operand output) {
+    sljit_compiler* c = compiler_;
+    const bool doubleword = kind == B::LoadDL || kind == B::LoadDR;
+    const bool left = kind == B::LoadWL || kind == B::LoadDL;
+    unaligned_unit(doubleword, left, SLJIT_MOV_S32);
     if (doubleword) {
         sljit_emit_op2(c, left ? SLJIT_SHL : SLJIT_LSHR, SLJIT_R3, 0, SLJIT_IMM, -1, SLJIT_R1, 0);
         sljit_emit_op2(c, left ? SLJIT_SHL : SLJIT_LSHR, SLJIT_R2, 0, SLJIT_R2, 0, SLJIT_R1, 0);
@@ -631,17 +639,7 @@ void LiveGeneratorState::emit_unaligned_store(StoreOpKind kind, Operand value) {
     const bool doubleword = kind == StoreOpKind::StoreDL || kind == StoreOpKind::StoreDR;
     const bool left = kind == StoreOpKind::StoreWL || kind == StoreOpKind::StoreDL;
     if (!doubleword && !left && kind != StoreOpKind::StoreWR) return fail();
-    const sljit_sw m = doubleword ? 7 : 3;
-    sljit_emit_op2(c, SLJIT_AND, SLJIT_R1, 0, SLJIT_R0, 0, SLJIT_IMM, m);  // k
-    sljit_emit_op2(c, SLJIT_AND, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, ~m);
-    // M, the aligned unit now in memory.
-    if (doubleword) {
-        load_doubleword(SLJIT_R0, SLJIT_R2, SLJIT_R3);
-    } else {
-        sljit_emit_op1(c, SLJIT_MOV32, SLJIT_R2, 0, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0);
-    }
-    if (!left) sljit_emit_op2(c, SLJIT_SUB, SLJIT_R1, 0, SLJIT_IMM, m, SLJIT_R1, 0);
-    sljit_emit_op2(c, SLJIT_SHL, SLJIT_R1, 0, SLJIT_R1, 0, SLJIT_IMM, 3);  // s
+    unaligned_unit(doubleword, left, SLJIT_MOV32);  // R2: M, the aligned unit now in memory
     // value = v shifted, mask = all ones of the unit's width shifted the same way.
     sljit_emit_op1(c, SLJIT_MOV, SLJIT_R3, 0, value.arg, value.argw);
     sljit_emit_op2(c, left ? SLJIT_LSHR : SLJIT_SHL, SLJIT_R3, 0, SLJIT_R3, 0, SLJIT_R1, 0);

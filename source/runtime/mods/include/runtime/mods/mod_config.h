@@ -29,6 +29,9 @@ struct ConfigOptionEnumChoice {
     std::string name;
 };
 
+// Whether two choice keys name the same choice: keys match in any letter case (ASCII).
+bool choice_keys_match(const std::string& a, const std::string& b);
+
 struct ConfigOption {
     std::string id;
     std::string name;
