@@ -4,6 +4,7 @@
  * itself, as the runtime plays them when the code runs as a mod. */
 
 extern long sys_write(int fd, const void* bytes, unsigned long length);
+extern void* memcpy(void* destination, const void* source, unsigned long length);
 
 extern unsigned kernel_crc32(const unsigned char* data, int length);
 extern void kernel_matrix(float* window);
@@ -50,19 +51,6 @@ static unsigned seed = 0x1234567u;
 static unsigned next(void) {
     seed = seed * 1103515245u + 12345u;
     return seed >> 4;
-}
-
-void* memcpy(void* destination, const void* source, unsigned long length) {
-    unsigned char* to = (unsigned char*)destination;
-    const unsigned char* from = (const unsigned char*)source;
-    for (unsigned long i = 0; i < length; ++i) to[i] = from[i];
-    return destination;
-}
-
-void* memset(void* destination, int value, unsigned long length) {
-    unsigned char* to = (unsigned char*)destination;
-    for (unsigned long i = 0; i < length; ++i) to[i] = (unsigned char)value;
-    return destination;
 }
 
 static void fill_window(unsigned flags) {
