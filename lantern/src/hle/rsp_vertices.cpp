@@ -125,8 +125,8 @@ void RSP::appendWorldTransform() {
     } else {
         return;
     }
-    workload.physicalAddressTransformMap.emplace(modelMatrixPhysicalAddressStack[top],
-                                                 static_cast<std::uint32_t>(data.worldTransformGroupIndices.size()));
+    workload.physicalAddressTransforms.emplace_back(modelMatrixPhysicalAddressStack[top],
+                                                    static_cast<std::uint32_t>(data.worldTransformGroupIndices.size()));
     data.worldTransformGroupIndices.push_back(static_cast<std::uint32_t>(modelMatrixGroupIndex));
     data.worldTransformSegmentedAddresses.push_back(modelMatrixSegmentedAddressStack[top]);
     data.worldTransformPhysicalAddresses.push_back(modelMatrixPhysicalAddressStack[top]);
@@ -304,7 +304,7 @@ void RSP::addProjection(std::uint32_t kind) {
     if (projectionMatrixChanged || viewportChanged) {
         const int p = projectionMatrixStackSize - 1;
         curViewProjIndex = static_cast<std::uint16_t>(data.viewProjTransforms.size());
-        workload.physicalAddressTransformMap.emplace(
+        workload.physicalAddressTransforms.emplace_back(
             projectionMatrixPhysicalAddressStack[p],
             static_cast<std::uint32_t>(data.viewProjTransformGroupIndices.size()));
         data.viewTransforms.push_back(invFirstAdjustment * viewMatrixStack[p]);
