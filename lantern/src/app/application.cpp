@@ -9,6 +9,7 @@
 #include "lantern/src/app/imgui_layer.h"
 #include "lantern/src/common/buffer_transfer_queue.h"
 #include "lantern/src/common/command_worker.h"
+#include "lantern/src/common/heap_retention.h"
 #include "lantern/src/gpu/gpu_half.h"
 #include "lantern/src/gpu/raster_shader.h"
 #include "lantern/src/gpu/shader_cache.h"
@@ -325,6 +326,8 @@ uint32_t Application::applyDeviceWorkarounds(bool& hardwareResolve) {
 uint32_t Application::setup(uint32_t threadId) {
     // A second set-up rebuilds everything; the old objects go first, in shutdown order.
     releaseRendererObjects();
+    // The device's per-frame memory is reused rather than faulted in afresh each frame.
+    keepFreedHeapMemory();
     if (!loadCompilerLibraries()) {
         std::fprintf(stderr,
                      "Failed to load dynamic libraries. Make sure the dependencies are next to the Plugin's DLL.\n");
