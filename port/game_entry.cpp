@@ -120,8 +120,15 @@ private:
 
     void load_port_settings() {
         try {
-            options::Options options = options::load_options(environment_text("VELKOR_OPTIONS_CONFIG"));
-            set_accessory_preferences(options.controllerPaks);
+            // A damaged options file does not stop the player: this run uses the defaults, and the
+            // file stays as it is until the overlay's first save moves it aside.
+            const std::string options_path = environment_text("VELKOR_OPTIONS_CONFIG");
+            options::LoadedOptions loaded = options::load_options_or_defaults(options_path);
+            if (loaded.refused_because) {
+                std::fprintf(stderr, "Options file %s was not read (%s); the defaults are used.\n",
+                             options_path.c_str(), loaded.refused_because->c_str());
+            }
+            set_accessory_preferences(loaded.options.controllerPaks);
             note_controller_pak();
             configure_audio_modes_from_environment();
             apply_stage_word();
@@ -200,11 +207,15 @@ private:
         std::string configured = environment_text("VELKOR_CHEAT_CONFIG");
         std::filesystem::path path = std::getenv("VELKOR_CHEAT_CONFIG") != nullptr ? std::filesystem::path(configured)
                                                                                    : profile_folder() / "cheats.cfg";
-        try {
-            options::set_current_cheat_store(options::load_cheat_settings(path));
-        } catch (const std::runtime_error& error) {
-            fail_startup_check(error.what());
+        // A damaged settings file does not stop the player: the run goes on with no cheats,
+        // and the file stays as it is until the first save moves it aside.
+        std::unique_ptr<options::CheatStore> store = options::load_cheat_settings_or_defaults(path);
+        if (const std::optional<std::string>& refusal = store->refused_because()) {
+            std::fprintf(stderr,
+                         "Cheat settings %s were not read (%s); they are kept unchanged and no cheats are set.\n",
+                         path.string().c_str(), refusal->c_str());
         }
+        options::set_current_cheat_store(std::move(store));
     }
 
     void announce_controllers() const {
