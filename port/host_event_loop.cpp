@@ -20,6 +20,7 @@
 #include "port/input/host_input_events.h"
 #include "port/input/keyboard_input.h"
 #include "port/options/controller_page_requests.h"
+#include "port/options/main_thread_tasks.h"
 #include "port/options/overlay_events.h"
 #include "port/options/runtime_requests.h"
 #include "port/renderer_context.h"
@@ -209,6 +210,7 @@ void run_host_events() {
     if (run_time_bound_reached()) return;
     input::run_input_periodic_work();
     options::serve_controller_page_requests();
+    options::run_main_thread_tasks();
     const std::int32_t fullscreen_request = apply_graphics_requests();
     if (SDL_Window* window = loop_state().window) {
         apply_window_size(window, fullscreen_request);

@@ -29,6 +29,8 @@
 #include "port/options/overlay_input.h"
 #include "port/options/runtime_requests.h"
 #include "port/options/settings_actions.h"
+#include "port/options/update_pages.h"
+#include "port/updates/update_service.h"
 
 namespace velkor::options {
 
@@ -59,6 +61,8 @@ public:
 
 struct OverlayState {
     std::unique_ptr<Options> active_options;
+    std::unique_ptr<updates::Service> update_service;
+    bool show_update_banner = true;
     std::unique_ptr<Lantern::ImGuiLayer> imgui_layer;
     Lantern::Application* application = nullptr;
     ListenerProxy proxy;
@@ -235,7 +239,7 @@ void draw_cheats_page() {
     draw_cheat_rows(*store, settings);
 }
 
-// The pages whose own parts are not in this build yet say so.
+// A page whose own part is not in this build yet says so.
 void draw_unavailable_page(const char* what) { ImGui::TextWrapped("%s", what); }
 
 void draw_current_page(Options& options, int page) {
@@ -307,6 +311,27 @@ void draw_settings_window(OverlayState& overlay, float display_width, float disp
     if (!keep_open) requests.overlay_open.store(false);
 }
 
+// Shown while the overlay is closed, until the player reviews the update or closes the banner.
+void draw_update_banner(OverlayState& overlay, float display_width) {
+    if (!overlay.active_options->updateAutoCheck || !overlay.show_update_banner || !overlay.update_service ||
+        runtime_requests().overlay_open.load()) {
+        return;
+    }
+    const updates::Status status = overlay.update_service->status();
+    if (status.selected_release.tag.empty()) return;
+    ImGui::SetNextWindowSize(ImVec2(std::min(display_width - 20.0f, 400.0f), 0.0f), ImGuiCond_Always);
+    bool keep = true;
+    if (ImGui::Begin("Velkor update available", &keep, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::Text("Version %s is available.", status.selected_release.tag.c_str());
+        if (ImGui::Button("Review update")) {
+            open_page(static_cast<int>(SettingsPage::updates));
+            overlay.show_update_banner = false;
+        }
+    }
+    ImGui::End();
+    if (!keep) overlay.show_update_banner = false;
+}
+
 void draw_frame_timing() {
     ImGui::SetNextWindowBgAlpha(0.65f);
     if (ImGui::Begin("Frame timing")) {
@@ -362,6 +387,10 @@ void install_overlay(Lantern::Application& application) {
     }
     OverlayState& overlay = state();
     overlay.active_options = load_overlay_options();
+    overlay.update_service.reset();
+    overlay.update_service = make_update_service();
+    if (overlay.update_service && overlay.active_options->updateAutoCheck) overlay.update_service->check("");
+    overlay.show_update_banner = true;
     if (CheatStore* store = current_cheat_store()) {
         std::lock_guard lock(store->mutex());
         if (const std::optional<std::string>& refusal = store->refused_because()) set_status(*refusal);
@@ -408,6 +437,7 @@ void draw_overlay(rhi::RenderCommandList* commandList, const rhi::RenderFramebuf
     draw_menu_bar();
     draw_settings_window(overlay, width, height);
     if (options.diagnostics) draw_frame_timing();
+    draw_update_banner(overlay, width);
     overlay.imgui_layer->endFrame();
     overlay.imgui_layer->draw(commandList);
 
@@ -424,6 +454,7 @@ void remove_overlay() {
     OverlayState& overlay = state();
     set_overlay_installed(false);
     runtime_requests().overlay_open.store(false);
+    overlay.update_service.reset();  // stops and joins its worker
     if (overlay.application != nullptr) {
         if (Lantern::ApplicationWindow* window = overlay.application->applicationWindow()) {
             if (window->listener.load() == &overlay.proxy) window->listener.store(overlay.proxy.wrapped);
