@@ -126,7 +126,7 @@ void set_update_service_factory(UpdateServiceFactory factory) { g_factory = std:
 
 std::unique_ptr<updates::Service> make_update_service() { return g_factory ? g_factory() : nullptr; }
 
-std::string percent_encode(std::string_view text) {
+std::string encode_mail_subject(std::string_view text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string encoded;
     for (char c : text) {
@@ -144,7 +144,7 @@ std::string percent_encode(std::string_view text) {
 
 std::string compose_support_mail(const std::string& installed_version, const std::string& edition) {
     return std::string("mailto:") + kSupportAddress +
-           "?subject=" + percent_encode("Velkor Zenvar " + edition + " Native " + installed_version + " support");
+           "?subject=" + encode_mail_subject("Velkor Zenvar " + edition + " Native " + installed_version + " support");
 }
 
 std::string set_update_auto_check(Options& options, updates::Service* service, bool on) {

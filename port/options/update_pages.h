@@ -24,7 +24,7 @@ void set_update_service_factory(UpdateServiceFactory factory);
 std::unique_ptr<updates::Service> make_update_service();
 
 // ASCII letters, digits, '-' and '.' stay; every other byte becomes "%XX" (upper-case hex).
-std::string percent_encode(std::string_view text);
+std::string encode_mail_subject(std::string_view text);
 // "mailto:<address>?subject=" with the encoded "Velkor Zenvar <edition> Native <version> support".
 std::string compose_support_mail(const std::string& installed_version, const std::string& edition);
 

@@ -33,7 +33,7 @@ TEST(SupportMail, TheSubjectIsPercentEncodedByteByByte) {
         {"aZ09-.", "aZ09-."},   {"a_b~c", "a%5Fb%7Ec"},   {"100%", "100%25"},
         {"\xC3\xA9", "%C3%A9"}, {"&?=/", "%26%3F%3D%2F"},
     };
-    for (auto [text, encoded] : cases) EXPECT_EQ(percent_encode(text), encoded) << text;
+    for (auto [text, encoded] : cases) EXPECT_EQ(encode_mail_subject(text), encoded) << text;
 }
 
 class UpdatePages : public testing::Test {
