@@ -25,8 +25,10 @@
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/expected_digests.h"
 #include "port/host_event_loop.h"
+#include "port/input/input_config_file.h"
 #include "port/input/input_system.h"
 #include "port/input/runtime_input_callbacks.h"
+#include "port/input/setup_dialog.h"
 #include "port/options/cheat_settings.h"
 #include "port/options/options_file.h"
 #include "port/program_arguments.h"
@@ -194,6 +196,7 @@ private:
             start_sdl(sdl_audio);
             sdl_started_ = true;
             input::set_current_system(std::make_unique<input::System>(keyboard::process_keyboard()));
+            install_controller_setup_dialog(*input::current_system());
             install_native_input_seam(
                 {nullptr, [] { return static_cast<ControllerSource*>(input::current_system()); }});
             window_ = create_program_window(stage_at(StageLevel::framebuffer));
@@ -201,6 +204,17 @@ private:
             fail_startup_check(error.what());
         }
         set_host_window(window_.window);
+    }
+
+    // F8's dialog edits the configuration the input system holds and saves it to its file.
+    static void install_controller_setup_dialog(input::System& system) {
+        system.set_controller_setup_dialog([&system](SDL_Window* window) -> std::optional<input::InputConfiguration> {
+            std::unique_ptr<input::MessageBoxes> boxes = input::sdl_message_boxes();
+            input::SetupDialogResult result =
+                input::run_setup_dialog(system.configuration(), window, *boxes, input::input_config_path());
+            if (!result.success) return std::nullopt;
+            return result.configuration;
+        });
     }
 
     void create_cheat_store() {
