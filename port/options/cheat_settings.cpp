@@ -173,18 +173,6 @@ std::string values_text(const CheatSettings& settings) {
     return text;
 }
 
-// Writes `text` to the staging file and moves it over `target`; the staging file never stays.
-void write_through_staging(const std::filesystem::path& staging, const std::filesystem::path& target,
-                           const std::string& text, const char* write_failed, const char* replace_failed) {
-    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (!platform::write_new_file_durably(staging, bytes, nullptr)) throw std::runtime_error(write_failed);
-    if (!platform::replace_file_durably(staging, target, nullptr)) {
-        std::error_code ignored;
-        std::filesystem::remove(staging, ignored);
-        throw std::runtime_error(replace_failed);
-    }
-}
-
 void save_files(CheatStore& store, const CheatSettings& settings) {
     const std::filesystem::path& path = store.path();
     if (path.empty()) throw std::runtime_error("no cheat preference path");

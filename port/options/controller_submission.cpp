@@ -11,6 +11,7 @@
 #include "platform/durable_file.h"
 #include "platform/monotonic_clock.h"
 #include "platform/running_program.h"
+#include "port/options/percent_encoding.h"
 
 namespace velkor::options {
 
@@ -26,28 +27,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kTypeName
     {"n64-wireless", "N64 wireless / USB dongle"},
 }};
 
-bool is_unreserved(unsigned char byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-           byte == '-' || byte == '.' || byte == '_' || byte == '~';
-}
-
 }  // namespace
 
-std::string percent_encode(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (is_unreserved(byte)) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0xF];
-        }
-    }
-    return encoded;
-}
+std::string percent_encode(std::string_view text) { return percent_encode_keeping(text, "-._~"); }
 
 std::string controller_type_display_name(std::string_view key) {
     for (const auto& [type, name] : kTypeNames) {

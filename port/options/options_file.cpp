@@ -149,17 +149,6 @@ std::string options_text(const JsonConfig& store, const Options& options) {
     return nested.dump(2) + "\n";
 }
 
-void write_and_replace(const std::filesystem::path& staging, const std::filesystem::path& target,
-                       const std::string& text) {
-    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (!platform::write_new_file_durably(staging, bytes, nullptr)) throw std::runtime_error(kSaveFailed);
-    if (!platform::replace_file_durably(staging, target, nullptr)) {
-        std::error_code ignored;
-        std::filesystem::remove(staging, ignored);
-        throw std::runtime_error(kSaveFailed);
-    }
-}
-
 }  // namespace
 
 void Options::validate() const {
@@ -238,7 +227,7 @@ void save_options(Options& options) {
         }
         options.refused_file_kept = false;
     }
-    write_and_replace(staging, options.path, options_text(options.store, options));
+    write_through_staging(staging, options.path, options_text(options.store, options), kSaveFailed, kSaveFailed);
 }
 
 LoadedOptions load_options_or_defaults(const std::filesystem::path& path) {

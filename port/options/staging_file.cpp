@@ -4,6 +4,8 @@
 
 #include <mutex>
 #include <set>
+#include <span>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/durable_file.h"
@@ -40,6 +42,17 @@ bool remove_stale_staging_file(const std::filesystem::path& staging) {
     if (std::filesystem::symlink_status(staging, error).type() == std::filesystem::file_type::not_found) return true;
     std::filesystem::remove(staging, error);
     return !error;
+}
+
+void write_through_staging(const std::filesystem::path& staging, const std::filesystem::path& target,
+                           const std::string& text, const char* write_failure, const char* replace_failure) {
+    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (!platform::write_new_file_durably(staging, bytes, nullptr)) throw std::runtime_error(write_failure);
+    if (!platform::replace_file_durably(staging, target, nullptr)) {
+        std::error_code ignored;
+        std::filesystem::remove(staging, ignored);
+        throw std::runtime_error(replace_failure);
+    }
 }
 
 bool move_damaged_file_aside(const std::filesystem::path& path, std::string& error) {

@@ -26,6 +26,11 @@ private:
 // Removes a staging file nobody in this process is writing; false when it exists and cannot go.
 bool remove_stale_staging_file(const std::filesystem::path& staging);
 
+// Writes `text` to the new file `staging`, flushed, and moves it over `target`; the staging file
+// never stays. Throws std::runtime_error with `write_failure` or `replace_failure`.
+void write_through_staging(const std::filesystem::path& staging, const std::filesystem::path& target,
+                           const std::string& text, const char* write_failure, const char* replace_failure);
+
 // Moves a file that was refused when it was read out of the way of the first save: to
 // "<path>.damaged", or "<path>.damaged-1", "-2", ... when that name is taken. False with the
 // reason when it cannot be moved.

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "port/options/main_thread_tasks.h"
+#include "port/options/percent_encoding.h"
 
 namespace velkor::options {
 
@@ -28,11 +29,6 @@ std::string g_support_status;
 void set_support_status(std::string text) {
     std::lock_guard lock(g_support_mutex);
     g_support_status = std::move(text);
-}
-
-bool is_kept_byte(unsigned char byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-           byte == '-' || byte == '.';
 }
 
 // Ends the game the way closing its window does.
@@ -126,21 +122,7 @@ void set_update_service_factory(UpdateServiceFactory factory) { g_factory = std:
 
 std::unique_ptr<updates::Service> make_update_service() { return g_factory ? g_factory() : nullptr; }
 
-std::string encode_mail_subject(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (is_kept_byte(byte)) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0xF];
-        }
-    }
-    return encoded;
-}
+std::string encode_mail_subject(std::string_view text) { return percent_encode_keeping(text, "-."); }
 
 std::string compose_support_mail(const std::string& installed_version, const std::string& edition) {
     return std::string("mailto:") + kSupportAddress +
