@@ -19,8 +19,12 @@ public:
     int choice(SDL_Window* parent, const std::string& title, const std::string& text,
                const std::vector<std::string>& buttons) override {
         std::vector<SDL_MessageBoxButtonData> data;
+        // Return answers with the first button, Escape with the last (the dialog's "Cancel").
         for (std::size_t i = 0; i < buttons.size(); ++i) {
-            data.push_back({0, static_cast<int>(i), buttons[i].c_str()});
+            Uint32 flags = 0;
+            if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+            if (i + 1 == buttons.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+            data.push_back({flags, static_cast<int>(i), buttons[i].c_str()});
         }
         const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,    parent,      title.c_str(), text.c_str(),
                                      static_cast<int>(data.size()), data.data(), nullptr};
