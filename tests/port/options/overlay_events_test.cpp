@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "port/options/binding_capture.h"
 #include "port/options/runtime_requests.h"
 
 namespace {
@@ -136,6 +137,17 @@ TEST_F(OverlayEvents, EscapeClosesTheOpenOverlay) {
     EXPECT_TRUE(filter_sdl_event(key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)));
     EXPECT_FALSE(runtime_requests().overlay_open.load());
     EXPECT_TRUE(take_overlay_events().empty());
+}
+
+TEST_F(OverlayEvents, WhileACaptureRunsEscapeIsQueuedForItAndTheOverlayStaysOpen) {
+    runtime_requests().overlay_open.store(true);
+    velkor::input::DeviceSummary device;
+    device.guid = std::string(32, 'c');
+    velkor::options::start_capture(0, device);
+    EXPECT_TRUE(filter_sdl_event(key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)));
+    EXPECT_TRUE(runtime_requests().overlay_open.load());
+    EXPECT_EQ(take_overlay_events().size(), 1u);
+    velkor::options::end_capture();
 }
 
 TEST_F(OverlayEvents, The257thQueuedEventIsDropped) {
