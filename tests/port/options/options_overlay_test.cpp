@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lantern/src/app/application.h"
+#include "lantern/src/gpu/present_queue.h"
 #include "port/host_event_loop.h"
 #include "port/options/options_overlay.h"
 #include "port/options/runtime_requests.h"
@@ -207,6 +208,21 @@ TEST_F(OptionsOverlay, AClickOnTheMenuBarsFullscreenButtonAsksForFullscreen) {
     push_click(static_cast<int>(right) - 4, static_cast<int>(y));
     ASSERT_TRUE(wait_for([] { return runtime_requests().fullscreen_active.load(); }));
     EXPECT_EQ(guestos::renderer::get_graphics_config().wm_option, 1);
+}
+
+// The present step applies the renderer's vsync switch to the swap chain before each request; the
+// overlay sets that switch and shows what the swap chain then has.
+TEST_F(OptionsOverlay, AVsyncRequestSetsTheSwitchAndTheSwapChainReportsIt) {
+    start();
+    ASSERT_TRUE(wait_for([] { return runtime_requests().active_vsync.load(); }));
+    testing::internal::CaptureStdout();
+    runtime_requests().vsync_request.store(0);
+    ASSERT_TRUE(wait_for([] { return !runtime_requests().active_vsync.load(); }));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("PORT_VSYNC_REQUEST: 0\n"), std::string::npos);
+    EXPECT_FALSE(Lantern::vsyncSwitch());
+    runtime_requests().vsync_request.store(1);
+    ASSERT_TRUE(wait_for([] { return runtime_requests().active_vsync.load(); }));
+    EXPECT_TRUE(Lantern::vsyncSwitch());
 }
 
 TEST_F(OptionsOverlay, WithoutTheSwitchNothingIsInstalledAndF1ReachesTheGame) {
