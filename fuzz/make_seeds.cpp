@@ -105,6 +105,22 @@ void inputConfigSeeds(const fs::path& shippedDefaults) {
     seed("input_config", "every_directive.cfg", write_input_config(configuration));
 }
 
+// The cheat settings file: the current form, the older one without its first line, the smallest
+// file the loader takes, and one it refuses.
+void cheatSettingsSeeds() {
+    auto lines = [](const std::string& bits) {
+        std::string text;
+        for (std::size_t row = 0; row < bits.size(); ++row) {
+            text += "cheat-" + std::to_string(row) + "=" + bits[row] + "\n";
+        }
+        return text;
+    };
+    seed("cheat_settings", "format_2.cfg", "cheat-preferences=2\nshow-cheat-menu=1\n" + lines("000000000000010001000"));
+    seed("cheat_settings", "old_format.cfg", "show-cheat-menu=0\n" + lines("000000010000000010000"));
+    seed("cheat_settings", "menu_only.cfg", "show-cheat-menu=1\n");
+    seed("cheat_settings", "damaged.cfg", "show-cheat-menu=2\n");
+}
+
 void optionsSeeds() {
     const fs::path folder = fs::temp_directory_path() / ("velkor-seeds-" + std::to_string(::getpid()));
     fs::create_directories(folder);
@@ -549,6 +565,7 @@ int main(int argc, char** argv) {
     g_corpus = argv[1];
     inputConfigSeeds(argv[2]);
     optionsSeeds();
+    cheatSettingsSeeds();
     userConfigurationSeeds();
     textureDatabaseSeeds();
     packSeeds();

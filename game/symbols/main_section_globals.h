@@ -100,6 +100,11 @@ inline constexpr std::uint32_t kItemIconNames = 0x801161BCu;                    
 inline constexpr GuestGlobal g_task_done_parity{0x801161CCu, 4, "g_task_done_parity"};
 inline constexpr GuestGlobal g_object_def_tables{0x801161F4u, 8 * 64, "g_object_def_tables"};
 inline constexpr GuestGlobal g_heap_lock_ready{0x80116488u, 1, "g_heap_lock_ready"};
+// The cheat state the port writes: an available byte per cheat id, the menu byte, and a value
+// halfword per cheat id.
+inline constexpr std::uint32_t kCheatAvailableBytes = 0x8011648Cu;
+inline constexpr std::uint32_t kCheatMenuByte = 0x801164A1u;
+inline constexpr std::uint32_t kCheatValueHalfwords = 0x801164A4u;
 inline constexpr GuestGlobal g_view_flip_setting{0x801164AAu, 2, "g_view_flip_setting"};
 inline constexpr GuestGlobal g_own_colours_in_sides{0x801164BEu, 2, "g_own_colours_in_sides"};
 inline constexpr GuestGlobal g_all_earned_w13{0x801164C0u, 2, "g_all_earned_w13"};

@@ -127,12 +127,20 @@ TEST_F(GameProgramTest, SyntheticRomIsVerifiedInEveryByteOrder) {
     }
 }
 
-TEST_F(GameProgramTest, BadOptionsFileFailsTheAccessoryPreferences) {
+// A damaged options file is reported and kept as it is; the run goes on with the defaults (here
+// up to the unknown stage word, which stops it right after the settings).
+TEST_F(GameProgramTest, ADamagedOptionsFileIsReportedAndKeptAndTheRunGoesOnDeviation) {
     std::filesystem::path options = scratch_.write("options.json", "{ not json");
-    ProgramRun result = run({write_rom("rom.z64", test_support::synthetic_game().rom.bytes()).string(), profile()}, {},
-                            {{"VELKOR_OPTIONS_CONFIG", options.string()}});
+    ProgramRun result =
+        run({write_rom("rom.z64", test_support::synthetic_game().rom.bytes()).string(), profile(), "warp"}, {},
+            {{"VELKOR_OPTIONS_CONFIG", options.string()}});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.standard_error.rfind("Controller accessory preferences failed: ", 0), 0u) << result.standard_error;
+    EXPECT_EQ(result.standard_error.rfind("Options file " + options.string() + " was not read (", 0), 0u)
+        << result.standard_error;
+    EXPECT_NE(result.standard_error.find("the defaults are used.\nBoot check failed: unknown diagnostic stage\n"),
+              std::string::npos)
+        << result.standard_error;
+    EXPECT_EQ(scratch_.read("options.json"), "{ not json");
 }
 
 // The runtime makes the profile's "mods" and "mod_config" folders before it starts. When one

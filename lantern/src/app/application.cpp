@@ -73,6 +73,10 @@ PresentationInitHook getPresentationHookInit() { return presentationInitHook; }
 PresentationDrawHook getPresentationHookDraw() { return presentationDrawHook; }
 PresentationShutdownHook getPresentationHookShutdown() { return presentationShutdownHook; }
 
+void Application::refreshPresentationHooks() {
+    if (presentQueue != nullptr) presentQueue->setDrawHook(getPresentationHookDraw());
+}
+
 void UserPaths::setup(const std::filesystem::path& folder) {
     dataPath = folder;
     if (dataPath.empty()) {

@@ -170,6 +170,14 @@ public:
     // The fourteen VI registers as the core record points at them (0 where it has none).
     VIRegisters viSnapshot() const;
 
+    // What the port's overlay draws with, after a successful set-up.
+    rhi::RenderDevice* renderDevice() const { return device.get(); }
+    rhi::RenderSwapChain* renderSwapChain() const { return swapChain.get(); }
+    ApplicationWindow* applicationWindow() const { return appWindow.get(); }
+    uint32_t resolvedGraphicsAPI() const { return graphicsAPI; }
+    // Hands the presentation draw hook set since set-up to the present thread.
+    void refreshPresentationHooks();
+
     void toggleInspector(uint32_t action);
     // The inspector's user interface while it is open, else null; read under the present queue's
     // mutex.

@@ -118,6 +118,17 @@ void ImGuiLayer::beginFrame() {
     DebugDrawContext::current().beginFrame();
 }
 
+void ImGuiLayer::beginFrameFedByCaller(float displayWidth, float displayHeight, float deltaSeconds) {
+    mutex_.lock();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(displayWidth, displayHeight);
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    io.DeltaTime = deltaSeconds > 0.0f ? deltaSeconds : 1.0f / 60.0f;
+    ImGui_ImplVulkan_NewFrame();
+    ImGui::NewFrame();
+    DebugDrawContext::instance().beginFrame();
+}
+
 void ImGuiLayer::endFrame() {
     ImGui::Render();
     DebugDrawContext::current().endFrame();
