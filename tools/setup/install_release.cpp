@@ -6,6 +6,7 @@
 // folder, so nothing half-installed is left to be mistaken for an installation.
 #include "tools/setup/install_release.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -65,6 +66,17 @@ bool is_safe_relative_path(std::string_view path) {
     return !path.empty() && path.front() != '/' && path.find("..") == std::string_view::npos;
 }
 
+// Programs and libraries (ELF files) are installed executable; the release's other files are
+// data. The manifest's digest covers the bytes the decision is made on.
+void mark_programs_executable(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+    static constexpr std::uint8_t kElfMark[] = {0x7F, 'E', 'L', 'F'};
+    if (bytes.size() < 4 || !std::equal(std::begin(kElfMark), std::end(kElfMark), bytes.begin())) return;
+    std::filesystem::permissions(file,
+                                 std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+}
+
 void extract_payload(const std::filesystem::path& staging, const ReleasePayload& payload) {
     for (const tools::PayloadRow& row : payload.manifest) {
         if (!is_safe_relative_path(row.path)) fail("Invalid installer resource path.");
@@ -73,6 +85,7 @@ void extract_payload(const std::filesystem::path& staging, const ReleasePayload&
         const std::filesystem::path file = staging / row.path;
         std::filesystem::create_directories(file.parent_path());
         tools::write_new_file(file, *bytes);
+        mark_programs_executable(file, *bytes);
     }
 }
 

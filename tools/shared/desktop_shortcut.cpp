@@ -138,8 +138,7 @@ std::string desktop_entry_text(const std::filesystem::path& application_folder, 
            "Type=Application\n"
            "Version=1.0\n"
            "Name=" +
-           escaped_value(title) + "\nComment=" + escaped_value(title) +
-           "\nExec=" + escaped_value(quoted_exec_argument(launcher.string())) +
+           escaped_value(title) + "\nExec=" + escaped_value(quoted_exec_argument(launcher.string())) +
            "\nPath=" + escaped_value(application_folder.string()) +
            "\nIcon=" + escaped_value((application_folder / kIconFile).string()) +
            "\nTerminal=false\nCategories=Game;\n";
