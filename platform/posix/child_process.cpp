@@ -85,6 +85,12 @@ std::optional<std::vector<std::uint8_t>> OpenedProgram::read_whole(std::uint64_t
     return bytes;
 }
 
+bool OpenedProgram::allow_running() const {
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0) return false;
+    return (status.st_mode & S_IXUSR) != 0 || ::fchmod(descriptor_, (status.st_mode & 07777) | S_IXUSR) == 0;
+}
+
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : id_(std::exchange(other.id_, 0)), waited_(std::exchange(other.waited_, true)) {}
 

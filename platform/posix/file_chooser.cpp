@@ -5,20 +5,11 @@
 // that exist; recent-file bookkeeping is switched off.
 #include "platform/file_chooser.h"
 
-#include <gtk/gtk.h>
+#include "posix/gtk_start.h"
 
 namespace platform {
 
 namespace {
-
-bool gtk_started() {
-    static const bool started = gtk_init_check(nullptr, nullptr);
-    return started;
-}
-
-void drain_events() {
-    while (gtk_events_pending()) gtk_main_iteration();
-}
 
 void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
     for (const FileFilter& wanted : filters) {
@@ -33,7 +24,7 @@ void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters
 
 std::optional<std::filesystem::path> choose_file_to_open(const std::string& title,
                                                          const std::vector<FileFilter>& filters) {
-    if (!gtk_started()) return std::nullopt;
+    if (!gtk::started()) return std::nullopt;
     GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
                                                     GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
@@ -49,7 +40,7 @@ std::optional<std::filesystem::path> choose_file_to_open(const std::string& titl
         }
     }
     gtk_widget_destroy(dialog);
-    drain_events();
+    gtk::drain_events();
     return chosen;
 }
 

@@ -1,27 +1,30 @@
-// Message boxes through SDL, which draws its own on X11 and Wayland without a toolkit. SDL's
-// box fails when no display can be opened; the user still learns what happened from standard
+// Message boxes through GTK 3's message dialog, the toolkit the open-file dialog uses too (the
+// system's SDL shows its boxes only through a separate helper program, which a desktop need not
+// have). Where no display can be opened, the user still learns what happened from standard
 // error, and nothing that needs a yes is done without one.
 #include "platform/message_box.h"
 
-#include <SDL.h>
-
 #include <cstdio>
+#include <optional>
+
+#include "posix/gtk_start.h"
 
 namespace platform {
 
 namespace {
 
-Uint32 flags_for(MessageIcon icon) {
+GtkMessageType type_for(MessageIcon icon) {
     switch (icon) {
         case MessageIcon::error:
-            return SDL_MESSAGEBOX_ERROR;
+            return GTK_MESSAGE_ERROR;
         case MessageIcon::warning:
-            return SDL_MESSAGEBOX_WARNING;
-        case MessageIcon::information:
+            return GTK_MESSAGE_WARNING;
         case MessageIcon::question:
+            return GTK_MESSAGE_QUESTION;
+        case MessageIcon::information:
             break;
     }
-    return SDL_MESSAGEBOX_INFORMATION;
+    return GTK_MESSAGE_INFO;
 }
 
 void write_to_standard_error(const std::string& text) {
@@ -30,32 +33,33 @@ void write_to_standard_error(const std::string& text) {
     std::fflush(stderr);
 }
 
-// Shows the box; the pressed button's id, or -1 when no box could be shown.
-int show_box(const std::string& caption, const std::string& text, MessageIcon icon,
-             const SDL_MessageBoxButtonData* buttons, int button_count) {
-    const SDL_MessageBoxData box{flags_for(icon), nullptr, caption.c_str(), text.c_str(), button_count, buttons, nullptr};
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
-    return pressed;
+// The response of the box, or nothing when no box could be shown.
+std::optional<int> show_box(const std::string& caption, const std::string& text, MessageIcon icon,
+                            GtkButtonsType buttons) {
+    if (!gtk::started()) return std::nullopt;
+    GtkWidget* dialog =
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type_for(icon), buttons, "%s", text.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    gtk::drain_events();
+    return response;
 }
 
 }  // namespace
 
 void show_message(const std::string& caption, const std::string& text, MessageIcon icon) {
-    static const SDL_MessageBoxButtonData kOk[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"}};
-    if (show_box(caption, text, icon, kOk, 1) < 0) write_to_standard_error(text);
+    if (!show_box(caption, text, icon, GTK_BUTTONS_OK)) write_to_standard_error(text);
 }
 
 bool confirm(const std::string& caption, const std::string& text) {
-    static const SDL_MessageBoxButtonData kOkCancel[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
-                                                         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"}};
-    int pressed = show_box(caption, text, MessageIcon::question, kOkCancel, 2);
-    if (pressed < 0) {
+    std::optional<int> response = show_box(caption, text, MessageIcon::question, GTK_BUTTONS_OK_CANCEL);
+    if (!response) {
         write_to_standard_error(text);
         return false;
     }
-    return pressed == 1;
+    return *response == GTK_RESPONSE_OK;
 }
 
 }  // namespace platform

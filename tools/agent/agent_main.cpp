@@ -6,6 +6,7 @@
 // run never repeats by itself.
 #include "tools/agent/agent_main.h"
 
+#include <cstdio>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
@@ -138,6 +139,8 @@ int agent_main(std::span<const std::string> arguments, const AgentSettings& sett
         finished = carry_out(hand_off, consume_request(hand_off.request), *settings.source);
     } catch (const std::exception& error) {
         if (lock) tools::release_session_lock(*lock);
+        // Also for whoever reads the launcher's output when no one is at the screen.
+        std::fprintf(stderr, "%s\n", error.what());
         platform::show_message("Velkor Zenvar update \u2014 action required", error.what(),
                                platform::MessageIcon::error);
         return 1;

@@ -32,6 +32,7 @@ platform::OpenedProgram open_verified_setup_program(const std::filesystem::path&
     std::optional<std::vector<std::uint8_t>> bytes = setup->read_whole(candidate.size);
     if (!bytes) fail("Cannot read update file");
     tools::verify_download_digest(candidate.size, candidate.sha256, *bytes);
+    if (!setup->allow_running()) fail("Cannot start the verified installer");
     return std::move(*setup);
 }
 

@@ -25,6 +25,9 @@ public:
 
     // The whole file when it is at most `cap` bytes long; empty otherwise or on a failed read.
     std::optional<std::vector<std::uint8_t>> read_whole(std::uint64_t cap) const;
+    // Gives the file's owner the right to run it (a downloaded file arrives without); false
+    // when that cannot be done.
+    bool allow_running() const;
     int descriptor() const { return descriptor_; }
 
 private:

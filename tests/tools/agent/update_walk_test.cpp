@@ -46,6 +46,8 @@ std::string window_named(const std::string& pattern) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // What is on the screen instead, for the failure's report.
+    shell(std::string(VELKOR_XDOTOOL) + " search --name . getwindowname %@ >&2");
     return "";
 }
 
@@ -150,6 +152,7 @@ TEST_F(UpdateWalk, InstallsUpdatesRollsBackAndForwardWithThePlayersFilesUntouche
 
     // The agent has fetched 0.3.4's setup program and runs it; the player picks the ROM again.
     const std::string setup_window = window_named("^Velkor Zenvar Remastered Native$");
+    ASSERT_FALSE(setup_window.empty()) << file_text(home_.home() / "last-run-output.txt");
     click_in(setup_window, 540, 121);
     press_keys_in(window_named("^Select your original US Velkor Zenvar ROM$"),
                   "ctrl+l type --delay 5 " + quoted(home_.rom().string()) + " key Return");
