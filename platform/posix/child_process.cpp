@@ -135,7 +135,7 @@ std::optional<ChildProcess> start_child(const ChildStart& start, ChildStartFailu
     }
 
     std::string program = start.opened != nullptr ? "/proc/self/fd/" + std::to_string(start.opened->descriptor())
-                                                   : start.program.string();
+                                                  : start.program.string();
     std::vector<std::string> arguments{start.program.empty() ? program : start.program.string()};
     arguments.insert(arguments.end(), start.arguments.begin(), start.arguments.end());
     std::vector<std::string> environment = start.environment;

@@ -37,8 +37,7 @@ void write_to_standard_error(const std::string& text) {
 std::optional<int> show_box(const std::string& caption, const std::string& text, MessageIcon icon,
                             GtkButtonsType buttons) {
     if (!gtk::started()) return std::nullopt;
-    GtkWidget* dialog =
-        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type_for(icon), buttons, "%s", text.c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type_for(icon), buttons, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     const int response = gtk_dialog_run(GTK_DIALOG(dialog));

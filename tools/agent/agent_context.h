@@ -19,10 +19,9 @@ struct AgentContext {
 
 // Runs the verified setup program `setup` (its file at `setup_path`) to install into
 // `new_folder`; its exit code.
-using InstallerRunner =
-    std::function<int(const platform::OpenedProgram& setup, const std::filesystem::path& setup_path,
-                      const std::filesystem::path& new_folder, const std::filesystem::path& rom,
-                      const std::filesystem::path& data_folder)>;
+using InstallerRunner = std::function<int(const platform::OpenedProgram& setup, const std::filesystem::path& setup_path,
+                                          const std::filesystem::path& new_folder, const std::filesystem::path& rom,
+                                          const std::filesystem::path& data_folder)>;
 
 // Makes the desktop shortcut start the launcher of `application_folder`; throws when it cannot.
 using ShortcutActivator =

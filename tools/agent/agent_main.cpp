@@ -105,7 +105,8 @@ std::filesystem::path carry_out(const HandOff& hand_off, const nlohmann::json& r
     const std::string tag = request.at("tag").get<std::string>();
     tools::parse_release_version(tag);
     if (!platform::confirm("Velkor Zenvar update", install_question(hand_off.context, tag))) return {};
-    std::vector<std::uint8_t> list_bytes = tools::https_get(tools::release_list_url(source), tools::kReleaseListCap, source);
+    std::vector<std::uint8_t> list_bytes =
+        tools::https_get(tools::release_list_url(source), tools::kReleaseListCap, source);
     const nlohmann::json list = nlohmann::json::parse(list_bytes.begin(), list_bytes.end());
     const ReleaseCandidate candidate =
         select_release(parse_release_list(list, hand_off.context.edition, source), hand_off.context.version, tag);

@@ -42,8 +42,7 @@ std::filesystem::path fetch_setup_program(const ReleaseCandidate& candidate, con
 
     std::vector<std::uint8_t> bytes = tools::https_get(candidate.url, candidate.size, source);
     tools::verify_download_digest(candidate.size, candidate.sha256, bytes);
-    store_verified(bytes,
-                   cache / (candidate.sha256 + "-" + std::to_string(platform::current_process_id()) + ".new"),
+    store_verified(bytes, cache / (candidate.sha256 + "-" + std::to_string(platform::current_process_id()) + ".new"),
                    installer);
     return installer;
 }

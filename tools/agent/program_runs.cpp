@@ -25,8 +25,8 @@ int run_process_and_wait(const std::filesystem::path& program, const std::vector
 std::vector<std::string> build_installer_arguments(const std::filesystem::path& new_folder,
                                                    const std::filesystem::path& rom,
                                                    const std::filesystem::path& data_folder) {
-    return {"--directory", new_folder.string(), "--data-dir", data_folder.string(), "--rom", rom.string(),
-            "--no-shortcut"};
+    return {"--directory", new_folder.string(), "--data-dir",   data_folder.string(),
+            "--rom",       rom.string(),        "--no-shortcut"};
 }
 
 int run_installer(const platform::OpenedProgram& setup, const std::filesystem::path& setup_path,

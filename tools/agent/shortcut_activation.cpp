@@ -32,8 +32,8 @@ void update_desktop_shortcut(const std::filesystem::path& application_folder, co
         throw std::runtime_error("An unrelated shortcut already uses the Velkor shortcut name");
     }
     const std::filesystem::path temporary =
-        desktop / (".velkor-shortcut-" + std::to_string(platform::current_process_id()) + "-" + tick_count_text() +
-                   ".desktop");
+        desktop /
+        (".velkor-shortcut-" + std::to_string(platform::current_process_id()) + "-" + tick_count_text() + ".desktop");
     std::error_code ignored;
     if (something_at(temporary)) {
         std::filesystem::remove(temporary, ignored);

@@ -134,8 +134,9 @@ int launch_game(const Launch& launch) {
     tools::SessionLock lock = tools::acquire_session_lock(launch.data_folder);
     refuse_other_sessions();
     const std::filesystem::path request = update_request_path(launch.data_folder);
-    const std::vector<std::string> environment = game_environment(
-        platform::current_environment(), launch.application_folder, launch.data_folder, request, launch.identity.version);
+    const std::vector<std::string> environment =
+        game_environment(platform::current_environment(), launch.application_folder, launch.data_folder, request,
+                         launch.identity.version);
     const int exit_code = run_game(launch, tools::read_rom_location(launch.data_folder), environment);
     if (exit_code != 0 && !launch.options.batch()) {
         platform::show_message("Velkor Zenvar",
@@ -153,8 +154,8 @@ int run(std::span<const std::string> arguments, const tools::ReleaseIdentity& id
     if (own.empty()) fail("Cannot locate this application.");
     Launch launch{own.parent_path(), {}, tools::parse_launch_options(arguments), identity};
     if (launch.options.application_folder) launch.application_folder = *launch.options.application_folder;
-    launch.data_folder = launch.options.data_folder ? *launch.options.data_folder
-                                                    : saved_data_folder(launch.application_folder);
+    launch.data_folder =
+        launch.options.data_folder ? *launch.options.data_folder : saved_data_folder(launch.application_folder);
 
     if (launch.options.verify_application) {
         tools::verify_installed_files(launch.application_folder, identity.manifest);

@@ -57,8 +57,9 @@ int write_identity(const std::vector<std::string>& arguments) {
     }
     if (rows == 0) out << "    {0u, \"\", \"\"},\n";
     out << "};\n\n}  // namespace\n\nconst ReleaseIdentity& release_identity() {\n"
-        << "    static const ReleaseIdentity kIdentity{" << quoted(arguments[2]) << ", " << quoted(rom_digest(arguments[3]))
-        << ", PayloadManifest(kRows, " << rows << ")};\n    return kIdentity;\n}\n\n}  // namespace velkor::tools\n";
+        << "    static const ReleaseIdentity kIdentity{" << quoted(arguments[2]) << ", "
+        << quoted(rom_digest(arguments[3])) << ", PayloadManifest(kRows, " << rows
+        << ")};\n    return kIdentity;\n}\n\n}  // namespace velkor::tools\n";
     return out.good() ? 0 : 1;
 }
 
@@ -86,15 +87,18 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     int result = 2;
     try {
-        if (!arguments.empty() && arguments[0] == "identity") result = write_identity({arguments.begin() + 1, arguments.end()});
-        if (!arguments.empty() && arguments[0] == "payload") result = write_payload({arguments.begin() + 1, arguments.end()});
+        if (!arguments.empty() && arguments[0] == "identity")
+            result = write_identity({arguments.begin() + 1, arguments.end()});
+        if (!arguments.empty() && arguments[0] == "payload")
+            result = write_payload({arguments.begin() + 1, arguments.end()});
     } catch (const std::exception& error) {
         std::cerr << "release_build_tool: " << error.what() << "\n";
         return 1;
     }
     if (result == 2) {
-        std::cerr << "usage: release_build_tool identity <folder> <output.cpp> <version> <rom sha1|@rom> [--omit <path>]...\n"
-                     "       release_build_tool payload <folder> <program> <output program>\n";
+        std::cerr
+            << "usage: release_build_tool identity <folder> <output.cpp> <version> <rom sha1|@rom> [--omit <path>]...\n"
+               "       release_build_tool payload <folder> <program> <output program>\n";
     }
     return result;
 }

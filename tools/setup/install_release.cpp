@@ -71,10 +71,10 @@ bool is_safe_relative_path(std::string_view path) {
 void mark_programs_executable(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
     static constexpr std::uint8_t kElfMark[] = {0x7F, 'E', 'L', 'F'};
     if (bytes.size() < 4 || !std::equal(std::begin(kElfMark), std::end(kElfMark), bytes.begin())) return;
-    std::filesystem::permissions(file,
-                                 std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
-                                     std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(
+        file,
+        std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec | std::filesystem::perms::others_exec,
+        std::filesystem::perm_options::add);
 }
 
 void extract_payload(const std::filesystem::path& staging, const ReleasePayload& payload) {
@@ -146,7 +146,8 @@ void create_desktop_shortcut(const std::filesystem::path& application_folder) {
     std::error_code ignored;
     std::filesystem::create_directories(desktop, ignored);
     const std::filesystem::path temporary =
-        desktop / (".velkor-shortcut-" + std::to_string(platform::current_process_id()) + "-" + tick_count() + ".desktop");
+        desktop /
+        (".velkor-shortcut-" + std::to_string(platform::current_process_id()) + "-" + tick_count() + ".desktop");
     // As on every desktop, a shortcut that cannot be saved is no reason to fail an installation.
     tools::put_desktop_entry(temporary, shortcut, tools::desktop_entry_text(application_folder, kShortcutTitle));
 }

@@ -36,8 +36,8 @@ int run(std::span<const std::string> arguments, const tools::ReleaseIdentity& id
     if (platform::executable_path().empty()) throw std::runtime_error("Cannot locate this application.");
     const tools::LaunchOptions options = tools::parse_launch_options(arguments);
     const std::filesystem::path data_folder = options.data_folder.value_or(product / "PlayerData");
-    const std::filesystem::path application_folder = options.application_folder.value_or(
-        product / ("App-Remastered-Native-v" + std::string(identity.version)));
+    const std::filesystem::path application_folder =
+        options.application_folder.value_or(product / ("App-Remastered-Native-v" + std::string(identity.version)));
     const ReleasePayload payload = own_payload(identity);
 
     if (options.install) {

@@ -170,10 +170,10 @@ bool put_desktop_entry(const std::filesystem::path& temporary, const std::filesy
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     if (!platform::write_new_file_durably(temporary, bytes, nullptr)) return false;
     std::error_code error;
-    std::filesystem::permissions(temporary,
-                                 std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
-                                     std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add, error);
+    std::filesystem::permissions(
+        temporary,
+        std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec | std::filesystem::perms::others_exec,
+        std::filesystem::perm_options::add, error);
     if (error || !platform::replace_file_durably(temporary, shortcut, nullptr)) {
         std::filesystem::remove(temporary, error);
         return false;

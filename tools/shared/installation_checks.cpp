@@ -68,8 +68,8 @@ void verify_installed_files(const std::filesystem::path& application_folder, Pay
     }
 }
 
-void verify_rollback_helper(const std::filesystem::path& application_folder,
-                            const std::filesystem::path& data_folder, PayloadManifest manifest) {
+void verify_rollback_helper(const std::filesystem::path& application_folder, const std::filesystem::path& data_folder,
+                            PayloadManifest manifest) {
     if (!exists_checked(data_folder / kRollbackRecordName)) {
         throw std::runtime_error("No previous verified application is recorded");
     }

@@ -16,8 +16,8 @@ inline constexpr std::uintmax_t kInputConfigCap = 1048576;
 void verify_installed_files(const std::filesystem::path& application_folder, PayloadManifest manifest);
 
 // The rollback record exists and the folder's update agent matches its row.
-void verify_rollback_helper(const std::filesystem::path& application_folder,
-                            const std::filesystem::path& data_folder, PayloadManifest manifest);
+void verify_rollback_helper(const std::filesystem::path& application_folder, const std::filesystem::path& data_folder,
+                            PayloadManifest manifest);
 
 // The player-data folder is safe, and the Controller Pak and controller settings it holds (if
 // any) are of a kind this release reads.
