@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/support/ratio_report.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/formatted_output.h"
 #include "game/system/section0_data.h"
 #include "platform/guest_memory_reservation.h"

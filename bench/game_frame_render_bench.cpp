@@ -12,16 +12,17 @@
 
 #include "bench/support/ratio_report.h"
 #include "game/core_services/asset_instances.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
 #include "game/render/frame_render.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/scene_node_drawing.h"
 #include "game/render/scene_tree.h"
 #include "game/render/track_visibility.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system_services/display_list_state.h"
 #include "game/system_services/viewports.h"
 #include "runtime/base/function_table.h"
@@ -181,7 +182,7 @@ struct Frame {
 
     Frame() {
         runtime::register_function(kCallback, callback_sprite);
-        runtime::register_function(game::kWorldVelocityIntegrate, deferred_text);
+        runtime::register_function(game::routine::world_velocity_integrate, deferred_text);
         write_u32(machine.rdram(), game::g_gfx_list_index.address, 1);
         build_frame(machine.rdram(), world);
         render_frame(machine.rdram(), &machine.ctx(), world);

@@ -10,10 +10,12 @@
 
 #include "bench/support/ratio_report.h"
 #include "game/core_services/heap.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/system/os_calls.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "runtime/base/function_table.h"
 #include "runtime/entries/os_entries.h"
+#include "runtime/start/game_start.h"
 #include "tests/game/core_services/heap_model.h"
 #include "tests/support/guest_machine.h"
 
@@ -91,7 +93,7 @@ struct GuestHeap {
         runtime::register_function(game::os::kCreateMesgQueue, guestos::osCreateMesgQueue);
         runtime::register_function(game::os::kRecvMesg, guestos::osRecvMesg);
         runtime::register_function(game::os::kSendMesg, guestos::osSendMesg);
-        runtime::write_u32(machine.rdram(), game::kRamSizeWord, kReportedRam);
+        runtime::write_u32(machine.rdram(), runtime::kBootMemorySizeWord, kReportedRam);
     }
     void reset() { machine.call().u32(50).u32(10).call(game::heap_init); }
     std::uint32_t alloc(std::uint32_t size) { return machine.call().u32(0).u32(size).call(game::mem_alloc); }

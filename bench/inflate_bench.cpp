@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/ratio_report.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/rom_decoder_memory.h"
 #include "game/system/rom_inflate.h"
 #include "runtime/base/function_table.h"
@@ -62,8 +63,8 @@ void finish(benchmark::State& state, const Corpus& corpus, bool identical) {
 void BM_GuestInflate(benchmark::State& state) {
     const Corpus& corpus = corpora()[static_cast<std::size_t>(state.range(0))];
     test_support::GuestMachine machine;
-    runtime::register_function(game::kMemAllocTop, heap_alloc);
-    runtime::register_function(game::kMemFree, heap_free);
+    runtime::register_function(game::routine::mem_alloc_top, heap_alloc);
+    runtime::register_function(game::routine::mem_free, heap_free);
     test_support::write_inflate_tables(machine.rdram());
     runtime::copy_to_guest(machine.rdram(), kSource, corpus.stream.data(), corpus.stream.size());
     runtime::fill_guest(machine.rdram(), kDestination, 0xAA, corpus.plain.size());

@@ -18,10 +18,12 @@
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/string_search.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/system/os_calls.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "runtime/base/function_table.h"
 #include "runtime/entries/os_entries.h"
+#include "runtime/start/game_start.h"
 #include "tests/game/core_services/resource_world.h"
 #include "tests/support/guest_machine.h"
 
@@ -110,7 +112,7 @@ struct ResourceMachine {
         const std::vector<core_services_test::StoredResource> resources = {{kId, 2, kRom, corpus().plain.bytes, true}};
         core_services_test::install_resources(rom, resources);
         core_services_test::prepare_resource_world(machine.rdram(), resources);
-        runtime::write_u32(machine.rdram(), game::kRamSizeWord, 0x800000u);
+        runtime::write_u32(machine.rdram(), runtime::kBootMemorySizeWord, 0x800000u);
         machine.call().u32(50).u32(10).call(game::heap_init);
     }
     std::int32_t load() {

@@ -16,7 +16,8 @@
 
 #include "bench/support/ratio_report.h"
 #include "game/sound/sequence_players.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "runtime/os/message_queue.h"
 #include "tests/game/sound/sound_machine.h"
 #include "tests/support/fake_guest_function.h"

@@ -23,8 +23,10 @@
 #include "game/core_services/sound_positional.h"
 #include "game/core_services/sound_retrace_update.h"
 #include "game/core_services/sound_sequences.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/system/os_calls.h"
 #include "runtime/os/message_queue.h"
+#include "runtime/start/game_start.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/support/guest_machine.h"
 
@@ -58,7 +60,7 @@ public:
     Scene() {
         core_services_test::register_core_service_rows();
         core_services_test::register_runtime_entries();
-        write_u32(rdram(), game::kRamSizeWord, core_services_test::kReportedRam);
+        write_u32(rdram(), runtime::kBootMemorySizeWord, core_services_test::kReportedRam);
         core_services_test::write_game_constants(rdram());
         lay_out();
         update();  // the first update posts every value; from here on only moves do
@@ -101,11 +103,11 @@ private:
         write_u32(rdram(), game::g_sound_instance_count.address, kInstances);
         write_u32(rdram(), game::g_sound_handle_shift.address, kShift);
         write_u32(rdram(), game::g_sound_handle_mask.address, (1u << kShift) - 1);
-        write_u32(rdram(), game::sound_layer::g_sound_handle_serial.address, 1);
-        write_u32(rdram(), game::sound_layer::g_sound_emitters.address, kEmitterTable);
-        write_u32(rdram(), game::sound_layer::g_sound_emitter_count.address, kEmitters);
-        write_u32(rdram(), game::sound_layer::g_sound_listeners.address, kListenerTable);
-        write_u32(rdram(), game::sound_layer::g_sound_listener_count.address, kListeners);
+        write_u32(rdram(), game::g_sound_handle_serial.address, 1);
+        write_u32(rdram(), game::g_sound_emitters.address, kEmitterTable);
+        write_u32(rdram(), game::g_sound_emitter_count.address, kEmitters);
+        write_u32(rdram(), game::g_sound_listeners.address, kListenerTable);
+        write_u32(rdram(), game::g_sound_listener_count.address, kListeners);
         write_u32(rdram(), game::g_sound_tree.address + game::sound_tree::kComparator, 0x8009539Cu);
         write_u32(rdram(), game::g_sound_tree_nodes.address, kTreeNodes);
         write_u32(rdram(), game::g_sound_voice_limit.address, 16);

@@ -25,7 +25,7 @@
 #include "lantern/shaders/FullscreenVertexShader.h"
 #include "lantern/shaders/RasterSpecializationVSFlat.h"
 #include "lantern/shaders/RasterSpecializationVSSmooth.h"
-#include "lantern/src/app/user_configuration.h"
+#include "lantern/src/common/user_configuration.h"
 #include "lantern/src/texture/texture_database.h"
 #include "port/input/input_config_writer.h"
 #include "port/input/n64_buttons.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/property_check.h"
-#include "lantern/src/app/user_configuration.h"
+#include "lantern/src/common/user_configuration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream file(std::string(reinterpret_cast<const char*>(data), size));

@@ -2,6 +2,9 @@
 // image, and the entry is the port's boot entry, which frames the guest's own.
 #include "port/game_registration_values.h"
 
+#include "game/symbols/boot_segment_routines.h"
+
+#include "game/symbols/sections.h"
 #include "port/guest_hooks/guest_hooks.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/start/rom_selection.h"
@@ -22,7 +25,7 @@ runtime::GameRegistration make_game_registration(std::span<const std::uint8_t> r
     game.game_id = kGameId;
     game.save_type = runtime::SaveType::None;
     game.flag = 1;
-    game.entry_vram = runtime::sign_extend(kGameEntryVram);
+    game.entry_vram = runtime::sign_extend(game::routine::boot_entry);
     game.entry = guest_boot_entry;
     return game;
 }

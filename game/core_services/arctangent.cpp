@@ -2,6 +2,8 @@
 // small to change y as zero, and -0.0 for y as not negative.
 #include "game/core_services/arctangent.h"
 
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -13,7 +15,7 @@ using runtime::mem_f32;
 namespace k = arctangent_constants;
 
 float coefficient(const std::uint8_t* rdram, std::uint32_t index) {
-    return mem_f32(rdram, k::kCoefficients + 4 * index);
+    return mem_f32(rdram, arctangent_constants::kCoefficients + 4 * index);
 }
 
 float atan_rational(const std::uint8_t* rdram, float x) {
@@ -27,9 +29,10 @@ float atan_rational(const std::uint8_t* rdram, float x) {
 }  // namespace
 
 float guest_atanf_nonnegative(const std::uint8_t* rdram, float x) {
-    if (mem_f32(rdram, k::kLowLimit) > x) return atan_rational(rdram, x);
-    if (x > mem_f32(rdram, k::kHighLimit)) return mem_f32(rdram, k::kHalfPi) - atan_rational(rdram, 1.0f / x);
-    return mem_f32(rdram, k::kQuarterPi) + atan_rational(rdram, (x - 1.0f) / (x + 1.0f));
+    if (mem_f32(rdram, arctangent_constants::kLowLimit) > x) return atan_rational(rdram, x);
+    if (x > mem_f32(rdram, arctangent_constants::kHighLimit))
+        return mem_f32(rdram, arctangent_constants::kHalfPi) - atan_rational(rdram, 1.0f / x);
+    return mem_f32(rdram, arctangent_constants::kQuarterPi) + atan_rational(rdram, (x - 1.0f) / (x + 1.0f));
 }
 
 float guest_atanf(const std::uint8_t* rdram, float x) {
@@ -40,14 +43,14 @@ float guest_atanf(const std::uint8_t* rdram, float x) {
 float guest_atan2f(const std::uint8_t* rdram, float y, float x) {
     if (y + x == y) {
         if (y == 0.0f) return 0.0f;
-        return mem_f32(rdram, y > 0.0f ? k::kAtan2PositiveY : k::kAtan2NegativeY);
+        return mem_f32(rdram, y > 0.0f ? arctangent_constants::kAtan2PositiveY : arctangent_constants::kAtan2NegativeY);
     }
     if (!(x < 0.0f)) {
         if (y > 0.0f) return guest_atanf(rdram, y / x);
         return -guest_atanf(rdram, -y / x);
     }
-    if (y >= 0.0f) return mem_f32(rdram, k::kAtan2Pi) - guest_atanf_nonnegative(rdram, -y / x);
-    return mem_f32(rdram, k::kAtan2MinusPi) + guest_atanf_nonnegative(rdram, y / x);
+    if (y >= 0.0f) return mem_f32(rdram, arctangent_constants::kAtan2Pi) - guest_atanf_nonnegative(rdram, -y / x);
+    return mem_f32(rdram, arctangent_constants::kAtan2MinusPi) + guest_atanf_nonnegative(rdram, y / x);
 }
 
 void atanf_poly(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -70,10 +73,10 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kArctangentRows[] = {
-    {0x8008C5E0u, atanf_poly, 0},
-    {0x8008C680u, atanf_nonnegative, 0},
-    {0x8008C720u, atanf, 0},
-    {0x8008C768u, atan2f, 0},
+    {routine::atanf_poly, atanf_poly, 0},
+    {routine::atanf_nonnegative, atanf_nonnegative, 0},
+    {routine::atanf, atanf, 0},
+    {routine::atan2f, atan2f, 0},
 };
 
 }  // namespace

@@ -4,21 +4,12 @@
 // the multiples of pi come from the game's data at every call.
 #include <cstdint>
 
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-namespace arctangent_constants {
-inline constexpr std::uint32_t kCoefficients = 0x801238C0u;  // K0..K8
-inline constexpr std::uint32_t kLowLimit = 0x801238E4u;      // tan(pi/8)
-inline constexpr std::uint32_t kHighLimit = 0x801238E8u;     // tan(3pi/8)
-inline constexpr std::uint32_t kHalfPi = 0x801238ECu;
-inline constexpr std::uint32_t kQuarterPi = 0x801238F0u;
-inline constexpr std::uint32_t kAtan2PositiveY = 0x801238F4u;  // pi/2
-inline constexpr std::uint32_t kAtan2NegativeY = 0x801238F8u;  // -pi/2
-inline constexpr std::uint32_t kAtan2Pi = 0x801238FCu;
-inline constexpr std::uint32_t kAtan2MinusPi = 0x80123900u;
-}  // namespace arctangent_constants
+namespace arctangent_constants {}  // namespace arctangent_constants
 
 // For resident code calling them directly.
 float guest_atanf_nonnegative(const std::uint8_t* rdram, float x);

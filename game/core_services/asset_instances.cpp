@@ -13,9 +13,11 @@
 #include <algorithm>
 
 #include "game/core_services/guest_span.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/resource_chunks.h"
+#include "game/core_services/upper_layer_records.h"
 #include "game/core_services/vector_math.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -39,22 +41,9 @@ using runtime::write_u8;
 namespace ue = ui_element;
 
 // Game data of the race routines.
-constexpr std::uint32_t kShadowColour = 0x8011AD8Cu;
-constexpr std::uint32_t kShadowLiftFactor = 0x80123938u;
-constexpr std::uint32_t kShadowShapes = 0x8011F914u;  // 16-byte records of four factors
 constexpr std::uint32_t kShadowSpecialShape = 13;
-constexpr std::uint32_t kColourSetLitSpecialTrack = 0x8011B59Cu;
-constexpr std::uint32_t kColourSetLit = 0x8011B58Cu;
-constexpr std::uint32_t kColourSetPlain = 0x8011B57Cu;
-constexpr std::uint32_t kVehicleAssetSlots = 0x8013FEF4u;  // 24 bytes per vehicle, data word first
 constexpr std::uint32_t kVehicleAssetSlotSize = 24;
 constexpr std::uint32_t kColourSetOffset = 0x140;
-constexpr std::uint32_t kMarkerColour = 0x8011B578u;
-constexpr std::uint32_t kMarkerTypeSixAlphas = 0x8011B56Cu;
-constexpr std::uint32_t kMarkerTeamColours = 0x8011B558u;
-constexpr std::uint32_t kMarkerPlainColour = 0x8011B568u;
-constexpr std::uint32_t kVehicleSides = 0x8012E67Cu;
-constexpr std::uint32_t kMarkerAlphaCaps = 0x801613C0u;
 
 // Race object fields.
 constexpr std::uint32_t kObjectView = 0x04;
@@ -373,11 +362,15 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kAssetInstanceRows[] = {
-    {0x8008BEA4u, vehicle_colour_set_select, 0}, {0x8008C074u, func_8008C074, 0},
-    {0x8008C874u, ui_element_mark, 0},           {0x8008C884u, vehicle_marker_update, 0},
-    {0x8008D084u, ui_element_flags_set, 0},      {0x8008D098u, ui_element_flags_clear, 0},
-    {0x8008D0B0u, ui_element_unmark, 0},         {0x8008D0C0u, ui_element_release, 0},
-    {0x8008D120u, vehicle_shadow_update, 0},
+    {routine::vehicle_colour_set_select, vehicle_colour_set_select, 0},
+    {routine::func_8008C074, func_8008C074, 0},
+    {routine::ui_element_mark, ui_element_mark, 0},
+    {routine::vehicle_marker_update, vehicle_marker_update, 0},
+    {routine::ui_element_flags_set, ui_element_flags_set, 0},
+    {routine::ui_element_flags_clear, ui_element_flags_clear, 0},
+    {routine::ui_element_unmark, ui_element_unmark, 0},
+    {routine::ui_element_release, ui_element_release, 0},
+    {routine::vehicle_shadow_update, vehicle_shadow_update, 0},
 };
 
 constexpr GuestGlobal kAssetInstanceGlobals[] = {g_ui_elements, g_ui_element_count, g_ui_element_high_water};

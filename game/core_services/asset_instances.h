@@ -6,16 +6,14 @@
 // vehicle colour-set switch.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kUiElementCount = 200;
 inline constexpr std::uint32_t kUiElementSize = 88;
-inline constexpr GuestGlobal g_ui_elements{0x8015B268u, kUiElementSize* kUiElementCount, "g_ui_elements"};
-inline constexpr GuestGlobal g_ui_element_count{0x801613B4u, 4, "g_ui_element_count"};
-inline constexpr GuestGlobal g_ui_element_high_water{0x8014269Cu, 4, "g_ui_element_high_water"};
 
 namespace ui_element {
 inline constexpr std::uint32_t kPartCount = 0x00;  // s16, 0 = free
@@ -60,5 +58,8 @@ void vehicle_marker_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows asset_instance_rows();
 GuestGlobals asset_instance_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_ui_elements.width == kUiElementSize * kUiElementCount);
 
 }  // namespace game

@@ -3,7 +3,9 @@
 // Nothing guards the record: a requester waits for the reply before it posts again.
 #include "game/core_services/chunk_dma.h"
 
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/hardware/cartridge_dma.h"
 
@@ -66,8 +68,8 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kChunkDmaRows[] = {
-    {0x8008ABE4u, chunk_dma_start_next, 0},
-    {0x8008AC74u, chunk_dma_thread, 0},
+    {routine::chunk_dma_start_next, chunk_dma_start_next, 0},
+    {routine::chunk_dma_thread, chunk_dma_thread, 0},
 };
 
 constexpr GuestGlobal kChunkDmaGlobals[] = {g_chunk_dma_request, g_chunk_dma_queue, g_chunk_dma_queue_message,

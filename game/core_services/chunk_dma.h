@@ -4,15 +4,11 @@
 // request record; the requester fills it and starts the first transfer itself.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
-inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_queue"};
-inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
-inline constexpr GuestGlobal g_chunk_dma_io_message{0x80161438u, 24, "g_chunk_dma_io_message"};
 
 namespace chunk_dma_request {
 inline constexpr std::uint32_t kBusy = 0x0;        // u8

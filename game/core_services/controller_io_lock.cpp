@@ -1,10 +1,11 @@
 // The controller I/O lock is made by whoever takes it first. The test of its creation byte
 // and the creation itself happen without a thread switch in between, because guest threads
 // change only inside queue and thread calls.
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/service_threads.h"
-#include "game/system/os_call_addresses.h"
+#include "game/core_services/upper_layer_records.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/system/os_calls.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {

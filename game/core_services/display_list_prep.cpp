@@ -9,9 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -33,7 +34,7 @@ constexpr std::uint32_t kVertexS = 8;
 constexpr std::uint16_t kVertexFollows = 0x8000;
 constexpr std::uint16_t kVertexPrepared = 0x4000;
 constexpr std::uint16_t kVertexWidthMask = 0x1FF;
-constexpr std::uint32_t kKseg0 = 0x80000000u;
+constexpr std::uint32_t kKseg0 = runtime::kGuestMemoryBase;
 constexpr std::uint32_t kWalkStepCap = 1u << 20;
 
 std::uint8_t command_byte(std::uint32_t w0) { return static_cast<std::uint8_t>(w0 >> 24); }
@@ -274,8 +275,8 @@ void refresh_slot_objects(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32
                 const std::uint32_t list =
                     mem_u32(rdram, entries + kObjectDefSize * i + kObjectDefParts + kObjectDefPartSize * j);
                 if (list != 0)
-                    walk_display_list(rdram, ctx, list, 0, 0, kWalkTakeDepthBranches, kGfxTriFlipWinding, block,
-                                      faults);
+                    walk_display_list(rdram, ctx, list, 0, 0, kWalkTakeDepthBranches, routine::gfx_tri_flip_winding,
+                                      block, faults);
             }
         }
     }
@@ -330,9 +331,12 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kDisplayListPrepRows[] = {
-    {kGfxTriFlipWinding, gfx_tri_flip_winding, 0}, {0x800963E8u, display_list_walk, 0},
-    {0x800965BCu, resource_refresh_objects, 0},    {0x800966D8u, vertex_run_prepare, 0},
-    {0x80096734u, entity_lod_select, 0},           {0x80096A00u, texture_list_relocate, 0},
+    {routine::gfx_tri_flip_winding, gfx_tri_flip_winding, 0},
+    {routine::display_list_walk, display_list_walk, 0},
+    {routine::resource_refresh_objects, resource_refresh_objects, 0},
+    {routine::vertex_run_prepare, vertex_run_prepare, 0},
+    {routine::entity_lod_select, entity_lod_select, 0},
+    {routine::texture_list_relocate, texture_list_relocate, 0},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/core_services/guest_span.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -35,8 +36,6 @@ inline constexpr std::uint32_t kWalkFollowDepthBranches = 1;
 inline constexpr std::uint32_t kWalkTakeDepthBranches = 2;
 inline constexpr std::uint32_t kWalkSkipCalls = 4;
 inline constexpr std::uint32_t kWalkReplaceCalls = 8;
-
-inline constexpr std::uint32_t kGfxTriFlipWinding = 0x8008AD6Cu;
 
 // Calls nest at most this deep in a walk; deeper calls are skipped with a record.
 inline constexpr std::uint32_t kDisplayListCallDepth = 16;

@@ -9,12 +9,13 @@
 
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/heap.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/object_handles.h"
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vector_math.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -36,32 +37,6 @@ using runtime::write_u16;
 using runtime::write_u32;
 using runtime::write_u8;
 namespace ep = effect_particle;
-
-// Constants of the game's data.
-constexpr std::uint32_t kBurstFirstConstant = 0x80123950u;
-constexpr std::uint32_t kBurstScaleRate = 0x80123954u;
-constexpr std::uint32_t kBurstScaleBase = 0x80123958u;
-constexpr std::uint32_t kBurstSecondConstant = 0x8012395Cu;
-constexpr std::uint32_t kEmitterConstant = 0x80123960u;
-constexpr std::uint32_t kBurstNodeWeight = 0x80123964u;
-constexpr std::uint32_t kTrailLifetimeRange = 0x80123968u;
-constexpr std::uint32_t kTrailLifetimeBase = 0x8012396Cu;
-constexpr std::uint32_t kBurstNodeScale = 0x80123990u;
-constexpr std::uint32_t kTrailForwardOffset = 0x80123994u;
-constexpr std::uint32_t kTrailSideOffsets = 0x80123998u;  // kind 6, then kind 7
-constexpr std::uint32_t kTrailScaleRange = 0x801239A0u;
-constexpr std::uint32_t kTrailScaleBase = 0x801239A4u;
-constexpr std::uint32_t kBurstColour = 0x8011749Cu;
-constexpr std::uint32_t kTrailColours = 0x801174A0u;  // three words
-constexpr std::uint32_t kWheelColour = 0x801174ACu;
-constexpr std::uint32_t kWheelColourSurfaceOne = 0x801174B0u;
-constexpr std::uint32_t kModelHeights = 0x8011744Cu;
-constexpr std::uint32_t kTrailColourChoices = 0x80111299u;  // 13 bytes per vehicle
-constexpr std::uint32_t kShapeBurstKind = 0x80142958u;
-constexpr std::uint32_t kShapeSimple = 0x80142946u;
-constexpr std::uint32_t kShapeVariants = 0x80142948u;
-constexpr std::uint32_t kShapeBurstFirst = 0x8014295Au;
-constexpr std::uint32_t kShapeBurstSecond = 0x80142962u;
 
 constexpr std::uint32_t kParticleNodeFlags = 0x52000;
 constexpr std::uint32_t kBurstNodeFlags = 0x40000;
@@ -455,9 +430,9 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kEffectParticleRows[] = {
-    {0x8008E408u, effect_burst_once, 0},
-    {0x8008EA10u, entity_spawn_init, 0},
-    {0x80092484u, effect_trail_reset, 0},
+    {routine::effect_burst_once, effect_burst_once, 0},
+    {routine::entity_spawn_init, entity_spawn_init, 0},
+    {routine::effect_trail_reset, effect_trail_reset, 0},
 };
 
 constexpr GuestGlobal kEffectParticleGlobals[] = {g_effect_particles,     g_effect_particle_pool,

@@ -5,20 +5,14 @@
 // a colour and a scene node; per-vehicle switches pace the effects from frame to frame.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kEffectParticleCount = 100;
 inline constexpr std::uint32_t kEffectParticleSize = 0x58;
-inline constexpr GuestGlobal g_effect_particles{0x8013C378u, kEffectParticleSize* kEffectParticleCount,
-                                                "g_effect_particles"};
-inline constexpr GuestGlobal g_effect_particle_pool{0x8013F1E0u, 24, "g_effect_particle_pool"};
-inline constexpr GuestGlobal g_vehicle_effect_flags{0x801392D8u, 24, "g_vehicle_effect_flags"};
-inline constexpr GuestGlobal g_vehicle_trail_points{0x8013C098u, 24 * 6, "g_vehicle_trail_points"};
-inline constexpr GuestGlobal g_vehicle_smoke_grey{0x8013A020u, 6, "g_vehicle_smoke_grey"};
-inline constexpr GuestGlobal g_effect_texture_handles{0x8013F380u, 2 * 6, "g_effect_texture_handles"};
 
 namespace effect_particle {
 inline constexpr std::uint32_t kTransform = 0x04;  // NodeTransform: Mat3 +0x04, position +0x28
@@ -46,5 +40,8 @@ void effect_trail_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows effect_particle_rows();
 GuestGlobals effect_particle_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_effect_particles.width == kEffectParticleSize * kEffectParticleCount);
 
 }  // namespace game

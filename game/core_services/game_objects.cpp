@@ -5,6 +5,8 @@
 #include "game/core_services/game_objects.h"
 
 #include "game/core_services/scene_nodes.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -115,8 +117,11 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kGameObjectRows[] = {
-    {0x8008FFB8u, object_list_push, 0}, {0x80090284u, object_alloc, 0},          {0x8009079Cu, object_free, 0},
-    {0x80092FE0u, model_set_colour, 0}, {0x800B2BDCu, game_object_pool_init, 0},
+    {routine::object_list_push, object_list_push, 0},
+    {routine::object_alloc, object_alloc, 0},
+    {routine::object_free, object_free, 0},
+    {routine::model_set_colour, model_set_colour, 0},
+    {routine::game_object_pool_init, game_object_pool_init, 0},
 };
 
 constexpr GuestGlobal kGameObjectGlobals[] = {g_game_objects, g_object_list,      g_object_free_list,

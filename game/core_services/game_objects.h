@@ -4,18 +4,14 @@
 // each naming the scene nodes of one model.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kGameObjectCapacity = 100;
 inline constexpr std::uint32_t kGameObjectSize = 24;
-inline constexpr GuestGlobal g_game_objects{0x80138880u, kGameObjectSize* kGameObjectCapacity, "g_game_objects"};
-inline constexpr GuestGlobal g_object_list{0x801391F0u, 4, "g_object_list"};
-inline constexpr GuestGlobal g_object_free_list{0x801392C8u, 4, "g_object_free_list"};
-inline constexpr GuestGlobal g_object_count{0x8012E66Cu, 2, "g_object_count"};          // s16
-inline constexpr GuestGlobal g_object_high_mark{0x8012E678u, 2, "g_object_high_mark"};  // s16
 
 namespace game_object {
 inline constexpr std::uint32_t kNext = 0x00;
@@ -29,7 +25,6 @@ inline constexpr std::uint32_t kRoutine = 0x14;  // guest address, 0 = none
 
 inline constexpr std::uint32_t kModelRecordSize = 64;
 inline constexpr std::uint32_t kModelRecordCount = 52;
-inline constexpr GuestGlobal g_models{0x80139320u, kModelRecordSize* kModelRecordCount, "g_models"};
 inline constexpr std::uint32_t model_record(std::int32_t model) {
     return g_models.address + kModelRecordSize * static_cast<std::uint32_t>(model);
 }
@@ -55,5 +50,9 @@ void model_set_colour(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows game_object_rows();
 GuestGlobals game_object_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_game_objects.width == kGameObjectSize * kGameObjectCapacity);
+static_assert(g_models.width == kModelRecordSize * kModelRecordCount);
 
 }  // namespace game

@@ -5,6 +5,7 @@
 // walk instead of hanging the caller.
 #include "game/core_services/guest_lists.h"
 
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -161,9 +162,9 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kGuestListRows[] = {
-    {0x8008E3C0u, pool_take, 0},
-    {0x80091FBCu, list_insert, 0},
-    {0x8009211Cu, list_remove, 0},
+    {routine::pool_take, pool_take, 0},
+    {routine::list_insert, list_insert, 0},
+    {routine::list_remove, list_remove, 0},
 };
 
 }  // namespace

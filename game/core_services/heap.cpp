@@ -5,7 +5,10 @@
 #include "game/core_services/heap.h"
 
 #include "game/core_services/queue_lock.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
+#include "runtime/start/game_start.h"
 
 namespace game {
 
@@ -24,7 +27,8 @@ constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRam
 // The default heap runs to the end of the RAM the boot reported, at most the console's 8 MiB
 // and never below room for one empty block.
 std::uint32_t default_heap_end(const std::uint8_t* rdram) {
-    const std::uint64_t end = static_cast<std::uint64_t>(runtime::kGuestMemoryBase) + mem_u32(rdram, kRamSizeWord);
+    const std::uint64_t end =
+        static_cast<std::uint64_t>(runtime::kGuestMemoryBase) + mem_u32(rdram, runtime::kBootMemorySizeWord);
     const std::uint32_t lowest = g_default_heap.address + 0x60u;
     if (end > kRamEnd) return kRamEnd;
     return end < lowest ? lowest : static_cast<std::uint32_t>(end);
@@ -100,7 +104,7 @@ void heap_init(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (end >= kExpandedRamThreshold) write_u8(rdram, g_ram_expanded.address, 1);
     write_u32(rdram, g_default_heap.address + heap_record::kEnd, end);
     ctx->r[runtime::kT2] = runtime::sign_extend(g_default_heap.address);
-    runtime::GuestCall(rdram, ctx).u32(later_table_cells).u32(first_table_cells).call(kHeapFormat);
+    runtime::GuestCall(rdram, ctx).u32(later_table_cells).u32(first_table_cells).call(routine::heap_format);
 }
 
 void mem_alloc(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -197,11 +201,19 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kHeapRows[] = {
-    {0x80095EC0u, mem_fill_pattern, 0}, {0x80095EF4u, heap_find_block, 0},  {0x80095F8Cu, heap_find_by_address, 0},
-    {0x80095FD8u, mem_free_block, 0},   {0x800960D4u, mem_free, 0},         {0x8010FCC0u, mem_free, 0},
-    {0x800962D4u, mem_block_ref, 0},    {0x8009731Cu, heap_block_size, 0},  {0x80097384u, heap_alloc_first_fit, 0},
-    {0x80097470u, mem_alloc, 0},        {0x800974ECu, mem_alloc_handle, 0}, {0x800CC3C0u, mem_alloc_top, 0},
-    {0x800E7D0Cu, heap_init, 0},
+    {routine::mem_fill_pattern, mem_fill_pattern, 0},
+    {routine::heap_find_block, heap_find_block, 0},
+    {routine::heap_find_by_address, heap_find_by_address, 0},
+    {routine::mem_free_block, mem_free_block, 0},
+    {routine::mem_free, mem_free, 0},
+    {routine::mem_free_8010FCC0, mem_free, 0},
+    {routine::mem_block_ref, mem_block_ref, 0},
+    {routine::heap_block_size, heap_block_size, 0},
+    {routine::heap_alloc_first_fit, heap_alloc_first_fit, 0},
+    {routine::mem_alloc, mem_alloc, 0},
+    {routine::mem_alloc_handle, mem_alloc_handle, 0},
+    {routine::mem_alloc_top, mem_alloc_top, 0},
+    {routine::heap_init, heap_init, 0},
 };
 
 constexpr GuestGlobal kHeapGlobals[] = {

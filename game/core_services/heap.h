@@ -5,22 +5,16 @@
 // filled with a pattern and merged with free neighbours.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
+#include "runtime/base/guest_memory.h"
 
 namespace game {
 
-inline constexpr GuestGlobal g_heap_lock{0x80152770u, 24, "g_heap_lock"};
-inline constexpr GuestGlobal g_heap_lock_message{0x801527A0u, 4, "g_heap_lock_message"};
-inline constexpr GuestGlobal g_heap_list{0x801527C8u, 4, "g_heap_list"};
-inline constexpr GuestGlobal g_heap_lock_ready{0x80116488u, 1, "g_heap_lock_ready"};
-inline constexpr GuestGlobal g_ram_expanded{0x80156994u, 1, "g_ram_expanded"};
-inline constexpr GuestGlobal g_default_heap{0x8017A640u, 36, "g_default_heap"};
-
-// The console's RAM size word, written by the boot.
-inline constexpr std::uint32_t kRamSizeWord = 0x80000318u;
 // A heap end above this means more than 4 MiB of RAM.
-inline constexpr std::uint32_t kExpandedRamThreshold = 0x80400001u;
+inline constexpr std::uint32_t kExpandedRamThreshold = runtime::kGuestMemoryBase + 0x400001u;
 
 inline constexpr std::uint32_t kHeapMagic = 0xFEDCBA98u;
 inline constexpr std::uint32_t kHeapFillPattern = 0x7FFF0BADu;
@@ -109,9 +103,6 @@ void heap_find_block(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void heap_find_by_address(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // mem_fill_pattern: a0 address, a1 byte count.
 void mem_fill_pattern(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-
-// The formatter heap_init calls (t2 the heap record), by guest address.
-inline constexpr std::uint32_t kHeapFormat = 0x800E7B44u;
 
 runtime::GuestFunctionRows heap_rows();
 GuestGlobals heap_globals();

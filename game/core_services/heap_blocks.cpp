@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "game/core_services/heap.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_memory.h"
 
 namespace game {

@@ -6,7 +6,9 @@
 #include "game/core_services/keyed_lists.h"
 
 #include "game/core_services/guest_lists.h"
-#include "game/core_services/neighbour_globals.h"
+#include "game/core_services/upper_layer_records.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -110,9 +112,9 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kKeyedListRows[] = {
-    {0x800949D4u, keyed_lists_replace_key, 0},
-    {0x80094A54u, group_lists_remove_value, 0},
-    {0x80094C28u, keyed_lists_remove_key, 0},
+    {routine::keyed_lists_replace_key, keyed_lists_replace_key, 0},
+    {routine::group_lists_remove_value, group_lists_remove_value, 0},
+    {routine::keyed_lists_remove_key, keyed_lists_remove_key, 0},
 };
 
 constexpr GuestGlobal kKeyedListGlobals[] = {g_keyed_list_a, g_keyed_list_b, g_group_lists, g_group_records};

@@ -5,18 +5,14 @@
 // when a key changes or an element goes.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-inline constexpr GuestGlobal g_keyed_list_a{0x8012E6D8u, 16, "g_keyed_list_a"};  // key at link record +8
-inline constexpr GuestGlobal g_keyed_list_b{0x80152020u, 16, "g_keyed_list_b"};  // key at link record +4
-inline constexpr GuestGlobal g_group_lists{0x80151690u, 12 * 60, "g_group_lists"};
 // The values live in twelve 96-byte records of the game flow; place (g, l, p) at
 // 0x80150F8C + 96 g + 20 l + 4 p.
-inline constexpr GuestGlobal g_group_records{0x80150F88u, 12 * 96, "g_group_records"};
-inline constexpr std::uint32_t kGroupListValues = 0x80150F8Cu;
 inline constexpr std::uint32_t kGroupCount = 12;
 inline constexpr std::uint32_t kListsPerGroup = 3;
 inline constexpr std::uint32_t kPlacesPerList = 5;

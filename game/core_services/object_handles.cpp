@@ -4,8 +4,10 @@
 #include "game/core_services/object_handles.h"
 
 #include "game/core_services/game_objects.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/scene_nodes.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -89,8 +91,8 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kObjectHandleRows[] = {
-    {0x80092B80u, vehicle_shape_handle, 0},
-    {0x80094888u, part_frame_cycle_update, 0},
+    {routine::vehicle_shape_handle, vehicle_shape_handle, 0},
+    {routine::part_frame_cycle_update, part_frame_cycle_update, 0},
 };
 
 constexpr GuestGlobal kObjectHandleGlobals[] = {g_object_handle_table, g_cheat_body_handle};

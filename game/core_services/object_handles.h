@@ -4,14 +4,13 @@
 // routines that read it: a vehicle's body shape, and the frame animation of course parts.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kObjectHandleCount = 236;
-inline constexpr GuestGlobal g_object_handle_table{0x801427C0u, 2 * kObjectHandleCount, "g_object_handle_table"};
-inline constexpr GuestGlobal g_cheat_body_handle{0x80142998u, 2, "g_cheat_body_handle"};
 inline constexpr std::uint32_t object_handle_entry(std::uint32_t index) {
     return g_object_handle_table.address + 2 * index;
 }
@@ -19,9 +18,6 @@ inline constexpr std::uint32_t object_handle_entry(std::uint32_t index) {
 // The model number every vehicle takes in its special form, and its shape's entry.
 inline constexpr std::uint32_t kSpecialFormModel = 13;
 inline constexpr std::uint32_t kSpecialFormShapeEntry = 157;
-
-// The course part types of the game's data (48-byte rows, flags halfword at +0x12).
-inline constexpr std::uint32_t kCoursePartTypes = 0x80117530u;
 
 // For resident code calling it directly.
 std::uint16_t guest_vehicle_shape_handle(const std::uint8_t* rdram, std::int32_t vehicle, std::uint8_t model);
@@ -33,5 +29,8 @@ void part_frame_cycle_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
 
 runtime::GuestFunctionRows object_handle_rows();
 GuestGlobals object_handle_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_object_handle_table.width == 2 * kObjectHandleCount);
 
 }  // namespace game

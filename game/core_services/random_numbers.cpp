@@ -2,6 +2,8 @@
 // routines that step it inline) draws from one sequence.
 #include "game/core_services/random_numbers.h"
 
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -38,9 +40,9 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kRandomNumberRows[] = {
-    {0x8008B2B4u, rand_int, 0},
-    {0x8008B2E4u, rand_float, 0},
-    {0x800B78A4u, bit_count, 0},
+    {routine::rand_int, rand_int, 0},
+    {routine::rand_float, rand_float, 0},
+    {routine::bit_count, bit_count, 0},
 };
 
 constexpr GuestGlobal kRandomNumberGlobals[] = {g_rand_state};

@@ -3,12 +3,11 @@
 // every caller, and a bit counter.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_rand_state{0x8011735Cu, 4, "g_rand_state"};
 
 // Steps the state (state * 1103515245 + 12345) and returns bits 16 to 30 of the new one.
 std::uint32_t guest_rand_step(std::uint8_t* rdram);

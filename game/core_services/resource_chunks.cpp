@@ -11,9 +11,10 @@
 
 #include "game/core_services/display_list_prep.h"
 #include "game/core_services/guest_span.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/string_search.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -260,8 +261,8 @@ std::int32_t guest_object_def_find(std::uint8_t* rdram, GuestCpuContext* ctx, st
         if (guest_resource_slot_ready(rdram, s) == 0) continue;
         const std::uint32_t entries = mem_u32(rdram, g_object_def_tables.address + 8 * s);
         const std::uint32_t entry_count = mem_u32(rdram, g_object_def_tables.address + 8 * s + 4);
-        const std::uint32_t found =
-            guest_bsearch(rdram, ctx, key.address(), entries, entry_count, kObjectDefSize, kObjectNameCompare);
+        const std::uint32_t found = guest_bsearch(rdram, ctx, key.address(), entries, entry_count, kObjectDefSize,
+                                                  routine::object_name_compare);
         if (found != 0) return static_cast<std::int32_t>(s << 10 | (found - entries) / kObjectDefSize);
     }
     return -1;
@@ -323,8 +324,9 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kResourceChunkRows[] = {
-    {0x80092E2Cu, object_def_find, 0}, {0x80096B00u, bank_chunk_lookup, 0}, {0x80096B5Cu, bank_chunk_find, 0},
-    {0x80096BBCu, bank_dir_rebase, 0}, {0x80096C28u, bank_dir_relocate, 0}, {0x80096CA8u, resource_link_chunks, 0},
+    {routine::object_def_find, object_def_find, 0},     {routine::bank_chunk_lookup, bank_chunk_lookup, 0},
+    {routine::bank_chunk_find, bank_chunk_find, 0},     {routine::bank_dir_rebase, bank_dir_rebase, 0},
+    {routine::bank_dir_relocate, bank_dir_relocate, 0}, {routine::resource_link_chunks, resource_link_chunks, 0},
 };
 
 constexpr GuestGlobal kResourceChunkGlobals[] = {g_object_def_tables, g_texture_tables, g_palette_tables,

@@ -8,19 +8,12 @@
 // resource links unchanged.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-// Per-slot tables: 8 bytes per slot, {entries address, entry count}.
-inline constexpr GuestGlobal g_object_def_tables{0x801161F4u, 8 * 64, "g_object_def_tables"};
-inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_tables"};
-inline constexpr GuestGlobal g_palette_tables{0x80138670u, 8 * 64, "g_palette_tables"};
-inline constexpr GuestGlobal g_model_part_table{0x801392D0u, 8, "g_model_part_table"};
-
-// The default object name (11 bytes of the game's data).
-inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
 inline constexpr std::uint32_t kDefaultObjectNameLength = 11;
 
 inline constexpr std::uint32_t chunk_tag(char a, char b, char c, char d) {

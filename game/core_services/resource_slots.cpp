@@ -11,8 +11,11 @@
 #include "game/core_services/display_list_prep.h"
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_chunks.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/boot.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/rom_transfer_lock.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
@@ -34,7 +37,6 @@ using runtime::write_u32;
 using runtime::write_u8;
 namespace rs = resource_slot;
 
-constexpr std::uint32_t kResourceUnload = 0x80096130u;
 // Made by the game-init thread: the completion queue of plain reads, and the loader's token
 // queue (one message while no background read is outstanding).
 constexpr std::uint32_t kResourceDmaQueue = kStartupQueues[0].queue;
@@ -204,7 +206,7 @@ void resource_unload(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t data = slot_word(rdram, slot, rs::kData);
     if (data == 0) return;
     while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
-        guestos::completion_dependency_yield(rdram, ctx, kResourceUnload);
+        guestos::completion_dependency_yield(rdram, ctx, routine::resource_unload);
     }
     take_heap_lock(rdram, ctx);
     heap_release_block(rdram, data, kHeapTagData);
@@ -238,9 +240,15 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kResourceSlotRows[] = {
-    {0x80092D80u, resource_slot_ready, 0}, {kResourceUnload, resource_unload, 0}, {0x80096288u, resource_touch_stub, 0},
-    {0x80096298u, resource_get_data, 0},   {0x8009638Cu, resource_pin, 0},        {0x80097164u, resource_read, 0},
-    {0x800972C4u, resource_mark_ready, 0}, {0x80097694u, resource_find, 0},       {0x80097798u, resource_load, 0},
+    {routine::resource_slot_ready, resource_slot_ready, 0},
+    {routine::resource_unload, resource_unload, 0},
+    {routine::resource_touch_stub, resource_touch_stub, 0},
+    {routine::resource_get_data, resource_get_data, 0},
+    {routine::resource_pin, resource_pin, 0},
+    {routine::resource_read, resource_read, 0},
+    {routine::resource_mark_ready, resource_mark_ready, 0},
+    {routine::resource_find, resource_find, 0},
+    {routine::resource_load, resource_load, 0},
 };
 
 constexpr GuestGlobal kResourceSlotGlobals[] = {g_resource_slots, g_resource_slot_count, g_load_request_slot,

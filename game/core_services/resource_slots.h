@@ -4,24 +4,17 @@
 // resource-loading thread, and a resource with a chunk directory is then linked in place.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kResourceSlotCount = 64;
 inline constexpr std::uint32_t kResourceSlotSize = 20;
-inline constexpr GuestGlobal g_resource_slots{0x80156D38u, kResourceSlotSize* kResourceSlotCount, "g_resource_slots"};
-inline constexpr GuestGlobal g_resource_slot_count{0x80140BDCu, 1, "g_resource_slot_count"};
-inline constexpr GuestGlobal g_load_request_slot{0x801569ACu, 4, "g_load_request_slot"};
-inline constexpr GuestGlobal g_load_request_queue{0x80156BB0u, 24, "g_load_request_queue"};
-inline constexpr GuestGlobal g_load_request_message{0x80156BD4u, 4, "g_load_request_message"};
 
 // Per-id tables of the game's data, indexed by resource id.
-inline constexpr std::uint32_t kResourceSizes = 0x8002E580u;       // u32 bytes in memory
-inline constexpr std::uint32_t kResourceRomOffsets = 0x8011B5BCu;  // u32 ROM address
-inline constexpr std::uint32_t kResourceKinds = 0x80123564u;       // u32: 0 plain, 1 LZSS, other DEFLATE
-inline constexpr std::uint32_t kResourceChunkFlags = 0x801234ACu;  // u8
 inline constexpr std::uint32_t kResourceKindPlain = 0;
 inline constexpr std::uint32_t kResourceKindLzss = 1;
 inline constexpr std::uint32_t kResourceIdLimit = 256;
@@ -73,5 +66,8 @@ std::int32_t guest_resource_slot_ready(const std::uint8_t* rdram, std::uint32_t 
 
 runtime::GuestFunctionRows resource_slot_rows();
 GuestGlobals resource_slot_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_resource_slots.width == kResourceSlotSize * kResourceSlotCount);
 
 }  // namespace game

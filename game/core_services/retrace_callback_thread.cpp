@@ -5,8 +5,12 @@
 // pre-NMI message it halts the sound engine instead. Every thread switch happens inside the
 // queue call or the yield.
 #include "game/core_services/service_threads.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/os/completion_dependency.h"
@@ -20,7 +24,6 @@ using runtime::GuestCpuContext;
 using runtime::mem_f32;
 using runtime::mem_u32;
 
-constexpr std::uint32_t kRetraceCallbackThreadEntry = 0x8008AA40u;
 constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
 
 void wait_for_audio_task_to_leave_rsp(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -28,7 +31,7 @@ void wait_for_audio_task_to_leave_rsp(std::uint8_t* rdram, GuestCpuContext* ctx)
     if (last_audio_task == 0) return;
     const std::uint32_t running = g_scheduler.address + kSchedRunningRsp;
     while (mem_u32(rdram, running) == last_audio_task) {
-        guestos::completion_dependency_yield(rdram, ctx, kRetraceCallbackThreadEntry);
+        guestos::completion_dependency_yield(rdram, ctx, routine::retrace_callback_thread);
     }
 }
 
@@ -72,7 +75,7 @@ void retrace_callback_thread(std::uint8_t* rdram, GuestCpuContext* ctx) {
         if (type == static_cast<std::int16_t>(kSchedMessageRetrace)) {
             on_retrace(rdram, ctx);
         } else if (type == static_cast<std::int16_t>(kSchedMessagePreNmi)) {
-            GuestCall(rdram, ctx).call(kSoundEngineSetHaltFlag);
+            GuestCall(rdram, ctx).call(routine::sound_engine_set_halt_flag);
         }
     }
 }
@@ -81,9 +84,11 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kServiceThreadRows[] = {
-    {0x8008A6D0u, controller_io_unlock, 0}, {0x8008A704u, controller_io_lock, 0},
-    {0x8008A77Cu, rumble_thread, 0},        {kRetraceCallbackThreadEntry, retrace_callback_thread, 0},
-    {0x80094FC4u, pak_port_rumble_flag, 0},
+    {routine::controller_io_unlock, controller_io_unlock, 0},
+    {routine::controller_io_lock, controller_io_lock, 0},
+    {routine::rumble_thread, rumble_thread, 0},
+    {routine::retrace_callback_thread, retrace_callback_thread, 0},
+    {routine::pak_port_rumble_flag, pak_port_rumble_flag, 0},
 };
 
 constexpr GuestGlobal kServiceThreadGlobals[] = {

@@ -5,9 +5,11 @@
 // on, below that by the level's pattern bits. The motor is switched only when its state must
 // change, and the port's running byte changes only after a switch succeeded; a failed switch
 // gets one re-initialisation and one retry in the same pass.
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/service_threads.h"
-#include "game/system/os_call_addresses.h"
+#include "game/core_services/upper_layer_records.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
 

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/fatal_exit.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -440,29 +442,29 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kSceneNodeRows[] = {
-    {0x8008AE10u, scene_node_get_next_sibling, 0},
-    {0x8008AE2Cu, scene_node_get_first_child, 0},
-    {0x8008AE48u, scene_node_set_flag_word, 0},
-    {0x8008AE64u, scene_node_get_flag_word, 0},
-    {0x8008AE8Cu, scene_node_set_flags, 0},
-    {0x8008B0D8u, scene_node_clear_flags, 0},
-    {0x8008B26Cu, object_node_show, 0},
-    {0x8008B3A0u, scene_node_get_transform, 0},
-    {0x8008D6FCu, scene_node_set_transform, 0},
-    {0x8008D870u, scene_node_set_texture, 0},
-    {0x8008D8D8u, object_node_show_in_view, 0},
-    {0x8008E06Cu, scene_node_set_colour, 0},
-    {0x8008E144u, scene_node_last_sibling, 0},
-    {0x8008E19Cu, scene_node_attach, 0},
-    {0x8008E26Cu, scene_node_create, 0},
-    {0x8008E398u, scene_node_add, 0},
-    {0x8008FFD0u, scene_node_find_prev_sibling, 0},
-    {0x8009002Cu, scene_node_find_parent, 0},
-    {0x80090088u, scene_node_free_recursive, 0},
-    {0x80090228u, scene_node_free, 0},
-    {0x80090254u, scene_node_free_single, 0},
-    {0x80090770u, scene_node_set_kind, 0},
-    {0x80092BC8u, scene_node_set_colour_b, 0},
+    {routine::scene_node_get_next_sibling, scene_node_get_next_sibling, 0},
+    {routine::scene_node_get_first_child, scene_node_get_first_child, 0},
+    {routine::scene_node_set_flag_word, scene_node_set_flag_word, 0},
+    {routine::scene_node_get_flag_word, scene_node_get_flag_word, 0},
+    {routine::scene_node_set_flags, scene_node_set_flags, 0},
+    {routine::scene_node_clear_flags, scene_node_clear_flags, 0},
+    {routine::object_node_show, object_node_show, 0},
+    {routine::scene_node_get_transform, scene_node_get_transform, 0},
+    {routine::scene_node_set_transform, scene_node_set_transform, 0},
+    {routine::scene_node_set_texture, scene_node_set_texture, 0},
+    {routine::object_node_show_in_view, object_node_show_in_view, 0},
+    {routine::scene_node_set_colour, scene_node_set_colour, 0},
+    {routine::scene_node_last_sibling, scene_node_last_sibling, 0},
+    {routine::scene_node_attach, scene_node_attach, 0},
+    {routine::scene_node_create, scene_node_create, 0},
+    {routine::scene_node_add, scene_node_add, 0},
+    {routine::scene_node_find_prev_sibling, scene_node_find_prev_sibling, 0},
+    {routine::scene_node_find_parent, scene_node_find_parent, 0},
+    {routine::scene_node_free_recursive, scene_node_free_recursive, 0},
+    {routine::scene_node_free, scene_node_free, 0},
+    {routine::scene_node_free_single, scene_node_free_single, 0},
+    {routine::scene_node_set_kind, scene_node_set_kind, 0},
+    {routine::scene_node_set_colour_b, scene_node_set_colour_b, 0},
 };
 
 constexpr GuestGlobal kSceneNodeGlobals[] = {g_scene_nodes, g_scene_node_count, g_scene_node_high_mark, g_scene_root};

@@ -6,17 +6,14 @@
 // code creates, links, frees, shows and hides nodes through these routines.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kSceneNodeCapacity = 600;
 inline constexpr std::uint32_t kSceneNodeSize = 0x44;
-inline constexpr GuestGlobal g_scene_nodes{0x8012E700u, kSceneNodeSize* kSceneNodeCapacity, "g_scene_nodes"};
-inline constexpr GuestGlobal g_scene_node_count{0x80156990u, 4, "g_scene_node_count"};          // s32
-inline constexpr GuestGlobal g_scene_node_high_mark{0x801569A8u, 4, "g_scene_node_high_mark"};  // s32
-inline constexpr GuestGlobal g_scene_root{0x8015B254u, 2, "g_scene_root"};                      // s16
 
 namespace scene_node {
 inline constexpr std::uint32_t kFlags = 0x00;
@@ -34,7 +31,7 @@ inline constexpr std::uint32_t kOverride = 0x38;
 inline constexpr std::uint32_t kColour = 0x3C;
 inline constexpr std::uint32_t kColourB = 0x40;
 // Flag bits.
-inline constexpr std::uint32_t kNotDrawn = 0x80000000u;
+inline constexpr std::uint32_t kNotDrawn = 1u << 31;
 inline constexpr std::uint32_t kViewHideShift = 8;
 }  // namespace scene_node
 
@@ -119,5 +116,8 @@ void scene_node_get_flag_word(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 
 runtime::GuestFunctionRows scene_node_rows();
 GuestGlobals scene_node_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_scene_nodes.width == kSceneNodeSize * kSceneNodeCapacity);
 
 }  // namespace game

@@ -9,6 +9,9 @@
 
 #include "game/core_services/resource_slots.h"
 #include "game/sound/sound_groups.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -21,10 +24,6 @@ using runtime::mem_u32;
 using runtime::write_u32;
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-// The resource routines, by guest address.
-constexpr std::uint32_t kResourceLoad = 0x80097798u;
-constexpr std::uint32_t kResourcePin = 0x8009638Cu;
-constexpr std::uint32_t kResourceUnload = 0x80096130u;
 
 }  // namespace
 
@@ -35,11 +34,16 @@ void sound_bank_load(std::uint8_t* rdram, GuestCpuContext* ctx) {
         return;
     }
     if (bank >= kSoundBankGroupCount) return;
-    const std::uint32_t slot =
-        GuestCall(rdram, ctx).u32(bank + kSoundBankFirstResource).u32(0).u32(0).u32(0).u32(0).call(kResourceLoad);
+    const std::uint32_t slot = GuestCall(rdram, ctx)
+                                   .u32(bank + kSoundBankFirstResource)
+                                   .u32(0)
+                                   .u32(0)
+                                   .u32(0)
+                                   .u32(0)
+                                   .call(routine::resource_load);
     write_u32(rdram, g_sound_bank_slot.address, slot);
     if (slot >= kResourceSlotCount) return;
-    GuestCall(rdram, ctx).u32(slot).call(kResourcePin);
+    GuestCall(rdram, ctx).u32(slot).call(routine::resource_pin);
     const std::uint32_t data = mem_u32(rdram, resource_slot_address(slot) + resource_slot::kData);
     write_u32(rdram, g_sound_bank_data.address, data);
     const std::uint16_t group = runtime::mem_u16(rdram, kSoundBankGroups + 4 * bank + 2);
@@ -49,9 +53,13 @@ void sound_bank_load(std::uint8_t* rdram, GuestCpuContext* ctx) {
         .u32(mem_u32(rdram, g_sound_group_work.address))
         .u32(mem_u32(rdram, g_sound_res8_data.address))
         .u32(mem_u32(rdram, g_sound_res7_data.address))
-        .call(kSoundEngineGroupPush);
-    const std::uint32_t handle =
-        GuestCall(rdram, ctx).u32(group).u32(bank & 0xFFFFu).u32(data).u32(0).call(kSoundEngineGroupStartEntry);
+        .call(routine::sound_engine_group_push);
+    const std::uint32_t handle = GuestCall(rdram, ctx)
+                                     .u32(group)
+                                     .u32(bank & 0xFFFFu)
+                                     .u32(data)
+                                     .u32(0)
+                                     .call(routine::sound_engine_group_start_entry);
     write_u32(rdram, g_sound_bank_handle.address, handle);
     write_u32(rdram, g_sound_bank_number.address, bank);
 }
@@ -59,9 +67,9 @@ void sound_bank_load(std::uint8_t* rdram, GuestCpuContext* ctx) {
 void sound_bank_unload(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t handle = mem_u32(rdram, g_sound_bank_handle.address);
     if (handle == kNone) return;
-    GuestCall(rdram, ctx).u32(handle).call(kSoundEnginePlayerStop);
-    GuestCall(rdram, ctx).call(kSoundEngineGroupPop);
-    GuestCall(rdram, ctx).u32(mem_u32(rdram, g_sound_bank_slot.address)).call(kResourceUnload);
+    GuestCall(rdram, ctx).u32(handle).call(routine::sound_engine_player_stop);
+    GuestCall(rdram, ctx).call(routine::sound_engine_group_pop);
+    GuestCall(rdram, ctx).u32(mem_u32(rdram, g_sound_bank_slot.address)).call(routine::resource_unload);
     write_u32(rdram, g_sound_bank_handle.address, kNone);
 }
 
@@ -69,8 +77,8 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kSoundBankRows[] = {
-    {0x80096238u, sound_bank_unload, 0},
-    {0x800979A0u, sound_bank_load, 0},
+    {routine::sound_bank_unload, sound_bank_unload, 0},
+    {routine::sound_bank_load, sound_bank_load, 0},
 };
 
 constexpr GuestGlobal kSoundBankGlobals[] = {

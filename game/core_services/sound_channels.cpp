@@ -8,6 +8,9 @@
 
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/sound_controls.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -32,16 +35,6 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 constexpr std::uint32_t kLastSerial = 0xFFFFFF;
 constexpr std::uint8_t kMostRetries = 10;
 constexpr std::uint32_t kHistory = 5;
-
-// The engine's per-sound calls, by guest address.
-constexpr std::uint32_t kEnginePlay = 0x80020174u;
-constexpr std::uint32_t kEngineHandleStop = 0x8001FE58u;
-constexpr std::uint32_t kEngineHandleAlive = 0x800201D0u;
-constexpr std::uint32_t kEngineSetVolume = 0x8001FEA4u;
-constexpr std::uint32_t kEngineSetPan = 0x8001FFF4u;
-constexpr std::uint32_t kEngineSetControl131 = 0x8001FF4Cu;
-constexpr std::uint32_t kEngineSetControl14 = 0x8001FFA0u;
-constexpr std::uint32_t kEngineSetOptionByte = 0x80020518u;
 
 // Truncated toward zero; a negative value becomes all ones before its low bits are taken.
 std::uint32_t truncated(float value, std::uint32_t mask) {
@@ -144,7 +137,7 @@ std::uint32_t engine_call(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32
     return GuestCall(rdram, ctx).u32(handle).u32(value).call(routine);
 }
 bool engine_alive(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t handle) {
-    return GuestCall(rdram, ctx).u32(handle).call(kEngineHandleAlive) != kNone;
+    return GuestCall(rdram, ctx).u32(handle).call(routine::sound_engine_handle_alive) != kNone;
 }
 
 std::uint32_t history(const std::uint8_t* rdram, std::uint32_t k) {
@@ -160,12 +153,16 @@ void close_channel(std::uint8_t* rdram, std::uint32_t channel) {
 }
 
 bool engine_start(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t channel, float volume, float pan) {
-    const std::uint32_t handle =
-        GuestCall(rdram, ctx).u32(mem_u32(rdram, channel + sc::kSound) & 0xFFFFu).u32(255).u32(255).call(kEnginePlay);
+    const std::uint32_t handle = GuestCall(rdram, ctx)
+                                     .u32(mem_u32(rdram, channel + sc::kSound) & 0xFFFFu)
+                                     .u32(255)
+                                     .u32(255)
+                                     .call(routine::sound_engine_play);
     write_u32(rdram, channel + sc::kEngineHandle, handle);
     if (handle == kNone) return false;
-    engine_call(rdram, ctx, kEngineSetVolume, handle, truncated(127.0f * volume, 0xFF));
-    engine_call(rdram, ctx, kEngineSetPan, handle, truncated(127.0f * 0.5f * (pan + 1.0f), 0xFF));
+    engine_call(rdram, ctx, routine::sound_engine_handle_set_volume, handle, truncated(127.0f * volume, 0xFF));
+    engine_call(rdram, ctx, routine::sound_engine_handle_set_pan, handle,
+                truncated(127.0f * 0.5f * (pan + 1.0f), 0xFF));
     write_u8(rdram, channel + sc::kStarted, 1);
     return true;
 }
@@ -177,10 +174,10 @@ bool send_parameters(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t re
     struct Field {
         std::uint32_t offset, routine;
     };
-    constexpr Field kFields[] = {{rq::kVolume, kEngineSetVolume},
-                                 {rq::kPan, kEngineSetPan},
-                                 {rq::kBalance, kEngineSetControl131},
-                                 {rq::kPitch, kEngineSetControl14}};
+    constexpr Field kFields[] = {{rq::kVolume, routine::sound_engine_handle_set_volume},
+                                 {rq::kPan, routine::sound_engine_handle_set_pan},
+                                 {rq::kBalance, routine::sound_engine_handle_set_control_131},
+                                 {rq::kPitch, routine::sound_engine_handle_set_control14}};
     for (const Field& f : kFields) {
         const float value = mem_f32(rdram, request + f.offset);
         if (value == kSoundUnchanged) continue;
@@ -218,7 +215,7 @@ Outcome carry_out(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t reque
                 return Outcome::kDone;
             }
             if (mem_u8(rdram, channel + sc::kEngineStop) == 0 &&
-                GuestCall(rdram, ctx).u32(handle).call(kEngineHandleStop) != 0) {
+                GuestCall(rdram, ctx).u32(handle).call(routine::sound_engine_handle_stop) != 0) {
                 return Outcome::kDeferred;
             }
             write_u8(rdram, channel + sc::kEngineStop, 1);
@@ -231,7 +228,7 @@ Outcome carry_out(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t reque
         case rq::kOption:
             GuestCall(rdram, ctx)
                 .u32(truncated(mem_f32(rdram, request + rq::kVolume), 0xFF))
-                .call(kEngineSetOptionByte);
+                .call(routine::sound_engine_set_option_byte);
             return Outcome::kDone;
         default:
             return Outcome::kDone;
@@ -381,11 +378,16 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kSoundChannelRows[] = {
-    {0x800954A8u, sound_channel_post_option, 0}, {0x8009570Cu, sound_channel_set_pitch, 0},
-    {0x80095924u, sound_channel_stop, 0},        {0x80095A24u, sound_channel_set_balance, 0},
-    {0x80095B10u, sound_channel_set_pan, 0},     {0x80095BFCu, sound_channel_set_volume, 0},
-    {0x80095D04u, sound_channel_start, 0},       {0x80097CA0u, sound_channels_update, 0},
-    {0x80098554u, sound_channels_run, 0},        {0x800987E8u, sound_channel_is_playing, 0},
+    {routine::sound_channel_post_option, sound_channel_post_option, 0},
+    {routine::sound_channel_set_pitch, sound_channel_set_pitch, 0},
+    {routine::sound_channel_stop, sound_channel_stop, 0},
+    {routine::sound_channel_set_balance, sound_channel_set_balance, 0},
+    {routine::sound_channel_set_pan, sound_channel_set_pan, 0},
+    {routine::sound_channel_set_volume, sound_channel_set_volume, 0},
+    {routine::sound_channel_start, sound_channel_start, 0},
+    {routine::sound_channels_update, sound_channels_update, 0},
+    {routine::sound_channels_run, sound_channels_run, 0},
+    {routine::sound_channel_is_playing, sound_channel_is_playing, 0},
 };
 
 constexpr GuestGlobal kSoundChannelGlobals[] = {

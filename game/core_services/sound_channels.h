@@ -7,18 +7,12 @@
 // notices sounds the engine has ended by itself.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_sound_channel_requests{0x80146100u, 4, "g_sound_channel_requests"};
-inline constexpr GuestGlobal g_sound_request_free_list{0x80146138u, 16, "g_sound_request_free_list"};
-inline constexpr GuestGlobal g_sound_request_list{0x80146160u, 16, "g_sound_request_list"};
-inline constexpr GuestGlobal g_sound_voice_budget{0x80144DB8u, 4, "g_sound_voice_budget"};
-inline constexpr GuestGlobal g_sound_voice_release_history{0x801460C8u, 20, "g_sound_voice_release_history"};
-inline constexpr GuestGlobal g_sound_channel_serial{0x80110288u, 4, "g_sound_channel_serial"};
-inline constexpr GuestGlobal g_sound_channels_ready{0x80110284u, 1, "g_sound_channels_ready"};
 
 // SoundChannel fields beyond those of the stop of every channel.
 namespace sound_channel {
@@ -61,7 +55,6 @@ void sound_channel_set_pitch(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
 void sound_channel_post_option(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // a0 channel handle; v0 1 or 0.
 void sound_channel_is_playing(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-inline constexpr std::uint32_t kSoundChannelIsPlaying = 0x800987E8u;
 void sound_channels_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_channels_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 

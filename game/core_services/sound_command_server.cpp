@@ -17,8 +17,12 @@
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sound_sequences.h"
-#include "game/sound/sound_address_map.h"
-#include "game/system/os_call_addresses.h"
+#include "game/sound/sound_records.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -133,7 +137,7 @@ void play(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t command) {
         }
         if (older != 0) {
             if (state_of(rdram, older) == kSoundVoiced) {
-                channel_call(rdram, ctx, kSoundChannelStop, channel_of(rdram, older));
+                channel_call(rdram, ctx, routine::sound_channel_stop, channel_of(rdram, older));
             }
             release_sound_instance(rdram, older);
         }
@@ -149,7 +153,7 @@ void start_voice(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t instan
                                       .u32(mem_u32(rdram, instance + si::kSound))
                                       .u32(mem_u32(rdram, instance + si::kVolume))
                                       .u32(mem_u32(rdram, instance + si::kPan))
-                                      .call(kSoundChannelStart);
+                                      .call(routine::sound_channel_start);
     write_u32(rdram, instance + si::kChannel, channel);
     if (channel == kNoChannel) return;
     guest_list_remove(rdram, mem_u32(rdram, instance + si::kList), instance);
@@ -157,8 +161,8 @@ void start_voice(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t instan
     write_u32(rdram, instance + si::kList, g_sound_voiced_list.address);
     const float balance = mem_f32(rdram, instance + si::kBalance);
     const float pitch = mem_f32(rdram, instance + si::kPitch);
-    if (balance != 0.0f) channel_value(rdram, ctx, kSoundChannelSetBalance, channel, balance);
-    if (pitch != 1.0f) channel_value(rdram, ctx, kSoundChannelSetPitch, channel, pitch);
+    if (balance != 0.0f) channel_value(rdram, ctx, routine::sound_channel_set_balance, channel, balance);
+    if (pitch != 1.0f) channel_value(rdram, ctx, routine::sound_channel_set_pitch, channel, pitch);
     write_u32(rdram, instance + si::kState, kSoundVoiced);
     write_u32(rdram, instance + si::kAge, mem_u32(rdram, g_game_clock.address));
 }
@@ -170,10 +174,10 @@ void set_params(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t command
         std::uint32_t argument, field, routine;
     };
     constexpr Parameter kParameters[] = {
-        {kSoundCommandArgument, si::kVolume, kSoundChannelSetVolume},
-        {kSoundCommandSecond, si::kPan, kSoundChannelSetPan},
-        {kSoundCommandThird, si::kBalance, kSoundChannelSetBalance},
-        {kSoundCommandFourth, si::kPitch, kSoundChannelSetPitch},
+        {kSoundCommandArgument, si::kVolume, routine::sound_channel_set_volume},
+        {kSoundCommandSecond, si::kPan, routine::sound_channel_set_pan},
+        {kSoundCommandThird, si::kBalance, routine::sound_channel_set_balance},
+        {kSoundCommandFourth, si::kPitch, routine::sound_channel_set_pitch},
     };
     for (const Parameter& p : kParameters) {
         const float value = mem_f32(rdram, command + p.argument);
@@ -188,7 +192,7 @@ void set_params(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t command
 
 void drop_voice(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t instance) {
     if (!claim(rdram, instance)) return;
-    channel_call(rdram, ctx, kSoundChannelStop, channel_of(rdram, instance));
+    channel_call(rdram, ctx, routine::sound_channel_stop, channel_of(rdram, instance));
     if (mem_u8(rdram, instance + si::kPersistent) != 0) {
         requeue_sound_instance(rdram, instance);
     } else {
@@ -199,7 +203,7 @@ void drop_voice(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t instanc
 void stop(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t instance) {
     if (!claim(rdram, instance)) return;
     if (state_of(rdram, instance) == kSoundVoiced)
-        channel_call(rdram, ctx, kSoundChannelStop, channel_of(rdram, instance));
+        channel_call(rdram, ctx, routine::sound_channel_stop, channel_of(rdram, instance));
     release_sound_instance(rdram, instance);
 }
 
@@ -209,7 +213,7 @@ void stop_everything(std::uint8_t* rdram, GuestCpuContext* ctx) {
         write_u8(rdram, sequence + sound_sequence::kStop, 1);
         sequence = mem_u32(rdram, sequence + guest_list::kNext);
     }
-    GuestCall(rdram, ctx).call(kSoundChannelsStopAll);
+    GuestCall(rdram, ctx).call(routine::sound_channels_stop_all);
     for (std::uint32_t list : {g_sound_voiced_list.address, g_sound_active_list.address}) {
         for_each_instance(rdram, list, [&](std::uint32_t instance) { release_sound_instance(rdram, instance); });
     }
@@ -219,11 +223,11 @@ void hold(std::uint8_t* rdram, GuestCpuContext* ctx, bool on) {
     for_each_instance(rdram, g_sound_voiced_list.address, [&](std::uint32_t instance) {
         const bool voiced = state_of(rdram, instance) == kSoundVoiced;
         if (on) {
-            if (voiced) channel_value(rdram, ctx, kSoundChannelSetPitch, channel_of(rdram, instance), 0.0f);
+            if (voiced) channel_value(rdram, ctx, routine::sound_channel_set_pitch, channel_of(rdram, instance), 0.0f);
             write_u8(rdram, instance + si::kHeld, 1);
         } else if (voiced && mem_u8(rdram, instance + si::kHeld) != 0) {
             write_u8(rdram, instance + si::kHeld, 0);
-            channel_value(rdram, ctx, kSoundChannelSetPitch, channel_of(rdram, instance),
+            channel_value(rdram, ctx, routine::sound_channel_set_pitch, channel_of(rdram, instance),
                           mem_f32(rdram, instance + si::kPitch));
         }
     });
@@ -241,7 +245,7 @@ void fade(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t command) {
         .s32(time)
         .s32(static_cast<std::int8_t>(mem_u8(rdram, command + kSoundCommandFlagA)))
         .s32(static_cast<std::int8_t>(mem_u8(rdram, command + kSoundCommandFlagB)))
-        .call(kSoundMasterFade);
+        .call(routine::sound_master_fade);
 }
 
 void load_bank(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t command) {
@@ -252,12 +256,12 @@ void load_bank(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t command)
     GuestCall(rdram, ctx)
         .s32(bank)
         .s32(static_cast<std::int8_t>(mem_u8(rdram, command + kSoundCommandSecond)))
-        .call(kSoundBankLoadRoutine);
+        .call(routine::sound_bank_load);
 }
 
 void unload_bank(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (mem_s32(rdram, g_sound_bank_current.address) < 0) return;
-    GuestCall(rdram, ctx).u32(0).call(kSoundBankUnloadRoutine);
+    GuestCall(rdram, ctx).u32(0).call(routine::sound_bank_unload);
     write_u32(rdram, g_sound_bank_current.address, 0xFFFFFFFFu);
 }
 
@@ -306,7 +310,7 @@ void handle_sound_command(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32
         case kSoundCmdEngineOption:
             GuestCall(rdram, ctx)
                 .s32(static_cast<std::int8_t>(mem_u8(rdram, command + kSoundCommandArgument)))
-                .call(kSoundChannelPostOption);
+                .call(routine::sound_channel_post_option);
             break;
         default:
             break;
@@ -333,7 +337,7 @@ void entity_ai_pathfind(std::uint8_t* rdram, GuestCpuContext* ctx) {
         if (!readable_message(message)) continue;
         const std::int16_t mark = runtime::mem_s16(rdram, message);
         if (mark == kRetraceNotice) {
-            GuestCall(rdram, ctx).call(kSoundRetraceUpdate);
+            GuestCall(rdram, ctx).call(routine::sound_retrace_update);
             continue;
         }
         if (mark != kCommandMark) continue;
@@ -356,7 +360,7 @@ void sound_master_fade(std::uint8_t* rdram, GuestCpuContext* ctx) {
             .u32(time)
             .u32(fader21)
             .u32(fader22)
-            .call(kSoundEngineFade2122);
+            .call(routine::sound_engine_fade_21_22);
     };
     if (to_fader21) fade_to(127.0f * level * mem_f32(rdram, kSoundFadeScale), 1, 0);
     if (to_fader22) fade_to(127.0f * level, 0, 1);
@@ -366,8 +370,8 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kSoundCommandServerRows[] = {
-    {kSoundMasterFade, sound_master_fade, 0},
-    {kSoundCommandServerEntry, entity_ai_pathfind, 0},
+    {routine::sound_master_fade, sound_master_fade, 0},
+    {routine::entity_ai_pathfind, entity_ai_pathfind, 0},
 };
 
 constexpr GuestGlobal kSoundCommandServerGlobals[] = {g_sound_bank_current};

@@ -15,7 +15,10 @@
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/service_threads.h"
 #include "game/core_services/sound_layer.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -210,7 +213,7 @@ void sound_is_playing(std::uint8_t* rdram, GuestCpuContext* ctx) {
     take_lock(rdram, ctx);
     const std::uint32_t instance = resolve_sound_handle(rdram, handle);
     give_lock(rdram, ctx);
-    runtime::return_u32(ctx, instance != 0 ? GuestCall(rdram, ctx).u32(handle).call(kSoundStateQuery) : 0);
+    runtime::return_u32(ctx, instance != 0 ? GuestCall(rdram, ctx).u32(handle).call(routine::sound_state_query) : 0);
 }
 
 void sound_channels_stop_all(std::uint8_t* rdram, GuestCpuContext*) {
@@ -223,22 +226,24 @@ void sound_channels_stop_all(std::uint8_t* rdram, GuestCpuContext*) {
     write_u8(rdram, g_sound_stop_all.address, 1);
 }
 
-void sound_halt(std::uint8_t* rdram, GuestCpuContext* ctx) { GuestCall(rdram, ctx).call(kSoundEngineSetHaltFlag); }
+void sound_halt(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    GuestCall(rdram, ctx).call(routine::sound_engine_set_halt_flag);
+}
 
 namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kSoundControlRows[] = {
-    {kSoundHalt, sound_halt, 0},
-    {0x80091C04u, sound_stop, 0},
-    {0x80091CA4u, sound_set_params, 0},
-    {0x80091E5Cu, sound_set_volume, 0},
-    {0x80091F34u, sound_set_pitch, 0},
-    {0x80092360u, sound_play, 0},
-    {kSoundChannelsStopAll, sound_channels_stop_all, 0},
-    {kSoundStopIfValid, sound_stop_if_valid, 0},
-    {kSoundSetPosition, sound_set_position, 0},
-    {kSoundIsPlaying, sound_is_playing, 0},
+    {routine::sound_halt, sound_halt, 0},
+    {routine::sound_stop, sound_stop, 0},
+    {routine::sound_set_params, sound_set_params, 0},
+    {routine::sound_set_volume, sound_set_volume, 0},
+    {routine::sound_set_pitch, sound_set_pitch, 0},
+    {routine::sound_play, sound_play, 0},
+    {routine::sound_channels_stop_all, sound_channels_stop_all, 0},
+    {routine::sound_stop_if_valid, sound_stop_if_valid, 0},
+    {routine::sound_set_position, sound_set_position, 0},
+    {routine::sound_is_playing, sound_is_playing, 0},
 };
 
 constexpr GuestGlobal kSoundControlGlobals[] = {g_sound_channels, g_sound_channel_count, g_sound_stop_all};

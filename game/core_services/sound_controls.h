@@ -5,14 +5,12 @@
 // lock that posts a command to the sound command server or writes an emitter record.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_sound_channels{0x80144C48u, 4, "g_sound_channels"};
-inline constexpr GuestGlobal g_sound_channel_count{0x801460F4u, 4, "g_sound_channel_count"};
-inline constexpr GuestGlobal g_sound_stop_all{0x8011028Cu, 1, "g_sound_stop_all"};
 
 // SoundChannel (24 bytes), as far as the stop of every channel touches it.
 namespace sound_channel {
@@ -58,14 +56,6 @@ void sound_halt(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // every value is -2.0 or already the instance's.
 void post_sound_params(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t handle, float volume,
                        float pan, float balance, float pitch);
-
-inline constexpr std::uint32_t kSoundStopIfValid = 0x800BF024u;
-inline constexpr std::uint32_t kSoundSetPosition = 0x800BF2B8u;
-inline constexpr std::uint32_t kSoundIsPlaying = 0x800BF148u;
-// The race support's sound state query (a0 handle, v0 0 or 1); it takes the sound lock itself.
-inline constexpr std::uint32_t kSoundStateQuery = 0x800BF0A4u;
-inline constexpr std::uint32_t kSoundChannelsStopAll = 0x800958B8u;
-inline constexpr std::uint32_t kSoundHalt = 0x8008AA20u;
 
 runtime::GuestFunctionRows sound_control_rows();
 GuestGlobals sound_control_globals();

@@ -10,6 +10,8 @@
 #include "game/core_services/sound_layer.h"
 
 #include "game/core_services/guest_lists.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -38,11 +40,12 @@ void return_emitter(std::uint8_t* rdram, std::uint32_t instance) {
     const std::uint32_t emitter = mem_u32(rdram, instance + si::kSource);
     if (emitter == 0) return;
     if (mem_u8(rdram, emitter + sound_emitter::kOnList) != 0) {
-        guest_list_remove(rdram, kSoundEmitterList, emitter);
+        guest_list_remove(rdram, g_sound_emitter_list.address, emitter);
         write_u8(rdram, emitter + sound_emitter::kOnList, 0);
     }
     if (mem_u8(rdram, emitter + sound_emitter::kOnFreeList) == 0) {
-        guest_list_insert(rdram, kSoundEmitterFreeList, emitter, head_of(rdram, kSoundEmitterFreeList));
+        guest_list_insert(rdram, g_sound_emitter_free_list.address, emitter,
+                          head_of(rdram, g_sound_emitter_free_list.address));
         write_u8(rdram, emitter + sound_emitter::kOnFreeList, 1);
     }
     write_u32(rdram, instance + si::kSource, 0);
@@ -74,10 +77,10 @@ std::uint32_t take_sound_instance(std::uint8_t* rdram) {
     if (instance == 0) return 0;
     const std::uint32_t shift = mem_u32(rdram, g_sound_handle_shift.address);
     const std::uint32_t mask = mem_u32(rdram, g_sound_handle_mask.address);
-    const std::uint32_t serial = mem_u32(rdram, sound_layer::g_sound_handle_serial.address);
+    const std::uint32_t serial = mem_u32(rdram, g_sound_handle_serial.address);
     write_u32(rdram, instance + si::kHandle, (serial << shift) | (mem_u32(rdram, instance + si::kHandle) & mask));
     const std::uint32_t last = shift + 1 < 32 ? ~mask >> (shift + 1) : 0;
-    write_u32(rdram, sound_layer::g_sound_handle_serial.address, serial < last ? serial + 1 : 1);
+    write_u32(rdram, g_sound_handle_serial.address, serial < last ? serial + 1 : 1);
     write_u32(rdram, instance + si::kSource, 0);
     runtime::write_f32(rdram, instance + si::kVolume, 0.0f);
     runtime::write_f32(rdram, instance + si::kPan, 0.0f);
@@ -135,21 +138,17 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kSoundLayerRows[] = {
-    {kSoundCmdAlloc, sound_cmd_alloc, 0},
-    {kSoundHandleResolve, sound_handle_resolve, 0},
-    {kSoundInstanceAlloc, sound_instance_alloc, 0},
-    {kSoundInstanceRelease, sound_instance_release, 0},
-    {kSoundInstanceRequeue, sound_instance_requeue, 0},
+    {routine::sound_cmd_alloc, sound_cmd_alloc, 0},
+    {routine::sound_handle_resolve, sound_handle_resolve, 0},
+    {routine::sound_instance_alloc, sound_instance_alloc, 0},
+    {routine::sound_instance_release, sound_instance_release, 0},
+    {routine::sound_instance_requeue, sound_instance_requeue, 0},
 };
 
 constexpr GuestGlobal kSoundLayerGlobals[] = {
-    g_sound_layer_ready,    g_sound_instances,
-    g_sound_instance_count, g_sound_handle_shift,
-    g_sound_handle_mask,    g_sound_free_list,
-    g_sound_voiced_list,    g_sound_active_list,
-    g_sound_lock,           g_sound_lock_message,
-    g_sound_cmd_queue,      g_sound_cmd_queue_buffer,
-    g_sound_cmd_pool,       sound_layer::g_sound_handle_serial,
+    g_sound_layer_ready, g_sound_instances,        g_sound_instance_count, g_sound_handle_shift,  g_sound_handle_mask,
+    g_sound_free_list,   g_sound_voiced_list,      g_sound_active_list,    g_sound_lock,          g_sound_lock_message,
+    g_sound_cmd_queue,   g_sound_cmd_queue_buffer, g_sound_cmd_pool,       g_sound_handle_serial,
 };
 
 }  // namespace

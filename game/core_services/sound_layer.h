@@ -10,31 +10,14 @@
 // would meet.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-inline constexpr GuestGlobal g_sound_layer_ready{0x8011023Cu, 1, "g_sound_layer_ready"};
-inline constexpr GuestGlobal g_sound_instances{0x80110244u, 4, "g_sound_instances"};
-inline constexpr GuestGlobal g_sound_instance_count{0x80110264u, 4, "g_sound_instance_count"};
-inline constexpr GuestGlobal g_sound_handle_shift{0x801460F8u, 4, "g_sound_handle_shift"};
-inline constexpr GuestGlobal g_sound_handle_mask{0x80146104u, 4, "g_sound_handle_mask"};
-inline constexpr GuestGlobal g_sound_free_list{0x80143FF8u, 16, "g_sound_free_list"};
-inline constexpr GuestGlobal g_sound_voiced_list{0x80144020u, 16, "g_sound_voiced_list"};
-inline constexpr GuestGlobal g_sound_active_list{0x80144C50u, 16, "g_sound_active_list"};
-inline constexpr GuestGlobal g_sound_lock{0x80142728u, 24, "g_sound_lock"};
-inline constexpr GuestGlobal g_sound_lock_message{0x80142768u, 4, "g_sound_lock_message"};
-inline constexpr GuestGlobal g_sound_cmd_queue{0x801427A8u, 24, "g_sound_cmd_queue"};
-inline constexpr GuestGlobal g_sound_cmd_queue_buffer{0x80142B70u, 128 * 4, "g_sound_cmd_queue_buffer"};
-inline constexpr GuestGlobal g_sound_cmd_pool{0x80142DD8u, 128 * 24, "g_sound_cmd_pool"};
-// Game data: a byte per sound number, 1 for sounds that wait again when they lose their voice.
-inline constexpr std::uint32_t kSoundPersistentFlags = 0x8011F5CCu;
-
-namespace sound_layer {
-// The serial of the next handle; its first value comes with the game's data.
-inline constexpr GuestGlobal g_sound_handle_serial{0x80110254u, 4, "g_sound_handle_serial"};
-}  // namespace sound_layer
+namespace sound_layer {}  // namespace sound_layer
 
 // SoundCommand (24 bytes).
 inline constexpr std::uint32_t kSoundCommandSize = 24;
@@ -102,8 +85,6 @@ namespace sound_emitter {
 inline constexpr std::uint32_t kOnFreeList = 0x08;
 inline constexpr std::uint32_t kOnList = 0x09;
 }  // namespace sound_emitter
-inline constexpr std::uint32_t kSoundEmitterFreeList = 0x801461B0u;
-inline constexpr std::uint32_t kSoundEmitterList = 0x801461E8u;
 
 // --- For resident code (the caller holds g_sound_lock) ---
 
@@ -128,12 +109,6 @@ void sound_instance_alloc(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sound_instance_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // sound_instance_requeue: s0 the instance; s1 changed.
 void sound_instance_requeue(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-
-inline constexpr std::uint32_t kSoundCmdAlloc = 0x80091B00u;
-inline constexpr std::uint32_t kSoundHandleResolve = 0x80091BA8u;
-inline constexpr std::uint32_t kSoundInstanceAlloc = 0x80092278u;
-inline constexpr std::uint32_t kSoundInstanceRelease = 0x80095800u;
-inline constexpr std::uint32_t kSoundInstanceRequeue = 0x800959DCu;
 
 runtime::GuestFunctionRows sound_layer_rows();
 GuestGlobals sound_layer_globals();

@@ -16,6 +16,8 @@
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/vector_math.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -49,7 +51,8 @@ float clamp(float value, float low, float high) { return value < low ? low : (va
 bool voice_ended(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t instance) {
     if (mem_s32(rdram, instance + si::kState) != kSoundVoiced) return false;
     if (mem_u8(rdram, instance + si::kPending) != 0 || mem_u8(rdram, instance + si::kPersistent) != 0) return false;
-    return GuestCall(rdram, ctx).u32(mem_u32(rdram, instance + si::kChannel)).call(kSoundChannelIsPlaying) == 0;
+    return GuestCall(rdram, ctx).u32(mem_u32(rdram, instance + si::kChannel)).call(routine::sound_channel_is_playing) ==
+           0;
 }
 
 }  // namespace
@@ -107,7 +110,7 @@ SoundMix mix_sound_emitter(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint3
 void sound_positional_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     take_queue_lock(rdram, ctx, g_sound_lock.address);
     // Every emitter is on the list at most once; the bound only guards against a broken chain.
-    const std::uint32_t most = mem_u32(rdram, sound_layer::g_sound_emitter_count.address);
+    const std::uint32_t most = mem_u32(rdram, g_sound_emitter_count.address);
     std::uint32_t emitter = mem_u32(rdram, g_sound_emitter_list.address + guest_list::kHead);
     for (std::uint32_t seen = 0; emitter != 0 && seen < most; ++seen) {
         const std::uint32_t next = mem_u32(rdram, emitter + guest_list::kNext);
@@ -131,7 +134,7 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kSoundPositionalRows[] = {
-    {0x80098AE4u, sound_positional_update, 0},
+    {routine::sound_positional_update, sound_positional_update, 0},
 };
 
 constexpr GuestGlobal kSoundPositionalGlobals[] = {

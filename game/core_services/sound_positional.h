@@ -9,22 +9,13 @@
 // own names (game/flow), so they are not listed again here.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-namespace sound_layer {
-inline constexpr GuestGlobal g_sound_emitters{0x80110260u, 4, "g_sound_emitters"};
-inline constexpr GuestGlobal g_sound_emitter_count{0x8011026Cu, 4, "g_sound_emitter_count"};
-inline constexpr GuestGlobal g_sound_listeners{0x8011025Cu, 4, "g_sound_listeners"};
-inline constexpr GuestGlobal g_sound_listener_count{0x80110268u, 4, "g_sound_listener_count"};
-}  // namespace sound_layer
-
-inline constexpr GuestGlobal g_sound_emitter_free_list{0x801461B0u, 16, "g_sound_emitter_free_list"};
-inline constexpr GuestGlobal g_sound_emitter_list{0x801461E8u, 16, "g_sound_emitter_list"};
-inline constexpr GuestGlobal g_sound_listener_free_list{0x80146170u, 16, "g_sound_listener_free_list"};
-inline constexpr GuestGlobal g_sound_listener_list{0x80146188u, 16, "g_sound_listener_list"};
+namespace sound_layer {}  // namespace sound_layer
 
 // SoundEmitter (44 bytes) beyond the fields the layer's other parts name.
 namespace sound_emitter {

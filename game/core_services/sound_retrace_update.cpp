@@ -10,7 +10,9 @@
 #include "game/core_services/service_threads.h"
 #include "game/core_services/sound_channels.h"
 #include "game/core_services/sound_layer.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -31,9 +33,6 @@ using runtime::write_u8;
 namespace si = sound_instance;
 namespace st = sound_tree;
 
-constexpr std::uint32_t kCompare = 0x8009539Cu;
-constexpr std::uint32_t kAssign = 0x800951E0u;
-constexpr std::uint32_t kChannelIsPlaying = 0x800987E8u;
 constexpr float kReleaseAge = -10.0f;
 constexpr std::uint32_t kStartSlots = g_sound_start_cmds.width / 4;
 constexpr std::uint32_t kDropSlots = g_sound_drop_cmds.width / 4;
@@ -189,16 +188,17 @@ void sound_tree_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void sound_retrace_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (mem_u8(rdram, g_sound_layer_ready.address) != 0) {
-        GuestCall(rdram, ctx).call(kSoundPositionalUpdate);
-        GuestCall(rdram, ctx).call(kSoundSequencesUpdate);
+        GuestCall(rdram, ctx).call(routine::sound_positional_update);
+        GuestCall(rdram, ctx).call(routine::sound_sequences_update);
         take_queue_lock(rdram, ctx, g_sound_lock.address);
         write_u32(rdram, g_sound_tree.address + st::kRoot, 0);
         write_u32(rdram, g_sound_tree.address + st::kCount, 0);
         write_u32(rdram, g_sound_drop_count.address, 0);
         write_u32(rdram, g_sound_start_count.address, 0);
         for_each_instance(rdram, g_sound_voiced_list.address, [&](std::uint32_t instance) {
-            const std::uint32_t playing =
-                GuestCall(rdram, ctx).u32(mem_u32(rdram, instance + si::kChannel)).call(kChannelIsPlaying);
+            const std::uint32_t playing = GuestCall(rdram, ctx)
+                                              .u32(mem_u32(rdram, instance + si::kChannel))
+                                              .call(routine::sound_channel_is_playing);
             if (playing == 0) {
                 if (mem_u8(rdram, instance + si::kPersistent) != 0) {
                     requeue_sound_instance(rdram, instance);
@@ -222,7 +222,8 @@ void sound_retrace_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
         });
         runtime::GuestStackFrame counter(ctx, 8);
         write_u32(rdram, counter.address(), 0);
-        walk_node(rdram, ctx, mem_u32(rdram, g_sound_tree.address + st::kRoot), counter.address(), kAssign, 0);
+        walk_node(rdram, ctx, mem_u32(rdram, g_sound_tree.address + st::kRoot), counter.address(),
+                  routine::sound_voice_assign, 0);
         give_queue_lock(rdram, ctx, g_sound_lock.address);
         post_collected(rdram, ctx, g_sound_drop_cmds, g_sound_drop_count);
         post_collected(rdram, ctx, g_sound_start_cmds, g_sound_start_count);
@@ -236,11 +237,15 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kSoundRetraceUpdateRows[] = {
-    {kAssign, sound_voice_assign, 0},          {kCompare, sound_priority_compare, 0},
-    {0x80098574u, sound_tree_walk_node, 0},    {0x800985F4u, sound_tree_walk, 0},
-    {0x80098620u, sound_tree_insert_at, 0},    {0x800986B0u, sound_tree_insert, 0},
-    {0x80098710u, sound_instance_priority, 0}, {0x80098860u, sound_tree_clear, 0},
-    {0x80098FB8u, sound_retrace_update, 0},
+    {routine::sound_voice_assign, sound_voice_assign, 0},
+    {routine::sound_priority_compare, sound_priority_compare, 0},
+    {routine::sound_tree_walk_node, sound_tree_walk_node, 0},
+    {routine::sound_tree_walk, sound_tree_walk, 0},
+    {routine::sound_tree_insert_at, sound_tree_insert_at, 0},
+    {routine::sound_tree_insert, sound_tree_insert, 0},
+    {routine::sound_instance_priority, sound_instance_priority, 0},
+    {routine::sound_tree_clear, sound_tree_clear, 0},
+    {routine::sound_retrace_update, sound_retrace_update, 0},
 };
 
 constexpr GuestGlobal kSoundRetraceUpdateGlobals[] = {

@@ -5,22 +5,12 @@
 // positional and sequence updates first and the channel update last.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_sound_tree{0x80143F58u, 12, "g_sound_tree"};
-inline constexpr GuestGlobal g_sound_tree_nodes{0x80110248u, 4, "g_sound_tree_nodes"};
-inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_start_cmds"};
-inline constexpr GuestGlobal g_sound_start_count{0x8011024Cu, 4, "g_sound_start_count"};
-// Room for 128 commands: the game keeps another global 137 words behind the array's start.
-inline constexpr GuestGlobal g_sound_drop_cmds{0x80143CF0u, 128 * 4, "g_sound_drop_cmds"};
-inline constexpr GuestGlobal g_sound_drop_count{0x80110250u, 4, "g_sound_drop_count"};
-inline constexpr GuestGlobal g_sound_voice_limit{0x80146200u, 4, "g_sound_voice_limit"};
-// Game data.
-inline constexpr std::uint32_t kSoundSilentTimeout = 0x80123A64u;
-inline constexpr std::uint32_t kSoundStartThreshold = 0x80123A68u;
 
 namespace sound_tree {
 inline constexpr std::uint32_t kComparator = 0x0;
@@ -31,10 +21,6 @@ inline constexpr std::uint32_t kLeft = 0x0;
 inline constexpr std::uint32_t kRight = 0x4;
 inline constexpr std::uint32_t kInstance = 0x8;
 }  // namespace sound_tree
-
-// The updates it runs first, by guest address.
-inline constexpr std::uint32_t kSoundPositionalUpdate = 0x80098AE4u;
-inline constexpr std::uint32_t kSoundSequencesUpdate = 0x800988D8u;
 
 // Guest routines.
 void sound_retrace_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -13,6 +13,8 @@
 #include "game/core_services/sound_channels.h"
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -48,7 +50,8 @@ bool current_sound_over(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t
     if (mem_s32(rdram, instance + si::kState) != kSoundVoiced || mem_u8(rdram, instance + si::kPending) != 0) {
         return false;
     }
-    if (GuestCall(rdram, ctx).u32(mem_u32(rdram, instance + si::kChannel)).call(kSoundChannelIsPlaying) != 0) {
+    if (GuestCall(rdram, ctx).u32(mem_u32(rdram, instance + si::kChannel)).call(routine::sound_channel_is_playing) !=
+        0) {
         return false;
     }
     release_sound_instance(rdram, instance);
@@ -116,8 +119,8 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kSoundSequenceRows[] = {
-    {0x80098874u, sound_sequence_release, 0},
-    {0x800988D8u, sound_sequences_update, 0},
+    {routine::sound_sequence_release, sound_sequence_release, 0},
+    {routine::sound_sequences_update, sound_sequences_update, 0},
 };
 
 constexpr GuestGlobal kSoundSequenceGlobals[] = {

@@ -6,16 +6,11 @@
 // not start within the sequence's time-out.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_sound_sequence_free_list{0x80149808u, 16, "g_sound_sequence_free_list"};
-inline constexpr GuestGlobal g_sound_sequence_list{0x80149860u, 16, "g_sound_sequence_list"};
-inline constexpr GuestGlobal g_sound_sequence_serial{0x80110258u, 4, "g_sound_sequence_serial"};
-// The word holding the records' address; the start-up declares it under its own name.
-inline constexpr std::uint32_t kSoundSequencesWord = 0x80110270u;
 
 // SoundSequence (60 bytes).
 namespace sound_sequence {

@@ -4,7 +4,9 @@
 // revived by the visibility routine. A slot index outside the table changes nothing.
 #include "game/core_services/sprite_slots.h"
 
-#include "game/core_services/neighbour_globals.h"
+#include "game/core_services/upper_layer_records.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -161,11 +163,15 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kSpriteSlotRows[] = {
-    {0x80094D20u, sprite_set_flag_80, 0},       {0x80094D68u, sprite_set_flag_04, 0},
-    {0x80094DB0u, sprite_set_visibility, 0},    {0x80094E00u, sprite_set_range, 0},
-    {0x80094E88u, sprite_slot_set_fields, 0},   {0x80094EC8u, sprite_set, 0},
-    {0x80094F88u, sprite_set_hidden, 0},        {0x80094FE8u, rumble_pak_sprite_update, 0},
-    {0x80095154u, sprite_desc_mode_refresh, 0},
+    {routine::sprite_set_flag_80, sprite_set_flag_80, 0},
+    {routine::sprite_set_flag_04, sprite_set_flag_04, 0},
+    {routine::sprite_set_visibility, sprite_set_visibility, 0},
+    {routine::sprite_set_range, sprite_set_range, 0},
+    {routine::sprite_slot_set_fields, sprite_slot_set_fields, 0},
+    {routine::sprite_set, sprite_set, 0},
+    {routine::sprite_set_hidden, sprite_set_hidden, 0},
+    {routine::rumble_pak_sprite_update, rumble_pak_sprite_update, 0},
+    {routine::sprite_desc_mode_refresh, sprite_desc_mode_refresh, 0},
 };
 
 constexpr GuestGlobal kSpriteSlotGlobals[] = {g_sprite_slot_table, g_sprite_slot_count};

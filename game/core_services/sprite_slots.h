@@ -4,15 +4,14 @@
 // and the descriptor routines that show or hide a descriptor by a game condition.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kSpriteSlotCount = 200;
 inline constexpr std::uint32_t kSpriteSlotSize = 32;
-inline constexpr GuestGlobal g_sprite_slot_table{0x80140BF0u, kSpriteSlotSize* kSpriteSlotCount, "g_sprite_slot_table"};
-inline constexpr GuestGlobal g_sprite_slot_count{0x801613ACu, 4, "g_sprite_slot_count"};
 
 namespace sprite_slot {
 inline constexpr std::uint32_t kColourOrPalette = 0x00;
@@ -77,5 +76,8 @@ void sprite_desc_mode_refresh(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 
 runtime::GuestFunctionRows sprite_slot_rows();
 GuestGlobals sprite_slot_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_sprite_slot_table.width == kSpriteSlotSize * kSpriteSlotCount);
 
 }  // namespace game

@@ -9,6 +9,8 @@
 #include "game/core_services/game_objects.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/service_threads.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -149,16 +151,16 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kStringSearchRows[] = {
-    {0x8008AD04u, strcmp, 0},
-    {0x8008AD48u, name_field_compare, 0},
-    {0x80092BF4u, model_node_set_colours, 0},
-    {0x80092C58u, bsearch, 0},
-    {0x80092DCCu, strncpy, 0},
-    {0x8009508Cu, asset_name_compare, 0},
-    {0x800950ACu, strncmp, 0},
-    {kObjectNameCompare, object_name_compare, 0},
-    {0x80095198u, game_clock_passed, 0},
-    {0x80095CE8u, game_clock_get, 0},
+    {routine::strcmp, strcmp, 0},
+    {routine::name_field_compare, name_field_compare, 0},
+    {routine::model_node_set_colours, model_node_set_colours, 0},
+    {routine::bsearch, bsearch, 0},
+    {routine::strncpy, strncpy, 0},
+    {routine::asset_name_compare, asset_name_compare, 0},
+    {routine::strncmp, strncmp, 0},
+    {routine::object_name_compare, object_name_compare, 0},
+    {routine::game_clock_passed, game_clock_passed, 0},
+    {routine::game_clock_get, game_clock_get, 0},
 };
 
 }  // namespace

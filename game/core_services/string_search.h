@@ -5,6 +5,7 @@
 // clock test and read, and a model's node colours).
 #include <cstdint>
 
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -32,8 +33,6 @@ void game_clock_passed(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void game_clock_get(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // model_node_set_colours: a0 model (s16), a1 and a2 addresses of the two colour words.
 void model_node_set_colours(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-
-inline constexpr std::uint32_t kObjectNameCompare = 0x80095120u;
 
 runtime::GuestFunctionRows string_search_rows();
 

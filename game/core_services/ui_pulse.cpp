@@ -2,6 +2,9 @@
 // times add up.
 #include "game/core_services/ui_pulse.h"
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -21,7 +24,7 @@ namespace {
 
 // The size is 0: the extent of the game's code of this routine is not known here.
 constexpr runtime::GuestFunctionRow kUiPulseRows[] = {
-    {0x800947F0u, ui_pulse_update, 0},
+    {routine::ui_pulse_update, ui_pulse_update, 0},
 };
 
 constexpr GuestGlobal kUiPulseGlobals[] = {g_ui_clock, g_ui_pulse};

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -77,7 +79,7 @@ float guest_vec3_length(const std::uint8_t* rdram, std::uint32_t vector) {
 
 float guest_vec3_inv_length(const std::uint8_t* rdram, std::uint32_t vector) {
     float q = squared_length(read_vec3(rdram, vector));
-    const float lowest = mem_f32(rdram, k::kInvLengthLowestSquare);
+    const float lowest = mem_f32(rdram, vector_constants::kInvLengthLowestSquare);
     if (lowest > q) q = lowest;
     return 1.0f / guest_sqrtf(q);
 }
@@ -91,7 +93,7 @@ void guest_vec3_normalize(std::uint8_t* rdram, std::uint32_t source, std::uint32
 float guest_vec3_normalize_in_place(std::uint8_t* rdram, std::uint32_t vector) {
     const Vec3 v = read_vec3(rdram, vector);
     const float length = guest_sqrtf(squared_length(v));
-    if (length <= mem_f32(rdram, k::kNormalizeInPlaceLowest)) return 0.0f;
+    if (length <= mem_f32(rdram, vector_constants::kNormalizeInPlaceLowest)) return 0.0f;
     const float f = 1.0f / length;
     write_vec3(rdram, vector, {v.x * f, v.y * f, v.z * f});
     return length;
@@ -115,9 +117,10 @@ void guest_mat3_from_forward(std::uint8_t* rdram, std::uint32_t direction, std::
     const Vec3 d = read_vec3(rdram, direction);
     write_vec3(rdram, row0, {d.z, 0.0f, -d.x});
     const float length = guest_vec3_length(rdram, row0);
-    if (mem_f32(rdram, k::kSmallestSideAxis) >= length) {
+    if (mem_f32(rdram, vector_constants::kSmallestSideAxis) >= length) {
         for (std::uint32_t i = 0; i < 3; ++i) {
-            runtime::write_u32(rdram, row0 + 4 * i, runtime::mem_u32(rdram, k::kFallbackSideAxis + 4 * i));
+            runtime::write_u32(rdram, row0 + 4 * i,
+                               runtime::mem_u32(rdram, vector_constants::kFallbackSideAxis + 4 * i));
         }
     } else {
         const float f = 1.0f / length;
@@ -146,7 +149,7 @@ void guest_mat3_from_euler(std::uint8_t* rdram, std::uint32_t matrix, std::uint3
 
 void guest_mat3_rotate_y(std::uint8_t* rdram, float angle, std::uint32_t matrix) {
     rotate_pairs(
-        rdram, k::kRotateYBand, angle,
+        rdram, vector_constants::kRotateYBand, angle,
         [matrix](std::uint32_t j) {
             return std::pair{element(matrix, 0, j), element(matrix, 2, j)};
         },
@@ -157,7 +160,7 @@ void guest_mat3_rotate_y(std::uint8_t* rdram, float angle, std::uint32_t matrix)
 
 void guest_mat3_rotate_x(std::uint8_t* rdram, float angle, std::uint32_t matrix) {
     rotate_pairs(
-        rdram, k::kRotateXBand, angle,
+        rdram, vector_constants::kRotateXBand, angle,
         [matrix](std::uint32_t j) {
             return std::pair{element(matrix, 1, j), element(matrix, 2, j)};
         },
@@ -170,7 +173,7 @@ void vec3_length(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void inv_sqrt_clamped(std::uint8_t* rdram, GuestCpuContext* ctx) {
     float s = runtime::fpr_float(*ctx, 12);
-    const float lowest = mem_f32(rdram, k::kInvSqrtLowest);
+    const float lowest = mem_f32(rdram, vector_constants::kInvSqrtLowest);
     if (lowest > s) s = lowest;
     set_f0(ctx, 1.0f / guest_sqrtf(s));
 }
@@ -235,7 +238,7 @@ void mat3_rotate_x(std::uint8_t* rdram, GuestCpuContext* ctx) {
 void mat3_post_rotate_x(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t matrix = arg_u32(rdram, ctx, 1);
     rotate_pairs(
-        rdram, k::kPostRotateXBand, runtime::fpr_float(*ctx, 12),
+        rdram, vector_constants::kPostRotateXBand, runtime::fpr_float(*ctx, 12),
         [matrix](std::uint32_t i) {
             return std::pair{element(matrix, i, 1), element(matrix, i, 2)};
         },
@@ -245,7 +248,7 @@ void mat3_post_rotate_x(std::uint8_t* rdram, GuestCpuContext* ctx) {
 void mat3_post_rotate_z(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t matrix = arg_u32(rdram, ctx, 1);
     rotate_pairs(
-        rdram, k::kPostRotateZBand, runtime::fpr_float(*ctx, 12),
+        rdram, vector_constants::kPostRotateZBand, runtime::fpr_float(*ctx, 12),
         [matrix](std::uint32_t i) {
             return std::pair{element(matrix, i, 0), element(matrix, i, 1)};
         },
@@ -267,22 +270,22 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kVectorMathRows[] = {
-    {0x8008B32Cu, mat3_scale, 0},
-    {0x8008B3C8u, vec3_length, 0},
-    {0x8008B3F4u, inv_sqrt_clamped, 0},
-    {0x8008B424u, vec3_inv_length, 0},
-    {0x8008B474u, vec3_normalize, 0},
-    {0x8008B4C4u, mat3_from_forward, 0},
-    {0x8008C544u, vec3_mul_mat3_transposed_flip_x, 0},
-    {0x8008D6B0u, mat3_copy, 0},
-    {0x8008D764u, mat3_from_euler, 0},
-    {0x8008E098u, float3_length, 0},
-    {0x8008E0B8u, vec3_normalize_in_place, 0},
-    {0x80090E9Cu, mat3_rotate_y, 0},
-    {0x80090F44u, mat3_rotate_x, 0},
-    {0x80098A54u, vec3_normalize_safe, 0},
-    {0x800B5898u, mat3_post_rotate_x, 0},
-    {0x800B5940u, mat3_post_rotate_z, 0},
+    {routine::mat3_scale, mat3_scale, 0},
+    {routine::vec3_length, vec3_length, 0},
+    {routine::inv_sqrt_clamped, inv_sqrt_clamped, 0},
+    {routine::vec3_inv_length, vec3_inv_length, 0},
+    {routine::vec3_normalize, vec3_normalize, 0},
+    {routine::mat3_from_forward, mat3_from_forward, 0},
+    {routine::vec3_mul_mat3_transposed_flip_x, vec3_mul_mat3_transposed_flip_x, 0},
+    {routine::mat3_copy, mat3_copy, 0},
+    {routine::mat3_from_euler, mat3_from_euler, 0},
+    {routine::float3_length, float3_length, 0},
+    {routine::vec3_normalize_in_place, vec3_normalize_in_place, 0},
+    {routine::mat3_rotate_y, mat3_rotate_y, 0},
+    {routine::mat3_rotate_x, mat3_rotate_x, 0},
+    {routine::vec3_normalize_safe, vec3_normalize_safe, 0},
+    {routine::mat3_post_rotate_x, mat3_post_rotate_x, 0},
+    {routine::mat3_post_rotate_z, mat3_post_rotate_z, 0},
 };
 
 }  // namespace

@@ -6,23 +6,14 @@
 // bit for bit; bounds and bands come from the game's data at every call.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 // Constants of the game's data these routines read.
-namespace vector_constants {
-inline constexpr std::uint32_t kInvSqrtLowest = 0x80123884u;
-inline constexpr std::uint32_t kInvLengthLowestSquare = 0x80123888u;
-inline constexpr std::uint32_t kSmallestSideAxis = 0x8012388Cu;
-inline constexpr std::uint32_t kFallbackSideAxis = 0x801141C8u;  // Vec3
-inline constexpr std::uint32_t kNormalizeInPlaceLowest = 0x8012394Cu;
-inline constexpr std::uint32_t kRotateYBand = 0x801239D0u;      // lower, upper
-inline constexpr std::uint32_t kRotateXBand = 0x801239D8u;      // lower, upper
-inline constexpr std::uint32_t kPostRotateXBand = 0x80123DB4u;  // lower, upper
-inline constexpr std::uint32_t kPostRotateZBand = 0x80123DBCu;  // lower, upper
-}  // namespace vector_constants
+namespace vector_constants {}  // namespace vector_constants
 
 inline constexpr std::uint32_t kVec3Bytes = 12;
 inline constexpr std::uint32_t kMat3Bytes = 36;

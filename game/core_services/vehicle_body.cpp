@@ -10,13 +10,14 @@
 
 #include "game/core_services/game_objects.h"
 #include "game/core_services/guest_span.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/object_handles.h"
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vector_math.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -39,16 +40,8 @@ using runtime::write_u32;
 using runtime::write_u8;
 namespace go = game_object;
 
-// Tables and constants of the game's data.
-constexpr std::uint32_t kTrackSurfaceColours = 0x8011AF90u;    // word per track: table by surface
-constexpr std::uint32_t kTrackBlendColourIndex = 0x8011B468u;  // word per track
-constexpr std::uint32_t kTrackPartColours = 0x8011ADC0u;       // two words per track
-constexpr std::uint32_t kGlowColour = 0x8011B464u;
-constexpr std::uint32_t kBlendRate = 0x80123A60u;
-constexpr std::uint32_t kGlowForward = 0x80123A00u;
-constexpr std::uint32_t kCheatShapeName = 0x801234A4u;
 // The glow scale constants, 0x80123A04 to 0x80123A5C.
-float glow(const std::uint8_t* rdram, std::uint32_t low_bits) { return mem_f32(rdram, 0x80123A00u + low_bits); }
+float glow(const std::uint8_t* rdram, std::uint32_t low_bits) { return mem_f32(rdram, kGlowForward + low_bits); }
 
 // Model record parts.
 constexpr std::uint32_t kModelRoot = 0x00;
@@ -393,8 +386,8 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kVehicleBodyRows[] = {
-    {0x800930A4u, vehicle_glow_update, 0},
-    {0x80093B20u, vehicle_body_update, 0},
+    {routine::vehicle_glow_update, vehicle_glow_update, 0},
+    {routine::vehicle_body_update, vehicle_body_update, 0},
 };
 
 }  // namespace

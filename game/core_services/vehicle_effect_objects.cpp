@@ -12,10 +12,13 @@
 #include "game/core_services/game_objects.h"
 #include "game/core_services/guest_span.h"
 #include "game/core_services/heap.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vector_math.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/symbols/second_overlay_routines.h"
 #include "game/system/frame_clock.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 #include "runtime/base/float_conversion.h"
@@ -41,26 +44,6 @@ using runtime::write_u8;
 namespace go = game_object;
 namespace rr = ring_record;
 namespace fr = flash_record;
-
-// Constants of the game's data.
-constexpr std::uint32_t kIdentityMatrix = 0x8011418Cu;
-constexpr std::uint32_t kRingStartScale = 0x801239A8u;
-constexpr std::uint32_t kRingRateSpread = 0x801239ACu;  // also the fifth node's scale
-constexpr std::uint32_t kRingRateBase = 0x801239B0u;
-constexpr std::uint32_t kRingScaleRateSpread = 0x801239B4u;
-constexpr std::uint32_t kRingScaleRateBase = 0x801239B8u;
-constexpr std::uint32_t kFifthNodeWeight = 0x801239BCu;
-constexpr std::uint32_t kRingTime = 0x801239C0u;
-constexpr std::uint32_t kRingFirstStep = 0x801239C4u;
-constexpr std::uint32_t kPuffStep = 0x801239C8u;
-constexpr std::uint32_t kFlashStep = 0x801239CCu;
-constexpr std::uint32_t kFifthScaleStep = 0x801239E0u;
-constexpr std::uint32_t kRingRadiusStep = 0x801239E4u;  // also the time at which the ring fades
-constexpr std::uint32_t kRingScaleRateDecay = 0x801239E8u;
-constexpr std::uint32_t kRingStep = 0x801239ECu;
-constexpr std::uint32_t kRingShapes = 0x801428FCu;
-constexpr std::uint32_t kFifthShape = 0x80142904u;
-constexpr std::uint32_t kPuffShapes = 0x80142908u;
 
 constexpr std::uint32_t kRingNodeFlags = 0x42000;
 constexpr std::uint32_t kFifthNodeFlags = 0x52000;
@@ -224,7 +207,7 @@ void guest_vehicle_effect_spawn(std::uint8_t* rdram, GuestCpuContext* ctx, std::
     const auto index = static_cast<std::uint32_t>(v);
     const std::uint32_t object = guest_object_alloc(rdram);
     if (object != 0) {
-        write_u32(rdram, object + go::kRoutine, kVehicleRingUpdate);
+        write_u32(rdram, object + go::kRoutine, routine::vehicle_ring_update);
         write_f32(rdram, object + go::kTimer, mem_f32(rdram, g_race_clock.address));
         write_u16(rdram, object + go::kVehicle, static_cast<std::uint16_t>(v));
         const std::uint32_t record = g_vehicle_effect_records.address + kVehicleEffectRecordSize * index;
@@ -307,7 +290,7 @@ void effect_puff_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
         runtime::GuestCall(rdram, ctx)
             .u32(vehicle_position)
             .u32(static_cast<std::uint32_t>(v))
-            .call(kOverlayBVehicleUpdate);
+            .call(routine::overlay_b_ground_mark_place);
     }
     if (next == 3) guest_vehicle_effect_spawn(rdram, ctx, v);
 }
@@ -389,11 +372,11 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kVehicleEffectObjectRows[] = {
-    {0x80090308u, vehicle_effect_spawn, 0},
-    {kEffectPuffUpdate, effect_puff_update, 0},
-    {kEffectFlashUpdate, effect_flash_update, 0},
-    {kVehicleRingUpdate, vehicle_ring_update, 0},
-    {kVehicleSideLightUpdate, vehicle_side_light_update, 0},
+    {routine::vehicle_effect_spawn, vehicle_effect_spawn, 0},
+    {routine::effect_puff_update, effect_puff_update, 0},
+    {routine::effect_flash_update, effect_flash_update, 0},
+    {routine::vehicle_ring_update, vehicle_ring_update, 0},
+    {routine::vehicle_side_light_update, vehicle_side_light_update, 0},
 };
 
 constexpr GuestGlobal kVehicleEffectObjectGlobals[] = {g_vehicle_effect_records, g_effect_objects};

@@ -5,16 +5,16 @@
 // vehicle's per-side marker.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/symbols/second_overlay_routines.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kVehicleEffectRecordSize = 400;
-inline constexpr GuestGlobal g_vehicle_effect_records{0x80154660u, kVehicleEffectRecordSize * 6,
-                                                      "g_vehicle_effect_records"};
 inline constexpr std::uint32_t kFlashRecordSize = 60;
-inline constexpr GuestGlobal g_effect_objects{0x80154FD8u, kFlashRecordSize * 6, "g_effect_objects"};
 
 namespace ring_record {
 inline constexpr std::uint32_t kSlotSize = 0x54;
@@ -49,14 +49,6 @@ inline constexpr std::uint32_t kSteps = 0x35;
 inline constexpr std::uint32_t kStepTime = 0x38;
 }  // namespace flash_record
 
-// The routines' guest addresses, which objects store as their update routine.
-inline constexpr std::uint32_t kVehicleRingUpdate = 0x80090FECu;
-inline constexpr std::uint32_t kEffectPuffUpdate = 0x800908A0u;
-inline constexpr std::uint32_t kEffectFlashUpdate = 0x80090B68u;
-inline constexpr std::uint32_t kVehicleSideLightUpdate = 0x80091874u;
-// The second code overlay's vehicle routine the puff calls at its fourth frame.
-inline constexpr std::uint32_t kOverlayBVehicleUpdate = 0x8038A408u;
-
 // For resident code calling it directly.
 void guest_vehicle_effect_spawn(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t vehicle);
 
@@ -70,5 +62,9 @@ void vehicle_side_light_update(std::uint8_t* rdram, runtime::GuestCpuContext* ct
 
 runtime::GuestFunctionRows vehicle_effect_object_rows();
 GuestGlobals vehicle_effect_object_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_vehicle_effect_records.width == kVehicleEffectRecordSize * 6);
+static_assert(g_effect_objects.width == kFlashRecordSize * 6);
 
 }  // namespace game

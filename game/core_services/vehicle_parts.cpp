@@ -9,11 +9,12 @@
 #include "game/core_services/effect_particles.h"
 #include "game/core_services/game_objects.h"
 #include "game/core_services/guest_span.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/vector_math.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -35,12 +36,6 @@ using runtime::write_u32;
 namespace go = game_object;
 namespace vp = vehicle_part;
 
-constexpr std::uint32_t kOffsetTable = 0x8011B4B4u;  // 12-byte records by model: x, y
-constexpr std::uint32_t kIdentityMatrix = 0x8011418Cu;
-constexpr std::uint32_t kFirstStepDelay = 0x801239F0u;
-constexpr std::uint32_t kOpeningInterval = 0x801239F4u;
-constexpr std::uint32_t kClosingInterval = 0x801239F8u;
-constexpr std::uint32_t kTurnFactor = 0x801239FCu;
 constexpr std::uint32_t kMotorSoundNumber = 61;
 constexpr std::uint32_t kMotorExclusiveMode = 2;
 constexpr std::uint32_t kMotorPriorityBase = 2;
@@ -81,12 +76,12 @@ struct Part {
                                          .u32(static_cast<std::uint32_t>(mem_s16(rdram, race + race::kVehicleNumber)))
                                          .u32(kMotorExclusiveMode)
                                          .u32(kMotorPriorityBase)
-                                         .call(kSoundPlay);
+                                         .call(routine::sound_play);
         write_u32(rdram, sound_word, handle);
         take_queue_lock(rdram, ctx, g_sound_lock.address);
         set_sound_params(handle);
         give_queue_lock(rdram, ctx, g_sound_lock.address);
-        GuestCall(rdram, ctx).u32(handle).f32(kMotorVolume).call(kSoundSetVolume);
+        GuestCall(rdram, ctx).u32(handle).f32(kMotorVolume).call(routine::sound_set_volume);
     }
 
     // The parameters travel in f22 to f28, which are the caller's to keep.
@@ -98,12 +93,12 @@ struct Part {
             saved[i] = ctx->f[kRegisters[i]];
             runtime::set_fpr_float(*ctx, kRegisters[i], values[i]);
         }
-        GuestCall(rdram, ctx).u32(handle).call(kSoundSetParams);
+        GuestCall(rdram, ctx).u32(handle).call(routine::sound_set_params);
         for (int i = 0; i < 4; ++i) ctx->f[kRegisters[i]] = saved[i];
     }
 
     void stop_motor_sound() const {
-        GuestCall(rdram, ctx).u32(mem_u32(rdram, race + race::kMotorSound)).call(kSoundStop);
+        GuestCall(rdram, ctx).u32(mem_u32(rdram, race + race::kMotorSound)).call(routine::sound_stop);
         write_u32(rdram, race + race::kMotorSound, kNoSound);
     }
 
@@ -254,7 +249,7 @@ namespace {
 
 // The size is 0: the extent of the game's code of this routine is not known here.
 constexpr runtime::GuestFunctionRow kVehiclePartRows[] = {
-    {kVehiclePartUpdate, vehicle_part_update, 0},
+    {routine::vehicle_part_update, vehicle_part_update, 0},
 };
 
 }  // namespace

@@ -4,11 +4,10 @@
 // wanted, with a motor sound while it moves.
 #include <cstdint>
 
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr std::uint32_t kVehiclePartUpdate = 0x800924F4u;
 
 // Part flags (object word +0x0C).
 namespace vehicle_part {
@@ -18,12 +17,6 @@ inline constexpr std::uint32_t kOpening = 0x0100;
 inline constexpr std::uint32_t kClosing = 0x0200;
 inline constexpr std::uint32_t kMoving = 0x1000;
 }  // namespace vehicle_part
-
-// The sound layer's routines the part calls, by guest address.
-inline constexpr std::uint32_t kSoundPlay = 0x80092360u;
-inline constexpr std::uint32_t kSoundSetParams = 0x80091CA4u;
-inline constexpr std::uint32_t kSoundSetVolume = 0x80091E5Cu;
-inline constexpr std::uint32_t kSoundStop = 0x80091C04u;
 
 // vehicle_part_update: a0 part object, a1 run (s16; 0 = release).
 void vehicle_part_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -8,12 +8,13 @@
 
 #include "game/core_services/game_objects.h"
 #include "game/core_services/guest_span.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/object_handles.h"
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vector_math.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -118,10 +119,10 @@ struct PointEffect {
     std::uint32_t height;  // R offset of the float doubled into y
 };
 
-constexpr PointEffect kPoint0{0x80, 0xB0, 0x80123894u, false, 0x430};
-constexpr PointEffect kPoint1{0x100, 0xBC, 0x8012389Cu, true, 0x48C};
-constexpr PointEffect kPoint2{0x4000, 0xC8, 0x80123890u, false, 0x4E8};
-constexpr PointEffect kPoint3{0x2000, 0xD4, 0x80123898u, true, 0x544};
+constexpr PointEffect kPoint0{0x80, 0xB0, kPointEffectOffset0, false, 0x430};
+constexpr PointEffect kPoint1{0x100, 0xBC, kPointEffectOffset1, true, 0x48C};
+constexpr PointEffect kPoint2{0x4000, 0xC8, kPointEffectOffset2, false, 0x4E8};
+constexpr PointEffect kPoint3{0x2000, 0xD4, kPointEffectOffset3, true, 0x544};
 constexpr std::int16_t kPointSpeed = 21;
 constexpr std::int16_t kCentreSpeed = 13;
 
@@ -229,10 +230,14 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kVehiclePointEffectRows[] = {
-    {0x8008B000u, object_def_set_entry_value, 0},    {0x8008B640u, scene_node_orient_and_place, 0},
-    {0x8008B69Cu, vehicle_effect_step, 0},           {0x8008B964u, vehicle_effect_update_centre, 0},
-    {0x8008BA84u, vehicle_effect_update_point_2, 0}, {0x8008BB8Cu, vehicle_effect_update_point_0, 0},
-    {0x8008BC94u, vehicle_effect_update_point_3, 0}, {0x8008BD9Cu, vehicle_effect_update_point_1, 0},
+    {routine::object_def_set_entry_value, object_def_set_entry_value, 0},
+    {routine::scene_node_orient_and_place, scene_node_orient_and_place, 0},
+    {routine::vehicle_effect_step, vehicle_effect_step, 0},
+    {routine::vehicle_effect_update_centre, vehicle_effect_update_centre, 0},
+    {routine::vehicle_effect_update_point_2, vehicle_effect_update_point_2, 0},
+    {routine::vehicle_effect_update_point_0, vehicle_effect_update_point_0, 0},
+    {routine::vehicle_effect_update_point_3, vehicle_effect_update_point_3, 0},
+    {routine::vehicle_effect_update_point_1, vehicle_effect_update_point_1, 0},
 };
 
 constexpr GuestGlobal kVehiclePointEffectGlobals[] = {g_point_effect_frames};

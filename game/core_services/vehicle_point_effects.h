@@ -6,12 +6,12 @@
 // the frame in the effect's object definition.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-inline constexpr GuestGlobal g_point_effect_frames{0x80161368u, 12, "g_point_effect_frames"};  // u16 by stage
 inline constexpr std::uint32_t kPointEffectHandleEntry = 194;
 
 // For resident code calling them directly.

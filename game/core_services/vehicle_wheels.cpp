@@ -7,10 +7,12 @@
 #include "game/core_services/game_objects.h"
 #include "game/core_services/guest_span.h"
 #include "game/core_services/heap.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/scene_nodes.h"
+#include "game/core_services/upper_layer_records.h"
 #include "game/core_services/vector_math.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -31,18 +33,9 @@ using runtime::write_u16;
 using runtime::write_u32;
 namespace go = game_object;
 
-constexpr std::uint32_t kWheelData = 0x80110D08u;  // word per model: the model's wheel data
 constexpr std::uint32_t kWheelMounts = 0x70;       // Vec3 per wheel in the wheel data
 constexpr std::uint32_t kWheelHeightWords = 0x60;  // word per wheel: address of a float
-constexpr std::uint32_t kFrontScales = 0x801112DCu;
-constexpr std::uint32_t kRearScales = 0x801113E0u;
 constexpr std::uint32_t kScaleRowBytes = 52;
-constexpr std::uint32_t kLargestBump = 0x8012393Cu;
-constexpr std::uint32_t kBumpPerSpeed = 0x80123940u;
-constexpr std::uint32_t kShakePerSpeed = 0x80123944u;
-constexpr std::uint32_t kFastRollStep = 0x80123948u;
-constexpr std::uint32_t kFastSpinTextures = 0x80123264u;  // byte per base texture number
-constexpr std::uint32_t kWheelTextures = 0x80143F68u;     // word per texture number
 constexpr std::uint16_t kGroundRough = 1;
 constexpr std::uint16_t kGroundSmooth = 8;
 constexpr float kFastSpin = 64.0f;
@@ -150,7 +143,7 @@ namespace {
 
 // The size is 0: the extent of the game's code of this routine is not known here.
 constexpr runtime::GuestFunctionRow kVehicleWheelRows[] = {
-    {0x8008D93Cu, vehicle_wheel_update, 0},
+    {routine::vehicle_wheel_update, vehicle_wheel_update, 0},
 };
 
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include <array>
 
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/queue_lock.h"
-#include "game/flow/flow_routines.h"
+#include "game/core_services/upper_layer_records.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
 #include "game/system/scheduler.h"
 #include "runtime/base/float_conversion.h"
@@ -138,7 +140,7 @@ void controllers_input_process(std::uint8_t* rdram, runtime::GuestCpuContext* ct
 }
 
 void players_input_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    runtime::GuestCall(rdram, ctx).call(flow_routine::kControllersInputProcess);
+    runtime::GuestCall(rdram, ctx).call(routine::controllers_input_process);
     const auto players = runtime::mem_s16(rdram, g_player_count.address);
     for (std::uint32_t i = 0; i < kControllerPorts; ++i) {
         const std::uint32_t record = g_player_records.address + kPlayerRecordSize * i;
@@ -159,7 +161,7 @@ void players_input_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 void frame_callbacks_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     if (runtime::mem_u8(rdram, g_frame_callbacks_ready.address) == 0) {
-        runtime::GuestCall(rdram, ctx).call(flow_routine::kFrameCallbackTableInit);
+        runtime::GuestCall(rdram, ctx).call(routine::frame_callback_table_init);
     }
     for (std::uint32_t i = 0; i < kFrameCallbackCount; ++i) {
         const std::uint32_t routine = mem_u32(rdram, g_frame_callbacks.address + 4 * i);
@@ -177,15 +179,13 @@ void controller_stick_from_buttons_set(std::uint8_t* rdram, runtime::GuestCpuCon
 
 namespace {
 
-namespace routine = flow_routine;
-
 constexpr runtime::GuestFunctionRow kControllerInputRows[] = {
-    {routine::kStickAxisScale, stick_axis_scale, 0},
-    {routine::kControllersInputProcess, controllers_input_process, 0},
-    {routine::kPlayersInputUpdate, players_input_update, 0},
-    {routine::kFrameCallbacksRun, frame_callbacks_run, 0},
-    {routine::kControllerButtonEventsSet, controller_button_events_set, 0},
-    {routine::kControllerStickFromButtonsSet, controller_stick_from_buttons_set, 0},
+    {routine::stick_axis_scale, stick_axis_scale, 0},
+    {routine::controllers_input_process, controllers_input_process, 0},
+    {routine::players_input_update, players_input_update, 0},
+    {routine::frame_callbacks_run, frame_callbacks_run, 0},
+    {routine::controller_button_events_set, controller_button_events_set, 0},
+    {routine::controller_stick_from_buttons_set, controller_stick_from_buttons_set, 0},
 };
 
 constexpr GuestGlobal kControllerInputGlobals[] = {

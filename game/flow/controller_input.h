@@ -5,7 +5,8 @@
 // its port's input. Also the per-port switches and the table of per-frame callbacks.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/vehicle_simulation/input_tables.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -22,22 +23,7 @@ inline constexpr const GuestGlobal& g_raw_held = g_input_buttons_prev;
 inline constexpr const GuestGlobal& g_raw_stick = g_input_stick_raw;      // s8 x, y per port
 inline constexpr const GuestGlobal& g_stick_range = g_input_stick_range;  // x, y per port
 // Produced once per frame.
-inline constexpr GuestGlobal g_port_stick{0x80156958u, 32, "g_port_stick"};  // float x, y per port
-inline constexpr GuestGlobal g_port_held{0x80156978u, 16, "g_port_held"};
-inline constexpr GuestGlobal g_port_pressed{0x80156998u, 16, "g_port_pressed"};
-inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
-inline constexpr GuestGlobal g_repeat_ticks{0x80149B90u, 128 * 4, "g_repeat_ticks"};  // per port, per button bit
-inline constexpr GuestGlobal g_menu_buttons_held{0x80156944u, 4, "g_menu_buttons_held"};
-inline constexpr GuestGlobal g_menu_buttons_pressed{0x8015694Cu, 4, "g_menu_buttons_pressed"};
-inline constexpr GuestGlobal g_menu_buttons_repeat{0x80149784u, 4, "g_menu_buttons_repeat"};
-inline constexpr GuestGlobal g_controller_button_events{0x80149B64u, 4, "g_controller_button_events"};
 inline constexpr const GuestGlobal& g_controller_stick_buttons = g_controller_stick_to_buttons;
-inline constexpr GuestGlobal g_input_tick_reset{0x8011195Cu, 1, "g_input_tick_reset"};
-inline constexpr GuestGlobal g_input_suppressed_frames{0x80111960u, 1, "g_input_suppressed_frames"};
-inline constexpr GuestGlobal g_frame_callbacks{0x801551E8u, 40, "g_frame_callbacks"};
-inline constexpr GuestGlobal g_frame_callbacks_ready{0x801147C4u, 1, "g_frame_callbacks_ready"};
-// Game data: the auto-repeat interval in seconds.
-inline constexpr std::uint32_t kRepeatSeconds = 0x80123F94u;
 
 // Player record fields this topic writes.
 namespace player_input {

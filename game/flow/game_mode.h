@@ -4,17 +4,10 @@
 // dispatcher and the race start-up each pick out their own bits.
 #include <cstdint>
 
-#include "game/core_services/neighbour_globals.h"
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 
 namespace game {
-
-// g_game_mode (0x801174B4) is declared with the neighbours of the core services.
-inline constexpr GuestGlobal g_game_mode_request{0x801174B8u, 4, "g_game_mode_request"};
-inline constexpr GuestGlobal g_game_mode_return{0x801174BCu, 4, "g_game_mode_return"};
-// 1 while overlay a occupies the shared overlay area. (The game-flow code calls this word
-// g_overlay_a_loaded; the system services use that name for overlay a's own loaded byte.)
-inline constexpr GuestGlobal g_overlay_a_present{0x801174C0u, 4, "g_overlay_a_present"};
 
 namespace mode_bit {
 

@@ -12,14 +12,19 @@
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/heap.h"
 #include "game/core_services/keyed_lists.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/queue_lock.h"
+#include "game/core_services/upper_layer_records.h"
 #include "game/flow/controller_input.h"
-#include "game/flow/flow_routines.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/settings_application.h"
 #include "game/main_loop/main_loop_frame.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/first_overlay_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/symbols/sections.h"
+#include "game/system/os_calls.h"
 #include "game/system/system_threads.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -27,7 +32,6 @@ namespace game {
 
 namespace {
 
-namespace routine = flow_routine;
 namespace bit = mode_bit;
 using runtime::GuestCall;
 using runtime::mem_u32;
@@ -44,12 +48,12 @@ constexpr std::uint32_t kTitleReturnPakMask = 0x7CDFC0u;
 constexpr std::uint32_t kTitleReturnMusicMask = 0x7C0000u;
 constexpr std::int8_t kTitleMusicSettingLimit = 13;
 constexpr std::uint32_t kTitleMusicBank = 6;
-constexpr std::uint32_t kTitleMusicByte = 0x80151AD8u;
 // The fonts a race selects, in order, so that their resources are loaded before it starts.
 constexpr std::array<std::int32_t, 13> kRaceFonts{13, 10, 11, 12, 4, 1, 2, 3, 9, 8, 5, 6, 7};
 // The front-end flag bytes the start-up clears.
-constexpr std::array<std::uint32_t, 6> kStartUpClearedBytes{0x801461F8u, 0x80146205u, 0x80149414u,
-                                                            0x80149774u, 0x80149794u, 0x801497C4u};
+constexpr std::array<std::uint32_t, 6> kStartUpClearedBytes{
+    g_main_menu_reached.address, g_byte_80146205.address,       g_startup_seen.address,
+    g_title_entries.address,     g_pak_service_started.address, g_pak_first_scan_done.address};
 constexpr std::uint32_t kStartUpHandlerRuns = 3;
 constexpr float kStartUpTimerSeconds = 30.0f;
 
@@ -79,14 +83,14 @@ void sound_start(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const Sound
         .f32(s.scale)
         .f32(s.range)
         .u32(s.last)
-        .call(routine::kSoundSystemStart);
+        .call(routine::sound_system_start);
 }
 
 // Without the expansion memory the front end cannot keep the sound pools beside its overlay.
 void frontend_sound_start(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     if (expanded(rdram)) return;
     sound_start(rdram, ctx, kFrontEndSound);
-    call(rdram, ctx, routine::kSoundPoolsFree);
+    call(rdram, ctx, routine::sound_pools_free);
 }
 
 // sound_cmd_post_level takes its arguments in callee-saved registers, which this routine
@@ -103,7 +107,7 @@ void post_level(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_
     runtime::set_fpr_float(*ctx, 22, fade);
     ctx->r[runtime::kS1] = first_flag;
     ctx->r[runtime::kS2] = second_flag;
-    call(rdram, ctx, routine::kSoundCmdPostLevel);
+    call(rdram, ctx, routine::sound_cmd_post_level);
     runtime::set_fpr_float(*ctx, 20, saved_f20);
     runtime::set_fpr_float(*ctx, 22, saved_f22);
     ctx->r[runtime::kS1] = saved_s1;
@@ -115,11 +119,11 @@ void level_a(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t f
 }
 
 void button_events(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t port, std::uint32_t flag) {
-    GuestCall(rdram, ctx).s32(port).u32(flag).call(routine::kControllerButtonEventsSet);
+    GuestCall(rdram, ctx).s32(port).u32(flag).call(routine::controller_button_events_set);
 }
 
 void stick_buttons(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t port, std::uint32_t flag) {
-    GuestCall(rdram, ctx).s32(port).u32(flag).call(routine::kControllerStickFromButtonsSet);
+    GuestCall(rdram, ctx).s32(port).u32(flag).call(routine::controller_stick_from_buttons_set);
 }
 
 // Menus driven by port 0 alone, with the stick moving the cursor on every port.
@@ -143,32 +147,32 @@ void per_player_menus(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }
 
 void load_resource(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t id) {
-    GuestCall(rdram, ctx).s32(id).u32(0).u32(0).u32(0).u32(0).call(routine::kResourceLoad);
+    GuestCall(rdram, ctx).s32(id).u32(0).u32(0).u32(0).u32(0).call(routine::resource_load);
 }
 
 void unload_resource(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t id) {
-    GuestCall(rdram, ctx).s32(id).call(routine::kResourceUnloadId);
+    GuestCall(rdram, ctx).s32(id).call(routine::resource_unload_id);
 }
 
 void unpin_if_loaded(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t id) {
-    const auto slot = static_cast<std::int32_t>(GuestCall(rdram, ctx).s32(id).s32(-1).call(routine::kResourceFind));
-    if (slot >= 0) GuestCall(rdram, ctx).s32(slot).call(routine::kResourceUnpin);
+    const auto slot = static_cast<std::int32_t>(GuestCall(rdram, ctx).s32(id).s32(-1).call(routine::resource_find));
+    if (slot >= 0) GuestCall(rdram, ctx).s32(slot).call(routine::resource_unpin);
 }
 
 void ensure_pinned(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t id) {
     const std::uint64_t saved_t0 = ctx->r[runtime::kT0];
     ctx->r[runtime::kT0] = runtime::sign_extend(static_cast<std::uint32_t>(id));
-    call(rdram, ctx, routine::kResourceEnsurePinned);
+    call(rdram, ctx, routine::resource_ensure_pinned);
     ctx->r[runtime::kT0] = saved_t0;
 }
 
 void set_overlay_a(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t load) {
-    GuestCall(rdram, ctx).u32(load).call(routine::kOverlayASet);
+    GuestCall(rdram, ctx).u32(load).call(routine::overlay_a_set);
 }
 
 void free_overlay_block(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     take_queue_lock(rdram, ctx, g_heap_lock.address);
-    GuestCall(rdram, ctx).u32(kOverlayLoadAddress).u32(0).call(routine::kMemFreeBlock);
+    GuestCall(rdram, ctx).u32(kOverlayAddress).u32(0).call(routine::mem_free_block);
     give_queue_lock(rdram, ctx, g_heap_lock.address);
 }
 
@@ -177,7 +181,7 @@ void select_race_fonts(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         take_queue_lock(rdram, ctx, g_text_lock_queue.address);
         const std::uint64_t saved_s2 = ctx->r[runtime::kS2];
         ctx->r[runtime::kS2] = runtime::sign_extend(static_cast<std::uint32_t>(font));
-        call(rdram, ctx, routine::kFontSelect);
+        call(rdram, ctx, routine::font_select);
         ctx->r[runtime::kS2] = saved_s2;
         give_queue_lock(rdram, ctx, g_text_lock_queue.address);
     }
@@ -192,7 +196,7 @@ void select_player_notes(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             rdram, g_player_records.address + kPlayerRecordSize * static_cast<std::uint32_t>(i) + kPlayerSaveContext);
         if (context == 0) continue;
         const std::uint32_t note = mem_u32(rdram, mem_u32(rdram, context) + kProfileNoteHandle);
-        GuestCall(rdram, ctx).u32(note).u32(0).call(routine::kPakNoteSetSelected);
+        GuestCall(rdram, ctx).u32(note).u32(0).call(routine::pak_note_set_selected);
     }
 }
 
@@ -205,32 +209,32 @@ void release_profile_save_data(std::uint8_t* rdram, runtime::GuestCpuContext* ct
     for (std::uint32_t step = 0; element != 0 && step < kProfileListBound; ++step) {
         const std::uint32_t link = indirect ? mem_u32(rdram, element) : element;
         const std::uint32_t next = mem_u32(rdram, link + guest_list::kNext);
-        GuestCall(rdram, ctx).u32(element).call(routine::kSaveDataRelease);
+        GuestCall(rdram, ctx).u32(element).call(routine::save_data_release);
         element = next;
     }
 }
 
 void set_up_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     for (std::uint32_t byte : kStartUpClearedBytes) write_u8(rdram, byte, 0);
-    call(rdram, ctx, routine::kGameStateReset);
+    call(rdram, ctx, routine::game_state_reset);
     frontend_sound_start(rdram, ctx);
     set_overlay_a(rdram, ctx, 1);
     runtime::write_u16(rdram, g_player_count.address, 1);
     runtime::write_u16(rdram, g_view_count.address, 1);
-    call(rdram, ctx, routine::kInitStateBegin);
-    GuestCall(rdram, ctx).f32(kStartUpTimerSeconds).call(routine::kFrameTimerStart);
-    for (std::uint32_t i = 0; i < kStartUpHandlerRuns; ++i) call(rdram, ctx, routine::kUnchangedModeHandler);
-    call(rdram, ctx, routine::kRankingTablesReset);
+    call(rdram, ctx, routine::init_state_begin);
+    GuestCall(rdram, ctx).f32(kStartUpTimerSeconds).call(routine::frame_timer_start);
+    for (std::uint32_t i = 0; i < kStartUpHandlerRuns; ++i) call(rdram, ctx, routine::func_800C9AE0);
+    call(rdram, ctx, routine::ranking_tables_reset);
     write_u32(rdram, g_game_mode_request.address, bit::kStartupScreen);
 }
 
 void set_up_front_end_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t fade_word) {
-    call(rdram, ctx, routine::kFontResourcesRelease);
-    call(rdram, ctx, routine::kGameStateReset);
+    call(rdram, ctx, routine::font_resources_release);
+    call(rdram, ctx, routine::game_state_reset);
     frontend_sound_start(rdram, ctx);
     level_a(rdram, ctx, fade_word);
     set_overlay_a(rdram, ctx, 1);
-    call(rdram, ctx, routine::kFrontendResourcesPin);
+    call(rdram, ctx, routine::frontend_resources_pin);
 }
 
 void set_up_startup_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -246,19 +250,19 @@ void set_up_title_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     if (expanded(rdram) && (returned_from & kTitleReturnMusicMask) == 0 &&
         runtime::mem_s8(rdram, g_settings.address + kSettingTitleMusic) < kTitleMusicSettingLimit) {
         post_level(rdram, ctx, kSettingLevelB, kTitleMusicFade, 1, 0);
-        GuestCall(rdram, ctx).u32(kTitleMusicBank).u32(1).call(routine::kSoundCmdPost);
+        GuestCall(rdram, ctx).u32(kTitleMusicBank).u32(1).call(routine::sound_cmd_post);
     }
-    write_u8(rdram, kTitleMusicByte, 0);
+    write_u8(rdram, g_camera_roll_flag.address, 0);
 }
 
 void set_up_demo_race(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     release_profile_save_data(rdram, ctx);
-    call(rdram, ctx, routine::kFrontendResourcesUnpin);
-    call(rdram, ctx, routine::kFontResourcesRelease);
-    call(rdram, ctx, routine::kGameStateReset);
+    call(rdram, ctx, routine::frontend_resources_unpin);
+    call(rdram, ctx, routine::font_resources_release);
+    call(rdram, ctx, routine::game_state_reset);
     if (!expanded(rdram)) sound_start(rdram, ctx, kRaceSound);
     set_overlay_a(rdram, ctx, 0);
-    if (expanded(rdram)) call(rdram, ctx, routine::kOverlayBLoad);
+    if (expanded(rdram)) call(rdram, ctx, routine::overlay_b_load);
 }
 
 void set_up_main_menu(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) { single_port_menus(rdram, ctx, true); }
@@ -285,19 +289,19 @@ void set_up_race_entry(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const bool restart = race_restart(rdram);
     const std::uint32_t type = game_type(rdram);
     if (!restart) {
-        call(rdram, ctx, routine::kFrontendResourcesUnpin);
-        call(rdram, ctx, routine::kFontResourcesRelease);
-        call(rdram, ctx, routine::kGameStateReset);
+        call(rdram, ctx, routine::frontend_resources_unpin);
+        call(rdram, ctx, routine::font_resources_release);
+        call(rdram, ctx, routine::game_state_reset);
     }
     set_overlay_a(rdram, ctx, 0);
     if (!restart) {
         if (!expanded(rdram) && !overlay_b_race(type)) sound_start(rdram, ctx, kRaceSound);
         if (!expanded(rdram) && type == 6) {
-            GuestCall(rdram, ctx).u32(5).u32(64).f32(1.0f).f32(200.0f).u32(0).call(routine::kSoundPoolsInit);
+            GuestCall(rdram, ctx).u32(5).u32(64).f32(1.0f).f32(200.0f).u32(0).call(routine::sound_pools_init);
         }
-        GuestCall(rdram, ctx).u32(1).call(routine::kPakNotesFlushAll);
+        GuestCall(rdram, ctx).u32(1).call(routine::pak_notes_flush_all);
     }
-    if (overlay_b_race(type) || expanded(rdram)) call(rdram, ctx, routine::kOverlayBLoad);
+    if (overlay_b_race(type) || expanded(rdram)) call(rdram, ctx, routine::overlay_b_load);
     if (!restart) select_race_fonts(rdram, ctx);
     stick_buttons(rdram, ctx, kAllPorts, 0);
 }
@@ -305,13 +309,13 @@ void set_up_race_entry(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 void set_up_race_end(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) { stick_buttons(rdram, ctx, kAllPorts, 1); }
 
 void set_up_pak_check(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    GuestCall(rdram, ctx).u32(1).u32(0).call(routine::kControllerPakCheck);
-    GuestCall(rdram, ctx).u32(1).call(routine::kPakNotesFlushAll);
+    GuestCall(rdram, ctx).u32(1).u32(0).call(routine::controller_pak_check);
+    GuestCall(rdram, ctx).u32(1).call(routine::pak_notes_flush_all);
 }
 
 void set_up_own_resource(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    call(rdram, ctx, routine::kFrontendResourcesUnpin);
-    call(rdram, ctx, routine::kGameStateReset);
+    call(rdram, ctx, routine::frontend_resources_unpin);
+    call(rdram, ctx, routine::game_state_reset);
     load_resource(rdram, ctx, 55);
 }
 
@@ -350,7 +354,7 @@ void set_fog_colour(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uin
         .u32(mem_u8(rdram, kFogColorBytes + 2))
         .u32(255)
         .u32(view)
-        .call(routine::kViewSetFogColor);
+        .call(routine::view_set_fog_color);
 }
 
 void take_reply(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t message, std::int32_t block) {
@@ -364,7 +368,7 @@ std::span<const ModeSetUp> mode_set_ups() { return kModeSetUps; }
 void mode_frame_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t request = mem_u32(rdram, g_game_mode_request.address);
     if (mem_u32(rdram, g_game_mode.address) == request) return;
-    call(rdram, ctx, routine::kModeLeave);
+    call(rdram, ctx, routine::mode_leave);
     write_u32(rdram, g_game_mode.address, request);
     for (const ModeSetUp& set_up : kModeSetUps) {
         if ((request & set_up.mode_bit) == 0) continue;
@@ -383,14 +387,14 @@ void mode_leave(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         unload_resource(rdram, ctx, 57);
     } else if ((mode & bit::kOptionsControls) != 0) {
         unload_resource(rdram, ctx, 56);
-        call(rdram, ctx, routine::kGameStateReset);
+        call(rdram, ctx, routine::game_state_reset);
     } else if ((mode & bit::kTextInput) != 0) {
         unload_resource(rdram, ctx, 60);
     } else if ((mode & bit::kOwnResource55) != 0) {
         unload_resource(rdram, ctx, 55);
         for (std::int32_t id : kFrontendResources) ensure_pinned(rdram, ctx, id);
     } else if ((mode & bit::kFontsHeld) != 0) {
-        call(rdram, ctx, routine::kFontResourcesRelease);
+        call(rdram, ctx, routine::font_resources_release);
     }
 }
 
@@ -405,13 +409,13 @@ void overlay_a_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         // overlay_load takes the overlay's bounds in s0-s4 and a2.
         std::array<std::uint64_t, 5> saved{};
         for (int i = 0; i < 5; ++i) saved[i] = ctx->r[runtime::kS0 + i];
-        ctx->r[runtime::kS0] = runtime::sign_extend(kOverlayLoadAddress);
+        ctx->r[runtime::kS0] = runtime::sign_extend(kOverlayAddress);
         ctx->r[runtime::kS0 + 1] = runtime::sign_extend(kOverlayABssEnd);
         ctx->r[runtime::kS0 + 2] = runtime::sign_extend(kOverlayABssStart);
         ctx->r[runtime::kS0 + 3] = runtime::sign_extend(g_overlay_a_loaded.address);
-        ctx->r[runtime::kS0 + 4] = runtime::sign_extend(mem_u32(rdram, kOverlayARomAddress));
+        ctx->r[runtime::kS0 + 4] = runtime::sign_extend(mem_u32(rdram, g_overlay_a_rom.address));
         ctx->r[runtime::kA0 + 2] = runtime::sign_extend(kOverlayAreaEnd);
-        call(rdram, ctx, routine::kOverlayLoad);
+        call(rdram, ctx, routine::overlay_load);
         for (int i = 0; i < 5; ++i) ctx->r[runtime::kS0 + i] = saved[i];
         write_u32(rdram, g_overlay_a_present.address, 1);
     } else if (load == 0 && loaded) {
@@ -430,10 +434,10 @@ void font_resources_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) 
 
 void resource_ensure_pinned(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const auto id = static_cast<std::int32_t>(ctx->r[runtime::kT0]);
-    const auto found = static_cast<std::int32_t>(GuestCall(rdram, ctx).s32(id).s32(-1).call(routine::kResourceFind));
+    const auto found = static_cast<std::int32_t>(GuestCall(rdram, ctx).s32(id).s32(-1).call(routine::resource_find));
     if (found >= 0) return;
-    const std::uint32_t slot = GuestCall(rdram, ctx).s32(id).u32(0).u32(0).u32(0).u32(0).call(routine::kResourceLoad);
-    GuestCall(rdram, ctx).u32(slot).call(routine::kResourcePin);
+    const std::uint32_t slot = GuestCall(rdram, ctx).s32(id).u32(0).u32(0).u32(0).u32(0).call(routine::resource_load);
+    GuestCall(rdram, ctx).u32(slot).call(routine::resource_pin);
 }
 
 void frontend_resources_pin(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -462,23 +466,23 @@ void func_800C9AE0(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     write_u8(rdram, g_main_frame_active.address, 1);
     write_u8(rdram, g_frame_started.address, 0);
     write_u32(rdram, g_frame_dl_start.address, mem_u32(rdram, g_frame_dl_ptr.address));
-    call(rdram, ctx, routine::kFrameClockUpdate);
-    call(rdram, ctx, routine::kPlayersInputUpdate);
-    call(rdram, ctx, routine::kFrameCallbacksRun);
+    call(rdram, ctx, routine::frame_clock_update);
+    call(rdram, ctx, routine::players_input_update);
+    call(rdram, ctx, routine::frame_callbacks_run);
 }
 
 namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kModeSwitchingRows[] = {
-    {routine::kModeFrameUpdate, mode_frame_update, 0},
-    {routine::kModeLeave, mode_leave, 0},
-    {routine::kOverlayASet, overlay_a_set, 0},
-    {routine::kFontResourcesRelease, font_resources_release, 0},
-    {routine::kResourceEnsurePinned, resource_ensure_pinned, 0},
-    {routine::kFrontendResourcesPin, frontend_resources_pin, 0},
-    {routine::kFrontendResourcesUnpin, frontend_resources_unpin, 0},
-    {routine::kUnchangedModeHandler, func_800C9AE0, 0},
+    {routine::mode_frame_update, mode_frame_update, 0},
+    {routine::mode_leave, mode_leave, 0},
+    {routine::overlay_a_set, overlay_a_set, 0},
+    {routine::font_resources_release, font_resources_release, 0},
+    {routine::resource_ensure_pinned, resource_ensure_pinned, 0},
+    {routine::frontend_resources_pin, frontend_resources_pin, 0},
+    {routine::frontend_resources_unpin, frontend_resources_unpin, 0},
+    {routine::func_800C9AE0, func_800C9AE0, 0},
 };
 
 constexpr GuestGlobal kModeSwitchingGlobals[] = {

@@ -5,27 +5,14 @@
 #include <cstdint>
 #include <span>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/first_overlay_globals.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/system_services/overlay_loading.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
-// The frame hand-over bytes (the third, 0x80035472, is the system layer's g_hand_over_flag).
-inline constexpr GuestGlobal g_frame_started{0x80035470u, 1, "g_frame_started"};
-inline constexpr GuestGlobal g_main_frame_active{0x80035471u, 1, "g_main_frame_active"};
-inline constexpr GuestGlobal g_text_lock_queue{0x801461D0u, 24, "g_text_lock_queue"};
-
-// Game data: the front-end fog colour (red, green, blue) and the sound levels' fade times.
-inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
-inline constexpr std::uint32_t kStartupScreenFade = 0x80123FB4u;
-inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
-inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
-
-// Overlay a's zero-initialised data (the area's bounds are the system services').
-inline constexpr std::uint32_t kOverlayABssStart = 0x803B9A50u;
-inline constexpr std::uint32_t kOverlayABssEnd = 0x803BAE20u;
 
 // Resources of the front end: the main menu, and two kept pinned with it.
 inline constexpr std::int32_t kFrontendResources[] = {54, 58, 59};

@@ -7,9 +7,10 @@
 
 #include <array>
 
-#include "game/core_services/neighbour_globals.h"
-#include "game/flow/flow_routines.h"
+#include "game/core_services/upper_layer_records.h"
 #include "game/flow/game_mode.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -24,27 +25,67 @@ using runtime::write_u8;
 
 // Setting 28 feeds two flags rather than one global.
 constexpr std::uint32_t kMirrorSetting = 28;
-constexpr std::uint32_t kMirrorFlag = 0x80140A04u;
-constexpr std::uint32_t kMirrorSecondFlag = 0x8013F1D9u;
 
 constexpr std::array<LiveSetting, 33> kLiveSettings{{
-    {21, 0x80152734u, 2}, {22, 0x80142724u, 2}, {0, 0x80156BDCu, 1},  {23, 0x801543C8u, 1}, {1, 0x80156CE8u, 1},
-    {2, 0x8015723Cu, 1},  {3, 0x8015B24Cu, 1},  {4, 0x8015B25Cu, 1},  {5, 0x8015F72Cu, 1},  {6, 0x8015F734u, 1},
-    {7, 0x8016137Cu, 1},  {8, 0x80161394u, 1},  {24, 0x80152030u, 1}, {25, 0x801426ECu, 1}, {26, 0x80150EFCu, 1},
-    {27, 0x80152570u, 1}, {28, kMirrorFlag, 1}, {29, 0x8013F1D8u, 1}, {30, 0x80142726u, 1}, {9, 0x801613AAu, 1},
-    {31, 0x80142760u, 1}, {10, 0x801613A8u, 1}, {11, 0x801613A9u, 1}, {16, 0x8013FEC8u, 2}, {18, 0x801613A0u, 1},
-    {32, 0x801407BCu, 4}, {33, 0x801407DCu, 4}, {35, 0x80140804u, 4}, {34, 0x80140A00u, 4}, {36, 0x80140AD8u, 4},
-    {37, 0x80140B08u, 4}, {39, 0x80140BD8u, 4}, {38, 0x80142510u, 4},
+    {21, g_race_laps.address, 2},
+    {22, g_cpu_entrant_request.address, 2},
+    {0, g_hud_show_track_map.address, 1},
+    {23, g_race_difficulty.address, 1},
+    {1, g_hud_show_radar.address, 1},
+    {2, g_hud_show_times.address, 1},
+    {3, g_hud_clock_enabled.address, 1},
+    {4, g_hud_gauges_shown.address, 1},
+    {5, g_hud_speed_enabled.address, 1},
+    {6, g_hud_show_odometer.address, 1},
+    {7, g_hud_show_laps.address, 1},
+    {8, g_hud_gear_enabled.address, 1},
+    {24, g_pace_level.address, 1},
+    {25, g_record_selection_kind.address, 1},
+    {26, g_setting_26.address, 1},
+    {27, g_model_variant_option.address, 1},
+    {28, g_mirror_mode.address, 1},
+    {29, g_part_b_race_hide.address, 1},
+    {30, g_wind_x.address, 1},
+    {9, g_hud_speed_unit_alt.address, 1},
+    {31, g_race_skip_ready_test.address, 1},
+    {10, g_vehicle_markers_enabled.address, 1},
+    {11, g_setting_11.address, 1},
+    {16, g_text_bank_requested.address, 2},
+    {18, g_hud_show_warning.address, 1},
+    {32, g_type4_rule.address, 4},
+    {33, g_setting_33.address, 4},
+    {35, g_type4_minutes.address, 4},
+    {34, g_type4_score_target.address, 4},
+    {36, g_type4_count_target.address, 4},
+    {37, g_type6_rule.address, 4},
+    {39, g_type6_minutes.address, 4},
+    {38, g_type6_side_size.address, 4},
 }};
 
 constexpr std::array<std::uint32_t, 11> kAlwaysCopied{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 18};
 
-constexpr std::array<std::uint32_t, 19> kStartClearedBytes{
-    0x8017A4D8u, 0x801427A0u, 0x801427A1u, 0x80151AD8u, 0x801403D0u, 0x80142B00u, 0x80140418u,
-    0x8014061Au, 0x8013F2FCu, 0x80142DB0u, 0x80143F1Cu, 0x8017A634u, 0x801407B0u, 0x801613ABu,
-    0x801407D0u, 0x80146180u, 0x80146181u, 0x80146182u, 0x80146183u};
-constexpr std::array<std::uint32_t, 6> kStartClearedHalfwords{0x8013FECCu, 0x801164AAu, 0x801164BEu,
-                                                              0x801164C0u, 0x801164C2u, 0x801164C4u};
+constexpr std::array<std::uint32_t, 19> kStartClearedBytes{g_cheat_no_vehicle_contacts.address,
+                                                           kFogColorByte,
+                                                           g_cheat_vehicle_scale.address,
+                                                           g_camera_roll_flag.address,
+                                                           g_cheat_no_auto_reset.address,
+                                                           g_invulnerable_players.address,
+                                                           g_cheat_visual_flag.address,
+                                                           g_track_sections_off.address,
+                                                           g_brake_disabled.address,
+                                                           g_surface_grip_mode.address,
+                                                           g_cheat_mass_offset.address,
+                                                           g_cheat_crash_mode.address,
+                                                           g_respawn_in_place_enabled.address,
+                                                           g_body_scale_setting.address,
+                                                           g_tuning_items_enabled.address,
+                                                           g_player_options.address,
+                                                           g_player_options.address + 1,
+                                                           g_player_options.address + 2,
+                                                           g_player_options.address + 3};
+constexpr std::array<std::uint32_t, 6> kStartClearedHalfwords{
+    g_cheat_switch_1.address, g_view_flip_setting.address, g_own_colours_in_sides.address,
+    g_all_earned_w13.address, g_all_earned_w19.address,    g_all_earned_w8_w9_w5_w6.address};
 
 struct ForcedValue {
     std::uint32_t address;
@@ -52,17 +93,17 @@ struct ForcedValue {
     std::int32_t value;
 };
 constexpr std::array<ForcedValue, 11> kDemoValues{{
-    {0x80152734u, 2, 3},
-    {0x80142724u, 2, 6},
-    {0x80152570u, 1, 0},
-    {kMirrorFlag, 1, 0},
-    {0x8013F1D8u, 1, 0},
+    {g_race_laps.address, 2, 3},
+    {g_cpu_entrant_request.address, 2, 6},
+    {g_model_variant_option.address, 1, 0},
+    {g_mirror_mode.address, 1, 0},
+    {g_part_b_race_hide.address, 1, 0},
     {kMirrorSecondFlag, 1, 0},
-    {0x80142726u, 1, 0},
-    {0x801543C8u, 1, 1},
-    {0x80152030u, 1, 2},
-    {0x80150EFCu, 1, 2},
-    {0x80142760u, 1, 0},
+    {g_wind_x.address, 1, 0},
+    {g_race_difficulty.address, 1, 1},
+    {g_pace_level.address, 1, 2},
+    {g_setting_26.address, 1, 2},
+    {g_race_skip_ready_test.address, 1, 0},
 }};
 
 // What one game type does with one global.
@@ -95,30 +136,30 @@ constexpr Cell A0{Source::above_zero, 28};
 constexpr Cell A2{Source::at_least_two, 28};
 
 constexpr std::array<TypeRow, 24> kGameTypeRows{{
-    {0x80152734u, 2, {C(21), V(1), V(3), V(3), V(1), V(1), V(1)}},
-    {0x80142724u, 2, {Cell{Source::few_players, 22}, V(0), V(0), V(5), V(0), V(0), V(0)}},
-    {0x80152570u, 1, {C(27), C(27), C(27), E(1), V(0), V(0), V(0)}},
-    {kMirrorFlag, 1, {A0, A0, V(0), E(2), A0, A0, A0}},
+    {g_race_laps.address, 2, {C(21), V(1), V(3), V(3), V(1), V(1), V(1)}},
+    {g_cpu_entrant_request.address, 2, {Cell{Source::few_players, 22}, V(0), V(0), V(5), V(0), V(0), V(0)}},
+    {g_model_variant_option.address, 1, {C(27), C(27), C(27), E(1), V(0), V(0), V(0)}},
+    {g_mirror_mode.address, 1, {A0, A0, V(0), E(2), A0, A0, A0}},
     {kMirrorSecondFlag, 1, {A2, A2, V(0), V(0), A2, A2, A2}},
-    {0x8013F1D8u, 1, {C(29), C(29), C(29), E(3), V(0), V(0), V(0)}},
-    {0x80142726u, 1, {C(30), C(30), V(0), E(4), C(30), V(0), C(30)}},
-    {0x801543C8u, 1, {C(23), C(23), V(1), V(1), C(23), C(23), C(23)}},
-    {0x80152030u, 1, {C(24), C(24), V(2), S(1787), V(0), V(0), V(0)}},
-    {0x801426ECu, 1, {K, K, C(25), K, K, K, K}},
-    {0x80150EFCu, 1, {C(26), C(26), V(0), V(2), V(0), V(0), V(0)}},
-    {0x80142760u, 1, {C(31), V(0), V(0), S(1785), V(0), V(0), V(0)}},
-    {0x8015F734u, 1, {C(6), C(6), C(6), C(6), V(0), V(0), V(0)}},
-    {0x801613A9u, 1, {C(11), C(11), C(11), C(11), C(11), V(0), V(0)}},
-    {0x80156BDCu, 1, {K, K, K, K, V(0), V(0), V(0)}},
-    {0x8015F72Cu, 1, {K, K, K, K, K, K, V(0)}},
-    {0x801407BCu, 4, {K, K, K, K, C(32), K, K}},
-    {0x801407DCu, 4, {K, K, K, K, C(33), K, K}},
-    {0x80140A00u, 4, {K, K, K, K, C(34), K, K}},
-    {0x80140804u, 4, {K, K, K, K, C(35), K, K}},
-    {0x80140AD8u, 4, {K, K, K, K, C(36), K, K}},
-    {0x80140B08u, 4, {K, K, K, K, K, K, C(37)}},
-    {0x80142510u, 4, {K, K, K, K, K, K, C(38)}},
-    {0x80140BD8u, 4, {K, K, K, K, K, K, C(39)}},
+    {g_part_b_race_hide.address, 1, {C(29), C(29), C(29), E(3), V(0), V(0), V(0)}},
+    {g_wind_x.address, 1, {C(30), C(30), V(0), E(4), C(30), V(0), C(30)}},
+    {g_race_difficulty.address, 1, {C(23), C(23), V(1), V(1), C(23), C(23), C(23)}},
+    {g_pace_level.address, 1, {C(24), C(24), V(2), S(1787), V(0), V(0), V(0)}},
+    {g_record_selection_kind.address, 1, {K, K, C(25), K, K, K, K}},
+    {g_setting_26.address, 1, {C(26), C(26), V(0), V(2), V(0), V(0), V(0)}},
+    {g_race_skip_ready_test.address, 1, {C(31), V(0), V(0), S(1785), V(0), V(0), V(0)}},
+    {g_hud_show_odometer.address, 1, {C(6), C(6), C(6), C(6), V(0), V(0), V(0)}},
+    {g_setting_11.address, 1, {C(11), C(11), C(11), C(11), C(11), V(0), V(0)}},
+    {g_hud_show_track_map.address, 1, {K, K, K, K, V(0), V(0), V(0)}},
+    {g_hud_speed_enabled.address, 1, {K, K, K, K, K, K, V(0)}},
+    {g_type4_rule.address, 4, {K, K, K, K, C(32), K, K}},
+    {g_setting_33.address, 4, {K, K, K, K, C(33), K, K}},
+    {g_type4_score_target.address, 4, {K, K, K, K, C(34), K, K}},
+    {g_type4_minutes.address, 4, {K, K, K, K, C(35), K, K}},
+    {g_type4_count_target.address, 4, {K, K, K, K, C(36), K, K}},
+    {g_type6_rule.address, 4, {K, K, K, K, K, K, C(37)}},
+    {g_type6_side_size.address, 4, {K, K, K, K, K, K, C(38)}},
+    {g_type6_minutes.address, 4, {K, K, K, K, K, K, C(39)}},
 }};
 
 constexpr std::uint32_t kPlayerIndex = 0x00;
@@ -141,7 +182,7 @@ void store(std::uint8_t* rdram, std::uint32_t address, std::uint32_t width, std:
 
 void copy_setting(std::uint8_t* rdram, std::uint32_t n) {
     if (n == kMirrorSetting) {
-        write_u8(rdram, kMirrorFlag, setting(rdram, n) > 0 ? 1 : 0);
+        write_u8(rdram, g_mirror_mode.address, setting(rdram, n) > 0 ? 1 : 0);
         write_u8(rdram, kMirrorSecondFlag, setting(rdram, n) >= 2 ? 1 : 0);
         return;
     }
@@ -211,7 +252,7 @@ void post_start_level(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::u
     runtime::set_fpr_float(*ctx, 22, runtime::mem_f32(rdram, fade_word));
     ctx->r[runtime::kS1] = first_flag;
     ctx->r[runtime::kS2] = second_flag;
-    GuestCall(rdram, ctx).call(flow_routine::kSoundCmdPostLevel);
+    GuestCall(rdram, ctx).call(routine::sound_cmd_post_level);
     runtime::set_fpr_float(*ctx, 20, saved_f20);
     runtime::set_fpr_float(*ctx, 22, saved_f22);
     ctx->r[runtime::kS1] = saved_s1;
@@ -224,7 +265,7 @@ void save_settings_of_players(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
         const std::uint32_t context = mem_u32(rdram, player_record(i) + kPlayerSaveContext);
         if (context == 0) continue;
         for (std::uint32_t n = 0; n < kSavedSettingCount; ++n) {
-            GuestCall(rdram, ctx).u32(context).u32(n).s32(setting(rdram, n)).call(flow_routine::kAudioBusMix);
+            GuestCall(rdram, ctx).u32(context).u32(n).s32(setting(rdram, n)).call(routine::audio_bus_mix);
         }
     }
 }
@@ -241,14 +282,14 @@ void game_state_defaults_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
         write_u8(rdram, record + kPlayerByte42, 0);
         runtime::write_u32(rdram, record + kPlayerNode, 0xFFFFFFFFu);
     }
-    GuestCall(rdram, ctx).u32(1).call(flow_routine::kPlayerSettingsApply);
+    GuestCall(rdram, ctx).u32(1).call(routine::player_settings_apply);
     for (std::uint32_t n = 0; n < kSettingCount; ++n) {
-        const std::uint32_t value = GuestCall(rdram, ctx).u32(n).call(flow_routine::kSettingDefault);
+        const std::uint32_t value = GuestCall(rdram, ctx).u32(n).call(routine::func_800CCB40);
         write_u8(rdram, g_settings.address + n, static_cast<std::uint8_t>(value));
     }
     post_start_level(rdram, ctx, kSettingLevelA, kStartLevelAFade, 0, 1);
     post_start_level(rdram, ctx, kSettingLevelB, kStartLevelBFade, 1, 0);
-    GuestCall(rdram, ctx).s32(setting(rdram, kSettingSoundMode)).call(flow_routine::kSoundCmdPost11);
+    GuestCall(rdram, ctx).s32(setting(rdram, kSettingSoundMode)).call(routine::sound_cmd_post_11);
     for (const LiveSetting& live : kLiveSettings) copy_setting(rdram, live.setting);
     for (std::uint32_t byte : kStartClearedBytes) write_u8(rdram, byte, 0);
     for (std::uint32_t half : kStartClearedHalfwords) runtime::write_u16(rdram, half, 0);
@@ -273,7 +314,7 @@ void init_state_begin(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         }
     }
     if ((mode & mode_mask::kFrontEnd) != 0) {
-        write_u8(rdram, kMirrorFlag, 0);
+        write_u8(rdram, g_mirror_mode.address, 0);
         write_u8(rdram, kMirrorSecondFlag, 0);
     }
 }
@@ -281,8 +322,8 @@ void init_state_begin(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kSettingsApplicationRows[] = {
-    {flow_routine::kGameStateDefaultsInit, game_state_defaults_init, 0},
-    {flow_routine::kInitStateBegin, init_state_begin, 0},
+    {routine::game_state_defaults_init, game_state_defaults_init, 0},
+    {routine::init_state_begin, init_state_begin, 0},
 };
 
 constexpr GuestGlobal kSettingsApplicationGlobals[] = {g_settings};

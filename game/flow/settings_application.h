@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <span>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kSettingCount = 41;
-inline constexpr GuestGlobal g_settings{0x80146108u, kSettingCount, "g_settings"};  // s8 per setting
 inline constexpr std::uint32_t kSettingLevelB = 12;
 inline constexpr std::uint32_t kSettingLevelA = 13;
 inline constexpr std::uint32_t kSettingTitleMusic = 14;
@@ -27,19 +27,14 @@ struct LiveSetting {
 // In the order game_state_defaults_init copies them.
 std::span<const LiveSetting> live_settings();
 
-// Game data: the fade times of the two start levels.
-inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
-inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
-// The course table of game type 3 and the player whose save data it reads.
-inline constexpr std::uint32_t kCourseEntries = 0x801543D8u;
-inline constexpr std::uint32_t kCourseEntryIndex = 0x80154628u;
-inline constexpr std::uint32_t kCoursePlayer = 0x801543D4u;
-
 // game_state_defaults_init, init_state_begin: no arguments.
 void game_state_defaults_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void init_state_begin(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows settings_application_rows();
 GuestGlobals settings_application_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_settings.width == kSettingCount);
 
 }  // namespace game

@@ -11,9 +11,13 @@
 #include "game/flow/sound_start_up.h"
 
 #include "game/core_services/heap.h"
+#include "game/core_services/sound_retrace_update.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/sound/sound_services.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system_services/game_sound_start.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -33,19 +37,18 @@ using runtime::write_u8;
 constexpr std::uint32_t kInstanceRecordBytes = 68;
 constexpr std::uint32_t kSequenceRecordBytes = 60;
 constexpr std::uint32_t kSequenceRecords = 6;
-constexpr std::uint32_t kEmitterBytes = 60;
-constexpr std::uint32_t kNodeBytes = 44;
+constexpr std::uint32_t kListenerBytes = 60;
+constexpr std::uint32_t kEmitterBytes = 44;
 constexpr std::uint32_t kMaxInstances = 64;
-constexpr std::uint32_t kTreeComparator = 0x8009539Cu;
-constexpr std::uint32_t kListenerScaleFactor = 0x80123F90u;
 
-constexpr std::uint32_t kInstanceFreeList = 0x80143FF8u;
-constexpr std::uint32_t kSequenceList = 0x80149808u;
-constexpr std::uint32_t kLayerLists[] = {kInstanceFreeList, 0x80144020u, 0x80144C50u, kSequenceList, 0x80149860u};
-constexpr std::uint32_t kEmitterFreeList = 0x80146170u;
-constexpr std::uint32_t kNodeFreeList = 0x801461B0u;
-constexpr std::uint32_t kPoolLists[] = {kEmitterFreeList, 0x80146188u, kNodeFreeList, 0x801461E8u};
-constexpr std::uint32_t kClearedWords[] = {0x80143F5Cu, 0x80143F60u, 0x80110250u, 0x8011024Cu};
+constexpr std::uint32_t kLayerLists[] = {g_sound_free_list.address, g_sound_voiced_list.address,
+                                         g_sound_active_list.address, g_sound_sequence_free_list.address,
+                                         g_sound_sequence_list.address};
+constexpr std::uint32_t kPoolLists[] = {g_sound_listener_free_list.address, g_sound_listener_list.address,
+                                        g_sound_emitter_free_list.address, g_sound_emitter_list.address};
+constexpr std::uint32_t kClearedWords[] = {g_sound_tree.address + sound_tree::kCount,
+                                           g_sound_tree.address + sound_tree::kRoot, g_sound_drop_count.address,
+                                           g_sound_start_count.address};
 
 enum Command : std::uint8_t { kLoadBank = 0, kUnloadBank = 1, kStopAll = 7, kFadeLevel = 10 };
 
@@ -59,12 +62,12 @@ void reset_list(std::uint8_t* rdram, std::uint32_t list) {
 }
 
 void append(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t list, std::uint32_t element) {
-    GuestCall(rdram, ctx).u32(list).u32(element).u32(0).call(kListInsert);
+    GuestCall(rdram, ctx).u32(list).u32(element).u32(0).call(routine::list_insert);
 }
 
 std::uint32_t allocate_referenced(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t bytes) {
-    const std::uint32_t block = GuestCall(rdram, ctx).u32(0).u32(bytes).call(kMemAlloc);
-    GuestCall(rdram, ctx).u32(block).u32(0).call(kMemBlockRef);
+    const std::uint32_t block = GuestCall(rdram, ctx).u32(0).u32(bytes).call(routine::mem_alloc);
+    GuestCall(rdram, ctx).u32(block).u32(0).call(routine::mem_block_ref);
     return block;
 }
 
@@ -73,7 +76,7 @@ void free_block(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t word, b
     const std::uint32_t block = mem_u32(rdram, word);
     if (block == 0) return;
     sound_receive(rdram, ctx, g_heap_lock.address, 0, true);
-    GuestCall(rdram, ctx).u32(0).u32(block).u32(0).call(kMemFreeBlock);
+    GuestCall(rdram, ctx).u32(0).u32(block).u32(0).call(routine::mem_free_block);
     sound_send(rdram, ctx, g_heap_lock.address, 0, false);
     if (clear) write_u32(rdram, word, 0);
 }
@@ -89,7 +92,7 @@ std::uint32_t top_bit(std::uint32_t word) {
 template <typename Fill>
 void post_command(std::uint8_t* rdram, GuestCpuContext* ctx, Command command, Fill fill) {
     sound_receive(rdram, ctx, g_sound_lock.address, 0, true);
-    const std::uint32_t node = GuestCall(rdram, ctx).call(kSoundCmdAlloc);
+    const std::uint32_t node = GuestCall(rdram, ctx).call(routine::sound_cmd_alloc);
     if (node != 0) {
         write_u8(rdram, node + kSoundCommandNumber, command);
         fill(node);
@@ -123,8 +126,8 @@ bool commands_pending(const std::uint8_t* rdram) {
 }
 
 void free_pools(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    free_block(rdram, ctx, g_sound_emitter_block.address, true);
-    free_block(rdram, ctx, g_sound_node_block.address, true);
+    free_block(rdram, ctx, g_sound_listeners.address, true);
+    free_block(rdram, ctx, g_sound_emitters.address, true);
 }
 
 void stop_all_and_free(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -134,7 +137,7 @@ void stop_all_and_free(std::uint8_t* rdram, GuestCpuContext* ctx) {
     post_command(rdram, ctx, kStopAll, [](std::uint32_t) {});
     while (commands_pending(rdram)) sound_wait_step(rdram, ctx);
     write_u8(rdram, g_sound_layer_ready.address, 0);
-    GuestCall(rdram, ctx).call(kSoundStopAndWait);
+    GuestCall(rdram, ctx).call(routine::sound_stop_and_wait);
     for (std::uint32_t word :
          {g_sound_instances.address, g_sound_tree_nodes.address, g_sound_sequences_block.address}) {
         free_block(rdram, ctx, word, false);
@@ -153,9 +156,9 @@ void init_pools(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t emitters
         std::uint32_t count;
     };
     const Pool pools[] = {
-        {g_sound_emitter_count.address, g_sound_emitter_block.address, kEmitterBytes, kEmitterFreeList,
+        {g_sound_listener_count.address, g_sound_listeners.address, kListenerBytes, g_sound_listener_free_list.address,
          static_cast<std::uint32_t>(emitters)},
-        {g_sound_node_count.address, g_sound_node_block.address, kNodeBytes, kNodeFreeList,
+        {g_sound_emitter_count.address, g_sound_emitters.address, kEmitterBytes, g_sound_emitter_free_list.address,
          static_cast<std::uint32_t>(nodes)},
     };
     for (const Pool& pool : pools) {
@@ -183,13 +186,13 @@ void build_layer_records(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_
     write_u32(rdram, g_sound_instances.address, instances);
     write_u32(rdram, g_sound_tree_nodes.address, allocate_referenced(rdram, ctx, count * 3u * 4u));
     for (std::uint32_t list : kLayerLists) reset_list(rdram, list);
-    write_u32(rdram, g_sound_tree.address, kTreeComparator);
+    write_u32(rdram, g_sound_tree.address, routine::sound_priority_compare);
     for (std::uint32_t word : kClearedWords) write_u32(rdram, word, 0);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t record = instances + kInstanceRecordBytes * i;
         write_u32(rdram, record + 0xC, i);
-        write_u32(rdram, record + 8, kInstanceFreeList);
-        append(rdram, ctx, kInstanceFreeList, record);
+        write_u32(rdram, record + 8, g_sound_free_list.address);
+        append(rdram, ctx, g_sound_free_list.address, record);
     }
     std::uint32_t shift = top_bit(count);
     if ((1u << shift) < count) ++shift;
@@ -202,7 +205,7 @@ void build_layer_records(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_
         write_u32(rdram, record + 8, i);
         write_u8(rdram, record + 0xC, 1);
         write_u8(rdram, record + 0xD, 0);
-        append(rdram, ctx, kSequenceList, record);
+        append(rdram, ctx, g_sound_sequence_free_list.address, record);
     }
 }
 
@@ -235,12 +238,12 @@ void sound_system_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
         sound_create_queue(rdram, ctx, g_sound_lock.address, g_sound_lock_message.address, 1);
         sound_send(rdram, ctx, g_sound_lock.address, 0, false);
     }
-    GuestCall(rdram, ctx).u32(byte_a).u32(voices).u32(byte_b).call(kGameSoundStart);
+    GuestCall(rdram, ctx).u32(byte_a).u32(voices).u32(byte_b).call(routine::game_sound_start);
     if (!was_started) {
         GuestCall(rdram, ctx)
             .u32(kSoundCommandServerRecord)
             .s32(kSoundCommandServerId)
-            .u32(kSoundCommandServer)
+            .u32(routine::entity_ai_pathfind)
             .u32(0)
             .u32(kSoundCommandServerStack)
             .s32(kSoundCommandServerPriority)
@@ -320,18 +323,25 @@ void record_reset3(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kSoundStartUpRows[] = {
-    {0x800C84FCu, sound_pools_init, 0},        {0x800C8738u, highest_bit_index, 0},
-    {0x800C8774u, record_reset3, 0},           {0x800C878Cu, sound_cmd_post_7, 0},
-    {0x800C87F4u, sound_cmd_post_1, 0},        {0x800C885Cu, sound_pools_free, 0},
-    {0x800C8918u, sound_stop_all_and_free, 0}, {kSoundSystemStart, sound_system_start, 0},
-    {0x800C9194u, sound_cmd_post, 0},          {0x800C9210u, sound_cmd_post_level, 0},
-    {0x800C92DCu, sound_level_post, 0},        {0x800C93ACu, sound_level_post_a, 0},
-    {0x800DB7B4u, sound_cmd_post_7, 0},        {0x800DEBACu, emitter_vectors_set, 0},
+    {routine::sound_pools_init, sound_pools_init, 0},
+    {routine::highest_bit_index, highest_bit_index, 0},
+    {routine::record_reset3, record_reset3, 0},
+    {routine::sound_cmd_post_7, sound_cmd_post_7, 0},
+    {routine::sound_cmd_post_1, sound_cmd_post_1, 0},
+    {routine::sound_pools_free, sound_pools_free, 0},
+    {routine::sound_stop_all_and_free, sound_stop_all_and_free, 0},
+    {routine::sound_system_start, sound_system_start, 0},
+    {routine::sound_cmd_post, sound_cmd_post, 0},
+    {routine::sound_cmd_post_level, sound_cmd_post_level, 0},
+    {routine::sound_level_post, sound_level_post, 0},
+    {routine::sound_level_post_a, sound_level_post_a, 0},
+    {routine::sound_cmd_post_7_800DB7B4, sound_cmd_post_7, 0},
+    {routine::emitter_vectors_set, emitter_vectors_set, 0},
 };
 
 constexpr GuestGlobal kSoundStartUpGlobals[] = {
-    g_sound_lock_created,   g_sound_configured_byte, g_sound_sequences_block, g_sound_emitter_count,
-    g_sound_emitter_block,  g_sound_node_count,      g_sound_node_block,      g_sound_listener_scale,
+    g_sound_lock_created,   g_sound_configured_byte, g_sound_sequences_block, g_sound_listener_count,
+    g_sound_listeners,      g_sound_emitter_count,   g_sound_emitters,        g_sound_listener_scale,
     g_sound_listener_value, g_sound_listener_byte,
 };
 

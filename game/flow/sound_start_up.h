@@ -7,34 +7,17 @@
 
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sound_retrace_update.h"
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-inline constexpr std::uint32_t kSoundSystemStart = 0x800C8B8Cu;  // also game_threads_start
-
-inline constexpr GuestGlobal g_sound_lock_created{0x80110274u, 1, "g_sound_lock_created"};
-inline constexpr GuestGlobal g_sound_configured_byte{0x80149410u, 4, "g_sound_configured_byte"};
-inline constexpr GuestGlobal g_sound_sequences_block{0x80110270u, 4, "g_sound_sequences_block"};
-inline constexpr GuestGlobal g_sound_emitter_count{0x80110268u, 4, "g_sound_emitter_count"};
-inline constexpr GuestGlobal g_sound_emitter_block{0x8011025Cu, 4, "g_sound_emitter_block"};
-inline constexpr GuestGlobal g_sound_node_count{0x8011026Cu, 4, "g_sound_node_count"};
-inline constexpr GuestGlobal g_sound_node_block{0x80110260u, 4, "g_sound_node_block"};
-inline constexpr GuestGlobal g_sound_listener_scale{0x80139318u, 4, "g_sound_listener_scale"};
-inline constexpr GuestGlobal g_sound_listener_value{0x8013C090u, 4, "g_sound_listener_value"};
-inline constexpr GuestGlobal g_sound_listener_byte{0x801497E8u, 1, "g_sound_listener_byte"};
-
 // Thread 10, the sound command server.
-inline constexpr std::uint32_t kSoundCommandServer = 0x800992ACu;  // also entity_ai_pathfind
-inline constexpr std::uint32_t kSoundCommandServerRecord = 0x80034F00u;
-inline constexpr std::uint32_t kSoundCommandServerStack = 0x800339F0u;
 inline constexpr std::int32_t kSoundCommandServerId = 10;
 inline constexpr std::int32_t kSoundCommandServerPriority = 10;
-
-// Routines of other subsystems, by guest address.
-inline constexpr std::uint32_t kListInsert = 0x80091FBCu;
-inline constexpr std::uint32_t kMemFreeBlock = 0x80095FD8u;
 
 // a0 configuration byte, a1 voices, a2 second configuration byte, a3 emitters, sp+16 nodes,
 // sp+20 float scale, sp+24 float, sp+28 byte.

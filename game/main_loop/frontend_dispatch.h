@@ -4,13 +4,12 @@
 #include <cstdint>
 #include <span>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-// The byte resource_refresh_objects compares each slot's mode with; 0 before the bit-0x10 screen.
-inline constexpr std::uint32_t kResourceObjectModeByte = 0x80140A04u;
 // The resource the bit-0x10 screen refreshes.
 inline constexpr std::int32_t kMainMenuResource = 54;
 

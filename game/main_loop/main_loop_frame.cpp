@@ -7,7 +7,9 @@
 #include "game/main_loop/main_loop_frame.h"
 
 #include "game/flow/game_mode.h"
-#include "game/main_loop/frame_routines.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
 #include "game/system/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -17,7 +19,6 @@ namespace game {
 
 namespace {
 
-namespace routine = frame_routine;
 using runtime::GuestCall;
 using runtime::mem_u32;
 
@@ -33,16 +34,16 @@ void call(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t rout
 // gives way.
 void wait_for_graphics_tasks(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
-        guestos::completion_dependency_yield(rdram, ctx, routine::kMainLoopFrame);
+        guestos::completion_dependency_yield(rdram, ctx, routine::func_800FD464);
     }
 }
 
 void run_mode_change(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     wait_for_graphics_tasks(rdram, ctx);
     runtime::write_u32(rdram, g_gfx_dl_ptr.address, 0);
-    call(rdram, ctx, routine::kModeTransition);
+    call(rdram, ctx, routine::func_800EDDC0);
     runtime::write_u32(rdram, g_frame_dl_start.address, mem_u32(rdram, g_frame_dl_ptr.address));
-    call(rdram, ctx, routine::kPlayersInputUpdate);
+    call(rdram, ctx, routine::players_input_update);
 }
 
 bool idle_too_long(const std::uint8_t* rdram) { return idle_seconds(rdram) > kIdleLimitSeconds; }
@@ -56,20 +57,20 @@ void update_idle_overlay(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
                                         .u32(0)
                                         .u32(g_idle_overlay_template.address)
                                         .u32(1)
-                                        .call(routine::kSpriteDescGroupCreate);
+                                        .call(routine::sprite_desc_group_create);
         runtime::write_u32(rdram, g_idle_overlay_descs.address, first);
         return;
     }
     if (shown == 0) return;
-    GuestCall(rdram, ctx).u32(shown).call(routine::kSpriteDescGroupFree);
+    GuestCall(rdram, ctx).u32(shown).call(routine::sprite_desc_group_free);
     runtime::write_u32(rdram, g_idle_overlay_descs.address, 0);
 }
 
 void run_frame_render(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    call(rdram, ctx, routine::kSpriteDescTableRun);
-    call(rdram, ctx, routine::kObjectListRun);
-    call(rdram, ctx, routine::kViewsUpdate);
-    GuestCall(rdram, ctx).u32(0).call(routine::kGfxFrameRender);
+    call(rdram, ctx, routine::sprite_desc_table_run);
+    call(rdram, ctx, routine::object_list_run);
+    call(rdram, ctx, routine::views_update);
+    GuestCall(rdram, ctx).u32(0).call(routine::gfx_frame_render);
 }
 
 }  // namespace
@@ -87,21 +88,21 @@ void func_800FD464(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     std::uint32_t rendered = 0;
 
     if (game_mode(rdram) == requested_mode(rdram)) {
-        call(rdram, ctx, routine::kUnchangedModeHandler);
+        call(rdram, ctx, routine::func_800C9AE0);
     } else {
         run_mode_change(rdram, ctx);
     }
     update_idle_overlay(rdram, ctx);
-    call(rdram, ctx, routine::kModeFrameUpdate);
+    call(rdram, ctx, routine::mode_frame_update);
 
     std::uint32_t mode = game_mode(rdram);
     if ((mode & mode_mask::kFrontEnd) != 0) {
-        call(rdram, ctx, routine::kFrontendDispatch);
+        call(rdram, ctx, routine::frontend_dispatch);
         mode = game_mode(rdram);
     }
 
     if ((mode & mode_mask::kRaceStateMachine) != 0) {
-        call(rdram, ctx, routine::kRaceStateMachineUpdate);
+        call(rdram, ctx, routine::RaceStateMachine_Update);
         if (runtime::mem_s32(rdram, g_race_state.address) != 0) {
             run_frame_render(rdram, ctx);
             runtime::return_u32(ctx, 1);
@@ -111,11 +112,11 @@ void func_800FD464(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
     mode = game_mode(rdram);
     if ((mode & mode_mask::kRaceStartUp) != 0) {
-        call(rdram, ctx, routine::kRaceStartUpdate);
+        call(rdram, ctx, routine::race_start_update);
         mode = game_mode(rdram);
     }
     if (mode == requested_mode(rdram)) {
-        call(rdram, ctx, routine::kControllerMissingMessageUpdate);
+        call(rdram, ctx, routine::controller_missing_message_update);
         run_frame_render(rdram, ctx);
         rendered = 1;
     }
@@ -127,7 +128,7 @@ namespace {
 
 // The size is 0: the extent of the game's code of this routine is not known here.
 constexpr runtime::GuestFunctionRow kMainLoopFrameRows[] = {
-    {frame_routine::kMainLoopFrame, func_800FD464, 0},
+    {routine::func_800FD464, func_800FD464, 0},
 };
 
 constexpr GuestGlobal kMainLoopFrameGlobals[] = {

@@ -4,17 +4,11 @@
 #include <cstdint>
 
 #include "game/render/display_list.h"
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_frame_counter{0x80142AFCu, 4, "g_frame_counter"};  // s32
-inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};
-inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
-inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_overlay_template"};
-inline constexpr GuestGlobal g_last_input_tick{0x80111958u, 4, "g_last_input_tick"};
-inline constexpr GuestGlobal g_frame_dl_start{0x801497F4u, 4, "g_frame_dl_start"};
 
 // Seconds without controller input after which the idle overlay shows.
 inline constexpr float kIdleLimitSeconds = 300.0f;

@@ -5,8 +5,11 @@
 // is likewise one record that the chunk DMA thread carries out.
 #include "game/main_loop/scheduler_task_services.h"
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/memory_routines.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -42,8 +45,8 @@ void sched_rsp_task_wait(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void mem_alloc_referenced(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    const std::uint32_t block = GuestCall(rdram, ctx).u32(0).u32(arg_u32(rdram, ctx, 0)).call(kMemAlloc);
-    GuestCall(rdram, ctx).u32(block).u32(0).call(kMemBlockRef);
+    const std::uint32_t block = GuestCall(rdram, ctx).u32(0).u32(arg_u32(rdram, ctx, 0)).call(routine::mem_alloc);
+    GuestCall(rdram, ctx).u32(block).u32(0).call(routine::mem_block_ref);
     runtime::return_u32(ctx, block);
 }
 
@@ -56,7 +59,7 @@ void chunk_dma_request_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
         write_u32(rdram, request + chunk_dma_request::kReplyQueue, arg_u32(rdram, ctx, 2));
         write_u16(rdram, request + chunk_dma_request::kNextChunk, 0);
         runtime::write_u8(rdram, request + chunk_dma_request::kBusy, 1);
-        GuestCall(rdram, ctx).call(kChunkDmaStartNext);
+        GuestCall(rdram, ctx).call(routine::chunk_dma_start_next);
     }
     runtime::return_u32(ctx, 1);
 }
@@ -78,13 +81,13 @@ void retrace_callback_remove(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kSchedulerTaskServiceRows[] = {
-    {kSchedRspTaskWait, sched_rsp_task_wait, 0x2C},
-    {kSchedRspTaskSubmit, sched_rsp_task_submit, 0x80},
-    {kRetraceCallbackInstall, retrace_callback_install, 0x10},
-    {kRetraceCallbackRemove, retrace_callback_remove, 0x10},
-    {kMemAllocReferenced, mem_alloc_referenced, 0x40},
-    {kChunkDmaRequestStart, chunk_dma_request_start, 0x44},
-    {kRomCartAddress, rom_cart_address, 0x1C},
+    {routine::sched_rsp_task_wait, sched_rsp_task_wait, 0x2C},
+    {routine::sched_rsp_task_submit, sched_rsp_task_submit, 0x80},
+    {routine::retrace_callback_install, retrace_callback_install, 0x10},
+    {routine::retrace_callback_remove, retrace_callback_remove, 0x10},
+    {routine::mem_alloc_referenced, mem_alloc_referenced, 0x40},
+    {routine::chunk_dma_request_start, chunk_dma_request_start, 0x44},
+    {routine::rom_cart_address, rom_cart_address, 0x1C},
 };
 
 // The chunk DMA request and the retrace callback belong to the core services' tables.

@@ -7,28 +7,12 @@
 
 #include "game/core_services/chunk_dma.h"
 #include "game/core_services/service_threads.h"
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr std::uint32_t kSchedRspTaskWait = 0x8010FBB4u;
-inline constexpr std::uint32_t kSchedRspTaskSubmit = 0x8010FBE0u;
-inline constexpr std::uint32_t kRetraceCallbackInstall = 0x8010FC60u;
-inline constexpr std::uint32_t kRetraceCallbackRemove = 0x8010FC70u;
-inline constexpr std::uint32_t kMemAllocReferenced = 0x8010FC80u;
-inline constexpr std::uint32_t kChunkDmaRequestStart = 0x8010FD1Cu;
-inline constexpr std::uint32_t kRomCartAddress = 0x8010FD60u;
-
-inline constexpr GuestGlobal g_rsp_task{0x80155238u, 88, "g_rsp_task"};
-inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
-
-// Routines of the game's core services these call, by guest address.
-inline constexpr std::uint32_t kMemAlloc = 0x80097470u;
-inline constexpr std::uint32_t kMemBlockRef = 0x800962D4u;
-inline constexpr std::uint32_t kChunkDmaStartNext = 0x8008ABE4u;
-// The game's free operation beside these routines: the heap's free, at a second address.
-inline constexpr std::uint32_t kMemFreeTwin = 0x8010FCC0u;
 
 // a0 address of a 64-byte OSTask.
 void sched_rsp_task_submit(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -5,11 +5,13 @@
 #include "game/main_loop/small_routines.h"
 
 #include "game/core_services/heap.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/queue_lock.h"
+#include "game/core_services/upper_layer_records.h"
 #include "game/flow/controller_input.h"
-#include "game/flow/flow_routines.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -73,14 +75,14 @@ void player_slot_configure(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     write_u32(rdram, record + player_input::kRepeat, mem_u32(rdram, g_port_repeat.address + 4 * n));
     write_u32(rdram, record + player_input::kStickX, mem_u32(rdram, g_port_stick.address + 8 * n));
     write_u32(rdram, record + player_input::kStickY, mem_u32(rdram, g_port_stick.address + 8 * n + 4));
-    runtime::GuestCall(rdram, ctx).u32(n).u32(1).call(flow_routine::kControllerButtonEventsSet);
+    runtime::GuestCall(rdram, ctx).u32(n).u32(1).call(routine::controller_button_events_set);
 }
 
 void asset_slot_release(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t slot = runtime::arg_u32(rdram, ctx, 0);
     const std::uint32_t block = mem_u32(rdram, kModelSlots + kModelSlotSize * slot + kModelSlotData);
     take_queue_lock(rdram, ctx, g_heap_lock.address);
-    runtime::GuestCall(rdram, ctx).u32(0).u32(block).u32(0).call(flow_routine::kMemFreeBlock);
+    runtime::GuestCall(rdram, ctx).u32(0).u32(block).u32(0).call(routine::mem_free_block);
     give_queue_lock(rdram, ctx, g_heap_lock.address);
 }
 
@@ -88,12 +90,16 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kSmallRoutineRows[] = {
-    {0x800FD41Cu, input_idle_seconds, 0}, {0x800FD724u, vec3_dot_mat3_row1, 0},    {0x800FD754u, mat3_scale_rows, 0},
-    {0x800FE790u, return_second_arg, 0},  {0x800FD7E8u, player_slot_configure, 0}, {0x800FE4ACu, asset_slot_release, 0},
+    {routine::input_idle_seconds, input_idle_seconds, 0},
+    {routine::vec3_dot_mat3_row1, vec3_dot_mat3_row1, 0},
+    {routine::mat3_scale_rows, mat3_scale_rows, 0},
+    {routine::return_second_arg_800FE790, return_second_arg, 0},
+    {routine::player_slot_configure, player_slot_configure, 0},
+    {routine::asset_slot_release, asset_slot_release, 0},
 };
 constexpr runtime::GuestFunctionRow kSmallRoutineSection0Rows[] = {
-    {0x80014CFCu, return_second_arg, 0},
-    {0x80014D08u, return_second_arg, 0},
+    {routine::return_second_arg_80014CFC, return_second_arg, 0},
+    {routine::return_second_arg_80014D08, return_second_arg, 0},
 };
 
 }  // namespace

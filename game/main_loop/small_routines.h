@@ -4,12 +4,11 @@
 // the release of a model slot's data block. Several are reached only through guest pointers.
 #include <cstdint>
 
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-// The model slots (24 bytes each) whose data block asset_slot_release frees.
-inline constexpr std::uint32_t kModelSlots = 0x8013FEE0u;
 inline constexpr std::uint32_t kModelSlotSize = 24;
 inline constexpr std::uint32_t kModelSlotData = 0x14;
 

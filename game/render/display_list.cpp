@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "game/render/display_list_commands.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_memory.h"
 
 namespace game {
@@ -126,7 +128,7 @@ bool append_commands(std::uint8_t* rdram, std::uint32_t pointer_word, std::initi
 
 std::uint32_t close_library_list(std::uint8_t* rdram) {
     if (mem_u32(rdram, g_gfx_dl_ptr.address) == 0) return 0;
-    DisplayListCursor::closing(rdram, g_gfx_dl_ptr.address).append({{0xDF000000u, 0}});
+    DisplayListCursor::closing(rdram, g_gfx_dl_ptr.address).append({gfx::kEndList});
     write_u32(rdram, g_gfx_dl_ptr.address, 0);
     return library_list_start(mem_u32(rdram, g_gfx_list_index.address));
 }

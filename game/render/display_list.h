@@ -15,18 +15,14 @@
 #include <initializer_list>
 
 #include "game/render/frame_memory.h"
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-inline constexpr GuestGlobal g_gfx_dl_ptr{0x80149438u, 4, "g_gfx_dl_ptr"};
-inline constexpr GuestGlobal g_frame_dl_ptr{0x801497C8u, 4, "g_frame_dl_ptr"};
-
 // The library list: two buffers of 2400 commands, one per frame in turn.
 inline constexpr std::uint32_t kLibraryListBytes = 19200;
-inline constexpr GuestGlobal g_gfx_list_buffers{0x80124FE8u, 2 * kLibraryListBytes, "g_gfx_list_buffers"};
-inline constexpr GuestGlobal g_gfx_list_index{0x8012E6C0u, 4, "g_gfx_list_index"};
 inline constexpr std::uint32_t library_list_start(std::uint32_t index) {
     return g_gfx_list_buffers.address + kLibraryListBytes * index;
 }
@@ -121,5 +117,8 @@ inline bool append_frame(std::uint8_t* rdram, std::initializer_list<DlCommand> g
 std::uint32_t close_library_list(std::uint8_t* rdram);
 
 GuestGlobals display_list_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_gfx_list_buffers.width == 2 * kLibraryListBytes);
 
 }  // namespace game

@@ -6,15 +6,13 @@
 // standing quads go to one of two vertex buffers, also one per task.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 
 namespace game {
 
-inline constexpr GuestGlobal g_frame_mem_base{0x8015B250u, 4, "g_frame_mem_base"};
-inline constexpr GuestGlobal g_mtx_pool_ptr{0x8015B260u, 4, "g_mtx_pool_ptr"};
-
 inline constexpr std::uint32_t kFrameMemoryBytes = 72128;
-inline constexpr std::uint32_t kFrameMemoryAreas[2] = {0x800586D0u, 0x8006A090u};
 
 // Offsets inside a frame memory area.
 namespace frame_memory {
@@ -38,21 +36,9 @@ inline constexpr std::uint32_t kMaxViews = 4;
 // The vertex buffers of the free-standing quads: 3200 vertices each, one per task.
 inline constexpr std::uint32_t kVertexBufferBytes = 51200;
 inline constexpr std::uint32_t kVertexBytes = 16;
-inline constexpr GuestGlobal g_frame_vertex_buffers{0x80161498u, 2 * kVertexBufferBytes, "g_frame_vertex_buffers"};
-inline constexpr GuestGlobal g_frame_vtx_ptr{0x80161434u, 4, "g_frame_vtx_ptr"};
-
-// What the frame list has loaded last: the material (ImageAssetEntry, 0 none) of the free-
-// standing quads, and the texture-LUT mode (0 none, 1 RGBA16, -1 not set in this list).
-inline constexpr GuestGlobal g_loaded_material{0x8017A508u, 4, "g_loaded_material"};
-inline constexpr GuestGlobal g_frame_tlut_mode{0x8017A638u, 4, "g_frame_tlut_mode"};
-
-// LookAt slots of the frame used so far (signed byte).
-inline constexpr GuestGlobal g_lookat_slot{0x80124F84u, 1, "g_lookat_slot"};
 
 // The two graphics task records and the one being built.
 inline constexpr std::uint32_t kFrameGfxTaskBytes = 128;
-inline constexpr GuestGlobal g_frame_gfx_tasks{0x80156BE0u, 2 * kFrameGfxTaskBytes, "g_frame_gfx_tasks"};
-inline constexpr GuestGlobal frame_gfx_task_index{0x8015F72Du, 1, "frame_gfx_task_index"};
 inline constexpr std::uint32_t frame_gfx_task(std::uint32_t index) {
     return g_frame_gfx_tasks.address + kFrameGfxTaskBytes * index;
 }
@@ -85,5 +71,9 @@ inline constexpr std::uint32_t kFrameBufferBlock = 0x7C;
 }  // namespace frame_task
 
 GuestGlobals frame_memory_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_frame_gfx_tasks.width == 2 * kFrameGfxTaskBytes);
+static_assert(g_frame_vertex_buffers.width == 2 * kVertexBufferBytes);
 
 }  // namespace game

@@ -7,17 +7,19 @@
 // on completion cannot race with it.
 #include "game/render/frame_render.h"
 
-#include "game/core_services/neighbour_globals.h"
+#include "game/core_services/upper_layer_records.h"
 #include "game/render/display_list.h"
 #include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/render/palette_loading.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/render_state.h"
 #include "game/render/sprite_drawing.h"
 #include "game/render/view_setup.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "game/system_services/viewports.h"
 #include "game/world/frame_pacing.h"
@@ -52,10 +54,11 @@ void append_lights(DisplayListCursor& list) {
     const std::int16_t mode = mem_s16(rdram, g_scene_lights_mode.address);
     const std::uint32_t lights = mem_u32(rdram, g_scene_lights.address);
     if (mode == 0 || mode == 1) {
-        list.append({{0xDB020000u, 0x18}, {0xDC08060Au, lights + 8}, {0xDC08090Au, lights}});
-    } else if (mode == 2) {
         list.append(
-            {{0xDB020000u, 0x30}, {0xDC08060Au, lights + 8}, {0xDC08090Au, lights + 0x18}, {0xDC080C0Au, lights}});
+            {gfx::move_word(gfx::kMoveWordLightCount, 0, 0x18), gfx::light(2, lights + 8), gfx::light(3, lights)});
+    } else if (mode == 2) {
+        list.append({gfx::move_word(gfx::kMoveWordLightCount, 0, 0x30), gfx::light(2, lights + 8),
+                     gfx::light(3, lights + 0x18), gfx::light(4, lights)});
     }
 }
 
@@ -81,7 +84,7 @@ void gfx_frame_render(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u32(rdram, g_frame_tlut_mode.address, static_cast<std::uint32_t>(-1));
     write_u32(rdram, g_loaded_material.address, 0);
     DisplayListCursor list(rdram, g_frame_dl_ptr.address);
-    list.append(0xD9F9FFFFu, 0);
+    list.append(gfx::geometry_mode(gfx::kGeometryLighting | gfx::kGeometryTextureGen, 0));
     write_u8(rdram, g_lookat_slot.address, 0);
     append_lights(list);
 
@@ -96,7 +99,7 @@ void gfx_frame_render(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t height = mem_s32(rdram, g_screen_height_word.address);
     list.append({gfx::kFogOff,
                  gfx::kPipeSync,
-                 {0xED000000u, quarter_pixels(width) << 12 | quarter_pixels(height)},
+                 gfx::scissor(0, 0, quarter_pixels(width), quarter_pixels(height)),
                  {gfx::kDepthSourceWord, gfx::kDepthFromPixel},
                  {gfx::kCycleTypeWord, gfx::kCycleOne},
                  {gfx::kTextureFilterWord, 0}});
@@ -108,7 +111,7 @@ void gfx_frame_render(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void frame_gfx_submit(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t task = current_task(rdram);
-    GuestCall(rdram, ctx).u32(1).call(kWorldVelocityIntegrate);
+    GuestCall(rdram, ctx).u32(1).call(routine::world_velocity_integrate);
     const std::uint32_t library = close_library_list(rdram);
 
     DisplayListCursor list = DisplayListCursor::closing(rdram, g_frame_dl_ptr.address);
@@ -128,20 +131,20 @@ void frame_gfx_submit(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u32(rdram, task + f::kFramebuffer, mem_u32(rdram, task + f::kFrameBufferBlock));
     write_u32(rdram, task + f::kType, kOsTaskGraphics);
     write_u32(rdram, task + f::kTaskFlags, mem_u32(rdram, g_frames_in_flight.address) != 0 ? 2u : 0u);
-    write_u32(rdram, task + f::kBootCode, m::kBootCode);
+    write_u32(rdram, task + f::kBootCode, kRspBootCode);
     write_u32(rdram, task + f::kBootCodeSize, m::kBootCodeBytes);
-    write_u32(rdram, task + f::kMicrocode, m::kMicrocode);
-    write_u32(rdram, task + f::kMicrocodeData, m::kMicrocodeData);
+    write_u32(rdram, task + f::kMicrocode, frame_task_memory::kMicrocode);
+    write_u32(rdram, task + f::kMicrocodeData, frame_task_memory::kMicrocodeData);
     write_u32(rdram, task + f::kMicrocodeDataSize, m::kMicrocodeDataBytes);
-    write_u32(rdram, task + f::kDramStack, m::kDramStack);
+    write_u32(rdram, task + f::kDramStack, frame_task_memory::kDramStack);
     write_u32(rdram, task + f::kDramStackSize, m::kDramStackBytes);
-    write_u32(rdram, task + f::kOutputBuffer, m::kOutputBuffer);
-    write_u32(rdram, task + f::kOutputBufferEnd, m::kOutputBufferEnd);
+    write_u32(rdram, task + f::kOutputBuffer, frame_task_memory::kOutputBuffer);
+    write_u32(rdram, task + f::kOutputBufferEnd, kDecoderInputBufferA);
     write_u32(rdram, task + f::kDisplayList, start);
     write_u32(rdram, task + f::kDisplayListSize, ((list.position() - start) >> 3) * 8);
-    write_u32(rdram, task + f::kYieldBuffer, m::kYieldBuffer);
+    write_u32(rdram, task + f::kYieldBuffer, frame_task_memory::kYieldBuffer);
     write_u32(rdram, task + f::kYieldBufferSize, m::kYieldBufferBytes);
-    write_u32(rdram, task + f::kReplyQueue, m::kReplyQueue);
+    write_u32(rdram, task + f::kReplyQueue, g_init_thread_queue.address);
     write_u32(rdram, task + f::kReplyMessage, task + f::kReplyType);
 
     GuestCall(rdram, ctx).u32(kSchedulerThread).call(os::kStopThread);
@@ -159,10 +162,8 @@ void framebuffer_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t framebuffer = GuestCall(rdram, ctx)
                                           .u32(mem_u32(rdram, current_task(rdram) + frame_task::kFrameBufferBlock))
                                           .call(os::kVirtualToPhysical);
-    append_frame(rdram, {gfx::kPipeSync,
-                         {0xFF100000u | ((width - 1) & 0xFFFu), framebuffer},
-                         {0xF7000000u, colour << 16 | colour},
-                         {0xF6000000u | ((width - 1) & 1023u) << 14 | ((height - 1) & 1023u) << 2, 0},
+    append_frame(rdram, {gfx::kPipeSync, gfx::colour_image(gfx::kImageRgba16, width, framebuffer),
+                         gfx::fill_colour(colour << 16 | colour), gfx::fill_rectangle(0, 0, width - 1, height - 1),
                          gfx::kPipeSync});
 }
 
@@ -174,9 +175,9 @@ constexpr GuestGlobal kFrameMemoryGlobals[] = {
 };
 
 constexpr runtime::GuestFunctionRow kFrameRenderRows[] = {
-    {0x800A04C4u, gfx_frame_render, 0},
-    {0x800EDACCu, frame_gfx_submit, 0},
-    {0x800F7448u, framebuffer_clear, 0},
+    {routine::gfx_frame_render, gfx_frame_render, 0},
+    {routine::frame_gfx_submit, frame_gfx_submit, 0},
+    {routine::framebuffer_clear, framebuffer_clear, 0},
 };
 
 }  // namespace

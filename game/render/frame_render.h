@@ -4,34 +4,24 @@
 // graphics task to the scheduler; framebuffer_clear fills the frame buffer.
 #include <cstdint>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 // Boot-segment memory the graphics task names.
 namespace frame_task_memory {
-inline constexpr std::uint32_t kBootCode = 0x80027DD0u;
 inline constexpr std::uint32_t kBootCodeBytes = 208;
-inline constexpr std::uint32_t kMicrocode = 0x80028CC0u;
-inline constexpr std::uint32_t kMicrocodeData = 0x8002DDF0u;
 inline constexpr std::uint32_t kMicrocodeDataBytes = 2048;
-inline constexpr std::uint32_t kDramStack = 0x8007BA50u;
 inline constexpr std::uint32_t kDramStackBytes = 1024;
-inline constexpr std::uint32_t kYieldBuffer = 0x8007BE50u;
 inline constexpr std::uint32_t kYieldBufferBytes = 3072;
-inline constexpr std::uint32_t kOutputBuffer = 0x8007CA50u;
-inline constexpr std::uint32_t kOutputBufferEnd = 0x80084A50u;
-// The game-init thread's queue, where the task's completion comes back.
-inline constexpr std::uint32_t kReplyQueue = 0x8002ECF8u;
 }  // namespace frame_task_memory
 
 // Task flags: RSP, RDP, last task of the frame, swap the frame buffer.
 inline constexpr std::uint32_t kFrameTaskFlags = 0x63;
 // The reply message's type: graphics task done.
 inline constexpr std::uint16_t kFrameTaskDone = 2;
-
-// The game world's deferred text, drawn into the library list before it closes.
-inline constexpr std::uint32_t kWorldVelocityIntegrate = 0x800ED804u;
 
 // gfx_frame_render: a0 0 draws the sprite table too, non-zero stops after the scene.
 void gfx_frame_render(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -14,6 +14,8 @@
 #include "game/render/render_state.h"
 #include "game/render/texture_loading.h"
 #include "game/render/texture_records.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -92,15 +94,17 @@ bool append_block_load(DisplayListCursor& list, const MaterialVariant& v, std::u
     std::int32_t words = v.bytes == 0 ? width / 16 : width * static_cast<std::int32_t>(v.bytes) / 8;
     if (words < 1) words = 1;
     const std::int32_t dxt = (2047 + words) / words;
-    const std::uint32_t load = 0xF5000000u | format_bits(format, v.load_size);
+    const std::uint32_t load = gfx::opcode_word(gfx::kOpSetTile) | format_bits(format, v.load_size);
     return list.append(
-        {{0xFD000000u | format_bits(format, v.load_size), image},
+        {{gfx::opcode_word(gfx::kOpTextureImage) | format_bits(format, v.load_size), image},
          {load, modes.word(7)},
          gfx::kLoadSync,
-         {0xF3000000u, 0x07000000u | field(std::min(texels - 1, 2047), 0xFFF) << 12 | field(dxt, 0xFFF)},
+         gfx::command(gfx::kOpLoadBlock, 0,
+                      0x07000000u | field(std::min(texels - 1, 2047), 0xFFF) << 12 | field(dxt, 0xFFF)),
          gfx::kPipeSync,
-         {0xF5000000u | format_bits(format, v.render_size) | field(line_of(v, width), 0x1FF) << 9, modes.word(0)},
-         {0xF2000000u, field((width - 1) * 4, 0xFFF) << 12 | field((height - 1) * 4, 0xFFF)}});
+         gfx::command(gfx::kOpSetTile, format_bits(format, v.render_size) | field(line_of(v, width), 0x1FF) << 9,
+                      modes.word(0)),
+         gfx::command(gfx::kOpTileSize, 0, field((width - 1) * 4, 0xFFF) << 12 | field((height - 1) * 4, 0xFFF))});
 }
 
 bool append_tile_load(DisplayListCursor& list, const MaterialVariant& v, std::uint32_t format, std::uint32_t image,
@@ -110,14 +114,13 @@ bool append_tile_load(DisplayListCursor& list, const MaterialVariant& v, std::ui
     const std::int32_t s_scale = four_bit ? 2 : 4;
     const std::uint32_t line = field(line_of(v, w.lrs - w.uls + 1), 0x1FF) << 9;
     const std::uint32_t tile_size = field(w.uls * 4, 0xFFF) << 12 | field(w.ult * 4, 0xFFF);
-    return list.append({{0xFD000000u | format_bits(format, v.image_size) | field(image_width - 1, 0xFFF), image},
-                        {0xF5000000u | format_bits(format, v.image_size) | line, modes.word(7)},
-                        gfx::kLoadSync,
-                        {0xF4000000u | field(w.uls * s_scale, 0xFFF) << 12 | field(w.ult * 4, 0xFFF),
-                         0x07000000u | field(w.lrs * s_scale, 0xFFF) << 12 | field(w.lrt * 4, 0xFFF)},
-                        gfx::kPipeSync,
-                        {0xF5000000u | format_bits(format, v.render_size) | line, modes.word(0)},
-                        {0xF2000000u | tile_size, field(w.lrs * 4, 0xFFF) << 12 | field(w.lrt * 4, 0xFFF)}});
+    return list.append(
+        {gfx::command(gfx::kOpTextureImage, format_bits(format, v.image_size) | field(image_width - 1, 0xFFF), image),
+         gfx::command(gfx::kOpSetTile, format_bits(format, v.image_size) | line, modes.word(7)), gfx::kLoadSync,
+         gfx::command(gfx::kOpLoadTile, field(w.uls * s_scale, 0xFFF) << 12 | field(w.ult * 4, 0xFFF),
+                      0x07000000u | field(w.lrs * s_scale, 0xFFF) << 12 | field(w.lrt * 4, 0xFFF)),
+         gfx::kPipeSync, gfx::command(gfx::kOpSetTile, format_bits(format, v.render_size) | line, modes.word(0)),
+         gfx::command(gfx::kOpTileSize, tile_size, field(w.lrs * 4, 0xFFF) << 12 | field(w.lrt * 4, 0xFFF))});
 }
 
 // The texture-LUT mode an image format needs on the frame list; false for formats that are
@@ -179,8 +182,8 @@ bool append_image(DisplayListCursor& list, std::uint32_t material, std::uint32_t
 
 DlCommand tile_window_size(const std::uint8_t* rdram, std::uint32_t window) {
     const Window w = read_window(rdram, window, 3);
-    return {0xF2000000u | field(w.uls, 0xFFF) << 12 | field(w.ult, 0xFFF),
-            field(w.lrs, 0xFFF) << 12 | field(w.lrt, 0xFFF)};
+    return gfx::command(gfx::kOpTileSize, field(w.uls, 0xFFF) << 12 | field(w.ult, 0xFFF),
+                        field(w.lrs, 0xFFF) << 12 | field(w.lrt, 0xFFF));
 }
 
 void load_material(DisplayListCursor& list, std::uint32_t material, std::uint32_t window, std::uint32_t override_window,
@@ -216,7 +219,7 @@ void material_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kMaterialLoadRows[] = {
-    {0x80099BFCu, material_load, 0},
+    {routine::material_load, material_load, 0},
 };
 
 }  // namespace

@@ -5,8 +5,10 @@
 // the fixed-point range near the camera, where precision shows.
 #include "game/render/node_matrices.h"
 
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/scene_nodes.h"
+#include "game/core_services/upper_layer_records.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -134,9 +136,9 @@ void node_mtx_build_facing(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kNodeMatrixRows[] = {
-    {0x8009D45Cu, node_mtx_build, 0},
-    {0x8009D708u, node_mtx_build_far, 0},
-    {0x8009D99Cu, node_mtx_build_facing, 0},
+    {routine::node_mtx_build, node_mtx_build, 0},
+    {routine::node_mtx_build_far, node_mtx_build_far, 0},
+    {routine::node_mtx_build_facing, node_mtx_build_facing, 0},
 };
 
 }  // namespace

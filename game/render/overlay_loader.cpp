@@ -13,6 +13,9 @@
 #include <cstdio>
 
 #include "game/core_services/heap.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/symbols/sections.h"
 #include "game/system/rom_decoder_guards.h"
 #include "game/system/rom_transfer_lock.h"
 #include "runtime/base/fatal_exit.h"
@@ -174,7 +177,7 @@ void mem_alloc_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 void overlay_b_unload(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     if (mem_u8(rdram, g_overlay_b_loaded.address) == 0) return;
     take_heap_lock(rdram, ctx);
-    heap_release_block(rdram, kOverlayArea, kHeapTagData);
+    heap_release_block(rdram, kOverlayAddress, kHeapTagData);
     give_heap_lock(rdram, ctx);
     write_u8(rdram, g_overlay_b_loaded.address, 0);
 }
@@ -182,9 +185,9 @@ void overlay_b_unload(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kOverlayLoaderRows[] = {
-    {0x800A0F6Cu, overlay_b_unload, 0},
-    {0x800A0FDCu, mem_alloc_at, 0},
-    {0x800A11E4u, overlay_load, 0},
+    {routine::overlay_b_unload, overlay_b_unload, 0},
+    {routine::mem_alloc_at, mem_alloc_at, 0},
+    {routine::overlay_load, overlay_load, 0},
 };
 
 }  // namespace

@@ -5,18 +5,15 @@
 // and clears its zero-initialised data.
 #include <cstdint>
 
-#include "game/render/render_neighbours.h"
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/first_overlay_globals.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/second_overlay_globals.h"
+#include "game/symbols/sections.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-// The loaded flags (their globals table is the overlay loads' of the system services).
-inline constexpr GuestGlobal g_overlay_a_loaded{0x8011ED00u, 1, "g_overlay_a_loaded"};
-inline constexpr GuestGlobal g_overlay_b_loaded{0x8011ED04u, 1, "g_overlay_b_loaded"};
-
-inline constexpr std::uint32_t kOverlayArea = 0x8038A400u;
-inline constexpr std::uint32_t kOverlayAreaEnd = 0x803BB380u;
 
 // What overlay_load is given for an overlay (in s0, a2, s2, s1, s3 and s4).
 struct CodeOverlay {
@@ -28,9 +25,11 @@ struct CodeOverlay {
     std::uint32_t rom_word;     // word holding the ROM address of the compressed image
 };
 inline constexpr CodeOverlay kCodeOverlayA{
-    kOverlayArea, kOverlayAreaEnd, 0x803B9A50u, 0x803BAE20u, g_overlay_a_loaded.address, g_overlay_a_rom.address};
+    kOverlayAddress,        kOverlayAreaEnd, kOverlayABssStart, kOverlayABssEnd, g_overlay_a_loaded.address,
+    g_overlay_a_rom.address};
 inline constexpr CodeOverlay kCodeOverlayB{
-    kOverlayArea, kOverlayAreaEnd, 0x80394F70u, 0x8039B440u, g_overlay_b_loaded.address, g_overlay_b_rom.address};
+    kOverlayAddress,        kOverlayAreaEnd, kSecondOverlayBssStart, kSecondOverlayBssEnd, g_overlay_b_loaded.address,
+    g_overlay_b_rom.address};
 
 // For resident code: the load of overlay_load with its inputs, `rom` the ROM address.
 void load_overlay(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const CodeOverlay& overlay, std::uint32_t rom);

@@ -7,6 +7,8 @@
 
 #include "game/render/display_list_commands.h"
 #include "game/render/scene_tree.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -14,18 +16,18 @@ namespace game {
 using runtime::mem_u32;
 using runtime::mem_u8;
 
+// The texture-memory word of palette entry 0.
+constexpr std::uint32_t kUpperTextureMemory = 256;
+
 void load_palette(DisplayListCursor& list, std::uint32_t entry) {
     std::uint8_t* rdram = list.rdram();
     const std::uint32_t palette = mem_u32(rdram, entry + palette_entry::kData);
     if (palette == mem_u32(rdram, g_loaded_palette.address) && mem_u32(rdram, g_inline_list.address) == 0) return;
     const std::uint32_t first = mem_u8(rdram, entry + palette_entry::kFirst);
     const std::uint32_t last = mem_u8(rdram, entry + palette_entry::kLast);
-    if (list.append({{0xFD100000u, palette},
-                     gfx::kTileSync,
-                     {0xF5000100u | first, 0x07000000u},
-                     gfx::kLoadSync,
-                     {0xF0000000u, 0x07000000u | ((last - first) & 0x3FFu) << 14},
-                     gfx::kPipeSync})) {
+    if (list.append({gfx::texture_image(gfx::kImageRgba16, 1, palette), gfx::kTileSync,
+                     gfx::command(gfx::kOpSetTile, kUpperTextureMemory | first, 0x07000000u), gfx::kLoadSync,
+                     gfx::load_palette(7, last - first), gfx::kPipeSync})) {
         runtime::write_u32(rdram, g_loaded_palette.address, palette);
     }
 }
@@ -40,7 +42,7 @@ void gfx_load_palette(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kPaletteLoadingRows[] = {
-    {0x80099B30u, gfx_load_palette, 0},
+    {routine::gfx_load_palette, gfx_load_palette, 0},
 };
 
 constexpr GuestGlobal kPaletteLoadingGlobals[] = {g_loaded_palette};

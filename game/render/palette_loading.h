@@ -6,12 +6,11 @@
 
 #include "game/render/display_list.h"
 #include "game/render/texture_records.h"
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_loaded_palette{0x8017A4B0u, 4, "g_loaded_palette"};
 
 // For resident code: loads the palette of `entry` at the cursor.
 void load_palette(DisplayListCursor& list, std::uint32_t entry);

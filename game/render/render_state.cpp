@@ -10,7 +10,10 @@
 
 #include "game/render/display_list.h"
 #include "game/render/display_list_commands.h"
-#include "game/render/render_neighbours.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/symbols/sections.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -26,11 +29,11 @@ using runtime::write_u16;
 using runtime::write_u32;
 using runtime::write_u8;
 
-constexpr DlCommand kCombineDecal{0xFCFFFFFFu, 0xFFFCF279u};
-constexpr DlCommand kCombineTexelTimesPrimitive{0xFC119623u, 0xFF2FFFFFu};
-constexpr DlCommand kCombineTexelColourTimesPrimitive{0xFC11FE23u, 0xFFFFF3F9u};
-constexpr DlCommand kCombineTwoTextures{0xFCFFABFFu, 0xFFFC9238u};
-constexpr DlCommand kEnvironmentAlpha85{0xFB000000u, 0x00000055u};
+constexpr DlCommand kCombineDecal = gfx::combine(0xFFFFFFu, 0xFFFCF279u);
+constexpr DlCommand kCombineTexelTimesPrimitive = gfx::combine(0x119623u, 0xFF2FFFFFu);
+constexpr DlCommand kCombineTexelColourTimesPrimitive = gfx::combine(0x11FE23u, 0xFFFFF3F9u);
+constexpr DlCommand kCombineTwoTextures = gfx::combine(0xFFABFFu, 0xFFFC9238u);
+constexpr DlCommand kEnvironmentAlpha85 = gfx::environment_colour(0x00000055u);
 
 constexpr std::uint32_t kRenderModeOpaque = 0x0F0A4000u;
 constexpr std::uint32_t kRenderModeTranslucent = 0x00504240u;
@@ -52,12 +55,9 @@ DlCommand render_mode_command(std::uint32_t word) { return {gfx::kRenderModeWord
 // half of texture memory from `tmem_entry`, `entries` - 1 in the load's count field.
 void append_palette_load(std::uint8_t* rdram, std::uint32_t source, std::uint32_t tmem_entry,
                          std::uint32_t count_field) {
-    append_library(rdram, {{0xFD100000u, source},
-                           gfx::kTileSync,
-                           {0xF5000000u | (tmem_entry & 0x1FFu), 0x07000000u},
-                           gfx::kLoadSync,
-                           {0xF0000000u, count_field},
-                           gfx::kPipeSync});
+    append_library(rdram, {gfx::texture_image(gfx::kImageRgba16, 1, source), gfx::kTileSync,
+                           gfx::command(gfx::kOpSetTile, tmem_entry & 0x1FFu, 0x07000000u), gfx::kLoadSync,
+                           gfx::command(gfx::kOpLoadPalette, 0, count_field), gfx::kPipeSync});
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ void guest_gfx_set_clip_rect(std::uint8_t* rdram, std::int32_t x0, std::int32_t 
 void guest_gfx_set_prim_depth(std::uint8_t* rdram, std::uint32_t depth) {
     const std::uint16_t z = static_cast<std::uint16_t>(depth);
     if (z != mem_u16(rdram, g_gfx_prim_depth.address)) {
-        append_library(rdram, {{0xEE000000u, static_cast<std::uint32_t>(z) << 16}});
+        append_library(rdram, {gfx::primitive_depth(z, 0)});
         write_u16(rdram, g_gfx_prim_depth.address, z);
     }
     guest_gfx_state_set(rdram, gfx_state::kPrimitiveDepth);
@@ -204,9 +204,8 @@ void guest_gfx_fill_rect(std::uint8_t* rdram, std::int32_t x0, std::int32_t y0, 
     guest_gfx_render_mode(rdram, 1);
     guest_gfx_state_set(rdram, gfx_state::kFlatPrimitive);
     // Fill rectangles take the lower-right edge exclusive, in 10.2 fixed point.
-    const auto field = [](std::int32_t value) { return static_cast<std::uint32_t>(value) & 1023u; };
-    append_library(rdram, {{0xF6000000u | field(x1 + 1) << 14 | field(y1 + 1) << 2, field(x0) << 14 | field(y0) << 2},
-                           gfx::kPipeSync});
+    const auto edge = [](std::int32_t value) { return static_cast<std::uint32_t>(value); };
+    append_library(rdram, {gfx::fill_rectangle(edge(x0), edge(y0), edge(x1 + 1), edge(y1 + 1)), gfx::kPipeSync});
     guest_gfx_state_clear(rdram, gfx_state::kFlatPrimitive);
 }
 
@@ -260,9 +259,15 @@ void gfx_mask_bits(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kRenderStateRows[] = {
-    {0x80086A50u, func_80086A50, 0},     {0x8008705Cu, gfx_state_clear, 0},      {0x80087804u, gfx_mask_bits, 0},
-    {0x800878E0u, gfx_state_set, 0},     {0x8008A148u, gfx_set_color_source, 0}, {0x8008A38Cu, gfx_set_alpha, 0},
-    {0x8008A3E4u, gfx_set_clip_rect, 0}, {0x8008A46Cu, gfx_fill_rect, 0},        {0x8008A644u, gfx_set_prim_depth, 0},
+    {routine::func_80086A50, func_80086A50, 0},
+    {routine::gfx_state_clear, gfx_state_clear, 0},
+    {routine::gfx_mask_bits, gfx_mask_bits, 0},
+    {routine::gfx_state_set, gfx_state_set, 0},
+    {routine::gfx_set_color_source, gfx_set_color_source, 0},
+    {routine::gfx_set_alpha, gfx_set_alpha, 0},
+    {routine::gfx_set_clip_rect, gfx_set_clip_rect, 0},
+    {routine::gfx_fill_rect, gfx_fill_rect, 0},
+    {routine::gfx_set_prim_depth, gfx_set_prim_depth, 0},
 };
 
 constexpr GuestGlobal kRenderStateGlobals[] = {

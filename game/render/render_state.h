@@ -5,21 +5,12 @@
 // list (g_gfx_dl_ptr).
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-inline constexpr GuestGlobal g_gfx_render_state{0x8012E608u, 4, "g_gfx_render_state"};
-inline constexpr GuestGlobal g_gfx_render_mode{0x8014A248u, 4, "g_gfx_render_mode"};  // s32, -1 none
-inline constexpr GuestGlobal g_gfx_color_source{0x8012E6D0u, 4, "g_gfx_color_source"};
-inline constexpr GuestGlobal g_gfx_clip_x0{0x8012E60Cu, 4, "gfx_clip_rect.x0"};
-inline constexpr GuestGlobal g_gfx_clip_y0{0x8012E668u, 4, "gfx_clip_rect.y0"};
-inline constexpr GuestGlobal g_gfx_clip_x1{0x8012E610u, 4, "gfx_clip_rect.x1"};
-inline constexpr GuestGlobal g_gfx_clip_y1{0x8012E674u, 4, "gfx_clip_rect.y1"};
-inline constexpr GuestGlobal g_gfx_prim_depth{0x8012E67Au, 2, "gfx_prim_depth"};
-// Primitive colour R, G, B, A, then environment colour; byte +3 is the 2D alpha.
-inline constexpr GuestGlobal g_gfx_prim_color_block{0x8011EACCu, 8, "g_gfx_prim_color_block"};
 inline constexpr std::uint32_t kGfxAlphaByte = g_gfx_prim_color_block.address + 3;
 
 // GfxStateBits.

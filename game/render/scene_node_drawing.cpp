@@ -22,6 +22,8 @@
 #include "game/render/render_state.h"
 #include "game/render/scene_tree.h"
 #include "game/render/texture_records.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -64,7 +66,7 @@ std::uint32_t to_unsigned(float value) {
     if (value >= 2147483648.0f) {
         return static_cast<std::uint32_t>(
                    runtime::guest_convert_to_s32(value - 2147483648.0f, runtime::GuestRoundingMode::TowardZero)) ^
-               0x80000000u;
+               (1u << 31);
     }
     return static_cast<std::uint32_t>(runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero));
 }
@@ -139,9 +141,9 @@ bool begin_reflection(DisplayListCursor& list, runtime::GuestCpuContext* ctx, co
     const Vec3f node = read_vec3(rdram, g_node_pos.address);
     guest_lookat_reflect_set(rdram, lookat, {-camera.x, camera.y, camera.z}, {-node.x, node.y, node.z},
                              {0.0f, 1.0f, 0.0f});
-    switched = list.append({{0xDC08000Au, lookat},
-                            {0xDC08030Au, lookat + 0x10},
-                            {0xD9FFFFFFu, gfx::kGeometryTextureGen},
+    switched = list.append({gfx::look_at_x(lookat),
+                            gfx::look_at_y(lookat + 0x10),
+                            gfx::geometry_mode(0, gfx::kGeometryTextureGen),
                             gfx::kFogOff,
                             gfx::kPipeSync,
                             {gfx::kCycleTypeWord, gfx::kCycleOne}});
@@ -149,7 +151,7 @@ bool begin_reflection(DisplayListCursor& list, runtime::GuestCpuContext* ctx, co
     if (const std::uint32_t texture = slot_texture(rdram, d.node, level); texture != 0) {
         const std::uint32_t width = mem_u16(rdram, texture + image_entry::kWidth);
         const std::uint32_t height = mem_u16(rdram, texture + image_entry::kHeight);
-        list.append(0xD7000002u, width << 23 | ((height << 6) & 0xFFFFu));
+        list.append(gfx::texture_scale(width << 7, height << 6));
     }
     // The window follows the direction from the camera to the node.
     runtime::GuestStackFrame vector(ctx, 12);
@@ -179,8 +181,8 @@ void end_reflection(DisplayListCursor& list, std::uint32_t node, bool switched) 
         list.append({gfx::kPipeSync,
                      {gfx::kCycleTypeWord, gfx::kCycleTwo},
                      gfx::kFogOn,
-                     {0xD7000002u, 0xFFFFFFFFu},
-                     {0xD9FBFFFFu, 0}});
+                     gfx::texture_scale(0xFFFF, 0xFFFF),
+                     gfx::geometry_mode(gfx::kGeometryTextureGen, 0)});
     }
     write_u32(list.rdram(), node + 0x34, 0);
 }
@@ -247,7 +249,7 @@ bool draw_scene_node(DisplayListCursor& list, runtime::GuestCpuContext* ctx, con
     DisplayListCursor body = list.keeping((reflection ? kReflectionUndoCommands : 0u) + (lighting ? 1u : 0u));
     bool reflection_on = false;
     if (reflection && !begin_reflection(body, ctx, d, level, window.address(), reflection_on)) return false;
-    const bool lighting_on = lighting && body.append(0xD9FFFFFFu, gfx::kGeometryLighting);
+    const bool lighting_on = lighting && body.append(gfx::geometry_mode(0, gfx::kGeometryLighting));
     if (const std::uint32_t palette = mem_u32(rdram, d.node + scene_node::kOverride); palette != 0) {
         load_palette(body, palette);
     }
@@ -268,7 +270,7 @@ bool draw_scene_node(DisplayListCursor& list, runtime::GuestCpuContext* ctx, con
     }
     list.set_position(body.position());
     if (reflection) end_reflection(list, d.node, reflection_on);
-    if (lighting_on) list.append(0xD9FDFFFFu, 0);
+    if (lighting_on) list.append(gfx::geometry_mode(gfx::kGeometryLighting, 0));
     return true;
 }
 
@@ -288,7 +290,7 @@ void scene_node_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kSceneNodeDrawingRows[] = {
-    {0x8009C8F0u, scene_node_draw, 0},
+    {routine::scene_node_draw, scene_node_draw, 0},
 };
 
 constexpr GuestGlobal kSceneNodeDrawingGlobals[] = {g_lod_distance};

@@ -6,14 +6,11 @@
 
 #include "game/render/display_list.h"
 #include "game/render/trigonometry.h"
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
-// The reflection mapping's scale of angles to texture coordinates (game data).
-inline constexpr std::uint32_t kReflectionScale = 0x80123AFCu;
 
 // ObjectDef and its ObjectLod entries.
 namespace object_def {

@@ -20,9 +20,10 @@
 #include "game/render/frame_memory.h"
 #include "game/render/node_matrices.h"
 #include "game/render/palette_loading.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/scene_node_drawing.h"
 #include "game/render/view_matrices.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -173,7 +174,7 @@ bool SceneWalker::append_matrix(DisplayListCursor& list, std::uint32_t node, std
         built = build_node_mtx(rdram_, walk.view, transform, pool, weight, walk.depth);
     }
     if (!built) return false;
-    if (!list.append(0xDA380000u | (push ? 0u : 1u), pool)) return false;
+    if (!list.append(gfx::matrix(push ? gfx::kMatrixPush : 0u, pool))) return false;
     write_u32(rdram_, g_mtx_pool_ptr.address, pool + 64);
     return true;
 }
@@ -182,10 +183,11 @@ void SceneWalker::append_lights(DisplayListCursor& list, std::uint32_t node) {
     const std::int16_t kind = mem_s16(rdram_, node + scene_node::kLighting);
     const std::uint32_t lights = mem_u32(rdram_, node + scene_node::kLights);
     if (kind == 0 || kind == 1) {
-        list.append({{0xDB020000u, 0x18}, {0xDC08060Au, lights + 8}, {0xDC08090Au, lights}});
-    } else if (kind == 2) {
         list.append(
-            {{0xDB020000u, 0x30}, {0xDC08060Au, lights + 8}, {0xDC08090Au, lights + 0x18}, {0xDC080C0Au, lights}});
+            {gfx::move_word(gfx::kMoveWordLightCount, 0, 0x18), gfx::light(2, lights + 8), gfx::light(3, lights)});
+    } else if (kind == 2) {
+        list.append({gfx::move_word(gfx::kMoveWordLightCount, 0, 0x30), gfx::light(2, lights + 8),
+                     gfx::light(3, lights + 0x18), gfx::light(4, lights)});
     }
 }
 
@@ -278,7 +280,7 @@ void SceneWalker::visit(DisplayListCursor& list, std::uint32_t parent, std::uint
     const std::uint32_t block_start = node_list.position() + 16;
     if (culling.open && node_list.fits(5)) {
         node_list.append({gfx::list_call(block_start),
-                          {0xDE010000u, 0},
+                          gfx::list_branch(0),
                           {culling.vertex_word, culling.vertices},
                           {0x03000000u, 2 * culling.last_vertex}});
         write_u32(rdram_, g_inline_list.address, block_start);
@@ -327,7 +329,7 @@ void SceneWalker::visit(DisplayListCursor& list, std::uint32_t parent, std::uint
         if (count == 0) {
             list.set_position(matrix_at);
         } else {
-            list.append(0xD8380002u, 0x40);
+            list.append(gfx::pop_matrix(1));
         }
     }
     chain_count = count;
@@ -390,9 +392,9 @@ void scene_subtree_visible_in_view(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kSceneTreeRows[] = {
-    {0x8009DC50u, scene_subtree_visible_in_view, 0},
-    {0x8009DD18u, scene_node_visible_in_view, 0},
-    {0x8009DD88u, scene_tree_draw, 0},
+    {routine::scene_subtree_visible_in_view, scene_subtree_visible_in_view, 0},
+    {routine::scene_node_visible_in_view, scene_node_visible_in_view, 0},
+    {routine::scene_tree_draw, scene_tree_draw, 0},
 };
 
 constexpr GuestGlobal kSceneTreeGlobals[] = {

@@ -5,20 +5,11 @@
 #include <cstdint>
 
 #include "game/render/display_list.h"
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_scene_pass_a{0x80124FC4u, 2, "g_scene_pass_a"};
-inline constexpr GuestGlobal g_scene_deferred_a{0x80124FCCu, 2, "g_scene_deferred_a"};  // s16 node, -1 none
-inline constexpr GuestGlobal g_scene_pass_b{0x80124FE0u, 2, "g_scene_pass_b"};
-inline constexpr GuestGlobal g_scene_deferred_b{0x80124FE2u, 2, "g_scene_deferred_b"};
-inline constexpr GuestGlobal g_inline_list{0x80161430u, 4, "g_inline_list"};  // open culling block, 0 none
-inline constexpr GuestGlobal g_node_pos{0x80124F78u, 12, "g_node_pos"};
-inline constexpr GuestGlobal g_bound_vertices{0x80157248u, 16 * 1024, "g_bound_vertices"};
-inline constexpr GuestGlobal g_cull_box_a{0x8011EF10u, 8 * 16, "g_cull_box_a"};
-inline constexpr GuestGlobal g_cull_box_b{0x8011EF90u, 8 * 16, "g_cull_box_b"};
 
 // SceneNodeFlags the scene drawing acts on.
 namespace node_flag {
@@ -39,7 +30,7 @@ inline constexpr std::uint32_t kReflection = 0x80000;
 inline constexpr std::uint32_t kAlphaFade = 0x200000;
 inline constexpr std::uint32_t kFar = 0x400000;
 inline constexpr std::uint32_t kPassB = 0x800000;
-inline constexpr std::uint32_t kSwitchedOff = 0x80000000u;
+inline constexpr std::uint32_t kSwitchedOff = 1u << 31;
 inline constexpr std::uint32_t hidden_in_view(std::uint32_t view) { return kHiddenInView0 << view; }
 }  // namespace node_flag
 

@@ -9,11 +9,12 @@
 #include <algorithm>
 
 #include "game/core_services/sprite_slots.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/render_state.h"
 #include "game/render/texture_loading.h"
 #include "game/render/texture_records.h"
 #include "game/render/textured_rectangles.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_division.h"
 

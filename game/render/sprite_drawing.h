@@ -3,13 +3,11 @@
 // of rows at a time, and callback sprites that draw themselves.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_cpu_context.h"
 
 namespace game {
-
-// The colour pair of intensity-alpha sprites without a palette; byte +3 takes the sprite's alpha.
-inline constexpr GuestGlobal g_sprite_color_block{0x8011ED08u, 8, "g_sprite_color_block"};
 
 // Texture-memory rows one load may take for lines of `words` 64-bit words.
 std::int32_t tmem_rows(std::uint32_t words);

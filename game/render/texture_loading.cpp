@@ -12,6 +12,8 @@
 #include "game/render/display_list.h"
 #include "game/render/display_list_commands.h"
 #include "game/render/render_state.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -37,16 +39,25 @@ struct TextureVariant {
     Texels texels;
 };
 
-constexpr TextureVariant kRgba16{0xFD100000u, 0xF5100000u, 0xFD100000u, 0xF5100000u, 0xF5100000u, Texels::k16};
-constexpr TextureVariant kRgba32{0xFD180000u, 0xF5180000u, 0xFD180000u, 0xF5180000u, 0xF5180000u, Texels::k32};
-constexpr TextureVariant kIndexed8{0xFD500000u, 0xF5500000u, 0xFD480000u, 0xF5480000u, 0xF5480000u, Texels::k8};
-constexpr TextureVariant kIndexed4{0xFD500000u, 0xF5500000u, 0xFD480000u, 0xF5480000u, 0xF5400000u, Texels::k4};
-constexpr TextureVariant kIntensityAlpha16{0xFD700000u, 0xF5700000u, 0xFD700000u,
-                                           0xF5700000u, 0xF5700000u, Texels::k16};
-constexpr TextureVariant kIntensityAlpha8{0xFD700000u, 0xF5700000u, 0xFD680000u, 0xF5680000u, 0xF5680000u, Texels::k8};
-constexpr TextureVariant kIntensityAlpha4{0xFD700000u, 0xF5700000u, 0xFD680000u, 0xF5680000u, 0xF5600000u, Texels::k4};
-constexpr TextureVariant kIntensity8{0xFD900000u, 0xF5900000u, 0xFD880000u, 0xF5880000u, 0xF5880000u, Texels::k8};
-constexpr TextureVariant kIntensity4{0xFD900000u, 0xF5900000u, 0xFD880000u, 0xF5880000u, 0xF5800000u, Texels::k4};
+// A block load reads 16-bit texels (32-bit for 32-bit images); a rectangle load reads the
+// image's own size, 8-bit for 4-bit images; the render tile has the image's size.
+constexpr TextureVariant variant(std::uint32_t format, std::uint32_t size, Texels texels) {
+    const std::uint32_t block = size == texel_size::k32 ? texel_size::k32 : texel_size::k16;
+    const std::uint32_t rectangle = size == texel_size::k4 ? texel_size::k8 : size;
+    return {gfx::texture_image_word(format, block),     gfx::set_tile_word(format, block),
+            gfx::texture_image_word(format, rectangle), gfx::set_tile_word(format, rectangle),
+            gfx::set_tile_word(format, size),           texels};
+}
+
+constexpr TextureVariant kRgba16 = variant(texture_format::kRgba, texel_size::k16, Texels::k16);
+constexpr TextureVariant kRgba32 = variant(texture_format::kRgba, texel_size::k32, Texels::k32);
+constexpr TextureVariant kIndexed8 = variant(texture_format::kIndexed, texel_size::k8, Texels::k8);
+constexpr TextureVariant kIndexed4 = variant(texture_format::kIndexed, texel_size::k4, Texels::k4);
+constexpr TextureVariant kIntensityAlpha16 = variant(texture_format::kIntensityAlpha, texel_size::k16, Texels::k16);
+constexpr TextureVariant kIntensityAlpha8 = variant(texture_format::kIntensityAlpha, texel_size::k8, Texels::k8);
+constexpr TextureVariant kIntensityAlpha4 = variant(texture_format::kIntensityAlpha, texel_size::k4, Texels::k4);
+constexpr TextureVariant kIntensity8 = variant(texture_format::kIntensity, texel_size::k8, Texels::k8);
+constexpr TextureVariant kIntensity4 = variant(texture_format::kIntensity, texel_size::k4, Texels::k4);
 
 const TextureVariant* variant_of(std::uint32_t format, std::uint32_t size) {
     switch (format) {
@@ -178,16 +189,17 @@ void append_block_load(std::uint8_t* rdram, const TextureVariant& v, std::uint32
     const auto count =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(r.width) * static_cast<std::uint32_t>(r.height));
     const std::int32_t texels = std::min(block_texels_less_one(v.texels, count), 2047);
-    append_library(
-        rdram,
-        {{v.block_image, image},
-         {v.block_tile, tile_word(7, 0, r.mask_s, r.mask_t)},
-         gfx::kLoadSync,
-         {0xF3000000u, 0x07000000u | field(texels, 0xFFF) << 12 | field(block_dxt(v.texels, r.width), 0xFFF)},
-         gfx::kPipeSync,
-         {v.render_tile | field(line_words(v.texels, r.width), 0x1FF) << 9,
-          tile_word(0, r.palette, r.mask_s, r.mask_t)},
-         {0xF2000000u | tile_size_word(r.uls, r.ult), tile_size_word(r.uls + r.width - 1, r.ult + r.height - 1)}});
+    append_library(rdram,
+                   {{v.block_image, image},
+                    {v.block_tile, tile_word(7, 0, r.mask_s, r.mask_t)},
+                    gfx::kLoadSync,
+                    gfx::command(gfx::kOpLoadBlock, 0,
+                                 0x07000000u | field(texels, 0xFFF) << 12 | field(block_dxt(v.texels, r.width), 0xFFF)),
+                    gfx::kPipeSync,
+                    {v.render_tile | field(line_words(v.texels, r.width), 0x1FF) << 9,
+                     tile_word(0, r.palette, r.mask_s, r.mask_t)},
+                    gfx::command(gfx::kOpTileSize, tile_size_word(r.uls, r.ult),
+                                 tile_size_word(r.uls + r.width - 1, r.ult + r.height - 1))});
 }
 
 void append_rectangle_load(std::uint8_t* rdram, const TextureVariant& v, std::uint32_t image, const Region& r) {
@@ -195,23 +207,25 @@ void append_rectangle_load(std::uint8_t* rdram, const TextureVariant& v, std::ui
     const std::int32_t image_width = four_bit ? (r.width >> 1) - 1 : r.width - 1;
     const std::int32_t s_shift = four_bit ? 1 : 2;
     const std::uint32_t line = field(line_words(v.texels, r.lrs - r.uls + 1), 0x1FF) << 9;
-    append_library(rdram, {{v.rectangle_image | field(image_width, 0xFFF), image},
-                           {v.rectangle_tile | line, tile_word(7, 0, r.mask_s, r.mask_t)},
-                           gfx::kLoadSync,
-                           {0xF4000000u | field(r.uls << s_shift, 0xFFF) << 12 | field(r.ult << 2, 0xFFF),
-                            0x07000000u | field(r.lrs << s_shift, 0xFFF) << 12 | field(r.lrt << 2, 0xFFF)},
-                           gfx::kPipeSync,
-                           {v.render_tile | line, tile_word(0, r.palette, r.mask_s, r.mask_t)},
-                           {0xF2000000u | tile_size_word(r.uls, r.ult), tile_size_word(r.lrs, r.lrt)}});
+    append_library(rdram,
+                   {{v.rectangle_image | field(image_width, 0xFFF), image},
+                    {v.rectangle_tile | line, tile_word(7, 0, r.mask_s, r.mask_t)},
+                    gfx::kLoadSync,
+                    gfx::command(gfx::kOpLoadTile, field(r.uls << s_shift, 0xFFF) << 12 | field(r.ult << 2, 0xFFF),
+                                 0x07000000u | field(r.lrs << s_shift, 0xFFF) << 12 | field(r.lrt << 2, 0xFFF)),
+                    gfx::kPipeSync,
+                    {v.render_tile | line, tile_word(0, r.palette, r.mask_s, r.mask_t)},
+                    gfx::command(gfx::kOpTileSize, tile_size_word(r.uls, r.ult), tile_size_word(r.lrs, r.lrt))});
 }
 
 // Tile 1 of format 5: the 8-bit indices read as 4-bit ones, one more s-mask bit, shift 15.
 void append_four_bit_view(std::uint8_t* rdram, const Region& r, std::int32_t view_height) {
-    append_library(rdram, {{0xF5400000u | field((r.width + 7) >> 3, 0x1FF) << 9,
-                            0x01000000u | (r.palette & 0xFu) << 20 | 0x00080000u | field(r.mask_t, 0xF) << 14 | 0x200u |
-                                field(r.mask_s + 1, 0xF) << 4 | 0xFu},
-                           {0xF2000000u | tile_size_word(r.uls, r.ult),
-                            0x01000000u | tile_size_word(r.uls + r.width - 1, r.ult + view_height - 1)}});
+    append_library(
+        rdram, {{gfx::set_tile_word(texture_format::kIndexed, texel_size::k4) | field((r.width + 7) >> 3, 0x1FF) << 9,
+                 0x01000000u | (r.palette & 0xFu) << 20 | 0x00080000u | field(r.mask_t, 0xF) << 14 | 0x200u |
+                     field(r.mask_s + 1, 0xF) << 4 | 0xFu},
+                gfx::command(gfx::kOpTileSize, tile_size_word(r.uls, r.ult),
+                             0x01000000u | tile_size_word(r.uls + r.width - 1, r.ult + view_height - 1))});
 }
 
 }  // namespace
@@ -277,7 +291,7 @@ void gfx_load_texture(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kTextureLoadingRows[] = {
-    {0x80087A08u, gfx_load_texture, 0},
+    {routine::gfx_load_texture, gfx_load_texture, 0},
 };
 
 constexpr GuestGlobal kTextureLoadingGlobals[] = {g_gfx_tlut_mode, g_gfx_tex_cache_image, g_gfx_tex_cache_key};

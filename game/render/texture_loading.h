@@ -5,14 +5,11 @@
 // differs from the last one loaded.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_gfx_tlut_mode{0x8012E680u, 4, "g_gfx_tlut_mode"};  // s32: 0, 1, -1 unset
-inline constexpr GuestGlobal g_gfx_tex_cache_image{0x8012E684u, 4, "g_gfx_tex_cache_image"};
-inline constexpr GuestGlobal g_gfx_tex_cache_key{0x8012E688u, 8, "g_gfx_tex_cache_key"};  // high word first
 
 // TextureFormat and TexelSize codes.
 namespace texture_format {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/core_services/resource_chunks.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_memory.h"
 
 namespace game {

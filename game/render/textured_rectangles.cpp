@@ -7,7 +7,10 @@
 #include "game/render/textured_rectangles.h"
 
 #include "game/render/display_list.h"
+#include "game/render/display_list_commands.h"
 #include "game/render/render_state.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -74,11 +77,10 @@ void guest_gfx_draw_tex_rect(std::uint8_t* rdram, std::int32_t x0, std::int32_t 
 
     const RectangleSteps steps = steps_for(bits, mem_s32(rdram, g_gfx_render_mode.address), x1, y0, y1);
     const auto coordinate = [](std::int32_t value) { return static_cast<std::uint32_t>(value) * 4u & 0xFFFu; };
-    append_library(
-        rdram, {{0xE4000000u | (steps.xl & 0xFFFu) << 12 | (steps.yl & 0xFFFu), coordinate(x0) << 12 | coordinate(y0)},
-                {0xE1000000u,
-                 static_cast<std::uint32_t>(s) << 21 | ((static_cast<std::uint32_t>(t) * 32u + steps.dt) & 0xFFFFu)},
-                {0xF1000000u, steps.dsdx << 16 | (steps.dtdy & 0xFFFFu)}});
+    append_library(rdram, {gfx::texture_rectangle(steps.xl, steps.yl, coordinate(x0), coordinate(y0)),
+                           gfx::half_1(static_cast<std::uint32_t>(s) << 21 |
+                                       ((static_cast<std::uint32_t>(t) * 32u + steps.dt) & 0xFFFFu)),
+                           gfx::half_2(steps.dsdx << 16 | (steps.dtdy & 0xFFFFu))});
 }
 
 void gfx_draw_tex_rect(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -94,7 +96,7 @@ void gfx_draw_tex_rect(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kTexturedRectangleRows[] = {
-    {0x80087110u, gfx_draw_tex_rect, 0},
+    {routine::gfx_draw_tex_rect, gfx_draw_tex_rect, 0},
 };
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include "game/render/track_visibility.h"
 
 #include "game/core_services/guest_span.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/scene_nodes.h"
-#include "game/render/render_neighbours.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -92,7 +92,7 @@ void physics_float_calc(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kTrackVisibilityRows[] = {
-    {0x8009EBC0u, physics_float_calc, 0},
+    {routine::physics_float_calc, physics_float_calc, 0},
 };
 
 }  // namespace

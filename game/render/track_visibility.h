@@ -4,6 +4,7 @@
 // node is switched on or off by it before the view is drawn.
 #include <cstdint>
 
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -17,15 +18,7 @@ inline constexpr std::uint32_t kMaximum = 0x5C;
 inline constexpr std::uint32_t kBytes = 104;
 }  // namespace track_region
 
-// Game data: the visibility tables of tracks 0..18 (16-byte sets per region), the set used
-// when no region holds the camera, and each track's number of section nodes.
-inline constexpr std::uint32_t kTrackVisibilityTables[19] = {
-    0x8011B898u, 0x8011BFE8u, 0x8011C738u, 0x8011CE88u, 0x8011D618u, 0x8011DC88u, 0x8011E428u,
-    0x8011E438u, 0x8011E448u, 0x8011E458u, 0x8011E468u, 0x8011E548u, 0x8011E558u, 0x8011E568u,
-    0x8011E578u, 0x8011E588u, 0x8011E598u, 0x8011E5A8u, 0x8011E5B8u,
-};
-inline constexpr std::uint32_t kFallbackVisibilitySet = 0x8011E75Cu;
-inline constexpr std::uint32_t kTrackSectionCounts = 0x8011E748u;
+// The bytes of one visibility set.
 inline constexpr std::uint32_t kVisibilitySetBytes = 16;
 
 // For resident code: `point` the camera point (3 floats), `show_all` switches every section on.

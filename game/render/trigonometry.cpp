@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "game/render/view_matrices.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -35,8 +37,8 @@ std::int32_t truncate(float value) {
 
 // R(z) = z P(z) / Q(z).
 float rational(const std::uint8_t* rdram, float z) {
-    const auto p = [&](std::uint32_t i) { return constant(rdram, k::kArcNumerator, i); };
-    const auto q = [&](std::uint32_t i) { return constant(rdram, k::kArcDenominator, i); };
+    const auto p = [&](std::uint32_t i) { return constant(rdram, trigonometry_constants::kArcNumerator, i); };
+    const auto q = [&](std::uint32_t i) { return constant(rdram, trigonometry_constants::kArcDenominator, i); };
     const float numerator = (((p(0) * z + p(1)) * z + p(2)) * z + p(3)) * z + p(4);
     const float denominator = ((((z + q(0)) * z + q(1)) * z + q(2)) * z + q(3)) * z + q(4);
     return (z * numerator) / denominator;
@@ -68,10 +70,10 @@ float guest_acos_asin(const std::uint8_t* rdram, float x, bool arc_cosine) {
     const float ax = std::fabs(x);
     std::uint32_t i = which;
     float y;
-    if (constant(rdram, k::kArcSmall) > ax) {
+    if (constant(rdram, trigonometry_constants::kArcSmall) > ax) {
         y = ax;
     } else if (ax >= 1.0f) {
-        y = constant(rdram, k::kArcAtOne);
+        y = constant(rdram, trigonometry_constants::kArcAtOne);
     } else if (ax > 0.5f) {
         i = 1 - which;
         const float z = 0.5f * (0.5f + (0.5f - ax));
@@ -82,13 +84,13 @@ float guest_acos_asin(const std::uint8_t* rdram, float x, bool arc_cosine) {
         const float z = ax * ax;
         y = ax + ax * rational(rdram, z);
     }
-    const float a = constant(rdram, k::kArcOffsetsA, i);
+    const float a = constant(rdram, trigonometry_constants::kArcOffsetsA, i);
     if (!arc_cosine) {
         const float r = a + (y + a);
         return 0.0f > x ? -r : r;
     }
     if (0.0f > x) {
-        const float b = constant(rdram, k::kArcOffsetsB, i);
+        const float b = constant(rdram, trigonometry_constants::kArcOffsetsB, i);
         return (b + y) + b;
     }
     return (a - y) + a;
@@ -126,7 +128,7 @@ void guest_mat4_billboard_y(std::uint8_t* rdram, std::uint32_t destination) {
     const float length = guest_sqrtf(z * z + x * x);
     float c = 1.0f;
     float s = 0.0f;
-    if (!(constant(rdram, k::kBillboardLowest) > length)) {
+    if (!(constant(rdram, trigonometry_constants::kBillboardLowest) > length)) {
         c = z / length;
         s = x / length;
     }
@@ -137,7 +139,7 @@ void guest_mat4_billboard_y(std::uint8_t* rdram, std::uint32_t destination) {
 }
 
 void guest_mat3_rotate_z(std::uint8_t* rdram, float angle, std::uint32_t matrix) {
-    if (!outside_band(rdram, k::kRotateZBand, angle)) return;
+    if (!outside_band(rdram, trigonometry_constants::kRotateZBand, angle)) return;
     const float s = guest_sinf(rdram, angle);
     const float c = guest_cosf(rdram, angle);
     for (std::uint32_t j = 0; j < 3; ++j) {
@@ -149,7 +151,7 @@ void guest_mat3_rotate_z(std::uint8_t* rdram, float angle, std::uint32_t matrix)
 }
 
 void guest_mat3_post_rotate_y(std::uint8_t* rdram, float angle, std::uint32_t matrix) {
-    if (!outside_band(rdram, k::kPostRotateYBand, angle)) return;
+    if (!outside_band(rdram, trigonometry_constants::kPostRotateYBand, angle)) return;
     const float s = guest_sinf(rdram, angle);
     const float c = guest_cosf(rdram, angle);
     for (std::uint32_t r = 0; r < 3; ++r) {
@@ -165,7 +167,8 @@ void guest_lookat_reflect_set(std::uint8_t* rdram, std::uint32_t record, Vec3f e
     float ly = target.y - eye.y;
     float lz = target.z - eye.z;
     float ll = (lx * lx + ly * ly) + lz * lz;
-    if (constant(rdram, k::kLookLowest) > ll) ll = constant(rdram, k::kLookLowest, 1);
+    if (constant(rdram, trigonometry_constants::kLookLowest) > ll)
+        ll = constant(rdram, trigonometry_constants::kLookLowest, 1);
     const float k_look = -(1.0f / guest_sqrtf(ll));
     lx = lx * k_look;
     ly = ly * k_look;
@@ -175,7 +178,8 @@ void guest_lookat_reflect_set(std::uint8_t* rdram, std::uint32_t record, Vec3f e
     float ry = up.z * lx - lz * up.x;
     float rz = ly * up.x - lx * up.y;
     float rr = rz * rz + (ry * ry + rx * rx);
-    if (constant(rdram, k::kRightLowest) > rr) rr = constant(rdram, k::kRightLowest, 1);
+    if (constant(rdram, trigonometry_constants::kRightLowest) > rr)
+        rr = constant(rdram, trigonometry_constants::kRightLowest, 1);
     const float k_right = 1.0f / guest_sqrtf(rr);
     rx = rx * k_right;
     ry = ry * k_right;
@@ -239,9 +243,15 @@ void lookat_reflect_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kTrigonometryRows[] = {
-    {0x8009C3F8u, acos_asin, 0},        {0x8009C5BCu, arc_sine, 0},      {0x8009C5E0u, lookat_reflect_set, 0},
-    {0x8009D444u, vec2_length, 0},      {0x8009E820u, vec3_mul_mat3, 0}, {0x8009E8B4u, mat4_rotation_to_mtx, 0},
-    {0x8009E9D8u, mat4_billboard_y, 0}, {0x8009EA68u, mat3_rotate_z, 0}, {0x8009EB10u, mat3_post_rotate_y, 0},
+    {routine::acos_asin, acos_asin, 0},
+    {routine::arc_sine, arc_sine, 0},
+    {routine::lookat_reflect_set, lookat_reflect_set, 0},
+    {routine::vec2_length, vec2_length, 0},
+    {routine::vec3_mul_mat3, vec3_mul_mat3, 0},
+    {routine::mat4_rotation_to_mtx, mat4_rotation_to_mtx, 0},
+    {routine::mat4_billboard_y, mat4_billboard_y, 0},
+    {routine::mat3_rotate_z, mat3_rotate_z, 0},
+    {routine::mat3_post_rotate_y, mat3_post_rotate_y, 0},
 };
 
 }  // namespace

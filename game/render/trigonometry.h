@@ -6,25 +6,14 @@
 // constants come from the game's data at every call.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 // Constants of the game's data these routines read.
-namespace trigonometry_constants {
-inline constexpr std::uint32_t kArcSmall = 0x80123ABCu;
-inline constexpr std::uint32_t kArcAtOne = 0x80123AC0u;
-inline constexpr std::uint32_t kArcNumerator = 0x80123AC4u;    // p0..p4
-inline constexpr std::uint32_t kArcDenominator = 0x80123AD8u;  // q0..q4
-inline constexpr std::uint32_t kArcOffsetsA = 0x8011F010u;     // A[0], A[1]
-inline constexpr std::uint32_t kArcOffsetsB = 0x8011F018u;     // B[0], B[1]
-inline constexpr std::uint32_t kLookLowest = 0x80123AECu;      // minimum, replacement
-inline constexpr std::uint32_t kRightLowest = 0x80123AF4u;     // minimum, replacement
-inline constexpr std::uint32_t kBillboardLowest = 0x80123B00u;
-inline constexpr std::uint32_t kRotateZBand = 0x80123B04u;      // lower, upper
-inline constexpr std::uint32_t kPostRotateYBand = 0x80123B0Cu;  // lower, upper
-}  // namespace trigonometry_constants
+namespace trigonometry_constants {}  // namespace trigonometry_constants
 
 struct Vec3f {
     float x, y, z;

@@ -8,13 +8,13 @@
 #include "game/render/view_elements.h"
 
 #include "game/core_services/asset_instances.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"
 #include "game/render/render_state.h"
 #include "game/render/texture_records.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -60,7 +60,7 @@ void set_depth(DisplayListCursor& list, ViewCaches& caches, std::uint16_t flags,
     }
     if (caches.depth < 0) list.append(gfx::kDepthSourceWord, gfx::kDepthFromPrimitive);
     if (caches.depth != depth) {
-        list.append(0xEE000000u, static_cast<std::uint32_t>(static_cast<std::uint16_t>(depth)) << 16);
+        list.append(gfx::primitive_depth(static_cast<std::uint16_t>(depth), 0));
         caches.depth = depth;
     }
 }
@@ -77,8 +77,7 @@ void fill_screen_rectangle(DisplayListCursor& list, ViewCaches& caches, std::uin
     const std::uint32_t p0 = point_of(element, 0);
     const std::uint32_t p1 = point_of(element, 1);
     list.append({gfx::primitive_colour(guest_rgba(rdram, p0 + ui_element::kPartColour)),
-                 {0xF6000000u | coordinate(p1, 0) << 14 | coordinate(p1, 1) << 2,
-                  coordinate(p0, 0) << 14 | coordinate(p0, 1) << 2},
+                 gfx::fill_rectangle(coordinate(p0, 0), coordinate(p0, 1), coordinate(p1, 0), coordinate(p1, 1)),
                  gfx::kPipeSync});
 }
 
@@ -152,9 +151,9 @@ void set_render_mode(DisplayListCursor& list, ViewCaches& caches, std::uint16_t 
         DlCommand clear_combine;
     };
     static constexpr Mode kModes[3] = {
-        {0xC8104A70u, {0xFCFFFFFFu, 0xFFFE7638u}, 0x00504A50u, {0xFCFFFFFFu, 0xFFFE793Cu}},
-        {0xC8104A50u, {0xFC1217FFu, 0xFFFFFE38u}, 0x00504A70u, {0xFC121824u, 0xFF33FFFFu}},
-        {0xC8104240u, {0xFC1217FFu, 0xFFFFFE38u}, 0x00504240u, {0xFC121824u, 0xFF33FFFFu}},
+        {0xC8104A70u, gfx::combine(0xFFFFFFu, 0xFFFE7638u), 0x00504A50u, gfx::combine(0xFFFFFFu, 0xFFFE793Cu)},
+        {0xC8104A50u, gfx::combine(0x1217FFu, 0xFFFFFE38u), 0x00504A70u, gfx::combine(0x121824u, 0xFF33FFFFu)},
+        {0xC8104240u, gfx::combine(0x1217FFu, 0xFFFFFE38u), 0x00504240u, gfx::combine(0x121824u, 0xFF33FFFFu)},
     };
     std::int32_t wanted = 1;
     if ((flags & element_flag::kTextured) != 0) wanted = (flags & element_flag::kDepthTested) != 0 ? 2 : 3;

@@ -8,17 +8,17 @@
 #include "game/render/view_setup.h"
 
 #include "game/core_services/guest_span.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/render_state.h"
 #include "game/render/scene_tree.h"
 #include "game/render/track_visibility.h"
 #include "game/render/trigonometry.h"
 #include "game/render/view_elements.h"
 #include "game/render/view_matrices.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/matrix.h"
 #include "game/system_services/viewports.h"
 #include "runtime/base/float_conversion.h"
@@ -68,7 +68,7 @@ DlCommand scissor(const std::uint8_t* rdram, std::uint32_t record) {
     const auto field = [&](std::uint32_t offset) {
         return holds(rect, 8) ? twelve_bits(4u * mem_u16(rdram, rect + offset)) : 0u;
     };
-    return {0xED000000u | field(0) << 12 | field(2), field(4) << 12 | field(6)};
+    return gfx::scissor(field(0), field(2), field(4), field(6));
 }
 
 // The microcode's fog multiplier and offset for the fog range, in depth units of 0..1000.
@@ -77,7 +77,9 @@ DlCommand fog_range(const std::uint8_t* rdram, std::uint32_t record) {
     const std::int32_t end = mem_u16(rdram, record + viewport::kFogEnd);
     const std::int32_t multiplier = runtime::guest_div(128000, end - start).quotient;
     const std::int32_t offset = runtime::guest_div(128000 - 256 * start, end - start).quotient;
-    return {0xDB080000u, static_cast<std::uint32_t>(multiplier) << 16 | (static_cast<std::uint32_t>(offset) & 0xFFFFu)};
+    return gfx::move_word(
+        gfx::kMoveWordFog, 0,
+        static_cast<std::uint32_t>(multiplier) << 16 | (static_cast<std::uint32_t>(offset) & 0xFFFFu));
 }
 
 void append_projection(DisplayListCursor& list, GuestCpuContext* ctx, std::uint32_t record, std::uint32_t projection) {
@@ -97,7 +99,7 @@ void append_projection(DisplayListCursor& list, GuestCpuContext* ctx, std::uint3
             .f32(far)
             .f32(1.0f)
             .call(mtx_perspective);
-        list.append(0xDB0E0000u, mem_u16(rdram, normalisation.address()));
+        list.append(gfx::move_word(gfx::kMoveWordPerspectiveNormal, 0, mem_u16(rdram, normalisation.address())));
     } else {
         const float width = mem_f32(rdram, record + viewport::kWidth);
         const float height = mem_f32(rdram, record + viewport::kHeight);
@@ -112,7 +114,7 @@ void append_projection(DisplayListCursor& list, GuestCpuContext* ctx, std::uint3
             .f32(1.0f)
             .call(mtx_ortho);
     }
-    list.append(0xDA380007u, projection);
+    list.append(gfx::matrix(gfx::kMatrixProjection | gfx::kMatrixLoad, projection));
 }
 
 void look_at(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t out, Vec3f eye, Vec3f target, Vec3f up) {
@@ -206,10 +208,10 @@ void set_up_view(DisplayListCursor& list, GuestCpuContext* ctx, std::uint32_t vi
 
     const std::uint32_t viewport = base + frame_memory::kViewports + frame_memory::kViewportBytes * view;
     write_viewport(rdram, record, viewport);
-    list.append({{0xDC080008u, viewport},
+    list.append({gfx::move_memory(gfx::kMoveMemoryViewport, 0, 16, viewport),
                  gfx::kPipeSync,
                  scissor(rdram, record),
-                 {0xF8000000u, guest_rgba(rdram, record + viewport::kFogColour)},
+                 gfx::fog_colour(guest_rgba(rdram, record + viewport::kFogColour)),
                  fog_range(rdram, record),
                  {gfx::kCycleTypeWord, gfx::kCycleTwo},
                  gfx::kFogOn,
@@ -222,11 +224,11 @@ void set_up_view(DisplayListCursor& list, GuestCpuContext* ctx, std::uint32_t vi
                         base + frame_memory::kViewVertices + frame_memory::kViewVertexBytes * view);
     const std::uint32_t viewing = base + frame_memory::kViewings + 64 * view;
     guest_mat4_rotation_to_mtx(rdram, g_view_camera_mtxf.address, viewing);
-    list.append(0xDA380005u, viewing);
+    list.append(gfx::matrix(gfx::kMatrixProjection, viewing));
     const std::uint32_t modelview = base + frame_memory::kModelview;
     GuestCall(rdram, ctx).u32(modelview).call(mtx_identity);
     if (mem_u8(rdram, g_mirror_mode.address) == 0) write_u32(rdram, modelview, 0xFFFF0000u);
-    list.append(0xDA380003u, modelview);
+    list.append(gfx::matrix(gfx::kMatrixLoad, modelview));
 
     write_u32(rdram, g_inline_list.address, 0);
     write_u16(rdram, g_scene_pass_a.address, 0);
@@ -256,7 +258,7 @@ constexpr GuestGlobal kViewMatrixGlobals[] = {g_view_camera_mtxf, g_billboard_mt
                                               g_billboard_scaled_mtx};
 
 constexpr runtime::GuestFunctionRow kViewSetupRows[] = {
-    {0x8009F058u, gfx_view_setup, 0},
+    {routine::gfx_view_setup, gfx_view_setup, 0},
 };
 
 }  // namespace

@@ -5,13 +5,10 @@
 #include <cstdint>
 
 #include "game/render/display_list.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-// Game data: the field-of-view factor and the camera's roll angle.
-inline constexpr std::uint32_t kFieldOfViewFactor = 0x80123B60u;
-inline constexpr std::uint32_t kCameraRollAngle = 0x80123B64u;
 
 // For resident code: view `view` with its ViewRecord, on the list.
 void set_up_view(DisplayListCursor& list, runtime::GuestCpuContext* ctx, std::uint32_t view, std::uint32_t view_record);

@@ -1,8 +1,9 @@
 // Assembly of the game's section table. Every topic of the game declares its functions as
-// rows (guest address, native function, size); this file only says which row lists make up
-// which section, lays the program's overrides over them, sorts each section's rows and turns
-// addresses into section offsets. A guest address therefore appears once in the game, in its
-// topic's row list, and once at most among the overrides.
+// rows (the routine's name from the address home, native function, size); this file only says
+// which row lists make up which section, lays the program's overrides over them, sorts each
+// section's rows and turns addresses into section offsets. A guest address is declared once,
+// in game/symbols (cmake/check_guest_addresses.py keeps it so); it is the row of one topic, and
+// of one override at most, and a second row of it in a section is refused here.
 #include "game/sections/section_table.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@
 #include "game/sections/empty_functions.h"
 #include "game/sound/sound_rows.h"
 #include "game/stand_ins/stand_ins.h"
+#include "game/symbols/sections.h"
 #include "game/system/arithmetic64.h"
 #include "game/system/block_memory.h"
 #include "game/system/boot.h"
@@ -130,10 +132,10 @@ struct SectionLayout {
 };
 
 constexpr std::array<SectionLayout, kSectionCount> kSections{{
-    {0x1000u, 0x80000400u, 0x2E4E0u},    // resident boot segment
-    {0xC00000u, 0x80086A50u, 0x9DFA0u},  // main code section
-    {0xC9DFA0u, 0x8038A400u, 0x2F650u},  // first code overlay
-    {0xCCD5F0u, 0x8038A400u, 0xAB70u},   // second code overlay
+    {0x1000u, kBootSegmentAddress, 0x2E4E0u},    // resident boot segment
+    {0xC00000u, kMainSectionAddress, 0x9DFA0u},  // main code section
+    {0xC9DFA0u, kOverlayAddress, 0x2F650u},      // first code overlay
+    {0xCCD5F0u, kOverlayAddress, 0xAB70u},       // second code overlay
 }};
 
 // The sound engine's rows as one list.

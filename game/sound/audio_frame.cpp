@@ -11,12 +11,14 @@
 #include "game/sound/parameter_conversions.h"
 #include "game/sound/player_control.h"
 #include "game/sound/sample_fetch.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
 #include "game/sound/stream_voices.h"
 #include "game/sound/synth_voices.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -146,7 +148,7 @@ void submit_task(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t list, 
     const std::uint32_t task = g_sound_task.address;
     write_u32(rdram, task + SoundTask::kType, kSoundTaskType);
     write_u32(rdram, task + SoundTask::kFlags, 0);
-    write_u32(rdram, task + SoundTask::kBootCode, kSoundMicrocodeBoot);
+    write_u32(rdram, task + SoundTask::kBootCode, kRspBootCode);
     write_u32(rdram, task + SoundTask::kBootCodeSize, kSoundMicrocodeBootSize);
     write_u32(rdram, task + SoundTask::kCode, kSoundMicrocode);
     write_u32(rdram, task + SoundTask::kCodeSize, kSoundMicrocodeSize);
@@ -255,7 +257,7 @@ void sound_frame_routine(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (frame_hook != 0) sound_call_stored(rdram, ctx, frame_hook);
     take_sound_lock_token(rdram, ctx);
     const std::uint16_t limit = playing_buffer(rdram);
-    if (sound_engine_started(rdram)) GuestCall(rdram, ctx).call(kSoundEmittersUpdate);
+    if (sound_engine_started(rdram)) GuestCall(rdram, ctx).call(routine::sound_emitters_update);
     render_frame(rdram, ctx, limit);
     give_sound_lock_token(rdram, ctx);
 }
@@ -288,11 +290,16 @@ void sound_task_submit_current(std::uint8_t* rdram, GuestCpuContext* ctx) { subm
 namespace {
 
 constexpr runtime::GuestFunctionRow kAudioFrameRows[] = {
-    {0x80011104u, synth_voices_alloc, 0},        {0x8001144Cu, synth_memory_free, 0},
-    {0x800118C0u, sound_task_wait, 0},           {0x80011910u, sound_task_submit, 0},
-    {0x800119E0u, sound_task_submit_current, 0}, {0x80013964u, synth_list_begin, 0},
-    {0x800139D4u, synth_block_build, 0},         {0x80013C84u, synth_positions_latch, 0},
-    {0x80013D70u, synth_block_render, 0},        {kSoundFrameRoutine, sound_frame_routine, 0},
+    {routine::synth_voices_alloc, synth_voices_alloc, 0},
+    {routine::synth_memory_free, synth_memory_free, 0},
+    {routine::sound_task_wait, sound_task_wait, 0},
+    {routine::sound_task_submit, sound_task_submit, 0},
+    {routine::sound_task_submit_current, sound_task_submit_current, 0},
+    {routine::synth_list_begin, synth_list_begin, 0},
+    {routine::synth_block_build, synth_block_build, 0},
+    {routine::synth_positions_latch, synth_positions_latch, 0},
+    {routine::synth_block_render, synth_block_render, 0},
+    {routine::sound_frame_routine, sound_frame_routine, 0},
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "game/sound/controller_table.h"
 #include "game/sound/engine_instances.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -264,21 +266,21 @@ void sound_channel_owners_init(std::uint8_t* rdram, GuestCpuContext*) { init_cha
 namespace {
 
 constexpr runtime::GuestFunctionRow kChannelStateRows[] = {
-    {0x800206ACu, sound_controller_write14, 0},
-    {0x80020820u, sound_channel_reset, 0},
-    {0x80020A04u, sound_controller_read14, 0},
-    {0x80020DA8u, sound_controller_copy, 0},
-    {0x80020F4Cu, sound_channel_last_note_set, 0},
-    {0x80020F98u, sound_channel_last_note_get, 0},
-    {0x80020FDCu, sound_channel_switch_set, 0},
-    {0x80021028u, sound_channel_switch_get, 0},
-    {0x80021548u, func_80021548, 0},
-    {0x800215A8u, sound_source_read, 0},
-    {0x8002165Cu, sound_source_write, 0},
-    {0x80021764u, sound_channel_is_owner, 0},
-    {0x800217E4u, sound_channel_claim, 0},
-    {0x80021844u, sound_channel_release, 0},
-    {0x800218CCu, sound_channel_owners_init, 0},
+    {routine::sound_controller_write14, sound_controller_write14, 0},
+    {routine::sound_channel_reset, sound_channel_reset, 0},
+    {routine::sound_controller_read14, sound_controller_read14, 0},
+    {routine::sound_controller_copy, sound_controller_copy, 0},
+    {routine::sound_channel_last_note_set, sound_channel_last_note_set, 0},
+    {routine::sound_channel_last_note_get, sound_channel_last_note_get, 0},
+    {routine::sound_channel_switch_set, sound_channel_switch_set, 0},
+    {routine::sound_channel_switch_get, sound_channel_switch_get, 0},
+    {routine::func_80021548, func_80021548, 0},
+    {routine::sound_source_read, sound_source_read, 0},
+    {routine::sound_source_write, sound_source_write, 0},
+    {routine::sound_channel_is_owner, sound_channel_is_owner, 0},
+    {routine::sound_channel_claim, sound_channel_claim, 0},
+    {routine::sound_channel_release, sound_channel_release, 0},
+    {routine::sound_channel_owners_init, sound_channel_owners_init, 0},
 };
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "game/sound/engine_instances.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_lock.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -154,21 +156,21 @@ void sound_instance_copy_main_controls(std::uint8_t* rdram, GuestCpuContext* ctx
 namespace {
 
 constexpr runtime::GuestFunctionRow kControllerTableRows[] = {
-    {0x8001B29Cu, sound_handle_write_pan, 0},
-    {0x8001B3A0u, sound_handle_write_control131, 0},
-    {0x8001B4A4u, sound_handle_write_control132, 0},
-    {0x8001B5F4u, sound_handle_write_control128, 0},
-    {0x8001B744u, sound_instance_copy_main_controls, 0},
-    {0x8001B7C0u, sound_handle_write_volume, 0},
-    {0x8001FBB0u, sound_engine_handle_set_control1, 0},
-    {0x8001FD2Cu, sound_engine_handle_set_control91, 0},
-    {0x8001FEA4u, sound_engine_handle_set_volume, 0},
-    {0x8001FEF8u, sound_engine_handle_set_control128, 0},
-    {0x8001FF4Cu, sound_engine_handle_set_control_131, 0},
-    {0x8001FFA0u, sound_engine_handle_set_control14, 0},
-    {0x8001FFF4u, sound_engine_handle_set_pan, 0},
-    {0x80020048u, sound_engine_handle_set_control64, 0},
-    {0x80020610u, sound_controller_write, 0},
+    {routine::sound_handle_write_pan, sound_handle_write_pan, 0},
+    {routine::sound_handle_write_control131, sound_handle_write_control131, 0},
+    {routine::sound_handle_write_control132, sound_handle_write_control132, 0},
+    {routine::sound_handle_write_control128, sound_handle_write_control128, 0},
+    {routine::sound_instance_copy_main_controls, sound_instance_copy_main_controls, 0},
+    {routine::sound_handle_write_volume, sound_handle_write_volume, 0},
+    {routine::sound_engine_handle_set_control1, sound_engine_handle_set_control1, 0},
+    {routine::sound_engine_handle_set_control91, sound_engine_handle_set_control91, 0},
+    {routine::sound_engine_handle_set_volume, sound_engine_handle_set_volume, 0},
+    {routine::sound_engine_handle_set_control128, sound_engine_handle_set_control128, 0},
+    {routine::sound_engine_handle_set_control_131, sound_engine_handle_set_control_131, 0},
+    {routine::sound_engine_handle_set_control14, sound_engine_handle_set_control14, 0},
+    {routine::sound_engine_handle_set_pan, sound_engine_handle_set_pan, 0},
+    {routine::sound_engine_handle_set_control64, sound_engine_handle_set_control64, 0},
+    {routine::sound_controller_write, sound_controller_write, 0},
 };
 
 }  // namespace

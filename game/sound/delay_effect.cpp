@@ -9,9 +9,11 @@
 #include <atomic>
 
 #include "game/sound/audio_frame.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_division.h"
 
@@ -127,9 +129,12 @@ void sound_delay_effect_clear_entry(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kDelayEffectRows[] = {
-    {0x80010DD8u, sound_delay_buffer_alloc, 0},     {0x80010E80u, sound_delay_effect_set, 0},
-    {0x80011074u, sound_delay_effect_clear, 0},     {0x800110C4u, sound_delay_free, 0},
-    {0x80014BD8u, sound_delay_effect_set_entry, 0}, {0x80014BF8u, sound_delay_effect_clear_entry, 0},
+    {routine::sound_delay_buffer_alloc, sound_delay_buffer_alloc, 0},
+    {routine::sound_delay_effect_set, sound_delay_effect_set, 0},
+    {routine::sound_delay_effect_clear, sound_delay_effect_clear, 0},
+    {routine::sound_delay_free, sound_delay_free, 0},
+    {routine::sound_delay_effect_set_entry, sound_delay_effect_set_entry, 0},
+    {routine::sound_delay_effect_clear_entry, sound_delay_effect_clear_entry, 0},
 };
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "game/sound/sound_registries.h"
 #include "game/sound/synth_voices.h"
 #include "game/sound/voice_allocation.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -27,10 +29,6 @@ using runtime::GuestCpuContext;
 using runtime::mem_u32;
 using runtime::write_u32;
 
-constexpr std::uint32_t kPlayersStopAll = 0x80018E6Cu;
-constexpr std::uint32_t kEffectSetup = 0x80014BD8u;
-constexpr std::uint32_t kEffectRelease = 0x80014BF8u;
-constexpr std::uint32_t kHaltFlagSet = 0x80014D1Cu;
 constexpr std::uint8_t kDefaultSlot = 254;
 constexpr std::uint8_t kSoundFaderGroup = 3;
 
@@ -78,7 +76,7 @@ void sound_engine_set_var(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void sound_engine_stop_all(std::uint8_t* rdram, GuestCpuContext* ctx) {
     locked_call(rdram, ctx, [&] {
-        GuestCall(rdram, ctx).call(kPlayersStopAll);
+        GuestCall(rdram, ctx).call(routine::sound_players_stop_all);
         remove_all_emitters(rdram);
         stop_all_instances(rdram, false);
     });
@@ -144,11 +142,11 @@ void sound_engine_set_option_byte(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void sound_engine_set_effect(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (!sound_engine_started(rdram)) return;
-    GuestCall(rdram, ctx).u32(arg_u32(rdram, ctx, 0)).call(kEffectSetup);
+    GuestCall(rdram, ctx).u32(arg_u32(rdram, ctx, 0)).call(routine::sound_delay_effect_set_entry);
 }
 
 void sound_engine_clear_effect(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    locked_call(rdram, ctx, [&] { GuestCall(rdram, ctx).call(kEffectRelease); });
+    locked_call(rdram, ctx, [&] { GuestCall(rdram, ctx).call(routine::sound_delay_effect_clear_entry); });
 }
 
 void sound_engine_config_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -158,18 +156,27 @@ void sound_engine_config_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
     }
 }
 
-void sound_engine_set_halt_flag(std::uint8_t* rdram, GuestCpuContext* ctx) { GuestCall(rdram, ctx).call(kHaltFlagSet); }
+void sound_engine_set_halt_flag(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    GuestCall(rdram, ctx).call(routine::sound_halt_flag_set);
+}
 
 namespace {
 
 constexpr runtime::GuestFunctionRow kEngineCallRows[] = {
-    {0x80020174u, sound_engine_play, 0},        {0x80020200u, sound_engine_get_var, 0},
-    {0x8002021Cu, sound_engine_set_var, 0},     {0x80020274u, sound_engine_stop_all, 0},
-    {0x800202C4u, sound_engine_is_idle, 0},     {0x80020370u, sound_engine_set_sound_fader, 0},
-    {0x800203ECu, sound_engine_fade_second, 0}, {0x8002043Cu, sound_engine_fade, 0},
-    {0x80020494u, sound_engine_fade_21_22, 0},  {0x80020518u, sound_engine_set_option_byte, 0},
-    {0x80020528u, sound_engine_set_effect, 0},  {0x80020558u, sound_engine_clear_effect, 0},
-    {0x80020598u, sound_engine_config_set, 0},  {0x800205E4u, sound_engine_set_halt_flag, 0},
+    {routine::sound_engine_play, sound_engine_play, 0},
+    {routine::sound_engine_get_var, sound_engine_get_var, 0},
+    {routine::sound_engine_set_var, sound_engine_set_var, 0},
+    {routine::sound_engine_stop_all, sound_engine_stop_all, 0},
+    {routine::sound_engine_is_idle, sound_engine_is_idle, 0},
+    {routine::sound_engine_set_sound_fader, sound_engine_set_sound_fader, 0},
+    {routine::sound_engine_fade_second, sound_engine_fade_second, 0},
+    {routine::sound_engine_fade, sound_engine_fade, 0},
+    {routine::sound_engine_fade_21_22, sound_engine_fade_21_22, 0},
+    {routine::sound_engine_set_option_byte, sound_engine_set_option_byte, 0},
+    {routine::sound_engine_set_effect, sound_engine_set_effect, 0},
+    {routine::sound_engine_clear_effect, sound_engine_clear_effect, 0},
+    {routine::sound_engine_config_set, sound_engine_config_set, 0},
+    {routine::sound_engine_set_halt_flag, sound_engine_set_halt_flag, 0},
 };
 
 }  // namespace

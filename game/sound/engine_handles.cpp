@@ -9,6 +9,7 @@
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_lock.h"
 #include "game/sound/sound_registries.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -117,12 +118,12 @@ void sound_handle_read_accumulator(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kEngineHandleRows[] = {
-    {0x8001B1D0u, sound_play_by_id, 0},
-    {0x8001B8C4u, sound_handle_mark_stop, 0},
-    {0x8001B968u, sound_handle_read_accumulator, 0},
-    {0x8001EDF4u, sound_engine_handle_lookup, 0},
-    {0x8001FE58u, sound_engine_handle_stop, 0},
-    {0x800201D0u, sound_engine_handle_alive, 0},
+    {routine::sound_play_by_id, sound_play_by_id, 0},
+    {routine::sound_handle_mark_stop, sound_handle_mark_stop, 0},
+    {routine::sound_handle_read_accumulator, sound_handle_read_accumulator, 0},
+    {routine::sound_engine_handle_lookup, sound_engine_handle_lookup, 0},
+    {routine::sound_engine_handle_stop, sound_engine_handle_stop, 0},
+    {routine::sound_engine_handle_alive, sound_engine_handle_alive, 0},
 };
 
 }  // namespace

@@ -3,7 +3,8 @@
 // lives, how many instances sound, and the instance a handle word names.
 #include <cstdint>
 
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "runtime/base/guest_memory.h"
 
 namespace game {

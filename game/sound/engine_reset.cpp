@@ -9,9 +9,11 @@
 #include "game/sound/engine_reset.h"
 
 #include "game/sound/player_control.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_driver.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/fatal_exit.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_division.h"
@@ -30,7 +32,6 @@ using runtime::write_u8;
 using I = SoundEngineInstance;
 using F = SoundFaderSlot;
 
-constexpr std::uint32_t kFrameTickVram = 0x8001B154u;
 constexpr std::uint32_t kEngineWordValue = 0x2800;
 constexpr std::uint32_t kMasterTempo = 120;
 constexpr std::uint8_t kFaderGroupNone = 4;
@@ -110,11 +111,11 @@ void reset_engine(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rate)
     write_u8(rdram, g_sound_engine_option_byte.address, 0);
     reset_instances(rdram);
     reset_fader_slots(rdram);
-    GuestCall(rdram, ctx).call(kSoundHandlePoolInit);
-    GuestCall(rdram, ctx).call(kSoundVoiceListsInit);
+    GuestCall(rdram, ctx).call(routine::sound_handle_pool_init);
+    GuestCall(rdram, ctx).call(routine::sound_voice_lists_init);
     for (std::uint32_t i = 0; i < g_sound_script_vars.width; i += 2)
         runtime::write_u16(rdram, g_sound_script_vars.address + i, 0);
-    GuestCall(rdram, ctx).call(kSoundChannelOwnersInit);
+    GuestCall(rdram, ctx).call(routine::sound_channel_owners_init);
 }
 
 void clear_stream_voices(std::uint8_t* rdram) {
@@ -125,19 +126,19 @@ void clear_stream_voices(std::uint8_t* rdram) {
 }
 
 void clear_positional_lists(std::uint8_t* rdram) {
-    write_u32(rdram, g_sound_emitters.address, 0);
-    write_u32(rdram, g_sound_listeners.address, 0);
+    write_u32(rdram, g_sound_engine_emitters.address, 0);
+    write_u32(rdram, g_sound_engine_listeners.address, 0);
 }
 
 void tick_engine_frame(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t samples = mem_u32(rdram, g_sound_tick_samples.address);
     if (samples == 0) return;
     const auto rate = static_cast<std::int32_t>(mem_u32(rdram, g_sound_engine_rate.address));
-    if (rate == 0) runtime::do_break(kFrameTickVram);
+    if (rate == 0) runtime::do_break(routine::sound_engine_frame_tick);
     const auto scaled = static_cast<std::int32_t>((samples * 125u) << 8);
     const std::int32_t step = runtime::guest_div(scaled, rate).quotient;
     write_u32(rdram, g_sound_tick_step.address, static_cast<std::uint32_t>(step) * 8u);
-    GuestCall(rdram, ctx).call(kSoundInstancesUpdate);
+    GuestCall(rdram, ctx).call(routine::sound_instances_tick);
 }
 
 bool fader_is_falling(const std::uint8_t* rdram, std::uint32_t code) {
@@ -176,10 +177,14 @@ void sound_config_hook_1c(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kEngineResetRows[] = {
-    {kFrameTickVram, sound_engine_frame_tick, 0}, {0x8001BDB8u, sound_fader_is_falling, 0},
-    {0x8001C19Cu, sound_fader_set_group, 0},      {0x8001C1D8u, sound_engine_reset, 0},
-    {0x8001C390u, sound_stream_voices_clear, 0},  {0x8001E0C0u, sound_positional_lists_clear, 0},
-    {0x8001E740u, sound_config_hook_18, 0},       {0x8001E768u, sound_config_hook_1c, 0},
+    {routine::sound_engine_frame_tick, sound_engine_frame_tick, 0},
+    {routine::sound_fader_is_falling, sound_fader_is_falling, 0},
+    {routine::sound_fader_set_group, sound_fader_set_group, 0},
+    {routine::sound_engine_reset, sound_engine_reset, 0},
+    {routine::sound_stream_voices_clear, sound_stream_voices_clear, 0},
+    {routine::sound_positional_lists_clear, sound_positional_lists_clear, 0},
+    {routine::sound_config_hook_18, sound_config_hook_18, 0},
+    {routine::sound_config_hook_1c, sound_config_hook_1c, 0},
 };
 
 }  // namespace

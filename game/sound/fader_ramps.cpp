@@ -9,6 +9,8 @@
 #include "game/sound/fader_ramps.h"
 
 #include "game/sound/engine_instances.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_division.h"
 
@@ -26,9 +28,6 @@ using runtime::write_u32;
 using runtime::write_u8;
 using F = SoundFaderSlot;
 
-constexpr std::uint32_t kPlayerStop = 0x80018D40u;
-constexpr std::uint32_t kPlayerPause = 0x80018C2Cu;
-constexpr std::uint32_t kPlayerSlotMaskSet = 0x800190ACu;
 constexpr std::uint32_t kNoHandleWord = 0xFFFFFFFFu;
 
 std::uint32_t slot_address(std::uint32_t code) { return g_sound_fader_slots.address + F::kSize * code; }
@@ -103,13 +102,13 @@ void run_end_action(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t slo
     const std::uint32_t handle = mem_u32(rdram, slot + F::kHandle);
     switch (mem_u8(rdram, slot + F::kEndAction)) {
         case 1:
-            GuestCall(rdram, ctx).u32(handle).call(kPlayerStop);
+            GuestCall(rdram, ctx).u32(handle).call(routine::sound_player_stop_locked);
             break;
         case 2:
-            GuestCall(rdram, ctx).u32(handle).call(kPlayerPause);
+            GuestCall(rdram, ctx).u32(handle).call(routine::sound_player_pause_locked);
             break;
         case 3:
-            GuestCall(rdram, ctx).u32(handle).u32(0).u32(0).call(kPlayerSlotMaskSet);
+            GuestCall(rdram, ctx).u32(handle).u32(0).u32(0).call(routine::sound_player_slot_mask_set_locked);
             break;
         default:
             break;
@@ -167,8 +166,8 @@ void func_8001BE14(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kFaderRampRows[] = {
-    {0x8001B9F8u, func_8001B9F8, 0},
-    {0x8001BE14u, func_8001BE14, 0},
+    {routine::func_8001B9F8, func_8001B9F8, 0},
+    {routine::func_8001BE14, func_8001BE14, 0},
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "game/sound/channel_state.h"
 #include "game/sound/engine_instances.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -76,13 +78,13 @@ void init_handle_pool(std::uint8_t* rdram) {
     }
     write_u32(rdram, g_sound_handle_free.address, node_address(0));
     write_u32(rdram, g_sound_handle_active.address, 0);
-    write_u32(rdram, g_sound_handle_serial.address, 0);
+    write_u32(rdram, g_sound_engine_handle_serial.address, 0);
 }
 
 std::uint32_t next_handle_serial(std::uint8_t* rdram) {
-    std::uint32_t serial = mem_u32(rdram, g_sound_handle_serial.address);
+    std::uint32_t serial = mem_u32(rdram, g_sound_engine_handle_serial.address);
     if (serial == kNoHandle) serial = 0;
-    write_u32(rdram, g_sound_handle_serial.address, serial + 1);
+    write_u32(rdram, g_sound_engine_handle_serial.address, serial + 1);
     return serial;
 }
 
@@ -177,9 +179,11 @@ void sound_instance_unlink_handle(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kHandleRegistryRows[] = {
-    {0x8001E9B0u, sound_handle_pool_init, 0},       {0x8001EAA0u, sound_handle_node_find, 0},
-    {0x8001EAECu, sound_handle_serial_next, 0},     {0x8001EB10u, sound_instance_unlink_handle, 0},
-    {0x8001ECE0u, sound_instance_assign_handle, 0},
+    {routine::sound_handle_pool_init, sound_handle_pool_init, 0},
+    {routine::sound_handle_node_find, sound_handle_node_find, 0},
+    {routine::sound_handle_serial_next, sound_handle_serial_next, 0},
+    {routine::sound_instance_unlink_handle, sound_instance_unlink_handle, 0},
+    {routine::sound_instance_assign_handle, sound_instance_assign_handle, 0},
 };
 
 }  // namespace

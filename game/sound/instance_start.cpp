@@ -21,6 +21,8 @@
 #include "game/sound/sound_registries.h"
 #include "game/sound/synth_voices.h"
 #include "game/sound/voice_allocation.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_division.h"
 
 namespace game {
@@ -394,24 +396,24 @@ void sound_engine_instance_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kInstanceStartRows[] = {
-    {0x80022160u, guest_script_handler<script_note_start>, 0},
-    {0x80022324u, guest_script_handler<script_notes_stop>, 0},
-    {0x800223D0u, guest_script_handler<script_priority_add>, 0},
-    {0x8002243Cu, guest_script_handler<script_priority_set>, 0},
-    {0x8002245Cu, guest_script_handler<script_priority_decay>, 0},
-    {0x800224B0u, guest_script_handler<script_priority_from_level>, 0},
-    {0x80022514u, guest_script_handler<script_class_add>, 0},
-    {0x80022580u, guest_script_handler<script_class_set>, 0},
-    {0x800225FCu, guest_script_handler<script_note_set_wait>, 0},
-    {0x80022678u, guest_script_handler<script_note_add_wait>, 0},
-    {0x8002279Cu, guest_script_handler<script_note_from_previous_wait>, 0},
-    {0x80022874u, guest_script_handler<script_sample_start>, 0},
-    {0x80022A40u, guest_script_handler<script_voice_release>, 0},
-    {0x80022A78u, guest_script_handler<script_voice_stop>, 0},
-    {0x80022CD4u, guest_script_handler<script_tune>, 0},
-    {0x80022F24u, guest_script_handler<script_envelope>, 0},
-    {0x80023564u, guest_script_handler<script_note_random>, 0},
-    {0x80024988u, sound_engine_instance_start, 0},
+    {routine::sound_script_note_start, guest_script_handler<script_note_start>, 0},
+    {routine::sound_script_notes_stop, guest_script_handler<script_notes_stop>, 0},
+    {routine::sound_script_priority_add, guest_script_handler<script_priority_add>, 0},
+    {routine::sound_script_priority_set, guest_script_handler<script_priority_set>, 0},
+    {routine::sound_script_priority_decay, guest_script_handler<script_priority_decay>, 0},
+    {routine::sound_script_priority_from_level, guest_script_handler<script_priority_from_level>, 0},
+    {routine::sound_script_class_add, guest_script_handler<script_class_add>, 0},
+    {routine::sound_script_class_set, guest_script_handler<script_class_set>, 0},
+    {routine::sound_script_note_set_wait, guest_script_handler<script_note_set_wait>, 0},
+    {routine::sound_script_note_add_wait, guest_script_handler<script_note_add_wait>, 0},
+    {routine::sound_script_note_from_previous_wait, guest_script_handler<script_note_from_previous_wait>, 0},
+    {routine::sound_script_sample_start, guest_script_handler<script_sample_start>, 0},
+    {routine::sound_script_voice_release, guest_script_handler<script_voice_release>, 0},
+    {routine::sound_script_voice_stop, guest_script_handler<script_voice_stop>, 0},
+    {routine::sound_script_tune, guest_script_handler<script_tune>, 0},
+    {routine::sound_script_envelope, guest_script_handler<script_envelope>, 0},
+    {routine::sound_script_note_random, guest_script_handler<script_note_random>, 0},
+    {routine::sound_engine_instance_start, sound_engine_instance_start, 0},
 };
 
 }  // namespace

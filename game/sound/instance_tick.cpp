@@ -22,6 +22,8 @@
 #include "game/sound/parameter_conversions.h"
 #include "game/sound/script_interpreter.h"
 #include "game/sound/synth_voices.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_division.h"
 
 namespace game {
@@ -325,10 +327,10 @@ void sound_pitch_to_ratio(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kInstanceTickRows[] = {
-    {0x80019AD4u, sound_glide_step, 0},
-    {0x80019BE4u, sound_glide_start, 0},
-    {0x8001A5D8u, sound_pitch_to_ratio, 0},
-    {0x8001A658u, sound_instances_tick, 0},
+    {routine::sound_glide_step, sound_glide_step, 0},
+    {routine::sound_glide_start, sound_glide_start, 0},
+    {routine::sound_pitch_to_ratio, sound_pitch_to_ratio, 0},
+    {routine::sound_instances_tick, sound_instances_tick, 0},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "game/sound/channel_state.h"
 #include "game/sound/engine_instances.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -135,10 +136,12 @@ void sound_route_cc91(std::uint8_t* rdram, GuestCpuContext* ctx) { route_entry<R
 namespace {
 
 constexpr runtime::GuestFunctionRow kModulationRouteRows[] = {
-    {0x8002106Cu, sound_routes_reset, 0}, {0x80021150u, sound_route_evaluate, 0}, {0x80021428u, sound_route_cc7, 0},
-    {0x80021448u, sound_route_cc10, 0},   {0x80021468u, sound_route_cc131, 0},    {0x80021488u, sound_route_cc128, 0},
-    {0x800214A8u, sound_route_cc132, 0},  {0x800214C8u, sound_route_cc1, 0},      {0x800214E8u, sound_route_cc64, 0},
-    {0x80021508u, sound_route_cc65, 0},   {0x80021528u, sound_route_cc91, 0},
+    {routine::sound_routes_reset, sound_routes_reset, 0}, {routine::sound_route_evaluate, sound_route_evaluate, 0},
+    {routine::sound_route_cc7, sound_route_cc7, 0},       {routine::sound_route_cc10, sound_route_cc10, 0},
+    {routine::sound_route_cc131, sound_route_cc131, 0},   {routine::sound_route_cc128, sound_route_cc128, 0},
+    {routine::sound_route_cc132, sound_route_cc132, 0},   {routine::sound_route_cc1, sound_route_cc1, 0},
+    {routine::sound_route_cc64, sound_route_cc64, 0},     {routine::sound_route_cc65, sound_route_cc65, 0},
+    {routine::sound_route_cc91, sound_route_cc91, 0},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_registries.h"
 #include "game/sound/synth_voices.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -285,10 +286,10 @@ void sound_legato_retarget(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kNoteStartRows[] = {
-    {0x80019C8Cu, sound_legato_retarget, 0},
-    {0x80019ED0u, sound_legato_try, 0},
-    {0x80019F48u, sound_keymap_start, 0},
-    {0x8001A270u, sound_note_start, 0},
+    {routine::sound_legato_retarget, sound_legato_retarget, 0},
+    {routine::sound_legato_try, sound_legato_try, 0},
+    {routine::sound_keymap_start, sound_keymap_start, 0},
+    {routine::sound_note_start, sound_note_start, 0},
 };
 
 }  // namespace

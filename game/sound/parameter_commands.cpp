@@ -17,6 +17,7 @@
 #include "game/sound/script_flow_commands.h"
 #include "game/sound/sequence_tick.h"
 #include "game/sound/sound_registries.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_division.h"
 
 namespace game {
@@ -273,30 +274,30 @@ void route_term_op(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 constexpr runtime::GuestFunctionRow kParameterCommandRows[] = {
-    {0x800225DCu, guest_script_handler<script_bend_range>, 0},
-    {0x80022A98u, guest_script_handler<script_vibrato>, 0},
-    {0x80022C58u, guest_script_handler<script_lfo_period>, 0},
-    {0x8002300Cu, guest_script_handler<script_ramp_wait>, 0},
-    {0x800230B0u, guest_script_handler<script_pan_slide>, 0},
-    {0x80023190u, guest_script_handler<script_pan_keyscale>, 0},
-    {0x8002321Cu, sound_curve_map, 0},
-    {0x800232A4u, guest_script_handler<script_level_set>, 0},
-    {0x800233B0u, sound_level_ramp_begin, 0},
-    {0x80023520u, guest_script_handler<script_level_ramp>, 0},
-    {0x80023544u, guest_script_handler<script_level_fade_in>, 0},
-    {0x80023710u, guest_script_handler<script_bend_always>, 0},
-    {0x80023734u, guest_script_handler<script_send_scale>, 0},
-    {0x80023754u, sound_routing_entry_add, 0},
-    {0x80023818u, route_term_op<64>, 0},
-    {0x80023844u, route_term_op<65>, 0},
-    {0x80023870u, route_term_op<66>, 0},
-    {0x8002389Cu, route_term_op<67>, 0},
-    {0x800238C8u, route_term_op<68>, 0},
-    {0x800238F4u, route_term_op<69>, 0},
-    {0x80023920u, route_term_op<70>, 0},
-    {0x8002394Cu, route_term_op<71>, 0},
-    {0x80023978u, route_term_op<72>, 0},
-    {0x800239A4u, guest_script_handler<script_portamento>, 0},
+    {routine::sound_script_bend_range, guest_script_handler<script_bend_range>, 0},
+    {routine::sound_script_vibrato, guest_script_handler<script_vibrato>, 0},
+    {routine::sound_script_lfo_period, guest_script_handler<script_lfo_period>, 0},
+    {routine::sound_script_ramp_wait, guest_script_handler<script_ramp_wait>, 0},
+    {routine::sound_script_pan_slide, guest_script_handler<script_pan_slide>, 0},
+    {routine::sound_script_pan_keyscale, guest_script_handler<script_pan_keyscale>, 0},
+    {routine::sound_curve_map, sound_curve_map, 0},
+    {routine::sound_script_level_set, guest_script_handler<script_level_set>, 0},
+    {routine::sound_level_ramp_begin, sound_level_ramp_begin, 0},
+    {routine::sound_script_level_ramp, guest_script_handler<script_level_ramp>, 0},
+    {routine::sound_script_level_fade_in, guest_script_handler<script_level_fade_in>, 0},
+    {routine::sound_script_bend_always, guest_script_handler<script_bend_always>, 0},
+    {routine::sound_script_send_scale, guest_script_handler<script_send_scale>, 0},
+    {routine::sound_routing_entry_add, sound_routing_entry_add, 0},
+    {routine::sound_script_routing_c7, route_term_op<64>, 0},
+    {routine::sound_script_routing_c10, route_term_op<65>, 0},
+    {routine::sound_script_routing_c128, route_term_op<66>, 0},
+    {routine::sound_script_routing_c1, route_term_op<67>, 0},
+    {routine::sound_script_routing_c64, route_term_op<68>, 0},
+    {routine::sound_script_routing_c65, route_term_op<69>, 0},
+    {routine::sound_script_routing_c91, route_term_op<70>, 0},
+    {routine::sound_script_routing_c131, route_term_op<71>, 0},
+    {routine::sound_script_routing_c132, route_term_op<72>, 0},
+    {routine::sound_script_portamento, guest_script_handler<script_portamento>, 0},
 };
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "game/sound/parameter_conversions.h"
 
 #include "game/sound/audio_frame.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -121,11 +123,11 @@ void sound_trunc_double(std::uint8_t*, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kParameterConversionRows[] = {
-    {0x8001E0E0u, sound_mix_gains, 0},
-    {0x8001E440u, sound_pitch_semitone_up, 0},
-    {0x8001E50Cu, sound_pitch_increment, 0},
-    {0x8001E688u, sound_trunc_double, 0},
-    {0x8001E7BCu, sound_sine, 0},
+    {routine::sound_mix_gains, sound_mix_gains, 0},
+    {routine::sound_pitch_semitone_up, sound_pitch_semitone_up, 0},
+    {routine::sound_pitch_increment, sound_pitch_increment, 0},
+    {routine::sound_trunc_double, sound_trunc_double, 0},
+    {routine::sound_sine, sound_sine, 0},
 };
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include "game/sound/engine_reset.h"
 #include "game/sound/sequence_players.h"
 #include "game/sound/sequence_tick.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_groups.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -112,7 +114,7 @@ void set_slot_mask(std::uint8_t* rdram, std::uint32_t handle, std::uint32_t word
 
 void ramp(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t level, std::uint32_t time, std::uint32_t code,
           std::uint32_t action, std::uint32_t handle) {
-    GuestCall(rdram, ctx).u32(level).u32(time).u32(code).u32(action).u32(handle).call(kSoundFaderRamp);
+    GuestCall(rdram, ctx).u32(level).u32(time).u32(code).u32(action).u32(handle).call(routine::func_8001B9F8);
 }
 
 void fade(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint8_t level, std::uint16_t time, std::uint32_t handle,
@@ -389,26 +391,26 @@ void sound_dcache_range_walk(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kPlayerControlRows[] = {
-    {0x80018E6Cu, sound_players_stop_all, 0},
-    {0x80018EB4u, sound_engine_player_set_loop, 0},
-    {0x80018F20u, sound_player_speed_set_locked, 0},
-    {0x80018FA4u, sound_engine_player_set_speed, 0},
-    {0x80018FECu, sound_player_resume_locked, 0},
-    {0x8001906Cu, sound_engine_player_resume, 0},
-    {0x800190ACu, sound_player_slot_mask_set_locked, 0},
-    {0x80019144u, sound_engine_player_set_slot_mask, 0},
-    {0x80019194u, sound_player_fade_locked, 0},
-    {0x80019370u, sound_engine_player_fade, 0},
-    {0x800193C8u, sound_engine_player_fader_code, 0},
-    {0x80019420u, sound_engine_player_slot_fader_set, 0},
-    {0x80019490u, sound_player_transition_run, 0},
-    {0x80019850u, sound_engine_player_transition, 0},
-    {0x8001989Cu, sound_engine_handle_not_queued, 0},
-    {0x800198C8u, sound_players_tick, 0},
-    {0x800199F4u, sound_players_reset, 0},
-    {0x80019A60u, sound_tempo_slot_set, 0},
-    {0x80019AA8u, sound_instance_tempo_get, 0},
-    {0x8002C5E0u, sound_dcache_range_walk, 0},
+    {routine::sound_players_stop_all, sound_players_stop_all, 0},
+    {routine::sound_engine_player_set_loop, sound_engine_player_set_loop, 0},
+    {routine::sound_player_speed_set_locked, sound_player_speed_set_locked, 0},
+    {routine::sound_engine_player_set_speed, sound_engine_player_set_speed, 0},
+    {routine::sound_player_resume_locked, sound_player_resume_locked, 0},
+    {routine::sound_engine_player_resume, sound_engine_player_resume, 0},
+    {routine::sound_player_slot_mask_set_locked, sound_player_slot_mask_set_locked, 0},
+    {routine::sound_engine_player_set_slot_mask, sound_engine_player_set_slot_mask, 0},
+    {routine::sound_player_fade_locked, sound_player_fade_locked, 0},
+    {routine::sound_engine_player_fade, sound_engine_player_fade, 0},
+    {routine::sound_engine_player_fader_code, sound_engine_player_fader_code, 0},
+    {routine::sound_engine_player_slot_fader_set, sound_engine_player_slot_fader_set, 0},
+    {routine::sound_player_transition_run, sound_player_transition_run, 0},
+    {routine::sound_engine_player_transition, sound_engine_player_transition, 0},
+    {routine::sound_engine_handle_not_queued, sound_engine_handle_not_queued, 0},
+    {routine::sound_players_tick, sound_players_tick, 0},
+    {routine::sound_players_reset, sound_players_reset, 0},
+    {routine::sound_tempo_slot_set, sound_tempo_slot_set, 0},
+    {routine::sound_instance_tempo_get, sound_instance_tempo_get, 0},
+    {routine::sound_dcache_range_walk, sound_dcache_range_walk, 0},
 };
 
 }  // namespace

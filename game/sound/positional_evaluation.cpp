@@ -13,9 +13,11 @@
 #include <cmath>
 
 #include "game/sound/controller_table.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_vector_math.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -76,7 +78,7 @@ void evaluate_emitter(const std::uint8_t* rdram, std::uint32_t emitter, EmitterV
     const float far = mem_f32(rdram, emitter + E::kFarGain);
     const float curve = mem_f32(rdram, emitter + E::kCurve);
     const float look_ahead = mem_f32(rdram, kSoundDopplerTime);
-    std::uint32_t listener = mem_u32(rdram, g_sound_listeners.address);
+    std::uint32_t listener = mem_u32(rdram, g_sound_engine_listeners.address);
     for (std::uint32_t n = 0; sound_ram_holds(listener, L::kSize) && n < kListenerLimit; ++n) {
         const SoundVec3 ear = read_vec3(rdram, listener + L::kPosition);
         const float d = distance(position, ear);
@@ -171,10 +173,10 @@ void sound_clamp_14bit(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kPositionalEvaluationRows[] = {
-    {0x8001C860u, sound_emitter_evaluate, 0},
-    {0x8001CC9Cu, sound_clamp_7bit, 0},
-    {0x8001CCC0u, sound_clamp_14bit, 0},
-    {0x8001CCDCu, sound_emitter_apply, 0},
+    {routine::sound_emitter_evaluate, sound_emitter_evaluate, 0},
+    {routine::sound_clamp_7bit, sound_clamp_7bit, 0},
+    {routine::sound_clamp_14bit, sound_clamp_14bit, 0},
+    {routine::sound_emitter_apply, sound_emitter_apply, 0},
 };
 
 }  // namespace

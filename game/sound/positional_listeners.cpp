@@ -21,6 +21,8 @@
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_lock.h"
 #include "game/sound/sound_vector_math.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -39,6 +41,8 @@ using L = SoundListenerRecord;
 using S = SoundEmitterState;
 
 constexpr std::uint32_t kListLimit = 4096;
+// The top bit of an emitter's group key marks a sound started by sound_emitter_play.
+constexpr std::uint32_t kEmitterGroupKeyBit = 1u << 31;
 
 float gain_of(std::uint32_t byte) { return static_cast<float>(byte & 0xFFu) / 127.0f; }
 
@@ -142,7 +146,7 @@ std::uint32_t start_emitter(std::uint8_t* rdram, GuestCpuContext* ctx, const Emi
             }
         }
     } else {
-        link_front(rdram, g_sound_emitters.address, e);
+        link_front(rdram, g_sound_engine_emitters.address, e);
         write_u32(rdram, e + E::kHandle, kNoHandle);
         runtime::write_u16(rdram, e + E::kPersistence, 0);
         write_u32(rdram, e + E::kState, s.mode | S::kRegistered | S::kStartPending);
@@ -179,14 +183,14 @@ void public_call(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t not_sta
 }  // namespace
 
 void unlink_emitter(std::uint8_t* rdram, std::uint32_t emitter) {
-    unlink_record(rdram, g_sound_emitters.address, emitter);
+    unlink_record(rdram, g_sound_engine_emitters.address, emitter);
     write_u32(rdram, emitter + E::kState, mem_u32(rdram, emitter + E::kState) & S::kCallerBits);
     const std::uint32_t handle = mem_u32(rdram, emitter + E::kHandle);
     if (handle != kNoHandle) mark_handle_stop(rdram, handle);
 }
 
 void remove_all_emitters(std::uint8_t* rdram) {
-    std::uint32_t emitter = mem_u32(rdram, g_sound_emitters.address);
+    std::uint32_t emitter = mem_u32(rdram, g_sound_engine_emitters.address);
     for (std::uint32_t n = 0; emitter != 0 && n < kListLimit; ++n) {
         const std::uint32_t next = mem_u32(rdram, emitter + E::kNext);
         if ((mem_u32(rdram, emitter + E::kState) & S::kRegistered) != 0) unlink_emitter(rdram, emitter);
@@ -204,7 +208,7 @@ void sound_emitter_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void sound_emitter_play(std::uint8_t* rdram, GuestCpuContext* ctx) {
     EmitterStart s = start_arguments(rdram, ctx);
-    s.group_key = s.sound_id | 0x80000000u;
+    s.group_key = s.sound_id | kEmitterGroupKeyBit;
     s.near_byte = arg_u32(rdram, ctx, 7);
     s.far_byte = arg_u32(rdram, ctx, 8);
     public_call(rdram, ctx, -1, false, [&] { return static_cast<std::int32_t>(start_emitter(rdram, ctx, s)); });
@@ -262,8 +266,9 @@ void sound_listener_add(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t flags = arg_u32(rdram, ctx, 8);
     const float gain = gain_of(arg_u32(rdram, ctx, 9));
     public_call(rdram, ctx, 0, true, [&] {
-        if (listed(rdram, g_sound_listeners.address, l)) unlink_record(rdram, g_sound_listeners.address, l);
-        link_front(rdram, g_sound_listeners.address, l);
+        if (listed(rdram, g_sound_engine_listeners.address, l))
+            unlink_record(rdram, g_sound_engine_listeners.address, l);
+        link_front(rdram, g_sound_engine_listeners.address, l);
         write_f32(rdram, l + L::kFrontRange, front);
         write_f32(rdram, l + L::kBackRange, back);
         write_f32(rdram, l + L::kSpeedOfSound, speed);
@@ -288,7 +293,8 @@ void sound_listener_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
 void sound_listener_remove(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t l = arg_u32(rdram, ctx, 0);
     public_call(rdram, ctx, 0, true, [&] {
-        if (listed(rdram, g_sound_listeners.address, l)) unlink_record(rdram, g_sound_listeners.address, l);
+        if (listed(rdram, g_sound_engine_listeners.address, l))
+            unlink_record(rdram, g_sound_engine_listeners.address, l);
         return 1;
     });
 }
@@ -308,13 +314,19 @@ void sound_emitters_remove_all(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kPositionalListenerRows[] = {
-    {0x8001D084u, sound_emitter_unlink, 0},        {0x8001D0F0u, sound_emitter_update, 0},
-    {0x8001D1C0u, sound_emitter_is_registered, 0}, {0x8001D1F4u, sound_emitter_start, 0},
-    {0x8001D3F0u, sound_emitter_play, 0},          {0x8001D460u, sound_emitter_play_in_group, 0},
-    {0x8001D4CCu, sound_emitter_remove, 0},        {0x8001D518u, sound_emitter_handle, 0},
-    {0x8001D578u, sound_emitters_remove_all, 0},   {0x8001D5C0u, sound_listener_build_matrix, 0},
-    {0x8001D660u, sound_listener_update, 0},       {0x8001D764u, sound_listener_add, 0},
-    {0x8001D8B0u, sound_listener_remove, 0},
+    {routine::sound_emitter_unlink, sound_emitter_unlink, 0},
+    {routine::sound_emitter_update, sound_emitter_update, 0},
+    {routine::sound_emitter_is_registered, sound_emitter_is_registered, 0},
+    {routine::sound_emitter_start, sound_emitter_start, 0},
+    {routine::sound_emitter_play, sound_emitter_play, 0},
+    {routine::sound_emitter_play_in_group, sound_emitter_play_in_group, 0},
+    {routine::sound_emitter_remove, sound_emitter_remove, 0},
+    {routine::sound_emitter_handle, sound_emitter_handle, 0},
+    {routine::sound_emitters_remove_all, sound_emitters_remove_all, 0},
+    {routine::sound_listener_build_matrix, sound_listener_build_matrix, 0},
+    {routine::sound_listener_update, sound_listener_update, 0},
+    {routine::sound_listener_add, sound_listener_add, 0},
+    {routine::sound_listener_remove, sound_listener_remove, 0},
 };
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "game/sound/engine_instances.h"
 #include "game/sound/positional_evaluation.h"
 #include "game/sound/positional_listeners.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -234,7 +236,7 @@ void follow_up(std::uint8_t* rdram, std::uint32_t e, const EmitterValues& v) {
 
 void update_emitters(std::uint8_t* rdram, GuestCpuContext* ctx) {
     clear_limiter(rdram);
-    std::uint32_t e = mem_u32(rdram, g_sound_emitters.address);
+    std::uint32_t e = mem_u32(rdram, g_sound_engine_emitters.address);
     for (std::uint32_t n = 0; e != 0 && n < kEmitterLimit; ++n) {
         const std::uint32_t next = mem_u32(rdram, e + E::kNext);
         if ((state_of(rdram, e) & S::kRemove) != 0) {
@@ -272,9 +274,11 @@ void sound_limiter_resolve(std::uint8_t* rdram, GuestCpuContext* ctx) { resolve_
 namespace {
 
 constexpr runtime::GuestFunctionRow kPositionalUpdateRows[] = {
-    {0x8001D928u, sound_limiter_clear, 0},         {0x8001D944u, sound_limiter_note_playing, 0},
-    {0x8001DA74u, sound_limiter_add_candidate, 0}, {0x8001DC08u, sound_limiter_resolve, 0},
-    {0x8001DDE0u, sound_emitters_update, 0},
+    {routine::sound_limiter_clear, sound_limiter_clear, 0},
+    {routine::sound_limiter_note_playing, sound_limiter_note_playing, 0},
+    {routine::sound_limiter_add_candidate, sound_limiter_add_candidate, 0},
+    {routine::sound_limiter_resolve, sound_limiter_resolve, 0},
+    {routine::sound_emitters_update, sound_emitters_update, 0},
 };
 
 }  // namespace

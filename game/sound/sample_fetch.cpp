@@ -14,10 +14,12 @@
 #include <array>
 
 #include "game/sound/audio_frame.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -295,7 +297,7 @@ void init_copy_requests(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (mem_u32(rdram, g_sound_copy_hook.address) != 0) return;
     sound_create_queue(rdram, ctx, g_sound_copy_done_queue.address, g_sound_copy_done_buffer.address, 1);
     write_u8(rdram, g_sound_copy_count.address, 0);
-    write_u32(rdram, g_sound_copy_hook.address, kSoundCopyRequestsFlush);
+    write_u32(rdram, g_sound_copy_hook.address, routine::sound_copy_requests_flush);
 }
 
 void flush_copy_requests(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -413,7 +415,7 @@ void fetch_samples(std::uint8_t* rdram, std::uint32_t pieces, std::uint32_t sour
 
 std::uint32_t resolve_sound_address(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t address) {
     const std::uint32_t top = address & 0xFF000000u;
-    if (top == 0x80000000u || top == 0xB0000000u) return address;
+    if (top == runtime::kGuestMemoryBase || top == 0xB0000000u) return address;
     return sound_config_call(rdram, ctx, SoundEngineConfig::kResolveAddress, address);
 }
 
@@ -507,27 +509,27 @@ void sound_samples_loop_pad(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kSampleFetchRows[] = {
-    {kSoundCopyRequestsFlush, sound_copy_requests_flush, 0},
-    {0x800105C4u, sound_copy_requests_init, 0},
-    {0x8001061Cu, sound_copy_requests_disable, 0},
-    {0x80010628u, sound_copy_request_wait, 0},
-    {0x80010714u, sound_copy_request_post, 0},
-    {0x800114C0u, synth_caches_alloc, 0},
-    {0x80011848u, sound_dma_list_free, 0},
-    {0x80011894u, sound_dma_list_reset, 0},
-    {0x80011CD8u, sound_dma_batch_wait, 0},
-    {0x80011D24u, sound_dma_batch_start, 0},
-    {0x80011F60u, sound_header_cache_init, 0},
-    {0x800121BCu, sound_header_cache_free, 0},
-    {0x80012200u, sound_header_cache_age, 0},
-    {0x80012234u, sound_header_fetch, 0},
-    {0x800123A8u, sound_sample_cache_init, 0},
-    {0x8001261Cu, sound_sample_cache_free, 0},
-    {0x80012660u, sound_sample_cache_take, 0},
-    {0x80012730u, sound_sample_fetch, 0},
-    {0x80014C40u, sound_samples_writeback, 0},
-    {0x80014C60u, sound_samples_loop_pad, 0},
-    {0x80014CACu, sound_address_resolve, 0},
+    {routine::sound_copy_requests_flush, sound_copy_requests_flush, 0},
+    {routine::sound_copy_requests_init, sound_copy_requests_init, 0},
+    {routine::sound_copy_requests_disable, sound_copy_requests_disable, 0},
+    {routine::sound_copy_request_wait, sound_copy_request_wait, 0},
+    {routine::sound_copy_request_post, sound_copy_request_post, 0},
+    {routine::synth_caches_alloc, synth_caches_alloc, 0},
+    {routine::sound_dma_list_free, sound_dma_list_free, 0},
+    {routine::sound_dma_list_reset, sound_dma_list_reset, 0},
+    {routine::sound_dma_batch_wait, sound_dma_batch_wait, 0},
+    {routine::sound_dma_batch_start, sound_dma_batch_start, 0},
+    {routine::sound_header_cache_init, sound_header_cache_init, 0},
+    {routine::sound_header_cache_free, sound_header_cache_free, 0},
+    {routine::sound_header_cache_age, sound_header_cache_age, 0},
+    {routine::sound_header_fetch, sound_header_fetch, 0},
+    {routine::sound_sample_cache_init, sound_sample_cache_init, 0},
+    {routine::sound_sample_cache_free, sound_sample_cache_free, 0},
+    {routine::sound_sample_cache_take, sound_sample_cache_take, 0},
+    {routine::sound_sample_fetch, sound_sample_fetch, 0},
+    {routine::sound_samples_writeback, sound_samples_writeback, 0},
+    {routine::sound_samples_loop_pad, sound_samples_loop_pad, 0},
+    {routine::sound_address_resolve, sound_address_resolve, 0},
 };
 
 }  // namespace

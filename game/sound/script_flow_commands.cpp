@@ -12,6 +12,8 @@
 #include "game/sound/sound_registries.h"
 #include "game/sound/synth_voices.h"
 #include "game/sound/voice_allocation.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_division.h"
 
 namespace game {
@@ -234,22 +236,22 @@ void sound_bsearch(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kScriptFlowCommandRows[] = {
-    {0x8001E790u, sound_random, 0},
-    {0x8001E864u, sound_bsearch, 0},
-    {0x8001E930u, sound_ms_to_fixed, 0},
-    {0x8001E940u, sound_time_to_fixed, 0},
-    {0x8001E9A0u, sound_fixed_to_int, 0},
-    {0x80021700u, sound_instance_mark_stop, 0},
-    {0x8002193Cu, guest_script_handler<script_wait>, 0},
-    {0x80021B9Cu, guest_script_handler<script_wait_ms>, 0},
-    {0x80021BC0u, guest_script_handler<script_end>, 0},
-    {0x80021BF0u, guest_script_handler<script_return>, 0},
-    {0x80021C58u, guest_script_handler<script_branch_on_note>, 0},
-    {0x80021CDCu, guest_script_handler<script_branch_on_level>, 0},
-    {0x80021D5Cu, guest_script_handler<script_branch_on_route5>, 0},
-    {0x80021DF8u, guest_script_handler<script_branch_random>, 0},
-    {0x80021E74u, guest_script_handler<script_call>, 0},
-    {0x80021F08u, guest_script_handler<script_set_release>, 0},
+    {routine::sound_random, sound_random, 0},
+    {routine::sound_bsearch, sound_bsearch, 0},
+    {routine::sound_ms_to_fixed, sound_ms_to_fixed, 0},
+    {routine::sound_time_to_fixed, sound_time_to_fixed, 0},
+    {routine::sound_fixed_to_int, sound_fixed_to_int, 0},
+    {routine::sound_instance_mark_stop, sound_instance_mark_stop, 0},
+    {routine::sound_script_wait, guest_script_handler<script_wait>, 0},
+    {routine::sound_script_wait_ms, guest_script_handler<script_wait_ms>, 0},
+    {routine::sound_script_end, guest_script_handler<script_end>, 0},
+    {routine::sound_script_return, guest_script_handler<script_return>, 0},
+    {routine::sound_script_branch_note, guest_script_handler<script_branch_on_note>, 0},
+    {routine::sound_script_branch_level, guest_script_handler<script_branch_on_level>, 0},
+    {routine::sound_script_branch_modulation, guest_script_handler<script_branch_on_route5>, 0},
+    {routine::sound_script_branch_random, guest_script_handler<script_branch_random>, 0},
+    {routine::sound_script_call, guest_script_handler<script_call>, 0},
+    {routine::sound_script_release_set, guest_script_handler<script_set_release>, 0},
 };
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/synth_voices.h"
 #include "game/sound/voice_allocation.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_division.h"
 
 namespace game {
@@ -372,15 +374,15 @@ void sound_script_value_write(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kScriptInterpreterRows[] = {
-    {0x80021F68u, guest_script_handler<script_release_clear>, 0},
-    {0x80021F84u, guest_script_handler<script_loop>, 0},
-    {0x800225ACu, guest_script_handler<script_global_set>, 0},
-    {0x80023AD4u, sound_script_value_read, 0},
-    {0x80023B50u, sound_script_value_write, 0},
-    {0x80023BDCu, guest_script_handler<script_value_operation>, 0},
-    {0x80023D70u, guest_script_handler<script_value_set>, 0},
-    {0x80023DB8u, guest_script_handler<script_value_branch>, 0},
-    {0x80023E9Cu, func_80023E9C, 0},
+    {routine::sound_script_release_clear, guest_script_handler<script_release_clear>, 0},
+    {routine::sound_script_loop, guest_script_handler<script_loop>, 0},
+    {routine::sound_script_global_set, guest_script_handler<script_global_set>, 0},
+    {routine::sound_script_value_read, sound_script_value_read, 0},
+    {routine::sound_script_value_write, sound_script_value_write, 0},
+    {routine::func_80023BDC, guest_script_handler<script_value_operation>, 0},
+    {routine::sound_script_value_set, guest_script_handler<script_value_set>, 0},
+    {routine::sound_script_value_branch, guest_script_handler<script_value_branch>, 0},
+    {routine::func_80023E9C, func_80023E9C, 0},
 };
 
 }  // namespace

@@ -13,10 +13,12 @@
 
 #include "game/sound/engine_reset.h"
 #include "game/sound/player_control.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -83,7 +85,7 @@ std::uint32_t assign_handle(std::uint8_t* rdram, std::uint32_t index) {
 }
 
 void fade(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t level, std::uint32_t time, std::uint32_t code) {
-    GuestCall(rdram, ctx).u32(level).u32(time).u32(code).u32(0).u32(0).call(kSoundFaderRamp);
+    GuestCall(rdram, ctx).u32(level).u32(time).u32(code).u32(0).u32(0).call(routine::func_8001B9F8);
 }
 
 // Start options: slot mask, speed, slot fader codes and a fade-in.
@@ -193,7 +195,7 @@ void start_on_player(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t in
     write_u32(rdram, player + P::kSounding, 0);
     write_u32(rdram, player + P::kReleased, 0);
     for (std::uint32_t c = 0; c < P::kChannels; ++c)
-        GuestCall(rdram, ctx).u32(c).u32(index).call(kSoundControllerRowReset);
+        GuestCall(rdram, ctx).u32(c).u32(index).call(routine::sound_channel_reset);
     for (std::uint32_t c = 0; c < P::kChannels; ++c) write_u32(rdram, player + P::kReferences + 4u * c, kNoReference);
     take_channel_references(rdram, player, instruments, P::kInstrumentMap);
     take_channel_references(rdram, player, drums, P::kDrumMap);
@@ -250,7 +252,7 @@ void for_each_node(const std::uint8_t* rdram, std::uint32_t first, Visit visit) 
 void stop_notes(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t player) {
     for (bool released : {false, true}) {
         for_each_node(rdram, mem_u32(rdram, list_head_address(player, released)), [&](std::uint32_t node) {
-            GuestCall(rdram, ctx).u32(mem_u32(rdram, node + N::kHandle)).call(kSoundHandleNotesOff);
+            GuestCall(rdram, ctx).u32(mem_u32(rdram, node + N::kHandle)).call(routine::sound_handle_stop_instances);
         });
     }
 }
@@ -358,7 +360,12 @@ void change_program(std::uint8_t* rdram, std::uint32_t player, std::uint32_t pro
 void write_controller(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t controller, std::uint32_t channel,
                       std::uint32_t player_code, std::uint32_t value) {
     if (channel >= P::kChannels) return;
-    GuestCall(rdram, ctx).u32(controller).u32(channel).u32(player_code).u32(value).call(kSoundControllerWrite);
+    GuestCall(rdram, ctx)
+        .u32(controller)
+        .u32(channel)
+        .u32(player_code)
+        .u32(value)
+        .call(routine::sound_controller_write);
 }
 
 void init_note_pool(std::uint8_t* rdram) {
@@ -393,7 +400,7 @@ void release_note_node(std::uint8_t* rdram, std::uint32_t node) {
 void prune_note_nodes(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for_each_node(rdram, mem_u32(rdram, list_head_address(current_player(rdram), true)), [&](std::uint32_t node) {
         const auto alive = static_cast<std::int32_t>(
-            GuestCall(rdram, ctx).u32(mem_u32(rdram, node + N::kHandle)).call(kSoundEngineHandleAlive));
+            GuestCall(rdram, ctx).u32(mem_u32(rdram, node + N::kHandle)).call(routine::sound_engine_handle_alive));
         if (alive == -1) free_from(rdram, node, true);
     });
 }
@@ -491,17 +498,28 @@ void sound_player_nodes_free(std::uint8_t* rdram, GuestCpuContext* ctx) { free_n
 namespace {
 
 constexpr runtime::GuestFunctionRow kSequencePlayerRows[] = {
-    {0x800171C0u, sound_note_pool_init, 0},           {0x8001729Cu, sound_player_nodes_free, 0},
-    {0x8001734Cu, sound_player_notes_stop, 0},        {0x800173B4u, sound_note_node_take, 0},
-    {0x80017410u, sound_note_node_free, 0},           {0x80017470u, sound_note_node_free_released, 0},
-    {0x800174D0u, sound_note_node_release, 0},        {0x80017540u, sound_note_nodes_prune, 0},
-    {0x800175A8u, sound_player_handle_reset, 0},      {0x800175B4u, sound_player_handle_assign, 0},
-    {0x80017644u, sound_engine_player_lookup, 0},     {0x80017720u, sound_player_program_change, 0},
-    {0x800177ECu, sound_player_controller130_set, 0}, {0x80017824u, sound_player_volume_set, 0},
-    {0x8001785Cu, sound_program_map_build, 0},        {0x800178B0u, sound_player_start, 0},
-    {0x80018B8Cu, sound_engine_player_loop_count, 0}, {0x80018BECu, sound_engine_player_alive, 0},
-    {0x80018C2Cu, sound_player_pause_locked, 0},      {0x80018D00u, sound_engine_player_pause, 0},
-    {0x80018D40u, sound_player_stop_locked, 0},       {0x80018E2Cu, sound_engine_player_stop, 0},
+    {routine::sound_note_pool_init, sound_note_pool_init, 0},
+    {routine::sound_player_nodes_free, sound_player_nodes_free, 0},
+    {routine::sound_player_notes_stop, sound_player_notes_stop, 0},
+    {routine::sound_note_node_take, sound_note_node_take, 0},
+    {routine::sound_note_node_free, sound_note_node_free, 0},
+    {routine::sound_note_node_free_released, sound_note_node_free_released, 0},
+    {routine::sound_note_node_release, sound_note_node_release, 0},
+    {routine::sound_note_nodes_prune, sound_note_nodes_prune, 0},
+    {routine::sound_player_handle_reset, sound_player_handle_reset, 0},
+    {routine::sound_player_handle_assign, sound_player_handle_assign, 0},
+    {routine::sound_engine_player_lookup, sound_engine_player_lookup, 0},
+    {routine::sound_player_program_change, sound_player_program_change, 0},
+    {routine::sound_player_controller130_set, sound_player_controller130_set, 0},
+    {routine::sound_player_volume_set, sound_player_volume_set, 0},
+    {routine::sound_program_map_build, sound_program_map_build, 0},
+    {routine::sound_player_start, sound_player_start, 0},
+    {routine::sound_engine_player_loop_count, sound_engine_player_loop_count, 0},
+    {routine::sound_engine_player_alive, sound_engine_player_alive, 0},
+    {routine::sound_player_pause_locked, sound_player_pause_locked, 0},
+    {routine::sound_engine_player_pause, sound_engine_player_pause, 0},
+    {routine::sound_player_stop_locked, sound_player_stop_locked, 0},
+    {routine::sound_engine_player_stop, sound_engine_player_stop, 0},
 };
 
 }  // namespace

@@ -14,8 +14,10 @@
 
 #include "game/sound/player_control.h"
 #include "game/sound/sequence_players.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
+#include "game/sound/sound_records.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/fatal_exit.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -41,7 +43,6 @@ using S = SoundSlotState;
 using L = SoundPatternListEntry;
 using N = SoundNoteNode;
 
-constexpr std::uint32_t kStepComputeVram = 0x8001897Cu;
 constexpr std::uint32_t kTempoMapEnd = 0xFFFFFFFFu;
 constexpr std::uint32_t kTempoEventSize = 8;
 constexpr std::uint32_t kNoReference = 0xFFFFFFFFu;
@@ -74,7 +75,7 @@ void advance_clock(std::uint8_t* rdram, std::uint32_t fraction, std::uint32_t wh
 
 void compute_step(std::uint8_t* rdram, std::uint32_t player) {
     const auto rate = static_cast<std::int32_t>(mem_u32(rdram, g_sound_engine_rate.address));
-    if (rate == 0) runtime::do_break(kStepComputeVram);
+    if (rate == 0) runtime::do_break(routine::sound_player_step_compute);
     const auto samples = static_cast<std::int32_t>(mem_u32(rdram, g_sound_tick_samples.address) << 16);
     const auto q = static_cast<std::uint32_t>(runtime::guest_div(samples, rate).quotient);
     const std::uint32_t b = mem_u32(rdram, player + P::kTempo) * 3072u / 60u;
@@ -252,7 +253,7 @@ void play_note(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t player, 
                                                       .u32(slot)
                                                       .u32(mem_u8(rdram, player + P::kSlotFaders + slot))
                                                       .s32(priority)
-                                                      .call(kSoundNoteStart));
+                                                      .call(routine::sound_note_start));
     if (handle == -1) {
         free_note_node(rdram, node);
         return;
@@ -430,7 +431,7 @@ bool run_note_ends(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t play
         if (time < static_cast<std::int32_t>(mem_u32(rdram, node + N::kEnd))) {
             advance_clock(rdram, node + N::kFraction, node + N::kTime, step);
         } else {
-            GuestCall(rdram, ctx).u32(mem_u32(rdram, node + N::kHandle)).call(kSoundHandleRelease);
+            GuestCall(rdram, ctx).u32(mem_u32(rdram, node + N::kHandle)).call(routine::sound_handle_mark_stop);
             release_note_node(rdram, node);
         }
         node = next;
@@ -504,17 +505,17 @@ void sound_rate_scale_4096(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kSequenceTickRows[] = {
-    {0x80014D30u, sound_rate_scale_4096, 0},
-    {0x80017D38u, sound_player_events_run, 0},
-    {0x800180A0u, sound_player_track_clocks_advance, 0},
-    {0x80018184u, sound_player_note_ends_run, 0},
-    {0x8001824Cu, sound_player_bend_streams_run, 0},
-    {0x80018448u, sound_player_mod_streams_run, 0},
-    {0x80018634u, sound_player_slots_run, 0},
-    {kStepComputeVram, sound_player_step_compute, 0},
-    {0x80018A30u, sound_tempo_map_advance, 0},
-    {0x80018AECu, sound_tempo_clock_advance, 0},
-    {0x80018B3Cu, sound_tempo_map_seek, 0},
+    {routine::sound_rate_scale_4096, sound_rate_scale_4096, 0},
+    {routine::sound_player_events_run, sound_player_events_run, 0},
+    {routine::sound_player_track_clocks_advance, sound_player_track_clocks_advance, 0},
+    {routine::sound_player_note_ends_run, sound_player_note_ends_run, 0},
+    {routine::sound_player_bend_streams_run, sound_player_bend_streams_run, 0},
+    {routine::sound_player_mod_streams_run, sound_player_mod_streams_run, 0},
+    {routine::sound_player_slots_run, sound_player_slots_run, 0},
+    {routine::sound_player_step_compute, sound_player_step_compute, 0},
+    {routine::sound_tempo_map_advance, sound_tempo_map_advance, 0},
+    {routine::sound_tempo_clock_advance, sound_tempo_clock_advance, 0},
+    {routine::sound_tempo_map_seek, sound_tempo_map_seek, 0},
 };
 
 }  // namespace

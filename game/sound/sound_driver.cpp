@@ -12,13 +12,15 @@
 #include "game/sound/engine_reset.h"
 #include "game/sound/player_control.h"
 #include "game/sound/sample_fetch.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_groups.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_registries.h"
 #include "game/sound/sound_services.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/system/os_calls.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -40,7 +42,6 @@ constexpr std::uint32_t kLongRingBuffers = 24;
 constexpr std::uint32_t kShortRingBuffers = 16;
 constexpr std::uint32_t kHalvedRingBelowRate = 22051;
 constexpr std::uint32_t kLongRingFlag = 1u << 20;
-constexpr std::uint32_t kEngineWordAddress = 0x8002C604u;
 constexpr std::uint32_t kInfoTextMax = 256;
 
 struct StartArguments {
@@ -103,7 +104,7 @@ void start_audio_thread(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t
     GuestCall(rdram, ctx)
         .u32(g_sound_audio_thread.address)
         .s32(kSoundAudioThreadId)
-        .u32(kSoundAudioThreadEntry)
+        .u32(routine::func_80010A40)
         .u32(0)
         .u32(stack + kSoundAudioStackBytes)
         .s32(kSoundAudioThreadPriority)
@@ -312,7 +313,7 @@ void sound_frame_routine_install(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u16(rdram, g_sound_frame_pos.address, 0xFFFF);
     write_u32(rdram, g_sound_copy_hook.address, 0);
     write_u32(rdram, g_sound_frame_hook.address, 0);
-    sound_config_call(rdram, ctx, SoundEngineConfig::kInstallFrameRoutine, kSoundFrameRoutine);
+    sound_config_call(rdram, ctx, SoundEngineConfig::kInstallFrameRoutine, routine::sound_frame_routine);
 }
 
 // The frame routine lowers the countdown by the blocks it renders; the wait lets the thread
@@ -320,7 +321,7 @@ void sound_frame_routine_install(std::uint8_t* rdram, GuestCpuContext* ctx) {
 void sound_frame_routine_remove(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u16(rdram, g_sound_flush_countdown.address, mem_u16(rdram, g_sound_out_count.address));
     while (runtime::mem_s16(rdram, g_sound_flush_countdown.address) > 0) sound_wait_step(rdram, ctx);
-    sound_config_call(rdram, ctx, SoundEngineConfig::kRemoveFrameRoutine, kSoundFrameRoutine);
+    sound_config_call(rdram, ctx, SoundEngineConfig::kRemoveFrameRoutine, routine::sound_frame_routine);
 }
 
 void sound_halt_flag_set(std::uint8_t* rdram, GuestCpuContext*) { write_u8(rdram, g_sound_halt_flag.address, 1); }
@@ -330,29 +331,29 @@ void sound_engine_word_address(std::uint8_t*, GuestCpuContext* ctx) { runtime::r
 namespace {
 
 constexpr runtime::GuestFunctionRow kSoundDriverRows[] = {
-    {0x800107E0u, sound_engine_parts_init, 0},
-    {kSoundEngineStartWithThread, sound_engine_start_with_thread, 0},
-    {kSoundEngineStartWithoutThread, sound_engine_start_without_thread, 0},
-    {kSoundEngineShutdownWithThread, sound_engine_shutdown_with_thread, 0},
-    {kSoundEngineShutdown, sound_engine_shutdown, 0},
-    {0x80010A00u, sound_engine_is_started, 0},
-    {0x80010A0Cu, sound_empty_routine, 0},
-    {0x80014A04u, sound_empty_routine, 0},
-    {0x80010A14u, sound_driver_info_get, 0},
-    {kSoundAudioThreadEntry, func_80010A40, 0},
-    {0x80010C68u, func_80010C68, 0},
-    {0x80010D3Cu, sound_driver_set_rate, 0},
-    {0x80010D74u, sound_driver_stop_thread, 0},
-    {0x800140F8u, sound_frame_routine_install, 0},
-    {0x80014140u, sound_frame_routine_remove, 0},
-    {0x80014198u, synth_init, 0},
-    {0x80014374u, sound_cache_class_from_flags, 0},
-    {0x800143C0u, sound_driver_start_with_thread, 0},
-    {0x80014434u, sound_driver_start_without_thread, 0},
-    {0x80014488u, sound_driver_shutdown_with_thread, 0},
-    {0x800144F0u, sound_driver_shutdown, 0},
-    {0x80014D1Cu, sound_halt_flag_set, 0},
-    {0x80014E00u, sound_engine_word_address, 0},
+    {routine::sound_engine_parts_init, sound_engine_parts_init, 0},
+    {routine::sound_engine_start_with_thread, sound_engine_start_with_thread, 0},
+    {routine::sound_engine_start_without_thread, sound_engine_start_without_thread, 0},
+    {routine::sound_engine_shutdown_with_thread, sound_engine_shutdown_with_thread, 0},
+    {routine::sound_engine_shutdown, sound_engine_shutdown, 0},
+    {routine::sound_engine_is_started, sound_engine_is_started, 0},
+    {routine::sound_empty_routine_80010A0C, sound_empty_routine, 0},
+    {routine::sound_empty_routine_80014A04, sound_empty_routine, 0},
+    {routine::sound_driver_info_get, sound_driver_info_get, 0},
+    {routine::func_80010A40, func_80010A40, 0},
+    {routine::func_80010C68, func_80010C68, 0},
+    {routine::sound_driver_set_rate, sound_driver_set_rate, 0},
+    {routine::sound_driver_stop_thread, sound_driver_stop_thread, 0},
+    {routine::sound_frame_routine_install, sound_frame_routine_install, 0},
+    {routine::sound_frame_routine_remove, sound_frame_routine_remove, 0},
+    {routine::synth_init, synth_init, 0},
+    {routine::sound_cache_class_from_flags, sound_cache_class_from_flags, 0},
+    {routine::sound_driver_start_with_thread, sound_driver_start_with_thread, 0},
+    {routine::sound_driver_start_without_thread, sound_driver_start_without_thread, 0},
+    {routine::sound_driver_shutdown_with_thread, sound_driver_shutdown_with_thread, 0},
+    {routine::sound_driver_shutdown, sound_driver_shutdown, 0},
+    {routine::sound_halt_flag_set, sound_halt_flag_set, 0},
+    {routine::sound_engine_word_address, sound_engine_word_address, 0},
 };
 
 }  // namespace

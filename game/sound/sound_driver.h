@@ -4,15 +4,10 @@
 // and removal of the audio frame routine with the game.
 #include <cstdint>
 
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-// Entry points the game calls by address.
-inline constexpr std::uint32_t kSoundEngineStartWithThread = 0x80010840u;
-inline constexpr std::uint32_t kSoundEngineStartWithoutThread = 0x800108E0u;
-inline constexpr std::uint32_t kSoundEngineShutdownWithThread = 0x80010980u;
-inline constexpr std::uint32_t kSoundEngineShutdown = 0x800109C0u;
 
 // Engine start: a0 requested rate, a1 voices (low byte), a2 and a3 option bytes, sp+16 delay
 // line in ms (low halfword), sp+20 start flags; v0 = 0.

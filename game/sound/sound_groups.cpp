@@ -10,11 +10,13 @@
 
 #include "game/sound/sample_fetch.h"
 #include "game/sound/sequence_players.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_registries.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -288,28 +290,28 @@ void sound_record_table_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kSoundGroupRows[] = {
-    {0x80014E10u, sound_group_count_reset, 0},
-    {0x80014E1Cu, sound_chain_find, 0},
-    {0x80014E64u, sound_directory_find_0, 0},
-    {0x80014E90u, sound_directory_find_1, 0},
-    {0x80014EBCu, sound_directory_find_2, 0},
-    {0x80014EE8u, sound_directory_find_3, 0},
-    {0x80014F14u, sound_id_list_register_0, 0},
-    {0x80014F80u, sound_id_list_register_1, 0},
-    {0x80014FECu, sound_id_list_register_2, 0},
-    {0x80015058u, sound_id_list_register_3, 0},
-    {0x800150C8u, sound_id_list_release_0, 0},
-    {0x80015120u, sound_id_list_release_1, 0},
-    {0x80015178u, sound_id_list_release_2, 0},
-    {0x800151D0u, sound_id_list_release_3, 0},
-    {0x80015228u, sound_sample_list_register, 0},
-    {0x800152A8u, sound_sample_list_release, 0},
-    {0x80015318u, sound_record_table_register, 0},
-    {0x80015348u, sound_record_table_release, 0},
-    {kSoundEngineGroupPush, sound_engine_group_push, 0},
-    {kSoundEngineGroupPop, sound_engine_group_pop, 0},
-    {0x8001558Cu, sound_group_start_entry_ex, 0},
-    {0x800156E8u, sound_engine_group_start_entry, 0},
+    {routine::sound_group_count_reset, sound_group_count_reset, 0},
+    {routine::sound_chain_find, sound_chain_find, 0},
+    {routine::sound_directory_find_0, sound_directory_find_0, 0},
+    {routine::sound_directory_find_1, sound_directory_find_1, 0},
+    {routine::sound_directory_find_2, sound_directory_find_2, 0},
+    {routine::sound_directory_find_3, sound_directory_find_3, 0},
+    {routine::sound_id_list_register_0, sound_id_list_register_0, 0},
+    {routine::sound_id_list_register_1, sound_id_list_register_1, 0},
+    {routine::sound_id_list_register_2, sound_id_list_register_2, 0},
+    {routine::sound_id_list_register_3, sound_id_list_register_3, 0},
+    {routine::sound_id_list_release_0, sound_id_list_release_0, 0},
+    {routine::sound_id_list_release_1, sound_id_list_release_1, 0},
+    {routine::sound_id_list_release_2, sound_id_list_release_2, 0},
+    {routine::sound_id_list_release_3, sound_id_list_release_3, 0},
+    {routine::sound_sample_list_register, sound_sample_list_register, 0},
+    {routine::sound_sample_list_release, sound_sample_list_release, 0},
+    {routine::sound_record_table_register, sound_record_table_register, 0},
+    {routine::sound_record_table_release, sound_record_table_release, 0},
+    {routine::sound_engine_group_push, sound_engine_group_push, 0},
+    {routine::sound_engine_group_pop, sound_engine_group_pop, 0},
+    {routine::sound_group_start_entry_ex, sound_group_start_entry_ex, 0},
+    {routine::sound_engine_group_start_entry, sound_engine_group_start_entry, 0},
 };
 
 }  // namespace

@@ -3,12 +3,10 @@
 // last in, first out, and the song start from a registered group's song tables.
 #include <cstdint>
 
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr std::uint32_t kSoundEngineGroupPush = 0x8001536Cu;
-inline constexpr std::uint32_t kSoundEngineGroupPop = 0x800154A4u;
 
 // Guest routines.
 // a0 first record of a chain, a1 group id, a2 sample data, a3 sample table, sp+16 directory; v0 1 or 0.

@@ -7,8 +7,10 @@
 // exclude each other.
 #include "game/sound/sound_lock.h"
 
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_memory.h"
 
 namespace game {
@@ -51,9 +53,11 @@ void sound_lock_token_give(std::uint8_t* rdram, GuestCpuContext* ctx) { give_sou
 namespace {
 
 constexpr runtime::GuestFunctionRow kSoundLockRows[] = {
-    {0x80014550u, sound_lock_init, 0x44},       {0x80014594u, sound_lock_take, 0x48},
-    {0x800145DCu, sound_lock_give, 0x48},       {0x80014624u, sound_lock_token_take, 0x2C},
-    {0x80014650u, sound_lock_token_give, 0x2C},
+    {routine::sound_lock_init, sound_lock_init, 0x44},
+    {routine::sound_lock_take, sound_lock_take, 0x48},
+    {routine::sound_lock_give, sound_lock_give, 0x48},
+    {routine::sound_lock_token_take, sound_lock_token_take, 0x2C},
+    {routine::sound_lock_token_give, sound_lock_token_give, 0x2C},
 };
 
 }  // namespace

@@ -11,9 +11,11 @@
 // ending there, with one record.
 #include "game/sound/sound_registries.h"
 
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -34,13 +36,6 @@ using ParamEntry = SoundParamRegistryEntry;
 using Bucket = SoundRegistry0Bucket;
 using Scratch = SoundLookupScratch;
 
-constexpr std::uint32_t kCompareEntryId0 = 0x80016BF8u;
-constexpr std::uint32_t kCompareEntryId1 = 0x80016E40u;
-constexpr std::uint32_t kCompareEntryId3 = 0x80016F58u;
-constexpr std::uint32_t kCompareSampleId = 0x80016CE0u;
-constexpr std::uint32_t kCompareRecordId = 0x80017018u;
-constexpr std::uint32_t kSampleUseHook = kSoundSampleHook;
-constexpr std::uint32_t kSampleReleaseHook = 0x80014D08u;
 constexpr std::uint32_t kRegistry0Capacity = 2048;
 constexpr std::uint32_t kRegistry0Ids = Bucket::kBuckets * Bucket::kIdsPerBucket;
 
@@ -59,16 +54,16 @@ struct SortedRegistry {
 constexpr SortedRegistry kSorted[4] = {
     {},
     {g_sound_registry1_count.address, g_sound_registry1_entries.address, Entry::kSize, Entry::kReferences, 2048,
-     Scratch::kRegistry1Key, Scratch::kRegistry1Found, kCompareEntryId1},
+     Scratch::kRegistry1Key, Scratch::kRegistry1Found, routine::sound_compare_entry_id_80016E40},
     {g_sound_registry2_count.address, g_sound_registry2_entries.address, Entry::kSize, Entry::kReferences, 256,
-     Scratch::kRegistry2Key, Scratch::kRegistry2Found, kCompareEntryId1},
+     Scratch::kRegistry2Key, Scratch::kRegistry2Found, routine::sound_compare_entry_id_80016E40},
     {g_sound_registry3_count.address, g_sound_registry3_entries.address, ParamEntry::kSize, ParamEntry::kReferences,
-     256, Scratch::kRegistry3Key, Scratch::kRegistry3Found, kCompareEntryId3},
+     256, Scratch::kRegistry3Key, Scratch::kRegistry3Found, routine::sound_compare_entry_id_80016F58},
 };
 
 std::uint32_t binary_search(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t key, std::uint32_t first,
                             std::uint32_t count, std::uint32_t size, std::uint32_t compare) {
-    return GuestCall(rdram, ctx).u32(key).u32(first).u32(count).u32(size).u32(compare).call(kSoundBinarySearch);
+    return GuestCall(rdram, ctx).u32(key).u32(first).u32(count).u32(size).u32(compare).call(routine::sound_bsearch);
 }
 
 // A count global read back, held to the capacity its array has.
@@ -220,7 +215,7 @@ std::uint32_t registry0_find(std::uint8_t* rdram, GuestCpuContext* ctx, std::uin
     const std::uint32_t first = registry0_entry(mem_u16(rdram, bucket + Bucket::kFirst));
     write_u32(rdram, Scratch::kRegistry0First, first);
     const std::uint32_t entry =
-        binary_search(rdram, ctx, Scratch::kRegistry0Key, first, count, Entry::kSize, kCompareEntryId0);
+        binary_search(rdram, ctx, Scratch::kRegistry0Key, first, count, Entry::kSize, routine::sound_compare_entry_id);
     write_u32(rdram, Scratch::kRegistry0Found, entry);
     return entry == 0 ? 0 : mem_u32(rdram, entry + Entry::kData);
 }
@@ -279,7 +274,8 @@ std::int32_t find_sample(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint16_
         const std::uint32_t bank = bank_entry(i);
         const std::uint32_t record =
             binary_search(rdram, ctx, Scratch::kSampleKey, mem_u32(rdram, bank + SoundSampleBank::kTable),
-                          mem_u16(rdram, bank + SoundSampleBank::kRecords), SoundSampleRecord::kSize, kCompareSampleId);
+                          mem_u16(rdram, bank + SoundSampleBank::kRecords), SoundSampleRecord::kSize,
+                          routine::sound_compare_sample_id);
         if (record == 0) continue;
         const std::uint32_t format_end = mem_u32(rdram, record + SoundSampleRecord::kFormatEnd);
         write_byte_exact(rdram, out + SoundSampleDesc::kWord0, mem_u32(rdram, record + SoundSampleRecord::kWord0));
@@ -320,7 +316,8 @@ std::uint32_t find_record(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint16
         const std::uint32_t entry = record_table_entry(i);
         const std::uint32_t record =
             binary_search(rdram, ctx, Scratch::kRecordKey, mem_u32(rdram, entry + SoundRecordTableEntry::kRecords),
-                          mem_u16(rdram, entry + SoundRecordTableEntry::kCount), SoundRecord::kSize, kCompareRecordId);
+                          mem_u16(rdram, entry + SoundRecordTableEntry::kCount), SoundRecord::kSize,
+                          routine::sound_compare_record_id);
         if (record != 0) return record;
     }
     return 0;
@@ -419,7 +416,10 @@ void use_sample(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint16_t id, std
                 mem_u32(rdram, record + SoundSampleRecord::kOffset) + mem_u32(rdram, bank + SoundSampleBank::kBase));
             runtime::GuestStackFrame word(ctx, 8);
             write_u32(rdram, word.address(), record + SoundSampleRecord::kWord0);
-            GuestCall(rdram, ctx).u32(word.address()).u32(record + SoundSampleRecord::kAddress).call(kSampleUseHook);
+            GuestCall(rdram, ctx)
+                .u32(word.address())
+                .u32(record + SoundSampleRecord::kAddress)
+                .call(routine::return_second_arg_80014CFC);
         }
         write_u16(rdram, record + SoundSampleRecord::kUses, static_cast<std::uint16_t>(uses + 1));
         return;
@@ -443,7 +443,7 @@ bool release_sample(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint16_t id)
                     GuestCall(rdram, ctx)
                         .u32(record + SoundSampleRecord::kWord0)
                         .u32(mem_u32(rdram, record + SoundSampleRecord::kOffset))
-                        .call(kSampleReleaseHook);
+                        .call(routine::return_second_arg_80014D08);
                 }
                 uses = static_cast<std::uint16_t>(uses - 1);
             }
@@ -584,32 +584,32 @@ void sound_compare_record_id(std::uint8_t* rdram, GuestCpuContext* ctx) { compar
 namespace {
 
 constexpr runtime::GuestFunctionRow kSoundRegistryRows[] = {
-    {0x80015720u, sound_registry2_add, 0},
-    {0x800158D8u, sound_registry2_remove, 0},
-    {0x80015A0Cu, sound_registry3_add, 0},
-    {0x80015C0Cu, sound_registry3_remove, 0},
-    {0x80015D68u, sound_registry1_add, 0},
-    {0x80015F28u, sound_registry1_remove, 0},
-    {0x8001605Cu, sound_sample_bank_add, 0},
-    {0x800161A0u, sound_sample_bank_remove, 0},
-    {0x800162ACu, sound_sample_use, 0},
-    {0x800163A8u, sound_sample_release, 0},
-    {0x800164D0u, sound_record_table_add, 0},
-    {0x8001661Cu, sound_record_table_remove, 0},
-    {0x8001671Cu, sound_registry0_add, 0},
-    {0x80016998u, sound_registry0_remove, 0},
-    {kCompareEntryId0, sound_compare_entry_id, 0},
-    {0x80016C20u, sound_registry0_find, 0},
-    {kCompareSampleId, sound_compare_sample_id, 0},
-    {0x80016CF0u, sound_sample_find, 0},
-    {kCompareEntryId1, sound_compare_entry_id, 0},
-    {0x80016E68u, sound_registry1_find, 0},
-    {0x80016EE0u, sound_registry2_find, 0},
-    {kCompareEntryId3, sound_compare_entry_id, 0},
-    {0x80016F80u, sound_registry3_find, 0},
-    {kCompareRecordId, sound_compare_record_id, 0},
-    {0x80017040u, sound_record_find, 0},
-    {0x80017108u, sound_registries_reset, 0},
+    {routine::sound_registry2_add, sound_registry2_add, 0},
+    {routine::sound_registry2_remove, sound_registry2_remove, 0},
+    {routine::sound_registry3_add, sound_registry3_add, 0},
+    {routine::sound_registry3_remove, sound_registry3_remove, 0},
+    {routine::sound_registry1_add, sound_registry1_add, 0},
+    {routine::sound_registry1_remove, sound_registry1_remove, 0},
+    {routine::sound_sample_bank_add, sound_sample_bank_add, 0},
+    {routine::sound_sample_bank_remove, sound_sample_bank_remove, 0},
+    {routine::sound_sample_use, sound_sample_use, 0},
+    {routine::sound_sample_release, sound_sample_release, 0},
+    {routine::sound_record_table_add, sound_record_table_add, 0},
+    {routine::sound_record_table_remove, sound_record_table_remove, 0},
+    {routine::sound_registry0_add, sound_registry0_add, 0},
+    {routine::sound_registry0_remove, sound_registry0_remove, 0},
+    {routine::sound_compare_entry_id, sound_compare_entry_id, 0},
+    {routine::sound_registry0_find, sound_registry0_find, 0},
+    {routine::sound_compare_sample_id, sound_compare_sample_id, 0},
+    {routine::sound_sample_find, sound_sample_find, 0},
+    {routine::sound_compare_entry_id_80016E40, sound_compare_entry_id, 0},
+    {routine::sound_registry1_find, sound_registry1_find, 0},
+    {routine::sound_registry2_find, sound_registry2_find, 0},
+    {routine::sound_compare_entry_id_80016F58, sound_compare_entry_id, 0},
+    {routine::sound_registry3_find, sound_registry3_find, 0},
+    {routine::sound_compare_record_id, sound_compare_record_id, 0},
+    {routine::sound_record_find, sound_record_find, 0},
+    {routine::sound_registries_reset, sound_registries_reset, 0},
 };
 
 }  // namespace

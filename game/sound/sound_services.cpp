@@ -5,8 +5,10 @@
 // yield would only let equal or higher priorities in.
 #include "game/sound/sound_services.h"
 
-#include "game/sound/sound_address_map.h"
-#include "game/system/os_call_addresses.h"
+#include "game/sound/sound_records.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/system/os_calls.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/os/completion_dependency.h"
 #include "runtime/os/thread_queue.h"
@@ -50,7 +52,7 @@ std::int32_t sound_receive(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint3
 }
 
 void sound_clear_memory(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t address, std::uint32_t bytes) {
-    GuestCall(rdram, ctx).u32(address).u32(bytes).call(os::kMemoryClear);
+    GuestCall(rdram, ctx).u32(address).u32(bytes).call(routine::mem_clear);
 }
 
 std::uint32_t sound_call_stored(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t routine) {

@@ -3,6 +3,7 @@
 // singular matrix gives the infinities or NaNs of IEEE division, as the callers expect.
 #include "game/sound/sound_vector_math.h"
 
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -98,10 +99,10 @@ void sound_mat34_invert(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kSoundVectorMathRows[] = {
-    {0x80024BF0u, sound_vec3_transform, 0},
-    {0x80024C9Cu, sound_vec3_normalize, 0},
-    {0x80024D04u, sound_vec3_cross, 0},
-    {0x80024D74u, sound_mat34_invert, 0},
+    {routine::sound_vec3_transform, sound_vec3_transform, 0},
+    {routine::sound_vec3_normalize, sound_vec3_normalize, 0},
+    {routine::sound_vec3_cross, sound_vec3_cross, 0},
+    {routine::sound_mat34_invert, sound_mat34_invert, 0},
 };
 
 }  // namespace

@@ -15,8 +15,9 @@
 // silence blocks or 7 bits of speech frames, each count minus one) precedes every run.
 #include "game/sound/stream_decoder.h"
 
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -378,10 +379,13 @@ void gsm_short_term_synthesis(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kStreamDecoderRows[] = {
-    {0x80026360u, gsm_short_term_decode, 0},    {0x80026558u, gsm_decode_frame, 0},
-    {0x80026640u, gsm_decode_packed_frame, 0},  {0x800268D0u, sound_stream_decode_block, 0},
-    {0x800277D0u, gsm_rpe_decode, 0},           {0x800278C4u, gsm_long_term_synthesis, 0},
-    {0x80027B44u, gsm_short_term_synthesis, 0},
+    {routine::gsm_short_term_decode, gsm_short_term_decode, 0},
+    {routine::gsm_decode_frame, gsm_decode_frame, 0},
+    {routine::gsm_decode_packed_frame, gsm_decode_packed_frame, 0},
+    {routine::sound_stream_decode_block, sound_stream_decode_block, 0},
+    {routine::gsm_rpe_decode, gsm_rpe_decode, 0},
+    {routine::gsm_long_term_synthesis, gsm_long_term_synthesis, 0},
+    {routine::gsm_short_term_synthesis, gsm_short_term_synthesis, 0},
 };
 
 }  // namespace

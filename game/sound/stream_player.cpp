@@ -11,12 +11,14 @@
 #include "game/sound/stream_player.h"
 
 #include "game/sound/sample_fetch.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
 #include "game/sound/stream_decoder.h"
 #include "game/sound/stream_voices.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -255,7 +257,7 @@ void start_voice_for(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t sl
                                                      .u32(mem_u8(rdram, record + S::kMix2))
                                                      .u32(mem_u8(rdram, record + S::kMix3))
                                                      .u32(mem_u8(rdram, record + S::kMix4))
-                                                     .u32(kSoundStreamVoiceCallback)
+                                                     .u32(routine::sound_stream_voice_callback)
                                                      .u32(slot)
                                                      .call(sound_stream_voice_start));
     write_u32(rdram, record + S::kVoice, static_cast<std::uint32_t>(voice));
@@ -407,7 +409,7 @@ std::int32_t play(std::uint8_t* rdram, GuestCpuContext* ctx, const PlayArguments
     if (buffer == 0) return -1;
     take_lock(rdram, ctx);
     const std::uint32_t rom = mem_u32(rdram, g_sound_stream_bank_base.address) + (entry & 0xFFFFFFu);
-    reset_stream(rdram, ctx, record, rom, buffer, capacity, kSoundStreamDmaDefault);
+    reset_stream(rdram, ctx, record, rom, buffer, capacity, routine::sound_stream_dma_default);
     adjust_budget(rdram, record);
     write_u32(rdram, record + S::kVoice, static_cast<std::uint32_t>(kNoVoice));
     write_u8(rdram, record + S::kSlotState, kStarting);
@@ -438,7 +440,7 @@ void sound_stream_system_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
                       sound_allocate(rdram, ctx, kPreallocatedBytes));
         }
     }
-    write_u32(rdram, g_sound_frame_hook.address, kSoundStreamService);
+    write_u32(rdram, g_sound_frame_hook.address, routine::sound_stream_service);
     write_u8(rdram, g_sound_stream_started.address, 1);
     write_u32(rdram, g_sound_stream_handle_next.address, 0);
 }
@@ -617,32 +619,32 @@ void sound_stream_mark_ended(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kStreamPlayerRows[] = {
-    {0x80024FB0u, sound_stream_budget_adjust, 0},
-    {kSoundStreamVoiceCallback, sound_stream_voice_callback, 0},
-    {kSoundStreamDmaDefault, sound_stream_dma_default, 0},
-    {0x800250ACu, sound_stream_lock_create, 0},
-    {0x800250F0u, sound_stream_lock_take, 0},
-    {0x80025120u, sound_stream_lock_give, 0},
-    {0x80025150u, sound_stream_service_lock_take, 0},
-    {0x8002517Cu, sound_stream_service_lock_give, 0},
-    {0x800251A8u, sound_stream_handle_assign, 0},
-    {0x80025264u, sound_stream_handle_find, 0},
-    {0x800252ACu, sound_stream_play, 0},
-    {0x800254D4u, sound_stream_stop_slot, 0},
-    {0x80025594u, sound_stream_stop, 0},
-    {0x800255F0u, sound_stream_is_active, 0},
-    {0x80025670u, sound_stream_set_mix, 0},
-    {kSoundStreamService, sound_stream_service, 0},
-    {0x800259A8u, sound_stream_get_position, 0},
-    {0x80025AB4u, sound_stream_bank_open, 0},
-    {0x80025C68u, sound_stream_system_start, 0},
-    {0x80025D84u, sound_stream_wait_idle, 0},
-    {0x80025DC0u, sound_stream_system_stop, 0},
-    {0x80025EB0u, sound_stream_reset, 0},
-    {0x80025F74u, sound_stream_fill, 0},
-    {0x800262BCu, sound_stream_consume, 0},
-    {0x80026328u, sound_stream_mark_running, 0},
-    {0x80026348u, sound_stream_mark_ended, 0},
+    {routine::sound_stream_budget_adjust, sound_stream_budget_adjust, 0},
+    {routine::sound_stream_voice_callback, sound_stream_voice_callback, 0},
+    {routine::sound_stream_dma_default, sound_stream_dma_default, 0},
+    {routine::sound_stream_lock_create, sound_stream_lock_create, 0},
+    {routine::sound_stream_lock_take, sound_stream_lock_take, 0},
+    {routine::sound_stream_lock_give, sound_stream_lock_give, 0},
+    {routine::sound_stream_service_lock_take, sound_stream_service_lock_take, 0},
+    {routine::sound_stream_service_lock_give, sound_stream_service_lock_give, 0},
+    {routine::sound_stream_handle_assign, sound_stream_handle_assign, 0},
+    {routine::sound_stream_handle_find, sound_stream_handle_find, 0},
+    {routine::sound_stream_play, sound_stream_play, 0},
+    {routine::sound_stream_stop_slot, sound_stream_stop_slot, 0},
+    {routine::sound_stream_stop, sound_stream_stop, 0},
+    {routine::sound_stream_is_active, sound_stream_is_active, 0},
+    {routine::sound_stream_set_mix, sound_stream_set_mix, 0},
+    {routine::sound_stream_service, sound_stream_service, 0},
+    {routine::sound_stream_get_position, sound_stream_get_position, 0},
+    {routine::sound_stream_bank_open, sound_stream_bank_open, 0},
+    {routine::sound_stream_system_start, sound_stream_system_start, 0},
+    {routine::sound_stream_wait_idle, sound_stream_wait_idle, 0},
+    {routine::sound_stream_system_stop, sound_stream_system_stop, 0},
+    {routine::sound_stream_reset, sound_stream_reset, 0},
+    {routine::sound_stream_fill, sound_stream_fill, 0},
+    {routine::sound_stream_consume, sound_stream_consume, 0},
+    {routine::sound_stream_mark_running, sound_stream_mark_running, 0},
+    {routine::sound_stream_mark_ended, sound_stream_mark_ended, 0},
 };
 
 }  // namespace

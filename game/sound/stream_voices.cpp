@@ -7,10 +7,12 @@
 
 #include "game/sound/audio_frame.h"
 #include "game/sound/sample_fetch.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_lock.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/synth_voices.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -36,17 +38,17 @@ std::uint32_t instance_of(std::uint32_t voice) { return g_sound_engine_instances
 
 std::int32_t claim_voice(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint8_t priority) {
     const auto voice = static_cast<std::int32_t>(
-        GuestCall(rdram, ctx).u32(priority).u32(255).u32(0xFFFF).u32(kStreamClass).call(kSoundVoiceAllocate));
+        GuestCall(rdram, ctx).u32(priority).u32(255).u32(0xFFFF).u32(kStreamClass).call(routine::sound_voice_allocate));
     if (voice < 0 || static_cast<std::uint32_t>(voice) >= kSoundMaxVoices) return kNoVoice;
     const std::uint32_t instance = instance_of(static_cast<std::uint32_t>(voice));
     write_u8(rdram, instance + I::kBusy, 1);
     write_u8(rdram, instance + I::kVoiceClass, kStreamClass);
-    GuestCall(rdram, ctx).u32(instance).call(kSoundInstanceUnlinkHandle);
+    GuestCall(rdram, ctx).u32(instance).call(routine::sound_instance_unlink_handle);
     write_u32(rdram, instance + I::kHandle, static_cast<std::uint32_t>(voice) | 0xFFFFFF00u);
     if (voice_is_active(rdram, static_cast<std::uint32_t>(voice)))
         stop_voice_now(rdram, static_cast<std::uint32_t>(voice));
     write_u32(rdram, instance + I::kScript, 0);
-    GuestCall(rdram, ctx).u32(instance).u32(priority).call(kSoundPriorityInsert);
+    GuestCall(rdram, ctx).u32(instance).u32(priority).call(routine::sound_priority_insert);
     return voice;
 }
 
@@ -56,7 +58,7 @@ void release_voice(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t voice
     if (voice_is_active(rdram, v)) stop_voice_now(rdram, v);
     const std::uint32_t instance = instance_of(v);
     write_u32(rdram, instance + I::kHandle, v);
-    GuestCall(rdram, ctx).u32(instance).call(kSoundVoiceFree);
+    GuestCall(rdram, ctx).u32(instance).call(routine::sound_voice_free);
     write_u8(rdram, instance + I::kBusy, 0);
 }
 
@@ -195,10 +197,14 @@ void sound_stream_voice_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kStreamVoiceRows[] = {
-    {0x8001C3CCu, sound_stream_voices_refill, 0}, {0x8001C508u, sound_stream_voices_flush, 0},
-    {0x8001C580u, sound_stream_voice_start, 0},   {0x8001C770u, sound_stream_buffer_bytes, 0},
-    {0x8001C77Cu, sound_stream_voice_set_mix, 0}, {0x8001C7F4u, sound_stream_voice_stop, 0},
-    {0x8001F898u, sound_stream_voice_claim, 0},   {0x8001F954u, sound_stream_voice_release, 0},
+    {routine::sound_stream_voices_refill, sound_stream_voices_refill, 0},
+    {routine::sound_stream_voices_flush, sound_stream_voices_flush, 0},
+    {routine::sound_stream_voice_start, sound_stream_voice_start, 0},
+    {routine::sound_stream_buffer_bytes, sound_stream_buffer_bytes, 0},
+    {routine::sound_stream_voice_set_mix, sound_stream_voice_set_mix, 0},
+    {routine::sound_stream_voice_stop, sound_stream_voice_stop, 0},
+    {routine::sound_stream_voice_claim, sound_stream_voice_claim, 0},
+    {routine::sound_stream_voice_release, sound_stream_voice_release, 0},
 };
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "game/sound/audio_frame.h"
 #include "game/sound/parameter_conversions.h"
 #include "game/sound/sample_fetch.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/fatal_exit.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -35,7 +37,6 @@ using runtime::write_u8;
 using V = SoundVoice;
 using E = SoundVoiceEntry;
 
-constexpr std::uint32_t kEnvelopeStepVram = 0x80011A64u;
 constexpr std::uint16_t kMaxPitch = 0x2000;
 constexpr std::uint8_t kPhaseAttack = 0;
 constexpr std::uint8_t kPhaseDecay = 1;
@@ -84,7 +85,7 @@ void interpolate_envelope(std::uint8_t* rdram, std::uint32_t v, std::uint32_t bl
 
 void step_envelope(std::uint8_t* rdram, std::uint32_t v, std::uint32_t samples, std::uint8_t& state) {
     const std::uint32_t rate = mem_u32(rdram, g_sound_output_rate.address);
-    if (rate == 0) runtime::do_break(kEnvelopeStepVram);
+    if (rate == 0) runtime::do_break(routine::synth_envelope_step);
     const std::uint32_t block_time = runtime::guest_divu(32000u * samples, rate).quotient << 11;
     const std::uint8_t phase = mem_u8(rdram, v + V::kPhase);
     if (mem_u8(rdram, v + V::kKeyHeld) == 0 && phase != kPhaseRelease) {
@@ -443,7 +444,7 @@ void start_voice(std::uint8_t* rdram, std::uint32_t n, std::uint32_t desc, bool 
         if (tail < 10) tail = 0;
     }
     write_u32(rdram, v + V::kTail, tail);
-    if ((data & 0xF0000000u) != 0x80000000u) write_u16(rdram, v + V::kFlags, kSoundVoiceFetched);
+    if ((data & 0xF0000000u) != runtime::kGuestMemoryBase) write_u16(rdram, v + V::kFlags, kSoundVoiceFetched);
 }
 
 void set_voice_envelope(std::uint8_t* rdram, std::uint32_t n, std::uint32_t params) {
@@ -569,16 +570,25 @@ void synth_voice_entry_build(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kSynthVoiceRows[] = {
-    {0x80011A10u, synth_envelope_attack_begin, 0}, {0x80011A3Cu, synth_envelope_release_begin, 0},
-    {kEnvelopeStepVram, synth_envelope_step, 0},   {0x80011C1Cu, synth_voice_reset, 0},
-    {0x80011C84u, synth_voice_trigger, 0},         {0x80011D74u, synth_voice_advance, 0},
-    {0x80012D18u, synth_voice_entry_build, 0},     {0x8001467Cu, synth_voice_is_active, 0},
-    {0x800146B4u, synth_voice_start, 0},           {0x8001489Cu, synth_voice_release, 0},
-    {0x800148F8u, synth_voice_envelope_set, 0},    {0x800149BCu, synth_voice_key_on, 0},
-    {0x800149DCu, synth_voice_key_clear, 0},       {0x80014A0Cu, synth_voice_pitch_set, 0},
-    {0x80014A74u, synth_voice_gains_set, 0},       {0x80014AF0u, synth_voice_stop, 0},
-    {0x80014B3Cu, synth_voice_key_off, 0},         {0x80014BB0u, synth_voice_deactivate, 0},
-    {0x80014C18u, synth_voice_position_get, 0},
+    {routine::synth_envelope_attack_begin, synth_envelope_attack_begin, 0},
+    {routine::synth_envelope_release_begin, synth_envelope_release_begin, 0},
+    {routine::synth_envelope_step, synth_envelope_step, 0},
+    {routine::synth_voice_reset, synth_voice_reset, 0},
+    {routine::synth_voice_trigger, synth_voice_trigger, 0},
+    {routine::synth_voice_advance, synth_voice_advance, 0},
+    {routine::synth_voice_entry_build, synth_voice_entry_build, 0},
+    {routine::synth_voice_is_active, synth_voice_is_active, 0},
+    {routine::synth_voice_start, synth_voice_start, 0},
+    {routine::synth_voice_release, synth_voice_release, 0},
+    {routine::synth_voice_envelope_set, synth_voice_envelope_set, 0},
+    {routine::synth_voice_key_on, synth_voice_key_on, 0},
+    {routine::synth_voice_key_clear, synth_voice_key_clear, 0},
+    {routine::synth_voice_pitch_set, synth_voice_pitch_set, 0},
+    {routine::synth_voice_gains_set, synth_voice_gains_set, 0},
+    {routine::synth_voice_stop, synth_voice_stop, 0},
+    {routine::synth_voice_key_off, synth_voice_key_off, 0},
+    {routine::synth_voice_deactivate, synth_voice_deactivate, 0},
+    {routine::synth_voice_position_get, synth_voice_position_get, 0},
 };
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "game/sound/handle_registry.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/synth_voices.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -415,16 +417,16 @@ void sound_instances_stop_all(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kVoiceAllocationRows[] = {
-    {0x8001EE34u, sound_priority_lists_init, 0},
-    {0x8001EE9Cu, sound_priority_remove, 0},
-    {0x8001EF8Cu, sound_priority_insert, 0},
-    {0x8001F13Cu, sound_voice_allocate, 0},
-    {0x8001F6ECu, sound_voice_free, 0},
-    {0x8001F7ECu, sound_free_list_init, 0},
-    {0x8001F864u, sound_voice_lists_init, 0},
-    {0x8001F9D0u, sound_instance_stop, 0},
-    {0x8001FA18u, sound_handle_stop_instances, 0},
-    {0x8001FAE4u, sound_instances_stop_all, 0},
+    {routine::sound_priority_lists_init, sound_priority_lists_init, 0},
+    {routine::sound_priority_remove, sound_priority_remove, 0},
+    {routine::sound_priority_insert, sound_priority_insert, 0},
+    {routine::sound_voice_allocate, sound_voice_allocate, 0},
+    {routine::sound_voice_free, sound_voice_free, 0},
+    {routine::sound_free_list_init, sound_free_list_init, 0},
+    {routine::sound_voice_lists_init, sound_voice_lists_init, 0},
+    {routine::sound_instance_stop, sound_instance_stop, 0},
+    {routine::sound_handle_stop_instances, sound_handle_stop_instances, 0},
+    {routine::sound_instances_stop_all, sound_instances_stop_all, 0},
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 // flush of pending note writes, which has nothing pending to write.
 #include <array>
 
-#include "game/flow/flow_routines.h"
 #include "game/stand_ins/stand_ins.h"
+#include "game/symbols/main_section_routines.h"
 
 namespace game {
 
@@ -13,7 +13,7 @@ void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
 constexpr std::array<runtime::GuestFunctionRow, 1> kControllerPakStandInRows{{
-    {flow_routine::kPakNotesFlushAll, nothing, 0},  // pak_notes_flush_all
+    {routine::pak_notes_flush_all, nothing, 0},
 }};
 
 }  // namespace

@@ -9,7 +9,12 @@
 
 #include "game/flow/game_mode.h"
 #include "game/stand_ins/stand_ins.h"
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/first_overlay_globals.h"
+#include "game/symbols/first_overlay_routines.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/sections.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -18,11 +23,7 @@ namespace {
 
 // The start-up screen's state: whether it has been left once (main-section data, cleared by
 // the boot mode's set-up) and whether its timer runs (overlay data, 0 in the image).
-constexpr GuestGlobal g_startup_seen{0x80149414u, 1, "g_startup_seen"};
-constexpr GuestGlobal g_startup_active{0x803B42D0u, 1, "g_startup_active"};
 constexpr float kStartupSeconds = 3.0f;
-constexpr std::uint32_t kFrameTimerStart = 0x800014F0u;
-constexpr std::uint32_t kFrameTimerExpired = 0x800015BCu;
 
 // mode_request of the text and 2D library is not built: the screens store the request.
 void request_mode(std::uint8_t* rdram, std::uint32_t mode) {
@@ -33,10 +34,10 @@ void request_mode(std::uint8_t* rdram, std::uint32_t mode) {
 
 void fe_screen_startup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     if (runtime::mem_u8(rdram, g_startup_active.address) == 0) {
-        runtime::GuestCall(rdram, ctx).f32(kStartupSeconds).call(kFrameTimerStart);
+        runtime::GuestCall(rdram, ctx).f32(kStartupSeconds).call(routine::frame_timer_start);
         runtime::write_u8(rdram, g_startup_active.address, 1);
     }
-    if (runtime::GuestCall(rdram, ctx).call(kFrameTimerExpired) == 0) return;
+    if (runtime::GuestCall(rdram, ctx).call(routine::frame_timer_expired) == 0) return;
     runtime::write_u8(rdram, g_startup_active.address, 0);
     const bool seen = runtime::mem_u8(rdram, g_startup_seen.address) != 0;
     request_mode(rdram, seen ? mode_bit::kTitleScreen : mode_bit::kOverlayEntry);
@@ -52,9 +53,9 @@ void fe_screen_bit_4(std::uint8_t*, runtime::GuestCpuContext*) {}
 namespace {
 
 constexpr std::array<runtime::GuestFunctionRow, 3> kFrontendScreenStandInRows{{
-    {0x8038A400u, fe_pak_space_screen, 0},
-    {0x8038F454u, fe_screen_bit_4, 0},
-    {0x8039A2A0u, fe_screen_startup, 0},
+    {routine::fe_pak_space_screen, fe_pak_space_screen, 0},
+    {routine::fe_screen_bit_4, fe_screen_bit_4, 0},
+    {routine::fe_screen_startup, fe_screen_startup, 0},
 }};
 
 }  // namespace

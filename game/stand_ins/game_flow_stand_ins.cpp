@@ -8,12 +8,9 @@
 // zeros their memory starts with (save_defaults_apply).
 #include <array>
 
-#include "game/flow/flow_routines.h"
-#include "game/main_loop/frame_routines.h"
 #include "game/stand_ins/stand_ins.h"
-#include "game/system_services/neighbour_routines.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system_services/pak_ports.h"
-#include "game/world/world_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -38,25 +35,23 @@ void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 namespace {
 
-constexpr std::uint32_t kSaveDefaultsApply = 0x800CCCCCu;
-
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 void answers_zero(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
 constexpr std::array<runtime::GuestFunctionRow, 12> kGameFlowStandInRows{{
-    {neighbour::kPakPortNotOpen, pak_port_not_open, 0},
-    {neighbour::kPakErrorDialog, pak_error_dialog, 0},
-    {frame_routine::kRaceStateMachineUpdate, nothing, 0},  // RaceStateMachine_Update
-    {frame_routine::kControllerPakCheck, nothing, 0},      // controller_pak_check
-    {flow_routine::kSoundCmdPost11, nothing, 0},           // sound_cmd_post_11
-    {flow_routine::kPlayerSettingsApply, nothing, 0},      // player_settings_apply
-    {flow_routine::kSettingDefault, answers_zero, 0},      // func_800CCB40
-    {flow_routine::kAudioBusMix, nothing, 0},              // audio_bus_mix
-    {flow_routine::kSaveDataRelease, nothing, 0},          // save_data_release
-    {flow_routine::kRankingTablesReset, nothing, 0},       // ranking_tables_reset
-    {world_routine::kRecordHeaderInit, nothing, 0},        // record_header_init
-    {kSaveDefaultsApply, nothing, 0},                      // save_defaults_apply
+    {routine::pak_port_not_open, pak_port_not_open, 0},
+    {routine::pak_error_dialog, pak_error_dialog, 0},
+    {routine::RaceStateMachine_Update, nothing, 0},
+    {routine::controller_pak_check, nothing, 0},
+    {routine::sound_cmd_post_11, nothing, 0},
+    {routine::player_settings_apply, nothing, 0},
+    {routine::func_800CCB40, answers_zero, 0},
+    {routine::audio_bus_mix, nothing, 0},
+    {routine::save_data_release, nothing, 0},
+    {routine::ranking_tables_reset, nothing, 0},
+    {routine::record_header_init, nothing, 0},
+    {routine::save_defaults_apply, nothing, 0},
 }};
 
 }  // namespace

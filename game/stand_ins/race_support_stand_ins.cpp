@@ -9,6 +9,8 @@
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/stand_ins/stand_ins.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -25,7 +27,7 @@ void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         } else if (state == kSoundVoiced) {
             answer = runtime::GuestCall(rdram, ctx)
                          .u32(runtime::mem_u32(rdram, instance + sound_instance::kChannel))
-                         .call(kSoundChannelIsPlaying);
+                         .call(routine::sound_channel_is_playing);
         }
     }
     give_queue_lock(rdram, ctx, g_sound_lock.address);
@@ -35,7 +37,7 @@ void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kRaceSupportStandInRows[] = {
-    {kSoundStateQuery, sound_state_query, 0},
+    {routine::sound_state_query, sound_state_query, 0},
 };
 
 }  // namespace

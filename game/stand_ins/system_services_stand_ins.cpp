@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "game/system_services/neighbour_routines.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -14,7 +14,7 @@ namespace {
 void heap_sweep_compact(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 constexpr std::array<runtime::GuestFunctionRow, 1> kSystemServicesStandInRows{{
-    {neighbour::kHeapSweepCompact, heap_sweep_compact, 0},
+    {routine::heap_sweep_compact, heap_sweep_compact, 0},
 }};
 
 }  // namespace

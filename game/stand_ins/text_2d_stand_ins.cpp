@@ -5,10 +5,8 @@
 // and is drawn nowhere.
 #include <array>
 
-#include "game/flow/flow_routines.h"
-#include "game/main_loop/frame_routines.h"
 #include "game/stand_ins/stand_ins.h"
-#include "game/world/world_routines.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -25,22 +23,18 @@ void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 void no_previous_font(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_s32(ctx, -1); }
 void answers_zero(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
 
-constexpr std::uint32_t kTextSetColorIndex = 0x800B74A0u;
-constexpr std::uint32_t kTextDraw = 0x800B71D4u;
-constexpr std::uint32_t kTextWidth = 0x800B3FA4u;
-
 // Sizes are 0: these bodies stand in for routines not translated yet.
 constexpr std::array<runtime::GuestFunctionRow, 10> kText2dStandInRows{{
-    {world_routine::kViewsResetAll, nothing, 0},          // views_reset_all
-    {world_routine::kTextStyleReset, nothing, 0},         // text_style_reset
-    {world_routine::kFontSelect, no_previous_font, 0},    // font_select
-    {flow_routine::kFrameCallbackTableInit, nothing, 0},  // frame_callback_table_init
-    {frame_routine::kSpriteDescGroupCreate, sprite_desc_group_create, 0},
-    {frame_routine::kSpriteDescGroupFree, sprite_desc_group_free, 0},
-    {frame_routine::kViewsUpdate, views_update, 0},
-    {kTextSetColorIndex, nothing, 0},  // text_set_color_index
-    {kTextDraw, nothing, 0},           // text_draw
-    {kTextWidth, answers_zero, 0},     // text_width
+    {routine::views_reset_all, nothing, 0},
+    {routine::text_style_reset, nothing, 0},
+    {routine::font_select, no_previous_font, 0},
+    {routine::frame_callback_table_init, nothing, 0},
+    {routine::sprite_desc_group_create, sprite_desc_group_create, 0},
+    {routine::sprite_desc_group_free, sprite_desc_group_free, 0},
+    {routine::views_update, views_update, 0},
+    {routine::text_set_color_index, nothing, 0},
+    {routine::text_draw, nothing, 0},
+    {routine::text_width, answers_zero, 0},
 }};
 
 }  // namespace

@@ -2,10 +2,9 @@
 // once per retrace while the simulation is on. There are no vehicles to step yet; the race
 // clock does not move.
 #include "game/stand_ins/stand_ins.h"
+#include "game/symbols/main_section_routines.h"
 
 #include <array>
-
-#include "game/vehicle_simulation/sim_neighbours.h"
 
 namespace game {
 
@@ -14,7 +13,7 @@ void simulation_step(std::uint8_t*, runtime::GuestCpuContext*) {}
 namespace {
 
 constexpr std::array<runtime::GuestFunctionRow, 1> kVehicleSimulationStandInRows{{
-    {sim_neighbour::kSimulationStep, simulation_step, 0},
+    {routine::simulation_step, simulation_step, 0},
 }};
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "game/main_loop/frame_routines.h"
 #include "game/render/frame_render.h"
+#include "game/symbols/main_section_routines.h"
 
 namespace game {
 
@@ -21,9 +21,9 @@ namespace {
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
 constexpr std::array<runtime::GuestFunctionRow, 3> kWorldStandInRows{{
-    {frame_routine::kRaceStartUpdate, race_start_update, 0},
-    {frame_routine::kScreenHelpersAnimate, screen_helpers_animate, 0},
-    {kWorldVelocityIntegrate, world_velocity_integrate, 0},
+    {routine::race_start_update, race_start_update, 0},
+    {routine::screen_helpers_animate, screen_helpers_animate, 0},
+    {routine::world_velocity_integrate, world_velocity_integrate, 0},
 }};
 
 }  // namespace

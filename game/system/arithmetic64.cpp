@@ -9,6 +9,8 @@
 
 #include <array>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/fatal_exit.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_division.h"
@@ -98,16 +100,16 @@ void u64_divide_remainder_u16(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 runtime::GuestFunctionRows arithmetic64_rows() {
     static constexpr std::array<runtime::GuestFunctionRow, 10> kRows = {{
-        {0x8000D994u, s64_shift_left, 0x2C},
-        {0x8000DB84u, s64_shift_right, 0x2C},
-        {0x8000D8F0u, u64_shift_right, 0x2C},
-        {0x8000DA58u, s64_multiply, 0x30},
-        {0x8000D958u, u64_divide, 0x3C},
-        {0x8000D91Cu, u64_remainder, 0x3C},
-        {0x8000D9C0u, u64_remainder, 0x3C},
-        {0x8000D9FCu, s64_divide, 0x5C},
-        {0x8000DAE8u, s64_modulo, 0x9C},
-        {0x8000DA88u, u64_divide_remainder_u16, 0x60},
+        {routine::s64_shift_left, s64_shift_left, 0x2C},
+        {routine::s64_shift_right, s64_shift_right, 0x2C},
+        {routine::u64_shift_right, u64_shift_right, 0x2C},
+        {routine::s64_multiply, s64_multiply, 0x30},
+        {routine::u64_divide, u64_divide, 0x3C},
+        {routine::u64_remainder, u64_remainder, 0x3C},
+        {routine::u64_remainder_8000D9C0, u64_remainder, 0x3C},
+        {routine::s64_divide, s64_divide, 0x5C},
+        {routine::s64_modulo, s64_modulo, 0x9C},
+        {routine::u64_divide_remainder_u16, u64_divide_remainder_u16, 0x60},
     }};
     return kRows;
 }

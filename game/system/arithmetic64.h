@@ -4,6 +4,7 @@
 // v0 (high) and v1 (low).
 #include <cstdint>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -17,10 +18,6 @@ void u64_remainder(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void s64_divide(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void s64_modulo(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void u64_divide_remainder_u16(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-
-// Where the signed division and remainder break on the most negative value over -1.
-inline constexpr std::uint32_t kSignedDivideBreak = 0x8000DA40u;
-inline constexpr std::uint32_t kSignedModuloBreak = 0x8000DB30u;
 
 runtime::GuestFunctionRows arithmetic64_rows();
 

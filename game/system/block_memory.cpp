@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -55,8 +56,8 @@ void block_compare(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 runtime::GuestFunctionRows block_memory_rows() {
     static constexpr std::array<runtime::GuestFunctionRow, 2> kRows = {{
-        {0x8000D2B0u, block_copy, 0x190},
-        {0x8000F8D0u, block_compare, 0x50},
+        {routine::block_copy, block_copy, 0x190},
+        {routine::block_compare, block_compare, 0x50},
     }};
     return kRows;
 }

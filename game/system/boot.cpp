@@ -4,14 +4,15 @@
 // which starts the idle thread and returns. Everything after that happens on guest threads.
 #include "game/system/boot.h"
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/sections.h"
 #include "game/system/system_threads.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
-
-constexpr std::uint32_t kGameMainEntry = 0x800020F0u;
 
 // Two words per step, the count checked after the stores, so the last step clears the final
 // eight bytes just below the stack top.
@@ -32,7 +33,7 @@ void clear_boot_bss(std::uint8_t* rdram) {
 void boot_entry(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     clear_boot_bss(rdram);
     ctx->r[runtime::kSp] = runtime::sign_extend(kBootStackTop);
-    runtime::get_function(kGameMainEntry)(rdram, ctx);
+    runtime::get_function(routine::game_main)(rdram, ctx);
 }
 
 void game_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -52,13 +53,13 @@ constexpr std::uint32_t kStubBytes = 8;
 
 // Section 0; sizes are the extent of each routine up to the next one.
 constexpr runtime::GuestFunctionRow kBootRows[] = {
-    {0x80000400u, boot_entry, 0x50},
-    {kGameMainEntry, game_main, 0xB4},
-    {0x80007E80u, cache_invalidate_range, kStubBytes},
+    {routine::boot_entry, boot_entry, 0x50},
+    {routine::game_main, game_main, 0xB4},
+    {routine::cache_invalidate_range, cache_invalidate_range, kStubBytes},
     // One routine, reached from three call sites' addresses (the RSP yield query among them).
-    {0x800146ACu, return_zero_stub, kStubBytes},
-    {0x80007730u, return_zero_stub, kStubBytes},
-    {0x8000D790u, return_zero_stub, kStubBytes},
+    {routine::return_zero_stub_800146AC, return_zero_stub, kStubBytes},
+    {routine::return_zero_stub_80007730, return_zero_stub, kStubBytes},
+    {routine::return_zero_stub_8000D790, return_zero_stub, kStubBytes},
 };
 
 }  // namespace

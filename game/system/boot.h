@@ -3,15 +3,17 @@
 // boot path and the scheduler lean on.
 #include <cstdint>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/sections.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-// The boot segment's BSS, cleared by boot_entry; its end is also the boot stack's top and the
-// load address of the main game section.
-inline constexpr std::uint32_t kBootBssStart = 0x8002E8E0u;
-inline constexpr std::uint32_t kBootBssEnd = 0x80086A50u;
-inline constexpr std::uint32_t kBootStackTop = kBootBssEnd;
+// The boot segment's BSS, cleared by boot_entry: from its first variable up to the main
+// section, whose start is also the boot stack's top.
+inline constexpr std::uint32_t kBootBssStart = g_gfx_task_start_time.address;
+inline constexpr std::uint32_t kBootBssEnd = kMainSectionAddress;
+inline constexpr std::uint32_t kBootStackTop = kMainSectionAddress;
 
 // boot_entry: clears the boot BSS, sets sp to the boot stack and runs game_main; returns to
 // its own caller when game_main does, with sp left at the boot stack's top.

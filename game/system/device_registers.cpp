@@ -7,7 +7,9 @@
 // as on the console.
 #include "game/system/device_registers.h"
 
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/system/os_calls.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -75,22 +77,22 @@ namespace {
 
 // Section 0; sizes run up to the next routine known in the section.
 constexpr runtime::GuestFunctionRow kDeviceRegisterRows[] = {
-    {0x8000DBC0u, pi_lock_create, 0x50},
-    {0x8000DC10u, pi_lock_take, 0x44},
-    {0x8000DC54u, pi_lock_give, 0x2C},
-    {0x8000E390u, pi_command_queue_get, 0x30},
-    {0x8000FDA0u, global_int_mask_clear, 0x60},
-    {0x800100C0u, global_int_mask_set, 0xA0},
-    {0x8000DC80u, pi_raw_read_io, 0x50},
-    {0x8000DCD0u, pi_raw_dma, 0xD0},
-    {0x8000DDA0u, pi_handle_raw_dma, 0x5F0},
-    {0x8000FE00u, pi_handle_raw_write_io, 0x160},
-    {0x8000FF60u, pi_handle_raw_read_io, 0x160},
-    {0x8000FD70u, si_device_busy, 0x30},
-    {0x8000D7F0u, si_raw_write_io, 0x100},
-    {0x8000D2A0u, sp_status_read, 0x10},
-    {0x8000D740u, dp_dma_busy, 0x50},
-    {0x8000FB60u, ai_fifo_full, 0x40},
+    {routine::pi_lock_create, pi_lock_create, 0x50},
+    {routine::pi_lock_take, pi_lock_take, 0x44},
+    {routine::pi_lock_give, pi_lock_give, 0x2C},
+    {routine::pi_command_queue_get, pi_command_queue_get, 0x30},
+    {routine::global_int_mask_clear, global_int_mask_clear, 0x60},
+    {routine::global_int_mask_set, global_int_mask_set, 0xA0},
+    {routine::pi_raw_read_io, pi_raw_read_io, 0x50},
+    {routine::pi_raw_dma, pi_raw_dma, 0xD0},
+    {routine::pi_handle_raw_dma, pi_handle_raw_dma, 0x5F0},
+    {routine::pi_handle_raw_write_io, pi_handle_raw_write_io, 0x160},
+    {routine::pi_handle_raw_read_io, pi_handle_raw_read_io, 0x160},
+    {routine::si_device_busy, si_device_busy, 0x30},
+    {routine::si_raw_write_io, si_raw_write_io, 0x100},
+    {routine::sp_status_read, sp_status_read, 0x10},
+    {routine::dp_dma_busy, dp_dma_busy, 0x50},
+    {routine::ai_fifo_full, ai_fifo_full, 0x40},
 };
 
 constexpr GuestGlobal kDeviceRegisterGlobals[] = {

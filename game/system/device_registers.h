@@ -5,18 +5,11 @@
 // program calls them; they stay at their guest addresses with a defined behaviour.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_global_int_mask{0x8002C370u, 4, "g_global_int_mask"};
-// PI manager record: +0 active word, +8 command queue address.
-inline constexpr GuestGlobal g_pi_manager{0x8002C380u, 12, "g_pi_manager"};
-inline constexpr GuestGlobal g_pi_current_handles{0x8002C3A0u, 8, "g_pi_current_handles"};
-inline constexpr GuestGlobal g_pi_lock_created{0x8002C4A0u, 4, "g_pi_lock_created"};
-inline constexpr GuestGlobal g_pi_lock_buffer{0x80037C70u, 4, "g_pi_lock_buffer"};
-inline constexpr GuestGlobal g_pi_lock_queue{0x80037C78u, 24, "g_pi_lock_queue"};
 
 inline constexpr std::uint32_t kPiManagerActive = 0x0;
 inline constexpr std::uint32_t kPiManagerCommandQueue = 0x8;

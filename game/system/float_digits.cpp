@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/section0_data.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -407,12 +409,12 @@ void double_is_inf(std::uint8_t*, GuestCpuContext* ctx) {
 
 runtime::GuestFunctionRows float_digit_rows() {
     static constexpr std::array<runtime::GuestFunctionRow, 6> kRows = {{
-        {0x80003C3Cu, fcvt_float_digits, 0xA38},
-        {0x80004674u, fcvt_round, 0x204},
-        {0x80004878u, fcvt_exponent, 0x118},
-        {0x800028A0u, modf, 0x1C4},
-        {0x80002BF0u, double_is_nan, 0x70},
-        {0x80002C60u, double_is_inf, 0x70},
+        {routine::fcvt_float_digits, fcvt_float_digits, 0xA38},
+        {routine::fcvt_round, fcvt_round, 0x204},
+        {routine::fcvt_exponent, fcvt_exponent, 0x118},
+        {routine::modf, modf, 0x1C4},
+        {routine::double_is_nan, double_is_nan, 0x70},
+        {routine::double_is_inf, double_is_inf, 0x70},
     }};
     return kRows;
 }

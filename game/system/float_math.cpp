@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/section0_data.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -144,11 +146,11 @@ void fpu_set_control(std::uint8_t*, runtime::GuestCpuContext* ctx) {
 
 runtime::GuestFunctionRows float_math_rows() {
     static constexpr std::array<runtime::GuestFunctionRow, 5> kRows = {{
-        {0x80008730u, sinf, 0x1C0},
-        {0x800088F0u, cosf, 0x170},
-        {0x8000E3C0u, sqrtf, 0x8},
-        {0x80002A64u, modff, 0x18C},
-        {0x800049F0u, fpu_set_control, 0x10},
+        {routine::sinf, sinf, 0x1C0},
+        {routine::cosf, cosf, 0x170},
+        {routine::sqrtf, sqrtf, 0x8},
+        {routine::modff, modff, 0x18C},
+        {routine::fpu_set_control, fpu_set_control, 0x10},
     }};
     return kRows;
 }

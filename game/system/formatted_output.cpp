@@ -13,6 +13,8 @@
 #include <array>
 #include <cstring>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/float_digits.h"
 #include "game/system/memory_routines.h"
 #include "game/system/section0_data.h"
@@ -487,8 +489,8 @@ void sprintf(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 runtime::GuestFunctionRows formatted_output_rows() {
     static constexpr std::array<runtime::GuestFunctionRow, 2> kRows = {{
-        {0x80002CD0u, fcvt_recomp, 0xF6C},
-        {0x80004990u, sprintf, 0x60},
+        {routine::fcvt_recomp, fcvt_recomp, 0xF6C},
+        {routine::sprintf, sprintf, 0x60},
     }};
     return kRows;
 }

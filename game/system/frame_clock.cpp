@@ -6,6 +6,8 @@
 // counter may wrap.
 #include "game/system/frame_clock.h"
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/scheduler.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -89,10 +91,14 @@ namespace {
 
 // Section 0; sizes are the extent of each routine up to the next one.
 constexpr runtime::GuestFunctionRow kFrameClockRows[] = {
-    {0x80001350u, frame_clock_reset, 0x70},     {0x800013C0u, frame_clock_pause, 0x1C},
-    {0x800013DCu, frame_clock_resume, 0x18},    {0x800013F4u, frame_clock_update, 0xFC},
-    {0x800014F0u, frame_timer_start, 0x4C},     {0x8000153Cu, frame_timer_extend, 0x3C},
-    {0x80001578u, frame_timer_remaining, 0x44}, {0x800015BCu, frame_timer_expired, 0x34},
+    {routine::frame_clock_reset, frame_clock_reset, 0x70},
+    {routine::frame_clock_pause, frame_clock_pause, 0x1C},
+    {routine::frame_clock_resume, frame_clock_resume, 0x18},
+    {routine::frame_clock_update, frame_clock_update, 0xFC},
+    {routine::frame_timer_start, frame_timer_start, 0x4C},
+    {routine::frame_timer_extend, frame_timer_extend, 0x3C},
+    {routine::frame_timer_remaining, frame_timer_remaining, 0x44},
+    {routine::frame_timer_expired, frame_timer_expired, 0x34},
 };
 
 constexpr GuestGlobal kFrameClockGlobals[] = {

@@ -4,6 +4,7 @@
 // is either the harmless look-ahead past the last code or a truncated stream.
 #include "game/system/inflate_bit_input.h"
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/inflate_session.h"
 #include "game/system/inflate_state.h"
 #include "game/system/rom_decoder_dma.h"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/inflate_bit_input.h"
 #include "game/system/inflate_codes.h"
 #include "game/system/inflate_session.h"

@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/inflate_bit_input.h"
 #include "game/system/inflate_session.h"
 #include "game/system/inflate_state.h"

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/inflate_state.h"
 #include "game/system/rom_decoder_memory.h"
 

@@ -3,6 +3,7 @@
 // ends) instead of overwriting whatever lies behind the area.
 #include "game/system/inflate_work_area.h"
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/inflate_state.h"
 #include "runtime/base/guest_calling_convention.h"
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -85,14 +86,14 @@ void u64_to_float(std::uint8_t*, runtime::GuestCpuContext* ctx) {
 
 runtime::GuestFunctionRows integer_float_conversion_rows() {
     static constexpr std::array<runtime::GuestFunctionRow, 8> kRows = {{
-        {0x800099F0u, double_to_s64, 0x1C},
-        {0x80009A0Cu, float_to_s64, 0x1C},
-        {0x80009A28u, double_to_u64, 0xA0},
-        {0x80009AC8u, float_to_u64, 0x9C},
-        {0x80009B64u, s64_to_double, 0x18},
-        {0x80009B7Cu, s64_to_float, 0x18},
-        {0x80009B94u, u64_to_double, 0x34},
-        {0x80009BC8u, u64_to_float, 0x34},
+        {routine::double_to_s64, double_to_s64, 0x1C},
+        {routine::float_to_s64, float_to_s64, 0x1C},
+        {routine::double_to_u64, double_to_u64, 0xA0},
+        {routine::float_to_u64, float_to_u64, 0x9C},
+        {routine::s64_to_double, s64_to_double, 0x18},
+        {routine::s64_to_float, s64_to_float, 0x18},
+        {routine::u64_to_double, u64_to_double, 0x34},
+        {routine::u64_to_float, u64_to_float, 0x34},
     }};
     return kRows;
 }

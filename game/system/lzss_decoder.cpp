@@ -10,6 +10,8 @@
 
 #include <array>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/rom_decoder_dma.h"
 #include "game/system/rom_decoder_guards.h"
 #include "game/system/rom_decoder_memory.h"
@@ -152,8 +154,8 @@ namespace {
 
 // Sizes are the extent of each routine up to the next one in section 0.
 constexpr std::array<runtime::GuestFunctionRow, 2> kLzssRows{{
-    {0x80004A10u, lzss_refill, 0xEC},
-    {0x80004AFCu, rom_lzss_unpack, 0x254},
+    {routine::lzss_refill, lzss_refill, 0xEC},
+    {routine::rom_lzss_unpack, rom_lzss_unpack, 0x254},
 }};
 
 }  // namespace

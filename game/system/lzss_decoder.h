@@ -7,15 +7,11 @@
 // (B1 & 0x0F) + 2, copied byte by byte from output - distance. B1 = B2 = 0 ends the stream.
 #include <cstdint>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "runtime/base/guest_cpu_context.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-// Decoder state words and I/O block.
-inline constexpr std::uint32_t kLzssBufferSelector = 0x80035480u;  // 1: buffer A is handed out next
-inline constexpr std::uint32_t kLzssIoMessage = 0x80035488u;
-inline constexpr std::uint32_t kLzssRomAddress = 0x800354A0u;
 
 // rom_lzss_unpack: a0 ROM address of the stream, a1 destination; v0 the bytes written.
 void rom_lzss_unpack(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/float_math.h"
 #include "game/system/section0_data.h"
 #include "runtime/base/float_conversion.h"
@@ -279,16 +281,16 @@ void mtx_look_at(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 runtime::GuestFunctionRows matrix_rows() {
     static constexpr std::array<runtime::GuestFunctionRow, 10> kRows = {{
-        {0x80009394u, mtx_identity_float, 0x88},
-        {0x8000941Cu, mtx_identity, 0x40},
-        {0x800091E0u, mtx_float_to_fixed, 0x100},
-        {0x800092E0u, mtx_fixed_to_float, 0xB4},
-        {0x80008A60u, mtx_ortho_float, 0x154},
-        {0x80008BB4u, mtx_ortho, 0x6C},
-        {0x80008C20u, mtx_perspective_float, 0x230},
-        {0x80008E50u, mtx_perspective, 0x60},
-        {0x80008EB0u, mtx_look_at_float, 0x2B8},
-        {0x80009168u, mtx_look_at, 0x78},
+        {routine::mtx_identity_float, mtx_identity_float, 0x88},
+        {routine::mtx_identity, mtx_identity, 0x40},
+        {routine::mtx_float_to_fixed, mtx_float_to_fixed, 0x100},
+        {routine::mtx_fixed_to_float, mtx_fixed_to_float, 0xB4},
+        {routine::mtx_ortho_float, mtx_ortho_float, 0x154},
+        {routine::mtx_ortho, mtx_ortho, 0x6C},
+        {routine::mtx_perspective_float, mtx_perspective_float, 0x230},
+        {routine::mtx_perspective, mtx_perspective, 0x60},
+        {routine::mtx_look_at_float, mtx_look_at_float, 0x2B8},
+        {routine::mtx_look_at, mtx_look_at, 0x78},
     }};
     return kRows;
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -71,10 +72,10 @@ void mem_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 runtime::GuestFunctionRows memory_routine_rows() {
     static constexpr std::array<runtime::GuestFunctionRow, 4> kRows = {{
-        {0x80002790u, memset, 0x110},
-        {0x80007C68u, memcpy, 0x38},
-        {0x80002730u, memchr, 0x60},
-        {0x80008590u, mem_clear, 0xA0},
+        {routine::memset, memset, 0x110},
+        {routine::memcpy, memcpy, 0x38},
+        {routine::memchr, memchr, 0x60},
+        {routine::mem_clear, mem_clear, 0xA0},
     }};
     return kRows;
 }

@@ -13,7 +13,8 @@
 
 #include <algorithm>
 
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system/pak_layout.h"
 #include "game/system/pak_serial.h"
 #include "game/system/pak_volume.h"
@@ -115,7 +116,7 @@ bool chain_damaged(const PakRecord& record, std::uint32_t entry, std::uint32_t c
 }
 
 std::int32_t clear_entry(const PakRecord& record, std::uint32_t index, std::uint32_t entry) {
-    GuestCall(record.rdram(), record.ctx()).u32(entry).u32(kEntryBytes).call(os::kMemoryClear);
+    GuestCall(record.rdram(), record.ctx()).u32(entry).u32(kEntryBytes).call(routine::mem_clear);
     if (std::int32_t code = record.select_bank_zero_when_needed(); code != pak::kOk) return code;
     return record.write_block(static_cast<std::uint32_t>(record.word(pak::kPfsDirectoryBlock)) + index, entry, 0);
 }
@@ -300,10 +301,10 @@ void pak_page_link_count(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kPakMountRows[] = {
-    {0x80009C10u, pak_fs_init, 0x208},
-    {0x8000B3E0u, pak_fs_check, 0x538},
-    {0x8000B918u, pak_check_map_init, 0x2D8},
-    {0x8000BBF0u, pak_page_link_count, 0x1A0},
+    {routine::pak_fs_init, pak_fs_init, 0x208},
+    {routine::pak_fs_check, pak_fs_check, 0x538},
+    {routine::pak_check_map_init, pak_check_map_init, 0x2D8},
+    {routine::pak_page_link_count, pak_page_link_count, 0x1A0},
 };
 
 }  // namespace

@@ -11,8 +11,9 @@
 // reserved table entries and other notes' pages.
 #include "game/system/pak_notes.h"
 
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/block_memory.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/pak_layout.h"
 #include "game/system/pak_volume.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -372,7 +373,7 @@ void pak_file_delete(std::uint8_t* rdram, GuestCpuContext* ctx) {
         if ((code = record.table(table, true, bank)) != pak::kOk) return finish(code);
         link = runtime::mem_u16(rdram, last);
     }
-    GuestCall(rdram, ctx).u32(entry).u32(kEntryBytes).call(os::kMemoryClear);
+    GuestCall(rdram, ctx).u32(entry).u32(kEntryBytes).call(routine::mem_clear);
     finish(record.write_block(directory_block(record, index), entry, 0));
 }
 
@@ -452,11 +453,11 @@ void pak_file_read_write(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kPakNoteRows[] = {
-    {0x8000A350u, pak_file_find, 0x1D0},   {0x8000A520u, pak_file_state, 0x1E0},
-    {0x8000A700u, pak_file_delete, 0x1D8}, {0x8000A8D8u, pak_pages_release, 0x98},
-    {0x8000A970u, pak_file_create, 0x334}, {0x8000ACA4u, pak_pages_claim, 0x14C},
-    {0x8000ADF0u, pak_next_page, 0xD4},    {0x8000AEC4u, pak_file_read_write, 0x37C},
-    {0x8000B240u, pak_free_bytes, 0x1A0},
+    {routine::pak_file_find, pak_file_find, 0x1D0},     {routine::pak_file_state, pak_file_state, 0x1E0},
+    {routine::pak_file_delete, pak_file_delete, 0x1D8}, {routine::pak_pages_release, pak_pages_release, 0x98},
+    {routine::pak_file_create, pak_file_create, 0x334}, {routine::pak_pages_claim, pak_pages_claim, 0x14C},
+    {routine::pak_next_page, pak_next_page, 0xD4},      {routine::pak_file_read_write, pak_file_read_write, 0x37C},
+    {routine::pak_free_bytes, pak_free_bytes, 0x1A0},
 };
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <array>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/block_memory.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/pak_layout.h"
 #include "game/system/pak_volume.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -382,20 +384,20 @@ void controller_read_request_build(std::uint8_t* rdram, GuestCpuContext*) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kPakSerialRows[] = {
-    {0x800098E0u, controller_read_request_build, 0x110},
-    {0x8000E560u, si_lock_create, 0x50},
-    {0x8000E5B0u, si_lock_take, 0x44},
-    {0x8000E5F4u, si_lock_give, 0x2C},
-    {0x8000E620u, pak_status_get, 0xD0},
-    {0x8000E6F0u, pak_status_request_build, 0xC4},
-    {0x8000E7B4u, pak_status_reply_parse, 0x9C},
-    {0x8000E8D0u, pak_block_read, 0x230},
-    {0x8000F680u, pak_block_write, 0x250},
-    {0x8000F9F0u, joybus_address_crc, 0xD0},
-    {0x8000FAC0u, joybus_data_crc, 0xA0},
-    {0x80010160u, pak_presence_scan, 0x18C},
-    {0x800102ECu, status_request_all_build, 0xB4},
-    {0x800103A0u, status_reply_all_parse, 0xB0},
+    {routine::controller_read_request_build, controller_read_request_build, 0x110},
+    {routine::si_lock_create, si_lock_create, 0x50},
+    {routine::si_lock_take, si_lock_take, 0x44},
+    {routine::si_lock_give, si_lock_give, 0x2C},
+    {routine::pak_status_get, pak_status_get, 0xD0},
+    {routine::pak_status_request_build, pak_status_request_build, 0xC4},
+    {routine::pak_status_reply_parse, pak_status_reply_parse, 0x9C},
+    {routine::pak_block_read, pak_block_read, 0x230},
+    {routine::pak_block_write, pak_block_write, 0x250},
+    {routine::joybus_address_crc, joybus_address_crc, 0xD0},
+    {routine::joybus_data_crc, joybus_data_crc, 0xA0},
+    {routine::pak_presence_scan, pak_presence_scan, 0x18C},
+    {routine::status_request_all_build, status_request_all_build, 0xB4},
+    {routine::status_reply_all_parse, status_reply_all_parse, 0xB0},
 };
 
 constexpr GuestGlobal kPakSerialGlobals[] = {

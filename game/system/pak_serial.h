@@ -6,19 +6,11 @@
 // waits for the SI event on the caller's queue.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_pak_pif_block{0x80037F60u, 64, "g_pak_pif_block"};
-inline constexpr GuestGlobal g_cont_pif_block{0x80037AA0u, 64, "g_cont_pif_block"};
-inline constexpr GuestGlobal g_joybus_last_command{0x80037AE0u, 1, "g_joybus_last_command"};
-inline constexpr GuestGlobal g_controller_count{0x80037AE1u, 1, "g_controller_count"};
-inline constexpr GuestGlobal g_pak_last_channel{0x8002C4C0u, 4, "g_pak_last_channel"};
-inline constexpr GuestGlobal g_si_lock_queue{0x80037C98u, 24, "g_si_lock_queue"};
-inline constexpr GuestGlobal g_si_lock_buffer{0x80037C90u, 4, "g_si_lock_buffer"};
-inline constexpr GuestGlobal g_si_lock_created{0x8002C4B0u, 4, "g_si_lock_created"};
 
 // The word at +0x3C of a command block, set to 1 by every builder.
 inline constexpr std::uint32_t kPifStatusWord = 0x3C;

@@ -9,8 +9,10 @@
 
 #include <array>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/block_memory.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/pak_layout.h"
 #include "game/system/pak_serial.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -343,11 +345,15 @@ void pak_byte_sum(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kPakVolumeRows[] = {
-    {0x80009E18u, pak_ram_area_check, 0x108},   {0x8000E850u, pak_bank_select, 0x80},
-    {0x8000EB00u, pak_byte_sum, 0x74},          {0x8000EB74u, pak_id_checksum, 0xFC},
-    {0x8000EC70u, pak_id_repair, 0x350},        {0x8000EFC0u, pak_id_check_backups, 0x164},
-    {0x8000F124u, pak_id_reload, 0x1AC},        {0x8000F2D0u, pak_id_verify, 0xD4},
-    {0x8000F3A4u, pak_table_read_write, 0x2DC},
+    {routine::pak_ram_area_check, pak_ram_area_check, 0x108},
+    {routine::pak_bank_select, pak_bank_select, 0x80},
+    {routine::pak_byte_sum, pak_byte_sum, 0x74},
+    {routine::pak_id_checksum, pak_id_checksum, 0xFC},
+    {routine::pak_id_repair, pak_id_repair, 0x350},
+    {routine::pak_id_check_backups, pak_id_check_backups, 0x164},
+    {routine::pak_id_reload, pak_id_reload, 0x1AC},
+    {routine::pak_id_verify, pak_id_verify, 0xD4},
+    {routine::pak_table_read_write, pak_table_read_write, 0x2DC},
 };
 
 constexpr GuestGlobal kPakVolumeGlobals[] = {g_pak_table_cache, g_pak_table_cache_bank, g_pak_table_cache_channel};

@@ -3,14 +3,11 @@
 // its repair, and the page tables with their backup copies and their one-table cache.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_pak_table_cache{0x80037CB0u, 256, "g_pak_table_cache"};
-inline constexpr GuestGlobal g_pak_table_cache_bank{0x8002C4D4u, 1, "g_pak_table_cache_bank"};
-inline constexpr GuestGlobal g_pak_table_cache_channel{0x8002C4D0u, 4, "g_pak_table_cache_channel"};
 
 // a0 OSPfs, a1 bank; v0 a code.
 void pak_bank_select(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

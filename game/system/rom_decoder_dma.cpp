@@ -4,6 +4,7 @@
 // queue that dropped it) would otherwise keep the decoder polling for ever.
 #include "game/system/rom_decoder_dma.h"
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/rom_decoder_memory.h"
 #include "runtime/base/guest_calling_convention.h"
 

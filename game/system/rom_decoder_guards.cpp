@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/rom_decoder_memory.h"
 #include "runtime/base/guest_memory.h"
 
@@ -15,9 +16,9 @@ namespace game {
 namespace {
 
 constexpr std::array<GuestRange, 3> kDecoderPrivateRanges{{
-    {0x8002B040u, 0x8002B1B0u},  // inflater constant tables and lookup widths
+    {kInflateCodeLengthOrder, g_video_mode_table.address},  // inflater constant tables and lookup widths
     {kDecoderDmaQueueMessages, kDecoderDmaQueueMessages + 4u * kDecoderDmaQueueSlots},
-    {kDecoderDmaQueue, 0x800354F0u},  // completion queue, LZSS and inflater state words, I/O blocks
+    {kDecoderDmaQueue, kDecoderStateEnd},  // completion queue, LZSS and inflater state words, I/O blocks
 }};
 
 constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;

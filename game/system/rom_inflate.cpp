@@ -6,6 +6,10 @@
 
 #include <array>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/first_overlay_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/inflate_bit_input.h"
 #include "game/system/inflate_blocks.h"
 #include "game/system/inflate_codes.h"
@@ -38,11 +42,11 @@ bool usable_work_area(std::uint32_t area) {
 }
 
 std::uint32_t take_heap_work_area(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    return runtime::GuestCall(rdram, ctx).u32(0).u32(kInflateWorkAreaSize).call(kMemAllocTop);
+    return runtime::GuestCall(rdram, ctx).u32(0).u32(kInflateWorkAreaSize).call(routine::mem_alloc_top);
 }
 
 void give_back_heap_work_area(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t area) {
-    runtime::GuestCall(rdram, ctx).u32(area).call(kMemFree);
+    runtime::GuestCall(rdram, ctx).u32(area).call(routine::mem_free);
 }
 
 // Decodes the prepared stream in `area`; returns the bytes written from `destination`.
@@ -107,18 +111,18 @@ namespace {
 
 // Sizes are the extent of each routine up to the next one in section 0.
 constexpr std::array<runtime::GuestFunctionRow, 12> kInflateRows{{
-    {0x80004D50u, inflate_work_reset, 0x1C},
-    {0x80004D6Cu, inflate_work_alloc, 0x2C},
-    {0x80004D98u, inflate_table_build, 0x6CC},
-    {0x80005464u, inflate_decode_codes, 0x4F8},
-    {0x8000595Cu, inflate_block_stored, 0x220},
-    {0x80005B7Cu, inflate_block_fixed, 0x1C8},
-    {0x80005D44u, inflate_block_dynamic, 0x790},
-    {0x800064D4u, inflate_next_block, 0x1A4},
-    {0x80006678u, inflate_run, 0x5C},
-    {0x800066D4u, inflate_refill, 0x140},
-    {0x80006814u, rom_inflate, 0x168},
-    {0x8000697Cu, mem_inflate, 0x84},
+    {routine::inflate_work_reset, inflate_work_reset, 0x1C},
+    {routine::inflate_work_alloc, inflate_work_alloc, 0x2C},
+    {routine::inflate_table_build, inflate_table_build, 0x6CC},
+    {routine::inflate_decode_codes, inflate_decode_codes, 0x4F8},
+    {routine::inflate_block_stored, inflate_block_stored, 0x220},
+    {routine::inflate_block_fixed, inflate_block_fixed, 0x1C8},
+    {routine::inflate_block_dynamic, inflate_block_dynamic, 0x790},
+    {routine::inflate_next_block, inflate_next_block, 0x1A4},
+    {routine::inflate_run, inflate_run, 0x5C},
+    {routine::inflate_refill, inflate_refill, 0x140},
+    {routine::rom_inflate, rom_inflate, 0x168},
+    {routine::mem_inflate, mem_inflate, 0x84},
 }};
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/lzss_decoder.h"
 #include "game/system/rom_decoder_memory.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -67,7 +69,7 @@ void rom_inflate_locked(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     }
     // Through the table: the code loader's entry checks what was loaded.
     std::uint32_t written =
-        runtime::GuestCall(rdram, ctx).u32(rom_address).u32(destination).u32(work_choice).call(os::kCodeLoader);
+        runtime::GuestCall(rdram, ctx).u32(rom_address).u32(destination).u32(work_choice).call(routine::rom_inflate);
     give_lock(rdram, ctx);
     runtime::return_u32(ctx, written);
 }
@@ -76,11 +78,11 @@ namespace {
 
 // Sizes are the extent of each routine up to the next one in section 0.
 constexpr std::array<runtime::GuestFunctionRow, 5> kRomTransferLockRows{{
-    {0x80002540u, rom_lock_create, 0x58},
-    {0x80002598u, rom_lock_take, 0x94},
-    {0x8000262Cu, rom_lock_give, 0x34},
-    {0x80002660u, rom_lzss_unpack_locked, 0x60},
-    {0x800026C0u, rom_inflate_locked, 0x70},
+    {routine::rom_lock_create, rom_lock_create, 0x58},
+    {routine::rom_lock_take, rom_lock_take, 0x94},
+    {routine::rom_lock_give, rom_lock_give, 0x34},
+    {routine::rom_lzss_unpack_locked, rom_lzss_unpack_locked, 0x60},
+    {routine::rom_inflate_locked, rom_inflate_locked, 0x70},
 }};
 
 }  // namespace

@@ -4,14 +4,11 @@
 // queue. Holding the lock means having taken its one message.
 #include <cstdint>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "runtime/base/guest_cpu_context.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr std::uint32_t kRomLockQueue = 0x8002F190u;    // g_rom_lock_queue
-inline constexpr std::uint32_t kRomLockMessage = 0x8002F1A8u;  // its one message slot
-inline constexpr std::uint32_t kRomLockCreated = 0x8002B030u;  // byte: 1 once the queue exists
 
 // rom_lock_create: creates the queue with the lock free.
 void rom_lock_create(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

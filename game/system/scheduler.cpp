@@ -6,7 +6,10 @@
 // pre-NMI notices on to its client threads.
 #include "game/system/scheduler.h"
 
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler_tasks.h"
 #include "game/system/video_modes.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -23,7 +26,6 @@ using runtime::write_u32;
 
 constexpr std::int32_t kSchedulerThreadId = 4;
 constexpr std::uint32_t kViManagerPriority = 254;
-constexpr std::uint32_t kScMainEntry = 0x8000063Cu;
 
 // The completion events the scheduler registers, and the interrupt message each one sends.
 struct EventRegistration {
@@ -76,7 +78,7 @@ void start_scheduler_thread(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint
     GuestCall(rdram, ctx)
         .u32(thread)
         .s32(kSchedulerThreadId)
-        .u32(kScMainEntry)
+        .u32(routine::sc_main)
         .u32(sc)
         .u32(stack_top)
         .s32(priority)
@@ -194,13 +196,19 @@ namespace {
 
 // Section 0; sizes are the extent of each routine up to the next one.
 constexpr runtime::GuestFunctionRow kSchedulerRows[] = {
-    {0x80000450u, sched_create, 0x184},     {0x800005D4u, sched_client_add, 0x68},
-    {kScMainEntry, __scMain, 0x144},        {0x80000780u, sched_dispatch, 0x100},
-    {0x80000880u, sched_on_retrace, 0xD0},  {0x80000950u, sched_on_rsp_done, 0x17C},
-    {0x80000ACCu, sched_on_rdp_done, 0xD8}, {0x80000BA4u, sched_task_ready, 0xB0},
-    {0x80000C54u, sched_task_done, 0x118},  {0x80000D6Cu, sched_task_enqueue, 0xB4},
-    {0x80000E20u, sched_task_start, 0x168}, {0x80000F88u, sched_task_yield, 0x60},
-    {0x80000FE8u, __scScheduleCore, 0x368},
+    {routine::sched_create, sched_create, 0x184},
+    {routine::sched_client_add, sched_client_add, 0x68},
+    {routine::sc_main, __scMain, 0x144},
+    {routine::sched_dispatch, sched_dispatch, 0x100},
+    {routine::sched_on_retrace, sched_on_retrace, 0xD0},
+    {routine::sched_on_rsp_done, sched_on_rsp_done, 0x17C},
+    {routine::sched_on_rdp_done, sched_on_rdp_done, 0xD8},
+    {routine::sched_task_ready, sched_task_ready, 0xB0},
+    {routine::sched_task_done, sched_task_done, 0x118},
+    {routine::sched_task_enqueue, sched_task_enqueue, 0xB4},
+    {routine::sched_task_start, sched_task_start, 0x168},
+    {routine::sched_task_yield, sched_task_yield, 0x60},
+    {routine::__scScheduleCore, __scScheduleCore, 0x368},
 };
 
 // g_retrace_ticks is a field of g_scheduler and is not listed on its own.

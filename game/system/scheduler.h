@@ -4,13 +4,12 @@
 #include <array>
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-// --- Scheduler: the one record at g_scheduler ---
-inline constexpr GuestGlobal g_scheduler{0x8002E8E8u, 644, "g_scheduler"};
 
 inline constexpr std::uint32_t kSchedRetraceMessage = 0x00;  // 32 bytes, first halfword the type
 inline constexpr std::uint32_t kSchedPreNmiMessage = 0x20;   // 32 bytes, first halfword the type
@@ -75,15 +74,6 @@ inline constexpr std::uint32_t kOsTaskAudio = 2;
 inline constexpr std::uint32_t kFreeRdp = 0x1;
 inline constexpr std::uint32_t kFreeRsp = 0x2;
 
-// --- Globals of the scheduler ---
-inline constexpr GuestGlobal g_gfx_tasks_pending{0x8002EB70u, 2, "g_gfx_tasks_pending"};
-inline constexpr GuestGlobal g_fb_pending{0x8002AFA4u, 4, "g_fb_pending"};
-inline constexpr GuestGlobal g_fb_swap_retrace{0x8002AFA8u, 4, "g_fb_swap_retrace"};
-inline constexpr GuestGlobal g_audio_task_current{0x8002AFA0u, 4, "g_audio_task_current"};
-inline constexpr GuestGlobal g_retrace_time{0x8002EB80u, 8, "g_retrace_time"};
-inline constexpr GuestGlobal g_audio_task_start_time{0x8002EB78u, 8, "g_audio_task_start_time"};
-inline constexpr GuestGlobal g_gfx_task_start_time{0x8002E8E0u, 8, "g_gfx_task_start_time"};
-inline constexpr GuestGlobal g_rdp_task_ticks{0x80124F70u, 4, "g_rdp_task_ticks"};
 // The retrace count of the record, which the frame clock reads as "now".
 inline constexpr GuestGlobal g_retrace_ticks{g_scheduler.address + kSchedRetraceCount, 4, "g_retrace_ticks"};
 

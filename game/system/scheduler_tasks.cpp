@@ -6,7 +6,8 @@
 // the previous swap is two retraces old, otherwise at the retrace that makes it so.
 #include "game/system/scheduler_tasks.h"
 
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "game/system/video_modes.h"
 #include "runtime/base/guest_calling_convention.h"

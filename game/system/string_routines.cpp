@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -36,8 +37,8 @@ void strlen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 runtime::GuestFunctionRows string_routine_rows() {
     static constexpr std::array<runtime::GuestFunctionRow, 2> kRows = {{
-        {0x80007C00u, strchr, 0x40},
-        {0x80007C40u, strlen, 0x28},
+        {routine::strchr, strchr, 0x40},
+        {routine::strlen, strlen, 0x28},
     }};
     return kRows;
 }

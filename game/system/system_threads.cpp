@@ -6,9 +6,14 @@
 // main-loop frame forever.
 #include "game/system/system_threads.h"
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/symbols/sections.h"
 #include "game/system/boot.h"
 #include "game/system/float_math.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "game/system/video_modes.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -52,8 +57,8 @@ void create_scheduler(std::uint8_t* rdram, GuestCpuContext* ctx) {
 void load_main_section(std::uint8_t* rdram, GuestCpuContext* ctx) {
     // The data range's cache write-back is a no-op as well.
     GuestCall(rdram, ctx).u32(kMainSectionAddress).u32(kMainSectionCodeBytes).call(cache_invalidate_range);
-    GuestCall(rdram, ctx).u32(kMainSectionRom).u32(kMainSectionAddress).u32(kNoWorkArea).call(os::kCodeLoader);
-    GuestCall(rdram, ctx).u32(kMainSectionBss).u32(kMainSectionBssBytes).call(os::kMemoryClear);
+    GuestCall(rdram, ctx).u32(kMainSectionRom).u32(kMainSectionAddress).u32(kNoWorkArea).call(routine::rom_inflate);
+    GuestCall(rdram, ctx).u32(kMainSectionBss).u32(kMainSectionBssBytes).call(routine::mem_clear);
 }
 
 void start_resource_loader(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -129,28 +134,28 @@ void game_init_thread(std::uint8_t* rdram, GuestCpuContext* ctx) {
     start_resource_loader(rdram, ctx);
     create_system_thread(rdram, ctx, kSimulationThread, 0);
     start_system_thread(rdram, ctx, kSimulationThread);
-    call_game_routine(rdram, ctx, kGameStartUp);
-    call_game_routine(rdram, ctx, kGfxStateInit);
+    call_game_routine(rdram, ctx, routine::game_start_up);
+    call_game_routine(rdram, ctx, routine::gfx_state_init);
     start_main_thread(rdram, ctx, argument);
 
     wait_for_hand_over(rdram, ctx);
     runtime::write_u8(rdram, g_hand_over_flag.address, 0);
-    call_game_routine(rdram, ctx, kGfxListFinish);
-    for (;;) call_game_routine(rdram, ctx, kInitThreadHandleMessage);
+    call_game_routine(rdram, ctx, routine::gfx_list_finish);
+    for (;;) call_game_routine(rdram, ctx, routine::init_thread_handle_message);
 }
 
 void main_thread(std::uint8_t* rdram, GuestCpuContext* ctx) {
     set_fpu_control(rdram, ctx);
-    for (;;) call_game_routine(rdram, ctx, kMainLoopFrame);
+    for (;;) call_game_routine(rdram, ctx, routine::func_800FD464);
 }
 
 namespace {
 
 // Section 0; sizes are the extent of each routine up to the next one.
 constexpr runtime::GuestFunctionRow kSystemThreadRows[] = {
-    {kIdleThreadEntry, idle_thread, 0x94},
-    {kGameInitThreadEntry, game_init_thread, 0x2C4},
-    {kMainThreadEntry, main_thread, 0x44},
+    {routine::idle_thread, idle_thread, 0x94},
+    {routine::game_init_thread, game_init_thread, 0x2C4},
+    {routine::main_thread, main_thread, 0x44},
 };
 
 constexpr GuestGlobal kSystemThreadGlobals[] = {

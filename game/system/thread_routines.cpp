@@ -3,8 +3,10 @@
 // query asks the runtime for the calling thread instead.
 #include "game/system/thread_routines.h"
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/block_memory.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/os/thread_scheduler.h"
 
@@ -16,7 +18,7 @@ using runtime::GuestCall;
 using runtime::GuestCpuContext;
 using runtime::mem_u32;
 
-constexpr std::uint32_t kKseg0 = 0x80000000u;
+constexpr std::uint32_t kKseg0 = runtime::kGuestMemoryBase;
 constexpr std::uint32_t kOsTaskBytes = 64;
 // The OSTask words that hold guest addresses: microcode boot, microcode, microcode data,
 // stack, output buffer, its size pointer, data and yield data.
@@ -79,9 +81,12 @@ namespace {
 
 // Section 0; sizes run up to the next routine known in the section.
 constexpr runtime::GuestFunctionRow kThreadRoutineRows[] = {
-    {0x8000BE50u, thread_get_id, 0x20},        {0x8000D298u, thread_exit_current, 0x8},
-    {0x8000C050u, thread_queue_remove, 0x440}, {0x80009C00u, physical_to_kseg0, 0x10},
-    {0x80007840u, sp_task_to_physical, 0x10C}, {0x8000C660u, func_8000C660, 0x310},
+    {routine::thread_get_id, thread_get_id, 0x20},
+    {routine::thread_exit_current, thread_exit_current, 0x8},
+    {routine::thread_queue_remove, thread_queue_remove, 0x440},
+    {routine::physical_to_kseg0, physical_to_kseg0, 0x10},
+    {routine::sp_task_to_physical, sp_task_to_physical, 0x10C},
+    {routine::func_8000C660, func_8000C660, 0x310},
 };
 
 constexpr GuestGlobal kThreadRoutineGlobals[] = {g_running_thread, g_sp_task_copy, g_library_word_8002C460};

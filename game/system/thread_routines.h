@@ -4,17 +4,11 @@
 // and the address conversions of signal-processor tasks.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-// The running thread's record as the console OS keeps it; nothing here writes it.
-inline constexpr GuestGlobal g_running_thread{0x8002C3E0u, 4, "g_running_thread"};
-// The 64-byte task copy that sp_task_to_physical returns.
-inline constexpr GuestGlobal g_sp_task_copy{0x80036790u, 64, "g_sp_task_copy"};
-// A word of the console library's state that func_8000C660 returns.
-inline constexpr GuestGlobal g_library_word_8002C460{0x8002C460u, 4, "g_library_word_8002C460"};
 
 // Thread record fields read here.
 inline constexpr std::uint32_t kOsThreadNext = 0x00;

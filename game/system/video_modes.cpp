@@ -5,10 +5,14 @@
 // overwritten, and is applied by the scheduler two framebuffer swaps later.
 #include "game/system/video_modes.h"
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
+#include "runtime/start/game_start.h"
 
 namespace game {
 
@@ -119,7 +123,7 @@ void take_screen_defaults(std::uint8_t* rdram) {
 void rescale_views(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t width, std::int32_t height) {
     const float x = static_cast<float>(width) / static_cast<float>(s16_global(rdram, g_screen_width));
     const float y = static_cast<float>(height) / static_cast<float>(s16_global(rdram, g_screen_height));
-    GuestCall(rdram, ctx).f32(x).f32(y).call(kViewsRescale);
+    GuestCall(rdram, ctx).f32(x).f32(y).call(routine::views_rescale);
 }
 
 bool custom_mode_exists(const std::uint8_t* rdram) { return mem_u32(rdram, g_video_mode_custom.address) != 0; }
@@ -182,7 +186,7 @@ void build_custom_mode(std::uint8_t* rdram) {
 }  // namespace
 
 std::uint32_t mode_index_for_tv(const std::uint8_t* rdram) {
-    const std::uint32_t standard = mem_u32(rdram, kTvStandardWord);
+    const std::uint32_t standard = mem_u32(rdram, runtime::kBootTvTypeWord);
     if (standard == kTvNtsc) return kFirstNtscMode;
     if (standard == kTvPal) return kFirstPalMode;
     return kFirstMpalMode;
@@ -267,10 +271,14 @@ namespace {
 
 // Section 0; sizes are the extent of each routine up to the next one.
 constexpr runtime::GuestFunctionRow kVideoModeRows[] = {
-    {0x800015F0u, video_mode_build_custom, 0x554}, {0x80001B44u, video_mode_select, 0x21C},
-    {0x80001D60u, video_mode_apply_pending, 0x9C}, {0x80001DFCu, video_mode_index_for_tv, 0x5C},
-    {0x80001E58u, video_mode_apply, 0x2C},         {0x80001E84u, video_screen_offset_default, 0x48},
-    {0x80001ECCu, video_screen_offset_get, 0x60},  {0x80001F2Cu, video_screen_offset_set, 0x1C4},
+    {routine::video_mode_build_custom, video_mode_build_custom, 0x554},
+    {routine::video_mode_select, video_mode_select, 0x21C},
+    {routine::video_mode_apply_pending, video_mode_apply_pending, 0x9C},
+    {routine::video_mode_index_for_tv, video_mode_index_for_tv, 0x5C},
+    {routine::video_mode_apply, video_mode_apply, 0x2C},
+    {routine::video_screen_offset_default, video_screen_offset_default, 0x48},
+    {routine::video_screen_offset_get, video_screen_offset_get, 0x60},
+    {routine::video_screen_offset_set, video_screen_offset_set, 0x1C4},
 };
 
 constexpr GuestGlobal kVideoModeGlobals[] = {

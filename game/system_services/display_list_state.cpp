@@ -9,9 +9,11 @@
 
 #include "game/render/display_list.h"
 #include "game/render/display_list_commands.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/render_state.h"
 #include "game/render/texture_loading.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -51,7 +53,9 @@ void gfx_state_init(std::uint8_t* rdram, runtime::GuestCpuContext*) {
     write_u32(rdram, g_gfx_render_mode.address, static_cast<std::uint32_t>(kNoRenderMode));
     write_u32(rdram, g_gfx_tlut_mode.address, static_cast<std::uint32_t>(-1));
     write_u32(rdram, g_gfx_color_source.address, 0);
-    append_library(rdram, {{0xF9000000u, 0x00000010u}, gfx::kPipeSync, {gfx::kPerspectiveWord, 0}, {0xD9000000u, 0}});
+    append_library(
+        rdram,
+        {gfx::blend_colour(0x00000010u), gfx::kPipeSync, {gfx::kPerspectiveWord, 0}, gfx::geometry_mode(0xFFFFFFu, 0)});
     guest_gfx_render_mode(rdram, 1);
     if (mem_s32(rdram, g_screen_height_word.address) >= kDoubleHeightLines) {
         guest_gfx_state_set(rdram, gfx_state::kDoubleHeight);
@@ -69,9 +73,9 @@ void gfx_color_source_reset(std::uint8_t* rdram, runtime::GuestCpuContext*) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kDisplayListStateRows[] = {
-    {0x800A48BCu, gfx_color_source_reset, 0},
-    {0x800A48C8u, gfx_list_finish, 0},
-    {0x800A4934u, gfx_state_init, 0},
+    {routine::gfx_color_source_reset, gfx_color_source_reset, 0},
+    {routine::gfx_list_finish, gfx_list_finish, 0},
+    {routine::gfx_state_init, gfx_state_init, 0},
 };
 
 }  // namespace

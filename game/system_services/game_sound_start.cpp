@@ -12,11 +12,14 @@
 #include "game/system_services/game_sound_start.h"
 
 #include "game/main_loop/scheduler_task_services.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_groups.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_services.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -60,12 +63,13 @@ void start_service_thread(std::uint8_t* rdram, GuestCpuContext* ctx, const Servi
 }
 
 std::uint32_t load_resource(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t id) {
-    const auto slot =
-        static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(id).u32(0).u32(0).u32(0).u32(0).call(kResourceLoad));
-    GuestCall(rdram, ctx).s32(slot).call(kResourcePin);
-    GuestCall(rdram, ctx).s32(slot).u32(0).u32(0).call(kResourceTouchStub);
+    const auto slot = static_cast<std::int32_t>(
+        GuestCall(rdram, ctx).u32(id).u32(0).u32(0).u32(0).u32(0).call(routine::resource_load));
+    GuestCall(rdram, ctx).s32(slot).call(routine::resource_pin);
+    GuestCall(rdram, ctx).s32(slot).u32(0).u32(0).call(routine::resource_touch_stub);
     if (slot < 0 || slot >= kResourceSlotCount) return 0;
-    return mem_u32(rdram, kResourceSlots + kResourceSlotSize * static_cast<std::uint32_t>(slot) + kResourceSlotData);
+    return mem_u32(rdram,
+                   g_resource_slots.address + kResourceSlotSize * static_cast<std::uint32_t>(slot) + kResourceSlotData);
 }
 
 void start_engine(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t entry, std::uint32_t voices,
@@ -85,27 +89,28 @@ void first_start(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t voices
     sound_create_queue(rdram, ctx, g_rsp_task_done.address, g_rsp_task_done_buffer.address, 1);
     start_service_thread(rdram, ctx, kChunkDmaServiceThread);
     start_service_thread(rdram, ctx, kRetraceCallbackServiceThread);
-    GuestCall(rdram, ctx).call(kGameStateReset);
+    GuestCall(rdram, ctx).call(routine::game_state_reset);
     for (const SoundResource& resource : kSoundResources) {
         write_u32(rdram, resource.data, load_resource(rdram, ctx, resource.id));
     }
     write_u32(rdram, g_sound_group_work.address, kSoundGroupParam);
-    GuestCall(rdram, ctx).u32(kSoundEngineConfigRecord).call(kSoundEngineConfigSet);
-    start_engine(rdram, ctx, kSoundEngineStartWithThread, voices, channels, banks, cache);
+    GuestCall(rdram, ctx).u32(kSoundEngineConfigRecord).call(routine::sound_engine_config_set);
+    start_engine(rdram, ctx, routine::sound_engine_start_with_thread, voices, channels, banks, cache);
     write_u8(rdram, g_sound_started.address, 1);
 }
 
 void wait_until_idle(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    while (GuestCall(rdram, ctx).call(kSoundEngineIsIdle) == 0) sound_wait_step(rdram, ctx);
+    while (GuestCall(rdram, ctx).call(routine::sound_engine_is_idle) == 0) sound_wait_step(rdram, ctx);
 }
 
 void restart(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t voices, std::uint32_t channels,
              std::uint32_t banks, std::uint32_t cache) {
-    GuestCall(rdram, ctx).call(kSoundEngineStopAll);
+    GuestCall(rdram, ctx).call(routine::sound_engine_stop_all);
     wait_until_idle(rdram, ctx);
-    for (std::uint32_t i = 0; i < kSoundStartGroupCount; ++i) GuestCall(rdram, ctx).call(kSoundEngineGroupPop);
-    GuestCall(rdram, ctx).call(kSoundEngineShutdown);
-    start_engine(rdram, ctx, kSoundEngineStartWithoutThread, voices, channels, banks, cache);
+    for (std::uint32_t i = 0; i < kSoundStartGroupCount; ++i)
+        GuestCall(rdram, ctx).call(routine::sound_engine_group_pop);
+    GuestCall(rdram, ctx).call(routine::sound_engine_shutdown);
+    start_engine(rdram, ctx, routine::sound_engine_start_without_thread, voices, channels, banks, cache);
 }
 
 void push_start_groups(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -116,7 +121,7 @@ void push_start_groups(std::uint8_t* rdram, GuestCpuContext* ctx) {
             .u32(mem_u32(rdram, g_sound_group_work.address))
             .u32(mem_u32(rdram, g_sound_res8_data.address))
             .u32(mem_u32(rdram, g_sound_res7_data.address))
-            .call(kSoundEngineGroupPush);
+            .call(routine::sound_engine_group_push);
     }
 }
 
@@ -135,21 +140,21 @@ void game_sound_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
         restart(rdram, ctx, voices, channels, banks, cache);
     }
     push_start_groups(rdram, ctx);
-    GuestCall(rdram, ctx).u32(kFullLevel).u32(0).u32(kAllGroups).call(kSoundEngineFade);
-    GuestCall(rdram, ctx).u32(kFullLevel).u32(0).u32(1).u32(1).call(kSoundEngineFade2122);
-    GuestCall(rdram, ctx).u32(channels).call(kSoundChannelsInit);
+    GuestCall(rdram, ctx).u32(kFullLevel).u32(0).u32(kAllGroups).call(routine::sound_engine_fade);
+    GuestCall(rdram, ctx).u32(kFullLevel).u32(0).u32(1).u32(1).call(routine::sound_engine_fade_21_22);
+    GuestCall(rdram, ctx).u32(channels).call(routine::sound_channels_init);
     write_u32(rdram, g_sound_bank_handle.address, 0xFFFFFFFFu);
 }
 
 void sound_stop_and_wait(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    GuestCall(rdram, ctx).call(kSoundChannelsRelease);
-    GuestCall(rdram, ctx).u32(mem_u32(rdram, g_sound_bank_number.address)).call(kSoundBankUnload);
-    GuestCall(rdram, ctx).call(kSoundEngineStopAll);
+    GuestCall(rdram, ctx).call(routine::sound_channels_release);
+    GuestCall(rdram, ctx).u32(mem_u32(rdram, g_sound_bank_number.address)).call(routine::sound_bank_unload);
+    GuestCall(rdram, ctx).call(routine::sound_engine_stop_all);
     wait_until_idle(rdram, ctx);
 }
 
 void sound_bank_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    GuestCall(rdram, ctx).u32(mem_u32(rdram, g_sound_bank_number.address)).call(kSoundBankUnload);
+    GuestCall(rdram, ctx).u32(mem_u32(rdram, g_sound_bank_number.address)).call(routine::sound_bank_unload);
 }
 
 void sound_bank_id_clear(std::uint8_t* rdram, GuestCpuContext*) {
@@ -159,10 +164,10 @@ void sound_bank_id_clear(std::uint8_t* rdram, GuestCpuContext*) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kGameSoundStartRows[] = {
-    {0x800A4B48u, sound_bank_release, 0},
-    {kSoundStopAndWait, sound_stop_and_wait, 0},
-    {0x800A4CA8u, sound_bank_id_clear, 0},
-    {kGameSoundStart, game_sound_start, 0},
+    {routine::sound_bank_release, sound_bank_release, 0},
+    {routine::sound_stop_and_wait, sound_stop_and_wait, 0},
+    {routine::sound_bank_id_clear, sound_bank_id_clear, 0},
+    {routine::game_sound_start, game_sound_start, 0},
 };
 
 constexpr GuestGlobal kGameSoundStartGlobals[] = {

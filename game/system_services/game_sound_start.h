@@ -7,21 +7,16 @@
 #include <cstdint>
 
 #include "game/core_services/sound_banks.h"
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-inline constexpr std::uint32_t kGameSoundStart = 0x800A5D34u;
-inline constexpr std::uint32_t kSoundStopAndWait = 0x800A4C54u;
-
-inline constexpr GuestGlobal g_sound_started{0x8011EAA4u, 1, "g_sound_started"};
-inline constexpr GuestGlobal g_rsp_task_done_buffer{0x8015276Cu, 4, "g_rsp_task_done_buffer"};
-
 // Game data: the engine's configuration record and the four resident groups (halfword +2
 // of each entry is a group id).
-inline constexpr std::uint32_t kSoundEngineConfigRecord = 0x8011EAACu;
-inline constexpr std::uint32_t kSoundStartGroups = 0x8011F0A0u;
 inline constexpr std::uint32_t kSoundStartGroupCount = 4;
 inline constexpr std::uint32_t kSoundGroupParam = 236352;
 inline constexpr std::uint32_t kGameSoundRate = 22050;
@@ -34,20 +29,10 @@ struct ServiceThread {
     std::int32_t priority;
     std::uint32_t stack_top;
 };
-inline constexpr std::uint32_t kChunkDmaThread = 0x8008AC74u;
-inline constexpr std::uint32_t kRetraceCallbackThread = 0x8008AA40u;
-inline constexpr ServiceThread kChunkDmaServiceThread{3, 0x80035260u, kChunkDmaThread, 10, 0x80033EA0u};
-inline constexpr ServiceThread kRetraceCallbackServiceThread{9, 0x800350B0u, kRetraceCallbackThread, 9, 0x8002F660u};
-
-// Routines of other subsystems, by guest address.
-inline constexpr std::uint32_t kResourceLoad = 0x80097798u;
-inline constexpr std::uint32_t kResourcePin = 0x8009638Cu;
-inline constexpr std::uint32_t kResourceTouchStub = 0x80096288u;
-inline constexpr std::uint32_t kResourceSlots = 0x80156D38u;  // 64 ResourceSlot records of 20 bytes
-inline constexpr std::uint32_t kGameStateReset = 0x800A5BB8u;
-inline constexpr std::uint32_t kSoundChannelsInit = 0x800A4CB8u;
-inline constexpr std::uint32_t kSoundChannelsRelease = 0x800A4B6Cu;
-inline constexpr std::uint32_t kSoundBankUnload = 0x80096238u;
+inline constexpr ServiceThread kChunkDmaServiceThread{3, g_chunk_dma_thread.address, routine::chunk_dma_thread, 10,
+                                                      kChunkDmaThreadStackTop};
+inline constexpr ServiceThread kRetraceCallbackServiceThread{
+    9, g_retrace_callback_thread.address, routine::retrace_callback_thread, 9, kRetraceCallbackThreadStackTop};
 
 // a0 voices (low byte), a1 channel count, a2 bank setting.
 void game_sound_start(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -11,11 +11,12 @@
 
 #include "game/core_services/resource_slots.h"
 #include "game/main_loop/main_loop_frame.h"
-#include "game/render/render_neighbours.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
-#include "game/system_services/neighbour_routines.h"
 #include "game/system_services/text_bank.h"
 #include "game/system_services/view_layouts.h"
 #include "game/world/sprite_desc_table.h"
@@ -32,7 +33,6 @@ using runtime::mem_u32;
 using runtime::mem_u8;
 using runtime::write_u32;
 
-constexpr std::uint32_t kGameStateReset = 0x800A5BB8u;
 constexpr std::uint32_t kDefaultHeap = 0;
 
 std::uint32_t slot_data(const std::uint8_t* rdram, std::uint32_t slot) {
@@ -49,7 +49,7 @@ void wait_for_background_loader(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void wait_for_graphics_tasks(std::uint8_t* rdram, GuestCpuContext* ctx) {
     while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
-        guestos::completion_dependency_yield(rdram, ctx, kGameStateReset);
+        guestos::completion_dependency_yield(rdram, ctx, routine::game_state_reset);
     }
 }
 
@@ -57,7 +57,7 @@ void unload_unpinned_slots(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for (std::uint32_t slot = 0; slot < kResourceSlotCount; ++slot) {
         if (slot_data(rdram, slot) == 0) continue;
         if (mem_u8(rdram, resource_slot_address(slot) + resource_slot::kPinned) != 0) continue;
-        GuestCall(rdram, ctx).u32(slot).call(neighbour::kResourceUnload);
+        GuestCall(rdram, ctx).u32(slot).call(routine::resource_unload);
     }
 }
 
@@ -78,7 +78,7 @@ void game_state_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
     sprite_desc_table_init(rdram, ctx);
     unload_unpinned_slots(rdram, ctx);
     shrink_slot_count(rdram);
-    GuestCall(rdram, ctx).u32(kDefaultHeap).call(neighbour::kHeapSweepCompact);
+    GuestCall(rdram, ctx).u32(kDefaultHeap).call(routine::heap_sweep_compact);
     text_bank_init(rdram, ctx);
 }
 
@@ -101,17 +101,17 @@ void resource_unload_id(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for (std::uint32_t slot = 0; slot < kResourceSlotCount; ++slot) {
         if (slot_data(rdram, slot) == 0) continue;
         if (mem_u8(rdram, resource_slot_address(slot) + resource_slot::kId) != id) continue;
-        GuestCall(rdram, ctx).u32(slot).call(neighbour::kResourceUnload);
+        GuestCall(rdram, ctx).u32(slot).call(routine::resource_unload);
     }
 }
 
 namespace {
 
 constexpr runtime::GuestFunctionRow kGameStateResetRows[] = {
-    {0x800A4AC4u, resource_unload_id, 0},
-    {0x800A5488u, sprite_desc_table_init, 0},
-    {0x800A54FCu, view_globals_reset, 0},
-    {kGameStateReset, game_state_reset, 0},
+    {routine::resource_unload_id, resource_unload_id, 0},
+    {routine::sprite_desc_table_init, sprite_desc_table_init, 0},
+    {routine::view_globals_reset, view_globals_reset, 0},
+    {routine::game_state_reset, game_state_reset, 0},
 };
 
 constexpr GuestGlobal kGameStateResetGlobals[] = {g_sprite_desc_records};

@@ -4,16 +4,14 @@
 // slot holding a resource.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 // The 200 SpriteDesc records of 64 bytes the descriptor table points at.
 inline constexpr std::uint32_t kSpriteDescRecordBytes = 64;
-inline constexpr GuestGlobal g_sprite_desc_records{0x80146210u, 200 * kSpriteDescRecordBytes, "g_sprite_desc_records"};
-// The lights the view globals start from.
-inline constexpr std::uint32_t kDefaultSceneLights = 0x8011EA18u;
 
 // game_state_reset: waits for the background loader and the graphics tasks, then resets the
 // scene, the views, the descriptors, the unpinned resource slots, the heap and the text bank.
@@ -27,5 +25,8 @@ void resource_unload_id(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows game_state_reset_rows();
 GuestGlobals game_state_reset_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_sprite_desc_records.width == 200 * kSpriteDescRecordBytes);
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // run a walk off through the whole of memory.
 #include "game/system_services/game_strings.h"
 
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -97,9 +98,13 @@ void return_one(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kGameStringRows[] = {
-    {0x800A1910u, mem_compare, 0x9C},     {0x800A35ECu, return_one, 0xC}, {0x800A464Cu, string_find, 0x80},
-    {0x800A46CCu, string_append_n, 0x70}, {0x800A473Cu, strcpy, 0x34},    {0x800A4770u, string_append, 0x50},
-    {0x80100D24u, return_one, 0xC},
+    {routine::mem_compare, mem_compare, 0x9C},
+    {routine::return_one_800A35EC, return_one, 0xC},
+    {routine::string_find, string_find, 0x80},
+    {routine::string_append_n, string_append_n, 0x70},
+    {routine::strcpy, strcpy, 0x34},
+    {routine::string_append, string_append, 0x50},
+    {routine::return_one_80100D24, return_one, 0xC},
 };
 
 }  // namespace

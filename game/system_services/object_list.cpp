@@ -8,6 +8,9 @@
 
 #include "game/core_services/game_objects.h"
 #include "game/core_services/guest_lists.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -20,11 +23,6 @@ using runtime::GuestCall;
 using runtime::mem_f32;
 using runtime::mem_s32;
 using runtime::mem_u32;
-
-// Neighbours reached by guest address.
-constexpr std::uint32_t kUiElementSetup = 0x8008C074u;  // func_8008C074
-constexpr std::uint32_t kUiElementRelease = 0x8008D0C0u;
-constexpr std::uint32_t kPoolListRemove = 0x800AFA84u;
 
 constexpr std::uint32_t kUpdateArgument = 1;
 constexpr std::uint32_t kQuadVertices = 4;
@@ -58,8 +56,8 @@ std::uint32_t fade_level(float age, float duration) {
 }
 
 void finish_node(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t node) {
-    GuestCall(rdram, ctx).u32(mem_u32(rdram, node + element_node::kElement)).call(kUiElementRelease);
-    GuestCall(rdram, ctx).u32(g_ui_element_list.address).u32(node).call(kPoolListRemove);
+    GuestCall(rdram, ctx).u32(mem_u32(rdram, node + element_node::kElement)).call(routine::ui_element_release);
+    GuestCall(rdram, ctx).u32(g_ui_element_list.address).u32(node).call(routine::pool_list_remove);
 }
 
 void apply_alpha(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t node, std::uint32_t level) {
@@ -74,7 +72,7 @@ void apply_alpha(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32
         .u32(node + element_node::kColour)
         .u32(0)
         .u32(0)
-        .call(kUiElementSetup);
+        .call(routine::func_8008C074);
 }
 
 }  // namespace
@@ -112,8 +110,8 @@ void object_list_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kObjectListRows[] = {
-    {0x800B066Cu, ui_element_list_fade, 0},
-    {0x800B0868u, object_list_run, 0},
+    {routine::ui_element_list_fade, ui_element_list_fade, 0},
+    {routine::object_list_run, object_list_run, 0},
 };
 
 constexpr GuestGlobal kObjectListGlobals[] = {g_ui_element_list};

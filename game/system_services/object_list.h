@@ -3,13 +3,11 @@
 // element instance list (the marks laid on the track, each owning a UiElement).
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-// The PoolList header of the element instance list.
-inline constexpr GuestGlobal g_ui_element_list{0x80155220u, 0x18, "g_ui_element_list"};
 
 namespace element_node {
 inline constexpr std::uint32_t kNext = 0x00;

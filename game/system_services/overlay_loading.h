@@ -3,16 +3,12 @@
 #include <cstdint>
 
 #include "game/render/overlay_loader.h"
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/sections.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-// The loaded flags and the area's end come with the loader (game/render/overlay_loader.h).
-// Section-0 data words holding the overlays' ROM addresses.
-inline constexpr std::uint32_t kOverlayARomAddress = 0x8002B020u;
-inline constexpr std::uint32_t kOverlayBRomAddress = 0x8002B024u;
-inline constexpr std::uint32_t kOverlayLoadAddress = 0x8038A400u;
 
 void overlay_b_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void overlay_a_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -6,8 +6,10 @@
 
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/heap.h"
-#include "game/system/os_call_addresses.h"
-#include "game/system_services/neighbour_routines.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system_services/pak_presence.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -108,7 +110,7 @@ void pak_service_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
     GuestCall(rdram, ctx)
         .u32(g_rumble_thread.address)
         .s32(kRumbleThreadId)
-        .u32(neighbour::kRumbleThread)
+        .u32(routine::rumble_thread)
         .u32(0)
         .u32(kRumbleThreadStackTop)
         .s32(kRumbleThreadPriority)
@@ -205,13 +207,20 @@ void pak_bytes_to_pages(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kPakPortRows[] = {
-    {0x800A1A3Cu, pak_port_flag_1, 0x24},          {0x800A2D0Cu, pak_handle_attach, 0x40},
-    {0x800A3508u, pak_bytes_to_pages, 0x10},       {0x800A3518u, pak_port_count_free_notes, 0x80},
-    {0x800A3598u, pak_port_free_bytes, 0x24},      {0x800A35BCu, pak_port_free_pages, 0x30},
-    {0x800A35F8u, pak_port_flag_5, 0x24},          {0x800A361Cu, pak_port_flag_0, 0x24},
-    {0x800A3640u, pak_port_release_handles, 0xCC}, {0x800A370Cu, guest_list_reset, 0x18},
-    {0x800A3724u, pak_port_record_clear, 0x58},    {0x800A44D0u, pak_error_callback_set, 0xC},
-    {0x800A44E8u, guest_list_init, 0x20},          {0x800A4508u, pak_service_start, 0x144},
+    {routine::pak_port_flag_1, pak_port_flag_1, 0x24},
+    {routine::pak_handle_attach, pak_handle_attach, 0x40},
+    {routine::pak_bytes_to_pages, pak_bytes_to_pages, 0x10},
+    {routine::pak_port_count_free_notes, pak_port_count_free_notes, 0x80},
+    {routine::pak_port_free_bytes, pak_port_free_bytes, 0x24},
+    {routine::pak_port_free_pages, pak_port_free_pages, 0x30},
+    {routine::pak_port_flag_5, pak_port_flag_5, 0x24},
+    {routine::pak_port_flag_0, pak_port_flag_0, 0x24},
+    {routine::pak_port_release_handles, pak_port_release_handles, 0xCC},
+    {routine::guest_list_reset, guest_list_reset, 0x18},
+    {routine::pak_port_record_clear, pak_port_record_clear, 0x58},
+    {routine::pak_error_callback_set, pak_error_callback_set, 0xC},
+    {routine::guest_list_init, guest_list_init, 0x20},
+    {routine::pak_service_start, pak_service_start, 0x144},
 };
 
 // The port records, the controller I/O lock, the rumble switch and the motor queue are in the

@@ -8,9 +8,11 @@
 #include <cstdint>
 
 #include "game/core_services/guest_lists.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/service_threads.h"
-#include "game/system/guest_global.h"
+#include "game/core_services/upper_layer_records.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/vehicle_simulation/input_tables.h"
 #include "runtime/base/guest_function_row.h"
 
@@ -23,16 +25,6 @@ inline constexpr std::uint32_t kNoteSlotBytes = 40;
 inline constexpr std::uint32_t kSaveHandleBytes = 76;
 inline constexpr std::uint32_t kListHeaderBytes = guest_list::kSize;
 
-inline constexpr GuestGlobal g_pak_error_callback{0x80144008u, 4, "g_pak_error_callback"};
-inline constexpr GuestGlobal g_save_handle_cells{0x80144C60u, 4 * kSaveHandles, "g_save_handle_cells"};
-inline constexpr GuestGlobal g_save_handle_lists{0x80144D60u, kListHeaderBytes* kPakPorts, "g_save_handle_lists"};
-inline constexpr GuestGlobal g_save_handles{0x80144DC0u, kSaveHandleBytes* kSaveHandles, "g_save_handles"};
-inline constexpr GuestGlobal g_save_handle_free_list{0x801460E0u, kListHeaderBytes, "g_save_handle_free_list"};
-inline constexpr GuestGlobal g_pak_tracking_enabled{0x8011EAE0u, 1, "g_pak_tracking_enabled"};
-inline constexpr GuestGlobal g_pak_report_port{0x8011EAE8u, 1, "g_pak_report_port"};
-inline constexpr GuestGlobal g_pak_char_table{0x8011EAECu, 512, "g_pak_char_table"};
-inline constexpr GuestGlobal g_rumble_thread{0x800349F0u, 0x1B0, "g_rumble_thread"};
-inline constexpr std::uint32_t kRumbleThreadStackTop = 0x800329F0u;
 inline constexpr std::int32_t kRumbleThreadId = 2;
 inline constexpr std::int32_t kRumbleThreadPriority = 6;
 
@@ -147,5 +139,11 @@ void return_handle(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint
 
 runtime::GuestFunctionRows pak_port_rows();
 GuestGlobals pak_port_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_save_handle_cells.width == 4 * kSaveHandles);
+static_assert(g_save_handle_lists.width == kListHeaderBytes * kPakPorts);
+static_assert(g_save_handles.width == kSaveHandleBytes * kSaveHandles);
+static_assert(g_save_handle_free_list.width == kListHeaderBytes);
 
 }  // namespace game

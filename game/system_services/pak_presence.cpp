@@ -3,7 +3,10 @@
 // the game initialises a rumble pak and switches its motor through the console OS entries.
 #include "game/system_services/pak_presence.h"
 
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system_services/pak_ports.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -65,9 +68,11 @@ void rumble_enable(std::uint8_t* rdram, runtime::GuestCpuContext*) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kPakPresenceRows[] = {
-    {0x800A13C4u, rumble_set_level, 0x24},    {0x800A13E8u, rumble_stop_all, 0x114},
-    {0x800A14FCu, rumble_enable, 0x10},       {0x800A43FCu, pak_presence_update, 0xD4},
-    {0x800A44DCu, pak_tracking_disable, 0xC},
+    {routine::rumble_set_level, rumble_set_level, 0x24},
+    {routine::rumble_stop_all, rumble_stop_all, 0x114},
+    {routine::rumble_enable, rumble_enable, 0x10},
+    {routine::pak_presence_update, pak_presence_update, 0xD4},
+    {routine::pak_tracking_disable, pak_tracking_disable, 0xC},
 };
 
 }  // namespace

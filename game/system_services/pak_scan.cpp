@@ -15,12 +15,14 @@
 #include <array>
 #include <optional>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/memory_routines.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/pak_mount.h"
 #include "game/system/pak_notes.h"
 #include "game/system_services/game_strings.h"
-#include "game/system_services/neighbour_routines.h"
 #include "game/system_services/pak_ports.h"
 #include "game/system_services/save_notes.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -178,7 +180,7 @@ private:
             return Step::Done;
         }
         for (;;) {
-            dialog(port, kDialogUnusable, neighbour::kPakPortNotOpen);
+            dialog(port, kDialogUnusable, routine::pak_port_not_open);
             if (!flag(port, port_field::kOpen)) {
                 take();
                 changed_[port] = 0;
@@ -414,7 +416,7 @@ void pak_scan_ports(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kPakScanRows[] = {
-    {0x800A377Cu, pak_scan_ports, 0xC80},
+    {routine::pak_scan_ports, pak_scan_ports, 0xC80},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/system_services/pool_lists.h"
 
 #include "game/core_services/guest_lists.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -91,9 +92,9 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kPoolListRows[] = {
-    {0x800AFA84u, pool_list_remove, 0},
-    {0x800B04D0u, pool_list_rebuild, 0},
-    {0x800B0550u, pool_list_init, 0},
+    {routine::pool_list_remove, pool_list_remove, 0},
+    {routine::pool_list_rebuild, pool_list_rebuild, 0},
+    {routine::pool_list_init, pool_list_init, 0},
 };
 
 }  // namespace

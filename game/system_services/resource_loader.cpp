@@ -9,7 +9,10 @@
 
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system/system_threads.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -36,13 +39,10 @@ void resource_relink(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 namespace {
 
-constexpr std::uint32_t kResourceTouchStub = 0x80096288u;
-constexpr std::uint32_t kResourceFind = 0x80097694u;
-constexpr std::uint32_t kMemBlockRef = 0x800962D4u;
 constexpr std::uint32_t kLowerReference = 1;
 
 void touch(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t slot) {
-    runtime::GuestCall(rdram, ctx).u32(slot).u32(0).u32(0).call(kResourceTouchStub);
+    runtime::GuestCall(rdram, ctx).u32(slot).u32(0).u32(0).call(routine::resource_touch_stub);
 }
 
 // A slot index past the 64 slots names no record; it reads as not usable and unpins nothing.
@@ -62,7 +62,7 @@ void resource_slot_state_get(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
 
 void resource_find_any(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t id = runtime::arg_u32(rdram, ctx, 0);
-    runtime::return_u32(ctx, runtime::GuestCall(rdram, ctx).u32(id).s32(-1).call(kResourceFind));
+    runtime::return_u32(ctx, runtime::GuestCall(rdram, ctx).u32(id).s32(-1).call(routine::resource_find));
 }
 
 void resource_unpin(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -73,7 +73,7 @@ void resource_unpin(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::GuestCall(rdram, ctx)
         .u32(runtime::mem_u32(rdram, record + resource_slot::kData))
         .u32(kLowerReference)
-        .call(kMemBlockRef);
+        .call(routine::mem_block_ref);
     runtime::write_u8(rdram, record + resource_slot::kPinned, 0);
 }
 
@@ -81,8 +81,11 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kResourceLoaderRows[] = {
-    {0x800AC6F4u, resource_relink, 0}, {0x800AC75Cu, resource_load_thread, 0},    {0x800AC820u, resource_find_any, 0},
-    {0x800AC840u, resource_unpin, 0},  {0x800AC898u, resource_slot_state_get, 0},
+    {routine::resource_relink, resource_relink, 0},
+    {routine::resource_load_thread, resource_load_thread, 0},
+    {routine::resource_find_any, resource_find_any, 0},
+    {routine::resource_unpin, resource_unpin, 0},
+    {routine::resource_slot_state_get, resource_slot_state_get, 0},
 };
 
 }  // namespace

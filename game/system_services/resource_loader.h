@@ -4,12 +4,11 @@
 // the small slot routines: poll, find in any variant, unpin.
 #include <cstdint>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-// The loader's own thread record, whose priority it sets.
-inline constexpr std::uint32_t kResourceLoaderThreadRecord = 0x80034690u;
 inline constexpr std::int32_t kResourceLoaderPriority = 3;
 
 // resource_load_thread: the thread entry; never returns.

@@ -14,10 +14,11 @@
 #include <optional>
 
 #include "game/core_services/heap.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/memory_routines.h"
 #include "game/system/pak_notes.h"
 #include "game/system_services/game_strings.h"
-#include "game/system_services/neighbour_routines.h"
 #include "game/system_services/pak_ports.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -250,7 +251,7 @@ bool create_on_pak(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t port
         set_error_class(rdram, port, error_class);
         give_controller_io_lock(rdram, ctx);
         show_pak_error(rdram, ctx, port, static_cast<std::uint32_t>(error_class), pages, answers.a(), answers.b(),
-                       error_class == kClassDifferentPak ? 0 : neighbour::kPakPortNotOpen);
+                       error_class == kClassDifferentPak ? 0 : routine::pak_port_not_open);
         if (error_class != kClassDifferentPak && mem_u8(rdram, record + port_field::kOpen) == 0) return false;
         take_controller_io_lock(rdram, ctx);
         if (error_class == kClassNoteExists && answers.retry()) {
@@ -284,7 +285,7 @@ bool read_new_note_state(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_
         set_error_class(rdram, port, error_class);
         give_controller_io_lock(rdram, ctx);
         show_pak_error(rdram, ctx, port, static_cast<std::uint32_t>(error_class), pages, answers.a(), answers.b(),
-                       neighbour::kPakPortNotOpen);
+                       routine::pak_port_not_open);
         if (mem_u8(rdram, record + port_field::kOpen) != 0) {
             take_controller_io_lock(rdram, ctx);
             if (answers.retry()) continue;
@@ -392,7 +393,7 @@ void pak_note_load(std::uint8_t* rdram, GuestCpuContext* ctx) {
             return;
         }
         show_pak_error(rdram, ctx, handle.port(), static_cast<std::uint32_t>(error_class), 0, answers.a(), answers.b(),
-                       neighbour::kPakPortNotOpen);
+                       routine::pak_port_not_open);
         take_controller_io_lock(rdram, ctx);
         bool still_held = handle_on_port_list(rdram, cell) && handle.buffer() != 0;
         if (answers.retry() && still_held) continue;
@@ -571,7 +572,7 @@ void pak_note_delete(std::uint8_t* rdram, GuestCpuContext* ctx) {
         set_error_class(rdram, handle.port(), error_class);
         give_controller_io_lock(rdram, ctx);
         show_pak_error(rdram, ctx, handle.port(), static_cast<std::uint32_t>(error_class), 0, answers.a(), answers.b(),
-                       neighbour::kPakPortNotOpen);
+                       routine::pak_port_not_open);
         if (!handle_on_port_list(rdram, cell)) return;
         take_controller_io_lock(rdram, ctx);
         if (answers.retry()) continue;
@@ -680,23 +681,23 @@ void pak_name_decode(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kSaveNoteRows[] = {
-    {0x800A150Cu, pak_name_encode, 0x138},
-    {0x800A1644u, pak_name_decode, 0x2CC},
-    {0x800A1A60u, pak_note_verify, 0x154},
-    {0x800A1BB4u, pak_port_needs_write_refresh, 0xB8},
-    {0x800A1C6Cu, pak_note_dirty_run_next, 0x168},
-    {0x800A1DD4u, pak_note_dirty_mark, 0xC0},
-    {0x800A1E94u, func_800A1E94, 0x84},
-    {0x800A1F18u, pak_note_write_dirty, 0x28C},
-    {0x800A21A4u, pak_port_flush, 0x1D4},
-    {0x800A2378u, pak_note_flush, 0x18C},
-    {0x800A2504u, pak_note_request_save, 0xBC},
-    {0x800A25C0u, pak_note_release_buffer, 0xC0},
-    {0x800A2680u, pak_note_delete, 0x310},
-    {0x800A2990u, pak_note_load, 0x354},
-    {0x800A2CE4u, pak_note_load_all, 0x28},
-    {0x800A2D4Cu, pak_note_create, 0x6DC},
-    {0x800A3424u, pak_note_set_selected, 0xE4},
+    {routine::pak_name_encode, pak_name_encode, 0x138},
+    {routine::pak_name_decode, pak_name_decode, 0x2CC},
+    {routine::pak_note_verify, pak_note_verify, 0x154},
+    {routine::pak_port_needs_write_refresh, pak_port_needs_write_refresh, 0xB8},
+    {routine::pak_note_dirty_run_next, pak_note_dirty_run_next, 0x168},
+    {routine::pak_note_dirty_mark, pak_note_dirty_mark, 0xC0},
+    {routine::func_800A1E94, func_800A1E94, 0x84},
+    {routine::pak_note_write_dirty, pak_note_write_dirty, 0x28C},
+    {routine::pak_port_flush, pak_port_flush, 0x1D4},
+    {routine::pak_note_flush, pak_note_flush, 0x18C},
+    {routine::pak_note_request_save, pak_note_request_save, 0xBC},
+    {routine::pak_note_release_buffer, pak_note_release_buffer, 0xC0},
+    {routine::pak_note_delete, pak_note_delete, 0x310},
+    {routine::pak_note_load, pak_note_load, 0x354},
+    {routine::pak_note_load_all, pak_note_load_all, 0x28},
+    {routine::pak_note_create, pak_note_create, 0x6DC},
+    {routine::pak_note_set_selected, pak_note_set_selected, 0xE4},
 };
 
 }  // namespace

@@ -11,8 +11,9 @@
 #include "game/core_services/sound_channels.h"
 #include "game/core_services/sound_controls.h"
 #include "game/sound/sound_services.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system_services/game_sound_start.h"
-#include "game/system_services/neighbour_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -40,8 +41,8 @@ void reset_doubly_linked(std::uint8_t* rdram, std::uint32_t list) {
 // A zeroed block the heap sweep keeps. The heap answers 0 when it has no room; nothing is
 // written through that.
 std::uint32_t allocate_kept(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t bytes) {
-    const std::uint32_t block = GuestCall(rdram, ctx).u32(kDefaultHeap).u32(bytes).call(neighbour::kMemAlloc);
-    GuestCall(rdram, ctx).u32(block).u32(kRaiseReference).call(neighbour::kMemBlockRef);
+    const std::uint32_t block = GuestCall(rdram, ctx).u32(kDefaultHeap).u32(bytes).call(routine::mem_alloc);
+    GuestCall(rdram, ctx).u32(block).u32(kRaiseReference).call(routine::mem_block_ref);
     if (block == 0) return 0;
     for (std::uint32_t offset = 0; offset < bytes; offset += 4) write_u32(rdram, block + offset, 0);
     return block;
@@ -49,7 +50,7 @@ std::uint32_t allocate_kept(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint
 
 void free_under_heap_lock(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t block) {
     take_heap_lock(rdram, ctx);
-    GuestCall(rdram, ctx).u32(0).u32(block).u32(kHeapTagData).call(neighbour::kMemFreeBlock);
+    GuestCall(rdram, ctx).u32(0).u32(block).u32(kHeapTagData).call(routine::mem_free_block);
     give_heap_lock(rdram, ctx);
 }
 
@@ -71,7 +72,7 @@ void sound_channels_init(std::uint8_t* rdram, GuestCpuContext* ctx) {
             .u32(g_sound_request_free_list.address)
             .u32(pool + sound_request::kSize * i)
             .u32(head)
-            .call(neighbour::kListInsert);
+            .call(routine::list_insert);
     }
     write_u32(rdram, g_sound_voice_budget.address, static_cast<std::uint32_t>(channels));
     for (std::uint32_t offset = 0; offset < g_sound_voice_release_history.width; offset += 4) {
@@ -82,7 +83,7 @@ void sound_channels_init(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void sound_channels_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    GuestCall(rdram, ctx).call(kSoundChannelsStopAll);
+    GuestCall(rdram, ctx).call(routine::sound_channels_stop_all);
     while (mem_u8(rdram, g_sound_stop_all.address) != 0) sound_wait_step(rdram, ctx);
     while (mem_u32(rdram, g_sound_request_list.address + guest_list::kHead) != 0) sound_wait_step(rdram, ctx);
     write_u8(rdram, g_sound_channels_ready.address, 0);
@@ -93,8 +94,8 @@ void sound_channels_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kSoundChannelPoolRows[] = {
-    {kSoundChannelsRelease, sound_channels_release, 0},
-    {kSoundChannelsInit, sound_channels_init, 0},
+    {routine::sound_channels_release, sound_channels_release, 0},
+    {routine::sound_channels_init, sound_channels_init, 0},
 };
 
 }  // namespace

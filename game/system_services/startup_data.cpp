@@ -12,6 +12,9 @@
 #include "game/core_services/keyed_lists.h"
 #include "game/core_services/queue_lock.h"
 #include "game/sound/sound_services.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/input_tables.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -23,17 +26,6 @@ using runtime::GuestCall;
 using runtime::GuestCpuContext;
 using runtime::write_u32;
 using runtime::write_u8;
-
-// Routines of other subsystems, by guest address.
-constexpr std::uint32_t kSaveDefaultsApply = 0x800CCCCCu;  // s5 = entry of g_profile_default
-constexpr std::uint32_t kSprintf = 0x80004990u;
-constexpr std::uint32_t kStrcpy = 0x800A473Cu;
-constexpr std::uint32_t kMemset = 0x80002790u;
-constexpr std::uint32_t kMemAlloc = 0x80097470u;
-constexpr std::uint32_t kMemBlockRef = 0x800962D4u;
-constexpr std::uint32_t kControllerButtonEventsSet = 0x800C9158u;
-constexpr std::uint32_t kControllerStickFromButtonsSet = 0x800C84C0u;
-constexpr std::uint32_t kControllersInputProcess = 0x800C95DCu;
 
 constexpr std::int32_t kAllPorts = -1;
 // Records come in three groups of k: k = 12 with the expansion memory, else 1.
@@ -52,17 +44,17 @@ void default_profile_build(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint3
 
     const std::uint64_t saved_s5 = ctx->r[runtime::kS5];
     ctx->r[runtime::kS5] = runtime::sign_extend(entry);
-    GuestCall(rdram, ctx).call(kSaveDefaultsApply);
+    GuestCall(rdram, ctx).call(routine::save_defaults_apply);
     ctx->r[runtime::kS5] = saved_s5;
     GuestCall(rdram, ctx)
         .u32(profile + default_profile::kName)
         .u32(kDefaultProfileNameFormat)
         .u32(player + 1)
-        .call(kSprintf);
+        .call(routine::sprintf);
     GuestCall(rdram, ctx)
         .u32(data + default_profile::kSaveDataName)
         .u32(profile + default_profile::kName)
-        .call(kStrcpy);
+        .call(routine::strcpy);
 }
 
 void save_state_reset(std::uint8_t* rdram, std::uint32_t record, std::uint8_t second_flag) {
@@ -72,8 +64,8 @@ void save_state_reset(std::uint8_t* rdram, std::uint32_t record, std::uint8_t se
 }
 
 std::uint32_t pinned_block(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t bytes) {
-    const std::uint32_t block = GuestCall(rdram, ctx).u32(0).u32(bytes).call(kMemAlloc);
-    GuestCall(rdram, ctx).u32(block).u32(0).call(kMemBlockRef);
+    const std::uint32_t block = GuestCall(rdram, ctx).u32(0).u32(bytes).call(routine::mem_alloc);
+    GuestCall(rdram, ctx).u32(block).u32(0).call(routine::mem_block_ref);
     return block;
 }
 
@@ -92,7 +84,7 @@ void startup_data_init(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t records = pinned_block(rdram, ctx, kStartupRecordSize * count);
     write_u32(rdram, g_startup_records.address, records);
     // A heap that cannot hold a block gives 0; nothing is written through it then.
-    if (records != 0) GuestCall(rdram, ctx).u32(records).u32(0).u32(kStartupRecordSize * count).call(kMemset);
+    if (records != 0) GuestCall(rdram, ctx).u32(records).u32(0).u32(kStartupRecordSize * count).call(routine::memset);
     const std::uint32_t pointers = pinned_block(rdram, ctx, 4 * count);
     write_u32(rdram, g_startup_record_ptrs.address, pointers);
     if (records != 0 && pointers != 0) {
@@ -105,8 +97,8 @@ void startup_data_init(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void input_defaults_apply(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (runtime::mem_u8(rdram, g_input_defaults_applied.address) == 0) {
-        GuestCall(rdram, ctx).s32(kAllPorts).u32(1).call(kControllerButtonEventsSet);
-        GuestCall(rdram, ctx).s32(kAllPorts).u32(1).call(kControllerStickFromButtonsSet);
+        GuestCall(rdram, ctx).s32(kAllPorts).u32(1).call(routine::controller_button_events_set);
+        GuestCall(rdram, ctx).s32(kAllPorts).u32(1).call(routine::controller_stick_from_buttons_set);
         write_u8(rdram, g_input_defaults_applied.address, 1);
     }
     for (std::uint32_t i = 0; i < g_input_stick_range.width; ++i) {
@@ -119,14 +111,14 @@ void input_defaults_apply(std::uint8_t* rdram, GuestCpuContext* ctx) {
     while (runtime::mem_u8(rdram, g_controller_bit_pattern.address) == kControllersNotInitialised) {
         sound_wait_step(rdram, ctx);
     }
-    GuestCall(rdram, ctx).call(kControllersInputProcess);
+    GuestCall(rdram, ctx).call(routine::controllers_input_process);
 }
 
 namespace {
 
 constexpr runtime::GuestFunctionRow kStartupDataRows[] = {
-    {0x800CDEECu, startup_data_init, 0},
-    {0x800E7038u, input_defaults_apply, 0},
+    {routine::startup_data_init, startup_data_init, 0},
+    {routine::input_defaults_apply, input_defaults_apply, 0},
 };
 
 constexpr GuestGlobal kStartupDataGlobals[] = {

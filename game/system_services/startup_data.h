@@ -5,7 +5,8 @@
 // its first read.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -13,21 +14,6 @@ namespace game {
 inline constexpr std::uint32_t kDefaultProfiles = 4;
 inline constexpr std::uint32_t kDefaultProfileSize = 48;
 inline constexpr std::uint32_t kDefaultProfileDataSize = 2064;
-
-// Per player, the address of that player's default profile element.
-inline constexpr GuestGlobal g_profile_default{0x80146150u, 16, "g_profile_default"};
-inline constexpr GuestGlobal g_default_profiles{0x801391F8u, kDefaultProfileSize* kDefaultProfiles,
-                                                "g_default_profiles"};
-inline constexpr GuestGlobal g_default_profile_data_ptrs{0x801392F0u, 16, "g_default_profile_data_ptrs"};
-inline constexpr GuestGlobal g_default_profile_data{0x8013A028u, kDefaultProfileDataSize* kDefaultProfiles,
-                                                    "g_default_profile_data"};
-inline constexpr GuestGlobal g_startup_records{0x8013FEC4u, 4, "g_startup_records"};
-inline constexpr GuestGlobal g_startup_record_sets{0x8013FECAu, 1, "g_startup_record_sets"};
-inline constexpr GuestGlobal g_startup_record_ptrs{0x8012E6F8u, 4, "g_startup_record_ptrs"};
-inline constexpr GuestGlobal g_settings_source{0x80117428u, 1, "g_settings_source"};
-inline constexpr GuestGlobal g_startup_done{0x80117424u, 1, "g_startup_done"};
-// Game data: the default profile name's format, taking the player number 1..4.
-inline constexpr std::uint32_t kDefaultProfileNameFormat = 0x801211B0u;
 
 inline constexpr std::uint32_t kStartupRecordSize = 44;
 
@@ -51,5 +37,9 @@ void input_defaults_apply(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows startup_data_rows();
 GuestGlobals startup_data_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_default_profiles.width == kDefaultProfileSize * kDefaultProfiles);
+static_assert(g_default_profile_data.width == kDefaultProfileDataSize * kDefaultProfiles);
 
 }  // namespace game

@@ -15,9 +15,11 @@
 
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_slots.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/scheduler.h"
 #include "game/system_services/game_sound_start.h"
-#include "game/system_services/neighbour_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/os/completion_dependency.h"
 
@@ -34,14 +36,12 @@ using runtime::write_u32;
 using runtime::write_u8;
 namespace index = text_bank_index;
 
-constexpr std::uint32_t kTextBankReplace = 0x800A501Cu;
-
 void touch(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t slot) {
-    GuestCall(rdram, ctx).s32(slot).u32(0).u32(0).call(kResourceTouchStub);
+    GuestCall(rdram, ctx).s32(slot).u32(0).u32(0).call(routine::resource_touch_stub);
 }
 
 std::int32_t find_any(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t id) {
-    return static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(id).s32(-1).call(neighbour::kResourceFind));
+    return static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(id).s32(-1).call(routine::resource_find));
 }
 
 std::uint32_t count_at(const std::uint8_t* rdram, std::uint32_t address) { return mem_u32(rdram, address) & 0xFFFFu; }
@@ -103,13 +103,13 @@ void relocate_table(std::uint8_t* rdram, std::uint32_t count_field, std::uint32_
 void read_slot(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t slot) {
     const std::uint64_t saved = ctx->r[runtime::kFp];
     ctx->r[runtime::kFp] = slot;
-    GuestCall(rdram, ctx).call(neighbour::kResourceRead);
+    GuestCall(rdram, ctx).call(routine::resource_read);
     ctx->r[runtime::kFp] = saved;
 }
 
 void wait_for_graphics_tasks(std::uint8_t* rdram, GuestCpuContext* ctx) {
     while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
-        guestos::completion_dependency_yield(rdram, ctx, kTextBankReplace);
+        guestos::completion_dependency_yield(rdram, ctx, routine::text_bank_replace);
     }
 }
 
@@ -124,7 +124,7 @@ bool replace_bank(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t old_i
     write_u8(rdram, record + resource_slot::kLinked, 0);
     write_u8(rdram, record + resource_slot::kId, static_cast<std::uint8_t>(new_id));
     write_u8(rdram, record + resource_slot::kMirrorState, 0);
-    GuestCall(rdram, ctx).s32(slot).call(neighbour::kResourceMarkReady);
+    GuestCall(rdram, ctx).s32(slot).call(routine::resource_mark_ready);
     read_slot(rdram, ctx, static_cast<std::uint32_t>(slot));
     return true;
 }
@@ -175,9 +175,9 @@ void text_bank_init(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u16(rdram, g_text_bank_requested.address, 0);
     const std::uint8_t bank = runtime::mem_u8(rdram, g_text_bank_default.address);
     write_u8(rdram, g_text_bank_loaded.address, bank);
-    const std::uint32_t slot = GuestCall(rdram, ctx).u32(bank).u32(0).u32(0).u32(0).u32(0).call(kResourceLoad);
+    const std::uint32_t slot = GuestCall(rdram, ctx).u32(bank).u32(0).u32(0).u32(0).u32(0).call(routine::resource_load);
     write_u32(rdram, g_text_bank_slot.address, slot);
-    GuestCall(rdram, ctx).u32(slot).call(kResourcePin);
+    GuestCall(rdram, ctx).u32(slot).call(routine::resource_pin);
     text_bank_bind(rdram, ctx);
     text_bank_sync(rdram, ctx);
 }
@@ -185,10 +185,10 @@ void text_bank_init(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kTextBankRows[] = {
-    {0x800A4E58u, text_bank_bind, 0},
-    {kTextBankReplace, text_bank_replace, 0},
-    {0x800A510Cu, text_bank_sync, 0},
-    {0x800A5158u, text_bank_init, 0},
+    {routine::text_bank_bind, text_bank_bind, 0},
+    {routine::text_bank_replace, text_bank_replace, 0},
+    {routine::text_bank_sync, text_bank_sync, 0},
+    {routine::text_bank_init, text_bank_init, 0},
 };
 
 constexpr GuestGlobal kTextBankGlobals[] = {

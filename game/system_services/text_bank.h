@@ -5,17 +5,12 @@
 // three offset tables turned into guest addresses.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-inline constexpr GuestGlobal g_text_bank_slot{0x80140AF0u, 4, "g_text_bank_slot"};            // s32
-inline constexpr GuestGlobal g_text_bank_loaded{0x80140A10u, 1, "g_text_bank_loaded"};        // resource id
-inline constexpr GuestGlobal g_text_bank_requested{0x8013FEC8u, 2, "g_text_bank_requested"};  // s16
-inline constexpr GuestGlobal g_text_bank_init_done{0x80118EE4u, 1, "g_text_bank_init_done"};  // u8
-inline constexpr GuestGlobal g_text_bank_default{0x8002E860u, 1, "g_text_bank_default"};      // section-0 data
-inline constexpr GuestGlobal g_text_bank{0x8017A4E0u, 40, "g_text_bank"};                     // TextBankIndex
 
 // TextBankIndex fields.
 namespace text_bank_index {

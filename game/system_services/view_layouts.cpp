@@ -12,7 +12,9 @@
 #include "game/core_services/asset_instances.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/sprite_slots.h"
-#include "game/render/render_neighbours.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system_services/game_state_reset.h"
 #include "game/system_services/view_projection.h"
 #include "game/system_services/viewports.h"
@@ -64,29 +66,39 @@ constexpr Share kQuarter{1, 4, 0};
 constexpr Share kThreeQuarters{3, 4, 0};
 
 constexpr LayoutView kOneView[] = {
-    {0, 0x8011EA30u, 0x80149870u, {kZero, kZero, kWhole, kWhole}, {kWhole, kWhole, kHalf, kHalf}, Angle::camera},
+    {0,
+     kSetupViewportBlock,
+     kViewRectOneView,
+     {kZero, kZero, kWhole, kWhole},
+     {kWhole, kWhole, kHalf, kHalf},
+     Angle::camera},
 };
 
 constexpr LayoutView kRaceTwoViews[] = {
     {0,
-     0x8011EA40u,
-     0x80149B00u,
+     kViewportBlockTwoViews0,
+     kViewRectTwoViews0,
      {{0, 1, 2}, kZero, {3, 4, 2}, {1, 2, -1}},
      {kThreeQuarters, kHalf, {3, 8, 2}, kQuarter},
      Angle::camera},
     {1,
-     0x8011EA50u,
-     0x80149B20u,
+     kViewportBlockTwoViews1,
+     kViewRectTwoViews1,
      {{0, 1, 2}, {1, 2, 1}, {3, 4, 2}, kWhole},
      {kThreeQuarters, kHalf, {3, 8, 2}, kThreeQuarters},
      Angle::camera},
 };
 
 constexpr LayoutView kMenuTwoViews[] = {
-    {0, 0x8011EA40u, 0x80149B00u, {kZero, kZero, kWhole, {1, 2, -1}}, {kWhole, kHalf, kHalf, kQuarter}, Angle::wide},
+    {0,
+     kViewportBlockTwoViews0,
+     kViewRectTwoViews0,
+     {kZero, kZero, kWhole, {1, 2, -1}},
+     {kWhole, kHalf, kHalf, kQuarter},
+     Angle::wide},
     {1,
-     0x8011EA50u,
-     0x80149B20u,
+     kViewportBlockTwoViews1,
+     kViewRectTwoViews1,
      {kZero, {1, 2, 1}, kWhole, kWhole},
      {kWhole, kHalf, kHalf, kThreeQuarters},
      Angle::wide},
@@ -94,26 +106,26 @@ constexpr LayoutView kMenuTwoViews[] = {
 
 constexpr LayoutView kFourViews[] = {
     {0,
-     0x8011EA60u,
-     0x80149B40u,
+     kViewportBlockFourViews0,
+     kViewRectFourViews0,
      {kZero, kZero, {1, 2, -1}, {1, 2, -1}},
      {kHalf, kHalf, {1, 4, 1}, {1, 4, 1}},
      Angle::quarter},
     {1,
-     0x8011EA70u,
-     0x80149B58u,
+     kViewportBlockFourViews1,
+     kViewRectFourViews1,
      {{1, 2, 1}, kZero, kWhole, {1, 2, -1}},
      {kHalf, kHalf, {3, 4, -2}, {1, 4, 1}},
      Angle::quarter},
     {2,
-     0x8011EA80u,
-     0x80149B68u,
+     kViewportBlockFourViews2,
+     kViewRectFourViews2,
      {kZero, {1, 2, 1}, {1, 2, -1}, kWhole},
      {kHalf, {1, 2, 2}, {1, 4, 1}, {3, 4, 2}},
      Angle::quarter},
     {3,
-     0x8011EA90u,
-     0x80149B78u,
+     kViewportBlockFourViews3,
+     kViewRectFourViews3,
      {{1, 2, 1}, {1, 2, 1}, kWhole, kWhole},
      {kHalf, {1, 2, 2}, {3, 4, -2}, {3, 4, 2}},
      Angle::quarter},
@@ -217,10 +229,10 @@ void camera_reset(std::uint8_t* rdram, GuestCpuContext* ctx) { reset_scene_and_c
 namespace {
 
 constexpr runtime::GuestFunctionRow kViewLayoutRows[] = {
-    {0x800A5A40u, camera_projection_setup, 0},
-    {0x800A5B3Cu, camera_reset, 0},
-    {0x800A6404u, menu_view_layout_setup, 0},
-    {0x800A6BE4u, view_layout_setup, 0},
+    {routine::camera_projection_setup, camera_projection_setup, 0},
+    {routine::camera_reset, camera_reset, 0},
+    {routine::menu_view_layout_setup, menu_view_layout_setup, 0},
+    {routine::view_layout_setup, view_layout_setup, 0},
 };
 
 constexpr GuestGlobal kViewLayoutGlobals[] = {g_bbox_vertex_count, g_transform_slot_count};

@@ -4,18 +4,11 @@
 // camera reset that also empties the scene.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-// The scene code's counters the camera reset clears, declared here until their owner lands.
-inline constexpr GuestGlobal g_bbox_vertex_count{0x80156CE0u, 4, "g_bbox_vertex_count"};
-inline constexpr GuestGlobal g_transform_slot_count{0x80156BACu, 4, "g_transform_slot_count"};
-
-// The per-view angle multipliers of the four-view layouts (four floats each).
-inline constexpr std::uint32_t kMenuQuarterAngleFactors = 0x80123BDCu;
-inline constexpr std::uint32_t kRaceQuarterAngleFactors = 0x80123BECu;
 
 // view_layout_setup, menu_view_layout_setup: a0 number of views; v0 the layout (signed byte).
 void view_layout_setup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

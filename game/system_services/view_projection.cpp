@@ -12,8 +12,10 @@
 
 #include <cmath>
 
-#include "game/render/render_neighbours.h"
-#include "game/system_services/neighbour_routines.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system_services/viewports.h"
 #include "game/world/frame_start.h"
 #include "runtime/base/float_conversion.h"
@@ -41,7 +43,7 @@ constexpr std::int32_t kInterlacedLines = 241;
 float split(std::uint8_t* rdram, GuestCpuContext* ctx, float x, float& integral) {
     runtime::GuestStackFrame slot(ctx, 8);
     GuestCall call(rdram, ctx);
-    call.f32(x).u32(slot.address()).call(neighbour::kModff);
+    call.f32(x).u32(slot.address()).call(routine::modff);
     integral = mem_f32(rdram, slot.address());
     return call.result_f32();
 }
@@ -51,7 +53,7 @@ float constant(const std::uint8_t* rdram, std::uint32_t address) { return mem_f3
 // The nearest multiple of pi/2, in quadrants, ties away from zero.
 float quadrant_of(std::uint8_t* rdram, GuestCpuContext* ctx, float x) {
     float n = 0.0f;
-    const float fraction = split(rdram, ctx, x * constant(rdram, constants::kTanQuadrantFactor), n);
+    const float fraction = split(rdram, ctx, x * constant(rdram, projection_constants::kTanQuadrantFactor), n);
     if (std::fabs(fraction) >= 0.5f) n = x >= 0.0f ? n + 1.0f : n - 1.0f;
     return n;
 }
@@ -59,8 +61,8 @@ float quadrant_of(std::uint8_t* rdram, GuestCpuContext* ctx, float x) {
 float reduced(std::uint8_t* rdram, GuestCpuContext* ctx, float x, float n) {
     float whole = 0.0f;
     const float fraction = split(rdram, ctx, x, whole);
-    return ((whole - n * constant(rdram, constants::kTanReductionHigh)) + fraction) -
-           n * constant(rdram, constants::kTanReductionLow);
+    return ((whole - n * constant(rdram, projection_constants::kTanReductionHigh)) + fraction) -
+           n * constant(rdram, projection_constants::kTanReductionLow);
 }
 
 bool is_interlaced(const std::uint8_t* rdram) {
@@ -89,14 +91,14 @@ ViewGeometry geometry_from_arguments(const std::uint8_t* rdram, const GuestCpuCo
 }  // namespace
 
 float guest_tanf(std::uint8_t* rdram, GuestCpuContext* ctx, float x) {
-    if (std::fabs(x) > constant(rdram, constants::kTanLimit)) return 0.0f;
+    if (std::fabs(x) > constant(rdram, projection_constants::kTanLimit)) return 0.0f;
     const float n = quadrant_of(rdram, ctx, x);
     const float r = reduced(rdram, ctx, x, n);
     float numerator = r;
     float denominator = 1.0f;
-    if (std::fabs(r) >= constant(rdram, constants::kTanSmallArgument)) {
-        const auto c = [&](std::uint32_t i) { return constant(rdram, constants::kTanNumerator + 4 * i); };
-        const auto d = [&](std::uint32_t i) { return constant(rdram, constants::kTanDenominator + 4 * i); };
+    if (std::fabs(r) >= constant(rdram, projection_constants::kTanSmallArgument)) {
+        const auto c = [&](std::uint32_t i) { return constant(rdram, projection_constants::kTanNumerator + 4 * i); };
+        const auto d = [&](std::uint32_t i) { return constant(rdram, projection_constants::kTanDenominator + 4 * i); };
         const float z = r * r;
         numerator = r + r * (z * (c(2) + z * (c(1) + z * c(0))));
         denominator = 1.0f + z * (d(3) + z * (d(2) + z * (d(1) + z * d(0))));
@@ -119,18 +121,18 @@ std::uint32_t setup_view_projection(std::uint8_t* rdram, GuestCpuContext* ctx, s
     float horizontal = 0.0f;
     float vertical = 0.0f;
     if (geometry.horizontal_angle > 0.0f) {
-        horizontal = geometry.horizontal_angle * constant(rdram, constants::kHorizontalAngleFactor);
+        horizontal = geometry.horizontal_angle * constant(rdram, projection_constants::kHorizontalAngleFactor);
         if (geometry.vertical_angle > 0.0f) {
-            vertical = geometry.vertical_angle * constant(rdram, constants::kVerticalAngleFactor);
+            vertical = geometry.vertical_angle * constant(rdram, projection_constants::kVerticalAngleFactor);
         } else {
             const float slope = (lines * guest_tanf(rdram, ctx, 0.5f * horizontal)) / geometry.width;
             GuestCall call(rdram, ctx);
-            call.f32(slope).call(neighbour::kAtanf);
+            call.f32(slope).call(routine::atanf);
             vertical = 2.0f * call.result_f32();
         }
         runtime::write_u32(rdram, record + viewport::kProjectionKind, 0);
     } else {
-        horizontal = constant(rdram, constants::kFixedAngle);
+        horizontal = constant(rdram, projection_constants::kFixedAngle);
         vertical = horizontal;
         runtime::write_u32(rdram, record + viewport::kProjectionKind, 1);
     }
@@ -182,9 +184,9 @@ void tanf(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kViewProjectionRows[] = {
-    {0x800A557Cu, tanf, 0},
-    {0x800A5744u, view_projection_setup, 0},
-    {0x800A5908u, view_setup, 0},
+    {routine::tanf, tanf, 0},
+    {routine::view_projection_setup, view_projection_setup, 0},
+    {routine::view_setup, view_setup, 0},
 };
 
 }  // namespace

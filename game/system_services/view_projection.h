@@ -4,26 +4,13 @@
 // game's data.
 #include <cstdint>
 
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 // Constants of the game's data the projection reads.
-namespace projection_constants {
-inline constexpr std::uint32_t kTanLimit = 0x80123B98u;
-inline constexpr std::uint32_t kTanQuadrantFactor = 0x80123B9Cu;
-inline constexpr std::uint32_t kTanReductionHigh = 0x80123BA0u;
-inline constexpr std::uint32_t kTanReductionLow = 0x80123BA4u;
-inline constexpr std::uint32_t kTanSmallArgument = 0x80123BA8u;
-inline constexpr std::uint32_t kTanNumerator = 0x80123BACu;    // three, highest order first
-inline constexpr std::uint32_t kTanDenominator = 0x80123BB8u;  // four, highest order first
-inline constexpr std::uint32_t kHorizontalAngleFactor = 0x80123BC8u;
-inline constexpr std::uint32_t kVerticalAngleFactor = 0x80123BCCu;
-inline constexpr std::uint32_t kFixedAngle = 0x80123BD0u;
-}  // namespace projection_constants
-
-// The block every view_setup writes, whatever block the record names.
-inline constexpr std::uint32_t kSetupViewportBlock = 0x8011EA30u;
+namespace projection_constants {}  // namespace projection_constants
 
 // A view's angles (the vertical one 0.0 or less to derive it from the aspect), size and centre.
 struct ViewGeometry {

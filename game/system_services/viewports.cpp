@@ -6,6 +6,8 @@
 // five bits a channel with the alpha bit set; the fog's alpha does not enter it.
 #include "game/system_services/viewports.h"
 
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/world/frame_start.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -137,9 +139,14 @@ void fill_color_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kViewportRows[] = {
-    {0x800A5518u, viewport_record_bind, 0}, {0x800A553Cu, view_rect_set, 0},      {0x800A5560u, fill_color_set, 0},
-    {0x800A6078u, viewport_record_get, 0},  {0x800A73FCu, viewport_count_set, 0}, {0x800A7428u, view_get_fog_color, 0},
-    {0x800A7480u, view_set_fog_color, 0},   {0x800A7508u, views_rescale, 0},
+    {routine::viewport_record_bind, viewport_record_bind, 0},
+    {routine::view_rect_set, view_rect_set, 0},
+    {routine::fill_color_set, fill_color_set, 0},
+    {routine::viewport_record_get, viewport_record_get, 0},
+    {routine::viewport_count_set, viewport_count_set, 0},
+    {routine::view_get_fog_color, view_get_fog_color, 0},
+    {routine::view_set_fog_color, view_set_fog_color, 0},
+    {routine::views_rescale, views_rescale, 0},
 };
 
 constexpr GuestGlobal kViewportGlobals[] = {g_viewport_records, g_viewport_count, g_viewport_layout};

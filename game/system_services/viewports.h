@@ -6,17 +6,14 @@
 // the records (view_layouts.h, view_projection.h); the frame's view set-up reads them.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kViewportRecordBytes = 72;
 inline constexpr std::uint32_t kViewportRecordCount = 4;
-inline constexpr GuestGlobal g_viewport_records{0x8017A510u, kViewportRecordCount* kViewportRecordBytes,
-                                                "g_viewport_records"};
-inline constexpr GuestGlobal g_viewport_count{0x80146204u, 1, "g_viewport_count"};
-inline constexpr GuestGlobal g_viewport_layout{0x8017A63Cu, 1, "g_viewport_layout"};  // 0, 1 or 2
 inline constexpr std::uint32_t viewport_record(std::uint32_t view) {
     return g_viewport_records.address + kViewportRecordBytes * view;
 }
@@ -73,5 +70,8 @@ void write_view_rect(std::uint8_t* rdram, std::uint32_t rect, std::uint16_t x0, 
 
 runtime::GuestFunctionRows viewport_rows();
 GuestGlobals viewport_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_viewport_records.width == kViewportRecordCount * kViewportRecordBytes);
 
 }  // namespace game

@@ -9,9 +9,11 @@
 
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/service_threads.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/vehicle_simulation/input_tables.h"
-#include "game/vehicle_simulation/sim_neighbours.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -71,7 +73,7 @@ void query_status(std::uint8_t* rdram, GuestCpuContext* ctx) {
         if (message && is_si_event(rdram, *message)) break;
     }
     GuestCall(rdram, ctx).u32(g_controller_status.address).call(os::kContGetQuery);
-    GuestCall(rdram, ctx).call(sim_neighbour::kPakPresenceUpdate);
+    GuestCall(rdram, ctx).call(routine::pak_presence_update);
 }
 
 void count_read_and_query(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -129,7 +131,7 @@ float scaled_axis(std::uint8_t* rdram, GuestCpuContext* ctx, std::int8_t raw, st
     runtime::set_fpr_float(*ctx, 12, kStickFullScale);
     runtime::set_fpr_float(*ctx, 14, static_cast<float>(range));
     GuestCall call(rdram, ctx);
-    call.call(sim_neighbour::kStickAxisScale);
+    call.call(routine::stick_axis_scale);
     return call.result_f32();
 }
 
@@ -227,7 +229,7 @@ void controllers_read(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void controller_inputs_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (mem_u8(rdram, g_input_defaults_applied.address) == 0) {
-        GuestCall(rdram, ctx).call(sim_neighbour::kInputDefaultsApply);
+        GuestCall(rdram, ctx).call(routine::input_defaults_apply);
     }
     take_queue_lock(rdram, ctx, g_input_lock.address);
     for (std::uint32_t port = 0; port < kInputPorts; ++port) update_port(rdram, ctx, port);
@@ -237,9 +239,9 @@ void controller_inputs_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kControllerReadRows[] = {
-    {0x800E7134u, controller_inputs_update, 0},
-    {0x800E73D8u, controllers_read, 0},
-    {0x800E7710u, controllers_init, 0},
+    {routine::controller_inputs_update, controller_inputs_update, 0},
+    {routine::controllers_read, controllers_read, 0},
+    {routine::controllers_init, controllers_init, 0},
 };
 
 constexpr GuestGlobal kInputTableGlobals[] = {

@@ -4,6 +4,8 @@
 #include "game/vehicle_simulation/heap_management.h"
 
 #include "game/core_services/heap.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -138,8 +140,12 @@ namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kHeapManagementRows[] = {
-    {0x800E7914u, heap_block_release, 0}, {0x800E7980u, heap_block_retain, 0}, {0x800E79F8u, heap_largest_free, 0},
-    {0x800E7A98u, heap_destroy, 0},       {0x800E7B44u, heap_format, 0},       {0x800E7C2Cu, heap_create, 0},
+    {routine::heap_block_release, heap_block_release, 0},
+    {routine::heap_block_retain, heap_block_retain, 0},
+    {routine::heap_largest_free, heap_largest_free, 0},
+    {routine::heap_destroy, heap_destroy, 0},
+    {routine::heap_format, heap_format, 0},
+    {routine::heap_create, heap_create, 0},
 };
 
 }  // namespace

@@ -7,14 +7,16 @@
 
 #include <cmath>
 
-#include "game/core_services/neighbour_globals.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "game/vehicle_simulation/controller_read.h"
 #include "game/vehicle_simulation/input_tables.h"
-#include "game/vehicle_simulation/sim_neighbours.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -68,7 +70,7 @@ void race_clock_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void sim_thread_main(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    GuestCall(rdram, ctx).u32(kFpuControlNearest).call(sim_neighbour::kFpuSetControl);
+    GuestCall(rdram, ctx).u32(kFpuControlNearest).call(routine::fpu_set_control);
     GuestCall(rdram, ctx)
         .u32(g_sim_retrace_queue.address)
         .u32(g_sim_retrace_messages.address)
@@ -88,7 +90,7 @@ void sim_thread_main(std::uint8_t* rdram, GuestCpuContext* ctx) {
         while (receive(rdram, ctx, os::kNoBlock)) {}
         const std::uint32_t read = GuestCall(rdram, ctx).call(controllers_read);
         if (read != 0 && runtime::mem_u16(rdram, g_sim_enabled.address) != 0) {
-            GuestCall(rdram, ctx).call(sim_neighbour::kSimulationStep);
+            GuestCall(rdram, ctx).call(routine::simulation_step);
         }
     }
 }
@@ -96,8 +98,8 @@ void sim_thread_main(std::uint8_t* rdram, GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kRetraceThreadRows[] = {
-    {0x800E762Cu, race_clock_set, 0},
-    {kSimulationThreadEntry, sim_thread_main, 0},
+    {routine::race_clock_set, race_clock_set, 0},
+    {routine::sim_thread_main, sim_thread_main, 0},
 };
 
 }  // namespace

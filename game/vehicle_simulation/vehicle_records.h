@@ -5,21 +5,19 @@
 // start; the simulation itself is not translated yet.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kVehicleCount = 6;
 
 inline constexpr std::uint32_t kVehicleRecordSize = 952;
-inline constexpr GuestGlobal g_vehicle_records{0x80152818u, kVehicleRecordSize* kVehicleCount, "g_vehicle_records"};
 inline constexpr std::uint32_t vehicle_record(std::uint32_t vehicle) {
     return g_vehicle_records.address + kVehicleRecordSize * vehicle;
 }
 
 inline constexpr std::uint32_t kVehicleRaceRecordSize = 2056;
-inline constexpr GuestGlobal g_vehicle_race_records{0x8014A250u, kVehicleRaceRecordSize* kVehicleCount,
-                                                    "g_vehicle_race_records"};
 inline constexpr std::uint32_t vehicle_race_record(std::uint32_t vehicle) {
     return g_vehicle_race_records.address + kVehicleRaceRecordSize * vehicle;
 }
@@ -88,5 +86,9 @@ inline constexpr std::uint32_t kHidden = 0x7DF;           // u8
 }  // namespace race
 
 GuestGlobals vehicle_record_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_vehicle_race_records.width == kVehicleRaceRecordSize * kVehicleCount);
+static_assert(g_vehicle_records.width == kVehicleRecordSize * kVehicleCount);
 
 }  // namespace game

@@ -6,11 +6,12 @@
 // elsewhere along the bottom.
 #include "game/world/controller_missing_message.h"
 
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/queue_lock.h"
 #include "game/flow/mode_switching.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/vehicle_simulation/input_tables.h"
-#include "game/world/world_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -21,13 +22,6 @@ using runtime::GuestCall;
 using runtime::GuestCpuContext;
 using runtime::mem_s32;
 using runtime::mem_u32;
-
-// Routines of the text library and the string services, by guest address.
-constexpr std::uint32_t kSprintf = 0x80004990u;
-constexpr std::uint32_t kStringAppend = 0x800A4770u;
-constexpr std::uint32_t kTextSetColorIndex = 0x800B74A0u;
-constexpr std::uint32_t kTextDraw = 0x800B71D4u;
-constexpr std::uint32_t kTextWidth = 0x800B3FA4u;
 
 constexpr std::int32_t kSingleControllerGameType = 2;
 constexpr std::uint32_t kMessageFont = 11;
@@ -61,7 +55,7 @@ std::uint32_t message(const std::uint8_t* rdram, std::uint32_t table, std::uint3
 
 void build_text(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t table, std::int32_t missing,
                 std::int32_t count, std::uint32_t number, std::uint32_t text) {
-    GuestCall(rdram, ctx).u32(number).u32(kMissingPlayerFormat).s32(missing + 1).call(kSprintf);
+    GuestCall(rdram, ctx).u32(number).u32(kMissingPlayerFormat).s32(missing + 1).call(routine::sprintf);
     GuestCall(rdram, ctx)
         .u32(text)
         .u32(kMissingMessageFormat)
@@ -72,18 +66,18 @@ void build_text(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t table, 
         .u32(message(rdram, table, kFirstMessage + 2))
         .s32(count)
         .u32(message(rdram, table, kFirstMessage + 3))
-        .call(kSprintf);
-    GuestCall(rdram, ctx).u32(text).u32(message(rdram, table, kFirstMessage + 4)).call(kStringAppend);
+        .call(routine::sprintf);
+    GuestCall(rdram, ctx).u32(text).u32(message(rdram, table, kFirstMessage + 4)).call(routine::string_append);
 }
 
 void select_message_style(std::uint8_t* rdram, GuestCpuContext* ctx) {
     take_queue_lock(rdram, ctx, g_text_lock_queue.address);
     const std::uint64_t saved_s2 = ctx->r[runtime::kS2];
     ctx->r[runtime::kS2] = runtime::sign_extend(kMessageFont);
-    GuestCall(rdram, ctx).call(world_routine::kFontSelect);
+    GuestCall(rdram, ctx).call(routine::font_select);
     ctx->r[runtime::kS2] = saved_s2;
     give_queue_lock(rdram, ctx, g_text_lock_queue.address);
-    GuestCall(rdram, ctx).u32(kPulsingColour).call(kTextSetColorIndex);
+    GuestCall(rdram, ctx).u32(kPulsingColour).call(routine::text_set_color_index);
 }
 
 }  // namespace
@@ -114,9 +108,10 @@ void controller_missing_message_update(std::uint8_t* rdram, GuestCpuContext* ctx
     const std::int32_t x = mem_s32(rdram, g_scroll_message_x.address);
     if ((mode & kModesWithoutMessage) == 0) {
         const std::int32_t y = (mode & kFrontEndModes) != 0 ? kTopLine : kBottomLine;
-        GuestCall(rdram, ctx).s32(static_cast<std::int16_t>(x)).s32(y).u32(text).call(kTextDraw);
+        GuestCall(rdram, ctx).s32(static_cast<std::int16_t>(x)).s32(y).u32(text).call(routine::text_draw);
     }
-    const std::int32_t width = static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(text).s32(-1).call(kTextWidth));
+    const std::int32_t width =
+        static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(text).s32(-1).call(routine::text_width));
     const std::int32_t next = x - 1;
     runtime::write_u32(rdram, g_scroll_message_x.address,
                        static_cast<std::uint32_t>(next < -width ? kScrollMessageStartX : next));
@@ -125,7 +120,7 @@ void controller_missing_message_update(std::uint8_t* rdram, GuestCpuContext* ctx
 namespace {
 
 constexpr runtime::GuestFunctionRow kControllerMissingMessageRows[] = {
-    {frame_routine::kControllerMissingMessageUpdate, controller_missing_message_update, 0},
+    {routine::controller_missing_message_update, controller_missing_message_update, 0},
 };
 
 constexpr GuestGlobal kControllerMissingMessageGlobals[] = {g_scroll_message_x, g_missing_controller_index};

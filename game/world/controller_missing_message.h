@@ -4,20 +4,16 @@
 // further left until it has left the screen and starts again at the right edge.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/system_services/text_bank.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-inline constexpr GuestGlobal g_scroll_message_x{0x801146F8u, 4, "g_scroll_message_x"};                  // s32
-inline constexpr GuestGlobal g_missing_controller_index{0x801613B0u, 4, "g_missing_controller_index"};  // s32
 // Word +4 of the bound text bank (g_text_bank) is the message table, an array of string
 // addresses.
 inline constexpr std::uint32_t kTextBankMessages = text_bank_index::kMessages;
-// Game data: the player number's format and the message's format.
-inline constexpr std::uint32_t kMissingPlayerFormat = 0x80120308u;
-inline constexpr std::uint32_t kMissingMessageFormat = 0x8012030Cu;
 
 inline constexpr std::int32_t kScrollMessageStartX = 320;
 

@@ -14,20 +14,22 @@
 #include "game/flow/mode_switching.h"
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/main_loop_frame.h"
-#include "game/render/render_neighbours.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "game/system/video_modes.h"
-#include "game/world/world_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/os/thread_scheduler.h"
+#include "runtime/start/game_start.h"
 
 namespace game {
 
 namespace {
 
-namespace routine = world_routine;
 using runtime::GuestCall;
 using runtime::mem_u32;
 using runtime::mem_u8;
@@ -48,20 +50,20 @@ void call(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t addr
 }
 
 void select_video_mode(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    const std::uint32_t index = GuestCall(rdram, ctx).call(routine::kVideoModeIndexForTv);
+    const std::uint32_t index = GuestCall(rdram, ctx).call(routine::video_mode_index_for_tv);
     GuestCall(rdram, ctx)
-        .u32(mem_u32(rdram, kTvStandardWord))
+        .u32(mem_u32(rdram, runtime::kBootTvTypeWord))
         .u32(index)
         .u32(mem_u32(rdram, g_screen_width_word.address))
         .u32(mem_u32(rdram, g_screen_height_word.address))
-        .call(routine::kVideoModeSelect);
+        .call(routine::video_mode_select);
 }
 
 // A frame buffer is a heap block kept for good (its count raised), used from its first
 // 64-byte boundary past 32 bytes in.
 std::uint32_t allocate_frame_buffer(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t allocator) {
     const std::uint32_t block = GuestCall(rdram, ctx).u32(0).u32(kFrameBufferBytes).call(allocator);
-    GuestCall(rdram, ctx).u32(block).u32(0).call(routine::kMemBlockRef);
+    GuestCall(rdram, ctx).u32(block).u32(0).call(routine::mem_block_ref);
     return (block + 32) & ~63u;
 }
 
@@ -74,13 +76,13 @@ void set_up_video_and_buffers(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
     if (wait_for_tv_standard) {
         // The runtime sets the standard before any game code runs; without one there is no
         // video mode to wait for, so this thread gives way for good.
-        while (mem_u32(rdram, kTvStandardWord) == 0) guestos::run_idle_thread_loop(rdram);
+        while (mem_u32(rdram, runtime::kBootTvTypeWord) == 0) guestos::run_idle_thread_loop(rdram);
     }
     select_video_mode(rdram, ctx);
 
-    write_u32(rdram, g_zbuffer.address, allocate_frame_buffer(rdram, ctx, routine::kMemAlloc));
-    write_u32(rdram, g_color_buffer_0.address, allocate_frame_buffer(rdram, ctx, routine::kMemAllocTop));
-    write_u32(rdram, g_color_buffer_1.address, allocate_frame_buffer(rdram, ctx, routine::kMemAllocTop));
+    write_u32(rdram, g_zbuffer.address, allocate_frame_buffer(rdram, ctx, routine::mem_alloc));
+    write_u32(rdram, g_color_buffer_0.address, allocate_frame_buffer(rdram, ctx, routine::mem_alloc_top));
+    write_u32(rdram, g_color_buffer_1.address, allocate_frame_buffer(rdram, ctx, routine::mem_alloc_top));
 
     const std::uint32_t buffers[2] = {mem_u32(rdram, g_color_buffer_0.address),
                                       mem_u32(rdram, g_color_buffer_1.address)};
@@ -94,19 +96,19 @@ void set_up_video_and_buffers(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
     write_u32(rdram, g_frame_dl_ptr.address, kFrameMemoryAreas[0] + frame_memory::kDisplayList);
     write_u32(rdram, g_frame_dl_start.address, kFrameMemoryAreas[0] + frame_memory::kDisplayList);
 
-    call(rdram, ctx, routine::kCameraReset);
-    call(rdram, ctx, routine::kSpriteDescTableInit);
-    call(rdram, ctx, routine::kViewsResetAll);
+    call(rdram, ctx, routine::camera_reset);
+    call(rdram, ctx, routine::sprite_desc_table_init);
+    call(rdram, ctx, routine::views_reset_all);
 }
 
 // With 4 MB the sound system's optional blocks (its emitter and node pools, which also enable
 // positional sound) would crowd the heap; they go back at once.
 void free_optional_sound_blocks(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    for (const GuestGlobal& block : {g_sound_emitter_block, g_sound_node_block}) {
+    for (const GuestGlobal& block : {g_sound_listeners, g_sound_emitters}) {
         const std::uint32_t address = mem_u32(rdram, block.address);
         if (address == 0) continue;
         take_queue_lock(rdram, ctx, g_heap_lock.address);
-        GuestCall(rdram, ctx).u32(0).u32(address).u32(0).call(routine::kMemFreeBlock);
+        GuestCall(rdram, ctx).u32(0).u32(address).u32(0).call(routine::mem_free_block);
         give_queue_lock(rdram, ctx, g_heap_lock.address);
         write_u32(rdram, block.address, 0);
     }
@@ -126,7 +128,7 @@ bool frame_may_start(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t next = GuestCall(rdram, ctx).call(os::kViGetNextFramebuffer);
     return next == current && mem_u8(rdram, g_main_frame_active.address) == 0 &&
            mem_u8(rdram, g_frame_started.address) == 0 && mem_u8(rdram, g_hand_over_flag.address) == 0 &&
-           mem_u32(rdram, g_retrace_ticks.address) != mem_u32(rdram, kLastSubmitTick) &&
+           mem_u32(rdram, g_retrace_ticks.address) != mem_u32(rdram, g_frame_ticks.address) &&
            mem_u32(rdram, g_frames_in_flight.address) < 2;
 }
 
@@ -137,7 +139,7 @@ void add_to(std::uint8_t* rdram, const GuestGlobal& word, std::uint32_t delta) {
 void handle_retrace(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     if (frame_may_start(rdram, ctx)) {
         write_u32(rdram, g_retraces_since_frame.address, 0);
-        call(rdram, ctx, routine::kModeTransition);
+        call(rdram, ctx, routine::func_800EDDC0);
         write_u8(rdram, g_frame_started.address, 1);
         GuestCall(rdram, ctx)
             .u32(kHandOverQueue.queue)
@@ -149,11 +151,11 @@ void handle_retrace(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }
 
 [[noreturn]] void handle_pre_nmi(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    call(rdram, ctx, routine::kSoundEngineSetHaltFlag);
-    call(rdram, ctx, routine::kVideoModeApply);
+    call(rdram, ctx, routine::sound_engine_set_halt_flag);
+    call(rdram, ctx, routine::video_mode_apply);
     GuestCall(rdram, ctx).u32(1).call(os::kViBlack);
     runtime::write_u16(rdram, g_sim_enabled.address, 0);
-    call(rdram, ctx, routine::kRumbleStopAll);
+    call(rdram, ctx, routine::rumble_stop_all);
     write_u8(rdram, g_pak_tracking_enabled.address, 0);
     guestos::run_idle_thread_loop(rdram);
 }
@@ -161,8 +163,8 @@ void handle_retrace(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }  // namespace
 
 void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    GuestCall(rdram, ctx).u32(kFirstHandleTableCells).u32(kLaterHandleTableCells).call(routine::kHeapInit);
-    call(rdram, ctx, routine::kStartupDataInit);
+    GuestCall(rdram, ctx).u32(kFirstHandleTableCells).u32(kLaterHandleTableCells).call(routine::heap_init);
+    call(rdram, ctx, routine::startup_data_init);
     set_up_video_and_buffers(rdram, ctx, false);
     GuestCall(rdram, ctx)
         .u32(32)
@@ -173,24 +175,24 @@ void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         .f32(1.0f)
         .f32(200.0f)
         .u32(0)
-        .call(routine::kGameThreadsStart);
+        .call(routine::sound_system_start);
     if (mem_u8(rdram, g_ram_expanded.address) == 0) free_optional_sound_blocks(rdram, ctx);
-    call(rdram, ctx, routine::kControlMappingsInit);
-    GuestCall(rdram, ctx).s32(-1).u32(0).call(routine::kControllerButtonEventsSet);
-    call(rdram, ctx, routine::kGameStateDefaultsInit);
-    call(rdram, ctx, routine::kFrameClockReset);
+    call(rdram, ctx, routine::control_mappings_init);
+    GuestCall(rdram, ctx).s32(-1).u32(0).call(routine::controller_button_events_set);
+    call(rdram, ctx, routine::game_state_defaults_init);
+    call(rdram, ctx, routine::frame_clock_reset);
     create_text_lock(rdram, ctx);
 }
 
 void control_mappings_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    call(rdram, ctx, routine::kInputDefaultsApply);
-    GuestCall(rdram, ctx).u32(g_control_mapping_default.address).call(routine::kRecordHeaderInit);
+    call(rdram, ctx, routine::input_defaults_apply);
+    GuestCall(rdram, ctx).u32(g_control_mapping_default.address).call(routine::record_header_init);
     for (std::uint32_t slot = 0; slot < kControlMappingSlots; ++slot) {
         GuestCall(rdram, ctx)
             .u32(g_control_mappings.address + kControlMappingBytes * slot)
             .u32(g_control_mapping_default.address)
             .u32(kControlMappingBytes)
-            .call(routine::kMemcpy);
+            .call(routine::memcpy);
     }
 }
 
@@ -199,7 +201,7 @@ void video_and_buffers_setup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
 }
 
 void world_views_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    call(rdram, ctx, routine::kViewsResetAll);
+    call(rdram, ctx, routine::views_reset_all);
 }
 
 void text_lock_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) { create_text_lock(rdram, ctx); }
@@ -222,7 +224,7 @@ void init_thread_handle_message(std::uint8_t* rdram, runtime::GuestCpuContext* c
             handle_pre_nmi(rdram, ctx);
         case init_message::kFrameReady:
             write_u8(rdram, g_hand_over_flag.address, 0);
-            call(rdram, ctx, routine::kFrameSubmit);
+            call(rdram, ctx, routine::frame_gfx_submit);
             write_u8(rdram, frame_gfx_task_index.address, mem_u8(rdram, frame_gfx_task_index.address) ^ 1);
             add_to(rdram, g_frames_in_flight, 1);
             break;
@@ -234,12 +236,12 @@ void init_thread_handle_message(std::uint8_t* rdram, runtime::GuestCpuContext* c
 namespace {
 
 constexpr runtime::GuestFunctionRow kFramePacingRows[] = {
-    {routine::kGameStartUp, game_start_up, 0},
-    {routine::kInitThreadHandleMessage, init_thread_handle_message, 0},
-    {routine::kControlMappingsInit, control_mappings_init, 0},
-    {routine::kVideoAndBuffersSetup, video_and_buffers_setup, 0},
-    {routine::kWorldViewsReset, world_views_reset, 0},
-    {routine::kTextLockInit, text_lock_init, 0},
+    {routine::game_start_up, game_start_up, 0},
+    {routine::init_thread_handle_message, init_thread_handle_message, 0},
+    {routine::control_mappings_init, control_mappings_init, 0},
+    {routine::video_and_buffers_setup, video_and_buffers_setup, 0},
+    {routine::world_views_reset, world_views_reset, 0},
+    {routine::text_lock_init, text_lock_init, 0},
 };
 
 constexpr GuestGlobal kFramePacingGlobals[] = {

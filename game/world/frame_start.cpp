@@ -4,26 +4,24 @@
 // and the split-screen layouts paint the gaps between their views black.
 #include "game/world/frame_start.h"
 
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/queue_lock.h"
 #include "game/flow/mode_switching.h"
 #include "game/main_loop/main_loop_frame.h"
-#include "game/render/render_neighbours.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/world/frame_pacing.h"
-#include "game/world/world_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
 
-namespace routine = world_routine;
 using runtime::GuestCall;
 using runtime::mem_u32;
 using runtime::write_u32;
 
-constexpr std::uint32_t kPipeSync = 0xE7000000u;
 constexpr std::uint32_t kBlackFill = 0x00010001u;
 constexpr std::uint32_t kDepthClearValue = 0xFFFCFFFCu;
 constexpr std::int32_t kTallScreen = 221;
@@ -42,11 +40,12 @@ public:
         write_u32(rdram_, at + 4, w1);
         write_u32(rdram_, g_frame_dl_ptr.address, at + 8);
     }
+    void append(const DlCommand& command) { append(command.w0, command.w1); }
     void fill_rect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
         append(fill_rect_w0(x1, y1), fill_rect_w1(x0, y0));
     }
     void masked_rect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-        append(kPipeSync, 0);
+        append(gfx::kPipeSync);
         fill_rect(x0, y0, x1, y1);
     }
 
@@ -58,40 +57,42 @@ std::uint32_t physical(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::
     return GuestCall(rdram, ctx).u32(address).call(os::kVirtualToPhysical);
 }
 
-std::uint32_t color_image(std::int32_t width) { return 0xFF100000u | (static_cast<std::uint32_t>(width - 1) & 0xFFFu); }
+DlCommand color_image(std::int32_t width, std::uint32_t address) {
+    return gfx::colour_image(gfx::kImageRgba16, static_cast<std::uint32_t>(width), address);
+}
 
 void clear_buffers(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, ListWriter& list, std::uint32_t task,
                    std::int32_t w, std::int32_t h) {
-    list.append(0xDB060000u, 0);
-    for (std::uint32_t static_list : kFrameStaticLists) list.append(0xDE000000u, static_list);
+    list.append(gfx::move_word(gfx::kMoveWordSegment, 0, 0));
+    for (std::uint32_t static_list : kFrameStaticLists) list.append(gfx::list_call(static_list));
     const std::uint32_t depth = physical(rdram, ctx, mem_u32(rdram, g_zbuffer.address));
-    list.append(0xFE000000u, depth);
-    list.append(kPipeSync, 0);
-    list.append(0xE3000A01u, 0x00300000u);
-    list.append(color_image(w), depth);
-    list.append(0xF7000000u, kDepthClearValue);
+    list.append(gfx::depth_image(depth));
+    list.append(gfx::kPipeSync);
+    list.append({gfx::kCycleTypeWord, gfx::kCycleFill});
+    list.append(color_image(w, depth));
+    list.append(gfx::fill_colour(kDepthClearValue));
     list.fill_rect(0, 0, w - 1, h - 1);
-    list.append(0xD9FFFFFFu, 0x00000001u);
+    list.append(gfx::geometry_mode(0, gfx::kGeometryDepth));
     const std::uint32_t fill = mem_u32(rdram, g_fill_color.address);
-    list.append(kPipeSync, 0);
-    list.append(color_image(w), physical(rdram, ctx, mem_u32(rdram, task + frame_task::kFrameBufferBlock)));
-    list.append(0xF7000000u, fill);
+    list.append(gfx::kPipeSync);
+    list.append(color_image(w, physical(rdram, ctx, mem_u32(rdram, task + frame_task::kFrameBufferBlock))));
+    list.append(gfx::fill_colour(fill));
     list.fill_rect(0, 0, w - 1, h - 1);
 }
 
 void mask_uncovered_screen(std::uint8_t* rdram, ListWriter& list, std::uint32_t layout, std::int32_t w,
                            std::int32_t h) {
     if (layout == 1) {
-        list.append(0xF7000000u, kBlackFill);
+        list.append(gfx::fill_colour(kBlackFill));
         list.masked_rect(3 * w / 4, 0, w - 1, h - 1);
         list.masked_rect(0, h / 2 - 1, w - 1, h / 2);
         list.masked_rect(0, 0, 1, h - 1);
     } else if (layout == 2) {
         if (runtime::mem_s16(rdram, g_view_count.address) == 3) {
-            list.append(0xF7000000u, kBlackFill);
+            list.append(gfx::fill_colour(kBlackFill));
             list.masked_rect(w / 2, h / 2, w - 1, h - 1);
         }
-        list.append(0xF7000000u, kBlackFill);
+        list.append(gfx::fill_colour(kBlackFill));
         list.masked_rect(w / 2 - 1, 0, w / 2, h - 1);
         list.masked_rect(0, h / 2 - 1, w - 1, h / 2);
     }
@@ -99,9 +100,9 @@ void mask_uncovered_screen(std::uint8_t* rdram, ListWriter& list, std::uint32_t 
 
 void apply_options(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, ListWriter& list) {
     const std::uint32_t filter = mem_u32(rdram, g_option_texture_filter.address);
-    if (filter < std::size(kTextureFilterModes)) list.append(0xE3001201u, kTextureFilterModes[filter]);
+    if (filter < std::size(kTextureFilterModes)) list.append({gfx::kTextureFilterWord, kTextureFilterModes[filter]});
     const std::uint32_t dither = mem_u32(rdram, g_option_color_dither.address);
-    if (dither < std::size(kColorDitherModes)) list.append(0xE3001801u, kColorDitherModes[dither]);
+    if (dither < std::size(kColorDitherModes)) list.append({gfx::kColourDitherWord, kColorDitherModes[dither]});
     const std::uint32_t vi_dither = mem_u32(rdram, g_option_vi_dither_filter.address);
     if (vi_dither <= 1) GuestCall(rdram, ctx).u32(vi_dither == 0 ? 0x80 : 0x40).call(os::kViSetSpecialFeatures);
     const bool divot = mem_u32(rdram, g_option_divot.address) != 0;
@@ -121,12 +122,12 @@ void func_800EDDC0(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const auto h = runtime::mem_s32(rdram, g_screen_height_word.address);
     ListWriter list(rdram);
     clear_buffers(rdram, ctx, list, task, w, h);
-    const std::uint32_t layout = GuestCall(rdram, ctx).u32(0).call(routine::kViewLayoutSetup) & 0xFFu;
+    const std::uint32_t layout = GuestCall(rdram, ctx).u32(0).call(routine::view_layout_setup) & 0xFFu;
     mask_uncovered_screen(rdram, list, layout, w, h);
-    list.append(kPipeSync, 0);
+    list.append(gfx::kPipeSync);
     apply_options(rdram, ctx, list);
-    GuestCall(rdram, ctx).call(routine::kGfxStateInit);
-    GuestCall(rdram, ctx).call(routine::kTextStateReset);
+    GuestCall(rdram, ctx).call(routine::gfx_state_init);
+    GuestCall(rdram, ctx).call(routine::text_state_reset);
 }
 
 void text_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -140,7 +141,7 @@ void text_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         .u32(g_text_alpha.address)
         .u32(g_text_cursor_x.address)
         .u32(g_text_cursor_y.address)
-        .call(routine::kTextStyleReset);
+        .call(routine::text_style_reset);
     ctx->r[runtime::kT0] = saved[0];
     ctx->r[runtime::kT0 + 1] = saved[1];
     ctx->r[runtime::kT0 + 2] = saved[2];
@@ -148,7 +149,7 @@ void text_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint64_t saved_s2 = ctx->r[runtime::kS2];
     ctx->r[runtime::kS2] = runtime::sign_extend(
         static_cast<std::uint32_t>(static_cast<std::int32_t>(runtime::mem_s8(rdram, g_text_font_number.address))));
-    GuestCall(rdram, ctx).call(routine::kFontSelect);
+    GuestCall(rdram, ctx).call(routine::font_select);
     ctx->r[runtime::kS2] = saved_s2;
 
     write_u32(rdram, g_text_flags.address, 0);
@@ -162,8 +163,8 @@ void text_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 constexpr runtime::GuestFunctionRow kFrameStartRows[] = {
-    {routine::kModeTransition, func_800EDDC0, 0},
-    {routine::kTextStateReset, text_state_reset, 0},
+    {routine::func_800EDDC0, func_800EDDC0, 0},
+    {routine::text_state_reset, text_state_reset, 0},
 };
 
 constexpr GuestGlobal kFrameStartGlobals[] = {

@@ -4,14 +4,14 @@
 // The count comes from guest memory, so the run never reads past the table's 200 entries.
 #include "game/world/sprite_desc_table.h"
 
-#include "game/world/world_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 namespace {
 
-namespace routine = world_routine;
 using runtime::GuestCall;
 
 std::int32_t live_count(const std::uint8_t* rdram) {
@@ -29,7 +29,7 @@ void sprite_desc_table_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         const std::uint32_t update = runtime::mem_u32(rdram, desc + sprite_desc::kUpdate);
         if (update == 0 || runtime::mem_u32(rdram, desc + sprite_desc::kImage) == 0xFFFFFFFFu) continue;
         if (GuestCall(rdram, ctx).u32(desc).call(update) != 0) continue;
-        GuestCall(rdram, ctx).u32(desc).call(routine::kSpriteDescGroupFree);
+        GuestCall(rdram, ctx).u32(desc).call(routine::sprite_desc_group_free);
         --i;
     }
 }
@@ -37,17 +37,17 @@ void sprite_desc_table_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 void frame_objects_run_and_render(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t run_descriptors = runtime::arg_u32(rdram, ctx, 0);
     const std::uint32_t run_objects = runtime::arg_u32(rdram, ctx, 1);
-    if (run_descriptors != 0) GuestCall(rdram, ctx).call(routine::kSpriteDescTableRun);
-    if (run_objects != 0) GuestCall(rdram, ctx).call(routine::kObjectListRun);
-    GuestCall(rdram, ctx).call(routine::kViewsUpdate);
-    GuestCall(rdram, ctx).u32(0).call(routine::kGfxFrameRender);
+    if (run_descriptors != 0) GuestCall(rdram, ctx).call(routine::sprite_desc_table_run);
+    if (run_objects != 0) GuestCall(rdram, ctx).call(routine::object_list_run);
+    GuestCall(rdram, ctx).call(routine::views_update);
+    GuestCall(rdram, ctx).u32(0).call(routine::gfx_frame_render);
 }
 
 namespace {
 
 constexpr runtime::GuestFunctionRow kSpriteDescTableRows[] = {
-    {routine::kSpriteDescTableRun, sprite_desc_table_run, 0},
-    {routine::kFrameObjectsRunAndRender, frame_objects_run_and_render, 0},
+    {routine::sprite_desc_table_run, sprite_desc_table_run, 0},
+    {routine::frame_objects_run_and_render, frame_objects_run_and_render, 0},
 };
 
 constexpr GuestGlobal kSpriteDescTableGlobals[] = {g_sprite_desc_table, g_sprite_desc_count};

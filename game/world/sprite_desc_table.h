@@ -4,14 +4,13 @@
 // whole group released.
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/guest_global.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kSpriteDescCapacity = 200;
-inline constexpr GuestGlobal g_sprite_desc_table{0x80149450u, 4 * kSpriteDescCapacity, "g_sprite_desc_table"};
-inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_count"};  // s32
 
 namespace sprite_desc {
 inline constexpr std::uint32_t kImage = 0x00;  // -1: a holder whose routine is not run
@@ -25,5 +24,8 @@ void frame_objects_run_and_render(std::uint8_t* rdram, runtime::GuestCpuContext*
 
 runtime::GuestFunctionRows sprite_desc_table_rows();
 GuestGlobals sprite_desc_table_globals();
+
+// The widths in the address home, checked against the layouts here.
+static_assert(g_sprite_desc_table.width == 4 * kSpriteDescCapacity);
 
 }  // namespace game

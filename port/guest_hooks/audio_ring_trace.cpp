@@ -10,6 +10,7 @@
 
 #include <xxhash.h>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "platform/monotonic_clock.h"
 #include "port/guest_hooks/boot_checks.h"
 #include "port/guest_hooks/guest_hooks.h"
@@ -20,10 +21,6 @@ namespace velkor {
 
 namespace {
 
-constexpr std::uint32_t kRingStateByte = 0x80038288u;
-constexpr std::uint32_t kRingStateHalfA = 0x80038360u;
-constexpr std::uint32_t kRingStateHalfB = 0x800382CEu;
-constexpr std::uint32_t kRingBufferPointers = 0x80038228u;
 constexpr int kRingBuffers = 8;
 constexpr std::uint32_t kRingBufferBytes = 768;
 constexpr std::uint32_t kLastHashableOffset = 0x7FFCFFu;
@@ -51,11 +48,13 @@ std::string ring_trace_line(const std::uint8_t* rdram, std::uint32_t buffer) {
     char text[96];
     std::snprintf(text, sizeof(text), "%llu,%u,%08X,%u,%u,%u",
                   static_cast<unsigned long long>(platform::monotonic_nanoseconds()), 0u, buffer,
-                  runtime::mem_u8(rdram, kRingStateByte), runtime::mem_u16(rdram, kRingStateHalfA),
-                  runtime::mem_u16(rdram, kRingStateHalfB));
+                  runtime::mem_u8(rdram, game::g_sound_out_index.address),
+                  runtime::mem_u16(rdram, game::g_sound_frame_pos.address),
+                  runtime::mem_u16(rdram, game::g_sound_blocks_max.address));
     std::string line = text;
     for (int i = 0; i < kRingBuffers; ++i) {
-        std::uint32_t pointer = runtime::mem_u32(rdram, kRingBufferPointers + 4u * static_cast<std::uint32_t>(i));
+        std::uint32_t pointer =
+            runtime::mem_u32(rdram, game::g_sound_out_buffers.address + 4u * static_cast<std::uint32_t>(i));
         std::snprintf(text, sizeof(text), ",%016llX",
                       static_cast<unsigned long long>(ring_buffer_hash(rdram, pointer)));
         line += text;

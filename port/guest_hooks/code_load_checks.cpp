@@ -4,6 +4,8 @@
 // section's translated functions registered in the function table.
 #include <cstdio>
 
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/sections.h"
 #include "port/diagnostic_stages.h"
 #include "port/guest_hooks/boot_checks.h"
 #include "port/guest_hooks/boot_expectations.h"
@@ -33,11 +35,11 @@ std::string_view overlay_digest(const ExpectedOverlay& overlay) {
 
 void verify_and_register_overlay(const std::uint8_t* rdram, std::uint32_t rom_source) {
     const ExpectedOverlay* overlay = overlay_loaded_from(rom_source);
-    if (overlay == nullptr || !guest_range_matches_sha256(rdram, physical_address(boot::kOverlayAddress),
+    if (overlay == nullptr || !guest_range_matches_sha256(rdram, physical_address(game::kOverlayAddress),
                                                           overlay->length, overlay_digest(*overlay))) {
         fail_boot_check("guest overlay differs from verified image");
     }
-    runtime::register_overlays_in_rom_range(overlay->section_key, boot::kOverlayAddress, overlay->length);
+    runtime::register_overlays_in_rom_range(overlay->section_key, game::kOverlayAddress, overlay->length);
 }
 
 bool guest_range_is_zero(const std::uint8_t* rdram, std::uint32_t address, std::uint32_t length) {
@@ -52,17 +54,17 @@ void verify_main_section(const std::uint8_t* rdram) {
     if (!progress.scheduler_thread_created.load() || !progress.scheduler_queue_waited.load()) {
         fail_boot_check("scheduler did not execute before decompression");
     }
-    if (!guest_range_matches_sha256(rdram, physical_address(boot::kMainSectionAddress), boot::kMainSectionLength,
+    if (!guest_range_matches_sha256(rdram, physical_address(game::kMainSectionAddress), boot::kMainSectionLength,
                                     expected_digests().main_code_sha256)) {
         fail_boot_check("guest-decompressed game differs");
     }
-    if (!guest_range_is_zero(rdram, boot::kMainSectionBss, boot::kMainSectionBssLength)) {
+    if (!guest_range_is_zero(rdram, game::kMainSectionBss, boot::kMainSectionBssLength)) {
         fail_boot_check("game BSS not cleared");
     }
 }
 
 void register_main_section() {
-    runtime::register_overlays_in_rom_range(boot::kMainSectionKey, boot::kMainSectionAddress, boot::kMainSectionLength);
+    runtime::register_overlays_in_rom_range(boot::kMainSectionKey, game::kMainSectionAddress, boot::kMainSectionLength);
     std::printf("Native decompression used %u bounded ROM DMA transfers.\n", boot_progress().rom_dma_transfers.load());
     std::puts(
         "GUEST_CODE_DECOMPRESSED: native guest decompressor output matches all 647072 verified bytes; game BSS "
@@ -83,7 +85,7 @@ void guest_load_code(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::uint32_t rom_source = runtime::arg_u32(rdram, ctx, 0);
     std::uint32_t destination = runtime::arg_u32(rdram, ctx, 1);
     run_wrapped_body(WrappedBody::load_code, rdram, ctx);
-    if (destination != boot::kOverlayAddress) return;
+    if (destination != game::kOverlayAddress) return;
     verify_and_register_overlay(rdram, rom_source);
 }
 
@@ -93,7 +95,7 @@ void guest_clear_memory(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::uint32_t address = runtime::arg_u32(rdram, ctx, 0);
     std::uint32_t length = runtime::arg_u32(rdram, ctx, 1);
     run_wrapped_body(WrappedBody::clear_memory, rdram, ctx);
-    if (!stage_at(StageLevel::decompress) || address != boot::kMainSectionBss ||
+    if (!stage_at(StageLevel::decompress) || address != game::kMainSectionBss ||
         length != boot::kMainSectionBssLength) {
         return;
     }

@@ -4,7 +4,8 @@
 // saved back so that the launcher shows what the player chose in the game.
 #include <cstdio>
 
-#include "game/core_services/neighbour_globals.h"
+#include "game/symbols/first_overlay_globals.h"
+#include "game/symbols/main_section_globals.h"
 #include "port/diagnostic_stages.h"
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/guest_hooks.h"
@@ -19,9 +20,6 @@ namespace {
 
 constexpr std::uint64_t kTracedMainLoopFrames = 2;
 // Guest state the cheat menu reads and writes.
-constexpr std::uint32_t kCheatMenuFirstEntryByte = 0x803B308Cu;
-constexpr std::uint32_t kCheatMenuVisibleByte = 0x801164CDu;
-constexpr std::uint32_t kFogColorByte = 0x801427A0u;
 constexpr std::uint8_t kFogColorFirst = 19;
 constexpr std::uint8_t kFogColorLast = 26;
 constexpr std::uint8_t kFogColorBase = 18;
@@ -38,9 +36,10 @@ void run_traced(WrappedBody body, std::atomic<std::uint64_t>& counter, const cha
 }
 
 void show_cheat_menu_entry(std::uint8_t* rdram) {
-    std::uint8_t fog = runtime::mem_u8(rdram, kFogColorByte);
+    std::uint8_t fog = runtime::mem_u8(rdram, game::kFogColorByte);
     bool fog_selected = fog >= kFogColorFirst && fog <= kFogColorLast;
-    runtime::write_u8(rdram, kCheatMenuVisibleByte, fog_selected ? static_cast<std::uint8_t>(fog - kFogColorBase) : 0);
+    runtime::write_u8(rdram, game::kCheatMenuVisibleByte,
+                      fog_selected ? static_cast<std::uint8_t>(fog - kFogColorBase) : 0);
 }
 
 void save_game_changes(options::CheatStore& store, const options::CheatSettings& settings, std::uint64_t revision) {
@@ -90,7 +89,7 @@ void guest_overlay_screen(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void guest_cheat_menu_screen(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    options::apply_cheat_settings(rdram, runtime::mem_u8(rdram, kCheatMenuFirstEntryByte) == 0);
+    options::apply_cheat_settings(rdram, runtime::mem_u8(rdram, game::kCheatMenuFirstEntryByte) == 0);
     options::NativeCheatValues before = options::read_native_cheat_values(rdram);
     options::CheatStore* store = options::current_cheat_store();
     auto [settings, revision] =

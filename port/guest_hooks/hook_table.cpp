@@ -4,7 +4,10 @@
 // hook, not a translated body, is what the address leads to.
 #include "port/guest_hooks/hook_table.h"
 
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/first_overlay_routines.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "port/guest_hooks/guest_hooks.h"
 
 namespace velkor {
@@ -19,7 +22,7 @@ constexpr std::uint32_t kMainSection = 0xC00000u;
 constexpr std::uint32_t kFirstOverlay = 0xC9DFA0u;
 
 constexpr GuestHookRow kHookTable[] = {
-    {kBootSegment, {os::kCodeLoader, guest_load_code, 0}},
+    {kBootSegment, {game::routine::rom_inflate, guest_load_code, 0}},
     {kBootSegment, {os::kCreateMesgQueue, guest_create_message_queue, 0}},
     {kBootSegment, {os::kCreateViManager, guest_create_vi_manager, 0}},
     {kBootSegment, {os::kViBlack, guest_vi_black, 0}},
@@ -32,15 +35,15 @@ constexpr GuestHookRow kHookTable[] = {
     {kBootSegment, {os::kSendMesg, guest_send_message, 0}},
     {kBootSegment, {os::kPiReadIo, guest_pi_read_io, 0}},
     {kBootSegment, {os::kCreatePiManager, guest_create_pi_manager, 0}},
-    {kBootSegment, {os::kMemoryClear, guest_clear_memory, 0}},
+    {kBootSegment, {game::routine::mem_clear, guest_clear_memory, 0}},
     {kBootSegment, {os::kPiStartDma, guest_rom_dma, 0}},
     {kBootSegment, {os::kStopThread, guest_stop_thread, 0}},
     {kBootSegment, {os::kAiSetNextBuffer, guest_queue_audio_buffer, 0}},
-    {kMainSection, {0x800C9AE0u, guest_startup_mode_handler, 0}},
-    {kMainSection, {0x800EDDC0u, guest_mode_transition, 0}},
-    {kMainSection, {0x800FD464u, guest_main_loop_frame, 0}},
-    {kFirstOverlay, {0x80390418u, guest_overlay_screen, 0}},
-    {kFirstOverlay, {0x8039C910u, guest_cheat_menu_screen, 0}},
+    {kMainSection, {game::routine::func_800C9AE0, guest_startup_mode_handler, 0}},
+    {kMainSection, {game::routine::func_800EDDC0, guest_mode_transition, 0}},
+    {kMainSection, {game::routine::func_800FD464, guest_main_loop_frame, 0}},
+    {kFirstOverlay, {game::routine::overlay_a_func_80390418, guest_overlay_screen, 0}},
+    {kFirstOverlay, {game::routine::overlay_a_func_8039C910, guest_cheat_menu_screen, 0}},
 };
 
 }  // namespace

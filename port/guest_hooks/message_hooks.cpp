@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "port/audio_output.h"
 #include "port/diagnostic_stages.h"
 #include "port/guest_hooks/boot_checks.h"
@@ -25,7 +26,7 @@ constexpr std::uint16_t kRetraceMessageType = 1;
 
 void note_receive(std::uint32_t queue, std::uint32_t block) {
     if (!stage_at(StageLevel::decompress)) return;
-    if (queue == boot::kSchedulerQueue) boot_progress().scheduler_queue_waited.store(true);
+    if (queue == game::kSchedulerQueue) boot_progress().scheduler_queue_waited.store(true);
     if (boot_progress().receives_traced.fetch_add(1) < kTracedReceives) {
         std::printf("Guest receiving message: queue=0x%08X block=%u\n", queue, block);
     }
@@ -36,7 +37,7 @@ void note_receive(std::uint32_t queue, std::uint32_t block) {
 bool delivered_scheduler_retrace(const std::uint8_t* rdram, std::uint32_t destination) {
     if (destination == 0) return true;
     std::uint32_t message = runtime::mem_u32(rdram, destination);
-    return message == boot::kSchedulerRetraceMessage && runtime::mem_u16(rdram, message) == kRetraceMessageType;
+    return message == game::g_scheduler.address && runtime::mem_u16(rdram, message) == kRetraceMessageType;
 }
 
 void check_render_thread_retrace(const std::uint8_t* rdram, std::uint32_t destination) {

@@ -5,6 +5,7 @@
 // before any message travels through it.
 #include <cstdio>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "port/diagnostic_stages.h"
 #include "port/guest_hooks/boot_checks.h"
 #include "port/guest_hooks/boot_expectations.h"
@@ -20,7 +21,7 @@ namespace {
 
 using boot::ExpectedQueue;
 
-bool is_kseg0(std::uint32_t address) { return address >= 0x80000000u && address < 0xA0000000u; }
+bool is_kseg0(std::uint32_t address) { return address >= runtime::kGuestMemoryBase && address < 0xA0000000u; }
 
 // Only KSEG0 is checked as usable: the runtime maps guest memory through the cached
 // segment alone, so a queue given through the uncached one could not be written.
@@ -43,8 +44,8 @@ bool runtime_queue_matches(const std::uint8_t* rdram, const ExpectedQueue& q) {
 
 bool render_thread_queue_is_verified(const ExpectedQueue& q, std::uint32_t stack_pointer) {
     return boot_progress().game_code_verified.load() && q.messages == boot::kRenderThreadQueue.messages &&
-           q.count == boot::kRenderThreadQueue.count && stack_pointer >= boot::kRenderThreadStackLow &&
-           stack_pointer <= boot::kRenderThreadStackHigh;
+           q.count == boot::kRenderThreadQueue.count && stack_pointer >= game::kRenderThreadStackLow &&
+           stack_pointer <= game::kRenderThreadStackHigh;
 }
 
 void check_queue_call_allowed() {
@@ -67,8 +68,9 @@ void check_render_thread_queue(const ExpectedQueue& q, std::uint32_t stack_point
     if (!stage_at(StageLevel::game_code) || q.queue != boot::kRenderThreadQueue.queue) return;
     if (!render_thread_queue_is_verified(q, stack_pointer))
         fail_boot_check("loaded render-thread queue or stack mismatch");
-    std::puts(
-        "GUEST_GAME_CODE_EXECUTED: real thread 5 dispatched loaded code at 0x800E7808 and created its verified queue.");
+    std::printf(
+        "GUEST_GAME_CODE_EXECUTED: real thread 5 dispatched loaded code at 0x%08X and created its verified queue.\n",
+        boot::kRenderThread.entry);
     if (!stage_at(StageLevel::render_loop)) {
         stop_at_diagnostic_point(
             "Diagnostic stop before the render thread continues initialization or submits graphics tasks.", 47);

@@ -7,6 +7,8 @@
 // so a thread can never start in code that did not pass the digest check.
 #include <cstdio>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "port/diagnostic_stages.h"
 #include "port/guest_hooks/boot_checks.h"
 #include "port/guest_hooks/boot_expectations.h"
@@ -42,11 +44,11 @@ bool is_sound_service_thread(const ExpectedThread& t) {
 }
 
 bool stack_in_guest_range(std::uint32_t stack) {
-    return (stack & 7u) == 0 && stack >= boot::kGuestStackRangeLow && stack <= boot::kGuestStackRangeHigh;
+    return (stack & 7u) == 0 && stack >= game::kGuestStackRangeLow && stack <= boot::kGuestStackRangeHigh;
 }
 
 bool is_audio_thread(const ExpectedThread& t) {
-    return t.id == boot::kAudioThreadId && t.entry == boot::kAudioThreadEntry &&
+    return t.id == boot::kAudioThreadId && t.entry == game::routine::func_80010A40 &&
            t.priority == boot::kAudioThreadPriority && stack_in_guest_range(t.stack);
 }
 

@@ -9,7 +9,10 @@
 #include <array>
 #include <cstdio>
 
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/symbols/sections.h"
+#include "game/system/os_calls.h"
 #include "game/system/system_threads.h"
 #include "port/game_registration_values.h"
 #include "port/program_section_table.h"
@@ -20,32 +23,28 @@ namespace velkor {
 
 namespace {
 
-// The per-frame handler of an unchanged mode and the frame start.
-constexpr std::uint32_t kUnchangedModeHandler = 0x800C9AE0u;
-constexpr std::uint32_t kModeTransition = 0x800EDDC0u;
-
 void run_game_entry(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    runtime::get_function(kGameEntryVram)(rdram, ctx);
+    runtime::get_function(game::routine::boot_entry)(rdram, ctx);
 }
 
 void run_code_loader(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    game_body_behind_hook(game::os::kCodeLoader)(rdram, ctx);
+    game_body_behind_hook(game::routine::rom_inflate)(rdram, ctx);
 }
 
 void run_memory_clear(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    game_body_behind_hook(game::os::kMemoryClear)(rdram, ctx);
+    game_body_behind_hook(game::routine::mem_clear)(rdram, ctx);
 }
 
 void run_main_loop_frame(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    game_body_behind_hook(game::kMainLoopFrame)(rdram, ctx);
+    game_body_behind_hook(game::routine::func_800FD464)(rdram, ctx);
 }
 
 void run_unchanged_mode_handler(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    game_body_behind_hook(kUnchangedModeHandler)(rdram, ctx);
+    game_body_behind_hook(game::routine::func_800C9AE0)(rdram, ctx);
 }
 
 void run_mode_transition(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    game_body_behind_hook(kModeTransition)(rdram, ctx);
+    game_body_behind_hook(game::routine::func_800EDDC0)(rdram, ctx);
 }
 
 [[noreturn]] void untranslated_routine(const char* name) {

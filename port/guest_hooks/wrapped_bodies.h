@@ -9,7 +9,7 @@
 namespace velkor {
 
 enum class WrappedBody : std::uint8_t {
-    boot_entry,            // the game's entry at 0x80000400
+    boot_entry,            // the game's entry
     load_code,             // rom_inflate
     clear_memory,          // mem_clear
     startup_mode_handler,  // func_800C9AE0

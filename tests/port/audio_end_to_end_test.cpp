@@ -1,9 +1,10 @@
 // The game's audio path end to end, through the real runtime: a guest thread sets the output
 // rate, registers the audio-interface event, starts an audio task on a command list laid out
 // as the game's sound driver lays it out, waits for the SP event and hands the rendered
-// buffers to the audio interface. The "SP Task Thread" runs the native audio microcode, the
-// port's audio output plays the buffers through SDL's disk driver, and the port's pump sends
-// the audio-interface messages back. The file the device wrote holds the expected mix.
+// buffers to the audio interface. The "SP Task Thread" runs the audio microcode, which executes
+// the audio program that guest memory holds (here the tests' synthetic one), the port's audio
+// output plays the buffers through SDL's disk driver, and the port's pump sends the
+// audio-interface messages back. The file the device wrote holds the mix the program computes.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "NativeRsp/rsp_task.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "port/audio_output.h"
 #include "port/diagnostic_stages.h"
 #include "port/guest_hooks/guest_hooks.h"
@@ -31,6 +33,7 @@
 #include "tests/support/idle_renderer_context.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sound_command_list.h"
+#include "tests/support/synthetic_audio_program.h"
 
 namespace {
 
@@ -42,10 +45,11 @@ constexpr std::uint32_t kBlocks = 8;  // 8 x 192 frames: past the 60 ms prefill
 constexpr std::uint32_t kEventSp = 4;
 constexpr std::uint32_t kEventAi = 6;
 constexpr std::uint32_t kSpMessage = 0x5301;
-constexpr std::uint32_t kAiMessage = 0x80038220u;
+constexpr std::uint32_t kAiMessage = game::g_sound_ai_event_msg.address;
 
 // The voice's sample: every value between 100 and 16000 in size, so that left (gain 0x7FFF)
-// and right (gain 0x4000) are never silent and the chain of VMULFs is exact.
+// and right (gain 0x4000) are never silent. The program scales each by its gain and then by
+// the output volume (0x7FFF on both sides), each with VMULF.
 std::int16_t sample_value(std::uint32_t i) {
     int magnitude = 100 + static_cast<int>((i * 2654435761u) % 15900);
     return static_cast<std::int16_t>(i % 3 == 0 ? -magnitude : magnitude);
@@ -99,6 +103,8 @@ protected:
             runtime::write_u16(rdram(), sample_ + 2 * i, static_cast<std::uint16_t>(sample_value(i)));
         }
         state_ = runner_.allocate(664);
+        runtime::write_u32(rdram(), state_ + 256, 0x7FFF);  // the output volumes
+        runtime::write_u32(rdram(), state_ + 260, 0x7FFF);
         list_ = runner_.allocate(kBlocks * test_support::kSoundBlockRecordBytes);
         buffers_ = runner_.allocate(kBlocks * 768);
         task_ = runner_.allocate(64);
@@ -111,6 +117,7 @@ protected:
                                             {0, 0, state_, 0}, {voice});
         }
         test_support::write_sound_task(rdram(), task_, list_, kBlocks);
+        test_support::write_audio_program(rdram(), test_support::synthetic_audio_program());
     }
 
     std::vector<std::int16_t> expected_stereo() const {

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "port/diagnostic_stages.h"
 #include "runtime/os/external_messages.h"
 #include "tests/runtime/guestos/event_test_support.h"
@@ -32,7 +33,7 @@ using velkor::AudioOutputState;
 constexpr std::uint32_t kRate = 22050;
 constexpr std::size_t kFramesPer20Ms = 441;
 constexpr std::uint32_t kAiQueue = 0x80100000u;
-constexpr std::uint32_t kAiMessage = 0x80038220u;
+constexpr std::uint32_t kAiMessage = game::g_sound_ai_event_msg.address;
 
 class AudioOutput : public ::testing::Test {
 protected:

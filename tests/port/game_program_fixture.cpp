@@ -18,6 +18,8 @@ std::string program_of(SyntheticVariant variant) {
             return directory + "/VelkorWindowsLantern_synthetic_overlay_entry_requested";
         case SyntheticVariant::equal_mode_words:
             return directory + "/VelkorWindowsLantern_synthetic_equal_mode_words";
+        case SyntheticVariant::endless_audio_program:
+            return directory + "/VelkorWindowsLantern_synthetic_endless_audio_program";
         case SyntheticVariant::standard:
             break;
     }

@@ -3,6 +3,7 @@
 #include "tests/support/sound_command_list.h"
 
 #include "runtime/base/guest_memory.h"
+#include "tests/support/synthetic_audio_program.h"
 
 namespace test_support {
 
@@ -67,14 +68,17 @@ SoundVoiceEntry pcm_entry_in_ram(std::uint32_t data, std::uint32_t position, std
     return e;
 }
 
-SoundVoiceEntry compressed_entry_in_ram(std::uint32_t header, std::uint32_t position, std::uint32_t count) {
+SoundVoiceEntry adpcm_entry_in_ram(std::uint32_t table, std::uint32_t frames, std::uint16_t split) {
+    constexpr std::uint16_t kFramesBytes = kAdpcmFrames * kAdpcmFrameBytes;
     SoundVoiceEntry e;
-    std::uint32_t frames = (count + (position & 31) + 31) >> 5;
-    e.main.first = header + 0x100 + 40 * (position >> 6);
-    e.main.first_bytes = static_cast<std::uint16_t>(40 * ((frames + ((position & 63) >> 5) + 1) >> 1));
-    e.main_frames = static_cast<std::uint8_t>(frames);
-    e.main_offset = static_cast<std::uint8_t>(position & 63);
-    e.counts_or_header = header;
+    e.main.first = frames;
+    e.main.first_bytes = split == 0 ? kFramesBytes : split;
+    if (split != 0) {
+        e.main.second = frames + split;
+        e.main.second_bytes = static_cast<std::uint16_t>(kFramesBytes - split);
+    }
+    e.main_frames = kAdpcmFrames;
+    e.counts_or_header = table;
     return e;
 }
 

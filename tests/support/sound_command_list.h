@@ -36,12 +36,12 @@ struct SoundVoiceEntry {
     std::uint16_t pitch = 0x1000;              // 4.12
     SoundPieces main;                          // +0x24
     SoundPieces loop;                          // +0x30
-    std::uint8_t main_frames = 0;              // +0x3C: format 3 frames, 0 for format 0
+    std::uint8_t main_frames = 0;              // +0x3C: compressed frames, 0 for 16-bit samples
     std::uint8_t loop_frames = 0;
     std::uint8_t main_offset = 0;  // +0x3E
     std::uint8_t loop_offset = 0;
-    // +0x40: format 0, the main segment's sample count (high half) and the loop segment's (low
-    // half); format 3, the address of the 256-byte sample header.
+    // +0x40: 16-bit samples, the main segment's sample count (high half) and the loop segment's
+    // (low half); compressed, the address of the 256-byte predictor table.
     std::uint32_t counts_or_header = 0;
     std::uint32_t output = 0;  // +0x44, in the block's last entry only
     std::uint16_t segment_end = kNoSegmentEnd;
@@ -65,11 +65,15 @@ void write_sound_block(std::uint8_t* rdram, std::uint32_t address, const SoundBl
 // The input samples a block at `pitch` reads: ((pitch * 192 + 0xFFF) >> 12) + 6.
 std::uint32_t sound_block_need(std::uint16_t pitch);
 
-// The entry of a voice whose sample lies in RAM, for a block that starts at sample `position`
-// and needs `count` samples without reaching a loop point or the sample's end: format 0 with
-// its data at `data`, or format 3 with its 256-byte header at `header` (data from +0x100).
+// The entry of a voice whose 16-bit sample lies in RAM at `data`, for a block that starts at
+// sample `position` and needs `count` samples without reaching a loop point or the sample's
+// end: its first piece starts at the 8-byte unit that holds the position and covers `count`
+// samples from there.
 SoundVoiceEntry pcm_entry_in_ram(std::uint32_t data, std::uint32_t position, std::uint32_t count);
-SoundVoiceEntry compressed_entry_in_ram(std::uint32_t header, std::uint32_t position, std::uint32_t count);
+// The entry of an ADPCM voice as the synthetic audio program reads it (tests/support/
+// synthetic_audio_program.h): the 256-byte predictor table at `table` and twelve frames at
+// `frames`, in one piece, or in two when `split` (a multiple of 8) names the first one's length.
+SoundVoiceEntry adpcm_entry_in_ram(std::uint32_t table, std::uint32_t frames, std::uint16_t split = 0);
 
 struct SoundDelayTap {
     std::uint32_t delay;  // samples, a multiple of 4

@@ -10,7 +10,10 @@
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_slots.h"
 #include "game/main_loop/scheduler_task_services.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system_services/game_sound_start.h"
 
 namespace test_support {
@@ -19,9 +22,8 @@ namespace {
 
 using Values = SoundGameValues;
 
-constexpr std::uint32_t kSoundSystemStarted = 0x8011023Cu;
-constexpr std::uint32_t kSoundLockCreated = 0x80110274u;
-constexpr std::uint32_t kListenerScaleFactor = 0x80123F90u;
+constexpr std::uint32_t kSoundSystemStarted = game::g_sound_layer_ready.address;
+constexpr std::uint32_t kSoundLockCreated = game::g_sound_lock_created.address;
 constexpr std::uint32_t kInfoTextFlagLength = 5;
 
 GuestImage floats_at(std::uint32_t address, const std::vector<float>& values) {
@@ -84,9 +86,10 @@ std::vector<GuestImage> sound_section0_data() {
 std::vector<GuestImage> sound_main_section_data() {
     std::vector<GuestImage> data;
     GuestImage config(game::kSoundEngineConfigRecord);
-    for (std::uint32_t routine : {game::kSchedRspTaskSubmit, game::kSchedRspTaskWait, game::kRetraceCallbackInstall,
-                                  game::kRetraceCallbackRemove, game::kChunkDmaRequestStart, game::kRomCartAddress,
-                                  game::kMemAllocReferenced, game::kMemFreeTwin}) {
+    for (std::uint32_t routine : {game::routine::sched_rsp_task_submit, game::routine::sched_rsp_task_wait,
+                                  game::routine::retrace_callback_install, game::routine::retrace_callback_remove,
+                                  game::routine::chunk_dma_request_start, game::routine::rom_cart_address,
+                                  game::routine::mem_alloc_referenced, game::routine::mem_free_8010FCC0}) {
         config.u32(routine);
     }
     data.push_back(config);
@@ -113,7 +116,7 @@ std::vector<GuestImage> sound_main_section_data() {
     GuestImage retrace_callback(game::g_retrace_callback.address);
     retrace_callback.u32(0);
     data.push_back(retrace_callback);
-    data.push_back(floats_at(kListenerScaleFactor, {1.0f}));
+    data.push_back(floats_at(game::kListenerScaleFactor, {1.0f}));
     return data;
 }
 

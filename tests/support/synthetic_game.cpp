@@ -10,7 +10,8 @@
 // mode requested), a 320 x 220 screen, the overlays' ROM addresses, the two static display
 // lists every frame calls, the frame clock's tick lengths, the front end's resources 54, 58 and
 // 59, and a text bank whose messages 124 to 128 make up the missing-controller line. The bad
-// images each change one of these.
+// images each change one of these. The audio program the game's audio tasks name is the
+// tests' synthetic one (or, in one bad image, a loop that never ends).
 #include "tests/support/synthetic_game.h"
 
 #include <algorithm>
@@ -19,13 +20,14 @@
 #include <utility>
 
 #include "game/core_services/heap.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/resource_slots.h"
 #include "game/flow/game_mode.h"
 #include "game/render/frame_render.h"
-#include "game/render/render_neighbours.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/world/frame_start.h"
 #include "tests/support/sound_game_data.h"
+#include "tests/support/synthetic_audio_program.h"
 
 namespace test_support {
 
@@ -40,17 +42,17 @@ constexpr std::uint32_t kZeroRomRange = 0x00100000u;
 // The text bank: its resource id and where the ROM holds it.
 constexpr std::uint32_t kTextBankId = 70;
 constexpr std::uint32_t kTextBankRom = 0x00200000u;
-constexpr std::uint32_t kTextBankDefault = 0x8002E860u;
+constexpr std::uint32_t kTextBankDefault = game::g_text_bank_default.address;
 // The missing-controller line's texts, messages 124 to 128, and its two formats.
 constexpr const char* kControllerMessages[] = {"Controller ", " is missing: connect a controller to port ", " for ",
                                                " players", "."};
 constexpr std::uint32_t kFirstControllerMessage = 124;
-constexpr std::uint32_t kPortNumberFormat = 0x80120308u;
-constexpr std::uint32_t kMissingControllerFormat = 0x8012030Cu;
+constexpr std::uint32_t kPortNumberFormat = game::kMissingPlayerFormat;
+constexpr std::uint32_t kMissingControllerFormat = game::kMissingMessageFormat;
 
 // The frame clock's seconds per retrace at 50 and 60 Hz.
-constexpr std::uint32_t kSecondsPerTick50Hz = 0x8002D4C8u;
-constexpr std::uint32_t kSecondsPerTick60Hz = 0x8002D4CCu;
+constexpr std::uint32_t kSecondsPerTick50Hz = game::g_seconds_per_tick_50hz.address;
+constexpr std::uint32_t kSecondsPerTick60Hz = game::g_seconds_per_tick_60hz.address;
 constexpr std::uint32_t kScreenWidth = 320;
 constexpr std::uint32_t kScreenHeight = 220;
 constexpr std::uint32_t kEndDisplayList = 0xDF000000u;
@@ -215,6 +217,10 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     game.rom.place(kTextBankRom, bank);
     game.rom.place_section0_word(game::kResourceSizes + 4 * kTextBankId, static_cast<std::uint32_t>(bank.size()));
     place_start_up_section0_data(game.rom);
+    const RspAssembly& audio_program = variant == SyntheticVariant::endless_audio_program
+                                           ? failing_audio_program(FailingAudioProgram::endless_loop)
+                                           : synthetic_audio_program();
+    game.rom.place_audio_program(audio_program.big_endian_bytes(), synthetic_audio_program_data());
     game.microcode_text =
         place_microcode_segment(game.rom, game::frame_task_memory::kMicrocode, kSyntheticMicrocodeTextBytes, 41);
     game.microcode_data =
@@ -244,6 +250,10 @@ const SyntheticGame& synthetic_game(SyntheticVariant variant) {
             static const SyntheticGame game = build_synthetic_game(variant);
             return game;
         }
+        case SyntheticVariant::endless_audio_program: {
+            static const SyntheticGame game = build_synthetic_game(variant);
+            return game;
+        }
         case SyntheticVariant::standard:
             break;
     }
@@ -257,6 +267,7 @@ bool synthetic_variant_named(std::string_view name, SyntheticVariant& variant) {
         {"corrupt-overlay-stream", SyntheticVariant::corrupt_overlay_stream},
         {"overlay-entry-requested", SyntheticVariant::overlay_entry_requested},
         {"equal-mode-words", SyntheticVariant::equal_mode_words},
+        {"endless-audio-program", SyntheticVariant::endless_audio_program},
     };
     for (const auto& [known, value] : kNames) {
         if (known == name) {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/inflate_state.h"
 #include "runtime/base/guest_memory.h"
 
@@ -169,6 +170,11 @@ void SyntheticRom::place_section0_word(std::uint32_t address, std::uint32_t valu
     std::array<std::uint8_t, 4> bytes{};
     put_be32(bytes.data(), value);
     place_section0(address, bytes);
+}
+
+void SyntheticRom::place_audio_program(std::span<const std::uint8_t> text, std::span<const std::uint8_t> data) {
+    place_section0(game::kSoundMicrocode, text);
+    place_section0(game::kSoundMicrocodeData, data);
 }
 
 std::vector<std::uint8_t> SyntheticRom::place_deflate(std::uint32_t rom_offset, std::span<const std::uint8_t> plain,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/symbols/sections.h"
+
 namespace test_support {
 
 // Raw DEFLATE (no header, no trailer) of `plain`, made by zlib with a 32 KiB window.
@@ -39,7 +41,7 @@ public:
     static constexpr std::uint32_t kInternalNameOffset = 0x20;
     static constexpr std::size_t kInternalNameLength = 20;
     static constexpr std::uint32_t kSection0Rom = 0x1000;
-    static constexpr std::uint32_t kSection0Vram = 0x80000400u;
+    static constexpr std::uint32_t kSection0Vram = game::kBootSegmentAddress;
     static constexpr std::uint32_t kBootCopyBytes = 0x100000;
 
     // The compressed code streams: ROM offset, where it is inflated to, inflated size.
@@ -60,6 +62,9 @@ public:
     // Bytes of section 0's image as they appear at guest `address` after the boot copy.
     void place_section0(std::uint32_t address, std::span<const std::uint8_t> bytes);
     void place_section0_word(std::uint32_t address, std::uint32_t value);
+    // The audio program where the game keeps it, in section 0's image: its text from physical
+    // 0x2A050 and its data from 0x2E210 (big-endian bytes, as the ROM holds them).
+    void place_audio_program(std::span<const std::uint8_t> text, std::span<const std::uint8_t> data);
     // The raw DEFLATE stream of `plain` at `rom_offset`; returns the stream's bytes.
     std::vector<std::uint8_t> place_deflate(std::uint32_t rom_offset, std::span<const std::uint8_t> plain,
                                             int level = 9, int strategy = 0);

@@ -67,7 +67,7 @@ void RDP::markTexture() { state->markAttributeChanged(DrawAttributeChanges::Text
 // With extended addressing an address with bit 31 set names RDRAM directly (bit 31 dropped);
 // otherwise the RDP sees 24 address bits.
 static std::uint32_t imageAddress(const RenderState& state, std::uint32_t address) {
-    if (state.extendedAddressing && (address & 0x80000000u) != 0) return address & 0x7FFFFFFFu;
+    if (state.extendedAddressing && (address & RenderState::kDirectAddressBit) != 0) return address & 0x7FFFFFFFu;
     return address & 0xFFFFFF;
 }
 

@@ -196,6 +196,8 @@ public:
     bool countingVertexTest = false;
     float extendedScaleOverride = 1.0f;
     bool extendedAddressing = false;
+    // With extended addressing, an address with this bit set names RDRAM directly.
+    static constexpr std::uint32_t kDirectAddressBit = 1u << 31;
 
     // Deepest call nesting a display list may have.
     static constexpr std::size_t kMaxReturnStackDepth = 256;

@@ -122,14 +122,15 @@ std::uint32_t RSP::fromSegmented(std::uint32_t segAddress) const { return fromSe
 
 std::uint32_t RSP::fromSegmentedMasked(std::uint32_t segAddress, std::uint32_t mask) const {
     const bool extended = state->extendedAddressing;
-    if (extended && (segAddress & 0x80000000u) != 0) return segAddress - 0x80000000u;
+    if (extended && (segAddress & RenderState::kDirectAddressBit) != 0)
+        return segAddress - RenderState::kDirectAddressBit;
     const std::uint32_t resolved = segments[(segAddress >> 24) & 0xF] + (segAddress & 0xFFFFFF);
-    if (extended && (resolved & 0x80000000u) != 0) return resolved - 0x80000000u;
+    if (extended && (resolved & RenderState::kDirectAddressBit) != 0) return resolved - RenderState::kDirectAddressBit;
     return resolved & mask;
 }
 
 std::uint32_t RSP::fromSegmentedUnmasked(std::uint32_t segAddress) const {
-    if (state->extendedAddressing && (segAddress & 0x80000000u) != 0) return segAddress;
+    if (state->extendedAddressing && (segAddress & RenderState::kDirectAddressBit) != 0) return segAddress;
     return (segAddress & 0xFFFFFF) + segments[(segAddress >> 24) & 0xF];
 }
 

@@ -38,12 +38,14 @@
 #include "game/core_services/vehicle_parts.h"
 #include "game/core_services/vehicle_point_effects.h"
 #include "game/core_services/vehicle_wheels.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/system/os_calls.h"
 #include "game/system_services/pool_lists.h"
 #include "game/system_services/resource_loader.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "runtime/base/function_table.h"
 #include "runtime/entries/os_entries.h"
+#include "runtime/start/game_start.h"
 #include "tests/game/system/system_library_fixture.h"
 
 namespace core_services_test {
@@ -52,8 +54,6 @@ namespace {
 
 using runtime::write_f32;
 using C = TestConstants;
-
-constexpr std::uint32_t kIdentityMatrix = 0x8011418Cu;
 
 }  // namespace
 
@@ -129,7 +129,7 @@ void write_game_constants(std::uint8_t* rdram) {
     write_f32(rdram, a::kAtan2NegativeY, -C::kPi / 2.0f);
     write_f32(rdram, a::kAtan2Pi, C::kPi);
     write_f32(rdram, a::kAtan2MinusPi, -C::kPi);
-    for (std::uint32_t i = 0; i < 9; ++i) write_f32(rdram, kIdentityMatrix + 4 * i, i % 4 == 0 ? 1.0f : 0.0f);
+    for (std::uint32_t i = 0; i < 9; ++i) write_f32(rdram, game::kIdentityMatrix + 4 * i, i % 4 == 0 ? 1.0f : 0.0f);
     game_system_test::write_section0_test_values(rdram);
 }
 
@@ -155,7 +155,7 @@ void wait_for_trace_entry(const test_support::GuestThreadRunner& runner, const s
 CoreServicesTest::CoreServicesTest() {
     register_core_service_rows();
     register_runtime_entries();
-    runtime::write_u32(rdram(), game::kRamSizeWord, kReportedRam);
+    runtime::write_u32(rdram(), runtime::kBootMemorySizeWord, kReportedRam);
     write_game_constants(rdram());
 }
 

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "game/core_services/scene_nodes.h"
+#include "game/symbols/main_section_globals.h"
 #include "tests/game/core_services/core_services_machine.h"
 
 namespace core_services_test {

@@ -9,7 +9,6 @@
 #include "game/core_services/game_objects.h"
 #include "game/core_services/heap.h"
 #include "game/core_services/keyed_lists.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/object_handles.h"
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/resource_chunks.h"
@@ -37,13 +36,13 @@
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
 #include "game/render/palette_loading.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/render_state.h"
 #include "game/render/scene_node_drawing.h"
 #include "game/render/scene_tree.h"
 #include "game/render/texture_loading.h"
 #include "game/render/view_matrices.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_globals.h"
+#include "game/sound/sound_records.h"
 #include "game/system/device_registers.h"
 #include "game/system/frame_clock.h"
 #include "game/system/pak_serial.h"
@@ -95,7 +94,6 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::effect_particle_globals(),
                                      game::vehicle_effect_object_globals(),
                                      game::vehicle_point_effect_globals(),
-                                     game::neighbour_globals(),
                                      game::display_list_globals(),
                                      game::render_state_globals(),
                                      game::texture_loading_globals(),
@@ -104,7 +102,6 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::scene_tree_globals(),
                                      game::scene_node_drawing_globals(),
                                      game::view_matrix_globals(),
-                                     game::render_neighbour_globals(),
                                      game::viewport_globals(),
                                      game::object_list_globals(),
                                      game::sound_layer_globals(),

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "game/symbols/main_section_globals.h"
 #include "game/vehicle_simulation/heap_management.h"
+#include "runtime/start/game_start.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/core_services/heap_model.h"
 
@@ -161,7 +163,7 @@ TEST_F(Heap, InitialisationFormatsTheDefaultHeapFromTheReportedRam) {
     const Case cases[] = {{"four_mib", 0x400000u, 0x80400000u, 0}, {"eight_mib", 0x800000u, 0x80800000u, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        runtime::write_u32(rdram(), game::kRamSizeWord, c.ram);
+        runtime::write_u32(rdram(), runtime::kBootMemorySizeWord, c.ram);
         runtime::write_u8(rdram(), game::g_ram_expanded.address, 0);
         init_heap();
         EXPECT_EQ(mem_u32(rdram(), game::g_heap_list.address), kDefaultHeap);

@@ -8,14 +8,16 @@
 #include <thread>
 
 #include "game/core_services/heap.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/resource_slots.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "game/system_services/resource_loader.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/message_queue.h"
+#include "runtime/start/game_start.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/core_services/resource_world.h"
 #include "tests/support/guest_thread_runner.h"
@@ -42,7 +44,7 @@ protected:
         set_thread_priority_ = std::make_unique<test_support::FakeGuestFunction>(game::os::kSetThreadPri);
         std::uint8_t* rdram = runner_.rdram();
         write_game_constants(rdram);
-        runtime::write_u32(rdram, game::kRamSizeWord, kThreadTestRam);
+        runtime::write_u32(rdram, runtime::kBootMemorySizeWord, kThreadTestRam);
         resources_ = {{kDeflateId, 2, 0x400000u, make_test_resource(false).bytes, true},
                       {kPlainId, 0, 0x410000u, make_test_resource(false).bytes, true}};
         install_resources(rom_, resources_);

@@ -6,8 +6,11 @@
 
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/system/lzss_decoder.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/rom_decoder_dma.h"
 #include "game/system/rom_decoder_memory.h"
 #include "game/system/rom_inflate.h"
@@ -225,7 +228,7 @@ void prepare_resource_world(std::uint8_t* rdram, const std::vector<StoredResourc
 }
 
 void register_decoder_rows() {
-    runtime::register_function(game::os::kCodeLoader, game::rom_inflate);
+    runtime::register_function(game::routine::rom_inflate, game::rom_inflate);
     test_support::GuestMachine::register_rows(game::inflate_rows());
     test_support::GuestMachine::register_rows(game::lzss_rows());
     test_support::GuestMachine::register_rows(game::rom_transfer_lock_rows());

@@ -7,9 +7,9 @@
 
 #include "game/core_services/display_list_prep.h"
 #include "game/core_services/heap.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/system/inflate_state.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/core_services/heap_model.h"

@@ -2,6 +2,7 @@
 // combination of switches and every flag mode, compared record by record after each step;
 // the edge cases; and the end of the run when a 601st node is asked for.
 #include "game/core_services/scene_nodes.h"
+#include "game/symbols/main_section_globals.h"
 
 #include <gtest/gtest.h>
 

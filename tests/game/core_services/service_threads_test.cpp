@@ -11,10 +11,13 @@
 #include <thread>
 
 #include "game/core_services/chunk_dma.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/service_threads.h"
+#include "game/core_services/upper_layer_records.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/system/frame_clock.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "runtime/entries/os_entries.h"
 #include "runtime/entries/os_services.h"
@@ -269,7 +272,7 @@ TEST_F(Rumble, LevelsStepDownAndMotorsFollowThePatternsRetraceByRetrace) {
 class RetraceCallback : public ThreadWorld {
 protected:
     static constexpr std::uint32_t kCallback = 0x80F20000u;
-    RetraceCallback() : callback_(kCallback), halt_(game::kSoundEngineSetHaltFlag) {
+    RetraceCallback() : callback_(kCallback), halt_(game::routine::sound_engine_set_halt_flag) {
         runtime::write_f32(runner_.rdram(), game::g_seconds_per_tick.address, 1.0f / 60.0f);
         callback_.on_call([this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             callback_arguments_.push_back(runtime::arg_u32(rdram, ctx, 0));

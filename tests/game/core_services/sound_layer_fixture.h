@@ -17,8 +17,11 @@
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sound_sequences.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/stand_ins/stand_ins.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "runtime/os/message_queue.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/support/fake_guest_function.h"
@@ -47,7 +50,7 @@ constexpr std::uint32_t kChannels = kScratch + 0x4000;
 inline void lay_out_sound_layer(std::uint8_t* r, std::uint32_t command_slots) {
     for (std::uint32_t list :
          {game::g_sound_free_list.address, game::g_sound_active_list.address, game::g_sound_voiced_list.address,
-          game::kSoundEmitterFreeList, game::kSoundEmitterList}) {
+          game::g_sound_emitter_free_list.address, game::g_sound_emitter_list.address}) {
         runtime::fill_guest(r, list, 0, game::guest_list::kSize);
         write_u8(r, list + game::guest_list::kDoubly, 1);
     }
@@ -55,7 +58,7 @@ inline void lay_out_sound_layer(std::uint8_t* r, std::uint32_t command_slots) {
     write_u32(r, game::g_sound_instance_count.address, kInstances);
     write_u32(r, game::g_sound_handle_shift.address, kShift);
     write_u32(r, game::g_sound_handle_mask.address, (1u << kShift) - 1);
-    write_u32(r, game::sound_layer::g_sound_handle_serial.address, 1);
+    write_u32(r, game::g_sound_handle_serial.address, 1);
     for (std::uint32_t i = 0; i < kInstances; ++i) {
         const std::uint32_t record = kTable + si::kSize * i;
         runtime::fill_guest(r, record, 0, si::kSize);
@@ -68,7 +71,7 @@ inline void lay_out_sound_layer(std::uint8_t* r, std::uint32_t command_slots) {
         const std::uint32_t emitter = kEmitters + kEmitterBytes * e;
         runtime::fill_guest(r, emitter, 0, kEmitterBytes);
         write_u8(r, emitter + game::sound_emitter::kOnFreeList, 1);
-        game::guest_list_insert(r, game::kSoundEmitterFreeList, emitter, 0);
+        game::guest_list_insert(r, game::g_sound_emitter_free_list.address, emitter, 0);
     }
     guestos::create_message_queue(r, game::g_sound_lock.address, game::g_sound_lock_message.address, 1);
     guestos::send_message(r, game::g_sound_lock.address, 0, guestos::kMessageNoBlock);
@@ -169,15 +172,15 @@ protected:
 class SoundServer : public SoundLayer {
 protected:
     SoundServer()
-        : start_(game::kSoundChannelStart),
-          stop_(game::kSoundChannelStop),
-          volume_(game::kSoundChannelSetVolume),
-          pitch_(game::kSoundChannelSetPitch),
-          balance_(game::kSoundChannelSetBalance),
-          load_(game::kSoundBankLoadRoutine),
-          unload_(game::kSoundBankUnloadRoutine),
-          fade_(game::kSoundEngineFade2122),
-          option_(game::kSoundChannelPostOption) {
+        : start_(game::routine::sound_channel_start),
+          stop_(game::routine::sound_channel_stop),
+          volume_(game::routine::sound_channel_set_volume),
+          pitch_(game::routine::sound_channel_set_pitch),
+          balance_(game::routine::sound_channel_set_balance),
+          load_(game::routine::sound_bank_load),
+          unload_(game::routine::sound_bank_unload),
+          fade_(game::routine::sound_engine_fade_21_22),
+          option_(game::routine::sound_channel_post_option) {
         write_u32(rdram(), game::g_sound_bank_current.address, 0xFFFFFFFFu);
         runtime::fill_guest(rdram(), game::g_sound_sequence_list.address, 0, game::guest_list::kSize);
         write_u8(rdram(), game::g_sound_sequence_list.address + game::guest_list::kDoubly, 1);

@@ -22,9 +22,12 @@
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sound_retrace_update.h"
 #include "game/core_services/sound_sequences.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_groups.h"
-#include "game/system/os_call_addresses.h"
+#include "game/sound/sound_records.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/message_queue.h"
 #include "tests/game/core_services/core_services_machine.h"
@@ -79,9 +82,9 @@ TEST_F(SoundLayer, TheSerialWrapsToOneAndHandlesStayPositive) {
         SCOPED_TRACE(c.shift);
         write_u32(rdram(), game::g_sound_handle_shift.address, c.shift);
         write_u32(rdram(), game::g_sound_handle_mask.address, (1u << c.shift) - 1);
-        write_u32(rdram(), game::sound_layer::g_sound_handle_serial.address, c.serial);
+        write_u32(rdram(), game::g_sound_handle_serial.address, c.serial);
         const std::uint32_t record = alloc();
-        EXPECT_EQ(mem_u32(rdram(), game::sound_layer::g_sound_handle_serial.address), c.next);
+        EXPECT_EQ(mem_u32(rdram(), game::g_sound_handle_serial.address), c.next);
         EXPECT_EQ(handle_of(record) >> c.shift, c.serial & (0xFFFFFFFFu >> c.shift));
         if (c.serial <= (0x7FFFFFFFu >> c.shift)) {
             EXPECT_GE(static_cast<std::int32_t>(handle_of(record)), 0) << "no handle reads as -1 or below";
@@ -131,25 +134,25 @@ TEST_F(SoundLayer, ARequeuedInstanceWaitsAtTheHeadOfTheActiveList) {
 // A positional instance gives its emitter back once: off the emitter list, onto the head of
 // the free list; a second release finds no emitter and changes nothing.
 TEST_F(SoundLayer, APositionalInstanceGivesItsEmitterBackOnce) {
-    const std::uint32_t emitter = head(game::kSoundEmitterFreeList);
-    game::guest_list_remove(rdram(), game::kSoundEmitterFreeList, emitter);
+    const std::uint32_t emitter = head(game::g_sound_emitter_free_list.address);
+    game::guest_list_remove(rdram(), game::g_sound_emitter_free_list.address, emitter);
     write_u8(rdram(), emitter + game::sound_emitter::kOnFreeList, 0);
-    game::guest_list_insert(rdram(), game::kSoundEmitterList, emitter, 0);
+    game::guest_list_insert(rdram(), game::g_sound_emitter_list.address, emitter, 0);
     write_u8(rdram(), emitter + game::sound_emitter::kOnList, 1);
     const std::uint32_t record = alloc();
     write_u32(rdram(), record + si::kKind, 1);
     write_u32(rdram(), record + si::kSource, emitter);
     with_s0(game::sound_instance_release, record);
-    EXPECT_EQ(head(game::kSoundEmitterFreeList), emitter);
-    EXPECT_EQ(count(game::kSoundEmitterFreeList), 4u);
-    EXPECT_EQ(count(game::kSoundEmitterList), 0u);
+    EXPECT_EQ(head(game::g_sound_emitter_free_list.address), emitter);
+    EXPECT_EQ(count(game::g_sound_emitter_free_list.address), 4u);
+    EXPECT_EQ(count(game::g_sound_emitter_list.address), 0u);
     EXPECT_EQ(mem_u8(rdram(), emitter + game::sound_emitter::kOnFreeList), 1u);
     EXPECT_EQ(mem_u8(rdram(), emitter + game::sound_emitter::kOnList), 0u);
     EXPECT_EQ(mem_u32(rdram(), record + si::kSource), 0u);
     // An emitter already free is not linked in again, even when a record still names it.
     write_u32(rdram(), record + si::kSource, emitter);
     with_s0(game::sound_instance_release, record);
-    EXPECT_EQ(count(game::kSoundEmitterFreeList), 4u);
+    EXPECT_EQ(count(game::g_sound_emitter_free_list.address), 4u);
 }
 
 // Taking every instance, then releasing them in a scrambled order, keeps the lists whole.
@@ -221,7 +224,7 @@ TEST_F(SoundLayer, AStopPostsOnlyForALiveHandle) {
 
 // Only values that differ from the stored ones go out; a post with none uses no record.
 TEST_F(SoundLayer, IsPlayingAnswersForAskedForWaitingAndSoundingSounds) {
-    test_support::FakeGuestFunction channel_plays(game::kSoundChannelIsPlaying);
+    test_support::FakeGuestFunction channel_plays(game::routine::sound_channel_is_playing);
     const std::uint32_t handle = play(21);
     const std::uint32_t record = resolve(handle);
     struct Case {
@@ -241,7 +244,7 @@ TEST_F(SoundLayer, IsPlayingAnswersForAskedForWaitingAndSoundingSounds) {
         write_u32(rdram(), record + si::kState, static_cast<std::uint32_t>(c.state));
         write_u32(rdram(), record + si::kChannel, 0x1234u);
         channel_plays.returns({c.channel_plays});
-        EXPECT_EQ(call().u32(handle).call(game::kSoundIsPlaying), c.expected);
+        EXPECT_EQ(call().u32(handle).call(game::routine::sound_is_playing), c.expected);
         EXPECT_TRUE(lock_free());
     }
     ASSERT_FALSE(channel_plays.calls().empty());
@@ -546,10 +549,10 @@ protected:
         : load_(0x80097798u),
           pin_(0x8009638Cu),
           unload_(0x80096130u),
-          push_(game::kSoundEngineGroupPush),
-          start_(game::kSoundEngineGroupStartEntry),
-          stop_(game::kSoundEnginePlayerStop),
-          pop_(game::kSoundEngineGroupPop) {
+          push_(game::routine::sound_engine_group_push),
+          start_(game::routine::sound_engine_group_start_entry),
+          stop_(game::routine::sound_engine_player_stop),
+          pop_(game::routine::sound_engine_group_pop) {
         write_u32(rdram(), game::g_sound_bank_handle.address, 0xFFFFFFFFu);
         write_u8(rdram(), game::g_sound_disabled.address, 0);
         write_u32(rdram(), game::g_sound_group_chain.address, 0x80300000u);
@@ -782,7 +785,8 @@ TEST_F(SoundChannels, GivenBackVoicesReturnToTheBudgetFiveUpdatesLater) {
 // The per-retrace update on the layer: keys, ranks, the voice limit, ageing.
 class SoundUpdate : public SoundLayer {
 protected:
-    SoundUpdate() : positional_(game::kSoundPositionalUpdate), sequences_(game::kSoundSequencesUpdate) {
+    SoundUpdate()
+        : positional_(game::routine::sound_positional_update), sequences_(game::routine::sound_sequences_update) {
         write_u32(rdram(), game::g_sound_tree.address + game::sound_tree::kComparator, 0x8009539Cu);
         write_u32(rdram(), game::g_sound_tree_nodes.address, kScratch + 0x8000);
         write_u32(rdram(), game::g_sound_voice_limit.address, 16);
@@ -948,7 +952,8 @@ TEST_F(SoundLayerOnThreads, APostLostToAFullQueueLeavesNothingInUse) {
 // waits for.
 TEST_F(SoundLayerOnThreads, TheServerDrainsItsQueueAndPassesOverOtherNotices) {
     lay_out_sound_layer(runner_.rdram(), game::kSoundCommandCount);
-    test_support::FakeGuestFunction update(game::kSoundRetraceUpdate), start(game::kSoundChannelStart);
+    test_support::FakeGuestFunction update(game::routine::sound_retrace_update),
+        start(game::routine::sound_channel_start);
     start.returns({0xFFFFFFFFu});
     const std::uint32_t notices = runner_.allocate(16);
     runtime::write_u16(runner_.rdram(), notices, 1);      // a retrace

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/core_services/sound_positional.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "tests/game/core_services/sound_layer_fixture.h"
 
 namespace core_services_test {
@@ -84,10 +86,10 @@ protected:
             write_u8(rdram(), l + sl::kOnFreeList, 1);
             game::guest_list_insert(rdram(), game::g_sound_listener_free_list.address, l, 0);
         }
-        write_u32(rdram(), game::sound_layer::g_sound_listeners.address, kListeners);
-        write_u32(rdram(), game::sound_layer::g_sound_listener_count.address, kListenerRecords);
-        write_u32(rdram(), game::sound_layer::g_sound_emitters.address, kEmitters);
-        write_u32(rdram(), game::sound_layer::g_sound_emitter_count.address, 4);
+        write_u32(rdram(), game::g_sound_listeners.address, kListeners);
+        write_u32(rdram(), game::g_sound_listener_count.address, kListenerRecords);
+        write_u32(rdram(), game::g_sound_emitters.address, kEmitters);
+        write_u32(rdram(), game::g_sound_emitter_count.address, 4);
     }
 
     static std::uint32_t listener(std::uint32_t k) { return kListeners + sl::kSize * k; }
@@ -292,7 +294,7 @@ TEST_F(SoundPositional, AStillEmitterPostsOnceAndAMovedOneAgain) {
 }
 
 TEST_F(SoundPositional, EndedSoundsAreReleasedWithTheirEmittersAndHeldOnesLeftAlone) {
-    test_support::FakeGuestFunction playing(game::kSoundChannelIsPlaying);
+    test_support::FakeGuestFunction playing(game::routine::sound_channel_is_playing);
     set_listeners({{{0, 0, 0}, kFacingZ, kUpY}});
     const EmitterSpec near{{0, 0, 10}, 100, 1.0, 0.0};
     struct Case {
@@ -341,7 +343,7 @@ TEST_F(SoundPositional, EndedSoundsAreReleasedWithTheirEmittersAndHeldOnesLeftAl
 }
 
 TEST_F(SoundPositional, EveryListedEmitterIsMixedAndAnEndedOneDoesNotStopTheWalk) {
-    test_support::FakeGuestFunction playing(game::kSoundChannelIsPlaying);
+    test_support::FakeGuestFunction playing(game::routine::sound_channel_is_playing);
     set_listeners({{{0, 0, 0}, kFacingZ, kUpY}});
     std::vector<std::uint32_t> handles;
     for (double z : {10.0, 20.0, 30.0, 40.0}) handles.push_back(positional({{0, 0, z}, 100, 1.0, 0.0}));

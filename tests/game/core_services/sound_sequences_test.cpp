@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "game/core_services/sound_sequences.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "tests/game/core_services/sound_layer_fixture.h"
 
 namespace core_services_test {
@@ -20,12 +22,12 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 class SoundSequences : public SoundLayer {
 protected:
-    SoundSequences() : playing_(game::kSoundChannelIsPlaying) {
+    SoundSequences() : playing_(game::routine::sound_channel_is_playing) {
         for (std::uint32_t list : {game::g_sound_sequence_free_list.address, game::g_sound_sequence_list.address}) {
             runtime::fill_guest(rdram(), list, 0, game::guest_list::kSize);
             write_u8(rdram(), list + game::guest_list::kDoubly, 1);
         }
-        write_u32(rdram(), game::kSoundSequencesWord, kSequences);
+        write_u32(rdram(), game::g_sound_sequences_block.address, kSequences);
         write_u32(rdram(), game::g_sound_sequence_serial.address, 1);
         for (std::uint32_t i = 0; i < ss::kCount; ++i) {
             const std::uint32_t s = sequence(i);

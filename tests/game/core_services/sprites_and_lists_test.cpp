@@ -5,11 +5,13 @@
 #include "game/core_services/game_objects.h"
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/keyed_lists.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/object_handles.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/core_services/ui_pulse.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
 #include "tests/game/core_services/core_services_machine.h"
 
@@ -203,7 +205,7 @@ TEST_F(CoreServicesTest, TriangleWindingFlipAndShapeHandles) {
                           Case{0x01020406u, 0x00080A0Cu, 0x01020406u, 0x00080A0Cu}}) {
         write_u32(rdram(), kScratch, c.w0);
         write_u32(rdram(), kScratch + 4, c.w1);
-        EXPECT_EQ(call().u32(kScratch).call(game::kGfxTriFlipWinding), 2u);
+        EXPECT_EQ(call().u32(kScratch).call(game::routine::gfx_tri_flip_winding), 2u);
         EXPECT_EQ(mem_u32(rdram(), kScratch), c.flipped_w0);
         EXPECT_EQ(mem_u32(rdram(), kScratch + 4), c.flipped_w1);
     }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "game/core_services/service_threads.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/support/fake_guest_function.h"
 
@@ -66,9 +68,9 @@ TEST_F(Strings, CompareAndCopyAgreeWithGlibc) {
 TEST_F(Strings, ComparisonRoutines) {
     put(kA, "abcdefghijklmnopXYZ");
     put(kB, "abcdefghijklmnoQ");
-    EXPECT_EQ(call().u32(kA).u32(kB).call(game::kObjectNameCompare), 0u) << "only 15 characters count";
-    EXPECT_EQ(static_cast<std::int32_t>(call().u32(0).u32(kB).call(game::kObjectNameCompare)), -1);
-    EXPECT_EQ(static_cast<std::int32_t>(call().u32(kA).u32(0).call(game::kObjectNameCompare)), -1);
+    EXPECT_EQ(call().u32(kA).u32(kB).call(game::routine::object_name_compare), 0u) << "only 15 characters count";
+    EXPECT_EQ(static_cast<std::int32_t>(call().u32(0).u32(kB).call(game::routine::object_name_compare)), -1);
+    EXPECT_EQ(static_cast<std::int32_t>(call().u32(kA).u32(0).call(game::routine::object_name_compare)), -1);
     put(kA + 4, "same");
     put(kB + 4, "same");
     EXPECT_EQ(call().u32(kA).u32(kB).call(0x8008AD48u), 0u) << "names at +4 of 20-byte records";

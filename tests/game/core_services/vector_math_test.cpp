@@ -15,6 +15,7 @@
 
 #include "game/core_services/arctangent.h"
 #include "game/core_services/random_numbers.h"
+#include "game/symbols/main_section_globals.h"
 #include "tests/game/core_services/core_services_machine.h"
 
 namespace core_services_test {

@@ -12,7 +12,6 @@
 #include "game/core_services/game_objects.h"
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/heap.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/object_handles.h"
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/resource_chunks.h"
@@ -23,6 +22,10 @@
 #include "game/core_services/vehicle_parts.h"
 #include "game/core_services/vehicle_point_effects.h"
 #include "game/core_services/vehicle_wheels.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/symbols/second_overlay_routines.h"
 #include "game/system/frame_clock.h"
 #include "game/system_services/pool_lists.h"
 #include "game/vehicle_simulation/vehicle_records.h"
@@ -127,7 +130,7 @@ protected:
     }
     std::uint32_t ring_object() {
         for (std::uint32_t at = mem_u32(rdram(), game::g_object_list.address); at != 0; at = mem_u32(rdram(), at)) {
-            if (mem_u32(rdram(), at + go::kRoutine) == game::kVehicleRingUpdate) return at;
+            if (mem_u32(rdram(), at + go::kRoutine) == game::routine::vehicle_ring_update) return at;
         }
         return 0;
     }
@@ -141,19 +144,19 @@ TEST_F(Effects, ReleasesFreeTheirObjectOnceAndTheHundredAllocationsThatFollowAre
         std::uint32_t mode;
     };
     const Case cases[] = {
-        {"ring_out_of_play_and_mode_0", game::kVehicleRingUpdate, true, 0},
-        {"ring_released", game::kVehicleRingUpdate, false, 0},
-        {"flash_out_of_play_and_mode_0", game::kEffectFlashUpdate, true, 0},
-        {"flash_out_of_play", game::kEffectFlashUpdate, true, 1},
-        {"puff_released", game::kEffectPuffUpdate, false, 0},
-        {"puff_vehicle_out_of_play", game::kEffectPuffUpdate, true, 1},
+        {"ring_out_of_play_and_mode_0", game::routine::vehicle_ring_update, true, 0},
+        {"ring_released", game::routine::vehicle_ring_update, false, 0},
+        {"flash_out_of_play_and_mode_0", game::routine::effect_flash_update, true, 0},
+        {"flash_out_of_play", game::routine::effect_flash_update, true, 1},
+        {"puff_released", game::routine::effect_puff_update, false, 0},
+        {"puff_vehicle_out_of_play", game::routine::effect_puff_update, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         call().call(game::game_object_pool_init);
         write_u8(rdram(), kR + game::race::kOutOfPlay, 1);
         std::uint32_t object = 0;
-        if (c.routine == game::kVehicleRingUpdate) {
+        if (c.routine == game::routine::vehicle_ring_update) {
             spawn_ring();
             object = ring_object();
         } else {
@@ -181,9 +184,9 @@ TEST_F(Effects, ReleasesFreeTheirObjectOnceAndTheHundredAllocationsThatFollowAre
 TEST_F(Effects, APausedRaceFreezesTheRingPuffAndFlash) {
     spawn_ring();
     const std::uint32_t ring = ring_object();
-    const std::uint32_t puff = object_with(game::kEffectPuffUpdate, -1);
+    const std::uint32_t puff = object_with(game::routine::effect_puff_update, -1);
     write_u16(rdram(), puff + go::kNode, static_cast<std::uint16_t>(node_at(kTransforms)));
-    const std::uint32_t flash = object_with(game::kEffectFlashUpdate, static_cast<std::int16_t>(kVehicle));
+    const std::uint32_t flash = object_with(game::routine::effect_flash_update, static_cast<std::int16_t>(kVehicle));
     write_u32(rdram(), game::g_race_state.address, 3);
     const std::vector<std::uint8_t> before = read_bytes(rdram(), 0x80100000u, 0x80200000u - 0x80100000u);
     for (std::uint32_t object : {ring, puff, flash})
@@ -192,28 +195,28 @@ TEST_F(Effects, APausedRaceFreezesTheRingPuffAndFlash) {
 }
 
 TEST_F(Effects, APuffWithoutAVehicleStepsEveryFrameAndEndsAfterThirty) {
-    const std::uint32_t puff = object_with(game::kEffectPuffUpdate, -1);
+    const std::uint32_t puff = object_with(game::routine::effect_puff_update, -1);
     const std::int32_t node = node_at(kTransforms);
     write_u16(rdram(), puff + go::kNode, static_cast<std::uint16_t>(node));
     for (int frame = 0; frame < 30; ++frame) {
-        call().u32(puff).u32(1).call(game::kEffectPuffUpdate);
+        call().u32(puff).u32(1).call(game::routine::effect_puff_update);
         ASSERT_EQ(mem_s16(rdram(), puff + go::kFrame), frame + 1);
         ASSERT_EQ(game::guest_scene_node_kind(rdram(), node),
                   mem_s16(rdram(), 0x80142908u + 2 * static_cast<std::uint32_t>(frame)));
     }
-    call().u32(puff).u32(1).call(game::kEffectPuffUpdate);
+    call().u32(puff).u32(1).call(game::routine::effect_puff_update);
     EXPECT_EQ(mem_s16(rdram(), puff + go::kNode), -1);
     EXPECT_EQ(game::guest_scene_node_kind(rdram(), node), -1) << "its node is freed";
     EXPECT_EQ(mem_u32(rdram(), game::g_object_free_list.address), puff);
 }
 
 TEST_F(Effects, APuffOnAVehicleStartsTheRingAtItsThirdStepAndCallsTheOverlayAtItsFourth) {
-    test_support::FakeGuestFunction overlay(game::kOverlayBVehicleUpdate);
-    const std::uint32_t puff = object_with(game::kEffectPuffUpdate, static_cast<std::int16_t>(kVehicle));
+    test_support::FakeGuestFunction overlay(game::routine::overlay_b_ground_mark_place);
+    const std::uint32_t puff = object_with(game::routine::effect_puff_update, static_cast<std::int16_t>(kVehicle));
     write_u16(rdram(), puff + go::kNode, static_cast<std::uint16_t>(node_at(kTransforms)));
     std::vector<std::int16_t> frames;
     for (int call_index = 0; call_index < 20; ++call_index) {
-        call().u32(puff).u32(1).call(game::kEffectPuffUpdate);
+        call().u32(puff).u32(1).call(game::routine::effect_puff_update);
         frames.push_back(mem_s16(rdram(), puff + go::kFrame));
         if (frames.back() == 3) {
             EXPECT_NE(ring_object(), 0u) << "the ring object exists from the third step";
@@ -231,7 +234,7 @@ TEST_F(Effects, APuffOnAVehicleStartsTheRingAtItsThirdStepAndCallsTheOverlayAtIt
 }
 
 TEST_F(Effects, AFlashTurnsWhiteFromStepSevenFadesAndEndsAtSixteen) {
-    const std::uint32_t flash = object_with(game::kEffectFlashUpdate, static_cast<std::int16_t>(kVehicle));
+    const std::uint32_t flash = object_with(game::routine::effect_flash_update, static_cast<std::int16_t>(kVehicle));
     const std::uint32_t record = game::g_effect_objects.address + game::kFlashRecordSize * kVehicle;
     const std::int32_t node = node_at(record + 4);
     write_u32(rdram(), record, static_cast<std::uint32_t>(node));
@@ -239,7 +242,7 @@ TEST_F(Effects, AFlashTurnsWhiteFromStepSevenFadesAndEndsAtSixteen) {
     write_f32(rdram(), game::g_frame_seconds.address, 0.1f);
     std::vector<std::uint32_t> colours;
     for (int step = 0; step < 16; ++step) {
-        call().u32(flash).u32(1).call(game::kEffectFlashUpdate);
+        call().u32(flash).u32(1).call(game::routine::effect_flash_update);
         colours.push_back(mem_u32(rdram(), game::scene_node_address(node) + sn::kColour));
     }
     const std::vector<std::uint32_t> expected = {
@@ -247,7 +250,7 @@ TEST_F(Effects, AFlashTurnsWhiteFromStepSevenFadesAndEndsAtSixteen) {
         0xFFFFFFD8u, 0xFFFFFFC0u, 0xFFFFFFA8u, 0xFFFFFF90u, 0xFFFFFF78u, 0xFFFFFF60u, 0xFFFFFF48u, 0xFFFFFF30u};
     EXPECT_EQ(colours, expected);
     EXPECT_EQ(mem_u8(rdram(), record + 0x35), 16);
-    call().u32(flash).u32(1).call(game::kEffectFlashUpdate);
+    call().u32(flash).u32(1).call(game::routine::effect_flash_update);
     EXPECT_EQ(mem_s32(rdram(), record), -1);
     EXPECT_EQ(mem_u32(rdram(), game::g_object_free_list.address), flash);
 }
@@ -264,14 +267,14 @@ TEST_F(Effects, ABlinkingSideLightAlternatesItsDrawnBit) {
     write_u32(rdram(), kV + game::vehicle::kFlags, 0x8);
     std::vector<bool> drawn;
     for (int frame = 0; frame < 4; ++frame) {
-        call().u32(light).u32(1).call(game::kVehicleSideLightUpdate);
+        call().u32(light).u32(1).call(game::routine::vehicle_side_light_update);
         drawn.push_back((mem_u32(rdram(), game::scene_node_address(node)) & 0x80000000u) == 0);
     }
     EXPECT_EQ(drawn, (std::vector<bool>{false, true, false, true}));
     EXPECT_EQ(mem_f32(rdram(), kTransforms + 0x10), 4.0f) << "stretched to 8 x the light's length";
     write_u32(rdram(), kV + game::vehicle::kFlags, 0);
     write_u8(rdram(), kV + game::vehicle::kCameraMode, 2);  // no own view, a far camera: shown everywhere
-    call().u32(light).u32(1).call(game::kVehicleSideLightUpdate);
+    call().u32(light).u32(1).call(game::routine::vehicle_side_light_update);
     EXPECT_EQ(mem_u32(rdram(), game::scene_node_address(node)) & 0x80000F00u, 0u) << "shown everywhere, not blinking";
 }
 
@@ -514,15 +517,15 @@ TEST_F(Body, TheFixedGlowDrawsNoRandomNumbersAndEveryOtherCaseThree) {
 }
 
 TEST_F(Effects, TheSlidingPartComesOutInSixStepsAndGoesBackInSeven) {
-    test_support::FakeGuestFunction play(game::kSoundPlay), params(game::kSoundSetParams),
-        volume(game::kSoundSetVolume), stop(game::kSoundStop);
+    test_support::FakeGuestFunction play(game::routine::sound_play), params(game::routine::sound_set_params),
+        volume(game::routine::sound_set_volume), stop(game::routine::sound_stop);
     play.returns({0x77});
     std::vector<float> pitches;
     params.on_call(
         [&pitches](std::uint8_t*, runtime::GuestCpuContext* ctx) { pitches.push_back(runtime::fpr_float(*ctx, 28)); });
     guestos::create_message_queue(rdram(), game::g_sound_lock.address, kScratch + 0x800, 1);
     guestos::send_message(rdram(), game::g_sound_lock.address, 0, guestos::kMessageNoBlock);
-    const std::uint32_t part = object_with(game::kVehiclePartUpdate, static_cast<std::int16_t>(kVehicle));
+    const std::uint32_t part = object_with(game::routine::vehicle_part_update, static_cast<std::int16_t>(kVehicle));
     const std::int32_t node = node_at(kTransforms);
     write_u16(rdram(), part + go::kNode, static_cast<std::uint16_t>(node));
     write_u32(rdram(), part + go::kWord, 1);
@@ -537,7 +540,7 @@ TEST_F(Effects, TheSlidingPartComesOutInSixStepsAndGoesBackInSeven) {
     auto step = [&] {
         clock += 0.3f;
         write_f32(rdram(), game::g_race_clock.address, clock);
-        call().u32(part).u32(1).call(game::kVehiclePartUpdate);
+        call().u32(part).u32(1).call(game::routine::vehicle_part_update);
         positions.push_back(mem_f32(rdram(), kTransforms + game::kTransformPosition));
     };
     for (int i = 0; i < 8; ++i) step();

@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core_services/neighbour_globals.h"
-#include "game/flow/flow_routines.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
@@ -24,7 +25,6 @@ using runtime::write_f32;
 using runtime::write_u16;
 using runtime::write_u32;
 using runtime::write_u8;
-namespace routine = game::flow_routine;
 
 constexpr std::uint32_t kPause = 0x1, kConfirm = 0x2, kBack = 0x4, kNext = 0x800;
 
@@ -34,7 +34,7 @@ protected:
         test_support::GuestMachine::register_rows(game::controller_input_rows());
         calls_.add("recv", game::os::kRecvMesg);
         calls_.add("send", game::os::kSendMesg);
-        calls_.add("callback_init", routine::kFrameCallbackTableInit);
+        calls_.add("callback_init", game::routine::frame_callback_table_init);
         // 0.25 s at 60 ticks a second: a repeat after more than 15 ticks.
         write_f32(rdram(), game::kRepeatSeconds, 0.25f);
         write_f32(rdram(), game::g_ticks_per_second.address, 60.0f);
@@ -53,7 +53,7 @@ protected:
     }
     void process_at(std::uint32_t tick) {
         write_u32(rdram(), game::g_retrace_ticks.address, tick);
-        machine_.call().call(routine::kControllersInputProcess);
+        machine_.call().call(game::routine::controllers_input_process);
     }
     std::uint32_t port_word(const game::GuestGlobal& global, std::uint32_t port) {
         return mem_u32(rdram(), global.address + 4 * port);
@@ -86,11 +86,11 @@ TEST_F(ControllerInput, HeldButtonsRepeatAfterTheIntervalAndPauseNever) {
 }
 
 TEST_F(ControllerInput, MenuWordsCombineOnlyThePortsThatDriveTheMenus) {
-    machine_.call().s32(-1).u32(0).call(routine::kControllerButtonEventsSet);
-    machine_.call().u32(0).u32(1).call(routine::kControllerButtonEventsSet);
-    machine_.call().u32(2).u32(1).call(routine::kControllerButtonEventsSet);
-    machine_.call().u32(4).u32(1).call(routine::kControllerButtonEventsSet);   // ignored
-    machine_.call().s32(-2).u32(1).call(routine::kControllerButtonEventsSet);  // ignored
+    machine_.call().s32(-1).u32(0).call(game::routine::controller_button_events_set);
+    machine_.call().u32(0).u32(1).call(game::routine::controller_button_events_set);
+    machine_.call().u32(2).u32(1).call(game::routine::controller_button_events_set);
+    machine_.call().u32(4).u32(1).call(game::routine::controller_button_events_set);   // ignored
+    machine_.call().s32(-2).u32(1).call(game::routine::controller_button_events_set);  // ignored
     hold(0, kConfirm);
     press(0, kConfirm);
     hold(1, kBack);
@@ -158,7 +158,7 @@ TEST_F(ControllerInput, SuppressedFramesGiveNoInputAndCountDown) {
 }
 
 TEST_F(ControllerInput, PlayersTakeTheirPortsInputUpToThePlayerCount) {
-    calls_.add("process", routine::kControllersInputProcess);
+    calls_.add("process", game::routine::controllers_input_process);
     for (std::uint32_t port = 0; port < 4; ++port) {
         write_u32(rdram(), game::g_port_held.address + 4 * port, 0x10 + port);
         write_u32(rdram(), game::g_port_pressed.address + 4 * port, 0x20 + port);
@@ -172,7 +172,7 @@ TEST_F(ControllerInput, PlayersTakeTheirPortsInputUpToThePlayerCount) {
         write_u32(rdram(), record + 8, 0xDEAD);
     }
     write_u16(rdram(), game::g_player_count.address, 2);
-    machine_.call().call(routine::kPlayersInputUpdate);
+    machine_.call().call(game::routine::players_input_update);
     const std::uint32_t first = game::g_player_records.address;
     EXPECT_EQ(mem_u32(rdram(), first + 8), 0x12u);
     EXPECT_EQ(mem_u32(rdram(), first + 4), 0x22u);
@@ -186,10 +186,10 @@ TEST_F(ControllerInput, PlayersTakeTheirPortsInputUpToThePlayerCount) {
 }
 
 TEST_F(ControllerInput, StickButtonSwitchesTakeAllPortsOrOne) {
-    machine_.call().s32(-1).u32(0x101).call(routine::kControllerStickFromButtonsSet);
+    machine_.call().s32(-1).u32(0x101).call(game::routine::controller_stick_from_buttons_set);
     for (std::uint32_t port = 0; port < 4; ++port)
         EXPECT_EQ(mem_u8(rdram(), game::g_controller_stick_buttons.address + port), 1u) << "the low byte";
-    machine_.call().u32(3).u32(0).call(routine::kControllerStickFromButtonsSet);
+    machine_.call().u32(3).u32(0).call(game::routine::controller_stick_from_buttons_set);
     EXPECT_EQ(mem_u8(rdram(), game::g_controller_stick_buttons.address + 3), 0u);
     EXPECT_EQ(mem_u8(rdram(), game::g_controller_stick_buttons.address + 2), 1u);
 }
@@ -201,12 +201,12 @@ TEST_F(ControllerInput, FrameCallbacksRunInTableOrderAfterTheTableIsReady) {
     callbacks.add("second", routines[2]);
     callbacks.add("third", routines[3]);
     for (std::uint32_t i = 0; i < 4; ++i) write_u32(rdram(), game::g_frame_callbacks.address + 4 * i, routines[i]);
-    machine_.call().call(routine::kFrameCallbacksRun);
+    machine_.call().call(game::routine::frame_callbacks_run);
     EXPECT_EQ(callbacks.log(), (std::vector<std::string>{"first", "second", "third"}));
     EXPECT_EQ(calls_.log(), std::vector<std::string>{"callback_init"});
     write_u8(rdram(), game::g_frame_callbacks_ready.address, 1);
     calls_.clear();
-    machine_.call().call(routine::kFrameCallbacksRun);
+    machine_.call().call(game::routine::frame_callbacks_run);
     EXPECT_TRUE(calls_.log().empty());
 }
 

@@ -8,12 +8,13 @@
 
 #include "game/core_services/heap.h"
 #include "game/core_services/keyed_lists.h"
-#include "game/core_services/neighbour_globals.h"
-#include "game/flow/flow_routines.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/settings_application.h"
 #include "game/main_loop/main_loop_frame.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system/system_threads.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
@@ -29,7 +30,6 @@ using runtime::write_u16;
 using runtime::write_u32;
 using runtime::write_u8;
 using Log = std::vector<std::string>;
-namespace routine = game::flow_routine;
 namespace os = game::os;
 
 std::string with_register(const std::string& name, runtime::GuestCpuContext* ctx, int reg) {
@@ -49,45 +49,45 @@ class ModeSwitching : public ::testing::Test {
 protected:
     ModeSwitching() {
         for (const runtime::GuestFunctionRow& row : game::mode_switching_rows()) {
-            if (row.vram == routine::kModeFrameUpdate || row.vram == routine::kModeLeave)
+            if (row.vram == game::routine::mode_frame_update || row.vram == game::routine::mode_leave)
                 runtime::register_function(row.vram, row.function);
         }
-        calls_.add("reset", routine::kGameStateReset);
-        calls_.add("sound_start", routine::kSoundSystemStart, 8);
-        calls_.add("pools_free", routine::kSoundPoolsFree);
-        calls_.add("pools_init", routine::kSoundPoolsInit, 2);
-        calls_.add("sound_post", routine::kSoundCmdPost, 2);
-        calls_.add("level", routine::kSoundCmdPostLevel, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
+        calls_.add("reset", game::routine::game_state_reset);
+        calls_.add("sound_start", game::routine::sound_system_start, 8);
+        calls_.add("pools_free", game::routine::sound_pools_free);
+        calls_.add("pools_init", game::routine::sound_pools_init, 2);
+        calls_.add("sound_post", game::routine::sound_cmd_post, 2);
+        calls_.add("level", game::routine::sound_cmd_post_level, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
             return "level(" + std::to_string(runtime::fpr_float(*ctx, 20)) + "," +
                    std::to_string(runtime::fpr_float(*ctx, 22)) + "," + std::to_string(ctx->r[runtime::kS1]) + "," +
                    std::to_string(ctx->r[runtime::kS2]) + ")";
         });
-        calls_.add("overlay_a", routine::kOverlayASet, 1);
-        calls_.add("overlay_b", routine::kOverlayBLoad);
-        calls_.add("init_state", routine::kInitStateBegin);
-        calls_.add("timer", routine::kFrameTimerStart, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
+        calls_.add("overlay_a", game::routine::overlay_a_set, 1);
+        calls_.add("overlay_b", game::routine::overlay_b_load);
+        calls_.add("init_state", game::routine::init_state_begin);
+        calls_.add("timer", game::routine::frame_timer_start, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
             return "timer(" + std::to_string(runtime::fpr_float(*ctx, 12)) + ")";
         });
-        calls_.add("handler", routine::kUnchangedModeHandler);
-        calls_.add("rankings", routine::kRankingTablesReset);
-        calls_.add("fonts_release", routine::kFontResourcesRelease);
-        calls_.add("fe_pin", routine::kFrontendResourcesPin);
-        calls_.add("fe_unpin", routine::kFrontendResourcesUnpin);
-        calls_.add("ensure", routine::kResourceEnsurePinned, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
+        calls_.add("handler", game::routine::func_800C9AE0);
+        calls_.add("rankings", game::routine::ranking_tables_reset);
+        calls_.add("fonts_release", game::routine::font_resources_release);
+        calls_.add("fe_pin", game::routine::frontend_resources_pin);
+        calls_.add("fe_unpin", game::routine::frontend_resources_unpin);
+        calls_.add("ensure", game::routine::resource_ensure_pinned, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
             return with_register("ensure", ctx, runtime::kT0);
         });
-        calls_.add("buttons", routine::kControllerButtonEventsSet, 2);
-        calls_.add("stick", routine::kControllerStickFromButtonsSet, 2);
-        calls_.add("note", routine::kPakNoteSetSelected, 2);
-        calls_.add("flush", routine::kPakNotesFlushAll, 1);
-        calls_.add("pak_check", routine::kControllerPakCheck, 2);
-        calls_.add("load", routine::kResourceLoad, 1);
-        calls_.add("unload", routine::kResourceUnloadId, 1);
-        calls_.add("fog", routine::kViewSetFogColor, 7);
-        calls_.add("font", routine::kFontSelect, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
+        calls_.add("buttons", game::routine::controller_button_events_set, 2);
+        calls_.add("stick", game::routine::controller_stick_from_buttons_set, 2);
+        calls_.add("note", game::routine::pak_note_set_selected, 2);
+        calls_.add("flush", game::routine::pak_notes_flush_all, 1);
+        calls_.add("pak_check", game::routine::controller_pak_check, 2);
+        calls_.add("load", game::routine::resource_load, 1);
+        calls_.add("unload", game::routine::resource_unload_id, 1);
+        calls_.add("fog", game::routine::view_set_fog_color, 7);
+        calls_.add("font", game::routine::font_select, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
             return with_register("font", ctx, runtime::kS2);
         });
-        calls_.add("save_release", routine::kSaveDataRelease, 1);
+        calls_.add("save_release", game::routine::save_data_release, 1);
         calls_.add("recv", os::kRecvMesg, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             return "recv(" + queue_name(runtime::arg_u32(rdram, ctx, 0)) + ")";
         });
@@ -110,7 +110,7 @@ protected:
         calls_.clear();
         write_u32(rdram(), game::g_game_mode.address, from);
         write_u32(rdram(), game::g_game_mode_request.address, to);
-        machine_.call().call(routine::kModeFrameUpdate);
+        machine_.call().call(game::routine::mode_frame_update);
         return calls_.log();
     }
 

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "game/core_services/heap.h"
-#include "game/flow/flow_routines.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/mode_switching.h"
 #include "game/main_loop/main_loop_frame.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system/system_threads.h"
 #include "game/system_services/overlay_loading.h"
 #include "tests/support/guest_machine.h"
@@ -21,7 +24,6 @@ using runtime::mem_u8;
 using runtime::write_u32;
 using runtime::write_u8;
 using Log = std::vector<std::string>;
-namespace routine = game::flow_routine;
 namespace os = game::os;
 
 std::string queue_name(std::uint32_t queue) {
@@ -43,12 +45,12 @@ protected:
             return "send(" + queue_name(runtime::arg_u32(rdram, ctx, 0)) + "," +
                    std::to_string(runtime::arg_s32(rdram, ctx, 2)) + ")";
         });
-        calls_.add("free", routine::kMemFreeBlock, 2);
-        calls_.add("overlay_load", routine::kOverlayLoad);
-        calls_.add("find", routine::kResourceFind, 2);
-        calls_.add("load", routine::kResourceLoad, 5);
-        calls_.add("pin", routine::kResourcePin, 1);
-        calls_.add("unpin", routine::kResourceUnpin, 1);
+        calls_.add("free", game::routine::mem_free_block, 2);
+        calls_.add("overlay_load", game::routine::overlay_load);
+        calls_.add("find", game::routine::resource_find, 2);
+        calls_.add("load", game::routine::resource_load, 5);
+        calls_.add("pin", game::routine::resource_pin, 1);
+        calls_.add("unpin", game::routine::resource_unpin, 1);
     }
 
     std::uint8_t* rdram() { return machine_.rdram(); }
@@ -59,7 +61,7 @@ protected:
     }
     Log overlay_a_set(std::uint32_t load) {
         calls_.clear();
-        machine_.call().u32(load).call(routine::kOverlayASet);
+        machine_.call().u32(load).call(game::routine::overlay_a_set);
         return calls_.log();
     }
 
@@ -109,7 +111,7 @@ TEST_F(FlowRoutines, OverlayASwapsTheSharedAreaOnlyWhenItsStateChanges) {
 
 TEST_F(FlowRoutines, OverlayLoadGetsTheAreaInItsRegistersAndTheCallersAreKept) {
     constexpr std::uint32_t kRom = 0x00C9DFA0u;
-    write_u32(rdram(), game::kOverlayARomAddress, kRom);
+    write_u32(rdram(), game::g_overlay_a_rom.address, kRom);
     std::array<std::uint32_t, 6> seen{};
     calls_.on("overlay_load", [&](std::uint8_t*, runtime::GuestCpuContext* ctx) {
         for (int i = 0; i < 5; ++i) seen[i] = static_cast<std::uint32_t>(ctx->r[runtime::kS0 + i]);
@@ -129,10 +131,12 @@ TEST_F(FlowRoutines, FrontEndAndFontResourcesArePinnedOnceAndUnpinnedWhenLoaded)
         runtime::return_s32(ctx, id == 54 ? 3 : id == 40 ? 7 : id == 24 ? 8 : -1);
     });
     calls_["load"].returns({11, 12});
-    EXPECT_EQ(run(routine::kFrontendResourcesPin), (Log{"find(54,-1)", "find(58,-1)", "load(58,0,0,0,0)", "pin(11)",
-                                                        "find(59,-1)", "load(59,0,0,0,0)", "pin(12)"}));
-    EXPECT_EQ(run(routine::kFrontendResourcesUnpin), (Log{"find(54,-1)", "unpin(3)", "find(58,-1)", "find(59,-1)"}));
-    const Log fonts = run(routine::kFontResourcesRelease);
+    EXPECT_EQ(run(game::routine::frontend_resources_pin),
+              (Log{"find(54,-1)", "find(58,-1)", "load(58,0,0,0,0)", "pin(11)", "find(59,-1)", "load(59,0,0,0,0)",
+                   "pin(12)"}));
+    EXPECT_EQ(run(game::routine::frontend_resources_unpin),
+              (Log{"find(54,-1)", "unpin(3)", "find(58,-1)", "find(59,-1)"}));
+    const Log fonts = run(game::routine::font_resources_release);
     Log unpins;
     for (const std::string& call : fonts) {
         if (call.rfind("unpin", 0) == 0) unpins.push_back(call);
@@ -146,9 +150,9 @@ TEST_F(FlowRoutines, FrontEndAndFontResourcesArePinnedOnceAndUnpinnedWhenLoaded)
 // The main thread asks the game-init thread to submit its frame and waits for the next
 // frame's start, dropping any stale reply before and any extra reply after.
 TEST_F(FlowRoutines, TheHandOverSendsTheFrameAndWaitsForOneReply) {
-    calls_.add("clock", routine::kFrameClockUpdate);
-    calls_.add("input", routine::kPlayersInputUpdate);
-    calls_.add("callbacks", routine::kFrameCallbacksRun);
+    calls_.add("clock", game::routine::frame_clock_update);
+    calls_.add("input", game::routine::players_input_update);
+    calls_.add("callbacks", game::routine::frame_callbacks_run);
     std::uint16_t message_type = 0;
     std::uint8_t requested_at_send = 0, active_at_wait = 1;
     calls_.on("send", [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -161,7 +165,7 @@ TEST_F(FlowRoutines, TheHandOverSendsTheFrameAndWaitsForOneReply) {
     calls_["recv"].returns({0xFFFFFFFFu, 0, 0, 0, 0xFFFFFFFFu});
     write_u8(rdram(), game::g_frame_started.address, 1);
     write_u32(rdram(), game::g_frame_dl_ptr.address, 0x80059D90u);
-    EXPECT_EQ(run(routine::kUnchangedModeHandler),
+    EXPECT_EQ(run(game::routine::func_800C9AE0),
               (Log{"send(init,1)", "recv(reply,0)", "recv(reply,1)", "recv(reply,0)", "recv(reply,0)", "recv(reply,0)",
                    "clock", "input", "callbacks"}));
     EXPECT_EQ(message_type, 2750);

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core_services/neighbour_globals.h"
-#include "game/flow/flow_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 
@@ -19,7 +19,6 @@ using runtime::mem_u8;
 using runtime::write_u16;
 using runtime::write_u32;
 using runtime::write_u8;
-namespace routine = game::flow_routine;
 
 constexpr std::uint8_t kUnchanged = 0x5A;
 constexpr std::uint32_t kContext = 0x80500000u, kProfile = 0x80500100u, kCell = 0x80500200u, kSave = 0x80501000u;
@@ -48,7 +47,7 @@ class SettingsApplication : public ::testing::Test {
 protected:
     SettingsApplication() {
         test_support::GuestMachine::register_rows(game::settings_application_rows());
-        calls_.add("mix", routine::kAudioBusMix, 3);
+        calls_.add("mix", game::routine::audio_bus_mix, 3);
         // Setting n holds n + 1, except 28 (mirror) at 1: above 0 but below 2.
         for (std::uint32_t n = 0; n < game::kSettingCount; ++n)
             write_u8(rdram(), game::g_settings.address + n, static_cast<std::uint8_t>(n + 1));
@@ -127,7 +126,7 @@ TEST_F(SettingsApplication, EachGameTypeKeepsItsSettingsAndForcesTheRest) {
         write_u32(rdram(), game::g_game_mode.address, c.mode);
         write_u32(rdram(), game::g_game_type.address, c.game_type);
         write_u16(rdram(), game::g_player_count.address, static_cast<std::uint16_t>(c.players));
-        machine_.call().call(routine::kInitStateBegin);
+        machine_.call().call(game::routine::init_state_begin);
         for (std::size_t i = 0; i < std::size(kChecked); ++i) {
             EXPECT_EQ(read(kChecked[i]), at_width(c.expected[i], kChecked[i].width)) << std::hex << kChecked[i].address;
         }
@@ -141,7 +140,7 @@ TEST_F(SettingsApplication, PlayersWithSaveDataGetSettings0To20) {
     write_u32(rdram(), game::g_player_records.address + 2 * 76 + 0x48, 0x80510000u);
     write_u16(rdram(), game::g_player_count.address, 2);
     write_u32(rdram(), game::g_game_mode.address, 0x40000);
-    machine_.call().call(routine::kInitStateBegin);
+    machine_.call().call(game::routine::init_state_begin);
     std::vector<std::string> expected;
     for (std::int32_t n = 0; n < 21; ++n) {
         expected.push_back("mix(" + std::to_string(static_cast<std::int32_t>(kContext)) + "," + std::to_string(n) +
@@ -150,7 +149,7 @@ TEST_F(SettingsApplication, PlayersWithSaveDataGetSettings0To20) {
     EXPECT_EQ(calls_.log(), expected);
     calls_.clear();
     write_u32(rdram(), game::g_game_mode.address, 0x8);
-    machine_.call().call(routine::kInitStateBegin);
+    machine_.call().call(game::routine::init_state_begin);
     EXPECT_TRUE(calls_.log().empty());
 }
 
@@ -160,7 +159,7 @@ TEST_F(SettingsApplication, ACoursePlayerWithoutSaveDataReadsNoAddressZero) {
     mark_unchanged();
     write_u32(rdram(), game::g_game_mode.address, 0x40000);
     write_u32(rdram(), game::g_game_type.address, 3);
-    machine_.call().call(routine::kInitStateBegin);
+    machine_.call().call(game::routine::init_state_begin);
     EXPECT_EQ(mem_u8(rdram(), 0x80152030u), kUnchanged);
     EXPECT_EQ(mem_u8(rdram(), 0x80142760u), kUnchanged);
     EXPECT_EQ(mem_u8(rdram(), 0x80150EFCu), 2u);
@@ -168,20 +167,20 @@ TEST_F(SettingsApplication, ACoursePlayerWithoutSaveDataReadsNoAddressZero) {
 
 TEST_F(SettingsApplication, StartValuesComeFromTheDefaultsAndReachEveryLiveGlobal) {
     test_support::RecordedCalls neighbours;
-    neighbours.add("player_settings", routine::kPlayerSettingsApply, 1);
-    neighbours.add("level", routine::kSoundCmdPostLevel, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
+    neighbours.add("player_settings", game::routine::player_settings_apply, 1);
+    neighbours.add("level", game::routine::sound_cmd_post_level, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
         return "level(" + std::to_string(runtime::fpr_float(*ctx, 20)) + "," + std::to_string(ctx->r[runtime::kS1]) +
                "," + std::to_string(ctx->r[runtime::kS2]) + ")";
     });
-    neighbours.add("sound_mode", routine::kSoundCmdPost11, 1);
+    neighbours.add("sound_mode", game::routine::sound_cmd_post_11, 1);
     // The default of setting n is 50 + n; only its low byte is taken.
-    neighbours.add("default", routine::kSettingDefault);
+    neighbours.add("default", game::routine::func_800CCB40);
     neighbours.on("default", [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         runtime::return_u32(ctx, 0x100 + 50 + runtime::arg_u32(rdram, ctx, 0));
     });
     write_u16(rdram(), game::g_player_count.address, 4);
     write_u8(rdram(), 0x80146181u, 9);
-    machine_.call().call(routine::kGameStateDefaultsInit);
+    machine_.call().call(game::routine::game_state_defaults_init);
     EXPECT_EQ(neighbours.log().front(), "player_settings(1)");
     EXPECT_EQ(neighbours.log().back(), "sound_mode(65)");
     const std::vector<std::string> levels(neighbours.log().end() - 3, neighbours.log().end() - 1);

@@ -2,9 +2,10 @@
 // pool under the sound lock, so the stop that waits for every node to come back can end.
 #include <gtest/gtest.h>
 
-#include "game/core_services/neighbour_globals.h"
 #include "game/flow/sound_start_up.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 
@@ -32,7 +33,7 @@ protected:
         calls_.add("send", os::kSendMesg, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             return "send(" + queue_name(runtime::arg_u32(rdram, ctx, 0)) + ")";
         });
-        calls_.add("alloc", game::kSoundCmdAlloc).returns({kNode});
+        calls_.add("alloc", game::routine::sound_cmd_alloc).returns({kNode});
         calls_.on("alloc", [](std::uint8_t* rdram, runtime::GuestCpuContext*) {
             runtime::write_u8(rdram, kNode + game::kSoundCommandInUse, 1);
         });

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/game_mode.h"
-#include "game/main_loop/frame_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 
@@ -16,7 +17,6 @@ using runtime::mem_u8;
 using runtime::write_u32;
 using runtime::write_u8;
 using Log = std::vector<std::string>;
-namespace routine = game::frame_routine;
 
 struct Screen {
     const char* name;
@@ -52,17 +52,17 @@ protected:
     FrontendDispatch() {
         test_support::GuestMachine::register_rows(game::frontend_dispatch_rows());
         for (const Screen& screen : kScreens) calls_.add(screen.name, screen.vram);
-        calls_.add("animate", routine::kScreenHelpersAnimate);
-        calls_.add("pak_check", routine::kControllerPakCheck);
-        calls_.add("find", routine::kResourceFind).returns({kMainMenuSlot});
-        calls_.add("refresh", routine::kResourceRefreshObjects);
+        calls_.add("animate", game::routine::screen_helpers_animate);
+        calls_.add("pak_check", game::routine::controller_pak_check);
+        calls_.add("find", game::routine::resource_find).returns({kMainMenuSlot});
+        calls_.add("refresh", game::routine::resource_refresh_objects);
     }
 
     std::uint8_t* rdram() { return machine_.rdram(); }
     Log dispatch(std::uint32_t mode) {
         calls_.clear();
         write_u32(rdram(), game::g_game_mode.address, mode);
-        machine_.call().call(routine::kFrontendDispatch);
+        machine_.call().call(game::routine::frontend_dispatch);
         return calls_.log();
     }
 
@@ -123,10 +123,10 @@ TEST_F(FrontendDispatch, AScreenThatChangesTheModeDoesNotHandTheCallOn) {
 }
 
 TEST_F(FrontendDispatch, TheMainMenuRefreshesResource54WithTheModeByteCleared) {
-    write_u8(rdram(), game::kResourceObjectModeByte, 1);
+    write_u8(rdram(), game::g_mirror_mode.address, 1);
     std::uint8_t byte_at_refresh = 0xFF;
     calls_.on("refresh", [&](std::uint8_t* rdram, runtime::GuestCpuContext*) {
-        byte_at_refresh = mem_u8(rdram, game::kResourceObjectModeByte);
+        byte_at_refresh = mem_u8(rdram, game::g_mirror_mode.address);
     });
     dispatch(0x10);
     EXPECT_EQ(byte_at_refresh, 0u);
@@ -143,7 +143,7 @@ TEST(FrontendDispatchDeath, AMissingOverlayEntryEndsTheRunByName) {
             test_support::GuestMachine machine;
             test_support::GuestMachine::register_rows(game::frontend_dispatch_rows());
             write_u32(machine.rdram(), game::g_game_mode.address, 0x40000000);
-            machine.call().call(routine::kFrontendDispatch);
+            machine.call().call(game::routine::frontend_dispatch);
         },
         ::testing::ExitedWithCode(1), "Failed to find function at 0x8038A400");
 }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/game_mode.h"
-#include "game/main_loop/frame_routines.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
 #include "game/system/scheduler.h"
 #include "tests/support/guest_machine.h"
@@ -22,7 +24,6 @@ using runtime::write_u16;
 using runtime::write_u32;
 using runtime::write_u8;
 using Log = std::vector<std::string>;
-namespace routine = game::frame_routine;
 
 constexpr std::uint32_t kOverlayDescs = 0x80400100u;
 constexpr std::uint32_t kRetraceTick = 100000;
@@ -31,20 +32,20 @@ class MainLoopFrame : public ::testing::Test {
 protected:
     MainLoopFrame() {
         test_support::GuestMachine::register_rows(game::main_loop_frame_rows());
-        calls_.add("unchanged", routine::kUnchangedModeHandler);
-        calls_.add("transition", routine::kModeTransition);
-        calls_.add("input", routine::kPlayersInputUpdate);
-        calls_.add("overlay_create", routine::kSpriteDescGroupCreate).returns({kOverlayDescs});
-        calls_.add("overlay_free", routine::kSpriteDescGroupFree);
-        calls_.add("mode_update", routine::kModeFrameUpdate);
-        calls_.add("dispatch", routine::kFrontendDispatch);
-        calls_.add("race_states", routine::kRaceStateMachineUpdate);
-        calls_.add("race_start", routine::kRaceStartUpdate);
-        calls_.add("missing_controller", routine::kControllerMissingMessageUpdate);
-        calls_.add("sprite_table", routine::kSpriteDescTableRun);
-        calls_.add("objects", routine::kObjectListRun);
-        calls_.add("views", routine::kViewsUpdate);
-        calls_.add("render", routine::kGfxFrameRender);
+        calls_.add("unchanged", game::routine::func_800C9AE0);
+        calls_.add("transition", game::routine::func_800EDDC0);
+        calls_.add("input", game::routine::players_input_update);
+        calls_.add("overlay_create", game::routine::sprite_desc_group_create).returns({kOverlayDescs});
+        calls_.add("overlay_free", game::routine::sprite_desc_group_free);
+        calls_.add("mode_update", game::routine::mode_frame_update);
+        calls_.add("dispatch", game::routine::frontend_dispatch);
+        calls_.add("race_states", game::routine::RaceStateMachine_Update);
+        calls_.add("race_start", game::routine::race_start_update);
+        calls_.add("missing_controller", game::routine::controller_missing_message_update);
+        calls_.add("sprite_table", game::routine::sprite_desc_table_run);
+        calls_.add("objects", game::routine::object_list_run);
+        calls_.add("views", game::routine::views_update);
+        calls_.add("render", game::routine::gfx_frame_render);
         // The mode set-up adopts the request, as the real one does first.
         calls_.on("mode_update", [](std::uint8_t* rdram, runtime::GuestCpuContext*) {
             write_u32(rdram, game::g_game_mode.address, mem_u32(rdram, game::g_game_mode_request.address));
@@ -60,7 +61,7 @@ protected:
         write_u32(rdram(), game::g_game_mode.address, mode);
         write_u32(rdram(), game::g_game_mode_request.address, request);
     }
-    std::uint32_t frame() { return machine_.call().call(routine::kMainLoopFrame); }
+    std::uint32_t frame() { return machine_.call().call(game::routine::func_800FD464); }
     std::uint32_t counter() { return mem_u32(rdram(), game::g_frame_counter.address); }
 
     test_support::GuestMachine machine_;

@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "game/core_services/heap.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/flow/controller_input.h"
-#include "game/flow/flow_routines.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
@@ -82,7 +83,7 @@ struct BindCase {
 
 TEST_F(SmallRoutines, APlayerBindsToItsPortOnlyWhenFreeAndPressingOrForced) {
     test_support::RecordedCalls calls;
-    calls.add("buttons", game::flow_routine::kControllerButtonEventsSet, 2);
+    calls.add("buttons", game::routine::controller_button_events_set, 2);
     constexpr std::uint32_t n = 2;
     const std::uint32_t record = game::g_player_records.address + 76 * n;
     write_u32(rdram(), game::g_port_held.address + 4 * n, 0x30);
@@ -117,7 +118,7 @@ TEST_F(SmallRoutines, APlayerBindsToItsPortOnlyWhenFreeAndPressingOrForced) {
 TEST_F(SmallRoutines, AModelSlotsBlockIsFreedUnderTheHeapLock) {
     test_support::RecordedCalls calls;
     calls.add("lock", game::os::kRecvMesg, 1);
-    calls.add("free", game::flow_routine::kMemFreeBlock, 3);
+    calls.add("free", game::routine::mem_free_block, 3);
     calls.add("unlock", game::os::kSendMesg, 1);
     write_u32(rdram(), game::kModelSlots + 24 * 3 + 0x14, 0x80250000u);
     machine_.call().u32(3).call(0x800FE4ACu);

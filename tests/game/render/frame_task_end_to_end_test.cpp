@@ -8,14 +8,15 @@
 
 #include <mutex>
 
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
 #include "game/render/frame_render.h"
-#include "game/render/render_neighbours.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "game/system_services/viewports.h"
 #include "runtime/base/function_table.h"
@@ -48,8 +49,8 @@ using runtime::write_u8;
 namespace slot = game::sprite_slot;
 
 constexpr std::uint32_t kSc = game::g_scheduler.address;
-constexpr std::uint32_t kInitQueue = 0x8002ECF8u;
-constexpr std::uint32_t kInitQueueBuffer = 0x8002ED10u;
+constexpr std::uint32_t kInitQueue = game::g_init_thread_queue.address;
+constexpr std::uint32_t kInitQueueBuffer = game::g_init_thread_messages.address;
 constexpr std::uint32_t kFramebuffer = 0x80680000u;
 constexpr std::uint32_t kCallback = 0x80390100u;
 
@@ -182,7 +183,7 @@ protected:
 TEST_F(FrameTaskEndToEnd, AFrameReachesTheRendererAndItsCompletionComesBack) {
     SceneWorld world(runner_.rdram());
     build_world(world);
-    test_support::FakeGuestFunction deferred_text(game::kWorldVelocityIntegrate);
+    test_support::FakeGuestFunction deferred_text(game::routine::world_velocity_integrate);
     test_support::FakeGuestFunction callback(kCallback);
     std::uint32_t reply = 0;
     std::uint16_t reply_type = 0;

@@ -8,6 +8,9 @@
 
 #include "game/core_services/heap.h"
 #include "game/render/overlay_loader.h"
+#include "game/symbols/first_overlay_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/sections.h"
 #include "platform/forked_call.h"
 #include "port/guest_hooks/guest_hooks.h"
 #include "port/program_section_table.h"
@@ -42,7 +45,7 @@ protected:
         const std::vector<std::uint8_t> stream = test_support::raw_deflate(images_.second_overlay);
         rom_.place(kTruncatedRom, std::span(stream).first(stream.size() / 2));
         std::vector<std::uint8_t> overlong = images_.first_overlay;
-        overlong.resize(game::kOverlayAreaEnd - game::kOverlayArea + kOverlongExtra, 0x5A);
+        overlong.resize(game::kOverlayAreaEnd - game::kOverlayAddress + kOverlongExtra, 0x5A);
         rom_.place_deflate(kOverlongRom, overlong);
         runtime::set_rom(rom_.z64());
         runtime::connect_stored_cartridge();
@@ -65,7 +68,7 @@ protected:
     std::uint32_t header(std::uint32_t data) { return data - block::kHeaderSize; }
     // The heap block that holds the overlay address now.
     std::uint32_t holding_block() {
-        return game::heap_block_of(rdram(), game::heap_holding(rdram(), game::kOverlayArea), game::kOverlayArea,
+        return game::heap_block_of(rdram(), game::heap_holding(rdram(), game::kOverlayAddress), game::kOverlayAddress,
                                    game::kHeapTagData);
     }
     std::uint32_t field(std::uint32_t h, std::uint32_t offset) { return mem_u32(rdram(), h + offset); }
@@ -86,11 +89,11 @@ TEST_F(OverlayLoadingTest, EachOverlayInflatesIntoOneBlockAtTheOverlayAddress) {
         const game::CodeOverlay& o = *c.overlay;
         runtime::fill_guest(rdram(), o.data_start, 0xEE, o.data_end - o.data_start);
         load(o, c.rom);
-        const std::uint32_t h = header(game::kOverlayArea);
+        const std::uint32_t h = header(game::kOverlayAddress);
         EXPECT_EQ(field(h, block::kMagic), game::kHeapMagic);
         EXPECT_EQ(mem_u8(rdram(), h + block::kUsed), 1);
         EXPECT_EQ(mem_u8(rdram(), h + block::kRefCount), 1) << "held";
-        EXPECT_EQ(field(h, block::kSize), game::kOverlayAreaEnd - game::kOverlayArea);
+        EXPECT_EQ(field(h, block::kSize), game::kOverlayAreaEnd - game::kOverlayAddress);
         EXPECT_EQ(mem_u8(rdram(), field(h, block::kNext) + block::kUsed), 0) << "the rest stays free";
         EXPECT_EQ(read_bytes(rdram(), o.start, c.image->size()), *c.image);
         EXPECT_EQ(read_bytes(rdram(), o.data_start, o.data_end - o.data_start),
@@ -112,7 +115,7 @@ TEST_F(OverlayLoadingTest, EachOverlayInflatesIntoOneBlockAtTheOverlayAddress) {
 TEST_F(OverlayLoadingTest, UnloadingOverlayBWhenNotLoadedDoesNothing) {
     load(game::kCodeOverlayA, test_support::SyntheticRom::kFirstOverlay.rom_offset);
     call().call(game::overlay_b_unload);
-    EXPECT_EQ(mem_u8(rdram(), header(game::kOverlayArea) + block::kUsed), 1);
+    EXPECT_EQ(mem_u8(rdram(), header(game::kOverlayAddress) + block::kUsed), 1);
 }
 
 TEST_F(OverlayLoadingTest, AnIncompleteInflateLeavesTheOverlayUnloaded) {
@@ -230,7 +233,7 @@ protected:
 TEST_F(OverlayThroughTheHook, MakesTheOverlaysFunctionsCallable) {
     load(game::kCodeOverlayA, test_support::SyntheticRom::kFirstOverlay.rom_offset);
     EXPECT_EQ(mem_u8(rdram(), game::g_overlay_a_loaded.address), 1);
-    EXPECT_EQ(read_bytes(rdram(), game::kOverlayArea, 64),
+    EXPECT_EQ(read_bytes(rdram(), game::kOverlayAddress, 64),
               std::vector<std::uint8_t>(test_support::synthetic_game().first_overlay.begin(),
                                         test_support::synthetic_game().first_overlay.begin() + 64));
     EXPECT_EQ(runtime::get_function(0x80390418u), velkor::guest_overlay_screen);

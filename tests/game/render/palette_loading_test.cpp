@@ -4,6 +4,7 @@
 
 #include "game/render/palette_loading.h"
 #include "game/render/scene_tree.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/render/render_machine.h"
 

@@ -5,17 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "game/core_services/asset_instances.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
 #include "game/render/frame_render.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/render_state.h"
 #include "game/render/scene_node_drawing.h"
 #include "game/render/scene_tree.h"
 #include "game/render/textured_rectangles.h"
 #include "game/render/view_setup.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/system_services/display_list_state.h"
 #include "game/system_services/viewports.h"
 #include "runtime/base/guest_calling_convention.h"

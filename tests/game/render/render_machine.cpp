@@ -3,11 +3,12 @@
 
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/scene_node_drawing.h"
 #include "game/render/scene_tree.h"
 #include "game/render/trigonometry.h"
 #include "game/render/view_setup.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/system_services/display_list_state.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/entries/os_entries.h"

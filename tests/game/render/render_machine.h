@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/float_conversion.h"
 #include "tests/game/render/display_list_decoder.h"
 #include "tests/support/guest_machine.h"

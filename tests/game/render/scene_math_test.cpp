@@ -10,10 +10,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/core_services/neighbour_globals.h"
+#include "game/core_services/upper_layer_records.h"
 #include "game/render/node_matrices.h"
 #include "game/render/trigonometry.h"
 #include "game/render/view_matrices.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/render/render_machine.h"
 

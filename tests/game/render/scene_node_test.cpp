@@ -10,6 +10,7 @@
 #include "game/render/scene_node_drawing.h"
 #include "game/render/scene_tree.h"
 #include "game/render/texture_loading.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/render/render_machine.h"

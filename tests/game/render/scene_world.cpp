@@ -1,14 +1,14 @@
 // The synthetic scenes of the rendering tests.
 #include "tests/game/render/scene_world.h"
 
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/scene_nodes.h"
+#include "game/core_services/upper_layer_records.h"
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/scene_node_drawing.h"
 #include "game/render/texture_records.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/system_services/display_list_state.h"
 #include "runtime/base/guest_calling_convention.h"
 

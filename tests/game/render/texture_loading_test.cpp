@@ -5,6 +5,7 @@
 
 #include "game/render/render_state.h"
 #include "game/render/texture_loading.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/render/render_machine.h"
 

@@ -4,6 +4,7 @@
 
 #include "game/render/render_state.h"
 #include "game/render/textured_rectangles.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/render/render_machine.h"
 

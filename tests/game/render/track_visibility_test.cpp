@@ -3,10 +3,9 @@
 // and for track numbers outside the table, and the switches of every section and none.
 #include <gtest/gtest.h>
 
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/scene_nodes.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/track_visibility.h"
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/render/render_machine.h"
 

@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "game/core_services/asset_instances.h"
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/scene_nodes.h"
+#include "game/core_services/upper_layer_records.h"
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/scene_tree.h"
 #include "game/render/view_matrices.h"
 #include "game/render/view_setup.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/system_services/viewports.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/core_services/core_services_machine.h"

@@ -7,8 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/memory_routines.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 
 namespace {
 
@@ -38,10 +39,10 @@ std::string refusal_of(std::initializer_list<game::SectionOverride> overrides) {
 }
 
 TEST(SectionTable, AnOverrideTakesTheAddressAndKeepsTheGamesBodyReachable) {
-    const game::SectionOverride overrides[] = {{kBootSegment, {game::os::kMemoryClear, hook_a, 0}}};
+    const game::SectionOverride overrides[] = {{kBootSegment, {game::routine::mem_clear, hook_a, 0}}};
     game::SectionTable table(overrides);
-    EXPECT_EQ(entry_at(table, 0, game::os::kMemoryClear), hook_a);
-    EXPECT_EQ(table.displaced_function(game::os::kMemoryClear), game::mem_clear);
+    EXPECT_EQ(entry_at(table, 0, game::routine::mem_clear), hook_a);
+    EXPECT_EQ(table.displaced_function(game::routine::mem_clear), game::mem_clear);
 }
 
 TEST(SectionTable, AnOverrideAtAFreeAddressIsAddedAndDisplacesNothing) {

@@ -12,7 +12,9 @@
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_services.h"
 #include "game/sound/stream_player.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/system/os_calls.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/thread_records.h"
 #include "runtime/os/thread_scheduler.h"
@@ -35,7 +37,14 @@ constexpr std::uint32_t kLongRing = 1u << 20;
 
 void start_with_thread(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t rate, std::uint32_t voices,
                        std::uint32_t flags) {
-    GuestCall(rdram, ctx).u32(rate).u32(voices).u32(0).u32(0).u32(0).u32(flags).call(game::kSoundEngineStartWithThread);
+    GuestCall(rdram, ctx)
+        .u32(rate)
+        .u32(voices)
+        .u32(0)
+        .u32(0)
+        .u32(0)
+        .u32(flags)
+        .call(game::routine::sound_engine_start_with_thread);
 }
 
 std::uint8_t queued_index(const std::uint8_t* rdram) { return mem_u8(rdram, game::g_sound_out_index.address); }
@@ -152,7 +161,7 @@ TEST_F(AudioThread, TheShutdownWaitsForTheFrameRoutineThenTheThreadQuitsAndTheEn
         // The game thread that runs the frame routine after each audio event.
         while (!frames_stop.load()) {
             audio_event(rdram, ctx);
-            GuestCall(rdram, ctx).call(game::kSoundFrameRoutine);
+            GuestCall(rdram, ctx).call(game::routine::sound_frame_routine);
             ++frames;
             game::sound_wait_step(rdram, ctx);
         }
@@ -166,18 +175,25 @@ TEST_F(AudioThread, TheShutdownWaitsForTheFrameRoutineThenTheThreadQuitsAndTheEn
         stack = mem_u32(rdram, game::g_sound_audio_stack.address);
         guestos::start_guest_thread(rdram, frame_thread);
         for (int i = 0; i < 30 && frames < 3; ++i) game::sound_wait_step(rdram, ctx);
-        GuestCall(rdram, ctx).call(game::kSoundEngineShutdownWithThread);
+        GuestCall(rdram, ctx).call(game::routine::sound_engine_shutdown_with_thread);
         tasks_at_removal = rig_.log().tasks.size();
         frames_stop.store(true);
         for (int i = 0; i < 20; ++i) game::sound_wait_step(rdram, ctx);
         finished_after_quit = guestos::thread_context_handle(rdram, game::g_sound_audio_thread.address) == 0;
-        GuestCall(rdram, ctx).u32(22050).u32(4).u32(0).u32(0).u32(0).u32(0).call(game::kSoundEngineStartWithoutThread);
+        GuestCall(rdram, ctx)
+            .u32(22050)
+            .u32(4)
+            .u32(0)
+            .u32(0)
+            .u32(0)
+            .u32(0)
+            .call(game::routine::sound_engine_start_without_thread);
         runner_.finish_and_park(rdram);
     });
     ASSERT_TRUE(runner_.run({t}));
     EXPECT_GE(frames, 8) << "the removal lets the frame routine render the whole ring once more";
     EXPECT_GE(tasks_at_removal, 8u);
-    EXPECT_EQ(rig_.log().removed, std::vector<std::uint32_t>{game::kSoundFrameRoutine});
+    EXPECT_EQ(rig_.log().removed, std::vector<std::uint32_t>{game::routine::sound_frame_routine});
     EXPECT_TRUE(finished_after_quit) << "the quit message ends the audio thread";
     const std::vector<std::uint32_t>& freed = rig_.log().freed;
     EXPECT_NE(std::find(freed.begin(), freed.end(), stack), freed.end());
@@ -185,7 +201,8 @@ TEST_F(AudioThread, TheShutdownWaitsForTheFrameRoutineThenTheThreadQuitsAndTheEn
     // The restart without a thread: started again, the frame routine installed again, and no
     // audio thread.
     EXPECT_EQ(mem_u8(rdram(), game::g_sound_engine_started.address), 1u);
-    EXPECT_EQ(rig_.log().installed, (std::vector<std::uint32_t>{game::kSoundFrameRoutine, game::kSoundFrameRoutine}));
+    EXPECT_EQ(rig_.log().installed,
+              (std::vector<std::uint32_t>{game::routine::sound_frame_routine, game::routine::sound_frame_routine}));
     EXPECT_EQ(guestos::thread_context_handle(rdram(), audio_thread()), 0u);
 }
 
@@ -205,7 +222,7 @@ TEST_F(AudioThread, ABankInTheCartridgeIsReadThroughCopyRequestsAndTheStopWaitsF
     frame_thread = runner_.create_thread(11, 4, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         while (!frames_stop.load()) {
             audio_event(rdram, ctx);
-            GuestCall(rdram, ctx).call(game::kSoundFrameRoutine);
+            GuestCall(rdram, ctx).call(game::routine::sound_frame_routine);
             game::sound_wait_step(rdram, ctx);
         }
         runner_.park(rdram);

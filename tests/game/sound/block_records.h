@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 
 namespace sound_test {
 

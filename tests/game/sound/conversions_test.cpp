@@ -4,6 +4,7 @@
 
 #include "game/sound/engine_reset.h"
 #include "game/sound/parameter_conversions.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 #include "tests/support/sound_game_data.h"
 

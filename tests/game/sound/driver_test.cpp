@@ -7,7 +7,10 @@
 
 #include "game/sound/delay_effect.h"
 #include "game/sound/sound_driver.h"
+#include "game/sound/sound_globals.h"
 #include "game/sound/sound_lock.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/os/external_messages.h"
 #include "tests/game/sound/sound_machine.h"
 
@@ -48,7 +51,7 @@ TEST(SoundDriverStart, TheStartSetsTheEngineUpAtTheGrantedRate) {
     EXPECT_EQ(mem_u16(rdram, game::g_sound_blocks_max.address), 3u);
     EXPECT_EQ(mem_u16(rdram, game::g_sound_voice_blocks.address), 12u);
     EXPECT_EQ(mem_u16(rdram, game::g_sound_frame_pos.address), 0xFFFFu);
-    EXPECT_EQ(machine.log().installed, std::vector<std::uint32_t>{game::kSoundFrameRoutine});
+    EXPECT_EQ(machine.log().installed, std::vector<std::uint32_t>{game::routine::sound_frame_routine});
     EXPECT_EQ(mem_u32(rdram, game::g_sound_tempo_table.address + 32), 6144u) << "120 bpm in the master slot";
     const std::uint32_t info = machine.call().call(game::sound_driver_info_get);
     ASSERT_EQ(info, game::g_sound_driver_info.address);

@@ -11,6 +11,7 @@
 #include "game/sound/fader_ramps.h"
 #include "game/sound/player_control.h"
 #include "game/sound/sequence_players.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 #include "tests/support/sound_data_writer.h"
 

@@ -9,6 +9,8 @@
 #include "game/sound/audio_frame.h"
 #include "game/sound/delay_effect.h"
 #include "game/sound/synth_voices.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "tests/game/sound/block_records.h"
 #include "tests/game/sound/sound_machine.h"
 
@@ -39,7 +41,7 @@ protected:
 
     SoundMachine machine_;
     // These tests play bare synthesizer voices: no engine instance sets their pitch and gains.
-    test_support::FakeGuestFunction bare_voices_{game::kSoundInstancesUpdate};
+    test_support::FakeGuestFunction bare_voices_{game::routine::sound_instances_tick};
 };
 
 // Cases of one format-0 voice in RAM, one block from a whole-sample position.

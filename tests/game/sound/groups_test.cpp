@@ -5,6 +5,7 @@
 #include "game/sound/sequence_players.h"
 #include "game/sound/sound_groups.h"
 #include "game/sound/sound_registries.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 #include "tests/support/sound_data_writer.h"
 

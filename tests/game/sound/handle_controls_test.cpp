@@ -11,8 +11,9 @@
 #include "game/sound/controller_table.h"
 #include "game/sound/engine_calls.h"
 #include "game/sound/engine_handles.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/voice_allocation.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 
 namespace sound_test {

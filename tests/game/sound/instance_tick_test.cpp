@@ -17,8 +17,9 @@
 #include "game/sound/engine_instances.h"
 #include "game/sound/instance_tick.h"
 #include "game/sound/modulation_routes.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/synth_voices.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 
 namespace sound_test {

@@ -16,6 +16,7 @@
 #include "game/sound/sound_registries.h"
 #include "game/sound/stream_player.h"
 #include "game/sound/synth_voices.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 #include "tests/support/sound_data_writer.h"
 

@@ -14,7 +14,7 @@
 #include "game/sound/engine_instances.h"
 #include "game/sound/instance_tick.h"
 #include "game/sound/note_start.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_registries.h"
 #include "tests/game/sound/sound_machine.h"
 #include "tests/support/sound_script_writer.h"

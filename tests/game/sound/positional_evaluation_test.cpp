@@ -12,7 +12,8 @@
 
 #include "game/sound/positional_evaluation.h"
 #include "game/sound/positional_listeners.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 
 namespace sound_test {

@@ -10,7 +10,8 @@
 #include <cstring>
 
 #include "game/sound/positional_update.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 
 namespace sound_test {

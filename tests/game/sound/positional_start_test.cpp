@@ -10,8 +10,9 @@
 #include "game/sound/engine_handles.h"
 #include "game/sound/positional_listeners.h"
 #include "game/sound/positional_update.h"
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/voice_allocation.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 
 namespace sound_test {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "game/sound/sound_registries.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 #include "tests/support/sound_data_writer.h"
 

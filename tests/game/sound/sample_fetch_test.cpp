@@ -3,6 +3,8 @@
 
 #include "game/sound/sample_fetch.h"
 #include "game/sound/sound_data_guard.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/os/message_queue.h"
 #include "tests/game/sound/sound_machine.h"
 
@@ -147,7 +149,7 @@ TEST_F(SampleFetch, CopyRequestsJoinTheNextDmaListAndAreReportedDoneTheFrameAfte
             .call(game::sound_copy_request_post);
     }
     EXPECT_EQ(mem_u8(rdram(), game::g_sound_copy_count.address), 4u) << "a fifth request is dropped";
-    EXPECT_EQ(mem_u32(rdram(), game::g_sound_copy_hook.address), game::kSoundCopyRequestsFlush);
+    EXPECT_EQ(mem_u32(rdram(), game::g_sound_copy_hook.address), game::routine::sound_copy_requests_flush);
     machine_.call().call(game::sound_copy_requests_flush);
     EXPECT_EQ(dma_list(rdram()), (std::vector<Request>{{16, 0xB0020000u, 0x80250000u},
                                                        {32, 0xB0020100u, 0x80250100u},

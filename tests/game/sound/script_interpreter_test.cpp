@@ -17,6 +17,7 @@
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_registries.h"
 #include "game/sound/voice_allocation.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 #include "tests/support/sound_script_writer.h"
 

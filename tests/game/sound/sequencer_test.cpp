@@ -11,6 +11,8 @@
 #include "game/sound/sequence_tick.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_groups.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "tests/game/sound/sound_machine.h"
 #include "tests/support/sound_data_writer.h"
 
@@ -43,10 +45,10 @@ struct NoteOn {
 class Sequencer : public ::testing::Test {
 protected:
     Sequencer()
-        : note_start_(game::kSoundNoteStart),
-          release_(game::kSoundHandleRelease),
-          alive_(game::kSoundEngineHandleAlive),
-          ramp_(game::kSoundFaderRamp) {
+        : note_start_(game::routine::sound_note_start),
+          release_(game::routine::sound_handle_mark_stop),
+          alive_(game::routine::sound_engine_handle_alive),
+          ramp_(game::routine::func_8001B9F8) {
         machine_.start_engine(4);
         note_start_.on_call([this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             auto arg = [&](int i) { return runtime::arg_u32(rdram, ctx, i); };
@@ -211,7 +213,7 @@ TEST_F(Sequencer, OffsetsMoveNotesAndVelocitiesWithinTheirRange) {
 // The values handed to the controller write are 8-bit high parts and 7-bit low parts (the
 // controller table keeps 7 bits of each).
 TEST_F(Sequencer, ControllerStreamsSplitTheirValueIntoControllerPairs) {
-    test_support::FakeGuestFunction write(game::kSoundControllerWrite);
+    test_support::FakeGuestFunction write(game::routine::sound_controller_write);
     SongSpec spec;
     spec.channels[0] = 2;
     spec.slots[0] = {{0, 0}, kEnd};

@@ -29,13 +29,17 @@
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
-#include "game/sound/sound_address_map.h"
 #include "game/sound/sound_driver.h"
+#include "game/sound/sound_records.h"
 #include "game/sound/sound_rows.h"
 #include "game/sound/sound_services.h"
 #include "game/stand_ins/stand_ins.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/memory_routines.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "game/system/string_routines.h"
 #include "game/system_services/game_sound_start.h"
@@ -50,6 +54,7 @@
 #include "runtime/os/message_queue.h"
 #include "runtime/os/thread_records.h"
 #include "runtime/os/thread_scheduler.h"
+#include "runtime/start/game_start.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/guest_thread_runner.h"
@@ -66,8 +71,8 @@ using runtime::mem_u16;
 using runtime::mem_u32;
 
 constexpr std::uint32_t kSc = game::g_scheduler.address;
-constexpr std::uint32_t kSchedulerCreate = 0x80000450u;
-constexpr std::uint32_t kSchedulerStack = 0x800344E0u;
+constexpr std::uint32_t kSchedulerCreate = game::routine::sched_create;
+constexpr std::uint32_t kSchedulerStack = game::kSchedulerStackTop;
 // The runner keeps its records and stacks from 0x80200000 up: the game heap ends below.
 constexpr std::uint32_t kThreadTestRam = 0x200000u;
 
@@ -102,7 +107,7 @@ void start_scheduler_heap_and_sound(std::uint8_t* rdram, runtime::GuestCpuContex
         .f32(1.0f)
         .f32(200.0f)
         .u32(0)
-        .call(game::kSoundSystemStart);
+        .call(game::routine::sound_system_start);
 }
 
 // The fields of a voice entry that the play-to-voice test looks at.
@@ -206,7 +211,7 @@ void register_rows() {
     }
     runtime::register_function(game::os::kAiSetNextBuffer, guestos::osAiSetNextBuffer);
     runtime::register_function(game::os::kPiStartDma, guestos::osPiStartDma);
-    runtime::register_function(game::os::kMemoryClear, game::mem_clear);
+    runtime::register_function(game::routine::mem_clear, game::mem_clear);
 }
 
 class SoundEndToEnd : public ::testing::Test {
@@ -216,7 +221,7 @@ protected:
         guestos::reset_external_messages();
         register_rows();
         test_support::write_sound_game_data(runner_.rdram());
-        runtime::write_u32(runner_.rdram(), game::kRamSizeWord, kThreadTestRam);
+        runtime::write_u32(runner_.rdram(), runtime::kBootMemorySizeWord, kThreadTestRam);
         guestos::OsServices& services = guestos::os_services();
         services.set_vi_mode = ignore_mode;
         services.swap_vi_buffer = ignore_swap;
@@ -230,14 +235,15 @@ protected:
         guestos::set_rsp_callbacks({nullptr, run_audio_task});
         guestos::start_event_threads(runner_.rdram(), runtime::WindowHandle::none());
         // No cartridge here: the start-up finds none of its sound resources.
-        resource_load_ = std::make_unique<test_support::FakeGuestFunction>(game::kResourceLoad);
+        resource_load_ = std::make_unique<test_support::FakeGuestFunction>(game::routine::resource_load);
         // The game reset and the game-side channels are not what these runs look at.
-        for (std::uint32_t routine : {game::kGameStateReset, game::kSoundChannelsInit, game::kSoundChannelsRelease}) {
+        for (std::uint32_t routine : {game::routine::game_state_reset, game::routine::sound_channels_init,
+                                      game::routine::sound_channels_release}) {
             system_services_.push_back(std::make_unique<test_support::FakeGuestFunction>(routine));
         }
         resource_load_->returns({0xFFFFFFFFu});
         // The frame routine, with a note of the thread that runs it.
-        frame_routine_ = std::make_unique<test_support::FakeGuestFunction>(game::kSoundFrameRoutine);
+        frame_routine_ = std::make_unique<test_support::FakeGuestFunction>(game::routine::sound_frame_routine);
         frame_routine_->on_call([this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             frame_threads_.push_back(guestos::thread_id(rdram, guestos::get_current_guest_thread()));
             game::sound_frame_routine(rdram, ctx);
@@ -306,7 +312,8 @@ TEST_F(SoundEndToEnd, EachRetraceRunsTheFrameRoutineOnThreadNineAndOneAudioTaskR
     ASSERT_TRUE(runner_.run({game_thread}, std::chrono::seconds(30)));
 
     EXPECT_GT(heap_in_use, 0u) << "the engine's buffers come from the game heap";
-    EXPECT_EQ(installed, game::kSoundFrameRoutine) << "the engine installed its frame routine as the callback";
+    EXPECT_EQ(installed, game::routine::sound_frame_routine)
+        << "the engine installed its frame routine as the callback";
     EXPECT_EQ(frame_threads_, std::vector<std::int32_t>(kRetraces, 9)) << "thread 9 runs it once per retrace";
     ASSERT_EQ(ring_count, 8u) << "22050 Hz: half of the 16-buffer ring";
     std::vector<std::size_t> expected_counts;
@@ -344,18 +351,18 @@ TEST_F(SoundEndToEnd, TheSameConfigurationChangesNothingAndAnotherRestartsTheEng
             .f32(1.0f)
             .f32(200.0f)
             .u32(0)
-            .call(game::kSoundSystemStart);
+            .call(game::routine::sound_system_start);
     };
     // The engine starts, with the sixth argument noted.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> engine_starts;  // (entry, sixth argument)
-    test_support::FakeGuestFunction with_thread(game::kSoundEngineStartWithThread);
+    test_support::FakeGuestFunction with_thread(game::routine::sound_engine_start_with_thread);
     with_thread.on_call([&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-        engine_starts.emplace_back(game::kSoundEngineStartWithThread, runtime::arg_u32(rdram, ctx, 5));
+        engine_starts.emplace_back(game::routine::sound_engine_start_with_thread, runtime::arg_u32(rdram, ctx, 5));
         game::sound_engine_start_with_thread(rdram, ctx);
     });
-    test_support::FakeGuestFunction without_thread(game::kSoundEngineStartWithoutThread);
+    test_support::FakeGuestFunction without_thread(game::routine::sound_engine_start_without_thread);
     without_thread.on_call([&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-        engine_starts.emplace_back(game::kSoundEngineStartWithoutThread, runtime::arg_u32(rdram, ctx, 5));
+        engine_starts.emplace_back(game::routine::sound_engine_start_without_thread, runtime::arg_u32(rdram, ctx, 5));
         game::sound_engine_start_without_thread(rdram, ctx);
     });
 
@@ -386,8 +393,8 @@ TEST_F(SoundEndToEnd, TheSameConfigurationChangesNothingAndAnotherRestartsTheEng
                 seen.push_back({mem_u32(rdram, game::g_sound_instance_count.address),
                                 mem_u32(rdram, game::g_sound_handle_shift.address),
                                 mem_u32(rdram, game::g_sound_handle_mask.address),
-                                mem_u32(rdram, game::g_sound_emitter_block.address),
-                                mem_u32(rdram, game::g_sound_node_block.address), heap_bytes_in_use(rdram)});
+                                mem_u32(rdram, game::g_sound_listeners.address),
+                                mem_u32(rdram, game::g_sound_emitters.address), heap_bytes_in_use(rdram)});
             };
             start(rdram, ctx, kFrontEnd);
             note();
@@ -419,9 +426,9 @@ TEST_F(SoundEndToEnd, TheSameConfigurationChangesNothingAndAnotherRestartsTheEng
     EXPECT_EQ(seen[2].mask, 15u);
     EXPECT_EQ(seen[2].emitter_block, 0u);
     EXPECT_EQ(seen[2].node_block, 0u);
-    EXPECT_EQ(engine_starts,
-              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{game::kSoundEngineStartWithThread, 0x10000u},
-                                                                    {game::kSoundEngineStartWithoutThread, 0x80000u}}))
+    EXPECT_EQ(engine_starts, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                                 {game::routine::sound_engine_start_with_thread, 0x10000u},
+                                 {game::routine::sound_engine_start_without_thread, 0x80000u}}))
         << "one start with the thread; the restart without, banks disabled";
     EXPECT_EQ(banks_disabled, 1u);
     EXPECT_EQ(audio_thread_after_restart, 1u) << "the audio thread of the first start keeps running";
@@ -479,7 +486,7 @@ protected:
         // the sample table.
         const std::uint32_t pieces[] = {layout_.chain, layout_.directory, layout_.sample_table};
         for (std::uint32_t slot = 0; slot < 3; ++slot) {
-            runtime::write_u32(runner_.rdram(), game::kResourceSlots + 20 * slot + 12, pieces[slot]);
+            runtime::write_u32(runner_.rdram(), game::g_resource_slots.address + 20 * slot + 12, pieces[slot]);
         }
         resource_load_->returns({0, 1, 2});
     }
@@ -669,9 +676,9 @@ TEST_F(StartUpRoutines, CartridgeAddressesAndAnEmptyChunkRequest) {
 }
 
 TEST_F(StartUpRoutines, TheRetraceCallbackIsInstalledAndRemoved) {
-    EXPECT_EQ(machine_.call().u32(game::kSoundFrameRoutine).call(game::retrace_callback_install), 0u);
-    EXPECT_EQ(mem_u32(rdram(), game::g_retrace_callback.address), game::kSoundFrameRoutine);
-    machine_.call().u32(game::kSoundFrameRoutine).call(game::retrace_callback_remove);
+    EXPECT_EQ(machine_.call().u32(game::routine::sound_frame_routine).call(game::retrace_callback_install), 0u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_retrace_callback.address), game::routine::sound_frame_routine);
+    machine_.call().u32(game::routine::sound_frame_routine).call(game::retrace_callback_remove);
     EXPECT_EQ(mem_u32(rdram(), game::g_retrace_callback.address), 0u);
 }
 

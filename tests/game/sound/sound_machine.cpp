@@ -8,8 +8,10 @@
 #include "game/sound/sound_rows.h"
 #include "game/sound/synth_voices.h"
 #include "game/stand_ins/stand_ins.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/memory_routines.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "runtime/base/function_table.h"
 #include "runtime/entries/os_entries.h"
 #include "runtime/os/external_messages.h"
@@ -41,7 +43,7 @@ constexpr HookedAddress kHookedAddresses[] = {
     {game::os::kSendMesg, guestos::osSendMesg},
     {game::os::kAiSetNextBuffer, guestos::osAiSetNextBuffer},
     {game::os::kPiStartDma, guestos::osPiStartDma},
-    {game::os::kMemoryClear, game::mem_clear},
+    {game::routine::mem_clear, game::mem_clear},
 };
 
 void register_engine_rows() {

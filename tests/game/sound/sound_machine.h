@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/sound/sound_address_map.h"
+#include "game/sound/sound_records.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/support/fake_guest_function.h"
 #include "tests/support/guest_machine.h"

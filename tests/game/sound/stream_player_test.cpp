@@ -10,6 +10,8 @@
 
 #include "game/sound/stream_player.h"
 #include "game/sound/stream_voices.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "tests/game/sound/sound_machine.h"
 #include "tests/game/sound/speech_reference.h"
 #include "tests/support/sound_data_writer.h"
@@ -121,7 +123,7 @@ protected:
 TEST_F(StreamPlayer, ARecordingFillsTheRingAsTheReferenceDecodesItPlaysAtItsRateAndEnds) {
     const CodedSpeech speech = coded_speech(200);
     start();
-    ASSERT_EQ(mem_u32(rdram(), game::g_sound_frame_hook.address), game::kSoundStreamService);
+    ASSERT_EQ(mem_u32(rdram(), game::g_sound_frame_hook.address), game::routine::sound_stream_service);
     ASSERT_EQ(open_bank({speech_recording(speech.frames)}), 1u);
     const std::int32_t handle = play(0);
     ASSERT_EQ(handle, 0);

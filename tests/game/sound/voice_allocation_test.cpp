@@ -10,6 +10,7 @@
 #include "game/sound/engine_instances.h"
 #include "game/sound/handle_registry.h"
 #include "game/sound/voice_allocation.h"
+#include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
 
 namespace sound_test {
@@ -144,12 +145,12 @@ class Handles : public Voices {
 protected:
     Handles() : Voices(32) {}
     std::uint32_t assign(std::uint32_t index, std::uint32_t serial) {
-        write_u32(rdram(), game::g_sound_handle_serial.address, serial);
+        write_u32(rdram(), game::g_sound_engine_handle_serial.address, serial);
         const std::uint32_t instance = game::engine_instance(index);
         write_u32(rdram(), instance + I::kHandle, 0x10000u | index);
         return game::assign_instance_handle(rdram(), instance);
     }
-    std::uint32_t serial() { return mem_u32(rdram(), game::g_sound_handle_serial.address); }
+    std::uint32_t serial() { return mem_u32(rdram(), game::g_sound_engine_handle_serial.address); }
 };
 
 TEST_F(Handles, SerialsSkipHandlesInUseAndWrapPastMinusOne) {

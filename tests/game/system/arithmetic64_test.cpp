@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/symbols/boot_segment_routines.h"
 #include "platform/forked_call.h"
 #include "runtime/base/guest_division.h"
 #include "tests/game/system/system_library_fixture.h"
@@ -12,15 +13,15 @@
 namespace game_system_test {
 namespace {
 
-constexpr std::uint32_t kShiftLeft = 0x8000D994u;
-constexpr std::uint32_t kShiftRightSigned = 0x8000DB84u;
-constexpr std::uint32_t kShiftRightUnsigned = 0x8000D8F0u;
-constexpr std::uint32_t kDivideUnsigned = 0x8000D958u;
-constexpr std::uint32_t kRemainderUnsigned = 0x8000D91Cu;
-constexpr std::uint32_t kRemainderUnsignedSecond = 0x8000D9C0u;
-constexpr std::uint32_t kDivideSigned = 0x8000D9FCu;
-constexpr std::uint32_t kModuloSigned = 0x8000DAE8u;
-constexpr std::uint32_t kDivideRemainderU16 = 0x8000DA88u;
+constexpr std::uint32_t kShiftLeft = game::routine::s64_shift_left;
+constexpr std::uint32_t kShiftRightSigned = game::routine::s64_shift_right;
+constexpr std::uint32_t kShiftRightUnsigned = game::routine::u64_shift_right;
+constexpr std::uint32_t kDivideUnsigned = game::routine::u64_divide;
+constexpr std::uint32_t kRemainderUnsigned = game::routine::u64_remainder;
+constexpr std::uint32_t kRemainderUnsignedSecond = game::routine::u64_remainder_8000D9C0;
+constexpr std::uint32_t kDivideSigned = game::routine::s64_divide;
+constexpr std::uint32_t kModuloSigned = game::routine::s64_modulo;
+constexpr std::uint32_t kDivideRemainderU16 = game::routine::u64_divide_remainder_u16;
 
 constexpr std::uint64_t u(std::int64_t v) { return static_cast<std::uint64_t>(v); }
 constexpr std::uint64_t kMostNegative = 0x8000000000000000ull;

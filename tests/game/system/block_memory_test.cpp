@@ -5,13 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include "game/symbols/boot_segment_routines.h"
 #include "tests/game/system/system_library_fixture.h"
 
 namespace game_system_test {
 namespace {
 
-constexpr std::uint32_t kBlockCopy = 0x8000D2B0u;
-constexpr std::uint32_t kBlockCompare = 0x8000F8D0u;
+constexpr std::uint32_t kBlockCopy = game::routine::block_copy;
+constexpr std::uint32_t kBlockCompare = game::routine::block_compare;
 constexpr std::size_t kArea = 48;
 
 class BlockMemory : public SystemLibraryTest {

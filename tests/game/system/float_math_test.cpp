@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/section0_data.h"
 #include "runtime/base/float_conversion.h"
 #include "tests/game/system/system_library_fixture.h"
@@ -13,11 +15,9 @@
 namespace game_system_test {
 namespace {
 
-constexpr std::uint32_t kSinf = 0x80008730u;
-constexpr std::uint32_t kCosf = 0x800088F0u;
-constexpr std::uint32_t kSqrtf = 0x8000E3C0u;
-constexpr std::uint32_t kModff = 0x80002A64u;
-constexpr std::uint32_t kFpuSetControl = 0x800049F0u;
+constexpr std::uint32_t kSinf = game::routine::sinf;
+constexpr std::uint32_t kCosf = game::routine::cosf;
+constexpr std::uint32_t kSqrtf = game::routine::sqrtf;
 
 std::uint32_t bits(float value) {
     std::uint32_t b;
@@ -83,9 +83,9 @@ TEST_F(FloatMath, SquareRootIsCorrectlyRoundedInTheThreadsMode) {
         EXPECT_EQ(bits(unary(kSqrtf, x)), bits(std::sqrt(x))) << x;
     }
     EXPECT_TRUE(std::isnan(unary(kSqrtf, -1.0f)));
-    call().u32(3).call(kFpuSetControl);  // toward minus infinity
+    call().u32(3).call(game::routine::fpu_set_control);  // toward minus infinity
     const float down = unary(kSqrtf, 2.0f);
-    call().u32(2).call(kFpuSetControl);  // toward plus infinity
+    call().u32(2).call(game::routine::fpu_set_control);  // toward plus infinity
     const float up = unary(kSqrtf, 2.0f);
     EXPECT_EQ(bits(up), bits(down) + 1);
 }
@@ -101,21 +101,21 @@ TEST_F(FloatMath, ModffSplitsWithTheSignOfTheArgument) {
     };
     for (const Case& c : cases) {
         auto guest = call();
-        guest.f32(c.x).u32(kScratch).call(kModff);
+        guest.f32(c.x).u32(kScratch).call(game::routine::modff);
         EXPECT_EQ(guest.result_f32(), c.fraction) << c.x;
         EXPECT_EQ(runtime::mem_f32(rdram(), kScratch), c.integral) << c.x;
     }
     auto guest = call();
-    guest.f32(std::numeric_limits<float>::quiet_NaN()).u32(kScratch).call(kModff);
+    guest.f32(std::numeric_limits<float>::quiet_NaN()).u32(kScratch).call(game::routine::modff);
     EXPECT_TRUE(std::isnan(guest.result_f32()));
     EXPECT_TRUE(std::isnan(runtime::mem_f32(rdram(), kScratch)));
 }
 
 TEST_F(FloatMath, ModffRoundsItsAdditionInTheThreadsModeAndStillFloors) {
     for (std::uint32_t mode = 0; mode < 4; ++mode) {
-        call().u32(mode).call(kFpuSetControl);
+        call().u32(mode).call(game::routine::fpu_set_control);
         auto guest = call();
-        guest.f32(2.5f).u32(kScratch).call(kModff);
+        guest.f32(2.5f).u32(kScratch).call(game::routine::modff);
         EXPECT_EQ(runtime::mem_f32(rdram(), kScratch), 2.0f) << mode;
         EXPECT_EQ(guest.result_f32(), 0.5f) << mode;
     }
@@ -133,7 +133,7 @@ TEST_F(FloatMath, FpuSetControlTakesOnlyTheRoundingBits) {
         {0x00000003u, runtime::GuestRoundingMode::TowardMinus},
     };
     for (const Case& c : cases) {
-        call().u32(c.word).call(kFpuSetControl);
+        call().u32(c.word).call(game::routine::fpu_set_control);
         EXPECT_EQ(runtime::guest_rounding_mode(), c.mode) << std::hex << c.word;
         EXPECT_EQ(runtime::guest_convert_to_s32(-1.5), runtime::guest_convert_to_s32(-1.5, c.mode));
     }

@@ -9,15 +9,16 @@
 #include <string>
 #include <variant>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/section0_data.h"
 #include "tests/game/system/system_library_fixture.h"
 
 namespace game_system_test {
 namespace {
 
-constexpr std::uint32_t kSprintf = 0x80004990u;
-constexpr std::uint32_t kFcvtRecomp = 0x80002CD0u;
-constexpr std::uint32_t kFloatDigits = 0x80003C3Cu;
+constexpr std::uint32_t kFcvtRecomp = game::routine::fcvt_recomp;
+constexpr std::uint32_t kFloatDigits = game::routine::fcvt_float_digits;
 constexpr std::uint32_t kOutput = kScratch;
 constexpr std::uint32_t kFormat = kScratch + 0x1000;
 constexpr std::uint32_t kStringArgument = kScratch + 0x2000;
@@ -38,7 +39,7 @@ protected:
             runtime::write_guest_string(rdram(), kStringArgument, *s);
             c.u32(kStringArgument);
         }
-        const std::uint32_t count = c.call(kSprintf);
+        const std::uint32_t count = c.call(game::routine::sprintf);
         return {runtime::read_guest_string(rdram(), kOutput), count};
     }
     std::string text(const std::string& format, const Argument& argument) {
@@ -175,7 +176,7 @@ TEST_F(FormattedOutput, ItsOwnBehaviours) {
 
 TEST_F(FormattedOutput, NullStringPrintsTheStoredText) {
     runtime::write_guest_string(rdram(), kFormat, "[%s]");
-    call().u32(kOutput).u32(kFormat).u32(0).call(kSprintf);
+    call().u32(kOutput).u32(kFormat).u32(0).call(game::routine::sprintf);
     EXPECT_EQ(runtime::read_guest_string(rdram(), kOutput), "[(null)]");
 }
 
@@ -191,14 +192,14 @@ TEST_F(FormattedOutput, PaddingAndDigitsComeFromTheStoredTexts) {
 
 TEST_F(FormattedOutput, CountIsTheLengthUpToTheFirstNul) {
     runtime::write_guest_string(rdram(), kFormat, "ab%cde");
-    EXPECT_EQ(call().u32(kOutput).u32(kFormat).u32(0).call(kSprintf), 2u);
+    EXPECT_EQ(call().u32(kOutput).u32(kFormat).u32(0).call(game::routine::sprintf), 2u);
 }
 
 TEST_F(FormattedOutput, PercentNStoresTheCountSoFar) {
     runtime::write_guest_string(rdram(), kFormat, "abc%5d%n|%hn");
     runtime::write_u32(rdram(), kScratch + 0x500, 0xFFFFFFFF);
     runtime::write_u32(rdram(), kScratch + 0x504, 0xFFFFFFFF);
-    call().u32(kOutput).u32(kFormat).u32(7).u32(kScratch + 0x500).u32(kScratch + 0x504).call(kSprintf);
+    call().u32(kOutput).u32(kFormat).u32(7).u32(kScratch + 0x500).u32(kScratch + 0x504).call(game::routine::sprintf);
     EXPECT_EQ(runtime::read_guest_string(rdram(), kOutput), "abc    7|");
     EXPECT_EQ(runtime::mem_u32(rdram(), kScratch + 0x500), 8u);
     EXPECT_EQ(runtime::mem_u16(rdram(), kScratch + 0x504), 9u);  // a halfword only

@@ -3,6 +3,9 @@
 #include <array>
 #include <random>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/first_overlay_globals.h"
 #include "game/system/inflate_session.h"
 #include "game/system/inflate_state.h"
 #include "game/system/inflate_work_area.h"
@@ -218,7 +221,7 @@ TEST_F(InflateCorruption, AHeapWithoutRoomDecodesNothing) {
 // Tables laid by hand in the work area and decoded through the guest routine: what no table
 // build makes ends the block as corrupt, and the routine always returns.
 TEST_F(InflateCorruption, TablesNoBuildMakesEndTheBlock) {
-    constexpr std::uint32_t kDecodeCodes = 0x80005464u;
+    constexpr std::uint32_t kDecodeCodes = game::routine::inflate_decode_codes;
     constexpr std::uint32_t kTable = kHeapWorkArea + game::kInflateEntryBytes;  // behind its header entry
     constexpr std::uint32_t kOutsideTheWorkArea = 0x80700000u;
     struct Entry {

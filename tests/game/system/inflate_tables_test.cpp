@@ -1,4 +1,5 @@
 // Building the lookup tables of a code from its lengths, through the guest routine.
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/inflate_state.h"
 #include "game/system/inflate_work_area.h"
 #include "tests/game/system/rom_decoder_machine.h"
@@ -6,7 +7,7 @@
 namespace decoder_test {
 namespace {
 
-constexpr std::uint32_t kTableBuild = 0x80004D98u;
+constexpr std::uint32_t kTableBuild = game::routine::inflate_table_build;
 constexpr std::uint32_t kLengths = 0x80300000u;
 constexpr std::uint32_t kTableSlot = 0x80300800u;
 constexpr std::uint32_t kWidthSlot = 0x80300804u;

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/first_overlay_globals.h"
 #include "game/system/inflate_state.h"
 #include "game/system/rom_decoder_dma.h"
 #include "game/system/rom_decoder_guards.h"

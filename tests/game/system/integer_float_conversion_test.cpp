@@ -5,20 +5,21 @@
 #include <cmath>
 #include <limits>
 
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/base/float_conversion.h"
 #include "tests/game/system/system_library_fixture.h"
 
 namespace game_system_test {
 namespace {
 
-constexpr std::uint32_t kDoubleToS64 = 0x800099F0u;
-constexpr std::uint32_t kFloatToS64 = 0x80009A0Cu;
-constexpr std::uint32_t kDoubleToU64 = 0x80009A28u;
-constexpr std::uint32_t kFloatToU64 = 0x80009AC8u;
-constexpr std::uint32_t kS64ToDouble = 0x80009B64u;
-constexpr std::uint32_t kS64ToFloat = 0x80009B7Cu;
-constexpr std::uint32_t kU64ToDouble = 0x80009B94u;
-constexpr std::uint32_t kU64ToFloat = 0x80009BC8u;
+constexpr std::uint32_t kDoubleToS64 = game::routine::double_to_s64;
+constexpr std::uint32_t kFloatToS64 = game::routine::float_to_s64;
+constexpr std::uint32_t kDoubleToU64 = game::routine::double_to_u64;
+constexpr std::uint32_t kFloatToU64 = game::routine::float_to_u64;
+constexpr std::uint32_t kS64ToDouble = game::routine::s64_to_double;
+constexpr std::uint32_t kS64ToFloat = game::routine::s64_to_float;
+constexpr std::uint32_t kU64ToDouble = game::routine::u64_to_double;
+constexpr std::uint32_t kU64ToFloat = game::routine::u64_to_float;
 
 constexpr std::uint64_t kMostNegative = 0x8000000000000000ull;
 constexpr std::uint64_t kAllOnes = 0xFFFFFFFFFFFFFFFFull;

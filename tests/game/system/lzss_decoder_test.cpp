@@ -3,6 +3,7 @@
 // (B1 >> 4) << 8 | B2 and length (B1 & 0x0F) + 2, ended by B1 = B2 = 0.
 #include <random>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/lzss_decoder.h"
 #include "game/system/rom_decoder_dma.h"
 #include "game/system/rom_decoder_guards.h"

@@ -5,21 +5,22 @@
 #include <array>
 #include <cmath>
 
+#include "game/symbols/boot_segment_routines.h"
 #include "tests/game/system/system_library_fixture.h"
 
 namespace game_system_test {
 namespace {
 
-constexpr std::uint32_t kIdentityFloat = 0x80009394u;
-constexpr std::uint32_t kIdentity = 0x8000941Cu;
-constexpr std::uint32_t kFloatToFixed = 0x800091E0u;
-constexpr std::uint32_t kFixedToFloat = 0x800092E0u;
-constexpr std::uint32_t kOrthoFloat = 0x80008A60u;
-constexpr std::uint32_t kOrtho = 0x80008BB4u;
-constexpr std::uint32_t kPerspectiveFloat = 0x80008C20u;
-constexpr std::uint32_t kPerspective = 0x80008E50u;
-constexpr std::uint32_t kLookAtFloat = 0x80008EB0u;
-constexpr std::uint32_t kLookAt = 0x80009168u;
+constexpr std::uint32_t kIdentityFloat = game::routine::mtx_identity_float;
+constexpr std::uint32_t kIdentity = game::routine::mtx_identity;
+constexpr std::uint32_t kFloatToFixed = game::routine::mtx_float_to_fixed;
+constexpr std::uint32_t kFixedToFloat = game::routine::mtx_fixed_to_float;
+constexpr std::uint32_t kOrthoFloat = game::routine::mtx_ortho_float;
+constexpr std::uint32_t kOrtho = game::routine::mtx_ortho;
+constexpr std::uint32_t kPerspectiveFloat = game::routine::mtx_perspective_float;
+constexpr std::uint32_t kPerspective = game::routine::mtx_perspective;
+constexpr std::uint32_t kLookAtFloat = game::routine::mtx_look_at_float;
+constexpr std::uint32_t kLookAt = game::routine::mtx_look_at;
 
 constexpr std::uint32_t kMatrixF = kScratch;
 constexpr std::uint32_t kMatrixFixed = kScratch + 0x100;

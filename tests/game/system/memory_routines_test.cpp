@@ -1,4 +1,5 @@
 #include "game/system/memory_routines.h"
+#include "game/symbols/boot_segment_routines.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,7 @@
 namespace game_system_test {
 namespace {
 
-constexpr std::uint32_t kMemset = 0x80002790u;
-constexpr std::uint32_t kMemcpy = 0x80007C68u;
-constexpr std::uint32_t kMemchr = 0x80002730u;
+constexpr std::uint32_t kMemchr = game::routine::memchr;
 
 constexpr std::size_t kArea = 64;
 constexpr std::uint8_t kUntouched = 0xEE;
@@ -43,7 +42,8 @@ TEST_F(MemoryRoutines, MemsetMatchesTheHostLibrary) {
     for (const Case& c : cases) {
         std::vector<std::uint8_t> expected = host_;
         std::memset(expected.data() + c.offset, static_cast<int>(c.value & 0xFF), c.count);
-        const std::uint32_t returned = call().u32(kScratch + c.offset).u32(c.value).u32(c.count).call(kMemset);
+        const std::uint32_t returned =
+            call().u32(kScratch + c.offset).u32(c.value).u32(c.count).call(game::routine::memset);
         EXPECT_EQ(guest_area(), expected) << "offset " << c.offset << " count " << c.count << " value " << c.value;
         EXPECT_EQ(returned, kScratch + c.offset);
         runtime::copy_to_guest(rdram(), kScratch, host_.data(), kArea);
@@ -75,7 +75,7 @@ TEST_F(MemoryRoutines, MemcpyCopiesFrontToBackEvenWhenRangesOverlap) {
             ASSERT_EQ(host_move, expected) << c.name;
         }
         const std::uint32_t returned =
-            call().u32(kScratch + c.destination).u32(kScratch + c.source).u32(c.count).call(kMemcpy);
+            call().u32(kScratch + c.destination).u32(kScratch + c.source).u32(c.count).call(game::routine::memcpy);
         EXPECT_EQ(guest_area(), expected) << c.name;
         EXPECT_EQ(returned, kScratch + c.destination) << c.name;
         runtime::copy_to_guest(rdram(), kScratch, host_.data(), kArea);
@@ -85,7 +85,7 @@ TEST_F(MemoryRoutines, MemcpyCopiesFrontToBackEvenWhenRangesOverlap) {
 TEST_F(MemoryRoutines, MemcpyOneAboveRepeatsTheFirstByte) {
     const std::uint8_t text[] = {'a', 'b', 'c', 'd', 'e', 'f'};
     runtime::copy_to_guest(rdram(), kScratch, text, sizeof(text));
-    call().u32(kScratch + 1).u32(kScratch).u32(5).call(kMemcpy);
+    call().u32(kScratch + 1).u32(kScratch).u32(5).call(game::routine::memcpy);
     EXPECT_EQ(runtime::read_guest_string(rdram(), kScratch, 6), "aaaaaa");
 }
 

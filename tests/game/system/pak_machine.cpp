@@ -3,7 +3,7 @@
 
 #include "game/system/block_memory.h"
 #include "game/system/memory_routines.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/pak_mount.h"
 #include "game/system/pak_notes.h"
 #include "game/system/pak_serial.h"

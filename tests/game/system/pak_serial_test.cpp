@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/pak_volume.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/hardware/pif_exchange.h"

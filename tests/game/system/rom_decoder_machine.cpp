@@ -3,6 +3,9 @@
 // external messages, exactly as in the game.
 #include "tests/game/system/rom_decoder_machine.h"
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/lzss_decoder.h"
 #include "game/system/rom_decoder_dma.h"
 #include "game/system/rom_decoder_guards.h"
@@ -28,7 +31,7 @@ void register_decoder_services() {
     runtime::register_function(game::os::kRecvMesg, guestos::osRecvMesg);
     runtime::register_function(game::os::kSendMesg, guestos::osSendMesg);
     runtime::register_function(game::os::kCreateMesgQueue, guestos::osCreateMesgQueue);
-    runtime::register_function(game::os::kCodeLoader, game::rom_inflate);
+    runtime::register_function(game::routine::rom_inflate, game::rom_inflate);
     test_support::GuestMachine::register_rows(game::inflate_rows());
     test_support::GuestMachine::register_rows(game::lzss_rows());
     test_support::GuestMachine::register_rows(game::rom_transfer_lock_rows());
@@ -45,7 +48,9 @@ std::int32_t queued_messages(const std::uint8_t* rdram, std::uint32_t queue) {
 }
 
 RomDecoderMachine::RomDecoderMachine()
-    : pi_start_dma_(game::os::kPiStartDma), mem_alloc_top_(game::kMemAllocTop), mem_free_(game::kMemFree) {
+    : pi_start_dma_(game::os::kPiStartDma),
+      mem_alloc_top_(game::routine::mem_alloc_top),
+      mem_free_(game::routine::mem_free) {
     guestos::reset_external_messages();
     game::reset_decoder_chunk_state();
     game::set_decoder_output_limit(std::nullopt);

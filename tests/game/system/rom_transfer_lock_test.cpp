@@ -1,5 +1,7 @@
 // The ROM-transfer lock between real guest threads on the runtime's scheduler and queues.
 #include "game/system/rom_transfer_lock.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "runtime/os/message_queue.h"
 #include "runtime/os/thread_scheduler.h"
 #include "tests/game/system/rom_decoder_machine.h"
@@ -10,8 +12,8 @@ namespace {
 
 using runtime::GuestCall;
 
-constexpr std::uint32_t kRomLockTake = 0x80002598u;
-constexpr std::uint32_t kRomLockGive = 0x8000262Cu;
+constexpr std::uint32_t kRomLockTake = game::routine::rom_lock_take;
+constexpr std::uint32_t kRomLockGive = game::routine::rom_lock_give;
 
 std::uint32_t take(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t wait) {
     return GuestCall(rdram, ctx).u32(wait).call(kRomLockTake);

@@ -2,6 +2,7 @@
 // and the framebuffer conditions that hold graphics tasks back.
 #include <gtest/gtest.h>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system/system_layer_machine.h"

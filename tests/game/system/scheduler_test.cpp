@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/system/video_modes.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system/system_layer_machine.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/device_registers.h"
 #include "game/system/frame_clock.h"
 #include "game/system/scheduler.h"

@@ -5,13 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "game/symbols/boot_segment_routines.h"
 #include "tests/game/system/system_library_fixture.h"
 
 namespace game_system_test {
 namespace {
 
-constexpr std::uint32_t kStrchr = 0x80007C00u;
-constexpr std::uint32_t kStrlen = 0x80007C40u;
+constexpr std::uint32_t kStrchr = game::routine::strchr;
+constexpr std::uint32_t kStrlen = game::routine::strlen;
 
 class StringRoutines : public SystemLibraryTest {};
 

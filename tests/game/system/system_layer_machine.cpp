@@ -8,7 +8,7 @@
 #include "game/system/device_registers.h"
 #include "game/system/float_math.h"
 #include "game/system/frame_clock.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "game/system/thread_routines.h"

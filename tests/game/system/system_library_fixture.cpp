@@ -1,6 +1,7 @@
 // Test values of the section-0 constants and registration of the library's rows.
 #include "tests/game/system/system_library_fixture.h"
 
+#include "game/symbols/boot_segment_globals.h"
 #include "game/system/arithmetic64.h"
 #include "game/system/block_memory.h"
 #include "game/system/float_digits.h"

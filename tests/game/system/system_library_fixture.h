@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/symbols/boot_segment_globals.h"
 #include "runtime/base/float_conversion.h"
 #include "tests/support/guest_machine.h"
 

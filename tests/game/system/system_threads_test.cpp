@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <tuple>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/sections.h"
 #include "game/system/boot.h"
 #include "game/system/scheduler.h"
 #include "game/system/video_modes.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
+#include "runtime/start/game_start.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/guest_machine.h"
 
@@ -71,23 +74,24 @@ protected:
 };
 
 TEST_F(SystemThreads, BootEntryClearsTheBootBssAndEntersGameMainOnTheBootStack) {
-    runtime::fill_guest(rdram(), game::kBootBssStart - 8, 0xA5, game::kBootBssEnd - game::kBootBssStart + 16);
+    runtime::fill_guest(rdram(), game::g_gfx_task_start_time.address - 8, 0xA5,
+                        game::kMainSectionAddress - game::g_gfx_task_start_time.address + 16);
     std::ptrdiff_t zero_bytes = 0;
     std::uint32_t stack_pointer = 0;
     std::uint32_t argument = 0;
     trace_.fake(0x800020F0u, "gameMain", 0, [&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-        std::vector<std::uint8_t> bss(game::kBootBssEnd - game::kBootBssStart);
-        runtime::copy_from_guest(rdram, game::kBootBssStart, bss.data(), bss.size());
+        std::vector<std::uint8_t> bss(game::kMainSectionAddress - game::g_gfx_task_start_time.address);
+        runtime::copy_from_guest(rdram, game::g_gfx_task_start_time.address, bss.data(), bss.size());
         zero_bytes = std::count(bss.begin(), bss.end(), 0);
         stack_pointer = runtime::guest_address(ctx->r[runtime::kSp]);
         argument = runtime::arg_u32(rdram, ctx, 0);
     });
     machine_.ctx().r[runtime::kA0] = kArgument;
     machine_.call().call(0x80000400u);
-    EXPECT_EQ(zero_bytes, static_cast<std::ptrdiff_t>(game::kBootBssEnd - game::kBootBssStart))
+    EXPECT_EQ(zero_bytes, static_cast<std::ptrdiff_t>(game::kMainSectionAddress - game::g_gfx_task_start_time.address))
         << "every byte up to the stack top, the last eight included";
-    EXPECT_EQ(runtime::mem_u8(rdram(), game::kBootBssStart - 1), 0xA5) << "nothing below the BSS";
-    EXPECT_EQ(runtime::mem_u8(rdram(), game::kBootBssEnd), 0xA5) << "nothing from the stack top up";
+    EXPECT_EQ(runtime::mem_u8(rdram(), game::g_gfx_task_start_time.address - 1), 0xA5) << "nothing below the BSS";
+    EXPECT_EQ(runtime::mem_u8(rdram(), game::kMainSectionAddress), 0xA5) << "nothing from the stack top up";
     EXPECT_EQ(stack_pointer, game::kBootStackTop);
     EXPECT_EQ(argument, kArgument) << "game_main gets boot_entry's own a0";
 }
@@ -108,7 +112,7 @@ TEST_F(SystemThreads, IdleThreadStartsThePiServiceDropsToZeroAndStartsGameInit) 
 }
 
 TEST_F(SystemThreads, GameInitBringsTheGameUpInOrder) {
-    write_u32(rdram(), game::kTvStandardWord, 1);
+    write_u32(rdram(), runtime::kBootTvTypeWord, 1);
     runtime::set_guest_rounding_mode(runtime::GuestRoundingMode::TowardZero);
     run_game_init({kHandOverRecord});
     EXPECT_EQ(runtime::guest_rounding_mode(), runtime::GuestRoundingMode::Nearest);
@@ -183,7 +187,7 @@ struct StandardModeCase {
 
 TEST_F(SystemThreads, TheSchedulerStartsOnTheFirstModeOfTheTelevisionStandard) {
     for (StandardModeCase c : {StandardModeCase{1, 0}, StandardModeCase{0, 14}, StandardModeCase{2, 28}}) {
-        write_u32(rdram(), game::kTvStandardWord, c.standard_word);
+        write_u32(rdram(), runtime::kBootTvTypeWord, c.standard_word);
         run_game_init({kHandOverRecord});
         EXPECT_EQ(trace_.of("viSetMode").back(), "viSetMode(" + hex(0x8002B1B0u + 80 * c.mode_index) + ")");
     }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/frame_clock.h"
 #include "runtime/base/guest_calling_convention.h"
+#include "runtime/start/game_start.h"
 #include "tests/game/system/system_layer_machine.h"
 #include "tests/support/guest_machine.h"
 
@@ -19,11 +22,11 @@ using runtime::write_u16;
 using runtime::write_u32;
 using Strings = std::vector<std::string>;
 
-constexpr std::uint32_t kSelect = 0x80001B44u;
-constexpr std::uint32_t kApplyPending = 0x80001D60u;
-constexpr std::uint32_t kIndexForTv = 0x80001DFCu;
-constexpr std::uint32_t kOffsetGet = 0x80001ECCu;
-constexpr std::uint32_t kOffsetSet = 0x80001F2Cu;
+constexpr std::uint32_t kSelect = game::routine::video_mode_select;
+constexpr std::uint32_t kApplyPending = game::routine::video_mode_apply_pending;
+constexpr std::uint32_t kIndexForTv = game::routine::video_mode_index_for_tv;
+constexpr std::uint32_t kOffsetGet = game::routine::video_screen_offset_get;
+constexpr std::uint32_t kOffsetSet = game::routine::video_screen_offset_set;
 constexpr std::uint32_t kOut = 0x80400000u;
 
 class VideoModes : public ::testing::Test {
@@ -90,7 +93,7 @@ struct StandardCase {
 TEST_F(VideoModes, EachStandardHasItsTickRateAndFirstMode) {
     const StandardCase cases[] = {{0, 50.0f, 14}, {1, 60.0f, 0}, {2, 60.0f, 28}};
     for (const StandardCase& c : cases) {
-        write_u32(rdram(), game::kTvStandardWord, c.standard_word);
+        write_u32(rdram(), runtime::kBootTvTypeWord, c.standard_word);
         EXPECT_EQ(machine_.call().call(kIndexForTv), c.first_mode) << "standard " << c.standard_word;
         set_table_mode(c.first_mode, 0, 640, 640);
         select(c.standard_word, c.first_mode, 320, 240);

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/render/display_list.h"
-#include "game/render/render_neighbours.h"
 #include "game/render/render_state.h"
 #include "game/render/texture_loading.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/system_services/display_list_state.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/render/render_machine.h"

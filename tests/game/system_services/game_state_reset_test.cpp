@@ -9,12 +9,13 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/main_loop/main_loop_frame.h"
-#include "game/render/render_neighbours.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system/system_threads.h"
 #include "game/system_services/game_sound_start.h"
 #include "game/system_services/game_state_reset.h"
-#include "game/system_services/neighbour_routines.h"
 #include "game/system_services/text_bank.h"
 #include "game/system_services/view_layouts.h"
 #include "game/system_services/viewports.h"
@@ -48,13 +49,13 @@ protected:
                    [](std::uint8_t* r, runtime::GuestCpuContext* c) { return queue_call("recv", r, c); });
         calls_.add("send", os::kSendMesg,
                    [](std::uint8_t* r, runtime::GuestCpuContext* c) { return queue_call("send", r, c); });
-        calls_.add("unload", game::neighbour::kResourceUnload, 1);
+        calls_.add("unload", game::routine::resource_unload, 1);
         calls_.on("unload", [](std::uint8_t* r, runtime::GuestCpuContext* c) {
             write_u32(r, game::resource_slot_address(runtime::arg_u32(r, c, 0)) + game::resource_slot::kData, 0);
         });
-        calls_.add("sweep", game::neighbour::kHeapSweepCompact, 1);
-        calls_.add("load", game::kResourceLoad, 1).returns({0xFFFFFFFFu});
-        calls_.add("pin", game::kResourcePin, 1);
+        calls_.add("sweep", game::routine::heap_sweep_compact, 1);
+        calls_.add("load", game::routine::resource_load, 1).returns({0xFFFFFFFFu});
+        calls_.add("pin", game::routine::resource_pin, 1);
     }
 
     Log reset() {

@@ -9,6 +9,9 @@
 
 #include "game/core_services/game_objects.h"
 #include "game/core_services/guest_lists.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
 #include "game/system_services/pool_lists.h"
 #include "tests/support/fake_guest_function.h"
@@ -23,11 +26,8 @@ using runtime::write_f32;
 using runtime::write_u32;
 using test_support::FakeGuestFunction;
 
-constexpr std::uint32_t kObjectListRun = 0x800B0868u;
-constexpr std::uint32_t kGameObjectPoolInit = 0x800B2BDCu;
-constexpr std::uint32_t kPoolListInit = 0x800B0550u;
-constexpr std::uint32_t kUiElementSetup = 0x8008C074u;
-constexpr std::uint32_t kUiElementRelease = 0x8008D0C0u;
+constexpr std::uint32_t kGameObjectPoolInit = game::routine::game_object_pool_init;
+constexpr std::uint32_t kPoolListInit = game::routine::pool_list_init;
 constexpr std::uint32_t kNodeStorage = 0x80500000u;
 constexpr std::uint32_t kNodeSize = 36;
 constexpr std::uint32_t kFirstElement = 0x80600000u;
@@ -84,8 +84,8 @@ protected:
 
     test_support::GuestMachine machine_;
     int creator_runs_ = 0;
-    FakeGuestFunction setup_{kUiElementSetup};
-    FakeGuestFunction release_{kUiElementRelease};
+    FakeGuestFunction setup_{game::routine::func_8008C074};
+    FakeGuestFunction release_{game::routine::ui_element_release};
 };
 
 TEST_F(ObjectListRun, EachObjectWithARoutineRunsOnceWithItselfAndOne) {
@@ -94,7 +94,7 @@ TEST_F(ObjectListRun, EachObjectWithARoutineRunsOnceWithItselfAndOne) {
     const std::uint32_t last = link_object(kRoutineA);
     link_object(0);
     const std::uint32_t first = link_object(kRoutineB);
-    machine_.call().call(kObjectListRun);
+    machine_.call().call(game::routine::object_list_run);
     ASSERT_EQ(b.calls().size(), 1u);
     ASSERT_EQ(a.calls().size(), 1u);
     EXPECT_EQ(b.calls()[0].args[0], first);
@@ -104,7 +104,7 @@ TEST_F(ObjectListRun, EachObjectWithARoutineRunsOnceWithItselfAndOne) {
 }
 
 TEST_F(ObjectListRun, AnEmptyListRunsNothingAndAnEmptyElementListFadesNothing) {
-    machine_.call().call(kObjectListRun);
+    machine_.call().call(game::routine::object_list_run);
     EXPECT_TRUE(setup_.calls().empty());
     EXPECT_TRUE(release_.calls().empty());
 }
@@ -119,11 +119,11 @@ TEST_F(ObjectListRun, ARoutineThatFreesItsOwnObjectDoesNotDisturbTheWalk) {
     });
     const std::uint32_t after = link_object(kRoutineB);
     link_object(kRoutineA);
-    machine_.call().call(kObjectListRun);
+    machine_.call().call(game::routine::object_list_run);
     EXPECT_EQ(self_freeing.calls().size(), 1u);
     ASSERT_EQ(survivor.calls().size(), 1u);
     EXPECT_EQ(survivor.calls()[0].args[0], after);
-    machine_.call().call(kObjectListRun);
+    machine_.call().call(game::routine::object_list_run);
     EXPECT_EQ(self_freeing.calls().size(), 1u);
     EXPECT_EQ(survivor.calls().size(), 2u);
 }
@@ -135,9 +135,9 @@ TEST_F(ObjectListRun, AnObjectLinkedDuringThePassFirstRunsInTheNextFrame) {
         if (creator_runs_++ == 0) link_object(kRoutineNew);
     });
     link_object(kRoutineA);
-    machine_.call().call(kObjectListRun);
+    machine_.call().call(game::routine::object_list_run);
     EXPECT_TRUE(created.calls().empty());
-    machine_.call().call(kObjectListRun);
+    machine_.call().call(game::routine::object_list_run);
     EXPECT_EQ(created.calls().size(), 1u);
     EXPECT_EQ(creator.calls().size(), 2u);
 }
@@ -148,7 +148,7 @@ TEST_F(ObjectListRun, AChainThatLoopsEndsAfterThePoolsObjectCount) {
     const std::uint32_t second = link_object(kRoutineA);
     const std::uint32_t first = link_object(kRoutineA);
     write_u32(rdram(), second + game::game_object::kNext, first);
-    machine_.call().call(kObjectListRun);
+    machine_.call().call(game::routine::object_list_run);
     EXPECT_EQ(routine.calls().size(), game::kGameObjectCapacity);
 }
 
@@ -174,13 +174,13 @@ const FadeCase kFadeCases[] = {
 TEST_F(ObjectListRun, FadingNodesLoseAlphaOrFinishByAgeAndFreeNodes) {
     for (const FadeCase& fade : kFadeCases) {
         SCOPED_TRACE(fade.name);
-        FakeGuestFunction setup(kUiElementSetup);
-        FakeGuestFunction release(kUiElementRelease);
+        FakeGuestFunction setup(game::routine::func_8008C074);
+        FakeGuestFunction release(game::routine::ui_element_release);
         const std::uint32_t node = make_element_pool(fade.pool_nodes, 1)[0];
         write_f32(rdram(), game::g_frame_elapsed.address, 10.0f);
         write_f32(rdram(), node + game::element_node::kLastUpdate, 10.0f - fade.age);
         write_u32(rdram(), node + game::element_node::kFading, 1);
-        machine_.call().call(kObjectListRun);
+        machine_.call().call(game::routine::object_list_run);
         if (fade.alpha < 0) {
             ASSERT_EQ(release.calls().size(), 1u);
             EXPECT_EQ(release.calls()[0].args[0], kFirstElement);
@@ -204,7 +204,7 @@ TEST_F(ObjectListRun, OnlyFadingNodesAreTouchedAndTheWalkGoesPastAFinishedOne) {
     write_u32(rdram(), nodes[2] + game::element_node::kFading, 1);
     write_f32(rdram(), nodes[2] + game::element_node::kLastUpdate, 50.0f);  // long finished
     write_u32(rdram(), nodes[0] + game::element_node::kFading, 1);
-    machine_.call().call(kObjectListRun);
+    machine_.call().call(game::routine::object_list_run);
     ASSERT_EQ(release_.calls().size(), 1u);
     EXPECT_EQ(release_.calls()[0].args[0], kFirstElement + 0x200);
     ASSERT_EQ(setup_.calls().size(), 1u);

@@ -10,9 +10,11 @@
 #include "game/core_services/heap.h"
 #include "game/core_services/service_threads.h"
 #include "game/stand_ins/stand_ins.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/system/block_memory.h"
 #include "game/system/memory_routines.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/pak_mount.h"
 #include "game/system/pak_notes.h"
 #include "game/system/pak_serial.h"
@@ -29,6 +31,7 @@
 #include "runtime/hardware/controllers.h"
 #include "runtime/hardware/pif_exchange.h"
 #include "runtime/os/external_messages.h"
+#include "runtime/start/game_start.h"
 #include "tests/game/system_services/pak_end_to_end.h"
 #include "tests/port/program_process.h"
 #include "tests/support/guest_thread_runner.h"
@@ -85,7 +88,7 @@ void game_state_before_the_start_screen(std::uint8_t* rdram, runtime::GuestCpuCo
     }
     runtime::write_u16(rdram, game::g_pak_char_table.address + 2 * 0x0F, ' ');
     runtime::write_u8(rdram, game::g_pak_report_port.address, 0xFF);
-    runtime::write_u32(rdram, game::kRamSizeWord, 0x200000u);
+    runtime::write_u32(rdram, runtime::kBootMemorySizeWord, 0x200000u);
     GuestCall(rdram, ctx).u32(50).u32(10).call(game::heap_init);
     runtime::write_u8(rdram, game::g_controller_states.address, 1);
     runtime::write_u8(rdram, game::g_controller_status.address + 2, 0x01);

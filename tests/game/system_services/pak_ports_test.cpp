@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/system_services/game_strings.h"
 #include "game/system_services/overlay_loading.h"
 #include "game/system_services/pak_presence.h"
@@ -184,7 +186,7 @@ TEST(Rumble, StoppingAllMotorsSwitchesOffOnlyRumblePaks) {
 
 TEST(OverlayLoading, EachOverlayIsLoadedOnceWithItsInputsAndTheCallersRegistersKept) {
     PakServiceMachine machine;
-    runtime::write_u32(machine.rdram(), game::kOverlayBRomAddress, 0x00C9DFA0u);
+    runtime::write_u32(machine.rdram(), game::g_overlay_b_rom.address, 0x00C9DFA0u);
     std::vector<std::vector<std::uint32_t>> seen;
     test_support::FakeGuestFunction loader(0x800A11E4u);
     loader.on_call([&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {

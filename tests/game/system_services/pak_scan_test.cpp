@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/symbols/main_section_globals.h"
 #include "game/system_services/pak_ports.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/game/system_services/pak_service_machine.h"

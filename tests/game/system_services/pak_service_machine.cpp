@@ -5,9 +5,11 @@
 #include "game/core_services/heap.h"
 #include "game/core_services/service_threads.h"
 #include "game/stand_ins/stand_ins.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system_services/game_strings.h"
-#include "game/system_services/neighbour_routines.h"
 #include "game/system_services/overlay_loading.h"
 #include "game/system_services/pak_ports.h"
 #include "game/system_services/pak_presence.h"
@@ -18,6 +20,7 @@
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/message_queue.h"
+#include "runtime/start/game_start.h"
 
 namespace pak_test {
 
@@ -50,7 +53,7 @@ PakServiceMachine::PakServiceMachine() {
         test_support::GuestMachine::register_rows(rows);
     }
     // The dialog is the scripted fake; its poll routine is the stand-in.
-    runtime::register_function(game::neighbour::kPakPortNotOpen, game::pak_port_not_open);
+    runtime::register_function(game::routine::pak_port_not_open, game::pak_port_not_open);
     dialog_.on_call([this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         dialog_calls_.push_back({runtime::arg_u32(rdram, ctx, 0), runtime::arg_u32(rdram, ctx, 1),
                                  runtime::arg_u32(rdram, ctx, 2), runtime::arg_u32(rdram, ctx, 6)});
@@ -62,7 +65,7 @@ PakServiceMachine::PakServiceMachine() {
     });
     // The game heap as the game's start-up formats it (which also makes the heap lock), ending
     // below the memory the tests use.
-    runtime::write_u32(rdram(), game::kRamSizeWord, kHeapTestRam);
+    runtime::write_u32(rdram(), runtime::kBootMemorySizeWord, kHeapTestRam);
     call().u32(50).u32(10).call(game::heap_init);
     guestos::create_message_queue(rdram(), game::g_motor_queue.address, kSiQueue + 0x80, 8);
     guestos::set_event_message(guestos::kEventSi, game::g_motor_queue.address, 0x51);

@@ -10,12 +10,13 @@
 #include <functional>
 #include <vector>
 
+#include "game/symbols/main_section_routines.h"
 #include "tests/game/system/pak_machine.h"
 #include "tests/support/fake_guest_function.h"
 
 namespace pak_test {
 
-inline constexpr std::uint32_t kDialog = 0x800DE20Cu;
+inline constexpr std::uint32_t kDialog = game::routine::pak_error_dialog;
 
 // One call of the error dialog: what it was shown.
 struct DialogCall {

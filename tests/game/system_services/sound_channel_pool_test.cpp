@@ -9,9 +9,10 @@
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/sound_channels.h"
 #include "game/core_services/sound_controls.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system_services/game_sound_start.h"
-#include "game/system_services/neighbour_routines.h"
 #include "game/system_services/resource_loader.h"
 #include "game/system_services/sound_channel_pool.h"
 #include "tests/game/system_services/startup_services_machine.h"
@@ -34,17 +35,17 @@ protected:
     SoundChannelPool() {
         test_support::GuestMachine::register_rows(game::sound_channel_pool_rows());
         test_support::GuestMachine::register_rows(game::resource_loader_rows());
-        calls_.add("alloc", game::neighbour::kMemAlloc, 2);
-        calls_.add("ref", game::neighbour::kMemBlockRef, 2);
-        calls_.add("free", game::neighbour::kMemFreeBlock, 3);
-        calls_.add("stop_all", game::kSoundChannelsStopAll);
+        calls_.add("alloc", game::routine::mem_alloc, 2);
+        calls_.add("ref", game::routine::mem_block_ref, 2);
+        calls_.add("free", game::routine::mem_free_block, 3);
+        calls_.add("stop_all", game::routine::sound_channels_stop_all);
         calls_.add("recv", game::os::kRecvMesg, [](std::uint8_t* r, runtime::GuestCpuContext* c) {
             return runtime::arg_u32(r, c, 0) == game::g_heap_lock.address ? "take heap" : "recv";
         });
         calls_.add("send", game::os::kSendMesg, [](std::uint8_t* r, runtime::GuestCpuContext* c) {
             return runtime::arg_u32(r, c, 0) == game::g_heap_lock.address ? "give heap" : "send";
         });
-        calls_.add("find", game::neighbour::kResourceFind, 2).returns({4});
+        calls_.add("find", game::routine::resource_find, 2).returns({4});
     }
     std::uint8_t* rdram() { return machine_.rdram(); }
     std::int32_t s32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
@@ -57,7 +58,7 @@ TEST_F(SoundChannelPool, InitBuildsZeroedChannelsAndChainsEveryNode) {
     for (std::uint32_t offset = 0; offset < 0x20000u; offset += 4) write_u32(rdram(), kChannels + offset, 0x5A5A5A5Au);
     write_u32(rdram(), game::g_sound_voice_release_history.address + 16, 9);
     runtime::write_u8(rdram(), game::g_sound_stop_all.address, 1);
-    machine_.call().u32(2).call(game::kSoundChannelsInit);
+    machine_.call().u32(2).call(game::routine::sound_channels_init);
     EXPECT_EQ(calls_.log(), (Log{"alloc(0,48)", "ref(" + std::to_string(s32(kChannels)) + ",0)", "alloc(0,192)",
                                  "ref(" + std::to_string(s32(kNodes)) + ",0)"}));
     EXPECT_EQ(mem_u32(rdram(), game::g_sound_channels.address), kChannels);
@@ -80,7 +81,7 @@ TEST_F(SoundChannelPool, InitBuildsZeroedChannelsAndChainsEveryNode) {
 
 TEST_F(SoundChannelPool, AHeapWithoutRoomGetsNothingWrittenThroughAddressZero) {
     calls_["alloc"].returns({0});
-    machine_.call().u32(8).call(game::kSoundChannelsInit);
+    machine_.call().u32(8).call(game::routine::sound_channels_init);
     EXPECT_EQ(mem_u32(rdram(), game::g_sound_channels.address), 0u);
     EXPECT_EQ(mem_u32(rdram(), game::g_sound_request_free_list.address + gl::kCount), 0u) << "no node chained";
 }
@@ -89,7 +90,7 @@ TEST_F(SoundChannelPool, ReleaseStopsEveryChannelAndFreesBothBlocksUnderTheHeapL
     write_u32(rdram(), game::g_sound_channels.address, kChannels);
     write_u32(rdram(), game::g_sound_channel_requests.address, kNodes);
     runtime::write_u8(rdram(), game::g_sound_channels_ready.address, 1);
-    machine_.call().call(game::kSoundChannelsRelease);
+    machine_.call().call(game::routine::sound_channels_release);
     EXPECT_EQ(calls_.log(),
               (Log{"stop_all", "take heap", "free(0," + std::to_string(s32(kChannels)) + ",0)", "give heap",
                    "take heap", "free(0," + std::to_string(s32(kNodes)) + ",0)", "give heap"}));

@@ -12,9 +12,11 @@
 
 #include "game/core_services/heap.h"
 #include "game/core_services/keyed_lists.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/formatted_output.h"
 #include "game/system/memory_routines.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system_services/game_strings.h"
 #include "game/system_services/startup_data.h"
 #include "game/vehicle_simulation/controller_read.h"
@@ -35,12 +37,8 @@ namespace {
 using runtime::mem_u32;
 using runtime::mem_u8;
 
-constexpr std::uint32_t kMemAlloc = 0x80097470u;
-constexpr std::uint32_t kMemBlockRef = 0x800962D4u;
-constexpr std::uint32_t kSaveDefaultsApply = 0x800CCCCCu;
-constexpr std::uint32_t kButtonEventsSet = 0x800C9158u;
-constexpr std::uint32_t kStickFromButtonsSet = 0x800C84C0u;
-constexpr std::uint32_t kControllersInputProcess = 0x800C95DCu;
+constexpr std::uint32_t kButtonEventsSet = game::routine::controller_button_events_set;
+constexpr std::uint32_t kStickFromButtonsSet = game::routine::controller_stick_from_buttons_set;
 constexpr std::uint32_t kFirstBlock = 0x80400000u;
 constexpr std::uint32_t kSecondBlock = 0x80410000u;
 
@@ -81,9 +79,9 @@ protected:
     void run() { machine_.call().call(game::startup_data_init); }
 
     test_support::GuestMachine machine_;
-    test_support::FakeGuestFunction alloc_{kMemAlloc};
-    test_support::FakeGuestFunction ref_{kMemBlockRef};
-    test_support::FakeGuestFunction defaults_{kSaveDefaultsApply};
+    test_support::FakeGuestFunction alloc_{game::routine::mem_alloc};
+    test_support::FakeGuestFunction ref_{game::routine::mem_block_ref};
+    test_support::FakeGuestFunction defaults_{game::routine::save_defaults_apply};
     std::vector<std::uint32_t> defaults_s5_;
     std::vector<std::uint32_t> profiles_seen_;
 };
@@ -140,7 +138,8 @@ TEST(StartupRecords, TheirNumberDependsOnTheExpansionMemory) {
         test_support::GuestMachine::register_rows(game::formatted_output_rows());
         test_support::GuestMachine::register_rows(game::memory_routine_rows());
         test_support::GuestMachine::register_rows(game::game_string_rows());
-        test_support::FakeGuestFunction alloc(kMemAlloc), ref(kMemBlockRef), defaults(kSaveDefaultsApply);
+        test_support::FakeGuestFunction alloc(game::routine::mem_alloc), ref(game::routine::mem_block_ref),
+            defaults(game::routine::save_defaults_apply);
         alloc.returns({kFirstBlock, kSecondBlock});
         std::uint8_t* rdram = machine.rdram();
         runtime::write_u8(rdram, game::g_ram_expanded.address, c.expanded ? 1 : 0);
@@ -197,7 +196,7 @@ protected:
     test_support::GuestMachine machine_;
     test_support::FakeGuestFunction events_{kButtonEventsSet};
     test_support::FakeGuestFunction stick_buttons_{kStickFromButtonsSet};
-    test_support::FakeGuestFunction process_{kControllersInputProcess};
+    test_support::FakeGuestFunction process_{game::routine::controllers_input_process};
 };
 
 TEST_F(InputDefaults, TheFirstCallSetsTheControllerSwitchesAndTheLockOnceAndEveryCallResetsTheRanges) {
@@ -234,7 +233,7 @@ TEST(InputDefaultsWait, TheWaitForTheControllersLetsTheLowerRetraceThreadInitial
     test_support::GuestMachine::register_rows(game::controller_read_rows());
     test_support::GuestMachine::register_rows(game::retrace_thread_rows());
     test_support::FakeGuestFunction events(kButtonEventsSet), stick_buttons(kStickFromButtonsSet);
-    test_support::FakeGuestFunction process(kControllersInputProcess);
+    test_support::FakeGuestFunction process(game::routine::controllers_input_process);
     std::vector<std::uint8_t> pattern_at_processing;
     process.on_call([&](std::uint8_t* rdram, runtime::GuestCpuContext*) {
         pattern_at_processing.push_back(mem_u8(rdram, game::g_controller_bit_pattern.address));

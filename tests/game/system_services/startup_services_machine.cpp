@@ -8,10 +8,11 @@
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_slots.h"
-#include "game/render/render_neighbours.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
 #include "game/system_services/game_state_reset.h"
-#include "game/system_services/neighbour_routines.h"
 #include "game/system_services/text_bank.h"
 #include "game/system_services/view_layouts.h"
 #include "game/system_services/view_projection.h"
@@ -41,7 +42,7 @@ void write_tangent_constants(std::uint8_t* rdram) {
     write_f32(rdram, c::kFixedAngle, 1.0f);
 }
 
-StartupServicesMachine::StartupServicesMachine() : atanf_(game::neighbour::kAtanf), touch_(0x80096288u) {
+StartupServicesMachine::StartupServicesMachine() : atanf_(game::routine::atanf), touch_(0x80096288u) {
     using test_support::GuestMachine;
     for (runtime::GuestFunctionRows rows :
          {game::float_math_rows(), game::guest_list_rows(), game::viewport_rows(), game::view_projection_rows(),

@@ -12,13 +12,15 @@
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/sound_channels.h"
 #include "game/core_services/sound_controls.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "game/system_services/game_sound_start.h"
 #include "game/system_services/game_state_reset.h"
-#include "game/system_services/neighbour_routines.h"
 #include "game/system_services/sound_channel_pool.h"
 #include "game/system_services/text_bank.h"
 #include "game/system_services/view_layouts.h"
@@ -59,8 +61,8 @@ void make_lock(std::uint8_t* rdram, std::uint32_t queue, std::uint32_t buffer) {
 TEST(StartupWaits, TheChannelReleaseHandsTheProcessorToALowerPrioritySoundThread) {
     GuestThreadRunner runner_;
     register_services(runner_);
-    FakeGuestFunction stop_all_(game::kSoundChannelsStopAll);
-    FakeGuestFunction free_(game::neighbour::kMemFreeBlock);
+    FakeGuestFunction stop_all_(game::routine::sound_channels_stop_all);
+    FakeGuestFunction free_(game::routine::mem_free_block);
     std::uint32_t sound_side = 0;
     sound_side = runner_.spawn(11, 3, [&](std::uint8_t* rdram) {
         runner_.record("the sound side finishes the stop");
@@ -75,7 +77,7 @@ TEST(StartupWaits, TheChannelReleaseHandsTheProcessorToALowerPrioritySoundThread
         runtime::write_u32(rdram, game::g_sound_request_list.address + game::guest_list::kHead, 0x80200000u);
         guestos::start_guest_thread(rdram, sound_side);
         runner_.record("release");
-        runtime::GuestCall(rdram, ctx).call(game::kSoundChannelsRelease);
+        runtime::GuestCall(rdram, ctx).call(game::routine::sound_channels_release);
         runner_.record("released");
         runner_.finish_and_park(rdram);
     });
@@ -107,16 +109,16 @@ TEST(StartupWaits, GraphicsTaskWaitsLetTheCompletingThreadIn) {
         SCOPED_TRACE(c.name);
         GuestThreadRunner runner;
         register_services(runner);
-        FakeGuestFunction sweep(game::neighbour::kHeapSweepCompact);
-        FakeGuestFunction atanf(game::neighbour::kAtanf);
-        FakeGuestFunction find(game::neighbour::kResourceFind);
+        FakeGuestFunction sweep(game::routine::heap_sweep_compact);
+        FakeGuestFunction atanf(game::routine::atanf);
+        FakeGuestFunction find(game::routine::resource_find);
         find.on_call([](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             const bool old_bank = runtime::arg_u32(rdram, ctx, 0) == 40;
             runtime::return_s32(ctx, old_bank ? 1 : -1);
         });
-        FakeGuestFunction touch(game::kResourceTouchStub);
-        FakeGuestFunction mark_ready(game::neighbour::kResourceMarkReady);
-        FakeGuestFunction read(game::neighbour::kResourceRead);
+        FakeGuestFunction touch(game::routine::resource_touch_stub);
+        FakeGuestFunction mark_ready(game::routine::resource_mark_ready);
+        FakeGuestFunction read(game::routine::resource_read);
         const std::uint32_t tasks_done = runner.create_queue(1);
         const std::uint32_t scheduler = runner.spawn(4, 12, [&](std::uint8_t* rdram) {
             guestos::receive_message(rdram, tasks_done, 0, guestos::kMessageBlock);

@@ -6,8 +6,10 @@
 
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_slots.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system_services/game_sound_start.h"
-#include "game/system_services/neighbour_routines.h"
 #include "game/system_services/text_bank.h"
 #include "tests/game/system_services/startup_services_machine.h"
 #include "tests/support/recorded_calls.h"
@@ -77,13 +79,13 @@ const BankContent kSecondBank{{0x100}, {9}, {0x200, 0x210}, {4, 5, 6}, {}, {0x30
 class TextBank : public ::testing::Test {
 protected:
     TextBank() {
-        calls_.add("find", game::neighbour::kResourceFind, 2);
-        calls_.add("mark_ready", game::neighbour::kResourceMarkReady, 1);
-        calls_.add("read", game::neighbour::kResourceRead, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
+        calls_.add("find", game::routine::resource_find, 2);
+        calls_.add("mark_ready", game::routine::resource_mark_ready, 1);
+        calls_.add("read", game::routine::resource_read, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
             return "read(s8=" + std::to_string(ctx->r[runtime::kFp]) + ")";
         });
-        calls_.add("load", game::kResourceLoad, 1).returns({kSlot});
-        calls_.add("pin", game::kResourcePin, 1);
+        calls_.add("load", game::routine::resource_load, 1).returns({kSlot});
+        calls_.add("pin", game::routine::resource_pin, 1);
         machine_.set_slot(kSlot, kBank, 30, true);
         runtime::write_u32(rdram(), game::g_text_bank_slot.address, kSlot);
     }

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system_services/view_layouts.h"
 #include "game/system_services/view_projection.h"
 #include "game/system_services/viewports.h"
@@ -25,8 +27,7 @@ using runtime::write_f32;
 using runtime::write_u8;
 namespace vp = game::viewport;
 
-constexpr std::uint32_t kViewLayoutSetup = 0x800A6BE4u;
-constexpr std::uint32_t kMenuViewLayoutSetup = 0x800A6404u;
+constexpr std::uint32_t kMenuViewLayoutSetup = game::routine::menu_view_layout_setup;
 constexpr float kDegree = 0.0174532925f;
 
 struct ExpectedView {
@@ -86,14 +87,18 @@ TEST_F(ViewLayouts, EachLayoutPlacesItsViewsOnA320By240Screen) {
         {3, 0x8011EA90u, 0x80149B78u, 161, 121, 320, 240, 160, 122, 238, 182, 1.75f * 90.0f},
     };
     const Case cases[] = {
-        {"race, one", kViewLayoutSetup, 1, 0, {{0, 0x8011EA30u, 0x80149870u, 0, 0, 320, 240, 320, 240, 160, 120, 90}}},
+        {"race, one",
+         game::routine::view_layout_setup,
+         1,
+         0,
+         {{0, 0x8011EA30u, 0x80149870u, 0, 0, 320, 240, 320, 240, 160, 120, 90}}},
         {"front end, one",
          kMenuViewLayoutSetup,
          1,
          0,
          {{0, 0x8011EA30u, 0x80149870u, 0, 0, 320, 240, 320, 240, 160, 120, 90}}},
         {"race, two",
-         kViewLayoutSetup,
+         game::routine::view_layout_setup,
          2,
          1,
          {{0, 0x8011EA40u, 0x80149B00u, 2, 0, 242, 119, 240, 120, 122, 60, 90},
@@ -104,8 +109,8 @@ TEST_F(ViewLayouts, EachLayoutPlacesItsViewsOnA320By240Screen) {
          1,
          {{0, 0x8011EA40u, 0x80149B00u, 0, 0, 320, 119, 320, 120, 160, 60, wide},
           {1, 0x8011EA50u, 0x80149B20u, 0, 121, 320, 240, 320, 120, 160, 180, wide}}},
-        {"race, four", kViewLayoutSetup, 4, 2, race_quarters},
-        {"race, three sets up all four", kViewLayoutSetup, 3, 2, race_quarters},
+        {"race, four", game::routine::view_layout_setup, 4, 2, race_quarters},
+        {"race, three sets up all four", game::routine::view_layout_setup, 3, 2, race_quarters},
         {"front end, four",
          kMenuViewLayoutSetup,
          4,
@@ -123,7 +128,7 @@ TEST_F(ViewLayouts, EachLayoutPlacesItsViewsOnA320By240Screen) {
 }
 
 TEST_F(ViewLayouts, CountsThatSetUpNothing) {
-    layout(kViewLayoutSetup, 2);
+    layout(game::routine::view_layout_setup, 2);
     const std::uint32_t record = game::viewport_record(0);
     const float width = mem_f32(rdram(), record + vp::kWidth);
     struct Case {
@@ -132,7 +137,7 @@ TEST_F(ViewLayouts, CountsThatSetUpNothing) {
     };
     for (const Case& c : {Case{0, 2}, Case{-3, 2}, Case{5, 5}}) {
         SCOPED_TRACE(c.views);
-        EXPECT_EQ(layout(kViewLayoutSetup, c.views), 1) << "the previous layout";
+        EXPECT_EQ(layout(game::routine::view_layout_setup, c.views), 1) << "the previous layout";
         EXPECT_EQ(mem_u8(rdram(), game::g_viewport_count.address), c.count_after);
         EXPECT_EQ(mem_u8(rdram(), game::g_viewport_layout.address), 1u);
         EXPECT_EQ(mem_f32(rdram(), record + vp::kWidth), width);
@@ -141,7 +146,7 @@ TEST_F(ViewLayouts, CountsThatSetUpNothing) {
 
 TEST_F(ViewLayouts, AnOddWidthRoundsTowardZero) {
     machine_.set_screen(321, 241);
-    layout(kViewLayoutSetup, 4);
+    layout(game::routine::view_layout_setup, 4);
     expect_view({1, 0x8011EA70u, 0x80149B58u, 161, 0, 321, 119, 160, 120, 238, 61, 1.25f * 90.0f});
 }
 
@@ -279,7 +284,7 @@ TEST_F(ViewLayouts, RecordRoutines) {
     machine_.call().u32(0x80200010u).u32(1).u32(2).u32(3).u32(0xABCD0004u).call(0x800A553Cu);
     EXPECT_EQ(runtime::mem_u64(rdram(), 0x80200010u), 0x0001000200030004u);
 
-    layout(kViewLayoutSetup, 2);
+    layout(game::routine::view_layout_setup, 2);
     EXPECT_EQ(machine_.call().s32(0).call(0x800A73FCu), 2u) << "unchanged";
     EXPECT_EQ(mem_u8(rdram(), game::g_viewport_layout.address), 1u);
     EXPECT_EQ(machine_.call().s32(3).call(0x800A73FCu), 3u);

@@ -2,6 +2,7 @@
 // sizes and centres scaled, the view count re-read, and only the four records touched.
 #include <gtest/gtest.h>
 
+#include "game/symbols/main_section_globals.h"
 #include "game/system_services/viewports.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "tests/support/guest_machine.h"

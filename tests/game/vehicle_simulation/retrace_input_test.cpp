@@ -13,18 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "game/core_services/neighbour_globals.h"
 #include "game/core_services/service_threads.h"
 #include "game/flow/controller_input.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "game/system_services/startup_data.h"
 #include "game/vehicle_simulation/controller_read.h"
 #include "game/vehicle_simulation/input_tables.h"
 #include "game/vehicle_simulation/retrace_thread.h"
-#include "game/vehicle_simulation/sim_neighbours.h"
 #include "game/vehicle_simulation/vehicle_records.h"
 #include "runtime/entries/os_entries.h"
 #include "runtime/entries/os_services.h"
@@ -207,8 +208,8 @@ protected:
 
     test_support::GuestThreadRunner runner_;
     ScriptedPads pads_;
-    test_support::FakeGuestFunction step_{game::sim_neighbour::kSimulationStep};
-    test_support::FakeGuestFunction presence_{game::sim_neighbour::kPakPresenceUpdate};
+    test_support::FakeGuestFunction step_{game::routine::simulation_step};
+    test_support::FakeGuestFunction presence_{game::routine::pak_presence_update};
     std::optional<test_support::FakeGuestFunction> read_start_;
     std::optional<test_support::FakeGuestFunction> query_start_;
     int steps_ = 0;

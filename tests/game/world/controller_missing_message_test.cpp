@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "game/core_services/neighbour_globals.h"
 #include "game/flow/mode_switching.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/formatted_output.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system_services/game_strings.h"
 #include "game/vehicle_simulation/input_tables.h"
-#include "game/world/world_routines.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 
@@ -25,9 +25,6 @@ namespace {
 using runtime::mem_s32;
 using runtime::write_u32;
 
-constexpr std::uint32_t kTextSetColorIndex = 0x800B74A0u;
-constexpr std::uint32_t kTextDraw = 0x800B71D4u;
-constexpr std::uint32_t kTextWidth = 0x800B3FA4u;
 constexpr std::uint32_t kMessageTable = 0x80300000u;
 constexpr std::uint32_t kStrings = 0x80301000u;
 
@@ -55,15 +52,15 @@ protected:
         };
         calls_.add("lock", game::os::kRecvMesg, queue("lock"));
         calls_.add("unlock", game::os::kSendMesg, queue("unlock"));
-        calls_.add("font", game::world_routine::kFontSelect, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
+        calls_.add("font", game::routine::font_select, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
             return "font(" + std::to_string(static_cast<std::int64_t>(ctx->r[runtime::kS2])) + ")";
         });
-        calls_.add("colour", kTextSetColorIndex, 1);
-        calls_.add("draw", kTextDraw, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        calls_.add("colour", game::routine::text_set_color_index, 1);
+        calls_.add("draw", game::routine::text_draw, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             return "draw(" + std::to_string(static_cast<std::int16_t>(runtime::arg_u32(rdram, ctx, 0))) + "," +
                    std::to_string(runtime::arg_s32(rdram, ctx, 1)) + ")";
         });
-        calls_.add("width", kTextWidth, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        calls_.add("width", game::routine::text_width, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             return "width(" + std::to_string(static_cast<std::int16_t>(runtime::arg_u32(rdram, ctx, 1))) + ")";
         });
         calls_.on("draw", [this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -98,7 +95,7 @@ protected:
                               answering[p]);
         }
     }
-    void run() { machine_.call().call(game::frame_routine::kControllerMissingMessageUpdate); }
+    void run() { machine_.call().call(game::routine::controller_missing_message_update); }
 
     test_support::GuestMachine machine_;
     test_support::RecordedCalls calls_;

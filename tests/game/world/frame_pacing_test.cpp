@@ -11,12 +11,16 @@
 #include "game/flow/mode_switching.h"
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/main_loop_frame.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "game/system/video_modes.h"
 #include "game/world/sprite_desc_table.h"
-#include "game/world/world_routines.h"
+#include "runtime/start/game_start.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 
@@ -29,7 +33,6 @@ using runtime::mem_u8;
 using runtime::write_u32;
 using runtime::write_u8;
 using Log = std::vector<std::string>;
-namespace routine = game::world_routine;
 namespace os = game::os;
 
 constexpr std::uint32_t kMessageRecord = 0x80500000u;
@@ -51,17 +54,17 @@ protected:
         });
         calls_.add("current_fb", os::kViGetCurrentFramebuffer).returns({0x80100000u});
         calls_.add("next_fb", os::kViGetNextFramebuffer).returns({0x80100000u});
-        calls_.add("transition", routine::kModeTransition);
-        calls_.add("submit", routine::kFrameSubmit);
+        calls_.add("transition", game::routine::func_800EDDC0);
+        calls_.add("submit", game::routine::frame_gfx_submit);
         write_u32(rdram(), game::g_retrace_ticks.address, 50);
-        write_u32(rdram(), game::kLastSubmitTick, 49);
+        write_u32(rdram(), game::g_frame_ticks.address, 49);
     }
 
     std::uint8_t* rdram() { return machine_.rdram(); }
     Log handle(std::int16_t type) {
         calls_.clear();
         runtime::write_u16(rdram(), kMessageRecord, static_cast<std::uint16_t>(type));
-        machine_.call().call(routine::kInitThreadHandleMessage);
+        machine_.call().call(game::routine::init_thread_handle_message);
         return calls_.log();
     }
 
@@ -95,7 +98,7 @@ TEST_F(FramePacer, ARetraceStartsAFrameOnlyUnderAllSixConditions) {
         write_u8(rdram(), game::g_main_frame_active.address, c.main_active);
         write_u8(rdram(), game::g_frame_started.address, c.started);
         write_u8(rdram(), game::g_hand_over_flag.address, c.submit_requested);
-        write_u32(rdram(), game::kLastSubmitTick, c.last_submit_tick);
+        write_u32(rdram(), game::g_frame_ticks.address, c.last_submit_tick);
         write_u32(rdram(), game::g_frames_in_flight.address, c.in_flight);
         write_u32(rdram(), game::g_retraces_since_frame.address, 5);
         const Log base = {"recv(1)", "current_fb", "next_fb"};
@@ -136,10 +139,10 @@ TEST(FramePacerReset, ThePreNmiMessageStopsTheGameBeforeIdling) {
             calls.add("recv", os::kRecvMesg).on_call([](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
                 write_u32(rdram, runtime::arg_u32(rdram, ctx, 1), kMessageRecord);
             });
-            calls.add("halt", routine::kSoundEngineSetHaltFlag);
-            calls.add("video_mode_apply", routine::kVideoModeApply);
+            calls.add("halt", game::routine::sound_engine_set_halt_flag);
+            calls.add("video_mode_apply", game::routine::video_mode_apply);
             calls.add("vi_black", os::kViBlack, 1);
-            calls.add("rumble_stop", routine::kRumbleStopAll);
+            calls.add("rumble_stop", game::routine::rumble_stop_all);
             calls.on("rumble_stop", [&calls](std::uint8_t* rdram, runtime::GuestCpuContext*) {
                 const bool in_order = calls.log().size() >= 4 && calls.log()[0] == "halt" &&
                                       calls.log()[1] == "video_mode_apply" && calls.log()[2] == "vi_black(1)" &&
@@ -148,7 +151,7 @@ TEST(FramePacerReset, ThePreNmiMessageStopsTheGameBeforeIdling) {
             });
             runtime::write_u16(machine.rdram(), game::g_sim_enabled.address, 1);
             runtime::write_u16(machine.rdram(), kMessageRecord, 4);
-            machine.call().call(routine::kInitThreadHandleMessage);
+            machine.call().call(game::routine::init_thread_handle_message);
         },
         ::testing::ExitedWithCode(7), "");
 }
@@ -157,28 +160,28 @@ class GameStartUp : public ::testing::Test {
 protected:
     GameStartUp() {
         test_support::GuestMachine::register_rows(game::frame_pacing_rows());
-        calls_.add("heap_init", routine::kHeapInit, 2);
-        calls_.add("startup_data", routine::kStartupDataInit);
-        calls_.add("tv_index", routine::kVideoModeIndexForTv).returns({14});
-        calls_.add("video_mode", routine::kVideoModeSelect, 4);
-        calls_.add("alloc", routine::kMemAlloc, 2).returns({0x80200030u});
-        calls_.add("alloc_top", routine::kMemAllocTop, 2).returns({0x80300028u, 0x80330020u});
-        calls_.add("ref", routine::kMemBlockRef, 2);
-        calls_.add("camera", routine::kCameraReset);
-        calls_.add("sprite_table", routine::kSpriteDescTableInit);
-        calls_.add("views", routine::kViewsResetAll);
-        calls_.add("threads", routine::kGameThreadsStart, 8);
+        calls_.add("heap_init", game::routine::heap_init, 2);
+        calls_.add("startup_data", game::routine::startup_data_init);
+        calls_.add("tv_index", game::routine::video_mode_index_for_tv).returns({14});
+        calls_.add("video_mode", game::routine::video_mode_select, 4);
+        calls_.add("alloc", game::routine::mem_alloc, 2).returns({0x80200030u});
+        calls_.add("alloc_top", game::routine::mem_alloc_top, 2).returns({0x80300028u, 0x80330020u});
+        calls_.add("ref", game::routine::mem_block_ref, 2);
+        calls_.add("camera", game::routine::camera_reset);
+        calls_.add("sprite_table", game::routine::sprite_desc_table_init);
+        calls_.add("views", game::routine::views_reset_all);
+        calls_.add("threads", game::routine::sound_system_start, 8);
         calls_.add("lock", os::kRecvMesg, 1);
-        calls_.add("free", routine::kMemFreeBlock, 3);
+        calls_.add("free", game::routine::mem_free_block, 3);
         calls_.add("unlock", os::kSendMesg, 3);
         calls_.add("queue", os::kCreateMesgQueue, 3);
-        calls_.add("input_defaults", routine::kInputDefaultsApply);
-        calls_.add("header", routine::kRecordHeaderInit, 1);
-        calls_.add("memcpy", routine::kMemcpy, 3);
-        calls_.add("buttons", routine::kControllerButtonEventsSet, 2);
-        calls_.add("defaults", routine::kGameStateDefaultsInit);
-        calls_.add("clock", routine::kFrameClockReset);
-        write_u32(rdram(), game::kTvStandardWord, 1);
+        calls_.add("input_defaults", game::routine::input_defaults_apply);
+        calls_.add("header", game::routine::record_header_init, 1);
+        calls_.add("memcpy", game::routine::memcpy, 3);
+        calls_.add("buttons", game::routine::controller_button_events_set, 2);
+        calls_.add("defaults", game::routine::game_state_defaults_init);
+        calls_.add("clock", game::routine::frame_clock_reset);
+        write_u32(rdram(), runtime::kBootTvTypeWord, 1);
         write_u32(rdram(), 0x8002AFC0u, 320);
         write_u32(rdram(), 0x8002AFC4u, 220);
     }
@@ -186,7 +189,7 @@ protected:
     std::uint8_t* rdram() { return machine_.rdram(); }
     Log start_up() {
         calls_.clear();
-        machine_.call().call(routine::kGameStartUp);
+        machine_.call().call(game::routine::game_start_up);
         return calls_.log();
     }
     static std::string s(std::uint32_t value) { return std::to_string(static_cast<std::int32_t>(value)); }
@@ -196,8 +199,8 @@ protected:
 };
 
 TEST_F(GameStartUp, SetsUpHeapVideoBuffersServicesAndTheTextLockInOrder) {
-    write_u32(rdram(), game::g_sound_emitter_block.address, 0x80250000u);
-    write_u32(rdram(), game::g_sound_node_block.address, 0);
+    write_u32(rdram(), game::g_sound_listeners.address, 0x80250000u);
+    write_u32(rdram(), game::g_sound_emitters.address, 0);
     const Log log = start_up();
     Log expected = {"heap_init(50,10)",
                     "startup_data",
@@ -239,21 +242,21 @@ TEST_F(GameStartUp, SetsUpHeapVideoBuffersServicesAndTheTextLockInOrder) {
     EXPECT_EQ(mem_u32(rdram(), game::g_frame_dl_ptr.address), 0x800586D0u + 0x9CC0);
     EXPECT_EQ(mem_u32(rdram(), game::g_frame_dl_start.address), 0x800586D0u + 0x9CC0);
     EXPECT_EQ(runtime::mem_f32(rdram(), game::g_camera_fov.address), 90.0f);
-    EXPECT_EQ(mem_u32(rdram(), game::g_sound_emitter_block.address), 0u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_sound_listeners.address), 0u);
     EXPECT_EQ(mem_u8(rdram(), game::g_text_font_number.address), 0xFFu);
 }
 
 TEST_F(GameStartUp, ExpandedMemoryKeepsTheSoundBlocksAndTheTextLockIsMadeOnce) {
     write_u8(rdram(), game::g_ram_expanded.address, 1);
-    write_u32(rdram(), game::g_sound_emitter_block.address, 0x80250000u);
-    write_u32(rdram(), game::g_sound_node_block.address, 0x80260000u);
+    write_u32(rdram(), game::g_sound_listeners.address, 0x80250000u);
+    write_u32(rdram(), game::g_sound_emitters.address, 0x80260000u);
     start_up();
-    EXPECT_EQ(mem_u32(rdram(), game::g_sound_emitter_block.address), 0x80250000u);
-    EXPECT_EQ(mem_u32(rdram(), game::g_sound_node_block.address), 0x80260000u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_sound_listeners.address), 0x80250000u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_sound_emitters.address), 0x80260000u);
     EXPECT_EQ(calls_["free"].calls().size(), 0u);
     EXPECT_EQ(calls_["queue"].calls().size(), 1u);
     calls_.clear();
-    machine_.call().call(routine::kTextLockInit);
+    machine_.call().call(game::routine::text_lock_init);
     EXPECT_EQ(calls_["queue"].calls().size(), 1u) << "no second queue";
 }
 
@@ -278,7 +281,7 @@ TEST(SpriteDescTable, ReleasedGroupsAreSwappedOutAndTheMovedEntryRunsNext) {
     }
     write_u32(rdram, game::g_sprite_desc_count.address, 5);
     // The group release as the allocator's owner does it: the last live entry takes the place.
-    calls.add("free", routine::kSpriteDescGroupFree, 1);
+    calls.add("free", game::routine::sprite_desc_group_free, 1);
     calls.on("free", [&](std::uint8_t* r, runtime::GuestCpuContext* ctx) {
         const std::uint32_t released = runtime::arg_u32(r, ctx, 0);
         const std::uint32_t count = mem_u32(r, game::g_sprite_desc_count.address) - 1;
@@ -289,7 +292,7 @@ TEST(SpriteDescTable, ReleasedGroupsAreSwappedOutAndTheMovedEntryRunsNext) {
         }
         write_u32(r, game::g_sprite_desc_count.address, count);
     });
-    machine.call().call(routine::kSpriteDescTableRun);
+    machine.call().call(game::routine::sprite_desc_table_run);
     auto d = [&](std::uint32_t i) { return std::to_string(static_cast<std::int32_t>(desc(i))); };
     // d4 (no routine) moved into entry 1 and is examined there; then d2 (holder) and d3.
     EXPECT_EQ(calls.log(),
@@ -300,7 +303,7 @@ TEST(SpriteDescTable, ReleasedGroupsAreSwappedOutAndTheMovedEntryRunsNext) {
     calls.clear();
     for (std::uint32_t i = 0; i < 200; ++i) write_u32(rdram, table(i), desc(0));
     write_u32(rdram, game::g_sprite_desc_count.address, 100000);
-    machine.call().call(routine::kSpriteDescTableRun);
+    machine.call().call(game::routine::sprite_desc_table_run);
     EXPECT_EQ(calls.log().size(), 200u);
 }
 

@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core_services/neighbour_globals.h"
 #include "game/flow/mode_switching.h"
 #include "game/main_loop/main_loop_frame.h"
-#include "game/system/os_call_addresses.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/os_calls.h"
 #include "game/world/frame_pacing.h"
-#include "game/world/world_routines.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 
@@ -21,7 +22,6 @@ using runtime::write_u16;
 using runtime::write_u32;
 using runtime::write_u8;
 using Words = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
-namespace routine = game::world_routine;
 namespace os = game::os;
 
 constexpr std::uint32_t kWorkArea = 0x8006A090u;  // task record 1
@@ -37,10 +37,10 @@ protected:
         calls_.on("physical", [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             runtime::return_u32(ctx, runtime::arg_u32(rdram, ctx, 0) & 0x1FFFFFFFu);
         });
-        calls_.add("layout", routine::kViewLayoutSetup, 1);
+        calls_.add("layout", game::routine::view_layout_setup, 1);
         calls_.add("vi_features", os::kViSetSpecialFeatures, 1);
-        calls_.add("gfx_state_init", routine::kGfxStateInit);
-        calls_.add("text_state_reset", routine::kTextStateReset);
+        calls_.add("gfx_state_init", game::routine::gfx_state_init);
+        calls_.add("text_state_reset", game::routine::text_state_reset);
         write_u8(rdram(), game::frame_gfx_task_index.address, 1);
         write_u32(rdram(), game::frame_gfx_task(1) + game::frame_task::kFrameMemory, kWorkArea);
         write_u32(rdram(), game::frame_gfx_task(1) + game::frame_task::kFrameBufferBlock, kColorBuffer);
@@ -57,7 +57,7 @@ protected:
     Words start_frame(std::uint32_t layout) {
         calls_.clear();
         calls_["layout"].returns({layout});
-        machine_.call().call(routine::kModeTransition);
+        machine_.call().call(game::routine::func_800EDDC0);
         Words words;
         const std::uint32_t list = kWorkArea + 0x9CC0;
         for (std::uint32_t at = list; at < mem_u32(rdram(), game::g_frame_dl_ptr.address); at += 8)
@@ -159,7 +159,7 @@ TEST_F(FrameStart, TheTextStateIsResetUnderTheTextLock) {
         return runtime::arg_u32(rdram, ctx, 0) == game::g_text_lock_queue.address ? std::string("unlock")
                                                                                   : std::string("send?");
     });
-    text.add("style", routine::kTextStyleReset, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    text.add("style", game::routine::text_style_reset, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         const bool places =
             runtime::arg_u32(rdram, ctx, 0) == 0x80149B48u && runtime::arg_u32(rdram, ctx, 1) == 0x80114748u &&
             runtime::arg_u32(rdram, ctx, 2) == 0x80149D92u && runtime::arg_u32(rdram, ctx, 3) == 0x80149D9Eu &&
@@ -169,16 +169,16 @@ TEST_F(FrameStart, TheTextStateIsResetUnderTheTextLock) {
         runtime::write_u8(rdram, 0x80149DA0u, 0xFF);
         return std::string(places ? "style" : "style?");
     });
-    text.add("font", routine::kFontSelect, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
+    text.add("font", game::routine::font_select, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
         return "font(" + std::to_string(static_cast<std::int64_t>(ctx->r[runtime::kS2])) + ")";
     });
-    runtime::register_function(routine::kTextStateReset, game::text_state_reset);
+    runtime::register_function(game::routine::text_state_reset, game::text_state_reset);
     for (const auto& [height, flags] : {std::pair{220u, 0u}, std::pair{221u, 0x8000u}}) {
         text.clear();
         screen(320, height);
         write_u32(rdram(), game::g_text_flags.address, 0x1234);
         write_u8(rdram(), game::g_text_script_switch.address, 1);
-        machine_.call().call(routine::kTextStateReset);
+        machine_.call().call(game::routine::text_state_reset);
         EXPECT_EQ(text.log(), (std::vector<std::string>{"lock", "style", "font(-1)", "unlock"}));
         EXPECT_EQ(mem_u32(rdram(), game::g_text_flags.address), flags) << height;
         EXPECT_EQ(runtime::mem_u8(rdram(), game::g_text_script_switch.address), 0u);

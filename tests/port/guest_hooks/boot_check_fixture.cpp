@@ -7,6 +7,9 @@
 #include <array>
 #include <optional>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/sections.h"
 #include "port/diagnostic_stages.h"
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/hook_table.h"
@@ -156,9 +159,7 @@ void BootCheckTest::receive(std::uint32_t queue, std::uint32_t message) {
     machine_.call().u32(queue).u32(kMessageSlot).u32(1).call(0x80007270u);
 }
 
-void BootCheckTest::place_retrace_message() {
-    runtime::write_u16(machine_.rdram(), velkor::boot::kSchedulerRetraceMessage, 1);
-}
+void BootCheckTest::place_retrace_message() { runtime::write_u16(machine_.rdram(), game::g_scheduler.address, 1); }
 
 std::uint32_t BootCheckTest::rom_dma(std::uint32_t rom_offset, std::uint32_t destination, std::uint32_t size) {
     return machine_.call()
@@ -186,12 +187,12 @@ void BootCheckTest::load_code(std::uint32_t rom_source, std::uint32_t destinatio
 
 void BootCheckTest::clear_main_bss(bool clears) {
     g_fake.clear_clears = clears;
-    runtime::fill_guest(machine_.rdram(), velkor::boot::kMainSectionBss, 0xA5, velkor::boot::kMainSectionBssLength);
-    machine_.call().u32(velkor::boot::kMainSectionBss).u32(velkor::boot::kMainSectionBssLength).call(0x80008590u);
+    runtime::fill_guest(machine_.rdram(), game::kMainSectionBss, 0xA5, velkor::boot::kMainSectionBssLength);
+    machine_.call().u32(game::kMainSectionBss).u32(velkor::boot::kMainSectionBssLength).call(0x80008590u);
 }
 
 void BootCheckTest::place_main_section(std::span<const std::uint8_t> image) {
-    runtime::copy_to_guest(machine_.rdram(), velkor::boot::kMainSectionAddress, image.data(), image.size());
+    runtime::copy_to_guest(machine_.rdram(), game::kMainSectionAddress, image.data(), image.size());
 }
 
 void BootCheckTest::boot_through_game_init() {
@@ -205,7 +206,7 @@ void BootCheckTest::boot_through_game_init() {
 void BootCheckTest::boot_through_scheduler() {
     boot_through_game_init();
     create_thread(velkor::boot::kSchedulerThread);
-    receive(velkor::boot::kSchedulerQueue, 0);
+    receive(game::kSchedulerQueue, 0);
 }
 
 void BootCheckTest::boot_through_game_code() {

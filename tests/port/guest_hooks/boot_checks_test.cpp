@@ -3,6 +3,8 @@
 // stop ends it with its code.
 #include <gtest/gtest.h>
 
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/sections.h"
 #include "port/audio_output.h"
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/guest_hooks.h"
@@ -34,10 +36,10 @@ TEST_F(BootChecks, VerifiedStartupPassesEveryCheckOfAPlayRun) {
         create_queue({0x80200000u, 0x80200020u, 4});  // a further queue of a play run
         rom_dma(0x1000, 0x80300000u, 0x100);
         place_retrace_message();
-        receive(boot::kRenderThreadQueue.queue, boot::kSchedulerRetraceMessage);
-        load_code(boot::kFirstOverlay.rom_source, boot::kOverlayAddress, synthetic_game().first_overlay);
+        receive(boot::kRenderThreadQueue.queue, game::g_scheduler.address);
+        load_code(boot::kFirstOverlay.rom_source, game::kOverlayAddress, synthetic_game().first_overlay);
         if (runtime::get_function(0x80390418u) != velkor::guest_overlay_screen) std::_Exit(3);
-        load_code(boot::kSecondOverlay.rom_source, boot::kOverlayAddress, synthetic_game().second_overlay);
+        load_code(boot::kSecondOverlay.rom_source, game::kOverlayAddress, synthetic_game().second_overlay);
         if (runtime::get_function(0x800C9AE0u) != velkor::guest_startup_mode_handler) std::_Exit(4);
         if (created_threads() != 5) std::_Exit(5);
     });
@@ -164,11 +166,11 @@ const MismatchCase kMismatches[] = {
      "game BSS not cleared"},
     {"SecondOverlayFromWrongOffset", nullptr,
      [](T& t) {
-         t.load_code(boot::kSecondOverlay.rom_source + 4, boot::kOverlayAddress, synthetic_game().second_overlay);
+         t.load_code(boot::kSecondOverlay.rom_source + 4, game::kOverlayAddress, synthetic_game().second_overlay);
      },
      "guest overlay differs from verified image"},
     {"FirstOverlayBytesDiffer", "game-init",
-     [](T& t) { t.load_code(boot::kFirstOverlay.rom_source, boot::kOverlayAddress, synthetic_game().second_overlay); },
+     [](T& t) { t.load_code(boot::kFirstOverlay.rom_source, game::kOverlayAddress, synthetic_game().second_overlay); },
      "guest overlay differs from verified image"},
     {"DmaOneBytePastRomEnd", "decompress", [](T& t) { t.rom_dma(kRomEnd - 0x100, 0x80300000u, 0x101); },
      "guest DMA exceeds ROM bytes"},
@@ -252,7 +254,7 @@ const StopCase kStops[] = {
          m.boot_through_game_code();
          m.create_queue(boot::kRenderThreadQueue, kRenderThreadStack);
          m.place_retrace_message();
-         m.receive(boot::kRenderThreadQueue.queue, boot::kSchedulerRetraceMessage);
+         m.receive(boot::kRenderThreadQueue.queue, game::g_scheduler.address);
      },
      48, "Diagnostic stop before processing the retrace. No game frame or audio playback verified."},
 };

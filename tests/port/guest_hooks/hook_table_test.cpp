@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/main_loop/main_loop_frame.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system/memory_routines.h"
-#include "game/system/os_call_addresses.h"
+#include "game/system/os_calls.h"
 #include "game/system/rom_inflate.h"
 #include "game/system/system_threads.h"
 #include "port/guest_hooks/hook_table.h"
@@ -45,9 +47,9 @@ TEST(GameSectionTable, EveryHookIsReachedAtItsAddressOnceItsSectionIsLoaded) {
 // The hooks that wrap a game routine reach its body by guest address, as the row their hook
 // displaced.
 TEST(GameSectionTable, WrappedRoutinesAreReachedByTheirGuestAddress) {
-    EXPECT_EQ(velkor::game_body_behind_hook(game::os::kCodeLoader), game::rom_inflate);
-    EXPECT_EQ(velkor::game_body_behind_hook(game::os::kMemoryClear), game::mem_clear);
-    EXPECT_EQ(velkor::game_body_behind_hook(game::kMainLoopFrame), game::func_800FD464);
+    EXPECT_EQ(velkor::game_body_behind_hook(game::routine::rom_inflate), game::rom_inflate);
+    EXPECT_EQ(velkor::game_body_behind_hook(game::routine::mem_clear), game::mem_clear);
+    EXPECT_EQ(velkor::game_body_behind_hook(game::routine::func_800FD464), game::func_800FD464);
 }
 
 }  // namespace

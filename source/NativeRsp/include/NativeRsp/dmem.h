@@ -65,6 +65,10 @@ struct Dmem {
     void fill_zero(std::uint32_t address, std::uint32_t length);
 };
 
+// The unit's 4 KiB instruction memory (IMEM) has DMEM's layout and wrapping, and the same
+// DMA reaches it.
+using Imem = Dmem;
+
 // The process-wide DMEM. Only the "SP Task Thread" uses it, one task after another.
 Dmem& rsp_dmem();
 

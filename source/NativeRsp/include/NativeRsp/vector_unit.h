@@ -56,6 +56,18 @@ constexpr unsigned selected_element(unsigned e, unsigned lane) {
     return e & 7;
 }
 
+// A register seen as 16 bytes, as loads, stores and moves see it: byte 2k is the high byte of
+// element k, byte 2k + 1 its low byte.
+inline std::uint8_t vector_register_byte(const VectorState& state, unsigned vr, unsigned byte) {
+    std::uint16_t element = state.vr[vr & 31][(byte & 15) / 2];
+    return static_cast<std::uint8_t>((byte & 1) == 0 ? element >> 8 : element);
+}
+inline void set_vector_register_byte(VectorState& state, unsigned vr, unsigned byte, std::uint8_t value) {
+    std::uint16_t& element = state.vr[vr & 31][(byte & 15) / 2];
+    element = (byte & 1) == 0 ? static_cast<std::uint16_t>((element & 0x00FF) | (value << 8))
+                              : static_cast<std::uint16_t>((element & 0xFF00) | value);
+}
+
 // Vector loads and stores. The address is base + offset * size (offset a signed 7-bit value,
 // size 8 or 16), wrapping in DMEM; bytes move in element order, high byte first.
 void load_vector_low8(VectorState& state, const Dmem& dmem, unsigned vt, std::uint32_t base, int offset);
@@ -66,5 +78,38 @@ unsigned load_vector_line(VectorState& state, const Dmem& dmem, unsigned vt, std
 void store_vector_low8(Dmem& dmem, const VectorState& state, unsigned vt, std::uint32_t base, int offset);
 // Stores from element 0 up to the end of the address's 16-byte line; returns the byte count.
 unsigned store_vector_line(Dmem& dmem, const VectorState& state, unsigned vt, std::uint32_t base, int offset);
+
+// The loads and stores of every form, at a DMEM address already worked out, with the register
+// seen as 16 bytes (byte 2k is the high byte of element k) and `element` the byte where the
+// access starts in it. DMEM addresses wrap at 4 KiB. A load writes register bytes up to byte
+// 15 and drops what would pass it; a store reads register bytes modulo 16.
+//
+// Bytes: `count` (1, 2, 4 or 8) bytes from the address into the register from `element` on.
+void load_vector_bytes(VectorState& state, const Dmem& dmem, unsigned vt, unsigned element, std::uint32_t address,
+                       unsigned count);
+// Quad: from the address to the end of its 16-byte line, into the register from `element` on.
+void load_vector_quad(VectorState& state, const Dmem& dmem, unsigned vt, unsigned element, std::uint32_t address);
+// Rest: from the start of the address's 16-byte line up to the address, into the register so
+// that they end at byte 15 + element.
+void load_vector_rest(VectorState& state, const Dmem& dmem, unsigned vt, unsigned element, std::uint32_t address);
+// Packed: element i takes the byte at (address & ~7) + (((address & 7) - element + i) & 15)
+// shifted left by `shift` (8 for signed bytes, 7 for unsigned ones).
+void load_vector_packed(VectorState& state, const Dmem& dmem, unsigned vt, unsigned element, std::uint32_t address,
+                        unsigned shift);
+// Half: as the unsigned packed form, from every second byte:
+// (address & ~7) + (((address & 7) - element + 2i) & 15).
+void load_vector_half(VectorState& state, const Dmem& dmem, unsigned vt, unsigned element, std::uint32_t address);
+
+void store_vector_bytes(Dmem& dmem, const VectorState& state, unsigned vt, unsigned element, std::uint32_t address,
+                        unsigned count);
+void store_vector_quad(Dmem& dmem, const VectorState& state, unsigned vt, unsigned element, std::uint32_t address);
+void store_vector_rest(Dmem& dmem, const VectorState& state, unsigned vt, unsigned element, std::uint32_t address);
+// Packed: byte i is element j & 7 (j = (element + i) & 15) shifted right by 8 when j < 8 and
+// by 7 otherwise; the unsigned form the other way round.
+void store_vector_packed(Dmem& dmem, const VectorState& state, unsigned vt, unsigned element, std::uint32_t address,
+                         bool unsigned_form);
+// Half: the 16 bits at register byte element + 2i (modulo 16) shifted right by 7, to
+// (address & ~7) + (((address & 7) + 2i) & 15).
+void store_vector_half(Dmem& dmem, const VectorState& state, unsigned vt, unsigned element, std::uint32_t address);
 
 }  // namespace rsp

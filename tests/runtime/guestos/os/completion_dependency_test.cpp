@@ -35,13 +35,15 @@ TEST(ThreadAddress, OnlyAlignedAddressesOfTheConsolesRamAreValid) {
 
 constexpr std::uint32_t kSchedulerQueue = 0x8002ECF8u;
 constexpr std::uint32_t kGfxTasksPending = 0x8002EB70u;
+constexpr std::uint32_t kCompletionDependencySite = 0x80096130u;
 
 // The game's stalled state: the scheduler thread (4, priority 12) blocked sending to its
 // full 60-message queue, game-init (6, priority 4) at the head of the run queue, and the
 // main thread (7, priority 5) in the hook with graphics tasks pending. Returns the trace.
 // Runs in a forked child: the hook reports the site once per process.
 Trace run_stalled_main_thread(std::uint32_t caller_vram, bool globals_registered = true) {
-    if (globals_registered) register_completion_dependency_globals({kSchedulerQueue, kGfxTasksPending});
+    if (globals_registered)
+        register_completion_dependency_globals({kSchedulerQueue, kGfxTasksPending, kCompletionDependencySite});
     GuestThreadRunner runner;
     std::uint8_t* rdram = runner.rdram();
     create_message_queue(rdram, kSchedulerQueue, runner.allocate(60 * 4), 60);

@@ -18,7 +18,7 @@ namespace runtime {
 namespace {
 
 constexpr std::uint32_t kMinimumFragment = 32;
-constexpr std::uint64_t kCapacityLimit = 0x80000000ull;
+constexpr std::uint64_t kCapacityLimit = std::uint64_t{1} << 31;
 
 // Header field offsets.
 constexpr std::uint32_t kBins = 0;

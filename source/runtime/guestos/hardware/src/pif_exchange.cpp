@@ -209,7 +209,7 @@ bool reads_controllers(const PifBlock& block) {
 bool is_si_address(std::uint32_t address) {
     constexpr std::uint32_t kPhysicalMask = 0x1FFFFFFFu;
     constexpr std::uint32_t kLastBlockStart = 0x7FFFC0u;
-    return address >= 0x80000000u && address <= 0xBFFFFFFFu && address % 8 == 0 &&
+    return address >= runtime::kGuestMemoryBase && address <= 0xBFFFFFFFu && address % 8 == 0 &&
            (address & kPhysicalMask) <= kLastBlockStart;
 }
 

@@ -164,7 +164,7 @@ std::uint32_t get_next_framebuffer() {
 }
 
 std::uint32_t virtual_to_physical(std::uint32_t address) {
-    return address >= 0x80000000u && address <= 0xBFFFFFFFu ? (address & 0x1FFFFFFFu) : address;
+    return address >= runtime::kGuestMemoryBase && address <= 0xBFFFFFFFu ? (address & 0x1FFFFFFFu) : address;
 }
 
 ViRegisters compute_vi_registers(const ViMode& mode, const ViStateRecord& record) {

@@ -29,6 +29,7 @@ constexpr std::int32_t kFullQueueCount = 60;
 // Registered once at game start, read by the guest thread in the hook.
 std::atomic<std::uint32_t> g_game_init_queue{0};
 std::atomic<std::uint32_t> g_gfx_tasks_pending{0};
+std::atomic<std::uint32_t> g_site{0};
 
 struct ExpectedThread {
     std::int32_t id;
@@ -38,7 +39,7 @@ constexpr ExpectedThread kWaitingMainThread{7, 5};
 constexpr ExpectedThread kBlockedSchedulerThread{4, 12};
 constexpr ExpectedThread kDrainingThread{6, 4};
 
-constexpr std::uint32_t kThreadAddressHighBits = 0x80000000u;
+constexpr std::uint32_t kThreadAddressHighBits = runtime::kGuestMemoryBase;
 constexpr std::uint32_t kThreadAddressLimit = 0x7FFFD0u;
 
 const char* const kEnableVariable = "VELKOR_COMPLETION_DEPENDENCY_YIELD";
@@ -100,6 +101,7 @@ void hand_over_if_dependency_blocked(std::uint8_t* rdram) {
 void register_completion_dependency_globals(const CompletionDependencyGlobals& globals) {
     g_game_init_queue.store(globals.game_init_queue);
     g_gfx_tasks_pending.store(globals.gfx_tasks_pending);
+    g_site.store(globals.site);
 }
 
 bool is_valid_thread_address(std::uint32_t address) {
@@ -109,7 +111,7 @@ bool is_valid_thread_address(std::uint32_t address) {
 
 void completion_dependency_yield(std::uint8_t* rdram, runtime::GuestCpuContext* /*ctx*/, std::uint32_t caller_vram) {
     if (rdram == nullptr) return;  // nothing can be delivered without guest memory
-    if (handover_enabled() && is_game_thread() && caller_vram == kCompletionDependencySite) {
+    if (handover_enabled() && is_game_thread() && caller_vram != 0 && caller_vram == g_site.load()) {
         hand_over_if_dependency_blocked(rdram);
     }
     wait_external_message_timeout(rdram, 1);

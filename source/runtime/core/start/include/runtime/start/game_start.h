@@ -17,12 +17,18 @@ struct BootWord {
     std::uint32_t value;
 };
 
+// Where the console's boot code leaves its words for the game.
+inline constexpr std::uint32_t kBootTvTypeWord = 0x80000300u;
+inline constexpr std::uint32_t kBootRomBaseWord = 0x80000308u;
+inline constexpr std::uint32_t kBootResetTypeWord = 0x8000030Cu;
+inline constexpr std::uint32_t kBootMemorySizeWord = 0x80000318u;
+
 // The words the console's boot code leaves for the game.
 inline constexpr BootWord kBootWords[] = {
-    {0x80000300u, 1},            // TV type: NTSC
-    {0x80000308u, 0xB0000000u},  // cartridge ROM base
-    {0x8000030Cu, 0},            // reset type: cold
-    {0x80000318u, 0x800000u},    // memory size: 8 MiB
+    {kBootTvTypeWord, 1},              // TV type: NTSC
+    {kBootRomBaseWord, 0xB0000000u},   // cartridge ROM base
+    {kBootResetTypeWord, 0},           // reset type: cold
+    {kBootMemorySizeWord, 0x800000u},  // memory size: 8 MiB
 };
 
 // Waits for a start or exit request. On a start runs the game and returns true once its entry

@@ -5,6 +5,7 @@
 // and makes it current. The events mutex guards both records.
 #include <cstdint>
 
+#include "runtime/base/guest_memory.h"
 #include "runtime/hardware/vi_registers.h"
 
 namespace guestos {
@@ -35,7 +36,8 @@ struct ViMode {
 ViMode read_vi_mode(const std::uint8_t* rdram, std::uint32_t mode);
 // NTSC, low resolution, 16-bit: what is shown until the game starts.
 const ViMode& placeholder_vi_mode();
-inline constexpr std::uint32_t kPlaceholderFramebuffers[2] = {0x80700000u, 0x80725800u};
+inline constexpr std::uint32_t kPlaceholderFramebuffers[2] = {runtime::kGuestMemoryBase + 0x700000u,
+                                                              runtime::kGuestMemoryBase + 0x725800u};
 inline constexpr std::uint32_t kPlaceholderControl = 0x311Eu;
 
 inline constexpr std::uint32_t kViStateBlack = 0x20;

@@ -9,20 +9,19 @@
 
 namespace guestos {
 
-// The translated function whose busy-wait may hand over.
-inline constexpr std::uint32_t kCompletionDependencySite = 0x80096130u;
-
-// Where the game keeps what the hand-over watches. The game registers them at start; until it
-// has, the hook never hands over.
+// Where the game keeps what the hand-over watches, and the one translated function whose
+// busy-wait may hand over. The game registers them at start; until it has, the hook never
+// hands over.
 struct CompletionDependencyGlobals {
     std::uint32_t game_init_queue = 0;    // the game-init thread's message queue, which the scheduler fills
     std::uint32_t gfx_tasks_pending = 0;  // s16: graphics tasks not yet completed
+    std::uint32_t site = 0;               // guest address of the function whose wait may hand over
 };
 
 void register_completion_dependency_globals(const CompletionDependencyGlobals& globals);
 
-// `caller_vram` is the guest address of the translated function making the call; only
-// kCompletionDependencySite may trigger the hand-over.
+// `caller_vram` is the guest address of the translated function making the call; only the
+// registered site may trigger the hand-over.
 void completion_dependency_yield(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t caller_vram);
 
 // Runs `target`, the head of the run queue, even though its priority may be lower; the

@@ -1,8 +1,9 @@
-// The audio microcode's task flow with a scripted per-record processing in place of the
-// stand-in, every expectation worked by hand: which frames and records are read into which
-// buffers, when the state block is read and written, where result entries go, how the delay
-// line is read and written back, and how the output is scaled and interleaved.
-#include "NativeRsp/velkor_audio.h"
+// The reference task flow, which the audio programs run on the signal processor must match,
+// checked on its own with a scripted per-record processing, every expectation worked by hand:
+// which frames and records are read into which buffers, when the state block is read and
+// written, where result entries go, how the delay line is read and written back, and how the
+// output is scaled and interleaved.
+#include "tests/NativeRsp/audio_flow_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,11 @@ struct Seen {
 struct Script {
     std::vector<Seen> seen;
     // Called for every record after it is noted; may write DMEM as the program would.
-    std::function<void(rsp::AudioRecordStep&)> act;
+    std::function<void(rsp_test::AudioRecordStep&)> act;
 };
 Script* g_script = nullptr;
 
-void scripted_processing(rsp::AudioRecordStep& step) {
+void scripted_processing(rsp_test::AudioRecordStep& step) {
     g_script->seen.push_back({step.dmem.u32(0xD5C), step.record, step.index, step.last, step.delay,
                               step.dmem.u32(step.record), step.dmem.u32(0xBC0 + 0x20)});
     // The result entry names the record.
@@ -66,7 +67,7 @@ protected:
     ~AudioTaskFlow() override { g_script = nullptr; }
 
     std::uint8_t* rdram() { return machine_.rdram(); }
-    static std::uint32_t frame_address(std::uint32_t frame) { return kList + frame * rsp::kFrameBytes; }
+    static std::uint32_t frame_address(std::uint32_t frame) { return kList + frame * rsp_test::kFrameBytes; }
     static std::uint32_t record_address(std::uint32_t frame, std::uint32_t record) {
         return frame_address(frame) + 16 + record * 80;
     }
@@ -88,7 +89,7 @@ protected:
     runtime::RspExitReason run(std::uint32_t frames) {
         dmem_.write_u32(0xFF0, kList);
         dmem_.write_u32(0xFF4, frames);
-        return rsp::run_audio_task(rdram(), dmem_, scripted_processing);
+        return rsp_test::run_audio_task(rdram(), dmem_, scripted_processing);
     }
 
     test_support::GuestMachine machine_;
@@ -100,7 +101,7 @@ TEST_F(AudioTaskFlow, OneFrameReadsTheStateBlockOnceProcessesItsRecordsAndWrites
     write_frame(0, 3, 2, kPersistent);
     write_u32(rdram(), kPersistent + 256 + 0x20, 41);
     write_u32(rdram(), kPersistent + 256 + 404, 0x55AA55AAu);
-    script_.act = [](rsp::AudioRecordStep& step) {
+    script_.act = [](rsp_test::AudioRecordStep& step) {
         if (step.index == 0) step.dmem.write_u32(0xBC0 + 0x20, step.dmem.u32(0xBC0 + 0x20) + 1);
     };
     EXPECT_EQ(run(1), runtime::kRspTaskComplete);
@@ -126,7 +127,7 @@ TEST_F(AudioTaskFlow, ThreeFramesReadTheStateOnceAndWriteItToTheLastFramesArea) 
     write_frame(2, 2, 1, kOtherPersistent);
     write_u32(rdram(), kPersistent + 256 + 0x20, 10);
     write_u32(rdram(), kOtherPersistent + 256 + 0x20, 500);
-    script_.act = [](rsp::AudioRecordStep& step) {
+    script_.act = [](rsp_test::AudioRecordStep& step) {
         if (step.index == 0) step.dmem.write_u32(0xBC0 + 0x20, step.dmem.u32(0xBC0 + 0x20) + 1);
     };
     EXPECT_EQ(run(3), runtime::kRspTaskComplete);
@@ -182,7 +183,7 @@ TEST_F(AudioTaskFlow, TheOutputIsBothBusesScaledByTheClampedVolumesAndInterleave
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        script_.act = [&c](rsp::AudioRecordStep& step) {
+        script_.act = [&c](rsp_test::AudioRecordStep& step) {
             for (std::uint32_t k = 0; k < 192; ++k) {
                 step.dmem.write_u16(0x300 + 2 * k, static_cast<std::uint16_t>(c.bus0));
                 step.dmem.write_u16(0x480 + 2 * k, static_cast<std::uint16_t>(c.bus1));
@@ -200,7 +201,7 @@ TEST_F(AudioTaskFlow, TheOutputIsBothBusesScaledByTheClampedVolumesAndInterleave
 }
 
 TEST_F(AudioTaskFlow, EachSampleOfEachBusLandsInItsOwnStereoFrame) {
-    script_.act = [](rsp::AudioRecordStep& step) {
+    script_.act = [](rsp_test::AudioRecordStep& step) {
         for (std::uint32_t k = 0; k < 192; ++k) {
             step.dmem.write_u16(0x300 + 2 * k, static_cast<std::uint16_t>(2 * k));
             step.dmem.write_u16(0x480 + 2 * k, static_cast<std::uint16_t>(-2 * static_cast<int>(k)));
@@ -244,9 +245,9 @@ TEST_F(AudioTaskFlow, CircularReadsStartBehindThePositionAndSplitAtTheLinesEnd) 
         write_delay_line(rdram(), c.length);
         write_frame(0, 1, 0, kPersistent, kDelayBlock, c.position_blocks);
         std::vector<std::uint16_t> read;
-        script_.act = [&c, &read](rsp::AudioRecordStep& step) {
+        script_.act = [&c, &read](rsp_test::AudioRecordStep& step) {
             for (std::uint32_t k = 0; k < 192; ++k) step.dmem.write_u16(0x7D0 + 2 * k, 0xDEAD);
-            rsp::read_circular_samples(step.rdram, step.dmem, c.distance);
+            rsp_test::read_circular_samples(step.rdram, step.dmem, c.distance);
             // The output is built over DMEM 0x7D0 later in the frame.
             for (std::uint32_t k = 0; k < 192; ++k) read.push_back(step.dmem.u16(0x7D0 + 2 * k));
         };
@@ -273,7 +274,7 @@ TEST_F(AudioTaskFlow, TheSendIsWrittenIntoTheLineAtThePosition) {
         SCOPED_TRACE(c.name);
         write_delay_line(rdram(), c.length);
         write_frame(0, 1, 0, kPersistent, kDelayBlock, c.position_blocks);
-        script_.act = [](rsp::AudioRecordStep& step) {
+        script_.act = [](rsp_test::AudioRecordStep& step) {
             for (std::uint32_t k = 0; k < 192; ++k)
                 step.dmem.write_u16(0xD60 + 2 * k, static_cast<std::uint16_t>(0x7000 + k));
         };
@@ -301,7 +302,7 @@ TEST_F(AudioTaskFlow, AFrameWithoutALastRecordAmongItsFirst32IsAbandoned) {
     write_u32(rdram(), kPersistent + 128, 0x11111111u);
     write_u32(rdram(), kOutput, 0x11111111u);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run(1), rsp::kAudioExitFrameWithoutEnd);
+    EXPECT_EQ(run(1), rsp_test::kAudioExitFrameWithoutEnd);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "velkor_audio_rsp: the frame at 0x80100000 ends none of its 32 records; task abandoned\n");
     EXPECT_EQ(script_.seen.size(), 32u);

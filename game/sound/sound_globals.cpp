@@ -1,5 +1,7 @@
-// The one list of the sound engine's fixed globals, from the address map.
-#include "game/sound/sound_address_map.h"
+// The one list of the sound engine's fixed globals, as the address home declares them.
+#include "game/sound/sound_globals.h"
+
+#include "game/symbols/boot_segment_globals.h"
 
 namespace game {
 
@@ -105,8 +107,8 @@ constexpr GuestGlobal kSoundGlobals[] = {
     g_sound_engine_word_2800,
     g_sound_script_vars,
     g_sound_stream_voices,
-    g_sound_emitters,
-    g_sound_listeners,
+    g_sound_engine_emitters,
+    g_sound_engine_listeners,
     g_sound_controller_values,
     g_sound_channel_last_note,
     g_sound_category_volumes,
@@ -126,7 +128,7 @@ constexpr GuestGlobal kSoundGlobals[] = {
     g_sound_priority_heads,
     g_sound_priority_chain,
     g_sound_priority_first,
-    g_sound_handle_serial,
+    g_sound_engine_handle_serial,
     g_sound_handle_nodes,
     g_sound_handle_active,
     g_sound_handle_free,

@@ -1,56 +1,14 @@
 #pragma once
-// The sound engine's address map: every fixed guest global of the engine, the layout of its
-// records, the game-image tables it reads and the engine routines that one part of the engine
-// reaches in another by guest address. The driver, the synthesizer, the sound data, the
-// sequencer and the stream player declare their globals here, and so do the engine parts
-// above them; sound_globals() lists them all for the overlap test.
-//
-// Where two descriptions of the engine give one address two names, the address is what
-// counts; the second name is noted beside the first.
+// The sound engine's records: the layout of each record the engine keeps in guest memory, the
+// configuration the game hands it, and the engine's fixed constants. The engine's globals
+// themselves are declared in the address home (game/symbols/boot_segment_globals.h).
 #include <cstdint>
 
-#include "game/system/guest_global.h"
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/guest_global.h"
 
 namespace game {
-
-// --- Driver: start, stop, audio thread, sound lock ---
-inline constexpr GuestGlobal g_sound_engine_started{0x8002C630u, 1, "g_sound_engine_started"};
-inline constexpr GuestGlobal g_sound_lock_depth{0x8002C5DCu, 4, "g_sound_lock_depth"};
-inline constexpr GuestGlobal g_sound_engine_config_data{0x80038000u, 32, "g_sound_engine_config_data"};
-inline constexpr GuestGlobal g_sound_copy_hook{0x80038020u, 4, "g_sound_copy_hook"};
-inline constexpr GuestGlobal g_sound_frame_hook{0x80038024u, 4, "g_sound_frame_hook"};
-inline constexpr GuestGlobal g_sound_dma_count{0x80038028u, 2, "g_sound_dma_count"};
-inline constexpr GuestGlobal g_sound_dma_list{0x8003802Cu, 4, "g_sound_dma_list"};
-inline constexpr GuestGlobal g_sound_cmd_write{0x80038030u, 4, "g_sound_cmd_write"};
-inline constexpr GuestGlobal g_sound_cmd_flushed{0x80038034u, 4, "g_sound_cmd_flushed"};
-inline constexpr GuestGlobal g_sound_dma_write{0x80038038u, 4, "g_sound_dma_write"};
-inline constexpr GuestGlobal g_sound_dma_flushed{0x8003803Cu, 4, "g_sound_dma_flushed"};
-inline constexpr GuestGlobal g_sound_audio_thread{0x80038040u, 0x1B0, "g_sound_audio_thread"};
-inline constexpr GuestGlobal g_sound_audio_stack{0x800381F0u, 4, "g_sound_audio_stack"};
-inline constexpr GuestGlobal g_sound_ai_queue{0x800381F8u, 24, "g_sound_ai_queue"};
-inline constexpr GuestGlobal g_sound_ai_messages{0x80038210u, 16, "g_sound_ai_messages"};
-inline constexpr GuestGlobal g_sound_ai_event_msg{0x80038220u, 1, "g_sound_ai_event_msg"};
-inline constexpr GuestGlobal g_sound_out_buffers{0x80038228u, 96, "g_sound_out_buffers"};
-inline constexpr GuestGlobal g_sound_out_index{0x80038288u, 1, "g_sound_out_index"};
-inline constexpr GuestGlobal g_sound_output_rate{0x8003828Cu, 4, "g_sound_output_rate"};
-inline constexpr GuestGlobal g_sound_long_ring{0x80038290u, 1, "g_sound_long_ring"};
-inline constexpr GuestGlobal g_sound_halt_flag{0x80038291u, 1, "g_sound_halt_flag"};
-inline constexpr GuestGlobal g_sound_out_count{0x80038292u, 2, "g_sound_out_count"};
-inline constexpr GuestGlobal g_sound_tick_countdown{0x800382A0u, 4, "g_sound_tick_countdown"};
-inline constexpr GuestGlobal g_sound_tick_blocks{0x800382A4u, 4, "g_sound_tick_blocks"};
-inline constexpr GuestGlobal g_sound_task_pending{0x800382CDu, 1, "g_sound_task_pending"};
-inline constexpr GuestGlobal g_sound_frame_pos{0x80038360u, 2, "g_sound_frame_pos"};
-inline constexpr GuestGlobal g_sound_flush_countdown{0x80038362u, 2, "g_sound_flush_countdown"};
-inline constexpr GuestGlobal g_sound_lock_queue{0x80038368u, 24, "g_sound_lock_queue"};
-inline constexpr GuestGlobal g_sound_lock_buffer{0x80038380u, 4, "g_sound_lock_buffer"};
-inline constexpr GuestGlobal g_sound_engine_busy{0x8004BE94u, 1, "g_sound_engine_busy"};
-// Also g_sound_frame_samples.
-inline constexpr GuestGlobal g_sound_tick_samples{0x8004F808u, 4, "g_sound_tick_samples"};
-inline constexpr GuestGlobal g_sound_driver_info{0x8004F810u, 0x208, "g_sound_driver_info"};
-inline constexpr GuestGlobal g_sound_voice_count{0x8004FA18u, 1, "g_sound_voice_count"};
-// Also g_sound_voice_limit_class0 and g_sound_voice_limit_class1.
-inline constexpr GuestGlobal g_sound_engine_option_a{0x8004FA19u, 1, "g_sound_engine_option_a"};
-inline constexpr GuestGlobal g_sound_engine_option_b{0x8004FA1Au, 1, "g_sound_engine_option_b"};
 
 // SoundEngineConfig: the game's eight operations, called through the function table.
 struct SoundEngineConfig {
@@ -84,19 +42,6 @@ inline constexpr std::uint8_t kSoundAiEventMessage = 1;
 inline constexpr std::uint8_t kSoundQuitMessage = 255;
 inline constexpr std::uint32_t kSoundOutBufferBytes = 768;
 inline constexpr std::uint32_t kSoundBlockSamples = 192;
-
-// --- Audio frame routine, command lists and audio task ---
-inline constexpr GuestGlobal g_sound_voices_ptr{0x80038294u, 4, "g_sound_voices_ptr"};
-inline constexpr GuestGlobal g_sound_voices_alloc{0x80038298u, 4, "g_sound_voices_alloc"};
-inline constexpr GuestGlobal g_sound_synth_voices{0x8003829Cu, 2, "g_sound_synth_voices"};
-inline constexpr GuestGlobal g_sound_list_select{0x8003829Eu, 1, "g_sound_list_select"};
-inline constexpr GuestGlobal g_sound_blocks_max{0x800382CEu, 2, "g_sound_blocks_max"};
-inline constexpr GuestGlobal g_sound_list_current{0x800382D0u, 4, "g_sound_list_current"};
-inline constexpr GuestGlobal g_sound_list_count_ptr{0x800382D4u, 4, "g_sound_list_count_ptr"};
-inline constexpr GuestGlobal g_sound_lists{0x800382D8u, 8, "g_sound_lists"};
-inline constexpr GuestGlobal g_sound_list_counts{0x800382E0u, 4, "g_sound_list_counts"};
-inline constexpr GuestGlobal g_sound_synth_state{0x800382E4u, 4, "g_sound_synth_state"};
-inline constexpr GuestGlobal g_sound_task{0x800382F8u, 64, "g_sound_task"};
 
 inline constexpr std::uint32_t kSoundSynthStateBytes = 664;
 inline constexpr std::uint32_t kSoundMaxVoices = 32;
@@ -157,32 +102,9 @@ struct SoundTask {
 };
 // The audio microcode's identity, by which the runtime knows the task.
 inline constexpr std::uint32_t kSoundTaskType = 2;
-inline constexpr std::uint32_t kSoundMicrocodeBoot = 0x80027DD0u;
 inline constexpr std::uint32_t kSoundMicrocodeBootSize = 0xD0;
-inline constexpr std::uint32_t kSoundMicrocode = 0x8002A050u;
 inline constexpr std::uint32_t kSoundMicrocodeSize = 0x1000;
-inline constexpr std::uint32_t kSoundMicrocodeData = 0x8002E210u;
 inline constexpr std::uint32_t kSoundMicrocodeDataSize = 0x800;
-
-// --- Sample fetching and the DMA list ---
-inline constexpr GuestGlobal g_sound_copy_count{0x80037FA0u, 1, "g_sound_copy_count"};
-inline constexpr GuestGlobal g_sound_copy_requests{0x80037FA8u, 48, "g_sound_copy_requests"};
-inline constexpr GuestGlobal g_sound_copy_handed{0x80037FD8u, 1, "g_sound_copy_handed"};
-inline constexpr GuestGlobal g_sound_copy_done_queue{0x80037FE0u, 24, "g_sound_copy_done_queue"};
-inline constexpr GuestGlobal g_sound_copy_done_buffer{0x80037FF8u, 4, "g_sound_copy_done_buffer"};
-inline constexpr GuestGlobal g_sound_voice_blocks{0x800382A8u, 2, "g_sound_voice_blocks"};
-inline constexpr GuestGlobal g_sound_dma_done_queue{0x800382B0u, 24, "g_sound_dma_done_queue"};
-inline constexpr GuestGlobal g_sound_dma_done_buffer{0x800382C8u, 4, "g_sound_dma_done_buffer"};
-inline constexpr GuestGlobal g_sound_dma_pending{0x800382CCu, 1, "g_sound_dma_pending"};
-inline constexpr GuestGlobal g_sound_header_nodes{0x80038338u, 4, "g_sound_header_nodes"};
-inline constexpr GuestGlobal g_sound_header_buffers{0x8003833Cu, 4, "g_sound_header_buffers"};
-inline constexpr GuestGlobal g_sound_header_used{0x80038344u, 4, "g_sound_header_used"};
-inline constexpr GuestGlobal g_sound_header_free{0x80038348u, 4, "g_sound_header_free"};
-inline constexpr GuestGlobal g_sound_sample_buffers{0x8003834Cu, 4, "g_sound_sample_buffers"};
-inline constexpr GuestGlobal g_sound_sample_nodes{0x80038350u, 4, "g_sound_sample_nodes"};
-inline constexpr GuestGlobal g_sound_sample_lru_head{0x80038354u, 4, "g_sound_sample_lru_head"};
-inline constexpr GuestGlobal g_sound_sample_lru_tail{0x80038358u, 4, "g_sound_sample_lru_tail"};
-inline constexpr GuestGlobal g_sound_sample_free{0x8003835Cu, 4, "g_sound_sample_free"};
 
 struct SoundDmaRequest {
     static constexpr std::uint32_t kSize = 12;
@@ -263,11 +185,6 @@ struct SoundSampleDesc {
     static constexpr std::uint32_t kFormat = 0x18;
 };
 
-// --- Delay effect ---
-inline constexpr GuestGlobal g_sound_delay_effect{0x800382E8u, 4, "g_sound_delay_effect"};
-inline constexpr GuestGlobal g_sound_delay_pos{0x800382ECu, 4, "g_sound_delay_pos"};
-inline constexpr GuestGlobal g_sound_delay_buffer{0x800382F0u, 4, "g_sound_delay_buffer"};
-
 struct SoundDelayParams {
     static constexpr std::uint32_t kLength = 0x00;
     static constexpr std::uint32_t kTapDelays = 0x02;
@@ -290,8 +207,6 @@ struct SoundDelayEffect {
 };
 
 // --- Sound data groups ---
-inline constexpr GuestGlobal g_sound_group_count{0x80038390u, 2, "g_sound_group_count"};
-inline constexpr GuestGlobal g_sound_group_stack{0x80038398u, 512, "g_sound_group_stack"};
 inline constexpr std::int32_t kSoundGroupsMax = 128;
 
 struct SoundGroupRecord {
@@ -325,38 +240,22 @@ struct SoundProgramRecord {
     static constexpr std::uint32_t kProgram = 0x5;
 };
 
-// --- Sound data registries ---
-inline constexpr GuestGlobal g_sound_sample_bank_count{0x800385A0u, 4, "g_sound_sample_bank_count"};
-inline constexpr GuestGlobal g_sound_sample_banks{0x800385A8u, 96, "g_sound_sample_banks"};
-inline constexpr GuestGlobal g_sound_registry1_count{0x80038608u, 4, "g_sound_registry1_count"};
-inline constexpr GuestGlobal g_sound_registry1_entries{0x80038610u, 2048 * 8, "g_sound_registry1_entries"};
-inline constexpr GuestGlobal g_sound_registry2_count{0x8003C610u, 4, "g_sound_registry2_count"};
-inline constexpr GuestGlobal g_sound_registry2_entries{0x8003C618u, 256 * 8, "g_sound_registry2_entries"};
-inline constexpr GuestGlobal g_sound_registry3_count{0x8003CE18u, 4, "g_sound_registry3_count"};
-inline constexpr GuestGlobal g_sound_registry3_entries{0x8003CE20u, 256 * 12, "g_sound_registry3_entries"};
-inline constexpr GuestGlobal g_sound_registry0_total{0x8003DA20u, 4, "g_sound_registry0_total"};
-inline constexpr GuestGlobal g_sound_registry0_buckets{0x8003DA28u, 512 * 4, "g_sound_registry0_buckets"};
-inline constexpr GuestGlobal g_sound_registry0_entries{0x8003E228u, 2048 * 8, "g_sound_registry0_entries"};
-inline constexpr GuestGlobal g_sound_record_table_count{0x80042228u, 4, "g_sound_record_table_count"};
-inline constexpr GuestGlobal g_sound_record_tables{0x80042230u, 128 * 8, "g_sound_record_tables"};
-inline constexpr GuestGlobal g_sound_lookup_scratch{0x80042630u, 0x74, "g_sound_lookup_scratch"};
-
-// The lookup scratch, field by field.
+// The lookup scratch, field by field, as guest addresses.
 struct SoundLookupScratch {
-    static constexpr std::uint32_t kRegistry0First = 0x80042630u;
-    static constexpr std::uint32_t kRegistry0Bucket = 0x80042634u;
-    static constexpr std::uint32_t kRegistry0Key = 0x80042638u;  // id at +4
-    static constexpr std::uint32_t kRegistry0Found = 0x80042640u;
-    static constexpr std::uint32_t kSampleKey = 0x80042648u;  // id at +0
-    static constexpr std::uint32_t kSampleFound = 0x80042664u;
-    static constexpr std::uint32_t kSampleFoundDesc = 0x80042668u;
-    static constexpr std::uint32_t kRegistry1Key = 0x80042670u;
-    static constexpr std::uint32_t kRegistry1Found = 0x80042678u;
-    static constexpr std::uint32_t kRegistry2Key = 0x80042680u;
-    static constexpr std::uint32_t kRegistry2Found = 0x80042688u;
-    static constexpr std::uint32_t kRegistry3Key = 0x80042690u;
-    static constexpr std::uint32_t kRegistry3Found = 0x8004269Cu;
-    static constexpr std::uint32_t kRecordKey = 0x800426A0u;  // id at +0
+    static constexpr std::uint32_t kRegistry0First = g_sound_lookup_scratch.address + 0x00;
+    static constexpr std::uint32_t kRegistry0Bucket = g_sound_lookup_scratch.address + 0x04;
+    static constexpr std::uint32_t kRegistry0Key = g_sound_lookup_scratch.address + 0x08;  // id at +4
+    static constexpr std::uint32_t kRegistry0Found = g_sound_lookup_scratch.address + 0x10;
+    static constexpr std::uint32_t kSampleKey = g_sound_lookup_scratch.address + 0x18;  // id at +0
+    static constexpr std::uint32_t kSampleFound = g_sound_lookup_scratch.address + 0x34;
+    static constexpr std::uint32_t kSampleFoundDesc = g_sound_lookup_scratch.address + 0x38;
+    static constexpr std::uint32_t kRegistry1Key = g_sound_lookup_scratch.address + 0x40;
+    static constexpr std::uint32_t kRegistry1Found = g_sound_lookup_scratch.address + 0x48;
+    static constexpr std::uint32_t kRegistry2Key = g_sound_lookup_scratch.address + 0x50;
+    static constexpr std::uint32_t kRegistry2Found = g_sound_lookup_scratch.address + 0x58;
+    static constexpr std::uint32_t kRegistry3Key = g_sound_lookup_scratch.address + 0x60;
+    static constexpr std::uint32_t kRegistry3Found = g_sound_lookup_scratch.address + 0x6C;
+    static constexpr std::uint32_t kRecordKey = g_sound_lookup_scratch.address + 0x70;  // id at +0
 };
 
 struct SoundRegistryEntry {
@@ -411,19 +310,6 @@ struct SoundRecord {
     static constexpr std::uint32_t kFaderCode = 0x9;
 };
 inline constexpr std::uint8_t kSoundDefaultFaderCode = 31;
-
-// --- Sequence players ---
-inline constexpr GuestGlobal g_sound_note_nodes{0x800426B0u, 256 * 24, "g_sound_note_nodes"};
-inline constexpr GuestGlobal g_sound_note_free{0x80043EB0u, 4, "g_sound_note_free"};
-inline constexpr GuestGlobal g_sound_engine_players{0x80043EB8u, 8 * 4088, "g_sound_engine_players"};
-inline constexpr GuestGlobal g_sound_player_current_index{0x8004BE78u, 4, "g_sound_player_current_index"};
-inline constexpr GuestGlobal g_sound_player_note_flag{0x8004BE7Cu, 1, "g_sound_player_note_flag"};
-inline constexpr GuestGlobal g_sound_player_current{0x8004BE80u, 4, "g_sound_player_current"};
-inline constexpr GuestGlobal g_sound_player_handle_serial{0x8004BE84u, 4, "g_sound_player_handle_serial"};
-// Also g_sound_frame_step.
-inline constexpr GuestGlobal g_sound_tick_step{0x8004BE90u, 4, "g_sound_tick_step"};
-// Also g_sound_player_tempo.
-inline constexpr GuestGlobal g_sound_tempo_table{0x8004FA20u, 36, "g_sound_tempo_table"};
 
 inline constexpr std::uint32_t kSoundPlayers = 8;
 inline constexpr std::uint32_t kSoundNoteNodes = 256;
@@ -539,7 +425,7 @@ struct SoundPlayerTransition {
     static constexpr std::uint8_t kSlotsOff = 0x40;
     static constexpr std::uint8_t kAllSlotsDisabled = 0x80;
 };
-inline constexpr std::uint32_t kSoundQueuedHandle = 0x80000000u;
+inline constexpr std::uint32_t kSoundQueuedHandle = 1u << 31;
 
 // SoundSongData and its parts.
 struct SoundSongData {
@@ -566,51 +452,6 @@ struct SoundPattern {
     static constexpr std::uint32_t kModulation = 0x08;
     static constexpr std::uint32_t kEvents = 0x0C;
 };
-
-// --- Fader slots, engine instances and the controller table (engine parts above) ---
-inline constexpr GuestGlobal g_sound_engine_instances{0x8004BEB8u, 32 * 416, "g_sound_engine_instances"};
-// Also g_sound_script_globals: the sixteen s16 script variables every instance shares.
-inline constexpr GuestGlobal g_sound_script_vars{0x8004BE98u, 32, "g_sound_script_vars"};
-// Also g_sound_output_mode: non-zero pans every voice to the centre.
-inline constexpr GuestGlobal g_sound_engine_option_byte{0x8004F2F8u, 1, "g_sound_engine_option_byte"};
-inline constexpr GuestGlobal g_sound_category_volumes{0x8004F2B8u, 64, "g_sound_category_volumes"};
-inline constexpr GuestGlobal g_sound_fader_slots{0x8004F300u, 32 * 40, "g_sound_fader_slots"};
-inline constexpr GuestGlobal g_sound_engine_rate{0x8004F800u, 4, "g_sound_engine_rate"};
-inline constexpr GuestGlobal g_sound_engine_word_2800{0x8004F804u, 4, "g_sound_engine_word_2800"};
-// The stream voice records (SoundStreamVoice), one per engine voice.
-inline constexpr GuestGlobal g_sound_stream_voices{0x8004FA50u, 32 * 24, "g_sound_stream_voices"};
-inline constexpr GuestGlobal g_sound_emitters{0x8004FD50u, 4, "g_sound_emitters"};
-inline constexpr GuestGlobal g_sound_listeners{0x8004FD54u, 4, "g_sound_listeners"};
-inline constexpr GuestGlobal g_sound_emitter_scratch{0x8004FD58u, 68, "g_sound_emitter_scratch"};
-inline constexpr GuestGlobal g_sound_limit_groups{0x8004FDA0u, 32 * 12, "g_sound_limit_groups"};
-inline constexpr GuestGlobal g_sound_limit_group_count{0x8004FF20u, 1, "g_sound_limit_group_count"};
-inline constexpr GuestGlobal g_sound_limit_candidates{0x8004FF28u, 32 * 28, "g_sound_limit_candidates"};
-inline constexpr GuestGlobal g_sound_limit_candidate_count{0x800502A8u, 1, "g_sound_limit_candidate_count"};
-inline constexpr GuestGlobal g_sound_limit_playing{0x800502B0u, 32 * 12, "g_sound_limit_playing"};
-inline constexpr GuestGlobal g_sound_limit_playing_count{0x80050430u, 1, "g_sound_limit_playing_count"};
-inline constexpr GuestGlobal g_sound_voice_links{0x80050440u, 32 * 4, "g_sound_voice_links"};
-inline constexpr GuestGlobal g_sound_free_head{0x800504C0u, 1, "g_sound_free_head"};
-inline constexpr GuestGlobal g_sound_free_tail{0x800504C1u, 1, "g_sound_free_tail"};
-inline constexpr GuestGlobal g_sound_used_class1{0x800504C2u, 1, "g_sound_used_class1"};
-inline constexpr GuestGlobal g_sound_used_class0{0x800504C3u, 1, "g_sound_used_class0"};
-inline constexpr GuestGlobal g_sound_priority_links{0x800504C8u, 32 * 4, "g_sound_priority_links"};
-inline constexpr GuestGlobal g_sound_priority_heads{0x80050548u, 256, "g_sound_priority_heads"};
-inline constexpr GuestGlobal g_sound_priority_chain{0x80050648u, 256 * 4, "g_sound_priority_chain"};
-inline constexpr GuestGlobal g_sound_priority_first{0x80050A48u, 2, "g_sound_priority_first"};
-inline constexpr GuestGlobal g_sound_handle_serial{0x80050A4Cu, 4, "g_sound_handle_serial"};
-inline constexpr GuestGlobal g_sound_handle_nodes{0x80050A50u, 32 * 16, "g_sound_handle_nodes"};
-inline constexpr GuestGlobal g_sound_handle_active{0x80050C50u, 4, "g_sound_handle_active"};
-inline constexpr GuestGlobal g_sound_handle_free{0x80050C54u, 4, "g_sound_handle_free"};
-// Also g_sound_note_table: the last note of each channel (16 rows per player code, then 32).
-inline constexpr GuestGlobal g_sound_channel_last_note{0x80050C60u, 16 * 8 + 32, "g_sound_channel_last_note"};
-inline constexpr GuestGlobal g_sound_controller_values{0x80050D00u, 8 * 2144 + 32 * 134, "g_sound_controller_values"};
-// Also g_sound_glide_table: 1 while a channel's second switch (the portamento switch) is on.
-inline constexpr GuestGlobal g_sound_channel_switch{0x800560C0u, 16 * 8 + 32, "g_sound_channel_switch"};
-// Also g_sound_mono_owner_table: the instance that last took each channel.
-inline constexpr GuestGlobal g_sound_channel_owners{0x80056160u, 16 * 8 + 32, "g_sound_channel_owners"};
-inline constexpr GuestGlobal g_sound_script_count{0x80056200u, 1, "g_sound_script_count"};
-inline constexpr GuestGlobal g_sound_script_sample_desc{0x80056208u, 28, "g_sound_script_sample_desc"};
-inline constexpr GuestGlobal g_sound_script_cmd{0x80056228u, 8, "g_sound_script_cmd"};
 
 // SoundEngineInstance: instance i drives synthesizer voice i. Two descriptions of the engine
 // name some bytes differently; the second name is noted beside the first.
@@ -858,20 +699,6 @@ struct SoundStreamVoice {
     static constexpr std::uint32_t kUser = 0x14;
 };
 
-// --- Stream player ---
-inline constexpr GuestGlobal g_sound_stream_started{0x8002D480u, 1, "g_sound_stream_started"};
-inline constexpr GuestGlobal g_sound_stream_bank_owned{0x8002D484u, 1, "g_sound_stream_bank_owned"};
-inline constexpr GuestGlobal g_sound_streams{0x80056230u, 2 * 4648, "g_sound_streams"};
-inline constexpr GuestGlobal g_sound_stream_handle_next{0x80058680u, 4, "g_sound_stream_handle_next"};
-inline constexpr GuestGlobal g_sound_stream_bank_source{0x80058684u, 4, "g_sound_stream_bank_source"};
-inline constexpr GuestGlobal g_sound_stream_bank_base{0x80058688u, 4, "g_sound_stream_bank_base"};
-inline constexpr GuestGlobal g_sound_stream_bank_table{0x8005868Cu, 4, "g_sound_stream_bank_table"};
-inline constexpr GuestGlobal g_sound_stream_bank_count{0x80058690u, 4, "g_sound_stream_bank_count"};
-inline constexpr GuestGlobal g_sound_stream_buffers{0x80058698u, 8, "g_sound_stream_buffers"};
-inline constexpr GuestGlobal g_sound_stream_flags{0x800586A0u, 4, "g_sound_stream_flags"};
-inline constexpr GuestGlobal g_sound_stream_lock{0x800586A8u, 24, "g_sound_stream_lock"};
-inline constexpr GuestGlobal g_sound_stream_lock_buffer{0x800586C0u, 4, "g_sound_stream_lock_buffer"};
-
 struct SoundStream {
     static constexpr std::uint32_t kSize = 4648;
     static constexpr std::uint32_t kDecoder = 0x000;  // SoundStreamDecoder, 400 bytes
@@ -926,69 +753,7 @@ struct SoundStreamDecoder {
     static constexpr std::uint32_t kSilenceLeft = 0x18C;
 };
 
-// --- Game-image values the engine reads ---
-inline constexpr std::uint32_t kSoundCacheClassTable = 0x8002C5D0u;  // u16[5]
-inline constexpr std::uint32_t kSoundRandomSeed = 0x8002CC50u;
-inline constexpr std::uint32_t kSoundSemitoneUp = 0x8002C640u;    // f32[128]
-inline constexpr std::uint32_t kSoundSemitoneDown = 0x8002C840u;  // f32[128]
-inline constexpr std::uint32_t kSoundVolumeCurve = 0x8002CA40u;   // f32[129]
-inline constexpr std::uint32_t kSoundBalanceCurve = 0x8002CC44u;  // f32[3]
-inline constexpr std::uint32_t kSoundSineQuarter = 0x8002CC54u;   // s16[1024]
-inline constexpr std::uint32_t kSoundInfoTextFlag = 0x8002D890u;
-inline constexpr std::uint32_t kSoundInfoText = 0x8002D8A4u;
-inline constexpr std::uint32_t kSoundBlocksFactor = 0x8002D8B8u;      // f32
-inline constexpr std::uint32_t kSoundBlocksFactorLong = 0x8002D8BCu;  // f32
-inline constexpr std::uint32_t kSoundCacheFactor = 0x8002D8C0u;       // f32
-inline constexpr std::uint32_t kSoundCacheFactorLong = 0x8002D8C4u;   // f32
-inline constexpr std::uint32_t kSoundGainOverall = 0x8002D910u;
-inline constexpr std::uint32_t kSoundGainEffect = 0x8002D914u;
-inline constexpr std::uint32_t kSoundGainPanCentreA = 0x8002D918u;
-inline constexpr std::uint32_t kSoundGainPanCentreB = 0x8002D91Cu;
-inline constexpr std::uint32_t kSoundGainAux = 0x8002D920u;
-inline constexpr std::uint32_t kSoundSemitoneFactor = 0x8002D924u;
-inline constexpr std::uint32_t kSoundSemitoneTable = 0x8002D460u;    // u16[13], 2^(s/12) in 4.12
-inline constexpr std::uint32_t kSoundDopplerTime = 0x8002D900u;      // f32
-inline constexpr std::uint32_t kSoundLimitMarginHigh = 0x8002D904u;  // f32
-inline constexpr std::uint32_t kSoundLimitMarginLow = 0x8002D908u;   // f32
-inline constexpr std::uint32_t kSoundFadeInStep = 0x8002D90Cu;       // f32
-
-// --- Engine routines reached by guest address ---
-// This part of the engine.
-inline constexpr std::uint32_t kSoundAudioThreadEntry = 0x80010A40u;
-inline constexpr std::uint32_t kSoundFrameRoutine = 0x80013DECu;  // also sound_audio_frame
-inline constexpr std::uint32_t kSoundCopyRequestsFlush = 0x80010450u;
-inline constexpr std::uint32_t kSoundStreamService = 0x8002574Cu;
-inline constexpr std::uint32_t kSoundStreamVoiceCallback = 0x80024FD4u;
-inline constexpr std::uint32_t kSoundStreamDmaDefault = 0x8002506Cu;
-inline constexpr std::uint32_t kSoundSampleHook = 0x80014CFCu;
-// The engine parts above: instances, scripts, faders, controllers, handles, allocation.
-inline constexpr std::uint32_t kSoundEmittersUpdate = 0x8001DDE0u;
-inline constexpr std::uint32_t kSoundInstancesUpdate = 0x8001A658u;
-inline constexpr std::uint32_t kSoundNoteStart = 0x8001A270u;
-inline constexpr std::uint32_t kSoundFaderRamp = 0x8001B9F8u;
-inline constexpr std::uint32_t kSoundHandleRelease = 0x8001B8C4u;
-inline constexpr std::uint32_t kSoundHandleNotesOff = 0x8001FA18u;
-inline constexpr std::uint32_t kSoundEngineHandleAlive = 0x800201D0u;
-inline constexpr std::uint32_t kSoundControllerWrite = 0x80020610u;
-inline constexpr std::uint32_t kSoundControllerRowReset = 0x80020820u;
-inline constexpr std::uint32_t kSoundBinarySearch = 0x8001E864u;  // also sound_bsearch
-inline constexpr std::uint32_t kSoundHandlePoolInit = 0x8001E9B0u;
-inline constexpr std::uint32_t kSoundVoiceListsInit = 0x8001F864u;
-inline constexpr std::uint32_t kSoundChannelOwnersInit = 0x800218CCu;
-inline constexpr std::uint32_t kSoundVoiceAllocate = 0x8001F13Cu;
-inline constexpr std::uint32_t kSoundVoiceFree = 0x8001F6ECu;
-inline constexpr std::uint32_t kSoundPriorityInsert = 0x8001EF8Cu;
-inline constexpr std::uint32_t kSoundInstanceUnlinkHandle = 0x8001EB10u;
-// The engine's API entries the game's start-up calls.
-inline constexpr std::uint32_t kSoundEngineConfigSet = 0x80020598u;
-inline constexpr std::uint32_t kSoundEngineStopAll = 0x80020274u;
-inline constexpr std::uint32_t kSoundEngineIsIdle = 0x800202C4u;
-inline constexpr std::uint32_t kSoundEngineFade = 0x8002043Cu;
-inline constexpr std::uint32_t kSoundEngineFade2122 = 0x80020494u;
 // The halt-flag entry (0x800205E4) is kSoundEngineSetHaltFlag of game/core_services/service_threads.h,
 // beside the retrace-callback thread that calls it on pre-NMI.
-
-// Every global above, for the overlap test.
-GuestGlobals sound_globals();
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
-// The console OS calls that the game system layer makes, by guest
-// address. Every one of them is reached through the function table, where a runtime entry or
-// a port hook stands for it.
+// The console OS calls that the game makes: their guest addresses, by the names of the
+// runtime's one list of them, and the values they take. Every call is reached through the
+// function table, where a runtime entry or a port hook stands for it.
 #include <cstdint>
 
 #include "runtime/entries/os_entry_addresses.h"
@@ -11,11 +11,6 @@ namespace game::os {
 
 // The OS routines, by the names of the one list of their addresses.
 using namespace guestos::os_address;
-
-// The code loader (the ROM inflater behind the port's load check) and the memory clear
-// (behind the port's main-section check).
-inline constexpr std::uint32_t kCodeLoader = 0x80006814u;
-inline constexpr std::uint32_t kMemoryClear = 0x80008590u;
 
 inline constexpr std::int32_t kNoBlock = guestos::kMessageNoBlock;
 inline constexpr std::int32_t kBlock = guestos::kMessageBlock;

@@ -1,7 +1,6 @@
 #pragma once
-// A guest global as the owning topic declares it: where it lives, how many bytes it takes and
-// its name. Topics list their globals in one table each, so a test can check that no two
-// declared globals overlap.
+// A guest global as the address home declares it: where it lives, how many bytes it takes and
+// its name. Tables of globals let a test check that no two declared globals overlap.
 #include <cstdint>
 #include <span>
 

@@ -1,0 +1,25 @@
+#pragma once
+// The guest routines of the first code overlay (at kOverlayAddress), sorted by address, each
+// named after the translated function it belongs to. A row of the section table and a call by
+// guest address both name a routine from here; a second address of one body has a name of its
+// own.
+#include <cstdint>
+
+#include "game/symbols/sections.h"
+
+namespace game::routine {
+
+inline constexpr std::uint32_t fe_pak_space_screen = kOverlayAddress;
+inline constexpr std::uint32_t overlay_a_func_8038E5DC = 0x8038E5DCu;
+inline constexpr std::uint32_t fe_screen_bit_4 = 0x8038F454u;
+inline constexpr std::uint32_t overlay_a_func_80390418 = 0x80390418u;
+inline constexpr std::uint32_t fe_screen_bit_2000 = 0x80394058u;
+inline constexpr std::uint32_t overlay_a_func_8039842C = 0x8039842Cu;
+inline constexpr std::uint32_t overlay_a_func_803990D0 = 0x803990D0u;
+inline constexpr std::uint32_t overlay_a_func_80399D10 = 0x80399D10u;
+inline constexpr std::uint32_t fe_screen_startup = 0x8039A2A0u;
+inline constexpr std::uint32_t fe_screen_3d_preview = 0x8039C140u;
+inline constexpr std::uint32_t overlay_a_func_8039C910 = 0x8039C910u;
+inline constexpr std::uint32_t overlay_a_func_803A1EAC = 0x803A1EACu;
+
+}  // namespace game::routine

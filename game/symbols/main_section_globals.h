@@ -1,0 +1,1096 @@
+#pragma once
+// The guest globals of the main code section, sorted by address. It is inflated once at start to
+// kMainSectionAddress; its globals run from its data through its BSS.
+//
+// A global that a topic reads or writes as one variable is a GuestGlobal with its width and
+// name; main_section_globals() lists those for the overlap check. Otherwise the address of the
+// data the game keeps there (a table, a constant, a buffer) is a plain constant. Record layouts
+// stay with the topic that owns the record.
+#include <cstdint>
+
+#include "game/symbols/guest_global.h"
+
+namespace game {
+
+inline constexpr std::uint32_t kMainSectionDataAddress = 0x8010FD80u;
+inline constexpr GuestGlobal g_sound_layer_ready{0x8011023Cu, 1, "g_sound_layer_ready"};
+
+// The bank made current by a load command; -1 when none (its first value comes with the
+// game's data).
+inline constexpr GuestGlobal g_sound_bank_current{0x80110240u, 4, "g_sound_bank_current"};
+
+inline constexpr GuestGlobal g_sound_instances{0x80110244u, 4, "g_sound_instances"};
+inline constexpr GuestGlobal g_sound_tree_nodes{0x80110248u, 4, "g_sound_tree_nodes"};
+inline constexpr GuestGlobal g_sound_start_count{0x8011024Cu, 4, "g_sound_start_count"};
+inline constexpr GuestGlobal g_sound_drop_count{0x80110250u, 4, "g_sound_drop_count"};
+
+// The serial of the next handle; its first value comes with the game's data.
+inline constexpr GuestGlobal g_sound_handle_serial{0x80110254u, 4, "g_sound_handle_serial"};
+
+inline constexpr GuestGlobal g_sound_sequence_serial{0x80110258u, 4, "g_sound_sequence_serial"};
+inline constexpr GuestGlobal g_sound_listeners{0x8011025Cu, 4, "g_sound_listeners"};
+inline constexpr GuestGlobal g_sound_emitters{0x80110260u, 4, "g_sound_emitters"};
+inline constexpr GuestGlobal g_sound_instance_count{0x80110264u, 4, "g_sound_instance_count"};
+inline constexpr GuestGlobal g_sound_listener_count{0x80110268u, 4, "g_sound_listener_count"};
+inline constexpr GuestGlobal g_sound_emitter_count{0x8011026Cu, 4, "g_sound_emitter_count"};
+
+// The word holding the records' address; the start-up declares it under its own name.
+inline constexpr GuestGlobal g_sound_sequences_block{0x80110270u, 4, "g_sound_sequences_block"};
+
+inline constexpr GuestGlobal g_sound_lock_created{0x80110274u, 1, "g_sound_lock_created"};
+inline constexpr GuestGlobal g_sound_channels_ready{0x80110284u, 1, "g_sound_channels_ready"};
+inline constexpr GuestGlobal g_sound_channel_serial{0x80110288u, 4, "g_sound_channel_serial"};
+inline constexpr GuestGlobal g_sound_stop_all{0x8011028Cu, 1, "g_sound_stop_all"};
+
+inline constexpr std::uint32_t kWheelData = 0x80110D08u;           // word per model: the model's wheel data
+inline constexpr std::uint32_t kTrailColourChoices = 0x80111299u;  // 13 bytes per vehicle
+
+inline constexpr std::uint32_t kFrontScales = 0x801112DCu;
+inline constexpr std::uint32_t kRearScales = 0x801113E0u;
+inline constexpr GuestGlobal g_controller_io_lock_created{0x8011194Cu, 1, "g_controller_io_lock_created"};
+
+// Ports found at the initialisation; 0x80 in the game's image until then.
+inline constexpr GuestGlobal g_controller_bit_pattern{0x80111950u, 1, "g_controller_bit_pattern"};
+
+inline constexpr GuestGlobal g_input_defaults_applied{0x80111954u, 1, "g_input_defaults_applied"};
+inline constexpr GuestGlobal g_last_input_tick{0x80111958u, 4, "g_last_input_tick"};
+inline constexpr GuestGlobal g_input_tick_reset{0x8011195Cu, 1, "g_input_tick_reset"};
+inline constexpr GuestGlobal g_input_suppressed_frames{0x80111960u, 1, "g_input_suppressed_frames"};
+inline constexpr GuestGlobal g_controller_query_count{0x80111964u, 1, "g_controller_query_count"};
+inline constexpr GuestGlobal g_input_lock_created{0x80111968u, 1, "g_input_lock_created"};
+inline constexpr std::uint32_t kIdentityMatrix = 0x8011418Cu;
+inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
+inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
+inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_overlay_template"};
+inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
+inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};
+
+inline constexpr GuestGlobal g_scroll_message_x{0x801146F8u, 4, "g_scroll_message_x"};  // s32
+inline constexpr GuestGlobal g_frames_in_flight{0x80114730u, 4, "g_frames_in_flight"};
+inline constexpr GuestGlobal g_text_byte_8011473C{0x8011473Cu, 1, "g_text_byte_8011473C"};
+
+inline constexpr GuestGlobal g_text_alpha{0x80114748u, 4, "g_text_alpha"};  // float
+inline constexpr GuestGlobal g_text_script_switch{0x8011474Cu, 1, "g_text_script_switch"};
+inline constexpr GuestGlobal g_text_lock_created{0x801147C0u, 1, "g_text_lock_created"};
+inline constexpr GuestGlobal g_frame_callbacks_ready{0x801147C4u, 1, "g_frame_callbacks_ready"};
+inline constexpr GuestGlobal g_task_done_parity{0x801161CCu, 4, "g_task_done_parity"};
+inline constexpr GuestGlobal g_object_def_tables{0x801161F4u, 8 * 64, "g_object_def_tables"};
+inline constexpr GuestGlobal g_heap_lock_ready{0x80116488u, 1, "g_heap_lock_ready"};
+inline constexpr GuestGlobal g_view_flip_setting{0x801164AAu, 2, "g_view_flip_setting"};
+inline constexpr GuestGlobal g_own_colours_in_sides{0x801164BEu, 2, "g_own_colours_in_sides"};
+inline constexpr GuestGlobal g_all_earned_w13{0x801164C0u, 2, "g_all_earned_w13"};
+inline constexpr GuestGlobal g_all_earned_w19{0x801164C2u, 2, "g_all_earned_w19"};
+inline constexpr GuestGlobal g_all_earned_w8_w9_w5_w6{0x801164C4u, 2, "g_all_earned_w8_w9_w5_w6"};
+inline constexpr std::uint32_t kCheatMenuVisibleByte = 0x801164CDu;
+inline constexpr GuestGlobal g_race_state{0x801170FCu, 4, "g_race_state"};
+inline constexpr GuestGlobal g_rand_state{0x8011735Cu, 4, "g_rand_state"};
+inline constexpr GuestGlobal g_startup_done{0x80117424u, 1, "g_startup_done"};
+inline constexpr GuestGlobal g_settings_source{0x80117428u, 1, "g_settings_source"};
+inline constexpr std::uint32_t kModelHeights = 0x8011744Cu;
+inline constexpr std::uint32_t kBurstColour = 0x8011749Cu;
+
+inline constexpr std::uint32_t kTrailColours = 0x801174A0u;  // three words
+inline constexpr std::uint32_t kWheelColour = 0x801174ACu;
+inline constexpr std::uint32_t kWheelColourSurfaceOne = 0x801174B0u;
+inline constexpr GuestGlobal g_game_mode{0x801174B4u, 4, "g_game_mode"};
+inline constexpr GuestGlobal g_game_mode_request{0x801174B8u, 4, "g_game_mode_request"};
+inline constexpr GuestGlobal g_game_mode_return{0x801174BCu, 4, "g_game_mode_return"};
+
+// 1 while overlay a occupies the shared overlay area. (The game-flow code calls this word
+// g_overlay_a_loaded; the system services use that name for overlay a's own loaded byte.)
+inline constexpr GuestGlobal g_overlay_a_present{0x801174C0u, 4, "g_overlay_a_present"};
+
+// The course part types of the game's data (48-byte rows, flags halfword at +0x12).
+inline constexpr std::uint32_t kCoursePartTypes = 0x80117530u;
+
+inline constexpr GuestGlobal g_ui_clock{0x80118E30u, 4, "g_ui_clock"};                        // float, never wrapped
+inline constexpr GuestGlobal g_text_bank_init_done{0x80118EE4u, 1, "g_text_bank_init_done"};  // u8
+
+inline constexpr std::uint32_t kShadowColour = 0x8011AD8Cu;
+
+inline constexpr std::uint32_t kTrackPartColours = 0x8011ADC0u;     // two words per track
+inline constexpr std::uint32_t kTrackSurfaceColours = 0x8011AF90u;  // word per track: table by surface
+
+inline constexpr std::uint32_t kGlowColour = 0x8011B464u;
+
+inline constexpr std::uint32_t kTrackBlendColourIndex = 0x8011B468u;  // word per track
+inline constexpr std::uint32_t kOffsetTable = 0x8011B4B4u;            // 12-byte records by model: x, y
+
+inline constexpr std::uint32_t kMarkerTeamColours = 0x8011B558u;
+inline constexpr std::uint32_t kMarkerPlainColour = 0x8011B568u;
+inline constexpr std::uint32_t kMarkerTypeSixAlphas = 0x8011B56Cu;
+inline constexpr std::uint32_t kMarkerColour = 0x8011B578u;
+inline constexpr std::uint32_t kColourSetPlain = 0x8011B57Cu;
+inline constexpr std::uint32_t kColourSetLit = 0x8011B58Cu;
+inline constexpr std::uint32_t kColourSetLitSpecialTrack = 0x8011B59Cu;
+
+inline constexpr std::uint32_t kResourceRomOffsets = 0x8011B5BCu;  // u32 ROM address
+// The visibility tables of tracks 0..18 (16-byte sets per region).
+inline constexpr std::uint32_t kTrackVisibilityTables[19] = {
+    0x8011B898u, 0x8011BFE8u, 0x8011C738u, 0x8011CE88u, 0x8011D618u, 0x8011DC88u, 0x8011E428u,
+    0x8011E438u, 0x8011E448u, 0x8011E458u, 0x8011E468u, 0x8011E548u, 0x8011E558u, 0x8011E568u,
+    0x8011E578u, 0x8011E588u, 0x8011E598u, 0x8011E5A8u, 0x8011E5B8u,
+};
+
+inline constexpr std::uint32_t kTrackSectionCounts = 0x8011E748u;
+inline constexpr std::uint32_t kFallbackVisibilitySet = 0x8011E75Cu;
+
+// The lights the view globals start from.
+inline constexpr std::uint32_t kDefaultSceneLights = 0x8011EA18u;
+
+// The block every view_setup writes, whatever block the record names.
+inline constexpr std::uint32_t kSetupViewportBlock = 0x8011EA30u;
+
+inline constexpr std::uint32_t kViewportBlockTwoViews0 = 0x8011EA40u;
+inline constexpr std::uint32_t kViewportBlockTwoViews1 = 0x8011EA50u;
+inline constexpr std::uint32_t kViewportBlockFourViews0 = 0x8011EA60u;
+inline constexpr std::uint32_t kViewportBlockFourViews1 = 0x8011EA70u;
+inline constexpr std::uint32_t kViewportBlockFourViews2 = 0x8011EA80u;
+inline constexpr std::uint32_t kViewportBlockFourViews3 = 0x8011EA90u;
+
+// -1 = none
+inline constexpr GuestGlobal g_sound_bank_handle{0x8011EAA0u, 4, "g_sound_bank_handle"};
+
+inline constexpr GuestGlobal g_sound_started{0x8011EAA4u, 1, "g_sound_started"};
+inline constexpr GuestGlobal g_retrace_callback{0x8011EAA8u, 4, "g_retrace_callback"};
+inline constexpr std::uint32_t kSoundEngineConfigRecord = 0x8011EAACu;
+
+// Primitive colour R, G, B, A, then environment colour; byte +3 is the 2D alpha.
+inline constexpr GuestGlobal g_gfx_prim_color_block{0x8011EACCu, 8, "g_gfx_prim_color_block"};
+
+inline constexpr GuestGlobal g_pak_tracking_enabled{0x8011EAE0u, 1, "g_pak_tracking_enabled"};
+inline constexpr GuestGlobal g_rumble_enabled{0x8011EAE4u, 1, "g_rumble_enabled"};
+inline constexpr GuestGlobal g_pak_report_port{0x8011EAE8u, 1, "g_pak_report_port"};
+inline constexpr GuestGlobal g_pak_char_table{0x8011EAECu, 512, "g_pak_char_table"};
+
+inline constexpr GuestGlobal g_rumble_patterns{0x8011ECECu, 20, "g_rumble_patterns"};  // u16 by level 0..9
+inline constexpr GuestGlobal g_overlay_a_loaded{0x8011ED00u, 1, "g_overlay_a_loaded"};
+inline constexpr GuestGlobal g_overlay_b_loaded{0x8011ED04u, 1, "g_overlay_b_loaded"};
+
+// The colour pair of intensity-alpha sprites without a palette; byte +3 takes the sprite's alpha.
+inline constexpr GuestGlobal g_sprite_color_block{0x8011ED08u, 8, "g_sprite_color_block"};
+
+inline constexpr GuestGlobal g_cull_box_a{0x8011EF10u, 8 * 16, "g_cull_box_a"};
+inline constexpr GuestGlobal g_cull_box_b{0x8011EF90u, 8 * 16, "g_cull_box_b"};
+
+// Game data: 16 entries of 4 bytes, 0 to 11 by bank number; halfword +2 is the engine group.
+inline constexpr std::uint32_t kSoundBankGroups = 0x8011F070u;
+
+inline constexpr std::uint32_t kSoundStartGroups = 0x8011F0A0u;
+
+// Game data: a byte per sound number, 1 for sounds that wait again when they lose their voice.
+inline constexpr std::uint32_t kSoundPersistentFlags = 0x8011F5CCu;
+
+inline constexpr std::uint32_t kShadowShapes = 0x8011F914u;  // 16-byte records of four factors
+// Game data: 19 button masks; mapped bit i is set when the pad has any bit of entry i.
+inline constexpr GuestGlobal g_button_map{0x8011FAD4u, 76, "g_button_map"};
+
+inline constexpr std::uint32_t kMissingPlayerFormat = 0x80120308u;
+inline constexpr std::uint32_t kMissingMessageFormat = 0x8012030Cu;
+
+// The default object name (11 bytes of the game's data).
+inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
+
+// Game data: the default profile name's format, taking the player number 1..4.
+inline constexpr std::uint32_t kDefaultProfileNameFormat = 0x801211B0u;
+
+inline constexpr std::uint32_t kFastSpinTextures = 0x80123264u;  // byte per base texture number
+inline constexpr std::uint32_t kCheatShapeName = 0x801234A4u;
+
+inline constexpr std::uint32_t kResourceChunkFlags = 0x801234ACu;  // u8
+inline constexpr std::uint32_t kResourceKinds = 0x80123564u;       // u32: 0 plain, 1 LZSS, other DEFLATE
+
+inline constexpr std::uint32_t kPointEffectOffset2 = 0x80123890u;
+inline constexpr std::uint32_t kPointEffectOffset0 = 0x80123894u;
+inline constexpr std::uint32_t kPointEffectOffset3 = 0x80123898u;
+inline constexpr std::uint32_t kPointEffectOffset1 = 0x8012389Cu;
+inline constexpr std::uint32_t kShadowLiftFactor = 0x80123938u;
+inline constexpr std::uint32_t kLargestBump = 0x8012393Cu;
+inline constexpr std::uint32_t kBumpPerSpeed = 0x80123940u;
+inline constexpr std::uint32_t kShakePerSpeed = 0x80123944u;
+inline constexpr std::uint32_t kFastRollStep = 0x80123948u;
+inline constexpr std::uint32_t kBurstFirstConstant = 0x80123950u;
+inline constexpr std::uint32_t kBurstScaleRate = 0x80123954u;
+inline constexpr std::uint32_t kBurstScaleBase = 0x80123958u;
+inline constexpr std::uint32_t kBurstSecondConstant = 0x8012395Cu;
+inline constexpr std::uint32_t kEmitterConstant = 0x80123960u;
+inline constexpr std::uint32_t kBurstNodeWeight = 0x80123964u;
+inline constexpr std::uint32_t kTrailLifetimeRange = 0x80123968u;
+inline constexpr std::uint32_t kTrailLifetimeBase = 0x8012396Cu;
+inline constexpr std::uint32_t kBurstNodeScale = 0x80123990u;
+inline constexpr std::uint32_t kTrailForwardOffset = 0x80123994u;
+
+inline constexpr std::uint32_t kTrailSideOffsets = 0x80123998u;  // kind 6, then kind 7
+inline constexpr std::uint32_t kTrailScaleRange = 0x801239A0u;
+inline constexpr std::uint32_t kTrailScaleBase = 0x801239A4u;
+inline constexpr std::uint32_t kRingStartScale = 0x801239A8u;
+
+inline constexpr std::uint32_t kRingRateSpread = 0x801239ACu;  // also the fifth node's scale
+inline constexpr std::uint32_t kRingRateBase = 0x801239B0u;
+inline constexpr std::uint32_t kRingScaleRateSpread = 0x801239B4u;
+inline constexpr std::uint32_t kRingScaleRateBase = 0x801239B8u;
+inline constexpr std::uint32_t kFifthNodeWeight = 0x801239BCu;
+inline constexpr std::uint32_t kRingTime = 0x801239C0u;
+inline constexpr std::uint32_t kRingFirstStep = 0x801239C4u;
+inline constexpr std::uint32_t kPuffStep = 0x801239C8u;
+inline constexpr std::uint32_t kFlashStep = 0x801239CCu;
+inline constexpr std::uint32_t kFifthScaleStep = 0x801239E0u;
+
+inline constexpr std::uint32_t kRingRadiusStep = 0x801239E4u;  // also the time at which the ring fades
+inline constexpr std::uint32_t kRingScaleRateDecay = 0x801239E8u;
+inline constexpr std::uint32_t kRingStep = 0x801239ECu;
+inline constexpr std::uint32_t kFirstStepDelay = 0x801239F0u;
+inline constexpr std::uint32_t kOpeningInterval = 0x801239F4u;
+inline constexpr std::uint32_t kClosingInterval = 0x801239F8u;
+inline constexpr std::uint32_t kTurnFactor = 0x801239FCu;
+inline constexpr std::uint32_t kGlowForward = 0x80123A00u;
+inline constexpr std::uint32_t kBlendRate = 0x80123A60u;
+inline constexpr std::uint32_t kSoundSilentTimeout = 0x80123A64u;
+inline constexpr std::uint32_t kSoundStartThreshold = 0x80123A68u;
+
+// Game data: the scale of the level that goes to master fader 21.
+inline constexpr std::uint32_t kSoundFadeScale = 0x80123A6Cu;
+
+// The reflection mapping's scale of angles to texture coordinates (game data).
+inline constexpr std::uint32_t kReflectionScale = 0x80123AFCu;
+
+inline constexpr std::uint32_t kFieldOfViewFactor = 0x80123B60u;
+inline constexpr std::uint32_t kCameraRollAngle = 0x80123B64u;
+inline constexpr std::uint32_t kMenuQuarterAngleFactors = 0x80123BDCu;
+inline constexpr std::uint32_t kRaceQuarterAngleFactors = 0x80123BECu;
+inline constexpr std::uint32_t kListenerScaleFactor = 0x80123F90u;
+
+// Game data: the auto-repeat interval in seconds.
+inline constexpr std::uint32_t kRepeatSeconds = 0x80123F94u;
+
+inline constexpr std::uint32_t kStartupScreenFade = 0x80123FB4u;
+inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
+inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
+inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
+inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
+inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
+
+inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
+inline constexpr GuestGlobal g_billboard_mtx{0x80124EF0u, 64, "g_billboard_mtx"};
+inline constexpr GuestGlobal g_billboard_y_mtx{0x80124F30u, 64, "g_billboard_y_mtx"};
+inline constexpr GuestGlobal g_rdp_task_ticks{0x80124F70u, 4, "g_rdp_task_ticks"};
+inline constexpr GuestGlobal g_node_pos{0x80124F78u, 12, "g_node_pos"};
+
+// LookAt slots of the frame used so far (signed byte).
+inline constexpr GuestGlobal g_lookat_slot{0x80124F84u, 1, "g_lookat_slot"};
+
+inline constexpr GuestGlobal g_scene_pass_a{0x80124FC4u, 2, "g_scene_pass_a"};
+
+// RGBA 5551 in both halves
+inline constexpr GuestGlobal g_fill_color{0x80124FC8u, 4, "g_fill_color"};
+
+inline constexpr GuestGlobal g_scene_deferred_a{0x80124FCCu, 2, "g_scene_deferred_a"};  // s16 node, -1 none
+inline constexpr GuestGlobal g_scene_pass_b{0x80124FE0u, 2, "g_scene_pass_b"};
+inline constexpr GuestGlobal g_scene_deferred_b{0x80124FE2u, 2, "g_scene_deferred_b"};
+inline constexpr GuestGlobal g_gfx_list_buffers{0x80124FE8u, 38400, "g_gfx_list_buffers"};
+inline constexpr GuestGlobal g_gfx_render_state{0x8012E608u, 4, "g_gfx_render_state"};
+inline constexpr GuestGlobal g_gfx_clip_x0{0x8012E60Cu, 4, "g_gfx_clip_x0"};
+inline constexpr GuestGlobal g_gfx_clip_x1{0x8012E610u, 4, "g_gfx_clip_x1"};
+inline constexpr GuestGlobal g_gfx_clip_y0{0x8012E668u, 4, "g_gfx_clip_y0"};
+
+inline constexpr GuestGlobal g_object_count{0x8012E66Cu, 2, "g_object_count"};  // s16
+inline constexpr GuestGlobal g_gfx_clip_y1{0x8012E674u, 4, "g_gfx_clip_y1"};
+
+inline constexpr GuestGlobal g_object_high_mark{0x8012E678u, 2, "g_object_high_mark"};  // s16
+inline constexpr GuestGlobal g_gfx_prim_depth{0x8012E67Au, 2, "g_gfx_prim_depth"};
+inline constexpr std::uint32_t kVehicleSides = 0x8012E67Cu;
+
+inline constexpr GuestGlobal g_gfx_tlut_mode{0x8012E680u, 4, "g_gfx_tlut_mode"};  // s32: 0, 1, -1 unset
+inline constexpr GuestGlobal g_gfx_tex_cache_image{0x8012E684u, 4, "g_gfx_tex_cache_image"};
+
+inline constexpr GuestGlobal g_gfx_tex_cache_key{0x8012E688u, 8, "g_gfx_tex_cache_key"};  // high word first
+inline constexpr GuestGlobal g_gfx_list_index{0x8012E6C0u, 4, "g_gfx_list_index"};
+inline constexpr GuestGlobal g_gfx_color_source{0x8012E6D0u, 4, "g_gfx_color_source"};
+
+inline constexpr GuestGlobal g_keyed_list_a{0x8012E6D8u, 16, "g_keyed_list_a"};  // key at link record +8
+inline constexpr GuestGlobal g_startup_record_ptrs{0x8012E6F8u, 4, "g_startup_record_ptrs"};
+inline constexpr GuestGlobal g_scene_nodes{0x8012E700u, 40800, "g_scene_nodes"};
+inline constexpr GuestGlobal g_palette_tables{0x80138670u, 8 * 64, "g_palette_tables"};
+inline constexpr GuestGlobal g_game_objects{0x80138880u, 2400, "g_game_objects"};
+inline constexpr GuestGlobal g_object_list{0x801391F0u, 4, "g_object_list"};
+inline constexpr GuestGlobal g_default_profiles{0x801391F8u, 192, "g_default_profiles"};
+inline constexpr GuestGlobal g_object_free_list{0x801392C8u, 4, "g_object_free_list"};
+inline constexpr GuestGlobal g_model_part_table{0x801392D0u, 8, "g_model_part_table"};
+inline constexpr GuestGlobal g_vehicle_effect_flags{0x801392D8u, 24, "g_vehicle_effect_flags"};
+inline constexpr GuestGlobal g_default_profile_data_ptrs{0x801392F0u, 16, "g_default_profile_data_ptrs"};
+inline constexpr GuestGlobal g_sound_listener_scale{0x80139318u, 4, "g_sound_listener_scale"};
+inline constexpr GuestGlobal g_models{0x80139320u, 3328, "g_models"};
+inline constexpr GuestGlobal g_vehicle_smoke_grey{0x8013A020u, 6, "g_vehicle_smoke_grey"};
+inline constexpr GuestGlobal g_default_profile_data{0x8013A028u, 8256, "g_default_profile_data"};
+inline constexpr GuestGlobal g_control_mappings{0x8013C068u, 40, "g_control_mappings"};
+inline constexpr GuestGlobal g_sound_listener_value{0x8013C090u, 4, "g_sound_listener_value"};
+inline constexpr GuestGlobal g_vehicle_trail_points{0x8013C098u, 24 * 6, "g_vehicle_trail_points"};
+inline constexpr GuestGlobal g_control_mapping_default{0x8013C228u, 10, "g_control_mapping_default"};
+inline constexpr GuestGlobal g_effect_particles{0x8013C378u, 8800, "g_effect_particles"};
+inline constexpr GuestGlobal g_part_b_race_hide{0x8013F1D8u, 1, "g_part_b_race_hide"};
+inline constexpr std::uint32_t kMirrorSecondFlag = 0x8013F1D9u;
+inline constexpr GuestGlobal g_effect_particle_pool{0x8013F1E0u, 24, "g_effect_particle_pool"};
+inline constexpr GuestGlobal g_brake_disabled{0x8013F2FCu, 1, "g_brake_disabled"};
+inline constexpr GuestGlobal g_effect_texture_handles{0x8013F380u, 2 * 6, "g_effect_texture_handles"};
+inline constexpr GuestGlobal g_startup_records{0x8013FEC4u, 4, "g_startup_records"};
+
+inline constexpr GuestGlobal g_text_bank_requested{0x8013FEC8u, 2, "g_text_bank_requested"};  // s16
+inline constexpr GuestGlobal g_startup_record_sets{0x8013FECAu, 1, "g_startup_record_sets"};
+inline constexpr GuestGlobal g_parts_not_wanted{0x8013FECBu, 1, "g_parts_not_wanted"};
+inline constexpr GuestGlobal g_cheat_switch_1{0x8013FECCu, 1, "g_cheat_switch_1"};
+inline constexpr GuestGlobal g_cheat_switch_2{0x8013FECDu, 1, "g_cheat_switch_2"};
+inline constexpr GuestGlobal g_input_buttons{0x8013FED0u, 16, "g_input_buttons"};
+
+// The model slots (24 bytes each) whose data block asset_slot_release frees.
+inline constexpr std::uint32_t kModelSlots = 0x8013FEE0u;
+
+inline constexpr std::uint32_t kVehicleAssetSlots = 0x8013FEF4u;  // 24 bytes per vehicle, data word first
+inline constexpr GuestGlobal g_input_pressed{0x801403C0u, 16, "g_input_pressed"};
+inline constexpr GuestGlobal g_cheat_no_auto_reset{0x801403D0u, 1, "g_cheat_no_auto_reset"};
+inline constexpr GuestGlobal g_billboard_scaled_mtx{0x801403D8u, 64, "g_billboard_scaled_mtx"};
+inline constexpr GuestGlobal g_cheat_visual_flag{0x80140418u, 1, "g_cheat_visual_flag"};
+
+inline constexpr GuestGlobal g_scene_lights_mode{0x80140618u, 2, "g_scene_lights_mode"};  // s16
+inline constexpr GuestGlobal g_track_sections_off{0x8014061Au, 1, "g_track_sections_off"};
+
+inline constexpr GuestGlobal g_input_stick{0x80140620u, 32, "g_input_stick"};  // f32 x, y per port
+inline constexpr GuestGlobal g_scene_lights{0x801406B8u, 4, "g_scene_lights"};
+inline constexpr GuestGlobal g_respawn_in_place_enabled{0x801407B0u, 1, "g_respawn_in_place_enabled"};
+inline constexpr GuestGlobal g_type4_rule{0x801407BCu, 4, "g_type4_rule"};
+inline constexpr GuestGlobal g_tuning_items_enabled{0x801407D0u, 1, "g_tuning_items_enabled"};
+inline constexpr GuestGlobal g_setting_33{0x801407DCu, 4, "g_setting_33"};
+inline constexpr GuestGlobal g_type4_minutes{0x80140804u, 4, "g_type4_minutes"};
+inline constexpr GuestGlobal g_type4_score_target{0x80140A00u, 4, "g_type4_score_target"};
+
+// The byte resource_refresh_objects compares each slot's mode with; 0 before the bit-0x10 screen.
+inline constexpr GuestGlobal g_mirror_mode{0x80140A04u, 1, "g_mirror_mode"};
+
+inline constexpr GuestGlobal g_text_bank_loaded{0x80140A10u, 1, "g_text_bank_loaded"};  // resource id
+inline constexpr GuestGlobal g_type4_count_target{0x80140AD8u, 4, "g_type4_count_target"};
+
+inline constexpr GuestGlobal g_text_bank_slot{0x80140AF0u, 4, "g_text_bank_slot"};  // s32
+inline constexpr GuestGlobal g_type6_rule{0x80140B08u, 4, "g_type6_rule"};
+inline constexpr GuestGlobal g_type6_minutes{0x80140BD8u, 4, "g_type6_minutes"};
+inline constexpr GuestGlobal g_resource_slot_count{0x80140BDCu, 1, "g_resource_slot_count"};
+inline constexpr GuestGlobal g_sprite_slot_table{0x80140BF0u, 6400, "g_sprite_slot_table"};
+inline constexpr GuestGlobal g_type6_side_size{0x80142510u, 4, "g_type6_side_size"};
+inline constexpr GuestGlobal g_ui_element_high_water{0x8014269Cu, 4, "g_ui_element_high_water"};
+inline constexpr GuestGlobal g_record_selection_kind{0x801426ECu, 1, "g_record_selection_kind"};
+inline constexpr GuestGlobal g_cpu_entrant_request{0x80142724u, 2, "g_cpu_entrant_request"};
+inline constexpr GuestGlobal g_wind_x{0x80142726u, 1, "g_wind_x"};
+inline constexpr GuestGlobal g_sound_lock{0x80142728u, 24, "g_sound_lock"};
+inline constexpr GuestGlobal g_race_skip_ready_test{0x80142760u, 1, "g_race_skip_ready_test"};
+inline constexpr GuestGlobal g_sound_lock_message{0x80142768u, 4, "g_sound_lock_message"};
+inline constexpr std::uint32_t kFogColorByte = 0x801427A0u;
+inline constexpr GuestGlobal g_cheat_vehicle_scale{0x801427A1u, 1, "g_cheat_vehicle_scale"};
+inline constexpr GuestGlobal g_sound_cmd_queue{0x801427A8u, 24, "g_sound_cmd_queue"};
+inline constexpr GuestGlobal g_object_handle_table{0x801427C0u, 472, "g_object_handle_table"};
+inline constexpr std::uint32_t kRingShapes = 0x801428FCu;
+inline constexpr std::uint32_t kFifthShape = 0x80142904u;
+inline constexpr std::uint32_t kPuffShapes = 0x80142908u;
+inline constexpr std::uint32_t kShapeSimple = 0x80142946u;
+inline constexpr std::uint32_t kShapeVariants = 0x80142948u;
+inline constexpr std::uint32_t kShapeBurstKind = 0x80142958u;
+inline constexpr std::uint32_t kShapeBurstFirst = 0x8014295Au;
+inline constexpr std::uint32_t kShapeBurstSecond = 0x80142962u;
+inline constexpr GuestGlobal g_cheat_body_handle{0x80142998u, 2, "g_cheat_body_handle"};
+
+inline constexpr GuestGlobal g_frame_counter{0x80142AFCu, 4, "g_frame_counter"};  // s32
+inline constexpr GuestGlobal g_invulnerable_players{0x80142B00u, 1, "g_invulnerable_players"};
+inline constexpr GuestGlobal g_sound_cmd_queue_buffer{0x80142B70u, 128 * 4, "g_sound_cmd_queue_buffer"};
+
+// 2751 once thread 7 exists
+inline constexpr GuestGlobal g_init_thread_phase{0x80142D90u, 2, "g_init_thread_phase"};  // 2751 once thread 7 exists
+
+inline constexpr GuestGlobal g_surface_grip_mode{0x80142DB0u, 1, "g_surface_grip_mode"};
+inline constexpr GuestGlobal g_sound_cmd_pool{0x80142DD8u, 128 * 24, "g_sound_cmd_pool"};
+inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
+inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_start_cmds"};
+inline constexpr GuestGlobal g_sound_drop_cmds{0x80143CF0u, 128 * 4, "g_sound_drop_cmds"};
+
+// Race support: the switch that lets the wheel effects of every kind run.
+inline constexpr GuestGlobal g_effects_switch{0x80143F14u, 1, "g_effects_switch"};
+
+inline constexpr GuestGlobal g_cheat_mass_offset{0x80143F1Cu, 1, "g_cheat_mass_offset"};
+inline constexpr GuestGlobal g_sound_tree{0x80143F58u, 12, "g_sound_tree"};
+
+inline constexpr std::uint32_t kWheelTextures = 0x80143F68u;                // word per texture number
+inline constexpr GuestGlobal g_race_ticks{0x80143FF4u, 4, "g_race_ticks"};  // s32
+
+inline constexpr GuestGlobal g_sound_free_list{0x80143FF8u, 16, "g_sound_free_list"};
+inline constexpr GuestGlobal g_pak_error_callback{0x80144008u, 4, "g_pak_error_callback"};
+inline constexpr GuestGlobal g_sound_voiced_list{0x80144020u, 16, "g_sound_voiced_list"};
+
+// Game system services: the four Controller Pak port records. The pak service
+// (game/system_services/pak_ports.h) owns them; they are declared here, below it, because the
+// core services' rumble thread and accessors read them too.
+inline constexpr GuestGlobal g_pak_ports{0x80144030u, 772 * 4, "g_pak_ports"};
+
+inline constexpr GuestGlobal g_sound_channels{0x80144C48u, 4, "g_sound_channels"};
+inline constexpr GuestGlobal g_sound_active_list{0x80144C50u, 16, "g_sound_active_list"};
+inline constexpr GuestGlobal g_save_handle_cells{0x80144C60u, 256, "g_save_handle_cells"};
+inline constexpr GuestGlobal g_save_handle_lists{0x80144D60u, 64, "g_save_handle_lists"};
+inline constexpr GuestGlobal g_sound_voice_budget{0x80144DB8u, 4, "g_sound_voice_budget"};
+inline constexpr GuestGlobal g_save_handles{0x80144DC0u, 4864, "g_save_handles"};
+inline constexpr GuestGlobal g_sound_voice_release_history{0x801460C8u, 20, "g_sound_voice_release_history"};
+inline constexpr GuestGlobal g_save_handle_free_list{0x801460E0u, 16, "g_save_handle_free_list"};
+inline constexpr GuestGlobal g_sound_channel_count{0x801460F4u, 4, "g_sound_channel_count"};
+inline constexpr GuestGlobal g_sound_handle_shift{0x801460F8u, 4, "g_sound_handle_shift"};
+inline constexpr GuestGlobal g_sound_channel_requests{0x80146100u, 4, "g_sound_channel_requests"};
+inline constexpr GuestGlobal g_sound_handle_mask{0x80146104u, 4, "g_sound_handle_mask"};
+
+inline constexpr GuestGlobal g_settings{0x80146108u, 41, "g_settings"};  // s8 per setting
+inline constexpr GuestGlobal g_sound_request_free_list{0x80146138u, 16, "g_sound_request_free_list"};
+inline constexpr GuestGlobal g_profile_default{0x80146150u, 16, "g_profile_default"};
+inline constexpr GuestGlobal g_sound_request_list{0x80146160u, 16, "g_sound_request_list"};
+inline constexpr GuestGlobal g_sound_listener_free_list{0x80146170u, 16, "g_sound_listener_free_list"};
+inline constexpr GuestGlobal g_player_options{0x80146180u, 4, "g_player_options"};
+inline constexpr GuestGlobal g_sound_listener_list{0x80146188u, 16, "g_sound_listener_list"};
+inline constexpr GuestGlobal g_sound_emitter_free_list{0x801461B0u, 16, "g_sound_emitter_free_list"};
+inline constexpr GuestGlobal g_text_lock_queue{0x801461D0u, 24, "g_text_lock_queue"};
+inline constexpr GuestGlobal g_sound_emitter_list{0x801461E8u, 16, "g_sound_emitter_list"};
+inline constexpr GuestGlobal g_main_menu_reached{0x801461F8u, 1, "g_main_menu_reached"};
+inline constexpr GuestGlobal g_text_lock_buffer{0x801461FCu, 4, "g_text_lock_buffer"};
+inline constexpr GuestGlobal g_sound_voice_limit{0x80146200u, 4, "g_sound_voice_limit"};
+inline constexpr GuestGlobal g_viewport_count{0x80146204u, 1, "g_viewport_count"};
+inline constexpr GuestGlobal g_byte_80146205{0x80146205u, 1, "g_byte_80146205"};
+inline constexpr GuestGlobal g_sprite_desc_records{0x80146210u, 12800, "g_sprite_desc_records"};
+inline constexpr GuestGlobal g_sound_configured_byte{0x80149410u, 4, "g_sound_configured_byte"};
+inline constexpr GuestGlobal g_startup_seen{0x80149414u, 1, "g_startup_seen"};
+inline constexpr GuestGlobal g_gfx_dl_ptr{0x80149438u, 4, "g_gfx_dl_ptr"};
+inline constexpr GuestGlobal g_controller_status{0x80149440u, 16, "g_controller_status"};
+inline constexpr GuestGlobal g_sprite_desc_table{0x80149450u, 800, "g_sprite_desc_table"};
+inline constexpr GuestGlobal g_title_entries{0x80149774u, 1, "g_title_entries"};
+inline constexpr GuestGlobal g_menu_buttons_repeat{0x80149784u, 4, "g_menu_buttons_repeat"};
+
+inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_count"};  // s32
+inline constexpr GuestGlobal g_current_track{0x8014978Cu, 1, "g_current_track"};          // s8
+
+inline constexpr GuestGlobal g_pak_service_started{0x80149794u, 1, "g_pak_service_started"};
+inline constexpr GuestGlobal g_input_lock{0x801497A8u, 24, "g_input_lock"};
+inline constexpr GuestGlobal g_pak_first_scan_done{0x801497C4u, 1, "g_pak_first_scan_done"};
+inline constexpr GuestGlobal g_frame_dl_ptr{0x801497C8u, 4, "g_frame_dl_ptr"};
+inline constexpr GuestGlobal g_controller_io_lock{0x801497D0u, 24, "g_controller_io_lock"};
+inline constexpr GuestGlobal g_sound_listener_byte{0x801497E8u, 1, "g_sound_listener_byte"};
+inline constexpr GuestGlobal g_frame_dl_start{0x801497F4u, 4, "g_frame_dl_start"};
+inline constexpr GuestGlobal g_sound_sequence_free_list{0x80149808u, 16, "g_sound_sequence_free_list"};
+inline constexpr GuestGlobal g_sound_sequence_list{0x80149860u, 16, "g_sound_sequence_list"};
+inline constexpr std::uint32_t kViewRectOneView = 0x80149870u;
+
+inline constexpr GuestGlobal g_input_stick_range{0x80149AF8u, 8, "g_input_stick_range"};  // s8 x, y per port
+inline constexpr std::uint32_t kViewRectTwoViews0 = 0x80149B00u;
+inline constexpr GuestGlobal g_input_pressed_pending{0x80149B10u, 16, "g_input_pressed_pending"};
+inline constexpr std::uint32_t kViewRectTwoViews1 = 0x80149B20u;
+inline constexpr GuestGlobal g_input_buttons_prev{0x80149B30u, 16, "g_input_buttons_prev"};
+inline constexpr std::uint32_t kViewRectFourViews0 = 0x80149B40u;
+inline constexpr GuestGlobal g_text_color{0x80149B48u, 4, "g_text_color"};
+
+inline constexpr GuestGlobal g_input_stick_raw{0x80149B50u, 8, "g_input_stick_raw"};  // s8 x, y per port
+inline constexpr std::uint32_t kViewRectFourViews1 = 0x80149B58u;
+inline constexpr GuestGlobal g_text_line_spacing{0x80149B60u, 1, "g_text_line_spacing"};
+inline constexpr GuestGlobal g_controller_button_events{0x80149B64u, 4, "g_controller_button_events"};
+inline constexpr std::uint32_t kViewRectFourViews2 = 0x80149B68u;
+inline constexpr GuestGlobal g_text_char_spacing{0x80149B70u, 1, "g_text_char_spacing"};
+inline constexpr GuestGlobal g_controller_stick_to_buttons{0x80149B74u, 4, "g_controller_stick_to_buttons"};
+inline constexpr std::uint32_t kViewRectFourViews3 = 0x80149B78u;
+inline constexpr GuestGlobal g_track_regions{0x80149B80u, 4, "g_track_regions"};
+inline constexpr GuestGlobal g_text_flags{0x80149B88u, 4, "g_text_flags"};
+
+inline constexpr GuestGlobal g_repeat_ticks{0x80149B90u, 128 * 4, "g_repeat_ticks"};    // per port, per button bit
+inline constexpr GuestGlobal g_track_first_node{0x80149D90u, 2, "g_track_first_node"};  // s16
+
+inline constexpr GuestGlobal g_text_cursor_x{0x80149D92u, 2, "g_text_cursor_x"};
+inline constexpr GuestGlobal g_text_cursor_y{0x80149D9Eu, 2, "g_text_cursor_y"};
+inline constexpr GuestGlobal g_text_font_number{0x80149DA0u, 1, "g_text_font_number"};
+
+inline constexpr GuestGlobal g_player_count{0x8014A108u, 2, "g_player_count"};  // s16
+inline constexpr GuestGlobal g_game_type{0x8014A110u, 4, "g_game_type"};
+inline constexpr GuestGlobal g_player_records{0x8014A118u, 76 * 4, "g_player_records"};
+
+inline constexpr GuestGlobal g_gfx_render_mode{0x8014A248u, 4, "g_gfx_render_mode"};  // s32, -1 none
+inline constexpr GuestGlobal g_vehicle_race_records{0x8014A250u, 12336, "g_vehicle_race_records"};
+inline constexpr GuestGlobal g_view_records{0x80150B70u, 152 * 4, "g_view_records"};
+inline constexpr GuestGlobal g_setting_26{0x80150EFCu, 1, "g_setting_26"};
+inline constexpr GuestGlobal g_si_event_messages{0x80150F18u, 32, "g_si_event_messages"};
+inline constexpr GuestGlobal g_si_event_message{0x80150F58u, 2, "g_si_event_message"};
+inline constexpr GuestGlobal g_group_records{0x80150F88u, 12 * 96, "g_group_records"};
+inline constexpr std::uint32_t kGroupListValues = 0x80150F8Cu;
+inline constexpr GuestGlobal g_group_lists{0x80151690u, 12 * 60, "g_group_lists"};
+inline constexpr GuestGlobal g_sound_disabled{0x80151960u, 1, "g_sound_disabled"};
+inline constexpr GuestGlobal g_sound_bank_number{0x80151A6Cu, 4, "g_sound_bank_number"};
+
+inline constexpr GuestGlobal g_draw_distance{0x80151AA0u, 4, "g_draw_distance"};  // float
+inline constexpr GuestGlobal g_view_count{0x80151AD0u, 2, "g_view_count"};        // s16
+
+inline constexpr GuestGlobal g_sound_bank_slot{0x80151AD4u, 4, "g_sound_bank_slot"};
+inline constexpr GuestGlobal g_camera_roll_flag{0x80151AD8u, 1, "g_camera_roll_flag"};
+inline constexpr GuestGlobal g_sound_bank_data{0x80151ADCu, 4, "g_sound_bank_data"};
+inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_since_frame"};
+inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_tables"};
+
+inline constexpr GuestGlobal g_keyed_list_b{0x80152020u, 16, "g_keyed_list_b"};  // key at link record +4
+inline constexpr GuestGlobal g_pace_level{0x80152030u, 1, "g_pace_level"};
+inline constexpr GuestGlobal g_sound_group_chain{0x80152464u, 4, "g_sound_group_chain"};
+inline constexpr GuestGlobal g_model_variant_option{0x80152570u, 1, "g_model_variant_option"};
+inline constexpr GuestGlobal g_sim_enabled{0x801525F0u, 2, "g_sim_enabled"};
+inline constexpr GuestGlobal g_sound_group_work{0x801525FCu, 4, "g_sound_group_work"};
+inline constexpr GuestGlobal g_sound_res8_data{0x80152690u, 4, "g_sound_res8_data"};
+inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
+inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
+inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
+
+inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};  // float, seconds
+inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
+inline constexpr GuestGlobal g_rsp_task_done_buffer{0x8015276Cu, 4, "g_rsp_task_done_buffer"};
+inline constexpr GuestGlobal g_heap_lock{0x80152770u, 24, "g_heap_lock"};
+inline constexpr GuestGlobal g_retrace_callback_queue{0x80152788u, 24, "g_retrace_callback_queue"};
+inline constexpr GuestGlobal g_heap_lock_message{0x801527A0u, 4, "g_heap_lock_message"};
+inline constexpr GuestGlobal g_retrace_callback_messages{0x801527A8u, 32, "g_retrace_callback_messages"};
+inline constexpr GuestGlobal g_heap_list{0x801527C8u, 4, "g_heap_list"};
+inline constexpr GuestGlobal g_controller_io_lock_message{0x801527E4u, 4, "g_controller_io_lock_message"};
+inline constexpr GuestGlobal g_vehicle_records{0x80152818u, 5712, "g_vehicle_records"};
+inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_queue"};
+inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
+inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
+
+inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};  // float, degrees
+inline constexpr GuestGlobal g_rumble_queue{0x80154378u, 24, "g_rumble_queue"};
+inline constexpr GuestGlobal g_rumble_queue_message{0x8015439Cu, 4, "g_rumble_queue_message"};
+inline constexpr GuestGlobal g_race_difficulty{0x801543C8u, 1, "g_race_difficulty"};
+
+inline constexpr GuestGlobal g_race_clock{0x801543CCu, 4, "g_race_clock"};  // float, seconds
+inline constexpr std::uint32_t kCoursePlayer = 0x801543D4u;
+inline constexpr std::uint32_t kCourseEntries = 0x801543D8u;
+inline constexpr std::uint32_t kCourseEntryIndex = 0x80154628u;
+inline constexpr GuestGlobal g_vehicle_effect_records{0x80154660u, 2400, "g_vehicle_effect_records"};
+inline constexpr GuestGlobal g_effect_objects{0x80154FD8u, 360, "g_effect_objects"};
+inline constexpr GuestGlobal g_frame_callbacks{0x801551E8u, 40, "g_frame_callbacks"};
+
+// The PoolList header of the element instance list.
+inline constexpr GuestGlobal g_ui_element_list{0x80155220u, 0x18, "g_ui_element_list"};
+
+inline constexpr GuestGlobal g_rsp_task{0x80155238u, 88, "g_rsp_task"};
+inline constexpr GuestGlobal g_menu_buttons_held{0x80156944u, 4, "g_menu_buttons_held"};
+inline constexpr GuestGlobal g_menu_buttons_pressed{0x8015694Cu, 4, "g_menu_buttons_pressed"};
+
+inline constexpr GuestGlobal g_port_stick{0x80156958u, 32, "g_port_stick"};  // float x, y per port
+inline constexpr GuestGlobal g_port_held{0x80156978u, 16, "g_port_held"};
+
+inline constexpr GuestGlobal g_scene_node_count{0x80156990u, 4, "g_scene_node_count"};  // s32
+inline constexpr GuestGlobal g_ram_expanded{0x80156994u, 1, "g_ram_expanded"};
+inline constexpr GuestGlobal g_port_pressed{0x80156998u, 16, "g_port_pressed"};
+
+inline constexpr GuestGlobal g_scene_node_high_mark{0x801569A8u, 4, "g_scene_node_high_mark"};  // s32
+inline constexpr GuestGlobal g_load_request_slot{0x801569ACu, 4, "g_load_request_slot"};
+inline constexpr GuestGlobal g_transform_slot_count{0x80156BACu, 4, "g_transform_slot_count"};
+inline constexpr GuestGlobal g_load_request_queue{0x80156BB0u, 24, "g_load_request_queue"};
+inline constexpr GuestGlobal g_load_request_message{0x80156BD4u, 4, "g_load_request_message"};
+inline constexpr GuestGlobal g_hud_show_track_map{0x80156BDCu, 1, "g_hud_show_track_map"};
+inline constexpr GuestGlobal g_frame_gfx_tasks{0x80156BE0u, 256, "g_frame_gfx_tasks"};
+inline constexpr GuestGlobal g_bbox_vertex_count{0x80156CE0u, 4, "g_bbox_vertex_count"};
+inline constexpr GuestGlobal g_hud_show_radar{0x80156CE8u, 1, "g_hud_show_radar"};
+inline constexpr GuestGlobal g_color_buffer_0{0x80156CECu, 4, "g_color_buffer_0"};
+
+// Four ControllerState records of 16 bytes, the latest read of each port.
+inline constexpr GuestGlobal g_controller_states{0x80156CF0u, 64, "g_controller_states"};
+
+inline constexpr GuestGlobal g_resource_slots{0x80156D38u, 1280,
+                                              "g_resource_slots"};  // 64 ResourceSlot records of 20 bytes
+inline constexpr GuestGlobal g_hud_show_times{0x8015723Cu, 1, "g_hud_show_times"};
+inline constexpr GuestGlobal g_color_buffer_1{0x80157240u, 4, "g_color_buffer_1"};
+inline constexpr GuestGlobal g_bound_vertices{0x80157248u, 16 * 1024, "g_bound_vertices"};
+inline constexpr GuestGlobal g_hud_clock_enabled{0x8015B24Cu, 1, "g_hud_clock_enabled"};
+inline constexpr GuestGlobal g_frame_mem_base{0x8015B250u, 4, "g_frame_mem_base"};
+
+inline constexpr GuestGlobal g_scene_root{0x8015B254u, 2, "g_scene_root"};  // s16
+inline constexpr GuestGlobal g_hud_gauges_shown{0x8015B25Cu, 1, "g_hud_gauges_shown"};
+inline constexpr GuestGlobal g_mtx_pool_ptr{0x8015B260u, 4, "g_mtx_pool_ptr"};
+inline constexpr GuestGlobal g_ui_elements{0x8015B268u, 17600, "g_ui_elements"};
+inline constexpr GuestGlobal g_hud_speed_enabled{0x8015F72Cu, 1, "g_hud_speed_enabled"};
+inline constexpr GuestGlobal frame_gfx_task_index{0x8015F72Du, 1, "frame_gfx_task_index"};
+inline constexpr GuestGlobal g_hud_show_odometer{0x8015F734u, 1, "g_hud_show_odometer"};
+inline constexpr GuestGlobal g_option_texture_filter{0x8015F738u, 4, "g_option_texture_filter"};
+
+inline constexpr GuestGlobal g_point_effect_frames{0x80161368u, 12, "g_point_effect_frames"};  // u16 by stage
+inline constexpr GuestGlobal g_hud_show_laps{0x8016137Cu, 1, "g_hud_show_laps"};
+inline constexpr GuestGlobal g_option_color_dither{0x80161380u, 4, "g_option_color_dither"};
+inline constexpr GuestGlobal g_hud_gear_enabled{0x80161394u, 1, "g_hud_gear_enabled"};
+inline constexpr GuestGlobal g_option_vi_dither_filter{0x80161398u, 4, "g_option_vi_dither_filter"};
+inline constexpr GuestGlobal g_hud_show_warning{0x801613A0u, 1, "g_hud_show_warning"};
+inline constexpr GuestGlobal g_option_divot{0x801613A4u, 4, "g_option_divot"};
+inline constexpr GuestGlobal g_vehicle_markers_enabled{0x801613A8u, 1, "g_vehicle_markers_enabled"};
+inline constexpr GuestGlobal g_setting_11{0x801613A9u, 1, "g_setting_11"};
+inline constexpr GuestGlobal g_hud_speed_unit_alt{0x801613AAu, 1, "g_hud_speed_unit_alt"};
+inline constexpr GuestGlobal g_body_scale_setting{0x801613ABu, 1, "g_body_scale_setting"};
+inline constexpr GuestGlobal g_sprite_slot_count{0x801613ACu, 4, "g_sprite_slot_count"};
+
+inline constexpr GuestGlobal g_missing_controller_index{0x801613B0u, 4, "g_missing_controller_index"};  // s32
+inline constexpr GuestGlobal g_ui_element_count{0x801613B4u, 4, "g_ui_element_count"};
+
+inline constexpr GuestGlobal g_billboard_scale{0x801613B8u, 4, "g_billboard_scale"};  // float
+inline constexpr std::uint32_t kMarkerAlphaCaps = 0x801613C0u;
+inline constexpr GuestGlobal g_view_camera_mtxf{0x801613F0u, 64, "g_view_camera_mtxf"};
+
+inline constexpr GuestGlobal g_inline_list{0x80161430u, 4, "g_inline_list"};  // open culling block, 0 none
+inline constexpr GuestGlobal g_frame_vtx_ptr{0x80161434u, 4, "g_frame_vtx_ptr"};
+inline constexpr GuestGlobal g_chunk_dma_io_message{0x80161438u, 24, "g_chunk_dma_io_message"};
+inline constexpr GuestGlobal g_frame_vertex_buffers{0x80161498u, 102400, "g_frame_vertex_buffers"};
+inline constexpr GuestGlobal g_sim_retrace_queue{0x8017A498u, 24, "g_sim_retrace_queue"};
+inline constexpr GuestGlobal g_loaded_palette{0x8017A4B0u, 4, "g_loaded_palette"};
+inline constexpr GuestGlobal g_sim_retrace_messages{0x8017A4B8u, 32, "g_sim_retrace_messages"};
+inline constexpr GuestGlobal g_cheat_no_vehicle_contacts{0x8017A4D8u, 1, "g_cheat_no_vehicle_contacts"};
+
+// TextBankIndex
+inline constexpr GuestGlobal g_text_bank{0x8017A4E0u, 40, "g_text_bank"};
+
+inline constexpr GuestGlobal g_loaded_material{0x8017A508u, 4, "g_loaded_material"};
+inline constexpr GuestGlobal g_viewport_records{0x8017A510u, 288, "g_viewport_records"};
+
+inline constexpr GuestGlobal g_ui_pulse{0x8017A630u, 4, "g_ui_pulse"};  // float 0..1
+inline constexpr GuestGlobal g_cheat_crash_mode{0x8017A634u, 1, "g_cheat_crash_mode"};
+inline constexpr GuestGlobal g_frame_tlut_mode{0x8017A638u, 4, "g_frame_tlut_mode"};
+
+inline constexpr GuestGlobal g_viewport_layout{0x8017A63Cu, 1, "g_viewport_layout"};  // 0, 1 or 2
+inline constexpr GuestGlobal g_default_heap{0x8017A640u, 36, "g_default_heap"};
+
+inline constexpr GuestGlobal kMainSectionGlobals[] = {
+    g_sound_layer_ready,
+    g_sound_bank_current,
+    g_sound_instances,
+    g_sound_tree_nodes,
+    g_sound_start_count,
+    g_sound_drop_count,
+    g_sound_handle_serial,
+    g_sound_sequence_serial,
+    g_sound_listeners,
+    g_sound_emitters,
+    g_sound_instance_count,
+    g_sound_listener_count,
+    g_sound_emitter_count,
+    g_sound_sequences_block,
+    g_sound_lock_created,
+    g_sound_channels_ready,
+    g_sound_channel_serial,
+    g_sound_stop_all,
+    g_controller_io_lock_created,
+    g_controller_bit_pattern,
+    g_input_defaults_applied,
+    g_last_input_tick,
+    g_input_tick_reset,
+    g_input_suppressed_frames,
+    g_controller_query_count,
+    g_input_lock_created,
+    g_race_restart,
+    g_idle_overlay_template,
+    g_idle_overlay_descs,
+    g_main_loop_started,
+    g_scroll_message_x,
+    g_frames_in_flight,
+    g_text_byte_8011473C,
+    g_text_alpha,
+    g_text_script_switch,
+    g_text_lock_created,
+    g_frame_callbacks_ready,
+    g_task_done_parity,
+    g_object_def_tables,
+    g_heap_lock_ready,
+    g_view_flip_setting,
+    g_own_colours_in_sides,
+    g_all_earned_w13,
+    g_all_earned_w19,
+    g_all_earned_w8_w9_w5_w6,
+    g_race_state,
+    g_rand_state,
+    g_startup_done,
+    g_settings_source,
+    g_game_mode,
+    g_game_mode_request,
+    g_game_mode_return,
+    g_overlay_a_present,
+    g_ui_clock,
+    g_text_bank_init_done,
+    g_sound_bank_handle,
+    g_sound_started,
+    g_retrace_callback,
+    g_gfx_prim_color_block,
+    g_pak_tracking_enabled,
+    g_rumble_enabled,
+    g_pak_report_port,
+    g_pak_char_table,
+    g_rumble_patterns,
+    g_overlay_a_loaded,
+    g_overlay_b_loaded,
+    g_sprite_color_block,
+    g_cull_box_a,
+    g_cull_box_b,
+    g_button_map,
+    g_lod_distance,
+    g_billboard_mtx,
+    g_billboard_y_mtx,
+    g_rdp_task_ticks,
+    g_node_pos,
+    g_lookat_slot,
+    g_scene_pass_a,
+    g_fill_color,
+    g_scene_deferred_a,
+    g_scene_pass_b,
+    g_scene_deferred_b,
+    g_gfx_list_buffers,
+    g_gfx_render_state,
+    g_gfx_clip_x0,
+    g_gfx_clip_x1,
+    g_gfx_clip_y0,
+    g_object_count,
+    g_gfx_clip_y1,
+    g_object_high_mark,
+    g_gfx_prim_depth,
+    g_gfx_tlut_mode,
+    g_gfx_tex_cache_image,
+    g_gfx_tex_cache_key,
+    g_gfx_list_index,
+    g_gfx_color_source,
+    g_keyed_list_a,
+    g_startup_record_ptrs,
+    g_scene_nodes,
+    g_palette_tables,
+    g_game_objects,
+    g_object_list,
+    g_default_profiles,
+    g_object_free_list,
+    g_model_part_table,
+    g_vehicle_effect_flags,
+    g_default_profile_data_ptrs,
+    g_sound_listener_scale,
+    g_models,
+    g_vehicle_smoke_grey,
+    g_default_profile_data,
+    g_control_mappings,
+    g_sound_listener_value,
+    g_vehicle_trail_points,
+    g_control_mapping_default,
+    g_effect_particles,
+    g_part_b_race_hide,
+    g_effect_particle_pool,
+    g_brake_disabled,
+    g_effect_texture_handles,
+    g_startup_records,
+    g_text_bank_requested,
+    g_startup_record_sets,
+    g_parts_not_wanted,
+    g_cheat_switch_1,
+    g_cheat_switch_2,
+    g_input_buttons,
+    g_input_pressed,
+    g_cheat_no_auto_reset,
+    g_billboard_scaled_mtx,
+    g_cheat_visual_flag,
+    g_scene_lights_mode,
+    g_track_sections_off,
+    g_input_stick,
+    g_scene_lights,
+    g_respawn_in_place_enabled,
+    g_type4_rule,
+    g_tuning_items_enabled,
+    g_setting_33,
+    g_type4_minutes,
+    g_type4_score_target,
+    g_mirror_mode,
+    g_text_bank_loaded,
+    g_type4_count_target,
+    g_text_bank_slot,
+    g_type6_rule,
+    g_type6_minutes,
+    g_resource_slot_count,
+    g_sprite_slot_table,
+    g_type6_side_size,
+    g_ui_element_high_water,
+    g_record_selection_kind,
+    g_cpu_entrant_request,
+    g_wind_x,
+    g_sound_lock,
+    g_race_skip_ready_test,
+    g_sound_lock_message,
+    g_cheat_vehicle_scale,
+    g_sound_cmd_queue,
+    g_object_handle_table,
+    g_cheat_body_handle,
+    g_frame_counter,
+    g_invulnerable_players,
+    g_sound_cmd_queue_buffer,
+    g_init_thread_phase,
+    g_surface_grip_mode,
+    g_sound_cmd_pool,
+    g_port_repeat,
+    g_sound_start_cmds,
+    g_sound_drop_cmds,
+    g_effects_switch,
+    g_cheat_mass_offset,
+    g_sound_tree,
+    g_race_ticks,
+    g_sound_free_list,
+    g_pak_error_callback,
+    g_sound_voiced_list,
+    g_pak_ports,
+    g_sound_channels,
+    g_sound_active_list,
+    g_save_handle_cells,
+    g_save_handle_lists,
+    g_sound_voice_budget,
+    g_save_handles,
+    g_sound_voice_release_history,
+    g_save_handle_free_list,
+    g_sound_channel_count,
+    g_sound_handle_shift,
+    g_sound_channel_requests,
+    g_sound_handle_mask,
+    g_settings,
+    g_sound_request_free_list,
+    g_profile_default,
+    g_sound_request_list,
+    g_sound_listener_free_list,
+    g_player_options,
+    g_sound_listener_list,
+    g_sound_emitter_free_list,
+    g_text_lock_queue,
+    g_sound_emitter_list,
+    g_main_menu_reached,
+    g_text_lock_buffer,
+    g_sound_voice_limit,
+    g_viewport_count,
+    g_byte_80146205,
+    g_sprite_desc_records,
+    g_sound_configured_byte,
+    g_startup_seen,
+    g_gfx_dl_ptr,
+    g_controller_status,
+    g_sprite_desc_table,
+    g_title_entries,
+    g_menu_buttons_repeat,
+    g_sprite_desc_count,
+    g_current_track,
+    g_pak_service_started,
+    g_input_lock,
+    g_pak_first_scan_done,
+    g_frame_dl_ptr,
+    g_controller_io_lock,
+    g_sound_listener_byte,
+    g_frame_dl_start,
+    g_sound_sequence_free_list,
+    g_sound_sequence_list,
+    g_input_stick_range,
+    g_input_pressed_pending,
+    g_input_buttons_prev,
+    g_text_color,
+    g_input_stick_raw,
+    g_text_line_spacing,
+    g_controller_button_events,
+    g_text_char_spacing,
+    g_controller_stick_to_buttons,
+    g_track_regions,
+    g_text_flags,
+    g_repeat_ticks,
+    g_track_first_node,
+    g_text_cursor_x,
+    g_text_cursor_y,
+    g_text_font_number,
+    g_player_count,
+    g_game_type,
+    g_player_records,
+    g_gfx_render_mode,
+    g_vehicle_race_records,
+    g_view_records,
+    g_setting_26,
+    g_si_event_messages,
+    g_si_event_message,
+    g_group_records,
+    g_group_lists,
+    g_sound_disabled,
+    g_sound_bank_number,
+    g_draw_distance,
+    g_view_count,
+    g_sound_bank_slot,
+    g_camera_roll_flag,
+    g_sound_bank_data,
+    g_retraces_since_frame,
+    g_texture_tables,
+    g_keyed_list_b,
+    g_pace_level,
+    g_sound_group_chain,
+    g_model_variant_option,
+    g_sim_enabled,
+    g_sound_group_work,
+    g_sound_res8_data,
+    g_sound_res7_data,
+    g_input_lock_message,
+    g_race_laps,
+    g_game_clock,
+    g_rsp_task_done,
+    g_rsp_task_done_buffer,
+    g_heap_lock,
+    g_retrace_callback_queue,
+    g_heap_lock_message,
+    g_retrace_callback_messages,
+    g_heap_list,
+    g_controller_io_lock_message,
+    g_vehicle_records,
+    g_chunk_dma_queue,
+    g_chunk_dma_queue_message,
+    g_chunk_dma_request,
+    g_camera_fov,
+    g_rumble_queue,
+    g_rumble_queue_message,
+    g_race_difficulty,
+    g_race_clock,
+    g_vehicle_effect_records,
+    g_effect_objects,
+    g_frame_callbacks,
+    g_ui_element_list,
+    g_rsp_task,
+    g_menu_buttons_held,
+    g_menu_buttons_pressed,
+    g_port_stick,
+    g_port_held,
+    g_scene_node_count,
+    g_ram_expanded,
+    g_port_pressed,
+    g_scene_node_high_mark,
+    g_load_request_slot,
+    g_transform_slot_count,
+    g_load_request_queue,
+    g_load_request_message,
+    g_hud_show_track_map,
+    g_frame_gfx_tasks,
+    g_bbox_vertex_count,
+    g_hud_show_radar,
+    g_color_buffer_0,
+    g_controller_states,
+    g_resource_slots,
+    g_hud_show_times,
+    g_color_buffer_1,
+    g_bound_vertices,
+    g_hud_clock_enabled,
+    g_frame_mem_base,
+    g_scene_root,
+    g_hud_gauges_shown,
+    g_mtx_pool_ptr,
+    g_ui_elements,
+    g_hud_speed_enabled,
+    frame_gfx_task_index,
+    g_hud_show_odometer,
+    g_option_texture_filter,
+    g_point_effect_frames,
+    g_hud_show_laps,
+    g_option_color_dither,
+    g_hud_gear_enabled,
+    g_option_vi_dither_filter,
+    g_hud_show_warning,
+    g_option_divot,
+    g_vehicle_markers_enabled,
+    g_setting_11,
+    g_hud_speed_unit_alt,
+    g_body_scale_setting,
+    g_sprite_slot_count,
+    g_missing_controller_index,
+    g_ui_element_count,
+    g_billboard_scale,
+    g_view_camera_mtxf,
+    g_inline_list,
+    g_frame_vtx_ptr,
+    g_chunk_dma_io_message,
+    g_frame_vertex_buffers,
+    g_sim_retrace_queue,
+    g_loaded_palette,
+    g_sim_retrace_messages,
+    g_cheat_no_vehicle_contacts,
+    g_text_bank,
+    g_loaded_material,
+    g_viewport_records,
+    g_ui_pulse,
+    g_cheat_crash_mode,
+    g_frame_tlut_mode,
+    g_viewport_layout,
+    g_default_heap,
+};
+
+inline GuestGlobals main_section_globals() { return kMainSectionGlobals; }
+
+}  // namespace game
+
+namespace game::arctangent_constants {
+
+// K0..K8
+inline constexpr std::uint32_t kCoefficients = 0x801238C0u;
+
+inline constexpr std::uint32_t kLowLimit = 0x801238E4u;   // tan(pi/8)
+inline constexpr std::uint32_t kHighLimit = 0x801238E8u;  // tan(3pi/8)
+
+inline constexpr std::uint32_t kHalfPi = 0x801238ECu;
+inline constexpr std::uint32_t kQuarterPi = 0x801238F0u;
+
+inline constexpr std::uint32_t kAtan2PositiveY = 0x801238F4u;  // pi/2
+// -pi/2
+inline constexpr std::uint32_t kAtan2NegativeY = 0x801238F8u;
+
+inline constexpr std::uint32_t kAtan2Pi = 0x801238FCu;
+inline constexpr std::uint32_t kAtan2MinusPi = 0x80123900u;
+
+}  // namespace game::arctangent_constants
+
+namespace game::projection_constants {
+
+inline constexpr std::uint32_t kTanLimit = 0x80123B98u;
+inline constexpr std::uint32_t kTanQuadrantFactor = 0x80123B9Cu;
+inline constexpr std::uint32_t kTanReductionHigh = 0x80123BA0u;
+inline constexpr std::uint32_t kTanReductionLow = 0x80123BA4u;
+inline constexpr std::uint32_t kTanSmallArgument = 0x80123BA8u;
+
+inline constexpr std::uint32_t kTanNumerator = 0x80123BACu;    // three, highest order first
+inline constexpr std::uint32_t kTanDenominator = 0x80123BB8u;  // four, highest order first
+
+inline constexpr std::uint32_t kHorizontalAngleFactor = 0x80123BC8u;
+inline constexpr std::uint32_t kVerticalAngleFactor = 0x80123BCCu;
+inline constexpr std::uint32_t kFixedAngle = 0x80123BD0u;
+
+}  // namespace game::projection_constants
+
+namespace game::trigonometry_constants {
+
+// A[0], A[1]
+inline constexpr std::uint32_t kArcOffsetsA = 0x8011F010u;
+
+// B[0], B[1]
+inline constexpr std::uint32_t kArcOffsetsB = 0x8011F018u;
+
+inline constexpr std::uint32_t kArcSmall = 0x80123ABCu;
+inline constexpr std::uint32_t kArcAtOne = 0x80123AC0u;
+
+inline constexpr std::uint32_t kArcNumerator = 0x80123AC4u;    // p0..p4
+inline constexpr std::uint32_t kArcDenominator = 0x80123AD8u;  // q0..q4
+
+inline constexpr std::uint32_t kLookLowest = 0x80123AECu;   // minimum, replacement
+inline constexpr std::uint32_t kRightLowest = 0x80123AF4u;  // minimum, replacement
+
+inline constexpr std::uint32_t kBillboardLowest = 0x80123B00u;
+
+inline constexpr std::uint32_t kRotateZBand = 0x80123B04u;      // lower, upper
+inline constexpr std::uint32_t kPostRotateYBand = 0x80123B0Cu;  // lower, upper
+
+}  // namespace game::trigonometry_constants
+
+namespace game::vector_constants {
+
+// Vec3
+inline constexpr std::uint32_t kFallbackSideAxis = 0x801141C8u;
+
+inline constexpr std::uint32_t kInvSqrtLowest = 0x80123884u;
+inline constexpr std::uint32_t kInvLengthLowestSquare = 0x80123888u;
+inline constexpr std::uint32_t kSmallestSideAxis = 0x8012388Cu;
+inline constexpr std::uint32_t kNormalizeInPlaceLowest = 0x8012394Cu;
+
+inline constexpr std::uint32_t kRotateYBand = 0x801239D0u;  // lower, upper
+inline constexpr std::uint32_t kRotateXBand = 0x801239D8u;  // lower, upper
+
+inline constexpr std::uint32_t kPostRotateXBand = 0x80123DB4u;  // lower, upper
+inline constexpr std::uint32_t kPostRotateZBand = 0x80123DBCu;  // lower, upper
+
+}  // namespace game::vector_constants

@@ -1,0 +1,13 @@
+#pragma once
+// The guest routines of the second code overlay (at kOverlayAddress, in place of the first),
+// sorted by address, each named after the translated function it belongs to. A row of the
+// section table and a call by guest address both name a routine from here; a second address of
+// one body has a name of its own.
+#include <cstdint>
+
+namespace game::routine {
+
+// The second code overlay's vehicle routine the puff calls at its fourth frame.
+inline constexpr std::uint32_t overlay_b_ground_mark_place = 0x8038A408u;
+
+}  // namespace game::routine

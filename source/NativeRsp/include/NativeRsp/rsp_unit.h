@@ -1,0 +1,72 @@
+#pragma once
+// The signal processor itself: its scalar unit, its coprocessor-0 registers (DMA, status,
+// semaphore) and its coprocessor 2 (the vector unit), running a program from its 4 KiB
+// instruction memory one instruction at a time.
+//
+// The program counter is an IMEM address (0x000 to 0xFFC). Every instruction works on 32-bit
+// values; loads and stores reach DMEM only, wrapping at 4 KiB; a branch or jump takes effect
+// after the instruction in its delay slot. A jump target is inside IMEM when its bits above
+// the IMEM address are those of IMEM as a program may name it: 0 (the address itself), 0x1000
+// (IMEM in the unit's own map, after DMEM) or 0x04001000 (IMEM in the console's map). DMA
+// runs to completion at once, so the busy and full registers always read 0.
+#include <array>
+#include <cstdint>
+
+#include "NativeRsp/dmem.h"
+#include "NativeRsp/vector_state.h"
+#include "NativeRsp/vector_unit.h"
+
+namespace rsp {
+
+inline constexpr std::uint32_t kImemSize = 0x1000;
+inline constexpr std::uint32_t kInstructionAddressMask = kImemSize - 4;
+
+// Writes that name r0 land here, so r0 always reads 0.
+inline constexpr unsigned kDiscardRegister = 32;
+
+// The coprocessor-0 registers of the signal processor's own interface (registers 0 to 7).
+struct SpRegisters {
+    std::uint32_t memory_address = 0;  // bits 0-11 the address, bit 12 set for IMEM
+    std::uint32_t dram_address = 0;    // bits 0-23
+    std::uint32_t dma_length = 0;      // what reading either length register gives
+    std::uint32_t status = 0;          // the readable status bits (halt, broke, busy and full stay 0)
+    std::uint32_t semaphore = 0;
+};
+
+struct RspUnit {
+    RspUnit(std::uint8_t* rdram_memory, Dmem& data, Imem& instructions)
+        : rdram(rdram_memory), dmem(data), imem(instructions), ops(vector_ops()) {}
+
+    std::array<std::uint32_t, 33> r{};  // r[kDiscardRegister] takes writes to r0
+    VectorState vector{};
+    std::uint8_t vce = 0;  // the vector compare-extension flags, one bit per lane
+    SpRegisters sp;
+
+    std::uint8_t* rdram;
+    Dmem& dmem;
+    Imem& imem;
+    const VectorOps& ops;
+
+    // Working values of the run loop.
+    std::uint32_t stop_address = 0;  // a jump target outside IMEM, or an unknown word's address
+    std::uint32_t resume_after = 0;  // where control goes once IMEM has been re-read
+};
+
+enum class RspStopKind {
+    broke,                // a break instruction
+    halted,               // the program set its own halt bit
+    unknown_instruction,  // control reached a word that is no instruction this unit performs
+    jump_out_of_imem,     // control reached a jump target outside IMEM
+    bound_reached,        // the run executed its bound of instructions without ending
+};
+
+struct RspStop {
+    RspStopKind kind;
+    std::uint32_t address;  // of the break, the unknown word, the jump target, or where the bound was reached
+    std::uint64_t executed;
+};
+
+// Runs the program in the unit's IMEM from `entry` until it stops, at most `bound` instructions.
+RspStop run_rsp_program(RspUnit& unit, std::uint32_t entry, std::uint64_t bound);
+
+}  // namespace rsp

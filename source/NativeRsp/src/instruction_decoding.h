@@ -1,0 +1,55 @@
+#pragma once
+// What the instruction routines share: the fields of an instruction word, the codes a routine
+// returns to stop the run loop, and the decoders of each group of instructions.
+#include <cstdint>
+
+#include "NativeRsp/decoded_program.h"
+#include "NativeRsp/rsp_unit.h"
+
+namespace rsp::decoding {
+
+// The instruction word's fields.
+constexpr std::uint32_t opcode(std::uint32_t word) { return word >> 26; }
+constexpr std::uint8_t rs(std::uint32_t word) { return static_cast<std::uint8_t>((word >> 21) & 31); }
+constexpr std::uint8_t rt(std::uint32_t word) { return static_cast<std::uint8_t>((word >> 16) & 31); }
+constexpr std::uint8_t rd(std::uint32_t word) { return static_cast<std::uint8_t>((word >> 11) & 31); }
+constexpr std::uint8_t sa(std::uint32_t word) { return static_cast<std::uint8_t>((word >> 6) & 31); }
+constexpr std::uint32_t funct(std::uint32_t word) { return word & 63; }
+constexpr std::uint32_t zero_extended(std::uint32_t word) { return word & 0xFFFF; }
+constexpr std::uint32_t sign_extended(std::uint32_t word) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(word & 0xFFFF)));
+}
+
+// A register the instruction writes: r0 becomes the register that absorbs writes.
+constexpr std::uint8_t destination(std::uint8_t reg) {
+    return reg == 0 ? static_cast<std::uint8_t>(kDiscardRegister) : reg;
+}
+
+// Stop codes, returned in place of the next address; every valid address is at most
+// kOutsideImem, the extra entry of the table.
+inline constexpr std::uint32_t kOutsideImem = kImemSize;
+inline constexpr std::uint32_t kStopBreak = 0x10000;
+inline constexpr std::uint32_t kStopHalt = 0x10001;
+inline constexpr std::uint32_t kStopUnknownInstruction = 0x10002;
+inline constexpr std::uint32_t kStopOutsideImem = 0x10003;
+// IMEM has been written: the run loop takes the decoded form of its new text and goes on
+// at unit.resume_after.
+inline constexpr std::uint32_t kReloadProgram = 0x10004;
+
+// The entry of a word this unit does not perform: it stops the run where it stands.
+DecodedInstruction unknown_instruction(std::uint32_t address);
+
+// Where control goes for a jump to `target`: the IMEM address, or kOutsideImem when the target
+// lies outside IMEM.
+std::uint32_t jump_destination(std::uint32_t target);
+// The same at run time: the IMEM address, or kOutsideImem with the target kept for the report.
+std::uint32_t jump_to(RspUnit& unit, std::uint32_t target);
+
+// Decoders of the instruction groups; each gives unknown_instruction for a word it does not know.
+DecodedInstruction decode_scalar(std::uint32_t word, std::uint32_t address);
+DecodedInstruction decode_cop0(std::uint32_t word, std::uint32_t address);
+DecodedInstruction decode_cop2(std::uint32_t word, std::uint32_t address);
+DecodedInstruction decode_vector_load(std::uint32_t word, std::uint32_t address);
+DecodedInstruction decode_vector_store(std::uint32_t word, std::uint32_t address);
+
+}  // namespace rsp::decoding

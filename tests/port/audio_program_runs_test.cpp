@@ -1,0 +1,85 @@
+// The game's audio tasks in play runs of the synthetic game, whose ROM carries the synthetic
+// audio program where the game's is (text at physical 0x2A050, data at 0x2E210): every task
+// the sound engine submits runs that program on the "SP Task Thread", and what it computes is
+// what SDL's disk driver plays. In a ROM whose audio program never ends, the first audio task
+// reaches the instruction bound and the run ends with the task thread's fatal exit instead of
+// hanging.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/port/game_program_fixture.h"
+
+namespace {
+
+using test_support::GameProgramTest;
+using test_support::ProgramRun;
+using test_support::records_in_order;
+using test_support::SyntheticVariant;
+
+// Far longer than any of these runs takes; only a hang reaches it.
+constexpr int kRunTimeLimitSeconds = 150;
+// Long enough for the renderer's start on the software GPU, the boot and a few seconds of the
+// engine's audio tasks, on a machine busy with the sanitizers.
+constexpr const char* kPlayRunSeconds = "15";
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::int16_t> samples_in(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+class AudioProgramRunTest : public GameProgramTest {
+protected:
+    ProgramRun play(SyntheticVariant variant) {
+        use_variant(variant);
+        return run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
+                   {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}}, kRunTimeLimitSeconds);
+    }
+};
+
+// The engine's tasks run through the program without a fault and their buffers reach the
+// device. No screen asks for a sound yet and the game's output volumes in the program's state
+// block are 0, so what the program computes, and the device plays, is silence.
+TEST_F(AudioProgramRunTest, APlayRunPlaysWhatTheProgramInTheRomComputes) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    ProgramRun result = play(SyntheticVariant::standard);
+    ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+    EXPECT_TRUE(records_in_order(result.standard_output, {"GUEST_MAIN_LOOP_ENTERED", "AUDIO_STREAM_STARTED: ",
+                                                          "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
+        << result.standard_output;
+    EXPECT_FALSE(has(result.standard_error, "Unhandled jump target")) << result.standard_error;
+    EXPECT_FALSE(has(result.standard_error, "Failed to execute task type")) << result.standard_error;
+    std::vector<std::int16_t> played = samples_in(scratch_ / "audio-device.raw");
+    EXPECT_GT(played.size(), 48000u) << "more than half a second of stereo frames reached the device";
+    for (std::size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], 0) << i;
+}
+
+TEST_F(AudioProgramRunTest, AnAudioProgramThatNeverEndsEndsTheRunThroughTheTaskThreadsFatalExit) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    ProgramRun result = play(SyntheticVariant::endless_audio_program);
+    ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+    EXPECT_EQ(result.exit_status, 1) << result.standard_output << result.standard_error;
+    EXPECT_TRUE(
+        records_in_order(result.standard_error,
+                         {"velkor_audio_rsp: 62500000 instructions ran without the program ending\n",
+                          "Unhandled jump target 0x0010 in microcode velkor_audio_rsp, coming from "
+                          "[NativeRsp/velkor_audio:",
+                          "Register dump: r0  = 00000000 r1  = 00000000 ",
+                          "               r8  = 00001234 r9  = 80001000 r10 = 013DE435 ",
+                          "RSP ucode 2 exited unexpectedly. exit_reason: 3\n", "Failed to execute task type: 2\n"}))
+        << result.standard_error;
+    EXPECT_FALSE(has(result.standard_output, "NATIVE_RUNTIME_RETURNED")) << result.standard_output;
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// The synthetic audio program: an RSP program written for the tests in the tests' assembly,
+// standing where the game's audio program stands (its text at guest 0x8002A050, its data at
+// 0x8002E210). It performs the audio task's flow as the game's program does: frames of 2576
+// bytes walked from the task's data pointer, the header and (first frame only) the 408-byte
+// state block read, the 72-byte delay block read to DMEM 0x600 when the header names one, the
+// records read alternately into DMEM 0x260 and 0x2B0 until the first one with a non-zero word
+// at offset 68, 8-byte result entries gathered at DMEM 0xB40 and written to the frame's
+// persistent area P in batches of 16, the delay line read and written back, the output built
+// from the two mix buses and the volumes at the start of the state block, and the state block
+// written back to the last frame's P + 256. A frame whose 32 records hold no last one ends the
+// task there, with nothing more written.
+//
+// What it does with a record (its own choice, as the game's program has its own):
+// - The frame's first record clears both mix buses (DMEM 0x300, 0x480) and the send (0xD60).
+// - Input: 192 samples. Encoding byte +60 = 0: 16-bit samples; the pieces (+36/+44 and
+//   +40/+46, a piece of length 0 and all after it skipped) are read to DMEM 0xA00 minus
+//   ((count + offset) * 2 + 6, rounded down to 8) with count the u16 at +64 and offset the byte
+//   at +62, and the input starts `offset` samples into them. Otherwise ADPCM: the 256-byte
+//   predictor table named by +64 is read to DMEM 0xEE0, the pieces to 0xA00, and twelve frames
+//   of kAdpcmFrameBytes are decoded in groups of eight samples: sample k of a group is the
+//   clamp of r[k] + A[k] h2 + B[k] h1 + the sum over j < k of B[k-1-j] r[j], the sum kept to
+//   32 bits as the accumulator keeps it; A and B are the predictor's two rows of eight s16
+//   coefficients (spread over eight registers with VMOV, applied with VMADH), h2 and h1 the two
+//   samples before the group (0 at the record's start), r[k] the residual nibble x as
+//   (x << 12) >> n (the scale factor 0x8000 >> (n - 1) applied with VMUDM when n >= 1).
+// - Mix: sample k times the high half of +0 (left), +4 (right) and +8 (send), each with VMULF,
+//   added with VADD to mix bus 0, mix bus 1 and the send.
+// - Result entry: the record buffer's DMEM address (16 bits), the last input sample (16 bits)
+//   and the frame's guest address.
+// - On the frame's last record: when there is a delay block, 192 samples are read from its
+//   line (block words: +0 line address, +4 length in samples, +12 distance; the position is
+//   the header's u16 at +2 times 192, both taken modulo the length; a line shorter than 192
+//   samples is not used) and added to both buses at the block's level (s16 at +10, VMULF); the
+//   state block's word at +8 counts the frame.
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/rsp_assembler.h"
+
+namespace test_support {
+
+// ADPCM frames: a header byte (high nibble: predictor, its low three bits used; low nibble n:
+// scale) and 16 residual nibbles, high nibble first.
+inline constexpr std::uint32_t kAdpcmFrameBytes = 9;
+inline constexpr std::uint32_t kAdpcmFrameSamples = 16;
+inline constexpr std::uint32_t kAdpcmFrames = 12;
+inline constexpr std::uint32_t kAdpcmPredictorBytes = 32;
+
+// The assembled program; its symbols name its routines.
+const RspAssembly& synthetic_audio_program();
+// Its text and its data (the constants it expects at DMEM 0x000), as big-endian bytes. Both
+// are shorter than the 4096 and 2048 bytes a task names: as in the game, whatever follows them
+// in memory is loaded with them and never used.
+std::vector<std::uint8_t> synthetic_audio_program_text();
+std::vector<std::uint8_t> synthetic_audio_program_data();
+
+// Programs that end badly: a word the processor does not perform, a jump out of IMEM, a loop
+// that never ends. Each does a little first, so that its registers are worth dumping.
+enum class FailingAudioProgram { unknown_instruction, jump_out_of_imem, endless_loop };
+const RspAssembly& failing_audio_program(FailingAudioProgram kind);
+
+// A program's text and data written into guest memory where the game keeps its audio program.
+void write_audio_program(std::uint8_t* rdram, const RspAssembly& program,
+                         const std::vector<std::uint8_t>& data = synthetic_audio_program_data());
+
+}  // namespace test_support
