@@ -51,6 +51,7 @@ std::vector<std::string> SmallProgramsHome::environment() const {
         if (const char* value = std::getenv(name)) values[name] = value;
     }
     for (const auto& [name, value] : extra_) values[name] = value;
+    for (const std::string& name : dropped_) values.erase(name);
     std::vector<std::string> entries;
     for (const auto& [name, value] : values) entries.push_back(name + "=" + value);
     return entries;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,18 @@ public:
     // Variables set for every program run here, over the home's own.
     void set(const std::string& name, const std::string& value) { extra_[name] = value; }
     void unset(const std::string& name) { extra_.erase(name); }
+    // Leaves `name` out even when this process has it (DISPLAY: no screen, so message boxes
+    // become lines on standard error and questions are answered with Cancel).
+    void drop(const std::string& name) { dropped_.insert(name); }
+
+    // The folder a batch installation of `version` goes to by default.
+    std::filesystem::path application_folder(const std::string& version) const {
+        return product_folder() / ("App-Remastered-Native-v" + version);
+    }
+    // Installs `version` in batch mode with the home's ROM.
+    ProgramRun install(const std::string& version) const {
+        return run(setup_program(version), {"--install", "--rom", rom().string()});
+    }
 
     // Runs `program` with `arguments` and waits for it.
     ProgramRun run(const std::filesystem::path& program, const std::vector<std::string>& arguments) const;
@@ -48,6 +61,7 @@ public:
 private:
     ScratchFolder scratch_;
     std::map<std::string, std::string> extra_;
+    std::set<std::string> dropped_;
 };
 
 // The whole content of a file ("" when it cannot be read).

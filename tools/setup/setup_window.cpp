@@ -114,6 +114,13 @@ bool draw_controls(WindowState& state, const SetupWindowSettings& settings) {
     return install_pressed;
 }
 
+// Without a display SDL falls back to drivers that draw nowhere (off-screen, the console's
+// frame buffer); a window there would wait for a player who cannot see it.
+bool on_a_screen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
 void render(SDL_Renderer* renderer) {
     ImGui::Render();
     SDL_SetRenderDrawColor(renderer, 240, 240, 240, 255);
@@ -161,6 +168,10 @@ void run_loop(SDL_Window* window, SDL_Renderer* renderer, const SetupWindowSetti
 
 bool run_setup_window(const SetupWindowSettings& settings) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (!on_a_screen()) {
+        SDL_Quit();
+        return false;
+    }
     SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight, 0);
     SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (renderer == nullptr) {

@@ -57,6 +57,16 @@ void press_keys_in(const std::string& window, const std::string& keys) {
     shell(std::string(VELKOR_XDOTOOL) + " windowfocus --sync " + window + " sleep 0.2 key --clearmodifiers " + keys);
 }
 
+// Types `path` into the open-file dialog's location field and confirms it. Each step is a
+// command of its own: xdotool's "type" takes every word after it as text to type.
+void type_path_in(const std::string& dialog, const std::filesystem::path& path) {
+    ASSERT_FALSE(dialog.empty());
+    const std::string xdotool = VELKOR_XDOTOOL;
+    shell(xdotool + " windowfocus --sync " + dialog + " sleep 0.3 key --clearmodifiers ctrl+l");
+    shell(xdotool + " sleep 0.3 type --delay 20 " + quoted(path.string()));
+    shell(xdotool + " sleep 0.3 key Return");
+}
+
 void click_in(const std::string& window, int x, int y) {
     ASSERT_FALSE(window.empty());
     shell(std::string(VELKOR_XDOTOOL) + " mousemove --sync --window " + window + " " + std::to_string(x) + " " +
@@ -122,11 +132,7 @@ protected:
     test_support::ReleaseServer server_;
 };
 
-// Not run yet: under the virtual display the walk gets through the install, the launcher, the
-// agent's confirmation and download and the setup window's Browse, but the keys typed into the
-// open-file dialog do not reach it, so the dialog never closes. Run it by hand with
-// --gtest_also_run_disabled_tests while that step is worked on.
-TEST_F(UpdateWalk, DISABLED_InstallsUpdatesRollsBackAndForwardWithThePlayersFilesUntouched) {
+TEST_F(UpdateWalk, InstallsUpdatesRollsBackAndForwardWithThePlayersFilesUntouched) {
     test_support::ProgramRun install =
         home_.run(SmallProgramsHome::setup_program("0.3.3"), {"--install", "--rom", home_.rom().string()});
     ASSERT_EQ(install.exit_code, 0) << install.error;
@@ -158,8 +164,7 @@ TEST_F(UpdateWalk, DISABLED_InstallsUpdatesRollsBackAndForwardWithThePlayersFile
     const std::string setup_window = window_named("^Velkor Zenvar Remastered Native$");
     ASSERT_FALSE(setup_window.empty()) << file_text(home_.home() / "last-run-output.txt");
     click_in(setup_window, 540, 121);
-    press_keys_in(window_named("^Select your original US Velkor Zenvar ROM$"),
-                  "ctrl+l type --delay 5 " + quoted(home_.rom().string()) + " key Return");
+    type_path_in(window_named("^Select your original US Velkor Zenvar ROM$"), home_.rom());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     click_in(setup_window, 428, 323);
     press_keys_in(window_named("^Velkor Zenvar$"), "Return");
