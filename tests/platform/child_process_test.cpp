@@ -29,9 +29,8 @@ TEST(ChildProcess, TheChildGetsExactlyItsEnvironmentFolderAndStreams) {
     start.output = folder / "log";
     start.input_from_null = true;
     EXPECT_EQ(run(start), 0);
-    EXPECT_EQ(folder.read("log"), (folder / "work").string() +
-                                      "\nEMPTY=\nONLY=this\nPATH=/usr/bin:/bin\nPWD=" + (folder / "work").string() +
-                                      "\n[an argument with spaces]\nto-error\n");
+    EXPECT_EQ(folder.read("log"), (folder / "work").string() + "\nEMPTY=\nONLY=this\nPATH=/usr/bin:/bin\nPWD=" +
+                                      (folder / "work").string() + "\n[an argument with spaces]\nto-error\n");
 }
 
 TEST(ChildProcess, TheLogIsReplacedEachTime) {
@@ -110,7 +109,8 @@ TEST(ChildProcess, AnOpenedProgramRunsAsItWasRead) {
 TEST(ChildProcess, ADownloadedProgramIsMadeRunnableThroughItsDescriptor) {
     ScratchFolder folder;
     std::filesystem::copy_file("/bin/true", folder / "program");
-    std::filesystem::permissions(folder / "program", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(folder / "program",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::optional<platform::OpenedProgram> opened = platform::OpenedProgram::open(folder / "program");
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->allow_running());

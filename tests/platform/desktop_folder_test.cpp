@@ -33,8 +33,9 @@ TEST(DesktopFolder, UserDirsLines) {
         environment.set("HOME", home.path().string()).unset("XDG_CONFIG_HOME");
         std::filesystem::create_directory(home / ".config");
         if (c.user_dirs != nullptr) home.write(".config/user-dirs.dirs", c.user_dirs);
-        const std::filesystem::path expected =
-            c.desktop[0] == '/' ? std::filesystem::path(c.desktop) : c.desktop[0] == '\0' ? home.path() : home / c.desktop;
+        const std::filesystem::path expected = c.desktop[0] == '/'    ? std::filesystem::path(c.desktop)
+                                               : c.desktop[0] == '\0' ? home.path()
+                                                                      : home / c.desktop;
         EXPECT_EQ(platform::user_desktop_folder(), expected);
     }
 }

@@ -37,7 +37,11 @@ TEST(DesktopShortcut, TheProgramOfAnExecLine) {
         {"reserved character unquoted", "[Desktop Entry]\nExec=/x/$p\n", "(none)"},
         {"unknown value escape", "[Desktop Entry]\nExec=/x/\\q\n", "(none)"},
         {"value ending in a backslash", "[Desktop Entry]\nExec=/x/p\\\n", "(none)"},
-        {"not an entry at all", std::string("\x7f" "ELF\0\0", 6), "(none)"},
+        {"not an entry at all",
+         std::string("\x7f"
+                     "ELF\0\0",
+                     6),
+         "(none)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -57,8 +61,8 @@ TEST(DesktopShortcut, LargeFilesAndFoldersHaveNoProgram) {
 // What the setup program writes reads back as the launcher's path, whatever the folder's name
 // holds, and passes the desktop's own validator.
 TEST(DesktopShortcut, WrittenEntriesReadBackAndValidate) {
-    for (const char* name : {"App-Remastered-Native-v0.3.3", "with space", "quote\"dollar$back`slash\\percent%%",
-                             "tab\tand\nline"}) {
+    for (const char* name :
+         {"App-Remastered-Native-v0.3.3", "with space", "quote\"dollar$back`slash\\percent%%", "tab\tand\nline"}) {
         SCOPED_TRACE(name);
         test_support::ScratchFolder folder;
         const std::filesystem::path application = folder / name;
@@ -78,7 +82,8 @@ TEST(DesktopShortcut, WrittenEntriesReadBackAndValidate) {
 TEST(DesktopShortcut, AnEntryOfAnotherProgramIsNotTheLaunchers) {
     test_support::ScratchFolder folder;
     EXPECT_FALSE(starts_the_launcher(folder.write("a.desktop", "[Desktop Entry]\nExec=/usr/bin/VelkorZenvar\n")));
-    EXPECT_TRUE(starts_the_launcher(folder.write("b.desktop", "[Desktop Entry]\nExec=/elsewhere/VelkorZenvarOriginal\n")));
+    EXPECT_TRUE(
+        starts_the_launcher(folder.write("b.desktop", "[Desktop Entry]\nExec=/elsewhere/VelkorZenvarOriginal\n")));
 }
 
 TEST(DesktopShortcut, AFailedWriteKeepsTheOldShortcut) {

@@ -65,7 +65,8 @@ TEST(InstalledApplication, EachChangeGivesItsSentence) {
              file.put('X');
          },
          kChanged},
-        {"one byte added", [](const auto& app) { std::ofstream(app / "release.json", std::ios::app) << ' '; }, kChanged},
+        {"one byte added", [](const auto& app) { std::ofstream(app / "release.json", std::ios::app) << ' '; },
+         kChanged},
         {"a file missing", [](const auto& app) { std::filesystem::remove(app / "pack/lantern.json"); }, kUnreadable},
         {"a folder made a link to an identical copy",
          [](const auto& app) {
@@ -85,7 +86,8 @@ TEST(InstalledApplication, EachChangeGivesItsSentence) {
         test_support::ScratchFolder copy;
         std::filesystem::copy(installed.app(), copy / "app", std::filesystem::copy_options::recursive);
         c.change(copy / "app");
-        EXPECT_EQ(test_support::failure_text([&] { verify_installed_files(copy / "app", installed.manifest()); }), c.sentence);
+        EXPECT_EQ(test_support::failure_text([&] { verify_installed_files(copy / "app", installed.manifest()); }),
+                  c.sentence);
     }
 }
 
@@ -139,9 +141,9 @@ TEST(InstalledApplication, TheRollbackHelperCheck) {
         SCOPED_TRACE(c.what);
         Installation fresh;
         c.arrange(fresh);
-        EXPECT_EQ(test_support::failure_text(
-                      [&] { verify_rollback_helper(fresh.app(), fresh.data(), fresh.manifest()); }),
-                  c.sentence);
+        EXPECT_EQ(
+            test_support::failure_text([&] { verify_rollback_helper(fresh.app(), fresh.data(), fresh.manifest()); }),
+            c.sentence);
     }
 }
 

@@ -20,7 +20,8 @@ Bytes bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 std::string program_with_payload(const test_support::ScratchFolder& folder, const std::string& program,
                                  const std::vector<std::pair<std::uint64_t, std::string>>& files) {
     std::vector<std::pair<std::uint64_t, std::filesystem::path>> listed;
-    for (const auto& [id, content] : files) listed.emplace_back(id, folder.write("file-" + std::to_string(id), content));
+    for (const auto& [id, content] : files)
+        listed.emplace_back(id, folder.write("file-" + std::to_string(id), content));
     std::ostringstream out;
     out << program;
     EXPECT_TRUE(append_payload(out, program.size(), listed));
@@ -33,8 +34,10 @@ void put_number(std::string& text, std::size_t at, std::uint64_t value) {
 
 TEST(PayloadArchive, FilesComeBackByTheirIds) {
     test_support::ScratchFolder folder;
-    const std::string file =
-        program_with_payload(folder, "\x7f" "ELF program bytes", {{100, "first"}, {102, ""}, {105, std::string(70000, 'x')}});
+    const std::string file = program_with_payload(folder,
+                                                  "\x7f"
+                                                  "ELF program bytes",
+                                                  {{100, "first"}, {102, ""}, {105, std::string(70000, 'x')}});
     const std::filesystem::path program = folder.write("setup", file);
     std::optional<PayloadArchive> archive = PayloadArchive::open(program);
     ASSERT_TRUE(archive);

@@ -19,9 +19,9 @@ protected:
         for (const char* folder : {"defaults", "lib", "recompiler", "pack", "zeta-empty"}) {
             std::filesystem::create_directory(release_ / folder);
         }
-        for (const char* file : {"ARTWORK-CREDITS.txt", "COPYING", "LICENSE", "defaults/input.cfg", "lib/libSDL2.so",
-                                 "recompiler/notes.txt", "pack/b.png", "pack/A.png", "pack-notes.txt", "Tidewick",
-                                 "README", "Readme"}) {
+        for (const char* file :
+             {"ARTWORK-CREDITS.txt", "COPYING", "LICENSE", "defaults/input.cfg", "lib/libSDL2.so",
+              "recompiler/notes.txt", "pack/b.png", "pack/A.png", "pack-notes.txt", "Tidewick", "README", "Readme"}) {
             release_.write(file, file);
         }
     }
