@@ -17,6 +17,7 @@
 #include "platform/process_list.h"
 #include "tests/port/updates/release_list_writer.h"
 #include "tests/support/release_server.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/small_programs_home.h"
 #include "tools/shared/desktop_shortcut.h"
 #include "tools/shared/hex_digest.h"
@@ -126,6 +127,14 @@ protected:
         press_keys_in(window_named(confirmation), "Return");
     }
 
+    // The rollback record, read as the home's user (its protection key is in that user's data
+    // folder).
+    nlohmann::json record() const {
+        test_support::ScopedEnvironment user;
+        user.set("HOME", home_.home().string()).set("XDG_DATA_HOME", home_.data_home().string());
+        return velkor::tools::read_rollback_record(home_.player_data());
+    }
+
     void confirm_success() { press_keys_in(window_named("^Velkor Zenvar complete$"), "Return"); }
 
     SmallProgramsHome home_;
@@ -179,9 +188,9 @@ TEST_F(UpdateWalk, InstallsUpdatesRollsBackAndForwardWithThePlayersFilesUntouche
     ASSERT_FALSE(second.empty());
     EXPECT_NE(file_text(second / "release.json").find("\"version\":\"0.3.4\""), std::string::npos);
     EXPECT_EQ(shortcut_program(home_), second / "VelkorZenvarOriginal");
-    const nlohmann::json record = velkor::tools::read_rollback_record(home_.player_data());
-    EXPECT_EQ(record["current"]["path"], second.string());
-    EXPECT_EQ(record["previous"]["path"], first.string());
+    const nlohmann::json recorded = record();
+    EXPECT_EQ(recorded["current"]["path"], second.string());
+    EXPECT_EQ(recorded["previous"]["path"], first.string());
     EXPECT_TRUE(std::filesystem::is_directory(first));
     EXPECT_TRUE(std::filesystem::exists(home_.player_data() / "update-cache"));
     EXPECT_EQ(player_files(), before);
@@ -190,7 +199,7 @@ TEST_F(UpdateWalk, InstallsUpdatesRollsBackAndForwardWithThePlayersFilesUntouche
     confirm_success();
     wait_for_agent_to_end();
     EXPECT_EQ(shortcut_program(home_), first / "VelkorZenvarOriginal");
-    EXPECT_EQ(velkor::tools::read_rollback_record(home_.player_data())["current"]["path"], first.string());
+    EXPECT_EQ(record()["current"]["path"], first.string());
 
     launch_asking_for(first, R"({"action":"rollback"})", "^Velkor Zenvar rollback$");
     confirm_success();
