@@ -109,6 +109,18 @@ const Case kCases[] = {
          return {"--preflight"};
      },
      65, "The saved ROM is missing or unreadable. Select it again."},
+    {"an installed file changed", Program::launcher,
+     [](Fixture& f) -> std::vector<std::string> {
+         std::ofstream(f.app() / "release.json", std::ios::app) << ' ';
+         return {};
+     },
+     65, "Installed files changed or are missing. Install a fresh version."},
+    {"an installed file changed, verification run", Program::launcher,
+     [](Fixture& f) -> std::vector<std::string> {
+         std::filesystem::remove(f.app() / "remaster-pack/lantern.json");
+         return {"--verify-application"};
+     },
+     65, "A required file is missing or unreadable."},
     {"verification without the data folder's location", Program::launcher,
      [](Fixture& f) -> std::vector<std::string> {
          std::filesystem::remove(f.app() / "player-data-location.txt");

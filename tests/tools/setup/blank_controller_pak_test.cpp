@@ -45,7 +45,8 @@ TEST(BlankControllerPak, ChecksumsWorkedByHand) {
         for (std::size_t i = 0; i < 28; i += 2) sum = static_cast<std::uint16_t>(sum + word_at(blank, id + i));
         EXPECT_EQ(word_at(blank, id + 28), sum);
         EXPECT_EQ(static_cast<std::uint16_t>(word_at(blank, id + 28) + word_at(blank, id + 30)), 0xFFF2);
-        EXPECT_TRUE(Bytes(blank.begin() + id, blank.begin() + id + 32) == Bytes(blank.begin() + 0x20, blank.begin() + 0x40));
+        EXPECT_TRUE(Bytes(blank.begin() + id, blank.begin() + id + 32) ==
+                    Bytes(blank.begin() + 0x20, blank.begin() + 0x40));
     }
     for (std::size_t table : {0x100u, 0x200u}) {
         SCOPED_TRACE(table);
@@ -57,7 +58,8 @@ TEST(BlankControllerPak, ChecksumsWorkedByHand) {
 TEST(BlankControllerPak, EachPakGetsItsOwnSerial) {
     const Bytes first = velkor::setup::new_blank_controller_pak();
     const Bytes second = velkor::setup::new_blank_controller_pak();
-    EXPECT_FALSE(Bytes(first.begin() + 0x20, first.begin() + 0x38) == Bytes(second.begin() + 0x20, second.begin() + 0x38));
+    EXPECT_FALSE(Bytes(first.begin() + 0x20, first.begin() + 0x38) ==
+                 Bytes(second.begin() + 0x20, second.begin() + 0x38));
     EXPECT_TRUE(Bytes(first.begin() + 0x100, first.end()) == Bytes(second.begin() + 0x100, second.end()));
 }
 
