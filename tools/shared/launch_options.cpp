@@ -56,6 +56,9 @@ LaunchOptions parse_launch_options(std::span<const std::string> arguments) {
         if (i + 1 == arguments.size()) unknown_option();
         const std::string& value = arguments[++i];
         if (path != nullptr) {
+            // An empty value names no path (the system cannot make it absolute): it counts as
+            // a missing one.
+            if (value.empty()) unknown_option();
             *path = normal_path(value);
         } else if (value == "original") {
             options.edition = Edition::original;

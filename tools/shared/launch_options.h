@@ -32,7 +32,7 @@ bool asks_for_batch_run(std::span<const std::string> arguments);
 
 // The options after the program's name. Path values are made absolute and lexically normal.
 // Throws "Choose original or remaster." for another edition and "Unknown launch option." for
-// any other argument or a value-taking option that stands last.
+// any other argument, a value-taking option that stands last, and an empty path value.
 LaunchOptions parse_launch_options(std::span<const std::string> arguments);
 
 }  // namespace velkor::tools

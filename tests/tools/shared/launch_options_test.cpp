@@ -55,6 +55,7 @@ TEST(LaunchOptions, Table) {
         {{"--edition"}, "Unknown launch option."},
         {{"--rom"}, "Unknown launch option."},
         {{"--install", "--data-dir"}, "Unknown launch option."},
+        {{"--install", "--rom", ""}, "Unknown launch option."},
         {{"--INSTALL"}, "Unknown launch option."},
         {{"--install=yes"}, "Unknown launch option."},
         {{"-install"}, "Unknown launch option."},
