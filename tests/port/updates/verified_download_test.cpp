@@ -17,6 +17,7 @@
 #include "platform/running_program.h"
 #include "tests/port/updates/release_list_writer.h"
 #include "tests/support/failure_text.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/release_server.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/standard_digest.h"
@@ -25,20 +26,12 @@ namespace velkor::updates {
 namespace {
 
 using test_support::failure_text;
+using test_support::names_in;
 using test_support::ReleaseRoute;
 using test_support::ReleaseServer;
 
 constexpr const char* kMismatch = "Update checksum mismatch or incomplete download; installation refused";
 constexpr const char* kLinked = "Linked update cache folders are unsupported";
-
-std::set<std::string> names_in(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 class VerifiedDownload : public ::testing::Test {
 protected:

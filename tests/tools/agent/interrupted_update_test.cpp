@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/support/creation_watch.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/tools/agent/update_walk_fixture.h"
@@ -28,15 +29,6 @@ constexpr const char* kRollbackRequest = R"({"action":"rollback"})";
 void close_setup_window() {
     const std::string window = window_named("^Velkor Zenvar Remastered Native$");
     if (!window.empty()) shell(std::string(VELKOR_XDOTOOL) + " getwindowpid " + window + " | xargs -r kill -9");
-}
-
-std::set<std::string> cache_names(const test_support::SmallProgramsHome& home) {
-    std::set<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(home.player_data() / "update-cache", ignored)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
 }
 
 TEST_F(AgentInterruptions, KilledWhileTheSetupProgramRunsLeavesNoRecordAndTheShortcut) {
@@ -91,7 +83,7 @@ TEST_F(AgentInterruptions, KilledWhileDownloadingOrSavingLeavesNothingCachedAndT
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ::kill(agent, SIGKILL);
     EXPECT_EQ(test_support::wait_for_child(agent, 30), 128 + SIGKILL);
-    EXPECT_EQ(cache_names(home_), std::set<std::string>());
+    EXPECT_EQ(test_support::names_in(home_.player_data() / "update-cache"), std::set<std::string>());
 
     SetUp();  // the download answered in full again
     std::filesystem::create_directories(home_.player_data() / "update-cache");
@@ -102,7 +94,8 @@ TEST_F(AgentInterruptions, KilledWhileDownloadingOrSavingLeavesNothingCachedAndT
     ASSERT_TRUE(watch.next([](const std::string& name) { return name.ends_with(".new"); }, std::chrono::seconds(60)));
     ::kill(agent, SIGKILL);
     EXPECT_EQ(test_support::wait_for_child(agent, 30), 128 + SIGKILL);
-    for (const std::string& name : cache_names(home_)) EXPECT_TRUE(name.ends_with(".new")) << name;
+    for (const std::string& name : test_support::names_in(home_.player_data() / "update-cache"))
+        EXPECT_TRUE(name.ends_with(".new")) << name;
 
     agent = start_agent(first, kInstallRequest);
     press_keys_in(window_named("^Velkor Zenvar update$"), "Return");

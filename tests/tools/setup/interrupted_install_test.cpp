@@ -9,21 +9,14 @@
 
 #include "platform/child_process.h"
 #include "tests/support/creation_watch.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/small_programs_home.h"
 #include "tools/shared/payload_archive.h"
 
 namespace {
 
+using test_support::names_in;
 using test_support::SmallProgramsHome;
-
-std::set<std::string> names_in(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 TEST(InterruptedInstall, AFlippedPayloadByteIsRefusedAndNothingIsMade) {
     SmallProgramsHome home;
