@@ -2,11 +2,18 @@
 # with the Khronos validation layer on, both chosen here by environment, and fail on any
 # validation message; tests with a window run under a virtual display of their own
 # (cmake/with_virtual_display.sh) and take the display lock.
-# Needs GoogleTest (found by tests/), velkor_test_tool (cmake/TestTools.cmake) and
+# Needs GoogleTest (found by tests/), velkor_test_tool (cmake/TestTools.cmake),
+# velkor_threaded_test_properties (tests/CMakeLists.txt) and
 # VELKOR_DISPLAY_LOCK.
 
 velkor_test_tool(VELKOR_XVFB_RUN xvfb-run xvfb "the GPU tests with a window" REQUIRED)
-find_library(SOFTWARE_VULKAN_DRIVER vulkan_lvp)
+# Without the software driver or the validation layer no GPU test could run, or none would
+# check anything: both are needed to build the tests at all.
+velkor_require_package(find_library SOFTWARE_VULKAN_DRIVER vulkan_lvp DEBIAN mesa-vulkan-drivers)
+velkor_require_package(find_file SOFTWARE_VULKAN_DRIVER_MANIFEST lvp_icd.${CMAKE_SYSTEM_PROCESSOR}.json
+                       PATHS /usr/share/vulkan/icd.d NO_DEFAULT_PATH DEBIAN mesa-vulkan-drivers)
+velkor_require_package(find_file VULKAN_VALIDATION_LAYER_MANIFEST VkLayer_khronos_validation.json
+                       PATHS /usr/share/vulkan/explicit_layer.d NO_DEFAULT_PATH DEBIAN vulkan-validationlayers)
 
 # What every GPU test process sees: the software driver, the validation layer with its
 # synchronization checks, and under the sanitizer build the leak reports of the system's graphics
@@ -15,8 +22,8 @@ find_library(SOFTWARE_VULKAN_DRIVER vulkan_lvp)
 # synchronization checks leave allocations behind at exit in the layer, which is unloaded by then
 # so no suppression can name it: the sanitizer build runs without them, the default build with.
 set(VELKOR_GPU_TEST_ENVIRONMENT
-  "VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"
-  "VK_DRIVER_FILES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"
+  "VK_ICD_FILENAMES=${SOFTWARE_VULKAN_DRIVER_MANIFEST}"
+  "VK_DRIVER_FILES=${SOFTWARE_VULKAN_DRIVER_MANIFEST}"
   "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/gpu_lsan_suppressions.txt:print_suppressions=0")
 if(NOT VELKOR_SANITIZE)
@@ -24,12 +31,13 @@ if(NOT VELKOR_SANITIZE)
     "VK_LAYER_ENABLES=VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT")
 endif()
 
-# velkor_gpu_test(<name> [GPU] [WINDOW] SOURCES ... LIBRARIES ...): a GoogleTest program whose
-# cases run one process each. GPU and WINDOW cases are started through `cmake -E env` with the
-# GPU environment (a list cannot pass through the properties of discovered tests); WINDOW
-# cases run under xvfb-run as well.
+# velkor_gpu_test(<name> [GPU] [WINDOW] [THREADED] SOURCES ... LIBRARIES ...): a GoogleTest
+# program whose cases run one process each. GPU and WINDOW cases are started through
+# `cmake -E env` with the GPU environment (a list cannot pass through the properties of
+# discovered tests); WINDOW cases run under xvfb-run as well. THREADED as for velkor_test
+# (tests/CMakeLists.txt).
 function(velkor_gpu_test name)
-  cmake_parse_arguments(ARG "WINDOW;GPU" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOW;GPU;THREADED" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   velkor_warnings(${name})
   velkor_repository_headers(${name})
@@ -44,13 +52,20 @@ function(velkor_gpu_test name)
   if(runner)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
   endif()
-  if(VELKOR_SANITIZE AND (ARG_GPU OR ARG_WINDOW) AND SOFTWARE_VULKAN_DRIVER)
+  if(VELKOR_SANITIZE AND (ARG_GPU OR ARG_WINDOW))
     # The loader unloads the driver when the instance goes; keeping it loaded lets leak
     # reports name the driver, so that the suppressions can match it.
     target_link_libraries(${name} PRIVATE -Wl,--no-as-needed ${SOFTWARE_VULKAN_DRIVER} -Wl,--as-needed)
   endif()
+  set(properties)
   if(ARG_WINDOW)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${VELKOR_DISPLAY_LOCK})
+    list(APPEND properties ${VELKOR_DISPLAY_LOCK})
+  endif()
+  if(ARG_THREADED)
+    velkor_threaded_test_properties(${name} properties)
+  endif()
+  if(properties)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   endif()

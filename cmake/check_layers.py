@@ -11,7 +11,7 @@ layers below it:
 
 Some layers also order their own folders (SUBLAYERS): inside such a layer a folder may include
 and link only itself and the folders before it, so that, say, the renderer's interpreter never
-reaches up into its application.
+reaches up into its application, nor the game's core services into its world.
 
 The check fails, naming the file and line, on an include that points up that order, on an
 include of a path that starts with "source/" (runtime headers are reached only through a
@@ -85,6 +85,34 @@ SUBLAYERS = {
         "lantern/src/gpu/",
         "lantern/stand_ins/",
         "lantern/src/app/",
+    ],
+    # The game, in the direction its routines use each other. Guest code mostly reaches another
+    # subsystem through the function table, by guest address, which needs no include; what a
+    # folder includes is the record layouts and helpers it shares with those below it. So: the
+    # addresses, the system layer, the sound engine that the core services' sound layer drives,
+    # the core services with the record layouts many subsystems share, rendering, text and 2D,
+    # the system services (pak saves, viewports, start-up), game flow, race support, the vehicle
+    # simulation, the world with the race start, the main loop that drives them all each frame,
+    # the overlays' code, then the stand-ins and the section tables that assemble every folder.
+    # Rows whose folder does not exist yet are the places of subsystems still to come.
+    "game": [
+        "game/symbols/",
+        "game/system/",
+        "game/sound/",
+        "game/core_services/",
+        "game/render/",
+        "game/ui/",  # to come: text and 2D elements
+        "game/system_services/",
+        "game/flow/",
+        "game/race_support/",  # to come
+        "game/vehicle_simulation/",
+        "game/world/",
+        "game/main_loop/",
+        "game/gametype_overlay/",  # to come: the second code overlay
+        "game/frontend/",  # to come: the first code overlay's screens
+        "game/frontend_handlers/",  # to come: the routines its screens reach by pointer
+        "game/stand_ins/",
+        "game/sections/",
     ],
 }
 

@@ -3,12 +3,23 @@
 // at exactly that rate and SDL converts for the hardware), and nothing else feeds it.
 //
 // In the host-paced completion mode the port, not the runtime, tells the guest that a buffer
-// has been played: the guest's audio-interface event message is posted once the device's play
-// position is within 60 ms of that buffer's end, so the guest renders ahead by about that much.
-// The device stays paused until 60 ms are queued, so playback starts with that margin.
+// has been played: the guest's audio-interface event message is posted once the play position
+// is within 60 ms of that buffer's end, so the guest renders ahead by about that much. The
+// device stays paused until 60 ms are queued, so playback starts with that margin.
+//
+// The play position is what the device has taken, but never more than the host's clock has
+// played at the requested rate since playback started. A real device takes samples at its own
+// clock; SDL's stand-in drivers (dummy, disk) take a device buffer every whole millisecond
+// count that buffer lasts, rounded down (256 frames at 22050 Hz every 11 ms: 23272 frames a
+// second), and the guest, paced by them alone, would render that much faster than it asked.
 //
 // Everything here runs under the one audio mutex: the callbacks on guest threads, the pump on
 // its own thread, the host loop's reads.
+//
+// A machine without a sound device (a server, a container) cannot open one: the run ends with
+// one sentence that says how to run without sound. The sound library SDL drives on Linux prints
+// its own account of the failed search, line by line, on standard error; those lines are held
+// back while the device opens and never reach the player.
 #include "port/audio_output.h"
 
 #include <SDL2/SDL.h>
@@ -18,8 +29,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/standard_error_capture.h"
 #include "port/diagnostic_stages.h"
 #include "runtime/os/external_messages.h"
 
@@ -50,10 +64,31 @@ std::uint32_t queued_bytes(const AudioOutputState& state) {
     return SDL_GetQueuedAudioSize(state.device);
 }
 
-[[noreturn]] void exit_with_sdl_error(const char* format) {
-    std::fprintf(stderr, format, SDL_GetError());
+[[noreturn]] void exit_with_device_failure(const std::string& sentence) {
+    std::fputs(sentence.c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(kDeviceFailed);
+}
+
+// Every line of `text` except the sound library's own, onto standard error.
+void pass_on_all_but_sound_library_lines(const std::string& text) {
+    constexpr std::string_view kSoundLibraryLine = "ALSA lib ";
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string_view line(text.data() + start, end - start);
+        if (!line.starts_with(kSoundLibraryLine)) std::fwrite(line.data(), 1, line.size(), stderr);
+        start = end;
+    }
+}
+
+// Opens the default output device; the sound library's report of a failed search is dropped.
+SDL_AudioDeviceID open_default_device(const SDL_AudioSpec& desired, SDL_AudioSpec& obtained) {
+    platform::StandardErrorCapture device_search;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
+    pass_on_all_but_sound_library_lines(device_search.finish());
+    return device;
 }
 
 bool stall_checked_stage() { return stage_at(StageLevel::play) || stage_at(StageLevel::menu_test); }
@@ -117,8 +152,22 @@ void start_stream_after_prefill(AudioOutputState& state, std::uint32_t queued) {
     if (!state.completion_mode || state.stream_started) return;
     if (queued < host_bytes_for(state, kPrefillMilliseconds)) return;
     state.stream_started = true;
+    state.stream_start = std::chrono::steady_clock::now();
     SDL_PauseAudioDevice(state.device, 0);
     std::puts("AUDIO_STREAM_STARTED: 60 ms host-paced prefill; independent completion worker.");
+}
+
+// Bytes played since the device opened: what the device has taken off the queue, but no more
+// than the host's clock allows at host_rate since playback started (nothing while paused).
+std::uint64_t play_position(const AudioOutputState& state) {
+    const std::uint64_t queued = queued_bytes(state);
+    const std::uint64_t taken = state.bytes_queued_total > queued ? state.bytes_queued_total - queued : 0;
+    if (!state.stream_started) return 0;
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - state.stream_start);
+    const std::uint64_t by_clock =
+        static_cast<std::uint64_t>(elapsed.count()) * state.host_rate / 1000000u * kBytesPerFrame;
+    return std::min(taken, by_clock);
 }
 
 void reset_interval(AudioOutputState& state) {
@@ -154,14 +203,15 @@ void open_device(AudioOutputState& state, std::uint32_t rate) {
     desired.channels = 2;
     desired.samples = kDeviceBufferFrames;
     SDL_AudioSpec obtained{};
-    state.device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
-    if (state.device == 0) exit_with_sdl_error("Audio device failed: %s\n");
+    state.device = open_default_device(desired, obtained);
+    if (state.device == 0) exit_with_device_failure("Audio device failed: " + no_sound_output(SDL_GetError()) + "\n");
     state.guest_rate = rate;
     state.host_rate = static_cast<std::uint32_t>(obtained.freq);
     reset_interval(state);
     state.pending_completions.clear();
     state.bytes_queued_total = 0;
     state.stream_started = !state.completion_mode;
+    state.stream_start = std::chrono::steady_clock::now();
     SDL_PauseAudioDevice(state.device, state.completion_mode ? 1 : 0);
     const char* driver = SDL_GetCurrentAudioDriver();
     std::printf("AUDIO_DEVICE_READY: %u Hz guest to %u Hz host stereo, %u-frame device buffer, output %s.\n", rate,
@@ -180,6 +230,11 @@ void configure_audio_modes_from_environment() {
     std::lock_guard lock(state.mutex);
     state.windows_audio_mode = environment_is("VELKOR_WINDOWS_AUDIO", "1");
     state.completion_mode = state.windows_audio_mode || !environment_is("VELKOR_AUDIO_DMA_TIMING", "0");
+}
+
+std::string no_sound_output(const char* reason) {
+    return std::string(reason) +
+           ". No sound device could be opened: connect one, or set SDL_AUDIODRIVER=dummy to run without sound.";
 }
 
 void raise_windows_audio_unavailable() {
@@ -209,7 +264,9 @@ void queue_audio_samples(const std::int16_t* samples, std::size_t sample_count) 
     state.samples_total += sample_count;
     if (state.windows_audio_mode) raise_windows_audio_unavailable();
     std::uint32_t bytes = static_cast<std::uint32_t>(sample_count * sizeof(std::int16_t));
-    if (SDL_QueueAudio(state.device, converted.data(), bytes) != 0) exit_with_sdl_error("Audio queue failed: %s\n");
+    if (SDL_QueueAudio(state.device, converted.data(), bytes) != 0) {
+        exit_with_device_failure(std::string("Audio queue failed: ") + SDL_GetError() + "\n");
+    }
     state.interval_samples += sample_count;
     if (state.completion_mode && sample_count > 0) {
         state.bytes_queued_total += bytes;
@@ -233,9 +290,8 @@ void pump_audio_output() {
     AudioOutputState& state = audio_output_state();
     std::lock_guard lock(state.mutex);
     if (!state.completion_mode || state.ai_queue == 0 || state.windows_audio_mode) return;
-    std::uint64_t queued = queued_bytes(state);
-    std::uint64_t played = state.bytes_queued_total > queued ? state.bytes_queued_total - queued : 0;
-    std::uint64_t margin = host_bytes_for(state, kPrefillMilliseconds);
+    const std::uint64_t played = play_position(state);
+    const std::uint64_t margin = host_bytes_for(state, kPrefillMilliseconds);
     while (!state.pending_completions.empty() && played + margin >= state.pending_completions.front()) {
         state.pending_completions.pop_front();
         guestos::enqueue_external_message(state.ai_queue, state.ai_message, false, true);

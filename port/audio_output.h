@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "port/periodic_thread.h"
@@ -21,6 +22,8 @@ struct AudioOutputState {
     bool completion_mode = false;
     bool windows_audio_mode = false;
     bool stream_started = false;
+    // When playback started: from then on the stream plays at host_rate by the host's clock.
+    std::chrono::steady_clock::time_point stream_start{};
     // The queue and message the guest registered for the audio-interface event (event 6),
     // held here when the port paces completions itself.
     std::uint32_t ai_queue = 0;
@@ -47,9 +50,10 @@ AudioOutputState& audio_output_state();
 void configure_audio_modes_from_environment();
 
 // Runtime callbacks. set_audio_frequency (re)opens the device and ends the process with 52
-// when it cannot; queue_audio_samples takes guest memory's halfwords (two 16-bit samples per
-// host word, swapped) and ends the process with 52 on a queue failure and with 54 when more
-// than 500 ms wait in a "play", "menu-test" or "track-test" run.
+// when it cannot (the sentence of no_sound_output); queue_audio_samples takes guest memory's
+// halfwords (two 16-bit samples per host word, swapped) and ends the process with 52 on a
+// queue failure and with 54 when more than 500 ms wait in a "play", "menu-test" or
+// "track-test" run.
 void set_audio_frequency(std::uint32_t rate);
 void queue_audio_samples(const std::int16_t* samples, std::size_t sample_count);
 std::size_t get_audio_frames_remaining();
@@ -60,6 +64,9 @@ class AudioPumpThread : public PeriodicThread {
 public:
     AudioPumpThread();
 };
+
+// The sentence for a machine with no sound output, after SDL's `reason`: what the player can do.
+std::string no_sound_output(const char* reason);
 
 // Windows-audio mode has no output here: raises std::runtime_error with the sentence to show.
 [[noreturn]] void raise_windows_audio_unavailable();

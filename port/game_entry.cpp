@@ -2,8 +2,10 @@
 // anything is written, the port's settings are read, the game is registered with the runtime,
 // SDL and the window come up, and the runtime is started with the port's callbacks. Every
 // failure before the runtime starts ends the program with a message on standard error and a
-// fixed exit code; once the runtime returns, the port's threads are stopped and joined before
-// input, window and SDL are torn down.
+// fixed exit code, and leaves none of the folders it made on the way to the profile folder
+// behind while they are empty (a run that never started has nothing to keep there); once the
+// runtime returns, the port's threads are stopped and joined before input, window and SDL are
+// torn down.
 #include "port/game_entry.h"
 
 #include <cstdio>
@@ -69,6 +71,19 @@ public:
     explicit GameProgram(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
 
     int run() {
+        try {
+            start();
+        } catch (const StartupFailure&) {
+            remove_made_folders_left_empty();
+            throw;
+        }
+        shut_down();
+        return 0;
+    }
+
+private:
+    // Everything up to the runtime's return; a failure on the way is a StartupFailure.
+    void start() {
         require_argument_count();
         load_verified_rom();
         load_port_settings();
@@ -83,11 +98,8 @@ public:
         start_port_threads();
         announce_start();
         start_runtime(configuration);
-        shut_down();
-        return 0;
     }
 
-private:
     const std::string& rom_path() const { return arguments_[1]; }
     std::filesystem::path profile_folder() const { return arguments_[2]; }
 
@@ -128,6 +140,13 @@ private:
             std::fprintf(stderr, "Controller Pak initialization failed: %s\n", error.what());
             pak_available_ = false;
         }
+        const velkor_pak::Image* image = pak_available_ ? velkor_pak::get_image() : nullptr;
+        if (image != nullptr && image->read_only()) {
+            std::printf(
+                "CONTROLLER_PAK_READ_ONLY: %s may not be written; the game reads it, every save to it fails and the "
+                "file stays as it is.\n",
+                image->path().c_str());
+        }
     }
 
     void apply_stage_word() {
@@ -139,6 +158,7 @@ private:
 
     // A folder that cannot be made is reported like every other start-up failure.
     void prepare_profile_folder() {
+        made_folders_ = missing_folders(profile_folder());
         try {
             std::filesystem::create_directories(profile_folder());
         } catch (const std::filesystem::filesystem_error& error) {
@@ -227,6 +247,27 @@ private:
         }
     }
 
+    // The folder and those of its parents that do not exist yet, deepest first.
+    static std::vector<std::filesystem::path> missing_folders(const std::filesystem::path& folder) {
+        std::vector<std::filesystem::path> missing;
+        std::error_code error;
+        for (std::filesystem::path at = std::filesystem::absolute(folder, error);
+             !error && !at.empty() && !std::filesystem::exists(at, error) && !error; at = at.parent_path()) {
+            missing.push_back(at);
+            if (at == at.parent_path()) break;
+        }
+        return missing;
+    }
+
+    // Only an empty folder goes: whatever was put into one since keeps it.
+    void remove_made_folders_left_empty() const {
+        for (const std::filesystem::path& folder : made_folders_) {
+            std::error_code error;
+            if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, error))) return;
+            if (!std::filesystem::remove(folder, error)) return;
+        }
+    }
+
     void stop_port_threads() {
         if (scripted_input_) scripted_input_->request_stop_and_join();
         if (audio_pump_) audio_pump_->request_stop_and_join();
@@ -254,6 +295,7 @@ private:
     }
 
     std::vector<std::string> arguments_;
+    std::vector<std::filesystem::path> made_folders_;  // deepest first
     tools::RomImage rom_;
     bool pak_available_ = false;
     bool sdl_started_ = false;

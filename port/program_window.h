@@ -12,11 +12,13 @@ struct ProgramWindow {
 };
 
 // SDL with video, joystick and game controller, and audio when asked. Throws
-// std::runtime_error with SDL's error text.
+// std::runtime_error with SDL's error text; without any video driver with the sentence that
+// no display was found, without any sound output with no_sound_output's.
 void start_sdl(bool with_audio);
 
 // The game window: 800 x 600, resizable, Vulkan-capable, at least 640 x 360, hidden unless
-// `visible`. Throws std::runtime_error with SDL's error text.
+// `visible`. Throws std::runtime_error with SDL's error text, or, when SDL's video driver draws
+// nowhere (no display answered), with the sentence that no display was found.
 ProgramWindow create_program_window(bool visible);
 
 void destroy_program_window(ProgramWindow& window);

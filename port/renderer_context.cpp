@@ -2,7 +2,9 @@
 // program's window, fed with the emulated machine's memories and registers. Graphics tasks come
 // from the game, so they are checked before the renderer walks them; the settings of the options
 // become the renderer's user configuration; and the first texture decode and the ubershader
-// pipelines are made before the first frame so that the first frames do not stall on them.
+// pipelines are made before the first frame so that the first frames do not stall on them. A
+// task the renderer cannot run (outside RDRAM, or for a microcode it does not support) is not
+// the verified game's: it ends the run as a failed boot check.
 #include "port/renderer_context.h"
 
 #include <SDL2/SDL.h>
@@ -18,6 +20,7 @@
 #include "lantern/src/app/application.h"
 #include "lantern/src/gpu/vi_renderer.h"
 #include "platform/monotonic_clock.h"
+#include "port/guest_hooks/boot_checks.h"
 #include "port/renderer_settings.h"
 #include "runtime/hardware/graphics_threads.h"
 #include "runtime/start/stored_rom.h"
@@ -133,11 +136,8 @@ public:
     }
 
     void submit_display_list(const guestos::OSTask& task) override {
-        const std::string_view refusal = ready_ ? graphics_task_refusal(task) : "Invalid graphics task";
-        if (!refusal.empty()) throw std::runtime_error(std::string(refusal));
-        if (!app_->loadMicrocode(task.ucode & kPhysicalMask, task.ucode_data & kPhysicalMask)) {
-            throw std::runtime_error("Unsupported graphics microcode");
-        }
+        const std::string_view refusal = task_refusal(task);
+        if (!refusal.empty()) fail_boot_check(std::string(refusal));
 
         const std::uint64_t number = ++graphics_task_count;
         const bool traced = number <= 2;
@@ -181,6 +181,17 @@ public:
     float resolution_scale() override { return app_ != nullptr ? static_cast<float>(app_->resolutionScale()) : 1.0f; }
 
 private:
+    // Empty when the task can run; its microcode is loaded by then.
+    std::string_view task_refusal(const guestos::OSTask& task) {
+        if (!ready_) return "Invalid graphics task";
+        const std::string_view refusal = graphics_task_refusal(task);
+        if (!refusal.empty()) return refusal;
+        if (!app_->loadMicrocode(task.ucode & kPhysicalMask, task.ucode_data & kPhysicalMask)) {
+            return "Unsupported graphics microcode";
+        }
+        return {};
+    }
+
     static void print_phase(std::uint64_t number, const char* phase) {
         std::printf("NATIVE_PHASE: task_%llu_%s ns=%lld\n", static_cast<unsigned long long>(number), phase,
                     static_cast<long long>(platform::monotonic_nanoseconds()));
@@ -204,7 +215,7 @@ private:
         if (!existing_absolute_path(pack, false)) {
             throw std::runtime_error("Remaster pack requires an existing absolute path");
         }
-        app_->loadPack(pack);
+        if (!app_->loadPack(pack)) throw std::runtime_error("Remaster texture pack could not be loaded");
         std::printf("REMASTER_TEXTURE_PACK_LOADED\n");
         std::fflush(stdout);
     }

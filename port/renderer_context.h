@@ -12,7 +12,9 @@ namespace velkor {
 
 // The renderer factory of the start configuration: the window handle's window is the program's
 // SDL window. Throws std::runtime_error when the renderer cannot be built (its set-up result is
-// not an exception: the context exists and reports it).
+// not an exception: the context exists and reports it). A graphics task the context refuses
+// ("Invalid graphics task", "Graphics task outside N64 RDRAM", "Unsupported graphics
+// microcode") ends the process as a failed boot check: the sentence on standard error, exit 1.
 std::unique_ptr<guestos::renderer::RendererContext> create_render_context(std::uint8_t* rdram,
                                                                           const runtime::WindowHandle& window,
                                                                           bool developer_mode);

@@ -1,9 +1,9 @@
 // The controller I/O lock is made by whoever takes it first. The test of its creation byte
 // and the creation itself happen without a thread switch in between, because guest threads
 // change only inside queue and thread calls.
+#include "game/core_services/pak_port_records.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/service_threads.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/system/os_calls.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -37,8 +37,7 @@ void pak_port_rumble_flag(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         runtime::return_s32(ctx, 0);
         return;
     }
-    runtime::return_s32(ctx,
-                        runtime::mem_s8(rdram, g_pak_ports.address + kPakPortRecordSize * port + kPakPortRumblePak));
+    runtime::return_s32(ctx, runtime::mem_s8(rdram, port_record(port) + port_field::kRumblePak));
 }
 
 }  // namespace game

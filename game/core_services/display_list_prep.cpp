@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/core_services/display_list_commands.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/symbols/main_section_globals.h"
@@ -157,7 +158,7 @@ struct DisplayListWalk {
             faults.note("display list calls nest too deep");
             return true;
         }
-        if (!usable(list) || mem_u32(rdram, list) == dl::kEndWord) return true;
+        if (!usable(list) || mem_u32(rdram, list) == gfx::kEndList.w0) return true;
         std::uint32_t cursor = list;
         do {
             if (budget == 0) {
@@ -167,7 +168,7 @@ struct DisplayListWalk {
             --budget;
             if (!step(cursor, depth)) return false;
             if (!usable(cursor)) return true;
-        } while (mem_u32(rdram, cursor) != dl::kEndWord);
+        } while (mem_u32(rdram, cursor) != gfx::kEndList.w0);
         return true;
     }
 };
@@ -216,7 +217,7 @@ void prepare_display_list(std::uint8_t* rdram, std::uint32_t list, std::uint32_t
                 continue;
             case dl::kNoOp:
                 if (second_byte(w0) == 1 && (lod_flags & (1u << (w0 & 31u))) == 0) {
-                    write_u32(rdram, cursor, dl::kBranchWord);
+                    write_u32(rdram, cursor, gfx::list_branch(0).w0);
                     write_u32(rdram, cursor + 4, relocate_address_word(w1, base, segment));
                 }
                 break;

@@ -26,8 +26,6 @@ inline constexpr std::uint8_t kEnd = 0xDF;
 inline constexpr std::uint8_t kNoOp = 0xE0;
 inline constexpr std::uint8_t kAddressHolder = 0xE1;
 inline constexpr std::uint8_t kSetImage = 0xFD;
-inline constexpr std::uint32_t kEndWord = 0xDF000000u;
-inline constexpr std::uint32_t kBranchWord = 0xDE010000u;
 inline constexpr std::uint32_t kCommandBytes = 8;
 }  // namespace display_list
 

@@ -6,7 +6,7 @@
 #include "game/core_services/keyed_lists.h"
 
 #include "game/core_services/guest_lists.h"
-#include "game/core_services/upper_layer_records.h"
+#include "game/core_services/player_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -55,8 +55,7 @@ void close_gap(std::uint8_t* rdram, std::uint32_t group, std::uint32_t list, std
 void clear_player_references(std::uint8_t* rdram, std::uint32_t element) {
     const std::int32_t players = runtime::mem_s16(rdram, g_player_count.address);
     for (std::int32_t i = 0; i < players; ++i) {
-        const std::uint32_t reference =
-            g_player_records.address + kPlayerRecordSize * static_cast<std::uint32_t>(i) + kPlayerKeyedElement;
+        const std::uint32_t reference = player_record(static_cast<std::uint32_t>(i)) + player_field::kSaveContext;
         if (mem_u32(rdram, reference) == element) write_u32(rdram, reference, 0);
     }
 }

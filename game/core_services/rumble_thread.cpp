@@ -5,8 +5,8 @@
 // on, below that by the level's pattern bits. The motor is switched only when its state must
 // change, and the port's running byte changes only after a switch succeeded; a failed switch
 // gets one re-initialisation and one retry in the same pass.
+#include "game/core_services/pak_port_records.h"
 #include "game/core_services/service_threads.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/system/os_calls.h"
@@ -46,18 +46,18 @@ bool switch_with_one_retry(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint3
 }
 
 std::int32_t next_phase(std::uint8_t* rdram, std::uint32_t record) {
-    std::int32_t phase = mem_s16(rdram, record + kPakPortPhase) + 1;
+    std::int32_t phase = mem_s16(rdram, record + port_field::kRumblePhase) + 1;
     if (phase >= kPhaseCount) phase = 0;
-    write_u16(rdram, record + kPakPortPhase, static_cast<std::uint16_t>(phase));
+    write_u16(rdram, record + port_field::kRumblePhase, static_cast<std::uint16_t>(phase));
     return phase;
 }
 
 std::int32_t next_level(std::uint8_t* rdram, std::uint32_t record) {
-    std::int32_t target = mem_s8(rdram, record + kPakPortRumbleRequest);
+    std::int32_t target = mem_s8(rdram, record + port_field::kRumbleRequest);
     if (target > kLevelCap) target = kLevelCap;
-    const std::int32_t current = mem_s8(rdram, record + kPakPortRumbleLevel);
+    const std::int32_t current = mem_s8(rdram, record + port_field::kRumbleLevel);
     const std::int32_t level = target < current ? current - 1 : target;
-    write_u8(rdram, record + kPakPortRumbleLevel, static_cast<std::uint8_t>(level));
+    write_u8(rdram, record + port_field::kRumbleLevel, static_cast<std::uint8_t>(level));
     return static_cast<std::int8_t>(level);
 }
 
@@ -70,18 +70,18 @@ bool motor_wanted(const std::uint8_t* rdram, std::int32_t level, std::int32_t ph
 }
 
 void drive_port(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t port) {
-    const std::uint32_t record = g_pak_ports.address + kPakPortRecordSize * port;
-    if (mem_s8(rdram, record + kPakPortRumblePak) == 0) return;
+    const std::uint32_t record = port_record(port);
+    if (mem_s8(rdram, record + port_field::kRumblePak) == 0) return;
     const std::int32_t phase = next_phase(rdram, record);
     const std::int32_t level = next_level(rdram, record);
     const bool wanted = motor_wanted(rdram, level, phase);
-    const bool running = mem_s8(rdram, record + kPakPortMotorRunning) != 0;
-    const std::uint32_t pfs = record + kPakPortPfs;
+    const bool running = mem_s8(rdram, record + port_field::kMotorOn) != 0;
+    const std::uint32_t pfs = record + port_field::kFileSystem;
     if (wanted && !running) {
-        if (switch_with_one_retry(rdram, ctx, pfs, port, true)) write_u8(rdram, record + kPakPortMotorRunning, 1);
+        if (switch_with_one_retry(rdram, ctx, pfs, port, true)) write_u8(rdram, record + port_field::kMotorOn, 1);
     } else if (!wanted && running) {
         if (runtime::mem_u8(rdram, g_rumble_enabled.address) == 0) motor_init(rdram, ctx, pfs, port);
-        if (switch_with_one_retry(rdram, ctx, pfs, port, false)) write_u8(rdram, record + kPakPortMotorRunning, 0);
+        if (switch_with_one_retry(rdram, ctx, pfs, port, false)) write_u8(rdram, record + port_field::kMotorOn, 0);
     }
 }
 

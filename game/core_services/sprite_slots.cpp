@@ -4,7 +4,8 @@
 // revived by the visibility routine. A slot index outside the table changes nothing.
 #include "game/core_services/sprite_slots.h"
 
-#include "game/core_services/upper_layer_records.h"
+#include "game/core_services/pak_port_records.h"
+#include "game/core_services/player_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -139,11 +140,8 @@ void rumble_pak_sprite_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::int8_t hidden = 1;
     const std::int32_t players = mem_s16(rdram, g_player_count.address);
     for (std::int32_t i = 0; i < players; ++i) {
-        const std::uint32_t port =
-            mem_u8(rdram, g_player_records.address + kPlayerRecordSize * static_cast<std::uint32_t>(i) +
-                              kPlayerControllerPort);
-        if (port >= kPakPorts ||
-            mem_u8(rdram, g_pak_ports.address + kPakPortRecordSize * port + kPakPortRumblePak) == 0) {
+        const std::uint32_t port = mem_u8(rdram, player_record(static_cast<std::uint32_t>(i)) + player_field::kPort);
+        if (port >= kPakPorts || mem_u8(rdram, port_record(port) + port_field::kRumblePak) == 0) {
             hidden = 0;
         }
     }

@@ -4,6 +4,7 @@
 // and the descriptor routines that show or hide a descriptor by a game condition.
 #include <cstdint>
 
+#include "game/core_services/sprite_desc_records.h"
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
@@ -31,27 +32,6 @@ inline constexpr std::uint32_t kLastRow = 0x1C;
 inline constexpr std::uint32_t kLastColumn = 0x1E;
 inline constexpr std::uint8_t kStateFree = 2;
 }  // namespace sprite_slot
-
-// SpriteDesc fields these routines read.
-namespace sprite_desc {
-inline constexpr std::uint32_t kImageId = 0x00;
-inline constexpr std::uint32_t kWord04 = 0x04;
-inline constexpr std::uint32_t kWord08 = 0x08;
-inline constexpr std::uint32_t kHandle = 0x0C;
-inline constexpr std::uint32_t kX = 0x0E;
-inline constexpr std::uint32_t kY = 0x10;
-inline constexpr std::uint32_t kDepth = 0x12;
-inline constexpr std::uint32_t kWidth = 0x14;
-inline constexpr std::uint32_t kHeight = 0x16;
-inline constexpr std::uint32_t kAlpha = 0x18;
-inline constexpr std::uint32_t kRenderSwitch = 0x19;
-inline constexpr std::uint32_t kHidden = 0x1A;  // s8
-inline constexpr std::uint32_t kFirstRow = 0x1C;
-inline constexpr std::uint32_t kLastRow = 0x1E;
-inline constexpr std::uint32_t kFirstColumn = 0x20;
-inline constexpr std::uint32_t kLastColumn = 0x22;
-inline constexpr std::uint32_t kSlot = 0x34;  // u16
-}  // namespace sprite_desc
 
 // For resident code calling it directly.
 void guest_sprite_set(std::uint8_t* rdram, std::uint32_t descriptor);

@@ -22,10 +22,9 @@ using runtime::GuestCpuContext;
 using runtime::mem_f32;
 using runtime::mem_u8;
 
-constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRamSize;
-constexpr std::uint32_t kNameCompareLength = 15;
+using runtime::guest_ram_bytes_from;
 
-std::uint32_t bytes_left(std::uint32_t address) { return address < kRamEnd ? kRamEnd - address : 0; }
+constexpr std::uint32_t kNameCompareLength = 15;
 
 std::int32_t compare(const std::uint8_t* rdram, std::uint32_t a, std::uint32_t b, std::uint32_t limit) {
     std::int32_t difference = 0;
@@ -46,17 +45,17 @@ std::int32_t call_compare(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32
 }  // namespace
 
 std::int32_t guest_strcmp(const std::uint8_t* rdram, std::uint32_t a, std::uint32_t b) {
-    return compare(rdram, a, b, std::min(bytes_left(a), bytes_left(b)));
+    return compare(rdram, a, b, std::min(guest_ram_bytes_from(a), guest_ram_bytes_from(b)));
 }
 
 std::int32_t guest_strncmp(const std::uint8_t* rdram, std::uint32_t a, std::uint32_t b, std::uint32_t n) {
     if (n == 0) return 0;
-    return compare(rdram, a, b, std::min({n, bytes_left(a), bytes_left(b)}));
+    return compare(rdram, a, b, std::min({n, guest_ram_bytes_from(a), guest_ram_bytes_from(b)}));
 }
 
 void guest_strncpy(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t source, std::uint32_t n) {
     std::uint32_t i = 0;
-    const std::uint32_t limit = std::min({n, bytes_left(destination), bytes_left(source)});
+    const std::uint32_t limit = std::min({n, guest_ram_bytes_from(destination), guest_ram_bytes_from(source)});
     for (; i < limit; ++i) {
         const std::uint8_t byte = mem_u8(rdram, source + i);
         runtime::write_u8(rdram, destination + i, byte);
@@ -65,7 +64,7 @@ void guest_strncpy(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t
             break;
         }
     }
-    for (; i < std::min(n, bytes_left(destination)); ++i) runtime::write_u8(rdram, destination + i, 0);
+    for (; i < std::min(n, guest_ram_bytes_from(destination)); ++i) runtime::write_u8(rdram, destination + i, 0);
 }
 
 std::uint32_t guest_bsearch(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t key, std::uint32_t base,

@@ -15,12 +15,12 @@
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vector_math.h"
+#include "game/core_services/vehicle_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
 #include "game/system/frame_clock.h"
-#include "game/vehicle_simulation/vehicle_records.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 

@@ -9,11 +9,11 @@
 #include "game/core_services/heap.h"
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/scene_nodes.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/core_services/vector_math.h"
+#include "game/core_services/vehicle_records.h"
+#include "game/core_services/view_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/vehicle_simulation/vehicle_records.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {

@@ -6,9 +6,8 @@
 
 #include <array>
 
+#include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
-#include "game/core_services/upper_layer_records.h"
-#include "game/main_loop/main_loop_frame.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -24,7 +23,7 @@ namespace {
 using runtime::mem_u32;
 using runtime::write_f32;
 using runtime::write_u32;
-namespace field = player_input;
+namespace field = player_field;
 
 constexpr std::uint32_t kButtonBits = 32;
 constexpr std::uint32_t kRepeatTicksPerPort = 128;
@@ -143,7 +142,7 @@ void players_input_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::GuestCall(rdram, ctx).call(routine::controllers_input_process);
     const auto players = runtime::mem_s16(rdram, g_player_count.address);
     for (std::uint32_t i = 0; i < kControllerPorts; ++i) {
-        const std::uint32_t record = g_player_records.address + kPlayerRecordSize * i;
+        const std::uint32_t record = player_record(i);
         const std::uint8_t port = runtime::mem_u8(rdram, record + field::kPort);
         // A port byte past the four ports (5 is "none") reads as no controller.
         if (port >= kControllerPorts || static_cast<std::int32_t>(i) >= players) {

@@ -7,7 +7,7 @@
 
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/vehicle_simulation/input_tables.h"
+#include "game/system_services/input_tables.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -24,16 +24,6 @@ inline constexpr const GuestGlobal& g_raw_stick = g_input_stick_raw;      // s8 
 inline constexpr const GuestGlobal& g_stick_range = g_input_stick_range;  // x, y per port
 // Produced once per frame.
 inline constexpr const GuestGlobal& g_controller_stick_buttons = g_controller_stick_to_buttons;
-
-// Player record fields this topic writes.
-namespace player_input {
-inline constexpr std::uint32_t kPort = 0x01;
-inline constexpr std::uint32_t kPressed = 0x04;
-inline constexpr std::uint32_t kHeld = 0x08;
-inline constexpr std::uint32_t kRepeat = 0x0C;
-inline constexpr std::uint32_t kStickX = 0x10;
-inline constexpr std::uint32_t kStickY = 0x14;
-}  // namespace player_input
 
 // stick_axis_scale: a0 raw axis value, f12 full scale, f14 raw range; f0 the scaled value.
 float scale_stick_axis(std::int32_t raw, float full_scale, float range);

@@ -12,12 +12,11 @@
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/heap.h"
 #include "game/core_services/keyed_lists.h"
+#include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/flow/controller_input.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/settings_application.h"
-#include "game/main_loop/main_loop_frame.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
@@ -41,7 +40,6 @@ using runtime::write_u8;
 
 constexpr std::int32_t kAllPorts = -1;
 constexpr std::uint16_t kFrameReadyMessage = kHandOverMessageType;
-constexpr std::uint32_t kPlayerSaveContext = 0x48;
 constexpr std::uint32_t kProfileNoteHandle = 0x8;
 constexpr std::uint32_t kProfileListBound = 64;
 constexpr std::uint32_t kTitleReturnPakMask = 0x7CDFC0u;
@@ -192,8 +190,8 @@ void select_race_fonts(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 void select_player_notes(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const auto players = runtime::mem_s16(rdram, g_player_count.address);
     for (std::int32_t i = 0; i < players && i < 4; ++i) {
-        const std::uint32_t context = mem_u32(
-            rdram, g_player_records.address + kPlayerRecordSize * static_cast<std::uint32_t>(i) + kPlayerSaveContext);
+        const std::uint32_t context =
+            mem_u32(rdram, player_record(static_cast<std::uint32_t>(i)) + player_field::kSaveContext);
         if (context == 0) continue;
         const std::uint32_t note = mem_u32(rdram, mem_u32(rdram, context) + kProfileNoteHandle);
         GuestCall(rdram, ctx).u32(note).u32(0).call(routine::pak_note_set_selected);

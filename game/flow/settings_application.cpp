@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "game/core_services/upper_layer_records.h"
+#include "game/core_services/player_records.h"
 #include "game/flow/game_mode.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -162,14 +162,8 @@ constexpr std::array<TypeRow, 24> kGameTypeRows{{
     {g_type6_minutes.address, 4, {K, K, K, K, K, K, C(39)}},
 }};
 
-constexpr std::uint32_t kPlayerIndex = 0x00;
-constexpr std::uint32_t kPlayerPort = 0x01;
-constexpr std::uint32_t kPlayerByte42 = 0x42;
-constexpr std::uint32_t kPlayerNode = 0x44;
-constexpr std::uint32_t kPlayerSaveContext = 0x48;
 constexpr std::uint32_t kProfileDataCell = 0x2C;
 constexpr std::uint32_t kCourseEntrySize = 5;
-constexpr std::uint32_t kPlayers = 4;
 
 std::int8_t setting(const std::uint8_t* rdram, std::uint32_t n) { return mem_s8(rdram, g_settings.address + n); }
 
@@ -190,8 +184,6 @@ void copy_setting(std::uint8_t* rdram, std::uint32_t n) {
         if (live.setting == n) store(rdram, live.address, live.width, setting(rdram, n));
     }
 }
-
-std::uint32_t player_record(std::uint32_t i) { return g_player_records.address + kPlayerRecordSize * i; }
 
 // The save data of a save context: the word of the profile's data cell. 0 when the chain ends
 // early, so that a player without save data reads no guest address 0.
@@ -232,8 +224,9 @@ bool type_value(const std::uint8_t* rdram, const Cell& cell, std::int32_t& value
         }
         case Source::save_byte: {
             const std::uint32_t player = mem_u8(rdram, kCoursePlayer);
-            if (player >= kPlayers) return false;
-            const std::uint32_t data = save_data(rdram, mem_u32(rdram, player_record(player) + kPlayerSaveContext));
+            if (player >= kPlayerRecordCount) return false;
+            const std::uint32_t data =
+                save_data(rdram, mem_u32(rdram, player_record(player) + player_field::kSaveContext));
             if (data == 0) return false;
             value = static_cast<std::int8_t>(mem_u8(rdram, data + static_cast<std::uint32_t>(cell.n)));
             return true;
@@ -261,8 +254,8 @@ void post_start_level(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::u
 
 void save_settings_of_players(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const auto players = runtime::mem_s16(rdram, g_player_count.address);
-    for (std::uint32_t i = 0; i < kPlayers && static_cast<std::int32_t>(i) < players; ++i) {
-        const std::uint32_t context = mem_u32(rdram, player_record(i) + kPlayerSaveContext);
+    for (std::uint32_t i = 0; i < kPlayerRecordCount && static_cast<std::int32_t>(i) < players; ++i) {
+        const std::uint32_t context = mem_u32(rdram, player_record(i) + player_field::kSaveContext);
         if (context == 0) continue;
         for (std::uint32_t n = 0; n < kSavedSettingCount; ++n) {
             GuestCall(rdram, ctx).u32(context).u32(n).s32(setting(rdram, n)).call(routine::audio_bus_mix);
@@ -275,12 +268,12 @@ void save_settings_of_players(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 std::span<const LiveSetting> live_settings() { return kLiveSettings; }
 
 void game_state_defaults_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    for (std::uint32_t k = 0; k < kPlayers; ++k) {
+    for (std::uint32_t k = 0; k < kPlayerRecordCount; ++k) {
         const std::uint32_t record = player_record(k);
-        write_u8(rdram, record + kPlayerIndex, static_cast<std::uint8_t>(k));
-        write_u8(rdram, record + kPlayerPort, 5);
-        write_u8(rdram, record + kPlayerByte42, 0);
-        runtime::write_u32(rdram, record + kPlayerNode, 0xFFFFFFFFu);
+        write_u8(rdram, record + player_field::kIndex, static_cast<std::uint8_t>(k));
+        write_u8(rdram, record + player_field::kPort, 5);
+        write_u8(rdram, record + player_field::kByte42, 0);
+        runtime::write_u32(rdram, record + player_field::kNode, 0xFFFFFFFFu);
     }
     GuestCall(rdram, ctx).u32(1).call(routine::player_settings_apply);
     for (std::uint32_t n = 0; n < kSettingCount; ++n) {

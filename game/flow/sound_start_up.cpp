@@ -12,7 +12,6 @@
 
 #include "game/core_services/heap.h"
 #include "game/core_services/sound_retrace_update.h"
-#include "game/main_loop/scheduler_task_services.h"
 #include "game/sound/sound_services.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"

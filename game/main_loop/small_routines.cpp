@@ -5,8 +5,8 @@
 #include "game/main_loop/small_routines.h"
 
 #include "game/core_services/heap.h"
+#include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/flow/controller_input.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -64,17 +64,17 @@ void player_slot_configure(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t n = runtime::arg_u32(rdram, ctx, 0);
     const bool force = runtime::arg_u32(rdram, ctx, 1) != 0;
     if (n >= kPortCount) return;  // no record and no port past the fourth
-    const std::uint32_t record = g_player_records.address + kPlayerRecordSize * n;
+    const std::uint32_t record = player_record(n);
     if (!force) {
-        const bool without_controller = runtime::mem_u8(rdram, record + player_input::kPort) == kNoControllerPort;
+        const bool without_controller = runtime::mem_u8(rdram, record + player_field::kPort) == kNoControllerPort;
         if (!without_controller || (mem_u32(rdram, g_port_pressed.address + 4 * n) & kPauseBit) == 0) return;
     }
-    runtime::write_u8(rdram, record + player_input::kPort, static_cast<std::uint8_t>(n));
-    write_u32(rdram, record + player_input::kHeld, mem_u32(rdram, g_port_held.address + 4 * n));
-    write_u32(rdram, record + player_input::kPressed, mem_u32(rdram, g_port_pressed.address + 4 * n));
-    write_u32(rdram, record + player_input::kRepeat, mem_u32(rdram, g_port_repeat.address + 4 * n));
-    write_u32(rdram, record + player_input::kStickX, mem_u32(rdram, g_port_stick.address + 8 * n));
-    write_u32(rdram, record + player_input::kStickY, mem_u32(rdram, g_port_stick.address + 8 * n + 4));
+    runtime::write_u8(rdram, record + player_field::kPort, static_cast<std::uint8_t>(n));
+    write_u32(rdram, record + player_field::kHeld, mem_u32(rdram, g_port_held.address + 4 * n));
+    write_u32(rdram, record + player_field::kPressed, mem_u32(rdram, g_port_pressed.address + 4 * n));
+    write_u32(rdram, record + player_field::kRepeat, mem_u32(rdram, g_port_repeat.address + 4 * n));
+    write_u32(rdram, record + player_field::kStickX, mem_u32(rdram, g_port_stick.address + 8 * n));
+    write_u32(rdram, record + player_field::kStickY, mem_u32(rdram, g_port_stick.address + 8 * n + 4));
     runtime::GuestCall(rdram, ctx).u32(n).u32(1).call(routine::controller_button_events_set);
 }
 

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "game/render/display_list_commands.h"
+#include "game/core_services/display_list_commands.h"
 #include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_memory.h"
 

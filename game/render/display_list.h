@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/core_services/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
@@ -32,11 +33,6 @@ inline constexpr std::uint32_t kCommandBytes = 8;
 // the frame list's call of the library list, full sync and G_ENDDL.
 inline constexpr std::uint32_t kLibraryListClosingCommands = 1;
 inline constexpr std::uint32_t kFrameListClosingCommands = 3;
-
-struct DlCommand {
-    std::uint32_t w0;
-    std::uint32_t w1;
-};
 
 // The limits the frame's bounded resources report against; one record each per frame.
 enum class RenderBound : std::uint8_t {

@@ -7,9 +7,9 @@
 // on completion cannot race with it.
 #include "game/render/frame_render.h"
 
-#include "game/core_services/upper_layer_records.h"
+#include "game/core_services/display_list_commands.h"
+#include "game/core_services/view_records.h"
 #include "game/render/display_list.h"
-#include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/render/palette_loading.h"
 #include "game/render/render_state.h"
@@ -21,8 +21,6 @@
 #include "game/system/frame_clock.h"
 #include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
-#include "game/system_services/viewports.h"
-#include "game/world/frame_pacing.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 

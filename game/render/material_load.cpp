@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "game/render/display_list_commands.h"
+#include "game/core_services/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/render/palette_loading.h"
 #include "game/render/render_state.h"

@@ -6,7 +6,7 @@
 #include "game/render/node_matrices.h"
 
 #include "game/core_services/scene_nodes.h"
-#include "game/core_services/upper_layer_records.h"
+#include "game/core_services/view_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"

@@ -5,7 +5,7 @@
 // drawn.
 #include "game/render/palette_loading.h"
 
-#include "game/render/display_list_commands.h"
+#include "game/core_services/display_list_commands.h"
 #include "game/render/scene_tree.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"

@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
+#include "game/core_services/display_list_commands.h"
 #include "game/render/display_list.h"
-#include "game/render/display_list_commands.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"

@@ -10,11 +10,11 @@
 #include "game/render/scene_node_drawing.h"
 
 #include "game/core_services/arctangent.h"
+#include "game/core_services/display_list_commands.h"
 #include "game/core_services/guest_span.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vector_math.h"
-#include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"

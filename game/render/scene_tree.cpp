@@ -14,9 +14,9 @@
 // links) stops with one record.
 #include "game/render/scene_tree.h"
 
+#include "game/core_services/display_list_commands.h"
 #include "game/core_services/guest_span.h"
 #include "game/core_services/scene_nodes.h"
-#include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/render/node_matrices.h"
 #include "game/render/palette_loading.h"

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
+#include "game/core_services/display_list_commands.h"
 #include "game/render/display_list.h"
-#include "game/render/display_list_commands.h"
 #include "game/render/render_state.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"

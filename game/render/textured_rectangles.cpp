@@ -6,8 +6,8 @@
 // each texture row fills two lines.
 #include "game/render/textured_rectangles.h"
 
+#include "game/core_services/display_list_commands.h"
 #include "game/render/display_list.h"
-#include "game/render/display_list_commands.h"
 #include "game/render/render_state.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"

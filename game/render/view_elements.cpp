@@ -8,7 +8,7 @@
 #include "game/render/view_elements.h"
 
 #include "game/core_services/asset_instances.h"
-#include "game/render/display_list_commands.h"
+#include "game/core_services/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"

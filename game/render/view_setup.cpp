@@ -7,9 +7,9 @@
 // passes A and B are walked last.
 #include "game/render/view_setup.h"
 
+#include "game/core_services/display_list_commands.h"
 #include "game/core_services/guest_span.h"
 #include "game/core_services/scene_nodes.h"
-#include "game/render/display_list_commands.h"
 #include "game/render/frame_memory.h"
 #include "game/render/render_state.h"
 #include "game/render/scene_tree.h"
@@ -17,10 +17,10 @@
 #include "game/render/trigonometry.h"
 #include "game/render/view_elements.h"
 #include "game/render/view_matrices.h"
+#include "game/render/viewport_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/matrix.h"
-#include "game/system_services/viewports.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_division.h"

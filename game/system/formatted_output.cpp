@@ -6,7 +6,8 @@
 // one aligned double) at a time. Padding is copied from the 16-character blank and zero
 // texts of section-0 data, digit characters from its digit tables. The conversion buffer
 // lives in a guest stack frame because the float digit generator works on guest
-// addresses.
+// addresses. The texts it reads (the format, %s arguments) end at the end of guest RAM at the
+// latest and output past that end is dropped, so a stray pointer never reaches host memory.
 #include "game/system/formatted_output.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/system/float_digits.h"
-#include "game/system/memory_routines.h"
 #include "game/system/section0_data.h"
 #include "game/system/string_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -53,7 +53,12 @@ class Formatter {
 public:
     Formatter(std::uint8_t* rdram, std::uint32_t output, std::uint32_t format, std::uint32_t arguments,
               std::uint32_t buffer)
-        : rdram_(rdram), output_(output), format_(format), arguments_(arguments), buffer_(buffer) {
+        : rdram_(rdram),
+          output_(output),
+          format_(format),
+          format_end_(format + guest_strlen(rdram, format)),
+          arguments_(arguments),
+          buffer_(buffer) {
         for (std::uint32_t i = 0; i < section0::kPaddingTextLength; ++i) {
             blanks_[i] = mem_u8(rdram, section0::kBlankPadding + i);
             zeros_[i] = mem_u8(rdram, section0::kZeroPadding + i);
@@ -67,15 +72,23 @@ public:
             Field field;
             if (!parse_and_convert(field)) break;
         }
-        write_u8(rdram_, output_, 0);
+        terminate_output();
     }
 
 private:
-    std::uint8_t format_character() const { return mem_u8(rdram_, format_); }
+    // The format ends at its terminator, or where guest RAM ends.
+    std::uint8_t format_character() const { return format_ < format_end_ ? mem_u8(rdram_, format_) : 0; }
     bool at_end_of_format() const { return format_character() == 0; }
     std::uint32_t buffer_end() const { return buffer_ + kConversionBufferBytes; }
 
-    void put(std::uint8_t character) { write_u8(rdram_, output_++, character); }
+    // Output that would leave guest RAM is dropped; the count still grows as the guest's would.
+    void put(std::uint8_t character) {
+        if (runtime::guest_ram_bytes_from(output_) != 0) write_u8(rdram_, output_, character);
+        ++output_;
+    }
+    void terminate_output() {
+        if (runtime::guest_ram_bytes_from(output_) != 0) write_u8(rdram_, output_, 0);
+    }
 
     void copy_literal_text() {
         std::int32_t copied = 0;
@@ -312,13 +325,9 @@ private:
         std::uint32_t text = next_word();
         if (text == 0) text = section0::kNullStringText;
         field.text = text;
-        if (field.precision >= 0) {
-            const auto limit = static_cast<std::uint32_t>(field.precision);
-            const std::uint32_t terminator = guest_memchr(rdram_, text, 0, limit);
-            field.size = terminator != 0 ? static_cast<std::int32_t>(terminator - text) : field.precision;
-        } else {
-            field.size = static_cast<std::int32_t>(guest_strlen(rdram_, text));
-        }
+        const std::uint32_t limit =
+            field.precision >= 0 ? static_cast<std::uint32_t>(field.precision) : runtime::kGuestRamSize;
+        field.size = static_cast<std::int32_t>(runtime::guest_text_length(rdram_, text, limit));
         field.sign = 0;
     }
 
@@ -445,12 +454,13 @@ private:
         pad(zeros_, field.fpprec);
         if ((field.flags & flag::kLeftJustify) != 0) pad(blanks_, field.width - realsz);
         count_ += std::max(field.width, realsz);
-        write_u8(rdram_, output_, 0);
+        terminate_output();
     }
 
     std::uint8_t* rdram_;
     std::uint32_t output_;
     std::uint32_t format_;
+    std::uint32_t format_end_;
     std::uint32_t arguments_;
     std::uint32_t buffer_;
     std::uint32_t digit_table_ = section0::kLowerHexDigits;

@@ -19,27 +19,27 @@ std::uint32_t first_halfword(const std::uint8_t* rdram, std::uint32_t address) {
     return runtime::mem_u8(rdram, address) | static_cast<std::uint32_t>(runtime::mem_u8(rdram, address + 1)) << 8;
 }
 
-bool hand_out_padding(std::uint32_t& halfword) {
-    InflateSession& session = inflate_session();
+bool hand_out_padding(InflateSession& session, std::uint32_t& halfword) {
     halfword = 0;
     if (session.padding_fetches++ == 0) {
         session.padding_bits += 16;
         return true;
     }
-    fail_inflate_session(DecodeStatus::InputExhausted);
+    session.fail(DecodeStatus::InputExhausted);
     return false;
 }
 
 }  // namespace
 
-InflateBitInput::InflateBitInput(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
+InflateBitInput::InflateBitInput(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, InflateSession& session)
     : rdram_(rdram),
       ctx_(ctx),
+      session_(&session),
       state_{runtime::mem_u32(rdram, kInflateBitBuffer),
              runtime::mem_u32(rdram, kInflateBitCount),
              runtime::mem_u32(rdram, kInflateInputPointer),
              runtime::mem_u32(rdram, kInflateInputEnd),
-             inflate_session().padding_bits,
+             session.padding_bits,
              0} {
     // A count that the bit buffer cannot hold would shift past 32 bits.
     if (state_.count > 32) state_.count = 0;
@@ -66,20 +66,21 @@ void InflateBitInput::store_state(std::uint8_t* rdram, State kept) {
 }
 
 InflateBitInput::Fetched InflateBitInput::make_available(std::uint8_t* rdram, runtime::GuestCpuContext* ctx,
-                                                         State state, std::uint32_t n) {
+                                                         InflateSession& session, State state, std::uint32_t n) {
     if (state.count <= 32 && can_top_up(state)) {
         top_up(rdram, state);
         return {state, true};
     }
     while (state.count < n) {
-        Fetched fetched = fetch(rdram, ctx, state);
+        Fetched fetched = fetch(rdram, ctx, session, state);
         if (!fetched.ok) return fetched;
         state = fetched.state;
     }
     return {state, true};
 }
 
-InflateBitInput::Fetched InflateBitInput::fetch(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, State state) {
+InflateBitInput::Fetched InflateBitInput::fetch(std::uint8_t* rdram, runtime::GuestCpuContext* ctx,
+                                                InflateSession& session, State state) {
     if (state.in < state.end && state.end - state.in >= 2) {
         std::uint32_t half = runtime::mem_u8(rdram, state.in) | std::uint32_t{runtime::mem_u8(rdram, state.in + 1)}
                                                                     << 8;
@@ -94,24 +95,25 @@ InflateBitInput::Fetched InflateBitInput::fetch(std::uint8_t* rdram, runtime::Gu
         // One byte left: its partner lies past the input and is read as zero.
         half = runtime::mem_u8(rdram, state.in);
         state.in = state.end;
-        inflate_session().padding_bits += 8;
+        session.padding_bits += 8;
     } else {
         store_state(rdram, state);
-        if (!refill_inflate_input(rdram, ctx, half)) return {state, false};
+        if (!refill_inflate_input(rdram, ctx, session, half)) return {state, false};
         state.in = runtime::mem_u32(rdram, kInflateInputPointer);
         state.end = runtime::mem_u32(rdram, kInflateInputEnd);
     }
-    state.floor = inflate_session().padding_bits;
+    state.floor = session.padding_bits;
     settle(state);
     state.buffer |= std::uint64_t{half} << state.count;
     state.count += 16;
     return {state, true};
 }
 
-bool refill_inflate_input(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t& halfword) {
-    if (!decoder_chunk_outstanding()) return hand_out_padding(halfword);
+bool refill_inflate_input(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, InflateSession& session,
+                          std::uint32_t& halfword) {
+    if (!decoder_chunk_outstanding()) return hand_out_padding(session, halfword);
     if (!wait_for_decoder_chunk(rdram, ctx)) {
-        fail_inflate_session(DecodeStatus::InputExhausted);
+        session.fail(DecodeStatus::InputExhausted);
         halfword = 0;
         return false;
     }
@@ -131,8 +133,9 @@ bool refill_inflate_input(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, st
 }
 
 void inflate_refill(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    InflateSession session = resume_inflate_session(rdram);
     std::uint32_t halfword = 0;
-    refill_inflate_input(rdram, ctx, halfword);
+    refill_inflate_input(rdram, ctx, session, halfword);
     runtime::return_u32(ctx, halfword);
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/system/inflate_session.h"
 #include "runtime/base/guest_cpu_context.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/base/guest_word_pair.h"
@@ -22,12 +23,13 @@ namespace game {
 
 class InflateBitInput {
 public:
-    InflateBitInput(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+    // Reads the stream of `session`, which also receives the faults of the input.
+    InflateBitInput(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, InflateSession& session);
 
     // Makes at least n (at most 16) bits available; false when the input cannot supply them.
     [[gnu::always_inline]] bool need(std::uint32_t n) {
         if (state_.count >= n) return true;
-        Fetched fetched = make_available(rdram_, ctx_, state_, n);
+        Fetched fetched = make_available(rdram_, ctx_, *session_, state_, n);
         state_ = fetched.state;
         return fetched.ok;
     }
@@ -68,6 +70,8 @@ public:
     void store() const;
     // The guest memory the input reads.
     std::uint8_t* memory() const { return rdram_; }
+    // The stream the input belongs to.
+    InflateSession& session() const { return *session_; }
 
 private:
     struct State {
@@ -137,22 +141,25 @@ private:
     // These take and return the state by value: a decoder that keeps this object in
     // registers must never have its address taken, or every byte it stores into guest memory
     // (which may alias anything) would force the state back to memory.
-    [[gnu::cold]] static Fetched make_available(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, State state,
-                                                std::uint32_t n);
+    [[gnu::cold]] static Fetched make_available(std::uint8_t* rdram, runtime::GuestCpuContext* ctx,
+                                                InflateSession& session, State state, std::uint32_t n);
     // One halfword (or the last odd byte, or a refill); not ok when nothing more can come.
-    static Fetched fetch(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, State state);
+    static Fetched fetch(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, InflateSession& session, State state);
     static void store_state(std::uint8_t* rdram, State state);
 
     std::uint8_t* rdram_;
     runtime::GuestCpuContext* ctx_;
+    InflateSession* session_;
     State state_;
 };
 
 // Host side of inflate_refill: waits for the chunk read ahead, makes it the input, reads the
 // next chunk ahead and returns the chunk's first 16 bits. Without a read outstanding (a
 // guest-memory input that ran out) it hands out one zero halfword for the look-ahead; a
-// second such call, or a read that never completes, fails the stream and returns false.
-bool refill_inflate_input(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t& halfword);
+// second such call, or a read that never completes, fails the session's stream and returns
+// false.
+bool refill_inflate_input(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, InflateSession& session,
+                          std::uint32_t& halfword);
 
 // Guest routine inflate_refill: v0 = the next 16 input bits.
 void inflate_refill(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

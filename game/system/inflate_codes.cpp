@@ -112,24 +112,25 @@ struct Block {
     std::uint32_t start;  // first output byte of the stream
     std::uint32_t end;    // first byte the stream may not write
     Table literals;
-    Table distances;  // entries null when the block has no distance code
+    Table distances;          // entries null when the block has no distance code
+    InflateSession* session;  // receives the stream's faults
 };
 
 // The ways a stream fails; out of the loop's way.
-[[gnu::cold]] std::uint32_t corrupt() {
-    fail_inflate_session(DecodeStatus::StreamError);
+[[gnu::cold]] std::uint32_t corrupt(const Block& block) {
+    block.session->fail(DecodeStatus::StreamError);
     return kInflateBad;
 }
-[[gnu::cold]] bool corrupt_lookup() {
-    corrupt();
+[[gnu::cold]] bool corrupt_lookup(const Block& block) {
+    corrupt(block);
     return false;
 }
-[[gnu::cold]] bool input_short() {
-    fail_inflate_session(DecodeStatus::InputExhausted);
+[[gnu::cold]] bool input_short(const InflateBitInput& input) {
+    input.session().fail(DecodeStatus::InputExhausted);
     return false;
 }
-[[gnu::cold]] std::uint32_t bounded() {
-    fail_inflate_session(DecodeStatus::OutputBounded);
+[[gnu::cold]] std::uint32_t bounded(const Block& block) {
+    block.session->fail(DecodeStatus::OutputBounded);
     return kInflateBad;
 }
 
@@ -160,13 +161,13 @@ using inflate_view::value;
                                                  std::uint32_t& found) {
     do {
         // The copy turned every other kind above the links' base into the invalid entry.
-        if (kind(found) == kInflateEntryInvalid || bits(found) > input.count()) return corrupt_lookup();
+        if (kind(found) == kInflateEntryInvalid || bits(found) > input.count()) return corrupt_lookup(block);
         std::uint32_t sub_bits = kind(found) - kInflateEntryLinkBase;
         input.drop(bits(found));
         if (!input.need(sub_bits)) return false;
         found = table.entries[value(found) + (input.bits() & block.sub_masks[sub_bits])];
     } while (kind(found) > kInflateEntryLinkBase);
-    return bits(found) <= input.count() || corrupt_lookup();
+    return bits(found) <= input.count() || corrupt_lookup(block);
 }
 
 [[gnu::always_inline]] inline bool is_link(std::uint32_t entry) {
@@ -179,7 +180,7 @@ using inflate_view::value;
     if (!input.need(width)) return false;
     found = first_level(table, input);
     if (is_link(found) && !through_links(block, table, input, found)) return false;
-    if (bits(found) > input.count()) return corrupt_lookup();
+    if (bits(found) > input.count()) return corrupt_lookup(block);
     input.drop(bits(found));
     return true;
 }
@@ -197,13 +198,15 @@ using inflate_view::value;
 
 // After the bits of a step were dropped: false (with the stream failed) when some of them
 // were the padding behind a guest-memory input that ran out.
-[[gnu::always_inline]] inline bool whole(const InflateBitInput& input) { return !input.overran() || input_short(); }
+[[gnu::always_inline]] inline bool whole(const InflateBitInput& input) {
+    return !input.overran() || input_short(input);
+}
 
 // A back-reference of `length` bytes at `distance`, checked against both ends of the output.
 [[gnu::always_inline]] inline std::optional<std::uint32_t> copy(const Block& block, std::uint32_t& out,
                                                                 std::uint32_t length, std::uint32_t distance) {
-    if (distance > out - block.start) return corrupt();
-    if (length > block.end - out) return bounded();
+    if (distance > out - block.start) return corrupt(block);
+    if (length > block.end - out) return bounded(block);
     copy_back_reference(block.rdram, out, distance, length, block.end);
     out += length;
     return std::nullopt;
@@ -223,14 +226,14 @@ struct Widths {
     std::uint32_t code;
     if (!look_up(block, block.literals, widths.literal, input, code) || !whole(input)) return kInflateBad;
     if (kind(code) == kInflateEntryLiteral) {
-        if (out == block.end) return bounded();
+        if (out == block.end) return bounded(block);
         runtime::write_u8(block.rdram, out++, static_cast<std::uint8_t>(value(code)));
         return std::nullopt;
     }
     if (kind(code) == kInflateEntryEndOfBlock) return kInflateOk;
     std::uint32_t length;
     if (!take_extra(block, input, code, length) || !whole(input)) return kInflateBad;
-    if (block.distances.entries == nullptr) return corrupt();
+    if (block.distances.entries == nullptr) return corrupt(block);
     std::uint32_t distance_code;
     std::uint32_t distance;
     if (!look_up(block, block.distances, widths.distance, input, distance_code) || !whole(input) ||
@@ -255,7 +258,7 @@ struct Widths {
         if (is_link(code) && !through_links(block, block.literals, input, code)) return kInflateBad;
         input.drop(bits(code));
         if (kind(code) == kInflateEntryLiteral) {
-            if (out == block.end) return bounded();
+            if (out == block.end) return bounded(block);
             runtime::write_u8(block.rdram, out++, static_cast<std::uint8_t>(value(code)));
             continue;
         }
@@ -263,7 +266,7 @@ struct Widths {
 
         std::uint32_t length;
         if (!take_extra(block, input, code, length)) return kInflateBad;
-        if (block.distances.entries == nullptr) return corrupt();
+        if (block.distances.entries == nullptr) return corrupt(block);
         input.top_up_for_distance();
         std::uint32_t distance_code = wide_first_level(block.distances, input);
         std::uint32_t distance;
@@ -325,11 +328,11 @@ Table table_of(const InflateTableView& view, std::uint32_t width, const BitMasks
 
 }  // namespace
 
-std::uint32_t decode_inflate_codes(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t literal_table,
-                                   std::uint32_t distance_table, std::uint32_t literal_bits,
-                                   std::uint32_t distance_bits) {
+std::uint32_t decode_inflate_codes(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, InflateSession& session,
+                                   std::uint32_t literal_table, std::uint32_t distance_table,
+                                   std::uint32_t literal_bits, std::uint32_t distance_bits) {
     if (literal_table == 0) {
-        fail_inflate_session(DecodeStatus::StreamError);
+        session.fail(DecodeStatus::StreamError);
         return kInflateBad;
     }
     const steps::Widths widths{clamp_lookup_bits(literal_bits), clamp_lookup_bits(distance_bits)};
@@ -340,7 +343,7 @@ std::uint32_t decode_inflate_codes(std::uint8_t* rdram, runtime::GuestCpuContext
     literals.copy(rdram, work, literal_table, widths.literal);
     if (distance_table != 0) distances.copy(rdram, work, distance_table, widths.distance);
 
-    Block block{rdram, load_bit_masks(rdram), {}, inflate_session().destination, inflate_session().output_end, {}, {}};
+    Block block{rdram, load_bit_masks(rdram), {}, session.destination, session.output_end, {}, {}, &session};
     for (std::uint32_t n = 0; n <= kInflateMaxCodeBits; ++n) block.sub_masks[n] = block.masks[n] & ((1u << n) - 1);
     literals.widen(kWideLiteralBits, block.sub_masks);
     block.literals = table_of(literals, widths.literal, block.sub_masks);
@@ -349,7 +352,7 @@ std::uint32_t decode_inflate_codes(std::uint8_t* rdram, runtime::GuestCpuContext
         block.distances = table_of(distances, widths.distance, block.sub_masks);
     }
 
-    InflateBitInput input(rdram, ctx);
+    InflateBitInput input(rdram, ctx, session);
     std::uint32_t out = runtime::mem_u32(rdram, kInflateOutputPointer);
     std::uint32_t result = steps::decode(block, widths, input, out);
     runtime::write_u32(rdram, kInflateOutputPointer, out);
@@ -358,8 +361,9 @@ std::uint32_t decode_inflate_codes(std::uint8_t* rdram, runtime::GuestCpuContext
 }
 
 void inflate_decode_codes(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    InflateSession session = resume_inflate_session(rdram);
     runtime::return_u32(
-        ctx, decode_inflate_codes(rdram, ctx, runtime::arg_u32(rdram, ctx, 0), runtime::arg_u32(rdram, ctx, 1),
+        ctx, decode_inflate_codes(rdram, ctx, session, runtime::arg_u32(rdram, ctx, 0), runtime::arg_u32(rdram, ctx, 1),
                                   runtime::arg_u32(rdram, ctx, 2), runtime::arg_u32(rdram, ctx, 3)));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Host-side bounds of the stream being inflated, set by the entries before decoding: where
-// the output started and may go, whether the input is a guest buffer with nothing behind it,
-// and how the stream ended. The guest state words stay the decoder's state; these only
-// limit what a corrupt stream can do.
+// Host-side bounds of one stream being inflated, made by the entry before decoding and handed
+// to every step: where the output started and may go, whether the input is a guest buffer
+// with nothing behind it, and how the stream ended, which the entry returns. The guest state
+// words stay the decoder's state; these only limit what a corrupt stream can do.
 #include <cstdint>
 
 #include "game/system/rom_decoder_guards.h"
@@ -20,18 +20,22 @@ struct InflateSession {
     std::uint32_t padding_bits = 0;
     bool failed = false;
     DecodeStatus status = DecodeStatus::Complete;
+
+    // Records the first fault of the stream; later ones do not overwrite it.
+    void fail(DecodeStatus why) {
+        if (failed) return;
+        failed = true;
+        status = why;
+    }
 };
 
-InflateSession& inflate_session();
+// A stream writing from `destination`, with the given protected work area and, for ROM input,
+// the input buffers protected too.
+InflateSession begin_inflate_session(std::uint32_t destination, std::uint32_t work_area, bool rom_input);
 
-// Starts a stream writing from `destination`, with the given protected work area and, for
-// ROM input, the input buffers protected too.
-void begin_inflate_session(std::uint32_t destination, std::uint32_t work_area, bool rom_input);
-
-// Records the first fault of the stream; later ones do not overwrite it.
-void fail_inflate_session(DecodeStatus status);
-
-// Publishes the stream's outcome to last_decode_status().
-void finish_inflate_session();
+// A stream that a guest call of one of the inflater's inner routines continues: it writes from
+// the decoder's output pointer with the decoder's work area and input buffers protected, and
+// a back-reference may reach back anywhere in RAM, as where the stream started is unknown.
+InflateSession resume_inflate_session(const std::uint8_t* rdram);
 
 }  // namespace game

@@ -124,10 +124,8 @@ private:
 
 }  // namespace
 
-void rom_lzss_unpack(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    const std::uint32_t rom_address = runtime::arg_u32(rdram, ctx, 0);
-    const std::uint32_t destination = runtime::arg_u32(rdram, ctx, 1);
-
+DecodeResult unpack_rom_lzss_stream(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t rom_address,
+                                    std::uint32_t destination) {
     runtime::write_u32(rdram, kLzssBufferSelector, 1);
     start_decoder_chunk_read(rdram, ctx, kLzssIoMessage, rom_address, kDecoderInputBufferA);
     runtime::write_u32(rdram, kLzssRomAddress, rom_address + kDecoderInputBufferSize);
@@ -140,8 +138,13 @@ void rom_lzss_unpack(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     if (decoder_chunk_outstanding() && !wait_for_decoder_chunk(rdram, ctx) && status == DecodeStatus::Complete) {
         status = DecodeStatus::InputExhausted;
     }
-    set_last_decode_status(status);
-    runtime::return_u32(ctx, written);
+    return {written, status};
+}
+
+void rom_lzss_unpack(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    runtime::return_u32(
+        ctx,
+        unpack_rom_lzss_stream(rdram, ctx, runtime::arg_u32(rdram, ctx, 0), runtime::arg_u32(rdram, ctx, 1)).written);
 }
 
 void lzss_refill(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {

@@ -8,10 +8,15 @@
 #include <cstdint>
 
 #include "game/symbols/boot_segment_globals.h"
+#include "game/system/rom_decoder_guards.h"
 #include "runtime/base/guest_cpu_context.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
+
+// The stream at `rom_address` into `destination`: the bytes written and how the stream ended.
+DecodeResult unpack_rom_lzss_stream(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t rom_address,
+                                    std::uint32_t destination);
 
 // rom_lzss_unpack: a0 ROM address of the stream, a1 destination; v0 the bytes written.
 void rom_lzss_unpack(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

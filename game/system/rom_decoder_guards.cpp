@@ -26,7 +26,6 @@ constexpr std::uint32_t kRamEnd = runtime::kGuestMemoryBase + runtime::kGuestRam
 std::atomic<std::uint64_t> g_output_limit{0};  // 0: none; otherwise bytes + 1
 // 0: none; otherwise the destination in the high word and the bytes in the low word.
 std::atomic<std::uint64_t> g_destination_limit{0};
-std::atomic<DecodeStatus> g_last_status{DecodeStatus::Complete};
 
 }  // namespace
 
@@ -64,8 +63,5 @@ DestinationOutputLimit::DestinationOutputLimit(std::uint32_t destination, std::u
     : previous_(g_destination_limit.exchange(std::uint64_t{destination} << 32 | bytes)) {}
 
 DestinationOutputLimit::~DestinationOutputLimit() { g_destination_limit.store(previous_); }
-
-void set_last_decode_status(DecodeStatus status) { g_last_status.store(status); }
-DecodeStatus last_decode_status() { return g_last_status.load(); }
 
 }  // namespace game

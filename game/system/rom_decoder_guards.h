@@ -41,8 +41,7 @@ private:
     std::uint64_t previous_;
 };
 
-// How the last decoder call ended. The guest entries return only the byte count, as the
-// game expects; the host can ask here whether the stream was whole.
+// How a decoder call ended.
 enum class DecodeStatus {
     Complete,         // the stream's end was reached
     StreamError,      // an invalid block, code, length or distance
@@ -50,7 +49,13 @@ enum class DecodeStatus {
     InputExhausted,   // the input ended, or a chunk read never completed
     WorkAreaBounded,  // the decoding tables did not fit the 12000-byte work area
 };
-void set_last_decode_status(DecodeStatus status);
-DecodeStatus last_decode_status();
+
+// What a decoder call did: the bytes it wrote and how the stream ended. The guest entries
+// return only the byte count, as the game expects; the host routines behind them return both,
+// so the host can tell a whole stream from one cut short.
+struct DecodeResult {
+    std::uint32_t written;
+    DecodeStatus status;
+};
 
 }  // namespace game

@@ -1,7 +1,7 @@
 // Entries of the DEFLATE inflater. Each sets the whole decoder state before decoding, so
 // nothing carries over from one stream to the next, and returns the number of bytes written
-// however the stream ended, as the game expects; how it ended is kept for the host
-// (last_decode_status). The ROM entry leaves no chunk read of its own outstanding.
+// however the stream ended, as the game expects; the host routines behind them also return
+// how it ended. The ROM entry leaves no chunk read of its own outstanding.
 #include "game/system/rom_inflate.h"
 
 #include <array>
@@ -49,28 +49,23 @@ void give_back_heap_work_area(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
     runtime::GuestCall(rdram, ctx).u32(area).call(routine::mem_free);
 }
 
-// Decodes the prepared stream in `area`; returns the bytes written from `destination`.
-std::uint32_t inflate_into(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t destination,
-                           std::uint32_t area, bool rom_input) {
+// Decodes the prepared stream in `area`: the bytes written from `destination` and how the
+// stream ended.
+DecodeResult inflate_into(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t destination,
+                          std::uint32_t area, bool rom_input) {
     runtime::write_u32(rdram, kInflateOutputPointer, destination);
-    begin_inflate_session(destination, area, rom_input);
     // A heap that granted no usable area leaves nothing to build the tables in.
-    if (!usable_work_area(area)) {
-        fail_inflate_session(DecodeStatus::WorkAreaBounded);
-        return 0;
-    }
+    if (!usable_work_area(area)) return {0, DecodeStatus::WorkAreaBounded};
+    InflateSession session = begin_inflate_session(destination, area, rom_input);
     reset_inflate_work(rdram, area, kInflateWorkAreaSize);
-    inflate_stream(rdram, ctx);
-    return runtime::mem_u32(rdram, kInflateOutputPointer) - destination;
+    inflate_stream(rdram, ctx, session);
+    return {runtime::mem_u32(rdram, kInflateOutputPointer) - destination, session.status};
 }
 
 }  // namespace
 
-void rom_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    const std::uint32_t rom_address = runtime::arg_u32(rdram, ctx, 0);
-    const std::uint32_t destination = runtime::arg_u32(rdram, ctx, 1);
-    const bool heap_area = runtime::arg_u32(rdram, ctx, 2) != 0;
-
+DecodeResult inflate_rom_stream(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t rom_address,
+                                std::uint32_t destination, bool heap_area) {
     runtime::write_u32(rdram, kInflateInputPointer, kDecoderInputBufferA);
     runtime::write_u32(rdram, kInflateInputEnd, kDecoderInputBufferA);
     runtime::write_u32(rdram, kInflateRomAddress, rom_address);
@@ -78,22 +73,19 @@ void rom_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     start_decoder_chunk_read(rdram, ctx, kInflateIoMessage, rom_address, kDecoderInputBufferA);
 
     std::uint32_t area = heap_area ? take_heap_work_area(rdram, ctx) : kInflateFixedWorkArea;
-    std::uint32_t written = inflate_into(rdram, ctx, destination, area, true);
+    DecodeResult result = inflate_into(rdram, ctx, destination, area, true);
     if (heap_area && area != 0) give_back_heap_work_area(rdram, ctx, area);
 
     // The chunk read ahead last is still on its way; take its completion off the queue.
-    if (decoder_chunk_outstanding() && !wait_for_decoder_chunk(rdram, ctx)) {
-        fail_inflate_session(DecodeStatus::InputExhausted);
+    if (decoder_chunk_outstanding() && !wait_for_decoder_chunk(rdram, ctx) && result.status == DecodeStatus::Complete) {
+        result.status = DecodeStatus::InputExhausted;
     }
-    finish_inflate_session();
-    runtime::return_u32(ctx, written);
+    return result;
 }
 
-void mem_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    const std::uint32_t source = cached_ram_address(runtime::arg_u32(rdram, ctx, 0));
-    const std::uint32_t length = runtime::arg_u32(rdram, ctx, 1);
-    const std::uint32_t destination = runtime::arg_u32(rdram, ctx, 2);
-
+DecodeResult inflate_memory_stream(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t source,
+                                   std::uint32_t length, std::uint32_t destination) {
+    source = cached_ram_address(source);
     // An input that does not lie in RAM is treated as empty rather than read.
     std::uint32_t end = source + length;
     if (source < runtime::kGuestMemoryBase || end < source || end > kRamEnd) end = source;
@@ -101,10 +93,21 @@ void mem_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::write_u32(rdram, kInflateInputEnd, end);
 
     std::uint32_t area = take_heap_work_area(rdram, ctx);
-    std::uint32_t written = inflate_into(rdram, ctx, destination, area, false);
+    DecodeResult result = inflate_into(rdram, ctx, destination, area, false);
     if (area != 0) give_back_heap_work_area(rdram, ctx, area);
-    finish_inflate_session();
-    runtime::return_u32(ctx, written);
+    return result;
+}
+
+void rom_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, inflate_rom_stream(rdram, ctx, runtime::arg_u32(rdram, ctx, 0),
+                                                runtime::arg_u32(rdram, ctx, 1), runtime::arg_u32(rdram, ctx, 2) != 0)
+                                 .written);
+}
+
+void mem_inflate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, inflate_memory_stream(rdram, ctx, runtime::arg_u32(rdram, ctx, 0),
+                                                   runtime::arg_u32(rdram, ctx, 1), runtime::arg_u32(rdram, ctx, 2))
+                                 .written);
 }
 
 namespace {

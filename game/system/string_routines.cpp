@@ -1,5 +1,7 @@
 // NUL-terminated string search and length over guest memory. strchr compares with the low
-// byte of its argument only, so searching for 0 (or 0x100) finds the terminator.
+// byte of its argument only, so searching for 0 (or 0x100) finds the terminator. A text ends
+// at the end of guest RAM at the latest; one that starts outside it is empty, so a stray
+// pointer reads nothing.
 #include "game/system/string_routines.h"
 
 #include <array>
@@ -10,24 +12,21 @@
 namespace game {
 
 std::uint32_t guest_strlen(const std::uint8_t* rdram, std::uint32_t text) {
-    std::uint32_t length = 0;
-    while (runtime::mem_u8(rdram, text + length) != 0) ++length;
-    return length;
+    return runtime::guest_text_length(rdram, text);
 }
 
 // a0 string, a1 character; v0 = the address of its first occurrence or 0.
 void strchr(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    std::uint32_t address = runtime::guest_address(ctx->r[runtime::kA0]);
+    const std::uint32_t text = runtime::guest_address(ctx->r[runtime::kA0]);
     const auto wanted = static_cast<std::uint8_t>(ctx->r[runtime::kA1]);
-    for (;; ++address) {
-        const std::uint8_t byte = runtime::mem_u8(rdram, address);
-        if (byte == wanted) break;
-        if (byte == 0) {
-            address = 0;
-            break;
-        }
+    const std::uint32_t length = guest_strlen(rdram, text);
+    std::uint32_t found = 0;
+    for (std::uint32_t i = 0; i < length && found == 0; ++i) {
+        if (runtime::mem_u8(rdram, text + i) == wanted) found = text + i;
     }
-    runtime::return_u32(ctx, address);
+    // The terminator, when the text has one inside RAM.
+    if (found == 0 && wanted == 0 && length < runtime::guest_ram_bytes_from(text)) found = text + length;
+    runtime::return_u32(ctx, found);
 }
 
 // a0 string; v0 = bytes before the first NUL.

@@ -7,8 +7,8 @@
 // makes the next draw load it again.
 #include "game/system_services/display_list_state.h"
 
+#include "game/core_services/display_list_commands.h"
 #include "game/render/display_list.h"
-#include "game/render/display_list_commands.h"
 #include "game/render/render_state.h"
 #include "game/render/texture_loading.h"
 #include "game/symbols/boot_segment_globals.h"

@@ -11,7 +11,6 @@
 // Beside them, the two one-line bank routines: unload the current bank, forget the loaded one.
 #include "game/system_services/game_sound_start.h"
 
-#include "game/main_loop/scheduler_task_services.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_groups.h"
 #include "game/sound/sound_records.h"

@@ -10,7 +10,7 @@
 #include "game/system_services/game_state_reset.h"
 
 #include "game/core_services/resource_slots.h"
-#include "game/main_loop/main_loop_frame.h"
+#include "game/core_services/sprite_desc_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -19,7 +19,6 @@
 #include "game/system/system_threads.h"
 #include "game/system_services/text_bank.h"
 #include "game/system_services/view_layouts.h"
-#include "game/world/sprite_desc_table.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/os/completion_dependency.h"
 

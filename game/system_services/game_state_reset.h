@@ -10,9 +10,6 @@
 
 namespace game {
 
-// The 200 SpriteDesc records of 64 bytes the descriptor table points at.
-inline constexpr std::uint32_t kSpriteDescRecordBytes = 64;
-
 // game_state_reset: waits for the background loader and the graphics tasks, then resets the
 // scene, the views, the descriptors, the unpinned resource slots, the heap and the text bank.
 void game_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
@@ -25,8 +22,5 @@ void resource_unload_id(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows game_state_reset_rows();
 GuestGlobals game_state_reset_globals();
-
-// The widths in the address home, checked against the layouts here.
-static_assert(g_sprite_desc_records.width == 200 * kSpriteDescRecordBytes);
 
 }  // namespace game

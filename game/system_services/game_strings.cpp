@@ -1,8 +1,11 @@
 // String and memory routines that the game carries in its own code beside the console
 // library's. Texts live in guest memory and end with a zero byte; every walk also stops after
 // the longest text guest memory could hold for these callers, so a missing terminator cannot
-// run a walk off through the whole of memory.
+// run a walk off through the whole of memory, and at the end of guest RAM, so a stray pointer
+// reads and writes nothing.
 #include "game/system_services/game_strings.h"
+
+#include <algorithm>
 
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -16,28 +19,28 @@ using runtime::mem_u8;
 
 constexpr std::uint32_t kLongestText = 0x10000;
 
-std::uint32_t text_end(const std::uint8_t* rdram, std::uint32_t text) {
-    std::uint32_t length = 0;
-    while (length < kLongestText && mem_u8(rdram, text + length) != 0) ++length;
-    return text + length;
+std::uint32_t text_length(const std::uint8_t* rdram, std::uint32_t text, std::uint32_t limit = kLongestText) {
+    return runtime::guest_text_length(rdram, text, limit);
 }
 
-// Copies the text at `source` (at most `limit` characters) to `destination` with its zero.
+std::uint32_t text_end(const std::uint8_t* rdram, std::uint32_t text) { return text + text_length(rdram, text); }
+
+// Copies the text at `source` (at most `limit` characters) to `destination` with its zero, as
+// much of it as fits before the end of guest RAM.
 void copy_text(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t source, std::uint32_t limit) {
-    std::uint32_t i = 0;
-    for (; i < limit; ++i) {
-        std::uint8_t c = mem_u8(rdram, source + i);
-        if (c == 0) break;
-        runtime::write_u8(rdram, destination + i, c);
-    }
-    runtime::write_u8(rdram, destination + i, 0);
+    const std::uint32_t room = runtime::guest_ram_bytes_from(destination);
+    if (room == 0) return;
+    const std::uint32_t length = std::min(text_length(rdram, source, limit), room - 1);
+    for (std::uint32_t i = 0; i < length; ++i) runtime::write_u8(rdram, destination + i, mem_u8(rdram, source + i));
+    runtime::write_u8(rdram, destination + length, 0);
 }
 
+// A text that ends with guest RAM before the whole prefix could match does not start with it.
 bool starts_with(const std::uint8_t* rdram, std::uint32_t text, std::uint32_t prefix) {
-    for (std::uint32_t i = 0; i < kLongestText; ++i) {
-        std::uint8_t wanted = mem_u8(rdram, prefix + i);
-        if (wanted == 0) return true;
-        if (mem_u8(rdram, text + i) != wanted) return false;
+    const std::uint32_t length = text_length(rdram, prefix);
+    if (runtime::guest_ram_bytes_from(text) < length) return false;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        if (mem_u8(rdram, text + i) != mem_u8(rdram, prefix + i)) return false;
     }
     return true;
 }

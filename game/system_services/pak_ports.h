@@ -2,18 +2,18 @@
 // The game's bookkeeping of the four controller ports' accessory paks: one PakPortRecord per
 // port with its 16 note slots and rumble state, the pool of 64 save handles through which the
 // rest of the game holds open notes, the per-port handle lists and the start of the pak
-// service. The port records themselves, the controller I/O lock (take_controller_io_lock) and
-// the rumble switch are declared with the core services, which use them too. A handle, as callers hold it, is the address of its cell in
-// g_save_handle_cells; the cell holds the address of its SaveHandle record.
+// service. The port record's layout, the controller I/O lock (take_controller_io_lock) and the
+// rumble switch are declared with the core services, which use them too. A handle, as callers
+// hold it, is the address of its cell in g_save_handle_cells; the cell holds the address of
+// its SaveHandle record.
 #include <cstdint>
 
 #include "game/core_services/guest_lists.h"
+#include "game/core_services/pak_port_records.h"
 #include "game/core_services/service_threads.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
-#include "game/vehicle_simulation/input_tables.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -32,32 +32,6 @@ inline constexpr std::int32_t kRumbleThreadPriority = 6;
 // g_controller_states, declared with the retrace thread that writes them).
 inline constexpr std::uint32_t kControllerStatusBits = 2;  // byte of an OSContStatus
 inline constexpr std::uint32_t kControllerAnswers = 0;     // byte of a controller state
-
-// PakPortRecord fields (signed bytes used as flags unless noted).
-namespace port_field {
-inline constexpr std::uint32_t kChanged = 0;
-inline constexpr std::uint32_t kOpen = 1;
-inline constexpr std::uint32_t kPresent = 2;
-inline constexpr std::uint32_t kRemoved = 3;
-inline constexpr std::uint32_t kIdentityKnown = 4;
-inline constexpr std::uint32_t kUnusable = 5;
-inline constexpr std::uint32_t kRumblePak = 6;
-inline constexpr std::uint32_t kBusy = 7;
-inline constexpr std::uint32_t kFlushResult = 8;
-inline constexpr std::uint32_t kFileSystemValid = 9;
-inline constexpr std::uint32_t kSelected = 10;
-inline constexpr std::uint32_t kNeedsWrite = 11;
-inline constexpr std::uint32_t kFileSystem = 12;  // the 104-byte OSPfs
-inline constexpr std::uint32_t kFileSystemBytes = 104;
-inline constexpr std::uint32_t kPakId = 24;             // the OSPfs's ID block copy, 32 bytes
-inline constexpr std::uint32_t kLastErrorClass = 0x74;  // s32
-inline constexpr std::uint32_t kFreeBytes = 0x78;       // u32
-inline constexpr std::uint32_t kMotorOn = 124;
-inline constexpr std::uint32_t kRumbleRequest = 125;
-inline constexpr std::uint32_t kRumbleLevel = 126;
-inline constexpr std::uint32_t kRumblePhase = 128;  // s16
-inline constexpr std::uint32_t kSlots = 0x84;
-}  // namespace port_field
 
 // PakNoteSlot fields; +8..+39 is the 32-byte note state of the pak's file system.
 namespace slot_field {
@@ -88,7 +62,6 @@ inline constexpr std::uint32_t kPages = 0x44;
 inline constexpr std::uint32_t kBuffer = 0x48;  // heap handle cell, 0 = none
 }  // namespace handle_field
 
-constexpr std::uint32_t port_record(std::uint32_t port) { return g_pak_ports.address + kPortRecordBytes * port; }
 constexpr std::uint32_t note_slot(std::uint32_t port, std::uint32_t slot) {
     return port_record(port) + port_field::kSlots + kNoteSlotBytes * slot;
 }

@@ -635,10 +635,12 @@ void pak_name_encode(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::uint32_t destination = runtime::arg_u32(rdram, ctx, 0);
     std::uint32_t text = runtime::arg_u32(rdram, ctx, 1);
     std::uint32_t count = runtime::arg_u32(rdram, ctx, 2) & 0xFF;
-    bool wide = mem_u8(rdram, text) == kWideText;
+    bool wide = runtime::guest_ram_bytes_from(text) != 0 && mem_u8(rdram, text) == kWideText;
     std::uint32_t at = wide ? text + 1 : text;
     std::uint32_t written = 0;
+    const std::uint32_t character_bytes = wide ? 2 : 1;
     for (std::uint32_t steps = 0; written < count && steps < kLongestText; ++steps) {
+        if (runtime::guest_ram_bytes_from(at) < character_bytes) break;
         std::uint32_t character = mem_u8(rdram, at++);
         if (wide) character = character << 8 | mem_u8(rdram, at++);
         if (character == 0) break;

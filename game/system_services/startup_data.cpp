@@ -15,7 +15,7 @@
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/vehicle_simulation/input_tables.h"
+#include "game/system_services/input_tables.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {

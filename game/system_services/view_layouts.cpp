@@ -18,7 +18,6 @@
 #include "game/system_services/game_state_reset.h"
 #include "game/system_services/view_projection.h"
 #include "game/system_services/viewports.h"
-#include "game/world/frame_pacing.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {

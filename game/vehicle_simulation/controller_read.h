@@ -4,9 +4,15 @@
 // mapped buttons per port and into the per-port input tables.
 #include <cstdint>
 
+#include "game/symbols/guest_global.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
+
+// The serial-interface event: its queue is the core services' g_motor_queue (8 messages), and
+// the message it posts is the address of a record whose first halfword is 5.
+inline constexpr std::uint16_t kSiEventMark = 5;
+inline constexpr std::uint32_t kSiEventSlots = 8;
 
 // controllers_init: no arguments.
 void controllers_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
@@ -16,5 +22,7 @@ void controllers_read(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void controller_inputs_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows controller_read_rows();
+// The input tables (input_tables.h) and the pads' answers this read writes.
+GuestGlobals input_table_globals();
 
 }  // namespace game

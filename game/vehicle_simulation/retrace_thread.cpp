@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "game/core_services/vehicle_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -15,9 +16,8 @@
 #include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
+#include "game/system_services/input_tables.h"
 #include "game/vehicle_simulation/controller_read.h"
-#include "game/vehicle_simulation/input_tables.h"
-#include "game/vehicle_simulation/vehicle_records.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 

@@ -8,6 +8,9 @@
 
 namespace game {
 
+// The thread's queue (8 messages): one retrace message per retrace from the scheduler.
+inline constexpr std::uint32_t kSimRetraceSlots = 8;
+
 // sim_thread_main: the thread's entry; a0 is not read; never returns.
 void sim_thread_main(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // race_clock_set: a0 the ticks to run before the clock reaches 0.

@@ -13,7 +13,6 @@
 #include "game/core_services/queue_lock.h"
 #include "game/flow/mode_switching.h"
 #include "game/flow/sound_start_up.h"
-#include "game/main_loop/main_loop_frame.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"

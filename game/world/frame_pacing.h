@@ -8,8 +8,8 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
+#include "game/system_services/input_tables.h"
 #include "game/system_services/pak_ports.h"
-#include "game/vehicle_simulation/input_tables.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {

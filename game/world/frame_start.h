@@ -4,7 +4,7 @@
 // state reset.
 #include <cstdint>
 
-#include "game/render/display_list_commands.h"
+#include "game/core_services/display_list_commands.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"

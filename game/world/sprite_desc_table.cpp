@@ -4,6 +4,7 @@
 // The count comes from guest memory, so the run never reads past the table's 200 entries.
 #include "game/world/sprite_desc_table.h"
 
+#include "game/core_services/sprite_desc_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -27,7 +28,7 @@ void sprite_desc_table_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         const std::uint32_t desc =
             runtime::mem_u32(rdram, g_sprite_desc_table.address + 4 * static_cast<std::uint32_t>(i));
         const std::uint32_t update = runtime::mem_u32(rdram, desc + sprite_desc::kUpdate);
-        if (update == 0 || runtime::mem_u32(rdram, desc + sprite_desc::kImage) == 0xFFFFFFFFu) continue;
+        if (update == 0 || runtime::mem_u32(rdram, desc + sprite_desc::kImageId) == 0xFFFFFFFFu) continue;
         if (GuestCall(rdram, ctx).u32(desc).call(update) != 0) continue;
         GuestCall(rdram, ctx).u32(desc).call(routine::sprite_desc_group_free);
         --i;

@@ -10,13 +10,6 @@
 
 namespace game {
 
-inline constexpr std::uint32_t kSpriteDescCapacity = 200;
-
-namespace sprite_desc {
-inline constexpr std::uint32_t kImage = 0x00;  // -1: a holder whose routine is not run
-inline constexpr std::uint32_t kUpdate = 0x28;
-}  // namespace sprite_desc
-
 // sprite_desc_table_run: no arguments.
 void sprite_desc_table_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // frame_objects_run_and_render: a0 run the descriptors, a1 run the object list.
@@ -24,8 +17,5 @@ void frame_objects_run_and_render(std::uint8_t* rdram, runtime::GuestCpuContext*
 
 runtime::GuestFunctionRows sprite_desc_table_rows();
 GuestGlobals sprite_desc_table_globals();
-
-// The widths in the address home, checked against the layouts here.
-static_assert(g_sprite_desc_table.width == 4 * kSpriteDescCapacity);
 
 }  // namespace game

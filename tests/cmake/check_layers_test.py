@@ -36,6 +36,14 @@ CLEAN_TREE = {
     "lantern/src/gpu/present_queue.h": '#pragma once\n#include "lantern/src/hle/render_state.h"\n',
     "lantern/src/app/application.cpp": '#include "lantern/src/gpu/present_queue.h"\n#include "lantern/src/common/timing.h"\n',
     "port/renderer_context.cpp": '#include "lantern/src/app/application.cpp"\n',
+    # The game's folders, each using only those below it; the system header above stands for
+    # the system layer.
+    "game/symbols/main_section_globals.h": '#pragma once\n#include "runtime/os/message_queue.h"\n',
+    "game/core_services/vehicle_records.h": '#pragma once\n#include "game/symbols/main_section_globals.h"\n',
+    "game/core_services/heap.cpp": '#include "game/system/scheduler.h"\n#include "game/core_services/vehicle_records.h"\n',
+    "game/system_services/pak_ports.h": '#pragma once\n#include "game/core_services/vehicle_records.h"\n',
+    "game/world/frame_pacing.cpp": '#include "game/system_services/pak_ports.h"\n#include "game/system/scheduler.h"\n',
+    "game/sections/section_table.cpp": '#include "game/world/frame_pacing.cpp"\n',
 }
 
 CLEAN_LINKS = [
@@ -43,14 +51,19 @@ CLEAN_LINKS = [
     ("velkor_runtime_base", "source/runtime/core/base", ["velkor_platform"]),
     ("velkor_runtime_os", "source/runtime/guestos/os", ["velkor_runtime_base"]),
     ("velkor_runtime_start", "source/runtime/core/start", ["velkor_runtime_os", "$<LINK_ONLY:velkor_platform>"]),
-    ("velkor_game_system", "game/system", ["velkor_runtime_os"]),
+    ("velkor_game_symbols", "game/symbols", ["velkor_runtime_os"]),
+    ("velkor_game_system", "game/system", ["velkor_game_symbols", "velkor_runtime_os"]),
+    ("velkor_game_core_services", "game/core_services", ["velkor_game_system"]),
+    ("velkor_game_system_services", "game/system_services", ["velkor_game_core_services", "velkor_game_system"]),
+    ("velkor_game_world", "game/world", ["velkor_game_system_services"]),
+    ("velkor_game_sections", "game/sections", ["velkor_game_world", "velkor_game_core_services"]),
     ("velkor_imgui", "lantern", ["SDL2::SDL2"]),
     ("velkor_lantern_common", "lantern/src/common", ["velkor_platform"]),
     ("velkor_lantern_hle", "lantern/src/hle", ["velkor_lantern_common", "velkor_runtime_base"]),
     ("velkor_lantern_gpu", "lantern/src/gpu", ["velkor_lantern_hle"]),
     ("velkor_lantern_app", "lantern/src/app", ["velkor_lantern_gpu", "velkor_imgui"]),
     ("velkor_lantern", "lantern/src/app", ["velkor_lantern_app"]),
-    ("velkor_port", "port", ["velkor_game_system", "velkor_runtime_start", "velkor_lantern"]),
+    ("velkor_port", "port", ["velkor_game_sections", "velkor_runtime_start", "velkor_lantern"]),
     ("port_tests", "tests/port", ["velkor_port", "GTest::gtest"]),
 ]
 
@@ -116,6 +129,17 @@ class LayerCheck(unittest.TestCase):
              "of lantern/src/app/, above lantern/src/hle/ in the order of lantern's folders"),
             ("the bottom includes the GPU half", "lantern/src/common/timing.cpp",
              '#include "../gpu/present_queue.h"\n', 1, "of lantern/src/gpu/, above lantern/src/common/"),
+            ("the core services include the world", "game/core_services/vehicle_parts.cpp",
+             '#include "game/core_services/vehicle_records.h"\n#include "game/world/frame_pacing.cpp"\n', 2,
+             "of game/world/, above game/core_services/ in the order of game's folders"),
+            ("the system layer includes a record layout of the core services", "game/system/boot.cpp",
+             '#include "../core_services/vehicle_records.h"\n', 1,
+             "of game/core_services/, above game/system/ in the order of game's folders"),
+            ("a folder still to come includes one above it", "game/ui/text_draw.cpp",
+             '#include "game/core_services/vehicle_records.h"\n#include "game/system_services/pak_ports.h"\n', 2,
+             "of game/system_services/, above game/ui/ in the order of game's folders"),
+            ("the world includes the section table", "game/world/frame_start.cpp",
+             '#include "game/sections/section_table.cpp"\n', 1, "of game/sections/, above game/world/"),
         ]
         for what, path, text, line, message in cases:
             with self.subTest(what):
@@ -125,13 +149,27 @@ class LayerCheck(unittest.TestCase):
                 self.assertIn(message, output)
                 self.assertIn("1 problem(s)", output)
 
-    def test_a_link_up_the_order_of_a_layers_folders_fails_at_the_librarys_line(self):
-        links = CLEAN_LINKS + [("velkor_lantern_dumps", "lantern/src/hle", ["velkor_lantern_common", "velkor_lantern_app"])]
-        status, output = run_check(CLEAN_TREE, links)
+    def test_a_folder_the_games_order_does_not_know_fails(self):
+        status, output = run_check(with_file("game/racing/lap_times.cpp", '#include "game/system/scheduler.h"\n'))
         self.assertEqual(status, 1, output)
-        self.assertIn(f"link_graph.txt:{len(links)}: velkor_lantern_dumps links velkor_lantern_app of lantern/src/app/, "
-                      "above lantern/src/hle/ in the order of lantern's folders", output)
-        self.assertIn("1 problem(s)", output)
+        self.assertIn("game/racing/lap_times.cpp:1: belongs to no folder of game's order", output)
+
+    def test_a_link_up_the_order_of_a_layers_folders_fails_at_the_librarys_line(self):
+        cases = [
+            ("velkor_lantern_dumps", "lantern/src/hle", ["velkor_lantern_common", "velkor_lantern_app"],
+             "velkor_lantern_dumps links velkor_lantern_app of lantern/src/app/, above lantern/src/hle/ in the order "
+             "of lantern's folders"),
+            ("velkor_game_vehicle_effects", "game/core_services", ["velkor_game_system", "velkor_game_world"],
+             "velkor_game_vehicle_effects links velkor_game_world of game/world/, above game/core_services/ in the "
+             "order of game's folders"),
+        ]
+        for name, folder, linked, message in cases:
+            with self.subTest(name):
+                links = CLEAN_LINKS + [(name, folder, linked)]
+                status, output = run_check(CLEAN_TREE, links)
+                self.assertEqual(status, 1, output)
+                self.assertIn(f"link_graph.txt:{len(links)}: {message}", output)
+                self.assertIn("1 problem(s)", output)
 
     def test_a_file_outside_every_layer_fails(self):
         status, output = run_check(with_file("source/elsewhere/thing.cpp", "int x;\n"))

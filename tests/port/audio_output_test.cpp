@@ -75,6 +75,12 @@ protected:
     }
 
     static void queue(const std::vector<std::int16_t>& host) { velkor::queue_audio_samples(host.data(), host.size()); }
+    // The guest's audio-interface event, as the set-event-message hook records it.
+    static void register_ai_event() {
+        std::lock_guard lock(audio_output_state().mutex);
+        audio_output_state().ai_queue = kAiQueue;
+        audio_output_state().ai_message = kAiMessage;
+    }
 
     static std::uint32_t queued_now() {
         AudioOutputState& state = audio_output_state();
@@ -180,11 +186,7 @@ TEST_F(AudioOutput, WithoutCompletionModeTheDevicePlaysAtOnceAndThePumpPostsNoth
     velkor::configure_audio_modes_from_environment();
     velkor::set_audio_frequency(kRate);
     EXPECT_TRUE(stream_started());
-    {
-        std::lock_guard lock(audio_output_state().mutex);
-        audio_output_state().ai_queue = kAiQueue;
-        audio_output_state().ai_message = kAiMessage;
-    }
+    register_ai_event();
     std::vector<std::int16_t> one = guest_buffer(kFramesPer20Ms, 7);
     queue(one);
     wait_until_played();
@@ -223,11 +225,7 @@ TEST_F(AudioOutput, EachAiMessageWaitsUntilPlayIsWithin60MsOfItsBuffersEnd) {
     test_support::GuestMachine machine;
     event_test::make_guest_queue(machine.rdram(), kAiQueue, 16);
     velkor::set_audio_frequency(kRate);
-    {
-        std::lock_guard lock(audio_output_state().mutex);
-        audio_output_state().ai_queue = kAiQueue;
-        audio_output_state().ai_message = kAiMessage;
-    }
+    register_ai_event();
     constexpr std::size_t kBuffers = 8;
     for (std::size_t i = 0; i < kBuffers; ++i) queue(guest_buffer(kFramesPer20Ms, static_cast<int>(i)));
 
@@ -256,6 +254,49 @@ TEST_F(AudioOutput, EachAiMessageWaitsUntilPlayIsWithin60MsOfItsBuffersEnd) {
         << "one message per buffer, each once";
     velkor::pump_audio_output();
     EXPECT_EQ(guestos::pending_external_message_count(), 0u);
+}
+
+// The guest's audio thread as the game runs it: one 192-frame buffer at the start and one more
+// for every audio-interface message, with the pump on its own thread. SDL's disk driver takes a
+// 256-frame device buffer every 11 ms (its 11.6 ms rounded down), 5.5 % faster than 22050 Hz;
+// what the guest renders must still follow the host's clock at the rate it asked for. At every
+// second of five it may be ahead of the clock since the start by no more than the 60 ms rendered
+// before playback starts, the 60 ms rendered ahead of the play position, a buffer and a pump
+// step: 130 ms (the disk driver's pace alone would put it 275 ms ahead after five seconds). It
+// may fall behind only as far as a starved device thread on a busy machine lets it: after five
+// seconds it has rendered at least half of them (a device thread that stopped taking buffers
+// would leave it far below).
+TEST_F(AudioOutput, TheGuestRendersAtItsRateByTheHostsClockWhateverPaceTheDeviceKeeps) {
+    constexpr std::size_t kBufferFrames = 192;
+    constexpr double kMostAheadSeconds = 0.130;
+    constexpr double kLeastShareAtTheEnd = 0.5;
+    const auto start = std::chrono::steady_clock::now();
+    velkor::set_audio_frequency(kRate);
+    register_ai_event();
+    const std::vector<std::int16_t> buffer = guest_buffer(kBufferFrames, 1);
+    std::size_t rendered = 0;
+    // One buffer per message posted so far, the first before any.
+    auto serve_messages = [&] {
+        while (rendered < 1 + guestos::pending_external_message_count()) {
+            queue(buffer);
+            ++rendered;
+        }
+    };
+    velkor::AudioPumpThread pump;
+    for (int second = 1; second <= 5; ++second) {
+        while (std::chrono::steady_clock::now() < start + std::chrono::seconds(second)) {
+            serve_messages();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        serve_messages();
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double rendered_seconds = static_cast<double>(rendered * kBufferFrames) / kRate;
+        EXPECT_LE(rendered_seconds, elapsed + kMostAheadSeconds) << "after " << elapsed << " s";
+        if (second == 5) {
+            EXPECT_GE(rendered_seconds, elapsed * kLeastShareAtTheEnd) << "after " << elapsed << " s";
+        }
+    }
+    pump.request_stop_and_join();
 }
 
 TEST_F(AudioOutput, TheCaptureFileHoldsTheConvertedStreamUpToItsLength) {

@@ -1,8 +1,10 @@
-// The game program booting the synthetic game through the real guest path, one run per
-// diagnostic stop: the boot entry, the idle thread and the PI-manager call; the game-init
-// thread and its four queues; the scheduler, the guest's own inflation of the main section
-// from the ROM, its verification and registration. Each run must reach its stop point, print
-// the stop's records in order and end with the stop's code, without a boot-check failure.
+// The game program booting the synthetic game through the real guest path, one run per stage
+// word. The shallow stages each stop at their diagnostic point: the boot entry, the idle thread
+// and the PI-manager call; the game-init thread and its four queues; the scheduler, the guest's
+// own inflation of the main section from the ROM, its verification and registration; the render
+// thread's queue and its first retrace. Each must reach its stop point, print the stop's records
+// in order and end with the stop's code. The deeper stages run frames until their bounded run
+// time is over and shut down with 0. No run may fail a boot check.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +31,12 @@ struct StageRun {
     int exit_status;
     std::vector<std::string> records;  // lines of standard output, in this order
 };
+
+constexpr const char* kRetraceReceived =
+    "GUEST_RENDER_RETRACE_RECEIVED: initialized render thread received a real runtime VI event through the guest "
+    "scheduler.";
+constexpr const char* kBootDiagnostic = "Starting integrated runtime boot diagnostic. Audio playback is not installed.";
+constexpr const char* kShutDown = "NATIVE_RUNTIME_RETURNED: shutdown completed";
 
 const StageRun kStageRuns[] = {
     {"no stage word stops at the PI-manager call",
@@ -67,9 +75,35 @@ const StageRun kStageRuns[] = {
      {"render-loop"},
      48,
      {"GUEST_GAME_CODE_EXECUTED: real thread 5 dispatched loaded code at 0x800E7808 and created its verified queue.",
-      "GUEST_RENDER_RETRACE_RECEIVED: initialized render thread received a real runtime VI event through the guest "
-      "scheduler.",
-      "Diagnostic stop before processing the retrace. No game frame or audio playback verified."}},
+      kRetraceReceived, "Diagnostic stop before processing the retrace. No game frame or audio playback verified."}},
+};
+
+// The playing stages as "play" runs them (that run has a test of its own below); "menu-test" and
+// "track-test" differ from it only in presses that nothing sets off.
+const std::vector<std::string> kPlayingRecords = {
+    "SDL controller backend and configured keyboard port connected: Enter=Start, Z=A, X=B, Space=Z trigger, "
+    "arrows=stick, Q/E=L/R, I/J/K/L=C up/left/down/right. Controller Pak absent.",
+    "Starting integrated runtime with keyboard input and SDL audio output.",
+    "AUDIO_DEVICE_READY: 48000 Hz guest to 48000 Hz host stereo, 256-frame device buffer, output disk.",
+    "GUEST_MAIN_LOOP_ENTERED", kShutDown};
+
+// Without input callbacks no controller answers, so these stages build the missing-controller
+// line every frame.
+const StageRun kStagesWithoutInput[] = {
+    {"graphics-task processes the retraces and hands frames to the renderer",
+     {"graphics-task"},
+     0,
+     {kBootDiagnostic, kRetraceReceived, "NATIVE_PHASE: task_1_start ns=", "NATIVE_PHASE: task_1_end ns=", kShutDown}},
+    {"framebuffer runs the main loop in a visible window",
+     {"framebuffer"},
+     0,
+     {kBootDiagnostic, "GUEST_MAIN_LOOP_ENTERED", "Guest VI swap: framebuffer=", kShutDown}},
+};
+
+const StageRun kPlayingStages[] = {
+    {"startup-run plays with input and audio", {"startup-run"}, 0, kPlayingRecords},
+    {"menu-test plays as startup-run does", {"menu-test"}, 0, kPlayingRecords},
+    {"track-test plays as startup-run does", {"track-test"}, 0, kPlayingRecords},
 };
 
 std::string last_line(const std::string& output) {
@@ -79,20 +113,43 @@ std::string last_line(const std::string& output) {
     return start == std::string::npos ? text : text.substr(start + 1);
 }
 
-class BootStageRunTest : public GameProgramTest {};
-
-TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
-    for (const StageRun& stage : kStageRuns) {
+class BootStageRunTest : public GameProgramTest {
+protected:
+    // Runs `stage` (with `environment`) and checks its exit code, its records in order, that
+    // the last of them is the last line, and that no boot check failed.
+    void expect_stage_run(const StageRun& stage, std::vector<std::pair<std::string, std::string>> environment = {}) {
         SCOPED_TRACE(stage.name);
         std::vector<std::string> arguments{synthetic_rom().string(), profile()};
         arguments.insert(arguments.end(), stage.stage_word.begin(), stage.stage_word.end());
-        ProgramRun result = run(arguments, display_wrapper(), {}, kRunTimeLimitSeconds);
+        ProgramRun result = run(arguments, display_wrapper(), std::move(environment), kRunTimeLimitSeconds);
         ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
         EXPECT_EQ(result.exit_status, stage.exit_status) << result.standard_output << result.standard_error;
         EXPECT_TRUE(records_in_order(result.standard_output, stage.records)) << result.standard_output;
         EXPECT_EQ(last_line(result.standard_output), stage.records.back());
         EXPECT_EQ(result.standard_error.find("Boot check failed"), std::string::npos) << result.standard_error;
+    }
+};
+
+TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    for (const StageRun& stage : kStageRuns) expect_stage_run(stage);
+}
+
+TEST_F(BootStageRunTest, EachDeeperStageRunsUntilItsTimeIsUpAndShutsDown) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    for (const StageRun& stage : kStagesWithoutInput) {
+        expect_stage_run(stage, {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}});
+    }
+    for (const StageRun& stage : kPlayingStages) expect_stage_run(stage, {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}});
+}
+
+// Texts the missing-controller line formats point outside guest RAM once their bank is bound:
+// they print as empty texts, and the stages that build the line run on as with the standard game.
+TEST_F(BootStageRunTest, TextPointersOutsideGuestRamReadAsEmptyTexts) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    use_variant(test_support::SyntheticVariant::stray_text_pointers);
+    for (const StageRun& stage : kStagesWithoutInput) {
+        expect_stage_run(stage, {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}});
     }
 }
 

@@ -11,22 +11,41 @@
 #include <sstream>
 
 #include "tests/port/game_program_fixture.h"
+#include "tests/support/pak_format.h"
 #include "tests/support/synthetic_game.h"
+#include "tools/shared/hex_digest.h"
 
 namespace {
 
 using test_support::GameProgramTest;
 using test_support::ProgramRun;
+using test_support::records_in_order;
 
-// Every entry below `folder`, with the content of each file: what a run must leave as it was.
+// Every entry below `folder`, with the SHA-256 digest and the permissions of each file: what a
+// run must leave as it was.
 std::map<std::string, std::string> folder_contents(const std::filesystem::path& folder) {
     std::map<std::string, std::string> entries;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        std::ostringstream content;
-        if (entry.is_regular_file()) content << std::ifstream(entry.path(), std::ios::binary).rdbuf();
-        entries[std::filesystem::relative(entry.path(), folder).string()] =
-            entry.is_regular_file() ? content.str() : "<folder>";
+        std::string description = "<folder>";
+        if (entry.is_regular_file()) {
+            std::ostringstream content;
+            content << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+            const std::string bytes = content.str();
+            description = velkor::tools::hex_digest(
+                              std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "SHA256") +
+                          " mode " + std::to_string(static_cast<unsigned>(entry.status().permissions()));
+        }
+        entries[std::filesystem::relative(entry.path(), folder).string()] = description;
     }
+    return entries;
+}
+
+// What a run that goes as far as the runtime's start adds to a profile: its mod folders. Every
+// file the player had stays as it was.
+std::map<std::string, std::string> player_entries(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> entries = folder_contents(folder);
+    entries.erase("mods");
+    entries.erase("mod_config");
     return entries;
 }
 
@@ -118,7 +137,7 @@ TEST_F(GameProgramTest, BadOptionsFileFailsTheAccessoryPreferences) {
 
 // The runtime makes the profile's "mods" and "mod_config" folders before it starts. When one
 // cannot be made the run fails its boot check with the reason and exit code 1 (never an
-// abort), and leaves the profile as it found it.
+// abort), and leaves the profile as it found it (one it made itself is gone again).
 TEST_F(GameProgramTest, ModFoldersThatCannotBeMadeFailTheBootCheck) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     std::filesystem::path rom = write_rom("rom.z64", test_support::synthetic_game().rom.bytes());
@@ -163,8 +182,9 @@ TEST_F(GameProgramTest, ModFoldersThatCannotBeMadeFailTheBootCheck) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::path profile = c.make_profile();
+        const bool existed = std::filesystem::exists(profile);
         std::map<std::string, std::string> before =
-            std::filesystem::exists(profile) ? folder_contents(profile) : std::map<std::string, std::string>{};
+            existed ? folder_contents(profile) : std::map<std::string, std::string>{};
         std::vector<std::string> prefix = c.prefix;  // the virtual display runs as the same user
         const std::vector<std::string> display = display_wrapper();
         prefix.insert(prefix.end(), display.begin(), display.end());
@@ -177,6 +197,10 @@ TEST_F(GameProgramTest, ModFoldersThatCannotBeMadeFailTheBootCheck) {
         EXPECT_EQ(error.rfind("Boot check failed: ", 0), 0u) << error;
         EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
         EXPECT_NE(error.find(profile.string() + c.failing_folder), std::string::npos) << error;
+        if (!existed) {
+            EXPECT_FALSE(std::filesystem::exists(profile)) << "a profile folder the run made is not left behind";
+            continue;
+        }
         ASSERT_TRUE(std::filesystem::is_directory(profile));
         EXPECT_EQ(folder_contents(profile), before) << "the profile is left as it was";
     }
@@ -196,6 +220,114 @@ TEST_F(GameProgramTest, VerifiedRomReachesTheGuestBootEntry) {
     EXPECT_NE(out.find("GUEST_BOOT_ENTERED: executing the recompiled ROM entrypoint.\n"), std::string::npos)
         << out << result.standard_error;
     EXPECT_TRUE(std::filesystem::is_directory(scratch_ / "profile" / "mods"));
+}
+
+// A player's profile with files of their own in it, for runs that must leave them as they were.
+std::filesystem::path player_profile(test_support::ScratchFolder& scratch) {
+    std::filesystem::create_directories(scratch / "player" / "saves");
+    scratch.write("player/options.json", "{}");
+    scratch.write("player/saves/velkorzenvar.bin", std::string(512, '\x5A'));
+    const std::vector<std::uint8_t> pak = test_support::pak_format::PakWriter().bytes();
+    scratch.write("player/controller.mpk", std::string(pak.begin(), pak.end()));
+    return scratch / "player";
+}
+
+// Without a display SDL either finds no video driver or falls back to one that shows nothing:
+// the run says that no display was found and what runs the game without one, ends with 1, and
+// leaves no profile folder of its own making behind (nor changes the player's).
+TEST_F(GameProgramTest, WithoutADisplayTheRunSaysSoAndLeavesNoProfileFolderBehind) {
+    std::filesystem::path rom = write_rom("rom.z64", test_support::synthetic_game().rom.bytes());
+    const std::filesystem::path existing = player_profile(scratch_);
+    const std::map<std::string, std::string> player_files = folder_contents(existing);
+    struct Case {
+        const char* name;
+        const char* video_driver;
+        const char* in_the_sentence;
+    };
+    const Case cases[] = {
+        {"SDL falls back to its offscreen driver", "offscreen", "(SDL's video driver is offscreen)"},
+        {"SDL's dummy driver", "dummy", "(SDL's video driver is dummy)"},
+        {"the X11 driver with no display to connect to", "x11", "(x11 not available)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path fresh = scratch_ / "new" / "profile";
+        for (const std::filesystem::path& profile : {fresh, existing}) {
+            ProgramRun result = run({rom.string(), profile.string(), "play"}, {},
+                                    {{"SDL_VIDEODRIVER", c.video_driver}, {"DISPLAY", ""}});
+            EXPECT_EQ(result.exit_status, 1) << result.standard_error;
+            EXPECT_TRUE(records_in_order(result.standard_error, {"Boot check failed: no display was found "}))
+                << result.standard_error;
+            EXPECT_NE(result.standard_error.find(std::string(c.in_the_sentence) +
+                                                 ". The game needs a display for its window; on a machine without "
+                                                 "one, run it under xvfb-run.\n"),
+                      std::string::npos)
+                << result.standard_error;
+            EXPECT_EQ(result.standard_error.find("Vulkan"), std::string::npos) << result.standard_error;
+        }
+        EXPECT_FALSE(std::filesystem::exists(scratch_ / "new")) << "no folder of the run's making is left";
+        EXPECT_EQ(folder_contents(existing), player_files);
+    }
+}
+
+// On a machine without a sound device a playing run ends with one sentence that says how to run
+// without sound, and the sound library's own lines about the failed search never show. An ALSA
+// device of a name no machine has stands for the missing device: the run ends with 52 once the
+// runtime asks for it. A sound driver SDL does not have ends the run at SDL's start-up, with 1.
+TEST_F(GameProgramTest, WithoutASoundDeviceAPlayingRunSaysHowToRunWithoutSound) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    const std::filesystem::path profile = player_profile(scratch_);
+    const std::map<std::string, std::string> player_files = folder_contents(profile);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> environment;
+        int exit_status;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"no device to open",
+         {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "velkor-test-no-such-device"}},
+         52,
+         "Audio device failed: "},
+        {"no sound driver", {{"SDL_AUDIODRIVER", "velkor-test-no-such-driver"}}, 1, "Boot check failed: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun result =
+            run({synthetic_rom().string(), profile.string(), "play"}, display_wrapper(), c.environment, 120);
+        EXPECT_EQ(result.exit_status, c.exit_status) << result.standard_output << result.standard_error;
+        EXPECT_TRUE(records_in_order(result.standard_error, {c.record})) << result.standard_error;
+        EXPECT_NE(result.standard_error.find(". No sound device could be opened: connect one, or set "
+                                             "SDL_AUDIODRIVER=dummy to run without sound.\n"),
+                  std::string::npos)
+            << result.standard_error;
+        EXPECT_EQ(result.standard_error.find("ALSA lib"), std::string::npos) << result.standard_error;
+        EXPECT_EQ(player_entries(profile), player_files);
+    }
+}
+
+// A pak file the player marked read-only is used as it is: one line says so at the start, the
+// run plays on, and the file keeps its bytes and its mode.
+TEST_F(GameProgramTest, AReadOnlyControllerPakIsUsedWithoutBeingChanged) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    const std::filesystem::path profile = player_profile(scratch_);
+    const std::filesystem::path pak = profile / "controller.mpk";
+    std::filesystem::permissions(pak, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                          std::filesystem::perms::others_read);
+    const std::map<std::string, std::string> player_files = folder_contents(profile);
+    ProgramRun result = run({synthetic_rom().string(), profile.string(), "play"}, display_wrapper(),
+                            {{"VELKOR_CONTROLLER_PAK", pak.string()}, {"VELKOR_RUN_SECONDS", "15"}}, 120);
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+    EXPECT_TRUE(records_in_order(
+        result.standard_output,
+        {"CONTROLLER_PAK_READ_ONLY: " + std::filesystem::weakly_canonical(pak).string() +
+             " may not be written; the game reads it, every save to it fails and the file stays as it is.",
+         "SDL controller backend and configured keyboard port connected: ", "NATIVE_RUNTIME_RETURNED: "}))
+        << result.standard_output;
+    EXPECT_NE(result.standard_output.find("Controller Pak connected."), std::string::npos) << result.standard_output;
+    std::map<std::string, std::string> after = player_entries(profile);
+    after.erase("controller.mpk.lock");
+    EXPECT_EQ(after, player_files);
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ std::string program_of(SyntheticVariant variant) {
             return directory + "/VelkorWindowsLantern_synthetic_overlay_entry_requested";
         case SyntheticVariant::equal_mode_words:
             return directory + "/VelkorWindowsLantern_synthetic_equal_mode_words";
+        case SyntheticVariant::unknown_microcode:
+            return directory + "/VelkorWindowsLantern_synthetic_unknown_microcode";
+        case SyntheticVariant::stray_text_pointers:
+            return directory + "/VelkorWindowsLantern_synthetic_stray_text_pointers";
         case SyntheticVariant::endless_audio_program:
             return directory + "/VelkorWindowsLantern_synthetic_endless_audio_program";
         case SyntheticVariant::standard:
@@ -77,7 +81,13 @@ ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<
     const std::string display_program = VELKOR_XVFB_RUN;
     const bool with_display =
         !display_program.empty() && std::find(prefix.begin(), prefix.end(), display_program) != prefix.end();
-    environment.emplace_back("SDL_VIDEODRIVER", with_display ? "x11" : "dummy");
+    // A test may name its own drivers and files.
+    auto set_unless_given = [&environment](const std::string& name, const std::string& value) {
+        for (const auto& entry : environment)
+            if (entry.first == name) return;
+        environment.emplace_back(name, value);
+    };
+    set_unless_given("SDL_VIDEODRIVER", with_display ? "x11" : "dummy");
     // The renderer draws on the software GPU with the validation layer on; the layer prints
     // what it finds to standard output, where the runs' checks look for it.
     if (with_display) {
@@ -87,13 +97,7 @@ ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<
         keep_driver_loaded(prefix);
     }
     environment.emplace_back("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
-    // Playing runs open an audio device: SDL's disk driver needs no sound hardware. A test may
-    // name its own driver or file.
-    auto set_unless_given = [&environment](const std::string& name, const std::string& value) {
-        for (const auto& entry : environment)
-            if (entry.first == name) return;
-        environment.emplace_back(name, value);
-    };
+    // Playing runs open an audio device: SDL's disk driver needs no sound hardware.
     set_unless_given("SDL_AUDIODRIVER", "disk");
     set_unless_given("SDL_DISKAUDIOFILE", (scratch_ / "audio-device.raw").string());
     // Under the sanitizer build, leaks inside system libraries are not the program's.

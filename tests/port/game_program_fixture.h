@@ -31,8 +31,9 @@ protected:
     void use_variant(SyntheticVariant variant) { variant_ = variant; }
 
     // Runs the program with `arguments` behind `prefix`; a prefix holding the display wrapper
-    // selects SDL's X11 driver, any other its dummy driver. A run longer than `timeout_seconds`
-    // is killed.
+    // selects SDL's X11 driver, any other its dummy driver, unless `environment` names one
+    // (SDL_VIDEODRIVER); sound goes to SDL's disk driver unless it names another
+    // (SDL_AUDIODRIVER). A run longer than `timeout_seconds` is killed.
     ProgramRun run(std::vector<std::string> arguments, std::vector<std::string> prefix = {},
                    std::vector<std::pair<std::string, std::string>> environment = {}, int timeout_seconds = 0);
 

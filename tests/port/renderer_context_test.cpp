@@ -1,7 +1,7 @@
 // The port's renderer context over the real renderer: built on an SDL window on the software GPU
 // under a virtual display, with the validation layer on and any of its messages failing the test.
-// What it prints, the tasks it refuses, the settings it takes, its factory's failures and what
-// stays safe to call after it has shut down.
+// What it prints, the tasks it refuses (each ending the run), the settings it takes, its factory's
+// failures and what stays safe to call after it has shut down.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -68,13 +68,12 @@ protected:
         return {};
     }
 
-    std::string task_error(const guestos::OSTask& task) {
-        try {
-            context->submit_display_list(task);
-        } catch (const std::runtime_error& error) {
-            return error.what();
-        }
-        return {};
+    // A refused task ends the process as a failed boot check: the death test's child builds the
+    // context again up to that point.
+    void expect_refused(const guestos::OSTask& task, const std::string& sentence) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(context->submit_display_list(task), testing::ExitedWithCode(1),
+                    "Boot check failed: " + sentence + "\n");
     }
 
     SDL_Window* window = nullptr;
@@ -116,7 +115,7 @@ TEST_F(RendererContextTest, ReadyOnTheProgramsWindowAndInertAfterShutDown) {
     EXPECT_EQ(context->resolution_scale(), 1.0f);
     EXPECT_EQ(context->display_refresh_rate(), 0);
     EXPECT_EQ(velkor::clear_renderer_interrupt(), nullptr);
-    EXPECT_EQ(task_error(graphics_task(0x80200000)), "Invalid graphics task");
+    expect_refused(graphics_task(0x80200000), "Invalid graphics task");
     EXPECT_FALSE(context->apply_config({}, {}));
     context->update_screen();
     context->submit_placeholder_frame(0x80700000);
@@ -126,15 +125,15 @@ TEST_F(RendererContextTest, ReadyOnTheProgramsWindowAndInertAfterShutDown) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST_F(RendererContextTest, RefusedTasksRaiseTheirSentences) {
+TEST_F(RendererContextTest, RefusedTasksEndTheRunAsFailedBootChecks) {
     create();
     ASSERT_TRUE(context->is_ready());
     guestos::OSTask audio = graphics_task(0x80200000);
     audio.type = 2;
-    EXPECT_EQ(task_error(audio), "Invalid graphics task");
-    EXPECT_EQ(task_error(graphics_task(0x80200004)), "Graphics task outside N64 RDRAM");
+    expect_refused(audio, "Invalid graphics task");
+    expect_refused(graphics_task(0x80200004), "Graphics task outside N64 RDRAM");
     // Zeroed memory holds no microcode the renderer knows.
-    EXPECT_EQ(task_error(graphics_task(0x80200000)), "Unsupported graphics microcode");
+    expect_refused(graphics_task(0x80200000), "Unsupported graphics microcode");
 }
 
 TEST_F(RendererContextTest, SettingsChangesAndTheirTraceLine) {
@@ -185,6 +184,8 @@ TEST_F(RendererContextTest, FactoryFailuresRaiseTheirSentences) {
          "Remaster pack requires an existing absolute path"},
         {"VELKOR_REMASTER_CAPTURE", "captures", "Remaster capture requires an existing absolute directory"},
         {"VELKOR_REMASTER_CAPTURE", file.string(), "Remaster capture requires an existing absolute directory"},
+        // An archive that is not one: the pack is refused, not reported as loaded.
+        {"VELKOR_REMASTER_TEXTURE_PACK", file.string(), "Remaster texture pack could not be loaded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -194,8 +195,10 @@ TEST_F(RendererContextTest, FactoryFailuresRaiseTheirSentences) {
         unsetenv(c.variable);
     }
 
+    const std::filesystem::path folder_pack = scratch.path() / "pack";
+    std::filesystem::create_directory(folder_pack);
     setenv("VELKOR_REMASTER_CAPTURE", scratch.path().c_str(), 1);
-    setenv("VELKOR_REMASTER_TEXTURE_PACK", file.c_str(), 1);
+    setenv("VELKOR_REMASTER_TEXTURE_PACK", folder_pack.c_str(), 1);
     const std::string printed = create();
     EXPECT_NE(printed.find("REMASTER_CAPTURE_ENABLED: original Lantern texture dumps\nREMASTER_TEXTURE_PACK_LOADED\n"),
               std::string::npos)

@@ -3,7 +3,8 @@
 // draws frame after frame there; a damaged overlay stream ends the run at the boot check; a
 // start that asks for the overlay entry before any overlay is loaded ends it at the function
 // lookup; equal start mode words keep the run drawing in its first mode until its time is
-// over. No run may hang, and none may reach a routine that has no translated body.
+// over; frames for a microcode the renderer does not know end the run at the boot check. No run
+// may hang, and none may reach a routine that has no translated body.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +101,19 @@ TEST_F(StartUpRunTest, ABadStartEndsWithItsRecordAndExitOne) {
         EXPECT_FALSE(has(result.standard_output, "GUEST_GAME_MODE: ")) << result.standard_output;
         expect_no_untranslated_body_or_validation_message(result);
     }
+}
+
+// Frames for a microcode the renderer does not support: the first graphics task ends the run as
+// a failed boot check, one record and exit code 1 (never an abort).
+TEST_F(StartUpRunTest, AnUnsupportedMicrocodeFailsTheBootCheck) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    ProgramRun result = play(SyntheticVariant::unknown_microcode);
+    ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+    EXPECT_EQ(result.exit_status, 1) << result.standard_output << result.standard_error;
+    EXPECT_TRUE(records_in_order(result.standard_error, {"Boot check failed: Unsupported graphics microcode\n"}))
+        << result.standard_error;
+    EXPECT_FALSE(has(result.standard_error, "terminate called")) << result.standard_error;
+    EXPECT_FALSE(has(result.standard_output, "NATIVE_PHASE: task_1_end")) << result.standard_output;
 }
 
 // With both mode words equal nothing requests a change: the main loop stays in the unchanged

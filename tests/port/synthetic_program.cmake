@@ -25,7 +25,8 @@ target_link_libraries(VelkorWindowsLantern_synthetic PRIVATE velkor_port_program
 
 # Test builds of bad images: the same program over a synthetic game that breaks one thing the
 # game's start-up relies on (see SyntheticVariant), each with its own digests.
-set(VELKOR_SYNTHETIC_VARIANTS corrupt-overlay-stream overlay-entry-requested equal-mode-words endless-audio-program)
+set(VELKOR_SYNTHETIC_VARIANTS corrupt-overlay-stream overlay-entry-requested equal-mode-words endless-audio-program
+    unknown-microcode stray-text-pointers)
 foreach(variant IN LISTS VELKOR_SYNTHETIC_VARIANTS)
   string(REPLACE "-" "_" variant_name ${variant})
   set(variant_source ${CMAKE_CURRENT_BINARY_DIR}/generated/synthetic_expected_digests_${variant_name}.cpp)

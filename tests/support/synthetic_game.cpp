@@ -9,9 +9,11 @@
 // game's own start-up reads on its way to the front end: the mode words 0 and 0x1 (the boot
 // mode requested), a 320 x 220 screen, the overlays' ROM addresses, the two static display
 // lists every frame calls, the frame clock's tick lengths, the front end's resources 54, 58 and
-// 59, and a text bank whose messages 124 to 128 make up the missing-controller line. The bad
-// images each change one of these. The audio program the game's audio tasks name is the
-// tests' synthetic one (or, in one bad image, a loop that never ends).
+// 59, and a text bank whose messages 124 to 128 make up the missing-controller line. The text
+// bank is bank 0, the one the start-up asks for once it has loaded the default bank, so that it
+// is read and bound once. The bad images each change one of these. The audio program the
+// game's audio tasks name is the tests' synthetic one (or, in one bad image, a loop that never
+// ends).
 #include "tests/support/synthetic_game.h"
 
 #include <algorithm>
@@ -40,7 +42,7 @@ constexpr std::uint32_t kSoundResourceSize = 64;
 constexpr std::uint32_t kZeroRomRange = 0x00100000u;
 
 // The text bank: its resource id and where the ROM holds it.
-constexpr std::uint32_t kTextBankId = 70;
+constexpr std::uint32_t kTextBankId = 0;
 constexpr std::uint32_t kTextBankRom = 0x00200000u;
 constexpr std::uint32_t kTextBankDefault = game::g_text_bank_default.address;
 // The missing-controller line's texts, messages 124 to 128, and its two formats.
@@ -70,9 +72,14 @@ void append_be32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
+// Offsets of the missing-controller texts in the stray-text-pointers variant: once the bank's
+// address is added, they point below guest memory, into the uncached mirror (outside the host's
+// mapping of guest memory) and past the end of RAM.
+constexpr std::uint32_t kStrayTextOffsets[] = {0x80000000u, 0x20000000u, 0x00800000u, 0x80000000u, 0x20000000u};
+
 // A text bank of 129 messages: 124 to 128 carry the missing-controller texts, every other one
 // is empty; the five other lists and tables are empty.
-std::vector<std::uint8_t> text_bank() {
+std::vector<std::uint8_t> text_bank(SyntheticVariant variant) {
     constexpr std::uint32_t kMessages = kFirstControllerMessage + std::size(kControllerMessages);
     constexpr std::uint32_t kEmptyTables = 5;
     const std::uint32_t strings = 4 + 4 * kMessages + 4 * kEmptyTables;
@@ -80,7 +87,9 @@ std::vector<std::uint8_t> text_bank() {
     append_text(texts, "");
     std::vector<std::uint32_t> offsets(kMessages, strings);
     for (std::uint32_t i = 0; i < std::size(kControllerMessages); ++i) {
-        offsets[kFirstControllerMessage + i] = strings + static_cast<std::uint32_t>(texts.size());
+        offsets[kFirstControllerMessage + i] = variant == SyntheticVariant::stray_text_pointers
+                                                   ? kStrayTextOffsets[i]
+                                                   : strings + static_cast<std::uint32_t>(texts.size());
         append_text(texts, kControllerMessages[i]);
     }
     std::vector<std::uint8_t> bank;
@@ -197,6 +206,12 @@ void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant va
     zero_in_first_overlay(images, kPakSpaceGroup, 4);
 }
 
+// Other bytes in place of the microcode text the frame tasks name: the renderer no longer
+// recognises it, while the test build still accepts only the standard one.
+void replace_microcode_text(SyntheticRom& rom) {
+    rom.place_section0(game::frame_task_memory::kMicrocode, fabricated_code(kSyntheticMicrocodeTextBytes, 47));
+}
+
 // Inverts a stretch in the middle of the first overlay's compressed stream: the stream still
 // starts as the overlay's, but what it inflates to is no longer the verified image.
 void damage_first_overlay_stream(SyntheticRom& rom) {
@@ -213,7 +228,7 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     for (std::uint32_t id : kSoundResourceIds) {
         game.rom.place_section0_word(game::kResourceSizes + 4 * id, kSoundResourceSize);
     }
-    const std::vector<std::uint8_t> bank = text_bank();
+    const std::vector<std::uint8_t> bank = text_bank(variant);
     game.rom.place(kTextBankRom, bank);
     game.rom.place_section0_word(game::kResourceSizes + 4 * kTextBankId, static_cast<std::uint32_t>(bank.size()));
     place_start_up_section0_data(game.rom);
@@ -228,6 +243,7 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     SyntheticRom::CodeImages images = game.rom.place_code_streams(
         [variant](SyntheticRom::CodeImages& plain) { place_code_image_data(plain, variant); });
     if (variant == SyntheticVariant::corrupt_overlay_stream) damage_first_overlay_stream(game.rom);
+    if (variant == SyntheticVariant::unknown_microcode) replace_microcode_text(game.rom);
     game.main_section = std::move(images.main_section);
     game.first_overlay = std::move(images.first_overlay);
     game.second_overlay = std::move(images.second_overlay);
@@ -250,6 +266,14 @@ const SyntheticGame& synthetic_game(SyntheticVariant variant) {
             static const SyntheticGame game = build_synthetic_game(variant);
             return game;
         }
+        case SyntheticVariant::unknown_microcode: {
+            static const SyntheticGame game = build_synthetic_game(variant);
+            return game;
+        }
+        case SyntheticVariant::stray_text_pointers: {
+            static const SyntheticGame game = build_synthetic_game(variant);
+            return game;
+        }
         case SyntheticVariant::endless_audio_program: {
             static const SyntheticGame game = build_synthetic_game(variant);
             return game;
@@ -267,6 +291,8 @@ bool synthetic_variant_named(std::string_view name, SyntheticVariant& variant) {
         {"corrupt-overlay-stream", SyntheticVariant::corrupt_overlay_stream},
         {"overlay-entry-requested", SyntheticVariant::overlay_entry_requested},
         {"equal-mode-words", SyntheticVariant::equal_mode_words},
+        {"unknown-microcode", SyntheticVariant::unknown_microcode},
+        {"stray-text-pointers", SyntheticVariant::stray_text_pointers},
         {"endless-audio-program", SyntheticVariant::endless_audio_program},
     };
     for (const auto& [known, value] : kNames) {

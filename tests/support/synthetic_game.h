@@ -23,7 +23,8 @@ struct SyntheticGame {
     std::vector<std::uint8_t> main_section;
     std::vector<std::uint8_t> first_overlay;
     std::vector<std::uint8_t> second_overlay;
-    // The microcode's segments as they lie in guest memory once the boot has copied section 0.
+    // The microcode's segments as they lie in guest memory once the boot has copied section 0
+    // (the ones the test builds accept: in the unknown-microcode variant the ROM holds others).
     std::vector<std::uint8_t> microcode_text;
     std::vector<std::uint8_t> microcode_data;
 };
@@ -35,13 +36,16 @@ enum class SyntheticVariant {
     overlay_entry_requested,  // the start requests the overlay entry's mode, 0x40000000
     equal_mode_words,         // both mode words 0: no mode change is ever requested
     endless_audio_program,    // the audio program loops for ever
+    unknown_microcode,        // the frame tasks' microcode is not the one the test builds accept
+    stray_text_pointers,      // the missing-controller texts point outside guest RAM once bound
 };
 
 // Built once per process and variant; always the same bytes.
 const SyntheticGame& synthetic_game(SyntheticVariant variant = SyntheticVariant::standard);
 
 // The variant of a name ("standard", "corrupt-overlay-stream", "overlay-entry-requested",
-// "equal-mode-words", "endless-audio-program"); false for any other name.
+// "equal-mode-words", "endless-audio-program", "unknown-microcode", "stray-text-pointers"); false for
+// any other name.
 bool synthetic_variant_named(std::string_view name, SyntheticVariant& variant);
 
 }  // namespace test_support

@@ -2,13 +2,16 @@
 // set-up with the test's own settings, and the VI registers of a 320x240 picture.
 #include "tests/support/windowed_application.h"
 
+#include "lantern/src/gpu/frame_shared_state.h"
 #include "lantern/src/gpu/present_queue.h"
+#include "lantern/src/gpu/workload_queue.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/render_state.h"
 #include "tests/support/lantern_fakes.h"
 #include "tests/support/vi_image_registers.h"
 
 #include <chrono>
+#include <mutex>
 
 namespace test_support {
 
@@ -29,6 +32,25 @@ void WindowedApplicationFixture::startApplication(const std::function<void(Lante
     const std::uint32_t result = application->setup(0);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(result, Lantern::SetupResult::Success);
+}
+
+void WindowedApplicationFixture::startAtRate(std::uint32_t targetRate) {
+    Lantern::ApplicationOptions options;
+    options.configurationFileEnabled = false;
+    ASSERT_NO_FATAL_FAILURE(startApplication(
+        [&](Lantern::Application& app) {
+            Lantern::UserConfiguration& configuration = app.userConfiguration();
+            configuration.resolution = Lantern::Resolution::Original;
+            configuration.aspectRatio = Lantern::AspectRatio::Original;
+            configuration.filtering = Lantern::Filtering::Nearest;  // antialiasing stays off by default
+            configuration.idleWorkActive = false;
+            configuration.refreshRate = targetRate != 0 ? Lantern::RefreshRate::Manual : Lantern::RefreshRate::Original;
+            configuration.refreshRateTarget = std::int32_t(targetRate);
+        },
+        options));
+    inside().workloadQueue->microsecondClock = [] { return std::int64_t(0); };
+    std::lock_guard lock(inside().frameSharedState->configurationMutex);
+    inside().frameSharedState->displayRefreshRate = 0;
 }
 
 void WindowedApplicationFixture::installInterpreter(std::uint32_t text, std::uint32_t data) {

@@ -24,6 +24,11 @@ protected:
     // is swallowed); the test stops when set-up fails.
     void startApplication(const std::function<void(Lantern::Application&)>& configure = {},
                           const Lantern::ApplicationOptions& options = {});
+    // An application without a configuration file showing at `targetRate` (0: the game's rate),
+    // at the original resolution and aspect, with nearest filtering and no idle work. Its
+    // workload clock is stopped, so that no frame is given up for time however slow the software
+    // GPU is, and the display's own rate is unknown, so that the target rate holds.
+    void startAtRate(std::uint32_t targetRate);
     // Gives the application an interpreter of a microcode fabricated at `text` / `data`, wired in
     // as set-up wires its own: the port loads each task's microcode before it hands the task over.
     void installInterpreter(std::uint32_t text, std::uint32_t data);

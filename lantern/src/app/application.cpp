@@ -196,7 +196,7 @@ void Application::loadConfigurationFile() {
     }
 }
 
-bool Application::moveDamagedConfigurationAside() {
+bool Application::moveDamagedConfigurationAside(std::string& failure) {
     std::filesystem::path aside = userPaths.configurationPath;
     aside += ".damaged";
     for (int attempt = 1; std::filesystem::exists(aside); attempt++) {
@@ -205,7 +205,7 @@ bool Application::moveDamagedConfigurationAside() {
     }
     std::string error;
     if (!platform::replace_file_durably(userPaths.configurationPath, aside, &error)) {
-        std::fprintf(stderr, "Failed to move the damaged configuration file aside: %s\n", error.c_str());
+        failure = "Failed to move the damaged configuration file aside: " + error;
         return false;
     }
     damagedConfigurationKept = false;
@@ -213,20 +213,33 @@ bool Application::moveDamagedConfigurationAside() {
 }
 
 bool Application::saveConfiguration() {
-    if (!configurationFileEnabled || userPaths.isEmpty()) {
+    if (!configurationFileKept()) {
         return false;
     }
+    std::string failure;
+    const bool saved = writeConfigurationFile(failure);
+    if (!saved && !saveFailureReported) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+    }
+    saveFailureReported = !saved;
+    return saved;
+}
+
+bool Application::writeConfigurationFile(std::string& failure) {
     try {
         createDataFolder();
-    } catch (const std::filesystem::filesystem_error&) {
+    } catch (const std::filesystem::filesystem_error& error) {
+        failure = "Failed to create the data folder " + userPaths.dataPath.string() +
+                  " for the configuration file: " + error.code().message();
         return false;
     }
     if (damagedConfigurationKept && std::filesystem::exists(userPaths.configurationPath) &&
-        !moveDamagedConfigurationAside()) {
+        !moveDamagedConfigurationAside(failure)) {
         return false;
     }
     std::ostringstream text;
     if (!userConfig.save(text)) {
+        failure = "Failed to write out the configuration for " + userPaths.configurationPath.string() + ".";
         return false;
     }
     const std::string bytes = text.str();
@@ -237,8 +250,7 @@ bool Application::saveConfiguration() {
         platform::write_file_durably(sibling, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, &error) &&
         platform::replace_file_durably(sibling, userPaths.configurationPath, &error);
     if (!saved) {
-        std::fprintf(stderr, "Failed to save the configuration file %s: %s\n",
-                     userPaths.configurationPath.string().c_str(), error.c_str());
+        failure = "Failed to save the configuration file " + userPaths.configurationPath.string() + ": " + error;
         std::error_code ignored;
         std::filesystem::remove(sibling, ignored);
     }
@@ -520,8 +532,8 @@ void Application::processDisplayLists(uint8_t* rdram, uint32_t startAddress, uin
             std::lock_guard lock(frameSharedState->configurationMutex);
             applied = frameSharedState->userConfigurationApplied != 0;
         }
-        if (applied) {
-            saveConfiguration();
+        // A change the file did not take stays marked: the save is tried again with the next list.
+        if (applied && (!configurationFileKept() || saveConfiguration())) {
             renderState->configurationChanged = false;
         }
     }

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace Lantern {
 
@@ -155,6 +156,9 @@ public:
     // that image, instead of waiting for the next screen update.
     void setPresentEarly();
     void setFullScreen(bool on);
+    // Writes the user configuration to the data folder's file; false when it was not written (no
+    // file is kept, or the folder or file could not be written, which is reported once until a
+    // save succeeds again).
     bool saveConfiguration();
     // Copies what the render state reads of the user configuration into `renderSettings`.
     void refreshRenderSettings();
@@ -188,7 +192,11 @@ private:
     uint32_t createInterfaceAndDevice();
     uint32_t applyDeviceWorkarounds(bool& hardwareResolve);
     void loadConfigurationFile();
-    bool moveDamagedConfigurationAside();
+    bool moveDamagedConfigurationAside(std::string& failure);
+    // Whether the settings are kept in a file at all.
+    bool configurationFileKept() const { return configurationFileEnabled && !userPaths.isEmpty(); }
+    // The file written through a sibling that replaces it; `failure` says why it was not.
+    bool writeConfigurationFile(std::string& failure);
     void createRendererObjects(bool hdr, bool hardwareResolve);
     // The one teardown list: every renderer object released in shutdown order. `shutdown` (the
     // port's hook, at the end of the run) is called once nothing presents any more, while the
@@ -242,6 +250,9 @@ private:
     // Set when the configuration file could not be read: it is kept as it is, and the first
     // later save moves it aside before writing.
     bool damagedConfigurationKept = false;
+    // Set once a failed save was reported: the caller keeps trying at every applied change, and
+    // the player hears of the failure once, not at every frame.
+    bool saveFailureReported = false;
 };
 
 }  // namespace Lantern

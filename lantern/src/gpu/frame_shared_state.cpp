@@ -1,5 +1,6 @@
 // The frame-shared state's publishing: each configuration is copied whole under the
-// configuration mutex, so the workload thread never sees half of a change.
+// configuration mutex, so the workload thread never sees half of a change. And the hand-over of
+// the render targets around a frame the GPU draws without the render-target lock held.
 #include "lantern/src/gpu/frame_shared_state.h"
 
 namespace Lantern {
@@ -20,6 +21,20 @@ void FrameSharedState::setEmulatorConfiguration(const EmulatorConfiguration& con
 void FrameSharedState::setEnhancementConfiguration(const EnhancementConfiguration& configuration) {
     std::lock_guard lock(configurationMutex);
     enhancementConfiguration = configuration;
+}
+
+void FrameSharedState::waitForTargetsOnGpu(std::unique_lock<std::mutex>& targetLock) {
+    if (!targetsOnGpu) return;
+    threadsWaitingForTargets++;
+    targetsCondition.wait(targetLock, [&] { return !targetsOnGpu; });
+    threadsWaitingForTargets--;
+    targetsCondition.notify_all();
+}
+
+void FrameSharedState::releaseTargetsFromGpu(std::unique_lock<std::mutex>& targetLock) {
+    targetsOnGpu = false;
+    targetsCondition.notify_all();
+    targetsCondition.wait(targetLock, [&] { return threadsWaitingForTargets == 0; });
 }
 
 }  // namespace Lantern

@@ -57,6 +57,19 @@ struct FrameSharedState {
     std::unordered_set<uint32_t> displayedCandidateSet;
     std::vector<std::unique_ptr<RenderTarget>> interpolationTargets;
 
+    // The workload thread lets go of the render-target lock while the GPU draws its frame, so that
+    // the present thread can choose and show pictures meanwhile; the targets and framebuffer
+    // records that frame uses are the GPU's until it has finished. A thread that is about to
+    // record GPU work on shared targets under the lock waits for that first, and the workload
+    // thread changes nothing under the lock before every such thread has had its turn. All three
+    // take the lock held; waiting releases it.
+    void waitForTargetsOnGpu(std::unique_lock<std::mutex>& targetLock);
+    void markTargetsOnGpu() { targetsOnGpu = true; }
+    void releaseTargetsFromGpu(std::unique_lock<std::mutex>& targetLock);
+    bool targetsOnGpu = false;
+    uint32_t threadsWaitingForTargets = 0;
+    std::condition_variable targetsCondition;
+
     std::mutex presentMutex;
     std::condition_variable presentCondition;
     PresentProgress presentProgress[2];

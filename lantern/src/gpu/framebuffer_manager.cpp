@@ -292,6 +292,7 @@ void FramebufferManager::uploadRAMToTargets(CommandWorker* worker, TexturePool& 
                                             const ShaderLibrary* library, PaletteSource* palettes,
                                             const std::vector<FramebufferOperation>& operations,
                                             RenderTargetManager& targets, uint64_t timestamp) {
+    tileCopyBatch.clear();
     for (const FramebufferOperation& operation : operations) {
         if (operation.type == FramebufferOperation::WriteChanges) {
             Framebuffer* fb = find(operation.address);

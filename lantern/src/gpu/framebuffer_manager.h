@@ -8,6 +8,7 @@
 
 #include "lantern/src/gpu/framebuffer_uploader.h"
 #include "lantern/src/gpu/render_target.h"
+#include "lantern/src/gpu/tile_copy_batch.h"
 #include "lantern/src/hle/framebuffer_operation.h"
 #include "lantern/src/hle/ram_change_list.h"
 
@@ -222,6 +223,9 @@ private:
     void prepareReinterpretation(CommandWorker* worker, const FramebufferOperation& op, PaletteSource* palettes,
                                  bool usesHDR);
     void recordPrepared(CommandWorker* worker, const ShaderLibrary* library);
+
+    // What the current pass of uploadRAMToTargets has gathered for recordPrepared.
+    TileCopyBatch tileCopyBatch;
 };
 
 }  // namespace Lantern

@@ -218,8 +218,80 @@ void FramebufferRenderer::updateTextureCache(TextureCache* textureCache) {
     replacementsEnabled = table.replacementsEnabled;
 }
 
+// One pair's draws as addFramebufferPair places them: the pair's viewport and the horizontal
+// extension of its native picture, and what carries from one draw call to the next.
+struct FramebufferRenderer::PairDraws {
+    explicit PairDraws(const FramebufferPairSetup& setup)
+        : setup(setup),
+          pair(setup.workload->framebufferPairs[setup.pairIndex]),
+          data(setup.workload->drawData),
+          hasColorTarget(setup.storageEntry->colorTarget != nullptr),
+          scale(setup.resolutionScale),
+          nativeWidth(int32_t(setup.nativeWidth)),
+          width(float(setup.nativeWidth) * scale[0]),
+          height(float(setup.scaledHeight)),
+          inverseExtension(1.0f / pairExtension(pair.scissorArea, setup.nativeAspect, setup.targetAspect)),
+          centre(width / 2.0f - float(setup.nativeWidth) * scale[1] / 2.0f),
+          misalignment(int32_t(setup.misalignmentX)) {}
+
+    const FramebufferPairSetup& setup;
+    const FramebufferPair& pair;
+    const DrawData& data;
+    bool hasColorTarget;
+    const float* scale;
+    int32_t nativeWidth;
+    float width;   // of the pair's viewport
+    float height;  // of the pair's viewport
+    float inverseExtension;
+    float centre;
+    int32_t misalignment;
+    // The draw calls added so far, the open depth-test section (-1: none) and the indices it
+    // has tested, and the viewport rectangle of the last perspective or orthographic projection.
+    uint32_t added = 0;
+    int32_t openDepthTest = -1;
+    uint32_t testedCount = 0;
+    ViewportRect projectionRect = {};
+    std::vector<uint32_t> commandIndices;
+};
+
+// How the draws of one projection are placed on the pair's target.
+struct FramebufferRenderer::ProjectionPlacement {
+    float screenScale[2] = {1.0f, 1.0f};
+    float screenOffset[2] = {};
+    float horizontalScale = 1.0f;
+};
+
 void FramebufferRenderer::addFramebufferPair(const FramebufferPairSetup& setup) {
-    rhi::RenderDevice* device = setup.worker->device;
+    FramebufferPairRecord& record = nextPairRecord(setup.worker->device);
+    writeFramebufferParams(record, setup);
+    bindPairTextures(record, *setup.storageEntry);
+    const RasterUbershader& ubershader = *setup.shaderCache->ubershader;
+    pipelineLayout = ubershader.pipelineLayout.get();
+    extraPassPipelines = {ubershader.postBlendAddPipeline.get(), ubershader.postBlendSubtractPipeline.get(),
+                          ubershader.postBlendSubtractPipeline2.get()};
+    record.storageEntry = setup.storageEntry;
+    record.commandLists.clear();
+    record.listRefs.clear();
+
+    PairDraws draws(setup);
+    record.viewport = {0.0f, 0.0f, draws.width, draws.height, 0.0f, 1.0f};
+    draws.projectionRect = record.viewport;
+    for (uint32_t p = 0; p < draws.pair.projectionCount && draws.added < setup.maxDrawCalls; p++) {
+        const Projection& projection = draws.pair.projections[p];
+        if (projection.bounds.isNull()) continue;
+        const ProjectionPlacement placement = placeProjection(projection, draws);
+        for (uint32_t k = 0; k < projection.drawCallCount && draws.added < setup.maxDrawCalls; k++, draws.added++) {
+            addDrawCommand(projection.drawCalls[k], projection, placement, draws, record);
+        }
+    }
+    if (!draws.commandIndices.empty()) {
+        record.listRefs.push_back(uint32_t(record.commandLists.size()));
+        record.commandLists.push_back(std::move(draws.commandIndices));
+    }
+    setVertexViews(*setup.workload);
+}
+
+FramebufferPairRecord& FramebufferRenderer::nextPairRecord(rhi::RenderDevice* device) {
     pairCount++;
     if (pairRecords.size() < pairCount) {
         auto record = std::make_unique<FramebufferPairRecord>();
@@ -232,17 +304,21 @@ void FramebufferRenderer::addFramebufferPair(const FramebufferPairSetup& setup) 
         record->fbSetDummyDepth = std::make_unique<RasterDrawDescriptorSet>(device);
         pairRecords.push_back(std::move(record));
     }
-    FramebufferPairRecord& record = *pairRecords[pairCount - 1];
-    const float* scale = setup.resolutionScale;
+    return *pairRecords[pairCount - 1];
+}
 
+void FramebufferRenderer::writeFramebufferParams(FramebufferPairRecord& record, const FramebufferPairSetup& setup) {
+    const float* scale = setup.resolutionScale;
     const FramebufferParams params = {{float(setup.scaledWidth) / scale[0], float(setup.scaledHeight) / scale[1]},
                                       {scale[0], scale[1]},
                                       setup.misalignmentX};
     void* mapped = record.fbParamsBuffer->map();
     std::memcpy(mapped, &params, sizeof(params));
     record.fbParamsBuffer->unmap();
+}
 
-    const RenderFramebufferStorage::Entry& entry = *setup.storageEntry;
+void FramebufferRenderer::bindPairTextures(FramebufferPairRecord& record,
+                                           const RenderFramebufferStorage::Entry& entry) {
     for (RasterDrawDescriptorSet* set : {record.fbSet.get(), record.fbSetDummyDepth.get()}) {
         set->set->setBuffer(set->FbParams, record.fbParamsBuffer.get(), sizeof(FramebufferParams));
         if (entry.colorTarget != nullptr) {
@@ -260,176 +336,186 @@ void FramebufferRenderer::addFramebufferPair(const FramebufferPairSetup& setup) 
     }
     record.fbSetDummyDepth->set->setTexture(record.fbSetDummyDepth->gBackgroundDepth, dummyDepthTexture.get(),
                                             Layout::DEPTH_READ);
+}
 
-    const RasterUbershader& ubershader = *setup.shaderCache->ubershader;
-    pipelineLayout = ubershader.pipelineLayout.get();
-    extraPassPipelines = {ubershader.postBlendAddPipeline.get(), ubershader.postBlendSubtractPipeline.get(),
-                          ubershader.postBlendSubtractPipeline2.get()};
-    record.storageEntry = setup.storageEntry;
-    record.commandLists.clear();
-    record.listRefs.clear();
-
-    const Workload& workload = *setup.workload;
-    const DrawData& data = workload.drawData;
-    const FramebufferPair& pair = workload.framebufferPairs[setup.pairIndex];
-    const int32_t nativeWidth = int32_t(setup.nativeWidth);
-    const float w = float(setup.nativeWidth) * scale[0];
-    const float H = float(setup.scaledHeight);
-    record.viewport = {0.0f, 0.0f, w, H, 0.0f, 1.0f};
-    const float extension = pairExtension(pair.scissorArea, setup.nativeAspect, setup.targetAspect);
-    const float inv = 1.0f / extension;
-    const float centre = w / 2.0f - float(setup.nativeWidth) * scale[1] / 2.0f;
-    const int32_t misalignment = int32_t(setup.misalignmentX);
-
-    std::vector<uint32_t> list;
-    uint32_t added = 0;
-    int32_t openDepthTest = -1;
-    uint32_t testedCount = 0;
-    ViewportRect projectionRect = record.viewport;
-    for (uint32_t p = 0; p < pair.projectionCount && added < setup.maxDrawCalls; p++) {
-        const Projection& projection = pair.projections[p];
-        if (projection.bounds.isNull()) continue;
-        float screenScale[2] = {1.0f, 1.0f};
-        float screenOffset[2] = {1.0f / w, -1.0f / H};
-        float horizontalScale = inv;
-        if (projection.isPerspectiveOrOrthographic()) {
-            const uint32_t v =
-                std::min<uint32_t>(projection.transformsIndex, uint32_t(data.rspViewportVector.size() - 1));
-            Viewport viewport;
-            std::memcpy(viewport.scale, data.rspViewportVector[v].scale, sizeof(viewport.scale));
-            std::memcpy(viewport.translate, data.rspViewportVector[v].translate, sizeof(viewport.translate));
-            const int16_t* ratios =
-                &data.viewportClipRatios[std::min<size_t>(4 * v, data.viewportClipRatios.size() - 4)];
-            const uint16_t origin = v < data.viewportOrigins.size() ? data.viewportOrigins[v] : NoOrigin;
-            const SubpixelRect clip = projection.bounds.intersection(viewport.clipRect(ratios));
-            const bool fullWidth =
-                clip.left(true) <= pair.scissorArea.left(true) && clip.right(true) >= pair.scissorArea.right(true);
-            const bool widerThanHigh = clip.width(true, true) > clip.height(true, true);
-            horizontalScale = 1.0f;
-            if (!(origin >= NoOrigin && fullWidth && widerThanHigh)) {
-                screenScale[0] = scale[1] / scale[0];
-                if (origin < NoOrigin) {
-                    screenOffset[0] = (float(origin) * centre * (1.0f / 512.0f) * setup.extendedFraction +
-                                       (1.0f - setup.extendedFraction) * centre - centre) /
-                                          (w / 2.0f) +
-                                      1.0f / w;
-                }
-                horizontalScale = inv;
-            }
-            projectionRect = computeViewportRect(viewport.clipRect(ratios), scale, nativeWidth, horizontalScale,
-                                                 setup.extendedFraction, 0.0f, origin, origin);
+FramebufferRenderer::ProjectionPlacement FramebufferRenderer::placeProjection(const Projection& projection,
+                                                                              PairDraws& draws) {
+    ProjectionPlacement placement;
+    placement.screenOffset[0] = 1.0f / draws.width;
+    placement.screenOffset[1] = -1.0f / draws.height;
+    placement.horizontalScale = draws.inverseExtension;
+    if (!projection.isPerspectiveOrOrthographic()) return placement;
+    const DrawData& data = draws.data;
+    const FramebufferPairSetup& setup = draws.setup;
+    const uint32_t v = std::min<uint32_t>(projection.transformsIndex, uint32_t(data.rspViewportVector.size() - 1));
+    Viewport viewport;
+    std::memcpy(viewport.scale, data.rspViewportVector[v].scale, sizeof(viewport.scale));
+    std::memcpy(viewport.translate, data.rspViewportVector[v].translate, sizeof(viewport.translate));
+    const int16_t* ratios = &data.viewportClipRatios[std::min<size_t>(4 * v, data.viewportClipRatios.size() - 4)];
+    const uint16_t origin = v < data.viewportOrigins.size() ? data.viewportOrigins[v] : NoOrigin;
+    const SubpixelRect clip = projection.bounds.intersection(viewport.clipRect(ratios));
+    const SubpixelRect& scissorArea = draws.pair.scissorArea;
+    const bool fullWidth = clip.left(true) <= scissorArea.left(true) && clip.right(true) >= scissorArea.right(true);
+    const bool widerThanHigh = clip.width(true, true) > clip.height(true, true);
+    placement.horizontalScale = 1.0f;
+    if (!(origin >= NoOrigin && fullWidth && widerThanHigh)) {
+        placement.screenScale[0] = draws.scale[1] / draws.scale[0];
+        if (origin < NoOrigin) {
+            const float centre = draws.centre;
+            placement.screenOffset[0] = (float(origin) * centre * (1.0f / 512.0f) * setup.extendedFraction +
+                                         (1.0f - setup.extendedFraction) * centre - centre) /
+                                            (draws.width / 2.0f) +
+                                        1.0f / draws.width;
         }
+        placement.horizontalScale = draws.inverseExtension;
+    }
+    draws.projectionRect = computeViewportRect(viewport.clipRect(ratios), draws.scale, draws.nativeWidth,
+                                               placement.horizontalScale, setup.extendedFraction, 0.0f, origin, origin);
+    return placement;
+}
 
-        for (uint32_t k = 0; k < projection.drawCallCount && added < setup.maxDrawCalls; k++, added++) {
-            const DrawCall& d = projection.drawCalls[k];
-            renderIndices.push_back({d.drawCallIndex,
-                                     projection.isPerspectiveOrOrthographic() ? d.faceIndexStart : d.rawVertexStart,
-                                     d.tileIndex, d.tileCount, d.highlightColor});
-            FramebufferDrawCommand command;
-            const uint32_t omL = d.shaderKey.omL != 0 || d.shaderKey.omH != 0 ? d.shaderKey.omL : d.otherModeL;
-            const uint32_t omH = d.shaderKey.omL != 0 || d.shaderKey.omH != 0 ? d.shaderKey.omH : d.otherModeH;
-            if (cycleOf(d.otherModeH) == FillCycle) {
-                command.type = DrawCommandType::Fill;
-                Float4 value;
-                if (d.highlightColor != 0) {
-                    value = unpackColorRGBA32(d.highlightColor);
-                } else if (entry.colorTarget != nullptr) {
-                    value = pair.colorImagePixelSize == 3 ? unpackColorRGBA32(d.fillColor)
-                                                          : unpackColorRGBA16(uint16_t(d.fillColor));
-                } else {
-                    value = {decodeN64Depth(uint16_t(d.fillColor)), 0.0f, 0.0f, 0.0f};
-                }
-                std::memcpy(command.fillValue, value.data(), sizeof(command.fillValue));
-                const bool spansPair = d.rect.left(true) <= pair.scissorArea.left(true) &&
-                                       d.rect.right(true) >= pair.scissorArea.right(true);
-                command.fillRect = spansPair
-                                       ? computeScissorRect(d.rect, scale, nativeWidth, 1.0f, setup.extendedFraction, 0,
-                                                            d.rectLeftOrigin, d.rectRightOrigin)
-                                       : computeScissorRect(d.rect, scale, nativeWidth, inv, setup.extendedFraction,
-                                                            misalignment, d.rectLeftOrigin, d.rectRightOrigin);
-            } else if (d.vertexTestZ == 1) {
-                command.type = DrawCommandType::DepthTest;
-                command.depthTest = {{scale[0], scale[1]}, d.vertexTestIndex, d.faceIndexStart + 3, testedCount, 0};
-                openDepthTest = int32_t(drawCommands.size());
-            } else if (d.vertexTestZ == 2) {
-                command.type = DrawCommandType::DepthTestEnd;
-                openDepthTest = -1;
-            } else {
-                command.renderParams = {d.shaderKey.ccL, d.shaderKey.ccH, omL, omH, d.shaderKey.flags};
-                RasterShader* specialized = nullptr;
-                if (!setup.ubershadersOnly) specialized = setup.shaderCache->findSpecializedShader(d.shaderKey);
-                if (specialized != nullptr && specialized->pipeline != nullptr) {
-                    command.pipeline = specialized->pipeline.get();
-                } else {
-                    const bool copy = cycleOf(omH) == CopyCycle;
-                    command.pipeline = ubershader.getPipeline(!copy && zCompare(omL) && !zModeDecal(omL),
-                                                              !copy && zUpdate(omL), (omL & 0x100) != 0);
-                }
-                if (projection.isPerspectiveOrOrthographic()) {
-                    command.type = DrawCommandType::IndexedTriangles;
-                    if (openDepthTest >= 0) {
-                        command.firstIndex = testedCount;
-                        command.drawFlags |= DrawCommandFlag::DepthTestedIndices;
-                    } else {
-                        command.firstIndex = d.faceIndexStart;
-                    }
-                } else if (projection.type == kProjectionRectangle) {
-                    command.type = DrawCommandType::Rectangles;
-                    command.firstIndex = d.rawVertexStart;
-                    bool samplesTileCopy = false;
-                    for (uint32_t t = 0; t < d.tileCount && d.tileIndex + t < data.callTiles.size(); t++) {
-                        samplesTileCopy = samplesTileCopy || data.callTiles[d.tileIndex + t].fromTileCopy != 0;
-                    }
-                    const bool spansPair = d.rect.left(true) <= pair.scissorArea.left(true) &&
-                                           d.rect.right(true) >= pair.scissorArea.right(true) &&
-                                           d.rectLeftOrigin >= NoOrigin && d.rectRightOrigin >= NoOrigin;
-                    const bool unscaled = samplesTileCopy || spansPair || d.extendedFlags == 1;
-                    const ViewportRect r =
-                        computeViewportRect(d.rect, scale, nativeWidth, unscaled ? 1.0f : inv, setup.extendedFraction,
-                                            unscaled ? 0.0f : setup.misalignmentX, d.rectLeftOrigin, d.rectRightOrigin);
-                    command.screenScale[0] = r.width / record.viewport.width;
-                    command.screenScale[1] = r.height / record.viewport.height;
-                    command.screenOffset[0] = (r.width / 2.0f + r.x - w / 2.0f) / (w / 2.0f) + 1.0f / w;
-                    command.screenOffset[1] = (H / 2.0f - (r.height / 2.0f + r.y)) / (H / 2.0f) - 1.0f / H;
-                    if (setup.noiseExtraPasses && ((omH >> 6) & 3) == 2 && !zCompare(omL) && !zUpdate(omL)) {
-                        command.drawFlags |= DrawCommandFlag::ExtraPasses;
-                        if (setup.noiseSinglePass) command.drawFlags |= DrawCommandFlag::SingleExtraPass;
-                    }
-                } else {
-                    command.type = DrawCommandType::Triangles;
-                    command.firstIndex = d.rawVertexStart;
-                }
-                if (command.type != DrawCommandType::Rectangles) {
-                    std::memcpy(command.screenScale, screenScale, sizeof(screenScale));
-                    std::memcpy(command.screenOffset, screenOffset, sizeof(screenOffset));
-                }
-                command.triangleCount = d.triangleCount;
-                command.scissor =
-                    computeScissorRect(d.scissorRect, scale, nativeWidth, horizontalScale, setup.extendedFraction,
-                                       misalignment, d.scissorLeftOrigin, d.scissorRightOrigin);
-                if (projection.isPerspectiveOrOrthographic()) {
-                    command.scissor.left = std::max(command.scissor.left, int32_t(std::floor(projectionRect.x)));
-                    command.scissor.top = std::max(command.scissor.top, int32_t(std::floor(projectionRect.y)));
-                    command.scissor.right =
-                        std::min(command.scissor.right, int32_t(std::ceil(projectionRect.x + projectionRect.width)));
-                    command.scissor.bottom =
-                        std::min(command.scissor.bottom, int32_t(std::ceil(projectionRect.y + projectionRect.height)));
-                    if (openDepthTest >= 0) {
-                        drawCommands[size_t(openDepthTest)].depthTest.indexCount += 3 * d.triangleCount;
-                        testedCount += 3 * d.triangleCount;
-                    }
-                }
-            }
-            list.push_back(uint32_t(drawCommands.size()));
-            drawCommands.push_back(command);
+void FramebufferRenderer::addDrawCommand(const DrawCall& d, const Projection& projection,
+                                         const ProjectionPlacement& placement, PairDraws& draws,
+                                         const FramebufferPairRecord& record) {
+    renderIndices.push_back({d.drawCallIndex,
+                             projection.isPerspectiveOrOrthographic() ? d.faceIndexStart : d.rawVertexStart,
+                             d.tileIndex, d.tileCount, d.highlightColor});
+    FramebufferDrawCommand command;
+    if (cycleOf(d.otherModeH) == FillCycle) {
+        command = fillCommand(d, draws);
+    } else if (d.vertexTestZ == 1) {
+        command.type = DrawCommandType::DepthTest;
+        command.depthTest = {
+            {draws.scale[0], draws.scale[1]}, d.vertexTestIndex, d.faceIndexStart + 3, draws.testedCount, 0};
+        draws.openDepthTest = int32_t(drawCommands.size());
+    } else if (d.vertexTestZ == 2) {
+        command.type = DrawCommandType::DepthTestEnd;
+        draws.openDepthTest = -1;
+    } else {
+        command = drawCallCommand(d, projection, placement, draws, record);
+    }
+    draws.commandIndices.push_back(uint32_t(drawCommands.size()));
+    drawCommands.push_back(command);
+}
+
+FramebufferDrawCommand FramebufferRenderer::fillCommand(const DrawCall& d, const PairDraws& draws) const {
+    FramebufferDrawCommand command;
+    command.type = DrawCommandType::Fill;
+    Float4 value;
+    if (d.highlightColor != 0) {
+        value = unpackColorRGBA32(d.highlightColor);
+    } else if (draws.hasColorTarget) {
+        value = draws.pair.colorImagePixelSize == 3 ? unpackColorRGBA32(d.fillColor)
+                                                    : unpackColorRGBA16(uint16_t(d.fillColor));
+    } else {
+        value = {decodeN64Depth(uint16_t(d.fillColor)), 0.0f, 0.0f, 0.0f};
+    }
+    std::memcpy(command.fillValue, value.data(), sizeof(command.fillValue));
+    const SubpixelRect& scissorArea = draws.pair.scissorArea;
+    const bool spansPair = d.rect.left(true) <= scissorArea.left(true) && d.rect.right(true) >= scissorArea.right(true);
+    const float extendedFraction = draws.setup.extendedFraction;
+    command.fillRect =
+        spansPair ? computeScissorRect(d.rect, draws.scale, draws.nativeWidth, 1.0f, extendedFraction, 0,
+                                       d.rectLeftOrigin, d.rectRightOrigin)
+                  : computeScissorRect(d.rect, draws.scale, draws.nativeWidth, draws.inverseExtension, extendedFraction,
+                                       draws.misalignment, d.rectLeftOrigin, d.rectRightOrigin);
+    return command;
+}
+
+FramebufferDrawCommand FramebufferRenderer::drawCallCommand(const DrawCall& d, const Projection& projection,
+                                                            const ProjectionPlacement& placement, PairDraws& draws,
+                                                            const FramebufferPairRecord& record) {
+    const FramebufferPairSetup& setup = draws.setup;
+    FramebufferDrawCommand command;
+    const bool keyed = d.shaderKey.omL != 0 || d.shaderKey.omH != 0;
+    const uint32_t omL = keyed ? d.shaderKey.omL : d.otherModeL;
+    const uint32_t omH = keyed ? d.shaderKey.omH : d.otherModeH;
+    command.renderParams = {d.shaderKey.ccL, d.shaderKey.ccH, omL, omH, d.shaderKey.flags};
+    command.pipeline = drawPipeline(d, setup, omL, omH);
+    if (projection.isPerspectiveOrOrthographic()) {
+        command.type = DrawCommandType::IndexedTriangles;
+        if (draws.openDepthTest >= 0) {
+            command.firstIndex = draws.testedCount;
+            command.drawFlags |= DrawCommandFlag::DepthTestedIndices;
+        } else {
+            command.firstIndex = d.faceIndexStart;
         }
+    } else if (projection.type == kProjectionRectangle) {
+        command.type = DrawCommandType::Rectangles;
+        command.firstIndex = d.rawVertexStart;
+        placeRectangle(d, draws, record, omL, omH, command);
+    } else {
+        command.type = DrawCommandType::Triangles;
+        command.firstIndex = d.rawVertexStart;
     }
-    if (!list.empty()) {
-        record.listRefs.push_back(uint32_t(record.commandLists.size()));
-        record.commandLists.push_back(std::move(list));
+    if (command.type != DrawCommandType::Rectangles) {
+        std::memcpy(command.screenScale, placement.screenScale, sizeof(placement.screenScale));
+        std::memcpy(command.screenOffset, placement.screenOffset, sizeof(placement.screenOffset));
     }
+    command.triangleCount = d.triangleCount;
+    command.scissor = drawScissor(d, projection, placement, draws);
+    if (projection.isPerspectiveOrOrthographic() && draws.openDepthTest >= 0) {
+        drawCommands[size_t(draws.openDepthTest)].depthTest.indexCount += 3 * d.triangleCount;
+        draws.testedCount += 3 * d.triangleCount;
+    }
+    return command;
+}
 
-    // Vertex views of this workload's buffers.
+PixelRect FramebufferRenderer::drawScissor(const DrawCall& d, const Projection& projection,
+                                           const ProjectionPlacement& placement, const PairDraws& draws) const {
+    PixelRect scissor =
+        computeScissorRect(d.scissorRect, draws.scale, draws.nativeWidth, placement.horizontalScale,
+                           draws.setup.extendedFraction, draws.misalignment, d.scissorLeftOrigin, d.scissorRightOrigin);
+    if (projection.isPerspectiveOrOrthographic()) {
+        const ViewportRect& bounds = draws.projectionRect;
+        scissor.left = std::max(scissor.left, int32_t(std::floor(bounds.x)));
+        scissor.top = std::max(scissor.top, int32_t(std::floor(bounds.y)));
+        scissor.right = std::min(scissor.right, int32_t(std::ceil(bounds.x + bounds.width)));
+        scissor.bottom = std::min(scissor.bottom, int32_t(std::ceil(bounds.y + bounds.height)));
+    }
+    return scissor;
+}
+
+const rhi::RenderPipeline* FramebufferRenderer::drawPipeline(const DrawCall& d, const FramebufferPairSetup& setup,
+                                                             uint32_t omL, uint32_t omH) const {
+    RasterShader* specialized = nullptr;
+    if (!setup.ubershadersOnly) specialized = setup.shaderCache->findSpecializedShader(d.shaderKey);
+    if (specialized != nullptr && specialized->pipeline != nullptr) return specialized->pipeline.get();
+    const bool copy = cycleOf(omH) == CopyCycle;
+    return setup.shaderCache->ubershader->getPipeline(!copy && zCompare(omL) && !zModeDecal(omL), !copy && zUpdate(omL),
+                                                      (omL & 0x100) != 0);
+}
+
+void FramebufferRenderer::placeRectangle(const DrawCall& d, const PairDraws& draws, const FramebufferPairRecord& record,
+                                         uint32_t omL, uint32_t omH, FramebufferDrawCommand& command) const {
+    const FramebufferPairSetup& setup = draws.setup;
+    const DrawData& data = draws.data;
+    bool samplesTileCopy = false;
+    for (uint32_t t = 0; t < d.tileCount && d.tileIndex + t < data.callTiles.size(); t++) {
+        samplesTileCopy = samplesTileCopy || data.callTiles[d.tileIndex + t].fromTileCopy != 0;
+    }
+    const SubpixelRect& scissorArea = draws.pair.scissorArea;
+    const bool spansPair = d.rect.left(true) <= scissorArea.left(true) &&
+                           d.rect.right(true) >= scissorArea.right(true) && d.rectLeftOrigin >= NoOrigin &&
+                           d.rectRightOrigin >= NoOrigin;
+    const bool unscaled = samplesTileCopy || spansPair || d.extendedFlags == 1;
+    const ViewportRect r = computeViewportRect(
+        d.rect, draws.scale, draws.nativeWidth, unscaled ? 1.0f : draws.inverseExtension, setup.extendedFraction,
+        unscaled ? 0.0f : setup.misalignmentX, d.rectLeftOrigin, d.rectRightOrigin);
+    const float w = draws.width;
+    const float H = draws.height;
+    command.screenScale[0] = r.width / record.viewport.width;
+    command.screenScale[1] = r.height / record.viewport.height;
+    command.screenOffset[0] = (r.width / 2.0f + r.x - w / 2.0f) / (w / 2.0f) + 1.0f / w;
+    command.screenOffset[1] = (H / 2.0f - (r.height / 2.0f + r.y)) / (H / 2.0f) - 1.0f / H;
+    if (setup.noiseExtraPasses && ((omH >> 6) & 3) == 2 && !zCompare(omL) && !zUpdate(omL)) {
+        command.drawFlags |= DrawCommandFlag::ExtraPasses;
+        if (setup.noiseSinglePass) command.drawFlags |= DrawCommandFlag::SingleExtraPass;
+    }
+}
+
+// Vertex views of the workload's buffers.
+void FramebufferRenderer::setVertexViews(const Workload& workload) {
     const auto& out = workload.outputBuffers;
     const auto& b = workload.drawBuffers;
     auto view = [](const rhi::RenderBuffer* buffer, uint64_t size) {

@@ -30,7 +30,9 @@ class TextureCache;
 class UploadProcessingDescriptorSet;
 class VertexTransformPass;
 class WorldTransformPass;
+struct DrawCall;
 struct DrawCallTile;
+struct Projection;
 struct Texture;
 struct Workload;
 
@@ -228,6 +230,31 @@ public:
     uint32_t overflowedTextureIndices = 0;
 
 private:
+    // addFramebufferPair's steps: the pair's record with its parameters and textures, then each
+    // projection placed on the target and a draw command per draw call, then the vertex views.
+    struct PairDraws;
+    struct ProjectionPlacement;
+    FramebufferPairRecord& nextPairRecord(rhi::RenderDevice* device);
+    void writeFramebufferParams(FramebufferPairRecord& record, const FramebufferPairSetup& setup);
+    void bindPairTextures(FramebufferPairRecord& record, const RenderFramebufferStorage::Entry& entry);
+    ProjectionPlacement placeProjection(const Projection& projection, PairDraws& draws);
+    void addDrawCommand(const DrawCall& drawCall, const Projection& projection, const ProjectionPlacement& placement,
+                        PairDraws& draws, const FramebufferPairRecord& record);
+    FramebufferDrawCommand fillCommand(const DrawCall& drawCall, const PairDraws& draws) const;
+    FramebufferDrawCommand drawCallCommand(const DrawCall& drawCall, const Projection& projection,
+                                           const ProjectionPlacement& placement, PairDraws& draws,
+                                           const FramebufferPairRecord& record);
+    // The draw's scissor, kept inside its projection's viewport.
+    PixelRect drawScissor(const DrawCall& drawCall, const Projection& projection, const ProjectionPlacement& placement,
+                          const PairDraws& draws) const;
+    // The specialized pipeline when one is ready and allowed, else the ubershader's.
+    const rhi::RenderPipeline* drawPipeline(const DrawCall& drawCall, const FramebufferPairSetup& setup, uint32_t omL,
+                                            uint32_t omH) const;
+    // A rectangle's screen transform, and its extra noise passes.
+    void placeRectangle(const DrawCall& drawCall, const PairDraws& draws, const FramebufferPairRecord& record,
+                        uint32_t omL, uint32_t omH, FramebufferDrawCommand& command) const;
+    void setVertexViews(const Workload& workload);
+
     void recordDraws(CommandWorker* worker, FramebufferPairRecord& record, const std::vector<uint32_t>& list,
                      bool& readOnlyDepth);
     bool setRenderTarget(CommandWorker* worker, const RenderFramebufferStorage::Entry& entry, bool readOnlyDepth,

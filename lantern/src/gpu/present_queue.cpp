@@ -327,7 +327,7 @@ PresentQueue::StepSettings PresentQueue::readStepSettings() {
         settings.gameRate = shared->sourceRate;
         settings.targetRate = shared->targetRate;
     }
-    // Read before the render-target lock: the workload thread takes this lock around that one.
+    // Read before the render-target lock is taken: each is taken alone here.
     std::lock_guard lock(shared->presentMutex);
     settings.progressIndex = shared->presentProgressIndex;
     settings.plannedFrames = shared->presentProgress[settings.progressIndex].frameCount;
@@ -356,6 +356,7 @@ PresentQueue::ShownImage PresentQueue::chooseShownImage(const PresentRequest& en
             {framebuffer->addressStart, framebuffer->width, framebuffer->siz, TargetUsage::Color});
         if (!target->isEmpty()) {
             if (framebuffer->isLastWriteDifferent(TargetUsage::Color)) {
+                shared->waitForTargetsOnGpu(targetLock);
                 copyLastWrite(*framebuffer, *target, shared->renderTargetManager);
             }
             shown.target = target;
@@ -364,6 +365,7 @@ PresentQueue::ShownImage PresentQueue::chooseShownImage(const PresentRequest& en
     if (shown.target == nullptr && !choice.drawnByWorkload) {
         // No record describes the image, or its record never got a colour picture on the GPU:
         // the game's CPU drew it into RDRAM, which is what the console shows.
+        shared->waitForTargetsOnGpu(targetLock);
         shown.target = showOwnImage(entry, *shared);
     }
     if (choice.drawnByWorkload) {
@@ -374,6 +376,9 @@ PresentQueue::ShownImage PresentQueue::chooseShownImage(const PresentRequest& en
         targetLock.unlock();
     } else if (shown.target == nullptr) {
         targetLock.unlock();
+    } else {
+        // Drawn with the lock held.
+        shared->waitForTargetsOnGpu(targetLock);
     }
     return shown;
 }

@@ -34,7 +34,8 @@ bool GpuHalf::reuploadFramebuffer(const VIRegisters& registers, const uint8_t* r
         // The present thread takes the two locks in this order too; it must not read the target
         // while the changes are drawn into it.
         std::lock_guard present(setup_.presentQueue->presentMutex);
-        std::lock_guard targetsLock(shared.renderTargetMutex);
+        std::unique_lock targetsLock(shared.renderTargetMutex);
+        shared.waitForTargetsOnGpu(targetsLock);
         CommandWorkerScope scope(worker);
         presentPool_.reset();
         scratchDiscards_.clear();

@@ -23,63 +23,6 @@ uint32_t alignUp32(uint32_t value) { return (value + 31) & ~31u; }
 uint32_t clampExtent(long value) { return uint32_t(std::clamp<long>(value, 1, 16384)); }
 uint32_t clampOrigin(long value) { return uint32_t(std::clamp<long>(value, 0, 16384)); }
 
-struct TileCopyDraw {
-    rhi::RenderTexture* source = nullptr;
-    rhi::RenderTexture* destination = nullptr;
-    rhi::RenderFramebuffer* framebuffer = nullptr;
-    rhi::RenderDescriptorSet* set = nullptr;
-    float left = 0.0f;
-    float top = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-};
-
-struct FbReinterpretCB {
-    uint32_t resolution[2];
-    float sampleScale;
-    uint32_t srcSiz;
-    uint32_t srcFmt;
-    uint32_t dstSiz;
-    uint32_t dstFmt;
-    uint32_t tlutFormat;
-    uint32_t ditherPattern;
-    uint32_t ditherRandomSeed;
-    uint32_t ditherOffset[2];
-    uint32_t usesHDR;
-};
-
-struct ReinterpretDispatch {
-    rhi::RenderTexture* source = nullptr;
-    rhi::RenderTexture* destination = nullptr;
-    FbReinterpretCB constants = {};
-    rhi::RenderDescriptorSet* set = nullptr;
-};
-
-// Scratch of the recording thread, emptied per call.
-struct PreparedWork {
-    std::vector<rhi::RenderTexture*> newTextures;
-    std::vector<TileCopyDraw> draws;
-    std::vector<rhi::RenderTexture*> sourceTextures;
-    std::vector<ReinterpretDispatch> dispatches;
-
-    void clear() {
-        newTextures.clear();
-        draws.clear();
-        sourceTextures.clear();
-        dispatches.clear();
-    }
-};
-thread_local PreparedWork prepared;
-thread_local bool preparedStarted = false;
-
-PreparedWork& preparedWork() {
-    if (!preparedStarted) {
-        prepared.clear();
-        preparedStarted = true;
-    }
-    return prepared;
-}
-
 std::unique_ptr<rhi::RenderTexture> makeCopyTexture(CommandWorker* worker, uint32_t width, uint32_t height,
                                                     bool usesHDR) {
     rhi::RenderTextureDesc desc;
@@ -224,7 +167,7 @@ void FramebufferManager::prepareTileCopy(CommandWorker* worker, const Framebuffe
     TileCopy& copy = tileCopies[op.tileId];
     Framebuffer* fb = find(op.address);
     if (copy.ignored || fb == nullptr || copy.texture == nullptr) return;
-    PreparedWork& work = preparedWork();
+    TileCopyBatch& work = tileCopyBatch;
     RenderTarget* color = targets.get({fb->addressStart, fb->width, fb->siz, TargetUsage::Color});
     if (color->isEmpty()) return;
     if (copy.colorNeedsUpload) {
@@ -325,7 +268,7 @@ void FramebufferManager::prepareReinterpretation(CommandWorker* worker, const Fr
     if (source.ignored || source.texture == nullptr) return;
     TileCopy& destination = tileCopies[op.dstTileId];
     if (destination.texture == nullptr) return;
-    PreparedWork& work = preparedWork();
+    TileCopyBatch& work = tileCopyBatch;
     ReinterpretDispatch dispatch;
     FbReinterpretCB& c = dispatch.constants;
     c.resolution[0] = destination.width;
@@ -375,8 +318,7 @@ void FramebufferManager::prepareReinterpretation(CommandWorker* worker, const Fr
 }
 
 void FramebufferManager::recordPrepared(CommandWorker* worker, const ShaderLibrary* library) {
-    PreparedWork& work = preparedWork();
-    preparedStarted = false;
+    TileCopyBatch& work = tileCopyBatch;
     rhi::RenderCommandList* list = worker->commandList.get();
     std::vector<rhi::RenderTextureBarrier> barriers;
     if (!work.newTextures.empty()) {

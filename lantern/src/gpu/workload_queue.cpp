@@ -71,9 +71,9 @@ void WorkloadQueue::start(const WorkloadQueueSetup& setup) {
     for (uint32_t slot : {WorldInterpolator, ProjectionInterpolator, TileInterpolator, VectorPairInterpolator}) {
         interpolators[slot].create(device);
     }
-    // The idle dispatch records on a list of its own: the rendering worker's list is also
-    // recorded and submitted outside the submission lock (the framebuffer operations),
-    // and a list begun again while the driver still runs it is freed under the driver.
+    // The idle dispatch records on a list of its own, never on the rendering worker's: the
+    // submission lock only covers a frame's recording and submission, and a list begun again
+    // while the driver still runs it is freed under the driver.
     if (device != nullptr) {
         idleWorker = std::make_unique<CommandWorker>(device, "Workload Idle", rhi::RenderCommandListType::DIRECT);
     }
@@ -292,174 +292,222 @@ void WorkloadQueue::releaseWorkload() {
     ringCondition.notify_all();
 }
 
-void WorkloadQueue::handleWorkload(uint32_t index) {
-    std::lock_guard processingLock(processingMutex);
-    Workload& workload = *workloads[index];
-    FrameSharedState& shared = *setupRecord.frameSharedState;
-    const bool replay = workload.isReplay != 0;
-    if (!setupRecord.presentQueue->waitForPresentId(workload.presentId) || !running.load()) {
-        return;
-    }
+// One workload's handling, carried from step to step.
+struct WorkloadQueue::WorkloadRun {
+    WorkloadRun(uint32_t index, Workload& workload) : index(index), workload(workload) {}
 
-    const int64_t startTime = microsecondClock();
-    workloadTimer.start();
+    uint32_t index;
+    Workload& workload;
+    bool replay = false;
+    int64_t startTime = 0;
     ScreenParameters screen;
-    updateScreenParameters(workload.viOutputSize, screen);
-    chooseMatchers(index, workload);
-
     PendingFramebuffer pending;
     int32_t pendingPairIndex = -1;
-    findPendingFramebuffer(workload, pending, pendingPairIndex);
-
-    const uint32_t targetRate = screen.targetRate;
-    bool matchUploads = false, matchTiles = false, matchVectorPairs = false;
-    if (targetRate != 0) {
-        matchingTimer.clear();
-        matchingTimer.start();
-        matchers[currentMatcher].match(setupRecord.worker, workloads, &matchers[previousMatcher],
-                                       setupRecord.transferQueues[1], matchUploads, matchTiles, matchVectorPairs);
-        matchingTimer.end();
-        matchingTimer.log();
-    }
-
-    // How many frames this workload yields.
-    const uint32_t sourceRate = workload.sourceRate;
-    const bool interpolate = sourceRate != 0 && targetRate > sourceRate;
-    const bool interpolationOn = !replay && interpolate && !pending.isUnset();
-    const uint32_t frames = schedule_.begin(targetRate, sourceRate, interpolationOn);
-    float weightStep = sourceRate != 0 ? 1.0f / float(sourceRate) : 1.0f / 30.0f;
-    if (interpolationOn) weightStep = 1.0f / float(targetRate);
-    {
-        std::lock_guard lock(shared.configurationMutex);
-        shared.sourceRate = sourceRate;
-    }
-
-    // Present slot of this workload.
+    bool matchUploads = false;
+    bool matchTiles = false;
+    bool matchVectorPairs = false;
+    // How many frames the workload yields, and what each is given.
+    bool interpolationOn = false;
+    uint32_t frames = 1;
+    float weightStep = 0.0f;
+    uint32_t sampleCount = 1;
+    // The present slot of the workload.
     bool slotFlipped = false;
-    {
-        std::unique_lock lock(shared.presentMutex);
-        if (workload.presentId != lastPresentId) {
-            shared.presentProgressIndex ^= 1;
-            lastPresentId = workload.presentId;
-            slotFlipped = true;
-        } else if (interpolationOn) {
-            const PresentProgress& progress = shared.presentProgress[shared.presentProgressIndex];
-            shared.presentCondition.wait(lock, [&] {
-                return progress.presented == 0 || progress.presented >= progress.rendered || presentWaitEnds();
-            });
-        }
-        shared.presentProgress[shared.presentProgressIndex] = {0, 0, frames, 0};
-    }
-
-    const uint32_t sampleCount = shared.renderTargetManager.multisampling.sampleCount;
-    const bool ownTargets = interpolationOn && sampleCount > 1;
-    {
-        std::lock_guard lock(shared.renderTargetMutex);
-        const uint32_t needed = ownTargets ? frames : frames - 1;
-        rhi::RenderMultisampling single;
-        while (interpolationOn && shared.interpolationTargets.size() < needed) {
-            shared.interpolationTargets.push_back(
-                std::make_unique<RenderTarget>(pending.address, 1, single, shared.renderTargetManager.usesHDR));
-        }
-    }
-
-    // Frames.
-    const int64_t frameTime = sourceRate != 0 ? 1000000 / sourceRate : 0;
-    const int64_t elapsed = microsecondClock() - startTime;
-    const int64_t remaining = frameTime - elapsed;
-    const int64_t budget = remaining / int64_t(frames);
+    uint32_t slot = 0;
+    // The frames' time budget and how they kept to it.
+    int64_t frameTime = 0;
+    int64_t elapsed = 0;
+    int64_t remaining = 0;
+    int64_t budget = 0;
     uint64_t renderTotal = 0;
     uint32_t framesRendered = 0;
     uint32_t targetIndex = 0;
     bool cutShort = false;
     bool stopped = false;
-    const uint32_t slot = shared.presentProgressIndex;
-    for (uint32_t i = 0; i < frames && running.load(); i++) {
-        if (i > 0 && frameTime != 0) {
-            const int64_t sinceLoop = microsecondClock() - startTime - elapsed;
-            const int64_t average = framesRendered != 0 ? int64_t(renderTotal / framesRendered) : 0;
-            if (sinceLoop > int64_t(i) * budget || average + sinceLoop > remaining) {
-                // Every frame given up still moves the game clock on, or the next workload
-                // would start with frames behind the display's clock.
-                for (uint32_t skipped = i; skipped < frames; skipped++) schedule_.skipFrame();
-                cutShort = true;
-                break;
-            }
-        }
+};
 
-        WorkloadFrame frame;
-        frame.workloadIndex = index;
-        if (interpolationOn) {
-            const FrameWeights weights = schedule_.nextFrame();
-            frame.previousWeight = weights.previousWeight;
-            frame.currentWeight = weights.weight;
-        } else if (replay) {
-            frame.currentWeight = workload.debuggerWeight;
-            frame.previousWeight = 1.0f - workload.debuggerWeight;
-        }
+void WorkloadQueue::handleWorkload(uint32_t index) {
+    std::lock_guard processingLock(processingMutex);
+    WorkloadRun run(index, *workloads[index]);
+    run.replay = run.workload.isReplay != 0;
+    if (!setupRecord.presentQueue->waitForPresentId(run.workload.presentId) || !running.load()) {
+        return;
+    }
+    run.startTime = microsecondClock();
+    workloadTimer.start();
+    updateScreenParameters(run.workload.viOutputSize, run.screen);
+    chooseMatchers(index, run.workload);
+    findPendingFramebuffer(run.workload, run.pending, run.pendingPairIndex);
+    matchWorkload(run);
+    countFrames(run);
+    claimPresentSlot(run);
+    growInterpolationTargets(run);
+    renderFrames(run);
+    endPresentSlot(run);
+    finishWorkload(run);
+}
 
-        const bool intoOwnTarget = interpolationOn && (sampleCount > 1 || i > 0);
-        if (intoOwnTarget) {
-            std::unique_lock lock(shared.presentMutex);
-            const PresentProgress& other = shared.presentProgress[slot ^ 1];
-            if (slotFlipped && other.rendered > targetIndex && other.presented <= targetIndex) {
-                schedule_.markBehind();
-                shared.presentCondition.wait(lock, [&] { return other.presented > targetIndex || presentWaitEnds(); });
-            }
-            {
-                std::lock_guard targetLock(shared.renderTargetMutex);
-                frame.target = shared.interpolationTargets[targetIndex].get();
-            }
-            frame.targetIndex = targetIndex++;
-        }
+void WorkloadQueue::matchWorkload(WorkloadRun& run) {
+    if (run.screen.targetRate == 0) return;
+    matchingTimer.clear();
+    matchingTimer.start();
+    matchers[currentMatcher].match(setupRecord.worker, workloads, &matchers[previousMatcher],
+                                   setupRecord.transferQueues[1], run.matchUploads, run.matchTiles,
+                                   run.matchVectorPairs);
+    matchingTimer.end();
+    matchingTimer.log();
+}
 
-        frame.currentMatcher = &matchers[currentMatcher];
-        frame.previousMatcher = &matchers[previousMatcher];
-        frame.screen = &screen;
-        frame.selection = workload.debuggerSelection;
-        frame.weightStep = weightStep;
-        frame.pendingFramebuffer = pending;
-        frame.pendingPairIndex = pendingPairIndex;
-        frame.matchUploads = matchUploads;
-        frame.matchTiles = matchTiles;
-        frame.matchVectorPairs = matchVectorPairs;
+void WorkloadQueue::countFrames(WorkloadRun& run) {
+    FrameSharedState& shared = *setupRecord.frameSharedState;
+    const uint32_t targetRate = run.screen.targetRate;
+    const uint32_t sourceRate = run.workload.sourceRate;
+    const bool interpolate = sourceRate != 0 && targetRate > sourceRate;
+    run.interpolationOn = !run.replay && interpolate && !run.pending.isUnset();
+    run.frames = schedule_.begin(targetRate, sourceRate, run.interpolationOn);
+    run.weightStep = sourceRate != 0 ? 1.0f / float(sourceRate) : 1.0f / 30.0f;
+    if (run.interpolationOn) run.weightStep = 1.0f / float(targetRate);
+    std::lock_guard lock(shared.configurationMutex);
+    shared.sourceRate = sourceRate;
+}
+
+void WorkloadQueue::claimPresentSlot(WorkloadRun& run) {
+    FrameSharedState& shared = *setupRecord.frameSharedState;
+    std::unique_lock lock(shared.presentMutex);
+    if (run.workload.presentId != lastPresentId) {
+        shared.presentProgressIndex ^= 1;
+        lastPresentId = run.workload.presentId;
+        run.slotFlipped = true;
+    } else if (run.interpolationOn) {
+        const PresentProgress& progress = shared.presentProgress[shared.presentProgressIndex];
+        shared.presentCondition.wait(lock, [&] {
+            return progress.presented == 0 || progress.presented >= progress.rendered || presentWaitEnds();
+        });
+    }
+    shared.presentProgress[shared.presentProgressIndex] = {0, 0, run.frames, 0};
+    run.slot = shared.presentProgressIndex;
+}
+
+void WorkloadQueue::growInterpolationTargets(WorkloadRun& run) {
+    FrameSharedState& shared = *setupRecord.frameSharedState;
+    std::lock_guard lock(shared.renderTargetMutex);
+    run.sampleCount = shared.renderTargetManager.multisampling.sampleCount;
+    const bool ownTargets = run.interpolationOn && run.sampleCount > 1;
+    const uint32_t needed = ownTargets ? run.frames : run.frames - 1;
+    rhi::RenderMultisampling single;
+    while (run.interpolationOn && shared.interpolationTargets.size() < needed) {
+        shared.interpolationTargets.push_back(
+            std::make_unique<RenderTarget>(run.pending.address, 1, single, shared.renderTargetManager.usesHDR));
+    }
+}
+
+void WorkloadQueue::renderFrames(WorkloadRun& run) {
+    const uint32_t sourceRate = run.workload.sourceRate;
+    run.frameTime = sourceRate != 0 ? 1000000 / sourceRate : 0;
+    run.elapsed = microsecondClock() - run.startTime;
+    run.remaining = run.frameTime - run.elapsed;
+    run.budget = run.remaining / int64_t(run.frames);
+    for (uint32_t i = 0; i < run.frames && running.load(); i++) {
+        if (outOfTime(run, i)) {
+            // Every frame given up still moves the game clock on, or the next workload would
+            // start with frames behind the display's clock.
+            for (uint32_t skipped = i; skipped < run.frames; skipped++) schedule_.skipFrame();
+            run.cutShort = true;
+            break;
+        }
+        WorkloadFrame frame = frameOfWorkload(run);
+        const bool intoOwnTarget = run.interpolationOn && (run.sampleCount > 1 || i > 0);
+        if (intoOwnTarget) takeInterpolationTarget(run, frame);
         const int64_t frameStart = microsecondClock();
         renderTimer.start();
         processWorkload(frame);
         renderTimer.end();
-
-        if (i == 0) {
-            publishProcessedId(workload.workloadId);
-        }
-
-        if (intoOwnTarget) {
-            {
-                std::lock_guard ringLock(ringMutex);
-                stopped = i + 1 < frames && processCursor != writeCursor;
-            }
-            {
-                std::lock_guard lock(shared.presentMutex);
-                shared.presentProgress[slot].finished = stopped ? 1 : 0;
-                shared.presentProgress[slot].rendered += 1;
-            }
-            if (stopped) {
-                for (uint32_t skipped = i + 1; skipped < frames; skipped++) schedule_.skipFrame();
-            }
-            shared.presentCondition.notify_all();
-        }
-        renderTotal += uint64_t(microsecondClock() - frameStart);
-        framesRendered++;
-        if (stopped) break;
+        if (i == 0) publishProcessedId(run.workload.workloadId);
+        if (intoOwnTarget) handInterpolatedFrame(run, i);
+        run.renderTotal += uint64_t(microsecondClock() - frameStart);
+        run.framesRendered++;
+        if (run.stopped) break;
     }
+}
 
-    if (cutShort && !stopped) {
-        {
-            std::lock_guard lock(shared.presentMutex);
-            shared.presentProgress[slot].finished = 1;
-        }
-        shared.presentCondition.notify_all();
+bool WorkloadQueue::outOfTime(const WorkloadRun& run, uint32_t i) const {
+    if (i == 0 || run.frameTime == 0) return false;
+    const int64_t sinceLoop = microsecondClock() - run.startTime - run.elapsed;
+    const int64_t average = run.framesRendered != 0 ? int64_t(run.renderTotal / run.framesRendered) : 0;
+    return sinceLoop > int64_t(i) * run.budget || average + sinceLoop > run.remaining;
+}
+
+WorkloadFrame WorkloadQueue::frameOfWorkload(const WorkloadRun& run) {
+    WorkloadFrame frame;
+    frame.workloadIndex = run.index;
+    if (run.interpolationOn) {
+        const FrameWeights weights = schedule_.nextFrame();
+        frame.previousWeight = weights.previousWeight;
+        frame.currentWeight = weights.weight;
+    } else if (run.replay) {
+        frame.currentWeight = run.workload.debuggerWeight;
+        frame.previousWeight = 1.0f - run.workload.debuggerWeight;
     }
+    frame.currentMatcher = &matchers[currentMatcher];
+    frame.previousMatcher = &matchers[previousMatcher];
+    frame.screen = &run.screen;
+    frame.selection = run.workload.debuggerSelection;
+    frame.weightStep = run.weightStep;
+    frame.pendingFramebuffer = run.pending;
+    frame.pendingPairIndex = run.pendingPairIndex;
+    frame.matchUploads = run.matchUploads;
+    frame.matchTiles = run.matchTiles;
+    frame.matchVectorPairs = run.matchVectorPairs;
+    return frame;
+}
 
+void WorkloadQueue::takeInterpolationTarget(WorkloadRun& run, WorkloadFrame& frame) {
+    FrameSharedState& shared = *setupRecord.frameSharedState;
+    {
+        // The previous workload's frames in this target must have been shown.
+        std::unique_lock lock(shared.presentMutex);
+        const PresentProgress& other = shared.presentProgress[run.slot ^ 1];
+        if (run.slotFlipped && other.rendered > run.targetIndex && other.presented <= run.targetIndex) {
+            schedule_.markBehind();
+            shared.presentCondition.wait(lock, [&] { return other.presented > run.targetIndex || presentWaitEnds(); });
+        }
+    }
+    {
+        std::lock_guard targetLock(shared.renderTargetMutex);
+        frame.target = shared.interpolationTargets[run.targetIndex].get();
+    }
+    frame.targetIndex = run.targetIndex++;
+}
+
+void WorkloadQueue::handInterpolatedFrame(WorkloadRun& run, uint32_t i) {
+    FrameSharedState& shared = *setupRecord.frameSharedState;
+    {
+        std::lock_guard ringLock(ringMutex);
+        run.stopped = i + 1 < run.frames && processCursor != writeCursor;
+    }
+    {
+        std::lock_guard lock(shared.presentMutex);
+        shared.presentProgress[run.slot].finished = run.stopped ? 1 : 0;
+        shared.presentProgress[run.slot].rendered += 1;
+    }
+    if (run.stopped) {
+        for (uint32_t skipped = i + 1; skipped < run.frames; skipped++) schedule_.skipFrame();
+    }
+    shared.presentCondition.notify_all();
+}
+
+void WorkloadQueue::endPresentSlot(const WorkloadRun& run) {
+    if (!run.cutShort || run.stopped) return;
+    FrameSharedState& shared = *setupRecord.frameSharedState;
+    {
+        std::lock_guard lock(shared.presentMutex);
+        shared.presentProgress[run.slot].finished = 1;
+    }
+    shared.presentCondition.notify_all();
+}
+
+void WorkloadQueue::finishWorkload(const WorkloadRun& run) {
+    FrameSharedState& shared = *setupRecord.frameSharedState;
     {
         std::lock_guard lock(shared.configurationMutex);
         if (shared.userConfigurationChanged != 0) {
@@ -467,7 +515,7 @@ void WorkloadQueue::handleWorkload(uint32_t index) {
             shared.userConfigurationChanged = 0;
         }
     }
-    if (!replay) {
+    if (!run.replay) {
         releaseWorkload();
     }
     workloadTimer.end();

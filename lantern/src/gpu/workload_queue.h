@@ -168,9 +168,29 @@ private:
     bool takeNextWorkload(uint32_t& index);
     // The queue or the present thread has stopped: waits for it to show frames end.
     bool presentWaitEnds() const;
+    // One workload, in the order of its steps: its present, the screen parameters, the matchers
+    // and the displayed framebuffer; matching, the number of frames and the present slot; the
+    // interpolation targets, the frames themselves, then the slot and the workload closed.
+    struct WorkloadRun;
     void handleWorkload(uint32_t index);
     void chooseMatchers(uint32_t index, const Workload& workload);
     void findPendingFramebuffer(const Workload& workload, PendingFramebuffer& pending, int32_t& pairIndex);
+    void matchWorkload(WorkloadRun& run);
+    void countFrames(WorkloadRun& run);
+    void claimPresentSlot(WorkloadRun& run);
+    void growInterpolationTargets(WorkloadRun& run);
+    void renderFrames(WorkloadRun& run);
+    // A frame after the first is given up once the workload's frames run past their time.
+    bool outOfTime(const WorkloadRun& run, uint32_t frameIndex) const;
+    WorkloadFrame frameOfWorkload(const WorkloadRun& run);
+    // An in-between frame's own target, once the present thread has shown what it held; the
+    // present and render-target locks are each taken alone.
+    void takeInterpolationTarget(WorkloadRun& run, WorkloadFrame& frame);
+    // Counts an in-between frame as rendered for the present thread; stops when a newer
+    // workload waits.
+    void handInterpolatedFrame(WorkloadRun& run, uint32_t frameIndex);
+    void endPresentSlot(const WorkloadRun& run);
+    void finishWorkload(const WorkloadRun& run);
     void publishProcessedId(uint64_t id);
     void releaseWorkload();
     void submitIdleDispatch();

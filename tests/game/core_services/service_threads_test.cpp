@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "game/core_services/chunk_dma.h"
+#include "game/core_services/pak_port_records.h"
 #include "game/core_services/service_threads.h"
-#include "game/core_services/upper_layer_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -185,11 +185,11 @@ protected:
             model_.patterns[level] = patterns[level];
         }
         write_u8(rdram, game::g_rumble_enabled.address, 1);
-        write_u8(rdram, port(0) + game::kPakPortRumblePak, 1);
-        write_u8(rdram, port(1) + game::kPakPortRumblePak, 0);
-        runtime::write_u16(rdram, port(1) + game::kPakPortPhase, 7);
-        write_u8(rdram, port(1) + game::kPakPortRumbleLevel, 3);
-        write_u8(rdram, port(1) + game::kPakPortRumbleRequest, 9);
+        write_u8(rdram, port(0) + game::port_field::kRumblePak, 1);
+        write_u8(rdram, port(1) + game::port_field::kRumblePak, 0);
+        runtime::write_u16(rdram, port(1) + game::port_field::kRumblePhase, 7);
+        write_u8(rdram, port(1) + game::port_field::kRumbleLevel, 3);
+        write_u8(rdram, port(1) + game::port_field::kRumbleRequest, 9);
     }
     ~Rumble() override { g_rumble_log = nullptr; }
     static std::uint32_t port(std::uint32_t p) { return game::g_pak_ports.address + game::kPakPortRecordSize * p; }
@@ -229,7 +229,7 @@ TEST_F(Rumble, LevelsStepDownAndMotorsFollowThePatternsRetraceByRetrace) {
         GuestCall(rdram, ctx).u32(kSc).u32(0x800344E0u).s32(12).u32(0).u32(1).call(game::sched_create);
         start(rdram, ctx, rumble);
         for (const Frame& frame : frames) {
-            write_u8(rdram, port(0) + game::kPakPortRumbleRequest, static_cast<std::uint8_t>(frame.request));
+            write_u8(rdram, port(0) + game::port_field::kRumbleRequest, static_cast<std::uint8_t>(frame.request));
             write_u8(rdram, game::g_rumble_enabled.address, frame.enabled ? 1 : 0);
             const int before = inits;
             send(rdram, ctx, kSc + game::kSchedInterruptQueue, game::kSchedRetrace);
@@ -237,18 +237,18 @@ TEST_F(Rumble, LevelsStepDownAndMotorsFollowThePatternsRetraceByRetrace) {
             if (const std::optional<bool> change = model_.pass(frame.request, frame.enabled)) {
                 expected_switches.emplace_back(0, *change);
             }
-            const std::int32_t phase = mem_s16(rdram, port(0) + game::kPakPortPhase);
-            const std::int32_t level = mem_s8(rdram, port(0) + game::kPakPortRumbleLevel);
-            const bool running = mem_s8(rdram, port(0) + game::kPakPortMotorRunning) != 0;
+            const std::int32_t phase = mem_s16(rdram, port(0) + game::port_field::kRumblePhase);
+            const std::int32_t level = mem_s8(rdram, port(0) + game::port_field::kRumbleLevel);
+            const bool running = mem_s8(rdram, port(0) + game::port_field::kMotorOn) != 0;
             if (phase != model_.phase || level != model_.level || running != model_.running) {
                 mismatches.push_back("frame " + std::to_string(inits_per_frame.size()) + ": phase " +
                                      std::to_string(phase) + " level " + std::to_string(level));
             }
         }
         // A pre-NMI message runs one ordinary pass.
-        const std::int32_t phase_before = mem_s16(rdram, port(0) + game::kPakPortPhase);
+        const std::int32_t phase_before = mem_s16(rdram, port(0) + game::port_field::kRumblePhase);
         send(rdram, ctx, kSc + game::kSchedInterruptQueue, game::kSchedPreNmi);
-        phase_after_pre_nmi = mem_s16(rdram, port(0) + game::kPakPortPhase) - phase_before;
+        phase_after_pre_nmi = mem_s16(rdram, port(0) + game::port_field::kRumblePhase) - phase_before;
         runner_.finish_and_park(rdram);
     });
     ASSERT_TRUE(runner_.run({driver}));
@@ -263,8 +263,8 @@ TEST_F(Rumble, LevelsStepDownAndMotorsFollowThePatternsRetraceByRetrace) {
     EXPECT_EQ(inits_per_frame[frames.size() - 2], 1) << "disabling a running motor initialises it before the stop";
     EXPECT_EQ(inits_per_frame.back(), 0) << "a stopped motor is left alone";
     std::uint8_t* rdram = runner_.rdram();
-    EXPECT_EQ(mem_s16(rdram, port(1) + game::kPakPortPhase), 7) << "a port without a rumble pak is skipped";
-    EXPECT_EQ(mem_s8(rdram, port(1) + game::kPakPortRumbleLevel), 3);
+    EXPECT_EQ(mem_s16(rdram, port(1) + game::port_field::kRumblePhase), 7) << "a port without a rumble pak is skipped";
+    EXPECT_EQ(mem_s8(rdram, port(1) + game::port_field::kRumbleLevel), 3);
 }
 
 // --- Retrace callback ---

@@ -77,6 +77,10 @@ TEST_F(Strings, ComparisonRoutines) {
     put(kA, "ab");
     put(kB, "abc");
     EXPECT_EQ(static_cast<std::int32_t>(call().u32(kA).u32(kB).call(0x8009508Cu)), -'c');
+    // Pointers outside guest RAM compare and copy nothing.
+    EXPECT_EQ(call().u32(0x00001000u).u32(kB).call(game::strcmp), 0u);
+    EXPECT_EQ(call().u32(kA).u32(0xA0000000u).u32(4).call(game::strncmp), 0u);
+    EXPECT_EQ(call().u32(0x00001000u).u32(kA).u32(8).call(game::strncpy), 0x00001000u);
 }
 
 // A comparator that counts its calls and compares keys as signed words.

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/core_services/upper_layer_records.h"
+#include "game/core_services/view_records.h"
 #include "game/render/node_matrices.h"
 #include "game/render/trigonometry.h"
 #include "game/render/view_matrices.h"

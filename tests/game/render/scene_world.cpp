@@ -3,7 +3,7 @@
 
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/scene_nodes.h"
-#include "game/core_services/upper_layer_records.h"
+#include "game/core_services/view_records.h"
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
 #include "game/render/scene_node_drawing.h"

@@ -7,7 +7,7 @@
 
 #include "game/core_services/asset_instances.h"
 #include "game/core_services/scene_nodes.h"
-#include "game/core_services/upper_layer_records.h"
+#include "game/core_services/view_records.h"
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
 #include "game/render/scene_tree.h"

@@ -180,6 +180,50 @@ TEST_F(FormattedOutput, NullStringPrintsTheStoredText) {
     EXPECT_EQ(runtime::read_guest_string(rdram(), kOutput), "[(null)]");
 }
 
+// A string argument outside guest RAM prints as an empty text, one that runs into the end of
+// RAM stops there; bytes past the end (mapped here, but not guest RAM) are never read.
+TEST_F(FormattedOutput, StringArgumentsEndWithGuestRam) {
+    constexpr std::uint32_t kLastBytes = runtime::kGuestRamEnd - 4;
+    runtime::fill_guest(rdram(), kLastBytes, 'x', 4);
+    runtime::fill_guest(rdram(), runtime::kGuestRamEnd, 'y', 16);
+    struct Case {
+        const char* format;
+        std::uint32_t argument;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[%s]", 0x0033AC1Du, "[]"},         // an offset relocated twice, past the top of the address space
+        {"[%s]", 0xA0200000u, "[]"},         // the uncached mirror
+        {"[%.3s]", 0x0000021Du, "[]"},       // an unrelocated offset, with a precision
+        {"[%6s]", 0xFFFFFFF0u, "[      ]"},  // padded as an empty text
+        {"[%s]", kLastBytes, "[xxxx]"},     {"[%.2s]", kLastBytes, "[xx]"},
+    };
+    for (const Case& c : cases) {
+        runtime::write_guest_string(rdram(), kFormat, c.format);
+        const std::uint32_t count = call().u32(kOutput).u32(kFormat).u32(c.argument).call(game::routine::sprintf);
+        EXPECT_EQ(runtime::read_guest_string(rdram(), kOutput), c.expected) << c.format << " " << c.argument;
+        EXPECT_EQ(count, std::string(c.expected).size()) << c.format << " " << c.argument;
+    }
+}
+
+// A format outside guest RAM is an empty one, and output that would leave guest RAM is dropped.
+TEST_F(FormattedOutput, AFormatOrBufferOutsideGuestRamReachesNoHostMemory) {
+    runtime::write_u32(rdram(), kOutput, 0x41414141u);
+    EXPECT_EQ(call().u32(kOutput).u32(0x00000100u).call(game::routine::sprintf), 0u);
+    EXPECT_EQ(runtime::read_guest_string(rdram(), kOutput), "");
+
+    runtime::write_guest_string(rdram(), kFormat, "%d and more");
+    EXPECT_EQ(call().u32(0x00001000u).u32(kFormat).s32(12).call(game::routine::sprintf), 0u);
+    EXPECT_EQ(call().u32(0xB0000000u).u32(kFormat).s32(12).call(game::routine::sprintf), 0u);
+
+    // A buffer that ends with RAM keeps what fits; nothing lands past it.
+    constexpr std::uint32_t kLastBytes = runtime::kGuestRamEnd - 4;
+    runtime::fill_guest(rdram(), runtime::kGuestRamEnd, 'y', 16);
+    call().u32(kLastBytes).u32(kFormat).s32(12).call(game::routine::sprintf);
+    EXPECT_EQ(runtime::read_guest_string(rdram(), kLastBytes), "12 a");
+    EXPECT_EQ(runtime::mem_u8(rdram(), runtime::kGuestRamEnd), 'y');
+}
+
 TEST_F(FormattedOutput, PaddingAndDigitsComeFromTheStoredTexts) {
     runtime::copy_to_guest(rdram(), game::section0::kBlankPadding,
                            reinterpret_cast<const std::uint8_t*>("................"), 16);

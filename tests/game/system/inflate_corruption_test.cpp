@@ -6,6 +6,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
+#include "game/system/inflate_codes.h"
 #include "game/system/inflate_session.h"
 #include "game/system/inflate_state.h"
 #include "game/system/inflate_work_area.h"
@@ -62,7 +63,7 @@ TEST_F(InflateCorruption, TruncatedStreamsStopInsideTheDestination) {
                 EXPECT_TRUE(guards_intact());
                 // From the ROM, a stored block goes on reading the zeros behind the cut as data.
                 if (!from_rom || level != 0) {
-                    EXPECT_NE(game::last_decode_status(), DecodeStatus::Complete);
+                    EXPECT_NE(last_decode_status(), DecodeStatus::Complete);
                 }
                 EXPECT_EQ(queued_messages(rdram(), game::kDecoderDmaQueue), 0);
                 if (!from_rom) {
@@ -116,7 +117,7 @@ TEST_F(InflateCorruption, BackReferenceBeforeTheFirstByteEndsTheStream) {
     place_guards(kDestination, 16, 256);
     install_stream(stream);
     EXPECT_EQ(rom_inflate(kStreamRom, kDestination), 1u);
-    EXPECT_EQ(game::last_decode_status(), DecodeStatus::StreamError);
+    EXPECT_EQ(last_decode_status(), DecodeStatus::StreamError);
     EXPECT_TRUE(guards_intact());
 }
 
@@ -127,7 +128,7 @@ TEST_F(InflateCorruption, OutputLimitStopsAValidStreamAtExactlyTheLimit) {
         for (std::uint32_t limit : {0u, 1u, 1000u, 29999u}) {
             SCOPED_TRACE(testing::Message() << "level " << level << " limit " << limit);
             EXPECT_LE(inflate_guarded(stream, limit, true), limit);
-            EXPECT_EQ(game::last_decode_status(), DecodeStatus::OutputBounded);
+            EXPECT_EQ(last_decode_status(), DecodeStatus::OutputBounded);
             EXPECT_TRUE(guards_intact());
             std::uint32_t written = runtime::mem_u32(rdram(), game::kInflateOutputPointer) - kDestination;
             EXPECT_EQ(read_guest(rdram(), kDestination, written),
@@ -148,13 +149,13 @@ TEST_F(InflateCorruption, ADestinationsLimitBoundsOnlyThatDestination) {
         place_guards(kDestination, 1000, 256);
         game::reset_decoder_chunk_state();
         EXPECT_LE(rom_inflate(kStreamRom, kDestination), 1000u);
-        EXPECT_EQ(game::last_decode_status(), DecodeStatus::OutputBounded);
+        EXPECT_EQ(last_decode_status(), DecodeStatus::OutputBounded);
         EXPECT_TRUE(guards_intact());
 
         constexpr std::uint32_t kElsewhere = kDestination + 0x10000;
         game::reset_decoder_chunk_state();
         EXPECT_EQ(rom_inflate(kStreamRom, kElsewhere), whole) << "another destination keeps its room";
-        EXPECT_EQ(game::last_decode_status(), DecodeStatus::Complete);
+        EXPECT_EQ(last_decode_status(), DecodeStatus::Complete);
     }
     game::reset_decoder_chunk_state();
     EXPECT_EQ(rom_inflate(kStreamRom, kDestination), whole) << "the limit ends with its guard";
@@ -180,7 +181,7 @@ TEST_F(InflateCorruption, OutputNeverRunsIntoTheDecodersOwnMemory) {
         SCOPED_TRACE(c.name);
         game::reset_decoder_chunk_state();
         EXPECT_EQ(rom_inflate(kStreamRom, c.destination), c.room);
-        EXPECT_EQ(game::last_decode_status(), DecodeStatus::OutputBounded);
+        EXPECT_EQ(last_decode_status(), DecodeStatus::OutputBounded);
     }
 }
 
@@ -193,7 +194,7 @@ TEST_F(InflateCorruption, MemoryInputThatRunsOutStopsInsteadOfWaiting) {
     place_guards(kDestination, 10, 256);
 
     EXPECT_EQ(mem_inflate(kMemorySource, static_cast<std::uint32_t>(stream.size()), kDestination), 10u);
-    EXPECT_EQ(game::last_decode_status(), DecodeStatus::InputExhausted);
+    EXPECT_EQ(last_decode_status(), DecodeStatus::InputExhausted);
     EXPECT_TRUE(guards_intact());
     EXPECT_TRUE(pi_start_dma_.calls().empty());
 }
@@ -205,7 +206,7 @@ TEST_F(InflateCorruption, ALostChunkCompletionEndsTheStreamInsteadOfHanging) {
     never_completes.returns({0xFFFFFFFFu});
 
     EXPECT_EQ(rom_inflate(kStreamRom, kDestination), 0u);
-    EXPECT_EQ(game::last_decode_status(), DecodeStatus::InputExhausted);
+    EXPECT_EQ(last_decode_status(), DecodeStatus::InputExhausted);
 }
 
 TEST_F(InflateCorruption, AHeapWithoutRoomDecodesNothing) {
@@ -214,14 +215,13 @@ TEST_F(InflateCorruption, AHeapWithoutRoomDecodesNothing) {
     mem_alloc_top_.returns({0});
 
     EXPECT_EQ(mem_inflate(kMemorySource, static_cast<std::uint32_t>(stream.size()), kDestination), 0u);
-    EXPECT_EQ(game::last_decode_status(), DecodeStatus::WorkAreaBounded);
+    EXPECT_EQ(last_decode_status(), DecodeStatus::WorkAreaBounded);
     EXPECT_TRUE(mem_free_.calls().empty());
 }
 
-// Tables laid by hand in the work area and decoded through the guest routine: what no table
-// build makes ends the block as corrupt, and the routine always returns.
+// Tables laid by hand in the work area and decoded by the code loop: what no table build makes
+// ends the block as corrupt, and the loop always returns.
 TEST_F(InflateCorruption, TablesNoBuildMakesEndTheBlock) {
-    constexpr std::uint32_t kDecodeCodes = game::routine::inflate_decode_codes;
     constexpr std::uint32_t kTable = kHeapWorkArea + game::kInflateEntryBytes;  // behind its header entry
     constexpr std::uint32_t kOutsideTheWorkArea = 0x80700000u;
     struct Entry {
@@ -256,7 +256,7 @@ TEST_F(InflateCorruption, TablesNoBuildMakesEndTheBlock) {
         runtime::copy_to_guest(rdram(), kMemorySource, input.data(), input.size());
         game::reset_decoder_chunk_state();
         game::reset_inflate_work(rdram(), kHeapWorkArea, game::kInflateWorkAreaSize);
-        game::begin_inflate_session(kDestination, kHeapWorkArea, false);
+        game::InflateSession session = game::begin_inflate_session(kDestination, kHeapWorkArea, false);
         runtime::write_u32(rdram(), game::kInflateInputPointer, kMemorySource);
         runtime::write_u32(rdram(), game::kInflateInputEnd, kMemorySource + static_cast<std::uint32_t>(input.size()));
         runtime::write_u32(rdram(), game::kInflateBitBuffer, 0);
@@ -269,12 +269,12 @@ TEST_F(InflateCorruption, TablesNoBuildMakesEndTheBlock) {
             runtime::write_u32(rdram(), at + 4, entry.second_word);
         }
 
-        EXPECT_EQ(machine_.call().u32(c.table).u32(0).u32(1).u32(1).call(kDecodeCodes), c.result);
+        EXPECT_EQ(game::decode_inflate_codes(rdram(), &ctx(), session, c.table, 0, 1, 1), c.result);
         if (c.result == game::kInflateOk) {
-            EXPECT_FALSE(game::inflate_session().failed);
+            EXPECT_FALSE(session.failed);
             EXPECT_EQ(read_guest(rdram(), kDestination, 1), std::vector<std::uint8_t>{'A'});
         } else {
-            EXPECT_EQ(game::inflate_session().status, DecodeStatus::StreamError);
+            EXPECT_EQ(session.status, DecodeStatus::StreamError);
             EXPECT_EQ(runtime::mem_u32(rdram(), game::kInflateOutputPointer), kDestination);
         }
     }

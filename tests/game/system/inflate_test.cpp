@@ -6,8 +6,10 @@
 #include <optional>
 
 #include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/system/inflate_state.h"
+#include "game/system/inflate_work_area.h"
 #include "game/system/rom_decoder_dma.h"
 #include "game/system/rom_decoder_guards.h"
 #include "game/system/rom_decoder_memory.h"
@@ -54,7 +56,7 @@ TEST_P(InflateAgainstZlib, RomStreamInflatesToZlibInput) {
     EXPECT_EQ(rom_inflate(kStreamRom, kDestination), plain.size());
     EXPECT_EQ(read_guest(rdram(), kDestination, plain.size()), plain);
     EXPECT_TRUE(guards_intact());
-    EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::Complete);
+    EXPECT_EQ(last_decode_status(), game::DecodeStatus::Complete);
     EXPECT_EQ(queued_messages(rdram(), game::kDecoderDmaQueue), 0) << "a chunk read left outstanding";
 }
 
@@ -67,7 +69,7 @@ TEST_P(InflateAgainstZlib, MemoryStreamInflatesToZlibInput) {
     EXPECT_EQ(mem_inflate(kMemorySource, static_cast<std::uint32_t>(stream.size()), kDestination), plain.size());
     EXPECT_EQ(read_guest(rdram(), kDestination, plain.size()), plain);
     EXPECT_TRUE(guards_intact());
-    EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::Complete);
+    EXPECT_EQ(last_decode_status(), game::DecodeStatus::Complete);
     EXPECT_TRUE(pi_start_dma_.calls().empty());
 }
 
@@ -215,7 +217,7 @@ TEST_F(RomInflate, DynamicHeaderWithTooManyCodesEndsTheStream) {
         game::reset_decoder_chunk_state();
         install_stream(BitWriter().put(1, 1).put(2, 2).put(bad.hlit, 5).put(bad.hdist, 5).put(0, 4).put(0, 40).bytes());
         EXPECT_EQ(rom_inflate(kStreamRom, kDestination), 0u);
-        EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::StreamError);
+        EXPECT_EQ(last_decode_status(), game::DecodeStatus::StreamError);
         EXPECT_EQ(queued_messages(rdram(), game::kDecoderDmaQueue), 0);
     }
 }
@@ -261,7 +263,7 @@ TEST_F(RomInflate, ShortBackReferencesWriteOnlyTheirOwnBytes) {
                     const std::uint32_t written = rom_inflate(kStreamRom, destination);
                     EXPECT_TRUE(guards_intact());
                     if (bound == Bound::one_short) {
-                        EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::OutputBounded);
+                        EXPECT_EQ(last_decode_status(), game::DecodeStatus::OutputBounded);
                         EXPECT_EQ(read_guest(rdram(), destination, 8),
                                   std::vector<std::uint8_t>(edge.expected.begin(), edge.expected.begin() + 8));
                     } else {
@@ -287,7 +289,7 @@ TEST_F(MemInflate, InputOfExactlyTheStreamLengthDecodesWhole) {
         runtime::fill_guest(rdram(), kMemorySource + static_cast<std::uint32_t>(stream.size()), 0xFF, 8);
         EXPECT_EQ(mem_inflate(kMemorySource, static_cast<std::uint32_t>(stream.size()), kDestination), plain.size());
         EXPECT_EQ(read_guest(rdram(), kDestination, plain.size()), plain);
-        EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::Complete);
+        EXPECT_EQ(last_decode_status(), game::DecodeStatus::Complete);
     }
 }
 
@@ -301,7 +303,7 @@ TEST_F(MemInflate, SourceInEitherWindowOfRamDecodesTheSame) {
         runtime::fill_guest(rdram(), kDestination, 0, plain.size());
         EXPECT_EQ(mem_inflate(source, static_cast<std::uint32_t>(stream.size()), kDestination), plain.size());
         EXPECT_EQ(read_guest(rdram(), kDestination, plain.size()), plain);
-        EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::Complete);
+        EXPECT_EQ(last_decode_status(), game::DecodeStatus::Complete);
     }
 }
 
@@ -309,8 +311,58 @@ TEST_F(MemInflate, SourcePassingTheEndOfEitherWindowIsNotRead) {
     for (std::uint32_t source : {0x807FFF00u, 0xA07FFF00u}) {
         SCOPED_TRACE(source);
         EXPECT_EQ(mem_inflate(source, 0x200, kDestination), 0u);
-        EXPECT_EQ(game::last_decode_status(), game::DecodeStatus::InputExhausted);
+        EXPECT_EQ(last_decode_status(), game::DecodeStatus::InputExhausted);
     }
+}
+
+using InflateGuestEntries = RomDecoderTest;
+
+// The game reaches the inflater through its table: each entry returns in v0 the bytes its
+// stream wrote, whole or cut short.
+TEST_F(InflateGuestEntries, EachReturnsTheBytesItsStreamWrote) {
+    const std::vector<std::uint8_t> plain = mixed_corpus();
+    const std::vector<std::uint8_t> stream = raw_deflate(plain);
+    const auto size = static_cast<std::uint32_t>(stream.size());
+    install_stream(stream);
+    runtime::copy_to_guest(rdram(), kMemorySource, stream.data(), stream.size());
+
+    EXPECT_EQ(machine_.call().u32(kStreamRom).u32(kDestination).u32(0).call(game::routine::rom_inflate), plain.size());
+    EXPECT_EQ(read_guest(rdram(), kDestination, plain.size()), plain);
+    runtime::fill_guest(rdram(), kDestination, 0, plain.size());
+    EXPECT_EQ(machine_.call().u32(kMemorySource).u32(size).u32(kDestination).call(game::routine::mem_inflate),
+              plain.size());
+    EXPECT_EQ(read_guest(rdram(), kDestination, plain.size()), plain);
+
+    const std::uint32_t cut_short =
+        machine_.call().u32(kMemorySource).u32(size / 2).u32(kDestination).call(game::routine::mem_inflate);
+    EXPECT_LT(cut_short, plain.size());
+    EXPECT_EQ(read_guest(rdram(), kDestination, cut_short),
+              std::vector<std::uint8_t>(plain.begin(), plain.begin() + cut_short));
+}
+
+// An inner routine called on its own continues the stream the decoder's state words describe,
+// from the output pointer, and never writes into the decoder's work area.
+TEST_F(InflateGuestEntries, AnInnerRoutineCalledOnItsOwnContinuesAtTheOutputPointer) {
+    const std::vector<std::uint8_t> plain = mixed_corpus();
+    const std::vector<std::uint8_t> stream = raw_deflate(plain);
+    runtime::copy_to_guest(rdram(), kMemorySource, stream.data(), stream.size());
+    auto start_stream = [&](std::uint32_t output) {
+        game::reset_decoder_chunk_state();
+        game::reset_inflate_work(rdram(), kHeapWorkArea, game::kInflateWorkAreaSize);
+        runtime::write_u32(rdram(), game::kInflateInputPointer, kMemorySource);
+        runtime::write_u32(rdram(), game::kInflateInputEnd, kMemorySource + static_cast<std::uint32_t>(stream.size()));
+        runtime::write_u32(rdram(), game::kInflateOutputPointer, output);
+    };
+
+    start_stream(kDestination);
+    EXPECT_EQ(machine_.call().call(game::routine::inflate_run), game::kInflateOk);
+    EXPECT_EQ(read_guest(rdram(), kDestination, plain.size()), plain);
+    EXPECT_EQ(runtime::mem_u32(rdram(), game::kInflateOutputPointer), kDestination + plain.size());
+
+    constexpr std::uint32_t kRoomBeforeTheWorkArea = 100;
+    start_stream(kHeapWorkArea - kRoomBeforeTheWorkArea);
+    EXPECT_EQ(machine_.call().call(game::routine::inflate_run), game::kInflateBad);
+    EXPECT_LE(runtime::mem_u32(rdram(), game::kInflateOutputPointer), kHeapWorkArea);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/system/lzss_decoder.h"
 #include "game/system/rom_decoder_dma.h"
 #include "game/system/rom_decoder_guards.h"
@@ -43,7 +44,7 @@ TEST_F(LzssDecoder, EncodedStreamsDecodeToTheirInput) {
         EXPECT_EQ(rom_lzss_unpack(kStreamRom, kDestination), c.plain.size());
         EXPECT_EQ(read_guest(rdram(), kDestination, c.plain.size()), c.plain);
         EXPECT_TRUE(guards_intact());
-        EXPECT_EQ(game::last_decode_status(), DecodeStatus::Complete);
+        EXPECT_EQ(last_decode_status(), DecodeStatus::Complete);
         EXPECT_EQ(queued_messages(rdram(), game::kDecoderDmaQueue), 0);
     }
 }
@@ -136,7 +137,7 @@ TEST_F(LzssDecoder, CorruptStreamsStayInsideTheDestination) {
         place_guards(kDestination, 100);
         install_stream(c.stream);
         EXPECT_EQ(rom_lzss_unpack(kStreamRom, kDestination), c.written);
-        EXPECT_EQ(game::last_decode_status(), c.status);
+        EXPECT_EQ(last_decode_status(), c.status);
         EXPECT_TRUE(guards_intact());
         EXPECT_EQ(queued_messages(rdram(), game::kDecoderDmaQueue), 0);
     }
@@ -147,7 +148,15 @@ TEST_F(LzssDecoder, ALostChunkCompletionEndsTheStreamInsteadOfHanging) {
     test_support::FakeGuestFunction never_completes(game::os::kRecvMesg);
     never_completes.returns({0xFFFFFFFFu});
     EXPECT_EQ(rom_lzss_unpack(kStreamRom, kDestination), 0u);
-    EXPECT_EQ(game::last_decode_status(), DecodeStatus::InputExhausted);
+    EXPECT_EQ(last_decode_status(), DecodeStatus::InputExhausted);
+}
+
+// The game reaches the decoder through its table: the entry returns in v0 the bytes written.
+TEST_F(LzssDecoder, TheGuestEntryReturnsTheBytesItsStreamWrote) {
+    const std::vector<std::uint8_t> plain = test_support::fabricated_code(9000, 2);
+    install_stream(lzss_encode(plain));
+    EXPECT_EQ(machine_.call().u32(kStreamRom).u32(kDestination).call(game::routine::rom_lzss_unpack), plain.size());
+    EXPECT_EQ(read_guest(rdram(), kDestination, plain.size()), plain);
 }
 
 }  // namespace

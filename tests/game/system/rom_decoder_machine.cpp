@@ -81,15 +81,21 @@ void RomDecoderMachine::install_stream(std::span<const std::uint8_t> stream, std
 
 std::uint32_t RomDecoderMachine::rom_inflate(std::uint32_t rom_offset, std::uint32_t destination,
                                              std::uint32_t heap_area) {
-    return machine_.call().u32(rom_offset).u32(destination).u32(heap_area).call(game::rom_inflate);
+    game::DecodeResult result = game::inflate_rom_stream(rdram(), &ctx(), rom_offset, destination, heap_area != 0);
+    last_status_ = result.status;
+    return result.written;
 }
 
 std::uint32_t RomDecoderMachine::mem_inflate(std::uint32_t source, std::uint32_t length, std::uint32_t destination) {
-    return machine_.call().u32(source).u32(length).u32(destination).call(0x8000697Cu);
+    game::DecodeResult result = game::inflate_memory_stream(rdram(), &ctx(), source, length, destination);
+    last_status_ = result.status;
+    return result.written;
 }
 
 std::uint32_t RomDecoderMachine::rom_lzss_unpack(std::uint32_t rom_offset, std::uint32_t destination) {
-    return machine_.call().u32(rom_offset).u32(destination).call(0x80004AFCu);
+    game::DecodeResult result = game::unpack_rom_lzss_stream(rdram(), &ctx(), rom_offset, destination);
+    last_status_ = result.status;
+    return result.written;
 }
 
 void RomDecoderMachine::place_guards(std::uint32_t destination, std::uint32_t size, std::uint32_t margin) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "game/system/rom_decoder_guards.h"
 #include "tests/support/fake_guest_function.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/synthetic_rom.h"
@@ -49,9 +50,12 @@ public:
     // Places `stream` at kStreamRom and installs the ROM.
     void install_stream(std::span<const std::uint8_t> stream, std::uint32_t rom_offset = kStreamRom);
 
+    // Each decodes a stream through the decoder's host routine, returns the bytes written and
+    // keeps how the stream ended for last_decode_status().
     std::uint32_t rom_inflate(std::uint32_t rom_offset, std::uint32_t destination, std::uint32_t heap_area = 0);
     std::uint32_t mem_inflate(std::uint32_t source, std::uint32_t length, std::uint32_t destination);
     std::uint32_t rom_lzss_unpack(std::uint32_t rom_offset, std::uint32_t destination);
+    game::DecodeStatus last_decode_status() const { return last_status_; }
 
     // Fills `before` bytes below and `after` bytes above [destination, destination + size)
     // with a guard pattern; guards_intact() checks them.
@@ -70,6 +74,7 @@ private:
         std::uint32_t length;
     };
     std::vector<Guard> guards_;
+    game::DecodeStatus last_status_ = game::DecodeStatus::Complete;
 };
 
 class RomDecoderTest : public ::testing::Test, public RomDecoderMachine {};

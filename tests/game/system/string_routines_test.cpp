@@ -37,5 +37,32 @@ TEST_F(StringRoutines, StrchrOfZeroFindsTheTerminator) {
     EXPECT_EQ(call().u32(kScratch + 1).u32(0).call(kStrchr), kScratch + 4);
 }
 
+// A text pointer outside guest RAM reads as an empty text (and so holds no terminator to find);
+// a text that runs into the end of RAM ends there, whatever lies past it in the host's mapping.
+TEST_F(StringRoutines, TextsEndWithGuestRam) {
+    constexpr std::uint32_t kLastBytes = runtime::kGuestRamEnd - 8;
+    runtime::fill_guest(rdram(), kLastBytes, 'x', 8);
+    runtime::fill_guest(rdram(), runtime::kGuestRamEnd, 'y', 8);  // mapped here, but not guest RAM
+    struct Case {
+        const char* name;
+        std::uint32_t text;
+        std::uint32_t length;
+        std::uint32_t x_found;
+    };
+    const Case cases[] = {
+        {"an unrelocated offset", 0x0000021Du, 0, 0},
+        {"the uncached mirror", 0xA0200000u, 0, 0},
+        {"the end of RAM", runtime::kGuestRamEnd, 0, 0},
+        {"a text without terminator before the end", kLastBytes, 8, kLastBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(call().u32(c.text).call(kStrlen), c.length);
+        EXPECT_EQ(call().u32(c.text).u32('x').call(kStrchr), c.x_found);
+        EXPECT_EQ(call().u32(c.text).u32('y').call(kStrchr), 0u);
+        EXPECT_EQ(call().u32(c.text).u32(0).call(kStrchr), 0u) << "no terminator inside RAM";
+    }
+}
+
 }  // namespace
 }  // namespace game_system_test

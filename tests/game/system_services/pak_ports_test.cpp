@@ -250,5 +250,39 @@ TEST(GameStrings, BehaveAsTheGameUsesThem) {
     EXPECT_EQ(machine.call().u32(0x1234).call(game::return_one), 1u);
 }
 
+// Texts outside guest RAM are empty and copies stop where RAM ends, so a stray pointer reads and
+// writes no host memory. Past the end of RAM this machine's mapping holds 'y's: they stay.
+TEST(GameStrings, StrayTextsReachNoMemoryOutsideGuestRam) {
+    constexpr std::uint32_t kUnrelocated = 0x0000021Du;
+    constexpr std::uint32_t kUncached = 0xA0100000u;
+    constexpr std::uint32_t kLastBytes = runtime::kGuestRamEnd - 4;
+    PakServiceMachine machine;
+    runtime::fill_guest(machine.rdram(), runtime::kGuestRamEnd, 'y', 16);
+    const std::uint32_t text = machine.scratch(64);
+    const std::uint32_t other = machine.scratch(64);
+    auto reset = [&] {
+        runtime::write_guest_string(machine.rdram(), text, "ab");
+        runtime::write_guest_string(machine.rdram(), other, "abcdef");
+    };
+    auto call = [&](runtime::RecompiledFunction routine, std::uint32_t a0, std::uint32_t a1, std::uint32_t a2 = 0) {
+        return machine.call().u32(a0).u32(a1).u32(a2).call(routine);
+    };
+    reset();
+    EXPECT_EQ(call(game::strcpy, text, kUnrelocated), text);
+    EXPECT_EQ(runtime::read_guest_string(machine.rdram(), text), "");
+    reset();
+    EXPECT_EQ(call(game::string_append, text, kUncached), text);
+    EXPECT_EQ(call(game::string_append_n, text, kUnrelocated, 5), text);
+    EXPECT_EQ(runtime::read_guest_string(machine.rdram(), text), "ab");
+    EXPECT_EQ(call(game::strcpy, kUnrelocated, other), kUnrelocated);
+    EXPECT_EQ(call(game::string_append, kUncached, other), kUncached);
+    EXPECT_EQ(call(game::string_find, kUncached, other), 0u);
+    EXPECT_EQ(call(game::string_find, other, kUnrelocated), other) << "an empty needle is found at once";
+    EXPECT_EQ(call(game::strcpy, kLastBytes, other), kLastBytes);
+    EXPECT_EQ(runtime::read_guest_string(machine.rdram(), kLastBytes), "abc") << "what fits, and its terminator";
+    EXPECT_EQ(call(game::string_find, kLastBytes, other), 0u) << "RAM ends before the needle could";
+    EXPECT_EQ(runtime::mem_u8(machine.rdram(), runtime::kGuestRamEnd), 'y');
+}
+
 }  // namespace
 }  // namespace pak_test

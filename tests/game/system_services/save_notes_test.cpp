@@ -86,6 +86,13 @@ TEST(PakNames, ConvertBetweenGameTextAndPakCodes) {
         EXPECT_EQ(machine.guest_bytes(destination, row.out.size()), row.out);
         EXPECT_EQ(mem_u8(machine.rdram(), destination + static_cast<std::uint32_t>(row.out.size())), 0xEE);
     }
+    // A text outside guest RAM is an empty name.
+    PakServiceMachine machine;
+    std::uint32_t destination = machine.place(Bytes(8, 0xEE));
+    for (std::uint32_t stray : {0x0000021Du, 0xA0100000u}) {
+        machine.call().u32(destination).u32(stray).u32(4).call(game::pak_name_encode);
+        EXPECT_EQ(machine.guest_bytes(destination, 5), (Bytes{0, 0, 0, 0, 0xEE})) << stray;
+    }
 }
 
 TEST_F(SaveNotes, ANewNoteIsZeroedAllDirtyAndOnThePak) {

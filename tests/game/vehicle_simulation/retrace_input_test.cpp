@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/core_services/service_threads.h"
+#include "game/core_services/vehicle_records.h"
 #include "game/flow/controller_input.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/symbols/boot_segment_globals.h"
@@ -22,11 +23,10 @@
 #include "game/system/frame_clock.h"
 #include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
+#include "game/system_services/input_tables.h"
 #include "game/system_services/startup_data.h"
 #include "game/vehicle_simulation/controller_read.h"
-#include "game/vehicle_simulation/input_tables.h"
 #include "game/vehicle_simulation/retrace_thread.h"
-#include "game/vehicle_simulation/vehicle_records.h"
 #include "runtime/entries/os_entries.h"
 #include "runtime/entries/os_services.h"
 #include "runtime/hardware/controllers.h"

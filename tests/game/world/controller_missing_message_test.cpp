@@ -15,7 +15,7 @@
 #include "game/system/formatted_output.h"
 #include "game/system/os_calls.h"
 #include "game/system_services/game_strings.h"
-#include "game/vehicle_simulation/input_tables.h"
+#include "game/system_services/input_tables.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 

@@ -185,6 +185,31 @@ TEST_F(ApplicationSetupTest, SaveFailureIsReportedAndLeavesNoSibling) {
     EXPECT_FALSE(std::filesystem::exists(scratch / "lantern.json.new"));
 }
 
+TEST_F(ApplicationSetupTest, AFolderThatCannotBeMadeIsReportedOnceUntilASaveSucceeds) {
+    const std::filesystem::path folder = scratch / "data";
+    auto application = makeApplication(folder, true);
+    // The folder went away during the run and a file took its place.
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    auto saveAndCapture = [&](bool expected) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(application->saveConfiguration(), expected);
+        return testing::internal::GetCapturedStderr();
+    };
+
+    const std::string first = saveAndCapture(false);
+    EXPECT_NE(first.find("Failed to create the data folder " + folder.string()), std::string::npos) << first;
+    EXPECT_EQ(saveAndCapture(false), "");  // tried again at every applied change: told once
+
+    std::filesystem::remove(folder);
+    EXPECT_EQ(saveAndCapture(true), "");
+    EXPECT_TRUE(std::filesystem::exists(folder / "lantern.json"));
+    // A later failure is news again.
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    EXPECT_NE(saveAndCapture(false).find("Failed to create the data folder"), std::string::npos);
+}
+
 TEST_F(ApplicationSetupTest, NothingIsReadOrWrittenWithoutAFileOrFolder) {
     auto disabled = makeApplication(scratch.path(), false);
     std::string errors;

@@ -19,11 +19,15 @@
 #include "tests/support/application_test_access.h"
 #include "tests/support/gbi_writer.h"
 #include "tests/support/lantern_fakes.h"
+#include "tests/support/scratch_folder.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace Lantern {
 namespace {
@@ -45,8 +49,8 @@ protected:
         SDL_Quit();
     }
 
-    uint32_t setUp(const std::function<void(Application&)>& configure = {}) {
-        application = std::make_unique<Application>(core, ApplicationOptions{});
+    uint32_t setUp(const std::function<void(Application&)>& configure = {}, const ApplicationOptions& options = {}) {
+        application = std::make_unique<Application>(core, options);
         if (configure) configure(*application);
         testing::internal::CaptureStdout();
         const uint32_t result = application->setup(0);
@@ -179,6 +183,41 @@ TEST_F(ApplicationTest, GraphicsTasks) {
     EXPECT_EQ(state.displayListCounter, lists + 2);
     EXPECT_EQ(interrupts, 0x21u);
     inside().inspector->debugger.paused = 0;
+}
+
+TEST_F(ApplicationTest, AnAppliedChangeTheFileDidNotTakeStaysMarkedAndIsReportedOnce) {
+    std::vector<uint8_t> rdram(runtime::kGuestRamSize);
+    core.rdram = rdram.data();
+    test_support::ScratchFolder scratch;
+    const std::filesystem::path folder = scratch / "data";
+    ApplicationOptions options;
+    options.dataFolder = folder;
+    options.configurationFileEnabled = true;
+    ASSERT_EQ(setUp({}, options), SetupResult::Success);
+    // The data folder went away during the run and a file took its place.
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+
+    // The "Game editor" changed a setting and the workload thread applied it.
+    inside().renderState->configurationChanged = true;
+    {
+        std::lock_guard lock(inside().frameSharedState->configurationMutex);
+        inside().frameSharedState->userConfigurationApplied = 1;
+    }
+    testing::internal::CaptureStderr();
+    application->processDisplayLists(rdram.data(), 0x300000, 0, false);
+    application->processDisplayLists(rdram.data(), 0x300000, 0, false);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(inside().renderState->configurationChanged);
+    const size_t report = errors.find("Failed to create the data folder");
+    EXPECT_NE(report, std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Failed to create the data folder", report + 1), std::string::npos) << errors;
+
+    // Once the folder can be made again, the next list saves the change.
+    std::filesystem::remove(folder);
+    application->processDisplayLists(rdram.data(), 0x300000, 0, false);
+    EXPECT_FALSE(inside().renderState->configurationChanged);
+    EXPECT_TRUE(std::filesystem::exists(folder / "lantern.json"));
 }
 
 TEST_F(ApplicationTest, DebuggingKeys) {

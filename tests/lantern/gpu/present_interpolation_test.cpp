@@ -56,25 +56,7 @@ protected:
 
     // An application showing the scene; `targetRate` 0 leaves the output at the game's rate.
     void start(uint32_t targetRate) {
-        ApplicationOptions options;
-        options.configurationFileEnabled = false;
-        ASSERT_NO_FATAL_FAILURE(startApplication(
-            [&](Application& app) {
-                app.userConfiguration().resolution = Resolution::Original;
-                app.userConfiguration().aspectRatio = AspectRatio::Original;
-                app.userConfiguration().filtering = Filtering::Nearest;  // antialiasing stays off by default
-                app.userConfiguration().idleWorkActive = false;
-                app.userConfiguration().refreshRate = targetRate != 0 ? RefreshRate::Manual : RefreshRate::Original;
-                app.userConfiguration().refreshRateTarget = int32_t(targetRate);
-            },
-            options));
-        // A stopped clock: no frame is given up for time, however slow the software GPU is.
-        inside().workloadQueue->microsecondClock = [] { return int64_t(0); };
-        // A display-refresh rate the virtual display may not report: the manual target holds.
-        {
-            std::lock_guard lock(inside().frameSharedState->configurationMutex);
-            inside().frameSharedState->displayRefreshRate = 0;
-        }
+        ASSERT_NO_FATAL_FAILURE(startAtRate(targetRate));
         install(*application, rdram.data());
         inside().presentQueue->setFrameObserver([this](const PresentedFrame& frame) { framePresented(frame); });
     }
@@ -263,9 +245,14 @@ TEST_F(PresentInterpolationTest, AWorkloadWaitingForTheScreenGoesOnOnceThePresen
     }
     // The present thread stays on the first frame of the second game frame, so the third game
     // frame's workload waits before it reuses the render target of that frame's first in-between
-    // frame.
+    // frame. The request counts as handled before its first frame goes to the screen, so the
+    // frame observer, not the presented id, tells when the present thread is held.
     drawGameFrame(0);
-    ASSERT_TRUE(inside().presentQueue->waitForPresentId(heldPresentId));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(condition.wait_for(lock, Patience,
+                                       [&] { return !frames.empty() && frames.back().presentId == heldPresentId; }));
+    }
     moveSquare(rdram.data(), 1);
     application->processDisplayLists(rdram.data(), kList, 0, true);
     inside().workloadQueue->waitForWorkloadId(inside().renderState->workloadCounter);

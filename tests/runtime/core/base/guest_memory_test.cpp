@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/support/guest_machine.h"
@@ -93,6 +94,39 @@ TEST(GuestMemory, StringsAreReadUpToTheTerminatorOrLimit) {
     EXPECT_EQ(runtime::read_guest_string(machine.rdram(), kBase + 1), "Velkor");
     EXPECT_EQ(runtime::read_guest_string(machine.rdram(), kBase + 1, 3), "Vel");
     EXPECT_EQ(runtime::mem_u8(machine.rdram(), kBase + 7), 0);
+}
+
+// Only the console's RAM is mapped here, so a walk that left it would fault.
+TEST(GuestMemory, TextsEndWithTheConsolesRam) {
+    test_support::GuestMachine machine(runtime::kGuestRamSize);
+    constexpr std::uint32_t kLastBytes = runtime::kGuestRamEnd - 16;
+    runtime::fill_guest(machine.rdram(), kLastBytes, 'x', 16);  // no terminator before the end
+    runtime::write_guest_string(machine.rdram(), kBase, "Velkor");
+    struct Case {
+        const char* name;
+        std::uint32_t address;
+        std::uint32_t limit;
+        std::uint32_t bytes_from;  // guest_ram_bytes_from
+        std::uint32_t length;
+    };
+    const Case cases[] = {
+        {"a text inside", kBase, runtime::kGuestRamSize, runtime::kGuestRamEnd - kBase, 6},
+        {"a text shorter than the limit", kBase, 3, runtime::kGuestRamEnd - kBase, 3},
+        {"a text that runs into the end", kLastBytes, runtime::kGuestRamSize, 16, 16},
+        {"the last byte", runtime::kGuestRamEnd - 1, runtime::kGuestRamSize, 1, 1},
+        {"the end itself", runtime::kGuestRamEnd, runtime::kGuestRamSize, 0, 0},
+        {"an offset that was never relocated", 0x0000021Du, runtime::kGuestRamSize, 0, 0},
+        {"just below guest memory", 0x7FFFFFFFu, runtime::kGuestRamSize, 0, 0},
+        {"the uncached mirror", 0xA0100000u, runtime::kGuestRamSize, 0, 0},
+        {"the top of the address space", 0xFFFFFFF0u, runtime::kGuestRamSize, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(runtime::guest_ram_bytes_from(c.address), c.bytes_from);
+        EXPECT_EQ(runtime::guest_text_length(machine.rdram(), c.address, c.limit), c.length);
+        EXPECT_EQ(runtime::read_guest_string(machine.rdram(), c.address, c.limit).size(), c.length);
+    }
+    EXPECT_EQ(runtime::read_guest_string(machine.rdram(), kLastBytes), std::string(16, 'x'));
 }
 
 TEST(GuestMemory, GuestToGuestCopyIsBytewiseFrontToBack) {

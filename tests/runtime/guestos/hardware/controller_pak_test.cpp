@@ -161,6 +161,41 @@ TEST_F(ControllerPakFile, AFailedCommitLeavesTheFileAndTheImageAsTheyWere) {
     EXPECT_EQ(read_file(pak_)[0x2000], 0x77);
 }
 
+// A pak file the player marked read-only (in a folder the run may write) is read as usual, and
+// every write is refused without touching it: its bytes and its mode stay, and no temporary
+// file is made. A pak with a write permission is written as usual.
+TEST_F(ControllerPakFile, APakFileMarkedReadOnlyIsReadButNeverWritten) {
+    using std::filesystem::perms;
+    const perms read_only = perms::owner_read | perms::group_read | perms::others_read;
+    Bytes original = blank_;
+    original[0x2000] = 0x42;
+    write_file(pak_, original);
+    std::filesystem::permissions(pak_, read_only);
+    {
+        velkor_pak::Image image(pak_);
+        EXPECT_TRUE(image.read_only());
+        std::array<std::uint8_t, 32> block{};
+        ASSERT_TRUE(image.read_block(0x2000, block));
+        EXPECT_EQ(block[0], 0x42);
+        block.fill(0x77);
+        for (std::uint16_t address : {std::uint16_t{0x0000}, std::uint16_t{0x2000}, std::uint16_t{0x7FE0}}) {
+            EXPECT_FALSE(image.write_block(address, block)) << address;
+        }
+        EXPECT_EQ(Bytes(image.data().begin(), image.data().end()), original);
+        EXPECT_FALSE(std::filesystem::exists(with_suffix(pak_, ".native-test.tmp")));
+    }
+    EXPECT_EQ(read_file(pak_), original);
+    EXPECT_EQ(std::filesystem::status(pak_).permissions(), read_only);
+
+    std::filesystem::permissions(pak_, perms::owner_write, std::filesystem::perm_options::add);
+    velkor_pak::Image image(pak_);
+    EXPECT_FALSE(image.read_only());
+    std::array<std::uint8_t, 32> block{};
+    block.fill(0x77);
+    EXPECT_TRUE(image.write_block(0x2000, block));
+    EXPECT_EQ(read_file(pak_)[0x2000], 0x77);
+}
+
 // The process's image follows VELKOR_CONTROLLER_PAK; each case runs in a fresh process, since
 // the image is created once per process.
 TEST_F(ControllerPakFile, TheRunTakesItsPakFromTheEnvironmentAndGoesOnWithoutOne) {

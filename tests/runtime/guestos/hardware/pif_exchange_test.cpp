@@ -12,6 +12,7 @@
 #include "tests/support/guest_machine.h"
 #include "tests/support/long_division_crc.h"
 #include "tests/support/memory_pak.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -174,6 +175,19 @@ TEST_F(JoybusCommands, AFailedPakWriteAnswersWithTheCrcWrongByOne) {
     PifBlock reply = run(write);
     EXPECT_EQ(reply[2 + 37], test_support::long_division_data_crc(data_of(write, 2)) ^ 0x01);
     EXPECT_EQ(pak_.bytes(), before);
+}
+
+// The player's pak file marked read-only: the game's write is answered as a failed one.
+TEST_F(JoybusCommands, AWriteToAReadOnlyPakFileAnswersWithTheCrcWrongByOne) {
+    test_support::ScratchFolder folder;
+    const std::filesystem::path file = folder.write("controller.mpk", std::string(velkor_pak::kImageBytes, '\x11'));
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    velkor_pak::Image image(file);
+    channels_[2].controller_pak = &image;
+    PifBlock write = accessory(2, 0x03, 0x0200, 0x99);
+    PifBlock reply = run(write);
+    EXPECT_EQ(reply[2 + 37], test_support::long_division_data_crc(data_of(write, 2)) ^ 0x01);
+    EXPECT_EQ(folder.read("controller.mpk"), std::string(velkor_pak::kImageBytes, '\x11'));
 }
 
 TEST_F(JoybusCommands, AnEmptySlotAnswersAccessoryCommandsWithAnAllOnesMask) {

@@ -120,12 +120,18 @@ void copy_guest_to_guest(std::uint8_t* rdram, std::uint32_t destination, std::ui
     }
 }
 
+std::uint32_t guest_text_length(const std::uint8_t* rdram, std::uint32_t address, std::uint32_t limit) {
+    const std::uint32_t bound = std::min(limit, guest_ram_bytes_from(address));
+    std::uint32_t length = 0;
+    while (length < bound && mem_u8(rdram, address + length) != 0) ++length;
+    return length;
+}
+
 std::string read_guest_string(const std::uint8_t* rdram, std::uint32_t address, std::size_t max_length) {
-    std::string text;
-    for (std::size_t i = 0; i < max_length; ++i) {
-        char c = static_cast<char>(mem_u8(rdram, static_cast<std::uint32_t>(address + i)));
-        if (c == '\0') break;
-        text.push_back(c);
+    const auto limit = static_cast<std::uint32_t>(std::min<std::size_t>(max_length, kGuestRamSize));
+    std::string text(guest_text_length(rdram, address, limit), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char>(mem_u8(rdram, static_cast<std::uint32_t>(address + i)));
     }
     return text;
 }

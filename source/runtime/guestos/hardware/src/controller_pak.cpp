@@ -3,6 +3,10 @@
 // copy of the file, written to a temporary sibling, flushed, and moved over the old one, so
 // that a crash at any moment leaves the file as it was before or after that one write.
 //
+// A pak file the player may not write (marked read-only, or not theirs to change) is used read
+// only: replacing it would take the player's protection away with it, so every write is refused
+// as a failed one is, and the file is never touched.
+//
 // A lock file next to the pak keeps a second run off the same pak. Holding that lock also
 // proves that any temporary file still beside the pak is the remains of an interrupted
 // commit (no one else can be writing it), so it is removed; otherwise it would block every
@@ -19,6 +23,7 @@
 #include <system_error>
 
 #include "platform/durable_file.h"
+#include "platform/file_write_permission.h"
 
 namespace velkor_pak {
 
@@ -62,6 +67,7 @@ Image::Image(const std::filesystem::path& path)
     std::error_code ignored;
     std::filesystem::remove(with_suffix(path_, kTemporarySuffix), ignored);
     require_pak_file(path_);
+    read_only_ = !platform::file_write_permitted(path_);
     std::ifstream file(path_, std::ios::binary);
     file.read(reinterpret_cast<char*>(data_.data()), static_cast<std::streamsize>(data_.size()));
     if (!file || file.gcount() != static_cast<std::streamsize>(data_.size())) {
@@ -76,7 +82,7 @@ bool Image::read_block(std::uint16_t address, Block out) {
 }
 
 bool Image::commit(std::uint16_t address, ConstBlock in) {
-    if (!is_block_address(address)) return false;
+    if (read_only_ || !is_block_address(address)) return false;
     auto copy = std::make_unique<std::array<std::uint8_t, kImageBytes>>(data_);
     std::copy(in.begin(), in.end(), copy->begin() + address);
     std::filesystem::path temporary = with_suffix(path_, kTemporarySuffix);

@@ -20,6 +20,9 @@ inline constexpr std::uint32_t kGuestRamSize = 0x800000u;
 inline constexpr std::uint64_t kGuestReservationBytes = 0x100000000ull;
 inline constexpr std::uint64_t kGuestAccessibleBytes = 0x20000000ull;
 
+// The end of the console's RAM as a guest address (exclusive).
+inline constexpr std::uint32_t kGuestRamEnd = kGuestMemoryBase + kGuestRamSize;
+
 // Registers hold guest addresses sign-extended; the address is the low 32 bits.
 inline constexpr std::uint32_t guest_address(std::uint64_t reg) { return static_cast<std::uint32_t>(reg); }
 inline constexpr std::uint32_t host_offset(std::uint32_t address) { return address - kGuestMemoryBase; }
@@ -140,7 +143,20 @@ void copy_to_guest_zero_padded(std::uint8_t* rdram, std::uint32_t address, std::
 // Whole words move at a time wherever the overlap allows it.
 void copy_guest_to_guest(std::uint8_t* rdram, std::uint32_t destination, std::uint32_t source, std::size_t length);
 
-// Reads a NUL-terminated guest string of at most `max_length` bytes.
+// How many bytes from `address` on lie in the console's RAM: 0 for an address outside it. A
+// walk whose end the guest's data decides (a text up to its terminator, a copy into a buffer
+// the guest names) stops there, so that no guest pointer can lead it out of guest memory into
+// the host's.
+inline constexpr std::uint32_t guest_ram_bytes_from(std::uint32_t address) {
+    return address >= kGuestMemoryBase && address < kGuestRamEnd ? kGuestRamEnd - address : 0;
+}
+
+// The length of the NUL-terminated guest text at `address`: the bytes before its terminator,
+// at most `limit`, and never past the end of the console's RAM. A text that starts outside it
+// is empty; one that runs into its end stops there.
+std::uint32_t guest_text_length(const std::uint8_t* rdram, std::uint32_t address, std::uint32_t limit = kGuestRamSize);
+
+// Reads a NUL-terminated guest string of at most `max_length` bytes (see guest_text_length).
 std::string read_guest_string(const std::uint8_t* rdram, std::uint32_t address, std::size_t max_length = 0x10000);
 // Writes `text` and a terminating NUL.
 void write_guest_string(std::uint8_t* rdram, std::uint32_t address, const std::string& text);

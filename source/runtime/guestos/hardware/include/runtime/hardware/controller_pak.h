@@ -33,8 +33,9 @@ public:
 class Image final : public Storage {
 public:
     // Locks "<path>.lock", removes a temporary file left by an interrupted commit and reads
-    // the pak file. Throws std::runtime_error with a sentence for the player (or a
-    // std::filesystem::filesystem_error) when the pak cannot be used.
+    // the pak file; a file the player may not write is used read only. Throws
+    // std::runtime_error with a sentence for the player (or a std::filesystem::filesystem_error)
+    // when the pak cannot be used.
     explicit Image(const std::filesystem::path& path);
 
     // Only whole, aligned blocks inside the 32768 bytes.
@@ -42,15 +43,19 @@ public:
     bool write_block(std::uint16_t address, ConstBlock in) override { return commit(address, in); }
 
     // Writes the whole pak with the block changed to a new file, flushes it and moves it over
-    // the pak file. On failure the file and the image keep their old content.
+    // the pak file. On failure, and always for a read-only pak, the file and the image keep
+    // their old content.
     bool commit(std::uint16_t address, ConstBlock in);
 
     const std::array<std::uint8_t, kImageBytes>& data() const { return data_; }
     const std::filesystem::path& path() const { return path_; }
+    // The player may not write the pak file: every write is refused.
+    bool read_only() const { return read_only_; }
 
 private:
     std::array<std::uint8_t, kImageBytes> data_{};
     std::filesystem::path path_;
+    bool read_only_ = false;
     std::optional<platform::FileLock> lock_;
 };
 

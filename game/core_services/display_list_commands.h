@@ -1,10 +1,19 @@
 #pragma once
-// The graphics microcode's command words that the game appends, by name: a command's opcode is
+// The graphics microcode's command words that the game writes, by name: a command's opcode is
 // the top byte of its first word, and each helper places its fields where the microcode and
-// the RDP read them. The commands that never vary are given whole.
+// the RDP read them. The commands that never vary are given whole. The core services' display
+// list preparation rewrites commands of the models' lists; rendering appends the frame's.
 #include <cstdint>
 
-#include "game/render/display_list.h"
+namespace game {
+
+// A command: two 32-bit words in guest memory, w0 at the lower address.
+struct DlCommand {
+    std::uint32_t w0;
+    std::uint32_t w1;
+};
+
+}  // namespace game
 
 namespace game::gfx {
 

@@ -1,5 +1,5 @@
 // The vehicle records' table entries for the global overlap check.
-#include "game/vehicle_simulation/vehicle_records.h"
+#include "game/core_services/vehicle_records.h"
 #include "game/symbols/main_section_globals.h"
 
 namespace game {

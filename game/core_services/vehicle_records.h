@@ -2,7 +2,8 @@
 // The six vehicles' two records, as far as the routines built so far read and write them: the
 // vehicle record (position, orientation, flags, the objects embedded in it) and the race
 // record (model, wheel and surface state, race-time values). Offsets are from the record's
-// start; the simulation itself is not translated yet.
+// start. The vehicle simulation owns the records, but the core services' vehicle effects,
+// parts, wheels and body read them too, so the layout lives here, below every user.
 #include <cstdint>
 
 #include "game/symbols/guest_global.h"

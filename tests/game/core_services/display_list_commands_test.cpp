@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/render/display_list_commands.h"
+#include "game/core_services/display_list_commands.h"
 
 namespace game_render_test {
 namespace {

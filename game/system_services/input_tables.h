@@ -1,8 +1,8 @@
 #pragma once
 // What the retrace thread (guest thread 5) keeps about the controllers: each port's answer on
 // the latest read, and the per-port input tables every other part of the game reads under the
-// input lock. With them the thread's own queue, the simulation switch and the race clock's
-// tick counter.
+// input lock. The vehicle simulation's retrace thread writes them; the start-up data here
+// presets them, so the layout lives here, below every user.
 #include <cstdint>
 
 #include "game/symbols/guest_global.h"
@@ -11,14 +11,6 @@
 namespace game {
 
 inline constexpr std::uint32_t kInputPorts = 4;
-
-// The thread's queue (8 messages): one retrace message per retrace from the scheduler.
-inline constexpr std::uint32_t kSimRetraceSlots = 8;
-
-// The serial-interface event: its queue is the core services' g_motor_queue (8 messages), and
-// the message it posts is the address of a record whose first halfword is 5.
-inline constexpr std::uint16_t kSiEventMark = 5;
-inline constexpr std::uint32_t kSiEventSlots = 8;
 
 inline constexpr std::uint8_t kControllersNotInitialised = 0x80;
 inline constexpr std::uint32_t kMappedButtons = 19;
@@ -43,7 +35,5 @@ inline constexpr std::uint32_t kStickRangeReset = 1u << 18;
 // The deflection a stick range starts at and the most it grows to.
 inline constexpr std::int8_t kStickRangeStart = 70;
 inline constexpr std::int8_t kStickRangeMost = 127;
-
-GuestGlobals input_table_globals();
 
 }  // namespace game
