@@ -26,9 +26,10 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 int shell(const std::string& command) { return std::system(command.c_str()); }
 
-std::string window_named(const std::string& pattern) {
+std::string window_appearing(const std::string& pattern, std::chrono::seconds limit) {
     const std::string output = ::testing::TempDir() + "/velkor-window-id";
-    for (int attempt = 0; attempt < 300; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
         if (shell(std::string(VELKOR_XDOTOOL) + " search --onlyvisible --name " + quoted(pattern) + " > " + output +
                   " 2>/dev/null") == 0) {
             std::string id = test_support::file_text(output);
@@ -36,22 +37,51 @@ std::string window_named(const std::string& pattern) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    // What is on the screen instead, for the failure's report.
-    shell(std::string(VELKOR_XDOTOOL) + " search --name . getwindowname %@ >&2");
     return "";
+}
+
+std::string window_named(const std::string& pattern) {
+    std::string window = window_appearing(pattern, std::chrono::seconds(30));
+    // What is on the screen instead, for the failure's report.
+    if (window.empty()) shell(std::string(VELKOR_XDOTOOL) + " search --name . getwindowname %@ >&2");
+    return window;
+}
+
+bool window_gone(const std::string& window, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (shell(std::string(VELKOR_XDOTOOL) + " search --onlyvisible --name . | grep -qx " + window) != 0) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 void press_keys_in(const std::string& window, const std::string& keys) {
     ASSERT_FALSE(window.empty());
-    shell(std::string(VELKOR_XDOTOOL) + " windowfocus --sync " + window + " sleep 0.2 key --clearmodifiers " + keys);
+    // A box on the screen may not take keys yet on a busy machine: they are pressed again until
+    // it closes.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        shell(std::string(VELKOR_XDOTOOL) + " windowfocus --sync " + window + " sleep 0.2 key --clearmodifiers " +
+              keys);
+        if (window_gone(window, std::chrono::seconds(10))) return;
+    }
+    ADD_FAILURE() << "the window did not close on " << keys;
 }
 
 void type_path_in(const std::string& dialog, const std::filesystem::path& path) {
     ASSERT_FALSE(dialog.empty());
     const std::string xdotool = VELKOR_XDOTOOL;
-    shell(xdotool + " windowfocus --sync " + dialog + " sleep 0.3 key --clearmodifiers ctrl+l");
-    shell(xdotool + " sleep 0.3 type --delay 20 " + quoted(path.string()));
-    shell(xdotool + " sleep 0.3 key Return");
+    // A dialog on the screen may not take keys yet on a busy machine: what it missed is typed
+    // again until it closes.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        shell(xdotool + " windowfocus --sync " + dialog + " sleep 0.3 key --clearmodifiers ctrl+l");
+        shell(xdotool + " sleep 0.3 type --delay 20 " + quoted(path.string()));
+        shell(xdotool + " sleep 0.3 key Return");
+        if (window_gone(dialog, std::chrono::seconds(10))) return;
+    }
+    ADD_FAILURE() << "the open-file dialog did not take the path";
 }
 
 void click_in(const std::string& window, int x, int y) {
@@ -135,8 +165,14 @@ int UpdateWalkTest::start_agent(const std::filesystem::path& folder, const std::
 void UpdateWalkTest::install_in_setup_window() {
     const std::string setup_window = window_named("^Velkor Zenvar Remastered Native$");
     ASSERT_FALSE(setup_window.empty()) << test_support::file_text(home_.home() / "last-run-output.txt");
-    click_in(setup_window, 540, 121);
-    type_path_in(window_named("^Select your original US Velkor Zenvar ROM$"), home_.rom());
+    // A click before the window's first frame is lost: Browse is clicked again until the dialog
+    // shows.
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        click_in(setup_window, 540, 121);
+        dialog = window_appearing("^Select your original US Velkor Zenvar ROM$", std::chrono::seconds(10));
+    }
+    type_path_in(dialog.empty() ? window_named("^Select your original US Velkor Zenvar ROM$") : dialog, home_.rom());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     click_in(setup_window, 428, 323);
     press_keys_in(window_named("^Velkor Zenvar$"), "Return");

@@ -5,6 +5,7 @@
 // display.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,13 +21,21 @@ namespace update_walk {
 int shell(const std::string& command);
 
 // The id of the window whose name matches `pattern` (xdotool's regular expression), waiting at
-// most 30 seconds for it to appear; empty when it does not.
+// most `limit` for it to appear; empty when it does not.
+std::string window_appearing(const std::string& pattern, std::chrono::seconds limit);
+
+// The same with 30 seconds, naming the windows on the screen when it does not appear.
 std::string window_named(const std::string& pattern);
 
-// Focuses the window and presses `keys` (xdotool key names) in it.
+// Focuses the window and presses `keys` (xdotool key names) in it, which close it; again while
+// it stays on the screen.
 void press_keys_in(const std::string& window, const std::string& keys);
 
-// Types `path` into the open-file dialog's location field and confirms it.
+// Whether the window has left the screen within `limit`.
+bool window_gone(const std::string& window, std::chrono::seconds limit);
+
+// Types `path` into the open-file dialog's location field and confirms it, until the dialog
+// closes.
 void type_path_in(const std::string& dialog, const std::filesystem::path& path);
 
 // Clicks at `x`, `y` of the window.
