@@ -47,8 +47,17 @@ std::vector<std::string> SmallProgramsHome::environment() const {
         {"PATH", "/usr/bin:/bin"},
         {"LANG", "C.UTF-8"},
     };
-    for (const char* name : {"DISPLAY", "XAUTHORITY", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
         if (const char* value = std::getenv(name)) values[name] = value;
+    }
+    // Under the sanitizer build, leaks inside the desktop libraries are not the programs', and
+    // the libraries that the programs' windows would unload are kept loaded (the sanitizer
+    // must then accept not being loaded first).
+    values["LSAN_OPTIONS"] = "suppressions=" VELKOR_SMALL_PROGRAMS_LSAN_SUPPRESSIONS ":print_suppressions=0";
+    if (const std::string kept = VELKOR_SMALL_PROGRAMS_KEPT_LIBRARIES; !kept.empty()) {
+        values["LD_PRELOAD"] = kept;
+        const std::string options = values["ASAN_OPTIONS"];
+        values["ASAN_OPTIONS"] = (options.empty() ? "" : options + ":") + "verify_asan_link_order=0";
     }
     for (const auto& [name, value] : extra_) values[name] = value;
     for (const std::string& name : dropped_) values.erase(name);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "platform/process_list.h"
@@ -115,6 +116,13 @@ void UpdateWalkTest::SetUp() {
     test_support::ReleaseRoute download;
     download.body_file = setup;
     server_.route(setup_download_path(), download);
+}
+
+void UpdateWalkTest::TearDown() {
+    if (HasFailure()) {
+        std::cerr << "Output of the last program started:\n"
+                  << test_support::file_text(home_.home() / "last-run-output.txt") << "\n";
+    }
 }
 
 std::string UpdateWalkTest::setup_download_path() {

@@ -48,6 +48,8 @@ void wait_for_agent_to_end();
 class UpdateWalkTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    // A failed case shows what the last program the test started wrote.
+    void TearDown() override;
 
     // The asset path the release service serves v0.3.4's setup program at.
     static std::string setup_download_path();
