@@ -36,7 +36,7 @@ std::filesystem::path fetch_setup_program(const ReleaseCandidate& candidate, con
     std::error_code error;
     std::filesystem::create_directories(cache, error);
     if (error) throw std::filesystem::filesystem_error("create_directories", cache, error);
-    const std::filesystem::path installer = cache / (candidate.sha256 + ".exe");
+    const std::filesystem::path installer = cache / candidate.sha256;
     check_agent_path(installer);
     if (something_at(installer)) return installer;
 

@@ -6,6 +6,8 @@
 // forward again. The player's own files stay byte for byte what they were throughout.
 #include <fstream>
 
+#include "tests/support/folder_names.h"
+#include "tests/support/standard_digest.h"
 #include "tests/tools/agent/update_walk_fixture.h"
 
 namespace update_walk {
@@ -52,7 +54,10 @@ TEST_F(UpdateWalk, InstallsUpdatesRollsBackAndForwardWithThePlayersFilesUntouche
     EXPECT_EQ(recorded["current"]["path"], second.string());
     EXPECT_EQ(recorded["previous"]["path"], first.string());
     EXPECT_TRUE(std::filesystem::is_directory(first));
-    EXPECT_TRUE(std::filesystem::exists(home_.player_data() / "update-cache"));
+    // The fetched setup program stays cached under its digest alone.
+    EXPECT_EQ(test_support::names_in(home_.player_data() / "update-cache"),
+              std::set<std::string>{
+                  test_support::standard_digest("sha256sum", test_support::SmallProgramsHome::setup_program("0.3.4"))});
     EXPECT_EQ(player_files(), before);
 
     launch_asking_for(second, R"({"action":"rollback"})", "^Velkor Zenvar rollback$");
