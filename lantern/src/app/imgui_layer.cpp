@@ -126,7 +126,7 @@ void ImGuiLayer::beginFrameFedByCaller(float displayWidth, float displayHeight, 
     io.DeltaTime = deltaSeconds > 0.0f ? deltaSeconds : 1.0f / 60.0f;
     ImGui_ImplVulkan_NewFrame();
     ImGui::NewFrame();
-    DebugDrawContext::instance().beginFrame();
+    DebugDrawContext::current().beginFrame();
 }
 
 void ImGuiLayer::endFrame() {
