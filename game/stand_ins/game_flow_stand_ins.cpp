@@ -4,8 +4,9 @@
 // 10) and asks for nothing else again. The main loop, the mode set-ups and the start-up call
 // the race state machine, the Controller Pak check, the sound-mode command, the per-player
 // settings, the settings' defaults (all 0), the save data and the ranking tables; none of them
-// has anything to act on until its topic exists. The start-up's default profiles keep the
-// zeros their memory starts with (save_defaults_apply).
+// has anything to act on until its topic exists. The library's settings read the numbered
+// settings of the save data (all 0) and checksum its blocks (0). The start-up's default
+// profiles keep the zeros their memory starts with (save_defaults_apply).
 #include <array>
 
 #include "game/stand_ins/stand_ins.h"
@@ -39,7 +40,7 @@ void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 void answers_zero(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 12> kGameFlowStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 14> kGameFlowStandInRows{{
     {routine::pak_port_not_open, pak_port_not_open, 0},
     {routine::pak_error_dialog, pak_error_dialog, 0},
     {routine::RaceStateMachine_Update, nothing, 0},
@@ -47,7 +48,9 @@ constexpr std::array<runtime::GuestFunctionRow, 12> kGameFlowStandInRows{{
     {routine::sound_cmd_post_11, nothing, 0},
     {routine::player_settings_apply, nothing, 0},
     {routine::func_800CCB40, answers_zero, 0},
+    {routine::format_string_parse, answers_zero, 0},
     {routine::audio_bus_mix, nothing, 0},
+    {routine::reverb_setup, answers_zero, 0},
     {routine::save_data_release, nothing, 0},
     {routine::ranking_tables_reset, nothing, 0},
     {routine::record_header_init, nothing, 0},

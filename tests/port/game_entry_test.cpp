@@ -40,12 +40,12 @@ std::map<std::string, std::string> folder_contents(const std::filesystem::path& 
     return entries;
 }
 
-// What a run that goes as far as the runtime's start adds to a profile: its mod folders. Every
-// file the player had stays as it was.
+// What a run that goes as far as the runtime's start adds to a profile: its mod folders, and the
+// mod list that a game start records (with its backup once rewritten). Every file the player had
+// stays as it was.
 std::map<std::string, std::string> player_entries(const std::filesystem::path& folder) {
     std::map<std::string, std::string> entries = folder_contents(folder);
-    entries.erase("mods");
-    entries.erase("mod_config");
+    for (const char* mod_record : {"mods", "mod_config", "mods.json", "mods.json.bak"}) entries.erase(mod_record);
     return entries;
 }
 
