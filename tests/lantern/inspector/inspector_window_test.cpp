@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,11 @@
 #include <memory>
 #include <optional>
 #include <thread>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "lantern/src/gpu/present_queue.h"
 #include "lantern/src/gpu/workload_queue.h"
@@ -38,6 +44,16 @@ struct Rgb {
     int r, g, b;
 };
 
+// How a test starts the application.
+struct Start {
+    // The editor covers the game, for the tests that use its tree.
+    bool wholeWindow = false;
+    // Not 0: the frames between the game's are interpolated to this rate.
+    std::uint32_t targetRate = 0;
+    // The scene draws its perspective quad as well.
+    bool perspectiveQuad = false;
+};
+
 class InspectorWindowTest : public test_support::WindowedApplicationFixture {
 protected:
     void SetUp() override {
@@ -52,9 +68,10 @@ protected:
     }
 
     // The application in developer mode on the moving square with its textured second pair; the
-    // editor's window is placed below the square.
-    // With `wholeWindow` the editor covers the game, for the tests that use its tree.
-    void start(bool wholeWindow = false) {
+    // editor's window is placed below the square unless it covers the whole window.
+    void start(Start how = {}) {
+        const bool wholeWindow = how.wholeWindow;
+        const std::uint32_t targetRate = how.targetRate;
         const std::filesystem::path data = scratch.path() / "data";
         std::filesystem::create_directories(data);
         std::ofstream(data / "lantern-imgui.ini")
@@ -66,7 +83,11 @@ protected:
         options.dataFolderInLocalAppData = false;
         options.configurationFileEnabled = false;
         ASSERT_NO_FATAL_FAILURE(startApplication(
-            [](Application& app) {
+            [targetRate](Application& app) {
+                if (targetRate != 0) {
+                    app.userConfiguration().refreshRate = RefreshRate::Manual;
+                    app.userConfiguration().refreshRateTarget = std::int32_t(targetRate);
+                }
                 app.userConfiguration().developerMode = true;
                 app.userConfiguration().resolution = Resolution::Original;
                 app.userConfiguration().aspectRatio = AspectRatio::Original;
@@ -75,7 +96,8 @@ protected:
                 app.userConfiguration().idleWorkActive = false;
             },
             options));
-        install(*application, rdram.data(), true);
+        if (targetRate != 0) holdTargetRate();
+        install(*application, rdram.data(), {.texturedSecondPair = true, .perspectiveQuad = how.perspectiveQuad});
         moveSquare(rdram.data(), 0);
         showImage(kColorImage, 2);
         input.moveTo(300, 10);
@@ -114,6 +136,26 @@ protected:
         ASSERT_NO_FATAL_FAILURE(frame());
         input.keyUp(key);
         pump();
+    }
+
+    // Left Alt held with the middle button dragged along row `y` from column `fromX` to `toX`,
+    // a frame drawn at each step, as the camera reads the mouse once a frame.
+    void altMiddleDrag(int fromX, int y, int toX) {
+        input.moveTo(fromX, y);
+        input.focus(window);
+        pump();
+        ASSERT_NO_FATAL_FAILURE(frame());
+        input.keyDown("Alt_L");
+        input.press(2);
+        pump();
+        ASSERT_NO_FATAL_FAILURE(frame());
+        input.moveTo(toX, y);
+        pump();
+        ASSERT_NO_FATAL_FAILURE(frame());
+        input.release(2);
+        input.keyUp("Alt_L");
+        pump();
+        ASSERT_NO_FATAL_FAILURE(frame());
     }
 
     // Lets SDL read what the server sent; its event filter hands it to the application.
@@ -398,21 +440,7 @@ TEST_F(InspectorWindowTest, LeftAltWithAMiddleDragOverTheGameTurnsTheFreeCameraB
     FreeCamera& camera = inspector().debugger.freeCamera;
     camera.enabled = true;
     camera.invViewMatrix = Matrix4::identity();
-    input.moveTo(10, 100);
-    input.focus(window);
-    pump();
-    ASSERT_NO_FATAL_FAILURE(frame());
-    input.keyDown("Alt_L");
-    input.press(2);
-    pump();
-    ASSERT_NO_FATAL_FAILURE(frame());
-    input.moveTo(10 + int(kWidth) / 2, 100);  // half the display: 2.5 radians of yaw
-    pump();
-    ASSERT_NO_FATAL_FAILURE(frame());
-    input.release(2);
-    input.keyUp("Alt_L");
-    pump();
-    ASSERT_NO_FATAL_FAILURE(frame());
+    ASSERT_NO_FATAL_FAILURE(altMiddleDrag(10, 100, 10 + int(kWidth) / 2));  // half the display: 2.5 radians of yaw
     const float c = std::cos(2.5f), s = std::sin(2.5f);
     const float expected[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
     for (int row = 0; row < 3; ++row) {
@@ -426,6 +454,99 @@ TEST_F(InspectorWindowTest, LeftAltWithAMiddleDragOverTheGameTurnsTheFreeCameraB
     EXPECT_EQ(carried.enabled, 1);
     EXPECT_NEAR(carried.matrices[16 + 2], s, 1e-5f);
     EXPECT_EQ(std::memcmp(carried.matrices, camera.viewMatrix.m, sizeof(camera.viewMatrix.m)), 0);
+}
+
+// A box of pixels, [left, right) x [top, bottom).
+struct PixelBox {
+    double left, top, right, bottom;
+};
+
+// The game's perspective, as glm builds it: the scene's quad is drawn through the same one.
+glm::mat4 quadProjection() {
+    return glm::perspective(glm::half_pi<float>(), 4.0f / 3.0f, float(kQuadNear), float(kQuadFar));
+}
+
+// Where the perspective quad's corners land through `view`, by glm and the viewport's mapping.
+PixelBox quadOnScreen(const glm::mat4& view) {
+    PixelBox box{1e9, 1e9, -1e9, -1e9};
+    for (const double x : {-1.0, 1.0}) {
+        for (const double y : {-1.0, 1.0}) {
+            const glm::vec4 corner(float(kQuadCentre[0] + x * kQuadHalfSide), float(kQuadCentre[1] + y * kQuadHalfSide),
+                                   float(kQuadCentre[2]), 1.0f);
+            const glm::vec4 clip = quadProjection() * view * corner;
+            const double column = kWidth / 2.0 * (1.0 + clip.x / clip.w);
+            const double row = kHeight / 2.0 * (1.0 - clip.y / clip.w);
+            box = {std::min(box.left, column), std::min(box.top, row), std::max(box.right, column),
+                   std::max(box.bottom, row)};
+        }
+    }
+    return box;
+}
+
+bool green(const Rgb& c) { return c.g > 200 && c.r < 60 && c.b < 60; }
+
+TEST_F(InspectorWindowTest, LeftAltWithAMiddleDragTurnsThePerspectiveQuadWhereTheCameraMathsPutItAndNothingElse) {
+    // At 60 Hz for the game's 30 the frames are interpolated, where the free camera stands in for
+    // the game's perspective.
+    ASSERT_NO_FATAL_FAILURE(start({.targetRate = 60, .perspectiveQuad = true}));
+    ASSERT_NO_FATAL_FAILURE(openInspector());
+    // The green pixels above the editor, as a box.
+    const auto quadSeen = [&](const std::vector<std::uint8_t>& pixels) {
+        PixelBox box{1e9, 1e9, -1e9, -1e9};
+        for (int y = 0; y < 165; ++y) {
+            for (int x = 0; x < int(kWidth); ++x) {
+                if (!green(pixel(pixels, x, y))) continue;
+                box = {std::min(box.left, double(x)), std::min(box.top, double(y)), std::max(box.right, x + 1.0),
+                       std::max(box.bottom, y + 1.0)};
+            }
+        }
+        return box;
+    };
+    const auto expectBox = [](const PixelBox& seen, const PixelBox& predicted, const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_NEAR(seen.left, predicted.left, 2.0);
+        EXPECT_NEAR(seen.top, predicted.top, 2.0);
+        EXPECT_NEAR(seen.right, predicted.right, 2.0);
+        EXPECT_NEAR(seen.bottom, predicted.bottom, 2.0);
+    };
+    const std::vector<std::uint8_t> before = windowPixels();
+    const PixelBox untouched = quadOnScreen(glm::mat4(1.0f));
+    expectBox(quadSeen(before), untouched, "the game's view");
+
+    // The camera as the game's: no view of its own and the game's projection.
+    FreeCamera& camera = inspector().debugger.freeCamera;
+    camera.enabled = true;
+    camera.viewMatrix = Matrix4::identity();
+    camera.invViewMatrix = Matrix4::identity();
+    const glm::mat4 projection = quadProjection();
+    std::memcpy(camera.projMatrix.m, glm::value_ptr(projection), sizeof(camera.projMatrix.m));
+    // A fortieth of the display to the left: -0.125 radians of yaw.
+    ASSERT_NO_FATAL_FAILURE(altMiddleDrag(300, 120, 300 - 8));
+    // The next workload carries the turned camera.
+    ASSERT_NO_FATAL_FAILURE(frame());
+    ASSERT_NO_FATAL_FAILURE(frame());
+    const glm::mat4 view = glm::rotate(glm::mat4(1.0f), -8.0f / float(kWidth) * 5.0f, glm::vec3(0, 1, 0));
+    const float* expectedView = glm::value_ptr(view);
+    for (int i = 0; i < 16; ++i) ASSERT_NEAR((&camera.viewMatrix.m[0][0])[i], expectedView[i], 1e-5f) << i;
+
+    const std::vector<std::uint8_t> after = windowPixels();
+    const PixelBox turned = quadOnScreen(view);
+    ASSERT_GT(turned.left - untouched.left, 15.0) << "the turn moves the quad well to the right";
+    expectBox(quadSeen(after), turned, "the free camera's view");
+    // The background and the square, drawn without perspective, stay as they were.
+    std::size_t changed = 0;
+    for (int y = 0; y < 165; ++y) {
+        for (int x = 0; x < int(kWidth); ++x) {
+            const auto nearQuad = [&](const PixelBox& box) {
+                return x >= box.left - 2 && x < box.right + 2 && y >= box.top - 2 && y < box.bottom + 2;
+            };
+            if (nearQuad(untouched) || nearQuad(turned)) continue;
+            const bool same = near(pixel(after, x, y), pixel(before, x, y), 0);
+            if (!same && changed++ < 5) ADD_FAILURE() << "pixel " << x << "," << y << " changed";
+        }
+    }
+    EXPECT_EQ(changed, 0u);
+    EXPECT_TRUE(near(pixel(after, 160, 120), {255, 0, 0}, 8));
 }
 
 TEST_F(InspectorWindowTest, ViewDrawCallZeroDrawsOnlyTheFirstDraw) {
@@ -485,7 +606,7 @@ std::function<void(test_support::XTestInput&)> answer(const char* title, const s
 }
 
 TEST_F(InspectorTreeTest, DumpTmemSavesTheTilesBytesWhereTheUserTypesAndCancellingWritesNothing) {
-    ASSERT_NO_FATAL_FAILURE(start(true));
+    ASSERT_NO_FATAL_FAILURE(start({.wholeWindow = true}));
     ASSERT_NO_FATAL_FAILURE(openTexturedTile());
     const std::optional<std::vector<std::uint8_t>> tmem = inside().textureCache->tmemBytes(texturedHash(), 0);
     ASSERT_TRUE(tmem);
@@ -510,7 +631,7 @@ TEST_F(InspectorTreeTest, DumpTmemSavesTheTilesBytesWhereTheUserTypesAndCancelli
 }
 
 TEST_F(InspectorTreeTest, CopyHashPutsTheSixteenDigitsOnTheClipboard) {
-    ASSERT_NO_FATAL_FAILURE(start(true));
+    ASSERT_NO_FATAL_FAILURE(start({.wholeWindow = true}));
     ASSERT_NO_FATAL_FAILURE(openTexturedTile());
     ASSERT_NO_FATAL_FAILURE(pressButton("Copy hash"));
     // SDL owns the clipboard: it answers xclip's request while its events are pumped.
@@ -544,7 +665,7 @@ TEST_F(InspectorTreeTest, ReplaceStoresAFileOfTheFolderPackAndTheImageShowsItBut
         const std::string make = std::string(VELKOR_CONVERT) + " -size 16x16 xc:" + colour + " PNG32:" + file.string();
         ASSERT_EQ(std::system(make.c_str()), 0) << make;
     }
-    ASSERT_NO_FATAL_FAILURE(start(true));
+    ASSERT_NO_FATAL_FAILURE(start({.wholeWindow = true}));
     ASSERT_TRUE(application->loadPack(pack));
     ASSERT_NO_FATAL_FAILURE(openTexturedTile());
     const std::uint64_t hash = texturedHash();
