@@ -97,6 +97,8 @@ input::InputProfile* find_working_profile(ControllersPage& page) {
 
 void set_capture_clock(std::function<std::uint64_t()> clock) { capture_clock() = std::move(clock); }
 
+std::uint64_t capture_now() { return capture_clock()(); }
+
 bool binding_capture_active() { return controllers_page().capture.active.load(); }
 
 void offer_event_to_binding_capture(const SDL_Event& event) { apply_captured_event(event); }

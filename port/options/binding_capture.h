@@ -30,5 +30,6 @@ std::string binding_label(const input::InputBinding& binding, bool gamecontrolle
 
 // The capture's millisecond clock (SDL's ticks unless replaced; tests).
 void set_capture_clock(std::function<std::uint64_t()> clock);
+std::uint64_t capture_now();
 
 }  // namespace velkor::options

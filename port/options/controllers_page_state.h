@@ -19,10 +19,22 @@ struct BindingCaptureState {
     std::atomic<bool> active{false};  // read by the overlay's event filter on the main thread
 };
 
+// The "Unlisted controller" form.
+struct UnlistedControllerForm {
+    char name[129] = {};  // at most 128 characters and the terminator
+    int type = -1;        // index into the controller types; -1 none
+    std::string device_guid;
+    bool open_requested = false;
+};
+
 struct ControllersPage {
     input::InputConfiguration working;
+    bool has_working = false;
+    std::uint64_t working_revision = 0;  // the applied revision `working` was copied at
+    int selected_port = 0;
     std::string selected_guid;
     std::string message;
+    UnlistedControllerForm unlisted;
     BindingCaptureState capture;
 };
 

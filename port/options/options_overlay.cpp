@@ -24,6 +24,7 @@
 #include "lantern/src/gpu/present_queue.h"
 #include "port/options/binding_capture.h"
 #include "port/options/cheat_settings.h"
+#include "port/options/controllers_page.h"
 #include "port/options/options_file.h"
 #include "port/options/overlay_events.h"
 #include "port/options/overlay_input.h"
@@ -251,7 +252,7 @@ void draw_current_page(Options& options, int page) {
             draw_display_page(options);
             break;
         case SettingsPage::controllers:
-            draw_unavailable_page("Controller settings are not available in this build; edit input.cfg instead.");
+            draw_controllers_page(options);
             break;
         case SettingsPage::diagnostics:
             draw_diagnostics_page(options);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 
+#include "port/options/controllers_page.h"
 #include "port/options/runtime_requests.h"
 
 namespace velkor::options {
@@ -71,6 +72,7 @@ std::string apply_and_save(SettingsPage page, Options& options, const CheatStore
             save_options(options);
         }
         if (publishes) publish_option_requests(options);
+        if (page == SettingsPage::controllers) request_controller_save(controllers_page(), controller_exchange());
     } catch (const std::exception& failure) {
         return failure.what();
     }

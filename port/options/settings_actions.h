@@ -32,7 +32,8 @@ int refresh_rate_choice(std::int32_t hertz);
 void publish_option_requests(const Options& options);
 
 // "Apply and save" on `page`: saves the options and, on the pages whose settings the running
-// game takes at once, publishes them. Prints "PORT_OPTIONS_SAVED" on success.
+// game takes at once, publishes them; on the Controllers page it also hands the edited controller
+// configuration to the host loop. Prints "PORT_OPTIONS_SAVED" on success.
 std::string apply_and_save(SettingsPage page, Options& options, const CheatStore* cheat_store);
 
 // The Cheats page: each edit is saved at once.
