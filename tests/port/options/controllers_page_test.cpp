@@ -101,6 +101,17 @@ protected:
         exchange.configuration = std::move(configuration);
     }
 
+    // The submittable pad of the review fixture on port 1, its profile saved; returns the pad.
+    static DeviceSummary publish_subject(velkor::options::ReviewSubject subject, std::int32_t keyboard_port = 0) {
+        DeviceSummary pad = subject.device;
+        pad.port = 0;
+        velkor::input::InputConfiguration configuration;
+        configuration.profiles = {subject.profile};
+        configuration.keyboard_port = keyboard_port;
+        publish({pad}, configuration);
+        return pad;
+    }
+
     // One frame of the page inside a window; `before` runs inside the window first (to open a
     // popup the way its button does). Returns ImGui's text log of the frame.
     std::string frame(const std::function<void()>& before = {}) {
@@ -357,13 +368,7 @@ TEST_F(ControllersPageTest, ClearingBindingsEmptiesEveryControlAndTheStick) {
 }
 
 TEST_F(ControllersPageTest, BindingsShowWithTheirLabelsAndTheKeyboardColumnFollowsThePort) {
-    const velkor::options::ReviewSubject subject = test_support::review_subject();
-    DeviceSummary pad = subject.device;
-    pad.port = 0;
-    velkor::input::InputConfiguration configuration;
-    configuration.profiles = {subject.profile};
-    configuration.keyboard_port = velkor::input::kNoKeyboardPort;
-    publish({pad}, configuration);
+    publish_subject(test_support::review_subject(), velkor::input::kNoKeyboardPort);
     const std::string transcript = frame();
     EXPECT_NE(transcript.find("Button 2"), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("D-pad Down"), std::string::npos);
@@ -422,12 +427,7 @@ TEST_F(ControllersPageTest, ApplyAndSaveHandsTheWorkingCopyOverOnceAndShowsSavin
 }
 
 TEST_F(ControllersPageTest, TheReviewPopupShowsTheMappingAndQueuesTheSubmission) {
-    const velkor::options::ReviewSubject subject = test_support::review_subject();
-    DeviceSummary pad = subject.device;
-    pad.port = 0;
-    velkor::input::InputConfiguration configuration;
-    configuration.profiles = {subject.profile};
-    publish({pad}, configuration);
+    const DeviceSummary pad = publish_subject(test_support::review_subject());
     frame();
     ASSERT_TRUE(can_submit(page(), &pad));
     const std::string transcript = frame_with_popup("Review controller submission");
@@ -448,12 +448,8 @@ TEST_F(ControllersPageTest, TheReviewPopupShowsTheMappingAndQueuesTheSubmission)
 
 TEST_F(ControllersPageTest, AMappingThatCannotBeSubmittedIsNotOfferedOrQueued) {
     velkor::options::ReviewSubject subject = test_support::review_subject();
-    DeviceSummary pad = subject.device;
-    pad.port = 0;
-    velkor::input::InputConfiguration configuration;
     subject.profile.controller_type = "gamecube";
-    configuration.profiles = {subject.profile};
-    publish({pad}, configuration);
+    const DeviceSummary pad = publish_subject(subject);
     frame();
     EXPECT_FALSE(can_submit(page(), &pad));
     // Nothing bound: the package itself refuses, and says why on the page.
