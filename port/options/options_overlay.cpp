@@ -240,10 +240,7 @@ void draw_cheats_page() {
     draw_cheat_rows(*store, settings);
 }
 
-// A page whose own part is not in this build yet says so.
-void draw_unavailable_page(const char* what) { ImGui::TextWrapped("%s", what); }
-
-void draw_current_page(Options& options, int page) {
+void draw_current_page(Options& options, updates::Service* update_service, int page) {
     switch (static_cast<SettingsPage>(page)) {
         case SettingsPage::interface:
             draw_interface_page(options);
@@ -261,10 +258,10 @@ void draw_current_page(Options& options, int page) {
             draw_cheats_page();
             break;
         case SettingsPage::updates:
-            draw_unavailable_page("Updates are not available in this build.");
+            draw_updates_page(options, update_service, set_status);
             break;
         case SettingsPage::support:
-            draw_unavailable_page("Support is not available in this build.");
+            draw_support_page(update_service);
             break;
     }
 }
@@ -296,7 +293,7 @@ void draw_settings_window(OverlayState& overlay, float display_width, float disp
     if (ImGui::Begin("Velkor settings", &keep_open)) {
         draw_tab_bar(overlay);
         ImGui::BeginChild("Settings content", ImVec2(0.0f, ImGui::GetContentRegionAvail().y - 55.0f));
-        draw_current_page(*overlay.active_options, overlay.current_page);
+        draw_current_page(*overlay.active_options, overlay.update_service.get(), overlay.current_page);
         ImGui::EndChild();
         ImGui::Separator();
         if (ImGui::Button("Apply and save")) {
