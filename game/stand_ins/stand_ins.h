@@ -15,6 +15,10 @@ namespace game {
 void sprite_desc_group_create(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void sprite_desc_group_free(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void views_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// The race block's settings 21..31: writer (t0 context, a0 setting, a2 value) and reader (a0
+// context, a1 setting; v0 the signed byte).
+void voice_stop_2(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void func_800B4B00(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows text_2d_stand_in_rows();
 
 // Controller Pak (controller_pak_stand_ins.cpp).
@@ -26,9 +30,6 @@ void screen_helpers_animate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // The deferred text replay the frame submit runs before the library list closes; draws nothing.
 void world_velocity_integrate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows world_stand_in_rows();
-
-// Game system services (system_services_stand_ins.cpp).
-runtime::GuestFunctionRows system_services_stand_in_rows();
 
 // Race support (race_support_stand_ins.cpp): the sound state query behind sound_is_playing.
 void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
