@@ -5,9 +5,6 @@
 // to leave the frame to rendering.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <vector>
-
 #include "bench/support/ratio_report.h"
 #include "lantern/src/gpu/frame_interpolator.h"
 #include "lantern/src/gpu/interpolation_matcher.h"
@@ -20,46 +17,11 @@ using Lantern::testing::Scene;
 
 constexpr uint32_t kDrawCalls = 2000;
 
-// Two frames of a scene of 2,000 draws, each with its own moving transform, a tile and a few
-// vertices, under one camera; a tenth of the transforms carry ids. Draws share their render
-// state (and so their hash) in `states` kinds: candidates grow with the square of the draws that
-// share one.
-void buildFrames(Scene& scene, uint32_t states) {
-    for (uint32_t i = 0; i < 2; i++) {
-        Workload& w = scene[i];
-        MatrixGroup cameraGroup = Lantern::testing::group(-1);
-        const uint32_t camera = Scene::addCamera(w, Lantern::testing::translation(0, 0, -10.0f - float(i)),
-                                                 Matrix4::identity(), Scene::addGroup(w, cameraGroup));
-        Scene::addProjection(w, kProjectionPerspective, camera);
-        MatrixGroup anonymous = Lantern::testing::group(-1, 2);
-        anonymous.tile = 1;
-        const uint32_t anonymousIndex = Scene::addGroup(w, anonymous);
-        for (uint32_t d = 0; d < kDrawCalls; d++) {
-            uint32_t groupIndex = anonymousIndex;
-            if (d % 10 == 0) groupIndex = Scene::addGroup(w, Lantern::testing::group(int32_t(100 + d), 2));
-            const float x = float(d % 50) + 0.1f * float(i);
-            const float y = float(d / 50);
-            Matrix4 world = Lantern::testing::translation(x, y, 0);
-            world.m[0][0] = std::cos(0.01f * float(i + d));
-            world.m[0][1] = std::sin(0.01f * float(i + d));
-            world.m[1][0] = -world.m[0][1];
-            world.m[1][1] = world.m[0][0];
-            const uint32_t t = Scene::addWorld(w, world, groupIndex, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-            DrawCall& call = Scene::addDrawCall(w, t, t, 1 + d % states);
-            call.tileIndex = uint32_t(w.drawData.rdpTiles.size());
-            call.tileCount = 1;
-            RDPTile tile = {};
-            tile.masks = 32;
-            tile.uls = float(i * 4);
-            w.drawData.rdpTiles.push_back(tile);
-            w.drawData.callTiles.push_back({});
-        }
-    }
-}
-
 void BM_MatchAndInterpolate(benchmark::State& state) {
     Scene scene;
-    buildFrames(scene, uint32_t(state.range(0)));
+    for (uint32_t frame = 0; frame < 2; frame++) {
+        Lantern::testing::addCrowd(scene[frame], frame, kDrawCalls, uint32_t(state.range(0)));
+    }
     InterpolationMatcher previous, current;
     Lantern::testing::matchWorkload(scene, previous, nullptr, 0);
     FrameInterpolator interpolator;
@@ -88,17 +50,16 @@ BENCHMARK(BM_FrameBudget60Hz)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Held to a quarter of the frame with 250 kinds of draw (eight draws share each); the case
-    // of 16 kinds (125 draws each) is printed without a goal to show the quadratic growth.
+    // Held to a tenth of the frame both with 250 kinds of draw (eight draws share each) and with
+    // 16 kinds (125 draws each): the time must not grow with the draws that share a kind.
     bench_support::RatioReport typical;
     typical.label = "matching 2,000 draws (250 kinds) and one interpolated frame / 60 Hz frame budget";
     typical.ours = "BM_MatchAndInterpolate/250";
     typical.reference = "BM_FrameBudget60Hz";
     typical.figure = bench_support::Figure::real_time;
-    typical.goal = 0.25;
+    typical.goal = 0.10;
     bench_support::RatioReport crowded = typical;
     crowded.label = "matching 2,000 draws (16 kinds) and one interpolated frame / 60 Hz frame budget";
     crowded.ours = "BM_MatchAndInterpolate/16";
-    crowded.goal.reset();
     return bench_support::run_with_ratios(argc, argv, {typical, crowded});
 }

@@ -1,11 +1,11 @@
 // Loading a replacement pack of a few thousand small PNG images, every one of them preloaded,
 // against the least the same work can cost on one thread: reading the same files and decoding
-// them with stb_image. The pack load reads and decodes on the cache's stream threads (as many
-// as the renderer would start on this machine) and uploads every image to the GPU, so the
-// ratio says whether those threads pay for the uploads and the bookkeeping. A third run does
-// one stream thread's work per image on one thread, to show what the uploads cost. Wall-clock
-// time; the stream threads run below normal priority, so a machine busy with other work slows
-// them more than the references.
+// them with stb_image. The pack load reads and decodes on the cache's stream threads (as many as
+// the renderer starts for the processors this benchmark was given) and on the loading thread,
+// and uploads every image to the GPU, so with two processors or more it must beat one thread
+// that only decodes. A third run does one stream thread's work per image on one thread, to show
+// what the uploads cost. Wall-clock time; the stream threads run below normal priority, so a
+// machine busy with other work slows them more than the references.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,7 +16,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/support/ratio_report.h"
@@ -24,6 +23,7 @@
 #include "lantern/src/common/command_worker.h"
 #include "lantern/src/gpu/shader_library.h"
 #include "lantern/src/texture/texture_cache.h"
+#include "platform/processors.h"
 #include "render-interface/vulkan/vulkan_interface.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -50,9 +50,9 @@ namespace fs = std::filesystem;
 constexpr int kImageCount = 3000;
 constexpr int kSide = 64;
 
-// As many stream threads as the renderer starts on this machine.
+// As many stream threads as the renderer starts on a machine of the processors given.
 std::uint32_t streamThreadCount() {
-    return Lantern::rendererThreadCountsFor(std::thread::hardware_concurrency()).textureStreams;
+    return Lantern::rendererThreadCountsFor(std::uint32_t(platform::usable_processor_count())).textureStreams;
 }
 
 // The pack: images with a gradient and a little noise, as textures have, and a database that
@@ -168,11 +168,19 @@ BENCHMARK(BM_UploadEachImageOnOneThread)->UseRealTime()->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string processors;
+    for (int processor : platform::usable_processors()) {
+        processors += (processors.empty() ? "" : ",") + std::to_string(processor);
+    }
+    std::printf("processors given: %d (%s); stream threads: %u\n", platform::usable_processor_count(),
+                processors.c_str(), streamThreadCount());
     bench_support::RatioReport report;
     report.label = "pack preload on the stream threads / single-thread decode of the same PNGs";
     report.ours = "BM_PackPreload";
     report.reference = "BM_SingleThreadDecode";
     report.figure = bench_support::Figure::real_time;
+    // With two processors, the preload must take well under the time one thread decodes in.
+    if (platform::usable_processor_count() >= 2) report.goal = 0.6;
     const int result = bench_support::run_with_ratios(argc, argv, {report});
     if (singleThreadUploadMilliseconds > 0) {
         std::printf("the same images decoded, uploaded and waited for one by one on one thread: %.1f ms\n",

@@ -7,7 +7,13 @@
 # VELKOR_DISPLAY_LOCK.
 
 velkor_test_tool(VELKOR_XVFB_RUN xvfb-run xvfb "the GPU tests with a window" REQUIRED)
-find_library(SOFTWARE_VULKAN_DRIVER vulkan_lvp)
+# Without the software driver or the validation layer no GPU test could run, or none would
+# check anything: both are needed to build the tests at all.
+velkor_require_package(find_library SOFTWARE_VULKAN_DRIVER vulkan_lvp DEBIAN mesa-vulkan-drivers)
+velkor_require_package(find_file SOFTWARE_VULKAN_DRIVER_MANIFEST lvp_icd.${CMAKE_SYSTEM_PROCESSOR}.json
+                       PATHS /usr/share/vulkan/icd.d NO_DEFAULT_PATH DEBIAN mesa-vulkan-drivers)
+velkor_require_package(find_file VULKAN_VALIDATION_LAYER_MANIFEST VkLayer_khronos_validation.json
+                       PATHS /usr/share/vulkan/explicit_layer.d NO_DEFAULT_PATH DEBIAN vulkan-validationlayers)
 
 # What every GPU test process sees: the software driver, the validation layer with its
 # synchronization checks, and under the sanitizer build the leak reports of the system's graphics
@@ -16,8 +22,8 @@ find_library(SOFTWARE_VULKAN_DRIVER vulkan_lvp)
 # synchronization checks leave allocations behind at exit in the layer, which is unloaded by then
 # so no suppression can name it: the sanitizer build runs without them, the default build with.
 set(VELKOR_GPU_TEST_ENVIRONMENT
-  "VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"
-  "VK_DRIVER_FILES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"
+  "VK_ICD_FILENAMES=${SOFTWARE_VULKAN_DRIVER_MANIFEST}"
+  "VK_DRIVER_FILES=${SOFTWARE_VULKAN_DRIVER_MANIFEST}"
   "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/gpu_lsan_suppressions.txt:print_suppressions=0")
 if(NOT VELKOR_SANITIZE)
@@ -46,7 +52,7 @@ function(velkor_gpu_test name)
   if(runner)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
   endif()
-  if(VELKOR_SANITIZE AND (ARG_GPU OR ARG_WINDOW) AND SOFTWARE_VULKAN_DRIVER)
+  if(VELKOR_SANITIZE AND (ARG_GPU OR ARG_WINDOW))
     # The loader unloads the driver when the instance goes; keeping it loaded lets leak
     # reports name the driver, so that the suppressions can match it.
     target_link_libraries(${name} PRIVATE -Wl,--no-as-needed ${SOFTWARE_VULKAN_DRIVER} -Wl,--as-needed)

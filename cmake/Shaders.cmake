@@ -7,21 +7,11 @@
 # - SPECIALIZATION marks a source of the run-time SPIR-V specializer: it is optimised with its
 #   loops unrolled (the specializer takes none) and checked by the specializer's own parser.
 
-# All three are needed to build at all, so a missing one is an error everywhere; it names the
-# Debian package that provides it.
-foreach(tool IN ITEMS "GLSLANG_VALIDATOR;glslangValidator;glslang-tools" "SPIRV_VAL;spirv-val;spirv-tools"
-                      "SPIRV_OPT;spirv-opt;spirv-tools")
-  list(GET tool 0 variable)
-  list(GET tool 1 program)
-  list(GET tool 2 package)
-  find_program(${variable} ${program})
-  if(NOT ${variable})
-    message(FATAL_ERROR
-      "${program} was not found; it comes with the Debian package ${package} and the shaders need it. "
-      "Install the packages listed in .ci/packages.txt with .ci/install-packages.")
-  endif()
-endforeach()
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# All three are needed to build at all, so a missing one is an error everywhere. Python comes
+# from cmake/SystemLibraries.cmake.
+velkor_require_package(find_program GLSLANG_VALIDATOR glslangValidator DEBIAN glslang-tools)
+velkor_require_package(find_program SPIRV_VAL spirv-val DEBIAN spirv-tools)
+velkor_require_package(find_program SPIRV_OPT spirv-opt DEBIAN spirv-tools)
 
 set(VELKOR_SPIRV_TOOL ${CMAKE_CURRENT_LIST_DIR}/spirv_tool.py)
 

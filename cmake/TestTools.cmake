@@ -10,9 +10,10 @@ if(DEFINED ENV{CI} AND NOT "$ENV{CI}" MATCHES "^(|0|false|FALSE|False)$")
 endif()
 
 # velkor_test_tool(<variable> <program> <package> <what needs it> [REQUIRED]): finds <program>
-# into the cache <variable>.
+# into the cache <variable>. The Debian package <package> must be listed in .ci/packages.txt.
 function(velkor_test_tool variable program package needed_by)
   cmake_parse_arguments(ARG "REQUIRED" "" "" ${ARGN})
+  velkor_listed_package(${package})
   find_program(${variable} ${program})
   if(${variable})
     return()

@@ -1,19 +1,26 @@
 // Frame interpolation needs, for everything the current workload draws, the same thing in the
-// previous workload. Comparing every draw with every other would cost too much at a few
-// thousand draws a frame, so draw calls are paired through a hash of their render state and the
-// ids of their transform groups, and ambiguous candidates are settled greedily in order of how
-// little the transform moved. A transform whose group carries an id is paired by that id
-// regardless of what its draw calls did.
+// previous workload. Draw calls are paired through a hash of their render state and the ids of
+// their transform groups, and ambiguous candidates are settled greedily in order of how little
+// the transform moved. A transform whose group carries an id is paired by that id regardless of
+// what its draw calls did. Games draw hundreds of calls of one kind (particles, crowds,
+// track-side objects), so nothing here compares every call of a kind with every other: what the
+// rule compares is looked up by key (the call's hash, slot, group id, tile sampling), and the
+// best-scored transform comes from an index over the distances the score adds.
 
 #include "lantern/src/gpu/interpolation_matcher.h"
+
+#include "lantern/src/gpu/transform_candidate_index.h"
 
 #include <xxhash.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <tuple>
+#include <unordered_map>
 
 namespace Lantern {
 
@@ -34,34 +41,11 @@ const TransformGroup& groupAt(const DrawData& data, const std::vector<uint32_t>&
     return data.matrixGroups[indices[item]];
 }
 
-const TransformGroup& worldGroup(const DrawData& data, uint32_t transform) {
-    return groupAt(data, data.worldTransformGroupIndices, transform);
-}
-
 const TransformGroup& viewGroup(const DrawData& data, uint32_t transform) {
     return groupAt(data, data.viewProjTransformGroupIndices, transform);
 }
 
 int32_t idOf(const TransformGroup& group) { return int32_t(group.id); }
-
-// Transforms of id -1 always pair by slot; other ids (except 0) only when ordered.
-bool pairsBySlot(const TransformGroup& group) {
-    const int32_t id = idOf(group);
-    return id == -1 || (id != 0 && group.order == 1);
-}
-
-const Projection* projectionAt(const WorkloadSlots& workloads, const ProjectionKey& key) {
-    const Workload& workload = *workloads[key.workloadIndex % workloads.size()];
-    if (key.pairIndex >= workload.framebufferPairs.size()) return nullptr;
-    const FramebufferPair& pair = workload.framebufferPairs[key.pairIndex];
-    if (key.projectionIndex >= pair.projections.size()) return nullptr;
-    return &pair.projections[key.projectionIndex];
-}
-
-const Matrix4& listItem(const std::vector<Matrix4>& list, uint32_t index) {
-    static const Matrix4 identity = Matrix4::identity();
-    return index < list.size() ? list[index] : identity;
-}
 
 // Vertices [first, end) of the draw data were loaded under world transform `transform`.
 void vertexRange(const DrawData& data, uint32_t transform, uint64_t& first, uint64_t& end) {
@@ -78,15 +62,6 @@ uint64_t hashFloats(const std::vector<float>& values, uint64_t first, uint64_t e
     return XXH3_64bits(values.data() + first, (end - first) * sizeof(float));
 }
 
-// The LookAt record a draw call lights its texture generation with: that of its first vertex.
-bool lookAtIndexOf(const DrawData& data, const DrawCall& call, uint32_t& index) {
-    if (call.triangleCount == 0 || call.faceIndexStart >= data.srcFaceIndices.size()) return false;
-    const uint32_t vertex = data.srcFaceIndices[call.faceIndexStart];
-    if (vertex >= data.srcLookAtIndices.size()) return false;
-    index = data.srcLookAtIndices[vertex];
-    return index < data.rspLookAtVector.size();
-}
-
 float tileCoordinate(const RDPTile& tile, int axis) {
     switch (axis) {
         case 0:
@@ -98,11 +73,6 @@ float tileCoordinate(const RDPTile& tile, int axis) {
         default:
             return tile.lrt;
     }
-}
-
-bool sameSampling(const RDPTile& a, const RDPTile& b) {
-    return a.fmt == b.fmt && a.siz == b.siz && a.stride == b.stride && a.masks == b.masks && a.maskt == b.maskt &&
-           a.shifts == b.shifts && a.shiftt == b.shiftt && a.cms == b.cms && a.cmt == b.cmt;
 }
 
 int64_t positiveRemainder(int64_t value, int64_t period) {
@@ -129,47 +99,301 @@ std::array<float, 3> viewSpaceTranslation(const Matrix4& world, const Matrix4& v
     return {result[0], result[1], result[2]};
 }
 
-// A transform pair with the view items of the draw calls that offered it.
-struct TransformOffer {
-    uint32_t current = 0;
-    uint32_t previous = 0;
-    uint32_t currentView = 0;
-    uint32_t previousView = 0;
+// Row `row` of the 3x3 part scaled to length 1, as the score's turn term compares rows; zero for
+// a zero row.
+std::array<float, 3> normalisedRow(const Matrix4& matrix, int row) {
+    float length = 0.0f;
+    for (int i = 0; i < 3; i++) length += matrix.m[row][i] * matrix.m[row][i];
+    length = std::sqrt(length);
+    std::array<float, 3> result = {};
+    for (int i = 0; i < 3; i++) result[i] = length > 0.0f ? matrix.m[row][i] / length : 0.0f;
+    return result;
+}
+
+// What the pairing score compares of a transform, apart from its camera: where it is (for a
+// previous transform, where it was heading), its rows scaled to length 1 and its determinant.
+struct TransformShape {
+    std::array<float, 3> translation = {};
+    std::array<std::array<float, 3>, 3> rows = {};
+    float determinant = 0.0f;
 };
 
-// Sorts pairs and keeps the first offer of each.
-void sortUnique(std::vector<TransformOffer>& offers) {
-    std::stable_sort(offers.begin(), offers.end(), [](const TransformOffer& x, const TransformOffer& y) {
-        return std::tie(x.current, x.previous) < std::tie(y.current, y.previous);
-    });
-    offers.erase(std::unique(offers.begin(), offers.end(),
-                             [](const TransformOffer& x, const TransformOffer& y) {
-                                 return x.current == y.current && x.previous == y.previous;
-                             }),
-                 offers.end());
+TransformShape shapeOf(const Matrix4& world, const TransformInterpolationState* state) {
+    TransformShape shape;
+    for (int i = 0; i < 3; i++) {
+        shape.translation[i] = world.m[3][i] + (state != nullptr ? state->lastTranslationDelta[i] : 0.0f);
+    }
+    for (int row = 0; row < 3; row++) shape.rows[row] = normalisedRow(world, row);
+    shape.determinant = determinant3(world);
+    return shape;
 }
 
-void sortUnique(std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+// {translation, rotation, view-space distance, valid}: how far the transform is from where the
+// previous one was heading, how much each row turned, and how far apart their cameras see them.
+Float4 scoreShapes(const TransformShape& current, const std::array<float, 3>& p, const TransformShape& previous,
+                   const std::array<float, 3>& q) {
+    Float4 score = {FLT_MAX, FLT_MAX, FLT_MAX, 0.0f};
+    if ((current.determinant < 0.0f && previous.determinant > 0.0f) ||
+        (current.determinant > 0.0f && previous.determinant < 0.0f)) {
+        return score;
+    }
+    float distance = 0.0f;
+    for (int i = 0; i < 3; i++) {
+        const float d = current.translation[i] - previous.translation[i];
+        distance += d * d;
+    }
+    score[0] = std::sqrt(distance);
+    float turn = 0.0f;
+    for (int row = 0; row < 3; row++) {
+        float dot = 0.0f;
+        for (int i = 0; i < 3; i++) dot += current.rows[row][i] * previous.rows[row][i];
+        turn += 1.0f - dot;
+    }
+    score[1] = turn;
+    score[2] = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+    score[3] = 1.0f;
+    return score;
 }
 
-struct TransformCandidate {
+// A bound on the length of the longest row of the 3x3 part once scaled to length 1, as the
+// score's turn term scales them: rounding leaves a row whose squares add up to a normal number
+// within a few units in the last place of 1 (the turn bound allows for that); 0 for a zero row;
+// only rows so short that their squares lose precision are scaled here to see.
+float longestRowBound(const Matrix4& matrix) {
+    float longest = 0.0f;
+    for (int row = 0; row < 3; row++) {
+        float squares = 0.0f;
+        for (int i = 0; i < 3; i++) squares += matrix.m[row][i] * matrix.m[row][i];
+        if (squares == 0.0f || std::isnan(squares)) continue;
+        if (squares >= 1.0e-30f) {
+            longest = std::max(longest, 1.0f);
+            continue;
+        }
+        const std::array<float, 3> r = normalisedRow(matrix, row);
+        const double length = std::sqrt(double(r[0]) * r[0] + double(r[1]) * r[1] + double(r[2]) * r[2]);
+        longest = std::max(longest, float(length * (1.0 + 1.0e-6)));
+    }
+    return longest;
+}
+
+// Dense ids for the keys under which previous items are offered: an open-addressed table kept
+// between workloads, so that a frame's thousands of keys cost no allocation.
+template <typename Key, typename Hash>
+class KeyIds {
+public:
+    void clear() {
+        keys_.clear();
+        slots_.assign(slots_.size(), UINT32_MAX);
+    }
+    uint32_t size() const { return uint32_t(keys_.size()); }
+    uint32_t add(const Key& key) {
+        if ((keys_.size() + 1) * 2 > slots_.size()) grow();
+        uint32_t& slot = slotOf(key);
+        if (slot == UINT32_MAX) {
+            slot = uint32_t(keys_.size());
+            keys_.push_back(key);
+        }
+        return slot;
+    }
+    // The key's id, or UINT32_MAX for a key nothing was offered under.
+    uint32_t find(const Key& key) const {
+        if (slots_.empty()) return UINT32_MAX;
+        return const_cast<KeyIds*>(this)->slotOf(key);
+    }
+
+private:
+    uint32_t& slotOf(const Key& key) {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = Hash{}(key)&mask;; i = (i + 1) & mask) {
+            if (slots_[i] == UINT32_MAX || keys_[slots_[i]] == key) return slots_[i];
+        }
+    }
+    void grow() {
+        slots_.assign(std::max<size_t>(64, slots_.size() * 2), UINT32_MAX);
+        const size_t mask = slots_.size() - 1;
+        for (uint32_t id = 0; id < keys_.size(); id++) {
+            size_t i = Hash{}(keys_[id]) & mask;
+            while (slots_[i] != UINT32_MAX) i = (i + 1) & mask;
+            slots_[i] = id;
+        }
+    }
+
+    std::vector<Key> keys_;
+    std::vector<uint32_t> slots_;  // ids, UINT32_MAX where free; a power of two long
+};
+
+uint64_t mixWords(std::initializer_list<uint64_t> words) {
+    uint64_t hash = 0;
+    for (uint64_t word : words) hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
+}
+
+struct CallKeyHash {
+    size_t operator()(uint64_t key) const { return mixWords({key}); }
+};
+
+// Where a slot pairing looks: the call's key and slot count, the slot, and the group id both
+// transforms must carry.
+struct SlotKey {
+    uint64_t key = 0;
+    uint32_t slots = 0;
+    uint32_t slot = 0;
+    int32_t id = 0;
+    bool operator==(const SlotKey&) const = default;
+};
+struct SlotKeyHash {
+    size_t operator()(const SlotKey& k) const { return mixWords({k.key, k.slots, k.slot, uint32_t(k.id)}); }
+};
+
+// Where a tile pairing looks: the call's key, tile count and slot, everything of the tile that
+// must be equal, and how the texture hash takes part.
+struct TileKey {
+    enum Family : uint32_t { AnyTexture, HashedAnyTexture, HashedTexture };
+    uint64_t key = 0;
+    uint64_t hash = 0;  // for HashedTexture
+    uint32_t tileCount = 0;
+    uint32_t slot = 0;
+    uint32_t family = AnyTexture;
+    std::array<uint32_t, 9> sampling = {};
+    bool operator==(const TileKey&) const = default;
+};
+struct TileKeyHash {
+    size_t operator()(const TileKey& k) const {
+        const auto& m = k.sampling;
+        return mixWords({k.key, k.hash, uint64_t(k.tileCount) << 32 | k.slot, k.family, uint64_t(m[0]) << 32 | m[1],
+                         uint64_t(m[2]) << 32 | m[3], uint64_t(m[4]) << 32 | m[5], uint64_t(m[6]) << 32 | m[7], m[8]});
+    }
+};
+
+uint32_t floatKey(float value) {
+    if (value == 0.0f) value = 0.0f;  // -0 samples as 0
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// What sameSampling compares, as a key; false for a tile no other tile samples alike (a shift
+// that is not a number).
+bool samplingKey(const RDPTile& tile, std::array<uint32_t, 9>& key) {
+    if (std::isnan(tile.shifts) || std::isnan(tile.shiftt)) return false;
+    key = {uint32_t(tile.fmt),    uint32_t(tile.siz),   uint32_t(tile.stride),
+           uint32_t(tile.masks),  uint32_t(tile.maskt), floatKey(tile.shifts),
+           floatKey(tile.shiftt), uint32_t(tile.cms),   uint32_t(tile.cmt)};
+    return true;
+}
+
+// Previous items offered under keys, each key's in ascending order, so that the lowest one not
+// taken yet is found by stepping past the taken ones (items are only ever taken, and an item
+// offered twice under a key is taken for both).
+class OfferedItems {
+public:
+    void clear() {
+        offers_.clear();
+        ranges_.clear();
+    }
+    void offer(uint32_t keyId, uint32_t item) { offers_.emplace_back(keyId, item); }
+    void seal(uint32_t keyCount) {
+        // Grouped by key, then each key's items in ascending order (they mostly come so) once.
+        ranges_.assign(keyCount, Range{});
+        for (const auto& offer : offers_) ranges_[offer.first].end++;
+        uint32_t start = 0;
+        for (Range& range : ranges_) {
+            range.begin = range.cursor = start;
+            start += range.end;
+            range.end = range.begin;
+        }
+        grouped_.resize(offers_.size());
+        for (const auto& offer : offers_) grouped_[ranges_[offer.first].end++] = offer.second;
+        for (Range& range : ranges_) {
+            const auto first = grouped_.begin() + range.begin, last = grouped_.begin() + range.end;
+            if (!std::is_sorted(first, last)) std::sort(first, last);
+        }
+    }
+
+    // The lowest item under the key that `taken` does not name, or UINT32_MAX.
+    template <typename Taken>
+    uint32_t lowestFree(uint32_t keyId, Taken&& taken) {
+        Range& range = ranges_[keyId];
+        while (range.cursor < range.end && taken(grouped_[range.cursor])) range.cursor++;
+        return range.cursor < range.end ? grouped_[range.cursor] : UINT32_MAX;
+    }
+
+private:
+    struct Range {
+        uint32_t begin = 0;
+        uint32_t end = 0;
+        uint32_t cursor = 0;
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> offers_;  // (key id, item) as offered
+    std::vector<uint32_t> grouped_;                      // items by key; a repeat is stepped past as taken
+    std::vector<Range> ranges_;
+};
+
+// A previous transform offered under a slot key, with the camera of the call that offered it.
+struct SlotOffer {
+    uint32_t keyId = 0;
+    uint32_t previous = 0;
+    uint32_t view = 0;
+};
+
+// A current transform in a slot that found offers, from the call `call` (in drawing order)
+// of hash `key`.
+struct SlotAsk {
+    uint32_t current = 0;
+    uint32_t keyId = 0;
+    uint32_t view = 0;
+    uint64_t key = 0;
+    uint32_t call = 0;
+};
+
+// A current transform's best free candidate; `asks` is where its asks begin.
+struct TransformChoice {
+    float score = 0.0f;
     uint32_t current = 0;
     uint32_t previous = 0;
-    float score = 0.0f;
+    uint32_t asks = 0;
+    bool operator>(const TransformChoice& other) const {
+        if (score != other.score) return score > other.score;
+        return current != other.current ? current > other.current : previous > other.previous;
+    }
+};
+
+// A hashed draw call found in its projection.
+struct ResolvedCall {
+    uint64_t key = 0;
+    DrawCallMatchTag tag;
+    const DrawCall* call = nullptr;
+    uint32_t view = 0;  // the projection's view-projection item
 };
 
 // Scratch of the workload thread, kept between workloads so its storage is reused.
 struct MatchScratch {
-    std::multimap<uint64_t, DrawCallMatchTag> currentCalls;
-    std::multimap<uint64_t, DrawCallMatchTag> previousCalls;
-    // Candidate pairs in the order they were offered; sorted and made unique before use (a
-    // sorted vector costs far less than a tree when thousands of draws share one state).
-    std::vector<TransformOffer> transformPairs;
-    std::vector<std::pair<uint32_t, uint32_t>> tilePairs;
-    std::vector<std::pair<uint32_t, uint32_t>> lookAtPairs;
-    std::vector<TransformCandidate> candidates;
+    std::vector<HashedDrawCall> currentHashes;
+    std::vector<HashedDrawCall> previousHashes;
+    std::vector<ResolvedCall> currentCalls;
+    std::vector<ResolvedCall> previousCalls;
+    KeyIds<SlotKey, SlotKeyHash> slotKeys;
+    std::vector<SlotOffer> slotOffers;
+    std::vector<SlotAsk> slotAsks;
+    std::vector<uint32_t> seenUnder;               // per previous transform, the key it was last offered under
+    std::vector<uint32_t> askStarts;               // per current transform with asks, its first; then the end
+    std::vector<TransformCandidateIndex> indexes;  // per slot key
+    std::vector<TransformCandidateIndex::Entry> entries;
+    std::vector<TransformShape> previousShapes;  // per previous transform, once scored
+    std::vector<uint8_t> shaped;
+    std::vector<std::pair<uint32_t, uint32_t>> holders;  // (previous transform, key id), by transform
+    std::vector<uint32_t> holderStarts;
+    std::vector<uint32_t> groupStarts;
+    std::vector<SlotOffer> spareOffers;
+    std::vector<SlotAsk> spareAsks;
+    std::vector<std::pair<uint32_t, uint32_t>> spareHolders;
+    std::vector<TransformChoice> choices;
+    KeyIds<TileKey, TileKeyHash> tileKeys;
+    OfferedItems offeredTiles;
+    std::vector<std::pair<uint32_t, uint32_t>> tileAsks;  // (current tile, key id)
+    KeyIds<uint64_t, CallKeyHash> lookAtKeys;
+    OfferedItems offeredLookAts;
+    std::vector<std::pair<uint32_t, uint32_t>> lookAtAsks;
     WorkloadMatchRecord previousIds;
 };
 
@@ -421,8 +645,50 @@ void InterpolationMatcher::matchProjections(WorkloadSlots& workloads, const Inte
     }
 }
 
+const Projection* InterpolationMatcher::projectionAt(const WorkloadSlots& workloads, const ProjectionKey& key) {
+    const Workload& workload = *workloads[key.workloadIndex % workloads.size()];
+    if (key.pairIndex >= workload.framebufferPairs.size()) return nullptr;
+    const FramebufferPair& pair = workload.framebufferPairs[key.pairIndex];
+    if (key.projectionIndex >= pair.projections.size()) return nullptr;
+    return &pair.projections[key.projectionIndex];
+}
+
+const TransformGroup& InterpolationMatcher::worldGroup(const DrawData& data, uint32_t transform) {
+    return groupAt(data, data.worldTransformGroupIndices, transform);
+}
+
+bool InterpolationMatcher::pairsBySlot(const TransformGroup& group) {
+    const int32_t id = idOf(group);
+    return id == -1 || (id != 0 && group.order == 1);
+}
+
+// That of the call's first vertex.
+bool InterpolationMatcher::lookAtIndexOf(const DrawData& data, const DrawCall& call, uint32_t& index) {
+    if (call.triangleCount == 0 || call.faceIndexStart >= data.srcFaceIndices.size()) return false;
+    const uint32_t vertex = data.srcFaceIndices[call.faceIndexStart];
+    if (vertex >= data.srcLookAtIndices.size()) return false;
+    index = data.srcLookAtIndices[vertex];
+    return index < data.rspLookAtVector.size();
+}
+
+bool InterpolationMatcher::lightsTextureGeneration(const DrawCall& call) {
+    const uint32_t lookAtBits = GeometryLighting | GeometryTextureGen;
+    return (call.geometryMode & lookAtBits) == lookAtBits;
+}
+
+bool InterpolationMatcher::sameSampling(const RDPTile& a, const RDPTile& b) {
+    return a.fmt == b.fmt && a.siz == b.siz && a.stride == b.stride && a.masks == b.masks && a.maskt == b.maskt &&
+           a.shifts == b.shifts && a.shiftt == b.shiftt && a.cms == b.cms && a.cmt == b.cmt;
+}
+
+const Matrix4& InterpolationMatcher::listItem(const std::vector<Matrix4>& list, uint32_t index) {
+    static const Matrix4 identity = Matrix4::identity();
+    return index < list.size() ? list[index] : identity;
+}
+
 void InterpolationMatcher::hashDrawCalls(const Workload& workload, const ProjectionGroup& group,
-                                         std::multimap<uint64_t, DrawCallMatchTag>& hashes) const {
+                                         std::vector<HashedDrawCall>& hashes) const {
+    hashes.clear();
     const DrawData& data = workload.drawData;
     // A tag holds 10 bits of projection and 20 of draw call: calls past those limits cannot be
     // told apart from earlier ones and are left unmatched rather than mistaken for them.
@@ -445,10 +711,46 @@ void InterpolationMatcher::hashDrawCalls(const Workload& workload, const Project
             }
             const uint32_t words[7] = {call.combineW0(),  call.combineW1(),   call.otherModeL, call.otherModeH,
                                        call.geometryMode, call.triangleCount, groupHash};
-            hashes.emplace(XXH3_64bits(words, sizeof(words)), DrawCallMatchTag{tag});
+            hashes.push_back({XXH3_64bits(words, sizeof(words)), DrawCallMatchTag{tag}});
         }
     }
 }
+
+// What the stages of matchDrawCalls share: the two workloads' records and draw data, and both
+// groups' draw calls in the order drawn.
+struct InterpolationMatcher::GroupPair {
+    uint32_t index = 0;  // the current workload's slot
+    WorkloadMatchRecord& record;
+    const WorkloadMatchRecord* previousRecord = nullptr;
+    const DrawData& data;
+    const DrawData& previousData;
+    const std::vector<ResolvedCall>& currentCalls;
+    const std::vector<ResolvedCall>& previousCalls;
+};
+
+namespace {
+
+void resolveCalls(const WorkloadSlots& workloads, const ProjectionGroup& group,
+                  const std::vector<HashedDrawCall>& hashes, std::vector<ResolvedCall>& calls) {
+    calls.clear();
+    calls.reserve(hashes.size());
+    for (const HashedDrawCall& hashed : hashes) {
+        const Projection* projection = InterpolationMatcher::projectionAt(workloads, group[hashed.tag.projection()]);
+        if (projection == nullptr || hashed.tag.drawCall() >= projection->drawCalls.size()) continue;
+        calls.push_back(
+            {hashed.key, hashed.tag, &projection->drawCalls[hashed.tag.drawCall()], projection->transformsIndex});
+    }
+}
+
+uint32_t slotCount(const DrawCall& call) { return uint32_t(call.maxWorldMatrix) - call.minWorldMatrix + 1; }
+
+bool offersSlots(const ResolvedCall& call) {
+    return call.tag.has(DrawCallMatchTag::OrderedTransforms) && call.call->maxWorldMatrix >= call.call->minWorldMatrix;
+}
+
+bool offersTiles(const ResolvedCall& call) { return call.tag.has(DrawCallMatchTag::TiledGroups); }
+
+}  // namespace
 
 void InterpolationMatcher::matchDrawCalls(WorkloadSlots& workloads, const InterpolationMatcher* previous,
                                           const ProjectionGroup& current, const ProjectionGroup& before,
@@ -456,15 +758,37 @@ void InterpolationMatcher::matchDrawCalls(WorkloadSlots& workloads, const Interp
     if (current.empty() || before.empty()) return;
     const uint32_t index = current.front().workloadIndex % RecordCount;
     const uint32_t previousIndex = before.front().workloadIndex % RecordCount;
-    WorkloadMatchRecord& record = records[index];
-    if (record.enabled == 0) return;
-    Workload& workload = *workloads[index];
-    const Workload& previousWorkload = *workloads[previousIndex];
-    const DrawData& data = workload.drawData;
-    const DrawData& previousData = previousWorkload.drawData;
-    const WorkloadMatchRecord* previousRecord = previous != nullptr ? previous->recordOf(previousIndex) : nullptr;
+    if (records[index].enabled == 0) return;
 
-    // 1. The groups' cameras, member by member; once one pairs, the rest of the group follows it.
+    matchCameras(workloads, previous, current, before);
+
+    const Workload& workload = *workloads[index];
+    const Workload& previousWorkload = *workloads[previousIndex];
+    hashDrawCalls(workload, current, scratch.currentHashes);
+    hashDrawCalls(previousWorkload, before, scratch.previousHashes);
+    resolveCalls(workloads, current, scratch.currentHashes, scratch.currentCalls);
+    resolveCalls(workloads, before, scratch.previousHashes, scratch.previousCalls);
+    const GroupPair pair{index,
+                         records[index],
+                         previous != nullptr ? previous->recordOf(previousIndex) : nullptr,
+                         workload.drawData,
+                         previousWorkload.drawData,
+                         scratch.currentCalls,
+                         scratch.previousCalls};
+
+    matchTransformsBySlot(workloads, previous, pair);
+    matchTilesOfCalls(pair, tilesChanged);
+    matchLookAtsOfCalls(pair, lookAtChanged);
+}
+
+void InterpolationMatcher::matchCameras(WorkloadSlots& workloads, const InterpolationMatcher* previous,
+                                        const ProjectionGroup& current, const ProjectionGroup& before) {
+    const uint32_t index = current.front().workloadIndex % RecordCount;
+    const uint32_t previousIndex = before.front().workloadIndex % RecordCount;
+    WorkloadMatchRecord& record = records[index];
+    const DrawData& data = workloads[index]->drawData;
+    const DrawData& previousData = workloads[previousIndex]->drawData;
+    const WorkloadMatchRecord* previousRecord = previous != nullptr ? previous->recordOf(previousIndex) : nullptr;
     bool groupMatched = false;
     TransformMatch groupMatch;
     for (uint32_t i = 0; i < current.size() && i < before.size(); i++) {
@@ -506,199 +830,416 @@ void InterpolationMatcher::matchDrawCalls(WorkloadSlots& workloads, const Interp
         groupMatch = item;
         groupMatched = true;
     }
+}
 
-    // 2. Draw calls of both groups by the hash of their state.
-    auto& currentCalls = scratch.currentCalls;
-    auto& previousCalls = scratch.previousCalls;
-    currentCalls.clear();
-    previousCalls.clear();
-    hashDrawCalls(workload, current, currentCalls);
-    hashDrawCalls(previousWorkload, before, previousCalls);
+namespace {
 
-    // 3. Candidates from calls with equal hashes.
-    auto& transformPairs = scratch.transformPairs;
-    auto& tilePairs = scratch.tilePairs;
-    auto& lookAtPairs = scratch.lookAtPairs;
-    transformPairs.clear();
-    tilePairs.clear();
-    lookAtPairs.clear();
-    for (const auto& [key, tag] : currentCalls) {
-        const Projection* p = projectionAt(workloads, current[tag.projection()]);
-        const DrawCall& call = p->drawCalls[tag.drawCall()];
-        const auto range = previousCalls.equal_range(key);
-        for (auto it = range.first; it != range.second; ++it) {
-            const DrawCallMatchTag& previousTag = it->second;
-            const Projection* q = projectionAt(workloads, before[previousTag.projection()]);
-            const DrawCall& previousCall = q->drawCalls[previousTag.drawCall()];
+// The slot pairing of one pair of projection groups (see matchTransformsBySlot), in its steps.
+class SlotPairing {
+public:
+    SlotPairing(const WorkloadMatchRecord& record, const WorkloadMatchRecord* previousRecord, const DrawData& data,
+                const DrawData& previousData, MatchScratch& scratch)
+        : record_(record), previousRecord_(previousRecord), data_(data), previousData_(previousData), s_(scratch) {}
 
-            const uint32_t slots = uint32_t(call.maxWorldMatrix) - call.minWorldMatrix + 1;
-            const uint32_t previousSlots = uint32_t(previousCall.maxWorldMatrix) - previousCall.minWorldMatrix + 1;
-            if (call.maxWorldMatrix >= call.minWorldMatrix && slots == previousSlots &&
-                tag.has(DrawCallMatchTag::OrderedTransforms) && previousTag.has(DrawCallMatchTag::OrderedTransforms)) {
-                for (uint32_t k = 0; k < slots; k++) {
-                    const uint32_t a = call.minWorldMatrix + k;
-                    const uint32_t b = previousCall.minWorldMatrix + k;
-                    if (a >= data.worldTransforms.size() || b >= previousData.worldTransforms.size()) continue;
-                    const TransformGroup& group = worldGroup(data, a);
-                    if (idOf(group) == idOf(worldGroup(previousData, b)) && pairsBySlot(group)) {
-                        transformPairs.push_back({a, b, p->transformsIndex, q->transformsIndex});
-                    }
+    // Previous transforms by where they are offered: the call's key and slot count, the slot and
+    // the group id. Under one key only the first offer of a transform counts (calls of one hash
+    // are compared in the order drawn). False when nothing is offered.
+    bool collectOffers(const std::vector<ResolvedCall>& calls) {
+        s_.slotKeys.clear();
+        auto& offers = s_.slotOffers;
+        offers.clear();
+        for (const ResolvedCall& call : calls) {
+            if (!offersSlots(call)) continue;
+            const uint32_t slots = slotCount(*call.call);
+            for (uint32_t k = 0; k < slots; k++) {
+                const uint32_t b = call.call->minWorldMatrix + k;
+                if (b >= previousData_.worldTransforms.size() || used(b)) continue;
+                const int32_t id = idOf(InterpolationMatcher::worldGroup(previousData_, b));
+                offers.push_back({s_.slotKeys.add({call.key, slots, k, id}), b, call.view});
+            }
+        }
+        // Grouped by key, each key's in the order offered; then the repeats out.
+        groupBy(offers, s_.spareOffers, s_.slotKeys.size(), [](const SlotOffer& offer) { return offer.keyId; });
+        auto& seen = s_.seenUnder;
+        seen.assign(previousData_.worldTransforms.size(), UINT32_MAX);
+        size_t kept = 0;
+        for (const SlotOffer& offer : offers) {
+            if (seen[offer.previous] == offer.keyId) continue;
+            seen[offer.previous] = offer.keyId;
+            offers[kept++] = offer;
+        }
+        offers.resize(kept);
+        return !offers.empty();
+    }
+
+    // Current transforms in the slots that find offers; each one's asks in the order calls are
+    // compared (by hash, then as drawn), a key once.
+    void collectAsks(const std::vector<ResolvedCall>& calls) {
+        auto& asks = s_.slotAsks;
+        asks.clear();
+        for (uint32_t c = 0; c < calls.size(); c++) {
+            const ResolvedCall& call = calls[c];
+            if (!offersSlots(call)) continue;
+            const uint32_t slots = slotCount(*call.call);
+            for (uint32_t k = 0; k < slots; k++) {
+                const uint32_t a = call.call->minWorldMatrix + k;
+                if (a >= data_.worldTransforms.size() || record_.worldTransforms[a].matched != 0) continue;
+                const TransformGroup& group = InterpolationMatcher::worldGroup(data_, a);
+                if (!InterpolationMatcher::pairsBySlot(group)) continue;
+                const uint32_t keyId = s_.slotKeys.find({call.key, slots, k, idOf(group)});
+                if (keyId != UINT32_MAX) asks.push_back({a, keyId, call.view, call.key, c});
+            }
+        }
+        groupBy(asks, s_.spareAsks, uint32_t(data_.worldTransforms.size()),
+                [](const SlotAsk& ask) { return ask.current; });
+        auto& starts = s_.askStarts;
+        starts.clear();
+        size_t kept = 0;
+        for (size_t begin = 0; begin < asks.size();) {
+            size_t end = begin;
+            while (end < asks.size() && asks[end].current == asks[begin].current) end++;
+            // A transform in more than one call is rare: order its few asks by hash.
+            std::sort(asks.begin() + begin, asks.begin() + end, [](const SlotAsk& x, const SlotAsk& y) {
+                return std::tie(x.key, x.call) < std::tie(y.key, y.call);
+            });
+            starts.push_back(uint32_t(kept));
+            for (size_t i = begin; i < end; i++) {
+                bool repeated = false;
+                for (size_t j = starts.back(); j < kept; j++) repeated = repeated || asks[j].keyId == asks[i].keyId;
+                if (!repeated) asks[kept++] = asks[i];
+            }
+            begin = end;
+        }
+        asks.resize(kept);
+        starts.push_back(uint32_t(kept));
+    }
+
+    // An index per key over the transforms offered under it, and which indexes hold each one.
+    void buildIndexes() {
+        const auto& offers = s_.slotOffers;
+        auto& indexes = s_.indexes;
+        if (indexes.size() < s_.slotKeys.size()) indexes.resize(s_.slotKeys.size());
+        // A previous transform's shape is made when a candidate is first scored.
+        s_.previousShapes.resize(std::max(s_.previousShapes.size(), previousData_.worldTransforms.size()));
+        s_.shaped.assign(previousData_.worldTransforms.size(), 0);
+        auto& entries = s_.entries;
+        for (size_t begin = 0; begin < offers.size();) {
+            entries.clear();
+            size_t end = begin;
+            for (; end < offers.size() && offers[end].keyId == offers[begin].keyId; end++) {
+                const SlotOffer& offer = offers[end];
+                const Matrix4& world = previousData_.worldTransforms[offer.previous];
+                const TransformInterpolationState* state = carriedState(offer.previous);
+                TransformCandidateIndex::Entry entry;
+                for (int i = 0; i < 3; i++) {
+                    entry.expected[i] = world.m[3][i] + (state != nullptr ? state->lastTranslationDelta[i] : 0.0f);
                 }
+                entry.viewed = viewSpaceTranslation(
+                    world, InterpolationMatcher::listItem(previousData_.viewTransforms, offer.view));
+                entry.rowLength = longestRowBound(world);
+                entry.previous = offer.previous;
+                entry.view = offer.view;
+                entries.push_back(entry);
             }
+            indexes[offers[begin].keyId].build(entries);
+            begin = end;
+        }
+        // Holders: the keys of each previous transform, grouped by transform.
+        auto& holders = s_.holders;
+        holders.clear();
+        for (const SlotOffer& offer : offers) holders.emplace_back(offer.previous, offer.keyId);
+        groupBy(holders, s_.spareHolders, uint32_t(previousData_.worldTransforms.size()),
+                [](const std::pair<uint32_t, uint32_t>& holder) { return holder.first; });
+        auto& holderStarts = s_.holderStarts;
+        holderStarts.assign(previousData_.worldTransforms.size() + 1, 0);
+        for (const auto& holder : holders) holderStarts[holder.first + 1]++;
+        for (size_t i = 1; i < holderStarts.size(); i++) holderStarts[i] += holderStarts[i - 1];
+    }
 
-            if (call.tileCount == previousCall.tileCount && tag.has(DrawCallMatchTag::TiledGroups) &&
-                previousTag.has(DrawCallMatchTag::TiledGroups)) {
-                const bool byHash =
-                    tag.has(DrawCallMatchTag::TileHashes) && previousTag.has(DrawCallMatchTag::TileHashes);
-                for (uint32_t k = 0; k < call.tileCount; k++) {
-                    const uint32_t a = call.tileIndex + k;
-                    const uint32_t b = previousCall.tileIndex + k;
-                    if (a >= data.rdpTiles.size() || b >= previousData.rdpTiles.size()) continue;
-                    if (byHash) {
-                        if (a >= data.callTiles.size() || b >= previousData.callTiles.size() ||
-                            data.callTiles[a].hash != previousData.callTiles[b].hash) {
-                            continue;
-                        }
-                    }
-                    tilePairs.emplace_back(a, b);
+    // Greedily by (score, current, previous): every current transform waits in a heap with its
+    // best free candidate and is looked up again when that one was taken meanwhile. `match`
+    // pairs two transforms.
+    template <typename Match>
+    void takeBestPairs(Match&& match) {
+        auto& heap = s_.choices;
+        heap.clear();
+        const uint32_t transforms = uint32_t(s_.askStarts.size()) - 1;
+        for (uint32_t t = 0; t < transforms; t++) push(t);
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
+            const TransformChoice choice = heap.back();
+            heap.pop_back();
+            if (used(choice.previous)) {
+                push(choice.asks);
+                continue;
+            }
+            match(choice.current, choice.previous);
+            for (uint32_t i = s_.holderStarts[choice.previous]; i < s_.holderStarts[choice.previous + 1]; i++) {
+                s_.indexes[s_.holders[i].second].remove(choice.previous);
+            }
+        }
+    }
+
+private:
+    // Stable grouping by a dense key below `count`, through `spare` (kept for its storage).
+    template <typename T, typename KeyOf>
+    void groupBy(std::vector<T>& items, std::vector<T>& spare, uint32_t count, KeyOf&& keyOf) {
+        auto& starts = s_.groupStarts;
+        starts.assign(size_t(count) + 1, 0);
+        for (const T& item : items) starts[keyOf(item) + 1]++;
+        for (size_t i = 1; i < starts.size(); i++) starts[i] += starts[i - 1];
+        spare.resize(items.size());
+        for (const T& item : items) spare[starts[keyOf(item)]++] = item;
+        items.swap(spare);
+    }
+
+    bool used(uint32_t before) const {
+        return before < record_.usedWorldTransforms.size() && record_.usedWorldTransforms[before];
+    }
+
+    const TransformInterpolationState* carriedState(uint32_t before) const {
+        if (previousRecord_ == nullptr || before >= previousRecord_->worldTransforms.size()) return nullptr;
+        return &previousRecord_->worldTransforms[before].state;
+    }
+
+    const TransformShape& previousShape(uint32_t before) {
+        if (!s_.shaped[before]) {
+            s_.shaped[before] = 1;
+            s_.previousShapes[before] = shapeOf(previousData_.worldTransforms[before], carriedState(before));
+        }
+        return s_.previousShapes[before];
+    }
+
+    void push(uint32_t transform) {
+        TransformChoice choice;
+        if (!bestCandidate(transform, choice)) return;
+        s_.choices.push_back(choice);
+        std::push_heap(s_.choices.begin(), s_.choices.end(), std::greater<>{});
+    }
+
+    // The best free candidate of the current transform whose asks begin at askStarts[t].
+    bool bestCandidate(uint32_t t, TransformChoice& choice) {
+        const auto& asks = s_.slotAsks;
+        const uint32_t begin = s_.askStarts[t], end = s_.askStarts[t + 1];
+        const uint32_t a = asks[begin].current;
+        const Matrix4& world = data_.worldTransforms[a];
+        const TransformShape shape = shapeOf(world, nullptr);
+        const float rowBound = longestRowBound(world);
+        float bestScore = INFINITY;
+        uint32_t bestPrevious = UINT32_MAX;
+        for (uint32_t j = begin; j < end; j++) {
+            TransformCandidateIndex::Query query;
+            query.translation = shape.translation;
+            query.viewed =
+                viewSpaceTranslation(world, InterpolationMatcher::listItem(data_.viewTransforms, asks[j].view));
+            query.rowLength = rowBound;
+            auto score = [&](const TransformCandidateIndex::Entry& entry, float& sum) {
+                // An earlier ask offered it already, with its own cameras.
+                for (uint32_t earlier = begin; earlier < j; earlier++) {
+                    if (s_.indexes[asks[earlier].keyId].contains(entry.previous)) return false;
                 }
+                return InterpolationMatcher::candidateScore(
+                    scoreShapes(shape, query.viewed, previousShape(entry.previous), entry.viewed), sum);
+            };
+            s_.indexes[asks[j].keyId].nearest(query, score, bestScore, bestPrevious);
+        }
+        choice = {bestScore, a, bestPrevious, t};
+        return bestPrevious != UINT32_MAX;
+    }
+
+    const WorkloadMatchRecord& record_;
+    const WorkloadMatchRecord* previousRecord_;
+    const DrawData& data_;
+    const DrawData& previousData_;
+    MatchScratch& s_;
+};
+
+}  // namespace
+
+// Two calls of one key with as many slots, both ordered, offer each slot's transform to the
+// other's when the two carry the same id. A transform offered several times is scored with the
+// cameras of the first calls that offered it (calls compared by hash, then in the order drawn;
+// the current call first). The pairs are taken greedily by score.
+void InterpolationMatcher::matchTransformsBySlot(WorkloadSlots& workloads, const InterpolationMatcher* previous,
+                                                 const GroupPair& pair) {
+    SlotPairing pairing(pair.record, pair.previousRecord, pair.data, pair.previousData, scratch);
+    if (!pairing.collectOffers(pair.previousCalls)) return;
+    pairing.collectAsks(pair.currentCalls);
+    pairing.buildIndexes();
+    pairing.takeBestPairs(
+        [&](uint32_t current, uint32_t before) { matchTransform(workloads, previous, pair.index, current, before); });
+}
+
+// Tile k of a call pairs with tile k of a call of the same key and tile count, both with tiled
+// groups, when the two sample alike and, when both calls ask for it, show the same texture.
+// Current tiles are served in ascending order, each with the lowest free previous tile offered.
+void InterpolationMatcher::matchTilesOfCalls(const GroupPair& pair, bool& tilesChanged) {
+    WorkloadMatchRecord& record = pair.record;
+    const DrawData& data = pair.data;
+    const DrawData& previousData = pair.previousData;
+    auto& keys = scratch.tileKeys;
+    auto& offered = scratch.offeredTiles;
+    auto& asks = scratch.tileAsks;
+    keys.clear();
+    offered.clear();
+    asks.clear();
+    bool offeredUnhashed = false, offeredHashed = false;
+    for (const ResolvedCall& call : pair.previousCalls) {
+        if (!offersTiles(call)) continue;
+        const bool hashed = call.tag.has(DrawCallMatchTag::TileHashes);
+        for (uint32_t k = 0; k < call.call->tileCount; k++) {
+            const uint32_t b = call.call->tileIndex + k;
+            TileKey key{call.key, 0, call.call->tileCount, k, TileKey::AnyTexture, {}};
+            if (b >= previousData.rdpTiles.size() || !samplingKey(previousData.rdpTiles[b], key.sampling)) continue;
+            if (!hashed) {
+                offered.offer(keys.add(key), b);
+                offeredUnhashed = true;
+                continue;
             }
-
-            const uint32_t lookAtBits = GeometryLighting | GeometryTextureGen;
-            uint32_t a = 0, b = 0;
-            if ((call.geometryMode & lookAtBits) == lookAtBits &&
-                (previousCall.geometryMode & lookAtBits) == lookAtBits && lookAtIndexOf(data, call, a) &&
-                lookAtIndexOf(previousData, previousCall, b)) {
-                lookAtPairs.emplace_back(a, b);
+            offeredHashed = true;
+            key.family = TileKey::HashedAnyTexture;
+            offered.offer(keys.add(key), b);
+            if (b < previousData.callTiles.size()) {
+                key.family = TileKey::HashedTexture;
+                key.hash = previousData.callTiles[b].hash;
+                offered.offer(keys.add(key), b);
             }
         }
     }
+    offered.seal(keys.size());
+    if (keys.size() == 0) return;
 
-    sortUnique(transformPairs);
-    sortUnique(tilePairs);
-    sortUnique(lookAtPairs);
-
-    // 4. Transforms, the least moved first.
-    auto& candidates = scratch.candidates;
-    candidates.clear();
-    const WorkloadMatchRecord* carried = previousRecord;
-    for (const TransformOffer& offer : transformPairs) {
-        const std::pair<uint32_t, uint32_t> pair{offer.current, offer.previous};
-        const std::pair<uint32_t, uint32_t> views{offer.currentView, offer.previousView};
-        const TransformInterpolationState* previousState = nullptr;
-        if (carried != nullptr && pair.second < carried->worldTransforms.size()) {
-            previousState = &carried->worldTransforms[pair.second].state;
-        }
-        const Float4 score =
-            scoreTransformPair(data.worldTransforms[pair.first], listItem(data.viewTransforms, views.first),
-                               previousData.worldTransforms[pair.second],
-                               listItem(previousData.viewTransforms, views.second), previousState);
-        if (score[3] == 0.0f) continue;
-        float sum = 0.0f;
-        for (int i = 0; i < 3; i++) {
-            if (score[i] < FLT_MAX) sum += score[i];
-        }
-        candidates.push_back({pair.first, pair.second, sum});
-    }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const TransformCandidate& x, const TransformCandidate& y) { return x.score < y.score; });
-    for (const TransformCandidate& candidate : candidates) {
-        if (record.worldTransforms[candidate.current].matched != 0 || record.usedWorldTransforms[candidate.previous]) {
-            continue;
-        }
-        matchTransform(workloads, previous, index, candidate.current, candidate.previous);
-    }
-
-    // 5. Tiles: the blend runs from where the earlier match said the tile was heading.
-    for (const auto& [a, b] : tilePairs) {
-        TileMatch& tile = record.tiles[a];
-        if (tile.matched != 0 || record.usedTiles[b]) continue;
-        const RDPTile& now = data.rdpTiles[a];
-        const RDPTile& then = previousData.rdpTiles[b];
-        if (!sameSampling(now, then)) continue;
-        tile = TileMatch{};
-        if (previousRecord != nullptr && b < previousRecord->tiles.size()) tile = previousRecord->tiles[b];
-        const Float4 earlier = tile.delta;
-        bool moved = false;
-        for (int axis = 0; axis < 4; axis++) {
-            const bool sAxis = (axis % 2) == 0;
-            const int32_t mask = sAxis ? now.masks : now.maskt;
-            const int32_t clamp = sAxis ? now.cms : now.cmt;
-            const float c = tileCoordinate(now, axis);
-            const float d = c - tileCoordinate(then, axis);
-            const float e = earlier[axis];
-            tile.previous[axis] = c - e;
-            bool wraps = false;
-            if (clamp == 0) {
-                const int64_t period = 4 * int64_t(mask);
-                const int64_t x = std::lroundf(c);
-                const int64_t y = std::lroundf(tileCoordinate(then, axis) + e);
-                wraps = period == 0 ? x == y : positiveRemainder(x, period) == positiveRemainder(y, period);
+    for (const ResolvedCall& call : pair.currentCalls) {
+        if (!offersTiles(call)) continue;
+        const bool hashed = call.tag.has(DrawCallMatchTag::TileHashes);
+        for (uint32_t k = 0; k < call.call->tileCount; k++) {
+            const uint32_t a = call.call->tileIndex + k;
+            TileKey key{call.key, 0, call.call->tileCount, k, TileKey::AnyTexture, {}};
+            if (a >= data.rdpTiles.size() || record.tiles[a].matched != 0 ||
+                !samplingKey(data.rdpTiles[a], key.sampling)) {
+                continue;
             }
-            tile.delta[axis] = (wraps || std::fabs(d) >= 2.0f * float(mask)) ? e : d;
-            if (d != 0.0f) moved = true;
+            auto ask = [&](const TileKey& where) {
+                const uint32_t keyId = keys.find(where);
+                if (keyId != UINT32_MAX) asks.emplace_back(a, keyId);
+            };
+            if (offeredUnhashed) ask(key);  // calls that do not ask for equal textures
+            if (!offeredHashed) continue;
+            if (!hashed) {
+                key.family = TileKey::HashedAnyTexture;
+                ask(key);
+            } else if (a < data.callTiles.size()) {
+                key.family = TileKey::HashedTexture;
+                key.hash = data.callTiles[a].hash;
+                ask(key);
+            }
         }
-        tile.matched = 1;
-        record.usedTiles[b] = true;
-        if (moved) tilesChanged = true;
     }
-
-    // 6. LookAt records.
-    for (const auto& [a, b] : lookAtPairs) {
-        LookAtMatch& lookAt = record.lookAts[a];
-        if (lookAt.matched != 0 || record.usedLookAts[b]) continue;
-        const RSPLookAt& now = data.rspLookAtVector[a];
-        const RSPLookAt& then = previousData.rspLookAtVector[b];
-        lookAt = LookAtMatch{};
-        for (int i = 0; i < 3; i++) {
-            lookAt.deltaX[i] = now.x[i] - then.x[i];
-            lookAt.deltaY[i] = now.y[i] - then.y[i];
+    std::sort(asks.begin(), asks.end());
+    auto taken = [&](uint32_t b) { return b < record.usedTiles.size() && record.usedTiles[b]; };
+    for (size_t i = 0; i < asks.size();) {
+        const uint32_t a = asks[i].first;
+        uint32_t b = UINT32_MAX;
+        for (; i < asks.size() && asks[i].first == a; i++) b = std::min(b, offered.lowestFree(asks[i].second, taken));
+        if (b == UINT32_MAX || record.tiles[a].matched != 0) continue;
+        if (matchTile(record, pair.previousRecord, data.rdpTiles[a], previousData.rdpTiles[b], a, b)) {
+            tilesChanged = true;
         }
-        lookAt.matched = 1;
-        record.usedLookAts[b] = true;
+    }
+}
+
+// Calls of one key that both light their texture generation pair their LookAt records; current
+// records are served in ascending order, each with the lowest free previous record offered.
+void InterpolationMatcher::matchLookAtsOfCalls(const GroupPair& pair, bool& lookAtChanged) {
+    WorkloadMatchRecord& record = pair.record;
+    auto& keys = scratch.lookAtKeys;
+    auto& offered = scratch.offeredLookAts;
+    auto& asks = scratch.lookAtAsks;
+    keys.clear();
+    offered.clear();
+    asks.clear();
+    uint32_t index = 0;
+    for (const ResolvedCall& call : pair.previousCalls) {
+        if (lightsTextureGeneration(*call.call) && lookAtIndexOf(pair.previousData, *call.call, index)) {
+            offered.offer(keys.add(call.key), index);
+        }
+    }
+    offered.seal(keys.size());
+    if (keys.size() == 0) return;
+    for (const ResolvedCall& call : pair.currentCalls) {
+        if (!lightsTextureGeneration(*call.call) || !lookAtIndexOf(pair.data, *call.call, index)) continue;
+        const uint32_t keyId = keys.find(call.key);
+        if (keyId != UINT32_MAX && record.lookAts[index].matched == 0) asks.emplace_back(index, keyId);
+    }
+    std::sort(asks.begin(), asks.end());
+    auto taken = [&](uint32_t b) { return b < record.usedLookAts.size() && record.usedLookAts[b]; };
+    for (size_t i = 0; i < asks.size();) {
+        const uint32_t a = asks[i].first;
+        uint32_t b = UINT32_MAX;
+        for (; i < asks.size() && asks[i].first == a; i++) b = std::min(b, offered.lowestFree(asks[i].second, taken));
+        if (b == UINT32_MAX || record.lookAts[a].matched != 0) continue;
+        matchLookAt(record, pair.data.rspLookAtVector[a], pair.previousData.rspLookAtVector[b], a, b);
         lookAtChanged = true;
     }
+}
+
+bool InterpolationMatcher::matchTile(WorkloadMatchRecord& record, const WorkloadMatchRecord* previousRecord,
+                                     const RDPTile& now, const RDPTile& then, uint32_t current, uint32_t before) {
+    // The blend runs from where the earlier match said the tile was heading.
+    TileMatch& tile = record.tiles[current];
+    tile = TileMatch{};
+    if (previousRecord != nullptr && before < previousRecord->tiles.size()) tile = previousRecord->tiles[before];
+    const Float4 earlier = tile.delta;
+    bool moved = false;
+    for (int axis = 0; axis < 4; axis++) {
+        const bool sAxis = (axis % 2) == 0;
+        const int32_t mask = sAxis ? now.masks : now.maskt;
+        const int32_t clamp = sAxis ? now.cms : now.cmt;
+        const float c = tileCoordinate(now, axis);
+        const float d = c - tileCoordinate(then, axis);
+        const float e = earlier[axis];
+        tile.previous[axis] = c - e;
+        bool wraps = false;
+        if (clamp == 0) {
+            const int64_t period = 4 * int64_t(mask);
+            const int64_t x = std::lroundf(c);
+            const int64_t y = std::lroundf(tileCoordinate(then, axis) + e);
+            wraps = period == 0 ? x == y : positiveRemainder(x, period) == positiveRemainder(y, period);
+        }
+        tile.delta[axis] = (wraps || std::fabs(d) >= 2.0f * float(mask)) ? e : d;
+        if (d != 0.0f) moved = true;
+    }
+    tile.matched = 1;
+    if (before < record.usedTiles.size()) record.usedTiles[before] = true;
+    return moved;
+}
+
+void InterpolationMatcher::matchLookAt(WorkloadMatchRecord& record, const RSPLookAt& now, const RSPLookAt& then,
+                                       uint32_t current, uint32_t before) {
+    LookAtMatch& lookAt = record.lookAts[current];
+    lookAt = LookAtMatch{};
+    for (int i = 0; i < 3; i++) {
+        lookAt.deltaX[i] = now.x[i] - then.x[i];
+        lookAt.deltaY[i] = now.y[i] - then.y[i];
+    }
+    lookAt.matched = 1;
+    if (before < record.usedLookAts.size()) record.usedLookAts[before] = true;
 }
 
 Float4 InterpolationMatcher::scoreTransformPair(const Matrix4& currentWorld, const Matrix4& currentView,
                                                 const Matrix4& previousWorld, const Matrix4& previousView,
                                                 const TransformInterpolationState* previousState) const {
-    Float4 score = {FLT_MAX, FLT_MAX, FLT_MAX, 0.0f};
-    const float currentDeterminant = determinant3(currentWorld);
-    const float previousDeterminant = determinant3(previousWorld);
-    if ((currentDeterminant < 0.0f && previousDeterminant > 0.0f) ||
-        (currentDeterminant > 0.0f && previousDeterminant < 0.0f)) {
-        return score;
-    }
-    float distance = 0.0f;
+    return scoreShapes(shapeOf(currentWorld, nullptr), viewSpaceTranslation(currentWorld, currentView),
+                       shapeOf(previousWorld, previousState), viewSpaceTranslation(previousWorld, previousView));
+}
+
+bool InterpolationMatcher::candidateScore(const Float4& score, float& sum) {
+    if (score[3] == 0.0f) return false;
+    sum = 0.0f;
     for (int i = 0; i < 3; i++) {
-        const float expected =
-            previousWorld.m[3][i] + (previousState != nullptr ? previousState->lastTranslationDelta[i] : 0.0f);
-        const float d = currentWorld.m[3][i] - expected;
-        distance += d * d;
+        if (score[i] < FLT_MAX) sum += score[i];
     }
-    score[0] = std::sqrt(distance);
-    float turn = 0.0f;
-    for (int row = 0; row < 3; row++) {
-        float a[3], b[3], la = 0.0f, lb = 0.0f;
-        for (int i = 0; i < 3; i++) {
-            a[i] = currentWorld.m[row][i];
-            b[i] = previousWorld.m[row][i];
-            la += a[i] * a[i];
-            lb += b[i] * b[i];
-        }
-        la = std::sqrt(la);
-        lb = std::sqrt(lb);
-        float dot = 0.0f;
-        for (int i = 0; i < 3; i++) dot += (la > 0.0f ? a[i] / la : 0.0f) * (lb > 0.0f ? b[i] / lb : 0.0f);
-        turn += 1.0f - dot;
-    }
-    score[1] = turn;
-    const auto p = viewSpaceTranslation(currentWorld, currentView);
-    const auto q = viewSpaceTranslation(previousWorld, previousView);
-    score[2] = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
-    score[3] = 1.0f;
-    return score;
+    return true;
 }
 
 void InterpolationMatcher::matchTransform(WorkloadSlots& workloads, const InterpolationMatcher* previous,

@@ -41,6 +41,13 @@ struct DrawCallMatchTag {
     bool has(uint64_t bit) const { return (value & bit) != 0; }
 };
 
+// A draw call under the hash of its state. Calls of equal hashes are compared in the order they
+// were drawn, calls of different hashes in the order of their hashes.
+struct HashedDrawCall {
+    uint64_t key = 0;
+    DrawCallMatchTag tag;
+};
+
 struct ProjectionKey {
     uint32_t workloadIndex = 0;
     uint32_t pairIndex = 0;
@@ -88,6 +95,13 @@ class InterpolationMatcher {
 public:
     static constexpr uint32_t RecordCount = 4;
 
+    InterpolationMatcher() = default;
+    InterpolationMatcher(const InterpolationMatcher&) = default;
+    InterpolationMatcher(InterpolationMatcher&&) = default;
+    InterpolationMatcher& operator=(const InterpolationMatcher&) = default;
+    InterpolationMatcher& operator=(InterpolationMatcher&&) = default;
+    virtual ~InterpolationMatcher() = default;
+
     void setup(WorkloadSlots& workloads, const uint32_t* workloadIndices, uint32_t count);
     void match(CommandWorker* worker, WorkloadSlots& workloads, InterpolationMatcher* previous,
                BufferTransferQueue* transferQueue, bool& deltasUploaded, bool& tilesChanged, bool& lookAtChanged);
@@ -101,15 +115,47 @@ public:
     void matchProjections(WorkloadSlots& workloads, const InterpolationMatcher* previous,
                           const std::vector<ProjectionGroup>& current, const std::vector<ProjectionGroup>& before,
                           bool& tilesChanged, bool& lookAtChanged);
-    void matchDrawCalls(WorkloadSlots& workloads, const InterpolationMatcher* previous, const ProjectionGroup& current,
-                        const ProjectionGroup& before, bool& tilesChanged, bool& lookAtChanged);
+    // Pairs what a current projection group draws with what a previous one drew: the cameras,
+    // then transforms, tiles and LookAt records of draw calls with equal hashes. Virtual so that
+    // a reference pairing can take its place (the tests hold the straightforward one, which
+    // compares every pair of calls that share a hash).
+    virtual void matchDrawCalls(WorkloadSlots& workloads, const InterpolationMatcher* previous,
+                                const ProjectionGroup& current, const ProjectionGroup& before, bool& tilesChanged,
+                                bool& lookAtChanged);
+    // The first stage of matchDrawCalls: each member's camera, the rest of the group following
+    // the first one that pairs.
+    void matchCameras(WorkloadSlots& workloads, const InterpolationMatcher* previous, const ProjectionGroup& current,
+                      const ProjectionGroup& before);
+    // The group's draw calls in the order drawn, with their keys; calls a tag cannot name are
+    // left out.
     void hashDrawCalls(const Workload& workload, const ProjectionGroup& group,
-                       std::multimap<uint64_t, DrawCallMatchTag>& hashes) const;
+                       std::vector<HashedDrawCall>& hashes) const;
     // {translation, rotation, view-space distance, valid}; invalid pairs keep FLT_MAX.
     Float4 scoreTransformPair(const Matrix4& currentWorld, const Matrix4& currentView, const Matrix4& previousWorld,
                               const Matrix4& previousView, const TransformInterpolationState* previousState) const;
+    // The score's components summed as the pairing orders candidates, or nothing for an invalid pair.
+    static bool candidateScore(const Float4& score, float& sum);
     void matchTransform(WorkloadSlots& workloads, const InterpolationMatcher* previous, uint32_t workloadIndex,
                         uint32_t current, uint32_t before);
+    // Pairs tile `current` with tile `before` of the previous workload (both sampled alike);
+    // true when the tile moved.
+    static bool matchTile(WorkloadMatchRecord& record, const WorkloadMatchRecord* previousRecord, const RDPTile& now,
+                          const RDPTile& then, uint32_t current, uint32_t before);
+    static void matchLookAt(WorkloadMatchRecord& record, const RSPLookAt& now, const RSPLookAt& then, uint32_t current,
+                            uint32_t before);
+
+    // The rule's tests on single items, shared with the reference pairing.
+    static const Projection* projectionAt(const WorkloadSlots& workloads, const ProjectionKey& key);
+    static const TransformGroup& worldGroup(const DrawData& data, uint32_t transform);
+    // Transforms of id -1 always pair by slot; other ids (except 0) only when ordered.
+    static bool pairsBySlot(const TransformGroup& group);
+    // The LookAt record a draw call lights its texture generation with, when it has one.
+    static bool lookAtIndexOf(const DrawData& data, const DrawCall& call, uint32_t& index);
+    static bool lightsTextureGeneration(const DrawCall& call);
+    // Tiles pair only when they sample alike (address, palette and sampler may differ).
+    static bool sameSampling(const RDPTile& a, const RDPTile& b);
+    // The view item of a list, identity past its end.
+    static const Matrix4& listItem(const std::vector<Matrix4>& list, uint32_t index);
 
     // The record of a slot of the ring, or null when this matcher holds none for it.
     const WorkloadMatchRecord* recordOf(uint32_t workloadIndex) const;
@@ -121,6 +167,13 @@ public:
     std::vector<WorkloadMatchRecord> records;
     // The delta uploads of the last match, in submission order.
     std::vector<UploadRecord> deltaUploads;
+
+private:
+    struct GroupPair;
+    // The later stages of matchDrawCalls, over the two groups' hashed calls.
+    void matchTransformsBySlot(WorkloadSlots& workloads, const InterpolationMatcher* previous, const GroupPair& pair);
+    void matchTilesOfCalls(const GroupPair& pair, bool& tilesChanged);
+    void matchLookAtsOfCalls(const GroupPair& pair, bool& lookAtChanged);
 };
 
 // The camera that replaces the game's in one projection group of a workload.

@@ -6,11 +6,8 @@
 
 namespace Lantern {
 
-bool loadWholeFile(FileSystem& fileSystem, const std::string& path, std::vector<std::uint8_t>& bytes) {
-    const std::uint64_t size = fileSystem.getSize(path);
-    if (size == 0 || size > kMaximumPackFileSize) {
-        return false;
-    }
+bool sizeReadBuffer(std::vector<std::uint8_t>& bytes, std::uint64_t size) {
+    if (size == 0 || size > kMaximumPackFileSize) return false;
     try {
         bytes.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
@@ -18,7 +15,15 @@ bool loadWholeFile(FileSystem& fileSystem, const std::string& path, std::vector<
         bytes.shrink_to_fit();
         return false;
     }
-    return fileSystem.load(path, bytes.data(), bytes.size());
+    return true;
+}
+
+bool FileSystem::loadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    return sizeReadBuffer(bytes, getSize(path)) && load(path, bytes.data(), bytes.size());
+}
+
+bool loadWholeFile(FileSystem& fileSystem, const std::string& path, std::vector<std::uint8_t>& bytes) {
+    return fileSystem.loadWhole(path, bytes);
 }
 
 }  // namespace Lantern

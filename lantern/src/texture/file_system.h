@@ -55,10 +55,16 @@ public:
     virtual bool exists(const std::string& path) = 0;
     // The relative path under which the pack holds the file, or empty when it cannot be resolved.
     virtual std::string makeCanonical(const std::string& path) = 0;
+    // Sizes `bytes` to the file and loads it (see loadWholeFile); a pack that can find a file once
+    // for both steps does so.
+    virtual bool loadWhole(const std::string& path, std::vector<std::uint8_t>& bytes);
 };
 
-// Sizes `bytes` to the file and loads it. False for a missing or empty file, a failed read, or
-// a buffer that cannot be allocated.
+// Sizes `bytes` to the file and loads it. False for a missing, empty or too large file, a failed
+// read, or a buffer that cannot be allocated.
 bool loadWholeFile(FileSystem& fileSystem, const std::string& path, std::vector<std::uint8_t>& bytes);
+// Sizes `bytes` for a file of `size` bytes: false for an empty or too large file, or a buffer
+// that cannot be allocated (then left empty).
+bool sizeReadBuffer(std::vector<std::uint8_t>& bytes, std::uint64_t size);
 
 }  // namespace Lantern

@@ -72,28 +72,42 @@ FileSystemIterator FileSystemDirectory::begin() {
 
 FileSystemIterator FileSystemDirectory::end() { return FileSystemIterator(end_); }
 
-bool FileSystemDirectory::load(const std::string& path, std::uint8_t* destination, std::size_t length) {
-    std::optional<fs::path> file;
-    try {
-        file = resolveInside(path);
-    } catch (const fs::filesystem_error&) {
-        return false;
-    }
-    if (!file) return false;
-    std::ifstream stream(*file, std::ios::binary);
+namespace {
+
+// The first `length` bytes of the file into `destination`; false unless exactly that many came.
+bool readFile(const fs::path& file, std::uint8_t* destination, std::size_t length) {
+    std::ifstream stream(file, std::ios::binary);
     if (!stream) return false;
     stream.read(reinterpret_cast<char*>(destination), static_cast<std::streamsize>(length));
     // A file that shrank since it was sized would leave older bytes in the buffer.
     return static_cast<std::size_t>(stream.gcount()) == length;
 }
 
-std::uint64_t FileSystemDirectory::getSize(const std::string& path) {
-    std::optional<fs::path> file;
+}  // namespace
+
+std::optional<fs::path> FileSystemDirectory::findInside(const std::string& path) const {
     try {
-        file = resolveInside(path);
+        return resolveInside(path);
     } catch (const fs::filesystem_error&) {
-        return 0;
+        return std::nullopt;
     }
+}
+
+bool FileSystemDirectory::load(const std::string& path, std::uint8_t* destination, std::size_t length) {
+    const std::optional<fs::path> file = findInside(path);
+    return file && readFile(*file, destination, length);
+}
+
+bool FileSystemDirectory::loadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    const std::optional<fs::path> file = findInside(path);
+    if (!file) return false;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(*file, error);  // fails for anything but a file
+    return !error && sizeReadBuffer(bytes, size) && readFile(*file, bytes.data(), bytes.size());
+}
+
+std::uint64_t FileSystemDirectory::getSize(const std::string& path) {
+    const std::optional<fs::path> file = findInside(path);
     if (!file) return 0;
     std::error_code error;
     if (!fs::is_regular_file(*file, error)) return 0;

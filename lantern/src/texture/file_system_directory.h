@@ -21,6 +21,7 @@ public:
     std::uint64_t getSize(const std::string& path) override;
     bool exists(const std::string& path) override;
     std::string makeCanonical(const std::string& path) override;
+    bool loadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) override;
 
     const std::filesystem::path& folder() const { return folder_; }
 
@@ -29,6 +30,8 @@ private:
     // The file a relative path names, links resolved, when it exists inside the folder. A pack
     // is never read outside its own folder, whatever its paths or links say.
     std::optional<std::filesystem::path> resolveInside(const std::string& path) const;
+    // The same, with a failure to examine the path taken as absence.
+    std::optional<std::filesystem::path> findInside(const std::string& path) const;
 
     std::filesystem::path folder_;
     std::filesystem::path canonicalFolder_;

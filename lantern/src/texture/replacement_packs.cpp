@@ -1,20 +1,20 @@
 // Loading and unloading replacement packs. A load first unloads, then opens each pack as a
 // layer (a file as a zip archive, a folder as a folder), reads its database and low mip cache
-// (the last layer first), installs the layers, preloads what the databases ask for and checks
-// every cached texture against the new layers. The table mutex is held throughout, so no
+// (the last layer first), installs the layers, preloads what the databases ask for (on the stream
+// threads and on the loading thread itself) and checks every cached texture against the new
+// layers. The table mutex is held throughout, so no
 // request for the old layers can be queued once the new ones are being put in place. Pack
 // failures are one line on standard error; only a pack that cannot be opened fails the load.
-#include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
-#include <thread>
 
 #include "lantern/src/common/command_worker.h"
 #include "lantern/src/texture/file_system_directory.h"
 #include "lantern/src/texture/file_system_zip.h"
 #include "lantern/src/texture/texture_cache.h"
+#include "lantern/src/texture/texture_stream_thread.h"
 
 namespace Lantern {
 
@@ -130,10 +130,27 @@ bool TextureCache::loadReplacementDirectories(const std::vector<ReplacementDirec
     }
     if (queued) {
         streamCondition.notify_all();
-        waitForStreamThreads(false);
+        preloadAlongsideStreamThreads();
     }
     reloadReplacements(true, 0);
     return true;
+}
+
+void TextureCache::preloadAlongsideStreamThreads() {
+    // The loader would only wait: it decodes too, so that a machine with few processors (and so
+    // a single stream thread) still preloads on all of them.
+    TextureStreamBatch batch;
+    TextureStreamUploader uploader(*this, copyWorker->device, copyWorker->commandQueue.get());
+    while (true) {
+        {
+            std::lock_guard lock(streamMutex);
+            batch.take(streamQueue);
+        }
+        if (batch.empty()) break;
+        uploader.upload(batch);
+    }
+    uploader.finish();
+    waitForStreamThreads(false);
 }
 
 void TextureCache::unloadReplacementTextures() {
@@ -167,17 +184,9 @@ void TextureCache::unloadLocked() {
 }
 
 void TextureCache::waitForStreamThreads(bool clearQueue) {
-    if (clearQueue) {
-        std::lock_guard lock(streamMutex);
-        streamQueue.clear();
-    }
-    while (true) {
-        {
-            std::lock_guard lock(streamMutex);
-            if (streamQueue.empty() && activeStreamThreads <= 0) return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    std::unique_lock lock(streamMutex);
+    if (clearQueue) streamQueue.clear();
+    streamIdleCondition.wait(lock, [&] { return streamQueue.empty() && activeStreamThreads <= 0; });
 }
 
 std::uint64_t TextureCache::averageStreamTime() {

@@ -155,6 +155,7 @@ public:
 
 private:
     friend class TextureStreamThread;
+    friend class TextureStreamUploader;
     struct Batch;
     struct Assignment;
 
@@ -166,6 +167,9 @@ private:
     void recordDecodes(Batch& batch);
     void publishBatch(Batch& batch);
     void unloadLocked();
+    // The pack loader's share of its preloads: it takes queued requests as the stream threads
+    // do, on lists of its own, until none is left; then it waits for the stream threads.
+    void preloadAlongsideStreamThreads();
     std::uint64_t currentGeneration() const { return textureTable.replacementMap.generation; }
 
     const DecodeProgramService* decodePrograms;
@@ -183,6 +187,8 @@ private:
     std::deque<TextureStreamRequest> streamQueue;
     std::mutex streamMutex;
     std::condition_variable streamCondition;
+    // Broadcast when the last busy stream thread goes idle with the queue empty.
+    std::condition_variable streamIdleCondition;
     std::int32_t activeStreamThreads = 0;
     std::list<std::unique_ptr<TextureStreamThread>> streamThreads;
     std::mutex streamStatsMutex;

@@ -4,6 +4,7 @@
 
 #include "lantern/src/gpu/interpolation_matcher.h"
 #include "tests/lantern/gpu/interpolation_scene.h"
+#include "tests/lantern/gpu/pairwise_draw_call_matcher.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,53 @@ TEST_F(TwoFrames, TheNearestCandidateWinsWhenDrawCallsRepeat) {
     matchBoth();
     EXPECT_EQ(record().worldTransforms[1].previousIndex, 2u);
     EXPECT_EQ(record().worldTransforms[2].previousIndex, 1u);
+}
+
+TEST_F(TwoFrames, ATransformDrawnTwiceIsScoredThroughTheCamerasOfTheCallsComparedFirst) {
+    // Transform A (at x 10) is drawn through two cameras of one group, in calls of two kinds;
+    // so are B0 (9.5) and B1 (10.5) the frame before. Through the first camera A is as far from
+    // both; through the second, which differs from the first by less than the group allows,
+    // B1 is nearer. Calls are compared in the order of their hashes, and a pair is scored with
+    // the cameras of the calls that offered it first: when those are the first camera's, the
+    // tie goes to the lower index, B0.
+    const uint32_t kinds[2] = {1, 2};
+    auto keyOf = [&](uint32_t kind) {
+        Scene probe;
+        const uint32_t g = Scene::addGroup(probe[0], group(-1));
+        Scene::addProjection(probe[0], kProjectionPerspective,
+                             Scene::addCamera(probe[0], Matrix4::identity(), Matrix4::identity(), g));
+        const uint32_t t = Scene::addWorld(probe[0], Matrix4::identity(), g);
+        Scene::addDrawCall(probe[0], t, t, 1, kind);
+        std::vector<HashedDrawCall> hashes;
+        InterpolationMatcher().hashDrawCalls(probe[0], {{0, 0, 0}}, hashes);
+        return hashes.at(0).key;
+    };
+    const uint32_t firstKind = keyOf(kinds[0]) < keyOf(kinds[1]) ? kinds[0] : kinds[1];
+    const uint32_t secondKind = firstKind == kinds[0] ? kinds[1] : kinds[0];
+    for (uint32_t i = 0; i < 2; i++) {
+        Workload& w = scene[i];
+        Matrix4 near = Matrix4::identity();
+        near.m[0][0] += i == 0 ? -4.0e-7f : 4.0e-7f;
+        const uint32_t nearCamera = Scene::addCamera(w, near, Matrix4::identity(), Scene::addGroup(w, group(-1)));
+        const uint32_t g = Scene::addGroup(w, group(-1));
+        std::vector<uint32_t> transforms;
+        if (i == 0) {
+            transforms = {Scene::addWorld(w, translation(9.5f, 0, 0), g),
+                          Scene::addWorld(w, translation(10.5f, 0, 0), g)};
+        } else {
+            transforms = {Scene::addWorld(w, translation(10.0f, 0, 0), g)};
+        }
+        for (uint32_t t : transforms) Scene::addDrawCall(w, t, t, 1, firstKind);
+        Scene::addProjection(w, kProjectionPerspective, nearCamera);
+        for (uint32_t t : transforms) Scene::addDrawCall(w, t, t, 1, secondKind);
+    }
+    testing::PairwiseDrawCallMatcher references[2];
+    matchBoth();
+    matchWorkload(scene, references[0], nullptr, 0);
+    matchWorkload(scene, references[1], &references[0], 1);
+    ASSERT_EQ(second.perspectiveGroups.size(), 1u) << "the two cameras share a group";
+    EXPECT_EQ(record().worldTransforms[1].previousIndex, 1u);
+    EXPECT_EQ(references[1].records[1].worldTransforms[1].previousIndex, 1u);
 }
 
 TEST_F(TwoFrames, TheScoreAddsMoveTurnAndViewDistance) {

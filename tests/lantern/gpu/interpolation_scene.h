@@ -175,6 +175,37 @@ struct Scene {
     }
 };
 
+// Frame `frame` of a crowd: `draws` draw calls under one camera, each with its own transform
+// turning a little and moving along x, a tile and three vertices; a tenth of the transforms carry
+// ids of their own. The draws share their render state in `kinds` kinds, as particles, crowds
+// and track-side objects do.
+inline void addCrowd(Workload& w, uint32_t frame, uint32_t draws, uint32_t kinds) {
+    const uint32_t camera = Scene::addCamera(w, translation(0, 0, -10.0f - float(frame)), Matrix4::identity(),
+                                             Scene::addGroup(w, group(-1)));
+    Scene::addProjection(w, kProjectionPerspective, camera);
+    MatrixGroup anonymous = group(-1, 2);
+    anonymous.tile = 1;
+    const uint32_t anonymousIndex = Scene::addGroup(w, anonymous);
+    for (uint32_t d = 0; d < draws; d++) {
+        uint32_t groupIndex = anonymousIndex;
+        if (d % 10 == 0) groupIndex = Scene::addGroup(w, group(int32_t(100 + d), 2));
+        Matrix4 world = translation(float(d % 50) + 0.1f * float(frame), float(d / 50), 0);
+        world.m[0][0] = std::cos(0.01f * float(frame + d));
+        world.m[0][1] = std::sin(0.01f * float(frame + d));
+        world.m[1][0] = -world.m[0][1];
+        world.m[1][1] = world.m[0][0];
+        const uint32_t t = Scene::addWorld(w, world, groupIndex, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+        DrawCall& call = Scene::addDrawCall(w, t, t, 1 + d % kinds);
+        call.tileIndex = uint32_t(w.drawData.rdpTiles.size());
+        call.tileCount = 1;
+        RDPTile tile = {};
+        tile.masks = 32;
+        tile.uls = float(frame * 4);
+        w.drawData.rdpTiles.push_back(tile);
+        w.drawData.callTiles.push_back({});
+    }
+}
+
 // Sets up and matches `current` against the matcher that holds the workload before it.
 inline void matchWorkload(Scene& scene, InterpolationMatcher& current, InterpolationMatcher* previous, uint32_t index,
                           bool* tiles = nullptr, bool* lookAts = nullptr, bool* deltas = nullptr) {

@@ -245,9 +245,14 @@ TEST_F(PresentInterpolationTest, AWorkloadWaitingForTheScreenGoesOnOnceThePresen
     }
     // The present thread stays on the first frame of the second game frame, so the third game
     // frame's workload waits before it reuses the render target of that frame's first in-between
-    // frame.
+    // frame. The request counts as handled before its first frame goes to the screen, so the
+    // frame observer, not the presented id, tells when the present thread is held.
     drawGameFrame(0);
-    ASSERT_TRUE(inside().presentQueue->waitForPresentId(heldPresentId));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(condition.wait_for(lock, Patience,
+                                       [&] { return !frames.empty() && frames.back().presentId == heldPresentId; }));
+    }
     moveSquare(rdram.data(), 1);
     application->processDisplayLists(rdram.data(), kList, 0, true);
     inside().workloadQueue->waitForWorkloadId(inside().renderState->workloadCounter);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -18,6 +19,7 @@
 
 #include "lantern/src/hle/tmem_hash.h"
 #include "lantern/src/texture/texture_database.h"
+#include "lantern/src/texture/texture_stream_thread.h"
 #include "tests/lantern/texture/texture_gpu_fixture.h"
 #include "tests/lantern/texture/texture_test_tools.h"
 #include "tests/support/pack_writers.h"
@@ -428,6 +430,50 @@ TEST_F(TextureCacheTest, OneStreamThreadServesTheNewestRequestFirst) {
     }
     EXPECT_EQ(images, (std::vector<fs::path>{scratch / "C" / "image.png", scratch / "B" / "image.png",
                                              scratch / "A" / "image.png"}));
+}
+
+TEST_F(TextureCacheTest, PreloadsTakenInBatchesEachGetTheirOwnImageWhateverTheirNeighboursDo) {
+    // More preloads than a few batches hold, between broken files, read by one stream thread and
+    // the loading thread at once: every image must end up under its own hash, and a broken file
+    // must cost its batch nothing but itself.
+    requireTools({kPython});
+    ScratchFolder scratch;
+    const fs::path folder = scratch / "pack";
+    std::vector<TestPng> images;
+    nlohmann::json textures = nlohmann::json::array();
+    const std::uint32_t count = 3 * TextureStreamBatch::MaximumRequests + 3;
+    const std::uint64_t kFirstHash = 0xBA0;
+    for (std::uint32_t i = 0; i < count; i++) {
+        const std::string name = "image" + std::to_string(i) + ".png";
+        char hash[17];
+        std::snprintf(hash, sizeof(hash), "%016llx", static_cast<unsigned long long>(kFirstHash + i));
+        textures.push_back({{"path", name}, {"hashes", {{"lantern", hash}}}, {"operation", "preload"}});
+        if (i % 7 != 3) images.push_back({name, 4 + i % 3 * 4, 8, std::uint8_t(i)});
+    }
+    writePngs(scratch, folder, images);
+    for (std::uint32_t i = 3; i < count; i += 7) {
+        test_support::writeFile(folder / ("image" + std::to_string(i) + ".png"), "\x89PNG but not an image");
+    }
+    test_support::writeFile(folder / "lantern.json", nlohmann::json{{"textures", textures}}.dump());
+    cache = makeCache(1);
+    ASSERT_TRUE(cache->loadReplacementDirectory({folder, ""}));
+    settle(*cache);
+    std::uint64_t used = 0, cached = 0, limit = 0;
+    cache->getPoolStats(used, cached, limit);
+    std::uint64_t expectedBytes = 0;
+    for (const TestPng& image : images) expectedBytes += 256ull * image.height;  // rows padded to 256 bytes
+    EXPECT_EQ(used, expectedBytes) << "every image that decodes is preloaded, and only those";
+    const auto bytes = tmemPattern(3);
+    for (const TestPng& image : images) queueUpload(*cache, kFirstHash + image.seed, bytes);
+    cache->waitForUploads();
+    for (const TestPng& image : images) {
+        SCOPED_TRACE(image.path);
+        Texture* texture = replacementOf(*cache, kFirstHash + image.seed);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_EQ(texture->width, image.width);
+        EXPECT_EQ(readTexture(texture->texture.get(), rhi::RenderFormat::R8G8B8A8_UNORM, image.width, image.height),
+                  expectedPixels(image));
+    }
 }
 
 TEST_F(TextureCacheTest, TheDatabaseOfASingleFolderPackCanBeEditedAndSaved) {
