@@ -94,7 +94,8 @@ void heap_block_resize(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint64_t wanted = (std::uint64_t{arg_u32(rdram, ctx, 1)} + 31u) & ~31ull;
     take_heap_lock(rdram, ctx);
     const Located found = locate(rdram, address);
-    if (found.block != 0 && wanted <= 0xFFFFFFE0u) {
+    // A block cut to nothing could no longer be freed by an address inside it.
+    if (found.block != 0 && wanted != 0 && wanted <= 0xFFFFFFE0u) {
         const auto size = static_cast<std::uint32_t>(wanted);
         if (size <= size_of(rdram, found.block)) {
             shrink(rdram, found.heap, found.block, size);

@@ -6,7 +6,9 @@
 // block, as the allocator does.
 //
 // The moved-from block is freed as a plain block: its content, tag included, now belongs to the
-// target, and a tagged block would not be found by the free of untagged blocks.
+// target, and a tagged block would not be found by the free of untagged blocks. Freeing goes by
+// an address inside the block, so blocks without data (whose data address is the next block's
+// header) neither move nor serve as the adjacent room: the free would reach the wrong block.
 #include "game/system_services/heap_block_move.h"
 
 #include "game/core_services/heap.h"
@@ -67,10 +69,15 @@ void heap_header_insert(std::uint8_t* rdram, std::uint32_t heap, std::uint32_t a
 
 std::uint32_t heap_move_target(const std::uint8_t* rdram, std::uint32_t heap, std::uint32_t block) {
     const std::uint32_t size = size_of(rdram, block);
+    // A block without data is not worth a move, and its old place could not be freed by an
+    // address inside it (its data address is the next block's header).
+    if (size == 0) return 0;
     std::uint32_t candidate = mem_u32(rdram, heap + heap_record::kFirstBlock);
     for (std::uint32_t steps = walk_limit(rdram, heap); candidate != 0 && candidate != block && steps > 0; --steps) {
         const std::uint32_t next = next_of(rdram, candidate);
-        if (is_free(rdram, candidate) && (size_of(rdram, candidate) >= size || next == block)) return candidate;
+        const std::uint32_t room = size_of(rdram, candidate);
+        // The adjacent form needs room of its own: it becomes the freed rest of the pair.
+        if (is_free(rdram, candidate) && (room >= size || (next == block && room != 0))) return candidate;
         candidate = next;
     }
     return 0;

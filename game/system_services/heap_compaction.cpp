@@ -38,9 +38,11 @@ bool owned(const std::uint8_t* rdram, std::uint32_t block) {
     return mem_u32(rdram, block + heap_block::kOwnerCell) != 0;
 }
 
+// A block without data is left alone: its data address is the next block's header, so the
+// free by address would reach that block instead.
 bool temporary(const std::uint8_t* rdram, std::uint32_t block) {
     return in_use(rdram, block) && unreferenced(rdram, block) && !owned(rdram, block) &&
-           mem_u8(rdram, block + heap_block::kTag) == kHeapTagData;
+           mem_u8(rdram, block + heap_block::kTag) == kHeapTagData && mem_u32(rdram, block + heap_block::kSize) != 0;
 }
 bool relocatable(const std::uint8_t* rdram, std::uint32_t block) {
     return in_use(rdram, block) && owned(rdram, block) && unreferenced(rdram, block);
@@ -77,7 +79,10 @@ void sweep(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t heap) {
             .u32(block + heap_block::kHeaderSize)
             .u32(kHeapTagData)
             .call(routine::mem_free_block);
-        block = next_of(rdram, first_block(rdram, heap));
+        // Freeing merges blocks, so the walk starts again; a block the free left in use (it
+        // should not happen) is passed over, so the walk always ends.
+        const bool left_in_use = mem_u32(rdram, block + heap_block::kMagic) == kHeapMagic && in_use(rdram, block);
+        block = left_in_use ? next_of(rdram, block) : next_of(rdram, first_block(rdram, heap));
     }
 }
 
@@ -98,8 +103,10 @@ void compact(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t heap) {
 }  // namespace
 
 void heap_sweep_compact(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    // The argument is read before the lock is taken: the lock's call uses the argument registers.
+    const std::uint32_t requested_heap = runtime::arg_u32(rdram, ctx, 0);
     take_heap_lock(rdram, ctx);
-    const std::uint32_t heap = heap_or_default(rdram, runtime::arg_u32(rdram, ctx, 0));
+    const std::uint32_t heap = heap_or_default(rdram, requested_heap);
     if (heap != 0) {
         sweep(rdram, ctx, heap);
         compact(rdram, ctx, heap);
