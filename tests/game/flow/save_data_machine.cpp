@@ -46,8 +46,8 @@ SaveDataMachine::SaveDataMachine()
     runtime::register_function(game::routine::voice_stop_2, game::voice_stop_2);
     runtime::register_function(game::routine::func_800B4B00, game::func_800B4B00);
     request_save_.on_call([this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-        const std::uint32_t handle = runtime::arg_u32(rdram, ctx, 0);
-        EXPECT_EQ(handle, kHandle);
+        // A profile being filled with defaults has no note yet: its requests name handle 0.
+        if (runtime::arg_u32(rdram, ctx, 0) != kHandle) return;
         queued_.emplace_back(runtime::arg_u32(rdram, ctx, 1) - kData, runtime::arg_u32(rdram, ctx, 2));
     });
     delete_.on_call([this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {

@@ -38,7 +38,8 @@ protected:
     test_support::save_format::SaveBytes data();
     std::vector<std::uint8_t> profile_controls();
 
-    // The ranges queued for the profile's note, and the handles deleted.
+    // The ranges queued for the profile's note (requests for other handles are dropped), and the
+    // handles deleted.
     const Ranges& queued() const { return queued_; }
     void clear_queued() { queued_.clear(); }
     const std::vector<std::uint32_t>& deleted() const { return deleted_; }
