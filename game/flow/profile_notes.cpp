@@ -182,31 +182,38 @@ void give_up_new_note(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t h
 
 }  // namespace
 
-void save_data_load(std::uint8_t* rdram, GuestCpuContext* ctx) {
+namespace {
+
+std::uint32_t save_data_load_result(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t context = arg_u32(rdram, ctx, 0);
     const std::uint32_t profile = mem_u32(rdram, context);
-    runtime::return_u32(ctx, 1);
-    if (mem_u32(rdram, profile + save_profile::kDataCell) != 0) return;
-    runtime::return_u32(ctx, 0);
+    if (mem_u32(rdram, profile + save_profile::kDataCell) != 0) return 1;
     const std::uint32_t handle = note_handle(rdram, profile);
-    if (handle == 0) return;
+    if (handle == 0) return 0;
     const std::uint32_t record = handle_record(rdram, handle);
     // A note too short for a whole SaveData would be checked and repaired past its buffer.
     const std::uint32_t note_bytes = mem_u32(rdram, record + handle_field::kSize);
-    if (note_bytes < kSaveDataSize) return;
+    if (note_bytes < kSaveDataSize) return 0;
     GuestCall(rdram, ctx).u32(handle).u32(0).u32(note_bytes).call(routine::pak_note_load);
     const std::uint32_t cell = mem_u32(rdram, record + handle_field::kBuffer);
-    if (cell == 0) return;
+    if (cell == 0) return 0;
     write_u32(rdram, profile + save_profile::kDataCell, cell);
     if (validate_save_data(rdram, ctx, context, false) != 0 && validate_save_data(rdram, ctx, context, true) == 0) {
         // The note was deleted with its buffer; the profile keeps no data of it.
         write_u32(rdram, profile + save_profile::kDataCell, 0);
-        return;
+        return 0;
     }
     GuestCall(rdram, ctx).u32(context).u32(profile + save_profile::kControls).call(routine::save_controls_store);
     write_u8(rdram, profile + save_profile::kName + kNameTextBytes, 0);
     if (guest_strcmp(rdram, profile + save_profile::kName, kSpecialProfileName) == 0) set_special_unlocks(rdram);
-    runtime::return_u32(ctx, 1);
+    return 1;
+}
+
+}  // namespace
+
+// v0 is set last: the calls made before it return through v0 as well.
+void save_data_load(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, save_data_load_result(rdram, ctx));
 }
 
 void save_data_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -229,7 +236,9 @@ void profile_erase(std::uint8_t* rdram, GuestCpuContext* ctx) {
     }
 }
 
-void save_file_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
+namespace {
+
+std::uint32_t save_file_reset_result(std::uint8_t* rdram, GuestCpuContext* ctx) {
     struct Cleared {
         std::uint32_t offset;
         std::uint32_t bytes;
@@ -240,8 +249,7 @@ void save_file_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
         {save_data::kEntries, 112},           {save_data::kBlock, 76},
     };
     const std::uint32_t context = arg_u32(rdram, ctx, 0);
-    runtime::return_u32(ctx, 0);
-    if (call_context(rdram, ctx, routine::save_data_load, context) == 0) return;
+    if (call_context(rdram, ctx, routine::save_data_load, context) == 0) return 0;
     const std::uint32_t data = save_data_of(rdram, context);
     for (const Cleared& records : kRecords) {
         runtime::fill_guest(rdram, data + records.offset, 0, records.bytes);
@@ -250,17 +258,25 @@ void save_file_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t handle = note_handle(rdram, mem_u32(rdram, context));
     if (GuestCall(rdram, ctx).u32(handle).u32(0).call(routine::pak_note_flush) == 0) {
         call_context(rdram, ctx, routine::save_data_release, context);
-        return;
+        return 0;
     }
     call_context(rdram, ctx, routine::group_lists_remove_value, context);
     if (handle != 0) GuestCall(rdram, ctx).u32(handle_port(rdram, handle)).u32(1).call(routine::pak_port_flush);
-    runtime::return_u32(ctx, 1);
+    return 1;
 }
 
-void save_file_save(std::uint8_t* rdram, GuestCpuContext* ctx) {
+}  // namespace
+
+// v0 is set last: the calls made before it return through v0 as well.
+void save_file_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, save_file_reset_result(rdram, ctx));
+}
+
+namespace {
+
+std::uint32_t save_file_save_result(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t port = arg_u32(rdram, ctx, 0) & 0x3;
     const std::uint32_t name = arg_u32(rdram, ctx, 1);
-    runtime::return_u32(ctx, 0);
     GuestStackFrame frame(ctx, kNoteNameBytes);
     NoteName note_name(rdram, ctx, frame.address(), name);
     std::uint32_t clash = 0;
@@ -275,7 +291,7 @@ void save_file_save(std::uint8_t* rdram, GuestCpuContext* ctx) {
                                      .u32(kNoteCompanyCode)
                                      .u32(kNoteGameCode)
                                      .call(routine::pak_note_create);
-    if (handle == 0) return;
+    if (handle == 0) return 0;
 
     const std::uint32_t record = handle_record(rdram, handle);
     const std::uint32_t slot = mem_u8(rdram, record + handle_field::kSlot) % kPakProfilesPerPort;
@@ -292,11 +308,18 @@ void save_file_save(std::uint8_t* rdram, GuestCpuContext* ctx) {
     queue_save(rdram, ctx, context, save_data_of(rdram, context), kSaveDataSize);
     if (GuestCall(rdram, ctx).u32(handle).u32(0).call(routine::pak_note_flush) == 0) {
         give_up_new_note(rdram, ctx, handle, context);
-        return;
+        return 0;
     }
     GuestCall(rdram, ctx).u32(port).u32(1).call(routine::pak_port_flush);
     list_by_name(rdram, ctx, context);
-    runtime::return_u32(ctx, context);
+    return context;
+}
+
+}  // namespace
+
+// v0 is set last: the calls made before it return through v0 as well.
+void save_file_save(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, save_file_save_result(rdram, ctx));
 }
 
 void save_profile_note_check(std::uint8_t* rdram, GuestCpuContext* ctx) {

@@ -205,24 +205,24 @@ void save_file_record_alloc(std::uint8_t* rdram, GuestCpuContext* ctx) {
     }
 }
 
-void save_file_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
+namespace {
+
+std::uint32_t save_file_create_result(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t port = arg_u32(rdram, ctx, 0) & 0x3;
     const std::uint32_t owner = arg_u32(rdram, ctx, 1);
     const std::uint32_t cell = arg_u32(rdram, ctx, 2);
     const bool memory_only = arg_u32(rdram, ctx, 3) != 0;
     const std::uint32_t record = record_of(rdram, cell);
     const std::uint32_t data_cell = mem_u32(rdram, record + recording_record::kDataCell);
-    runtime::return_u32(ctx, 1);
     if (memory_only) {
         const std::uint32_t data = data_of(rdram, record);
         GuestCall(rdram, ctx).u32(data).u32(data + kRecordingHeaderSize).call(routine::record_table_insert);
         heap_free_locked(rdram, ctx, data_cell);
         write_u32(rdram, cell, 0);
-        return;
+        return 1;
     }
-    runtime::return_u32(ctx, 0);
     const std::uint32_t profile_handle = mem_u32(rdram, save_profile_of(rdram, owner) + save_profile::kNoteHandle);
-    if (profile_handle == 0) return;
+    if (profile_handle == 0) return 0;
     if (const std::uint32_t old_cell = replaced_recording(rdram, port, record); old_cell != 0) {
         replace(rdram, ctx, old_cell);
     }
@@ -238,14 +238,14 @@ void save_file_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
                                      .u32(kNoteCompanyCode)
                                      .u32(kNoteGameCode)
                                      .call(routine::pak_note_create);
-    if (handle == 0) return;
+    if (handle == 0) return 0;
     const std::uint32_t handle_record = mem_u32(rdram, handle);
     write_u32(rdram, record + recording_record::kNoteHandle, handle);
     write_u32(rdram, handle_record + handle_field::kCloseCallback, routine::keyed_lists_remove_key);
     write_u32(rdram, handle_record + handle_field::kRebindCallback, routine::keyed_lists_replace_key);
     if (!write_note(rdram, ctx, handle, record, bytes)) {
         write_u32(rdram, record + recording_record::kNoteHandle, 0);
-        return;
+        return 0;
     }
     heap_free_locked(rdram, ctx, data_cell);
     GuestCall(rdram, ctx).u32(port).u32(1).call(routine::pak_port_flush);
@@ -253,25 +253,32 @@ void save_file_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u32(rdram, record + recording_record::kDataCell, 0);
     write_u32(rdram, record + recording_record::kBodyCell, 0);
     list_by_time(rdram, ctx, cell);
-    runtime::return_u32(ctx, 1);
+    return 1;
 }
 
-void save_file_open(std::uint8_t* rdram, GuestCpuContext* ctx) {
+}  // namespace
+
+// v0 is set last: the calls made before it return through v0 as well.
+void save_file_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, save_file_create_result(rdram, ctx));
+}
+
+namespace {
+
+std::uint32_t save_file_open_result(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const auto cell = runtime::guest_address(ctx->r[runtime::kS1]);
     const bool inflate = runtime::guest_address(ctx->r[runtime::kS0]) != 0;
     const bool trim = runtime::guest_address(ctx->r[runtime::kS3]) != 0;
     const std::uint32_t record = record_of(rdram, cell);
     const std::uint32_t handle = mem_u32(rdram, record + recording_record::kNoteHandle);
-    runtime::return_u32(ctx, 1);
     if (mem_u32(rdram, record + recording_record::kDataCell) != 0) {
         if (handle == 0) {
             if (inflate) expand_body(rdram, ctx, cell);
-            return;
+            return 1;
         }
         GuestCall(rdram, ctx).u32(cell).call(routine::save_buffer_free);
     }
-    runtime::return_u32(ctx, 0);
-    if (handle == 0) return;
+    if (handle == 0) return 0;
     const std::uint32_t handle_record = mem_u32(rdram, handle);
     GuestCall(rdram, ctx)
         .u32(handle)
@@ -279,13 +286,13 @@ void save_file_open(std::uint8_t* rdram, GuestCpuContext* ctx) {
         .u32(mem_u32(rdram, handle_record + handle_field::kSize))
         .call(routine::pak_note_load);
     const std::uint32_t data_cell = mem_u32(rdram, handle_record + handle_field::kBuffer);
-    if (data_cell == 0) return;
+    if (data_cell == 0) return 0;
     write_u32(rdram, record + recording_record::kDataCell, data_cell);
     write_u32(rdram, data_of(rdram, record) + recording_header::kBody, 0);
     if (validate(rdram, ctx, cell, false) != 0 && validate(rdram, ctx, cell, true) == 0) {
         // The note went with its buffer.
         write_u32(rdram, record + recording_record::kDataCell, 0);
-        return;
+        return 0;
     }
     if (inflate) expand_body(rdram, ctx, cell);
     if (trim) {
@@ -297,7 +304,14 @@ void save_file_open(std::uint8_t* rdram, GuestCpuContext* ctx) {
             write_u32(rdram, data_of(rdram, record) + recording_header::kBody, mem_u32(rdram, body_cell));
         }
     }
-    runtime::return_u32(ctx, 1);
+    return 1;
+}
+
+}  // namespace
+
+// v0 is set last: the calls made before it return through v0 as well.
+void save_file_open(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, save_file_open_result(rdram, ctx));
 }
 
 void save_file_open_for(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -344,18 +358,24 @@ void save_buffer_free(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u32(rdram, record + recording_record::kDataCell, 0);
 }
 
-void save_file_validate(std::uint8_t* rdram, GuestCpuContext* ctx) {
+namespace {
+
+std::uint32_t save_file_validate_result(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t record = record_of(rdram, runtime::guest_address(ctx->r[runtime::kT0]));
     const bool repair = runtime::guest_address(ctx->r[runtime::kT1]) != 0;
     const bool body = runtime::guest_address(ctx->r[runtime::kT2]) != 0;
-    runtime::return_u32(ctx, 0);
-    if (RecordingCheck(rdram, ctx, record, body).intact()) return;
-    if (!repair) {
-        runtime::return_u32(ctx, 1);
-        return;
-    }
+    if (RecordingCheck(rdram, ctx, record, body).intact()) return 0;
+    if (!repair) return 1;
     const std::uint32_t handle = mem_u32(rdram, record + recording_record::kNoteHandle);
     if (handle != 0) delete_note(rdram, ctx, handle);
+    return 0;
+}
+
+}  // namespace
+
+// v0 is set last: the calls made before it return through v0 as well.
+void save_file_validate(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, save_file_validate_result(rdram, ctx));
 }
 
 void recording_note_delete(std::uint8_t* rdram, GuestCpuContext* ctx) {

@@ -120,22 +120,18 @@ void fill_record(std::uint8_t* rdram, std::uint32_t record, std::uint32_t header
     copy(recording_record::kTime, recording_header::kTime, 4);
 }
 
-}  // namespace
-
-void buffer_deflate_store(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    const std::uint32_t header = arg_u32(rdram, ctx, 0);
-    const std::uint32_t pages_out = arg_u32(rdram, ctx, 1);
-    runtime::return_u32(ctx, 0);
+// The packing proper; the new recording cell, or 0 when nothing was packed.
+std::uint32_t pack_recording(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t header, std::uint32_t pages_out) {
     const std::uint32_t body = mem_u32(rdram, header + recording_header::kBody);
     const std::uint32_t frames = mem_u32(rdram, header + recording_header::kFrames);
     const std::int32_t capacity = plane_capacity(rdram);
     const std::uint32_t body_bytes = GuestCall(rdram, ctx).u32(body).call(routine::heap_block_size);
     if (capacity < 0 || frames > static_cast<std::uint32_t>(capacity) ||
         std::uint64_t{kPlanes} * static_cast<std::uint32_t>(capacity) > body_bytes) {
-        return;
+        return 0;
     }
     const std::uint32_t cell = GuestCall(rdram, ctx).call(routine::save_file_record_alloc);
-    if (cell == 0) return;
+    if (cell == 0) return 0;
 
     const std::vector<std::uint8_t> raw = gathered_planes(rdram, body, static_cast<std::uint32_t>(capacity), frames);
     const uLong bound = pack_bound(static_cast<std::uint32_t>(raw.size()));
@@ -149,7 +145,7 @@ void buffer_deflate_store(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (data_cell == 0) {
         if (work != 0) heap_free_locked(rdram, ctx, work);
         write_u32(rdram, cell, 0);
-        return;
+        return 0;
     }
     runtime::copy_to_guest(rdram, work, packed.data(), packed.size());
 
@@ -165,7 +161,16 @@ void buffer_deflate_store(std::uint8_t* rdram, GuestCpuContext* ctx) {
     fill_record(rdram, record, header);
     const std::uint32_t data_bytes = GuestCall(rdram, ctx).u32(data_cell).call(routine::heap_block_size);
     write_u8(rdram, pages_out, static_cast<std::uint8_t>((data_bytes + kPageBytes - 1) / kPageBytes));
-    runtime::return_u32(ctx, cell);
+    return cell;
+}
+
+}  // namespace
+
+void buffer_deflate_store(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t header = arg_u32(rdram, ctx, 0);
+    const std::uint32_t pages_out = arg_u32(rdram, ctx, 1);
+    // Set last: every call the packing makes returns through v0 as well.
+    runtime::return_u32(ctx, pack_recording(rdram, ctx, header, pages_out));
 }
 
 namespace {
