@@ -17,6 +17,7 @@
 #include "game/system/rom_inflate.h"
 #include "game/system_services/game_strings.h"
 #include "game/system_services/pak_ports.h"
+#include "tests/support/synthetic_rom.h"
 
 namespace flow_test {
 
@@ -39,6 +40,7 @@ RecordingMachine::RecordingMachine()
         test_support::GuestMachine::register_rows(rows);
     }
     init_heap();
+    test_support::write_inflate_tables(rdram());
     runtime::write_u8(rdram(), game::g_current_track.address, kPlaneTrack);
     runtime::write_f32(rdram(), game::kTrackTimeLimits + 4 * kPlaneTrack, kTrackLimit);
     runtime::write_f32(rdram(), game::g_ticks_per_second.address, 60.0f);
@@ -76,6 +78,10 @@ RecordingMachine::RecordingMachine()
         const std::uint32_t handle = arg_u32(rdram, ctx, 0);
         deleted.push_back(handle);
         const std::uint32_t record = mem_u32(rdram, handle);
+        // As the service does: the note's owner hears of it through the close callback.
+        if (const std::uint32_t close = mem_u32(rdram, record + game::handle_field::kCloseCallback); close != 0) {
+            runtime::GuestCall(rdram, ctx).u32(handle).call(close);
+        }
         const std::uint32_t cell = mem_u32(rdram, record + game::handle_field::kBuffer);
         if (cell != 0) runtime::GuestCall(rdram, ctx).u32(cell).call(game::routine::mem_free);
         write_u32(rdram, record + game::handle_field::kBuffer, 0);
