@@ -27,9 +27,12 @@ using runtime::write_u32;
 constexpr std::uint32_t kNameBytes = 13;
 
 // The row of a recording: by track and variant with the expansion memory, else the one row.
+// Only tracks 0..5 have rows: another track (with or without the variant) would otherwise land
+// in the variant row of a different track. -1 = no row.
 std::int32_t row_of(const std::uint8_t* rdram, std::uint32_t data) {
     if (mem_u8(rdram, g_ram_expanded.address) == 0) return 0;
     const std::int32_t track = runtime::mem_s8(rdram, data + recording_header::kTrack);
+    if (track < 0 || track >= kVariantRowOffset) return -1;
     return track + (mem_u8(rdram, data + recording_header::kVariant) != 0 ? kVariantRowOffset : 0);
 }
 
