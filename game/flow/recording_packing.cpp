@@ -50,34 +50,29 @@ std::uint32_t allocate(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t 
     return GuestCall(rdram, ctx).u32(0).u32(bytes).call(routine);
 }
 
-// zlib's deflate of `raw` in the recording's stream form; empty when zlib fails.
-std::vector<std::uint8_t> pack(const std::vector<std::uint8_t>& raw, uLong bound) {
+// zlib's deflate of `raw` in the recording's stream form, and the bound its buffer is sized
+// by; empty (bound 0) when zlib fails. One stream serves both, so zlib is set up once.
+struct Packed {
+    std::vector<std::uint8_t> bytes;
+    uLong bound = 0;
+};
+Packed pack(const std::vector<std::uint8_t>& raw) {
     z_stream stream{};
     if (deflateInit2(&stream, kRecordingPackLevel, Z_DEFLATED, kRecordingPackWindowBits, kRecordingPackMemoryLevel,
                      Z_DEFAULT_STRATEGY) != Z_OK) {
         return {};
     }
-    std::vector<std::uint8_t> packed(bound);
+    Packed packed{std::vector<std::uint8_t>(deflateBound(&stream, raw.size())), 0};
+    packed.bound = static_cast<uLong>(packed.bytes.size());
     stream.next_in = const_cast<Bytef*>(raw.data());
     stream.avail_in = static_cast<uInt>(raw.size());
-    stream.next_out = packed.data();
-    stream.avail_out = static_cast<uInt>(packed.size());
+    stream.next_out = packed.bytes.data();
+    stream.avail_out = static_cast<uInt>(packed.bytes.size());
     const int result = deflate(&stream, Z_FINISH);
-    packed.resize(stream.total_out);
+    packed.bytes.resize(stream.total_out);
     deflateEnd(&stream);
     if (result != Z_STREAM_END) return {};
     return packed;
-}
-
-uLong pack_bound(std::uint32_t raw_bytes) {
-    z_stream stream{};
-    if (deflateInit2(&stream, kRecordingPackLevel, Z_DEFLATED, kRecordingPackWindowBits, kRecordingPackMemoryLevel,
-                     Z_DEFAULT_STRATEGY) != Z_OK) {
-        return 0;
-    }
-    const uLong bound = deflateBound(&stream, raw_bytes);
-    deflateEnd(&stream);
-    return bound;
 }
 
 // The three planes' first `frames` bytes each, one after the other.
@@ -93,7 +88,8 @@ std::vector<std::uint8_t> gathered_planes(const std::uint8_t* rdram, std::uint32
 // The packed recording's data: the header, made a stored one, then the packed body from
 // `packed` (its `packed_bytes`).
 void fill_data(std::uint8_t* rdram, std::uint32_t data, std::uint32_t header, std::uint32_t packed,
-               std::uint32_t packed_bytes, std::uint32_t raw_bytes, std::uint32_t raw_checksum) {
+               std::uint32_t packed_bytes, std::uint32_t raw_bytes, std::uint32_t raw_checksum,
+               std::uint32_t packed_checksum) {
     runtime::copy_guest_to_guest(rdram, data, header, kRecordingHeaderSize);
     write_u8(rdram, data + recording_header::kVersion, kRecordingVersion);
     write_u32(rdram, data + recording_header::kBody, 0);
@@ -104,8 +100,7 @@ void fill_data(std::uint8_t* rdram, std::uint32_t data, std::uint32_t header, st
     write_u32(rdram, data + recording_header::kChecksum,
               save_checksum(rdram, data + recording_header::kVersion, recording_header::kCheckedBytes));
     runtime::copy_guest_to_guest(rdram, data + kRecordingHeaderSize, packed, packed_bytes);
-    write_u32(rdram, data + recording_header::kPackedChecksum,
-              save_checksum(rdram, data + kRecordingHeaderSize, packed_bytes));
+    write_u32(rdram, data + recording_header::kPackedChecksum, packed_checksum);
     write_u32(rdram, data + recording_header::kRawChecksum, raw_checksum);
 }
 
@@ -134,11 +129,11 @@ std::uint32_t pack_recording(std::uint8_t* rdram, GuestCpuContext* ctx, std::uin
     if (cell == 0) return 0;
 
     const std::vector<std::uint8_t> raw = gathered_planes(rdram, body, static_cast<std::uint32_t>(capacity), frames);
-    const uLong bound = pack_bound(static_cast<std::uint32_t>(raw.size()));
-    const std::vector<std::uint8_t> packed = bound != 0 ? pack(raw, bound) : std::vector<std::uint8_t>{};
-    const std::uint32_t work = packed.empty() && !raw.empty()
-                                   ? 0
-                                   : allocate(rdram, ctx, routine::mem_alloc_top, static_cast<std::uint32_t>(bound));
+    const Packed packing = pack(raw);
+    const std::vector<std::uint8_t>& packed = packing.bytes;
+    const std::uint32_t work =
+        packing.bound == 0 ? 0
+                           : allocate(rdram, ctx, routine::mem_alloc_top, static_cast<std::uint32_t>(packing.bound));
     const auto packed_bytes = static_cast<std::uint32_t>(packed.size());
     const std::uint32_t data_cell =
         work != 0 ? allocate(rdram, ctx, routine::mem_alloc_handle, packed_bytes + kRecordingHeaderSize) : 0;
@@ -156,7 +151,7 @@ std::uint32_t pack_recording(std::uint8_t* rdram, GuestCpuContext* ctx, std::uin
     runtime::fill_guest(rdram, record, 0, kRecordingRecordSize);
     write_u32(rdram, record + recording_record::kDataCell, data_cell);
     fill_data(rdram, mem_u32(rdram, data_cell), header, work, packed_bytes, static_cast<std::uint32_t>(raw.size()),
-              save_checksum(raw));
+              save_checksum(raw), save_checksum(packed));
     heap_free_locked(rdram, ctx, work);
     fill_record(rdram, record, header);
     const std::uint32_t data_bytes = GuestCall(rdram, ctx).u32(data_cell).call(routine::heap_block_size);
