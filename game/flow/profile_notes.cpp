@@ -265,15 +265,6 @@ std::uint32_t save_file_reset_result(std::uint8_t* rdram, GuestCpuContext* ctx) 
     return 1;
 }
 
-}  // namespace
-
-// v0 is set last: the calls made before it return through v0 as well.
-void save_file_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    runtime::return_u32(ctx, save_file_reset_result(rdram, ctx));
-}
-
-namespace {
-
 std::uint32_t save_file_save_result(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t port = arg_u32(rdram, ctx, 0) & 0x3;
     const std::uint32_t name = arg_u32(rdram, ctx, 1);
@@ -317,7 +308,10 @@ std::uint32_t save_file_save_result(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 }  // namespace
 
-// v0 is set last: the calls made before it return through v0 as well.
+// Each sets v0 last: the calls made before it return through v0 as well.
+void save_file_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, save_file_reset_result(rdram, ctx));
+}
 void save_file_save(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::return_u32(ctx, save_file_save_result(rdram, ctx));
 }

@@ -256,15 +256,6 @@ std::uint32_t save_file_create_result(std::uint8_t* rdram, GuestCpuContext* ctx)
     return 1;
 }
 
-}  // namespace
-
-// v0 is set last: the calls made before it return through v0 as well.
-void save_file_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    runtime::return_u32(ctx, save_file_create_result(rdram, ctx));
-}
-
-namespace {
-
 std::uint32_t save_file_open_result(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const auto cell = runtime::guest_address(ctx->r[runtime::kS1]);
     const bool inflate = runtime::guest_address(ctx->r[runtime::kS0]) != 0;
@@ -373,7 +364,10 @@ std::uint32_t save_file_validate_result(std::uint8_t* rdram, GuestCpuContext* ct
 
 }  // namespace
 
-// v0 is set last: the calls made before it return through v0 as well.
+// Each sets v0 last: the calls made before it return through v0 as well.
+void save_file_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(ctx, save_file_create_result(rdram, ctx));
+}
 void save_file_validate(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::return_u32(ctx, save_file_validate_result(rdram, ctx));
 }

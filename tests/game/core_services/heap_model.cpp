@@ -356,4 +356,14 @@ void expect_heap_invariants(const std::uint8_t* rdram, std::uint32_t heap) {
     }
 }
 
+void sign_heap_data(std::uint8_t* rdram, std::uint32_t data, std::uint32_t bytes, std::uint32_t key) {
+    for (std::uint32_t w = 0; w + 4 <= bytes; w += 4) runtime::write_u32(rdram, data + w, key << 16 | w / 4);
+}
+
+void expect_heap_data_signed(const std::uint8_t* rdram, std::uint32_t data, std::uint32_t bytes, std::uint32_t key) {
+    for (std::uint32_t w = 0; w + 4 <= bytes; w += 4) {
+        ASSERT_EQ(runtime::mem_u32(rdram, data + w), key << 16 | w / 4) << "key " << key << " word " << w / 4;
+    }
+}
+
 }  // namespace core_services_test

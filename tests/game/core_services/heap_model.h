@@ -85,5 +85,9 @@ std::vector<HeapOperation> seeded_heap_operations(std::uint32_t seed, std::size_
 std::vector<HeapModel::Block> guest_heap_blocks(const std::uint8_t* rdram, std::uint32_t heap);
 // Tiling, alignment, magic, back links, no free neighbours, the heap's last block and end.
 void expect_heap_invariants(const std::uint8_t* rdram, std::uint32_t heap);
+// Each word of a block's data holds `key` and the word's index, so a move or trim that loses or
+// shifts a byte shows; the check asserts the first `bytes` are still so.
+void sign_heap_data(std::uint8_t* rdram, std::uint32_t data, std::uint32_t bytes, std::uint32_t key);
+void expect_heap_data_signed(const std::uint8_t* rdram, std::uint32_t data, std::uint32_t bytes, std::uint32_t key);
 
 }  // namespace core_services_test

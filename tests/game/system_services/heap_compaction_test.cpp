@@ -41,15 +41,11 @@ protected:
 
     void compact() { call().u32(0).call(game::heap_sweep_compact); }
 
-    // Each word of a live block's data holds the block's key and the word's index, so a move
-    // that loses or shifts a byte shows.
     void sign(std::uint32_t data, std::uint32_t bytes, std::uint32_t key) {
-        for (std::uint32_t w = 0; w + 4 <= bytes; w += 4) write_u32(rdram(), data + w, key << 16 | w / 4);
+        core_services_test::sign_heap_data(rdram(), data, bytes, key);
     }
     void expect_signed(std::uint32_t data, std::uint32_t bytes, std::uint32_t key) {
-        for (std::uint32_t w = 0; w + 4 <= bytes; w += 4) {
-            ASSERT_EQ(mem_u32(rdram(), data + w), key << 16 | w / 4) << "key " << key << " word " << w / 4;
-        }
+        core_services_test::expect_heap_data_signed(rdram(), data, bytes, key);
     }
 };
 
