@@ -52,6 +52,7 @@
 #include "game/flow/mode_switching.h"
 #include "game/flow/numbered_settings.h"
 #include "game/flow/profile_notes.h"
+#include "game/flow/ranking_tables.h"
 #include "game/flow/recording_notes.h"
 #include "game/flow/recording_packing.h"
 #include "game/flow/save_data.h"
@@ -273,6 +274,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     recording_packing_rows(),
                     best_recordings_rows(),
                     heap_trimming_rows(),
+                    ranking_tables_rows(),
                     pak_port_rows(),
                     save_note_rows(),
                     pak_presence_rows(),

@@ -543,9 +543,18 @@ inline constexpr GuestGlobal g_si_event_messages{0x80150F18u, 32, "g_si_event_me
 inline constexpr GuestGlobal g_si_event_message{0x80150F58u, 2, "g_si_event_message"};
 inline constexpr GuestGlobal g_group_records{0x80150F88u, 12 * 96, "g_group_records"};
 inline constexpr std::uint32_t kGroupListValues = 0x80150F8Cu;
+// Record tables cleared with the ranking times (the sizes of the save data's record sections).
+inline constexpr GuestGlobal g_ranking_records_14_to_17{0x80151410u, 256, "g_ranking_records_14_to_17"};
+inline constexpr GuestGlobal g_ranking_records_6_to_13{0x80151578u, 96, "g_ranking_records_6_to_13"};
+inline constexpr GuestGlobal g_ranking_record_18{0x801515F8u, 24, "g_ranking_record_18"};
+inline constexpr GuestGlobal g_ranking_entries{0x80151618u, 112, "g_ranking_entries"};
 inline constexpr GuestGlobal g_group_lists{0x80151690u, 12 * 60, "g_group_lists"};
 inline constexpr GuestGlobal g_sound_disabled{0x80151960u, 1, "g_sound_disabled"};
+// Cleared with the ranking tables at start-up.
+inline constexpr GuestGlobal g_ranking_reset_block_a{0x80151968u, 260, "g_ranking_reset_block_a"};
 inline constexpr GuestGlobal g_sound_bank_number{0x80151A6Cu, 4, "g_sound_bank_number"};
+// Cleared with the ranking tables at start-up.
+inline constexpr GuestGlobal g_ranking_reset_block_b{0x80151A78u, 40, "g_ranking_reset_block_b"};
 
 inline constexpr GuestGlobal g_draw_distance{0x80151AA0u, 4, "g_draw_distance"};  // float
 inline constexpr GuestGlobal g_view_count{0x80151AD0u, 2, "g_view_count"};        // s16
@@ -938,9 +947,15 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_si_event_messages,
     g_si_event_message,
     g_group_records,
+    g_ranking_records_14_to_17,
+    g_ranking_records_6_to_13,
+    g_ranking_record_18,
+    g_ranking_entries,
     g_group_lists,
     g_sound_disabled,
+    g_ranking_reset_block_a,
     g_sound_bank_number,
+    g_ranking_reset_block_b,
     g_draw_distance,
     g_view_count,
     g_sound_bank_slot,

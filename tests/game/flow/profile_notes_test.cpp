@@ -141,7 +141,8 @@ TEST_F(ProfileNotes, AClashingNameGetsANumberLaidOverItsTail) {
     ASSERT_NE(save("AB"), 0u);
     ASSERT_NE(save("AB"), 0u);
     ASSERT_NE(save("AB"), 0u);
-    const auto notes = profile_notes(contents());
+    const pak::PakContents c = contents();
+    const auto notes = profile_notes(c);
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_EQ(notes[0]->note.name, pak::pak_text<16>("VELKOR ZAB"));
     EXPECT_EQ(notes[1]->note.name, pak::pak_text<16>("VELKOR ZAB0001"));
