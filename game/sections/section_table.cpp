@@ -51,6 +51,7 @@
 #include "game/flow/heap_trimming.h"
 #include "game/flow/mode_switching.h"
 #include "game/flow/numbered_settings.h"
+#include "game/flow/pak_note_registration.h"
 #include "game/flow/profile_notes.h"
 #include "game/flow/ranking_tables.h"
 #include "game/flow/recording_notes.h"
@@ -275,6 +276,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     best_recordings_rows(),
                     heap_trimming_rows(),
                     ranking_tables_rows(),
+                    pak_note_registration_rows(),
                     pak_port_rows(),
                     save_note_rows(),
                     pak_presence_rows(),

@@ -2,8 +2,8 @@
 // error dialog and its poll routine: with no screen to ask the player on, the dialog answers at
 // once as a player who never retries would: it gives up an unusable pak (answer A at scan code
 // 10) and asks for nothing else again. The main loop, the mode set-ups and the start-up call
-// the race state machine, the Controller Pak check, the sound-mode command and the per-player
-// settings; none of them has anything to act on until its topic exists.
+// the race state machine, the sound-mode command and the per-player settings; none of them has
+// anything to act on until its topic exists.
 #include <array>
 
 #include "game/stand_ins/stand_ins.h"
@@ -36,11 +36,10 @@ namespace {
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 6> kGameFlowStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 5> kGameFlowStandInRows{{
     {routine::pak_port_not_open, pak_port_not_open, 0},
     {routine::pak_error_dialog, pak_error_dialog, 0},
     {routine::RaceStateMachine_Update, nothing, 0},
-    {routine::controller_pak_check, nothing, 0},
     {routine::sound_cmd_post_11, nothing, 0},
     {routine::player_settings_apply, nothing, 0},
 }};

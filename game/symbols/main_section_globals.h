@@ -99,6 +99,9 @@ inline constexpr GuestGlobal g_race_state{0x801170FCu, 4, "g_race_state"};
 inline constexpr GuestGlobal g_rand_state{0x8011735Cu, 4, "g_rand_state"};
 inline constexpr GuestGlobal g_startup_done{0x80117424u, 1, "g_startup_done"};
 inline constexpr GuestGlobal g_settings_sync_flag{0x80117428u, 1, "g_settings_sync_flag"};
+inline constexpr GuestGlobal g_pak_check_delay{0x8011742Cu, 1, "g_pak_check_delay"};
+inline constexpr GuestGlobal g_pak_check_port{0x80117430u, 1, "g_pak_check_port"};      // s8, -1 = none
+inline constexpr GuestGlobal g_pak_port_pending{0x80117434u, 4, "g_pak_port_pending"};  // a byte per port
 inline constexpr std::uint32_t kModelHeights = 0x8011744Cu;
 inline constexpr std::uint32_t kBurstColour = 0x8011749Cu;
 
@@ -206,6 +209,8 @@ inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
 
 // Game data: the default profile name's format, taking the player number 1..4.
 inline constexpr std::uint32_t kDefaultProfileNameFormat = 0x801211B0u;
+inline constexpr std::uint32_t kGameNotePrefix = 0x801211BCu;        // 8 characters
+inline constexpr std::uint32_t kProfileNoteCharacter = 0x801211C8u;  // first extension character
 
 // Game data of the save code: the texts its notes are named and told apart by.
 inline constexpr std::uint32_t kSpecialProfileName = 0x801211CCu;
@@ -743,6 +748,9 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_rand_state,
     g_startup_done,
     g_settings_sync_flag,
+    g_pak_check_delay,
+    g_pak_check_port,
+    g_pak_port_pending,
     g_game_mode,
     g_game_mode_request,
     g_game_mode_return,

@@ -10,8 +10,8 @@
 #include <random>
 
 #include "game/symbols/main_section_globals.h"
-#include "game/system/memory_routines.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/system/memory_routines.h"
 #include "tests/game/flow/save_data_machine.h"
 
 namespace flow_test {
