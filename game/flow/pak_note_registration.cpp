@@ -8,6 +8,7 @@
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/pak_port_records.h"
 #include "game/core_services/string_search.h"
+#include "game/flow/profile_notes.h"
 #include "game/flow/recording_notes.h"
 #include "game/flow/register_arguments.h"
 #include "game/flow/save_data.h"
@@ -81,28 +82,6 @@ void apply_first_profile_settings(std::uint8_t* rdram, GuestCpuContext* ctx, std
         .call(routine::video_screen_offset_set);
 }
 
-void list_by_name(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t context) {
-    const std::uint32_t name = mem_u32(rdram, context) + save_profile::kName;
-    std::uint32_t before = mem_u32(rdram, g_profile_list.address + guest_list::kHead);
-    for (std::uint32_t steps = 0; before != 0 && steps < kSaveHandles + kPakPorts; ++steps) {
-        const std::uint32_t profile = mem_u32(rdram, before);
-        if (guest_strcmp(rdram, profile + save_profile::kName, name) > 0) break;
-        before = mem_u32(rdram, profile + save_profile::kNext);
-    }
-    GuestCall(rdram, ctx).u32(g_profile_list.address).u32(context).u32(before).call(routine::list_insert);
-}
-
-void list_by_time(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t cell) {
-    const float time = runtime::mem_f32(rdram, mem_u32(rdram, cell) + recording_record::kTime);
-    std::uint32_t before = mem_u32(rdram, g_recording_list.address + guest_list::kHead);
-    for (std::uint32_t steps = 0; before != 0 && steps < kRecordingCells; ++steps) {
-        const std::uint32_t listed_record = mem_u32(rdram, before);
-        if (runtime::mem_f32(rdram, listed_record + recording_record::kTime) > time) break;
-        before = mem_u32(rdram, listed_record + recording_record::kNext);
-    }
-    GuestCall(rdram, ctx).u32(g_recording_list.address).u32(cell).u32(before).call(routine::list_insert);
-}
-
 // One recording note: its header loaded, checked and summarised in a new record.
 void register_recording(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t handle) {
     if (listed(rdram, g_recording_list.address, recording_record::kNoteHandle, handle)) return;
@@ -139,7 +118,7 @@ void register_recording(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t
     copy_bytes(rdram, record + recording_record::kTime, data + recording_header::kTime, 4);
     GuestCall(rdram, ctx).u32(handle).call(routine::pak_note_release_buffer);
     write_u32(rdram, record + recording_record::kDataCell, 0);
-    list_by_time(rdram, ctx, cell);
+    list_recording_by_time(rdram, ctx, cell);
 }
 
 // The walk of one port's notes while its pak stays taken up.
@@ -221,7 +200,7 @@ void save_profile_register(std::uint8_t* rdram, GuestCpuContext* ctx) {
         mem_u32(rdram, g_profile_list.address + guest_list::kHead) == 0) {
         apply_first_profile_settings(rdram, ctx, context);
     }
-    list_by_name(rdram, ctx, context);
+    list_profile_by_name(rdram, ctx, context);
     GuestCall(rdram, ctx).u32(context).call(routine::ranking_tables_merge);
     GuestCall(rdram, ctx).u32(context).call(routine::save_data_release);
 }

@@ -136,19 +136,6 @@ bool profile_note_named(const std::uint8_t* rdram, std::uint32_t port, std::uint
     return false;
 }
 
-// Inserts `context` into the profile list before the first profile whose name sorts after its
-// own.
-void list_by_name(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t context) {
-    const std::uint32_t name = mem_u32(rdram, context) + save_profile::kName;
-    std::uint32_t before = mem_u32(rdram, g_profile_list.address + guest_list::kHead);
-    for (std::uint32_t steps = 0; before != 0 && steps < kSaveHandles + kPakPorts; ++steps) {
-        const std::uint32_t profile = mem_u32(rdram, before);
-        if (guest_strcmp(rdram, profile + save_profile::kName, name) > 0) break;
-        before = mem_u32(rdram, profile + save_profile::kNext);
-    }
-    GuestCall(rdram, ctx).u32(g_profile_list.address).u32(context).u32(before).call(routine::list_insert);
-}
-
 void set_special_unlocks(std::uint8_t* rdram) {
     write_u8(rdram, g_cheat_menu_unlocked.address, 1);
     runtime::write_u16(rdram, g_all_earned_w13.address, 1);
@@ -302,7 +289,7 @@ std::uint32_t save_file_save_result(std::uint8_t* rdram, GuestCpuContext* ctx) {
         return 0;
     }
     GuestCall(rdram, ctx).u32(port).u32(1).call(routine::pak_port_flush);
-    list_by_name(rdram, ctx, context);
+    list_profile_by_name(rdram, ctx, context);
     return context;
 }
 
@@ -326,6 +313,19 @@ void save_profile_note_check(std::uint8_t* rdram, GuestCpuContext* ctx) {
         holds = GuestCall(rdram, ctx).u32(handle).call(routine::pak_note_verify);
     }
     runtime::return_u32(ctx, holds);
+}
+
+// Inserts `context` into the profile list before the first profile whose name sorts after its
+// own.
+void list_profile_by_name(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t context) {
+    const std::uint32_t name = mem_u32(rdram, context) + save_profile::kName;
+    std::uint32_t before = mem_u32(rdram, g_profile_list.address + guest_list::kHead);
+    for (std::uint32_t steps = 0; before != 0 && steps < kSaveHandles + kPakPorts; ++steps) {
+        const std::uint32_t profile = mem_u32(rdram, before);
+        if (guest_strcmp(rdram, profile + save_profile::kName, name) > 0) break;
+        before = mem_u32(rdram, profile + save_profile::kNext);
+    }
+    GuestCall(rdram, ctx).u32(g_profile_list.address).u32(context).u32(before).call(routine::list_insert);
 }
 
 namespace {

@@ -32,6 +32,10 @@ void save_file_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void save_file_save(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void save_profile_note_check(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
+// Inserts the save context `context` into g_profile_list before the first profile whose name
+// sorts after its own.
+void list_profile_by_name(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t context);
+
 runtime::GuestFunctionRows profile_notes_rows();
 
 static_assert(g_pak_profiles.width == 48 * kPakProfilesPerPort * 4);

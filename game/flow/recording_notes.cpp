@@ -169,18 +169,6 @@ void format_note_name(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t b
         .call(routine::sprintf);
 }
 
-// Inserts `cell` into the recording list before the first recording with a greater time.
-void list_by_time(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t cell) {
-    const float time = runtime::mem_f32(rdram, record_of(rdram, cell) + recording_record::kTime);
-    std::uint32_t before = mem_u32(rdram, g_recording_list.address + guest_list::kHead);
-    for (std::uint32_t steps = 0; before != 0 && steps < kRecordingCells; ++steps) {
-        const std::uint32_t listed = record_of(rdram, before);
-        if (runtime::mem_f32(rdram, listed + recording_record::kTime) > time) break;
-        before = mem_u32(rdram, listed + recording_record::kNext);
-    }
-    GuestCall(rdram, ctx).u32(g_recording_list.address).u32(cell).u32(before).call(routine::list_insert);
-}
-
 // Writes the recording's data as note `handle`; false (the note deleted again) when the first
 // write fails. The recording keeps its data block either way.
 bool write_note(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t handle, std::uint32_t record,
@@ -252,7 +240,7 @@ std::uint32_t save_file_create_result(std::uint8_t* rdram, GuestCpuContext* ctx)
     GuestCall(rdram, ctx).u32(handle).call(routine::pak_note_release_buffer);
     write_u32(rdram, record + recording_record::kDataCell, 0);
     write_u32(rdram, record + recording_record::kBodyCell, 0);
-    list_by_time(rdram, ctx, cell);
+    list_recording_by_time(rdram, ctx, cell);
     return 1;
 }
 
@@ -386,6 +374,18 @@ void node_flag_word_clear_bit5(std::uint8_t* rdram, GuestCpuContext* ctx) {
         write_u32(rdram, word, mem_u32(rdram, word) & ~0x20u);
     }
     runtime::return_u32(ctx, word);
+}
+
+// Inserts `cell` into the recording list before the first recording with a greater time.
+void list_recording_by_time(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t cell) {
+    const float time = runtime::mem_f32(rdram, record_of(rdram, cell) + recording_record::kTime);
+    std::uint32_t before = mem_u32(rdram, g_recording_list.address + guest_list::kHead);
+    for (std::uint32_t steps = 0; before != 0 && steps < kRecordingCells; ++steps) {
+        const std::uint32_t listed = record_of(rdram, before);
+        if (runtime::mem_f32(rdram, listed + recording_record::kTime) > time) break;
+        before = mem_u32(rdram, listed + recording_record::kNext);
+    }
+    GuestCall(rdram, ctx).u32(g_recording_list.address).u32(cell).u32(before).call(routine::list_insert);
 }
 
 namespace {

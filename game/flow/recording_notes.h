@@ -78,6 +78,10 @@ void recording_note_delete(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // a0 index (signed halfword); v0 the address of the word whose bit 0x20 it cleared.
 void node_flag_word_clear_bit5(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
+// Inserts the recording cell `cell` into g_recording_list before the first recording with a
+// greater time (equal times keep their arrival order).
+void list_recording_by_time(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t cell);
+
 runtime::GuestFunctionRows recording_notes_rows();
 
 static_assert(g_recording_cells.width == 4 * kRecordingCells);
