@@ -13,25 +13,18 @@
 // median of the rounds' ratios. The rounds are fixed below, whatever
 // --benchmark_repetitions asks for.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "bench/support/process_rounds.h"
 #include "bench/support/ratio_report.h"
 #include "tools/shared/hex_digest.h"
 #include "tools/shared/rom_image.h"
-
-extern char** environ;
 
 namespace {
 
@@ -88,59 +81,12 @@ struct RemoveFixture {
     }
 };
 
-// Starts `arguments` (the first found on PATH when it has no slash) with its output thrown
-// away, and returns its exit status, or -1 when it could not be started or did not exit.
-int run_process(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 // Rounds of each comparison: enough that the median holds when a few rounds meet a swing.
 constexpr int kRounds = 30;
 
-// Seconds that one run of `command` took, or nothing when it failed.
-std::optional<double> timed_run(const std::vector<std::string>& command) {
-    const auto started = std::chrono::steady_clock::now();
-    if (run_process(command) != 0) return std::nullopt;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-}
-
-// One round: `ours` and sha1sum of the same ROM back to back, the first of them alternating
-// from round to round so that neither side always runs just after the other.
+// One round: `ours` and sha1sum of the same ROM back to back.
 void run_round(benchmark::State& state, const std::vector<std::string>& ours) {
-    static int rounds_run = 0;
-    const std::vector<std::string> reference{"sha1sum", fixture().rom.string()};
-    // A program's first start reads it from disk; that is not what is compared.
-    static std::set<std::string> warmed;
-    for (const std::vector<std::string>* command : {&ours, &reference}) {
-        if (warmed.insert(command->front()).second) run_process(*command);
-    }
-    const bool ours_first = rounds_run++ % 2 == 0;
-    std::optional<double> ours_seconds;
-    std::optional<double> reference_seconds;
-    for (auto _ : state) {
-        if (ours_first) ours_seconds = timed_run(ours);
-        reference_seconds = timed_run(reference);
-        if (!ours_first) ours_seconds = timed_run(ours);
-    }
-    if (!ours_seconds || !reference_seconds) {
-        state.SkipWithError("The process failed.");
-        return;
-    }
-    state.counters["ours_s"] = *ours_seconds;
-    state.counters["sha1sum_s"] = *reference_seconds;
-    state.counters["ratio"] = *ours_seconds / *reference_seconds;
+    bench_support::run_process_round(state, ours, {"sha1sum", fixture().rom.string()}, "sha1sum_s");
 }
 
 void BM_RomLoadRound(benchmark::State& state) {

@@ -68,6 +68,8 @@ velkor_require_package(find_package OpenSSL GLOBAL DEBIAN libssl-dev)
 velkor_require_package(find_package CURL GLOBAL DEBIAN libcurl4-openssl-dev)
 # Windows, input, audio output.
 velkor_require_package(find_package SDL2 GLOBAL DEBIAN libsdl2-dev)
+# The small programs' message boxes and open-file dialog.
+velkor_require_package(pkg_check_modules VELKOR_GTK3 IMPORTED_TARGET GLOBAL gtk+-3.0 DEBIAN libgtk-3-dev)
 velkor_require_package(find_package nlohmann_json GLOBAL DEBIAN nlohmann-json3-dev)
 
 # Vulkan: the API's headers, and volk, whose loader source ships with its header.
@@ -82,6 +84,8 @@ velkor_require_package(find_path IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui D
 velkor_require_package(find_library IMGUI_ARCHIVE libimgui.a DEBIAN libimgui-dev)
 velkor_require_package(find_path IMGUI_BACKEND_DIR imgui_impl_vulkan.cpp
                        PATHS /usr/share/doc/libimgui-dev/examples/backends NO_DEFAULT_PATH DEBIAN libimgui-dev)
+# Native file dialogs: GTK 3's file chooser.
+velkor_require_package(pkg_check_modules VELKOR_GTK3 IMPORTED_TARGET GLOBAL gtk+-3.0 DEBIAN libgtk-3-dev)
 # Image reading and writing.
 velkor_require_package(pkg_check_modules VELKOR_STB IMPORTED_TARGET GLOBAL stb DEBIAN libstb-dev)
 # Texture packs: zip archives, zstd and deflate entries.

@@ -4,9 +4,10 @@
 Every folder of the tree belongs to one layer, and a layer may include and link only the
 layers below it:
 
-    platform < runtime base < RSP < OS services < hardware blocks < OS entries < runtime start
-             < game, lantern, tools/shared < port < programs
+    platform < runtime base < recompiler < RSP < OS services < hardware blocks < OS entries
+             < mod system < runtime start < game, lantern, tools/shared < port < programs
     platform < render-interface < game, lantern, tools/shared
+    third_party (vendored sources) < recompiler, the one layer that may use it
     tests, bench and fuzz may include anything.
 
 Some layers also order their own folders (SUBLAYERS): inside such a layer a folder may include
@@ -31,15 +32,17 @@ import sys
 
 RUNTIME_LAYERS = [
     ("source/runtime/core/base/", "runtime base"),
+    ("source/runtime/recompiler/", "runtime recompiler"),
     ("source/NativeRsp/", "runtime RSP"),
     ("source/runtime/guestos/os/", "runtime OS services"),
     ("source/runtime/guestos/hardware/", "runtime hardware"),
     ("source/runtime/guestos/entries/", "runtime OS entries"),
+    ("source/runtime/mods/", "runtime mods"),
     ("source/runtime/core/start/", "runtime start"),
 ]
 
 # Folder prefixes, most specific first: a file belongs to the first that starts its path.
-FOLDERS = [("platform/", "platform")] + RUNTIME_LAYERS + [
+FOLDERS = [("platform/", "platform"), ("third_party/", "third_party")] + RUNTIME_LAYERS + [
     ("render-interface/", "render-interface"),
     ("game/", "game"),
     ("lantern/", "lantern"),
@@ -57,6 +60,7 @@ PEERS_ABOVE_RUNTIME = ["game", "lantern", "tools/shared"]
 # What each layer may include and link besides itself; None: anything.
 MAY_USE = {
     "platform": [],
+    "third_party": [],
     "render-interface": ["platform"],
     "game": ["platform", "render-interface"] + RUNTIME,
     "lantern": ["platform", "render-interface"] + RUNTIME,
@@ -69,6 +73,9 @@ MAY_USE = {
 }
 for index, name in enumerate(RUNTIME):
     MAY_USE[name] = ["platform"] + RUNTIME[:index]
+# The live recompiler emits machine code through the vendored emitter, and needs nothing but the
+# runtime's base besides.
+MAY_USE["runtime recompiler"] = ["runtime base", "third_party"]
 
 # Layers whose folders have an order of their own, bottom first. A file or library of such a
 # layer belongs to the folder of the longest prefix that starts its path and may include and
@@ -76,14 +83,14 @@ for index, name in enumerate(RUNTIME):
 SUBLAYERS = {
     # The renderer, in the order its data flows: lantern/ itself holds only the ImGui build, then
     # workers and records, the display-list interpreter, the texture cache, the GPU half, the
-    # stand-ins and the application on top.
+    # inspector and the application on top.
     "lantern": [
         "lantern/",
         "lantern/src/common/",
         "lantern/src/hle/",
         "lantern/src/texture/",
         "lantern/src/gpu/",
-        "lantern/stand_ins/",
+        "lantern/src/inspector/",
         "lantern/src/app/",
     ],
     # The game, in the direction its routines use each other. Guest code mostly reaches another
@@ -179,7 +186,7 @@ def source_files(root, excluded):
 
 
 def include_roots(root):
-    roots = ["", "platform/include/"]
+    roots = ["", "platform/include/", "third_party/sljit/sljit_src/"]
     roots += [prefix + "include/" for prefix, _ in RUNTIME_LAYERS]
     return [os.path.join(root, r) for r in roots]
 

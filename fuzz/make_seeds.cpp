@@ -3,7 +3,11 @@
 // that fuzzing starts from inputs that reach deep into each parser. Run once by hand after a
 // format changes, and the result committed:
 //
-//     build/fuzz/fuzz/velkor_fuzz_seeds fuzz/corpus port/input/defaults/input.cfg
+//     build/fuzz/fuzz/velkor_fuzz_seeds fuzz/corpus port/input/defaults/input.cfg [<mods' MIPS program>]
+//
+// The optional program is the tests' cross-compiled mod program
+// (build/<preset>/tests/runtime/mods/mod_program/mod_program): its kernels become a seed of real
+// compiled code for the mod-code target.
 #include <unistd.h>
 
 #include <cstdio>
@@ -31,9 +35,11 @@
 #include "port/input/n64_buttons.h"
 #include "port/options/options_file.h"
 #include "runtime/base/guest_memory.h"
+#include "runtime/mods/mods_json.h"
 #include "tests/support/gbi_writer.h"
 #include "tests/support/lantern_scene.h"
 #include "tests/support/lzss_encoder.h"
+#include "tests/support/mod_builder.h"
 #include "tests/support/pack_writers.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/synthetic_rom.h"
@@ -97,6 +103,22 @@ void inputConfigSeeds(const fs::path& shippedDefaults) {
     standard.bindings[kButtonStart] = {{BindingKind::button, 6}};
     configuration.profiles = {pad, standard};
     seed("input_config", "every_directive.cfg", write_input_config(configuration));
+}
+
+// The cheat settings file: the current form, the older one without its first line, the smallest
+// file the loader takes, and one it refuses.
+void cheatSettingsSeeds() {
+    auto lines = [](const std::string& bits) {
+        std::string text;
+        for (std::size_t row = 0; row < bits.size(); ++row) {
+            text += "cheat-" + std::to_string(row) + "=" + bits[row] + "\n";
+        }
+        return text;
+    };
+    seed("cheat_settings", "format_2.cfg", "cheat-preferences=2\nshow-cheat-menu=1\n" + lines("000000000000010001000"));
+    seed("cheat_settings", "old_format.cfg", "show-cheat-menu=0\n" + lines("000000010000000010000"));
+    seed("cheat_settings", "menu_only.cfg", "show-cheat-menu=1\n");
+    seed("cheat_settings", "damaged.cfg", "show-cheat-menu=2\n");
 }
 
 void optionsSeeds() {
@@ -352,14 +374,198 @@ void displayListSeeds() {
 
 }  // namespace
 
+// ----- mods -----
+
+std::string modManifest(const std::string& id, const std::function<void(test_support::ManifestSpec&)>& change) {
+    test_support::ManifestSpec spec = test_support::manifest_of(id);
+    change(spec);
+    return test_support::manifest_json(spec);
+}
+
+constexpr const char* kEveryOptionType = R"({"options": [
+    {"id": "mode", "name": "Mode", "type": "Enum", "options": ["Low", "High", "Turbo"], "default": "high"},
+    {"id": "whole", "name": "Whole", "type": "Number", "min": -10, "max": 10, "step": 1, "precision": 0,
+     "default": 3, "disabled_from": {"id": "flag", "matches": [true]}},
+    {"id": "fraction", "name": "Fraction", "type": "Number", "precision": 2, "percent": true, "default": 0.5},
+    {"id": "flag", "name": "Flag", "type": "Bool", "default": false},
+    {"id": "text", "name": "Text", "type": "String", "default": "hello",
+     "hidden_from": {"id": "mode", "matches": ["Turbo"]}}]})";
+
+void manifestSeeds() {
+    seed("mod_manifest", "minimal.json", modManifest("minimal", [](auto&) {}));
+    seed("mod_manifest", "dependencies.json", modManifest("needs", [](test_support::ManifestSpec& spec) {
+             spec.dependencies = {"provider:1.2.0", "other"};
+             spec.optional_dependencies = {"extra:2.0.0-beta"};
+             spec.enabled_by_default = false;
+             spec.custom_gamemode = true;
+         }));
+    seed("mod_manifest", "options.json",
+         modManifest("tuned", [](test_support::ManifestSpec& spec) { spec.config_schema_json = kEveryOptionType; }));
+    seed("mod_manifest", "native_libraries.json", modManifest("native", [](test_support::ManifestSpec& spec) {
+             spec.native_libraries = {{"native_mod", {"double_it", "halve_it"}}};
+             spec.version = "3.1.4-rc.2";
+         }));
+    seed("mod_manifest", "id_leaving_its_folder.json", modManifest("../escape", [](test_support::ManifestSpec&) {}));
+}
+
+// A code image and its symbol file written field by field: a counting loop, a function that calls
+// it and an import, one that reads the data section through a high and low half, and one that
+// raises the mod's event; the mod exports two of them and listens to its own event.
+test_support::ModCode handWrittenCode() {
+    const std::uint32_t words[] = {
+        // 0x00: sum of a0 down to 1
+        0x00001021, 0x10800005, 0x00000000, 0x00441021, 0x2484FFFF, 0x1000FFFB, 0x00000000, 0x03E00008, 0x00000000,
+        // 0x24: calls the loop (at 0x80400000), then the import with its result
+        0x27BDFFE8, 0xAFBF0014, 0x0C100000, 0x00000000, 0x0C000000, 0x00402021, 0x8FBF0014, 0x03E00008, 0x27BD0018,
+        // 0x48: the first word of the data section
+        0x3C040000, 0x24840000, 0x8C820000, 0x03E00008, 0x00000000,
+        // 0x5C: raises the mod's event
+        0x27BDFFE8, 0xAFBF0014, 0x0C000000, 0x00000000, 0x8FBF0014, 0x03E00008, 0x27BD0018,
+        // 0x78: padding, then the data section at 0x80
+        0x00000000, 0x00000000, 0x12345678, 0x9ABCDEF0, 0x00000001, 0x00000002};
+    test_support::ModCode code;
+    for (std::uint32_t word : words) {
+        for (int shift : {24, 16, 8, 0}) code.binary.push_back(static_cast<std::uint8_t>(word >> shift));
+    }
+    test_support::SymbolFileSpec::Section text;
+    text.vram = 0x80000000u + 0x400000u;
+    text.size = 0x78;
+    text.functions = {{0x00, 0x24}, {0x24, 0x24}, {0x48, 0x14}, {0x5C, 0x1C}};
+    const std::uint32_t local = test_support::kLocalSection;
+    text.relocations = {{0x2C, 4, 0x00, local | 0},
+                        {0x34, 4, 0, test_support::kImportTarget},
+                        {0x48, 5, 0x04, local | 1},
+                        {0x4C, 6, 0x04, local | 1},
+                        {0x64, 4, 0, test_support::kEventTarget}};
+    test_support::SymbolFileSpec::Section data;
+    data.rom_offset = 0x80;
+    data.vram = text.vram + 0x80;
+    data.size = 0x10;
+    data.bss_size = 0x10;
+    code.symbols.sections = {text, data};
+    code.symbols.dependencies = {"*", "."};
+    code.symbols.imports = {{"game_scale", 0}};
+    code.symbols.events = {"tick"};
+    code.symbols.dependency_events = {{"tick", 1}};
+    code.symbols.callbacks = {{0, 2}};
+    code.symbols.exports = {{"sum_down", 0}, {"call_both", 1}};
+    return code;
+}
+
+// The mod-code target's input: the symbol file's length (big-endian), the file, the code image.
+Bytes modCodeInput(const test_support::ModCode& code, std::uint32_t version = 1) {
+    const Bytes symbols = test_support::write_symbol_file(code.symbols, version);
+    const auto length = static_cast<std::uint32_t>(symbols.size());
+    const Bytes prefix = {std::uint8_t(length >> 24), std::uint8_t(length >> 16), std::uint8_t(length >> 8),
+                          std::uint8_t(length)};
+    return join({prefix, symbols, code.binary});
+}
+
+void modCodeSeeds(const char* modProgram) {
+    const test_support::ModCode code = handWrittenCode();
+    seed("mod_code", "hand_written.bin", modCodeInput(code));
+    test_support::ModCode replacing = code;
+    replacing.symbols.replacements = {{0, 0x1000, 0x80000400u, 0}};
+    seed("mod_code", "replaces.bin", modCodeInput(replacing));
+    test_support::ModCode hooking = code;
+    hooking.symbols.hooks = {{1, 0x1000, 0x80000410u, 1}};
+    seed("mod_code", "hooks.bin", modCodeInput(hooking));
+    test_support::ModCode game_reference = code;
+    game_reference.symbols.sections[0].relocations[1] = {0x34, 4, 0x10, 0x1000};
+    seed("mod_code", "game_reference.bin", modCodeInput(game_reference));
+    seed("mod_code", "symbol_file_version_2.bin", modCodeInput(code, 2));
+    if (modProgram == nullptr) return;
+    const test_support::MipsElf program = test_support::MipsElf::read(modProgram);
+    test_support::ElfModSpec kernels;
+    kernels.sections = {".kernels_text", ".kernels_data", ".kernels_bss"};
+    kernels.imports = {{"game_scale", {"*", "game_scale"}}, {"provider_twice", {"*", "provider_twice"}}};
+    kernels.events = {{"raise_tick", "tick"}};
+    kernels.callbacks = {{"mod_on_tick", ".", "tick"}};
+    seed("mod_code", "compiled_kernels.bin", modCodeInput(test_support::mod_code_from_program(program, kernels)));
+}
+
+std::string archiveOf(const test_support::ModFiles& files, bool deflated) {
+    std::vector<test_support::ZipTestEntry> entries;
+    for (const auto& [name, bytes] : files) {
+        const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        entries.push_back(deflated ? test_support::deflateEntry(name, content)
+                                   : test_support::storedEntry(name, content));
+    }
+    return test_support::writeZip(entries);
+}
+
+void archiveSeeds() {
+    using test_support::bytes_of;
+    const test_support::ModFiles manifestOnly = {{"mod.json", bytes_of(modManifest("plain", [](auto&) {}))}};
+    seed("mod_archive", "manifest_only.nrm", archiveOf(manifestOnly, false));
+    seed("mod_archive", "code_mod_deflated.nrm",
+         archiveOf(test_support::code_mod_files(test_support::manifest_of("coded"), handWrittenCode()), true));
+    const Bytes rom(256, 0x11);
+    Bytes patched = rom;
+    patched[7] = 0x22;
+    seed("mod_archive", "rom_patch.nrm",
+         archiveOf({{"mod.json", bytes_of(modManifest("patcher", [](auto&) {}))},
+                    {"patch.bps", test_support::encode_bps(rom, patched)}},
+                   false));
+    seed("mod_archive", "options_and_thumbnail.nrm",
+         archiveOf({{"mod.json", bytes_of(modManifest("pictured",
+                                                      [](test_support::ManifestSpec& spec) {
+                                                          spec.config_schema_json = kEveryOptionType;
+                                                      }))},
+                    {"thumb.png", bytesOf(pngOf(4, 4, 4))}},
+                   true));
+}
+
+void recordSeeds() {
+    const fs::path folder = fs::temp_directory_path() / ("velkor-seeds-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    if (!runtime::mods::write_mods_json(folder / "mods.json", "race", {"alpha", "gamma"}, {"gamma", "beta", "alpha"})) {
+        std::fprintf(stderr, "Cannot write %s\n", (folder / "mods.json").c_str());
+        std::exit(1);
+    }
+    std::ifstream file(folder / "mods.json", std::ios::binary);
+    seed("mod_records", "mods.json", std::string(std::istreambuf_iterator<char>(file), {}));
+    fs::remove_all(folder);
+    seed("mod_records", "option_file.json",
+         R"({"mod_id": "fuzzed", "mod_version": "1.2.3", "runtime_version": "1.0.0", "storage": )"
+         R"({"mode": "Turbo", "whole": 7, "fraction": 2.25, "flag": true, "text": "hello"}})");
+    seed("mod_records", "option_file_of_another_mod.json",
+         R"({"mod_id": "other", "storage": {"mode": "Low", "flag": false}})");
+    seed("mod_records", "wrong_shapes.json",
+         R"({"mod_id": "fuzzed", "storage": {"mode": 2, "whole": "7", "flag": "yes"}, )"
+         R"("enabled_mods": ["a", 3], "mod_order": "a", "latest_game_mode": 5})");
+}
+
+// The BPS target's input: the source's length (two bytes, low first), the source, the patch.
+void bpsSeeds() {
+    Bytes source(200);
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 7);
+    auto input = [&](const Bytes& target) {
+        const Bytes length = {std::uint8_t(source.size()), std::uint8_t(source.size() >> 8)};
+        return join({length, source, test_support::encode_bps(source, target)});
+    };
+    seed("bps_patch", "identical.bin", input(source));
+    Bytes edited = source;
+    edited[3] ^= 0xFF;
+    edited[150] ^= 0x0F;
+    seed("bps_patch", "edited.bin", input(edited));
+    Bytes grown = source;
+    grown.insert(grown.end(), 64, 0xEE);
+    std::rotate(grown.begin(), grown.begin() + 50, grown.end());
+    seed("bps_patch", "grown_and_moved.bin", input(grown));
+    seed("bps_patch", "shrunk.bin", input(Bytes(source.begin() + 20, source.begin() + 90)));
+}
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "Usage: %s <corpus folder> <shipped defaults/input.cfg>\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "Usage: %s <corpus folder> <shipped defaults/input.cfg> [<mods' MIPS program>]\n",
+                     argv[0]);
         return 2;
     }
     g_corpus = argv[1];
     inputConfigSeeds(argv[2]);
     optionsSeeds();
+    cheatSettingsSeeds();
     userConfigurationSeeds();
     textureDatabaseSeeds();
     packSeeds();
@@ -367,5 +573,10 @@ int main(int argc, char** argv) {
     decoderSeeds();
     spirvSeeds();
     displayListSeeds();
+    manifestSeeds();
+    modCodeSeeds(argc == 4 ? argv[3] : nullptr);
+    archiveSeeds();
+    recordSeeds();
+    bpsSeeds();
     return 0;
 }

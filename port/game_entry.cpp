@@ -25,8 +25,10 @@
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/expected_digests.h"
 #include "port/host_event_loop.h"
+#include "port/input/input_config_file.h"
 #include "port/input/input_system.h"
 #include "port/input/runtime_input_callbacks.h"
+#include "port/input/setup_dialog.h"
 #include "port/options/cheat_settings.h"
 #include "port/options/options_file.h"
 #include "port/program_arguments.h"
@@ -120,8 +122,15 @@ private:
 
     void load_port_settings() {
         try {
-            options::Options options = options::load_options(environment_text("VELKOR_OPTIONS_CONFIG"));
-            set_accessory_preferences(options.controllerPaks);
+            // A damaged options file does not stop the player: this run uses the defaults, and the
+            // file stays as it is until the overlay's first save moves it aside.
+            const std::string options_path = environment_text("VELKOR_OPTIONS_CONFIG");
+            options::LoadedOptions loaded = options::load_options_or_defaults(options_path);
+            if (loaded.refused_because) {
+                std::fprintf(stderr, "Options file %s was not read (%s); the defaults are used.\n",
+                             options_path.c_str(), loaded.refused_because->c_str());
+            }
+            set_accessory_preferences(loaded.options.controllerPaks);
             note_controller_pak();
             configure_audio_modes_from_environment();
             apply_stage_word();
@@ -187,6 +196,7 @@ private:
             start_sdl(sdl_audio);
             sdl_started_ = true;
             input::set_current_system(std::make_unique<input::System>(keyboard::process_keyboard()));
+            install_controller_setup_dialog(*input::current_system());
             install_native_input_seam(
                 {nullptr, [] { return static_cast<ControllerSource*>(input::current_system()); }});
             window_ = create_program_window(stage_at(StageLevel::framebuffer));
@@ -196,15 +206,30 @@ private:
         set_host_window(window_.window);
     }
 
+    // F8's dialog edits the configuration the input system holds and saves it to its file.
+    static void install_controller_setup_dialog(input::System& system) {
+        system.set_controller_setup_dialog([&system](SDL_Window* window) -> std::optional<input::InputConfiguration> {
+            std::unique_ptr<input::MessageBoxes> boxes = input::sdl_message_boxes();
+            input::SetupDialogResult result =
+                input::run_setup_dialog(system.configuration(), window, *boxes, input::input_config_path());
+            if (!result.success) return std::nullopt;
+            return result.configuration;
+        });
+    }
+
     void create_cheat_store() {
         std::string configured = environment_text("VELKOR_CHEAT_CONFIG");
         std::filesystem::path path = std::getenv("VELKOR_CHEAT_CONFIG") != nullptr ? std::filesystem::path(configured)
                                                                                    : profile_folder() / "cheats.cfg";
-        try {
-            options::set_current_cheat_store(options::load_cheat_settings(path));
-        } catch (const std::runtime_error& error) {
-            fail_startup_check(error.what());
+        // A damaged settings file does not stop the player: the run goes on with no cheats,
+        // and the file stays as it is until the first save moves it aside.
+        std::unique_ptr<options::CheatStore> store = options::load_cheat_settings_or_defaults(path);
+        if (const std::optional<std::string>& refusal = store->refused_because()) {
+            std::fprintf(stderr,
+                         "Cheat settings %s were not read (%s); they are kept unchanged and no cheats are set.\n",
+                         path.string().c_str(), refusal->c_str());
         }
+        options::set_current_cheat_store(std::move(store));
     }
 
     void announce_controllers() const {

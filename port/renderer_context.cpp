@@ -21,13 +21,14 @@
 #include "lantern/src/gpu/vi_renderer.h"
 #include "platform/monotonic_clock.h"
 #include "port/guest_hooks/boot_checks.h"
+#include "port/options/options_overlay.h"
 #include "port/renderer_settings.h"
 #include "runtime/hardware/graphics_threads.h"
 #include "runtime/start/stored_rom.h"
 
 namespace velkor {
 
-std::atomic<bool> fill_screen_enabled{false};
+std::atomic<bool> fill_screen_enabled{true};
 std::atomic<bool> lantern_fullscreen_active{false};
 
 namespace {
@@ -102,6 +103,7 @@ public:
         setup_result_ = static_cast<int>(app_->setup(window.thread_id));
         ready_ = setup_result_ == renderer::kSetupSuccess;
         if (!ready_) return;
+        options::install_overlay(*app_);
         accept_microcode(*app_);
         enable_texture_capture();
         load_texture_pack();

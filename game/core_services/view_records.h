@@ -13,6 +13,18 @@ inline constexpr std::uint32_t kViewRecordSize = 152;
 inline constexpr std::uint32_t kViewRecordCount = 4;
 inline constexpr std::uint32_t kViewCameraPosition = 0x24;  // Vec3
 inline constexpr std::uint32_t kViewCameraShake = 0x90;     // float
+inline constexpr std::uint32_t view_record(std::uint32_t view) {
+    return g_view_records.address + kViewRecordSize * view;
+}
+
+// ViewRecord fields the library's view updates keep.
+namespace view_field {
+inline constexpr std::uint32_t kOrientation = 0x00;  // Mat3, rows of 12 bytes
+inline constexpr std::uint32_t kPosition = kViewCameraPosition;
+inline constexpr std::uint32_t kDerived = 0x30;           // Mat3: the orientation with elements 1, 2, 3 and 6 negated
+inline constexpr std::uint32_t kPreviousPosition = 0x54;  // Vec3 of the frame before
+inline constexpr std::uint32_t kIndex = 0x94;             // u8: the view's own index
+}  // namespace view_field
 
 // The widths in the address home, checked against the layout here.
 static_assert(g_view_records.width == kViewRecordCount * kViewRecordSize);

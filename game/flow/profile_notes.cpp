@@ -137,7 +137,7 @@ bool profile_note_named(const std::uint8_t* rdram, std::uint32_t port, std::uint
 }
 
 void set_special_unlocks(std::uint8_t* rdram) {
-    write_u8(rdram, g_cheat_menu_unlocked.address, 1);
+    write_u8(rdram, kCheatMenuByte, 1);
     runtime::write_u16(rdram, g_all_earned_w13.address, 1);
     runtime::write_u16(rdram, g_all_earned_w19.address, 1);
     runtime::write_u16(rdram, g_all_earned_w8_w9_w5_w6.address, 1);

@@ -107,6 +107,7 @@
 #include "game/system_services/game_sound_start.h"
 #include "game/system_services/game_state_reset.h"
 #include "game/system_services/game_strings.h"
+#include "game/system_services/geometry_transforms.h"
 #include "game/system_services/heap_compaction.h"
 #include "game/system_services/object_list.h"
 #include "game/system_services/overlay_loading.h"
@@ -117,17 +118,46 @@
 #include "game/system_services/resource_loader.h"
 #include "game/system_services/save_notes.h"
 #include "game/system_services/sound_channel_pool.h"
+#include "game/system_services/sprite_slot_allocation.h"
 #include "game/system_services/startup_data.h"
 #include "game/system_services/text_bank.h"
+#include "game/system_services/ui_element_creation.h"
 #include "game/system_services/view_layouts.h"
 #include "game/system_services/view_projection.h"
 #include "game/system_services/viewports.h"
+#include "game/ui/course_objects.h"
+#include "game/ui/fonts.h"
+#include "game/ui/frame_boxes.h"
+#include "game/ui/frame_callbacks.h"
+#include "game/ui/input_reset.h"
+#include "game/ui/menu_sounds.h"
+#include "game/ui/mode_request.h"
+#include "game/ui/object_chain_reset.h"
+#include "game/ui/pak_notes_flush.h"
+#include "game/ui/race_countdown.h"
+#include "game/ui/race_display.h"
+#include "game/ui/race_screen_release.h"
+#include "game/ui/screen_adjust_page.h"
+#include "game/ui/screen_decorations.h"
+#include "game/ui/settings_sync.h"
+#include "game/ui/sprite_descriptors.h"
+#include "game/ui/text_colours.h"
+#include "game/ui/text_draw.h"
+#include "game/ui/text_fitting.h"
+#include "game/ui/text_measure.h"
+#include "game/ui/text_queue.h"
+#include "game/ui/text_strings.h"
+#include "game/ui/views.h"
 #include "game/vehicle_simulation/controller_read.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "game/vehicle_simulation/retrace_thread.h"
 #include "game/world/controller_missing_message.h"
+#include "game/world/deferred_text_replay.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
+#include "game/world/hud_gauges.h"
+#include "game/world/image_lookup.h"
+#include "game/world/scroll_quads.h"
 #include "game/world/sprite_desc_table.h"
 #include "runtime/entries/os_entries.h"
 
@@ -256,6 +286,13 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     view_setup_rows(),
                     frame_render_rows(),
                     overlay_loader_rows(),
+                    font_rows(),
+                    text_measure_rows(),
+                    text_draw_rows(),
+                    text_queue_rows(),
+                    text_colour_rows(),
+                    text_string_rows(),
+                    text_fitting_rows(),
                     sound_layer_rows(),
                     sound_control_rows(),
                     sound_command_server_rows(),
@@ -286,8 +323,29 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     startup_data_rows(),
                     heap_compaction_rows(),
                     small_routine_rows(),
-                    text_2d_stand_in_rows(),
-                    controller_pak_stand_in_rows(),
+                    geometry_transform_rows(),
+                    sprite_slot_allocation_rows(),
+                    ui_element_creation_rows(),
+                    sprite_descriptor_rows(),
+                    frame_box_rows(),
+                    view_rows(),
+                    race_countdown_rows(),
+                    race_display_rows(),
+                    menu_sound_rows(),
+                    input_reset_rows(),
+                    frame_callback_rows(),
+                    mode_request_rows(),
+                    object_chain_reset_rows(),
+                    settings_sync_rows(),
+                    race_screen_release_rows(),
+                    screen_decoration_rows(),
+                    screen_adjust_page_rows(),
+                    pak_notes_flush_rows(),
+                    course_object_rows(),
+                    image_lookup_rows(),
+                    hud_gauge_rows(),
+                    deferred_text_replay_rows(),
+                    scroll_quad_rows(),
                     world_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
@@ -297,10 +355,14 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
 // The first overlay: stand-ins for the front-end screens still to be translated.
 std::vector<runtime::GuestFunctionRow> first_overlay_rows() { return rows_of({frontend_screen_stand_in_rows()}); }
 
+// The second overlay: stand-ins for its routines that resident code calls.
+std::vector<runtime::GuestFunctionRow> second_overlay_rows() { return rows_of({gametype_overlay_stand_in_rows()}); }
+
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {
     if (index == 0) return boot_segment_rows();
     if (index == 1) return main_section_rows();
     if (index == 2) return first_overlay_rows();
+    if (index == 3) return second_overlay_rows();
     return {};
 }
 

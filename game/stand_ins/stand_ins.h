@@ -4,31 +4,16 @@
 // so it can be deleted when its subsystem lands. Most live in the main game section, so their
 // rows belong to that section's table (ROM key 0xC00000), which the runtime loads only once
 // the section has been inflated and checked; the row lists marked "section 0" belong to the
-// boot segment's table, those marked "first overlay" to the first code overlay's.
+// boot segment's table, those marked "first overlay" to the first code overlay's, those marked
+// "second overlay" to the second's.
 #include <cstdint>
 
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-// Text and 2D elements (text_2d_stand_ins.cpp).
-void sprite_desc_group_create(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void sprite_desc_group_free(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void views_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-// The race block's settings 21..31: writer (t0 context, a0 setting, a2 value) and reader (a0
-// context, a1 setting; v0 the signed byte).
-void voice_stop_2(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void func_800B4B00(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-runtime::GuestFunctionRows text_2d_stand_in_rows();
-
-// Controller Pak (controller_pak_stand_ins.cpp).
-runtime::GuestFunctionRows controller_pak_stand_in_rows();
-
-// Game world (world_stand_ins.cpp).
+// Game world (world_stand_ins.cpp): the race start-up and the course models set-up.
 void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void screen_helpers_animate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-// The deferred text replay the frame submit runs before the library list closes; draws nothing.
-void world_velocity_integrate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows world_stand_in_rows();
 
 // Race support (race_support_stand_ins.cpp): the sound state query behind sound_is_playing.
@@ -47,6 +32,10 @@ void fe_screen_startup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void fe_pak_space_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void fe_screen_bit_4(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows frontend_screen_stand_in_rows();
+
+// Game-type overlay (gametype_overlay_stand_ins.cpp): the display of game types 4 and 6 the race
+// display runs; rows of the second overlay.
+runtime::GuestFunctionRows gametype_overlay_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp): the simulation step.
 void simulation_step(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

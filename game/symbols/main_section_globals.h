@@ -13,6 +13,7 @@
 namespace game {
 
 inline constexpr std::uint32_t kMainSectionDataAddress = 0x8010FD80u;
+inline constexpr GuestGlobal g_sound_effects_enabled{0x8010FFC0u, 1, "g_sound_effects_enabled"};
 inline constexpr GuestGlobal g_sound_layer_ready{0x8011023Cu, 1, "g_sound_layer_ready"};
 
 // The bank made current by a load command; -1 when none (its first value comes with the
@@ -41,6 +42,7 @@ inline constexpr GuestGlobal g_sound_lock_created{0x80110274u, 1, "g_sound_lock_
 inline constexpr GuestGlobal g_sound_channels_ready{0x80110284u, 1, "g_sound_channels_ready"};
 inline constexpr GuestGlobal g_sound_channel_serial{0x80110288u, 4, "g_sound_channel_serial"};
 inline constexpr GuestGlobal g_sound_stop_all{0x8011028Cu, 1, "g_sound_stop_all"};
+inline constexpr std::uint32_t kDefaultSpriteColour = 0x80110664u;  // the colour record of descriptors without an image
 
 inline constexpr std::uint32_t kWheelData = 0x80110D08u;           // word per model: the model's wheel data
 inline constexpr std::uint32_t kRowDefaultsColumn0 = 0x8011103Cu;  // the save rows' defaults: a byte per row
@@ -69,7 +71,22 @@ inline constexpr GuestGlobal g_input_tick_reset{0x8011195Cu, 1, "g_input_tick_re
 inline constexpr GuestGlobal g_input_suppressed_frames{0x80111960u, 1, "g_input_suppressed_frames"};
 inline constexpr GuestGlobal g_controller_query_count{0x80111964u, 1, "g_controller_query_count"};
 inline constexpr GuestGlobal g_input_lock_created{0x80111968u, 1, "g_input_lock_created"};
+// The countdown quad's colour word; its corners follow.
+inline constexpr std::uint32_t kCountdownQuadColour = 0x801140F4u;
+inline constexpr GuestGlobal g_countdown_corners{0x801140F8u, 48, "g_countdown_corners"};  // four corners x, y, z
 inline constexpr std::uint32_t kIdentityMatrix = 0x8011418Cu;
+inline constexpr std::uint32_t kScreenHelperTemplatesPlain = 0x801141D4u;  // two sprite templates
+// Two sprite templates, used in the modes with bit 0x80.
+inline constexpr std::uint32_t kScreenHelperTemplatesSettings = 0x8011421Cu;
+// Per view count 1..4, four 56-byte records: placement, scroll speeds and stored corners.
+inline constexpr GuestGlobal g_screen_helper_layouts{0x80114264u, 4 * 224, "g_screen_helper_layouts"};
+inline constexpr std::uint32_t kScreenHelperFlags = 0x801145E4u;  // element flags, 16 bytes per view count
+inline constexpr GuestGlobal g_screen_helper_group{0x80114624u, 4, "g_screen_helper_group"};
+inline constexpr GuestGlobal g_screen_helpers{0x80114628u, 16, "g_screen_helpers"};
+inline constexpr GuestGlobal g_screen_helper_image{0x80114638u, 4, "g_screen_helper_image"};
+// Per view count 1..4: 1 once the stored corners of that count are valid.
+inline constexpr GuestGlobal g_screen_helper_points_valid{0x8011463Cu, 16, "g_screen_helper_points_valid"};
+inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour word per decoration
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
 inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_overlay_template"};
@@ -80,22 +97,38 @@ inline constexpr GuestGlobal g_scroll_message_x{0x801146F8u, 4, "g_scroll_messag
 inline constexpr GuestGlobal g_frames_in_flight{0x80114730u, 4, "g_frames_in_flight"};
 inline constexpr GuestGlobal g_text_byte_8011473C{0x8011473Cu, 1, "g_text_byte_8011473C"};
 
+inline constexpr GuestGlobal g_font_glyph_heap{0x80114740u, 4, "g_font_glyph_heap"};
+inline constexpr GuestGlobal g_text_depth{0x80114744u, 4, "g_text_depth"};  // float
 inline constexpr GuestGlobal g_text_alpha{0x80114748u, 4, "g_text_alpha"};  // float
-inline constexpr GuestGlobal g_text_script_switch{0x8011474Cu, 1, "g_text_script_switch"};
+inline constexpr GuestGlobal g_text_queue_started{0x8011474Cu, 1, "g_text_queue_started"};
 inline constexpr GuestGlobal g_text_lock_created{0x801147C0u, 1, "g_text_lock_created"};
 inline constexpr GuestGlobal g_frame_callbacks_ready{0x801147C4u, 1, "g_frame_callbacks_ready"};
 inline constexpr GuestGlobal g_recording_save_offer{0x801148E4u, 1, "g_recording_save_offer"};
+inline constexpr std::uint32_t kViewShowBits = 0x80114C48u;    // a word per view: its bits for the scene-node routines
+inline constexpr std::uint32_t kHudGaugePlaces = 0x80115B48u;  // {x, y} words, 32 bytes per view count
+inline constexpr std::uint32_t kItemCounterPlaces = 0x80115E28u;  // {x, y} words, four per view count
+inline constexpr GuestGlobal g_display_spin_angle{0x80116178u, 4, "g_display_spin_angle"};  // float
+inline constexpr std::uint32_t kItemIconNames = 0x801161BCu;                                // two name addresses
 inline constexpr GuestGlobal g_task_done_parity{0x801161CCu, 4, "g_task_done_parity"};
 inline constexpr GuestGlobal g_object_def_tables{0x801161F4u, 8 * 64, "g_object_def_tables"};
 inline constexpr GuestGlobal g_heap_lock_ready{0x80116488u, 1, "g_heap_lock_ready"};
-inline constexpr GuestGlobal g_cheat_menu_unlocked{0x801164A1u, 1, "g_cheat_menu_unlocked"};
+// The cheat state the port writes: an available byte per cheat id, the menu byte, and a value
+// halfword per cheat id.
+inline constexpr std::uint32_t kCheatAvailableBytes = 0x8011648Cu;
+inline constexpr std::uint32_t kCheatMenuByte = 0x801164A1u;
+inline constexpr std::uint32_t kCheatValueHalfwords = 0x801164A4u;
 inline constexpr GuestGlobal g_view_flip_setting{0x801164AAu, 2, "g_view_flip_setting"};
 inline constexpr GuestGlobal g_own_colours_in_sides{0x801164BEu, 2, "g_own_colours_in_sides"};
 inline constexpr GuestGlobal g_all_earned_w13{0x801164C0u, 2, "g_all_earned_w13"};
 inline constexpr GuestGlobal g_all_earned_w19{0x801164C2u, 2, "g_all_earned_w19"};
 inline constexpr GuestGlobal g_all_earned_w8_w9_w5_w6{0x801164C4u, 2, "g_all_earned_w8_w9_w5_w6"};
 inline constexpr std::uint32_t kCheatMenuVisibleByte = 0x801164CDu;
+inline constexpr GuestGlobal g_ui_box_table{0x80116DE4u, 16 * 32, "g_ui_box_table"};
 inline constexpr GuestGlobal g_race_state{0x801170FCu, 4, "g_race_state"};
+inline constexpr GuestGlobal g_race_title_pos{0x80117280u, 4, "g_race_title_pos"};  // s16 centre x, top y
+inline constexpr GuestGlobal g_race_state_groups{0x80117338u, 20, "g_race_state_groups"};
+inline constexpr GuestGlobal g_race_title_box{0x8011734Cu, 4, "g_race_title_box"};
+inline constexpr GuestGlobal g_race_title_numbered{0x80117350u, 1, "g_race_title_numbered"};
 inline constexpr GuestGlobal g_rand_state{0x8011735Cu, 4, "g_rand_state"};
 inline constexpr GuestGlobal g_startup_done{0x80117424u, 1, "g_startup_done"};
 inline constexpr GuestGlobal g_settings_sync_flag{0x80117428u, 1, "g_settings_sync_flag"};
@@ -119,13 +152,34 @@ inline constexpr GuestGlobal g_overlay_a_present{0x801174C0u, 4, "g_overlay_a_pr
 // The course part types of the game's data (48-byte rows, flags halfword at +0x12).
 inline constexpr std::uint32_t kCoursePartTypes = 0x80117530u;
 
+inline constexpr GuestGlobal g_text_pulse_registered{0x80118E1Cu, 1, "g_text_pulse_registered"};
+inline constexpr GuestGlobal g_text_align_h{0x80118E20u, 4, "g_text_align_h"};                // s32
+inline constexpr GuestGlobal g_text_align_v{0x80118E24u, 4, "g_text_align_v"};                // s32
+inline constexpr GuestGlobal g_text_pulse_color_hi{0x80118E28u, 4, "g_text_pulse_color_hi"};  // r, g, b, a
+inline constexpr GuestGlobal g_text_pulse_color_lo{0x80118E2Cu, 4, "g_text_pulse_color_lo"};  // r, g, b, a
 inline constexpr GuestGlobal g_ui_clock{0x80118E30u, 4, "g_ui_clock"};                        // float, never wrapped
+inline constexpr GuestGlobal g_text_color_table{0x80118E34u, 22 * 8, "g_text_color_table"};
 inline constexpr GuestGlobal g_text_bank_init_done{0x80118EE4u, 1, "g_text_bank_init_done"};  // u8
+inline constexpr GuestGlobal g_text_fit_marker{0x80119DE8u, 4, "g_text_fit_marker"};          // three characters and 0
+inline constexpr GuestGlobal g_adjust_items{0x8011A994u, 12 * 64, "g_adjust_items"};
+inline constexpr GuestGlobal g_adjust_active{0x8011AC94u, 4, "g_adjust_active"};
+inline constexpr GuestGlobal g_adjust_snap{0x8011AC98u, 4, "g_adjust_snap"};
+inline constexpr GuestGlobal g_adjust_page_open{0x8011AD30u, 1, "g_adjust_page_open"};
+inline constexpr GuestGlobal g_adjust_page_group{0x8011AD34u, 4, "g_adjust_page_group"};
+inline constexpr GuestGlobal g_adjust_setup_done{0x8011AD38u, 1, "g_adjust_setup_done"};
+inline constexpr GuestGlobal g_adjust_item_shown{0x8011AD40u, 4, "g_adjust_item_shown"};
+inline constexpr GuestGlobal g_adjust_selected{0x8011AD44u, 4, "g_adjust_selected"};
+inline constexpr GuestGlobal g_header_box{0x8011AD68u, 4, "g_header_box"};
+inline constexpr GuestGlobal g_header_numbered{0x8011AD6Cu, 1, "g_header_numbered"};
 
 inline constexpr std::uint32_t kShadowColour = 0x8011AD8Cu;
 
 inline constexpr std::uint32_t kTrackPartColours = 0x8011ADC0u;     // two words per track
 inline constexpr std::uint32_t kTrackSurfaceColours = 0x8011AF90u;  // word per track: table by surface
+inline constexpr std::uint32_t kCourseObjectNamesB = 0x8011AFE0u;   // name addresses of entries 60..66
+inline constexpr std::uint32_t kCourseObjectNamesC = 0x8011AFFCu;   // name addresses of entries 67..78
+inline constexpr std::uint32_t kCourseObjectNamesA = 0x8011B02Cu;   // name addresses of entries 0..59
+inline constexpr std::uint32_t kCourseObjectNamesD = 0x8011B118u;   // name addresses of entries 79..228
 
 inline constexpr std::uint32_t kGlowColour = 0x8011B464u;
 
@@ -200,12 +254,20 @@ inline constexpr std::uint32_t kSoundPersistentFlags = 0x8011F5CCu;
 inline constexpr std::uint32_t kShadowShapes = 0x8011F914u;  // 16-byte records of four factors
 // Game data: 19 button masks; mapped bit i is set when the pad has any bit of entry i.
 inline constexpr GuestGlobal g_button_map{0x8011FAD4u, 76, "g_button_map"};
+inline constexpr std::uint32_t kCountdownImageName = 0x80120288u;
+inline constexpr std::uint32_t kCountdownImageFormat = 0x80120290u;
+inline constexpr std::uint32_t kScreenHelperImageName = 0x801202E8u;
 
 inline constexpr std::uint32_t kMissingPlayerFormat = 0x80120308u;
 inline constexpr std::uint32_t kMissingMessageFormat = 0x8012030Cu;
+inline constexpr std::uint32_t kHudGaugeImageTwoViews = 0x80120D9Cu;
+inline constexpr std::uint32_t kHudGaugeImageMoreViews = 0x80120DACu;
+inline constexpr std::uint32_t kItemCounterFormat = 0x80120E2Cu;
 
 // The default object name (11 bytes of the game's data).
 inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
+inline constexpr std::uint32_t kRaceTitleNumberedFormat = 0x801210B0u;
+inline constexpr std::uint32_t kRaceTitleFormat = 0x801210C4u;
 
 // Game data: the default profile name's format, taking the player number 1..4.
 inline constexpr std::uint32_t kDefaultProfileNameFormat = 0x801211B0u;
@@ -223,6 +285,10 @@ inline constexpr std::uint32_t kRecordingNoteExtension = 0x801211F4u;
 inline constexpr std::uint32_t kProfileNotePrefix = 0x801211F8u;  // 8 characters
 inline constexpr std::uint32_t kProfileNoteNameJoin = 0x80121200u;
 inline constexpr std::uint32_t kProfileNoteNumberFormat = 0x80121204u;
+inline constexpr std::uint32_t kHeaderNumberedFormat = 0x80122614u;
+inline constexpr std::uint32_t kAdjustImageRaised = 0x801226A8u;
+inline constexpr std::uint32_t kAdjustImageLowered = 0x801226B8u;
+inline constexpr std::uint32_t kCourseObjectCheatName = 0x8012325Cu;
 inline constexpr std::uint32_t kFastSpinTextures = 0x80123264u;  // byte per base texture number
 inline constexpr std::uint32_t kCheatShapeName = 0x801234A4u;
 
@@ -285,8 +351,15 @@ inline constexpr std::uint32_t kReflectionScale = 0x80123AFCu;
 
 inline constexpr std::uint32_t kFieldOfViewFactor = 0x80123B60u;
 inline constexpr std::uint32_t kCameraRollAngle = 0x80123B64u;
+inline constexpr std::uint32_t kScreenClampX = 0x80123BD4u;  // float: the largest screen x a projection keeps
+inline constexpr std::uint32_t kScreenClampY = 0x80123BD8u;  // float: the largest screen y a projection keeps
 inline constexpr std::uint32_t kMenuQuarterAngleFactors = 0x80123BDCu;
 inline constexpr std::uint32_t kRaceQuarterAngleFactors = 0x80123BECu;
+inline constexpr std::uint32_t kAdjustTilt = 0x80123DC4u;           // float c1; c2, c3, c4 follow
+inline constexpr std::uint32_t kCountdownTimeOffset = 0x80123DD4u;  // float
+inline constexpr std::uint32_t kItemIconScaleMany = 0x80123DD8u;    // float
+inline constexpr std::uint32_t kItemIconScaleFew = 0x80123DDCu;     // float
+inline constexpr std::uint32_t kDisplaySpinRate = 0x80123DE0u;      // float
 inline constexpr std::uint32_t kListenerScaleFactor = 0x80123F90u;
 
 // Game data: the auto-repeat interval in seconds.
@@ -297,6 +370,7 @@ inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
 inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
+inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;  // two floats
 inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
 
 inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
@@ -314,6 +388,7 @@ inline constexpr GuestGlobal g_scene_pass_a{0x80124FC4u, 2, "g_scene_pass_a"};
 inline constexpr GuestGlobal g_fill_color{0x80124FC8u, 4, "g_fill_color"};
 
 inline constexpr GuestGlobal g_scene_deferred_a{0x80124FCCu, 2, "g_scene_deferred_a"};  // s16 node, -1 none
+inline constexpr GuestGlobal g_view_objects{0x80124FD0u, 16, "g_view_objects"};
 inline constexpr GuestGlobal g_scene_pass_b{0x80124FE0u, 2, "g_scene_pass_b"};
 inline constexpr GuestGlobal g_scene_deferred_b{0x80124FE2u, 2, "g_scene_deferred_b"};
 inline constexpr GuestGlobal g_gfx_list_buffers{0x80124FE8u, 38400, "g_gfx_list_buffers"};
@@ -341,6 +416,7 @@ inline constexpr GuestGlobal g_best_recordings{0x8012E6F8u, 4, "g_best_recording
 inline constexpr GuestGlobal g_scene_nodes{0x8012E700u, 40800, "g_scene_nodes"};
 inline constexpr GuestGlobal g_palette_tables{0x80138670u, 8 * 64, "g_palette_tables"};
 inline constexpr GuestGlobal g_game_objects{0x80138880u, 2400, "g_game_objects"};
+inline constexpr GuestGlobal g_screen_helper_depth{0x801391E4u, 4, "g_screen_helper_depth"};
 inline constexpr GuestGlobal g_object_list{0x801391F0u, 4, "g_object_list"};
 inline constexpr GuestGlobal g_port_profiles{0x801391F8u, 192, "g_port_profiles"};
 inline constexpr GuestGlobal g_object_free_list{0x801392C8u, 4, "g_object_free_list"};
@@ -356,6 +432,7 @@ inline constexpr GuestGlobal g_sound_listener_value{0x8013C090u, 4, "g_sound_lis
 inline constexpr GuestGlobal g_vehicle_trail_points{0x8013C098u, 24 * 6, "g_vehicle_trail_points"};
 inline constexpr GuestGlobal g_pak_profile_cells{0x8013C128u, 4 * 64, "g_pak_profile_cells"};
 inline constexpr GuestGlobal g_control_mapping_default{0x8013C228u, 10, "g_control_mapping_default"};
+inline constexpr GuestGlobal g_sprite_high{0x8013C234u, 4, "g_sprite_high"};
 inline constexpr GuestGlobal g_effect_particles{0x8013C378u, 8800, "g_effect_particles"};
 inline constexpr GuestGlobal g_pak_profiles{0x8013E5D8u, 48 * 64, "g_pak_profiles"};
 inline constexpr GuestGlobal g_part_b_race_hide{0x8013F1D8u, 1, "g_part_b_race_hide"};
@@ -418,6 +495,8 @@ inline constexpr std::uint32_t kFogColorByte = 0x801427A0u;
 inline constexpr GuestGlobal g_cheat_vehicle_scale{0x801427A1u, 1, "g_cheat_vehicle_scale"};
 inline constexpr GuestGlobal g_sound_cmd_queue{0x801427A8u, 24, "g_sound_cmd_queue"};
 inline constexpr GuestGlobal g_object_handle_table{0x801427C0u, 472, "g_object_handle_table"};
+// The course's part of the object handle table: 229 halfwords.
+inline constexpr std::uint32_t kCourseObjectDefs = 0x801428F8u;
 inline constexpr std::uint32_t kRingShapes = 0x801428FCu;
 inline constexpr std::uint32_t kFifthShape = 0x80142904u;
 inline constexpr std::uint32_t kPuffShapes = 0x80142908u;
@@ -447,7 +526,8 @@ inline constexpr GuestGlobal g_effects_switch{0x80143F14u, 1, "g_effects_switch"
 inline constexpr GuestGlobal g_cheat_mass_offset{0x80143F1Cu, 1, "g_cheat_mass_offset"};
 inline constexpr GuestGlobal g_sound_tree{0x80143F58u, 12, "g_sound_tree"};
 
-inline constexpr std::uint32_t kWheelTextures = 0x80143F68u;                // word per texture number
+inline constexpr std::uint32_t kWheelTextures = 0x80143F68u;  // word per texture number
+inline constexpr GuestGlobal g_object_chain{0x80143FD8u, 4, "g_object_chain"};
 inline constexpr GuestGlobal g_race_ticks{0x80143FF4u, 4, "g_race_ticks"};  // s32
 
 inline constexpr GuestGlobal g_sound_free_list{0x80143FF8u, 16, "g_sound_free_list"};
@@ -494,26 +574,34 @@ inline constexpr GuestGlobal g_gfx_dl_ptr{0x80149438u, 4, "g_gfx_dl_ptr"};
 inline constexpr GuestGlobal g_controller_status{0x80149440u, 16, "g_controller_status"};
 inline constexpr GuestGlobal g_sprite_desc_table{0x80149450u, 800, "g_sprite_desc_table"};
 inline constexpr GuestGlobal g_title_entries{0x80149774u, 1, "g_title_entries"};
+inline constexpr GuestGlobal g_text_font_slot{0x80149780u, 4, "g_text_font_slot"};  // s32
 inline constexpr GuestGlobal g_menu_buttons_repeat{0x80149784u, 4, "g_menu_buttons_repeat"};
 
 inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_count"};  // s32
 inline constexpr GuestGlobal g_current_track{0x8014978Cu, 1, "g_current_track"};          // s8
 
 inline constexpr GuestGlobal g_pak_service_started{0x80149794u, 1, "g_pak_service_started"};
+inline constexpr GuestGlobal g_text_glyph_slot{0x801497A4u, 4, "g_text_glyph_slot"};  // s32
 inline constexpr GuestGlobal g_input_lock{0x801497A8u, 24, "g_input_lock"};
 inline constexpr GuestGlobal g_pak_first_scan_done{0x801497C4u, 1, "g_pak_first_scan_done"};
 inline constexpr GuestGlobal g_frame_dl_ptr{0x801497C8u, 4, "g_frame_dl_ptr"};
 inline constexpr GuestGlobal g_controller_io_lock{0x801497D0u, 24, "g_controller_io_lock"};
 inline constexpr GuestGlobal g_sound_listener_byte{0x801497E8u, 1, "g_sound_listener_byte"};
+inline constexpr GuestGlobal g_text_font_ptr{0x801497F0u, 4, "g_text_font_ptr"};
 inline constexpr GuestGlobal g_frame_dl_start{0x801497F4u, 4, "g_frame_dl_start"};
+inline constexpr GuestGlobal g_text_glyph_table{0x80149800u, 4, "g_text_glyph_table"};
 inline constexpr GuestGlobal g_sound_sequence_free_list{0x80149808u, 16, "g_sound_sequence_free_list"};
+inline constexpr GuestGlobal g_text_glyph_pages{0x80149820u, 16 * 4, "g_text_glyph_pages"};
 inline constexpr GuestGlobal g_sound_sequence_list{0x80149860u, 16, "g_sound_sequence_list"};
 inline constexpr std::uint32_t kViewRectOneView = 0x80149870u;
 
+inline constexpr GuestGlobal g_text_char_map{0x80149878u, 256 * 2, "g_text_char_map"};    // s16
 inline constexpr GuestGlobal g_input_stick_range{0x80149AF8u, 8, "g_input_stick_range"};  // s8 x, y per port
 inline constexpr std::uint32_t kViewRectTwoViews0 = 0x80149B00u;
+inline constexpr GuestGlobal g_text_glyph_format{0x80149B08u, 4, "g_text_glyph_format"};  // s32
 inline constexpr GuestGlobal g_input_pressed_pending{0x80149B10u, 16, "g_input_pressed_pending"};
 inline constexpr std::uint32_t kViewRectTwoViews1 = 0x80149B20u;
+inline constexpr GuestGlobal g_text_glyph_size{0x80149B28u, 4, "g_text_glyph_size"};  // s32
 inline constexpr GuestGlobal g_input_buttons_prev{0x80149B30u, 16, "g_input_buttons_prev"};
 inline constexpr std::uint32_t kViewRectFourViews0 = 0x80149B40u;
 inline constexpr GuestGlobal g_text_color{0x80149B48u, 4, "g_text_color"};
@@ -535,6 +623,8 @@ inline constexpr GuestGlobal g_track_first_node{0x80149D90u, 2, "g_track_first_n
 inline constexpr GuestGlobal g_text_cursor_x{0x80149D92u, 2, "g_text_cursor_x"};
 inline constexpr GuestGlobal g_text_cursor_y{0x80149D9Eu, 2, "g_text_cursor_y"};
 inline constexpr GuestGlobal g_text_font_number{0x80149DA0u, 1, "g_text_font_number"};
+inline constexpr GuestGlobal g_text_queue_used{0x80149DD0u, 4, "g_text_queue_used"};  // s32
+inline constexpr GuestGlobal g_text_queue{0x80149DD8u, 800, "g_text_queue"};
 
 inline constexpr GuestGlobal g_player_count{0x8014A108u, 2, "g_player_count"};  // s16
 inline constexpr GuestGlobal g_game_type{0x8014A110u, 4, "g_game_type"};
@@ -572,6 +662,7 @@ inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_ta
 
 inline constexpr GuestGlobal g_recording_list{0x80152020u, 16, "g_recording_list"};  // key at link record +4
 inline constexpr GuestGlobal g_pace_level{0x80152030u, 1, "g_pace_level"};
+inline constexpr GuestGlobal g_countdown_number{0x80152032u, 2, "g_countdown_number"};  // s16, -1 none
 inline constexpr GuestGlobal g_sound_group_chain{0x80152464u, 4, "g_sound_group_chain"};
 inline constexpr GuestGlobal g_model_variant_option{0x80152570u, 1, "g_model_variant_option"};
 inline constexpr GuestGlobal g_sim_enabled{0x801525F0u, 2, "g_sim_enabled"};
@@ -596,9 +687,20 @@ inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_que
 inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
 
-inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};  // float, degrees
+inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
+inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};                // float
+inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};          // s16
+inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};          // s16
+inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};                  // s8
+inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                            // float, degrees
+inline constexpr GuestGlobal g_text_queue_line_spacing{0x80154194u, 1, "g_text_queue_line_spacing"};  // s8
+inline constexpr GuestGlobal g_text_queue_char_spacing{0x8015419Cu, 1, "g_text_queue_char_spacing"};  // s8
+inline constexpr GuestGlobal g_race_item_icons{0x801541A8u, 4 * 104, "g_race_item_icons"};
+inline constexpr GuestGlobal g_countdown_elements{0x80154368u, 16, "g_countdown_elements"};
 inline constexpr GuestGlobal g_rumble_queue{0x80154378u, 24, "g_rumble_queue"};
+inline constexpr GuestGlobal g_countdown_image{0x80154398u, 2, "g_countdown_image"};
 inline constexpr GuestGlobal g_rumble_queue_message{0x8015439Cu, 4, "g_rumble_queue_message"};
+inline constexpr GuestGlobal g_countdown_shown{0x801543A4u, 2, "g_countdown_shown"};
 inline constexpr GuestGlobal g_race_difficulty{0x801543C8u, 1, "g_race_difficulty"};
 
 inline constexpr GuestGlobal g_race_clock{0x801543CCu, 4, "g_race_clock"};  // float, seconds
@@ -618,6 +720,7 @@ inline constexpr GuestGlobal g_menu_buttons_pressed{0x8015694Cu, 4, "g_menu_butt
 
 inline constexpr GuestGlobal g_port_stick{0x80156958u, 32, "g_port_stick"};  // float x, y per port
 inline constexpr GuestGlobal g_port_held{0x80156978u, 16, "g_port_held"};
+inline constexpr GuestGlobal g_race_control_player{0x8015698Cu, 4, "g_race_control_player"};
 
 inline constexpr GuestGlobal g_scene_node_count{0x80156990u, 4, "g_scene_node_count"};  // s32
 inline constexpr GuestGlobal g_ram_expanded{0x80156994u, 1, "g_ram_expanded"};
@@ -697,6 +800,7 @@ inline constexpr GuestGlobal g_viewport_layout{0x8017A63Cu, 1, "g_viewport_layou
 inline constexpr GuestGlobal g_default_heap{0x8017A640u, 36, "g_default_heap"};
 
 inline constexpr GuestGlobal kMainSectionGlobals[] = {
+    g_sound_effects_enabled,
     g_sound_layer_ready,
     g_sound_bank_current,
     g_sound_instances,
@@ -723,6 +827,12 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_input_suppressed_frames,
     g_controller_query_count,
     g_input_lock_created,
+    g_countdown_corners,
+    g_screen_helper_layouts,
+    g_screen_helper_group,
+    g_screen_helpers,
+    g_screen_helper_image,
+    g_screen_helper_points_valid,
     g_race_restart,
     g_idle_overlay_template,
     g_idle_overlay_descs,
@@ -730,21 +840,28 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_scroll_message_x,
     g_frames_in_flight,
     g_text_byte_8011473C,
+    g_font_glyph_heap,
+    g_text_depth,
     g_text_alpha,
-    g_text_script_switch,
+    g_text_queue_started,
     g_text_lock_created,
     g_frame_callbacks_ready,
     g_recording_save_offer,
+    g_display_spin_angle,
     g_task_done_parity,
     g_object_def_tables,
     g_heap_lock_ready,
-    g_cheat_menu_unlocked,
     g_view_flip_setting,
     g_own_colours_in_sides,
     g_all_earned_w13,
     g_all_earned_w19,
     g_all_earned_w8_w9_w5_w6,
+    g_ui_box_table,
     g_race_state,
+    g_race_title_pos,
+    g_race_state_groups,
+    g_race_title_box,
+    g_race_title_numbered,
     g_rand_state,
     g_startup_done,
     g_settings_sync_flag,
@@ -755,8 +872,25 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_game_mode_request,
     g_game_mode_return,
     g_overlay_a_present,
+    g_text_pulse_registered,
+    g_text_align_h,
+    g_text_align_v,
+    g_text_pulse_color_hi,
+    g_text_pulse_color_lo,
     g_ui_clock,
+    g_text_color_table,
     g_text_bank_init_done,
+    g_text_fit_marker,
+    g_adjust_items,
+    g_adjust_active,
+    g_adjust_snap,
+    g_adjust_page_open,
+    g_adjust_page_group,
+    g_adjust_setup_done,
+    g_adjust_item_shown,
+    g_adjust_selected,
+    g_header_box,
+    g_header_numbered,
     g_sound_bank_handle,
     g_sound_started,
     g_retrace_callback,
@@ -781,6 +915,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_scene_pass_a,
     g_fill_color,
     g_scene_deferred_a,
+    g_view_objects,
     g_scene_pass_b,
     g_scene_deferred_b,
     g_gfx_list_buffers,
@@ -802,6 +937,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_scene_nodes,
     g_palette_tables,
     g_game_objects,
+    g_screen_helper_depth,
     g_object_list,
     g_port_profiles,
     g_object_free_list,
@@ -817,6 +953,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_vehicle_trail_points,
     g_pak_profile_cells,
     g_control_mapping_default,
+    g_sprite_high,
     g_effect_particles,
     g_pak_profiles,
     g_part_b_race_hide,
@@ -878,6 +1015,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_effects_switch,
     g_cheat_mass_offset,
     g_sound_tree,
+    g_object_chain,
     g_race_ticks,
     g_sound_free_list,
     g_pak_error_callback,
@@ -917,20 +1055,28 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_controller_status,
     g_sprite_desc_table,
     g_title_entries,
+    g_text_font_slot,
     g_menu_buttons_repeat,
     g_sprite_desc_count,
     g_current_track,
     g_pak_service_started,
+    g_text_glyph_slot,
     g_input_lock,
     g_pak_first_scan_done,
     g_frame_dl_ptr,
     g_controller_io_lock,
     g_sound_listener_byte,
+    g_text_font_ptr,
     g_frame_dl_start,
+    g_text_glyph_table,
     g_sound_sequence_free_list,
+    g_text_glyph_pages,
     g_sound_sequence_list,
+    g_text_char_map,
     g_input_stick_range,
+    g_text_glyph_format,
     g_input_pressed_pending,
+    g_text_glyph_size,
     g_input_buttons_prev,
     g_text_color,
     g_input_stick_raw,
@@ -945,6 +1091,8 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_cursor_x,
     g_text_cursor_y,
     g_text_font_number,
+    g_text_queue_used,
+    g_text_queue,
     g_player_count,
     g_game_type,
     g_player_records,
@@ -973,6 +1121,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_texture_tables,
     g_recording_list,
     g_pace_level,
+    g_countdown_number,
     g_sound_group_chain,
     g_model_variant_option,
     g_sim_enabled,
@@ -995,9 +1144,20 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_chunk_dma_queue,
     g_chunk_dma_queue_message,
     g_chunk_dma_request,
+    g_text_queue_color,
+    g_text_queue_alpha,
+    g_text_queue_cursor_x,
+    g_text_queue_cursor_y,
+    g_text_queue_font,
     g_camera_fov,
+    g_text_queue_line_spacing,
+    g_text_queue_char_spacing,
+    g_race_item_icons,
+    g_countdown_elements,
     g_rumble_queue,
+    g_countdown_image,
     g_rumble_queue_message,
+    g_countdown_shown,
     g_race_difficulty,
     g_race_clock,
     g_vehicle_effect_records,
@@ -1009,6 +1169,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_menu_buttons_pressed,
     g_port_stick,
     g_port_held,
+    g_race_control_player,
     g_scene_node_count,
     g_ram_expanded,
     g_port_pressed,

@@ -12,6 +12,9 @@
 
 namespace game {
 
+// Game data: the item counters' screen places in game type 4, {x, y} words, four per view count.
+inline constexpr std::uint32_t kItemCounterPlacesTypeFour = 0x80394050u;
+
 inline constexpr std::uint32_t kSecondOverlayBssStart = 0x80394F70u;
 inline constexpr std::uint32_t kSecondOverlayBssEnd = 0x8039B440u;
 

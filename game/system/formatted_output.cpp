@@ -30,6 +30,9 @@ using runtime::mem_u8;
 using runtime::write_u8;
 namespace flag = format_flags;
 
+// Output without a limit of its own ends only where guest RAM does.
+constexpr std::uint32_t kNoOutputLimit = 0xFFFFFFFFu;
+
 // Precisions above this are produced as trailing zeros after the generated digits.
 constexpr std::int32_t kMostFractionDigits = 39;
 constexpr std::int32_t kDefaultFloatPrecision = 6;
@@ -52,9 +55,10 @@ struct Field {
 class Formatter {
 public:
     Formatter(std::uint8_t* rdram, std::uint32_t output, std::uint32_t format, std::uint32_t arguments,
-              std::uint32_t buffer)
+              std::uint32_t buffer, std::uint32_t output_limit = kNoOutputLimit)
         : rdram_(rdram),
           output_(output),
+          output_limit_(output_limit),
           format_(format),
           format_end_(format + guest_strlen(rdram, format)),
           arguments_(arguments),
@@ -81,13 +85,17 @@ private:
     bool at_end_of_format() const { return format_character() == 0; }
     std::uint32_t buffer_end() const { return buffer_ + kConversionBufferBytes; }
 
-    // Output that would leave guest RAM is dropped; the count still grows as the guest's would.
+    // Output that would leave guest RAM, or pass the output's limit, is dropped; the count still
+    // grows as the guest's would. The terminator goes after the last character written.
     void put(std::uint8_t character) {
-        if (runtime::guest_ram_bytes_from(output_) != 0) write_u8(rdram_, output_, character);
+        if (output_ < output_limit_ && runtime::guest_ram_bytes_from(output_) != 0) {
+            write_u8(rdram_, output_, character);
+        }
         ++output_;
     }
     void terminate_output() {
-        if (runtime::guest_ram_bytes_from(output_) != 0) write_u8(rdram_, output_, 0);
+        const std::uint32_t end = std::min(output_, output_limit_);
+        if (runtime::guest_ram_bytes_from(end) != 0) write_u8(rdram_, end, 0);
     }
 
     void copy_literal_text() {
@@ -459,6 +467,7 @@ private:
 
     std::uint8_t* rdram_;
     std::uint32_t output_;
+    std::uint32_t output_limit_;
     std::uint32_t format_;
     std::uint32_t format_end_;
     std::uint32_t arguments_;
@@ -475,6 +484,17 @@ std::uint32_t guest_format(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint3
                            std::uint32_t arguments) {
     runtime::GuestStackFrame frame(ctx, kConversionBufferBytes);
     Formatter(rdram, output, format, arguments, frame.address()).run();
+    return guest_strlen(rdram, output);
+}
+
+std::uint32_t guest_format_into(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t output, std::uint32_t capacity,
+                                std::uint32_t format, std::uint32_t arguments) {
+    if (capacity == 0) return 0;
+    const std::uint64_t last = std::uint64_t{output} + capacity - 1;
+    runtime::GuestStackFrame frame(ctx, kConversionBufferBytes);
+    Formatter(rdram, output, format, arguments, frame.address(),
+              last < kNoOutputLimit ? static_cast<std::uint32_t>(last) : kNoOutputLimit)
+        .run();
     return guest_strlen(rdram, output);
 }
 

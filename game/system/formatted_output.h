@@ -17,6 +17,11 @@ void sprintf(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 std::uint32_t guest_format(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t output,
                            std::uint32_t format, std::uint32_t arguments);
 
+// The same into a buffer of `capacity` bytes: text that does not fit is cut, and the buffer
+// ends with the terminator (a capacity of 0 writes nothing); v0 the length of the text kept.
+std::uint32_t guest_format_into(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t output,
+                                std::uint32_t capacity, std::uint32_t format, std::uint32_t arguments);
+
 // Bytes of the conversion buffer. Integer text is written backwards from its end, float
 // text forwards from its second byte; the largest %f text (309 integer digits, a point
 // and 39 fraction digits after the leading slot) needs 350.

@@ -3,7 +3,8 @@
 // port with its 16 note slots and rumble state, the pool of 64 save handles through which the
 // rest of the game holds open notes, the per-port handle lists and the start of the pak
 // service. The port record's layout, the controller I/O lock (take_controller_io_lock) and the
-// rumble switch are declared with the core services, which use them too. A handle, as callers
+// rumble switch are declared with the core services, which use them too, the SaveHandle layout
+// with the text and 2D library, whose note flush walks the handle lists. A handle, as callers
 // hold it, is the address of its cell in g_save_handle_cells; the cell holds the address of
 // its SaveHandle record.
 #include <cstdint>
@@ -14,15 +15,14 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
+#include "game/ui/save_handle_records.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kNoteSlots = 16;
-inline constexpr std::uint32_t kSaveHandles = 64;
 inline constexpr std::uint32_t kPortRecordBytes = kPakPortRecordSize;
 inline constexpr std::uint32_t kNoteSlotBytes = 40;
-inline constexpr std::uint32_t kSaveHandleBytes = 76;
 inline constexpr std::uint32_t kListHeaderBytes = guest_list::kSize;
 
 inline constexpr std::int32_t kRumbleThreadId = 2;
@@ -46,21 +46,6 @@ inline constexpr std::uint32_t kCompany = 16;    // u16
 inline constexpr std::uint32_t kExtension = 18;  // 4 pak codes
 inline constexpr std::uint32_t kName = 22;       // 16 pak codes
 }  // namespace slot_field
-
-// SaveHandle fields.
-namespace handle_field {
-inline constexpr std::uint32_t kNext = 0;
-inline constexpr std::uint32_t kPrevious = 4;
-inline constexpr std::uint32_t kCloseCallback = 8;
-inline constexpr std::uint32_t kRebindCallback = 12;
-inline constexpr std::uint32_t kPort = 16;
-inline constexpr std::uint32_t kSlot = 17;
-inline constexpr std::uint32_t kName = 18;       // 35 bytes
-inline constexpr std::uint32_t kExtension = 53;  // 11 bytes
-inline constexpr std::uint32_t kSize = 0x40;
-inline constexpr std::uint32_t kPages = 0x44;
-inline constexpr std::uint32_t kBuffer = 0x48;  // heap handle cell, 0 = none
-}  // namespace handle_field
 
 constexpr std::uint32_t note_slot(std::uint32_t port, std::uint32_t slot) {
     return port_record(port) + port_field::kSlots + kNoteSlotBytes * slot;

@@ -8,25 +8,10 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
+#include "game/ui/text_bank_records.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
-
-// TextBankIndex fields.
-namespace text_bank_index {
-inline constexpr std::uint32_t kMessageCount = 0x00;  // u16 n0
-inline constexpr std::uint32_t kMessages = 0x04;
-inline constexpr std::uint32_t kList1Count = 0x08;   // u16 n1
-inline constexpr std::uint32_t kTable2Count = 0x0A;  // u16 n2
-inline constexpr std::uint32_t kList1 = 0x0C;
-inline constexpr std::uint32_t kTable2 = 0x10;
-inline constexpr std::uint32_t kList3Count = 0x14;   // u16 n3
-inline constexpr std::uint32_t kList4Count = 0x16;   // u16 n4
-inline constexpr std::uint32_t kTable5Count = 0x18;  // u16 n5
-inline constexpr std::uint32_t kList3 = 0x1C;
-inline constexpr std::uint32_t kList4 = 0x20;
-inline constexpr std::uint32_t kTable5 = 0x24;
-}  // namespace text_bank_index
 
 // text_bank_init: the first call loads, pins and binds the default bank, then syncs.
 void text_bank_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

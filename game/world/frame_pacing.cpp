@@ -256,7 +256,6 @@ constexpr GuestGlobal kFramePacingGlobals[] = {
     g_control_mapping_default,
     g_text_lock_created,
     g_text_lock_buffer,
-    g_text_font_number,
     g_frames_in_flight,
     g_task_done_parity,
     g_retraces_since_frame,

@@ -154,7 +154,7 @@ void text_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     write_u32(rdram, g_text_flags.address, 0);
     if (runtime::mem_s32(rdram, g_screen_height_word.address) >= kTallScreen)
         write_u32(rdram, g_text_flags.address, kTallScreenTextFlag);
-    runtime::write_u8(rdram, g_text_script_switch.address, 0);
+    runtime::write_u8(rdram, g_text_queue_started.address, 0);
     runtime::write_u8(rdram, g_text_byte_8011473C.address, 0);
     give_queue_lock(rdram, ctx, g_text_lock_queue.address);
 }
@@ -166,10 +166,7 @@ constexpr runtime::GuestFunctionRow kFrameStartRows[] = {
     {routine::text_state_reset, text_state_reset, 0},
 };
 
-constexpr GuestGlobal kFrameStartGlobals[] = {
-    g_fill_color,    g_text_flags,        g_text_color,        g_text_alpha,         g_text_cursor_x,
-    g_text_cursor_y, g_text_line_spacing, g_text_char_spacing, g_text_script_switch, g_text_byte_8011473C,
-};
+constexpr GuestGlobal kFrameStartGlobals[] = {g_fill_color, g_text_byte_8011473C};
 
 }  // namespace
 

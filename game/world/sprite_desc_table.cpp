@@ -2,6 +2,8 @@
 // takes the released one's place, so the run looks at the same index again. Update routines
 // may allocate descriptors, which join the end of the live part and run in the same pass.
 // The count comes from guest memory, so the run never reads past the table's 200 entries.
+// A screen's update routine changes a descriptor's image by name: bound as a new descriptor's
+// image (its size taken from the image), or only looked up, keeping the size it has.
 #include "game/world/sprite_desc_table.h"
 
 #include "game/core_services/sprite_desc_records.h"
@@ -35,6 +37,26 @@ void sprite_desc_table_run(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     }
 }
 
+void sprite_set_image(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const std::uint32_t desc = runtime::arg_u32(rdram, ctx, 0);
+    const std::uint32_t image = runtime::arg_u32(rdram, ctx, 1);
+    runtime::write_u32(rdram, desc + sprite_desc::kImageId, image);
+    if (runtime::arg_u32(rdram, ctx, 2) != 0) {
+        const std::uint32_t last = runtime::mem_u8(rdram, g_resource_slot_count.address) - 1u;
+        const std::uint32_t entry = GuestCall(rdram, ctx)
+                                        .u32(image)
+                                        .u32(desc + sprite_desc::kHandle)
+                                        .u32(0)
+                                        .u32(last)
+                                        .u32(1)
+                                        .call(routine::image_asset_find);
+        runtime::write_u32(rdram, desc + sprite_desc::kWord08, entry);
+    } else {
+        GuestCall(rdram, ctx).u32(desc).call(routine::sprite_desc_bind_image);
+    }
+    GuestCall(rdram, ctx).u32(desc).call(routine::sprite_set);
+}
+
 void frame_objects_run_and_render(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t run_descriptors = runtime::arg_u32(rdram, ctx, 0);
     const std::uint32_t run_objects = runtime::arg_u32(rdram, ctx, 1);
@@ -47,6 +69,7 @@ void frame_objects_run_and_render(std::uint8_t* rdram, runtime::GuestCpuContext*
 namespace {
 
 constexpr runtime::GuestFunctionRow kSpriteDescTableRows[] = {
+    {routine::sprite_set_image, sprite_set_image, 0},
     {routine::sprite_desc_table_run, sprite_desc_table_run, 0},
     {routine::frame_objects_run_and_render, frame_objects_run_and_render, 0},
 };

@@ -110,6 +110,19 @@ bool replace_file_durably(const std::filesystem::path& source, const std::filesy
     return true;
 }
 
+bool move_without_replacing(const std::filesystem::path& source, const std::filesystem::path& target,
+                            std::string* error) {
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+        report(error, "Could not move into place", target, errno);
+        return false;
+    }
+    if (!flush_folder(folder_of(target))) {
+        report(error, "Could not flush the folder of", target, errno);
+        return false;
+    }
+    return true;
+}
+
 bool flush_folder(const std::filesystem::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {

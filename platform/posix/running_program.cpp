@@ -18,4 +18,6 @@ std::filesystem::path executable_path() {
     return path;
 }
 
+std::filesystem::path executable_file() { return "/proc/self/exe"; }
+
 }  // namespace platform

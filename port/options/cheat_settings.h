@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -28,9 +29,25 @@ struct CheatSettings {
     }
 };
 
+// One cheat of the game's cheat menu as the port shows and writes it.
+struct NativeCheat {
+    const char* name;
+    bool disable_label;      // shown as "Disable " + name (the cheat switches something off)
+    const char* value_text;  // shown while the game's own value is not known; null for none
+    std::uint8_t game_id;
+    std::uint32_t guest_byte;  // 0 for the cheats that have none
+    std::uint16_t off;
+    std::uint16_t on;
+};
+extern const std::array<NativeCheat, kNativeCheatCount> native_cheats;
+
+// The first line of the ".values" file: the flags the values were recorded with.
+std::string native_values_header(const CheatSettings& settings);
+
 class CheatStore {
 public:
     explicit CheatStore(std::filesystem::path path) : path_(std::move(path)) {}
+    CheatStore(std::filesystem::path path, const CheatSettings& loaded) : path_(std::move(path)), settings_(loaded) {}
 
     CheatSettings snapshot() const {
         std::lock_guard lock(mutex_);
@@ -43,6 +60,7 @@ public:
     }
     // The caller holds the mutex.
     std::uint64_t revision() const { return revision_; }
+    const CheatSettings& snapshot_locked() const { return settings_; }
     std::mutex& mutex() const { return mutex_; }
     const std::filesystem::path& path() const { return path_; }
 
@@ -50,21 +68,31 @@ public:
     void commit(const CheatSettings& settings) {
         settings_ = settings;
         ++revision_;
+        refused_because_.reset();
     }
+
+    // A settings file that was refused at start-up is kept as it was; the store runs on the
+    // defaults and the first save moves the file aside. The caller holds the mutex.
+    const std::optional<std::string>& refused_because() const { return refused_because_; }
+    void keep_refused_file(std::string reason) { refused_because_ = std::move(reason); }
 
 private:
     std::filesystem::path path_;
     mutable std::mutex mutex_;
     CheatSettings settings_;
     std::uint64_t revision_ = 1;
+    std::optional<std::string> refused_because_;
 };
 
 // The store of this run (none before start-up loads it).
 CheatStore* current_cheat_store();
 void set_current_cheat_store(std::unique_ptr<CheatStore> store);
 
-// Builds the store from the settings file at `path`.
+// Builds the store from the settings file at `path`. Throws std::runtime_error with the
+// sentence for a file that is refused.
 std::unique_ptr<CheatStore> load_cheat_settings(const std::filesystem::path& path);
+// The same, but a refused file gives a store on the defaults that keeps the file (see above).
+std::unique_ptr<CheatStore> load_cheat_settings_or_defaults(const std::filesystem::path& path);
 
 // Writes both files; the caller holds the store mutex. False with `error` on failure.
 bool save_cheat_settings(CheatStore& store, const CheatSettings& settings, std::string& error);

@@ -13,14 +13,13 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <mutex>
-#include <set>
 #include <span>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
 
 #include "platform/durable_file.h"
+#include "port/options/staging_file.h"
 
 namespace velkor::options {
 
@@ -138,46 +137,9 @@ void upgrade_legacy_window_size(Options& options) {
 
 // ----- save -----
 
-// Staging files that a save of this process is writing at this moment.
-class StagingClaim {
-public:
-    explicit StagingClaim(std::filesystem::path staging) : staging_(std::move(staging)) {
-        std::lock_guard lock(mutex());
-        claimed_ = active().insert(staging_.string()).second;
-    }
-    ~StagingClaim() {
-        if (!claimed_) return;
-        std::lock_guard lock(mutex());
-        active().erase(staging_.string());
-    }
-    StagingClaim(const StagingClaim&) = delete;
-    StagingClaim& operator=(const StagingClaim&) = delete;
-    bool claimed() const { return claimed_; }
-
-private:
-    static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static std::set<std::string>& active() {
-        static std::set<std::string> staging_files;
-        return staging_files;
-    }
-    std::filesystem::path staging_;
-    bool claimed_ = false;
-};
-
 void require_existing_folder(const std::filesystem::path& path) {
     std::filesystem::file_status folder = std::filesystem::status(path.parent_path());
     if (!std::filesystem::is_directory(folder)) throw std::runtime_error(kMissingFolder);
-}
-
-// A staging file that nobody in this process is writing was left by an earlier run.
-void remove_stale_staging_file(const std::filesystem::path& staging) {
-    std::error_code error;
-    if (std::filesystem::symlink_status(staging, error).type() == std::filesystem::file_type::not_found) return;
-    std::filesystem::remove(staging, error);
-    if (error) throw std::runtime_error(kStagingBlocked);
 }
 
 std::string options_text(const JsonConfig& store, const Options& options) {
@@ -185,17 +147,6 @@ std::string options_text(const JsonConfig& store, const Options& options) {
     nested["controllerPaks"] = json::array();
     for (std::int32_t pak : options.controllerPaks) nested["controllerPaks"].push_back(pak);
     return nested.dump(2) + "\n";
-}
-
-void write_and_replace(const std::filesystem::path& staging, const std::filesystem::path& target,
-                       const std::string& text) {
-    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (!platform::write_new_file_durably(staging, bytes, nullptr)) throw std::runtime_error(kSaveFailed);
-    if (!platform::replace_file_durably(staging, target, nullptr)) {
-        std::error_code ignored;
-        std::filesystem::remove(staging, ignored);
-        throw std::runtime_error(kSaveFailed);
-    }
 }
 
 }  // namespace
@@ -266,8 +217,17 @@ void save_options(Options& options) {
     staging += ".new";
     StagingClaim claim(staging);
     if (!claim.claimed()) throw std::runtime_error(kStagingBlocked);
-    remove_stale_staging_file(staging);
-    write_and_replace(staging, options.path, options_text(options.store, options));
+    if (!remove_stale_staging_file(staging)) throw std::runtime_error(kStagingBlocked);
+    if (options.refused_file_kept) {
+        std::string error;
+        std::error_code status_error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(options.path, status_error)) &&
+            !move_damaged_file_aside(options.path, error)) {
+            throw std::runtime_error(kSaveFailed);
+        }
+        options.refused_file_kept = false;
+    }
+    write_through_staging(staging, options.path, options_text(options.store, options), kSaveFailed, kSaveFailed);
 }
 
 LoadedOptions load_options_or_defaults(const std::filesystem::path& path) {
@@ -275,6 +235,11 @@ LoadedOptions load_options_or_defaults(const std::filesystem::path& path) {
         return {load_options(path), std::nullopt};
     } catch (const std::exception& refusal) {
         LoadedOptions fallback;
+        // A relative path is itself what was refused: nothing is ever written there.
+        if (path.is_absolute()) {
+            fallback.options.path = path;
+            fallback.options.refused_file_kept = true;
+        }
         fallback.options.sync_store();
         fallback.refused_because = refusal.what();
         return fallback;

@@ -30,6 +30,8 @@ struct Options {
     bool diagnostics = false;
     bool fillFullscreen = true;
     bool updateAutoCheck = false;
+    // Set when the file at `path` was refused: the next save moves it aside first.
+    bool refused_file_kept = false;
 
     // Throws std::runtime_error with the player's sentence for an invalid value.
     void validate() const;
@@ -49,8 +51,8 @@ Options load_options(const std::filesystem::path& path);
 void save_options(Options& options);
 
 // For callers that must go on with defaults when the file is refused: the options and, when
-// the file was refused, the reason. Options loaded this way have no path, so a later save can
-// never replace the refused file.
+// the file was refused, the reason. The refused file stays as it is for this run; the first
+// save moves it aside ("<path>.damaged", or "-1", "-2", ... after that name) before writing.
 struct LoadedOptions {
     Options options;
     std::optional<std::string> refused_because;

@@ -14,8 +14,6 @@ namespace velkor::updates {
 
 namespace {
 
-constexpr std::size_t kMostReleases = 100;
-
 // The notes cut to the cap, never inside a UTF-8 sequence.
 std::string capped_notes(std::string notes) {
     if (notes.size() <= kLongestReleaseNotes) return notes;
@@ -30,12 +28,7 @@ void add_candidates(const nlohmann::json& release, std::string_view edition, con
     if (release.value("draft", true)) return;
     std::string tag = release.at("tag_name").get<std::string>();
     tools::parse_release_version(tag);
-    if (!release.value("prerelease", false)) return;
-    const std::string expected_name = tools::release_asset_name(edition, tag, source.asset_suffix);
-    const std::string expected_url = tools::expected_download_url(source, tag, expected_name);
-    for (const nlohmann::json& asset : release.at("assets")) {
-        if (asset.value("name", std::string()) != expected_name) continue;
-        tools::AcceptedAsset accepted = tools::accept_release_asset(asset, expected_url);
+    for (tools::AcceptedAsset& accepted : tools::edition_setup_programs(release, tag, edition, source)) {
         candidates.push_back(Release{tag, std::move(accepted.url), std::move(accepted.sha256),
                                      capped_notes(release.value("body", std::string())), accepted.size});
     }
@@ -45,9 +38,9 @@ void add_candidates(const nlohmann::json& release, std::string_view edition, con
 
 std::vector<Release> parse_release_list(const nlohmann::json& list, std::string_view edition,
                                         const tools::ReleaseSource& source) {
-    if (!list.is_array() || list.size() > kMostReleases) throw std::runtime_error("Unsupported release response");
     std::vector<Release> candidates;
-    for (const nlohmann::json& release : list) add_candidates(release, edition, source, candidates);
+    for (const nlohmann::json& release : tools::release_list_entries(list))
+        add_candidates(release, edition, source, candidates);
     return candidates;
 }
 

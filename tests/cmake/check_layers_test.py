@@ -34,7 +34,9 @@ CLEAN_TREE = {
     "lantern/src/common/timing.h": '#pragma once\n#include "platform/digest.h"\n',
     "lantern/src/hle/render_state.h": '#pragma once\n#include "lantern/src/common/timing.h"\n',
     "lantern/src/gpu/present_queue.h": '#pragma once\n#include "lantern/src/hle/render_state.h"\n',
-    "lantern/src/app/application.cpp": '#include "lantern/src/gpu/present_queue.h"\n#include "lantern/src/common/timing.h"\n',
+    "lantern/src/inspector/debugger_inspector.h": '#pragma once\n#include "lantern/src/gpu/present_queue.h"\n',
+    "lantern/src/app/application.cpp": ('#include "lantern/src/gpu/present_queue.h"\n#include "lantern/src/common/timing.h"\n'
+                                        '#include "lantern/src/inspector/debugger_inspector.h"\n'),
     "port/renderer_context.cpp": '#include "lantern/src/app/application.cpp"\n',
     # The game's folders, each using only those below it; the system header above stands for
     # the system layer.
@@ -61,7 +63,8 @@ CLEAN_LINKS = [
     ("velkor_lantern_common", "lantern/src/common", ["velkor_platform"]),
     ("velkor_lantern_hle", "lantern/src/hle", ["velkor_lantern_common", "velkor_runtime_base"]),
     ("velkor_lantern_gpu", "lantern/src/gpu", ["velkor_lantern_hle"]),
-    ("velkor_lantern_app", "lantern/src/app", ["velkor_lantern_gpu", "velkor_imgui"]),
+    ("velkor_lantern_inspector", "lantern/src/inspector", ["velkor_lantern_gpu", "velkor_imgui"]),
+    ("velkor_lantern_app", "lantern/src/app", ["velkor_lantern_inspector", "velkor_imgui"]),
     ("velkor_lantern", "lantern/src/app", ["velkor_lantern_app"]),
     ("velkor_port", "port", ["velkor_game_sections", "velkor_runtime_start", "velkor_lantern"]),
     ("port_tests", "tests/port", ["velkor_port", "GTest::gtest"]),
@@ -129,6 +132,11 @@ class LayerCheck(unittest.TestCase):
              "of lantern/src/app/, above lantern/src/hle/ in the order of lantern's folders"),
             ("the bottom includes the GPU half", "lantern/src/common/timing.cpp",
              '#include "../gpu/present_queue.h"\n', 1, "of lantern/src/gpu/, above lantern/src/common/"),
+            ("the GPU half includes the inspector", "lantern/src/gpu/present_queue.cpp",
+             '#include "lantern/src/inspector/debugger_inspector.h"\n', 1,
+             "of lantern/src/inspector/, above lantern/src/gpu/"),
+            ("the inspector includes the application", "lantern/src/inspector/inspector.cpp",
+             '#include "lantern/src/app/application.cpp"\n', 1, "of lantern/src/app/, above lantern/src/inspector/"),
             ("the core services include the world", "game/core_services/vehicle_parts.cpp",
              '#include "game/core_services/vehicle_records.h"\n#include "game/world/frame_pacing.cpp"\n', 2,
              "of game/world/, above game/core_services/ in the order of game's folders"),

@@ -85,4 +85,26 @@ TEST(DurableFile, FlushFolderNeedsAnExistingFolder) {
     EXPECT_FALSE(platform::flush_folder(folder / "missing"));
 }
 
+TEST(DurableFile, MoveWithoutReplacingRefusesAnythingInTheWay) {
+    test_support::ScratchFolder folder;
+    std::filesystem::create_directories(folder / "staging/inner");
+    folder.write("staging/inner/file", "new");
+    std::filesystem::create_directories(folder / "taken-folder/old");
+    folder.write("taken-file", "old");
+    std::filesystem::create_directory(folder / "empty-folder");
+    for (const char* target : {"taken-folder", "taken-file", "empty-folder"}) {
+        SCOPED_TRACE(target);
+        std::string error;
+        EXPECT_FALSE(platform::move_without_replacing(folder / "staging", folder / target, &error));
+        EXPECT_NE(error.find(target), std::string::npos) << error;
+        EXPECT_EQ(folder.read("staging/inner/file"), "new");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "taken-folder/old"));
+    EXPECT_EQ(folder.read("taken-file"), "old");
+
+    EXPECT_TRUE(platform::move_without_replacing(folder / "staging", folder / "installed", nullptr));
+    EXPECT_EQ(folder.read("installed/inner/file"), "new");
+    EXPECT_FALSE(std::filesystem::exists(folder / "staging"));
+}
+
 }  // namespace

@@ -40,12 +40,12 @@ std::map<std::string, std::string> folder_contents(const std::filesystem::path& 
     return entries;
 }
 
-// What a run that goes as far as the runtime's start adds to a profile: its mod folders. Every
-// file the player had stays as it was.
+// What a run that goes as far as the runtime's start adds to a profile: its mod folders, and the
+// mod list that a game start records (with its backup once rewritten). Every file the player had
+// stays as it was.
 std::map<std::string, std::string> player_entries(const std::filesystem::path& folder) {
     std::map<std::string, std::string> entries = folder_contents(folder);
-    entries.erase("mods");
-    entries.erase("mod_config");
+    for (const char* mod_record : {"mods", "mod_config", "mods.json", "mods.json.bak"}) entries.erase(mod_record);
     return entries;
 }
 
@@ -127,12 +127,20 @@ TEST_F(GameProgramTest, SyntheticRomIsVerifiedInEveryByteOrder) {
     }
 }
 
-TEST_F(GameProgramTest, BadOptionsFileFailsTheAccessoryPreferences) {
+// A damaged options file is reported and kept as it is; the run goes on with the defaults (here
+// up to the unknown stage word, which stops it right after the settings).
+TEST_F(GameProgramTest, ADamagedOptionsFileIsReportedAndKeptAndTheRunGoesOnDeviation) {
     std::filesystem::path options = scratch_.write("options.json", "{ not json");
-    ProgramRun result = run({write_rom("rom.z64", test_support::synthetic_game().rom.bytes()).string(), profile()}, {},
-                            {{"VELKOR_OPTIONS_CONFIG", options.string()}});
+    ProgramRun result =
+        run({write_rom("rom.z64", test_support::synthetic_game().rom.bytes()).string(), profile(), "warp"}, {},
+            {{"VELKOR_OPTIONS_CONFIG", options.string()}});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.standard_error.rfind("Controller accessory preferences failed: ", 0), 0u) << result.standard_error;
+    EXPECT_EQ(result.standard_error.rfind("Options file " + options.string() + " was not read (", 0), 0u)
+        << result.standard_error;
+    EXPECT_NE(result.standard_error.find("the defaults are used.\nBoot check failed: unknown diagnostic stage\n"),
+              std::string::npos)
+        << result.standard_error;
+    EXPECT_EQ(scratch_.read("options.json"), "{ not json");
 }
 
 // The runtime makes the profile's "mods" and "mod_config" folders before it starts. When one

@@ -4,6 +4,7 @@
 // keeps them under, so that a test can check what set-up built or swap in an interpreter of its
 // own.
 #include "lantern/src/app/application.h"
+#include "lantern/src/inspector/inspector.h"
 
 #include <array>
 #include <cstdint>
@@ -29,7 +30,7 @@ struct ApplicationInternals {
     std::unique_ptr<WorkloadQueue>& workloadQueue;
     std::unique_ptr<PresentQueue>& presentQueue;
     std::unique_ptr<FrameSharedState>& frameSharedState;
-    std::unique_ptr<LeastInspector>& inspector;
+    std::unique_ptr<Inspector>& inspector;
     uint32_t& graphicsAPI;
     bool& inspectorOpened;
     uint32_t& threadsAvailable;

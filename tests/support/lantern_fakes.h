@@ -143,12 +143,11 @@ public:
     Lantern::DebuggerCamera freeCamera() const override { return {}; }
     Lantern::DebuggerSelection selection() const override { return {}; }
     float selectionWeight() const override { return 0.0f; }
-    std::uint32_t selectionValue() const override { return 0; }
     void drawGameEditor() override { editorFrames++; }
     std::vector<Lantern::SceneLight> enabledPresetLights() const override { return {}; }
     std::vector<Lantern::SceneLight> lightPreset(const std::string&) const override { return {}; }
     std::vector<const Lantern::MaterialPreset*> findMatch(const Lantern::DrawCall&,
-                                                          const std::vector<Lantern::DrawCallTile>&) const override {
+                                                          const std::vector<Lantern::DrawCallTile>&) override {
         return matches;
     }
     bool pause = false;

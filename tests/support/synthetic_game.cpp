@@ -9,7 +9,9 @@
 // game's own start-up reads on its way to the front end: the mode words 0 and 0x1 (the boot
 // mode requested), a 320 x 220 screen, the overlays' ROM addresses, the two static display
 // lists every frame calls, the frame clock's tick lengths, the front end's resources 54, 58 and
-// 59, and a text bank whose messages 124 to 128 make up the missing-controller line. The text
+// 59, a text bank whose messages 124 to 128 make up the missing-controller line, and the text
+// library's data: one font (the tests' synthetic font) under the resources of every font number
+// the screens select, the colour table, the pulse colours and the marker of shortened lines. The text
 // bank is bank 0, the one the start-up asks for once it has loaded the default bank, so that it
 // is read and bound once. The bad images each change one of these. The audio program the
 // game's audio tasks name is the tests' synthetic one (or, in one bad image, a loop that never
@@ -27,7 +29,9 @@
 #include "game/render/frame_render.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
+#include "game/ui/fonts.h"
 #include "game/world/frame_start.h"
+#include "tests/support/font_writer.h"
 #include "tests/support/sound_game_data.h"
 #include "tests/support/synthetic_audio_program.h"
 
@@ -51,6 +55,12 @@ constexpr const char* kControllerMessages[] = {"Controller ", " is missing: conn
 constexpr std::uint32_t kFirstControllerMessage = 124;
 constexpr std::uint32_t kPortNumberFormat = game::kMissingPlayerFormat;
 constexpr std::uint32_t kMissingControllerFormat = game::kMissingMessageFormat;
+
+// The fonts the screens select, 0 to 13: each number's metrics (n + 38) and glyph bitmaps
+// (n + 22) are the one synthetic font, stored plain where the ROM has room.
+constexpr std::uint32_t kFontNumbers = 14;
+constexpr std::uint32_t kFontMetricsRom = 0x00220000u;
+constexpr std::uint32_t kFontBitmapsRom = 0x00228000u;
 
 // The frame clock's seconds per retrace at 50 and 60 Hz.
 constexpr std::uint32_t kSecondsPerTick50Hz = game::g_seconds_per_tick_50hz.address;
@@ -150,6 +160,51 @@ std::vector<GuestImage> core_services_main_section_data() {
     return data;
 }
 
+void add_plain_resource(std::vector<GuestImage>& data, std::uint32_t id, std::uint32_t rom, bool has_chunks) {
+    GuestImage rom_offset(game::kResourceRomOffsets + 4 * id);
+    rom_offset.u32(rom);
+    data.push_back(rom_offset);
+    GuestImage kind(game::kResourceKinds + 4 * id);
+    kind.u32(game::kResourceKindPlain);
+    data.push_back(kind);
+    GuestImage chunks(game::kResourceChunkFlags + id);
+    chunks.u8(has_chunks ? 1 : 0);
+    data.push_back(chunks);
+}
+
+std::vector<GuestImage> text_main_section_data() {
+    std::vector<GuestImage> data;
+    for (std::uint32_t n = 0; n < kFontNumbers; ++n) {
+        add_plain_resource(data, game::kFontMetricsResource + n, kFontMetricsRom, false);
+        add_plain_resource(data, game::kFontBitmapsResource + n, kFontBitmapsRom, true);
+    }
+    GuestImage colours(game::g_text_color_table.address);
+    for (std::uint32_t colour : kSyntheticTextColours) {
+        colours.u32(colour);
+        colours.u32(0);
+    }
+    data.push_back(colours);
+    GuestImage pulse(game::g_text_pulse_color_hi.address);
+    pulse.u32(kSyntheticPulseHigh);
+    pulse.u32(kSyntheticPulseLow);
+    data.push_back(pulse);
+    data.push_back(text_at(game::g_text_fit_marker.address, kSyntheticFitMarker));
+    return data;
+}
+
+void place_fonts(SyntheticRom& rom) {
+    const std::vector<std::uint8_t> metrics = font_metrics_resource(synthetic_font());
+    const std::vector<std::uint8_t> bitmaps = font_bitmaps_resource(synthetic_font());
+    rom.place(kFontMetricsRom, metrics);
+    rom.place(kFontBitmapsRom, bitmaps);
+    for (std::uint32_t n = 0; n < kFontNumbers; ++n) {
+        rom.place_section0_word(game::kResourceSizes + 4 * (game::kFontMetricsResource + n),
+                                static_cast<std::uint32_t>(metrics.size()));
+        rom.place_section0_word(game::kResourceSizes + 4 * (game::kFontBitmapsResource + n),
+                                static_cast<std::uint32_t>(bitmaps.size()));
+    }
+}
+
 void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant variant) {
     // The main section's code is 561968 bytes; its initialised data follows.
     constexpr std::size_t kCodeBytes = 561968;
@@ -158,6 +213,7 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> all = sound_main_section_data();
     for (GuestImage& data : core_services_main_section_data()) all.push_back(std::move(data));
     for (GuestImage& data : start_up_main_section_data(variant)) all.push_back(std::move(data));
+    for (GuestImage& data : text_main_section_data()) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),
@@ -232,6 +288,7 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     game.rom.place(kTextBankRom, bank);
     game.rom.place_section0_word(game::kResourceSizes + 4 * kTextBankId, static_cast<std::uint32_t>(bank.size()));
     place_start_up_section0_data(game.rom);
+    place_fonts(game.rom);
     const RspAssembly& audio_program = variant == SyntheticVariant::endless_audio_program
                                            ? failing_audio_program(FailingAudioProgram::endless_loop)
                                            : synthetic_audio_program();

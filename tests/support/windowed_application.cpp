@@ -48,6 +48,10 @@ void WindowedApplicationFixture::startAtRate(std::uint32_t targetRate) {
             configuration.refreshRateTarget = std::int32_t(targetRate);
         },
         options));
+    holdTargetRate();
+}
+
+void WindowedApplicationFixture::holdTargetRate() {
     inside().workloadQueue->microsecondClock = [] { return std::int64_t(0); };
     std::lock_guard lock(inside().frameSharedState->configurationMutex);
     inside().frameSharedState->displayRefreshRate = 0;

@@ -29,6 +29,8 @@ protected:
     // workload clock is stopped, so that no frame is given up for time however slow the software
     // GPU is, and the display's own rate is unknown, so that the target rate holds.
     void startAtRate(std::uint32_t targetRate);
+    // Stops the application's workload clock and forgets the display's rate, as startAtRate does.
+    void holdTargetRate();
     // Gives the application an interpreter of a microcode fabricated at `text` / `data`, wired in
     // as set-up wires its own: the port loads each task's microcode before it hands the task over.
     void installInterpreter(std::uint32_t text, std::uint32_t data);

@@ -38,9 +38,14 @@ bool passes_through_link(const std::filesystem::path& path) {
     return false;
 }
 
+void check_folder_safety(const std::filesystem::path& path, const FolderSafetySentences& sentences) {
+    if (!is_absolute_path(path)) throw std::runtime_error(sentences.not_absolute);
+    if (passes_through_link(path)) throw std::runtime_error(sentences.linked);
+}
+
 void check_folder_safety(const std::filesystem::path& path) {
-    if (!is_absolute_path(path)) throw std::runtime_error("Choose an absolute installation or data folder.");
-    if (passes_through_link(path)) throw std::runtime_error("Linked installation or save folders are unsupported.");
+    check_folder_safety(path, {"Choose an absolute installation or data folder.",
+                               "Linked installation or save folders are unsupported."});
 }
 
 }  // namespace velkor::tools

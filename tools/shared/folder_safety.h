@@ -20,4 +20,11 @@ bool passes_through_link(const std::filesystem::path& path);
 // is a link. Parts that do not exist yet are passed over.
 void check_folder_safety(const std::filesystem::path& path);
 
+// The same walk with another program's sentences for the two failures.
+struct FolderSafetySentences {
+    const char* not_absolute;
+    const char* linked;
+};
+void check_folder_safety(const std::filesystem::path& path, const FolderSafetySentences& sentences);
+
 }  // namespace velkor::tools

@@ -109,6 +109,26 @@ AcceptedAsset accept_release_asset(const nlohmann::json& asset, std::string_view
     return accepted;
 }
 
+const nlohmann::json& release_list_entries(const nlohmann::json& list) {
+    constexpr std::size_t kMostReleases = 100;
+    if (!list.is_array() || list.size() > kMostReleases) fail("Unsupported release response");
+    return list;
+}
+
+std::vector<AcceptedAsset> edition_setup_programs(const nlohmann::json& release, const std::string& tag,
+                                                  std::string_view edition, const ReleaseSource& source) {
+    std::vector<AcceptedAsset> accepted;
+    if (release.value("draft", true) || !release.value("prerelease", false)) return accepted;
+    const std::string expected_name = release_asset_name(edition, tag, source.asset_suffix);
+    const std::string expected_url = expected_download_url(source, tag, expected_name);
+    for (const nlohmann::json& asset : release.at("assets")) {
+        if (asset.value("name", std::string()) == expected_name) {
+            accepted.push_back(accept_release_asset(asset, expected_url));
+        }
+    }
+    return accepted;
+}
+
 void verify_download_digest(std::uint64_t size, std::string_view sha256, std::span<const std::uint8_t> bytes) {
     verify_download_digest(size, sha256, bytes.size(), hex_digest(bytes, "SHA256"));
 }

@@ -9,8 +9,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tools/shared/release_source.h"
 
 namespace velkor::tools {
 
@@ -47,6 +50,16 @@ struct AcceptedAsset {
 // toward zero), otherwise "Release identity or published SHA-256 is invalid; installation
 // refused"; its state must be absent or "uploaded", otherwise "Incomplete release artifact".
 AcceptedAsset accept_release_asset(const nlohmann::json& asset, std::string_view expected_url);
+
+// The list's releases, in order: "Unsupported release response" unless the list is an array
+// of at most 100 entries.
+const nlohmann::json& release_list_entries(const nlohmann::json& list);
+
+// The setup programs of `edition` that a published pre-release tagged `tag` offers, each
+// checked by accept_release_asset; none for a draft or a full release (the caller has
+// already judged the tag).
+std::vector<AcceptedAsset> edition_setup_programs(const nlohmann::json& release, const std::string& tag,
+                                                  std::string_view edition, const ReleaseSource& source);
 
 // Throws "Update checksum mismatch or incomplete download; installation refused" unless the
 // bytes are `size` long and their SHA-256 is `sha256`.

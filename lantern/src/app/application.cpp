@@ -9,6 +9,7 @@
 #include "lantern/src/app/imgui_layer.h"
 #include "lantern/src/common/buffer_transfer_queue.h"
 #include "lantern/src/common/command_worker.h"
+#include "lantern/src/common/heap_retention.h"
 #include "lantern/src/gpu/gpu_half.h"
 #include "lantern/src/gpu/raster_shader.h"
 #include "lantern/src/gpu/shader_cache.h"
@@ -18,8 +19,9 @@
 #include "lantern/src/hle/display_list.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/tmem_hash.h"
+#include "lantern/src/inspector/file_dialog.h"
+#include "lantern/src/inspector/inspector.h"
 #include "lantern/src/texture/texture_cache.h"
-#include "lantern/stand_ins/inspector.h"
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
 #include "render-interface/vulkan/vulkan_interface.h"
@@ -70,6 +72,10 @@ void setPresentationHooks(PresentationInitHook init, PresentationDrawHook draw, 
 PresentationInitHook getPresentationHookInit() { return presentationInitHook; }
 PresentationDrawHook getPresentationHookDraw() { return presentationDrawHook; }
 PresentationShutdownHook getPresentationHookShutdown() { return presentationShutdownHook; }
+
+void Application::refreshPresentationHooks() {
+    if (presentQueue != nullptr) presentQueue->setDrawHook(getPresentationHookDraw());
+}
 
 void UserPaths::setup(const std::filesystem::path& folder) {
     dataPath = folder;
@@ -157,7 +163,7 @@ Application::Application(const CoreInterface& coreRecord, const ApplicationOptio
     vulkanInterfaceFactory = [] { return rhi::CreateVulkanInterface(); };
     // Direct3D 12 exists only in the Windows build.
     d3d12InterfaceFactory = [] { return std::unique_ptr<rhi::RenderInterface>(); };
-    inspector = std::make_unique<LeastInspector>();
+    inspector = std::make_unique<Inspector>();
     // The render state draws the "Game editor" while developer mode is on.
     inspector->gameEditor = [this] { drawGameEditor(gameEditorContextFor(*this)); };
 }
@@ -324,6 +330,8 @@ uint32_t Application::applyDeviceWorkarounds(bool& hardwareResolve) {
 uint32_t Application::setup(uint32_t threadId) {
     // A second set-up rebuilds everything; the old objects go first, in shutdown order.
     releaseRendererObjects();
+    // The device's per-frame memory is reused rather than faulted in afresh each frame.
+    keepFreedHeapMemory();
     if (!loadCompilerLibraries()) {
         std::fprintf(stderr,
                      "Failed to load dynamic libraries. Make sure the dependencies are next to the Plugin's DLL.\n");

@@ -32,7 +32,7 @@ class CommandWorker;
 class Interpreter;
 class GpuHalf;
 class ImGuiLayer;
-class LeastInspector;
+class Inspector;
 class ShaderCache;
 class ShaderLibrary;
 class TextureCache;
@@ -167,6 +167,17 @@ public:
     // The user configuration's resolution multiplier.
     double resolutionScale() const { return userConfig.resolutionMultiplier; }
 
+    // The fourteen VI registers as the core record points at them (0 where it has none).
+    VIRegisters viSnapshot() const;
+
+    // What the port's overlay draws with, after a successful set-up.
+    rhi::RenderDevice* renderDevice() const { return device.get(); }
+    rhi::RenderSwapChain* renderSwapChain() const { return swapChain.get(); }
+    ApplicationWindow* applicationWindow() const { return appWindow.get(); }
+    uint32_t resolvedGraphicsAPI() const { return graphicsAPI; }
+    // Hands the presentation draw hook set since set-up to the present thread.
+    void refreshPresentationHooks();
+
     void toggleInspector(uint32_t action);
     // The inspector's user interface while it is open, else null; read under the present queue's
     // mutex.
@@ -203,8 +214,6 @@ private:
     // device still exists.
     void releaseRendererObjects(PresentationShutdownHook shutdown = nullptr);
     bool handleDebugKey(uint32_t action);
-    // The fourteen VI registers as the core record points at them (0 where it has none).
-    VIRegisters viSnapshot() const;
 
     CoreInterface core;
     UserConfiguration userConfig;
@@ -241,7 +250,7 @@ private:
     // inspector (which lives as long as the application, so that its debugger state does).
     std::unique_ptr<WorkloadQueueRing> workloadRing;
     std::unique_ptr<GpuHalf> gpuHalf;
-    std::unique_ptr<LeastInspector> inspector;
+    std::unique_ptr<Inspector> inspector;
 
     uint32_t threadsAvailable = 1;
     ProfilingTimer displayListTimer{120};

@@ -41,9 +41,9 @@ ApplicationWindow::~ApplicationWindow() {
 }
 
 void ApplicationWindow::setupWithWindow(SDL_Window* handle, Listener* newListener, uint32_t) {
-    listener = newListener;
+    listener.store(newListener);
     windowHandle = handle;
-    if (!listener->usesWindowMessageFilter() || sdlWindow != nullptr) {
+    if (!newListener->usesWindowMessageFilter() || sdlWindow != nullptr) {
         return;
     }
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
@@ -63,7 +63,7 @@ void ApplicationWindow::setupNewWindow(const char* title, Listener* newListener)
     sdlWindow = SDL_CreateWindow(title, placement.left, placement.top, placement.width, placement.height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_VULKAN);
     windowHandle = sdlWindow;
-    listener = newListener;
+    listener.store(newListener);
 }
 
 void ApplicationWindow::detectRefreshRate() {
@@ -96,7 +96,8 @@ bool ApplicationWindow::detectWindowMoved() {
 }
 
 void ApplicationWindow::ensureEventFilter() {
-    if (eventFilterInstalled || sdlWindow == nullptr || listener == nullptr || !listener->usesWindowMessageFilter()) {
+    Listener* current = listener.load();
+    if (eventFilterInstalled || sdlWindow == nullptr || current == nullptr || !current->usesWindowMessageFilter()) {
         return;
     }
     if (SDL_GetEventFilter(&previousEventFilter, &previousEventFilterUserData) != SDL_TRUE) {
@@ -109,7 +110,8 @@ void ApplicationWindow::ensureEventFilter() {
 
 int ApplicationWindow::sdlEventFilter(void* userData, SDL_Event* event) {
     auto* window = static_cast<ApplicationWindow*>(userData);
-    if (window->listener != nullptr && window->listener->sdlEventFilter(event)) {
+    Listener* current = window->listener.load();
+    if (current != nullptr && current->sdlEventFilter(event)) {
         return 0;
     }
     if (window->previousEventFilter != nullptr) {

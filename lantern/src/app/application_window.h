@@ -44,7 +44,9 @@ public:
     static int sdlEventFilter(void* userData, SDL_Event* event);
 
     SDL_Window* windowHandle = nullptr;
-    Listener* listener = nullptr;
+    // Swapped by the port's overlay on the renderer's thread while the main thread may be running
+    // the SDL event filter, which reads it.
+    std::atomic<Listener*> listener{nullptr};
     std::atomic<int32_t> refreshRate{0};  // read by the application's thread, refreshed by the present thread
     bool fullScreen = false;
     bool wasMaximized = false;

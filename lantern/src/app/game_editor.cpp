@@ -7,14 +7,20 @@
 #include "lantern/src/app/application.h"
 #include "lantern/src/app/imgui_layer.h"
 #include "lantern/src/common/utf8_conversion.h"
+#include "lantern/src/gpu/frame_shared_state.h"
 #include "lantern/src/gpu/shader_cache.h"
 #include "lantern/src/gpu/shader_library.h"
 #include "lantern/src/gpu/workload_queue.h"
+#include "lantern/src/inspector/debugger_widgets.h"
+#include "lantern/src/inspector/file_dialog.h"
+#include "lantern/src/inspector/inspection_adapters.h"
+#include "lantern/src/inspector/inspector.h"
 #include "lantern/src/texture/texture_cache.h"
-#include "lantern/stand_ins/inspector.h"
 
+#include <SDL2/SDL.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -287,7 +293,63 @@ void drawRenderTab(const GameEditorContext& context) {
     ImGui::Text("Prefer HDR: %d", caps.preferHDR);
 }
 
+// While the free camera is on, every frame feeds it the mouse: a middle-button drag over the
+// game image (not over a window of the editor) moves it.
+void steerFreeCamera(Inspector& inspector) {
+    const ImGuiIO& io = ImGui::GetIO();
+    FreeCameraInput input;
+    input.uiWantsMouse = io.WantCaptureMouse;
+    input.middleButtonDown = io.MouseDown[ImGuiMouseButton_Middle];
+    input.leftCtrlDown = io.KeysDown[SDL_SCANCODE_LCTRL];
+    input.leftAltDown = io.KeysDown[SDL_SCANCODE_LALT];
+    const CursorPosition cursor{int32_t(io.MousePos.x), int32_t(io.MousePos.y)};
+    const CursorPosition size{int32_t(io.DisplaySize.x), int32_t(io.DisplaySize.y)};
+    if (inspector.debugger.freeCamera.enabled) {
+        FreeCamera::update(inspector.previousCursor, inspector.debugger.freeCamera, cursor, size, input);
+    } else {
+        inspector.previousCursor = cursor;
+    }
+}
+
+// A right click on the game image (one the editor's windows do not take) lists the draws under
+// it, the mouse taken into the shown image's pixels.
+void pickUnderRightClick(const GameEditorContext& context, DebuggerWidgets& widgets, Inspector& inspector,
+                         const Workload& shown) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!ImGui::IsMouseClicked(ImGuiMouseButton_Right) || io.WantCaptureMouse) return;
+    uint32_t width = shown.viOutputSize[0];
+    uint32_t height = shown.viOutputSize[1];
+    if (width == 0 || height == 0) {
+        width = context.swapChain->getWidth();
+        height = context.swapChain->getHeight();
+    }
+    const ImagePoint point =
+        windowToImage(io.MousePos.x, io.MousePos.y, io.DisplaySize.x, io.DisplaySize.y, width, height);
+    inspector.debugger.pickDrawCalls(widgets, shown, point.x, point.y);
+}
+
+void drawDebuggerTab(const GameEditorContext& context, DebuggerWidgets& widgets, Inspector& inspector,
+                     Workload& shown) {
+    TextureCacheInspection textures(*context.textureCache);
+    SharedTileCopies tileCopies(*context.frameSharedState);
+    NativeFileDialogs dialogs;
+    DebuggerServices services{widgets, textures, tileCopies, dialogs};
+    DrawCallKey key;
+    bool createPreset = false;
+    inspector.debugger.draw(services, context.application->viSnapshot(), shown, key, createPreset);
+    if (createPreset) inspector.drawCallLibraryInspector.beginNewPreset(key);
+}
+
 }  // namespace
+
+ImagePoint windowToImage(float x, float y, float windowWidth, float windowHeight, uint32_t imageWidth,
+                         uint32_t imageHeight) {
+    if (imageWidth == 0 || imageHeight == 0 || windowWidth <= 0.0f || windowHeight <= 0.0f) return {x, y};
+    const float scale = std::min(windowWidth / float(imageWidth), windowHeight / float(imageHeight));
+    const float left = (windowWidth - scale * float(imageWidth)) / 2.0f;
+    const float top = (windowHeight - scale * float(imageHeight)) / 2.0f;
+    return {(x - left) / scale, (y - top) / scale};
+}
 
 GameEditorContext gameEditorContextFor(Application& application) {
     GameEditorContext context;
@@ -328,12 +390,17 @@ void drawGameEditor(const GameEditorContext& context) {
         if (firstColorFormat == 3) {
             firstColorFormat = context.userConfig->internalColorFormat;
         }
+        Inspector& inspector = *context.inspector;
         if (*context.inspectorOpened) {
-            context.inspector->debugger.freeCameraEnabled = 0;
+            inspector.debugger.freeCamera.enabled = false;
             *context.inspectorOpened = false;
         }
-        DebuggerInspector debugger;
-        bool showDebugger = debugger.drawFramebufferList(nullptr);
+        Workload& shown =
+            *context.workloadQueue->workloads[renderState.lastWorkloadIndex % WorkloadQueue::WorkloadCount];
+        ImGuiDebuggerWidgets widgets;
+        steerFreeCamera(inspector);
+        pickUnderRightClick(context, widgets, inspector, shown);
+        const bool showDebugger = inspector.debugger.drawFramebufferList(widgets, shown);
         ImGui::Begin("Game editor");
         if (ImGui::BeginTabBar("##tabs")) {
             if (ImGui::BeginTabItem("Configuration")) {
@@ -347,7 +414,7 @@ void drawGameEditor(const GameEditorContext& context) {
                 ImGui::EndTabItem();
             }
             if (ImGui::BeginTabItem("Debugger", nullptr, showDebugger ? ImGuiTabItemFlags_SetSelected : 0)) {
-                if (debugger.draw()) DrawCallLibraryInspector().beginNewPreset();
+                drawDebuggerTab(context, widgets, inspector, shown);
                 ImGui::EndTabItem();
             }
             if (ImGui::BeginTabItem("Render")) {

@@ -15,7 +15,7 @@ namespace Lantern {
 
 class Application;
 class ApplicationWindow;
-class LeastInspector;
+class Inspector;
 class PresentQueue;
 class RenderState;
 class ShaderCache;
@@ -40,7 +40,7 @@ struct GameEditorContext {
     rhi::RenderDevice* device = nullptr;
     rhi::RenderSwapChain* swapChain = nullptr;
     const ApplicationWindow* window = nullptr;
-    LeastInspector* inspector = nullptr;
+    Inspector* inspector = nullptr;
     bool* inspectorOpened = nullptr;  // set when the inspector opened since the last frame
     uint32_t graphicsAPI = 0;
     const ProfilingTimer* displayListTimer = nullptr;
@@ -48,6 +48,15 @@ struct GameEditorContext {
 };
 
 GameEditorContext gameEditorContextFor(Application& application);
+
+// Where a point of the window falls in the shown image of `imageSize` pixels, drawn fitted
+// into the window with its aspect kept and centred.
+struct ImagePoint {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+ImagePoint windowToImage(float x, float y, float windowWidth, float windowHeight, std::uint32_t imageWidth,
+                         std::uint32_t imageHeight);
 
 // One frame of the window (nothing while the inspector is closed).
 void drawGameEditor(const GameEditorContext& context);

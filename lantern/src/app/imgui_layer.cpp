@@ -5,7 +5,7 @@
 
 #include "lantern/src/app/imgui_layer.h"
 
-#include "lantern/stand_ins/inspector.h"
+#include "lantern/src/inspector/debug_draw_context.h"
 #include "render-interface/vulkan/vulkan_command_list.h"
 #include "render-interface/vulkan/vulkan_command_queue.h"
 #include "render-interface/vulkan/vulkan_descriptor_set.h"
@@ -115,12 +115,23 @@ void ImGuiLayer::beginFrame() {
     ImGui_ImplSDL2_NewFrame();
     ImGui_ImplVulkan_NewFrame();
     ImGui::NewFrame();
-    DebugDrawContext::instance().beginFrame();
+    DebugDrawContext::current().beginFrame();
+}
+
+void ImGuiLayer::beginFrameFedByCaller(float displayWidth, float displayHeight, float deltaSeconds) {
+    mutex_.lock();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(displayWidth, displayHeight);
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    io.DeltaTime = deltaSeconds > 0.0f ? deltaSeconds : 1.0f / 60.0f;
+    ImGui_ImplVulkan_NewFrame();
+    ImGui::NewFrame();
+    DebugDrawContext::current().beginFrame();
 }
 
 void ImGuiLayer::endFrame() {
     ImGui::Render();
-    DebugDrawContext::instance().endFrame();
+    DebugDrawContext::current().endFrame();
     mutex_.unlock();
 }
 

@@ -28,6 +28,10 @@ public:
 
     // Takes the layer mutex and keeps it until endFrame.
     void beginFrame();
+    // The same without the SDL platform backend: the caller feeds ImGui's input itself and gives
+    // the display size, so that nothing here calls into the windowing system (the present thread
+    // must not while the main thread pumps the window's events).
+    void beginFrameFedByCaller(float displayWidth, float displayHeight, float deltaSeconds);
     void endFrame();
     // Records the last finished frame; the caller has begun the target's render pass.
     void draw(rhi::RenderCommandList* commandList) override;

@@ -70,5 +70,7 @@ float decodeN64Depth(uint16_t depth);
 
 // Row-vector product: a applies first.
 Matrix4 multiply(const Matrix4& a, const Matrix4& b);
+// The general inverse, by cofactors; a singular matrix gives all zeros.
+Matrix4 inverseMatrix(const Matrix4& matrix);
 
 }  // namespace Lantern

@@ -67,6 +67,7 @@ PresentQueue::~PresentQueue() {
 
 void PresentQueue::setup(const PresentQueueSetup& record) {
     setupRecord = record;
+    drawHook_.store(record.drawHook);
     viRenderer = std::make_unique<VIRenderer>();
     running.store(true);
     thread = std::make_unique<std::thread>(&PresentQueue::threadLoop, this);
@@ -497,8 +498,8 @@ bool PresentQueue::drawFrame(const PresentRequest& entry, RenderTarget* target, 
     list->setFramebuffer(swapFramebuffers[textureIndex].get());
     list->clearColor(0, {0.0f, 0.0f, 0.0f, 1.0f});
     if (haveImage) viRenderer->render(params);
-    if (setupRecord.drawHook != nullptr) {
-        setupRecord.drawHook(list, swapFramebuffers[textureIndex].get());
+    if (PresentDrawHook drawHook = drawHook_.load()) {
+        drawHook(list, swapFramebuffers[textureIndex].get());
     }
     if (inspectorLayer != nullptr) {
         inspectorLayer->draw(list);

@@ -91,6 +91,9 @@ public:
     // timeout passes; true in the first case.
     bool waitForPresentedFrames(uint64_t count, std::chrono::milliseconds timeout);
     bool isRunning() const { return running.load(); }
+    // Replaces the draw hook from the next presented frame on (the port installs its overlay after
+    // the renderer was set up).
+    void setDrawHook(PresentDrawHook hook) { drawHook_.store(hook); }
     // True once `stop` was called: nothing more will be presented.
     bool hasStopped() const { return stopped.load(); }
     // Called on the present thread right after each frame was handed to the swap chain, before the
@@ -195,6 +198,7 @@ private:
     int64_t lastPresentTime = 0;
     bool presentWaitSupported = false;
     FrameObserver frameObserver_;
+    std::atomic<PresentDrawHook> drawHook_{nullptr};
 };
 
 }  // namespace Lantern

@@ -30,18 +30,20 @@ public:
 
     virtual bool paused() const = 0;
     virtual DebuggerCamera freeCamera() const = 0;
+    // The debugger's view settings: the image to show (its pair, and the address the present
+    // step shows when that pair is not negative), the last draw to render, and the weight of
+    // interpolation.
     virtual DebuggerSelection selection() const = 0;
     virtual float selectionWeight() const = 0;
-    virtual std::uint32_t selectionValue() const = 0;
     virtual void drawGameEditor() = 0;
 
     // The enabled lights of the enabled light presets.
     virtual std::vector<SceneLight> enabledPresetLights() const = 0;
     // The enabled lights of one light preset; empty when it does not exist.
     virtual std::vector<SceneLight> lightPreset(const std::string& name) const = 0;
-    // The material presets matching a draw, in library order.
+    // The material presets matching a draw, in library order; valid until the next call.
     virtual std::vector<const MaterialPreset*> findMatch(const DrawCall& drawCall,
-                                                         const std::vector<DrawCallTile>& tiles) const = 0;
+                                                         const std::vector<DrawCallTile>& tiles) = 0;
 };
 
 }  // namespace Lantern

@@ -239,6 +239,18 @@ namespace {
     }
 }
 
+// writeWord for an unsplit load from a 4-byte aligned source to an 8-byte aligned p: the two
+// RDRAM words, whose console-order bytes are the words read big-endian, land whole.
+[[gnu::always_inline]] inline void writeAlignedWord(std::uint8_t* tmem, const std::uint8_t* source, std::uint32_t p,
+                                                    std::uint32_t x) {
+    std::uint32_t halves[2];
+    std::memcpy(halves, source, 8);
+    halves[0] = __builtin_bswap32(halves[0]);
+    halves[1] = __builtin_bswap32(halves[1]);
+    std::memcpy(tmem + (p ^ x), &halves[0], 4);
+    std::memcpy(tmem + ((p + 4) ^ x), &halves[1], 4);
+}
+
 }  // namespace
 
 void RDP::replayTile(const LoadOperation& load) {
@@ -270,9 +282,17 @@ void RDP::replayTile(const LoadOperation& load) {
     }
     for (std::uint32_t row = 0; row < rows; ++row) {
         const std::uint32_t rowStart = p;
-        for (std::uint32_t i = 0; i < g.wordsPerRow; ++i) {
-            writeWord(tmem, state->rdram, address + 8 * i, p, x, g.split);
-            p = (p + step) & mask;
+        if (!g.split && (address & 3) == 0 && (p & 7) == 0) {
+            const std::uint8_t* source = state->rdram + address;
+            for (std::uint32_t i = 0; i < g.wordsPerRow; ++i) {
+                writeAlignedWord(tmem, source + 8 * i, p, x);
+                p = (p + step) & mask;
+            }
+        } else {
+            for (std::uint32_t i = 0; i < g.wordsPerRow; ++i) {
+                writeWord(tmem, state->rdram, address + 8 * i, p, x, g.split);
+                p = (p + step) & mask;
+            }
         }
         p = (rowStart + lineBytes) & mask;
         x ^= 4;
@@ -297,13 +317,7 @@ void RDP::replayBlock(const LoadOperation& load) {
     const std::uint8_t* source = state->rdram + g.start;
     for (std::uint32_t i = 0; i < g.wordsPerRow; ++i) {
         if (wholeWords && (p & 7) == 0) {
-            // Two RDRAM words; their console-order bytes are the words read big-endian.
-            std::uint32_t halves[2];
-            std::memcpy(halves, source + 8 * i, 8);
-            halves[0] = __builtin_bswap32(halves[0]);
-            halves[1] = __builtin_bswap32(halves[1]);
-            std::memcpy(tmem + (p ^ x), &halves[0], 4);
-            std::memcpy(tmem + ((p + 4) ^ x), &halves[1], 4);
+            writeAlignedWord(tmem, source + 8 * i, p, x);
         } else {
             writeWord(tmem, state->rdram, g.start + 8 * i, p, x, g.split);
         }

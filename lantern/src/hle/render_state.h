@@ -183,9 +183,6 @@ public:
     bool configurationChanged = false;
     std::uint64_t workloadCounter = 0;
     std::uint64_t presentCounter = 0;
-    // An image address the present step shows instead of the VI's (the inspector's viewed image);
-    // negative while there is none.
-    std::int64_t presentOverrideAddress = -1;
     std::uint32_t readbackSequence = 0;
     std::uint32_t sampleCountIndex = 0;
 

@@ -515,9 +515,8 @@ void RSP::setMatrixGroup(std::uint32_t id, bool push, bool projection, const Mat
     if (editForm) {
         const std::uint32_t address = fromSegmented(id);
         DrawData& data = state->workload().drawData;
-        auto [first, last] = state->workload().physicalAddressTransformMap.equal_range(address);
-        for (auto it = first; it != last; ++it) {
-            const std::uint32_t transform = it->second;
+        for (const auto& [transformAddress, transform] : state->workload().physicalAddressTransforms) {
+            if (transformAddress != address) continue;
             std::uint32_t group;
             if (projection && transform < data.viewProjTransformGroupIndices.size()) {
                 group = data.viewProjTransformGroupIndices[transform];

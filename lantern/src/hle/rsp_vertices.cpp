@@ -125,8 +125,8 @@ void RSP::appendWorldTransform() {
     } else {
         return;
     }
-    workload.physicalAddressTransformMap.emplace(modelMatrixPhysicalAddressStack[top],
-                                                 static_cast<std::uint32_t>(data.worldTransformGroupIndices.size()));
+    workload.physicalAddressTransforms.emplace_back(modelMatrixPhysicalAddressStack[top],
+                                                    static_cast<std::uint32_t>(data.worldTransformGroupIndices.size()));
     data.worldTransformGroupIndices.push_back(static_cast<std::uint32_t>(modelMatrixGroupIndex));
     data.worldTransformSegmentedAddresses.push_back(modelMatrixSegmentedAddressStack[top]);
     data.worldTransformPhysicalAddresses.push_back(modelMatrixPhysicalAddressStack[top]);
@@ -218,22 +218,28 @@ void RSP::processVertices(std::uint32_t address, std::uint32_t first, std::uint3
     curLookAtIndex = vertexLookAt;
 
     const std::uint32_t firstIndex = static_cast<std::uint32_t>(data.srcWorldIndices.size());
+    const std::uint32_t count = end - first;
+    // The per-vertex lists grow once for the whole load; the vertices then fill them in place.
+    const std::size_t posStart = data.srcPos.size(), colStart = data.srcCol.size();
+    data.srcPos.resize(posStart + 3 * count);
+    data.srcCol.resize(colStart + 4 * count);
+    data.srcViewProjIndices.resize(firstIndex + count, curViewProjIndex);
+    data.srcWorldIndices.resize(firstIndex + count, curWorldIndex);
+    data.srcFogIndices.resize(firstIndex + count, vertexFogIndex);
+    data.srcLightIndices.resize(firstIndex + count, vertexLightIndex);
+    data.srcLightCounts.resize(firstIndex + count, vertexLightCount);
+    data.srcLookAtIndices.resize(firstIndex + count, vertexLookAt);
+    if (format != VertexFormat::Extended) {
+        data.srcVel.resize(data.srcVel.size() + 3 * count, 0.0f);
+        data.srcTcVel.resize(data.srcTcVel.size() + 2 * count, 0.0f);
+    }
     for (std::uint32_t s = first; s < end; ++s) {
         const std::uint8_t* slot = vertices[s];
-        data.srcPos.push_back(slotS16(slot, 0));
-        data.srcPos.push_back(slotS16(slot, 2));
-        data.srcPos.push_back(slotS16(slot, 4));
-        for (std::uint32_t b = 0; b < 4; ++b) data.srcCol.push_back(slotU8(slot, 12 + b));
-        data.srcViewProjIndices.push_back(curViewProjIndex);
-        data.srcWorldIndices.push_back(curWorldIndex);
-        data.srcFogIndices.push_back(vertexFogIndex);
-        data.srcLightIndices.push_back(vertexLightIndex);
-        data.srcLightCounts.push_back(vertexLightCount);
-        data.srcLookAtIndices.push_back(vertexLookAt);
-        if (format != VertexFormat::Extended) {
-            data.srcVel.insert(data.srcVel.end(), {0.0f, 0.0f, 0.0f});
-            data.srcTcVel.insert(data.srcTcVel.end(), {0.0f, 0.0f});
-        }
+        float* position = &data.srcPos[posStart + 3 * (s - first)];
+        position[0] = slotS16(slot, 0);
+        position[1] = slotS16(slot, 2);
+        position[2] = slotS16(slot, 4);
+        for (std::uint32_t b = 0; b < 4; ++b) data.srcCol[colStart + 4 * (s - first) + b] = slotU8(slot, 12 + b);
         indices[s] = firstIndex + (s - first);
         used.reset(s);
     }
@@ -298,7 +304,7 @@ void RSP::addProjection(std::uint32_t kind) {
     if (projectionMatrixChanged || viewportChanged) {
         const int p = projectionMatrixStackSize - 1;
         curViewProjIndex = static_cast<std::uint16_t>(data.viewProjTransforms.size());
-        workload.physicalAddressTransformMap.emplace(
+        workload.physicalAddressTransforms.emplace_back(
             projectionMatrixPhysicalAddressStack[p],
             static_cast<std::uint32_t>(data.viewProjTransformGroupIndices.size()));
         data.viewTransforms.push_back(invFirstAdjustment * viewMatrixStack[p]);

@@ -24,22 +24,31 @@ void fillPresentRequest(PresentRequest& request, const VIRegisters& registers, s
     request.overrideAddress = overrideAddress >= 0 ? std::uint32_t(overrideAddress) : 0;
 }
 
+// The image the inspector's debugger chose to show instead of the VI's; negative for none.
+std::int64_t viewOverride(const InspectorService* inspector) {
+    if (inspector == nullptr) return -1;
+    const DebuggerSelection selection = inspector->selection();
+    return selection.lastPairIndex >= 0 ? std::int64_t(selection.viewedAddress) : -1;
+}
+
 }  // namespace
 
 void RenderState::updateScreen(const VIRegisters& registers, bool early) {
     GpuHalfService& gpu = *setup_.gpu;
     InspectorService* inspector = setup_.inspector;
     if (inspector != nullptr && inspector->paused() && !early) {
-        if (settings().developerMode) inspector->drawGameEditor();
         WorkloadRing& workloads = *setup_.workloads;
         workloads.waitForWorkloadId(workloadCounter);
         gpu.waitForPresentId(presentCounter);
         workloads.waitForProcessingStep();
         gpu.syncWithPresentThread();
+        // Drawn once the workload thread is done with the previous workload, whose draws the
+        // editor colours before it is rendered again.
+        if (settings().developerMode) inspector->drawGameEditor();
         fillWorkloadFrameInfo(workloads.workload(workloads.previousWorkloadIndex()), 1);
         ++presentCounter;
         fillPresentRequest(gpu.lastWrittenEntry(), gpu.lastWrittenEntry().registers, presentCounter, workloadCounter, 1,
-                           presentOverrideAddress);
+                           viewOverride(inspector));
         workloads.repeatLastWorkload();
         refreshWorkload();
         gpu.replayLastEntry();
@@ -89,7 +98,7 @@ void RenderState::updateScreen(const VIRegisters& registers, bool early) {
         }
     }
     if (changed || reuploaded || early || imageChanged) {
-        fillPresentRequest(request, registers, ++presentCounter, workloadCounter, 0, presentOverrideAddress);
+        fillPresentRequest(request, registers, ++presentCounter, workloadCounter, 0, viewOverride(inspector));
         gpu.advancePresentCursor();
         if (imageChanged && !changed && !reuploaded && !early) {
             viHistory.pushInterval(screenUpdatesSinceChange);

@@ -199,7 +199,7 @@ void Workload::reset() {
     sceneLights.clear();
     texturePool.reset();
     ramChangeList.clear();
-    physicalAddressTransformMap.clear();
+    physicalAddressTransforms.clear();
     secondaryAddressMap.clear();
     framebufferPairs.resize(1);
     framebufferPairs[0].reset();

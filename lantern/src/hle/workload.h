@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Lantern {
@@ -274,7 +275,9 @@ struct Workload {
     uint64_t presentId = 0;
     uint8_t isReplay = 0;
 
-    std::multimap<uint32_t, uint32_t> physicalAddressTransformMap;  // physical matrix address -> transform index
+    // (physical matrix address, transform index) of every transform, in the order recorded: only
+    // an edit of matrix groups by address looks them up.
+    std::vector<std::pair<uint32_t, uint32_t>> physicalAddressTransforms;
     std::multimap<uint32_t, uint32_t> secondaryAddressMap;
     std::vector<uint32_t> matcherEntries;  // filled by the interpolation matcher
 

@@ -150,6 +150,18 @@ bool TextureCache::databaseEditable() {
     return textureTable.replacementMap.databaseEditable;
 }
 
+std::optional<ReplacementResolvedPath> TextureCache::storedReplacement(std::uint64_t hash) {
+    std::lock_guard lock(textureTableMutex);
+    const ReplacementMap& map = textureTable.replacementMap;
+    for (std::size_t layer = map.layerMaps.size(); layer-- > 0;) {
+        const auto found = map.layerMaps[layer].find(hash);
+        if (found == map.layerMaps[layer].end()) continue;
+        if (map.getLoadedTexture(std::uint32_t(layer), found->second.path) == nullptr) return std::nullopt;
+        return found->second;
+    }
+    return std::nullopt;
+}
+
 TextureDatabase::Configuration TextureCache::databaseConfiguration() {
     std::lock_guard lock(textureTableMutex);
     return textureTable.replacementMap.database.configuration;

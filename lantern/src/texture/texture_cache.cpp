@@ -126,6 +126,14 @@ bool TextureCache::findTextureIndex(std::uint64_t hash, std::uint64_t frame, std
     return findTexture(hash, frame, index, scale, size, replaced, hasMipmaps, halfShift);
 }
 
+std::optional<std::vector<std::uint8_t>> TextureCache::tmemBytes(std::uint64_t hash, std::uint64_t frame) {
+    std::uint32_t index = 0;
+    if (!findTextureIndex(hash, frame, index)) return std::nullopt;
+    std::lock_guard lock(textureTableMutex);
+    if (index >= textureTable.indexCount() || textureTable.textures[index] == nullptr) return std::nullopt;
+    return textureTable.textures[index]->bytesTMEM;
+}
+
 Texture* TextureCache::getTexture(std::uint32_t index) {
     std::lock_guard lock(textureTableMutex);
     return index < textureTable.indexCount() ? textureTable.textures[index].get() : nullptr;

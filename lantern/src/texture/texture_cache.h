@@ -13,6 +13,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,6 +132,12 @@ public:
 
     // What the renderer's editor shows, read under the table mutex.
     std::vector<ReplacementDirectory> replacementDirectories();
+    // The entry of the last pack layer that maps the hash, when its replacement texture is
+    // loaded; a copy, since the stream and upload threads change the layers.
+    std::optional<ReplacementResolvedPath> storedReplacement(std::uint64_t hash);
+    // The TMEM bytes the cached texture of a hash was decoded from (and the texture counts as
+    // used in that frame); none when the hash is not in the table.
+    std::optional<std::vector<std::uint8_t>> tmemBytes(std::uint64_t hash, std::uint64_t frame);
     bool databaseEditable();
     TextureDatabase::Configuration databaseConfiguration();
     // Textures taken out of use and not deleted yet.

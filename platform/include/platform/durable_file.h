@@ -26,6 +26,11 @@ bool write_file_durably(const std::filesystem::path& path, std::span<const std::
 // system) and flushes the folder so the new name is on the disk.
 bool replace_file_durably(const std::filesystem::path& source, const std::filesystem::path& target, std::string* error);
 
+// Moves the file or folder `source` to `target` in one step, refusing (and changing nothing)
+// when anything exists at `target`; the folder is flushed so the new name is on the disk.
+bool move_without_replacing(const std::filesystem::path& source, const std::filesystem::path& target,
+                            std::string* error);
+
 // Flushes the folder's entries (names created, renamed or removed in it) to the disk.
 bool flush_folder(const std::filesystem::path& folder);
 

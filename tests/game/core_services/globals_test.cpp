@@ -61,6 +61,11 @@
 #include "game/system_services/text_bank.h"
 #include "game/system_services/view_layouts.h"
 #include "game/system_services/viewports.h"
+#include "game/ui/fonts.h"
+#include "game/ui/text_colours.h"
+#include "game/ui/text_draw.h"
+#include "game/ui/text_fitting.h"
+#include "game/ui/text_queue.h"
 #include "game/vehicle_simulation/controller_read.h"
 #include "game/world/controller_missing_message.h"
 #include "game/world/frame_pacing.h"
@@ -134,7 +139,12 @@ TEST(GameGlobals, NoTwoDeclaredGlobalsOverlap) {
                                      game::overlay_loading_globals(),
                                      game::game_state_reset_globals(),
                                      game::text_bank_globals(),
-                                     game::view_layout_globals()}) {
+                                     game::view_layout_globals(),
+                                     game::font_globals(),
+                                     game::text_draw_globals(),
+                                     game::text_queue_globals(),
+                                     game::text_colour_globals(),
+                                     game::text_fitting_globals()}) {
         globals.insert(globals.end(), table.begin(), table.end());
     }
     std::sort(globals.begin(), globals.end(), [](const auto& a, const auto& b) { return a.address < b.address; });

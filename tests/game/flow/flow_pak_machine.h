@@ -16,12 +16,12 @@
 #include "game/flow/ranking_tables.h"
 #include "game/flow/recording_notes.h"
 #include "game/flow/save_data.h"
-#include "game/stand_ins/stand_ins.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/memory_routines.h"
 #include "game/system_services/pak_ports.h"
+#include "game/ui/settings_sync.h"
 #include "tests/game/system/system_library_fixture.h"
 #include "tests/game/system_services/pak_service_machine.h"
 #include "tests/support/pak_format.h"
@@ -44,12 +44,10 @@ protected:
         for (runtime::GuestFunctionRows rows :
              {game::profile_notes_rows(), game::save_data_rows(), game::numbered_settings_rows(),
               game::keyed_list_rows(), game::ranking_tables_rows(), game::pak_note_registration_rows(),
-              game::recording_notes_rows()}) {
+              game::recording_notes_rows(), game::settings_sync_rows()}) {
             test_support::GuestMachine::register_rows(rows);
         }
         game_system_test::register_system_library_rows();
-        runtime::register_function(routine::voice_stop_2, game::voice_stop_2);
-        runtime::register_function(routine::func_800B4B00, game::func_800B4B00);
         text(game::kProfileNotePrefix, "VELKOR Z");
         text(game::kProfileNoteNameJoin, " ");
         text(game::kProfileNoteNumberFormat, "%0*d");

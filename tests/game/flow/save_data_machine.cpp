@@ -4,9 +4,9 @@
 
 #include "game/flow/numbered_settings.h"
 #include "game/flow/save_data.h"
-#include "game/stand_ins/stand_ins.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/ui/settings_sync.h"
 #include "runtime/start/game_start.h"
 
 namespace flow_test {
@@ -43,8 +43,7 @@ SaveDataMachine::SaveDataMachine()
     : request_save_(game::routine::pak_note_request_save), delete_(game::routine::pak_note_delete) {
     test_support::GuestMachine::register_rows(game::save_data_rows());
     test_support::GuestMachine::register_rows(game::numbered_settings_rows());
-    runtime::register_function(game::routine::voice_stop_2, game::voice_stop_2);
-    runtime::register_function(game::routine::func_800B4B00, game::func_800B4B00);
+    test_support::GuestMachine::register_rows(game::settings_sync_rows());
     request_save_.on_call([this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         // A profile being filled with defaults has no note yet: its requests name handle 0.
         if (runtime::arg_u32(rdram, ctx, 0) != kHandle) return;

@@ -1,6 +1,8 @@
 // The rendering tests' machine and their view of the lists.
 #include "tests/game/render/render_machine.h"
 
+#include <utility>
+
 #include "game/render/display_list.h"
 #include "game/render/frame_memory.h"
 #include "game/render/scene_node_drawing.h"
@@ -67,7 +69,12 @@ DisplayListDecoder RenderTest::decoder() {
     d.allow(0x8002E4A0u, 0x90, "static set-up lists");
     d.allow(game::g_bound_vertices.address, game::g_bound_vertices.width, "bound vertices");
     d.allow(game::g_cull_box_a.address, game::g_cull_box_a.width + game::g_cull_box_b.width, "culling boxes");
+    for (const AllowedRange& range : allowed_) d.allow(range.begin, range.bytes, range.name);
     return d;
+}
+
+void RenderTest::allow_in_lists(std::uint32_t begin, std::uint32_t bytes, std::string name) {
+    allowed_.push_back({begin, bytes, std::move(name)});
 }
 
 std::vector<std::string> RenderTest::words_since(std::uint32_t pointer_word, std::uint32_t start, std::uint32_t mark) {

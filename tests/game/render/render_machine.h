@@ -56,8 +56,9 @@ protected:
     std::uint32_t library_pointer();
 
     // The decoder with the lists, the frame memory, the vertex buffers, the view records and
-    // the test's scratch memory allowed.
+    // the test's scratch memory allowed, and what the test allowed besides.
     DisplayListDecoder decoder();
+    void allow_in_lists(std::uint32_t begin, std::uint32_t bytes, std::string name);
     // The commands from `mark` up to the list's write pointer (`pointer_word`), read by the
     // decoder from the list's `start` with a G_ENDDL placed after them; fails the test on a
     // problem the decoder reports.
@@ -65,6 +66,14 @@ protected:
     std::vector<std::string> library_words_since(std::uint32_t mark);
 
     test_support::GuestMachine machine_;
+
+private:
+    struct AllowedRange {
+        std::uint32_t begin;
+        std::uint32_t bytes;
+        std::string name;
+    };
+    std::vector<AllowedRange> allowed_;
 };
 
 }  // namespace render_test

@@ -177,11 +177,11 @@ TEST_F(FrameStart, TheTextStateIsResetUnderTheTextLock) {
         text.clear();
         screen(320, height);
         write_u32(rdram(), game::g_text_flags.address, 0x1234);
-        write_u8(rdram(), game::g_text_script_switch.address, 1);
+        write_u8(rdram(), game::g_text_queue_started.address, 1);
         machine_.call().call(game::routine::text_state_reset);
         EXPECT_EQ(text.log(), (std::vector<std::string>{"lock", "style", "font(-1)", "unlock"}));
         EXPECT_EQ(mem_u32(rdram(), game::g_text_flags.address), flags) << height;
-        EXPECT_EQ(runtime::mem_u8(rdram(), game::g_text_script_switch.address), 0u);
+        EXPECT_EQ(runtime::mem_u8(rdram(), game::g_text_queue_started.address), 0u);
     }
 }
 

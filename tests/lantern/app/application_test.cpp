@@ -11,8 +11,8 @@
 #include "lantern/src/gpu/workload_queue.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/rdp.h"
+#include "lantern/src/inspector/inspector.h"
 #include "lantern/src/texture/texture_cache.h"
-#include "lantern/stand_ins/inspector.h"
 #include "render-interface/vulkan/vulkan_debug_hook.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/render-interface/vulkan/vulkan_test_device.h"
@@ -178,11 +178,11 @@ TEST_F(ApplicationTest, GraphicsTasks) {
     EXPECT_EQ(interrupts, 0u);
 
     // Paused: the lists are not read; the game still gets its interrupts.
-    inside().inspector->debugger.paused = 1;
+    inside().inspector->debugger.paused = true;
     application->processDisplayLists(rdram.data(), 0x200000, 0, true);
     EXPECT_EQ(state.displayListCounter, lists + 2);
     EXPECT_EQ(interrupts, 0x21u);
-    inside().inspector->debugger.paused = 0;
+    inside().inspector->debugger.paused = false;
 }
 
 TEST_F(ApplicationTest, AnAppliedChangeTheFileDidNotTakeStaysMarkedAndIsReportedOnce) {
@@ -309,11 +309,11 @@ TEST_F(ApplicationTest, OneRealEditorFrame) {
 
     application->toggleInspector(0);
     ASSERT_NE(inside().presentQueue->inspectorLayer, nullptr);
-    inside().inspector->debugger.freeCameraEnabled = 1;
+    inside().inspector->debugger.freeCamera.enabled = true;
     inside().inspector->drawGameEditor();  // as the render state calls it while developer mode is on
     inside().inspector->drawGameEditor();  // a new window is measured on its first frame
     EXPECT_FALSE(inside().inspectorOpened);
-    EXPECT_EQ(inside().inspector->debugger.freeCameraEnabled, 0);
+    EXPECT_FALSE(inside().inspector->debugger.freeCamera.enabled);
     ImGuiWindow* editor = ImGui::FindWindowByName("Game editor");
     ASSERT_NE(editor, nullptr);
     const ImDrawData* drawData = ImGui::GetDrawData();

@@ -281,7 +281,9 @@ TEST_F(PresentStepTest, AnImageNamedInPlaceOfTheVIsIsShownInstead) {
     list.fullSync().end();
     runList(List);
     showImage(ColorImage, 2);
-    inside().renderState->presentOverrideAddress = OtherImage;
+    // The debugger's choice: the second pair's colour image.
+    inside().inspector->debugger.viewFramebufferIndex = 1;
+    inside().inspector->debugger.viewAddress = OtherImage;
     ASSERT_NO_FATAL_FAILURE(present());
 
     const std::vector<uint8_t> pixels = windowPixels();

@@ -99,3 +99,48 @@ TEST(ExtendedCommands, EachCommandDoesWhatItsNumberNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The edit form of a transform group changes, keeping their ids, the editable groups of the
+// transforms loaded from the matrix address it names, and no others.
+TEST(ExtendedCommands, AGroupEditReachesOnlyTheTransformsOfItsMatrixAddress) {
+    constexpr std::uint32_t kOtherModel = scene::kModel + 0x80;
+    constexpr std::uint32_t kEditable = 1u << 19, kPosition1 = 1u << 3, kPosition2 = 2u << 3;
+    LanternScene scene;
+    const GuestMatrix identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    for (std::uint32_t address : {scene::kProjection, scene::kModel, kOtherModel}) {
+        writeFixedMatrix(scene.rdram(), address, identity);
+    }
+    writeVertices(scene.rdram(), scene::kVertices, {{0, 0, 0, 0, 0, 0, 0, 0, 0}});
+    scene.frameSetUp()
+        .extendedControl(1, kOpcode)
+        .raw(command(12), 0xABCD)
+        .raw(1 | kEditable | kPosition1, 0)
+        .vertex(scene::kVertices, 1, 0)
+        .raw(command(12), 0x1234)
+        .raw(1 | kEditable | kPosition1, 0)
+        .matrix(kOtherModel, kMtxModelView | kMtxLoad | kMtxNoPush)
+        .vertex(scene::kVertices, 1, 0)
+        .raw(command(19), scene::kModel)
+        .raw(kPosition2, 0)
+        .end();
+    ASSERT_TRUE(scene.run());
+
+    const Lantern::DrawData& data = scene.harness.workload().drawData;
+    auto groupOf = [&](std::uint32_t physical) -> const Lantern::MatrixGroup& {
+        for (std::size_t t = 0; t < data.worldTransformPhysicalAddresses.size(); ++t) {
+            if (data.worldTransformPhysicalAddresses[t] == physical) {
+                return data.matrixGroups[data.worldTransformGroupIndices[t]];
+            }
+        }
+        ADD_FAILURE() << "no transform from " << physical;
+        return data.matrixGroups.at(0);
+    };
+    EXPECT_EQ(groupOf(scene::kModel).id, 0xABCDu);
+    EXPECT_EQ(groupOf(scene::kModel).pos, 2);
+    EXPECT_EQ(groupOf(kOtherModel).id, 0x1234u);
+    EXPECT_EQ(groupOf(kOtherModel).pos, 1);
+}
+
+}  // namespace

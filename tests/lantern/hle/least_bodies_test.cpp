@@ -1,5 +1,5 @@
 // The renderer's neighbours as the application wires them, without a device: the inspector's
-// stand-in and the GPU half keeping its records only. With a workload ring that needs no device,
+// service and the GPU half keeping its records only. With a workload ring that needs no device,
 // a frame interprets, is published, and the GPU half knows the image it drew into.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "lantern/src/gpu/shader_cache.h"
 #include "lantern/src/hle/interpreter.h"
 #include "lantern/src/hle/render_state.h"
-#include "lantern/stand_ins/inspector.h"
+#include "lantern/src/inspector/inspector.h"
 #include "tests/support/gbi_writer.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/lantern_fakes.h"
@@ -24,7 +24,7 @@ TEST(LeastBodies, AFrameRunsAndIsPublishedWithoutTheNeighbours) {
     Lantern::GpuHalf gpu;
     Lantern::ShaderCache shaderCache(1, 1);
     FakeWorkloadRing ring;
-    Lantern::LeastInspector inspector;
+    Lantern::Inspector inspector;
     Lantern::EmulatorConfiguration emulator;
     Lantern::EnhancementConfiguration enhancement;
     Lantern::RenderSettings settings;

@@ -59,17 +59,26 @@ protected:
 };
 
 TEST_F(TmemReplay, LoadTileWritesRowsLineWordsApartWithOddRowsSwapped) {
-    // 16-bit texels, 8 x 4 texels from (2, 1) of a 64-texel-wide image, rows 4 words apart.
-    const Tmem tmem = replay(2, 64, 4, 16, [](Lantern::RDP& r) { r.loadTile(7, 2 << 2, 1 << 2, 9 << 2, 4 << 2); });
-    Tmem expected{};
-    for (std::uint32_t row = 0; row < 4; ++row) {
-        for (std::uint32_t byte = 0; byte < 16; ++byte) {
-            const std::uint32_t source = (1 + row) * 128 + 2 * 2 + byte;
-            const std::uint32_t destination = (16 * 8 + row * 32 + byte) ^ ((row & 1) * 4);
-            expected[destination] = pattern(source);
+    // 16-bit texels, 8 x 4 texels from (2, 1) of a 64-texel-wide image, rows 4 words apart; then
+    // from (1, 1), whose rows start between two RDRAM words.
+    struct Load {
+        std::uint32_t firstTexel;
+        void (*load)(Lantern::RDP&);
+    };
+    const Load loads[] = {{2, [](Lantern::RDP& r) { r.loadTile(7, 2 << 2, 1 << 2, 9 << 2, 4 << 2); }},
+                          {1, [](Lantern::RDP& r) { r.loadTile(7, 1 << 2, 1 << 2, 8 << 2, 4 << 2); }}};
+    for (const Load& load : loads) {
+        const Tmem tmem = replay(2, 64, 4, 16, load.load);
+        Tmem expected{};
+        for (std::uint32_t row = 0; row < 4; ++row) {
+            for (std::uint32_t byte = 0; byte < 16; ++byte) {
+                const std::uint32_t source = (1 + row) * 128 + load.firstTexel * 2 + byte;
+                const std::uint32_t destination = (16 * 8 + row * 32 + byte) ^ ((row & 1) * 4);
+                expected[destination] = pattern(source);
+            }
         }
+        EXPECT_EQ(tmem, expected) << "first texel " << load.firstTexel;
     }
-    EXPECT_EQ(tmem, expected);
 }
 
 TEST_F(TmemReplay, ThirtyTwoBitTexelsSplitBetweenTheTwoHalves) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -535,6 +536,57 @@ TEST_F(TextureCacheTest, TheDatabaseOfASingleFolderPackCanBeEditedAndSaved) {
     EXPECT_FALSE(cache->databaseEditable()) << "a zip pack cannot be edited";
     EXPECT_FALSE(cache->saveReplacementDatabase());
     EXPECT_FALSE(cache->addReplacement(0x30, "x.png", ReplacementShift::None));
+}
+
+// The inspector reads a hash's stored replacement while the stream and upload threads, and
+// loading and editing packs, change the layers: it gets a copy made under the table's lock.
+TEST_F(TextureCacheTest, StoredReplacementsAreCopiesTakenWhileTheLayersChange) {
+    requireTools({kPython});
+    ScratchFolder scratch;
+    const fs::path pack = scratch / "pack";
+    writePngs(scratch, pack, {{"x.png", 16, 16, 1}, {"sub/new.png", 32, 16, 2}});
+    const nlohmann::json database = {
+        {"configuration", {{"configurationVersion", 3}, {"hashVersion", 5}, {"defaultOperation", "stream"}}},
+        {"textures", {{{"path", "x.png"}, {"hashes", {{"lantern", TextureDatabase::hashToString(0x10)}}}}}},
+    };
+    test_support::writeFile(pack / "lantern.json", database.dump());
+    cache = makeCache(2);
+    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    EXPECT_FALSE(cache->storedReplacement(0x10)) << "no replacement texture loaded yet";
+    const auto bytes = tmemPattern(4);
+    queueUpload(*cache, 0x10, bytes);
+    ASSERT_TRUE(waitForReplacementWidth(*cache, 0x10, 16.0f));
+    const std::optional<ReplacementResolvedPath> stored = cache->storedReplacement(0x10);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->path, "x.png");
+
+    std::atomic<bool> done{false};
+    std::atomic<std::uint64_t> reads{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            for (std::uint64_t hash : {0x10ull, 0x20ull, 0x30ull}) {
+                const std::optional<ReplacementResolvedPath> entry = cache->storedReplacement(hash);
+                if (entry) {
+                    EXPECT_FALSE(entry->path.empty());
+                }
+            }
+            reads++;
+        }
+    });
+    for (int round = 0; round < 4; round++) {
+        queueUpload(*cache, 0x20, bytes, 8, 8, std::uint64_t(round + 2));
+        EXPECT_TRUE(cache->addReplacement(0x20, "sub/new.png", ReplacementShift::Half));
+        cache->setReplacementShift(0x10, round % 2 == 0 ? ReplacementShift::None : ReplacementShift::Half);
+        ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+        queueUpload(*cache, 0x10, bytes, 8, 8, std::uint64_t(round + 2));
+    }
+    settle(*cache);
+    ASSERT_TRUE(waitForReplacementWidth(*cache, 0x10, 16.0f));
+    cache->unloadReplacementTextures();
+    while (reads.load() < 8) std::this_thread::yield();
+    done = true;
+    reader.join();
+    EXPECT_FALSE(cache->storedReplacement(0x10)) << "nothing is stored once the packs are gone";
 }
 
 TEST_F(TextureCacheTest, PackFailuresAreOneLineOnStandardErrorAndOnlyUnopenablePacksFailTheLoad) {

@@ -161,13 +161,18 @@ TEST_F(OptionsFile, RefusedFilesArePreservedAndFallBackToDefaults) {
         std::string failure = failure_of([&] { load_options(file()); });
         EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
 
+        // The refused file stays as it was until the first save, which moves it aside.
         LoadedOptions fallback = load_options_or_defaults(file());
         ASSERT_TRUE(fallback.refused_because.has_value());
         EXPECT_EQ(*fallback.refused_because, failure);
-        EXPECT_TRUE(fallback.options.path.empty());
         EXPECT_EQ(fallback.options.window_size(), (std::pair<int, int>{800, 600}));
-        save_options(fallback.options);
         EXPECT_EQ(scratch.read("options.json"), c.content);
+        save_options(fallback.options);
+        EXPECT_EQ(scratch.read("options.json.damaged"), c.content);
+        EXPECT_EQ(load_options(file()).window_size(), (std::pair<int, int>{800, 600}));
+        save_options(fallback.options);  // moved aside once only
+        EXPECT_FALSE(std::filesystem::exists(scratch / "options.json.damaged-1"));
+        std::filesystem::remove(scratch / "options.json.damaged");
     }
 }
 

@@ -17,37 +17,21 @@
 #include "platform/running_program.h"
 #include "tests/port/updates/release_list_writer.h"
 #include "tests/support/failure_text.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/release_server.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/standard_digest.h"
 
 namespace velkor::updates {
 namespace {
 
 using test_support::failure_text;
+using test_support::names_in;
 using test_support::ReleaseRoute;
 using test_support::ReleaseServer;
 
 constexpr const char* kMismatch = "Update checksum mismatch or incomplete download; installation refused";
 constexpr const char* kLinked = "Linked update cache folders are unsupported";
-
-// The digest as the standard tool prints it.
-std::string sha256sum_of(const std::filesystem::path& file) {
-    std::string command = "sha256sum '" + file.string() + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char digest[65] = {};
-    if (pipe == nullptr || std::fread(digest, 1, 64, pipe) != 64) digest[0] = '\0';
-    if (pipe != nullptr) ::pclose(pipe);
-    return digest;
-}
-
-std::set<std::string> names_in(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 class VerifiedDownload : public ::testing::Test {
 protected:
@@ -57,8 +41,8 @@ protected:
         std::ofstream file(asset, std::ios::binary);
         for (std::uint32_t i = 0; i < 300000; ++i) file.put(static_cast<char>((i * 7919u) >> 3));
         file.close();
-        release = Release{"v0.4.0", ReleaseServer::url("127.0.0.2", "/setup"), sha256sum_of(asset), "",
-                          std::filesystem::file_size(asset)};
+        release = Release{"v0.4.0", ReleaseServer::url("127.0.0.2", "/setup"),
+                          test_support::standard_digest("sha256sum", asset), "", std::filesystem::file_size(asset)};
         serve();
     }
 
@@ -91,13 +75,13 @@ TEST_F(VerifiedDownload, AVerifiedReleaseLandsUnderItsDigestAndNothingElse) {
     ASSERT_EQ(download(release, data), "");
     const std::filesystem::path final_path = data / kUpdateCacheFolder / final_name();
     EXPECT_EQ(names_in(data / kUpdateCacheFolder), std::set<std::string>{final_name()});
-    EXPECT_EQ(sha256sum_of(final_path), release.sha256);
+    EXPECT_EQ(test_support::standard_digest("sha256sum", final_path), release.sha256);
     EXPECT_EQ(std::filesystem::file_size(final_path), release.size);
 
     // An earlier verified file of the same release is replaced.
     std::ofstream(final_path, std::ios::binary | std::ios::trunc) << "stale";
     ASSERT_EQ(download(release, data), "");
-    EXPECT_EQ(sha256sum_of(final_path), release.sha256);
+    EXPECT_EQ(test_support::standard_digest("sha256sum", final_path), release.sha256);
 }
 
 TEST_F(VerifiedDownload, BytesThatDoNotMatchThePromiseAreNeverStored) {

@@ -18,6 +18,7 @@ in <work>/requests.log: the address it reached, its path and the headers the tes
 """
 
 import argparse
+import errno
 import http.server
 import json
 import os
@@ -27,6 +28,8 @@ import threading
 import time
 
 LOOPBACK = ("127.", "::1")
+# Less than the 20 s the tests wait for the server to say it is ready.
+PORT_PATIENCE_SECONDS = 15
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -97,10 +100,23 @@ class Server(http.server.ThreadingHTTPServer):
         pass  # refused handshakes and dropped connections are what many tests do
 
 
+def bind(address, port):
+    # The port is fixed (the product's release source names it), so another test run on this
+    # machine may hold it for a moment: wait for it rather than fail that run's test.
+    deadline = time.monotonic() + PORT_PATIENCE_SECONDS
+    while True:
+        try:
+            return Server((address, port), Handler)
+        except OSError as error:
+            if error.errno != errno.EADDRINUSE or time.monotonic() > deadline:
+                raise
+            time.sleep(0.05)
+
+
 def serve(address, port, tls, work, log_lock):
     family = socket.AF_INET6 if ":" in address else socket.AF_INET
     Server.address_family = family
-    server = Server((address, port), Handler)
+    server = bind(address, port)
     server.tls, server.work, server.log_lock = tls, work, log_lock
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server

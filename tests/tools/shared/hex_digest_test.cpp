@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+#include "tests/support/standard_digest.h"
+
 namespace velkor::tools {
 namespace {
 
@@ -28,6 +31,20 @@ TEST(HexDigest, KnownVectors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.algorithm) + " of " + std::to_string(c.input.size()) + " bytes");
         EXPECT_EQ(hex_digest(bytes_of(c.input), c.algorithm), c.digest);
+    }
+}
+
+// Lengths around the hash block (64 bytes) and its length field, and one of several blocks of
+// odd size, against the system's tools.
+TEST(HexDigest, AgreesWithTheStandardToolsAcrossBlockBoundaries) {
+    test_support::ScratchFolder folder;
+    for (std::size_t size : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 119u, 120u, 100003u}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + size) & 0xFF);
+        const std::filesystem::path file = folder.write("input-" + std::to_string(size), bytes);
+        SCOPED_TRACE(size);
+        EXPECT_EQ(hex_digest(bytes_of(bytes), "SHA1"), test_support::standard_digest("sha1sum", file));
+        EXPECT_EQ(hex_digest(bytes_of(bytes), "SHA256"), test_support::standard_digest("sha256sum", file));
     }
 }
 

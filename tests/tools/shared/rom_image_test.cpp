@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -10,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/blocking_fifo.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/standard_digest.h"
 #include "tools/shared/hex_digest.h"
 
 namespace velkor::tools {
@@ -171,6 +175,36 @@ TEST(RomImage, ReleaseClosesAndFrees) {
 
     std::unique_ptr<RomImage, RomImageDeleter> held(new RomImage(load_rom_file(path, synthetic_rom_sha1())));
     EXPECT_EQ(held->bytes.size(), kRomSize);
+}
+
+// The other two orders made by the standard tools rather than by the test's own code.
+TEST(RomImage, FilesReorderedByStandardToolsLoadAsTheOriginal) {
+    test_support::ScratchFolder folder;
+    const std::filesystem::path z64 = write_rom(folder, "rom.z64", synthetic_rom());
+    const std::filesystem::path v64 = folder / "rom.v64";
+    const std::filesystem::path n64 = folder / "rom.n64";
+    ASSERT_EQ(std::system(("dd if='" + z64.string() + "' of='" + v64.string() + "' conv=swab status=none").c_str()), 0);
+    ASSERT_EQ(
+        std::system(
+            ("objcopy -I binary -O binary --reverse-bytes=4 '" + z64.string() + "' '" + n64.string() + "'").c_str()),
+        0);
+    const std::string sha1 = test_support::standard_digest("sha1sum", z64);
+    ASSERT_EQ(sha1.size(), 40u);
+    for (const std::filesystem::path& path : {z64, v64, n64}) {
+        SCOPED_TRACE(path.filename().string());
+        RomImage image = load_rom_file(path, sha1);
+        EXPECT_TRUE(image.bytes == synthetic_rom());
+    }
+}
+
+TEST(RomImage, APipeIsRefusedWithoutWaitingForAWriter) {
+    test_support::ScratchFolder folder;
+    test_support::BlockingFifo fifo(folder / "rom.z64");
+    std::string failure;
+    EXPECT_TRUE(fifo.returns_within(std::chrono::seconds(10), [&] {
+        failure = failure_of([&] { load_rom_file(fifo.path(), synthetic_rom_sha1()); });
+    }));
+    EXPECT_EQ(failure, kWrongSize);
 }
 
 }  // namespace

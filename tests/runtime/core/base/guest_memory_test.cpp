@@ -129,6 +129,22 @@ TEST(GuestMemory, TextsEndWithTheConsolesRam) {
     EXPECT_EQ(runtime::read_guest_string(machine.rdram(), kLastBytes), std::string(16, 'x'));
 }
 
+// Texts of mods and of the runtime heap lie above the console's RAM: they end with the window.
+TEST(GuestMemory, WindowTextsReachPastTheRamAndEndWithTheWindow) {
+    test_support::GuestMachine machine;
+    constexpr std::uint32_t kModText = runtime::kGuestRamEnd + 0x800000u;
+    constexpr std::uint32_t kLastBytes = runtime::kGuestWindowEnd - 8;
+    runtime::write_guest_string(machine.rdram(), kModText, "mod option");
+    runtime::fill_guest(machine.rdram(), kLastBytes, 'x', 8);
+    EXPECT_EQ(runtime::read_guest_string(machine.rdram(), kModText), "") << "the game's own texts end with RAM";
+    EXPECT_EQ(runtime::read_guest_window_string(machine.rdram(), kModText), "mod option");
+    EXPECT_EQ(runtime::read_guest_window_string(machine.rdram(), kModText, 3), "mod");
+    EXPECT_EQ(runtime::read_guest_window_string(machine.rdram(), kLastBytes), std::string(8, 'x'));
+    EXPECT_EQ(runtime::read_guest_window_string(machine.rdram(), runtime::kGuestWindowEnd), "");
+    EXPECT_EQ(runtime::read_guest_window_string(machine.rdram(), 0x0000021Du), "");
+    EXPECT_EQ(runtime::guest_window_bytes_from(kLastBytes), 8u);
+}
+
 TEST(GuestMemory, GuestToGuestCopyIsBytewiseFrontToBack) {
     test_support::GuestMachine machine;
     const std::uint8_t bytes[] = {1, 2, 3, 4, 5, 6};

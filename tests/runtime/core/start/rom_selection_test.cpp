@@ -10,6 +10,7 @@
 
 #include "platform/forked_call.h"
 #include "runtime/base/guest_memory.h"
+#include "runtime/base/safe_file.h"
 #include "runtime/start/game_registry.h"
 #include "runtime/start/stored_rom.h"
 #include "tests/support/scratch_folder.h"

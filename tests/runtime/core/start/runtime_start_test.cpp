@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,11 @@ struct Observations {
     std::atomic<std::uintptr_t> gfx_given_to_create_window{0};
     std::atomic<std::uint8_t*> rdram{nullptr};
     bool exit_immediately = false;
+    // The error notices shown, and whether the run ends once the first has been shown.
+    std::mutex errors_mutex;
+    std::vector<std::string> errors;
+    std::atomic<int> error_count{0};
+    bool exit_after_error = false;
 };
 Observations* g_seen = nullptr;
 
@@ -117,13 +123,19 @@ runtime::WindowHandle fake_create_window(std::uintptr_t gfx) {
 // blocked.
 void fake_update_gfx(std::uintptr_t) {
     int call = g_seen->update_calls.fetch_add(1);
-    if (g_seen->exit_immediately) {
+    if (g_seen->exit_immediately || (g_seen->exit_after_error && g_seen->error_count.load() > 0)) {
         runtime::request_exit();
     } else if (call == 0) {
         runtime::request_game_start(kGameId, "");
     } else if (g_seen->waiter_blocked.load()) {
         runtime::request_exit();
     }
+}
+
+void record_error(const char* text) {
+    std::lock_guard lock(g_seen->errors_mutex);
+    g_seen->errors.push_back(text);
+    g_seen->error_count.fetch_add(1);
 }
 
 std::vector<std::uint8_t> synthetic_rom() {
@@ -160,6 +172,7 @@ protected:
         configuration_.window.create_window = fake_create_window;
         configuration_.window.update_gfx = fake_update_gfx;
         configuration_.renderer.create_render_context = test_support::create_idle_renderer_context;
+        configuration_.error.error_message = record_error;
     }
     void TearDown() override {
         guestos::reset_guest_threads();
@@ -242,6 +255,31 @@ TEST_F(RuntimeStart, AQuitWhileTheGameLoadsEndsTheRunCleanly) {
     EXPECT_EQ(runtime::get_save_file_path(), folder_ / "saves" / "starttest.bin") << "saves are the started game's";
     EXPECT_FALSE(runtime::guest_memory_is_reserved());
     EXPECT_EQ(guestos::live_guest_thread_count(), 0u);
+}
+
+TEST_F(RuntimeStart, AModThatFailsToLoadAbandonsTheStartWithTheLoadMessage) {
+    std::optional<runtime::GameRegistration> game = runtime::find_game(kGameId);
+    ASSERT_TRUE(game.has_value());
+    game->mod_game_id = "starttest-mods";
+    runtime::clear_game_registry();
+    runtime::register_game(*game);
+    // A mod with a symbol file and no code image.
+    std::filesystem::create_directories(folder_ / "mods" / "broken");
+    folder_.write("mods/broken/mod.json", R"({"game_id": "starttest-mods", "id": "broken", "display_name": "Broken Mod",
+        "version": "1.0.0", "authors": ["Tester"], "minimum_runtime_version": "0.0.0"})");
+    folder_.write("mods/broken/mod_syms.bin", "symbols");
+    seen_.exit_after_error = true;
+
+    run();
+
+    EXPECT_EQ(seen_.entry_calls.load(), 0) << "the game does not start";
+    std::lock_guard lock(seen_.errors_mutex);
+    ASSERT_EQ(seen_.errors.size(), 1u);
+    EXPECT_EQ(
+        seen_.errors[0],
+        "Error loading mods:\n\nBroken Mod: Failed to load mod code (Mod has a symbol file but no binary file)\n");
+    EXPECT_NE(stdout_.find("Opening mod broken\n"), std::string::npos);
+    EXPECT_FALSE(runtime::guest_memory_is_reserved());
 }
 
 TEST_F(RuntimeStart, TheCommandLineStartsANamedGameWithAValidRom) {

@@ -450,6 +450,11 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
             }
         }
     }
+    // The inspector's highlight of this draw: its colour over the result, by its alpha.
+    if (ri.highlightColor != 0u) {
+        const float4 highlight = unpackRGBA32(ri.highlightColor);
+        blended.color = lerp(blended.color, highlight.rgb, highlight.a);
+    }
     resultColor = float4(blended.color, combined.a);
     resultAlpha = float4(0.0, 0.0, 0.0, blended.factor);
     return true;

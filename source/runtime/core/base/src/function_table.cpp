@@ -48,13 +48,15 @@ void register_section_table(const RecompiledSection* sections, std::uint64_t cod
     s.total_section_count = total_section_count;
     s.extra_entries = extra_entries;
     s.extra_count = extra_count;
+    // Sized once here, so that the table keeps its place for code that holds its address.
+    s.section_load_addresses.assign(total_section_count, 0);
 }
 
 void init_section_lookup() {
     LookupState& s = state();
     s.function_map.clear();
     s.sections_by_rom.clear();
-    s.section_load_addresses.assign(s.total_section_count, 0);
+    std::fill(s.section_load_addresses.begin(), s.section_load_addresses.end(), 0);
     s.sorted_rows.assign(s.registered, s.registered + s.code_section_count);
     std::stable_sort(
         s.sorted_rows.begin(), s.sorted_rows.end(),
@@ -136,7 +138,48 @@ std::uint32_t section_load_address(std::uint64_t section_index) {
     return section_index < addresses.size() ? addresses[section_index] : 0;
 }
 
+const std::uint32_t* section_load_address_table() { return state().section_load_addresses.data(); }
+
+std::span<const RecompiledSection> code_sections() {
+    const LookupState& s = state();
+    if (s.registered == nullptr) return {};
+    return {s.registered, static_cast<std::size_t>(s.code_section_count)};
+}
+
+const RecompiledSection* code_section_by_index(std::uint64_t section_index) {
+    for (const RecompiledSection& section : code_sections()) {
+        if (section.index == section_index) return &section;
+    }
+    return nullptr;
+}
+
+const RecompiledFunctionEntry* find_function_entry(const RecompiledSection& section, std::uint32_t offset) {
+    if (offset >= section.size) return nullptr;
+    for (std::uint64_t i = 0; i < section.function_count; ++i) {
+        if (section.functions[i].offset == offset) return &section.functions[i];
+    }
+    return nullptr;
+}
+
+std::size_t count_function_rows(RecompiledFunction function) {
+    const LookupState& s = state();
+    std::size_t rows = 0;
+    for (const RecompiledSection& section : code_sections()) {
+        for (std::uint64_t i = 0; i < section.function_count; ++i) rows += section.functions[i].function == function;
+    }
+    for (std::uint64_t i = 0; i < s.extra_count; ++i) rows += s.extra_entries[i].function == function;
+    return rows;
+}
+
 void register_function(std::uint32_t vram, RecompiledFunction function) { state().function_map[vram] = function; }
+
+RecompiledFunction find_function(std::uint32_t vram) {
+    const auto& map = state().function_map;
+    auto found = map.find(vram);
+    return found == map.end() ? nullptr : found->second;
+}
+
+void unregister_function(std::uint32_t vram) { state().function_map.erase(vram); }
 
 void register_patch_function(std::uint32_t vram, RecompiledFunction function) {
     state().patch_functions[vram] = function;

@@ -120,20 +120,37 @@ void copy_guest_to_guest(std::uint8_t* rdram, std::uint32_t destination, std::ui
     }
 }
 
-std::uint32_t guest_text_length(const std::uint8_t* rdram, std::uint32_t address, std::uint32_t limit) {
-    const std::uint32_t bound = std::min(limit, guest_ram_bytes_from(address));
+namespace {
+
+// The bytes before the text's terminator, at most `bound`.
+std::uint32_t bounded_text_length(const std::uint8_t* rdram, std::uint32_t address, std::uint32_t bound) {
     std::uint32_t length = 0;
     while (length < bound && mem_u8(rdram, address + length) != 0) ++length;
     return length;
 }
 
-std::string read_guest_string(const std::uint8_t* rdram, std::uint32_t address, std::size_t max_length) {
-    const auto limit = static_cast<std::uint32_t>(std::min<std::size_t>(max_length, kGuestRamSize));
-    std::string text(guest_text_length(rdram, address, limit), '\0');
+std::string text_of_length(const std::uint8_t* rdram, std::uint32_t address, std::uint32_t length) {
+    std::string text(length, '\0');
     for (std::size_t i = 0; i < text.size(); ++i) {
         text[i] = static_cast<char>(mem_u8(rdram, static_cast<std::uint32_t>(address + i)));
     }
     return text;
+}
+
+}  // namespace
+
+std::uint32_t guest_text_length(const std::uint8_t* rdram, std::uint32_t address, std::uint32_t limit) {
+    return bounded_text_length(rdram, address, std::min(limit, guest_ram_bytes_from(address)));
+}
+
+std::string read_guest_string(const std::uint8_t* rdram, std::uint32_t address, std::size_t max_length) {
+    const auto limit = static_cast<std::uint32_t>(std::min<std::size_t>(max_length, kGuestRamSize));
+    return text_of_length(rdram, address, guest_text_length(rdram, address, limit));
+}
+
+std::string read_guest_window_string(const std::uint8_t* rdram, std::uint32_t address, std::size_t max_length) {
+    const auto bound = static_cast<std::uint32_t>(std::min<std::size_t>(max_length, guest_window_bytes_from(address)));
+    return text_of_length(rdram, address, bounded_text_length(rdram, address, bound));
 }
 
 void write_guest_string(std::uint8_t* rdram, std::uint32_t address, const std::string& text) {

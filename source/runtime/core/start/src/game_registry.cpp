@@ -7,8 +7,8 @@
 #include <mutex>
 #include <set>
 
-#include "mod_registry.h"
 #include "runtime/base/error_reporting.h"
+#include "runtime/mods/mod_registry.h"
 
 namespace runtime {
 
@@ -38,7 +38,7 @@ bool register_game(const GameRegistration& registration) {
         registry().games.try_emplace(registration.game_id, registration);
     }
     if (!registration.mod_game_id.empty()) {
-        std::lock_guard lock(mods::mod_registry_mutex());
+        std::lock_guard lock(mods::runtime_mod_lock());
         mods::mod_registry().register_game_id(registration.mod_game_id);
     }
     return true;

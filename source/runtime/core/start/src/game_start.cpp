@@ -7,16 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "mod_registry.h"
 #include "runtime/base/error_reporting.h"
 #include "runtime/base/exit_flag.h"
 #include "runtime/base/function_table.h"
 #include "runtime/base/guest_memory.h"
+#include "runtime/base/runtime_heap.h"
 #include "runtime/base/started_game.h"
+#include "runtime/mods/mod_registry.h"
 #include "runtime/os/thread_scheduler.h"
 #include "runtime/start/game_registry.h"
 #include "runtime/start/game_status.h"
-#include "runtime/start/runtime_heap.h"
 #include "runtime/start/save_system.h"
 #include "runtime/start/stored_rom.h"
 
@@ -35,31 +35,23 @@ void write_boot_words(std::uint8_t* rdram) {
     for (const BootWord& boot_word : kBootWords) write_u32(rdram, boot_word.address, boot_word.value);
 }
 
-std::string describe_mod_load_failures(const std::vector<mods::ModLoadErrorDetails>& failures) {
-    std::string message = "Error loading mods:\n\n";
-    std::lock_guard lock(mods::mod_registry_mutex());
-    for (const mods::ModLoadErrorDetails& failure : failures) {
-        std::optional<mods::ModDetails> details = mods::mod_registry().get_mod_details_by_id(failure.mod_id);
-        message += details ? details->display_name : failure.mod_id;
-        message += ": " + mods::mod_load_error_to_string(failure.error);
-        if (!failure.error_param.empty()) message += " (" + failure.error_param + ")";
-        message += "\n";
-    }
-    return message;
-}
-
 // The bytes mod code took above kModCodeAddress, or nothing when a mod failed to load.
 std::optional<std::uint32_t> load_mods(std::uint8_t* rdram, const GameRegistration& game) {
     if (game.mod_game_id.empty()) return 0;
     std::uint32_t bytes_used = 0;
     std::vector<mods::ModLoadErrorDetails> failures;
     {
-        std::lock_guard lock(mods::mod_registry_mutex());
+        std::lock_guard lock(mods::runtime_mod_lock());
         failures =
             mods::mod_registry().load_enabled_mods(game, get_pending_game_mode(), rdram, kModCodeAddress, bytes_used);
     }
     if (!failures.empty()) {
-        show_error_message(describe_mod_load_failures(failures));
+        std::string message;
+        {
+            std::lock_guard lock(mods::runtime_mod_lock());
+            message = mods::describe_mod_load_failures(mods::mod_registry(), failures);
+        }
+        show_error_message(message);
         return std::nullopt;
     }
     return bytes_used;

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "mod_registry.h"
 #include "runtime/base/exit_flag.h"
+#include "runtime/mods/mod_registry.h"
 
 namespace runtime {
 
@@ -39,7 +39,7 @@ void request_game_start(const std::string& game_id, const std::string& game_mode
         state().status.store(word(GameStatus::StartRequested));
     }
     state().status.notify_all();
-    std::lock_guard lock(mods::mod_registry_mutex());
+    std::lock_guard lock(mods::runtime_mod_lock());
     mods::mod_registry().set_latest_game_mode(game_mode);
 }
 

@@ -12,6 +12,7 @@
 #include <xxhash.h>
 
 #include "platform/durable_file.h"
+#include "runtime/base/safe_file.h"
 #include "runtime/start/game_registry.h"
 #include "runtime/start/stored_rom.h"
 
@@ -58,17 +59,6 @@ bool internal_name_matches(const std::vector<std::uint8_t>& image, const std::st
 }
 
 }  // namespace
-
-std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) return {};
-    std::streamoff size = file.tellg();
-    if (size <= 0) return {};
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
-    return bytes;
-}
 
 bool normalise_rom_byte_order(std::vector<std::uint8_t>& image) {
     if (image.size() < 4) return false;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mod_registry.h"
+#include "runtime/mods/mod_registry.h"
 #include "runtime/start/game_registry.h"
 #include "runtime/start/game_status.h"
 
@@ -50,10 +50,10 @@ std::optional<GameRegistration> game_by_mod_game_id(const std::string& mod_game_
 }
 
 std::vector<mods::ModDetails> game_modes_of(const GameRegistration& game) {
-    std::lock_guard lock(mods::mod_registry_mutex());
+    std::lock_guard lock(mods::runtime_mod_lock());
     std::vector<mods::ModDetails> modes;
     for (mods::ModDetails& details : mods::mod_registry().get_mod_details(game.mod_game_id)) {
-        if (details.is_game_mode) modes.push_back(std::move(details));
+        if (details.custom_gamemode) modes.push_back(std::move(details));
     }
     return modes;
 }

@@ -12,8 +12,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "mod_exports.h"
-#include "mod_registry.h"
 #include "platform/guest_memory_reservation.h"
 #include "platform/monotonic_clock.h"
 #include "platform/thread_name.h"
@@ -21,12 +19,17 @@
 #include "runtime/base/exit_flag.h"
 #include "runtime/base/fatal_exit.h"
 #include "runtime/base/guest_memory.h"
+#include "runtime/base/version.h"
+#include "runtime/mods/base_exports.h"
+#include "runtime/mods/mod_api_exports.h"
+#include "runtime/mods/mod_hooks.h"
+#include "runtime/mods/mod_registry.h"
+#include "runtime/mods/runtime_services.h"
 #include "runtime/os/external_messages.h"
 #include "runtime/os/thread_scheduler.h"
-#include "runtime/start/base_exports.h"
+#include "runtime/recompiler/mips_decoder.h"
 #include "runtime/start/game_registry.h"
 #include "runtime/start/game_start.h"
-#include "runtime/start/project_version.h"
 #include "runtime/start/runtime_command_line.h"
 #include "runtime/start/save_system.h"
 #include "runtime/start/stored_cartridge.h"
@@ -76,26 +79,33 @@ WindowHandle open_window(const RuntimeConfiguration& configuration, GfxHandle gf
     return window;
 }
 
-void prepare_mod_folders() {
+// What the mod system below uses of this layer: the stored ROM and the save file.
+void hand_services_to_mods() { mods::set_runtime_services({get_rom, set_rom, change_save_file, get_save_file_path}); }
+
+void init_mods_folders() {
     std::filesystem::path data_folder = get_data_folder_path();
     std::filesystem::create_directories(data_folder / "mods");
     std::filesystem::create_directories(data_folder / "mod_config");
-    std::lock_guard lock(mods::mod_registry_mutex());
-    mods::mod_registry().set_config_folder(data_folder / "mods.json");
-    mods::mod_registry().set_mods_folder(data_folder / "mod_config");
+    {
+        std::lock_guard lock(mods::runtime_mod_lock());
+        mods::mod_registry().set_mods_json_path(data_folder / "mods.json");
+        mods::mod_registry().set_config_folder(data_folder / "mod_config");
+    }
+    recompiler::configure_mips_decoder();
 }
 
 void scan_mods() {
     std::vector<mods::ModOpenErrorDetails> failures;
     {
-        std::lock_guard lock(mods::mod_registry_mutex());
+        std::lock_guard lock(mods::runtime_mod_lock());
         failures = mods::mod_registry().scan_mod_folder(get_data_folder_path() / "mods");
-        mods::mod_registry().apply_saved_mod_list();
     }
     for (const mods::ModOpenErrorDetails& failure : failures) {
         std::printf("Error opening mod %s: %s (%s)\n", failure.mod_path.string().c_str(),
                     mods::mod_open_error_to_string(failure.error).c_str(), failure.error_param.c_str());
     }
+    std::lock_guard lock(mods::runtime_mod_lock());
+    mods::mod_registry().apply_saved_mod_list();
 }
 
 std::optional<platform::GuestMemoryReservation> reserve_guest_memory() {
@@ -145,6 +155,7 @@ void shut_down(std::thread& game_start, platform::GuestMemoryReservation& memory
     join_runtime_service_threads();
     guestos::join_guest_threads();
     stop_save_system();
+    mods::mod_registry().stop_config_saving();
     state().memory_reserved.store(false);
     if (!memory.release()) std::printf("Failed to free rdram\n");
 }
@@ -169,7 +180,8 @@ void start_runtime(const RuntimeConfiguration& configuration) {
     GfxHandle gfx = configuration.window.create_gfx != nullptr ? configuration.window.create_gfx() : 0;
     WindowHandle window = open_window(configuration, gfx);
 
-    prepare_mod_folders();
+    hand_services_to_mods();
+    init_mods_folders();
     scan_mods();
 
     std::optional<platform::GuestMemoryReservation> memory = reserve_guest_memory();

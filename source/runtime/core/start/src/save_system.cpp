@@ -18,8 +18,8 @@
 #include "runtime/base/error_reporting.h"
 #include "runtime/base/exit_flag.h"
 #include "runtime/base/guest_memory.h"
+#include "runtime/base/safe_file.h"
 #include "runtime/start/game_registry.h"
-#include "runtime/start/safe_file.h"
 
 namespace runtime {
 

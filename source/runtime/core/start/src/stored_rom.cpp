@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "runtime/base/guest_memory.h"
+#include "runtime/base/safe_file.h"
 #include "runtime/start/game_registry.h"
 #include "runtime/start/rom_selection.h"
 

@@ -1,7 +1,9 @@
 #pragma once
 // What the game program tells the runtime about a game it can run.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "runtime/base/guest_cpu_context.h"
 
@@ -24,8 +26,11 @@ struct GameRegistration {
     std::string mod_game_id;
     SaveType save_type = SaveType::None;
     std::uint8_t reserved_a[16] = {};
+    // Set when the game's code lies compressed in the ROM. Mods that hook game functions then
+    // read the game's MIPS code from the image `decompress_rom` makes of the stored ROM; without
+    // it, hooks are unavailable.
     std::uint8_t flag = 0;
-    std::uint64_t reserved_b = 0;
+    std::vector<std::uint8_t> (*decompress_rom)(std::span<const std::uint8_t> rom) = nullptr;
     std::uint64_t reserved_c = 0;
     std::uint64_t entry_vram = 0;  // sign-extended
     RecompiledFunction entry = nullptr;

@@ -22,6 +22,9 @@ inline constexpr std::uint64_t kGuestAccessibleBytes = 0x20000000ull;
 
 // The end of the console's RAM as a guest address (exclusive).
 inline constexpr std::uint32_t kGuestRamEnd = kGuestMemoryBase + kGuestRamSize;
+// The end of the readable and writable window (exclusive). Mod code and the runtime heap lie in
+// it above the console's RAM.
+inline constexpr std::uint32_t kGuestWindowEnd = kGuestMemoryBase + static_cast<std::uint32_t>(kGuestAccessibleBytes);
 
 // Registers hold guest addresses sign-extended; the address is the low 32 bits.
 inline constexpr std::uint32_t guest_address(std::uint64_t reg) { return static_cast<std::uint32_t>(reg); }
@@ -158,6 +161,16 @@ std::uint32_t guest_text_length(const std::uint8_t* rdram, std::uint32_t address
 
 // Reads a NUL-terminated guest string of at most `max_length` bytes (see guest_text_length).
 std::string read_guest_string(const std::uint8_t* rdram, std::uint32_t address, std::size_t max_length = 0x10000);
+
+// How many bytes from `address` on lie in the readable and writable window: 0 outside it.
+inline constexpr std::uint32_t guest_window_bytes_from(std::uint32_t address) {
+    return address >= kGuestMemoryBase && address < kGuestWindowEnd ? kGuestWindowEnd - address : 0;
+}
+// Reads a text that may lie anywhere in the window, as the texts mods hand the runtime do (their
+// code and data, the runtime heap): at most `max_length` bytes, never past the window's end, and
+// empty for an address outside it.
+std::string read_guest_window_string(const std::uint8_t* rdram, std::uint32_t address,
+                                     std::size_t max_length = 0x10000);
 // Writes `text` and a terminating NUL.
 void write_guest_string(std::uint8_t* rdram, std::uint32_t address, const std::string& text);
 

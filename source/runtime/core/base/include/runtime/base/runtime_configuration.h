@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/base/guest_cpu_context.h"
+#include "runtime/base/version.h"
 
 namespace guestos {
 struct OSTask;  // an RSP task record
@@ -17,13 +18,6 @@ class RendererContext;  // the renderer as the graphics thread drives it
 }  // namespace guestos
 
 namespace runtime {
-
-struct ProjectVersion {
-    std::int32_t major = 0;
-    std::int32_t minor = 0;
-    std::int32_t patch = 0;
-    std::string label;
-};
 
 struct WindowHandle {
     void* window = nullptr;
@@ -96,7 +90,7 @@ inline constexpr int kMessageKindCount = 7;  // timer, SP, SI, AI, VI, PI, DP
 struct RuntimeConfiguration {
     std::int32_t argc = 0;
     const char* const* argv = nullptr;
-    ProjectVersion project_version;
+    Version project_version;
     WindowHandle window_handle;
     RspMicrocodeSelector rsp_microcode_selector = nullptr;
     RspCallbacks rsp;

@@ -31,7 +31,4 @@ bool normalise_rom_byte_order(std::vector<std::uint8_t>& image);
 // The ROM identity: XXH3-64 with seed 0 over the big-endian image.
 std::uint64_t rom_hash(std::span<const std::uint8_t> image);
 
-// The whole file as raw bytes; empty when it cannot be read.
-std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path);
-
 }  // namespace runtime

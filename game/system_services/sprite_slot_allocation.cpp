@@ -1,0 +1,78 @@
+// Slots below the count may be free (a freed descriptor group leaves holes); the first hole is
+// taken before the count grows, and the count only ever grows here, so the renderer's range
+// covers every slot in use. The count comes from guest memory: it is read as at most the
+// table's 200 slots, so no slot outside the table is ever filled.
+#include "game/system_services/sprite_slot_allocation.h"
+
+#include <algorithm>
+
+#include "game/core_services/sprite_slots.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "runtime/base/guest_calling_convention.h"
+
+namespace game {
+
+namespace {
+
+using runtime::arg_u32;
+using runtime::mem_u32;
+using runtime::write_u16;
+using runtime::write_u32;
+using runtime::write_u8;
+namespace ss = sprite_slot;
+
+std::uint32_t slot_address(std::uint32_t slot) { return g_sprite_slot_table.address + kSpriteSlotSize * slot; }
+
+}  // namespace
+
+void sprite_slot_alloc(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const std::uint32_t count = mem_u32(rdram, g_sprite_slot_count.address);
+    std::uint32_t slot = std::min(count, kSpriteSlotCount);
+    for (std::uint32_t i = 0; i < std::min(count, kSpriteSlotCount); ++i) {
+        if (runtime::mem_u8(rdram, slot_address(i) + ss::kState) == ss::kStateFree) {
+            slot = i;
+            break;
+        }
+    }
+    if (slot >= kSpriteSlotCount) {
+        runtime::return_s32(ctx, -1);
+        return;
+    }
+    if (slot >= count) {
+        write_u32(rdram, g_sprite_slot_count.address, slot + 1);
+        if (mem_u32(rdram, g_sprite_high.address) < slot + 1) write_u32(rdram, g_sprite_high.address, slot + 1);
+    }
+    const std::uint32_t s = slot_address(slot);
+    const std::uint32_t width = arg_u32(rdram, ctx, 5);
+    const std::uint32_t height = arg_u32(rdram, ctx, 6);
+    write_u32(rdram, s + ss::kColourOrPalette, arg_u32(rdram, ctx, 2));
+    write_u32(rdram, s + ss::kImage, arg_u32(rdram, ctx, 1));
+    write_u16(rdram, s + ss::kPaletteHandle, static_cast<std::uint16_t>(arg_u32(rdram, ctx, 0)));
+    write_u16(rdram, s + ss::kX, static_cast<std::uint16_t>(arg_u32(rdram, ctx, 3)));
+    write_u16(rdram, s + ss::kY, static_cast<std::uint16_t>(arg_u32(rdram, ctx, 4)));
+    write_u16(rdram, s + ss::kDepth, 0);
+    write_u16(rdram, s + ss::kWidth, static_cast<std::uint16_t>(width));
+    write_u16(rdram, s + ss::kHeight, static_cast<std::uint16_t>(height));
+    write_u8(rdram, s + ss::kAlpha, 255);
+    write_u8(rdram, s + ss::kFlags, 0);
+    write_u8(rdram, s + ss::kState, 0);
+    write_u16(rdram, s + ss::kFirstRow, 0);
+    write_u16(rdram, s + ss::kFirstColumn, 0);
+    write_u16(rdram, s + ss::kLastRow, static_cast<std::uint16_t>(height - 1));
+    write_u16(rdram, s + ss::kLastColumn, static_cast<std::uint16_t>(width - 1));
+    runtime::return_s32(ctx, static_cast<std::int32_t>(slot));
+}
+
+namespace {
+
+// The size is 0: the extent of the game's code of this routine is not known here.
+constexpr runtime::GuestFunctionRow kSpriteSlotAllocationRows[] = {
+    {routine::sprite_slot_alloc, sprite_slot_alloc, 0},
+};
+
+}  // namespace
+
+runtime::GuestFunctionRows sprite_slot_allocation_rows() { return kSpriteSlotAllocationRows; }
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#pragma once
+// How the mod system reads the files of a mod (mod.json, thumbnails, the code and symbol files,
+// a ROM patch), whether the mod is a zip archive or a loose folder. A missing or unreadable entry
+// is never an error of its own: the reader answers that it does not exist.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "runtime/mods/mod_errors.h"
+
+namespace runtime::mods {
+
+// Entries larger than this read as absent: an archive of a few bytes may declare gigabytes.
+inline constexpr std::uint64_t kMaximumModEntryBytes = 64ull << 20;
+
+class ModFileHandle {
+public:
+    virtual ~ModFileHandle() = default;
+    // The whole entry; `exists` tells an empty entry from a missing one.
+    virtual std::vector<std::uint8_t> read_entry(const std::string& name, bool& exists) = 0;
+    virtual bool has_entry(const std::string& name) = 0;
+};
+
+// Opening: a handle, or the reason none could be made (ReadError when the file cannot be read,
+// InvalidZipFile when it is no zip archive).
+struct ModFileHandleResult {
+    std::unique_ptr<ModFileHandle> handle;
+    ModOpenError error = ModOpenError::Good;
+};
+
+ModFileHandleResult open_zip_mod_file(const std::filesystem::path& path);
+// The bytes are not copied and must outlive the handle.
+ModFileHandleResult open_zip_mod_memory(std::span<const std::uint8_t> bytes);
+std::unique_ptr<ModFileHandle> open_loose_mod_folder(const std::filesystem::path& root);
+
+}  // namespace runtime::mods

@@ -1,0 +1,492 @@
+// The live generator's structure: functions, labels, branches, calls, jump tables and the
+// finishing step. All functions of a module share one emitter and one block of code; calls
+// between them become direct calls once every function exists, and calls to imports and game
+// functions are rewritable calls whose targets the loader fills in later. Hi, lo and the float
+// condition flag live in callee-saved registers for the length of one function call, and so do
+// the function's busiest general registers, which are written back to the context around calls.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "live_generator_state.h"
+#include "runtime/base/guest_memory.h"
+
+namespace recompiler {
+
+namespace {
+
+// The guest address of the first byte of RDRAM, as an immediate of the emitted code.
+constexpr sljit_sw kGuestMemoryBase = static_cast<sljit_sw>(runtime::kGuestMemoryBase);
+constexpr sljit_uw kImportPlaceholder = static_cast<sljit_uw>(-1);
+constexpr sljit_uw kReferencePlaceholder = static_cast<sljit_uw>(-2);
+constexpr sljit_s32 kFunctionScratches = 7 | SLJIT_ENTER_FLOAT(2);
+constexpr sljit_s32 kFunctionSaveds = 6;
+
+template <typename Function>
+sljit_sw address_of(Function* function) {
+    return reinterpret_cast<sljit_sw>(function);
+}
+
+}  // namespace
+
+LiveGeneratorState::LiveGeneratorState(std::size_t function_count, LiveGeneratorSetup setup)
+    : setup_(std::move(setup)), compiler_(sljit_create_compiler(nullptr)), function_labels_(function_count, nullptr) {
+    if (compiler_ == nullptr) error_ = true;
+}
+
+LiveGeneratorState::~LiveGeneratorState() {
+    if (compiler_ != nullptr) sljit_free_compiler(compiler_);
+}
+
+void LiveGeneratorState::load_call_arguments() {
+    sljit_emit_op2(compiler_, SLJIT_SUB, SLJIT_R0, 0, kMemoryBase, 0, SLJIT_IMM, kGuestMemoryBase);
+    sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R1, 0, kContext, 0);
+}
+
+void LiveGeneratorState::call_native_as_is(sljit_s32 arg_types, const void* function) {
+    if (function == nullptr) return fail();
+    sljit_emit_icall(compiler_, SLJIT_CALL, arg_types, SLJIT_IMM, reinterpret_cast<sljit_sw>(function));
+}
+
+void LiveGeneratorState::call_native(sljit_s32 arg_types, const void* function) {
+    store_kept_registers(kept_);
+    call_native_as_is(arg_types, function);
+    load_kept_registers();
+}
+
+Operand LiveGeneratorState::general_register(std::uint32_t reg) const {
+    if (reg == 0) return Operand::imm(0);
+    for (const KeptRegister& kept : kept_) {
+        if (kept.guest == reg) return Operand::reg(kept.host);
+    }
+    return Operand::mem(kContext, static_cast<sljit_sw>(8 * reg));
+}
+
+// The registers the function's instructions name most often (every register field counted,
+// used or not), as many as there are host registers to keep them in.
+void LiveGeneratorState::choose_kept_registers(std::size_t index) {
+    kept_.clear();
+    if (setup_.module == nullptr || index >= setup_.module->functions.size()) return;
+    std::array<std::size_t, 32> uses{};
+    bool uses_hi_lo = false;
+    bool uses_float_unit = false;
+    for (std::uint32_t word : setup_.module->functions[index].words) {
+        const std::uint32_t instruction = __builtin_bswap32(word);
+        const std::uint32_t opcode = instruction >> 26;
+        ++uses[(instruction >> 21) & 31];
+        ++uses[(instruction >> 16) & 31];
+        if (opcode == 0) {
+            ++uses[(instruction >> 11) & 31];
+            // mfhi to ddivu (a few shifts of that range counted too)
+            uses_hi_lo = uses_hi_lo || (instruction & 0x30) == 0x10;
+        }
+        uses_float_unit = uses_float_unit || opcode == 0x11 || opcode == 0x13;
+    }
+    uses[0] = 0;
+    std::vector<sljit_s32> hosts(std::begin(kKeptRegisters), std::end(kKeptRegisters));
+    if (!uses_hi_lo) hosts.insert(hosts.end(), {kHi, kLo});
+    if (!uses_float_unit) hosts.push_back(kCondition);
+    std::array<std::uint32_t, 32> order{};
+    for (std::uint32_t r = 0; r < 32; ++r) order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return uses[a] > uses[b]; });
+    for (std::size_t i = 0; i < hosts.size() && uses[order[i]] >= 2; ++i) kept_.push_back({order[i], hosts[i]});
+}
+
+void LiveGeneratorState::store_kept_registers(const std::vector<KeptRegister>& kept) {
+    for (const KeptRegister& register_ : kept) {
+        sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_MEM1(kContext), static_cast<sljit_sw>(8 * register_.guest),
+                       register_.host, 0);
+    }
+}
+
+void LiveGeneratorState::load_kept_registers() {
+    for (const KeptRegister& register_ : kept_) {
+        sljit_emit_op1(compiler_, SLJIT_MOV, register_.host, 0, SLJIT_MEM1(kContext),
+                       static_cast<sljit_sw>(8 * register_.guest));
+    }
+}
+
+void LiveGeneratorState::function_start(const std::string& name, std::size_t index) {
+    function_name_ = name;
+    sljit_label* entry = sljit_emit_label(compiler_);
+    if (index < function_labels_.size()) {
+        function_labels_[index] = entry;
+    } else {
+        fail();
+    }
+    sljit_emit_enter(compiler_, 0, SLJIT_ARGS2V(P, P), kFunctionScratches, kFunctionSaveds, 0);
+    sljit_emit_op2(compiler_, SLJIT_ADD, kMemoryBase, 0, kMemoryBase, 0, SLJIT_IMM, kGuestMemoryBase);
+    kept_.clear();
+    auto hook = setup_.entry_hooks.find(index);
+    if (hook != setup_.entry_hooks.end()) {
+        load_call_arguments();
+        sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R2, 0, SLJIT_IMM, static_cast<sljit_sw>(hook->second));
+        call_native(SLJIT_ARGS3V(P, P, W), reinterpret_cast<const void*>(setup_.run_hook));
+    }
+    choose_kept_registers(index);
+    load_kept_registers();
+}
+
+void LiveGeneratorState::function_return(std::size_t index) {
+    store_kept_registers(kept_);
+    auto hook = setup_.return_hooks.find(index);
+    if (hook != setup_.return_hooks.end()) {
+        load_call_arguments();
+        sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R2, 0, SLJIT_IMM, static_cast<sljit_sw>(hook->second));
+        call_native_as_is(SLJIT_ARGS3V(P, P, W), reinterpret_cast<const void*>(setup_.run_hook));
+    }
+    sljit_emit_return_void(compiler_);
+}
+
+void LiveGeneratorState::function_end() {
+    if (!pending_label_jumps_.empty() || pending_branch_ != nullptr) fail();
+    // Code that runs off the end of a function returns instead of entering the next one.
+    store_kept_registers(kept_);
+    sljit_emit_return_void(compiler_);
+    kept_.clear();
+    for (PendingTable& table : pending_tables_) {
+        ResolvedTable resolved{{}, std::move(table.addresses)};
+        for (const std::string& label : table.labels) {
+            auto found = labels_.find(label);
+            if (found == labels_.end()) {
+                fail();
+                continue;
+            }
+            resolved.labels.push_back(found->second);
+        }
+        resolved_tables_.push_back(std::move(resolved));
+    }
+    pending_tables_.clear();
+    labels_.clear();
+    pending_label_jumps_.clear();
+    pending_branch_ = nullptr;
+}
+
+void LiveGeneratorState::define_label(const std::string& name) {
+    sljit_label* label = sljit_emit_label(compiler_);
+    auto pending = pending_label_jumps_.find(name);
+    if (pending != pending_label_jumps_.end()) {
+        for (sljit_jump* jump : pending->second) sljit_set_label(jump, label);
+        pending_label_jumps_.erase(pending);
+    }
+    labels_.emplace(name, label);
+}
+
+void LiveGeneratorState::jump_to_label(const std::string& name) {
+    sljit_jump* jump = sljit_emit_jump(compiler_, SLJIT_JUMP);
+    auto found = labels_.find(name);
+    if (found != labels_.end()) {
+        sljit_set_label(jump, found->second);
+    } else {
+        pending_label_jumps_[name].push_back(jump);
+    }
+}
+
+void LiveGeneratorState::branch_condition(const BranchOpEntry& entry, const InstructionFields& fields) {
+    if (pending_branch_ != nullptr) return fail();
+    const UnaryOpKind first = entry.conversions[0];
+    if ((first != UnaryOpKind::Move && first != UnaryOpKind::ToS64) || entry.conversions[1] != UnaryOpKind::Move ||
+        fields.relocation_type != 0) {
+        return fail();
+    }
+    std::optional<Operand> a = integer_source(entry.operands[0], fields, SLJIT_R2);
+    std::optional<Operand> b = integer_source(entry.operands[1], fields, SLJIT_R3);
+    if (!a || !b || entry.operands[0] == OperandKind::FsLow32 || entry.operands[1] == OperandKind::FsLow32) {
+        return fail();
+    }
+    const bool is_signed = first == UnaryOpKind::ToS64;
+    // The jump skips the block, so it is taken when the branch's condition does not hold.
+    sljit_s32 skip_type = 0;
+    switch (entry.comparison) {
+        case BinaryOpKind::Equal:
+            skip_type = SLJIT_NOT_EQUAL;
+            break;
+        case BinaryOpKind::NotEqual:
+            skip_type = SLJIT_EQUAL;
+            break;
+        case BinaryOpKind::Less:
+            skip_type = is_signed ? SLJIT_SIG_GREATER_EQUAL : SLJIT_GREATER_EQUAL;
+            break;
+        case BinaryOpKind::LessEq:
+            skip_type = is_signed ? SLJIT_SIG_GREATER : SLJIT_GREATER;
+            break;
+        case BinaryOpKind::Greater:
+            skip_type = is_signed ? SLJIT_SIG_LESS_EQUAL : SLJIT_LESS_EQUAL;
+            break;
+        case BinaryOpKind::GreaterEq:
+            skip_type = is_signed ? SLJIT_SIG_LESS : SLJIT_LESS;
+            break;
+        default:
+            return fail();
+    }
+    sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, a->arg, a->argw);
+    pending_branch_ = sljit_emit_cmp(compiler_, skip_type, SLJIT_R0, 0, b->arg, b->argw);
+}
+
+void LiveGeneratorState::branch_close() {
+    if (pending_branch_ == nullptr) return fail();
+    sljit_set_label(pending_branch_, sljit_emit_label(compiler_));
+    pending_branch_ = nullptr;
+}
+
+void LiveGeneratorState::call_local_function(std::size_t index) {
+    store_kept_registers(kept_);
+    load_call_arguments();
+    local_calls_.emplace_back(index, sljit_emit_call(compiler_, SLJIT_CALL, SLJIT_ARGS2V(P, P)));
+    load_kept_registers();
+}
+
+void LiveGeneratorState::call_reference_symbol(std::uint16_t section, std::size_t symbol_index,
+                                               std::uint32_t target_offset) {
+    store_kept_registers(kept_);
+    load_call_arguments();
+    sljit_jump* jump = sljit_emit_call(compiler_, SLJIT_CALL | SLJIT_REWRITABLE_JUMP, SLJIT_ARGS2V(P, P));
+    load_kept_registers();
+    if (section == IMPORT_SECTION) {
+        sljit_set_target(jump, kImportPlaceholder);
+        import_calls_.emplace_back(symbol_index, jump);
+    } else {
+        sljit_set_target(jump, kReferencePlaceholder);
+        reference_calls_.push_back({section, target_offset, jump});
+    }
+}
+
+void LiveGeneratorState::call_by_vram(std::uint32_t vram) {
+    store_kept_registers(kept_);
+    sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, SLJIT_IMM, static_cast<sljit_sw>(vram));
+    call_native_as_is(SLJIT_ARGS1(P, 32), reinterpret_cast<const void*>(setup_.get_function));
+    sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R2, 0, SLJIT_R0, 0);
+    load_call_arguments();
+    sljit_emit_icall(compiler_, SLJIT_CALL, SLJIT_ARGS2V(P, P), SLJIT_R2, 0);
+    load_kept_registers();
+}
+
+void LiveGeneratorState::call_by_register(std::uint32_t reg) {
+    const Operand address = general_register(reg);
+    sljit_emit_op1(compiler_, SLJIT_MOV_U32, SLJIT_R0, 0, address.arg, address.argw);
+    store_kept_registers(kept_);
+    call_native_as_is(SLJIT_ARGS1(P, 32), reinterpret_cast<const void*>(setup_.get_function));
+    sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R2, 0, SLJIT_R0, 0);
+    load_call_arguments();
+    sljit_emit_icall(compiler_, SLJIT_CALL, SLJIT_ARGS2V(P, P), SLJIT_R2, 0);
+    load_kept_registers();
+}
+
+void LiveGeneratorState::jump_table_switch(const RecompilerContext& context, const JumpTableInfo& table,
+                                           std::uint32_t reg) {
+    if (table.section_index >= context.sections.size() || table.entries.empty()) return fail();
+    PendingTable pending;
+    char name[16];
+    for (std::uint32_t entry : table.entries) {
+        std::snprintf(name, sizeof(name), "L_%08X", entry);
+        pending.labels.emplace_back(name);
+    }
+    pending.addresses = std::make_unique<std::uint64_t[]>(table.entries.size());
+    const std::uint64_t* addresses = pending.addresses.get();
+    pending_tables_.push_back(std::move(pending));
+
+    // The register holds the address of the entry (the table's lw became an addiu); its offset
+    // in the table is what indexes the native addresses.
+    const Operand entry_address = general_register(reg);
+    sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, entry_address.arg, entry_address.argw);
+    const SectionInfo& section = context.sections[table.section_index];
+    if (section.relocatable) {
+        std::size_t local = table.section_index;
+        if (!setup_.section_remap.empty()) {
+            if (local >= setup_.section_remap.size()) return fail();
+            local = static_cast<std::size_t>(setup_.section_remap[local] & 0xFFFF);
+        }
+        if (setup_.local_section_addresses == nullptr) return fail();
+        sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R1, 0, SLJIT_IMM,
+                       reinterpret_cast<sljit_sw>(setup_.local_section_addresses + local));
+        sljit_emit_op1(compiler_, SLJIT_MOV_S32, SLJIT_R1, 0, SLJIT_MEM1(SLJIT_R1), 0);
+        if (table.vram != section.vram) {
+            sljit_emit_op2(compiler_, SLJIT_ADD, SLJIT_R1, 0, SLJIT_R1, 0, SLJIT_IMM,
+                           static_cast<sljit_sw>(table.vram - section.vram));
+        }
+        sljit_emit_op2(compiler_, SLJIT_SUB, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_R1, 0);
+    } else {
+        sljit_emit_op2(compiler_, SLJIT_SUB, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM,
+                       static_cast<sljit_sw>(static_cast<std::int32_t>(table.vram)));
+    }
+    sljit_jump* out_of_range = sljit_emit_cmp(compiler_, SLJIT_GREATER_EQUAL, SLJIT_R0, 0, SLJIT_IMM,
+                                              static_cast<sljit_sw>(4 * table.entries.size()));
+    switch_error_stubs_.push_back({kept_, table.jr_address, table.vram, function_name_, out_of_range});
+    sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R1, 0, SLJIT_IMM, reinterpret_cast<sljit_sw>(addresses));
+    sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, SLJIT_MEM2(SLJIT_R1, SLJIT_R0), 1);
+    sljit_emit_ijump(compiler_, SLJIT_JUMP, SLJIT_R0, 0);
+}
+
+void LiveGeneratorState::idle_forever() {
+    sljit_emit_op2(compiler_, SLJIT_SUB, SLJIT_R0, 0, kMemoryBase, 0, SLJIT_IMM, kGuestMemoryBase);
+    call_native(SLJIT_ARGS1V(P), reinterpret_cast<const void*>(setup_.idle));
+}
+
+void LiveGeneratorState::trigger_event(std::size_t event_index) {
+    load_call_arguments();
+    const auto event = static_cast<std::uint32_t>(event_index + setup_.base_event_index);
+    sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R2, 0, SLJIT_IMM, static_cast<sljit_sw>(event));
+    call_native(SLJIT_ARGS3V(P, P, 32), reinterpret_cast<const void*>(setup_.trigger_event));
+}
+
+void LiveGeneratorState::system_call(std::uint32_t vram) {
+    // Without a handler a module that makes system calls cannot run here.
+    if (setup_.syscall_handler == nullptr) return fail();
+    load_call_arguments();
+    sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R2, 0, SLJIT_IMM, static_cast<sljit_sw>(vram));
+    call_native(SLJIT_ARGS3V(P, P, 32), reinterpret_cast<const void*>(setup_.syscall_handler));
+}
+
+void LiveGeneratorState::break_trap(std::uint32_t vram) {
+    sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R0, 0, SLJIT_IMM, static_cast<sljit_sw>(vram));
+    call_native(SLJIT_ARGS1V(32), reinterpret_cast<const void*>(setup_.do_break));
+}
+
+void LiveGeneratorState::read_cop0_status(std::uint32_t reg) {
+    if (reg == 0) return;
+    sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R0, 0, kContext, 0);
+    call_native(SLJIT_ARGS1(32, P), reinterpret_cast<const void*>(setup_.cop0_status_read));
+    const Operand destination = general_register(reg);
+    sljit_emit_op1(compiler_, SLJIT_MOV_S32, destination.arg, destination.argw, SLJIT_R0, 0);
+}
+
+void LiveGeneratorState::write_cop0_status(std::uint32_t reg) {
+    const Operand value = general_register(reg);
+    sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R0, 0, kContext, 0);
+    sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R1, 0, value.arg, value.argw);
+    call_native(SLJIT_ARGS2V(P, 32), reinterpret_cast<const void*>(setup_.cop0_status_write));
+}
+
+void LiveGeneratorState::read_fpu_control(std::uint32_t reg) {
+    if (reg == 0) return;
+    call_native(SLJIT_ARGS0(32), reinterpret_cast<const void*>(&get_cop1_cs));
+    const Operand destination = general_register(reg);
+    sljit_emit_op1(compiler_, SLJIT_MOV_S32, destination.arg, destination.argw, SLJIT_R0, 0);
+}
+
+void LiveGeneratorState::write_fpu_control(std::uint32_t reg) {
+    const Operand value = general_register(reg);
+    sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R0, 0, value.arg, value.argw);
+    call_native(SLJIT_ARGS1V(32), reinterpret_cast<const void*>(&set_cop1_cs));
+}
+
+std::unique_ptr<LiveCode> LiveGeneratorState::finish() {
+    auto code = std::make_unique<LiveCode>();
+    if (failed()) return code;
+    for (const auto& [index, jump] : local_calls_) {
+        if (index >= function_labels_.size() || function_labels_[index] == nullptr) return code;
+        sljit_set_label(jump, function_labels_[index]);
+    }
+    // Each switch-error stub reports its table and ends the call; the error entry does not
+    // return, but should it, the function returns.
+    std::vector<sljit_jump*> exits;
+    for (SwitchErrorStub& stub : switch_error_stubs_) {
+        sljit_set_label(stub.jump, sljit_emit_label(compiler_));
+        store_kept_registers(stub.kept);
+        code->names_.push_back(std::make_unique<std::string>(stub.function_name));
+        sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R0, 0, SLJIT_IMM,
+                       reinterpret_cast<sljit_sw>(code->names_.back()->c_str()));
+        sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R1, 0, SLJIT_IMM, static_cast<sljit_sw>(stub.instruction_vram));
+        sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_R2, 0, SLJIT_IMM, static_cast<sljit_sw>(stub.table_vram));
+        call_native_as_is(SLJIT_ARGS3V(P, 32, 32), reinterpret_cast<const void*>(setup_.switch_error));
+        exits.push_back(sljit_emit_jump(compiler_, SLJIT_JUMP));
+    }
+    if (!exits.empty()) {
+        sljit_label* exit = sljit_emit_label(compiler_);
+        for (sljit_jump* jump : exits) sljit_set_label(jump, exit);
+        sljit_emit_return_void(compiler_);
+    }
+    if (failed()) return code;
+
+    void* block = nullptr;
+    const bool any_function = std::any_of(function_labels_.begin(), function_labels_.end(),
+                                          [](sljit_label* label) { return label != nullptr; });
+    if (any_function) {
+        block = sljit_generate_code(compiler_, 0, nullptr);
+        if (block == nullptr) return code;
+    }
+    code->code_ = block;
+    code->code_size_ = any_function ? sljit_get_generated_code_size(compiler_) : 0;
+    code->executable_offset_ = any_function ? sljit_get_executable_offset(compiler_) : 0;
+    for (sljit_label* label : function_labels_) {
+        code->entries_.push_back(label != nullptr ? sljit_get_label_addr(label) : 0);
+    }
+    for (const ReferenceSite& site : reference_calls_) {
+        code->reference_calls_.push_back({site.section, site.target_offset, sljit_get_jump_addr(site.jump)});
+    }
+    for (const auto& [import, jump] : import_calls_) code->import_calls_.emplace(import, sljit_get_jump_addr(jump));
+    for (ResolvedTable& table : resolved_tables_) {
+        for (std::size_t k = 0; k < table.labels.size(); ++k)
+            table.addresses[k] = sljit_get_label_addr(table.labels[k]);
+        code->jump_tables_.push_back(std::move(table.addresses));
+    }
+    sljit_free_compiler(compiler_);
+    compiler_ = nullptr;
+    code->success_ = true;
+    return code;
+}
+
+// The generator's operations, each handed to its state.
+
+LiveGenerator::LiveGenerator(std::size_t function_count, LiveGeneratorSetup setup)
+    : state_(std::make_unique<LiveGeneratorState>(function_count, std::move(setup))) {}
+
+LiveGenerator::~LiveGenerator() = default;
+
+void LiveGenerator::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
+    state_->binary_operation(entry, fields);
+}
+void LiveGenerator::unary_operation(const UnaryOpEntry& entry, const InstructionFields& fields) {
+    state_->unary_operation(entry, fields);
+}
+void LiveGenerator::store_operation(const StoreOpEntry& entry, const InstructionFields& fields) {
+    state_->store_operation(entry, fields);
+}
+void LiveGenerator::function_start(const std::string& function_name, std::size_t function_index) {
+    state_->function_start(function_name, function_index);
+}
+void LiveGenerator::function_end() { state_->function_end(); }
+void LiveGenerator::call_by_vram(std::uint32_t vram) { state_->call_by_vram(vram); }
+void LiveGenerator::call_by_register(std::uint32_t reg) { state_->call_by_register(reg); }
+void LiveGenerator::call_reference_symbol(const RecompilerContext&, std::uint16_t section, std::size_t symbol_index,
+                                          std::uint32_t target_offset) {
+    state_->call_reference_symbol(section, symbol_index, target_offset);
+}
+void LiveGenerator::call_local_function(const RecompilerContext&, std::size_t function_index) {
+    state_->call_local_function(function_index);
+}
+// Functions known only by a generated name cannot be called from live code.
+void LiveGenerator::call_by_name(const std::string&) { state_->fail(); }
+void LiveGenerator::jump_to_label(const std::string& label) { state_->jump_to_label(label); }
+void LiveGenerator::define_label(const std::string& label) { state_->define_label(label); }
+void LiveGenerator::jump_table_addend(const JumpTableInfo&, std::uint32_t) {}
+void LiveGenerator::branch_condition(const BranchOpEntry& entry, const InstructionFields& fields) {
+    state_->branch_condition(entry, fields);
+}
+void LiveGenerator::branch_close() { state_->branch_close(); }
+void LiveGenerator::jump_table_switch(const RecompilerContext& context, const JumpTableInfo& table, std::uint32_t reg) {
+    state_->jump_table_switch(context, table, reg);
+}
+void LiveGenerator::switch_case(std::size_t, const std::string&) {}
+void LiveGenerator::switch_error_case(std::uint32_t, std::uint32_t) {}
+void LiveGenerator::switch_close() {}
+void LiveGenerator::function_return(const RecompilerContext&, std::size_t function_index) {
+    state_->function_return(function_index);
+}
+void LiveGenerator::check_fr_mode(std::uint32_t) {}
+void LiveGenerator::check_nan(std::uint32_t, bool) {}
+void LiveGenerator::read_cop0_status(std::uint32_t reg) { state_->read_cop0_status(reg); }
+void LiveGenerator::write_cop0_status(std::uint32_t reg) { state_->write_cop0_status(reg); }
+void LiveGenerator::read_fpu_control(std::uint32_t reg) { state_->read_fpu_control(reg); }
+void LiveGenerator::write_fpu_control(std::uint32_t reg) { state_->write_fpu_control(reg); }
+void LiveGenerator::mul_div(InstructionId id, std::uint32_t rs, std::uint32_t rt) { state_->mul_div(id, rs, rt); }
+void LiveGenerator::system_call(std::uint32_t instruction_vram) { state_->system_call(instruction_vram); }
+void LiveGenerator::break_trap(std::uint32_t instruction_vram) { state_->break_trap(instruction_vram); }
+void LiveGenerator::idle_forever() { state_->idle_forever(); }
+void LiveGenerator::trigger_event(std::size_t event_index) { state_->trigger_event(event_index); }
+void LiveGenerator::comment(const std::string&) {}
+bool LiveGenerator::failed() const { return state_->failed(); }
+std::unique_ptr<LiveCode> LiveGenerator::finish() { return state_->finish(); }
+
+}  // namespace recompiler

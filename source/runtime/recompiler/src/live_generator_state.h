@@ -1,0 +1,159 @@
+#pragma once
+// The live generator's working state: the machine-code emitter, the labels and jumps of the
+// function being generated, and everything that is only resolved when the module is finished
+// (calls between its functions, jump tables, switch-error stubs, calls to imports and to the
+// game). Private to the generator's sources.
+#include "sljitLir.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/recompiler/live_generator.h"
+
+namespace recompiler {
+
+// Where generated code keeps what lives for a whole function call.
+inline constexpr sljit_s32 kMemoryBase = SLJIT_S0;  // guest memory + 0x80000000
+inline constexpr sljit_s32 kContext = SLJIT_S1;     // the GuestCpuContext
+inline constexpr sljit_s32 kCondition = SLJIT_S2;   // the float condition flag
+inline constexpr sljit_s32 kHi = SLJIT_S3;
+inline constexpr sljit_s32 kLo = SLJIT_S4;
+// The host registers a function's busiest guest registers are kept in: they hold those
+// registers' values between calls, and the context's copies are current only around calls and
+// returns. Hi, lo and the condition flag's registers join them in a function that never uses
+// those.
+inline constexpr sljit_s32 kKeptRegisters[] = {SLJIT_S5, SLJIT_R4, SLJIT_R5, SLJIT_R6};
+
+// An operand as the emitter takes it: a register, a constant or a memory place.
+struct Operand {
+    sljit_s32 arg;
+    sljit_sw argw;
+
+    static Operand reg(sljit_s32 r) { return {r, 0}; }
+    static Operand imm(sljit_sw value) { return {SLJIT_IMM, value}; }
+    static Operand mem(sljit_s32 base, sljit_sw offset) { return {SLJIT_MEM1(base), offset}; }
+    bool is_imm() const { return arg == SLJIT_IMM; }
+};
+
+class LiveGeneratorState {
+public:
+    LiveGeneratorState(std::size_t function_count, LiveGeneratorSetup setup);
+    ~LiveGeneratorState();
+
+    // Records that an operation could not be produced; finish then fails.
+    void fail() { error_ = true; }
+    bool failed() const {
+        return error_ || (compiler_ != nullptr && sljit_get_compiler_error(compiler_) != SLJIT_SUCCESS);
+    }
+
+    // Operations on data (live_operations.cpp).
+    void binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields);
+    void unary_operation(const UnaryOpEntry& entry, const InstructionFields& fields);
+    void store_operation(const StoreOpEntry& entry, const InstructionFields& fields);
+    void mul_div(InstructionId id, std::uint32_t rs, std::uint32_t rt);
+
+    // Structure and control flow (live_generator.cpp).
+    void function_start(const std::string& name, std::size_t index);
+    void function_end();
+    void function_return(std::size_t index);
+    void define_label(const std::string& name);
+    void jump_to_label(const std::string& name);
+    void branch_condition(const BranchOpEntry& entry, const InstructionFields& fields);
+    void branch_close();
+    void call_local_function(std::size_t index);
+    void call_reference_symbol(std::uint16_t section, std::size_t symbol_index, std::uint32_t target_offset);
+    void call_by_vram(std::uint32_t vram);
+    void call_by_register(std::uint32_t reg);
+    void jump_table_switch(const RecompilerContext& context, const JumpTableInfo& table, std::uint32_t reg);
+    void idle_forever();
+    void trigger_event(std::size_t event_index);
+    void system_call(std::uint32_t vram);
+    void break_trap(std::uint32_t vram);
+    void read_cop0_status(std::uint32_t reg);
+    void write_cop0_status(std::uint32_t reg);
+    void read_fpu_control(std::uint32_t reg);
+    void write_fpu_control(std::uint32_t reg);
+    std::unique_ptr<LiveCode> finish();
+
+private:
+    struct PendingTable {
+        std::vector<std::string> labels;
+        std::unique_ptr<std::uint64_t[]> addresses;
+    };
+    struct ResolvedTable {
+        std::vector<sljit_label*> labels;
+        std::unique_ptr<std::uint64_t[]> addresses;
+    };
+    // A guest register kept in a host register.
+    struct KeptRegister {
+        std::uint32_t guest;
+        sljit_s32 host;
+    };
+    struct SwitchErrorStub {
+        std::vector<KeptRegister> kept;  // written back before the error is reported
+        std::uint32_t instruction_vram;
+        std::uint32_t table_vram;
+        std::string function_name;
+        sljit_jump* jump;
+    };
+    struct ReferenceSite {
+        std::uint16_t section;
+        std::uint32_t target_offset;
+        sljit_jump* jump;
+    };
+
+    // Operand access (live_operations.cpp).
+    std::optional<Operand> integer_source(OperandKind kind, const InstructionFields& fields, sljit_s32 scratch);
+    std::optional<Operand> integer_destination(OperandKind kind, const InstructionFields& fields, sljit_s32 scratch);
+    Operand float_slot(OperandKind kind, const InstructionFields& fields) const;
+    Operand word_view(std::uint32_t float_register, sljit_s32 scratch);
+    void relocated_address(const InstructionFields& fields, sljit_s32 dst);
+    void relocated_low_half(const InstructionFields& fields, sljit_s32 dst);
+    void guest_address(const InstructionFields& fields, sljit_s32 dst);
+    void load_doubleword(sljit_s32 address, sljit_s32 dst, sljit_s32 scratch);
+    void store_doubleword(sljit_s32 address, sljit_s32 value, sljit_s32 scratch);
+    void emit_load(BinaryOpKind kind, bool into_word, std::optional<Operand> output);
+    void unaligned_unit(bool doubleword, bool left, sljit_s32 word_move);
+    void emit_unaligned_load(BinaryOpKind kind, Operand output);
+    void emit_unaligned_store(StoreOpKind kind, Operand value);
+    void emit_integer_binary(const BinaryOpEntry& entry, Operand a, Operand b, Operand output);
+    void emit_float_binary(const BinaryOpEntry& entry, const InstructionFields& fields);
+    void emit_float_unary(const UnaryOpEntry& entry, const InstructionFields& fields);
+    void emit_division(InstructionId id);
+
+    // Calls out of generated code.
+    void load_call_arguments();  // R0 = guest memory, R1 = context
+    // A call to a native function; the kept registers are written back before it and read
+    // again after it.
+    void call_native(sljit_s32 arg_types, const void* function);
+    void call_native_as_is(sljit_s32 arg_types, const void* function);
+
+    // Kept registers (live_generator.cpp).
+    Operand general_register(std::uint32_t reg) const;
+    void choose_kept_registers(std::size_t index);
+    void store_kept_registers(const std::vector<KeptRegister>& kept);
+    void load_kept_registers();
+
+    LiveGeneratorSetup setup_;
+    sljit_compiler* compiler_ = nullptr;
+    bool error_ = false;
+
+    std::string function_name_;
+    std::map<std::string, sljit_label*> labels_;
+    std::map<std::string, std::vector<sljit_jump*>> pending_label_jumps_;
+    std::vector<sljit_label*> function_labels_;
+    std::vector<std::pair<std::size_t, sljit_jump*>> local_calls_;
+    std::vector<PendingTable> pending_tables_;
+    std::vector<ResolvedTable> resolved_tables_;
+    std::vector<ReferenceSite> reference_calls_;
+    std::vector<std::pair<std::size_t, sljit_jump*>> import_calls_;
+    std::vector<SwitchErrorStub> switch_error_stubs_;
+    sljit_jump* pending_branch_ = nullptr;
+    std::vector<KeptRegister> kept_;
+};
+
+}  // namespace recompiler

@@ -1,0 +1,740 @@
+// What generated code computes for the instructions of the operation tables and for multiply
+// and divide. Guest memory is addressed as the runtime lays it out: a guest address held
+// sign-extended in a register, added to the memory base, is the host address of its word;
+// halfwords sit at the address XOR 2 and bytes at XOR 3 within their word, and a doubleword is
+// two words with the high one first. Divisions never trap: the zero divisor and the one
+// overflowing case have the console's results. Float-to-integer conversions go through the
+// runtime's helper, which gives the console's value for NaN and values out of range.
+#include <cmath>
+#include <limits>
+
+#include "live_generator_state.h"
+#include "runtime/base/float_conversion.h"
+
+namespace recompiler {
+
+namespace {
+
+using O = OperandKind;
+using B = BinaryOpKind;
+using U = UnaryOpKind;
+
+constexpr sljit_sw kFloatRegisters = 256;
+
+bool is_general_register(O kind) { return kind == O::Rd || kind == O::Rs || kind == O::Rt; }
+bool is_word_view(O kind) { return kind == O::FdLow32 || kind == O::FsLow32 || kind == O::FtLow32; }
+bool is_reserved(O kind) { return static_cast<int>(kind) >= 12 && static_cast<int>(kind) <= 14; }
+bool is_immediate(O kind) { return kind == O::ImmU16 || kind == O::ImmS16; }
+bool is_load(B kind) { return kind >= B::LoadD && kind <= B::LoadWR; }
+bool is_float_arithmetic(B kind) { return kind >= B::AddFloat && kind <= B::DivDouble; }
+bool is_float_comparison(B kind) { return kind >= B::EqualFloat && kind <= B::LessEqDouble; }
+
+std::uint32_t general_register_of(O kind, const InstructionFields& fields) {
+    switch (kind) {
+        case O::Rd:
+            return fields.rd;
+        case O::Rs:
+            return fields.rs;
+        default:
+            return fields.rt;
+    }
+}
+
+// The float-to-integer conversions generated code calls.
+std::int32_t convert_single_to_word(float value) { return runtime::guest_convert_to_s32(value); }
+std::int32_t convert_double_to_word(double value) { return runtime::guest_convert_to_s32(value); }
+std::int64_t convert_single_to_long(float value) { return runtime::guest_convert_to_s64(value); }
+std::int64_t convert_double_to_long(double value) { return runtime::guest_convert_to_s64(value); }
+std::int32_t truncate_single(float value) {
+    return runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero);
+}
+std::int32_t truncate_double(double value) {
+    return runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero);
+}
+// round.w rounds halves away from zero, unlike the console's FPU (halves to even).
+std::int32_t round_away(double value) {
+    if (std::isnan(value)) return runtime::kInvalidConversionS32;
+    const double rounded = std::round(value);
+    if (rounded < -2147483648.0 || rounded > 2147483647.0) return runtime::kInvalidConversionS32;
+    return static_cast<std::int32_t>(rounded);
+}
+std::int32_t round_single(float value) { return round_away(value); }
+std::int32_t round_double(double value) { return round_away(value); }
+std::int32_t ceil_single(float value) {
+    return runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardPlus);
+}
+std::int32_t ceil_double(double value) {
+    return runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardPlus);
+}
+std::int32_t floor_single(float value) {
+    return runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardMinus);
+}
+std::int32_t floor_double(double value) {
+    return runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardMinus);
+}
+float square_root_single(float value) { return std::sqrt(value); }
+double square_root_double(double value) { return std::sqrt(value); }
+
+template <typename Function>
+const void* entry_of(Function* function) {
+    return reinterpret_cast<const void*>(function);
+}
+
+}  // namespace
+
+Operand LiveGeneratorState::word_view(std::uint32_t float_register, sljit_s32 scratch) {
+    if ((float_register & 1) == 0) return Operand::mem(kContext, kFloatRegisters + 8 * float_register);
+    // An odd register's word follows the float mode: the context points at where it lives.
+    sljit_emit_op1(compiler_, SLJIT_MOV_P, scratch, 0, SLJIT_MEM1(kContext),
+                   static_cast<sljit_sw>(offsetof(GuestCpuContext, f_odd)));
+    return Operand::mem(scratch, 8 * static_cast<sljit_sw>(float_register - 1));
+}
+
+Operand LiveGeneratorState::float_slot(OperandKind kind, const InstructionFields& fields) const {
+    return Operand::mem(kContext, kFloatRegisters + 8 * static_cast<sljit_sw>(float_register_of(kind, fields)));
+}
+
+std::optional<Operand> LiveGeneratorState::integer_source(OperandKind kind, const InstructionFields& fields,
+                                                          sljit_s32 scratch) {
+    switch (kind) {
+        case O::Rd:
+        case O::Rs:
+        case O::Rt: {
+            return general_register(general_register_of(kind, fields));
+        }
+        case O::ImmU16:
+            return Operand::imm(fields.imm16);
+        case O::ImmS16:
+            return Operand::imm(static_cast<std::int16_t>(fields.imm16));
+        case O::Sa:
+            return Operand::imm(fields.sa);
+        case O::Sa32:
+            return Operand::imm(fields.sa + 32);
+        case O::Hi:
+            return Operand::reg(kHi);
+        case O::Lo:
+            return Operand::reg(kLo);
+        case O::Cop1Cond:
+            return Operand::reg(kCondition);
+        case O::Zero:
+            return Operand::imm(0);
+        case O::FdBits64:
+        case O::FsBits64:
+        case O::FtBits64:
+        case O::Fd:
+        case O::Fs:
+        case O::Ft:
+        case O::FdDouble:
+        case O::FsDouble:
+        case O::FtDouble:
+            return float_slot(kind, fields);
+        case O::FdLow32:
+        case O::FsLow32:
+        case O::FtLow32:
+            return word_view(float_register_of(kind, fields), scratch);
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<Operand> LiveGeneratorState::integer_destination(OperandKind kind, const InstructionFields& fields,
+                                                               sljit_s32 scratch) {
+    if (is_general_register(kind)) {
+        const std::uint32_t reg = general_register_of(kind, fields);
+        if (reg == 0) return std::nullopt;
+        return general_register(reg);
+    }
+    if (is_immediate(kind) || kind == O::Sa || kind == O::Sa32 || kind == O::Zero) return std::nullopt;
+    return integer_source(kind, fields, scratch);
+}
+
+// dst = the relocation's target: the run-time address of its section plus the target offset.
+void LiveGeneratorState::relocated_address(const InstructionFields& fields, sljit_s32 dst) {
+    const std::uint32_t* table = fields.relocation_uses_reference_addresses ? setup_.reference_section_addresses
+                                                                            : setup_.local_section_addresses;
+    if (table == nullptr) return fail();
+    sljit_emit_op1(compiler_, SLJIT_MOV_P, dst, 0, SLJIT_IMM,
+                   reinterpret_cast<sljit_sw>(table + fields.relocation_section));
+    sljit_emit_op1(compiler_, SLJIT_MOV32, dst, 0, SLJIT_MEM1(dst), 0);
+    sljit_emit_op2(compiler_, SLJIT_ADD32, dst, 0, dst, 0, SLJIT_IMM,
+                   static_cast<sljit_sw>(fields.relocation_target_offset));
+}
+
+void LiveGeneratorState::relocated_low_half(const InstructionFields& fields, sljit_s32 dst) {
+    relocated_address(fields, dst);
+    sljit_emit_op1(compiler_, SLJIT_MOV_S16, dst, 0, dst, 0);
+}
+
+// dst = rs + the immediate (relocated when a low-half relocation sits on the instruction).
+void LiveGeneratorState::guest_address(const InstructionFields& fields, sljit_s32 dst) {
+    const Operand base = *integer_source(O::Rs, fields, dst);
+    if (fields.relocation_type == 6) {
+        relocated_low_half(fields, dst);
+        sljit_emit_op2(compiler_, SLJIT_ADD, dst, 0, dst, 0, base.arg, base.argw);
+    } else {
+        sljit_emit_op2(compiler_, SLJIT_ADD, dst, 0, base.arg, base.argw, SLJIT_IMM,
+                       static_cast<std::int16_t>(fields.imm16));
+    }
+}
+
+void LiveGeneratorState::load_doubleword(sljit_s32 address, sljit_s32 dst, sljit_s32 scratch) {
+    sljit_emit_op2(compiler_, SLJIT_ADD, scratch, 0, address, 0, SLJIT_IMM, 4);
+    sljit_emit_op1(compiler_, SLJIT_MOV_U32, scratch, 0, SLJIT_MEM2(kMemoryBase, scratch), 0);
+    sljit_emit_op1(compiler_, SLJIT_MOV_U32, dst, 0, SLJIT_MEM2(kMemoryBase, address), 0);
+    sljit_emit_op2(compiler_, SLJIT_SHL, dst, 0, dst, 0, SLJIT_IMM, 32);
+    sljit_emit_op2(compiler_, SLJIT_OR, dst, 0, dst, 0, scratch, 0);
+}
+
+void LiveGeneratorState::store_doubleword(sljit_s32 address, sljit_s32 value, sljit_s32 scratch) {
+    sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_MEM2(kMemoryBase, address), 0, value, 0);
+    sljit_emit_op2(compiler_, SLJIT_LSHR, scratch, 0, value, 0, SLJIT_IMM, 32);
+    sljit_emit_op2(compiler_, SLJIT_ADD, address, 0, address, 0, SLJIT_IMM, 4);
+    sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_MEM2(kMemoryBase, address), 0, value, 0);
+    sljit_emit_op2(compiler_, SLJIT_SUB, address, 0, address, 0, SLJIT_IMM, 4);
+    sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_MEM2(kMemoryBase, address), 0, scratch, 0);
+}
+
+void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
+    if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
+    const O a_kind = entry.operands[0], b_kind = entry.operands[1];
+    if (is_word_view(a_kind) || is_word_view(b_kind) || (is_word_view(entry.output) && entry.kind != B::LoadW) ||
+        is_reserved(a_kind) || is_reserved(b_kind) || is_reserved(entry.output)) {
+        return fail();
+    }
+    const U first = entry.conversions[0], second = entry.conversions[1];
+    if (first != U::Move && first != U::ToU32 && first != U::ToS64 && first != U::ToU64) return fail();
+    if (second != U::Move && second != U::ToS64 && second != U::ToU64 && second != U::Mask5 && second != U::Mask6) {
+        return fail();
+    }
+    if (is_float_arithmetic(entry.kind) || is_float_comparison(entry.kind)) {
+        if (fields.relocation_type != 0) return fail();
+        return emit_float_binary(entry, fields);
+    }
+    std::optional<Operand> b;
+    if (fields.relocation_type == 0) {
+        b = integer_source(b_kind, fields, SLJIT_R3);
+    } else if (fields.relocation_type == 6 && is_immediate(b_kind) &&
+               (entry.kind == B::Add32 || entry.kind == B::Add64 || is_load(entry.kind))) {
+        relocated_low_half(fields, SLJIT_R3);
+        b = Operand::reg(SLJIT_R3);
+    } else {
+        return fail();
+    }
+    std::optional<Operand> a = integer_source(a_kind, fields, SLJIT_R2);
+    if (!a || !b) return fail();
+    if (a->is_imm()) {
+        // The emitter wants at most one constant per operation.
+        sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, a->arg, a->argw);
+        a = Operand::reg(SLJIT_R0);
+    }
+    if (is_load(entry.kind)) {
+        sljit_emit_op2(compiler_, SLJIT_ADD, SLJIT_R0, 0, a->arg, a->argw, b->arg, b->argw);
+        if (entry.kind == B::LoadWL || entry.kind == B::LoadWR || entry.kind == B::LoadDL || entry.kind == B::LoadDR) {
+            std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
+            if (!output) return fail();
+            return emit_unaligned_load(entry.kind, *output);
+        }
+        return emit_load(entry.kind, is_word_view(entry.output), integer_destination(entry.output, fields, SLJIT_R2));
+    }
+    std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
+    if (!output) return fail();
+    emit_integer_binary(entry, *a, *b, *output);
+}
+
+void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand a, Operand b, Operand output) {
+    sljit_compiler* c = compiler_;
+    const bool is_signed = entry.conversions[0] == U::ToS64;
+    // A sign-extending move writes only 32 bits to memory: extend in the register first.
+    auto finish_32 = [&] {
+        sljit_emit_op1(c, SLJIT_MOV_S32, SLJIT_R0, 0, SLJIT_R0, 0);
+        sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0);
+    };
+    auto finish_64 = [&] { sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0); };
+    auto compare = [&](sljit_s32 set, sljit_s32 type) {
+        sljit_emit_op1(c, SLJIT_MOV, SLJIT_R0, 0, a.arg, a.argw);
+        sljit_emit_op2u(c, SLJIT_SUB | set, SLJIT_R0, 0, b.arg, b.argw);
+        sljit_emit_op_flags(c, SLJIT_MOV, SLJIT_R0, 0, type);
+        finish_64();
+    };
+    switch (entry.kind) {
+        case B::Add32:
+            sljit_emit_op2(c, SLJIT_ADD32, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            return finish_32();
+        case B::Sub32:
+            sljit_emit_op2(c, SLJIT_SUB32, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            return finish_32();
+        case B::Add64:
+            sljit_emit_op2(c, SLJIT_ADD, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            return finish_64();
+        case B::Sub64:
+            sljit_emit_op2(c, SLJIT_SUB, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            return finish_64();
+        case B::And64:
+            sljit_emit_op2(c, SLJIT_AND, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            return finish_64();
+        case B::Or64:
+            sljit_emit_op2(c, SLJIT_OR, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            return finish_64();
+        case B::Xor64:
+            sljit_emit_op2(c, SLJIT_XOR, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            return finish_64();
+        case B::Nor64:
+            sljit_emit_op2(c, SLJIT_OR, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            sljit_emit_op2(c, SLJIT_XOR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, -1);
+            return finish_64();
+        case B::Sll32:
+            sljit_emit_op2(c, SLJIT_MSHL32, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            return finish_32();
+        case B::Srl32:
+            sljit_emit_op2(c, SLJIT_MLSHR32, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            return finish_32();
+        case B::Sra32:
+            // The whole 64-bit value shifts, then its low word is sign-extended.
+            if (b.is_imm()) {
+                sljit_emit_op2(c, SLJIT_ASHR, SLJIT_R0, 0, a.arg, a.argw, SLJIT_IMM, b.argw & 31);
+            } else {
+                sljit_emit_op2(c, SLJIT_AND, SLJIT_R1, 0, b.arg, b.argw, SLJIT_IMM, 31);
+                sljit_emit_op2(c, SLJIT_ASHR, SLJIT_R0, 0, a.arg, a.argw, SLJIT_R1, 0);
+            }
+            return finish_32();
+        case B::Sll64:
+            sljit_emit_op2(c, SLJIT_MSHL, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            return finish_64();
+        case B::Srl64:
+            sljit_emit_op2(c, SLJIT_MLSHR, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            return finish_64();
+        case B::Sra64:
+            sljit_emit_op2(c, SLJIT_MASHR, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            return finish_64();
+        case B::Equal:
+            return compare(SLJIT_SET_Z, SLJIT_EQUAL);
+        case B::NotEqual:
+            return compare(SLJIT_SET_Z, SLJIT_NOT_EQUAL);
+        case B::Less:
+            return is_signed ? compare(SLJIT_SET_SIG_LESS, SLJIT_SIG_LESS) : compare(SLJIT_SET_LESS, SLJIT_LESS);
+        case B::LessEq:
+            return is_signed ? compare(SLJIT_SET_SIG_LESS_EQUAL, SLJIT_SIG_LESS_EQUAL)
+                             : compare(SLJIT_SET_LESS_EQUAL, SLJIT_LESS_EQUAL);
+        case B::Greater:
+            return is_signed ? compare(SLJIT_SET_SIG_GREATER, SLJIT_SIG_GREATER)
+                             : compare(SLJIT_SET_GREATER, SLJIT_GREATER);
+        case B::GreaterEq:
+            return is_signed ? compare(SLJIT_SET_SIG_GREATER_EQUAL, SLJIT_SIG_GREATER_EQUAL)
+                             : compare(SLJIT_SET_GREATER_EQUAL, SLJIT_GREATER_EQUAL);
+        case B::False:
+            sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_IMM, 0);
+            return;
+        default:
+            return fail();
+    }
+}
+
+// R0 holds the guest address.
+void LiveGeneratorState::emit_load(BinaryOpKind kind, bool into_word, std::optional<Operand> output) {
+    sljit_compiler* c = compiler_;
+    if (!output) return fail();
+    sljit_s32 move = SLJIT_MOV_S32;
+    switch (kind) {
+        case B::LoadD:
+            load_doubleword(SLJIT_R0, SLJIT_R1, SLJIT_R3);
+            sljit_emit_op1(c, SLJIT_MOV, output->arg, output->argw, SLJIT_R1, 0);
+            return;
+        case B::LoadW:
+            move = SLJIT_MOV_S32;
+            break;
+        case B::LoadWU:
+            move = SLJIT_MOV_U32;
+            break;
+        case B::LoadH:
+        case B::LoadHU:
+            sljit_emit_op2(c, SLJIT_XOR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, 2);
+            move = kind == B::LoadH ? SLJIT_MOV_S16 : SLJIT_MOV_U16;
+            break;
+        case B::LoadB:
+        case B::LoadBU:
+            sljit_emit_op2(c, SLJIT_XOR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, 3);
+            move = kind == B::LoadB ? SLJIT_MOV_S8 : SLJIT_MOV_U8;
+            break;
+        default:
+            return fail();
+    }
+    sljit_emit_op1(c, move, SLJIT_R1, 0, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0);
+    // A load into a float register's word (lwc1) writes only that word.
+    sljit_emit_op1(c, into_word ? SLJIT_MOV32 : SLJIT_MOV, output->arg, output->argw, SLJIT_R1, 0);
+}
+
+// R0 holds the guest address of an unaligned access to a word (or doubleword). Afterwards R0
+// holds the aligned unit's address, R2 the unit as memory holds it (a word read with
+// `word_move`), and R1 the shift in bits that lines the access's bytes up with the unit.
+void LiveGeneratorState::unaligned_unit(bool doubleword, bool left, sljit_s32 word_move) {
+    sljit_compiler* c = compiler_;
+    const sljit_sw m = doubleword ? 7 : 3;
+    sljit_emit_op2(c, SLJIT_AND, SLJIT_R1, 0, SLJIT_R0, 0, SLJIT_IMM, m);  // k
+    sljit_emit_op2(c, SLJIT_AND, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, ~m);
+    if (doubleword) {
+        load_doubleword(SLJIT_R0, SLJIT_R2, SLJIT_R3);
+    } else {
+        sljit_emit_op1(c, word_move, SLJIT_R2, 0, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0);
+    }
+    if (!left) sljit_emit_op2(c, SLJIT_SUB, SLJIT_R1, 0, SLJIT_IMM, m, SLJIT_R1, 0);
+    sljit_emit_op2(c, SLJIT_SHL, SLJIT_R1, 0, SLJIT_R1, 0, SLJIT_IMM, 3);  // s
+}
+
+// R0 holds the guest address; the result is merged into the output under the mask.
+void LiveGeneratorState::emit_unaligned_load(BinaryOpKind kind, Operand output) {
+    sljit_compiler* c = compiler_;
+    const bool doubleword = kind == B::LoadDL || kind == B::LoadDR;
+    const bool left = kind == B::LoadWL || kind == B::LoadDL;
+    unaligned_unit(doubleword, left, SLJIT_MOV_S32);
+    if (doubleword) {
+        sljit_emit_op2(c, left ? SLJIT_SHL : SLJIT_LSHR, SLJIT_R3, 0, SLJIT_IMM, -1, SLJIT_R1, 0);
+        sljit_emit_op2(c, left ? SLJIT_SHL : SLJIT_LSHR, SLJIT_R2, 0, SLJIT_R2, 0, SLJIT_R1, 0);
+    } else {
+        sljit_emit_op2(c, left ? SLJIT_SHL32 : SLJIT_LSHR32, SLJIT_R3, 0, SLJIT_IMM, 0xFFFFFFFF, SLJIT_R1, 0);
+        sljit_emit_op1(c, SLJIT_MOV_S32, SLJIT_R3, 0, SLJIT_R3, 0);
+        sljit_emit_op2(c, left ? SLJIT_SHL : SLJIT_LSHR, SLJIT_R2, 0, SLJIT_R2, 0, SLJIT_R1, 0);
+        if (left) sljit_emit_op1(c, SLJIT_MOV_S32, SLJIT_R2, 0, SLJIT_R2, 0);
+    }
+    sljit_emit_op2(c, SLJIT_AND, SLJIT_R2, 0, SLJIT_R2, 0, SLJIT_R3, 0);
+    sljit_emit_op2(c, SLJIT_XOR, SLJIT_R3, 0, SLJIT_R3, 0, SLJIT_IMM, -1);
+    sljit_emit_op2(c, SLJIT_AND, SLJIT_R3, 0, SLJIT_R3, 0, output.arg, output.argw);
+    sljit_emit_op2(c, SLJIT_OR, output.arg, output.argw, SLJIT_R3, 0, SLJIT_R2, 0);
+}
+
+void LiveGeneratorState::emit_float_binary(const BinaryOpEntry& entry, const InstructionFields& fields) {
+    sljit_compiler* c = compiler_;
+    const Operand a = float_slot(entry.operands[0], fields);
+    const Operand b = float_slot(entry.operands[1], fields);
+    const bool single = entry.kind == B::AddFloat || entry.kind == B::SubFloat || entry.kind == B::MulFloat ||
+                        entry.kind == B::DivFloat || entry.kind == B::EqualFloat || entry.kind == B::LessFloat ||
+                        entry.kind == B::LessEqFloat;
+    const sljit_s32 width = single ? SLJIT_32 : 0;
+    sljit_s32 op = 0;
+    switch (entry.kind) {
+        case B::AddFloat:
+        case B::AddDouble:
+            op = SLJIT_ADD_F64;
+            break;
+        case B::SubFloat:
+        case B::SubDouble:
+            op = SLJIT_SUB_F64;
+            break;
+        case B::MulFloat:
+        case B::MulDouble:
+            op = SLJIT_MUL_F64;
+            break;
+        case B::DivFloat:
+        case B::DivDouble:
+            op = SLJIT_DIV_F64;
+            break;
+        default: {
+            // A comparison is false when an operand is NaN (the ordered forms).
+            sljit_s32 set = SLJIT_SET_ORDERED_EQUAL, type = SLJIT_ORDERED_EQUAL;
+            if (entry.kind == B::LessFloat || entry.kind == B::LessDouble) {
+                set = SLJIT_SET_ORDERED_LESS;
+                type = SLJIT_ORDERED_LESS;
+            } else if (entry.kind == B::LessEqFloat || entry.kind == B::LessEqDouble) {
+                set = SLJIT_SET_ORDERED_LESS_EQUAL;
+                type = SLJIT_ORDERED_LESS_EQUAL;
+            }
+            sljit_emit_fop1(c, SLJIT_MOV_F64 | width, SLJIT_FR0, 0, a.arg, a.argw);
+            sljit_emit_fop1(c, SLJIT_MOV_F64 | width, SLJIT_FR1, 0, b.arg, b.argw);
+            sljit_emit_fop1(c, SLJIT_CMP_F64 | width | set, SLJIT_FR0, 0, SLJIT_FR1, 0);
+            sljit_emit_op_flags(c, SLJIT_MOV, kCondition, 0, type);
+            return;
+        }
+    }
+    const Operand output = float_slot(entry.output, fields);
+    sljit_emit_fop1(c, SLJIT_MOV_F64 | width, SLJIT_FR0, 0, a.arg, a.argw);
+    sljit_emit_fop1(c, SLJIT_MOV_F64 | width, SLJIT_FR1, 0, b.arg, b.argw);
+    sljit_emit_fop2(c, op | width, SLJIT_FR0, 0, SLJIT_FR0, 0, SLJIT_FR1, 0);
+    sljit_emit_fop1(c, SLJIT_MOV_F64 | width, output.arg, output.argw, SLJIT_FR0, 0);
+}
+
+void LiveGeneratorState::unary_operation(const UnaryOpEntry& entry, const InstructionFields& fields) {
+    sljit_compiler* c = compiler_;
+    if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
+    if ((is_word_view(entry.input) && is_word_view(entry.output)) || is_reserved(entry.input) ||
+        is_reserved(entry.output)) {
+        return fail();
+    }
+    if (fields.relocation_type != 0) {
+        if (fields.relocation_type != 5 || entry.kind != U::LoadUpper || entry.input != O::ImmU16) return fail();
+        std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
+        if (!output) return fail();
+        // The relocated address less its sign-extended low half: adding the low half later
+        // gives the address.
+        relocated_address(fields, SLJIT_R0);
+        sljit_emit_op1(c, SLJIT_MOV_S16, SLJIT_R1, 0, SLJIT_R0, 0);
+        sljit_emit_op2(c, SLJIT_SUB32, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_R1, 0);
+        sljit_emit_op1(c, SLJIT_MOV_S32, SLJIT_R0, 0, SLJIT_R0, 0);
+        sljit_emit_op1(c, SLJIT_MOV, output->arg, output->argw, SLJIT_R0, 0);
+        return;
+    }
+    switch (entry.kind) {
+        case U::LoadUpper: {
+            std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
+            if (!output || entry.input != O::ImmU16) return fail();
+            const auto value = static_cast<std::int32_t>(std::uint32_t{fields.imm16} << 16);
+            sljit_emit_op1(c, SLJIT_MOV, output->arg, output->argw, SLJIT_IMM, value);
+            return;
+        }
+        case U::Move: {
+            std::optional<Operand> input = integer_source(entry.input, fields, SLJIT_R3);
+            if (!input) return fail();
+            const sljit_s32 load = is_word_view(entry.input) ? SLJIT_MOV_U32 : SLJIT_MOV;
+            sljit_emit_op1(c, load, SLJIT_R0, 0, input->arg, input->argw);
+            std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
+            if (!output) return fail();
+            // A move into a float register's word writes only that word; any other move copies
+            // the whole 64-bit slot (so mov.s copies the register's upper half too).
+            sljit_emit_op1(c, is_word_view(entry.output) ? SLJIT_MOV32 : SLJIT_MOV, output->arg, output->argw, SLJIT_R0,
+                           0);
+            return;
+        }
+        case U::ToS32:
+        case U::FloatBitsToS32: {
+            std::optional<Operand> input = integer_source(entry.input, fields, SLJIT_R3);
+            std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
+            if (!input || !output) return fail();
+            sljit_emit_op1(c, SLJIT_MOV_S32, SLJIT_R0, 0, input->arg, input->argw);
+            sljit_emit_op1(c, SLJIT_MOV, output->arg, output->argw, SLJIT_R0, 0);
+            return;
+        }
+        default:
+            return emit_float_unary(entry, fields);
+    }
+}
+
+void LiveGeneratorState::emit_float_unary(const UnaryOpEntry& entry, const InstructionFields& fields) {
+    sljit_compiler* c = compiler_;
+    const Operand input = float_slot(entry.input, fields);
+    // Stores the float result in FR0 to the output slot.
+    auto store_float = [&](bool single) {
+        const Operand output = float_slot(entry.output, fields);
+        sljit_emit_fop1(c, single ? SLJIT_MOV_F32 : SLJIT_MOV_F64, output.arg, output.argw, SLJIT_FR0, 0);
+    };
+    // Converts the input with an integer of the given width into FR0.
+    auto from_integer = [&](sljit_s32 op, bool word_input) {
+        const Operand source =
+            word_input ? word_view(float_register_of(entry.input, fields), SLJIT_R3) : float_slot(entry.input, fields);
+        sljit_emit_fop1(c, op, SLJIT_FR0, 0, source.arg, source.argw);
+    };
+    // Calls a conversion helper on the input; its integer result goes to the output.
+    auto to_integer = [&](const void* helper, bool single, bool long_result) {
+        sljit_emit_fop1(c, single ? SLJIT_MOV_F32 : SLJIT_MOV_F64, SLJIT_FR0, 0, input.arg, input.argw);
+        const sljit_s32 types = long_result ? (single ? SLJIT_ARGS1(W, F32) : SLJIT_ARGS1(W, F64))
+                                            : (single ? SLJIT_ARGS1(32, F32) : SLJIT_ARGS1(32, F64));
+        call_native(types, helper);
+        if (long_result) {
+            const Operand output = float_slot(entry.output, fields);
+            sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0);
+        } else {
+            const Operand output = word_view(float_register_of(entry.output, fields), SLJIT_R1);
+            sljit_emit_op1(c, SLJIT_MOV32, output.arg, output.argw, SLJIT_R0, 0);
+        }
+    };
+    auto square_root = [&](const void* helper, bool single) {
+        sljit_emit_fop1(c, single ? SLJIT_MOV_F32 : SLJIT_MOV_F64, SLJIT_FR0, 0, input.arg, input.argw);
+        call_native(single ? SLJIT_ARGS1(F32, F32) : SLJIT_ARGS1(F64, F64), helper);
+        store_float(single);
+    };
+    switch (entry.kind) {
+        case U::NegateFloat:
+        case U::AbsFloat:
+            sljit_emit_fop1(c, entry.kind == U::NegateFloat ? SLJIT_NEG_F32 : SLJIT_ABS_F32, SLJIT_FR0, 0, input.arg,
+                            input.argw);
+            return store_float(true);
+        case U::NegateDouble:
+        case U::AbsDouble:
+            sljit_emit_fop1(c, entry.kind == U::NegateDouble ? SLJIT_NEG_F64 : SLJIT_ABS_F64, SLJIT_FR0, 0, input.arg,
+                            input.argw);
+            return store_float(false);
+        case U::SqrtFloat:
+            return square_root(entry_of(&square_root_single), true);
+        case U::SqrtDouble:
+            return square_root(entry_of(&square_root_double), false);
+        case U::ConvertSFromW:
+            from_integer(SLJIT_CONV_F32_FROM_S32, true);
+            return store_float(true);
+        case U::ConvertDFromW:
+            from_integer(SLJIT_CONV_F64_FROM_S32, true);
+            return store_float(false);
+        case U::ConvertSFromL:
+            from_integer(SLJIT_CONV_F32_FROM_SW, false);
+            return store_float(true);
+        case U::ConvertDFromL:
+            from_integer(SLJIT_CONV_F64_FROM_SW, false);
+            return store_float(false);
+        case U::ConvertDFromS:
+            sljit_emit_fop1(c, SLJIT_CONV_F64_FROM_F32, SLJIT_FR0, 0, input.arg, input.argw);
+            return store_float(false);
+        case U::ConvertSFromD:
+            sljit_emit_fop1(c, SLJIT_CONV_F32_FROM_F64, SLJIT_FR0, 0, input.arg, input.argw);
+            return store_float(true);
+        case U::ConvertWFromS:
+            return to_integer(entry_of(&convert_single_to_word), true, false);
+        case U::ConvertWFromD:
+            return to_integer(entry_of(&convert_double_to_word), false, false);
+        case U::ConvertLFromS:
+            return to_integer(entry_of(&convert_single_to_long), true, true);
+        case U::ConvertLFromD:
+            return to_integer(entry_of(&convert_double_to_long), false, true);
+        case U::TruncateWFromS:
+            return to_integer(entry_of(&truncate_single), true, false);
+        case U::TruncateWFromD:
+            return to_integer(entry_of(&truncate_double), false, false);
+        case U::RoundWFromS:
+            return to_integer(entry_of(&round_single), true, false);
+        case U::RoundWFromD:
+            return to_integer(entry_of(&round_double), false, false);
+        case U::CeilWFromS:
+            return to_integer(entry_of(&ceil_single), true, false);
+        case U::CeilWFromD:
+            return to_integer(entry_of(&ceil_double), false, false);
+        case U::FloorWFromS:
+            return to_integer(entry_of(&floor_single), true, false);
+        case U::FloorWFromD:
+            return to_integer(entry_of(&floor_double), false, false);
+        default:
+            return fail();
+    }
+}
+
+void LiveGeneratorState::store_operation(const StoreOpEntry& entry, const InstructionFields& fields) {
+    sljit_compiler* c = compiler_;
+    if (fields.relocation_type != 0 && fields.relocation_type != 6) return fail();
+    if (is_reserved(entry.value)) return fail();
+    guest_address(fields, SLJIT_R0);
+    std::optional<Operand> value = integer_source(entry.value, fields, SLJIT_R3);
+    if (!value) return fail();
+    switch (entry.kind) {
+        case StoreOpKind::StoreD:
+        case StoreOpKind::StoreDCop1:
+            sljit_emit_op1(c, SLJIT_MOV, SLJIT_R1, 0, value->arg, value->argw);
+            return store_doubleword(SLJIT_R0, SLJIT_R1, SLJIT_R2);
+        case StoreOpKind::StoreW:
+        case StoreOpKind::StoreWCop1:
+            sljit_emit_op1(c, SLJIT_MOV32, SLJIT_R1, 0, value->arg, value->argw);
+            sljit_emit_op1(c, SLJIT_MOV32, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, SLJIT_R1, 0);
+            return;
+        case StoreOpKind::StoreH:
+            sljit_emit_op1(c, SLJIT_MOV32, SLJIT_R1, 0, value->arg, value->argw);
+            sljit_emit_op2(c, SLJIT_XOR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, 2);
+            sljit_emit_op1(c, SLJIT_MOV_U16, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, SLJIT_R1, 0);
+            return;
+        case StoreOpKind::StoreB:
+            sljit_emit_op1(c, SLJIT_MOV32, SLJIT_R1, 0, value->arg, value->argw);
+            sljit_emit_op2(c, SLJIT_XOR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, 3);
+            sljit_emit_op1(c, SLJIT_MOV_U8, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, SLJIT_R1, 0);
+            return;
+        default:
+            return emit_unaligned_store(entry.kind, *value);
+    }
+}
+
+// R0 holds the guest address; only the bytes the mask selects are written.
+void LiveGeneratorState::emit_unaligned_store(StoreOpKind kind, Operand value) {
+    sljit_compiler* c = compiler_;
+    const bool doubleword = kind == StoreOpKind::StoreDL || kind == StoreOpKind::StoreDR;
+    const bool left = kind == StoreOpKind::StoreWL || kind == StoreOpKind::StoreDL;
+    if (!doubleword && !left && kind != StoreOpKind::StoreWR) return fail();
+    unaligned_unit(doubleword, left, SLJIT_MOV32);  // R2: M, the aligned unit now in memory
+    // value = v shifted, mask = all ones of the unit's width shifted the same way.
+    sljit_emit_op1(c, SLJIT_MOV, SLJIT_R3, 0, value.arg, value.argw);
+    sljit_emit_op2(c, left ? SLJIT_LSHR : SLJIT_SHL, SLJIT_R3, 0, SLJIT_R3, 0, SLJIT_R1, 0);
+    if (doubleword) {
+        sljit_emit_op2(c, left ? SLJIT_LSHR : SLJIT_SHL, SLJIT_R1, 0, SLJIT_IMM, -1, SLJIT_R1, 0);
+    } else {
+        sljit_emit_op2(c, left ? SLJIT_LSHR32 : SLJIT_SHL32, SLJIT_R1, 0, SLJIT_IMM, 0xFFFFFFFF, SLJIT_R1, 0);
+    }
+    const sljit_s32 width = doubleword ? 0 : SLJIT_32;
+    sljit_emit_op2(c, SLJIT_AND | width, SLJIT_R3, 0, SLJIT_R3, 0, SLJIT_R1, 0);
+    sljit_emit_op2(c, SLJIT_XOR | width, SLJIT_R1, 0, SLJIT_R1, 0, SLJIT_IMM, -1);
+    sljit_emit_op2(c, SLJIT_AND | width, SLJIT_R2, 0, SLJIT_R2, 0, SLJIT_R1, 0);
+    sljit_emit_op2(c, SLJIT_OR | width, SLJIT_R2, 0, SLJIT_R2, 0, SLJIT_R3, 0);
+    if (doubleword) return store_doubleword(SLJIT_R0, SLJIT_R2, SLJIT_R1);
+    sljit_emit_op1(c, SLJIT_MOV32, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, SLJIT_R2, 0);
+}
+
+// a and b are in R0 and R1 as the instruction reads them (sign- or zero-extended words for div
+// and divu, whole registers for ddiv and ddivu).
+void LiveGeneratorState::emit_division(InstructionId id) {
+    sljit_compiler* c = compiler_;
+    const bool is_signed = id == InstructionId::div || id == InstructionId::ddiv;
+    const bool word = id == InstructionId::div || id == InstructionId::divu;
+    sljit_jump* by_zero = sljit_emit_cmp(c, SLJIT_EQUAL, SLJIT_R1, 0, SLJIT_IMM, 0);
+    if (id == InstructionId::ddiv) {
+        // The one quotient that does not fit: the divisor is taken as 1.
+        sljit_jump* not_minimum =
+            sljit_emit_cmp(c, SLJIT_NOT_EQUAL, SLJIT_R0, 0, SLJIT_IMM, std::numeric_limits<sljit_sw>::min());
+        sljit_jump* not_minus_one = sljit_emit_cmp(c, SLJIT_NOT_EQUAL, SLJIT_R1, 0, SLJIT_IMM, -1);
+        sljit_emit_op1(c, SLJIT_MOV, SLJIT_R1, 0, SLJIT_IMM, 1);
+        sljit_label* divide = sljit_emit_label(c);
+        sljit_set_label(not_minimum, divide);
+        sljit_set_label(not_minus_one, divide);
+    }
+    sljit_emit_op0(c, is_signed ? SLJIT_DIVMOD_SW : SLJIT_DIVMOD_UW);
+    sljit_emit_op1(c, word ? SLJIT_MOV_S32 : SLJIT_MOV, kLo, 0, SLJIT_R0, 0);
+    sljit_emit_op1(c, word ? SLJIT_MOV_S32 : SLJIT_MOV, kHi, 0, SLJIT_R1, 0);
+    sljit_jump* done = sljit_emit_jump(c, SLJIT_JUMP);
+    // A zero divisor: hi gets the dividend; lo gets -1, or 1 for a negative signed dividend.
+    sljit_set_label(by_zero, sljit_emit_label(c));
+    sljit_emit_op1(c, word ? SLJIT_MOV_S32 : SLJIT_MOV, kHi, 0, SLJIT_R0, 0);
+    sljit_emit_op1(c, SLJIT_MOV, kLo, 0, SLJIT_IMM, -1);
+    if (is_signed) {
+        sljit_jump* not_negative = sljit_emit_cmp(c, SLJIT_SIG_GREATER_EQUAL, SLJIT_R0, 0, SLJIT_IMM, 0);
+        sljit_emit_op1(c, SLJIT_MOV, kLo, 0, SLJIT_IMM, 1);
+        sljit_set_label(not_negative, sljit_emit_label(c));
+    }
+    sljit_set_label(done, sljit_emit_label(c));
+}
+
+void LiveGeneratorState::mul_div(InstructionId id, std::uint32_t rs, std::uint32_t rt) {
+    sljit_compiler* c = compiler_;
+    InstructionFields fields;
+    fields.rs = rs;
+    fields.rt = rt;
+    const Operand a = *integer_source(O::Rs, fields, SLJIT_R2);
+    const Operand b = *integer_source(O::Rt, fields, SLJIT_R3);
+    switch (id) {
+        case InstructionId::mult:
+        case InstructionId::multu: {
+            const sljit_s32 widen = id == InstructionId::mult ? SLJIT_MOV_S32 : SLJIT_MOV_U32;
+            sljit_emit_op1(c, widen, SLJIT_R0, 0, a.arg, a.argw);
+            sljit_emit_op1(c, widen, SLJIT_R1, 0, b.arg, b.argw);
+            sljit_emit_op2(c, SLJIT_MUL, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_R1, 0);
+            sljit_emit_op1(c, SLJIT_MOV_S32, kLo, 0, SLJIT_R0, 0);
+            sljit_emit_op2(c, id == InstructionId::mult ? SLJIT_ASHR : SLJIT_LSHR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM,
+                           32);
+            sljit_emit_op1(c, SLJIT_MOV_S32, kHi, 0, SLJIT_R0, 0);
+            return;
+        }
+        case InstructionId::dmult:
+        case InstructionId::dmultu:
+            sljit_emit_op1(c, SLJIT_MOV, SLJIT_R0, 0, a.arg, a.argw);
+            sljit_emit_op1(c, SLJIT_MOV, SLJIT_R1, 0, b.arg, b.argw);
+            sljit_emit_op0(c, id == InstructionId::dmult ? SLJIT_LMUL_SW : SLJIT_LMUL_UW);
+            sljit_emit_op1(c, SLJIT_MOV, kLo, 0, SLJIT_R0, 0);
+            sljit_emit_op1(c, SLJIT_MOV, kHi, 0, SLJIT_R1, 0);
+            return;
+        case InstructionId::div:
+        case InstructionId::divu: {
+            // Both 32-bit divisions divide 64-bit values, where the one overflowing 32-bit
+            // quotient fits.
+            const sljit_s32 widen = id == InstructionId::div ? SLJIT_MOV_S32 : SLJIT_MOV_U32;
+            sljit_emit_op1(c, widen, SLJIT_R0, 0, a.arg, a.argw);
+            sljit_emit_op1(c, widen, SLJIT_R1, 0, b.arg, b.argw);
+            return emit_division(id);
+        }
+        case InstructionId::ddiv:
+        case InstructionId::ddivu:
+            sljit_emit_op1(c, SLJIT_MOV, SLJIT_R0, 0, a.arg, a.argw);
+            sljit_emit_op1(c, SLJIT_MOV, SLJIT_R1, 0, b.arg, b.argw);
+            return emit_division(id);
+        default:
+            return;
+    }
+}
+
+}  // namespace recompiler

@@ -1,0 +1,48 @@
+#include "platform/native_library.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+#ifdef VELKOR_NATIVE_LIBRARY_FIXTURE
+constexpr const char* kFixture = VELKOR_NATIVE_LIBRARY_FIXTURE;
+#else
+constexpr const char* kFixture = "";
+#endif
+
+TEST(NativeLibrary, ExportsOfALoadedLibraryAreFoundByName) {
+    std::string error;
+    std::optional<platform::NativeLibrary> library = platform::NativeLibrary::open(kFixture, &error);
+    ASSERT_TRUE(library) << error;
+    auto* value = static_cast<std::int32_t*>(library->find("fixture_value"));
+    auto add = reinterpret_cast<std::int32_t (*)(std::int32_t, std::int32_t)>(library->find("fixture_add"));
+    ASSERT_NE(value, nullptr);
+    ASSERT_NE(add, nullptr);
+    *value = 100;
+    EXPECT_EQ(add(1, 2), 103);
+    EXPECT_EQ(library->find("fixture_missing"), nullptr);
+
+    // A moved library keeps the one loaded module; the moved-from one finds nothing.
+    platform::NativeLibrary moved = std::move(*library);
+    EXPECT_EQ(moved.find("fixture_add"), reinterpret_cast<void*>(add));
+    EXPECT_EQ(library->find("fixture_add"), nullptr);
+}
+
+TEST(NativeLibrary, AMissingFileOrAFileThatIsNoLibraryFailsWithAReason) {
+    test_support::ScratchFolder folder;
+    std::string error;
+    EXPECT_FALSE(platform::NativeLibrary::open(folder / "absent.so", &error));
+    EXPECT_FALSE(error.empty());
+    std::ofstream(folder / "text.so") << "not a library";
+    error.clear();
+    EXPECT_FALSE(platform::NativeLibrary::open(folder / "text.so", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_STREQ(platform::native_library_suffix(), ".so");
+}
+
+}  // namespace

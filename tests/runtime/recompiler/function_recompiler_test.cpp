@@ -1,0 +1,197 @@
+// The function recompiler against a generator that records what it is asked for: the control
+// flow rules (delay slots, likely branches, calls and their return paths, tail calls, idle
+// loops, jump tables) and every message that ends a translation.
+#include "runtime/recompiler/function_recompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/runtime/recompiler/mips_words.h"
+
+namespace {
+
+using namespace recompiler_test;
+using recompiler::InstructionFields;
+
+constexpr std::uint32_t kModuleVram = 0x80400000u;
+
+// Every operation but comments, one line each.
+class RecordingGenerator final : public recompiler::Generator {
+public:
+    std::vector<std::string> lines;
+
+    void binary_operation(const recompiler::BinaryOpEntry&, const InstructionFields& f) override {
+        add("binary rd=" + std::to_string(f.rd) + " rt=" + std::to_string(f.rt));
+    }
+    void unary_operation(const recompiler::UnaryOpEntry&, const InstructionFields&) override { add("unary"); }
+    void store_operation(const recompiler::StoreOpEntry&, const InstructionFields&) override { add("store"); }
+    void function_start(const std::string& name, std::size_t index) override {
+        add("start " + name + " " + std::to_string(index));
+    }
+    void function_end() override { add("end"); }
+    void call_by_vram(std::uint32_t vram) override { add("call_by_vram " + hex(vram)); }
+    void call_by_register(std::uint32_t reg) override { add("call_by_register " + std::to_string(reg)); }
+    void call_reference_symbol(const recompiler::RecompilerContext&, std::uint16_t section, std::size_t symbol,
+                               std::uint32_t offset) override {
+        add("call_reference " + std::to_string(section) + " " + std::to_string(symbol) + " " + std::to_string(offset));
+    }
+    void call_local_function(const recompiler::RecompilerContext&, std::size_t index) override {
+        add("call_local " + std::to_string(index));
+    }
+    void call_by_name(const std::string& name) override { add("call_by_name " + name); }
+    void jump_to_label(const std::string& label) override { add("goto " + label); }
+    void define_label(const std::string& label) override { add(label + ":"); }
+    void jump_table_addend(const recompiler::JumpTableInfo&, std::uint32_t reg) override {
+        add("addend " + std::to_string(reg));
+    }
+    void branch_condition(const recompiler::BranchOpEntry&, const InstructionFields&) override { add("if"); }
+    void branch_close() override { add("endif"); }
+    void jump_table_switch(const recompiler::RecompilerContext&, const recompiler::JumpTableInfo& table,
+                           std::uint32_t reg) override {
+        add("switch " + hex(table.vram) + " " + std::to_string(reg));
+    }
+    void switch_case(std::size_t index, const std::string& label) override {
+        add("case " + std::to_string(index) + " " + label);
+    }
+    void switch_error_case(std::uint32_t vram, std::uint32_t table) override {
+        add("switch_error " + hex(vram) + " " + hex(table));
+    }
+    void switch_close() override { add("switch_end"); }
+    void function_return(const recompiler::RecompilerContext&, std::size_t) override { add("return"); }
+    void check_fr_mode(std::uint32_t) override {}
+    void check_nan(std::uint32_t, bool) override {}
+    void read_cop0_status(std::uint32_t reg) override { add("read_status " + std::to_string(reg)); }
+    void write_cop0_status(std::uint32_t reg) override { add("write_status " + std::to_string(reg)); }
+    void read_fpu_control(std::uint32_t reg) override { add("read_fcsr " + std::to_string(reg)); }
+    void write_fpu_control(std::uint32_t reg) override { add("write_fcsr " + std::to_string(reg)); }
+    void mul_div(recompiler::InstructionId, std::uint32_t, std::uint32_t) override { add("mul_div"); }
+    void system_call(std::uint32_t vram) override { add("syscall " + hex(vram)); }
+    void break_trap(std::uint32_t vram) override { add("break " + hex(vram)); }
+    void idle_forever() override { add("idle"); }
+    void trigger_event(std::size_t event) override { add("event " + std::to_string(event)); }
+    void comment(const std::string&) override {}
+
+private:
+    void add(const std::string& line) { lines.push_back(line); }
+    static std::string hex(std::uint32_t value) {
+        std::ostringstream text;
+        text << std::hex << value;
+        return text.str();
+    }
+};
+
+struct Translation {
+    bool ok;
+    std::vector<std::string> lines;
+    std::string printed;
+};
+
+Translation translate(recompiler::RecompilerContext context, std::size_t index = 0) {
+    recompiler::configure_mips_decoder();
+    RecordingGenerator generator;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool ok = recompiler::recompile_mod_function(generator, context, index, nullptr, true);
+    std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    return {ok, generator.lines, printed};
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(FunctionRecompiler, DelaySlotsRunOnTheirPathsAndLikelyBranchesSkipThem) {
+    // beq: the slot before the jump, and in sequence for the path not taken.
+    EXPECT_EQ(translate(module_of(kModuleVram, {{beq(a0, a1, 2), addiu(v0, zero, 1), addiu(v0, zero, 2), jr(ra), nop}}))
+                  .lines,
+              (Lines{"start first 0", "if", "binary rd=0 rt=2", "goto L_8040000C", "endif", "binary rd=0 rt=2",
+                     "binary rd=0 rt=2", "L_8040000C:", "return", "end"}));
+    // beql: the slot in sequence is jumped over. A branch to that slot gets its label after the
+    // skip jump, before the in-sequence copy; a likely branch that ends the function has no
+    // skip label.
+    EXPECT_EQ(
+        translate(module_of(kModuleVram, {{beql(a0, a1, 2), addiu(v0, zero, 1), jr(ra), nop, beql(a0, a1, -4)}})).lines,
+        (Lines{"start first 0", "if", "binary rd=0 rt=2", "goto L_8040000C", "endif", "goto skip_0", "L_80400004:",
+               "binary rd=0 rt=2", "skip_0:", "return", "L_8040000C:", "if", "goto L_80400004", "endif", "end"}));
+}
+
+TEST(FunctionRecompiler, CallsReturnPastTheInSequenceCopyOfTheirDelaySlot) {
+    const Translation calls = translate(module_of(
+        kModuleVram, {{jal(kModuleVram + 20), addiu(a0, zero, 3), jalr(ra, t0), nop, jr(ra)}, {jr(ra), nop}}));
+    EXPECT_EQ(calls.lines,
+              (Lines{"start first 0", "binary rd=0 rt=4", "call_local 1", "goto after_0", "binary rd=0 rt=4",
+                     "after_0:", "call_by_register 8", "goto after_1", "after_1:", "return", "end"}));
+}
+
+TEST(FunctionRecompiler, JumpsToThemselvesIdleAndJumpsOutOfTheFunctionAreTailCalls) {
+    const Translation idle = translate(module_of(kModuleVram, {{j(kModuleVram), nop, jr(ra), nop}}));
+    EXPECT_EQ(idle.lines, (Lines{"start first 0", "L_80400000:", "idle", "return", "end"}));
+    const Translation tail = translate(module_of(kModuleVram, {{j(kModuleVram + 8), nop}, {jr(ra), nop}}));
+    EXPECT_EQ(tail.lines, (Lines{"start first 0", "call_local 1", "return", "end"}));
+    EXPECT_EQ(tail.printed, "[Info] Tail call in first to 0x80400008\n");
+    const Translation nowhere = translate(module_of(kModuleVram, {{j(kModuleVram + 0x100), nop}}));
+    EXPECT_FALSE(nowhere.ok);
+    EXPECT_EQ(
+        nowhere.printed,
+        "Unhandled branch in first at 0x80400000 to 0x80400100\nError in recompiling first, clearing output file\n");
+    // A one-instruction function that returns.
+    EXPECT_EQ(translate(module_of(kModuleVram, {{jr(ra)}})).lines, (Lines{"start first 0", "return", "end"}));
+}
+
+TEST(FunctionRecompiler, CallTargetsResolveToLocalStaticOrLookedUpFunctions) {
+    recompiler::RecompilerContext context =
+        module_of(kModuleVram, {{jal(kModuleVram + 0x10), nop, jal(kModuleVram + 0x0C), nop}, {jr(ra), nop}});
+    EXPECT_EQ(translate(context).lines, (Lines{"start first 0", "call_local 1", "goto after_0", "after_0:",
+                                               "call_by_name static_0_8040000C", "goto after_1", "after_1:", "end"}));
+    context.lookup_all_calls = true;
+    const Translation looked_up = translate(context);
+    EXPECT_EQ(looked_up.lines[1], "call_by_vram 80400010");
+    EXPECT_EQ(looked_up.printed, "");
+    const Translation missing = translate(module_of(kModuleVram, {{jal(0x80500000u), nop}}));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.printed.substr(0, 45), "No function found for jal target: 0x80500000\n");
+}
+
+TEST(FunctionRecompiler, ImportAndEventRelocationsMakeReferenceCallsAndEvents) {
+    recompiler::RecompilerContext context = module_of(kModuleVram, {{jal(0), nop, jal(0), nop, jr(ra), nop}});
+    context.sections[0].relocations = {{kModuleVram, 0, 3, recompiler::IMPORT_SECTION, 4, true},
+                                       {kModuleVram + 8, 0, 1, recompiler::EVENT_SECTION, 4, true}};
+    EXPECT_EQ(translate(context).lines, (Lines{"start first 0", "call_reference 65533 3 0", "goto after_0",
+                                               "after_0:", "event 1", "goto after_1", "after_1:", "return", "end"}));
+}
+
+TEST(FunctionRecompiler, ASwitchBecomesAnAddendATableOfCasesAndAnErrorCase) {
+    const std::vector<std::uint32_t> words = {
+        lui(t0, 0x8040), addu(t0, t0, t1), lw(t0, 0x20, t0), jr(t0), nop, jr(ra), addiu(v0, zero, 1), jr(ra)};
+    const Translation translation = translate(module_of(kModuleVram, {words}, {kModuleVram + 20, kModuleVram + 28}));
+    EXPECT_EQ(translation.lines,
+              (Lines{"start first 0", "unary", "addend 9", "binary rd=8 rt=9", "binary rd=0 rt=8", "switch 80400020 8",
+                     "case 0 L_80400014", "case 1 L_8040001C", "switch_error 8040000c 80400020", "switch_end",
+                     "L_80400014:", "binary rd=0 rt=2", "return", "binary rd=0 rt=2", "L_8040001C:", "return", "end"}))
+        << "the table's lw is translated as an addiu";
+}
+
+TEST(FunctionRecompiler, TrapsAndCoprocessorRegistersTranslateOrFailWithTheirMessage) {
+    EXPECT_EQ(translate(module_of(kModuleVram, {{syscall_word, jr(ra), nop}})).lines,
+              (Lines{"start first 0", "syscall 80400000", "return", "return", "end"}));
+    EXPECT_EQ(translate(module_of(kModuleVram, {{mfc0(t0, 12), jr(ra), nop}})).lines,
+              (Lines{"start first 0", "read_status 8", "return", "end"}));
+    struct Case {
+        std::uint32_t word;
+        std::string message;
+    };
+    const Case cases[] = {
+        {jalr(fp, t0), "Invalid return address reg for jalr: f30\n"},
+        {mfc0(t0, 9), "Unhandled cop0 register in mfc0: 9\n"},
+        {special(52, t0, t1, 0), "Unhandled instruction: teq $t0, $t1\n"},
+        {jr(t0), "[Info] Indirect tail call in first\n"},
+    };
+    for (const Case& c : cases) {
+        const Translation translation = translate(module_of(kModuleVram, {{c.word, nop}}));
+        const bool informs = c.message.rfind("[Info]", 0) == 0;
+        EXPECT_EQ(translation.ok, informs) << c.message;
+        EXPECT_EQ(translation.printed,
+                  informs ? c.message : c.message + "Error in recompiling first, clearing output file\n");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+# The 64-bit instruction classes, run with 64-bit registers and FR set. As in the 32-bit cases,
+# $a0 points at a 64-byte window and zero divisors and the one overflowing quotient are kept
+# out; 32-bit operations are only applied to values the case made itself. Registers are named
+# by number: the n32 names of $8 to $15 differ from the o32 ones.
+        .set noreorder
+        .set noat
+        .include "case_macros.inc"
+        .text
+
+CASE case_doubleword_alu
+        daddu   $2, $8, $9
+        dsubu   $3, $10, $11
+        daddiu  $5, $12, -1234
+        daddiu  $6, $13, 0x7FFF
+        and     $7, $14, $15
+        or      $24, $16, $17
+        xor     $25, $18, $19
+        nor     $20, $21, $22
+        slt     $23, $8, $9
+        sltu    $30, $10, $11
+        daddu   $8, $12, $0
+        jr      $31
+        sltiu   $9, $13, -1
+END_CASE case_doubleword_alu
+
+CASE case_doubleword_shifts
+        dsll    $2, $8, 0
+        dsll    $3, $8, 31
+        dsrl    $5, $9, 7
+        dsra    $6, $10, 12
+        dsll32  $7, $11, 0
+        dsll32  $12, $11, 31
+        dsrl32  $13, $14, 1
+        dsra32  $15, $14, 31
+        dsllv   $24, $16, $17
+        dsrlv   $25, $18, $19
+        dsrav   $20, $21, $22
+        sll     $23, $8, 0
+        jr      $31
+        sra     $30, $23, 3
+END_CASE case_doubleword_shifts
+
+CASE case_doubleword_multiply
+        dmult   $8, $9
+        mfhi    $2
+        mflo    $3
+        dmultu  $10, $11
+        mfhi    $5
+        mflo    $6
+        dsra    $12, $12, 1
+        ori     $13, $13, 1
+        ddiv    $0, $12, $13
+        mfhi    $7
+        mflo    $14
+        ori     $15, $15, 1
+        ddivu   $0, $24, $15
+        mfhi    $25
+        jr      $31
+        mflo    $16
+END_CASE case_doubleword_multiply
+
+CASE case_doubleword_memory
+        ld      $2, 8($4)
+        lwu     $3, 16($4)
+        lw      $5, 20($4)
+        sd      $8, 24($4)
+        ldl     $6, 33($4)
+        ldr     $6, 40($4)
+        ldl     $7, 44($4)
+        ldr     $9, 51($4)
+        sdl     $10, 52($4)
+        jr      $31
+        sdr     $11, 59($4)
+END_CASE case_doubleword_memory
+
+# The left and right doubleword forms at every offset.
+CASE case_doubleword_unaligned
+        ldl     $2, 0($4)
+        ldl     $3, 9($4)
+        ldl     $5, 18($4)
+        ldl     $6, 27($4)
+        ldr     $7, 36($4)
+        ldr     $8, 45($4)
+        ldr     $9, 54($4)
+        ldl     $10, 63($4)
+        sdl     $12, 4($4)
+        sdl     $13, 13($4)
+        sdr     $14, 22($4)
+        jr      $31
+        sdr     $15, 31($4)
+END_CASE case_doubleword_unaligned
+
+# 64-bit moves to and from float registers, and the conversions between doubles and 64-bit
+# integers, in the driver's rounding mode.
+CASE case_doubleword_floats
+        dmfc1   $2, $f1
+        dmtc1   $8, $f3
+        cvt.l.d $f5, $f6
+        cvt.d.l $f7, $f8
+        dsra    $9, $9, 12
+        dmtc1   $9, $f9
+        cvt.d.l $f10, $f9
+        add.d   $f11, $f13, $f15
+        mul.d   $f17, $f19, $f21
+        ldc1    $f23, 8($4)
+        sdc1    $f25, 16($4)
+        mfc1    $3, $f27
+        jr      $31
+        mtc1    $10, $f29
+END_CASE case_doubleword_floats
+
+        .data
+        .globl case_table
+        .align 2
+case_table:
+        .word   case_doubleword_alu, 0
+        .word   case_doubleword_shifts, 0
+        .word   case_doubleword_multiply, 0
+        .word   case_doubleword_memory, 0
+        .word   case_doubleword_unaligned, 0
+        .word   case_doubleword_floats, 2
+        .globl case_count
+case_count:
+        .word   (case_count - case_table) / 8

@@ -1,0 +1,433 @@
+# The 32-bit instruction classes, each case a function of its own: it reads its inputs from
+# the registers the driver filled ($a0 points at a 64-byte memory window, $sp at a stack) and
+# leaves its results in registers, float registers and the window. A case never reads hi or lo
+# before writing them, and avoids what the recompiler defines unlike the hardware (trapping
+# add and sub, zero divisors, INT_MIN / -1, round.w ties, NaN comparisons, single-precision
+# arithmetic on odd registers while FR is clear).
+        .set noreorder
+        .set noat
+        .set oddspreg
+        .include "case_macros.inc"
+        .text
+
+CASE case_alu_registers
+        addu    $v0, $t0, $t1
+        subu    $v1, $t2, $t3
+        and     $a1, $t4, $t5
+        or      $a2, $t6, $t7
+        xor     $a3, $t8, $t9
+        nor     $s0, $s1, $s2
+        slt     $s3, $t0, $t1
+        sltu    $s4, $t2, $t3
+        subu    $s5, $zero, $s6
+        or      $s7, $t4, $zero
+        nor     $t9, $t5, $zero
+        jr      $ra
+        addu    $fp, $t6, $zero
+END_CASE case_alu_registers
+
+CASE case_alu_immediates
+        addiu   $v0, $t0, -1234
+        slti    $v1, $t1, 100
+        sltiu   $a1, $t2, -5
+        andi    $a2, $t3, 0xF0F0
+        ori     $a3, $t4, 0x8001
+        xori    $t5, $t6, 0xFFFF
+        lui     $t7, 0x8123
+        slti    $s0, $s1, -1
+        jr      $ra
+        addiu   $s2, $zero, 0x7FFF
+END_CASE case_alu_immediates
+
+CASE case_shifts
+        sll     $v0, $t0, 0
+        sll     $v1, $t0, 31
+        srl     $a1, $t1, 1
+        srl     $a2, $t1, 31
+        sra     $a3, $t2, 4
+        sra     $t3, $t2, 31
+        sll     $t4, $t5, 16
+        sllv    $t6, $t7, $t8
+        srlv    $s0, $s1, $s2
+        srav    $s3, $s4, $s5
+        jr      $ra
+        srav    $s6, $t9, $t9
+END_CASE case_shifts
+
+CASE case_multiply
+        mult    $t0, $t1
+        mfhi    $v0
+        mflo    $v1
+        multu   $t2, $t3
+        mfhi    $a1
+        mflo    $a2
+        mthi    $t4
+        mtlo    $t5
+        mfhi    $a3
+        jr      $ra
+        mflo    $t6
+END_CASE case_multiply
+
+CASE case_divide
+        sra     $t0, $t0, 1
+        andi    $t1, $t1, 0x7FFF
+        ori     $t1, $t1, 1
+        div     $zero, $t0, $t1
+        mfhi    $v0
+        mflo    $v1
+        subu    $t1, $zero, $t1
+        div     $zero, $t0, $t1
+        mfhi    $a1
+        mflo    $a2
+        ori     $t3, $t3, 1
+        divu    $zero, $t2, $t3
+        mfhi    $a3
+        jr      $ra
+        mflo    $t4
+END_CASE case_divide
+
+CASE case_loads
+        lb      $v0, 1($a0)
+        lbu     $v1, 2($a0)
+        lh      $a1, 2($a0)
+        lhu     $a2, 6($a0)
+        lw      $a3, 8($a0)
+        lb      $t0, 7($a0)
+        lh      $t1, 12($a0)
+        lw      $t2, 60($a0)
+        jr      $ra
+        lbu     $t3, 63($a0)
+END_CASE case_loads
+
+CASE case_stores
+        sb      $t0, 3($a0)
+        sb      $t1, 4($a0)
+        sh      $t2, 10($a0)
+        sh      $t3, 12($a0)
+        sw      $t4, 16($a0)
+        jr      $ra
+        sw      $zero, 20($a0)
+END_CASE case_stores
+
+# Loads of the left and right parts of a word at every offset, into registers whose other
+# bytes come from the driver, and the usual pair that loads an unaligned word.
+CASE case_unaligned_loads
+        lwl     $v0, 16($a0)
+        lwl     $v1, 21($a0)
+        lwl     $a1, 26($a0)
+        lwl     $a2, 31($a0)
+        lwr     $a3, 32($a0)
+        lwr     $t0, 37($a0)
+        lwr     $t1, 42($a0)
+        lwr     $t2, 47($a0)
+        lwl     $t3, 49($a0)
+        jr      $ra
+        lwr     $t3, 52($a0)
+END_CASE case_unaligned_loads
+
+CASE case_unaligned_stores
+        swl     $t0, 16($a0)
+        swl     $t1, 21($a0)
+        swl     $t2, 26($a0)
+        swl     $t3, 31($a0)
+        swr     $t4, 32($a0)
+        swr     $t5, 37($a0)
+        swr     $t6, 42($a0)
+        swr     $t7, 47($a0)
+        swl     $t8, 49($a0)
+        jr      $ra
+        swr     $t8, 52($a0)
+END_CASE case_unaligned_stores
+
+# Branches of every condition, with delay slots that run on both paths.
+CASE case_branches
+        move    $v0, $zero
+        bltz    $t0, 1f
+        addiu   $v0, $v0, 1
+        addiu   $v0, $v0, 2
+1:      bgez    $t1, 2f
+        addiu   $v0, $v0, 4
+        addiu   $v0, $v0, 8
+2:      blez    $t2, 3f
+        addiu   $v0, $v0, 16
+        addiu   $v0, $v0, 32
+3:      bgtz    $t3, 4f
+        addiu   $v0, $v0, 64
+        addiu   $v0, $v0, 128
+4:      andi    $t4, $t4, 1
+        andi    $t5, $t5, 1
+        beq     $t4, $t5, 5f
+        addiu   $v0, $v0, 256
+        addiu   $v0, $v0, 512
+5:      bne     $t4, $zero, 6f
+        addiu   $v0, $v0, 1024
+        addiu   $v0, $v0, 2048
+6:      jr      $ra
+        nop
+END_CASE case_branches
+
+# Likely branches: the delay slot runs only when the branch is taken.
+CASE case_likely_branches
+        move    $v0, $zero
+        bltzl   $t0, 1f
+        addiu   $v0, $v0, 1
+        addiu   $v0, $v0, 2
+1:      bgezl   $t1, 2f
+        addiu   $v0, $v0, 4
+        addiu   $v0, $v0, 8
+2:      blezl   $t2, 3f
+        addiu   $v0, $v0, 16
+        addiu   $v0, $v0, 32
+3:      bgtzl   $t3, 4f
+        addiu   $v0, $v0, 64
+        addiu   $v0, $v0, 128
+4:      andi    $t4, $t4, 1
+        andi    $t5, $t5, 1
+        beql    $t4, $t5, 5f
+        addiu   $v0, $v0, 256
+        addiu   $v0, $v0, 512
+5:      bnel    $t4, $zero, 6f
+        addiu   $v0, $v0, 1024
+        addiu   $v0, $v0, 2048
+6:      jr      $ra
+        nop
+END_CASE case_likely_branches
+
+# A loop whose branch back is taken many times, and a jump within the function.
+CASE case_loop
+        andi    $t0, $t0, 31
+        move    $v0, $zero
+1:      addu    $v0, $v0, $t0
+        bne     $t0, $zero, 1b
+        addiu   $t0, $t0, -1
+        j       2f
+        addiu   $v0, $v0, 1
+        addiu   $v0, $v0, 100
+2:      jr      $ra
+        nop
+END_CASE case_loop
+
+CASE helper_add
+        addu    $v0, $a1, $a2
+        jr      $ra
+        addiu   $v1, $v1, 1
+END_CASE helper_add
+
+# Calls to another function: jal, jalr through a register, and a linked branch, each with a
+# delay slot that runs before the call.
+CASE case_calls
+        addiu   $sp, $sp, -8
+        sw      $ra, 4($sp)
+        move    $v1, $zero
+        move    $a1, $t0
+        jal     helper_add
+        move    $a2, $t1
+        move    $s0, $v0
+        lui     $t9, %hi(helper_add)
+        addiu   $t9, $t9, %lo(helper_add)
+        move    $a1, $s0
+        jalr    $t9
+        move    $a2, $t2
+        move    $s1, $v0
+        move    $a1, $s1
+        bgezal  $t3, helper_add
+        move    $a2, $t4
+        move    $s2, $v0
+        lw      $ra, 4($sp)
+        jr      $ra
+        addiu   $sp, $sp, 8
+END_CASE case_calls
+
+# A switch through a table of addresses inside the function. The register that held the
+# target is cleared by every case: live code computes the entry's address there instead of
+# loading it.
+CASE case_switch
+        andi    $t1, $t0, 3
+        sll     $t1, $t1, 2
+        lui     $t2, %hi(switch_table)
+        addu    $t2, $t2, $t1
+        lw      $t2, %lo(switch_table)($t2)
+        jr      $t2
+        nop
+.Lswitch_0:
+        move    $t2, $zero
+        jr      $ra
+        addiu   $v0, $zero, 10
+.Lswitch_1:
+        move    $t2, $zero
+        jr      $ra
+        addiu   $v0, $zero, 20
+.Lswitch_2:
+        addiu   $v0, $zero, 30
+        jr      $ra
+        move    $t2, $zero
+.Lswitch_3:
+        move    $t2, $zero
+        jr      $ra
+        addiu   $v0, $zero, 40
+END_CASE case_switch
+switch_table:
+        .word   .Lswitch_0, .Lswitch_1, .Lswitch_2, .Lswitch_3, 0
+
+CASE case_single_arithmetic
+        add.s   $f0, $f2, $f4
+        sub.s   $f6, $f8, $f10
+        mul.s   $f12, $f14, $f16
+        div.s   $f18, $f20, $f22
+        neg.s   $f24, $f26
+        abs.s   $f28, $f30
+        abs.s   $f26, $f2
+        sqrt.s  $f30, $f26
+        mov.s   $f2, $f4
+        # Live code's mov.s copies the whole register slot, the odd half too: clear it.
+        jr      $ra
+        mtc1    $zero, $f3
+END_CASE case_single_arithmetic
+
+CASE case_double_arithmetic
+        add.d   $f0, $f2, $f4
+        sub.d   $f6, $f8, $f10
+        mul.d   $f12, $f14, $f16
+        div.d   $f18, $f20, $f22
+        neg.d   $f24, $f26
+        abs.d   $f28, $f30
+        abs.d   $f2, $f0
+        sqrt.d  $f4, $f2
+        jr      $ra
+        mov.d   $f8, $f6
+END_CASE case_double_arithmetic
+
+# Conversions in the rounding mode the driver set (cvt), or in their own (trunc, ceil, floor).
+CASE case_single_conversions
+        cvt.w.s $f0, $f2
+        trunc.w.s $f4, $f6
+        ceil.w.s $f8, $f10
+        floor.w.s $f12, $f14
+        cvt.d.s $f16, $f18
+        mtc1    $t0, $f20
+        cvt.s.w $f22, $f20
+        jr      $ra
+        cvt.d.w $f24, $f20
+END_CASE case_single_conversions
+
+CASE case_double_conversions
+        cvt.w.d $f0, $f2
+        trunc.w.d $f4, $f6
+        ceil.w.d $f8, $f10
+        floor.w.d $f12, $f14
+        cvt.s.d $f16, $f18
+        jr      $ra
+        cvt.s.d $f20, $f20
+END_CASE case_double_conversions
+
+# The rounding mode set with ctc1 and read back with cfc1 (only its mode bits compared).
+CASE case_rounding_modes
+        andi    $t0, $t0, 3
+        ctc1    $t0, $31
+        cvt.w.s $f0, $f2
+        add.s   $f4, $f6, $f8
+        cfc1    $v0, $31
+        andi    $v0, $v0, 3
+        ctc1    $zero, $31
+        jr      $ra
+        cvt.w.s $f10, $f12
+END_CASE case_rounding_modes
+
+# Comparisons turned into register values through bc1t and bc1f (likely forms too).
+CASE case_single_compares
+        move    $v0, $zero
+        c.eq.s  $f0, $f0
+        bc1t    1f
+        addiu   $v0, $v0, 1
+        addiu   $v0, $v0, 2
+1:      c.lt.s  $f2, $f4
+        bc1f    2f
+        addiu   $v0, $v0, 4
+        addiu   $v0, $v0, 8
+2:      c.le.s  $f6, $f8
+        bc1tl   3f
+        addiu   $v0, $v0, 16
+        addiu   $v0, $v0, 32
+3:      c.eq.s  $f10, $f12
+        bc1fl   4f
+        addiu   $v0, $v0, 64
+        addiu   $v0, $v0, 128
+4:      c.olt.s $f14, $f16
+        bc1t    5f
+        addiu   $v0, $v0, 256
+        addiu   $v0, $v0, 512
+5:      c.f.s   $f0, $f0
+        bc1t    6f
+        addiu   $v0, $v0, 1024
+        addiu   $v0, $v0, 2048
+6:      jr      $ra
+        nop
+END_CASE case_single_compares
+
+CASE case_double_compares
+        move    $v0, $zero
+        c.eq.d  $f0, $f0
+        bc1t    1f
+        addiu   $v0, $v0, 1
+        addiu   $v0, $v0, 2
+1:      c.lt.d  $f2, $f4
+        bc1f    2f
+        addiu   $v0, $v0, 4
+        addiu   $v0, $v0, 8
+2:      c.le.d  $f6, $f8
+        bc1tl   3f
+        addiu   $v0, $v0, 16
+        addiu   $v0, $v0, 32
+3:      c.ole.d $f10, $f10
+        bc1t    4f
+        addiu   $v0, $v0, 64
+        addiu   $v0, $v0, 128
+4:      jr      $ra
+        nop
+END_CASE case_double_compares
+
+# Moves between general and float registers, odd float registers included (the upper halves of
+# doubles while FR is clear), and float loads and stores.
+CASE case_float_moves
+        mfc1    $v0, $f1
+        mfc1    $v1, $f2
+        mtc1    $t0, $f7
+        mtc1    $t1, $f8
+        lwc1    $f9, 8($a0)
+        lwc1    $f10, 12($a0)
+        swc1    $f11, 16($a0)
+        swc1    $f12, 20($a0)
+        ldc1    $f14, 24($a0)
+        jr      $ra
+        sdc1    $f16, 32($a0)
+END_CASE case_float_moves
+
+        .data
+        .globl case_table
+        .align 2
+case_table:
+        .word   case_alu_registers, 0
+        .word   case_alu_immediates, 0
+        .word   case_shifts, 0
+        .word   case_multiply, 0
+        .word   case_divide, 0
+        .word   case_loads, 0
+        .word   case_stores, 0
+        .word   case_unaligned_loads, 0
+        .word   case_unaligned_stores, 0
+        .word   case_branches, 0
+        .word   case_likely_branches, 0
+        .word   case_loop, 0
+        .word   case_calls, 0
+        .word   case_switch, 0
+        .word   case_single_arithmetic, 1
+        .word   case_double_arithmetic, 2
+        .word   case_single_conversions, 1
+        .word   case_double_conversions, 2
+        .word   case_rounding_modes, 1
+        .word   case_single_compares, 1
+        .word   case_double_compares, 2
+        .word   case_float_moves, 2
+        .globl case_count
+case_count:
+        .word   (case_count - case_table) / 8

@@ -1,0 +1,196 @@
+// The update walk's stage and the player's steps on the screen. Each xdotool step into the
+// open-file dialog is a command of its own: "type" takes every word after it as text to type.
+#include "tests/tools/agent/update_walk_fixture.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "platform/process_list.h"
+#include "tests/port/updates/release_list_writer.h"
+#include "tests/support/scoped_environment.h"
+#include "tools/shared/desktop_shortcut.h"
+#include "tools/shared/hex_digest.h"
+#include "tools/shared/release_source.h"
+#include "tools/shared/rollback_record.h"
+#include "tools/shared/whole_files.h"
+
+namespace update_walk {
+
+namespace {
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+}  // namespace
+
+int shell(const std::string& command) { return std::system(command.c_str()); }
+
+std::string window_appearing(const std::string& pattern, std::chrono::seconds limit) {
+    const std::string output = ::testing::TempDir() + "/velkor-window-id";
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (shell(std::string(VELKOR_XDOTOOL) + " search --onlyvisible --name " + quoted(pattern) + " > " + output +
+                  " 2>/dev/null") == 0) {
+            std::string id = test_support::file_text(output);
+            return id.substr(0, id.find('\n'));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+}
+
+std::string window_named(const std::string& pattern) {
+    std::string window = window_appearing(pattern, std::chrono::seconds(30));
+    // What is on the screen instead, for the failure's report.
+    if (window.empty()) shell(std::string(VELKOR_XDOTOOL) + " search --name . getwindowname %@ >&2");
+    return window;
+}
+
+bool window_gone(const std::string& window, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (shell(std::string(VELKOR_XDOTOOL) + " search --onlyvisible --name . | grep -qx " + window) != 0) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+void press_keys_in(const std::string& window, const std::string& keys) {
+    ASSERT_FALSE(window.empty());
+    // A box on the screen may not take keys yet on a busy machine: they are pressed again until
+    // it closes.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        shell(std::string(VELKOR_XDOTOOL) + " windowfocus --sync " + window + " sleep 0.2 key --clearmodifiers " +
+              keys);
+        if (window_gone(window, std::chrono::seconds(10))) return;
+    }
+    ADD_FAILURE() << "the window did not close on " << keys;
+}
+
+void type_path_in(const std::string& dialog, const std::filesystem::path& path) {
+    ASSERT_FALSE(dialog.empty());
+    const std::string xdotool = VELKOR_XDOTOOL;
+    // A dialog on the screen may not take keys yet on a busy machine: what it missed is typed
+    // again until it closes.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        shell(xdotool + " windowfocus --sync " + dialog + " sleep 0.3 key --clearmodifiers ctrl+l");
+        shell(xdotool + " sleep 0.3 type --delay 20 " + quoted(path.string()));
+        shell(xdotool + " sleep 0.3 key Return");
+        if (window_gone(dialog, std::chrono::seconds(10))) return;
+    }
+    ADD_FAILURE() << "the open-file dialog did not take the path";
+}
+
+void click_in(const std::string& window, int x, int y) {
+    ASSERT_FALSE(window.empty());
+    shell(std::string(VELKOR_XDOTOOL) + " mousemove --sync --window " + window + " " + std::to_string(x) + " " +
+          std::to_string(y) + " sleep 0.2 click 1");
+}
+
+bool agent_running() {
+    for (const platform::RunningProcess& process :
+         platform::running_processes().value_or(std::vector<platform::RunningProcess>())) {
+        if (process.program_name == "Tidewick") return true;
+    }
+    return false;
+}
+
+void wait_for_agent_to_end() {
+    for (int attempt = 0; attempt < 600 && agent_running(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(agent_running());
+}
+
+void UpdateWalkTest::SetUp() {
+    const std::filesystem::path setup = test_support::SmallProgramsHome::setup_program("0.3.4");
+    const std::vector<std::uint8_t> bytes = velkor::tools::read_file_capped(setup, 1u << 30);
+    const std::string edition = "remastered";
+    nlohmann::json list = nlohmann::json::array(
+        {test_release::pre_release("v0.3.4", edition, velkor::tools::hex_digest(bytes, "SHA256"), bytes.size())});
+    server_.route("/repos/velkor-tests/releases/releases?per_page=100", test_support::answering(200, list.dump()));
+    test_support::ReleaseRoute download;
+    download.body_file = setup;
+    server_.route(setup_download_path(), download);
+}
+
+void UpdateWalkTest::TearDown() {
+    if (HasFailure()) {
+        std::cerr << "Output of the last program started:\n"
+                  << test_support::file_text(home_.home() / "last-run-output.txt") << "\n";
+    }
+}
+
+std::string UpdateWalkTest::setup_download_path() {
+    const std::string url = test_release::asset_url("v0.3.4", "remastered");
+    return url.substr(url.find('/', 8));
+}
+
+std::filesystem::path UpdateWalkTest::install_first() {
+    test_support::ProgramRun install = home_.install("0.3.3");
+    EXPECT_EQ(install.exit_code, 0) << install.error;
+    return home_.application_folder("0.3.3");
+}
+
+std::filesystem::path UpdateWalkTest::shortcut_program() const {
+    return velkor::tools::desktop_entry_program(home_.shortcut()).value_or("");
+}
+
+std::map<std::string, std::string> UpdateWalkTest::player_files() const {
+    std::map<std::string, std::string> files;
+    for (const char* name : {"controller.mpk", "input.cfg", "options.json", "profile/save.bin"}) {
+        files[name] = test_support::file_text(home_.player_data() / name);
+    }
+    return files;
+}
+
+nlohmann::json UpdateWalkTest::record() const {
+    test_support::ScopedEnvironment user;
+    user.set("HOME", home_.home().string()).set("XDG_DATA_HOME", home_.data_home().string());
+    return velkor::tools::read_rollback_record(home_.player_data());
+}
+
+void UpdateWalkTest::launch_asking_for(const std::filesystem::path& folder, const std::string& request,
+                                       const std::string& confirmation) {
+    home_.set("RELEASE_TEST_GAME_REQUEST", request);
+    test_support::ProgramRun launcher = home_.run(folder / "VelkorZenvarOriginal", {});
+    ASSERT_EQ(launcher.exit_code, 0) << launcher.error;
+    press_keys_in(window_named(confirmation), "Return");
+}
+
+int UpdateWalkTest::start_agent(const std::filesystem::path& folder, const std::string& request,
+                                const std::string& version) {
+    const std::filesystem::path request_file = home_.player_data() / "update-request-1-2.json";
+    std::ofstream(request_file) << request;
+    return home_.start(folder / "Tidewick", {folder.string(), home_.player_data().string(), version, "remastered",
+                                             request_file.string(), "2147483632"});
+}
+
+void UpdateWalkTest::install_in_setup_window() {
+    const std::string setup_window = window_named("^Velkor Zenvar Remastered Native$");
+    ASSERT_FALSE(setup_window.empty()) << test_support::file_text(home_.home() / "last-run-output.txt");
+    // A click before the window's first frame is lost: Browse is clicked again until the dialog
+    // shows.
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        click_in(setup_window, 540, 121);
+        dialog = window_appearing("^Select your original US Velkor Zenvar ROM$", std::chrono::seconds(10));
+    }
+    type_path_in(dialog.empty() ? window_named("^Select your original US Velkor Zenvar ROM$") : dialog, home_.rom());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click_in(setup_window, 428, 323);
+    press_keys_in(window_named("^Velkor Zenvar$"), "Return");
+}
+
+std::filesystem::path UpdateWalkTest::second_folder() const {
+    for (const auto& entry : std::filesystem::directory_iterator(home_.product_folder())) {
+        if (entry.path().filename().string().starts_with("VelkorZenvar-remastered-Native-v0.3.4-")) return entry.path();
+    }
+    return {};
+}
+
+}  // namespace update_walk
