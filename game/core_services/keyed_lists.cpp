@@ -80,25 +80,25 @@ void guest_group_lists_remove_value(std::uint8_t* rdram, std::uint32_t value) {
 void keyed_lists_replace_key(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t old_key = arg_u32(rdram, ctx, 0);
     const std::uint32_t new_key = arg_u32(rdram, ctx, 1);
-    if (const std::uint32_t a = find_keyed(rdram, g_keyed_list_a.address, kListAKey, old_key); a != 0) {
+    if (const std::uint32_t a = find_keyed(rdram, g_profile_list.address, kListAKey, old_key); a != 0) {
         write_u32(rdram, mem_u32(rdram, a) + kListAKey, new_key);
         return;
     }
-    if (const std::uint32_t b = find_keyed(rdram, g_keyed_list_b.address, kListBKey, old_key); b != 0) {
+    if (const std::uint32_t b = find_keyed(rdram, g_recording_list.address, kListBKey, old_key); b != 0) {
         write_u32(rdram, mem_u32(rdram, b) + kListBKey, new_key);
     }
 }
 
 void keyed_lists_remove_key(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t key = arg_u32(rdram, ctx, 0);
-    if (const std::uint32_t a = find_keyed(rdram, g_keyed_list_a.address, kListAKey, key); a != 0) {
+    if (const std::uint32_t a = find_keyed(rdram, g_profile_list.address, kListAKey, key); a != 0) {
         clear_player_references(rdram, a);
         guest_group_lists_remove_value(rdram, a);
-        guest_list_remove(rdram, g_keyed_list_a.address, a);
+        guest_list_remove(rdram, g_profile_list.address, a);
         return;
     }
-    if (const std::uint32_t b = find_keyed(rdram, g_keyed_list_b.address, kListBKey, key); b != 0) {
-        guest_list_remove(rdram, g_keyed_list_b.address, b);
+    if (const std::uint32_t b = find_keyed(rdram, g_recording_list.address, kListBKey, key); b != 0) {
+        guest_list_remove(rdram, g_recording_list.address, b);
         write_u32(rdram, b, 0);
     }
 }
@@ -116,7 +116,7 @@ constexpr runtime::GuestFunctionRow kKeyedListRows[] = {
     {routine::keyed_lists_remove_key, keyed_lists_remove_key, 0},
 };
 
-constexpr GuestGlobal kKeyedListGlobals[] = {g_keyed_list_a, g_keyed_list_b, g_group_lists, g_group_records};
+constexpr GuestGlobal kKeyedListGlobals[] = {g_profile_list, g_recording_list, g_group_lists, g_group_records};
 
 }  // namespace
 

@@ -199,7 +199,7 @@ void select_player_notes(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }
 
 // The profile list is the core services' first keyed list (its elements are save contexts).
-constexpr std::uint32_t kProfileList = g_keyed_list_a.address;
+constexpr std::uint32_t kProfileList = g_profile_list.address;
 
 void release_profile_save_data(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const bool indirect = mem_u8(rdram, kProfileList + guest_list::kIndirect) != 0;

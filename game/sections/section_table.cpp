@@ -46,8 +46,17 @@
 #include "game/core_services/vehicle_parts.h"
 #include "game/core_services/vehicle_point_effects.h"
 #include "game/core_services/vehicle_wheels.h"
+#include "game/flow/best_recordings.h"
 #include "game/flow/controller_input.h"
+#include "game/flow/heap_trimming.h"
 #include "game/flow/mode_switching.h"
+#include "game/flow/numbered_settings.h"
+#include "game/flow/pak_note_registration.h"
+#include "game/flow/profile_notes.h"
+#include "game/flow/ranking_tables.h"
+#include "game/flow/recording_notes.h"
+#include "game/flow/recording_packing.h"
+#include "game/flow/save_data.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/frontend_dispatch.h"
@@ -99,6 +108,7 @@
 #include "game/system_services/game_state_reset.h"
 #include "game/system_services/game_strings.h"
 #include "game/system_services/geometry_transforms.h"
+#include "game/system_services/heap_compaction.h"
 #include "game/system_services/object_list.h"
 #include "game/system_services/overlay_loading.h"
 #include "game/system_services/pak_ports.h"
@@ -295,6 +305,15 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     game_sound_start_rows(),
                     sound_channel_pool_rows(),
                     sound_start_up_rows(),
+                    save_data_rows(),
+                    numbered_settings_rows(),
+                    profile_notes_rows(),
+                    recording_notes_rows(),
+                    recording_packing_rows(),
+                    best_recordings_rows(),
+                    heap_trimming_rows(),
+                    ranking_tables_rows(),
+                    pak_note_registration_rows(),
                     pak_port_rows(),
                     save_note_rows(),
                     pak_presence_rows(),
@@ -302,6 +321,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     overlay_loading_rows(),
                     game_string_rows(),
                     startup_data_rows(),
+                    heap_compaction_rows(),
                     small_routine_rows(),
                     geometry_transform_rows(),
                     sprite_slot_allocation_rows(),
@@ -327,7 +347,6 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     deferred_text_replay_rows(),
                     scroll_quad_rows(),
                     world_stand_in_rows(),
-                    system_services_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
                     game_flow_stand_in_rows()});

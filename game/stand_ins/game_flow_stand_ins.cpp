@@ -2,11 +2,8 @@
 // error dialog and its poll routine: with no screen to ask the player on, the dialog answers at
 // once as a player who never retries would: it gives up an unusable pak (answer A at scan code
 // 10) and asks for nothing else again. The main loop, the mode set-ups and the start-up call
-// the race state machine, the Controller Pak check, the sound-mode command, the per-player
-// settings, the settings' defaults (all 0), the save data and the ranking tables; none of them
-// has anything to act on until its topic exists. The library's settings read the numbered
-// settings of the save data (all 0) and checksum its blocks (0). The start-up's default
-// profiles keep the zeros their memory starts with (save_defaults_apply).
+// the race state machine, the sound-mode command and the per-player settings; none of them has
+// anything to act on until its topic exists.
 #include <array>
 
 #include "game/stand_ins/stand_ins.h"
@@ -37,24 +34,14 @@ void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 namespace {
 
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
-void answers_zero(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 14> kGameFlowStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 5> kGameFlowStandInRows{{
     {routine::pak_port_not_open, pak_port_not_open, 0},
     {routine::pak_error_dialog, pak_error_dialog, 0},
     {routine::RaceStateMachine_Update, nothing, 0},
-    {routine::controller_pak_check, nothing, 0},
     {routine::sound_cmd_post_11, nothing, 0},
     {routine::player_settings_apply, nothing, 0},
-    {routine::func_800CCB40, answers_zero, 0},
-    {routine::format_string_parse, answers_zero, 0},
-    {routine::audio_bus_mix, nothing, 0},
-    {routine::reverb_setup, answers_zero, 0},
-    {routine::save_data_release, nothing, 0},
-    {routine::ranking_tables_reset, nothing, 0},
-    {routine::record_header_init, nothing, 0},
-    {routine::save_defaults_apply, nothing, 0},
 }};
 
 }  // namespace

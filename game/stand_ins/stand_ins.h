@@ -16,9 +16,6 @@ namespace game {
 void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows world_stand_in_rows();
 
-// Game system services (system_services_stand_ins.cpp).
-runtime::GuestFunctionRows system_services_stand_in_rows();
-
 // Race support (race_support_stand_ins.cpp): the sound state query behind sound_is_playing.
 void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows race_support_stand_in_rows();

@@ -45,10 +45,21 @@ inline constexpr GuestGlobal g_sound_stop_all{0x8011028Cu, 1, "g_sound_stop_all"
 inline constexpr std::uint32_t kDefaultSpriteColour = 0x80110664u;  // the colour record of descriptors without an image
 
 inline constexpr std::uint32_t kWheelData = 0x80110D08u;           // word per model: the model's wheel data
+inline constexpr std::uint32_t kRowDefaultsColumn0 = 0x8011103Cu;  // the save rows' defaults: a byte per row
+inline constexpr std::uint32_t kRowDefaultsColumn1 = 0x80111080u;
+inline constexpr std::uint32_t kRowDefaultsColumn2 = 0x8011119Cu;
+inline constexpr std::uint32_t kRowDefaultsColumn3 = 0x80111230u;
+inline constexpr std::uint32_t kRowDefaultsColumn4 = 0x8011128Cu;
 inline constexpr std::uint32_t kTrailColourChoices = 0x80111299u;  // 13 bytes per vehicle
 
 inline constexpr std::uint32_t kFrontScales = 0x801112DCu;
 inline constexpr std::uint32_t kRearScales = 0x801113E0u;
+inline constexpr std::uint32_t kRowDefaultsColumn8 = 0x8011157Cu;
+inline constexpr std::uint32_t kRowDefaultsColumn9 = 0x801115C0u;
+inline constexpr std::uint32_t kRowDefaultsColumn5 = 0x80111604u;
+inline constexpr std::uint32_t kRowDefaultsColumn6 = 0x80111648u;
+inline constexpr std::uint32_t kRowDefaultsColumn7 = 0x8011168Cu;
+inline constexpr std::uint32_t kTrackTimeLimits = 0x80111754u;  // float per track
 inline constexpr GuestGlobal g_controller_io_lock_created{0x8011194Cu, 1, "g_controller_io_lock_created"};
 
 // Ports found at the initialisation; 0x80 in the game's image until then.
@@ -92,6 +103,7 @@ inline constexpr GuestGlobal g_text_alpha{0x80114748u, 4, "g_text_alpha"};  // f
 inline constexpr GuestGlobal g_text_queue_started{0x8011474Cu, 1, "g_text_queue_started"};
 inline constexpr GuestGlobal g_text_lock_created{0x801147C0u, 1, "g_text_lock_created"};
 inline constexpr GuestGlobal g_frame_callbacks_ready{0x801147C4u, 1, "g_frame_callbacks_ready"};
+inline constexpr GuestGlobal g_recording_save_offer{0x801148E4u, 1, "g_recording_save_offer"};
 inline constexpr std::uint32_t kViewShowBits = 0x80114C48u;    // a word per view: its bits for the scene-node routines
 inline constexpr std::uint32_t kHudGaugePlaces = 0x80115B48u;  // {x, y} words, 32 bytes per view count
 inline constexpr std::uint32_t kItemCounterPlaces = 0x80115E28u;  // {x, y} words, four per view count
@@ -119,7 +131,10 @@ inline constexpr GuestGlobal g_race_title_box{0x8011734Cu, 4, "g_race_title_box"
 inline constexpr GuestGlobal g_race_title_numbered{0x80117350u, 1, "g_race_title_numbered"};
 inline constexpr GuestGlobal g_rand_state{0x8011735Cu, 4, "g_rand_state"};
 inline constexpr GuestGlobal g_startup_done{0x80117424u, 1, "g_startup_done"};
-inline constexpr GuestGlobal g_settings_source{0x80117428u, 1, "g_settings_source"};
+inline constexpr GuestGlobal g_settings_sync_flag{0x80117428u, 1, "g_settings_sync_flag"};
+inline constexpr GuestGlobal g_pak_check_delay{0x8011742Cu, 1, "g_pak_check_delay"};
+inline constexpr GuestGlobal g_pak_check_port{0x80117430u, 1, "g_pak_check_port"};      // s8, -1 = none
+inline constexpr GuestGlobal g_pak_port_pending{0x80117434u, 4, "g_pak_port_pending"};  // a byte per port
 inline constexpr std::uint32_t kModelHeights = 0x8011744Cu;
 inline constexpr std::uint32_t kBurstColour = 0x8011749Cu;
 
@@ -256,11 +271,24 @@ inline constexpr std::uint32_t kRaceTitleFormat = 0x801210C4u;
 
 // Game data: the default profile name's format, taking the player number 1..4.
 inline constexpr std::uint32_t kDefaultProfileNameFormat = 0x801211B0u;
+inline constexpr std::uint32_t kGameNotePrefix = 0x801211BCu;        // 8 characters
+inline constexpr std::uint32_t kProfileNoteCharacter = 0x801211C8u;  // first extension character
+
+// Game data of the save code: the texts its notes are named and told apart by.
+inline constexpr std::uint32_t kSpecialProfileName = 0x801211CCu;
+inline constexpr std::uint32_t kProfileNoteExtensionFound = 0x801211DCu;  // compared with open notes
+inline constexpr std::uint32_t kProfileNoteExtension = 0x801211E0u;       // given to new notes
+inline constexpr std::uint32_t kRecordingNoteNameFormat = 0x801211E4u;
+inline constexpr std::uint32_t kRecordingVariantText = 0x801211ECu;
+inline constexpr std::uint32_t kRecordingStandardText = 0x801211F0u;
+inline constexpr std::uint32_t kRecordingNoteExtension = 0x801211F4u;
+inline constexpr std::uint32_t kProfileNotePrefix = 0x801211F8u;  // 8 characters
+inline constexpr std::uint32_t kProfileNoteNameJoin = 0x80121200u;
+inline constexpr std::uint32_t kProfileNoteNumberFormat = 0x80121204u;
 inline constexpr std::uint32_t kHeaderNumberedFormat = 0x80122614u;
 inline constexpr std::uint32_t kAdjustImageRaised = 0x801226A8u;
 inline constexpr std::uint32_t kAdjustImageLowered = 0x801226B8u;
 inline constexpr std::uint32_t kCourseObjectCheatName = 0x8012325Cu;
-
 inline constexpr std::uint32_t kFastSpinTextures = 0x80123264u;  // byte per base texture number
 inline constexpr std::uint32_t kCheatShapeName = 0x801234A4u;
 
@@ -383,37 +411,41 @@ inline constexpr GuestGlobal g_gfx_tex_cache_key{0x8012E688u, 8, "g_gfx_tex_cach
 inline constexpr GuestGlobal g_gfx_list_index{0x8012E6C0u, 4, "g_gfx_list_index"};
 inline constexpr GuestGlobal g_gfx_color_source{0x8012E6D0u, 4, "g_gfx_color_source"};
 
-inline constexpr GuestGlobal g_keyed_list_a{0x8012E6D8u, 16, "g_keyed_list_a"};  // key at link record +8
-inline constexpr GuestGlobal g_startup_record_ptrs{0x8012E6F8u, 4, "g_startup_record_ptrs"};
+inline constexpr GuestGlobal g_profile_list{0x8012E6D8u, 16, "g_profile_list"};  // key at link record +8
+inline constexpr GuestGlobal g_best_recordings{0x8012E6F8u, 4, "g_best_recordings"};
 inline constexpr GuestGlobal g_scene_nodes{0x8012E700u, 40800, "g_scene_nodes"};
 inline constexpr GuestGlobal g_palette_tables{0x80138670u, 8 * 64, "g_palette_tables"};
 inline constexpr GuestGlobal g_game_objects{0x80138880u, 2400, "g_game_objects"};
 inline constexpr GuestGlobal g_screen_helper_depth{0x801391E4u, 4, "g_screen_helper_depth"};
 inline constexpr GuestGlobal g_object_list{0x801391F0u, 4, "g_object_list"};
-inline constexpr GuestGlobal g_default_profiles{0x801391F8u, 192, "g_default_profiles"};
+inline constexpr GuestGlobal g_port_profiles{0x801391F8u, 192, "g_port_profiles"};
 inline constexpr GuestGlobal g_object_free_list{0x801392C8u, 4, "g_object_free_list"};
 inline constexpr GuestGlobal g_model_part_table{0x801392D0u, 8, "g_model_part_table"};
 inline constexpr GuestGlobal g_vehicle_effect_flags{0x801392D8u, 24, "g_vehicle_effect_flags"};
-inline constexpr GuestGlobal g_default_profile_data_ptrs{0x801392F0u, 16, "g_default_profile_data_ptrs"};
+inline constexpr GuestGlobal g_port_profile_data_cells{0x801392F0u, 16, "g_port_profile_data_cells"};
 inline constexpr GuestGlobal g_sound_listener_scale{0x80139318u, 4, "g_sound_listener_scale"};
 inline constexpr GuestGlobal g_models{0x80139320u, 3328, "g_models"};
 inline constexpr GuestGlobal g_vehicle_smoke_grey{0x8013A020u, 6, "g_vehicle_smoke_grey"};
-inline constexpr GuestGlobal g_default_profile_data{0x8013A028u, 8256, "g_default_profile_data"};
+inline constexpr GuestGlobal g_port_save_data{0x8013A028u, 8256, "g_port_save_data"};
 inline constexpr GuestGlobal g_control_mappings{0x8013C068u, 40, "g_control_mappings"};
 inline constexpr GuestGlobal g_sound_listener_value{0x8013C090u, 4, "g_sound_listener_value"};
 inline constexpr GuestGlobal g_vehicle_trail_points{0x8013C098u, 24 * 6, "g_vehicle_trail_points"};
+inline constexpr GuestGlobal g_pak_profile_cells{0x8013C128u, 4 * 64, "g_pak_profile_cells"};
 inline constexpr GuestGlobal g_control_mapping_default{0x8013C228u, 10, "g_control_mapping_default"};
 inline constexpr GuestGlobal g_sprite_high{0x8013C234u, 4, "g_sprite_high"};
 inline constexpr GuestGlobal g_effect_particles{0x8013C378u, 8800, "g_effect_particles"};
+inline constexpr GuestGlobal g_pak_profiles{0x8013E5D8u, 48 * 64, "g_pak_profiles"};
 inline constexpr GuestGlobal g_part_b_race_hide{0x8013F1D8u, 1, "g_part_b_race_hide"};
 inline constexpr std::uint32_t kMirrorSecondFlag = 0x8013F1D9u;
 inline constexpr GuestGlobal g_effect_particle_pool{0x8013F1E0u, 24, "g_effect_particle_pool"};
+inline constexpr GuestGlobal g_recording_cells{0x8013F1F8u, 4 * 64, "g_recording_cells"};
 inline constexpr GuestGlobal g_brake_disabled{0x8013F2FCu, 1, "g_brake_disabled"};
 inline constexpr GuestGlobal g_effect_texture_handles{0x8013F380u, 2 * 6, "g_effect_texture_handles"};
-inline constexpr GuestGlobal g_startup_records{0x8013FEC4u, 4, "g_startup_records"};
+inline constexpr GuestGlobal g_recording_records{0x8013F390u, 44 * 64, "g_recording_records"};
+inline constexpr GuestGlobal g_best_recording_records{0x8013FEC4u, 4, "g_best_recording_records"};
 
 inline constexpr GuestGlobal g_text_bank_requested{0x8013FEC8u, 2, "g_text_bank_requested"};  // s16
-inline constexpr GuestGlobal g_startup_record_sets{0x8013FECAu, 1, "g_startup_record_sets"};
+inline constexpr GuestGlobal g_best_recordings_count{0x8013FECAu, 1, "g_best_recordings_count"};
 inline constexpr GuestGlobal g_parts_not_wanted{0x8013FECBu, 1, "g_parts_not_wanted"};
 inline constexpr GuestGlobal g_cheat_switch_1{0x8013FECCu, 1, "g_cheat_switch_1"};
 inline constexpr GuestGlobal g_cheat_switch_2{0x8013FECDu, 1, "g_cheat_switch_2"};
@@ -522,7 +554,7 @@ inline constexpr GuestGlobal g_sound_handle_mask{0x80146104u, 4, "g_sound_handle
 
 inline constexpr GuestGlobal g_settings{0x80146108u, 41, "g_settings"};  // s8 per setting
 inline constexpr GuestGlobal g_sound_request_free_list{0x80146138u, 16, "g_sound_request_free_list"};
-inline constexpr GuestGlobal g_profile_default{0x80146150u, 16, "g_profile_default"};
+inline constexpr GuestGlobal g_port_profile_ptrs{0x80146150u, 16, "g_port_profile_ptrs"};
 inline constexpr GuestGlobal g_sound_request_list{0x80146160u, 16, "g_sound_request_list"};
 inline constexpr GuestGlobal g_sound_listener_free_list{0x80146170u, 16, "g_sound_listener_free_list"};
 inline constexpr GuestGlobal g_player_options{0x80146180u, 4, "g_player_options"};
@@ -606,9 +638,18 @@ inline constexpr GuestGlobal g_si_event_messages{0x80150F18u, 32, "g_si_event_me
 inline constexpr GuestGlobal g_si_event_message{0x80150F58u, 2, "g_si_event_message"};
 inline constexpr GuestGlobal g_group_records{0x80150F88u, 12 * 96, "g_group_records"};
 inline constexpr std::uint32_t kGroupListValues = 0x80150F8Cu;
+// Record tables cleared with the ranking times (the sizes of the save data's record sections).
+inline constexpr GuestGlobal g_ranking_records_14_to_17{0x80151410u, 256, "g_ranking_records_14_to_17"};
+inline constexpr GuestGlobal g_ranking_records_6_to_13{0x80151578u, 96, "g_ranking_records_6_to_13"};
+inline constexpr GuestGlobal g_ranking_record_18{0x801515F8u, 24, "g_ranking_record_18"};
+inline constexpr GuestGlobal g_ranking_entries{0x80151618u, 112, "g_ranking_entries"};
 inline constexpr GuestGlobal g_group_lists{0x80151690u, 12 * 60, "g_group_lists"};
 inline constexpr GuestGlobal g_sound_disabled{0x80151960u, 1, "g_sound_disabled"};
+// Cleared with the ranking tables at start-up.
+inline constexpr GuestGlobal g_ranking_reset_block_a{0x80151968u, 260, "g_ranking_reset_block_a"};
 inline constexpr GuestGlobal g_sound_bank_number{0x80151A6Cu, 4, "g_sound_bank_number"};
+// Cleared with the ranking tables at start-up.
+inline constexpr GuestGlobal g_ranking_reset_block_b{0x80151A78u, 40, "g_ranking_reset_block_b"};
 
 inline constexpr GuestGlobal g_draw_distance{0x80151AA0u, 4, "g_draw_distance"};  // float
 inline constexpr GuestGlobal g_view_count{0x80151AD0u, 2, "g_view_count"};        // s16
@@ -619,7 +660,7 @@ inline constexpr GuestGlobal g_sound_bank_data{0x80151ADCu, 4, "g_sound_bank_dat
 inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_since_frame"};
 inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_tables"};
 
-inline constexpr GuestGlobal g_keyed_list_b{0x80152020u, 16, "g_keyed_list_b"};  // key at link record +4
+inline constexpr GuestGlobal g_recording_list{0x80152020u, 16, "g_recording_list"};  // key at link record +4
 inline constexpr GuestGlobal g_pace_level{0x80152030u, 1, "g_pace_level"};
 inline constexpr GuestGlobal g_countdown_number{0x80152032u, 2, "g_countdown_number"};  // s16, -1 none
 inline constexpr GuestGlobal g_sound_group_chain{0x80152464u, 4, "g_sound_group_chain"};
@@ -627,6 +668,7 @@ inline constexpr GuestGlobal g_model_variant_option{0x80152570u, 1, "g_model_var
 inline constexpr GuestGlobal g_sim_enabled{0x801525F0u, 2, "g_sim_enabled"};
 inline constexpr GuestGlobal g_sound_group_work{0x801525FCu, 4, "g_sound_group_work"};
 inline constexpr GuestGlobal g_sound_res8_data{0x80152690u, 4, "g_sound_res8_data"};
+inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_save_handles"};
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
@@ -804,6 +846,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_queue_started,
     g_text_lock_created,
     g_frame_callbacks_ready,
+    g_recording_save_offer,
     g_display_spin_angle,
     g_task_done_parity,
     g_object_def_tables,
@@ -821,7 +864,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_race_title_numbered,
     g_rand_state,
     g_startup_done,
-    g_settings_source,
+    g_settings_sync_flag,
+    g_pak_check_delay,
+    g_pak_check_port,
+    g_pak_port_pending,
     g_game_mode,
     g_game_mode_request,
     g_game_mode_return,
@@ -886,35 +932,39 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_gfx_tex_cache_key,
     g_gfx_list_index,
     g_gfx_color_source,
-    g_keyed_list_a,
-    g_startup_record_ptrs,
+    g_profile_list,
+    g_best_recordings,
     g_scene_nodes,
     g_palette_tables,
     g_game_objects,
     g_screen_helper_depth,
     g_object_list,
-    g_default_profiles,
+    g_port_profiles,
     g_object_free_list,
     g_model_part_table,
     g_vehicle_effect_flags,
-    g_default_profile_data_ptrs,
+    g_port_profile_data_cells,
     g_sound_listener_scale,
     g_models,
     g_vehicle_smoke_grey,
-    g_default_profile_data,
+    g_port_save_data,
     g_control_mappings,
     g_sound_listener_value,
     g_vehicle_trail_points,
+    g_pak_profile_cells,
     g_control_mapping_default,
     g_sprite_high,
     g_effect_particles,
+    g_pak_profiles,
     g_part_b_race_hide,
     g_effect_particle_pool,
+    g_recording_cells,
     g_brake_disabled,
     g_effect_texture_handles,
-    g_startup_records,
+    g_recording_records,
+    g_best_recording_records,
     g_text_bank_requested,
-    g_startup_record_sets,
+    g_best_recordings_count,
     g_parts_not_wanted,
     g_cheat_switch_1,
     g_cheat_switch_2,
@@ -985,7 +1035,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_handle_mask,
     g_settings,
     g_sound_request_free_list,
-    g_profile_default,
+    g_port_profile_ptrs,
     g_sound_request_list,
     g_sound_listener_free_list,
     g_player_options,
@@ -1053,9 +1103,15 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_si_event_messages,
     g_si_event_message,
     g_group_records,
+    g_ranking_records_14_to_17,
+    g_ranking_records_6_to_13,
+    g_ranking_record_18,
+    g_ranking_entries,
     g_group_lists,
     g_sound_disabled,
+    g_ranking_reset_block_a,
     g_sound_bank_number,
+    g_ranking_reset_block_b,
     g_draw_distance,
     g_view_count,
     g_sound_bank_slot,
@@ -1063,7 +1119,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_bank_data,
     g_retraces_since_frame,
     g_texture_tables,
-    g_keyed_list_b,
+    g_recording_list,
     g_pace_level,
     g_countdown_number,
     g_sound_group_chain,
@@ -1071,6 +1127,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sim_enabled,
     g_sound_group_work,
     g_sound_res8_data,
+    g_player_save_handles,
     g_sound_res7_data,
     g_input_lock_message,
     g_race_laps,

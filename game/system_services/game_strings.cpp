@@ -93,6 +93,32 @@ void string_append_n(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::return_u32(ctx, destination);
 }
 
+// A move that runs past the end of guest RAM (or starts outside it) moves nothing. When the
+// destination lies inside the source the copy runs from the end, else from the start; either
+// way by whole words where both ends allow it.
+void memmove(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint32_t destination = runtime::arg_u32(rdram, ctx, 0);
+    const std::uint32_t source = runtime::arg_u32(rdram, ctx, 1);
+    const std::uint32_t count = runtime::arg_u32(rdram, ctx, 2);
+    runtime::return_u32(ctx, destination);
+    if (runtime::guest_ram_bytes_from(destination) < count || runtime::guest_ram_bytes_from(source) < count) return;
+    std::uint32_t left = count;
+    if (source < destination && destination < source + count) {
+        const bool words = (destination + count) % 4 == 0 && (source + count) % 4 == 0;
+        for (; words && left >= 4; left -= 4) {
+            runtime::write_u32(rdram, destination + left - 4, runtime::mem_u32(rdram, source + left - 4));
+        }
+        for (; left > 0; --left) runtime::write_u8(rdram, destination + left - 1, mem_u8(rdram, source + left - 1));
+        return;
+    }
+    const bool words = destination % 4 == 0 && source % 4 == 0;
+    std::uint32_t done = 0;
+    for (; words && count - done >= 4; done += 4) {
+        runtime::write_u32(rdram, destination + done, runtime::mem_u32(rdram, source + done));
+    }
+    for (; done < count; ++done) runtime::write_u8(rdram, destination + done, mem_u8(rdram, source + done));
+}
+
 void return_one(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::write_u32(rdram, runtime::guest_address(ctx->r[runtime::kSp]), runtime::arg_u32(rdram, ctx, 0));
     runtime::return_u32(ctx, 1);
@@ -107,6 +133,7 @@ constexpr runtime::GuestFunctionRow kGameStringRows[] = {
     {routine::string_append_n, string_append_n, 0x70},
     {routine::strcpy, strcpy, 0x34},
     {routine::string_append, string_append, 0x50},
+    {routine::memmove, memmove, 0},
     {routine::return_one_80100D24, return_one, 0xC},
 };
 

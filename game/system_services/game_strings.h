@@ -17,6 +17,8 @@ void strcpy(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void string_append(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // a0 destination, a1 source, a2 most characters appended (always terminated unless 0); v0 a0.
 void string_append_n(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// a0 destination, a1 source, a2 count: the bytes moved, overlapping or not; v0 a0.
+void memmove(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // Stores a0 in its own argument slot and returns 1.
 void return_one(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 

@@ -325,7 +325,7 @@ private:
         if (cell == 0) return;
         std::uint32_t handle = mem_u32(rdram_, cell);
         write_u32(rdram_, handle + handle_field::kCloseCallback, 0);
-        write_u32(rdram_, handle + handle_field::kCleared, 0);
+        write_u32(rdram_, handle + handle_field::kRebindCallback, 0);
         write_u8(rdram_, handle + handle_field::kPort, static_cast<std::uint8_t>(port));
         write_u8(rdram_, handle + handle_field::kSlot, static_cast<std::uint8_t>(n));
         write_u32(rdram_, handle + handle_field::kPages, (size + 255) >> 8);

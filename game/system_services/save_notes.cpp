@@ -343,7 +343,7 @@ void pak_note_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::uint32_t record = mem_u32(rdram, cell);
     std::uint32_t note_bytes = mem_u32(rdram, slot + slot_field::kSize);
     write_u32(rdram, record + handle_field::kCloseCallback, 0);
-    write_u32(rdram, record + handle_field::kCleared, 0);
+    write_u32(rdram, record + handle_field::kRebindCallback, 0);
     write_u8(rdram, record + handle_field::kPort, static_cast<std::uint8_t>(port));
     write_u8(rdram, record + handle_field::kSlot, static_cast<std::uint8_t>(index));
     write_u32(rdram, record + handle_field::kPages, (note_bytes + 255) >> 8);

@@ -34,12 +34,12 @@ constexpr std::uint32_t kRecordSetsExpanded = 3;
 constexpr std::uint32_t kRecordsPerGroupExpanded = 12;
 
 void default_profile_build(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t player) {
-    const std::uint32_t entry = g_profile_default.address + 4 * player;
-    const std::uint32_t profile = g_default_profiles.address + kDefaultProfileSize * player;
-    const std::uint32_t cell = g_default_profile_data_ptrs.address + 4 * player;
-    const std::uint32_t data = g_default_profile_data.address + kDefaultProfileDataSize * player;
+    const std::uint32_t entry = g_port_profile_ptrs.address + 4 * player;
+    const std::uint32_t profile = g_port_profiles.address + kSaveProfileSize * player;
+    const std::uint32_t cell = g_port_profile_data_cells.address + 4 * player;
+    const std::uint32_t data = g_port_save_data.address + kSaveDataSize * player;
     write_u32(rdram, entry, profile);
-    write_u32(rdram, profile + default_profile::kDataCell, cell);
+    write_u32(rdram, profile + save_profile::kDataCell, cell);
     write_u32(rdram, cell, data);
 
     const std::uint64_t saved_s5 = ctx->r[runtime::kS5];
@@ -47,14 +47,11 @@ void default_profile_build(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint3
     GuestCall(rdram, ctx).call(routine::save_defaults_apply);
     ctx->r[runtime::kS5] = saved_s5;
     GuestCall(rdram, ctx)
-        .u32(profile + default_profile::kName)
+        .u32(profile + save_profile::kName)
         .u32(kDefaultProfileNameFormat)
         .u32(player + 1)
         .call(routine::sprintf);
-    GuestCall(rdram, ctx)
-        .u32(data + default_profile::kSaveDataName)
-        .u32(profile + default_profile::kName)
-        .call(routine::strcpy);
+    GuestCall(rdram, ctx).u32(data + save_data::kName).u32(profile + save_profile::kName).call(routine::strcpy);
 }
 
 void save_state_reset(std::uint8_t* rdram, std::uint32_t record, std::uint8_t second_flag) {
@@ -73,25 +70,25 @@ std::uint32_t pinned_block(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint3
 
 void startup_data_init(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for (std::uint32_t player = 0; player < kDefaultProfiles; ++player) default_profile_build(rdram, ctx, player);
-    save_state_reset(rdram, g_keyed_list_a.address, 1);
-    save_state_reset(rdram, g_keyed_list_b.address, 0);
+    save_state_reset(rdram, g_profile_list.address, 1);
+    save_state_reset(rdram, g_recording_list.address, 0);
 
     const bool expanded = runtime::mem_u8(rdram, g_ram_expanded.address) != 0;
     const std::uint32_t sets = expanded ? kRecordSetsExpanded : 1;
     const std::uint32_t count = kRecordGroups * (expanded ? kRecordsPerGroupExpanded : 1);
-    write_u8(rdram, g_startup_record_sets.address, static_cast<std::uint8_t>(sets));
+    write_u8(rdram, g_best_recordings_count.address, static_cast<std::uint8_t>(sets));
 
     const std::uint32_t records = pinned_block(rdram, ctx, kStartupRecordSize * count);
-    write_u32(rdram, g_startup_records.address, records);
+    write_u32(rdram, g_best_recording_records.address, records);
     // A heap that cannot hold a block gives 0; nothing is written through it then.
     if (records != 0) GuestCall(rdram, ctx).u32(records).u32(0).u32(kStartupRecordSize * count).call(routine::memset);
     const std::uint32_t pointers = pinned_block(rdram, ctx, 4 * count);
-    write_u32(rdram, g_startup_record_ptrs.address, pointers);
+    write_u32(rdram, g_best_recordings.address, pointers);
     if (records != 0 && pointers != 0) {
         for (std::uint32_t i = 0; i < count; ++i) write_u32(rdram, pointers + 4 * i, records + kStartupRecordSize * i);
     }
 
-    write_u8(rdram, g_settings_source.address, 0);
+    write_u8(rdram, g_settings_sync_flag.address, 0);
     write_u8(rdram, g_startup_done.address, 1);
 }
 
@@ -122,9 +119,8 @@ constexpr runtime::GuestFunctionRow kStartupDataRows[] = {
 };
 
 constexpr GuestGlobal kStartupDataGlobals[] = {
-    g_profile_default,      g_default_profiles, g_default_profile_data_ptrs,
-    g_default_profile_data, g_startup_records,  g_startup_record_sets,
-    g_startup_record_ptrs,  g_settings_source,  g_startup_done,
+    g_port_profile_ptrs,     g_port_profiles,   g_port_profile_data_cells, g_port_save_data, g_best_recording_records,
+    g_best_recordings_count, g_best_recordings, g_settings_sync_flag,      g_startup_done,
 };
 
 }  // namespace

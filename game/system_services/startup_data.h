@@ -7,22 +7,14 @@
 
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
+#include "game/system_services/save_records.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kDefaultProfiles = 4;
-inline constexpr std::uint32_t kDefaultProfileSize = 48;
-inline constexpr std::uint32_t kDefaultProfileDataSize = 2064;
 
 inline constexpr std::uint32_t kStartupRecordSize = 44;
-
-// Fields of a default profile element and of its save data.
-namespace default_profile {
-inline constexpr std::uint32_t kName = 0x14;      // text
-inline constexpr std::uint32_t kDataCell = 0x2C;  // address of the word holding the save data
-inline constexpr std::uint32_t kSaveDataName = 13;
-}  // namespace default_profile
 
 // Fields of the two save-state records.
 namespace save_state {
@@ -39,7 +31,7 @@ runtime::GuestFunctionRows startup_data_rows();
 GuestGlobals startup_data_globals();
 
 // The widths in the address home, checked against the layouts here.
-static_assert(g_default_profiles.width == kDefaultProfileSize * kDefaultProfiles);
-static_assert(g_default_profile_data.width == kDefaultProfileDataSize * kDefaultProfiles);
+static_assert(g_port_profiles.width == kSaveProfileSize * kDefaultProfiles);
+static_assert(g_port_save_data.width == kSaveDataSize * kDefaultProfiles);
 
 }  // namespace game

@@ -150,7 +150,7 @@ std::int32_t count_progress(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint
     const std::uint32_t record = player_record(player);
     std::uint32_t link = mem_u32(rdram, record + player_field::kSaveContext);
     if (link == 0) {
-        link = g_profile_default.address + 4 * mem_u8(rdram, record + kDefaultLinkIndex);
+        link = g_port_profile_ptrs.address + 4 * mem_u8(rdram, record + kDefaultLinkIndex);
         write_u32(rdram, record + player_field::kSaveContext, link);
     }
     const std::uint32_t entry = guest_word(rdram, link);

@@ -15,7 +15,7 @@ namespace handle_field {
 inline constexpr std::uint32_t kNext = 0;  // the next handle's cell on its port's list
 inline constexpr std::uint32_t kPrevious = 4;
 inline constexpr std::uint32_t kCloseCallback = 8;
-inline constexpr std::uint32_t kCleared = 12;
+inline constexpr std::uint32_t kRebindCallback = 12;
 inline constexpr std::uint32_t kPort = 16;
 inline constexpr std::uint32_t kSlot = 17;
 inline constexpr std::uint32_t kName = 18;       // 35 bytes

@@ -67,13 +67,13 @@ std::int8_t live_setting(const std::uint8_t* rdram, std::uint32_t n) {
 
 void settings_sync(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t link = runtime::arg_u32(rdram, ctx, 0);
-    if (runtime::mem_u8(rdram, g_settings_source.address) != 0) {
+    if (runtime::mem_u8(rdram, g_settings_sync_flag.address) != 0) {
         for (std::uint32_t n = 0; n < kLiveSettings; ++n) {
             GuestCall(rdram, ctx).u32(link).u32(n).s32(live_setting(rdram, n)).call(routine::audio_bus_mix);
         }
         return;
     }
-    runtime::write_u8(rdram, g_settings_source.address, 1);
+    runtime::write_u8(rdram, g_settings_sync_flag.address, 1);
     for (std::uint32_t n = 0; n < kLiveSettings; ++n) {
         const std::uint32_t value = GuestCall(rdram, ctx).u32(link).u32(n).call(routine::reverb_setup);
         runtime::write_u8(rdram, g_settings.address + n, static_cast<std::uint8_t>(value));

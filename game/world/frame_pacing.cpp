@@ -185,7 +185,7 @@ void game_start_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 void control_mappings_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     call(rdram, ctx, routine::input_defaults_apply);
-    GuestCall(rdram, ctx).u32(g_control_mapping_default.address).call(routine::record_header_init);
+    GuestCall(rdram, ctx).u32(g_control_mapping_default.address).call(routine::controls_defaults_write);
     for (std::uint32_t slot = 0; slot < kControlMappingSlots; ++slot) {
         GuestCall(rdram, ctx)
             .u32(g_control_mappings.address + kControlMappingBytes * slot)

@@ -3,7 +3,12 @@
 // header and 32 bytes, merges with free neighbours on every free.
 #include "tests/game/core_services/heap_model.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+
+#include "game/core_services/heap.h"
+#include "runtime/base/guest_calling_convention.h"
 
 namespace core_services_test {
 
@@ -166,6 +171,109 @@ std::uint32_t HeapModel::block_size(std::uint32_t address) const {
     return i == blocks_.size() ? 0 : blocks_[i].size;
 }
 
+void HeapModel::resize(std::uint32_t address, std::uint32_t size) {
+    if (address < blocks_.front().header || address >= end_) return;
+    const std::size_t i = index_holding(address, 0);
+    if (i == blocks_.size()) return;
+    const std::uint64_t wanted = rounded(size);
+    if (wanted == 0) return;
+    Block& b = blocks_[i];
+    const bool next_free = i + 1 < blocks_.size() && !blocks_[i + 1].used;
+    const std::uint64_t s = b.size;
+    if (s >= wanted) {
+        const auto n = static_cast<std::uint32_t>(wanted);
+        if (next_free) {
+            if (s - n < 32) return;
+            blocks_[i + 1] = {b.header + kHeader + n, b.size - n + blocks_[i + 1].size, false, 0, 0, 0};
+        } else {
+            if (s - n < 64) return;
+            blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                           Block{b.header + kHeader + n, b.size - n - kHeader, false, 0, 0, 0});
+        }
+        blocks_[i].size = n;
+        return;
+    }
+    if (!next_free) return;
+    const std::uint64_t room = s + kHeader + blocks_[i + 1].size;
+    if (room < wanted) return;
+    if (room - wanted < 64) {
+        b.size = static_cast<std::uint32_t>(room);
+        blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return;
+    }
+    const auto n = static_cast<std::uint32_t>(wanted);
+    blocks_[i + 1] = {b.header + kHeader + n, static_cast<std::uint32_t>(room - wanted - kHeader), false, 0, 0, 0};
+    b.size = n;
+}
+
+bool HeapModel::move_block(std::size_t i) {
+    const Block moved = blocks_[i];
+    if (moved.size == 0) return false;
+    std::size_t f = 0;
+    for (; f < i; ++f) {
+        if (!blocks_[f].used && (blocks_[f].size >= moved.size || (f + 1 == i && blocks_[f].size != 0))) break;
+    }
+    if (f == i) return false;
+    const std::uint32_t old_size = blocks_[f].size;
+    blocks_[f] = {blocks_[f].header, old_size, true, moved.owner, moved.tag, moved.references};
+    set_cell(moved.owner, blocks_[f].header + kHeader);
+    const std::uint32_t rest = blocks_[f].header + kHeader + moved.size;
+    if (f + 1 == i && old_size < moved.size) {
+        // The pair's room: the moved data low, the rest a block of its own that is freed.
+        blocks_[f].size = moved.size;
+        blocks_[i] = {rest, old_size, true, 0, 0, 0};
+        free(rest + kHeader);
+        return true;
+    }
+    if (old_size - moved.size >= 64) {
+        blocks_[f].size = moved.size;
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(f) + 1,
+                       Block{rest, old_size - moved.size - kHeader, false, 0, 0, 0});
+        ++i;
+    }
+    blocks_[i] = {moved.header, moved.size, true, 0, 0, 0};
+    free(moved.header + kHeader);
+    return true;
+}
+
+bool HeapModel::move_down(std::uint32_t address) {
+    if (address < blocks_.front().header || address >= end_) return false;
+    const std::size_t i = index_holding(address, 0);
+    if (i == blocks_.size() || blocks_[i].owner == 0) return false;
+    return move_block(i);
+}
+
+void HeapModel::set_references(std::uint32_t header, std::uint8_t count) {
+    for (Block& b : blocks_) {
+        if (b.header == header) b.references = count;
+    }
+}
+
+void HeapModel::sweep_compact() {
+    for (bool freed = true; freed;) {
+        freed = false;
+        for (const Block& b : blocks_) {
+            if (b.used && b.owner == 0 && b.tag == 0 && b.references == 0 && b.size != 0) {
+                free(b.header + kHeader);
+                freed = true;
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < blocks_.size();) {
+        const Block& b = blocks_[i];
+        const std::uint32_t next = i + 1 < blocks_.size() ? blocks_[i + 1].header : 0;
+        if (!(b.used && b.owner != 0 && b.references == 0) || !move_block(i)) {
+            ++i;
+            continue;
+        }
+        if (next == 0) break;
+        // On at the block that now holds the address the next block had.
+        i = 0;
+        while (i + 1 < blocks_.size() && blocks_[i + 1].header <= next) ++i;
+    }
+}
+
 std::vector<HeapOperation> seeded_heap_operations(std::uint32_t seed, std::size_t count) {
     std::mt19937 random(seed);
     std::vector<HeapOperation> operations;
@@ -211,6 +319,51 @@ std::vector<HeapOperation> seeded_heap_operations(std::uint32_t seed, std::size_
         operations.push_back(op);
     }
     return operations;
+}
+
+std::vector<HeapModel::Block> guest_heap_blocks(const std::uint8_t* rdram, std::uint32_t heap) {
+    namespace hb = game::heap_block;
+    std::vector<HeapModel::Block> blocks;
+    for (std::uint32_t b = runtime::mem_u32(rdram, heap + game::heap_record::kFirstBlock); b != 0;
+         b = runtime::mem_u32(rdram, b + hb::kNext)) {
+        blocks.push_back({b, runtime::mem_u32(rdram, b + hb::kSize), runtime::mem_u8(rdram, b + hb::kUsed) != 0,
+                          runtime::mem_u32(rdram, b + hb::kOwnerCell), runtime::mem_u8(rdram, b + hb::kTag),
+                          runtime::mem_u8(rdram, b + hb::kRefCount)});
+        if (blocks.size() > 100000) break;
+    }
+    return blocks;
+}
+
+// Tiling, alignment, magic, back links, no free neighbours, the heap's last block and end.
+void expect_heap_invariants(const std::uint8_t* rdram, std::uint32_t heap) {
+    const std::vector<HeapModel::Block> blocks = guest_heap_blocks(rdram, heap);
+    ASSERT_FALSE(blocks.empty());
+    std::uint32_t previous = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const HeapModel::Block& b = blocks[i];
+        ASSERT_EQ(b.header % 32, 0u) << std::hex << b.header;
+        ASSERT_EQ(b.size % 32, 0u) << std::hex << b.header;
+        ASSERT_EQ(runtime::mem_u32(rdram, b.header + game::heap_block::kMagic), game::kHeapMagic);
+        ASSERT_EQ(runtime::mem_u32(rdram, b.header + game::heap_block::kPrevious), previous);
+        if (i + 1 < blocks.size()) {
+            ASSERT_EQ(b.header + 32 + b.size, blocks[i + 1].header) << "blocks tile the heap";
+            ASSERT_FALSE(!b.used && !blocks[i + 1].used) << "two free neighbours at " << std::hex << b.header;
+        } else {
+            ASSERT_EQ(b.header + 32 + b.size, runtime::mem_u32(rdram, heap + game::heap_record::kEnd));
+            ASSERT_EQ(runtime::mem_u32(rdram, heap + game::heap_record::kLastBlock), b.header);
+        }
+        previous = b.header;
+    }
+}
+
+void sign_heap_data(std::uint8_t* rdram, std::uint32_t data, std::uint32_t bytes, std::uint32_t key) {
+    for (std::uint32_t w = 0; w + 4 <= bytes; w += 4) runtime::write_u32(rdram, data + w, key << 16 | w / 4);
+}
+
+void expect_heap_data_signed(const std::uint8_t* rdram, std::uint32_t data, std::uint32_t bytes, std::uint32_t key) {
+    for (std::uint32_t w = 0; w + 4 <= bytes; w += 4) {
+        ASSERT_EQ(runtime::mem_u32(rdram, data + w), key << 16 | w / 4) << "key " << key << " word " << w / 4;
+    }
 }
 
 }  // namespace core_services_test

@@ -35,6 +35,17 @@ public:
     void reference(std::uint32_t address, bool lower);
     std::uint32_t block_size(std::uint32_t address) const;
     std::uint32_t take_first_fit(std::uint32_t size, std::uint32_t owner, std::uint8_t tag);
+    // A block cut down or grown in place (the address may be a handle cell); growth only into a
+    // free block after it.
+    void resize(std::uint32_t address, std::uint32_t size);
+    // A block with an owner cell moved into the first free block below it that holds it, or into
+    // the free block right below it; false when it stays.
+    bool move_down(std::uint32_t address);
+    // Every temporary block (in use, no owner, tag or references) freed, then every relocatable
+    // block (in use, owned, no references) moved down, walking up once.
+    void sweep_compact();
+    // The reference count of the block whose header is at `header`, set directly.
+    void set_references(std::uint32_t header, std::uint8_t count);
 
     const std::vector<Block>& blocks() const { return blocks_; }
     const std::vector<Table>& tables() const { return tables_; }
@@ -49,6 +60,7 @@ private:
     void set_cell(std::uint32_t address, std::uint32_t value);
     void fill(std::uint32_t address, std::uint32_t bytes);
     bool allocate_cells(Table& table, std::uint32_t count);
+    bool move_block(std::size_t i);
 
     std::uint32_t heap_;
     std::uint32_t end_;
@@ -68,5 +80,14 @@ struct HeapOperation {
 };
 
 std::vector<HeapOperation> seeded_heap_operations(std::uint32_t seed, std::size_t count);
+
+// The blocks of the guest heap record `heap`, first to last, as the model lists them.
+std::vector<HeapModel::Block> guest_heap_blocks(const std::uint8_t* rdram, std::uint32_t heap);
+// Tiling, alignment, magic, back links, no free neighbours, the heap's last block and end.
+void expect_heap_invariants(const std::uint8_t* rdram, std::uint32_t heap);
+// Each word of a block's data holds `key` and the word's index, so a move or trim that loses or
+// shifts a byte shows; the check asserts the first `bytes` are still so.
+void sign_heap_data(std::uint8_t* rdram, std::uint32_t data, std::uint32_t bytes, std::uint32_t key);
+void expect_heap_data_signed(const std::uint8_t* rdram, std::uint32_t data, std::uint32_t bytes, std::uint32_t key);
 
 }  // namespace core_services_test

@@ -26,38 +26,9 @@ constexpr std::uint32_t kFirstBlock = 0x8017A680u;
 
 class Heap : public CoreServicesTest {
 protected:
-    std::vector<HeapModel::Block> guest_blocks(std::uint32_t heap) {
-        std::vector<HeapModel::Block> blocks;
-        for (std::uint32_t b = mem_u32(rdram(), heap + hr::kFirstBlock); b != 0; b = mem_u32(rdram(), b + hb::kNext)) {
-            blocks.push_back({b, mem_u32(rdram(), b + hb::kSize), mem_u8(rdram(), b + hb::kUsed) != 0,
-                              mem_u32(rdram(), b + hb::kOwnerCell), mem_u8(rdram(), b + hb::kTag),
-                              mem_u8(rdram(), b + hb::kRefCount)});
-            if (blocks.size() > 100000) break;
-        }
-        return blocks;
-    }
+    std::vector<HeapModel::Block> guest_blocks(std::uint32_t heap) { return guest_heap_blocks(rdram(), heap); }
 
-    // Tiling, alignment, magic, back links, no free neighbours, the heap's last block and end.
-    void expect_invariants(std::uint32_t heap) {
-        const std::vector<HeapModel::Block> blocks = guest_blocks(heap);
-        ASSERT_FALSE(blocks.empty());
-        std::uint32_t previous = 0;
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            const HeapModel::Block& b = blocks[i];
-            ASSERT_EQ(b.header % 32, 0u) << std::hex << b.header;
-            ASSERT_EQ(b.size % 32, 0u) << std::hex << b.header;
-            ASSERT_EQ(mem_u32(rdram(), b.header + hb::kMagic), game::kHeapMagic);
-            ASSERT_EQ(mem_u32(rdram(), b.header + hb::kPrevious), previous);
-            if (i + 1 < blocks.size()) {
-                ASSERT_EQ(b.header + 32 + b.size, blocks[i + 1].header) << "blocks tile the heap";
-                ASSERT_FALSE(!b.used && !blocks[i + 1].used) << "two free neighbours at " << std::hex << b.header;
-            } else {
-                ASSERT_EQ(b.header + 32 + b.size, mem_u32(rdram(), heap + hr::kEnd));
-                ASSERT_EQ(mem_u32(rdram(), heap + hr::kLastBlock), b.header);
-            }
-            previous = b.header;
-        }
-    }
+    void expect_invariants(std::uint32_t heap) { expect_heap_invariants(rdram(), heap); }
 
     // Runs `operations` on the guest heap `heap` (0 = default) and the model side by side.
     void run_against_model(std::uint32_t heap, HeapModel& model, const std::vector<HeapOperation>& operations) {

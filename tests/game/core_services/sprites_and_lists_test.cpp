@@ -134,7 +134,7 @@ protected:
         return game::kGroupListValues + 96 * g + 20 * l + 4 * p;
     }
     KeyedLists() {
-        for (std::uint32_t list : {game::g_keyed_list_a.address, game::g_keyed_list_b.address}) {
+        for (std::uint32_t list : {game::g_profile_list.address, game::g_recording_list.address}) {
             for (std::uint32_t i = 0; i < 16; i += 4) write_u32(rdram(), list + i, 0);
             write_u8(rdram(), list, 1);
         }
@@ -142,10 +142,10 @@ protected:
 };
 
 TEST_F(KeyedLists, KeysAreReplacedAndRemovedWithEveryReference) {
-    add(game::g_keyed_list_a.address, 0, 8, 0x100);
-    add(game::g_keyed_list_a.address, 1, 8, 0x200);
-    add(game::g_keyed_list_b.address, 2, 4, 0x200);
-    add(game::g_keyed_list_b.address, 3, 4, 0x300);
+    add(game::g_profile_list.address, 0, 8, 0x100);
+    add(game::g_profile_list.address, 1, 8, 0x200);
+    add(game::g_recording_list.address, 2, 4, 0x200);
+    add(game::g_recording_list.address, 3, 4, 0x300);
     call().u32(0x200).u32(0x222).call(game::keyed_lists_replace_key);
     EXPECT_EQ(mem_u32(rdram(), kScratch + 0x400 + 16 + 8), 0x222u) << "list A first";
     EXPECT_EQ(mem_u32(rdram(), kScratch + 0x400 + 32 + 4), 0x200u);
@@ -169,12 +169,12 @@ TEST_F(KeyedLists, KeysAreReplacedAndRemovedWithEveryReference) {
     }
     EXPECT_EQ(mem_u32(rdram(), game::g_player_records.address + 0x48), 0u);
     EXPECT_EQ(mem_u32(rdram(), game::g_player_records.address + 76 + 0x48), element(0));
-    EXPECT_EQ(mem_u32(rdram(), game::g_keyed_list_a.address + 4), 1u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_profile_list.address + 4), 1u);
 
     // A key only in list B: unlinked, its link word cleared, players and groups untouched.
     call().u32(0x300).call(game::keyed_lists_remove_key);
     EXPECT_EQ(mem_u32(rdram(), element(3)), 0u);
-    EXPECT_EQ(mem_u32(rdram(), game::g_keyed_list_b.address + 4), 1u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_recording_list.address + 4), 1u);
     EXPECT_EQ(mem_u32(rdram(), game::g_player_records.address + 76 + 0x48), element(0));
 
     // -1 is the empty mark: refused.

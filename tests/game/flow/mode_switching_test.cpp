@@ -277,8 +277,8 @@ TEST_F(ModeSwitching, LevelPostsKeepTheCallersSavedRegisters) {
 TEST_F(ModeSwitching, TheDemoReleasesEachProfilesSaveDataInListOrder) {
     // A directly linked list of three save contexts.
     constexpr std::uint32_t kFirst = 0x80500000u, kSecond = 0x80500020u, kThird = 0x80500040u;
-    write_u8(rdram(), game::g_keyed_list_a.address, 0);
-    write_u32(rdram(), game::g_keyed_list_a.address + 8, kFirst);
+    write_u8(rdram(), game::g_profile_list.address, 0);
+    write_u32(rdram(), game::g_profile_list.address + 8, kFirst);
     write_u32(rdram(), kFirst, kSecond);
     write_u32(rdram(), kSecond, kThird);
     write_u32(rdram(), kThird, 0);

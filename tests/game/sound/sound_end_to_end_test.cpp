@@ -43,6 +43,8 @@
 #include "game/system/scheduler.h"
 #include "game/system/string_routines.h"
 #include "game/system_services/game_sound_start.h"
+#include "game/system_services/game_strings.h"
+#include "game/system_services/heap_compaction.h"
 #include "game/system_services/sound_channel_pool.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -204,7 +206,8 @@ void register_rows() {
                                             game::sound_positional_rows(),
                                             game::sound_sequence_rows(),
                                             game::race_support_stand_in_rows(),
-                                            game::system_services_stand_in_rows(),
+                                            game::heap_compaction_rows(),
+                                            game::game_string_rows(),
                                             game::small_routine_rows(),
                                             game::small_routine_section0_rows()}) {
         GuestMachine::register_rows(rows);

@@ -90,7 +90,7 @@ TEST_F(StartupData, EachPlayerGetsADefaultProfileWithItsSaveBufferAndName) {
     run();
     ASSERT_EQ(defaults_s5_.size(), 4u);
     for (std::uint32_t i = 0; i < 4; ++i) {
-        const std::uint32_t entry = game::g_profile_default.address + 4 * i;
+        const std::uint32_t entry = game::g_port_profile_ptrs.address + 4 * i;
         const std::uint32_t profile = 0x801391F8u + 48 * i;
         const std::uint32_t cell = 0x801392F0u + 4 * i;
         const std::uint32_t data = 0x8013A028u + 2064 * i;
@@ -106,10 +106,10 @@ TEST_F(StartupData, EachPlayerGetsADefaultProfileWithItsSaveBufferAndName) {
 }
 
 TEST_F(StartupData, TheSaveStateRecordsAndFlagsAreReset) {
-    for (std::uint32_t record : {game::g_keyed_list_a.address, game::g_keyed_list_b.address}) {
+    for (std::uint32_t record : {game::g_profile_list.address, game::g_recording_list.address}) {
         for (std::uint32_t i = 0; i < 16; i += 4) runtime::write_u32(rdram(), record + i, 0xA5A5A5A5u);
     }
-    runtime::write_u8(rdram(), game::g_settings_source.address, 1);
+    runtime::write_u8(rdram(), game::g_settings_sync_flag.address, 1);
     run();
     struct Record {
         std::uint32_t address;
@@ -121,7 +121,7 @@ TEST_F(StartupData, TheSaveStateRecordsAndFlagsAreReset) {
         EXPECT_EQ(runtime::mem_u16(rdram(), r.address + 2), 0xA5A5u) << "the bytes between are left alone";
         for (std::uint32_t word = 4; word < 16; word += 4) EXPECT_EQ(mem_u32(rdram(), r.address + word), 0u);
     }
-    EXPECT_EQ(mem_u8(rdram(), game::g_settings_source.address), 0);
+    EXPECT_EQ(mem_u8(rdram(), game::g_settings_sync_flag.address), 0);
     EXPECT_EQ(mem_u8(rdram(), game::g_startup_done.address), 1);
 }
 
@@ -146,7 +146,7 @@ TEST(StartupRecords, TheirNumberDependsOnTheExpansionMemory) {
         for (std::uint32_t i = 0; i < 44 * c.records + 4; ++i) runtime::write_u8(rdram, kFirstBlock + i, 0xEE);
         machine.call().call(game::startup_data_init);
 
-        EXPECT_EQ(mem_u8(rdram, game::g_startup_record_sets.address), c.sets);
+        EXPECT_EQ(mem_u8(rdram, game::g_best_recordings_count.address), c.sets);
         ASSERT_EQ(alloc.calls().size(), 2u);
         EXPECT_EQ(alloc.calls()[0].args[0], 0u);
         EXPECT_EQ(alloc.calls()[0].args[1], 44 * c.records);
@@ -155,8 +155,8 @@ TEST(StartupRecords, TheirNumberDependsOnTheExpansionMemory) {
         EXPECT_EQ(ref.calls()[0].args[0], kFirstBlock);
         EXPECT_EQ(ref.calls()[0].args[1], 0u) << "pinned";
         EXPECT_EQ(ref.calls()[1].args[0], kSecondBlock);
-        EXPECT_EQ(mem_u32(rdram, game::g_startup_records.address), kFirstBlock);
-        EXPECT_EQ(mem_u32(rdram, game::g_startup_record_ptrs.address), kSecondBlock);
+        EXPECT_EQ(mem_u32(rdram, game::g_best_recording_records.address), kFirstBlock);
+        EXPECT_EQ(mem_u32(rdram, game::g_best_recordings.address), kSecondBlock);
         std::uint32_t non_zero = 0;
         for (std::uint32_t i = 0; i < 44 * c.records; ++i) non_zero += mem_u8(rdram, kFirstBlock + i) != 0;
         EXPECT_EQ(non_zero, 0u) << "the records are cleared";
@@ -171,7 +171,7 @@ TEST(StartupRecords, TheirNumberDependsOnTheExpansionMemory) {
 TEST_F(StartupData, AHeapThatCannotHoldTheRecordsLeavesThemUnwritten) {
     alloc_.returns({0, kSecondBlock});
     run();
-    EXPECT_EQ(mem_u32(rdram(), game::g_startup_records.address), 0u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_best_recording_records.address), 0u);
     EXPECT_EQ(mem_u32(rdram(), kSecondBlock), 0u) << "no pointers into a missing block";
     EXPECT_EQ(mem_u8(rdram(), game::g_startup_done.address), 1);
 }

@@ -187,7 +187,7 @@ TEST_F(RaceDisplay, ProgressBitsAreCountedByTrackAndPart) {
     write_u8(rdram(), game::player_record(2) + 2, 3);
     machine_.call().u32(2).u32(0).call(game::routine::progress_bits_count);
     EXPECT_EQ(mem_u32(rdram(), game::player_record(2) + game::player_field::kSaveContext),
-              game::g_profile_default.address + 12);
+              game::g_port_profile_ptrs.address + 12);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(SettingsSync, TheFirstCallLoadsAndMovesThePictureLaterCallsWriteBack) {
     expected.push_back("picture(9,10)");
     EXPECT_EQ(calls_.log(), expected);
     for (std::int32_t n = 0; n < 21; ++n) EXPECT_EQ(mem_s8(rdram(), game::g_settings.address + n), n - 10);
-    EXPECT_EQ(runtime::mem_u8(rdram(), game::g_settings_source.address), 1u);
+    EXPECT_EQ(runtime::mem_u8(rdram(), game::g_settings_sync_flag.address), 1u);
 
     write_u8(rdram(), game::g_settings.address + 4, 0x7F);
     calls_.clear();

@@ -176,7 +176,7 @@ protected:
         calls_.add("unlock", os::kSendMesg, 3);
         calls_.add("queue", os::kCreateMesgQueue, 3);
         calls_.add("input_defaults", game::routine::input_defaults_apply);
-        calls_.add("header", game::routine::record_header_init, 1);
+        calls_.add("controls_defaults", game::routine::controls_defaults_write, 1);
         calls_.add("memcpy", game::routine::memcpy, 3);
         calls_.add("buttons", game::routine::controller_button_events_set, 2);
         calls_.add("defaults", game::routine::game_state_defaults_init);
@@ -220,7 +220,7 @@ TEST_F(GameStartUp, SetsUpHeapVideoBuffersServicesAndTheTextLockInOrder) {
                     "free(0," + s(0x80250000u) + ",0)",
                     "unlock(" + s(game::g_heap_lock.address) + ",0,0)",
                     "input_defaults",
-                    "header(" + s(0x8013C228u) + ")"};
+                    "controls_defaults(" + s(0x8013C228u) + ")"};
     for (std::uint32_t slot = 0; slot < 4; ++slot)
         expected.push_back("memcpy(" + s(0x8013C068u + 10 * slot) + "," + s(0x8013C228u) + ",10)");
     expected.insert(expected.end(),
