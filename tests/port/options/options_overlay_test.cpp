@@ -200,11 +200,16 @@ TEST_F(OptionsOverlay, AClickOnTheMenuBarsFullscreenButtonAsksForFullscreen) {
     start();
     ASSERT_TRUE(wait_for([&] { return runtime_requests().menu_bar_height.load() > 0; }));
     // The last button of the bar is "F11: Fullscreen": find its right end by the button colour.
+    // The bar's height is published when it is laid out, a frame or more before its pixels reach
+    // the screen, so the search waits for the button to show.
     const std::uint32_t y = static_cast<std::uint32_t>(runtime_requests().menu_bar_height.load()) / 2;
-    std::uint32_t right = kGameRight - 1;
     const Rgb button{10, 77, 133};
-    while (right > 0 && !near(right, y, button)) --right;
-    ASSERT_GT(right, 0u) << "no button on the menu bar";
+    std::uint32_t right = 0;
+    ASSERT_TRUE(wait_for([&] {
+        right = kGameRight - 1;
+        while (right > 0 && !near(right, y, button)) --right;
+        return right > 0;
+    })) << "no button on the menu bar";
     push_click(static_cast<int>(right) - 4, static_cast<int>(y));
     ASSERT_TRUE(wait_for([] { return runtime_requests().fullscreen_active.load(); }));
     EXPECT_EQ(guestos::renderer::get_graphics_config().wm_option, 1);
