@@ -40,7 +40,6 @@ constexpr std::uint32_t kLaterHandleTableCells = 10;
 constexpr float kStartFieldOfView = 90.0f;
 constexpr std::uint32_t kFrameReadyReplyType = 2;
 constexpr std::uint8_t kNoFont = 0xFF;
-constexpr std::array<std::uint8_t, 10> kDefaultControlMapping{1, 2, 19, 9, 15, 16, 14, 8, 13, 7};
 constexpr std::uint32_t kControlMappingBytes = 10;
 constexpr std::uint32_t kControlMappingSlots = 4;
 
