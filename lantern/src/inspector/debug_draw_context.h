@@ -101,8 +101,6 @@ private:
     std::uint32_t selection_[2] = {};
     std::uint64_t selectionKey_ = 0;
     float selectionDistance_ = std::numeric_limits<float>::max();
-    float gridSize_ = 64.0f;
-    float gridStep_ = 5.0f;
 };
 
 }  // namespace Lantern
