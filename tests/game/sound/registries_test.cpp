@@ -1,5 +1,5 @@
 // The id registries, sample banks and sound record tables, against plain models where the
-// layout does not matter and against the Parts' worked layouts where it does.
+// layout does not matter and against layouts worked by hand where it does.
 #include <gtest/gtest.h>
 
 #include <map>
