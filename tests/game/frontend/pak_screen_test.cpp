@@ -32,7 +32,7 @@ constexpr std::uint32_t kGroup = 0x80500000u;
 constexpr std::uint32_t kScreenMode = 0x4000000u;
 
 const NoteNames kFirst{0x4E565A45u, 0x3031, fmt::pak_text<16>("FIRST"), fmt::pak_text<4>("A")};
-const NoteNames kSecond{0x4E565A45u, 0x3031, fmt::pak_text<16>("SECOND"), fmt::pak_text<4>("B")};
+const NoteNames kSecond{0x4E565A45u, 0x3031, fmt::pak_text<16>("SECONDNOTEFILLED"), fmt::pak_text<4>("B")};
 const NoteNames kThird{0x4E565A45u, 0x3031, fmt::pak_text<16>("THIRD"), fmt::pak_text<4>("")};
 
 Bytes three_note_pak() {
@@ -367,14 +367,16 @@ TEST_F(PakScreen, TheDeleteCombinationAsksOnlyAboutTheGamesNotes) {
     EXPECT_EQ(page(), 1);
 }
 
-// The question on a real pak: no keeps the note, yes deletes it from the pak's image and the
-// list shows the slot empty with the pages given back.
+// The question on a real pak: no keeps the note, yes deletes it (one whose name fills its 16
+// bytes) from the pak's image and the list shows the slot empty with the pages given back.
 TEST_F(PakScreen, AnsweringYesDeletesTheNoteFromThePak) {
     test_support::MemoryPak& pak = insert(0, three_note_pak());
     open_screen();
     open_notes(0);
     frame(0, 0, 0x800);
     ASSERT_EQ(slot_of(handle()), 1u);
+    const std::string full_name = "SECONDNOTEFILLED";
+    EXPECT_EQ(machine_.handle_text(handle(), game::handle_field::kName), Bytes(full_name.begin(), full_name.end()));
     frame(0x100, 0x80);
     ASSERT_EQ(page(), 2);
     EXPECT_EQ(mem_u8(rdram(), game::g_pak_screen_answer.address), 0u);
@@ -389,7 +391,7 @@ TEST_F(PakScreen, AnsweringYesDeletesTheNoteFromThePak) {
     frame(0x4);
     EXPECT_EQ(calls_.log(), Log{"choice(4)"});
     EXPECT_EQ(page(), 1);
-    EXPECT_EQ(note_names(pak), (std::vector<std::string>{"FIRST", "SECOND", "THIRD"}));
+    EXPECT_EQ(note_names(pak), (std::vector<std::string>{"FIRST", "SECONDNOTEFILLED", "THIRD"}));
 
     // Sideways toggles; twice is no again, three times yes.
     frame(0x100, 0x80);
