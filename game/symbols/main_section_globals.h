@@ -595,7 +595,7 @@ inline constexpr GuestGlobal g_sound_active_list{0x80144C50u, 16, "g_sound_activ
 inline constexpr GuestGlobal g_save_handle_cells{0x80144C60u, 256, "g_save_handle_cells"};
 inline constexpr GuestGlobal g_save_handle_lists{0x80144D60u, 64, "g_save_handle_lists"};
 inline constexpr GuestGlobal g_save_dialog_row{0x80144DA0u, 4, "g_save_dialog_row"};
-inline constexpr GuestGlobal g_best_lap_times{0x80144DA8u, 24, "g_best_lap_times"};  // float per vehicle
+inline constexpr GuestGlobal g_best_lap_times{0x80144DA8u, 16, "g_best_lap_times"};  // float per player
 inline constexpr GuestGlobal g_sound_voice_budget{0x80144DB8u, 4, "g_sound_voice_budget"};
 inline constexpr GuestGlobal g_save_handles{0x80144DC0u, 4864, "g_save_handles"};
 inline constexpr GuestGlobal g_save_port{0x801460C0u, 1, "g_save_port"};  // s8
