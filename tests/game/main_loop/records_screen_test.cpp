@@ -152,6 +152,12 @@ TEST_F(RecordsScreen, KeyboardsHighlightTheKeyOfEveryCursorKind) {
     m_.ctx().r[runtime::kS5] = 0;
     m_.machine().call().call(game::routine::name_entry_keyboard_tail);
     EXPECT_EQ(m_.placed(), (std::vector<std::string>{"74,130 SP", "110,130 OK"}));
+    // The keyboard takes its player from s5, not from a0.
+    m_.clear();
+    m_.ctx().r[runtime::kS5] = 1;
+    m_.machine().call().u32(0).call(game::routine::name_entry_keyboard_draw);
+    ASSERT_FALSE(m_.placed().empty());
+    EXPECT_EQ(m_.placed()[0], "228,44 M150");
 }
 
 TEST_F(RecordsScreen, OnlyPlayersInUseThatEnterANameGetAKeyboard) {
