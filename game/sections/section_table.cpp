@@ -61,6 +61,8 @@
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/main_loop/prompt_texts.h"
+#include "game/main_loop/race_order.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
 #include "game/render/frame_render.h"
@@ -323,6 +325,8 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     startup_data_rows(),
                     heap_compaction_rows(),
                     small_routine_rows(),
+                    race_order_rows(),
+                    prompt_texts_rows(),
                     geometry_transform_rows(),
                     sprite_slot_allocation_rows(),
                     ui_element_creation_rows(),

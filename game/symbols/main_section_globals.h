@@ -59,7 +59,10 @@ inline constexpr std::uint32_t kRowDefaultsColumn9 = 0x801115C0u;
 inline constexpr std::uint32_t kRowDefaultsColumn5 = 0x80111604u;
 inline constexpr std::uint32_t kRowDefaultsColumn6 = 0x80111648u;
 inline constexpr std::uint32_t kRowDefaultsColumn7 = 0x8011168Cu;
-inline constexpr std::uint32_t kTrackTimeLimits = 0x80111754u;  // float per track
+inline constexpr std::uint32_t kTrackTimeLimits = 0x80111754u;    // float per track
+inline constexpr std::uint32_t kCodeWeights = 0x8011176Cu;        // u32[6], weights of the code check
+inline constexpr std::uint32_t kCodeLimits = 0x80111784u;         // u32[8], level limit per choice
+inline constexpr std::uint32_t kSelectionDefaults = 0x801117B4u;  // u32 per choice, byte +7 of a fresh record
 inline constexpr GuestGlobal g_controller_io_lock_created{0x8011194Cu, 1, "g_controller_io_lock_created"};
 
 // Ports found at the initialisation; 0x80 in the game's image until then.
@@ -74,6 +77,12 @@ inline constexpr GuestGlobal g_input_lock_created{0x80111968u, 1, "g_input_lock_
 // The countdown quad's colour word; its corners follow.
 inline constexpr std::uint32_t kCountdownQuadColour = 0x801140F4u;
 inline constexpr GuestGlobal g_countdown_corners{0x801140F8u, 48, "g_countdown_corners"};  // four corners x, y, z
+inline constexpr std::uint32_t kMode8Template = 0x80114128u;  // one 36-byte SpriteDesc template
+inline constexpr GuestGlobal g_mode8_entered{0x8011414Cu, 1, "g_mode8_entered"};
+inline constexpr GuestGlobal g_mode8_descs{0x80114150u, 4, "g_mode8_descs"};
+inline constexpr GuestGlobal g_mode8_race_running{0x80114154u, 1, "g_mode8_race_running"};
+inline constexpr GuestGlobal g_mode8_run_count{0x80114158u, 2, "g_mode8_run_count"};  // s16
+inline constexpr GuestGlobal g_mode8_race_started{0x8011415Cu, 1, "g_mode8_race_started"};
 inline constexpr std::uint32_t kIdentityMatrix = 0x8011418Cu;
 inline constexpr std::uint32_t kScreenHelperTemplatesPlain = 0x801141D4u;  // two sprite templates
 // Two sprite templates, used in the modes with bit 0x80.
@@ -94,6 +103,7 @@ inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overla
 inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};
 
 inline constexpr GuestGlobal g_scroll_message_x{0x801146F8u, 4, "g_scroll_message_x"};  // s32
+inline constexpr std::uint32_t kFixedFillColour = 0x801146FCu;                          // RGBA bytes
 inline constexpr GuestGlobal g_frames_in_flight{0x80114730u, 4, "g_frames_in_flight"};
 inline constexpr GuestGlobal g_text_byte_8011473C{0x8011473Cu, 1, "g_text_byte_8011473C"};
 
@@ -243,6 +253,9 @@ inline constexpr GuestGlobal g_sprite_color_block{0x8011ED08u, 8, "g_sprite_colo
 inline constexpr GuestGlobal g_cull_box_a{0x8011EF10u, 8 * 16, "g_cull_box_a"};
 inline constexpr GuestGlobal g_cull_box_b{0x8011EF90u, 8 * 16, "g_cull_box_b"};
 
+inline constexpr std::uint32_t kDirectionPans = 0x8011F020u;      // s16 per direction code
+inline constexpr std::uint32_t kDirectionBalances = 0x8011F040u;  // s16 per direction code
+
 // Game data: 16 entries of 4 bytes, 0 to 11 by bank number; halfword +2 is the engine group.
 inline constexpr std::uint32_t kSoundBankGroups = 0x8011F070u;
 
@@ -256,6 +269,7 @@ inline constexpr std::uint32_t kShadowShapes = 0x8011F914u;  // 16-byte records 
 inline constexpr GuestGlobal g_button_map{0x8011FAD4u, 76, "g_button_map"};
 inline constexpr std::uint32_t kCountdownImageName = 0x80120288u;
 inline constexpr std::uint32_t kCountdownImageFormat = 0x80120290u;
+inline constexpr std::uint32_t kPromptTopText = 0x8012029Cu;
 inline constexpr std::uint32_t kScreenHelperImageName = 0x801202E8u;
 
 inline constexpr std::uint32_t kMissingPlayerFormat = 0x80120308u;
@@ -370,7 +384,18 @@ inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
 inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
-inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;  // two floats
+inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;   // two floats
+inline constexpr std::uint32_t kPushOutSpeed = 0x801247FCu;     // float
+inline constexpr std::uint32_t kPushOutSpeedOut = 0x80124800u;  // float
+inline constexpr std::uint32_t kPushOutMinimum = 0x80124804u;   // float, squared length
+inline constexpr std::uint32_t kBoxPushZ = 0x80124808u;         // float k1
+inline constexpr std::uint32_t kBoxDepthZMax = 0x8012480Cu;     // float k3
+inline constexpr std::uint32_t kBoxDepthZMin = 0x80124810u;     // float k2
+inline constexpr std::uint32_t kBoxPushX = 0x80124814u;         // float k4
+inline constexpr std::uint32_t kBoxDepthXMax = 0x80124818u;     // float k5
+inline constexpr std::uint32_t kBoxDepthXMin = 0x8012481Cu;     // float k6
+inline constexpr std::uint32_t kKnockOutFactor = 0x80124820u;   // float k7
+inline constexpr std::uint32_t kDirectionCone = 0x80124824u;    // float
 inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
 
 inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
@@ -414,6 +439,7 @@ inline constexpr GuestGlobal g_gfx_color_source{0x8012E6D0u, 4, "g_gfx_color_sou
 inline constexpr GuestGlobal g_profile_list{0x8012E6D8u, 16, "g_profile_list"};  // key at link record +8
 inline constexpr GuestGlobal g_best_recordings{0x8012E6F8u, 4, "g_best_recordings"};
 inline constexpr GuestGlobal g_scene_nodes{0x8012E700u, 40800, "g_scene_nodes"};
+inline constexpr GuestGlobal g_mode8_wrapped{0x80138660u, 4, "g_mode8_wrapped"};
 inline constexpr GuestGlobal g_palette_tables{0x80138670u, 8 * 64, "g_palette_tables"};
 inline constexpr GuestGlobal g_game_objects{0x80138880u, 2400, "g_game_objects"};
 inline constexpr GuestGlobal g_screen_helper_depth{0x801391E4u, 4, "g_screen_helper_depth"};
@@ -510,12 +536,15 @@ inline constexpr GuestGlobal g_cheat_body_handle{0x80142998u, 2, "g_cheat_body_h
 inline constexpr GuestGlobal g_frame_counter{0x80142AFCu, 4, "g_frame_counter"};  // s32
 inline constexpr GuestGlobal g_invulnerable_players{0x80142B00u, 1, "g_invulnerable_players"};
 inline constexpr GuestGlobal g_sound_cmd_queue_buffer{0x80142B70u, 128 * 4, "g_sound_cmd_queue_buffer"};
+inline constexpr GuestGlobal g_race_order_ready{0x80142D70u, 2, "g_race_order_ready"};  // s16
 
 // 2751 once thread 7 exists
 inline constexpr GuestGlobal g_init_thread_phase{0x80142D90u, 2, "g_init_thread_phase"};  // 2751 once thread 7 exists
 
 inline constexpr GuestGlobal g_surface_grip_mode{0x80142DB0u, 1, "g_surface_grip_mode"};
+inline constexpr GuestGlobal g_track_map_vehicles{0x80142DB4u, 6, "g_track_map_vehicles"};  // s8 per slot
 inline constexpr GuestGlobal g_sound_cmd_pool{0x80142DD8u, 128 * 24, "g_sound_cmd_pool"};
+inline constexpr GuestGlobal g_vehicle_time_digits{0x801439D8u, 32, "g_vehicle_time_digits"};
 inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
 inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_start_cmds"};
 inline constexpr GuestGlobal g_sound_drop_cmds{0x80143CF0u, 128 * 4, "g_sound_drop_cmds"};
@@ -553,6 +582,7 @@ inline constexpr GuestGlobal g_sound_channel_requests{0x80146100u, 4, "g_sound_c
 inline constexpr GuestGlobal g_sound_handle_mask{0x80146104u, 4, "g_sound_handle_mask"};
 
 inline constexpr GuestGlobal g_settings{0x80146108u, 41, "g_settings"};  // s8 per setting
+inline constexpr std::uint32_t kMenuEntryFlag = 0x80146127u;  // byte of the settings the mode 0x80 screen toggles
 inline constexpr GuestGlobal g_sound_request_free_list{0x80146138u, 16, "g_sound_request_free_list"};
 inline constexpr GuestGlobal g_port_profile_ptrs{0x80146150u, 16, "g_port_profile_ptrs"};
 inline constexpr GuestGlobal g_sound_request_list{0x80146160u, 16, "g_sound_request_list"};
@@ -635,6 +665,7 @@ inline constexpr GuestGlobal g_vehicle_race_records{0x8014A250u, 12336, "g_vehic
 inline constexpr GuestGlobal g_view_records{0x80150B70u, 152 * 4, "g_view_records"};
 inline constexpr GuestGlobal g_setting_26{0x80150EFCu, 1, "g_setting_26"};
 inline constexpr GuestGlobal g_si_event_messages{0x80150F18u, 32, "g_si_event_messages"};
+inline constexpr GuestGlobal g_box_transforms{0x80150F38u, 4, "g_box_transforms"};
 inline constexpr GuestGlobal g_si_event_message{0x80150F58u, 2, "g_si_event_message"};
 inline constexpr GuestGlobal g_group_records{0x80150F88u, 12 * 96, "g_group_records"};
 inline constexpr std::uint32_t kGroupListValues = 0x80150F8Cu;
@@ -672,6 +703,7 @@ inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_sa
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
+inline constexpr GuestGlobal g_race_entry_count{0x80152744u, 1, "g_race_entry_count"};  // s8
 
 inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};  // float, seconds
 inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
@@ -684,12 +716,14 @@ inline constexpr GuestGlobal g_heap_list{0x801527C8u, 4, "g_heap_list"};
 inline constexpr GuestGlobal g_controller_io_lock_message{0x801527E4u, 4, "g_controller_io_lock_message"};
 inline constexpr GuestGlobal g_vehicle_records{0x80152818u, 5712, "g_vehicle_records"};
 inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_queue"};
+inline constexpr GuestGlobal g_model_entries{0x80153E88u, 48, "g_model_entries"};
 inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
 
 inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
 inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};                // float
 inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};          // s16
+inline constexpr GuestGlobal g_race_player_count{0x80153FD2u, 2, "g_race_player_count"};              // s16
 inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};          // s16
 inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};                  // s8
 inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                            // float, degrees
@@ -709,6 +743,8 @@ inline constexpr std::uint32_t kCourseEntries = 0x801543D8u;
 inline constexpr std::uint32_t kCourseEntryIndex = 0x80154628u;
 inline constexpr GuestGlobal g_vehicle_effect_records{0x80154660u, 2400, "g_vehicle_effect_records"};
 inline constexpr GuestGlobal g_effect_objects{0x80154FD8u, 360, "g_effect_objects"};
+inline constexpr GuestGlobal g_code_levels{0x80155140u, 4, "g_code_levels"};
+inline constexpr GuestGlobal g_code_values{0x80155148u, 48, "g_code_values"};
 inline constexpr GuestGlobal g_frame_callbacks{0x801551E8u, 40, "g_frame_callbacks"};
 
 // The PoolList header of the element instance list.
@@ -744,6 +780,7 @@ inline constexpr GuestGlobal g_resource_slots{0x80156D38u, 1280,
                                               "g_resource_slots"};  // 64 ResourceSlot records of 20 bytes
 inline constexpr GuestGlobal g_hud_show_times{0x8015723Cu, 1, "g_hud_show_times"};
 inline constexpr GuestGlobal g_color_buffer_1{0x80157240u, 4, "g_color_buffer_1"};
+inline constexpr GuestGlobal g_screen_abort{0x80157244u, 1, "g_screen_abort"};
 inline constexpr GuestGlobal g_bound_vertices{0x80157248u, 16 * 1024, "g_bound_vertices"};
 inline constexpr GuestGlobal g_hud_clock_enabled{0x8015B24Cu, 1, "g_hud_clock_enabled"};
 inline constexpr GuestGlobal g_frame_mem_base{0x8015B250u, 4, "g_frame_mem_base"};
@@ -775,6 +812,7 @@ inline constexpr GuestGlobal g_ui_element_count{0x801613B4u, 4, "g_ui_element_co
 
 inline constexpr GuestGlobal g_billboard_scale{0x801613B8u, 4, "g_billboard_scale"};  // float
 inline constexpr std::uint32_t kMarkerAlphaCaps = 0x801613C0u;
+inline constexpr GuestGlobal g_prompt_layout{0x801613E8u, 1, "g_prompt_layout"};  // s8
 inline constexpr GuestGlobal g_view_camera_mtxf{0x801613F0u, 64, "g_view_camera_mtxf"};
 
 inline constexpr GuestGlobal g_inline_list{0x80161430u, 4, "g_inline_list"};  // open culling block, 0 none
@@ -828,6 +866,11 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_controller_query_count,
     g_input_lock_created,
     g_countdown_corners,
+    g_mode8_entered,
+    g_mode8_descs,
+    g_mode8_race_running,
+    g_mode8_run_count,
+    g_mode8_race_started,
     g_screen_helper_layouts,
     g_screen_helper_group,
     g_screen_helpers,
@@ -935,6 +978,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_profile_list,
     g_best_recordings,
     g_scene_nodes,
+    g_mode8_wrapped,
     g_palette_tables,
     g_game_objects,
     g_screen_helper_depth,
@@ -1006,9 +1050,12 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_frame_counter,
     g_invulnerable_players,
     g_sound_cmd_queue_buffer,
+    g_race_order_ready,
     g_init_thread_phase,
     g_surface_grip_mode,
+    g_track_map_vehicles,
     g_sound_cmd_pool,
+    g_vehicle_time_digits,
     g_port_repeat,
     g_sound_start_cmds,
     g_sound_drop_cmds,
@@ -1101,6 +1148,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_view_records,
     g_setting_26,
     g_si_event_messages,
+    g_box_transforms,
     g_si_event_message,
     g_group_records,
     g_ranking_records_14_to_17,
@@ -1131,6 +1179,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_res7_data,
     g_input_lock_message,
     g_race_laps,
+    g_race_entry_count,
     g_game_clock,
     g_rsp_task_done,
     g_rsp_task_done_buffer,
@@ -1142,11 +1191,13 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_controller_io_lock_message,
     g_vehicle_records,
     g_chunk_dma_queue,
+    g_model_entries,
     g_chunk_dma_queue_message,
     g_chunk_dma_request,
     g_text_queue_color,
     g_text_queue_alpha,
     g_text_queue_cursor_x,
+    g_race_player_count,
     g_text_queue_cursor_y,
     g_text_queue_font,
     g_camera_fov,
@@ -1162,6 +1213,8 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_race_clock,
     g_vehicle_effect_records,
     g_effect_objects,
+    g_code_levels,
+    g_code_values,
     g_frame_callbacks,
     g_ui_element_list,
     g_rsp_task,
@@ -1187,6 +1240,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_resource_slots,
     g_hud_show_times,
     g_color_buffer_1,
+    g_screen_abort,
     g_bound_vertices,
     g_hud_clock_enabled,
     g_frame_mem_base,
@@ -1213,6 +1267,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_missing_controller_index,
     g_ui_element_count,
     g_billboard_scale,
+    g_prompt_layout,
     g_view_camera_mtxf,
     g_inline_list,
     g_frame_vtx_ptr,

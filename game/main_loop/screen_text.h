@@ -1,0 +1,40 @@
+#pragma once
+// The text protocol the screens of the main-loop area share: the font chosen under the text
+// lock, the alignment words, the text depth and alpha, and the texts of the bound text bank
+// (messages and the strings of choice groups).
+#include <cstdint>
+
+#include "runtime/base/guest_cpu_context.h"
+
+namespace game {
+
+namespace text_align {
+inline constexpr std::int32_t kLeft = 0;
+inline constexpr std::int32_t kCentred = 1;
+inline constexpr std::int32_t kRight = 2;
+inline constexpr std::int32_t kTop = 3;
+}  // namespace text_align
+
+inline constexpr float kTextOverBoxes = 0.0f;
+inline constexpr float kTextDeferred = -1.0f;
+inline constexpr std::uint32_t kPulsingColour = 22;
+
+// font_select under the text lock.
+void select_font_locked(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t font);
+void set_text_alignment(std::uint8_t* rdram, std::int32_t horizontal, std::int32_t vertical);
+void set_text_depth(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, float depth);
+void set_text_alpha(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, float alpha);
+void set_text_colour(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t index);
+// text_draw at (x, y).
+void draw_text(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t x, std::int32_t y,
+               std::uint32_t string);
+// text_width of the whole string.
+std::int32_t text_width_of(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t string);
+std::int32_t line_height(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+// Message `number` of the bound bank; 0 when there is none.
+std::uint32_t bank_message(const std::uint8_t* rdram, std::uint32_t number);
+// String `k` of choice group `group` of the bound bank; 0 when there is none.
+std::uint32_t choice_string(const std::uint8_t* rdram, std::uint32_t group, std::int32_t k);
+
+}  // namespace game
