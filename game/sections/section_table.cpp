@@ -59,12 +59,15 @@
 #include "game/flow/save_data.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
+#include "game/main_loop/box_collision.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/main_loop/prompt_texts.h"
 #include "game/main_loop/race_order.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
+#include "game/main_loop/sound_routines.h"
+#include "game/main_loop/sprite_routines.h"
 #include "game/render/frame_render.h"
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"
@@ -327,6 +330,9 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     small_routine_rows(),
                     race_order_rows(),
                     prompt_texts_rows(),
+                    sprite_routine_rows(),
+                    sound_routine_rows(),
+                    box_collision_rows(),
                     geometry_transform_rows(),
                     sprite_slot_allocation_rows(),
                     ui_element_creation_rows(),
