@@ -42,15 +42,15 @@ void prompt_texts_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     set_text_depth(rdram, ctx, kTextOverBoxes);
     set_text_alignment(rdram, text_align::kCentred, text_align::kCentred);
     if (runtime::mem_s8(rdram, g_prompt_layout.address) == kTwoBlocks) {
-        select_font_locked(rdram, ctx, kTitleFont);
-        set_text_colour(rdram, ctx, kPulsingColour);
+        font_under_text_lock(rdram, ctx, kTitleFont);
+        use_text_colour(rdram, ctx, kPulsingColour);
         draw_block(rdram, ctx, 10, kPromptTopText);
         draw_block(rdram, ctx, 190, bank_message(rdram, kTwoBlockPrompt));
     } else {
-        select_font_locked(rdram, ctx, kPromptFont);
-        set_text_colour(rdram, ctx, kPulsingColour);
+        font_under_text_lock(rdram, ctx, kPromptFont);
+        use_text_colour(rdram, ctx, kPulsingColour);
         draw_block(rdram, ctx, 185, bank_message(rdram, kOneBlockPrompt));
-        set_text_colour(rdram, ctx, kPlainColour);
+        use_text_colour(rdram, ctx, kPlainColour);
     }
     set_text_alignment(rdram, text_align::kLeft, text_align::kTop);
     set_text_depth(rdram, ctx, kTextDeferred);

@@ -20,7 +20,7 @@ constexpr std::uint32_t kChoiceStrings = 0x10;  // address of the string table
 
 }  // namespace
 
-void select_font_locked(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t font) {
+void font_under_text_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t font) {
     take_queue_lock(rdram, ctx, g_text_lock_queue.address);
     call_font_select(rdram, ctx, font);
     give_queue_lock(rdram, ctx, g_text_lock_queue.address);
@@ -39,12 +39,12 @@ void set_text_alpha(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, float al
     runtime::GuestCall(rdram, ctx).f32(alpha).call(routine::text_set_alpha);
 }
 
-void set_text_colour(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t index) {
+void use_text_colour(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t index) {
     runtime::GuestCall(rdram, ctx).u32(index).call(routine::text_set_color_index);
 }
 
-void draw_text(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t x, std::int32_t y,
-               std::uint32_t string) {
+void draw_string_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t x, std::int32_t y,
+                    std::uint32_t string) {
     runtime::GuestCall(rdram, ctx)
         .s32(static_cast<std::int16_t>(x))
         .s32(static_cast<std::int16_t>(y))
@@ -52,7 +52,7 @@ void draw_text(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t 
         .call(routine::text_draw);
 }
 
-std::int32_t text_width_of(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t string) {
+std::int32_t measure_string(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t string) {
     return static_cast<std::int32_t>(runtime::GuestCall(rdram, ctx).u32(string).s32(-1).call(routine::text_width));
 }
 

@@ -20,16 +20,16 @@ inline constexpr float kTextDeferred = -1.0f;
 inline constexpr std::uint32_t kPulsingColour = 22;
 
 // font_select under the text lock.
-void select_font_locked(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t font);
+void font_under_text_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t font);
 void set_text_alignment(std::uint8_t* rdram, std::int32_t horizontal, std::int32_t vertical);
 void set_text_depth(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, float depth);
 void set_text_alpha(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, float alpha);
-void set_text_colour(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t index);
+void use_text_colour(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t index);
 // text_draw at (x, y).
-void draw_text(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t x, std::int32_t y,
-               std::uint32_t string);
+void draw_string_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t x, std::int32_t y,
+                    std::uint32_t string);
 // text_width of the whole string.
-std::int32_t text_width_of(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t string);
+std::int32_t measure_string(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t string);
 std::int32_t line_height(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 // Message `number` of the bound bank; 0 when there is none.

@@ -68,6 +68,7 @@
 #include "game/main_loop/small_routines.h"
 #include "game/main_loop/sound_routines.h"
 #include "game/main_loop/sprite_routines.h"
+#include "game/main_loop/timed_demo.h"
 #include "game/render/frame_render.h"
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"
@@ -333,6 +334,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     sprite_routine_rows(),
                     sound_routine_rows(),
                     box_collision_rows(),
+                    timed_demo_rows(),
                     geometry_transform_rows(),
                     sprite_slot_allocation_rows(),
                     ui_element_creation_rows(),
@@ -359,6 +361,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     world_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
+                    system_services_stand_in_rows(),
                     game_flow_stand_in_rows()});
 }
 
