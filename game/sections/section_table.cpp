@@ -60,6 +60,7 @@
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/box_collision.h"
+#include "game/main_loop/code_entry.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/main_loop/prompt_texts.h"
@@ -335,6 +336,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     sound_routine_rows(),
                     box_collision_rows(),
                     timed_demo_rows(),
+                    code_entry_rows(),
                     geometry_transform_rows(),
                     sprite_slot_allocation_rows(),
                     ui_element_creation_rows(),

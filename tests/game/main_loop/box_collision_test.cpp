@@ -21,7 +21,7 @@
 #include "game/system_services/geometry_transforms.h"
 #include "tests/support/guest_machine.h"
 
-namespace main_loop_test {
+namespace main_loop_test::box_collision_cases {
 namespace {
 
 namespace cf = game::collision_field;
@@ -337,4 +337,4 @@ TEST_F(BoxCollision, AVehicleAlreadyOutInsideTheBoxGetsOnlyTheFixedPushOut) {
 }
 
 }  // namespace
-}  // namespace main_loop_test
+}  // namespace main_loop_test::box_collision_cases

@@ -12,7 +12,7 @@
 #include "tests/game/main_loop/text_library_fake.h"
 #include "tests/support/guest_machine.h"
 
-namespace main_loop_test {
+namespace main_loop_test::prompt_texts_cases {
 namespace {
 
 constexpr std::uint32_t kMessages = 0x80300000u;
@@ -72,4 +72,4 @@ TEST_F(PromptTexts, EachLayoutDrawsItsBlocksCentredInThePulsingColour) {
 }
 
 }  // namespace
-}  // namespace main_loop_test
+}  // namespace main_loop_test::prompt_texts_cases

@@ -15,7 +15,7 @@
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 
-namespace main_loop_test {
+namespace main_loop_test::race_order_cases {
 namespace {
 
 using runtime::write_u8;
@@ -149,4 +149,4 @@ TEST_F(RaceOrder, FinishedVehiclesShowTheirOwnTimeAndTheOthersTheRunningClock) {
 }
 
 }  // namespace
-}  // namespace main_loop_test
+}  // namespace main_loop_test::race_order_cases

@@ -17,7 +17,7 @@
 #include "tests/game/core_services/sound_layer_fixture.h"
 #include "tests/support/recorded_calls.h"
 
-namespace main_loop_test {
+namespace main_loop_test::sound_routines_cases {
 namespace {
 
 using runtime::mem_f32;
@@ -201,4 +201,4 @@ TEST_F(DirectionalSound, TheMenuConfirmSoundFollowsBitZero) {
 }
 
 }  // namespace
-}  // namespace main_loop_test
+}  // namespace main_loop_test::sound_routines_cases

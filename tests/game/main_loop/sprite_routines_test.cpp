@@ -13,7 +13,7 @@
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 
-namespace main_loop_test {
+namespace main_loop_test::sprite_routines_cases {
 namespace {
 
 namespace sd = game::sprite_desc;
@@ -142,4 +142,4 @@ TEST_F(SpriteRoutines, TheFixedFillPointsTheDescriptorAtTheGamesColour) {
 }
 
 }  // namespace
-}  // namespace main_loop_test
+}  // namespace main_loop_test::sprite_routines_cases

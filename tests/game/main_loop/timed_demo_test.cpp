@@ -17,7 +17,7 @@
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 
-namespace main_loop_test {
+namespace main_loop_test::timed_demo_cases {
 namespace {
 
 using runtime::mem_u32;
@@ -259,4 +259,4 @@ TEST_F(TimedDemo, TheTearDownWalksTheEntriesObjectsAndPlayers) {
 }
 
 }  // namespace
-}  // namespace main_loop_test
+}  // namespace main_loop_test::timed_demo_cases
