@@ -67,6 +67,7 @@
 #include "game/main_loop/race_order.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
+#include "game/main_loop/sound_page.h"
 #include "game/main_loop/sound_routines.h"
 #include "game/main_loop/sprite_routines.h"
 #include "game/main_loop/timed_demo.h"
@@ -337,6 +338,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     box_collision_rows(),
                     timed_demo_rows(),
                     code_entry_rows(),
+                    sound_page_rows(),
                     geometry_transform_rows(),
                     sprite_slot_allocation_rows(),
                     ui_element_creation_rows(),

@@ -14,6 +14,7 @@ namespace game {
 
 inline constexpr std::uint32_t kMainSectionDataAddress = 0x8010FD80u;
 inline constexpr GuestGlobal g_sound_effects_enabled{0x8010FFC0u, 1, "g_sound_effects_enabled"};
+inline constexpr std::uint32_t kSoundBankNames = 0x80110030u;  // name address per bank choice 0..11
 inline constexpr GuestGlobal g_sound_layer_ready{0x8011023Cu, 1, "g_sound_layer_ready"};
 
 // The bank made current by a load command; -1 when none (its first value comes with the
@@ -42,6 +43,15 @@ inline constexpr GuestGlobal g_sound_lock_created{0x80110274u, 1, "g_sound_lock_
 inline constexpr GuestGlobal g_sound_channels_ready{0x80110284u, 1, "g_sound_channels_ready"};
 inline constexpr GuestGlobal g_sound_channel_serial{0x80110288u, 4, "g_sound_channel_serial"};
 inline constexpr GuestGlobal g_sound_stop_all{0x8011028Cu, 1, "g_sound_stop_all"};
+inline constexpr GuestGlobal g_sound_page_drum_rows{0x801102B4u, 12 * 64, "g_sound_page_drum_rows"};
+inline constexpr GuestGlobal g_sound_page_drum_form{0x801105B4u, 4, "g_sound_page_drum_form"};  // s32
+inline constexpr GuestGlobal g_sound_page_boxes_done{0x80110634u, 1, "g_sound_page_boxes_done"};
+inline constexpr GuestGlobal g_sound_page_cursor{0x80110638u, 4, "g_sound_page_cursor"};            // s32
+inline constexpr GuestGlobal g_sound_page_bank_choice{0x80110640u, 4, "g_sound_page_bank_choice"};  // s32
+inline constexpr GuestGlobal g_sound_page_header_box{0x80110648u, 4, "g_sound_page_header_box"};
+inline constexpr GuestGlobal g_sound_page_title_numbered{0x8011064Cu, 1, "g_sound_page_title_numbered"};
+inline constexpr GuestGlobal g_sound_page_list_rect{0x80110650u, 12, "g_sound_page_list_rect"};  // s32 x, width, height
+inline constexpr GuestGlobal g_sound_page_column_x{0x8011065Cu, 4, "g_sound_page_column_x"};     // s32
 inline constexpr std::uint32_t kDefaultSpriteColour = 0x80110664u;  // the colour record of descriptors without an image
 
 inline constexpr std::uint32_t kWheelData = 0x80110D08u;           // word per model: the model's wheel data
@@ -98,6 +108,7 @@ inline constexpr GuestGlobal g_screen_helper_points_valid{0x8011463Cu, 16, "g_sc
 inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour word per decoration
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
+inline constexpr GuestGlobal g_option_pulse_pair{0x801146BCu, 8, "g_option_pulse_pair"};
 inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_overlay_template"};
 inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
 inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};
@@ -263,6 +274,8 @@ inline constexpr std::uint32_t kSoundStartGroups = 0x8011F0A0u;
 
 // Game data: a byte per sound number, 1 for sounds that wait again when they lose their voice.
 inline constexpr std::uint32_t kSoundPersistentFlags = 0x8011F5CCu;
+inline constexpr std::uint32_t kSoundPageTitleFormat = 0x8011F6C4u;
+inline constexpr std::uint32_t kSoundLevelFormats = 0x8011F6D8u;  // flat rows 0, 1, then drum rows 0, 1
 
 inline constexpr std::uint32_t kShadowShapes = 0x8011F914u;  // 16-byte records of four factors
 // Game data: 19 button masks; mapped bit i is set when the pad has any bit of entry i.
@@ -384,18 +397,23 @@ inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
 inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
-inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;   // two floats
-inline constexpr std::uint32_t kPushOutSpeed = 0x801247FCu;     // float
-inline constexpr std::uint32_t kPushOutSpeedOut = 0x80124800u;  // float
-inline constexpr std::uint32_t kPushOutMinimum = 0x80124804u;   // float, squared length
-inline constexpr std::uint32_t kBoxPushZ = 0x80124808u;         // float k1
-inline constexpr std::uint32_t kBoxDepthZMax = 0x8012480Cu;     // float k3
-inline constexpr std::uint32_t kBoxDepthZMin = 0x80124810u;     // float k2
-inline constexpr std::uint32_t kBoxPushX = 0x80124814u;         // float k4
-inline constexpr std::uint32_t kBoxDepthXMax = 0x80124818u;     // float k5
-inline constexpr std::uint32_t kBoxDepthXMin = 0x8012481Cu;     // float k6
-inline constexpr std::uint32_t kKnockOutFactor = 0x80124820u;   // float k7
-inline constexpr std::uint32_t kDirectionCone = 0x80124824u;    // float
+inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;        // two floats
+inline constexpr std::uint32_t kPushOutSpeed = 0x801247FCu;          // float
+inline constexpr std::uint32_t kPushOutSpeedOut = 0x80124800u;       // float
+inline constexpr std::uint32_t kPushOutMinimum = 0x80124804u;        // float, squared length
+inline constexpr std::uint32_t kBoxPushZ = 0x80124808u;              // float k1
+inline constexpr std::uint32_t kBoxDepthZMax = 0x8012480Cu;          // float k3
+inline constexpr std::uint32_t kBoxDepthZMin = 0x80124810u;          // float k2
+inline constexpr std::uint32_t kBoxPushX = 0x80124814u;              // float k4
+inline constexpr std::uint32_t kBoxDepthXMax = 0x80124818u;          // float k5
+inline constexpr std::uint32_t kBoxDepthXMin = 0x8012481Cu;          // float k6
+inline constexpr std::uint32_t kKnockOutFactor = 0x80124820u;        // float k7
+inline constexpr std::uint32_t kDirectionCone = 0x80124824u;         // float
+inline constexpr std::uint32_t kSoundDrumFadeUpper = 0x80124828u;    // float
+inline constexpr std::uint32_t kSoundDrumFadeLower = 0x8012482Cu;    // float
+inline constexpr std::uint32_t kSoundDrumHiddenUpper = 0x80124830u;  // float
+inline constexpr std::uint32_t kSoundDrumHiddenLower = 0x80124834u;  // float
+inline constexpr std::uint32_t kSoundDrumHighlight = 0x80124838u;    // float
 inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
 
 inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
@@ -857,6 +875,15 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_channels_ready,
     g_sound_channel_serial,
     g_sound_stop_all,
+    g_sound_page_drum_rows,
+    g_sound_page_drum_form,
+    g_sound_page_boxes_done,
+    g_sound_page_cursor,
+    g_sound_page_bank_choice,
+    g_sound_page_header_box,
+    g_sound_page_title_numbered,
+    g_sound_page_list_rect,
+    g_sound_page_column_x,
     g_controller_io_lock_created,
     g_controller_bit_pattern,
     g_input_defaults_applied,
@@ -877,6 +904,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_screen_helper_image,
     g_screen_helper_points_valid,
     g_race_restart,
+    g_option_pulse_pair,
     g_idle_overlay_template,
     g_idle_overlay_descs,
     g_main_loop_started,
