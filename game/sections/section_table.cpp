@@ -63,6 +63,7 @@
 #include "game/main_loop/code_entry.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/main_loop/player_pages.h"
 #include "game/main_loop/prompt_texts.h"
 #include "game/main_loop/race_order.h"
 #include "game/main_loop/scheduler_task_services.h"
@@ -339,6 +340,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     timed_demo_rows(),
                     code_entry_rows(),
                     sound_page_rows(),
+                    player_pages_rows(),
                     geometry_transform_rows(),
                     sprite_slot_allocation_rows(),
                     ui_element_creation_rows(),

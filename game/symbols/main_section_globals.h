@@ -84,6 +84,10 @@ inline constexpr GuestGlobal g_input_tick_reset{0x8011195Cu, 1, "g_input_tick_re
 inline constexpr GuestGlobal g_input_suppressed_frames{0x80111960u, 1, "g_input_suppressed_frames"};
 inline constexpr GuestGlobal g_controller_query_count{0x80111964u, 1, "g_controller_query_count"};
 inline constexpr GuestGlobal g_input_lock_created{0x80111968u, 1, "g_input_lock_created"};
+inline constexpr GuestGlobal g_player_page_drum_rows{0x80111998u, 4 * 1088, "g_player_page_drum_rows"};
+inline constexpr std::uint32_t kPlayerPageScale = 0x80112A9Cu;    // float
+inline constexpr std::uint32_t kPlayerPageDivisor = 0x80112AB0u;  // float
+inline constexpr std::uint32_t kPlayerPageLayouts = 0x80113EE0u;  // 24 bytes per view count and view
 // The countdown quad's colour word; its corners follow.
 inline constexpr std::uint32_t kCountdownQuadColour = 0x801140F4u;
 inline constexpr GuestGlobal g_countdown_corners{0x801140F8u, 48, "g_countdown_corners"};  // four corners x, y, z
@@ -108,6 +112,7 @@ inline constexpr GuestGlobal g_screen_helper_points_valid{0x8011463Cu, 16, "g_sc
 inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour word per decoration
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
+inline constexpr GuestGlobal g_player_colour_index{0x801146ACu, 16, "g_player_colour_index"};  // s32 per player
 inline constexpr GuestGlobal g_option_pulse_pair{0x801146BCu, 8, "g_option_pulse_pair"};
 inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_overlay_template"};
 inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
@@ -280,6 +285,7 @@ inline constexpr std::uint32_t kSoundLevelFormats = 0x8011F6D8u;  // flat rows 0
 inline constexpr std::uint32_t kShadowShapes = 0x8011F914u;  // 16-byte records of four factors
 // Game data: 19 button masks; mapped bit i is set when the pad has any bit of entry i.
 inline constexpr GuestGlobal g_button_map{0x8011FAD4u, 76, "g_button_map"};
+inline constexpr std::uint32_t kPlayerPageTitleFormat = 0x80120240u;
 inline constexpr std::uint32_t kCountdownImageName = 0x80120288u;
 inline constexpr std::uint32_t kCountdownImageFormat = 0x80120290u;
 inline constexpr std::uint32_t kPromptTopText = 0x8012029Cu;
@@ -397,23 +403,26 @@ inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
 inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
-inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;        // two floats
-inline constexpr std::uint32_t kPushOutSpeed = 0x801247FCu;          // float
-inline constexpr std::uint32_t kPushOutSpeedOut = 0x80124800u;       // float
-inline constexpr std::uint32_t kPushOutMinimum = 0x80124804u;        // float, squared length
-inline constexpr std::uint32_t kBoxPushZ = 0x80124808u;              // float k1
-inline constexpr std::uint32_t kBoxDepthZMax = 0x8012480Cu;          // float k3
-inline constexpr std::uint32_t kBoxDepthZMin = 0x80124810u;          // float k2
-inline constexpr std::uint32_t kBoxPushX = 0x80124814u;              // float k4
-inline constexpr std::uint32_t kBoxDepthXMax = 0x80124818u;          // float k5
-inline constexpr std::uint32_t kBoxDepthXMin = 0x8012481Cu;          // float k6
-inline constexpr std::uint32_t kKnockOutFactor = 0x80124820u;        // float k7
-inline constexpr std::uint32_t kDirectionCone = 0x80124824u;         // float
-inline constexpr std::uint32_t kSoundDrumFadeUpper = 0x80124828u;    // float
-inline constexpr std::uint32_t kSoundDrumFadeLower = 0x8012482Cu;    // float
-inline constexpr std::uint32_t kSoundDrumHiddenUpper = 0x80124830u;  // float
-inline constexpr std::uint32_t kSoundDrumHiddenLower = 0x80124834u;  // float
-inline constexpr std::uint32_t kSoundDrumHighlight = 0x80124838u;    // float
+inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
+inline constexpr std::uint32_t kPushOutSpeed = 0x801247FCu;           // float
+inline constexpr std::uint32_t kPushOutSpeedOut = 0x80124800u;        // float
+inline constexpr std::uint32_t kPushOutMinimum = 0x80124804u;         // float, squared length
+inline constexpr std::uint32_t kBoxPushZ = 0x80124808u;               // float k1
+inline constexpr std::uint32_t kBoxDepthZMax = 0x8012480Cu;           // float k3
+inline constexpr std::uint32_t kBoxDepthZMin = 0x80124810u;           // float k2
+inline constexpr std::uint32_t kBoxPushX = 0x80124814u;               // float k4
+inline constexpr std::uint32_t kBoxDepthXMax = 0x80124818u;           // float k5
+inline constexpr std::uint32_t kBoxDepthXMin = 0x8012481Cu;           // float k6
+inline constexpr std::uint32_t kKnockOutFactor = 0x80124820u;         // float k7
+inline constexpr std::uint32_t kDirectionCone = 0x80124824u;          // float
+inline constexpr std::uint32_t kSoundDrumFadeUpper = 0x80124828u;     // float
+inline constexpr std::uint32_t kSoundDrumFadeLower = 0x8012482Cu;     // float
+inline constexpr std::uint32_t kSoundDrumHiddenUpper = 0x80124830u;   // float
+inline constexpr std::uint32_t kSoundDrumHiddenLower = 0x80124834u;   // float
+inline constexpr std::uint32_t kSoundDrumHighlight = 0x80124838u;     // float
+inline constexpr std::uint32_t kPlayerDrumHiddenUpper = 0x8012483Cu;  // float
+inline constexpr std::uint32_t kPlayerDrumHiddenLower = 0x80124840u;  // float
+inline constexpr std::uint32_t kPlayerDrumHighlight = 0x80124844u;    // float
 inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
 
 inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
@@ -673,8 +682,11 @@ inline constexpr GuestGlobal g_text_cursor_y{0x80149D9Eu, 2, "g_text_cursor_y"};
 inline constexpr GuestGlobal g_text_font_number{0x80149DA0u, 1, "g_text_font_number"};
 inline constexpr GuestGlobal g_text_queue_used{0x80149DD0u, 4, "g_text_queue_used"};  // s32
 inline constexpr GuestGlobal g_text_queue{0x80149DD8u, 800, "g_text_queue"};
+inline constexpr GuestGlobal g_player_page_selected{0x8014A0F8u, 8, "g_player_page_selected"};    // s16 per view
+inline constexpr GuestGlobal g_player_page_first_row{0x8014A100u, 8, "g_player_page_first_row"};  // s16 per view
 
-inline constexpr GuestGlobal g_player_count{0x8014A108u, 2, "g_player_count"};  // s16
+inline constexpr GuestGlobal g_player_count{0x8014A108u, 2, "g_player_count"};                    // s16
+inline constexpr GuestGlobal g_player_page_row_limit{0x8014A10Au, 2, "g_player_page_row_limit"};  // s16
 inline constexpr GuestGlobal g_game_type{0x8014A110u, 4, "g_game_type"};
 inline constexpr GuestGlobal g_player_records{0x8014A118u, 76 * 4, "g_player_records"};
 
@@ -745,6 +757,7 @@ inline constexpr GuestGlobal g_race_player_count{0x80153FD2u, 2, "g_race_player_
 inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};          // s16
 inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};                  // s8
 inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                            // float, degrees
+inline constexpr GuestGlobal g_player_page_state{0x8015418Cu, 4, "g_player_page_state"};              // u8 per view
 inline constexpr GuestGlobal g_text_queue_line_spacing{0x80154194u, 1, "g_text_queue_line_spacing"};  // s8
 inline constexpr GuestGlobal g_text_queue_char_spacing{0x8015419Cu, 1, "g_text_queue_char_spacing"};  // s8
 inline constexpr GuestGlobal g_race_item_icons{0x801541A8u, 4 * 104, "g_race_item_icons"};
@@ -758,6 +771,7 @@ inline constexpr GuestGlobal g_race_difficulty{0x801543C8u, 1, "g_race_difficult
 inline constexpr GuestGlobal g_race_clock{0x801543CCu, 4, "g_race_clock"};  // float, seconds
 inline constexpr std::uint32_t kCoursePlayer = 0x801543D4u;
 inline constexpr std::uint32_t kCourseEntries = 0x801543D8u;
+inline constexpr GuestGlobal g_player_page_form{0x80154618u, 16, "g_player_page_form"};  // s32 per view
 inline constexpr std::uint32_t kCourseEntryIndex = 0x80154628u;
 inline constexpr GuestGlobal g_vehicle_effect_records{0x80154660u, 2400, "g_vehicle_effect_records"};
 inline constexpr GuestGlobal g_effect_objects{0x80154FD8u, 360, "g_effect_objects"};
@@ -892,6 +906,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_input_suppressed_frames,
     g_controller_query_count,
     g_input_lock_created,
+    g_player_page_drum_rows,
     g_countdown_corners,
     g_mode8_entered,
     g_mode8_descs,
@@ -904,6 +919,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_screen_helper_image,
     g_screen_helper_points_valid,
     g_race_restart,
+    g_player_colour_index,
     g_option_pulse_pair,
     g_idle_overlay_template,
     g_idle_overlay_descs,
@@ -1168,7 +1184,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_font_number,
     g_text_queue_used,
     g_text_queue,
+    g_player_page_selected,
+    g_player_page_first_row,
     g_player_count,
+    g_player_page_row_limit,
     g_game_type,
     g_player_records,
     g_gfx_render_mode,
@@ -1229,6 +1248,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_queue_cursor_y,
     g_text_queue_font,
     g_camera_fov,
+    g_player_page_state,
     g_text_queue_line_spacing,
     g_text_queue_char_spacing,
     g_race_item_icons,
@@ -1239,6 +1259,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_countdown_shown,
     g_race_difficulty,
     g_race_clock,
+    g_player_page_form,
     g_vehicle_effect_records,
     g_effect_objects,
     g_code_levels,
