@@ -5,10 +5,14 @@
 // out when it has none. The drum form draws its rows where the page logic turned them in the
 // 3D scene, shifted left by a share of the view's scale, and leaves out rows in a depth band
 // behind the drum. Names are shortened to the view's width before they go into the title.
+// Beside the rows small icons show an arrow or the row's value as a cell of an image sheet; an
+// icon keeps the value it shows in its parameter word and changes its cell only when the value
+// changes.
 #include "game/main_loop/player_pages.h"
 
 #include "game/core_services/pak_port_records.h"
 #include "game/core_services/player_records.h"
+#include "game/core_services/sprite_desc_records.h"
 #include "game/main_loop/screen_text.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -261,6 +265,79 @@ void draw_drum(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t
     set_text_depth(rdram, ctx, kTextOverBoxes);
 }
 
+namespace icon {
+constexpr std::uint32_t kPositionMask = 0xFu;
+constexpr std::uint32_t kArrowShift = 4;
+constexpr std::uint32_t kPlaceShift = 8;
+constexpr std::uint32_t kViewShift = 12;
+constexpr std::uint32_t kShownShift = 16;
+constexpr std::uint32_t kShownMask = 0xFFu << kShownShift;
+constexpr std::uint32_t kArrowShown = 28;
+constexpr std::uint8_t kFlatAlpha = 254;
+constexpr std::uint16_t kDrumDepth = 0x7F00;
+constexpr std::int32_t kLastIconRow = 9;
+constexpr std::uint32_t kSettingsPerPort = 10;
+constexpr std::int32_t kWideValue = 25;
+constexpr std::uint32_t kWideCell = 26;
+}  // namespace icon
+
+namespace sd = sprite_desc;
+
+// The c-th row from the view's first row, row 8 not counted.
+std::int32_t icon_row(const std::uint8_t* rdram, std::uint32_t view, std::uint32_t position) {
+    std::int32_t row = runtime::mem_s16(rdram, g_player_page_first_row.address + 2 * view);
+    for (std::uint32_t counted = 0;; ++row) {
+        if (row == kHiddenRow) continue;
+        if (++counted >= position) return row;
+    }
+}
+
+void publish(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t descriptor) {
+    GuestCall(rdram, ctx).u32(descriptor).call(routine::sprite_set);
+}
+
+void set_hidden(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t descriptor, bool hidden) {
+    const std::uint8_t wanted = hidden ? 1 : 0;
+    if (mem_u8(rdram, descriptor + sd::kHidden) == wanted) return;
+    runtime::write_u8(rdram, descriptor + sd::kHidden, wanted);
+    publish(rdram, ctx, descriptor);
+}
+
+void select_cell(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t descriptor, std::uint32_t cell) {
+    const std::int16_t height = runtime::mem_s16(rdram, descriptor + sd::kHeight);
+    GuestCall(rdram, ctx).u32(descriptor).u32(cell).s32(height).s32(height).call(routine::sprite_desc_select_cell);
+}
+
+float icon_scale(const std::uint8_t* rdram) {
+    const float scale = mem_f32(rdram, kPlayerPageScale);
+    return view_count(rdram) < 2 ? scale : scale * 0.5f;
+}
+
+std::int32_t pushed_right(float x, float share, const std::uint8_t* rdram) {
+    return runtime::guest_convert_to_s32(
+        x + (kShiftBase * icon_scale(rdram) * share) / mem_f32(rdram, kPlayerPageDivisor),
+        runtime::GuestRoundingMode::TowardZero);
+}
+
+void write_position(std::uint8_t* rdram, std::uint32_t descriptor, std::int32_t x, std::int32_t y) {
+    runtime::write_u16(rdram, descriptor + sd::kX, static_cast<std::uint16_t>(x));
+    runtime::write_u16(rdram, descriptor + sd::kY, static_cast<std::uint16_t>(y));
+}
+
+std::int32_t half_height(const std::uint8_t* rdram, std::uint32_t descriptor) {
+    return runtime::mem_s16(rdram, descriptor + sd::kHeight) / 2;
+}
+
+bool icon_hidden(const std::uint8_t* rdram, std::uint32_t view, std::int32_t row, std::uint32_t position, bool arrow) {
+    if (port_of(rdram, view) == kNoController) return true;
+    if (arrow && row >= 0 && row < 10 &&
+        mem_u8(rdram, g_player_page_arrows.address + 10 * view + static_cast<std::uint32_t>(row)) == 0) {
+        return true;
+    }
+    return row > icon::kLastIconRow || page_state(rdram, view) == 0 ||
+           runtime::mem_s16(rdram, g_player_page_row_limit.address) < static_cast<std::int32_t>(position);
+}
+
 }  // namespace
 
 void player_pages_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -293,10 +370,87 @@ void player_page_drum_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     draw_drum(rdram, ctx, static_cast<std::uint32_t>(view));
 }
 
+void player_page_icon_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    const std::uint32_t d = runtime::arg_u32(rdram, ctx, 0);
+    runtime::return_u32(ctx, 1);
+    std::uint32_t parameter = mem_u32(rdram, d + sd::kParameter);
+    const std::uint32_t position = parameter & icon::kPositionMask;
+    const bool arrow = ((parameter >> icon::kArrowShift) & 0xFu) != 0;
+    const bool place = ((parameter >> icon::kPlaceShift) & 0xFu) != 0;
+    const std::uint32_t view = (parameter >> icon::kViewShift) & 0x3u;
+    const bool drum = mem_s32(rdram, g_player_page_form.address + 4 * view) == 1;
+    const std::int32_t row = icon_row(rdram, view, position);
+    const std::uint32_t drum_row_record = drum_record(view, static_cast<std::uint32_t>(row) % 17);
+
+    const bool hidden = icon_hidden(rdram, view, row, position, arrow);
+    set_hidden(rdram, ctx, d, hidden);
+    if (hidden) {
+        runtime::return_u32(ctx, 1);
+        return;
+    }
+    if (place) {
+        if (view_count(rdram) >= 2) {
+            GuestCall(rdram, ctx).u32(d).u32(kPlayerPageIconImage).u32(0).call(routine::sprite_set_image);
+        }
+        if (!drum) {
+            write_position(rdram, d, layout(rdram, view, player_layout::kX) + 20,
+                           layout(rdram, view, player_layout::kY) + 16 * static_cast<std::int32_t>(position) + 8);
+        } else {
+            const ScreenPoint at = project(rdram, ctx, view, drum_row_record + kRowPoint);
+            write_position(rdram, d, pushed_right(static_cast<float>(at.x), 55.0f, rdram),
+                           at.y - half_height(rdram, d));
+            runtime::write_u8(rdram, d + sd::kAlpha, mem_u8(rdram, drum_row_record + kRowAlpha));
+        }
+        publish(rdram, ctx, d);
+        parameter &= ~(0xFu << icon::kPlaceShift);
+        if (arrow) {
+            parameter = (parameter & ~icon::kShownMask) | (icon::kArrowShown << icon::kShownShift);
+            runtime::write_u32(rdram, d + sd::kParameter, parameter);
+            select_cell(rdram, ctx, d, mem_u32(rdram, kPlayerArrowCell));
+        }
+        runtime::write_u32(rdram, d + sd::kParameter, parameter);
+    }
+    if (!drum) {
+        runtime::write_u8(rdram, d + sd::kAlpha, icon::kFlatAlpha);
+        publish(rdram, ctx, d);
+    } else {
+        const ScreenPoint at = project(rdram, ctx, view, drum_row_record + kRowPoint);
+        const float extra = arrow ? (view_count(rdram) < 2 ? 20.0f : 10.0f) : 0.0f;
+        write_position(rdram, d,
+                       pushed_right(static_cast<float>(at.x), 75.0f, rdram) + static_cast<std::int32_t>(extra),
+                       at.y - half_height(rdram, d));
+        runtime::write_u16(rdram, d + sd::kDepth, icon::kDrumDepth);
+        std::uint8_t alpha = mem_u8(rdram, drum_row_record + kRowAlpha);
+        if (alpha == 255) alpha = 254;
+        runtime::write_u8(rdram, d + sd::kAlpha, alpha);
+        runtime::write_u8(rdram, d + sd::kHidden, alpha == 0 ? 1 : 0);
+        publish(rdram, ctx, d);
+        if (alpha == 0) {
+            runtime::return_u32(ctx, 1);
+            return;
+        }
+    }
+    if (!arrow) {
+        const std::uint8_t port = port_of(rdram, view);
+        const std::uint32_t value = mem_u8(rdram, g_control_mappings.address + icon::kSettingsPerPort * (port & 0x3u) +
+                                                      static_cast<std::uint32_t>(row));
+        const auto last = static_cast<std::int32_t>((parameter & icon::kShownMask) >> icon::kShownShift) - 1;
+        if (static_cast<std::int32_t>(value) != last) {
+            parameter = (parameter & ~icon::kShownMask) | (((value + 1) & 0xFFu) << icon::kShownShift);
+            runtime::write_u32(rdram, d + sd::kParameter, parameter);
+            const std::uint32_t cell =
+                value == static_cast<std::uint32_t>(icon::kWideValue) && row < 2 ? icon::kWideCell : value;
+            select_cell(rdram, ctx, d, mem_u32(rdram, kPlayerValueCells + 4 * cell));
+        }
+    }
+    runtime::return_u32(ctx, 1);
+}
+
 namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kPlayerPageFunctionRows[] = {
+    {routine::player_page_icon_update, player_page_icon_update, 0},
     {routine::player_page_drum_draw, player_page_drum_draw, 0},
     {routine::player_pages_draw, player_pages_draw, 0},
 };

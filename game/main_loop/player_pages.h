@@ -23,6 +23,10 @@ inline constexpr std::uint32_t kSecondY = 0x14;
 void player_pages_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // player_page_drum_draw: a0 the view (signed byte).
 void player_page_drum_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// player_page_icon_update: a0 its descriptor, whose parameter word holds the icon's list
+// position (bits 0..3, from 1), the arrow flag (4..7), the place-now flag (8..11), the view
+// (12..15) and the last value shown plus 1 (16..23); v0 = 1.
+void player_page_icon_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows player_pages_rows();
 

@@ -88,6 +88,8 @@ inline constexpr GuestGlobal g_player_page_drum_rows{0x80111998u, 4 * 1088, "g_p
 inline constexpr std::uint32_t kPlayerPageScale = 0x80112A9Cu;    // float
 inline constexpr std::uint32_t kPlayerPageDivisor = 0x80112AB0u;  // float
 inline constexpr std::uint32_t kPlayerPageLayouts = 0x80113EE0u;  // 24 bytes per view count and view
+inline constexpr std::uint32_t kPlayerValueCells = 0x8011407Cu;   // a cell word per setting value
+inline constexpr std::uint32_t kPlayerArrowCell = 0x801140E8u;
 // The countdown quad's colour word; its corners follow.
 inline constexpr std::uint32_t kCountdownQuadColour = 0x801140F4u;
 inline constexpr GuestGlobal g_countdown_corners{0x801140F8u, 48, "g_countdown_corners"};  // four corners x, y, z
@@ -285,6 +287,7 @@ inline constexpr std::uint32_t kSoundLevelFormats = 0x8011F6D8u;  // flat rows 0
 inline constexpr std::uint32_t kShadowShapes = 0x8011F914u;  // 16-byte records of four factors
 // Game data: 19 button masks; mapped bit i is set when the pad has any bit of entry i.
 inline constexpr GuestGlobal g_button_map{0x8011FAD4u, 76, "g_button_map"};
+inline constexpr std::uint32_t kPlayerPageIconImage = 0x80120234u;
 inline constexpr std::uint32_t kPlayerPageTitleFormat = 0x80120240u;
 inline constexpr std::uint32_t kCountdownImageName = 0x80120288u;
 inline constexpr std::uint32_t kCountdownImageFormat = 0x80120290u;
@@ -680,7 +683,8 @@ inline constexpr GuestGlobal g_track_first_node{0x80149D90u, 2, "g_track_first_n
 inline constexpr GuestGlobal g_text_cursor_x{0x80149D92u, 2, "g_text_cursor_x"};
 inline constexpr GuestGlobal g_text_cursor_y{0x80149D9Eu, 2, "g_text_cursor_y"};
 inline constexpr GuestGlobal g_text_font_number{0x80149DA0u, 1, "g_text_font_number"};
-inline constexpr GuestGlobal g_text_queue_used{0x80149DD0u, 4, "g_text_queue_used"};  // s32
+inline constexpr GuestGlobal g_player_page_arrows{0x80149DA8u, 40, "g_player_page_arrows"};  // u8 per view and row
+inline constexpr GuestGlobal g_text_queue_used{0x80149DD0u, 4, "g_text_queue_used"};         // s32
 inline constexpr GuestGlobal g_text_queue{0x80149DD8u, 800, "g_text_queue"};
 inline constexpr GuestGlobal g_player_page_selected{0x8014A0F8u, 8, "g_player_page_selected"};    // s16 per view
 inline constexpr GuestGlobal g_player_page_first_row{0x8014A100u, 8, "g_player_page_first_row"};  // s16 per view
@@ -1182,6 +1186,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_cursor_x,
     g_text_cursor_y,
     g_text_font_number,
+    g_player_page_arrows,
     g_text_queue_used,
     g_text_queue,
     g_player_page_selected,

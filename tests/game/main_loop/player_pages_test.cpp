@@ -223,3 +223,146 @@ TEST_F(PlayerPages, DrumRowsOnTheHiddenBandsLimitsAreDrawnAndRowsInsideItAreNot)
 
 }  // namespace
 }  // namespace main_loop_test::player_pages_cases
+
+namespace main_loop_test::player_icon_cases {
+namespace {
+
+using runtime::mem_s16;
+using runtime::mem_u32;
+using runtime::mem_u8;
+using runtime::write_f32;
+using runtime::write_u16;
+using runtime::write_u32;
+using runtime::write_u8;
+
+constexpr std::uint32_t kIcon = 0x80320000u;
+constexpr std::uint32_t kIconPort = 1;
+
+std::uint32_t parameter(std::uint32_t position, bool arrow, bool place, std::uint32_t view, std::uint32_t shown) {
+    return position | (arrow ? 1u << 4 : 0) | (place ? 1u << 8 : 0) | (view << 12) | (shown << 16);
+}
+
+class PlayerPageIcon : public ::testing::Test {
+protected:
+    PlayerPageIcon() {
+        test_support::GuestMachine::register_rows(game::player_pages_rows());
+        calls_.add("set", game::routine::sprite_set);
+        calls_.add("image", game::routine::sprite_set_image, 3);
+        calls_.add("cell", game::routine::sprite_desc_select_cell, 4);
+        calls_.add("project", game::routine::project_point_to_screen, [](std::uint8_t* r, runtime::GuestCpuContext* c) {
+            const std::uint32_t point = runtime::arg_u32(r, c, 1);
+            const std::uint32_t out = runtime::arg_u32(r, c, 4);
+            write_u16(r, out, static_cast<std::uint16_t>(static_cast<std::int16_t>(runtime::mem_f32(r, point))));
+            write_u16(r, out + 2,
+                      static_cast<std::uint16_t>(static_cast<std::int16_t>(runtime::mem_f32(r, point + 4))));
+            return std::string("project");
+        });
+        const std::int32_t layout[6] = {0, 20, 120, 80, 100, 60};
+        for (std::uint32_t k = 0; k < 6; ++k) {
+            write_u32(rdram(), game::kPlayerPageLayouts + 4 * k, static_cast<std::uint32_t>(layout[k]));
+        }
+        write_u16(rdram(), game::g_view_count.address, 1);
+        write_u8(rdram(), game::player_record(0) + game::player_field::kPort, kIconPort);
+        write_u8(rdram(), game::g_player_page_state.address, 1);
+        write_u16(rdram(), game::g_player_page_row_limit.address, 8);
+        write_u16(rdram(), game::g_player_page_first_row.address, 6);
+        write_u16(rdram(), kIcon + 0x16, 12);  // height
+        for (std::uint32_t v = 0; v < 30; ++v) write_u32(rdram(), game::kPlayerValueCells + 4 * v, 100 + v);
+        write_u32(rdram(), game::kPlayerArrowCell, 77);
+        for (std::uint32_t r = 0; r < 10; ++r) write_u8(rdram(), game::g_player_page_arrows.address + r, 1);
+    }
+    std::uint8_t* rdram() { return machine_.rdram(); }
+    void setting(std::uint32_t row, std::uint8_t value) {
+        write_u8(rdram(), game::g_control_mappings.address + 10 * kIconPort + row, value);
+    }
+    std::uint32_t run(std::uint32_t p) {
+        write_u32(rdram(), kIcon + 0x2C, p);
+        calls_.clear();
+        return machine_.call().u32(kIcon).call(game::routine::player_page_icon_update);
+    }
+    std::uint8_t hidden() { return mem_u8(rdram(), kIcon + 0x1A); }
+
+    test_support::GuestMachine machine_;
+    test_support::RecordedCalls calls_;
+};
+
+TEST_F(PlayerPageIcon, AFlatValueIconIsPlacedBesideItsRowAndShowsTheValuesCell) {
+    setting(9, 4);
+    // Position 3 from row 6: rows 6, 7, 9 (row 8 not counted).
+    EXPECT_EQ(run(parameter(3, false, true, 0, 0)), 1u);
+    EXPECT_EQ(mem_s16(rdram(), kIcon + 0x0E), 120);
+    EXPECT_EQ(mem_s16(rdram(), kIcon + 0x10), 20 + 48 + 8);
+    EXPECT_EQ(mem_u8(rdram(), kIcon + 0x18), 254);
+    EXPECT_EQ(calls_.log(), (std::vector<std::string>{
+                                "set", "set", "cell(" + std::to_string(kIcon - 0x100000000ll) + ",104,12,12)"}));
+    EXPECT_EQ(mem_u32(rdram(), kIcon + 0x2C), parameter(3, false, false, 0, 5));
+    // The same value again: no new cell.
+    run(mem_u32(rdram(), kIcon + 0x2C));
+    EXPECT_EQ(calls_.log(), (std::vector<std::string>{"set"}));
+    // Value 25 on rows 0 and 1 uses cell 26; elsewhere its own.
+    write_u16(rdram(), game::g_player_page_first_row.address, 0);
+    setting(1, 25);
+    run(parameter(2, false, false, 0, 0));
+    EXPECT_EQ(calls_.log().back(), "cell(" + std::to_string(kIcon - 0x100000000ll) + ",126,12,12)");
+    setting(2, 25);
+    run(parameter(3, false, false, 0, 0));
+    EXPECT_EQ(calls_.log().back(), "cell(" + std::to_string(kIcon - 0x100000000ll) + ",125,12,12)");
+}
+
+TEST_F(PlayerPageIcon, IconsHideForMissingControllersClosedPagesAndRowsPastTheList) {
+    struct Row {
+        const char* shows;
+        std::uint32_t p;
+        std::uint8_t port, state, arrow_allowed;
+        std::int16_t limit;
+        std::uint8_t hidden;
+    };
+    const std::vector<Row> rows = {
+        {"shown", parameter(3, false, false, 0, 0), kIconPort, 1, 1, 8, 0},
+        {"no controller", parameter(3, false, false, 0, 0), 5, 1, 1, 8, 1},
+        {"page not open", parameter(3, false, false, 0, 0), kIconPort, 0, 1, 8, 1},
+        {"row 10 is past the icons", parameter(4, false, false, 0, 0), kIconPort, 1, 1, 8, 1},
+        {"position past the row limit", parameter(3, false, false, 0, 0), kIconPort, 1, 1, 2, 1},
+        {"an arrow the row does not allow", parameter(3, true, false, 0, 0), kIconPort, 1, 0, 8, 1},
+        {"an arrow the row allows", parameter(3, true, false, 0, 0), kIconPort, 1, 1, 8, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        write_u8(rdram(), kIcon + 0x1A, 0);
+        write_u8(rdram(), game::player_record(0) + game::player_field::kPort, row.port);
+        write_u8(rdram(), game::g_player_page_state.address, row.state);
+        write_u8(rdram(), game::g_player_page_arrows.address + 9, row.arrow_allowed);
+        write_u16(rdram(), game::g_player_page_row_limit.address, static_cast<std::uint16_t>(row.limit));
+        EXPECT_EQ(run(row.p), 1u);
+        EXPECT_EQ(hidden(), row.hidden);
+        if (row.hidden) {
+            EXPECT_EQ(calls_.log(), (std::vector<std::string>{"set"}));
+        }
+    }
+}
+
+TEST_F(PlayerPageIcon, ADrumIconFollowsItsRowAndAnArrowTakesItsCellOnce) {
+    write_u32(rdram(), game::g_player_page_form.address, 1);
+    write_f32(rdram(), game::kPlayerPageScale, 2.0f);
+    write_f32(rdram(), game::kPlayerPageDivisor, 100.0f);
+    const std::uint32_t record = game::g_player_page_drum_rows.address + 64 * 9;
+    write_f32(rdram(), record + 0x30, 50.0f);
+    write_f32(rdram(), record + 0x34, 70.0f);
+    write_u8(rdram(), record + 0x3C, 255);
+    run(parameter(3, true, true, 0, 0));
+    // Placed: x = 50 + 300 x 2 x 55 / 100 = 380; then each frame x = 50 + 450 + 20 = 520.
+    EXPECT_EQ(mem_s16(rdram(), kIcon + 0x0E), 520);
+    EXPECT_EQ(mem_s16(rdram(), kIcon + 0x10), 64);
+    EXPECT_EQ(runtime::mem_u16(rdram(), kIcon + 0x12), 0x7F00);
+    EXPECT_EQ(mem_u8(rdram(), kIcon + 0x18), 254);
+    EXPECT_EQ(mem_u32(rdram(), kIcon + 0x2C), parameter(3, true, false, 0, 28));
+    const std::string cell = "cell(" + std::to_string(kIcon - 0x100000000ll) + ",77,12,12)";
+    EXPECT_EQ(calls_.log(), (std::vector<std::string>{"project", "set", cell, "project", "set"}));
+    // A row turned out of sight hides the icon.
+    write_u8(rdram(), record + 0x3C, 0);
+    run(mem_u32(rdram(), kIcon + 0x2C));
+    EXPECT_EQ(hidden(), 1);
+}
+
+}  // namespace
+}  // namespace main_loop_test::player_icon_cases
