@@ -91,11 +91,6 @@ std::uint32_t rumble_value(const std::uint8_t* rdram, std::uint32_t view) {
     return choice_string(rdram, kRumbleGroup, setting);
 }
 
-void draw_if_any(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t x, std::int32_t y,
-                 std::uint32_t string) {
-    if (string != 0) draw_string_at(rdram, ctx, x, y, string);
-}
-
 // The player's name shortened to `width` into `buffer`; an empty text without a profile.
 std::uint32_t wrapped_name(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t view, std::int32_t width,
                            std::uint32_t buffer) {
@@ -166,32 +161,16 @@ void flat_list(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t
         use_text_colour(rdram, ctx, colour);
         const bool centred = r == kCentredRow;
         set_text_alignment(rdram, centred ? text_align::kCentred : text_align::kRight, text_align::kTop);
-        draw_if_any(rdram, ctx, centred ? layout(rdram, view, player_layout::kX) : right, y,
-                    choice_string(rdram, kLabelGroup, r));
+        draw_string_if_any(rdram, ctx, centred ? layout(rdram, view, player_layout::kX) : right, y,
+                           choice_string(rdram, kLabelGroup, r));
         if (r == kRumbleRow) {
             set_text_alignment(rdram, text_align::kLeft, text_align::kTop);
-            draw_if_any(rdram, ctx, right + 20, y, rumble_value(rdram, view));
+            draw_string_if_any(rdram, ctx, right + 20, y, rumble_value(rdram, view));
         }
         y += kRowStep;
         if (++shown == limit) break;
     }
     set_text_alignment(rdram, text_align::kLeft, text_align::kTop);
-}
-
-struct ScreenPoint {
-    std::int32_t x, y;
-};
-
-ScreenPoint project(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t view, std::uint32_t point) {
-    runtime::GuestStackFrame out(ctx, 8);
-    GuestCall(rdram, ctx)
-        .u32(view)
-        .u32(point)
-        .u32(g_view_records.address + 152 * view)
-        .u32(0)
-        .u32(out.address())
-        .call(routine::project_point_to_screen);
-    return {runtime::mem_s16(rdram, out.address()), runtime::mem_s16(rdram, out.address(2))};
 }
 
 std::uint32_t drum_record(std::uint32_t view, std::uint32_t row) {
@@ -215,23 +194,23 @@ void drum_rows(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t
         if (alpha == 0) continue;
         set_text_alpha(rdram, ctx, static_cast<float>(alpha));
         GuestCall(rdram, ctx).f32(mem_f32(rdram, record + kRowPoint + 8) - 10.0f).call(routine::depth_curve_apply);
-        const ScreenPoint at = project(rdram, ctx, view, record + kRowPoint);
+        const ScreenPoint at = project_to_screen(rdram, ctx, view, record + kRowPoint);
         const float share = static_cast<std::int32_t>(r) == kRumbleRow    ? 35.0f
                             : static_cast<std::int32_t>(r) == kCentredRow ? 55.0f
                                                                           : 45.0f;
-        runtime::write_u32(rdram, g_text_pulse_color_hi.address, mem_u32(rdram, g_option_pulse_pair.address));
-        runtime::write_u32(rdram, g_text_pulse_color_lo.address, mem_u32(rdram, g_option_pulse_pair.address + 4));
+        restore_option_pulse(rdram);
         std::uint32_t colour = kPulsingColour;
         if (depth < mem_f32(rdram, kPlayerDrumHighlight)) {
             colour = static_cast<std::int32_t>(r) == kRumbleRow && !rumble ? kGreyColour : kPlainColour;
         }
         use_text_colour(rdram, ctx, colour);
-        draw_if_any(rdram, ctx, shifted(static_cast<float>(at.x), scale, share, divisor), at.y,
-                    choice_string(rdram, kLabelGroup, static_cast<std::int32_t>(r)));
+        draw_string_if_any(rdram, ctx, shifted(static_cast<float>(at.x), scale, share, divisor), at.y,
+                           choice_string(rdram, kLabelGroup, static_cast<std::int32_t>(r)));
         if (static_cast<std::int32_t>(r) == kRumbleRow) {
-            const ScreenPoint value_at = project(rdram, ctx, view, drum_record(view, kValueRecord) + kRowPoint);
-            draw_if_any(rdram, ctx, shifted(static_cast<float>(value_at.x), scale, 25.0f, divisor), value_at.y,
-                        rumble_value(rdram, view));
+            const ScreenPoint value_at =
+                project_to_screen(rdram, ctx, view, drum_record(view, kValueRecord) + kRowPoint);
+            draw_string_if_any(rdram, ctx, shifted(static_cast<float>(value_at.x), scale, 25.0f, divisor), value_at.y,
+                               rumble_value(rdram, view));
         }
     }
 }
@@ -247,7 +226,7 @@ void draw_drum(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t
         return;
     }
     runtime::GuestStackFrame name(ctx, kBufferBytes);
-    const ScreenPoint title_at = project(rdram, ctx, view, drum_record(view, kTitleRecord) + kRowPoint);
+    const ScreenPoint title_at = project_to_screen(rdram, ctx, view, drum_record(view, kTitleRecord) + kRowPoint);
     font_under_text_lock(rdram, ctx, one_view ? 13 : 11);
     use_text_colour(rdram, ctx, kPlainColour);
     draw_string_at(rdram, ctx, title_at.x, title_at.y,
@@ -396,7 +375,7 @@ void player_page_icon_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
             write_position(rdram, d, layout(rdram, view, player_layout::kX) + 20,
                            layout(rdram, view, player_layout::kY) + 16 * static_cast<std::int32_t>(position) + 8);
         } else {
-            const ScreenPoint at = project(rdram, ctx, view, drum_row_record + kRowPoint);
+            const ScreenPoint at = project_to_screen(rdram, ctx, view, drum_row_record + kRowPoint);
             write_position(rdram, d, pushed_right(static_cast<float>(at.x), 55.0f, rdram),
                            at.y - half_height(rdram, d));
             runtime::write_u8(rdram, d + sd::kAlpha, mem_u8(rdram, drum_row_record + kRowAlpha));
@@ -414,7 +393,7 @@ void player_page_icon_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
         runtime::write_u8(rdram, d + sd::kAlpha, icon::kFlatAlpha);
         publish(rdram, ctx, d);
     } else {
-        const ScreenPoint at = project(rdram, ctx, view, drum_row_record + kRowPoint);
+        const ScreenPoint at = project_to_screen(rdram, ctx, view, drum_row_record + kRowPoint);
         const float extra = arrow ? (view_count(rdram) < 2 ? 20.0f : 10.0f) : 0.0f;
         write_position(rdram, d,
                        pushed_right(static_cast<float>(at.x), 75.0f, rdram) + static_cast<std::int32_t>(extra),

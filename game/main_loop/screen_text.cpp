@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::uint32_t kGroupFirsts = 0x0C;    // address of the u16 first string of each group
 constexpr std::uint32_t kChoiceStrings = 0x10;  // address of the string table
+constexpr std::uint32_t kViewRecordBytes = 152;
 
 }  // namespace
 
@@ -58,6 +59,29 @@ std::int32_t measure_string(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, 
 
 std::int32_t line_height(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     return static_cast<std::int16_t>(runtime::GuestCall(rdram, ctx).call(routine::text_line_height));
+}
+
+void draw_string_if_any(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t x, std::int32_t y,
+                        std::uint32_t string) {
+    if (string != 0) draw_string_at(rdram, ctx, x, y, string);
+}
+
+void restore_option_pulse(std::uint8_t* rdram) {
+    runtime::write_u32(rdram, g_text_pulse_color_hi.address, runtime::mem_u32(rdram, g_option_pulse_pair.address));
+    runtime::write_u32(rdram, g_text_pulse_color_lo.address, runtime::mem_u32(rdram, g_option_pulse_pair.address + 4));
+}
+
+ScreenPoint project_to_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t view,
+                              std::uint32_t point) {
+    runtime::GuestStackFrame out(ctx, 8);
+    runtime::GuestCall(rdram, ctx)
+        .u32(view)
+        .u32(point)
+        .u32(g_view_records.address + kViewRecordBytes * view)
+        .u32(0)
+        .u32(out.address())
+        .call(routine::project_point_to_screen);
+    return {runtime::mem_s16(rdram, out.address()), runtime::mem_s16(rdram, out.address(2))};
 }
 
 std::uint32_t bank_message(const std::uint8_t* rdram, std::uint32_t number) { return text_bank_message(rdram, number); }

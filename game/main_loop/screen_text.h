@@ -32,6 +32,19 @@ void draw_string_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int
 std::int32_t measure_string(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t string);
 std::int32_t line_height(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
+// text_draw of a string that may be missing (0): nothing is drawn then.
+void draw_string_if_any(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t x, std::int32_t y,
+                        std::uint32_t string);
+// The option pages' pulse colours made the text library's pulse colours again.
+void restore_option_pulse(std::uint8_t* rdram);
+
+struct ScreenPoint {
+    std::int32_t x, y;
+};
+// project_point_to_screen of a world point through view `view`'s viewport and view record.
+ScreenPoint project_to_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t view,
+                              std::uint32_t point);
+
 // Message `number` of the bound bank; 0 when there is none.
 std::uint32_t bank_message(const std::uint8_t* rdram, std::uint32_t number);
 // String `k` of choice group `group` of the bound bank; 0 when there is none.

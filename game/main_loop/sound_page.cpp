@@ -104,37 +104,11 @@ void value_text(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_
     upper_case(rdram, buffer);
 }
 
-void draw_if_any(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t x, std::int32_t y,
-                 std::uint32_t string) {
-    if (string != 0) draw_string_at(rdram, ctx, x, y, string);
-}
-
 std::int32_t width_if_any(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t string) {
     return string != 0 ? measure_string(rdram, ctx, string) : 0;
 }
 
-void restore_pulse(std::uint8_t* rdram) {
-    runtime::write_u32(rdram, g_text_pulse_color_hi.address, mem_u32(rdram, g_option_pulse_pair.address));
-    runtime::write_u32(rdram, g_text_pulse_color_lo.address, mem_u32(rdram, g_option_pulse_pair.address + 4));
-}
-
 std::uint32_t drum_row(std::uint32_t k) { return g_sound_page_drum_rows.address + kDrumRowBytes * k; }
-
-struct ScreenPoint {
-    std::int32_t x, y;
-};
-
-ScreenPoint project(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t record) {
-    runtime::GuestStackFrame out(ctx, 8);
-    GuestCall(rdram, ctx)
-        .u32(0)
-        .u32(record + kDrumRowPoint)
-        .u32(g_view_records.address)
-        .u32(0)
-        .u32(out.address())
-        .call(routine::project_point_to_screen);
-    return {runtime::mem_s16(rdram, out.address()), runtime::mem_s16(rdram, out.address(2))};
-}
 
 bool controller_answers(const std::uint8_t* rdram, std::uint32_t player) {
     if (player >= kPlayers) return false;
@@ -201,7 +175,7 @@ void sound_page_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     font_under_text_lock(rdram, ctx, kTitleFont);
     use_text_colour(rdram, ctx, kPlainColour);
     const std::uint32_t title = flat_title(rdram, ctx, buffer.address());
-    draw_if_any(rdram, ctx, centred_left(160, width_if_any(rdram, ctx, title)), 10, title);
+    draw_string_if_any(rdram, ctx, centred_left(160, width_if_any(rdram, ctx, title)), 10, title);
 
     std::int32_t y = 2 * line_height(rdram, ctx) + 10;
     font_under_text_lock(rdram, ctx, kListFont);
@@ -210,13 +184,13 @@ void sound_page_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     for (std::uint32_t row = 0; row < kSoundPageRows; ++row) {
         use_text_colour(rdram, ctx, static_cast<std::int32_t>(row) == cursor ? kPulsingColour : kPlainColour);
         const std::uint32_t label = choice_string(rdram, kLabelGroup, static_cast<std::int32_t>(row));
-        draw_if_any(rdram, ctx, column - 5 - width_if_any(rdram, ctx, label), y, label);
+        draw_string_if_any(rdram, ctx, column - 5 - width_if_any(rdram, ctx, label), y, label);
         value_text(rdram, ctx, row, false, buffer.address());
         draw_string_at(rdram, ctx, column + 5, y, buffer.address());
         y += line_height(rdram, ctx);
     }
     set_text_alpha(rdram, ctx, kTextDeferred);
-    restore_pulse(rdram);
+    restore_option_pulse(rdram);
     set_text_depth(rdram, ctx, kTextDeferred);
     runtime::return_u32(ctx, 1);
 }
@@ -227,9 +201,9 @@ void sound_page_drum_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     set_text_alignment(rdram, text_align::kLeft, text_align::kCentred);
     font_under_text_lock(rdram, ctx, kTitleFont);
     use_text_colour(rdram, ctx, kPlainColour);
-    const ScreenPoint title_at = project(rdram, ctx, drum_row(kTitleRecord));
+    const ScreenPoint title_at = project_to_screen(rdram, ctx, 0, drum_row(kTitleRecord) + kDrumRowPoint);
     const std::uint32_t title = bank_message(rdram, kTitleMessage);
-    draw_if_any(rdram, ctx, centred_left(title_at.x, width_if_any(rdram, ctx, title)), title_at.y, title);
+    draw_string_if_any(rdram, ctx, centred_left(title_at.x, width_if_any(rdram, ctx, title)), title_at.y, title);
 
     font_under_text_lock(rdram, ctx, kDrumFont);
     for (std::uint32_t row = 0; row < kSoundPageRows; ++row) {
@@ -237,18 +211,18 @@ void sound_page_drum_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         if (mem_f32(rdram, kSoundDrumHiddenLower) < depth && depth < mem_f32(rdram, kSoundDrumHiddenUpper)) continue;
         const bool faded = mem_f32(rdram, kSoundDrumFadeLower) < depth && depth < mem_f32(rdram, kSoundDrumFadeUpper);
         set_text_alpha(rdram, ctx, faded ? kHalfTransparent : kTextDeferred);
-        restore_pulse(rdram);
+        restore_option_pulse(rdram);
         use_text_colour(rdram, ctx, depth < mem_f32(rdram, kSoundDrumHighlight) ? kPlainColour : kPulsingColour);
-        const ScreenPoint label_at = project(rdram, ctx, drum_row(row));
-        draw_if_any(rdram, ctx, label_at.x - 55, label_at.y,
-                    choice_string(rdram, kLabelGroup, static_cast<std::int32_t>(row)));
+        const ScreenPoint label_at = project_to_screen(rdram, ctx, 0, drum_row(row) + kDrumRowPoint);
+        draw_string_if_any(rdram, ctx, label_at.x - 55, label_at.y,
+                           choice_string(rdram, kLabelGroup, static_cast<std::int32_t>(row)));
         value_text(rdram, ctx, row, true, buffer.address());
-        const ScreenPoint value_at = project(rdram, ctx, drum_row(row + kValueRecords));
+        const ScreenPoint value_at = project_to_screen(rdram, ctx, 0, drum_row(row + kValueRecords) + kDrumRowPoint);
         draw_string_at(rdram, ctx, value_at.x - 35, value_at.y, buffer.address());
     }
     set_text_alignment(rdram, text_align::kLeft, text_align::kTop);
     set_text_alpha(rdram, ctx, kTextDeferred);
-    restore_pulse(rdram);
+    restore_option_pulse(rdram);
     set_text_depth(rdram, ctx, kTextDeferred);
 }
 

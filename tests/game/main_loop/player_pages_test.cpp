@@ -30,10 +30,6 @@ using runtime::write_u16;
 using runtime::write_u32;
 using runtime::write_u8;
 
-constexpr std::uint32_t kMessages = 0x80300000u;
-constexpr std::uint32_t kGroups = 0x80300800u;
-constexpr std::uint32_t kChoices = 0x80300900u;
-constexpr std::uint32_t kStrings = 0x80301000u;
 constexpr std::uint32_t kCell = 0x80310000u;
 constexpr std::uint32_t kProfile = 0x80310100u;
 constexpr std::uint32_t kPort = 1;
@@ -48,37 +44,20 @@ protected:
             place_string(r, runtime::arg_u32(r, c, 0), guest_string(r, runtime::arg_u32(r, c, 1)));
             return "fit(" + std::to_string(runtime::arg_s32(r, c, 2)) + ")";
         });
-        calls_.add("project", game::routine::project_point_to_screen, [](std::uint8_t* r, runtime::GuestCpuContext* c) {
-            const std::uint32_t point = runtime::arg_u32(r, c, 1);
-            const std::uint32_t out = runtime::arg_u32(r, c, 4);
-            write_u16(r, out, static_cast<std::uint16_t>(static_cast<std::int16_t>(runtime::mem_f32(r, point))));
-            write_u16(r, out + 2,
-                      static_cast<std::uint16_t>(static_cast<std::int16_t>(runtime::mem_f32(r, point + 4))));
-            return "project(" + std::to_string(runtime::arg_s32(r, c, 0)) + ")";
-        });
+        add_projection_fake(calls_);
         calls_.add("depth curve", game::routine::depth_curve_apply, [](std::uint8_t*, runtime::GuestCpuContext* c) {
             return "depth curve(" + std::to_string(static_cast<int>(runtime::fpr_float(*c, 12))) + ")";
         });
-        std::uint32_t at = kStrings;
-        auto message = [&](std::uint32_t n, const std::string& s) {
-            write_u32(rdram(), kMessages + 4 * n, at);
-            at = place_string(rdram(), at, s);
-        };
-        message(37, "<%s>");
-        message(38, "PRESS START");
-        message(233, "PLAYER");
-        write_u32(rdram(), game::g_text_bank.address + game::text_bank_index::kMessages, kMessages);
-        runtime::write_u16(rdram(), kGroups + 2 * 16, 0);
-        runtime::write_u16(rdram(), kGroups + 2 * 17, 1);
-        runtime::write_u16(rdram(), kGroups + 2 * 19, 3);
-        write_u32(rdram(), game::g_text_bank.address + 0x0C, kGroups);
-        write_u32(rdram(), game::g_text_bank.address + 0x10, kChoices);
+        TestTextBank bank(rdram());
+        bank.message(37, "<%s>");
+        bank.message(38, "PRESS START");
+        bank.message(233, "PLAYER");
+        bank.group(16, 0);
+        bank.group(17, 1);
+        bank.group(19, 3);
         std::vector<std::string> choices = {"NONE", "OFF", "ON"};
         for (int r = 0; r < 12; ++r) choices.push_back("R" + std::to_string(r));
-        for (std::uint32_t i = 0; i < choices.size(); ++i) {
-            write_u32(rdram(), kChoices + 4 * i, at);
-            at = place_string(rdram(), at, choices[i]);
-        }
+        bank.choices(choices);
         place_string(rdram(), game::kPlayerPageTitleFormat, "%d %s");
         // One view at (100, 20), 120 wide and 80 high, second y 60.
         const std::int32_t layout[6] = {0, 20, 120, 80, 100, 60};
@@ -213,9 +192,9 @@ TEST_F(PlayerPages, DrumRowsOnTheHiddenBandsLimitsAreDrawnAndRowsInsideItAreNot)
         {11, 22, 1, 1, 0.0f, 128.0f, 350, 100, "ON"},
     };
     EXPECT_EQ(text_.drawn(), expected);
-    EXPECT_EQ(calls_.log(),
-              (std::vector<std::string>{"project(0)", "fit(150)", "depth curve(20)", "project(0)", "depth curve(20)",
-                                        "project(0)", "depth curve(40)", "project(0)", "project(0)"}));
+    EXPECT_EQ(calls_.log(), (std::vector<std::string>{"project(0,0,0)", "fit(150)", "depth curve(20)", "project(0,0,0)",
+                                                      "depth curve(20)", "project(0,0,0)", "depth curve(40)",
+                                                      "project(0,0,0)", "project(0,0,0)"}));
     EXPECT_EQ(text_.alpha(), -1.0f);
     EXPECT_EQ(text_.depth(), -1.0f);
     EXPECT_TRUE(text_.lock_balanced());
@@ -249,14 +228,7 @@ protected:
         calls_.add("set", game::routine::sprite_set);
         calls_.add("image", game::routine::sprite_set_image, 3);
         calls_.add("cell", game::routine::sprite_desc_select_cell, 4);
-        calls_.add("project", game::routine::project_point_to_screen, [](std::uint8_t* r, runtime::GuestCpuContext* c) {
-            const std::uint32_t point = runtime::arg_u32(r, c, 1);
-            const std::uint32_t out = runtime::arg_u32(r, c, 4);
-            write_u16(r, out, static_cast<std::uint16_t>(static_cast<std::int16_t>(runtime::mem_f32(r, point))));
-            write_u16(r, out + 2,
-                      static_cast<std::uint16_t>(static_cast<std::int16_t>(runtime::mem_f32(r, point + 4))));
-            return std::string("project");
-        });
+        add_projection_fake(calls_);
         const std::int32_t layout[6] = {0, 20, 120, 80, 100, 60};
         for (std::uint32_t k = 0; k < 6; ++k) {
             write_u32(rdram(), game::kPlayerPageLayouts + 4 * k, static_cast<std::uint32_t>(layout[k]));
@@ -357,7 +329,7 @@ TEST_F(PlayerPageIcon, ADrumIconFollowsItsRowAndAnArrowTakesItsCellOnce) {
     EXPECT_EQ(mem_u8(rdram(), kIcon + 0x18), 254);
     EXPECT_EQ(mem_u32(rdram(), kIcon + 0x2C), parameter(3, true, false, 0, 28));
     const std::string cell = "cell(" + std::to_string(kIcon - 0x100000000ll) + ",77,12,12)";
-    EXPECT_EQ(calls_.log(), (std::vector<std::string>{"project", "set", cell, "project", "set"}));
+    EXPECT_EQ(calls_.log(), (std::vector<std::string>{"project(0,0,0)", "set", cell, "project(0,0,0)", "set"}));
     // A row turned out of sight hides the icon.
     write_u8(rdram(), record + 0x3C, 0);
     run(mem_u32(rdram(), kIcon + 0x2C));

@@ -25,54 +25,26 @@ using runtime::write_f32;
 using runtime::write_u32;
 using runtime::write_u8;
 
-constexpr std::uint32_t kMessages = 0x80300000u;
-constexpr std::uint32_t kGroups = 0x80300800u;
-constexpr std::uint32_t kChoices = 0x80300900u;
-constexpr std::uint32_t kStrings = 0x80301000u;
-
 class SoundPage : public ::testing::Test {
 protected:
     SoundPage() : text_(machine_) {
         test_support::GuestMachine::register_rows(game::sound_page_rows());
         test_support::GuestMachine::register_rows(game::text_string_rows());
         test_support::GuestMachine::register_rows(game::formatted_output_rows());
-        calls_.add("project", game::routine::project_point_to_screen, [](std::uint8_t* r, runtime::GuestCpuContext* c) {
-            // The point's x and y are the screen position; z is left out.
-            const std::uint32_t point = runtime::arg_u32(r, c, 1);
-            const std::uint32_t out = runtime::arg_u32(r, c, 4);
-            runtime::write_u16(r, out,
-                               static_cast<std::uint16_t>(static_cast<std::int16_t>(runtime::mem_f32(r, point))));
-            runtime::write_u16(r, out + 2,
-                               static_cast<std::uint16_t>(static_cast<std::int16_t>(runtime::mem_f32(r, point + 4))));
-            return "project(" + std::to_string(runtime::arg_s32(r, c, 0)) + "," +
-                   std::to_string(runtime::arg_u32(r, c, 2) == game::g_view_records.address) + "," +
-                   std::to_string(runtime::arg_s32(r, c, 3)) + ")";
-        });
+        add_projection_fake(calls_);
         calls_.add("header box", game::routine::race_message_box_show);
         calls_.add("box", game::routine::ui_box_create, 8);
-        std::uint32_t at = kStrings;
-        auto message = [&](std::uint32_t n, const std::string& s) {
-            write_u32(rdram(), kMessages + 4 * n, at);
-            at = place_string(rdram(), at, s);
-        };
-        message(34, "all banks");
-        message(52, "SOUND");
-        message(233, "PLAYER");
-        write_u32(rdram(), game::g_text_bank.address + game::text_bank_index::kMessages, kMessages);
+        TestTextBank bank(rdram());
+        bank.message(34, "all banks");
+        bank.message(52, "SOUND");
+        bank.message(233, "PLAYER");
         // Group 16 starts at string 0, group 39 at 2, group 40 at 6.
-        runtime::write_u16(rdram(), kGroups + 2 * 16, 0);
-        runtime::write_u16(rdram(), kGroups + 2 * 39, 2);
-        runtime::write_u16(rdram(), kGroups + 2 * 40, 6);
-        write_u32(rdram(), game::g_text_bank.address + 0x0C, kGroups);
-        write_u32(rdram(), game::g_text_bank.address + 0x10, kChoices);
-        const std::vector<std::string> choices = {"none", "x", "MUSIC", "EFFECTS", "BANK", "OUTPUT", "mono", "stereo"};
-        for (std::uint32_t i = 0; i < choices.size(); ++i) {
-            write_u32(rdram(), kChoices + 4 * i, at);
-            at = place_string(rdram(), at, choices[i]);
-        }
+        bank.group(16, 0);
+        bank.group(39, 2);
+        bank.group(40, 6);
+        bank.choices({"none", "x", "MUSIC", "EFFECTS", "BANK", "OUTPUT", "mono", "stereo"});
         for (std::uint32_t b = 0; b < 12; ++b) {
-            write_u32(rdram(), game::kSoundBankNames + 4 * b, at);
-            at = place_string(rdram(), at, "bank-" + std::to_string(b) + "z{");
+            write_u32(rdram(), game::kSoundBankNames + 4 * b, bank.text("bank-" + std::to_string(b) + "z{"));
         }
         place_string(rdram(), game::kSoundLevelFormats, "%d");
         place_string(rdram(), game::kSoundLevelFormats + 4, "v%d");
@@ -221,7 +193,7 @@ TEST_F(SoundPage, DrumRowsOnBandLimitsAreDrawnAndRowsInsideTheHiddenBandAreNot) 
     EXPECT_EQ(runtime::mem_s32(rdram(), game::g_text_align_v.address), 3);
     EXPECT_EQ(text_.depth(), -1.0f);
     EXPECT_EQ(text_.alpha(), -1.0f);
-    for (const std::string& call : calls_.log()) EXPECT_EQ(call, "project(0,1,0)");
+    for (const std::string& call : calls_.log()) EXPECT_EQ(call, "project(0,0,0)");
     EXPECT_TRUE(text_.lock_balanced());
 }
 

@@ -7,6 +7,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/os_calls.h"
+#include "game/ui/text_bank_records.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace main_loop_test {
@@ -27,6 +28,54 @@ std::uint32_t place_string(std::uint8_t* rdram, std::uint32_t address, const std
         runtime::write_u8(rdram, address + i, i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
     }
     return address + static_cast<std::uint32_t>(text.size()) + 1;
+}
+
+namespace {
+
+constexpr std::uint32_t kBankMessages = 0x80300000u;
+constexpr std::uint32_t kBankGroups = 0x80300800u;
+constexpr std::uint32_t kBankChoices = 0x80300900u;
+constexpr std::uint32_t kBankStrings = 0x80301000u;
+
+}  // namespace
+
+TestTextBank::TestTextBank(std::uint8_t* rdram) : rdram_(rdram), next_(kBankStrings) {
+    runtime::write_u32(rdram, game::g_text_bank.address + game::text_bank_index::kMessages, kBankMessages);
+    runtime::write_u32(rdram, game::g_text_bank.address + 0x0C, kBankGroups);
+    runtime::write_u32(rdram, game::g_text_bank.address + 0x10, kBankChoices);
+}
+
+std::uint32_t TestTextBank::text(const std::string& text) {
+    const std::uint32_t at = next_;
+    next_ = place_string(rdram_, at, text);
+    return at;
+}
+
+void TestTextBank::message(std::uint32_t number, const std::string& message) {
+    runtime::write_u32(rdram_, kBankMessages + 4 * number, text(message));
+}
+
+void TestTextBank::group(std::uint32_t group, std::uint16_t first) {
+    runtime::write_u16(rdram_, kBankGroups + 2 * group, first);
+}
+
+void TestTextBank::choices(const std::vector<std::string>& strings) {
+    for (std::uint32_t i = 0; i < strings.size(); ++i)
+        runtime::write_u32(rdram_, kBankChoices + 4 * i, text(strings[i]));
+}
+
+void add_projection_fake(test_support::RecordedCalls& calls) {
+    calls.add("project", game::routine::project_point_to_screen, [](std::uint8_t* r, runtime::GuestCpuContext* c) {
+        const std::uint32_t point = runtime::arg_u32(r, c, 1);
+        const std::uint32_t out = runtime::arg_u32(r, c, 4);
+        for (std::uint32_t k = 0; k < 2; ++k) {
+            const auto value = static_cast<std::int16_t>(runtime::mem_f32(r, point + 4 * k));
+            runtime::write_u16(r, out + 2 * k, static_cast<std::uint16_t>(value));
+        }
+        const std::uint32_t record = (runtime::arg_u32(r, c, 2) - game::g_view_records.address) / 152;
+        return "project(" + std::to_string(runtime::arg_s32(r, c, 0)) + "," + std::to_string(record) + "," +
+               std::to_string(runtime::arg_s32(r, c, 3)) + ")";
+    });
 }
 
 std::ostream& operator<<(std::ostream& out, const DrawnText& d) {

@@ -61,6 +61,27 @@ private:
     bool lock_nested_ = false;
 };
 
+// A text bank bound at fixed test addresses: messages, the first string of choice groups and
+// the choice strings, each written where the screens look them up.
+class TestTextBank {
+public:
+    explicit TestTextBank(std::uint8_t* rdram);
+    void message(std::uint32_t number, const std::string& text);
+    void group(std::uint32_t group, std::uint16_t first);
+    // The choice strings from index 0 on.
+    void choices(const std::vector<std::string>& strings);
+    // A string of the bank's string area; its address.
+    std::uint32_t text(const std::string& text);
+
+private:
+    std::uint8_t* rdram_;
+    std::uint32_t next_;
+};
+
+// project_point_to_screen standing in as a flat projection: the point's x and y are the screen
+// position. Logged as "project(viewport,view record,a3)".
+void add_projection_fake(test_support::RecordedCalls& calls);
+
 std::string guest_string(const std::uint8_t* rdram, std::uint32_t address);
 // Writes a string ending in 0 at `address`; the address just past it.
 std::uint32_t place_string(std::uint8_t* rdram, std::uint32_t address, const std::string& text);
