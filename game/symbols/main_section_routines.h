@@ -530,6 +530,8 @@ inline constexpr std::uint32_t RaceStateMachine_Update = 0x800DB81Cu;
 inline constexpr std::uint32_t bitbuf_checksum = 0x800DC248u;
 inline constexpr std::uint32_t bitbuf_read = 0x800DC57Cu;
 inline constexpr std::uint32_t bitbuf_init = 0x800DC628u;
+inline constexpr std::uint32_t control_settings = 0x800DD4ACu;
+inline constexpr std::uint32_t control_page_open = 0x800DDFACu;
 
 // The error dialog the start screen hands to pak_service_start.
 inline constexpr std::uint32_t pak_error_dialog = 0x800DE20Cu;
