@@ -61,12 +61,21 @@
 #include "game/flow/sound_start_up.h"
 #include "game/frontend/pak_screen.h"
 #include "game/frontend_handlers/pak_page.h"
+#include "game/main_loop/box_collision.h"
+#include "game/main_loop/code_entry.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/main_loop/player_pages.h"
+#include "game/main_loop/prompt_texts.h"
+#include "game/main_loop/race_order.h"
 #include "game/main_loop/records_screen.h"
 #include "game/main_loop/results_screen.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
+#include "game/main_loop/sound_page.h"
+#include "game/main_loop/sound_routines.h"
+#include "game/main_loop/sprite_routines.h"
+#include "game/main_loop/timed_demo.h"
 #include "game/render/frame_render.h"
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"
@@ -329,6 +338,15 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     small_routine_rows(),
                     results_screen_rows(),
                     records_screen_rows(),
+                    race_order_rows(),
+                    prompt_texts_rows(),
+                    sprite_routine_rows(),
+                    sound_routine_rows(),
+                    box_collision_rows(),
+                    timed_demo_rows(),
+                    code_entry_rows(),
+                    sound_page_rows(),
+                    player_pages_rows(),
                     geometry_transform_rows(),
                     sprite_slot_allocation_rows(),
                     ui_element_creation_rows(),
@@ -355,6 +373,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     world_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
+                    system_services_stand_in_rows(),
                     game_flow_stand_in_rows()});
 }
 

@@ -2,8 +2,9 @@
 // error dialog and its poll routine: with no screen to ask the player on, the dialog answers at
 // once as a player who never retries would: it gives up an unusable pak (answer A at scan code
 // 10) and asks for nothing else again. The main loop, the mode set-ups and the start-up call
-// the race state machine, the sound-mode command and the per-player settings; none of them has
-// anything to act on until its topic exists.
+// the race state machine, the sound-mode command and the per-player settings, and the timed
+// demo's tear-down releases a race's records, sounds, player nodes and display; none of them
+// has anything to act on until its topic exists.
 #include <array>
 
 #include "game/stand_ins/stand_ins.h"
@@ -36,10 +37,14 @@ namespace {
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 5> kGameFlowStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 9> kGameFlowStandInRows{{
     {routine::pak_port_not_open, pak_port_not_open, 0},
     {routine::pak_error_dialog, pak_error_dialog, 0},
     {routine::RaceStateMachine_Update, nothing, 0},
+    {routine::players_release_nodes, nothing, 0},
+    {routine::vehicles_sounds_stop, nothing, 0},
+    {routine::vehicle_race_record_reset, nothing, 0},
+    {routine::race_hud_release, nothing, 0},
     {routine::sound_cmd_post_11, nothing, 0},
     {routine::player_settings_apply, nothing, 0},
 }};

@@ -39,6 +39,9 @@ runtime::GuestFunctionRows frontend_screen_stand_in_rows();
 // display runs; rows of the second overlay.
 runtime::GuestFunctionRows gametype_overlay_stand_in_rows();
 
+// System services (system_services_stand_ins.cpp): the reset of the 2D element instance list.
+runtime::GuestFunctionRows system_services_stand_in_rows();
+
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp): the simulation step.
 void simulation_step(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();
