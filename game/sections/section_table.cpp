@@ -54,6 +54,7 @@
 #include "game/flow/heap_trimming.h"
 #include "game/flow/mode_switching.h"
 #include "game/flow/numbered_settings.h"
+#include "game/flow/pace_factors.h"
 #include "game/flow/pak_note_registration.h"
 #include "game/flow/profile_notes.h"
 #include "game/flow/ranking_tables.h"
@@ -322,6 +323,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     code_bit_buffer_rows(),
                     frame_box_change_rows(),
                     route_stepping_rows(),
+                    pace_factor_rows(),
                     pak_port_rows(),
                     save_note_rows(),
                     pak_presence_rows(),
