@@ -64,6 +64,7 @@
 #include "game/flow/save_data.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
+#include "game/flow/vehicle_effect_update.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/main_loop/scheduler_task_services.h"
@@ -324,6 +325,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     frame_box_change_rows(),
                     route_stepping_rows(),
                     pace_factor_rows(),
+                    vehicle_effect_update_rows(),
                     pak_port_rows(),
                     save_note_rows(),
                     pak_presence_rows(),
