@@ -10,12 +10,15 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/symbols/sections.h"
 #include "tests/support/guest_machine.h"
+#include "tests/support/synthetic_game.h"
 
 namespace flow_test {
 namespace {
@@ -293,6 +296,24 @@ TEST_F(CodeBitBuffer, TheCharacterTableIsBuiltOnceFromTheAlphabet) {
     write_u8(rdram(), kAlphabetAddress, 'I');
     ASSERT_EQ(init(kDataBits, kCheckBits), 1u);
     EXPECT_EQ(mem_u8(rdram(), game::g_code_char_values.address + 'I'), 0xFF);
+}
+
+TEST_F(CodeBitBuffer, TheSyntheticGamesAlphabetCarriesACodeBothWays) {
+    // The game's data as the synthetic game holds it: the alphabet, the table still to build.
+    const std::vector<std::uint8_t>& section = test_support::synthetic_game().main_section;
+    for (std::uint32_t a = game::kMainSectionDataAddress; a < game::kMainSectionAddress + section.size(); ++a)
+        write_u8(rdram(), a, section[a - game::kMainSectionAddress]);
+    const std::uint32_t alphabet = mem_u32(rdram(), game::g_code_alphabet.address);
+    std::string letters;
+    for (std::uint32_t i = 0; i < 32; ++i) letters += char(mem_u8(rdram(), alphabet + i));
+    EXPECT_EQ(std::set<char>(letters.begin(), letters.end()).size(), 32u) << letters;
+    ASSERT_EQ(init(kDataBits, kCheckBits), 1u);
+    write(0x1ABCD, 20);
+    const std::string text = encode();
+    for (char c : text) EXPECT_NE(letters.find(c), std::string::npos) << text;
+    ASSERT_EQ(init(kDataBits, kCheckBits), 1u);
+    ASSERT_EQ(decode(text), 1u);
+    EXPECT_EQ(read(20), 0x1ABCDu);
 }
 
 }  // namespace
