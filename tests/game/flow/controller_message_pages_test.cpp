@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/core_services/pak_port_records.h"
+#include "game/core_services/queue_lock.h"
 #include "game/flow/controller_input.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -22,7 +23,10 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system/os_calls.h"
 #include "game/system/scheduler.h"
+#include "game/system/thread_routines.h"
+#include "runtime/entries/os_entries.h"
 #include "tests/support/guest_machine.h"
+#include "tests/support/guest_thread_runner.h"
 #include "tests/support/recorded_calls.h"
 
 namespace flow_test {
@@ -490,6 +494,61 @@ TEST_F(MessageLoop, MendOffTheMainThreadItLeavesTheFramesToTheMainThread) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "poll(1)"), 3);
     EXPECT_EQ(mem_u8(rdram(), kA), 0u);
     EXPECT_EQ(mem_u8(rdram(), kB), 0u);
+}
+
+}  // namespace
+}  // namespace flow_test
+
+namespace flow_test {
+namespace {
+
+// The modal loop on a real guest thread with the main thread's id: the thread's own record
+// says it is the main thread, so the loop runs the game's frames itself until the answer.
+TEST(MessageLoopOnGuestThreads, TheMainThreadRunsItsFramesUntilThePressesAnswer) {
+    test_support::GuestThreadRunner runner;
+    test_support::GuestMachine::register_rows(game::controller_message_page_rows());
+    test_support::GuestMachine::register_rows(game::controller_input_rows());
+    test_support::GuestMachine::register_rows(game::thread_routine_rows());
+    runtime::register_function(game::os::kCreateMesgQueue, guestos::osCreateMesgQueue);
+    runtime::register_function(game::os::kRecvMesg, guestos::osRecvMesg);
+    runtime::register_function(game::os::kSendMesg, guestos::osSendMesg);
+    test_support::RecordedCalls calls;
+    for (std::uint32_t vram :
+         {game::routine::font_select, game::routine::text_set_color_index, game::routine::sprintf,
+          game::routine::text_width, game::routine::text_line_height, game::routine::text_draw,
+          game::routine::text_draw_block, game::routine::text_strcpy, game::routine::text_strcat,
+          game::routine::menu_sound_adjust, game::routine::sound_play, game::routine::players_input_update,
+          game::routine::sprite_desc_group_free, game::routine::view_get_fog_color, game::routine::view_set_fog_color,
+          game::routine::controller_pak_check}) {
+        calls.add(std::to_string(vram), vram);
+    }
+    calls.add("group", game::routine::sprite_desc_group_create).returns({0x80600000u});
+    const std::vector<std::uint32_t> presses = {0, 0x800, 0x2};
+    std::size_t frames = 0;
+    calls.add("frame", game::routine::func_800C9AE0);
+    calls.on("frame", [&](std::uint8_t* rdram, GuestCpuContext*) {
+        write_u32(rdram, game::g_menu_buttons_pressed.address, frames < presses.size() ? presses[frames] : 0);
+        if (++frames > 20) throw std::runtime_error("the page is never answered");
+    });
+    const std::uint32_t answers = runner.allocate(8);
+    const std::uint32_t main_thread = runner.create_thread(7, 5, [&](std::uint8_t* rdram, GuestCpuContext* ctx) {
+        game::create_queue_lock(rdram, ctx, game::g_text_lock_queue.address, game::g_text_lock_buffer.address);
+        runtime::GuestCall(rdram, ctx)
+            .u32(1)
+            .u32(5)
+            .u32(0)
+            .u32(0)
+            .u32(answers)
+            .u32(answers + 1)
+            .u32(0)
+            .call(game::routine::control_message_run);
+        runner.record("answered " + std::to_string(mem_u8(rdram, answers)) + "," +
+                      std::to_string(mem_u8(rdram, answers + 1)));
+        runner.finish_and_park(rdram);
+    });
+    ASSERT_TRUE(runner.run({main_thread}));
+    EXPECT_EQ(runner.trace(), (std::vector<std::string>{"answered 0,0"}));
+    EXPECT_EQ(frames, 3u);
 }
 
 }  // namespace
