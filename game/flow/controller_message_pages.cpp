@@ -215,7 +215,8 @@ void draw_question(std::uint8_t* rdram, GuestCpuContext* ctx, const Rect& r, std
     }
 }
 
-// The page number `s6`/a register holds, checked.
+// The page named by a controller and a page number in two registers; false when either is out
+// of range.
 bool read_page(GuestCpuContext* ctx, int controller_reg, int page_reg, std::uint32_t& page) {
     const auto controller = static_cast<std::uint32_t>(ctx->r[controller_reg]);
     const auto index = static_cast<std::uint32_t>(ctx->r[page_reg]);
