@@ -65,6 +65,8 @@
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
 #include "game/flow/vehicle_effect_update.h"
+#include "game/frontend/pak_screen.h"
+#include "game/frontend_handlers/pak_page.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/main_loop/scheduler_task_services.h"
@@ -364,8 +366,11 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     game_flow_stand_in_rows()});
 }
 
-// The first overlay: stand-ins for the front-end screens still to be translated.
-std::vector<runtime::GuestFunctionRow> first_overlay_rows() { return rows_of({frontend_screen_stand_in_rows()}); }
+// The first overlay: its front-end screens and their handlers, and stand-ins for the screens
+// still to be translated.
+std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
+    return rows_of({pak_screen_rows(), pak_page_rows(), frontend_screen_stand_in_rows()});
+}
 
 // The second overlay: stand-ins for its routines that resident code calls.
 std::vector<runtime::GuestFunctionRow> second_overlay_rows() { return rows_of({gametype_overlay_stand_in_rows()}); }
