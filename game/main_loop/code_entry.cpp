@@ -152,7 +152,7 @@ namespace {
 bool accept_code(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t text) {
     if (selection_record(rdram) == 0) return false;
     GuestCall(rdram, ctx).u32(kCodeDataBits).u32(kCodeCheckBits).call(routine::bitbuf_init);
-    if (GuestCall(rdram, ctx).u32(text).call(routine::bitbuf_checksum) == 0) return false;
+    if (GuestCall(rdram, ctx).u32(text).call(routine::bitbuf_decode) == 0) return false;
     const Code code = read_code(rdram, ctx);
     if (!consistent(rdram, code)) return false;
     apply(rdram, ctx, code);

@@ -47,18 +47,24 @@
 #include "game/core_services/vehicle_point_effects.h"
 #include "game/core_services/vehicle_wheels.h"
 #include "game/flow/best_recordings.h"
+#include "game/flow/code_bit_buffer.h"
 #include "game/flow/controller_input.h"
+#include "game/flow/controller_message_pages.h"
+#include "game/flow/frame_box_changes.h"
 #include "game/flow/heap_trimming.h"
 #include "game/flow/mode_switching.h"
 #include "game/flow/numbered_settings.h"
+#include "game/flow/pace_factors.h"
 #include "game/flow/pak_note_registration.h"
 #include "game/flow/profile_notes.h"
 #include "game/flow/ranking_tables.h"
 #include "game/flow/recording_notes.h"
 #include "game/flow/recording_packing.h"
+#include "game/flow/route_stepping.h"
 #include "game/flow/save_data.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
+#include "game/flow/vehicle_effect_update.h"
 #include "game/frontend/pak_screen.h"
 #include "game/frontend_handlers/pak_page.h"
 #include "game/main_loop/box_collision.h"
@@ -327,6 +333,12 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     heap_trimming_rows(),
                     ranking_tables_rows(),
                     pak_note_registration_rows(),
+                    controller_message_page_rows(),
+                    code_bit_buffer_rows(),
+                    frame_box_change_rows(),
+                    route_stepping_rows(),
+                    pace_factor_rows(),
+                    vehicle_effect_update_rows(),
                     pak_port_rows(),
                     save_note_rows(),
                     pak_presence_rows(),

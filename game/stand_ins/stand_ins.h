@@ -22,10 +22,9 @@ runtime::GuestFunctionRows world_stand_in_rows();
 void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows race_support_stand_in_rows();
 
-// Game flow (game_flow_stand_ins.cpp): the pak error dialog and its poll routine, and the
+// Game flow (game_flow_stand_ins.cpp): the pak message page's poll routine, and the
 // routines of the main loop, the mode set-ups and the start-up listed there.
 void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows game_flow_stand_in_rows();
 
 // Front-end screens (frontend_screens_stand_ins.cpp): the start-up screen, the Controller Pak

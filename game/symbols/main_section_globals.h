@@ -159,7 +159,17 @@ inline constexpr GuestGlobal g_all_earned_w13{0x801164C0u, 2, "g_all_earned_w13"
 inline constexpr GuestGlobal g_all_earned_w19{0x801164C2u, 2, "g_all_earned_w19"};
 inline constexpr GuestGlobal g_all_earned_w8_w9_w5_w6{0x801164C4u, 2, "g_all_earned_w8_w9_w5_w6"};
 inline constexpr std::uint32_t kCheatMenuVisibleByte = 0x801164CDu;
+inline constexpr GuestGlobal g_control_page_kind10_opened{0x80116DB4u, 1, "g_control_page_kind10_opened"};
+inline constexpr GuestGlobal g_control_pages_ready{0x80116DB8u, 1, "g_control_pages_ready"};
+inline constexpr std::uint32_t kMessagePageTemplate = 0x80116DBCu;  // one 36-byte sprite template
 inline constexpr GuestGlobal g_ui_box_table{0x80116DE4u, 16 * 32, "g_ui_box_table"};
+inline constexpr GuestGlobal g_code_alphabet{0x80116FE4u, 4, "g_code_alphabet"};  // address of 32 characters
+inline constexpr GuestGlobal g_code_char_values{0x80116FE8u, 256, "g_code_char_values"};
+inline constexpr GuestGlobal g_code_byte_length{0x801170E8u, 2, "g_code_byte_length"};
+inline constexpr GuestGlobal g_code_data_bits{0x801170ECu, 2, "g_code_data_bits"};
+inline constexpr GuestGlobal g_code_check_bits{0x801170F0u, 2, "g_code_check_bits"};
+inline constexpr GuestGlobal g_code_bit_pos{0x801170F4u, 2, "g_code_bit_pos"};
+inline constexpr GuestGlobal g_code_alphabet_pending{0x801170F8u, 4, "g_code_alphabet_pending"};
 inline constexpr GuestGlobal g_race_state{0x801170FCu, 4, "g_race_state"};
 inline constexpr GuestGlobal g_race_title_pos{0x80117280u, 4, "g_race_title_pos"};  // s16 centre x, top y
 inline constexpr GuestGlobal g_race_state_groups{0x80117338u, 20, "g_race_state_groups"};
@@ -333,6 +343,14 @@ inline constexpr std::uint32_t kItemCounterFormat = 0x80120E2Cu;
 
 // The default object name (11 bytes of the game's data).
 inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
+// The message pages' title format (the controller number) and the separators of their texts.
+inline constexpr std::uint32_t kMessageTitleFormat = 0x80121060u;
+inline constexpr std::uint32_t kMessageSeparatorA = 0x80121070u;
+inline constexpr std::uint32_t kMessageSeparatorB = 0x80121074u;
+inline constexpr std::uint32_t kMessageSeparatorC = 0x80121078u;
+inline constexpr std::uint32_t kMessageSeparatorD = 0x8012107Cu;
+inline constexpr std::uint32_t kMessageSeparatorE = 0x80121080u;
+inline constexpr std::uint32_t kMessageSeparatorF = 0x80121088u;
 inline constexpr std::uint32_t kRaceTitleNumberedFormat = 0x801210B0u;
 inline constexpr std::uint32_t kRaceTitleFormat = 0x801210C4u;
 
@@ -435,6 +453,8 @@ inline constexpr std::uint32_t kRepeatSeconds = 0x80123F94u;
 inline constexpr std::uint32_t kStartupScreenFade = 0x80123FB4u;
 inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
 inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
+// Game data: the vehicle effects' tuning floats, at 0x80123FC0 + 4 n.
+inline constexpr std::uint32_t kEffectTuning = 0x80123FC0u;
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
@@ -457,6 +477,8 @@ inline constexpr std::uint32_t kSoundDrumHighlight = 0x80124838u;     // float
 inline constexpr std::uint32_t kPlayerDrumHiddenUpper = 0x8012483Cu;  // float
 inline constexpr std::uint32_t kPlayerDrumHiddenLower = 0x80124840u;  // float
 inline constexpr std::uint32_t kPlayerDrumHighlight = 0x80124844u;    // float
+// Game data: the pace factors' largest rise, full-rise distance, old and target weights.
+inline constexpr std::uint32_t kPaceTuning = 0x80124310u;
 inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
 
 inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
@@ -478,9 +500,11 @@ inline constexpr GuestGlobal g_view_objects{0x80124FD0u, 16, "g_view_objects"};
 inline constexpr GuestGlobal g_scene_pass_b{0x80124FE0u, 2, "g_scene_pass_b"};
 inline constexpr GuestGlobal g_scene_deferred_b{0x80124FE2u, 2, "g_scene_deferred_b"};
 inline constexpr GuestGlobal g_gfx_list_buffers{0x80124FE8u, 38400, "g_gfx_list_buffers"};
+inline constexpr std::uint32_t kRouteNodeLists = 0x8012E5E8u;  // 8-byte headers, u16 node count at +0
 inline constexpr GuestGlobal g_gfx_render_state{0x8012E608u, 4, "g_gfx_render_state"};
 inline constexpr GuestGlobal g_gfx_clip_x0{0x8012E60Cu, 4, "g_gfx_clip_x0"};
 inline constexpr GuestGlobal g_gfx_clip_x1{0x8012E610u, 4, "g_gfx_clip_x1"};
+inline constexpr GuestGlobal g_code_bits{0x8012E618u, 32, "g_code_bits"};
 inline constexpr GuestGlobal g_gfx_clip_y0{0x8012E668u, 4, "g_gfx_clip_y0"};
 
 inline constexpr GuestGlobal g_object_count{0x8012E66Cu, 2, "g_object_count"};  // s16
@@ -766,6 +790,7 @@ inline constexpr GuestGlobal g_progress_table_4{0x80150EB8u, 32, "g_progress_tab
 inline constexpr GuestGlobal g_progress_table_5{0x80150ED8u, 36, "g_progress_table_5"};
 inline constexpr GuestGlobal g_setting_26{0x80150EFCu, 1, "g_setting_26"};
 inline constexpr GuestGlobal g_progress_table_6{0x80150F00u, 20, "g_progress_table_6"};
+inline constexpr GuestGlobal g_pace_mode{0x80150F14u, 1, "g_pace_mode"};
 inline constexpr GuestGlobal g_si_event_messages{0x80150F18u, 32, "g_si_event_messages"};
 inline constexpr GuestGlobal g_box_transforms{0x80150F38u, 4, "g_box_transforms"};
 inline constexpr GuestGlobal g_progress_table_7{0x80150F40u, 24, "g_progress_table_7"};
@@ -794,6 +819,7 @@ inline constexpr GuestGlobal g_camera_roll_flag{0x80151AD8u, 1, "g_camera_roll_f
 inline constexpr GuestGlobal g_sound_bank_data{0x80151ADCu, 4, "g_sound_bank_data"};
 inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_since_frame"};
 inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_tables"};
+inline constexpr std::uint32_t kRouteTable = 0x80151CE8u;  // s16 current record at +2, 80-byte records from +12
 
 inline constexpr GuestGlobal g_recording_list{0x80152020u, 16, "g_recording_list"};  // key at link record +4
 inline constexpr GuestGlobal g_pace_level{0x80152030u, 1, "g_pace_level"};
@@ -830,6 +856,7 @@ inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_co
 inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};                // float
 inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};          // s16
 inline constexpr GuestGlobal g_race_player_count{0x80153FD2u, 2, "g_race_player_count"};              // s16
+inline constexpr GuestGlobal g_control_pages{0x80153FD8u, 4 * 88, "g_control_pages"};                 // 88 a port
 inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};          // s16
 inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};                  // s8
 inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                            // float, degrees
@@ -1022,7 +1049,16 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_all_earned_w13,
     g_all_earned_w19,
     g_all_earned_w8_w9_w5_w6,
+    g_control_page_kind10_opened,
+    g_control_pages_ready,
     g_ui_box_table,
+    g_code_alphabet,
+    g_code_char_values,
+    g_code_byte_length,
+    g_code_data_bits,
+    g_code_check_bits,
+    g_code_bit_pos,
+    g_code_alphabet_pending,
     g_race_state,
     g_race_title_pos,
     g_race_state_groups,
@@ -1089,6 +1125,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_gfx_render_state,
     g_gfx_clip_x0,
     g_gfx_clip_x1,
+    g_code_bits,
     g_gfx_clip_y0,
     g_object_count,
     g_gfx_clip_y1,
@@ -1312,6 +1349,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_progress_table_5,
     g_setting_26,
     g_progress_table_6,
+    g_pace_mode,
     g_si_event_messages,
     g_progress_table_7,
     g_box_transforms,
@@ -1366,6 +1404,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_queue_alpha,
     g_text_queue_cursor_x,
     g_race_player_count,
+    g_control_pages,
     g_text_queue_cursor_y,
     g_text_queue_font,
     g_camera_fov,

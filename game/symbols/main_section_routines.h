@@ -476,6 +476,7 @@ inline constexpr std::uint32_t func_800C9AE0 = 0x800C9AE0u;
 inline constexpr std::uint32_t init_state_begin = 0x800C9BE0u;
 inline constexpr std::uint32_t mode_leave = 0x800CA300u;
 inline constexpr std::uint32_t mode_frame_update = 0x800CA3B4u;
+inline constexpr std::uint32_t vehicle_effects_update = 0x800CADA4u;
 inline constexpr std::uint32_t node_flag_word_clear_bit5 = 0x800CB718u;
 inline constexpr std::uint32_t record_table_insert = 0x800CB748u;
 inline constexpr std::uint32_t recording_note_delete = 0x800CB9A0u;
@@ -527,16 +528,32 @@ inline constexpr std::uint32_t func_800DB1E0 = 0x800DB1E0u;
 inline constexpr std::uint32_t sound_cmd_post_7_800DB7B4 = 0x800DB7B4u;
 
 inline constexpr std::uint32_t RaceStateMachine_Update = 0x800DB81Cu;
-inline constexpr std::uint32_t bitbuf_checksum = 0x800DC248u;
+inline constexpr std::uint32_t route_node_prev = 0x800DC080u;
+inline constexpr std::uint32_t bitbuf_check_value = 0x800DC120u;
+inline constexpr std::uint32_t bitbuf_write = 0x800DC1ACu;
+inline constexpr std::uint32_t bitbuf_decode = 0x800DC248u;
+inline constexpr std::uint32_t bitbuf_encode = 0x800DC3F8u;
 inline constexpr std::uint32_t bitbuf_read = 0x800DC57Cu;
 inline constexpr std::uint32_t bitbuf_init = 0x800DC628u;
+inline constexpr std::uint32_t ui_box_free = 0x800DC720u;
+inline constexpr std::uint32_t ui_box_set_colors = 0x800DC794u;
+inline constexpr std::uint32_t control_page_draw_text = 0x800DC88Cu;          // s5 c, s6 page, s7 text
+inline constexpr std::uint32_t control_page_draw_three_choice = 0x800DC99Cu;  // s5, fp, s6, s7, caller's stack
+inline constexpr std::uint32_t control_page_input_dismiss = 0x800DCCE0u;
+inline constexpr std::uint32_t control_page_input_yes_no = 0x800DCD58u;
+inline constexpr std::uint32_t control_page_draw_yes_no = 0x800DCDF4u;       // s5 choice, s6 c, s7 page, fp text
+inline constexpr std::uint32_t control_page_draw_mode_notice = 0x800DD0C0u;  // caller's stack +0 c, +4 page
+inline constexpr std::uint32_t control_page_close = 0x800DD45Cu;
 inline constexpr std::uint32_t control_settings = 0x800DD4ACu;
+inline constexpr std::uint32_t controller_stick_from_buttons_get = 0x800DDEA4u;
+inline constexpr std::uint32_t controller_button_events_get = 0x800DDF28u;
 inline constexpr std::uint32_t control_page_open = 0x800DDFACu;
 
-// The error dialog the start screen hands to pak_service_start.
-inline constexpr std::uint32_t pak_error_dialog = 0x800DE20Cu;
+// The message page the start screen hands to pak_service_start as its error callback.
+inline constexpr std::uint32_t control_message_run = 0x800DE20Cu;
 
 inline constexpr std::uint32_t game_state_defaults_init = 0x800DE45Cu;
+inline constexpr std::uint32_t vehicle_pace_update = 0x800DE860u;
 inline constexpr std::uint32_t emitter_vectors_set = 0x800DEBACu;
 
 // The simulation's own step, reached by address so the step can be replaced on its own.

@@ -97,7 +97,7 @@ protected:
             bits_.assign(kDataBits + kCheckBits, 0);
             position_ = 0;
         });
-        calls_.add("decode", game::routine::bitbuf_checksum, 0);
+        calls_.add("decode", game::routine::bitbuf_decode, 0);
         calls_.on("decode", [this](std::uint8_t* r, runtime::GuestCpuContext* ctx) {
             runtime::return_u32(ctx, decode(r, runtime::arg_u32(r, ctx, 0)) ? 1 : 0);
         });
