@@ -59,6 +59,12 @@
 #include "game/flow/save_data.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
+#include "game/frontend/button_codes.h"
+#include "game/frontend/cheat_menu.h"
+#include "game/frontend/main_menu.h"
+#include "game/frontend/main_menu_scene.h"
+#include "game/frontend_handlers/cheat_list.h"
+#include "game/frontend_handlers/main_menu_labels.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/main_loop/scheduler_task_services.h"
@@ -353,7 +359,10 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
 }
 
 // The first overlay: stand-ins for the front-end screens still to be translated.
-std::vector<runtime::GuestFunctionRow> first_overlay_rows() { return rows_of({frontend_screen_stand_in_rows()}); }
+std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
+    return rows_of({frontend_screen_stand_in_rows(), button_code_rows(), main_menu_rows(), main_menu_scene_rows(),
+                    cheat_menu_rows(), main_menu_label_rows(), cheat_list_rows()});
+}
 
 // The second overlay: stand-ins for its routines that resident code calls.
 std::vector<runtime::GuestFunctionRow> second_overlay_rows() { return rows_of({gametype_overlay_stand_in_rows()}); }

@@ -89,6 +89,8 @@ inline constexpr GuestGlobal g_screen_helper_points_valid{0x8011463Cu, 16, "g_sc
 inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour word per decoration
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
+// The pulse colour pair the front-end handlers set before pulsing text and restore after it.
+inline constexpr GuestGlobal g_pulse_colors_default{0x801146BCu, 8, "g_pulse_colors_default"};
 inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_overlay_template"};
 inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
 inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};
@@ -744,6 +746,8 @@ inline constexpr GuestGlobal g_resource_slots{0x80156D38u, 1280,
                                               "g_resource_slots"};  // 64 ResourceSlot records of 20 bytes
 inline constexpr GuestGlobal g_hud_show_times{0x8015723Cu, 1, "g_hud_show_times"};
 inline constexpr GuestGlobal g_color_buffer_1{0x80157240u, 4, "g_color_buffer_1"};
+// Set outside the front end: a screen that tests it drops its state and leaves.
+inline constexpr GuestGlobal g_frontend_abort{0x80157244u, 1, "g_frontend_abort"};
 inline constexpr GuestGlobal g_bound_vertices{0x80157248u, 16 * 1024, "g_bound_vertices"};
 inline constexpr GuestGlobal g_hud_clock_enabled{0x8015B24Cu, 1, "g_hud_clock_enabled"};
 inline constexpr GuestGlobal g_frame_mem_base{0x8015B250u, 4, "g_frame_mem_base"};
@@ -834,6 +838,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_screen_helper_image,
     g_screen_helper_points_valid,
     g_race_restart,
+    g_pulse_colors_default,
     g_idle_overlay_template,
     g_idle_overlay_descs,
     g_main_loop_started,
@@ -1187,6 +1192,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_resource_slots,
     g_hud_show_times,
     g_color_buffer_1,
+    g_frontend_abort,
     g_bound_vertices,
     g_hud_clock_enabled,
     g_frame_mem_base,
