@@ -7,6 +7,7 @@
 
 #include "game/flow/game_mode.h"
 #include "game/frontend/button_codes.h"
+#include "game/frontend/menu_buttons.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -59,14 +60,7 @@ constexpr std::int32_t kBackSound = 38;
 constexpr std::int32_t kPreviousSound = 40;
 constexpr std::int32_t kNextSound = 39;
 
-namespace button {
-constexpr std::uint32_t kStart = 0x1;
-constexpr std::uint32_t kBack = 0x4;
-constexpr std::uint32_t kPrevious = 0x400;
-constexpr std::uint32_t kNext = 0x800;
-constexpr std::uint32_t kLower = 0x1000;
-constexpr std::uint32_t kRaise = 0x2000;
-}  // namespace button
+namespace button = menu_button;
 
 enum Action : std::int32_t { kStay = 0, kLeave = 2 };
 

@@ -12,6 +12,7 @@
 
 #include "game/flow/game_mode.h"
 #include "game/frontend/main_menu_scene.h"
+#include "game/frontend/menu_buttons.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -42,15 +43,7 @@ constexpr std::uint8_t kControllerAnswering = 1;
 
 enum Action : std::int32_t { kNone = 0, kConfirm = 1, kBack = 2 };
 
-namespace button {
-constexpr std::uint32_t kStart = 0x1;
-constexpr std::uint32_t kConfirm = 0x2;
-constexpr std::uint32_t kBack = 0x4;
-constexpr std::uint32_t kPrevious = 0x400;
-constexpr std::uint32_t kNext = 0x800;
-constexpr std::uint32_t kLower = 0x1000;
-constexpr std::uint32_t kRaise = 0x2000;
-}  // namespace button
+namespace button = menu_button;
 
 // The mode each entry asks for when confirmed; 0 asks for none.
 constexpr std::uint32_t kEntryModes[kMainMenuEntries] = {mode_bit::kPlayerControls,

@@ -168,7 +168,7 @@ void draw_map_numbers(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t b
 }
 
 void draw_map_label(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t t, const Bounds& b, std::uint32_t buffer) {
-    const float key = mem_f32(rdram, kTrackDepthKeys + kAnchorBytes * t + kDepthKeyOffset);
+    const float key = mem_f32(rdram, g_main_menu_models.address + kAnchorBytes * t + kDepthKeyOffset);
     if (key > b.b4 && b.b3 > key) return;
     text::alpha(rdram, ctx, key > b.b2 && b.b1 > key ? kHalfTranslucent : text::kOpaque);
     text::default_pulse_colours(rdram, ctx);

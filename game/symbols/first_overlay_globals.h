@@ -33,8 +33,8 @@ inline constexpr GuestGlobal g_main_menu_group{0x803B65E0u, 4, "g_main_menu_grou
 inline constexpr std::uint32_t kMainMenuAvailability = 0x803B65E4u;  // a byte per entry
 inline constexpr std::uint32_t kMainMenuModelNames = 0x803B65F0u;    // a name address per model number
 inline constexpr GuestGlobal g_main_menu_models{0x803B6610u, 18 * 60, "g_main_menu_models"};
-// The labels' depth keys and anchors lie inside the model records (12-byte steps from these).
-inline constexpr std::uint32_t kTrackDepthKeys = 0x803B6610u;
+// The labels' depth keys (12-byte steps from the records' start, the float at +8 of each) and
+// anchors lie inside the model records.
 inline constexpr std::uint32_t kTrackLabelAnchors = 0x803B6640u;
 inline constexpr std::uint32_t kTrackNumberRowAnchor = 0x803B6898u;
 inline constexpr std::uint32_t kTrackTitleAnchor = 0x803B68D4u;

@@ -26,8 +26,11 @@
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_slots.h"
 #include "game/flow/game_mode.h"
+#include "game/frontend/button_codes.h"
+#include "game/frontend/main_menu_scene.h"
 #include "game/render/frame_render.h"
 #include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/ui/fonts.h"
 #include "game/world/frame_start.h"
@@ -192,6 +195,18 @@ std::vector<GuestImage> text_main_section_data() {
     return data;
 }
 
+// The console's raw button bits behind the game's button bits 0 to 13 (the button mask table:
+// bit k is set while any raw bit of entry k is held): Start, A, B, the four C buttons, L, Z, R,
+// then up, down, left and right on the pad (the menus' previous, next, lower and raise).
+constexpr std::uint32_t kButtonMasks[19] = {0x1000, 0x8000, 0x4000, 0x0008, 0x0004, 0x0002, 0x0001,
+                                            0x0020, 0x2000, 0x0010, 0x0800, 0x0400, 0x0200, 0x0100};
+
+std::vector<GuestImage> input_main_section_data() {
+    GuestImage masks(game::g_button_map.address);
+    for (std::uint32_t mask : kButtonMasks) masks.u32(mask);
+    return {masks};
+}
+
 void place_fonts(SyntheticRom& rom) {
     const std::vector<std::uint8_t> metrics = font_metrics_resource(synthetic_font());
     const std::vector<std::uint8_t> bitmaps = font_bitmaps_resource(synthetic_font());
@@ -214,6 +229,7 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     for (GuestImage& data : core_services_main_section_data()) all.push_back(std::move(data));
     for (GuestImage& data : start_up_main_section_data(variant)) all.push_back(std::move(data));
     for (GuestImage& data : text_main_section_data()) all.push_back(std::move(data));
+    for (GuestImage& data : input_main_section_data()) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),
@@ -256,8 +272,79 @@ void zero_in_first_overlay(SyntheticRom::CodeImages& images, std::uint32_t addre
     std::fill_n(images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at), bytes, std::uint8_t{0});
 }
 
+void place_in_first_overlay(SyntheticRom::CodeImages& images, const GuestImage& data) {
+    const std::size_t at = data.base() - SyntheticRom::kFirstOverlay.destination;
+    std::copy(data.bytes().begin(), data.bytes().end(), images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The button codes: each cheat entry k is two presses, C-up then C-down (game bits 0x8, 0x10);
+// the main menu's cheat entry is C-up, C-down, C-up.
+GuestImage code_records() {
+    GuestImage records(game::kCodeRecords);
+    for (std::uint32_t k = 0; k <= game::kCheatMenuCodeRecord; ++k) {
+        const std::vector<std::uint32_t> presses = k == game::kCheatMenuCodeRecord
+                                                       ? std::vector<std::uint32_t>{0x8, 0x10, 0x8}
+                                                       : std::vector<std::uint32_t>{0x8, 0x10};
+        records.u32(static_cast<std::uint32_t>(presses.size()) << 24);
+        for (std::uint32_t i = 0; i < game::code_record::kMaxSteps; ++i) records.u32(0);
+        for (std::uint32_t i = 0; i < game::code_record::kMaxSteps; ++i)
+            records.u32(i < presses.size() ? presses[i] : 0);
+    }
+    return records;
+}
+
+// The main menu's data: entries 0 to 5, 8 and 9 offered (6 is the cheat menu's byte, 7 needs
+// button 0x100 held), eight model names, the 18 model records without nodes, the layout and the
+// animation's constants, the number formats, the label bounds, and the menus' state words at 0.
+void place_menu_data(SyntheticRom::CodeImages& images) {
+    zero_in_first_overlay(images, game::g_cheat_menu_ready.address, 16);
+    zero_in_first_overlay(images, game::g_code_record.address, 12);
+    place_in_first_overlay(images, code_records());
+    GuestImage state(game::g_main_menu_ready.address);
+    state.u32(0);  // ready byte and padding
+    state.u32(0);  // group
+    for (std::uint8_t offered : {1, 1, 1, 1, 1, 1, 0, 1, 1, 1}) state.u8(offered);
+    state.u16(0);
+    for (std::uint32_t m = 0; m < 8; ++m) state.u32(game::kMainMenuTextureNames[0] + 0x80 + 16 * m);
+    for (std::uint32_t k = 0; k < game::menu_model::kCount; ++k) {
+        state.u32(k < 10 ? k % 2 : 2 + k % 6);
+        state.u32(0xFFFFFFFFu);
+        for (std::uint32_t i = 0; i < 13; ++i) state.u32(0);
+    }
+    state.u32(0);  // models live
+    state.u32(0);  // snap
+    for (float value : {1.0f, 20.0f, -40.0f, 90.0f, 300.0f, 200.0f}) state.f32(value);
+    for (std::uint32_t word = 0; word < 3; ++word) state.u32(0);  // cursor, controllers, action
+    state.u32(0xFFFFFFFFu);                                       // the models' colour
+    place_in_first_overlay(images, state);
+    for (std::uint32_t i = 0; i < 4; ++i) place_in_first_overlay(images, text_at(game::kMainMenuTextureNames[i], "T"));
+    for (std::uint32_t m = 0; m < 8; ++m) {
+        place_in_first_overlay(images, text_at(game::kMainMenuTextureNames[0] + 0x80 + 16 * m, "MENU_MODEL"));
+    }
+    for (std::uint32_t image :
+         {game::kMainMenuSignRaised, game::kMainMenuSignLowered, game::kMainMenuCountRaised,
+          game::kMainMenuCountLowered, game::kMainMenuMarkerRaised, game::kMainMenuMarkerLowered}) {
+        place_in_first_overlay(images, text_at(image, "I"));
+    }
+    for (std::uint32_t format : {game::kTrackListNumberFormat, game::kTrackMapNumberFormat, game::kCheatValueFormat}) {
+        place_in_first_overlay(images, text_at(format, "%d"));
+    }
+    GuestImage constants(game::kMainMenuConstants);
+    for (float value :
+         {3.0f, 0.5f, 1.0f, 1.2f, 6.0f, 0.3f, 2.0f, 0.4f, 80.0f, -100.0f, 0.3f, 100.0f, -80.0f, 60.0f, -60.0f, 2.0f}) {
+        constants.f32(value);
+    }
+    place_in_first_overlay(images, constants);
+    GuestImage bounds(game::kTrackMapBounds);
+    for (float value : {400.0f, 350.0f, 1000.0f, 900.0f, 250.0f}) bounds.f32(value);
+    place_in_first_overlay(images, bounds);
+    zero_in_first_overlay(images, game::g_main_menu_pointer_speed.address, 4);
+    zero_in_first_overlay(images, game::g_main_menu_marker_speed.address, 4);
+}
+
 void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant variant) {
     place_main_section_data(images, variant);
+    place_menu_data(images);
     zero_in_first_overlay(images, kStartupScreenState, 8);
     zero_in_first_overlay(images, kPakSpaceGroup, 4);
 }

@@ -23,6 +23,7 @@
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/synthetic_game.h"
 
 namespace frontend_test {
 namespace {
@@ -468,6 +469,37 @@ TEST_F(MainMenu, EntryAvailabilityIsTheTableByteWithTheCheatAndHeldExceptions) {
     EXPECT_EQ(enabled(6, 0), 1);
     EXPECT_EQ(enabled(7, 0), 0);
     EXPECT_EQ(enabled(7, 0x100), 3);
+}
+
+// The synthetic game's data as a play run finds it: the first overlay and the main section's
+// button mask table.
+TEST_F(MainMenu, RunsOnTheSyntheticGamesDataAndItsButtonCode) {
+    const test_support::SyntheticGame& game = test_support::synthetic_game();
+    runtime::copy_to_guest(rdram(), test_support::SyntheticRom::kFirstOverlay.destination, game.first_overlay.data(),
+                           game.first_overlay.size());
+    const std::uint32_t map_offset = game::g_button_map.address - test_support::SyntheticRom::kMainSection.destination;
+    runtime::copy_to_guest(rdram(), game::g_button_map.address, game.main_section.data() + map_offset, 19 * 4);
+    // Raw pad bits as the console reports them, and the game bits the menus read for them.
+    const std::pair<std::uint32_t, std::uint32_t> buttons[] = {{0x1000, 0x1},    {0x8000, 0x2},   {0x4000, 0x4},
+                                                               {0x2000, 0x100},  {0x0800, 0x400}, {0x0400, 0x800},
+                                                               {0x0200, 0x1000}, {0x0100, 0x2000}};
+    for (const auto& [raw, bit] : buttons) {
+        std::uint32_t mapped = 0;
+        for (std::uint32_t k = 0; k < 19; ++k) {
+            if ((raw & mem_u32(rdram(), game::g_button_map.address + 4 * k)) != 0) mapped |= 1u << k;
+        }
+        EXPECT_EQ(mapped, bit) << std::hex << raw;
+    }
+
+    write_f32(rdram(), game::g_frame_elapsed.address, 3.0f);
+    frame();
+    EXPECT_EQ(hidden_nodes(), (std::vector<std::int32_t>{kFirstNode + 6, kFirstNode + 7}));
+    EXPECT_EQ(mem_u8(rdram(), game::g_main_menu_ready.address), 1u);
+    for (std::uint32_t pressed : {0x8u, 0x10u, 0x8u}) {
+        EXPECT_EQ(mem_u8(rdram(), game::kCheatMenuByte), 0u);
+        frame(pressed);
+    }
+    EXPECT_EQ(mem_u8(rdram(), game::kCheatMenuByte), 1u) << "the cheat menu's code: C-up, C-down, C-up";
 }
 
 }  // namespace

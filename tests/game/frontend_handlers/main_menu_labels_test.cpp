@@ -48,7 +48,7 @@ protected:
     void set_players(std::int16_t n) { runtime::write_u16(rdram(), game::g_player_count.address, n); }
     void set_map_view(bool on) { runtime::write_u32(rdram(), game::g_main_menu_models_live.address, on ? 1 : 0); }
     void set_depth_key(std::uint32_t t, float key) {
-        runtime::write_f32(rdram(), game::kTrackDepthKeys + 12 * t + 8, key);
+        runtime::write_f32(rdram(), game::g_main_menu_models.address + 12 * t + 8, key);
     }
     std::int32_t centred(std::int32_t font, const std::string& text, std::int32_t centre) {
         call().s32(font).call(game::routine::font_select_locked);
