@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <string>
 #include <utility>
 
 #include "game/core_services/heap.h"
@@ -90,26 +91,97 @@ void append_be32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
 // mapping of guest memory) and past the end of RAM.
 constexpr std::uint32_t kStrayTextOffsets[] = {0x80000000u, 0x20000000u, 0x00800000u, 0x80000000u, 0x20000000u};
 
-// A text bank of 129 messages: 124 to 128 carry the missing-controller texts, every other one
-// is empty; the five other lists and tables are empty.
-std::vector<std::uint8_t> text_bank(SyntheticVariant variant) {
-    constexpr std::uint32_t kMessages = kFirstControllerMessage + std::size(kControllerMessages);
-    constexpr std::uint32_t kEmptyTables = 5;
-    const std::uint32_t strings = 4 + 4 * kMessages + 4 * kEmptyTables;
-    std::vector<std::uint8_t> texts;
-    append_text(texts, "");
-    std::vector<std::uint32_t> offsets(kMessages, strings);
-    for (std::uint32_t i = 0; i < std::size(kControllerMessages); ++i) {
-        offsets[kFirstControllerMessage + i] = variant == SyntheticVariant::stray_text_pointers
-                                                   ? kStrayTextOffsets[i]
-                                                   : strings + static_cast<std::uint32_t>(texts.size());
-        append_text(texts, kControllerMessages[i]);
+// The menus' texts: the main menu's heading (message 39) and entry names (group 20), the cheat
+// menu's title (message 54) and its entries' labels and values (list entry e: text 0 its label,
+// 1 + v its text for value v).
+constexpr std::uint32_t kMainMenuHeading = 39;
+constexpr std::uint32_t kCheatMenuTitle = 54;
+constexpr std::uint32_t kMainMenuNameGroup = 20;
+constexpr const char* kMainMenuNames[] = {"PLAY",  "RECORDS", "OPTIONS", "SOUND",   "SCREEN",
+                                          "AGAIN", "CHEATS",  "FONTS",   "RESTART", "MUSIC"};
+constexpr std::uint32_t kCheatEntries = 21;
+constexpr const char* kCheatValues[] = {"OFF", "ON", "2", "3", "4", "5", "6", "7", "8"};
+
+// The bank's six sections in order, each behind its count word: the message table, the groups'
+// first indexes, the groups' string table, the lists' base, the list entries' first strings and
+// their string table. The tables hold offsets from the bank's start; the lists halfwords, padded
+// to whole words.
+struct TextBankSections {
+    std::vector<std::uint32_t> messages, group_strings, list_strings;  // indexes into `texts`
+    std::vector<std::uint16_t> group_firsts, list_base, list_firsts;
+    std::vector<std::string> texts;
+
+    std::uint32_t text(const std::string& value) {
+        texts.push_back(value);
+        return static_cast<std::uint32_t>(texts.size() - 1);
     }
-    std::vector<std::uint8_t> bank;
-    append_be32(bank, kMessages);
-    for (std::uint32_t offset : offsets) append_be32(bank, offset);
-    for (std::uint32_t i = 0; i < kEmptyTables; ++i) append_be32(bank, 0);
-    bank.insert(bank.end(), texts.begin(), texts.end());
+};
+
+void append_halfwords(std::vector<std::uint8_t>& bank, const std::vector<std::uint16_t>& list) {
+    append_be32(bank, static_cast<std::uint32_t>(list.size()));
+    for (std::uint16_t value : list) {
+        bank.push_back(static_cast<std::uint8_t>(value >> 8));
+        bank.push_back(static_cast<std::uint8_t>(value));
+    }
+    if (list.size() % 2 != 0) bank.insert(bank.end(), {0, 0});
+}
+
+TextBankSections text_bank_sections() {
+    TextBankSections sections;
+    const std::uint32_t empty = sections.text("");
+    sections.messages.assign(kFirstControllerMessage + std::size(kControllerMessages), empty);
+    for (std::uint32_t i = 0; i < std::size(kControllerMessages); ++i) {
+        sections.messages[kFirstControllerMessage + i] = sections.text(kControllerMessages[i]);
+    }
+    sections.messages[kMainMenuHeading] = sections.text("MAIN MENU");
+    sections.messages[kCheatMenuTitle] = sections.text("CHEATS");
+    sections.group_firsts.assign(kMainMenuNameGroup + 1, 0);
+    for (const char* name : kMainMenuNames) sections.group_strings.push_back(sections.text(name));
+    sections.list_base = {0};
+    for (std::uint32_t e = 0; e < kCheatEntries; ++e) {
+        sections.list_firsts.push_back(static_cast<std::uint16_t>(sections.list_strings.size()));
+        sections.list_strings.push_back(sections.text("CHEAT " + std::to_string(e)));
+        for (const char* value : kCheatValues) sections.list_strings.push_back(sections.text(value));
+    }
+    return sections;
+}
+
+// The text bank: the missing-controller line in messages 124 to 128, the menus' texts, and empty
+// strings for every other message.
+std::vector<std::uint8_t> text_bank(SyntheticVariant variant) {
+    const TextBankSections sections = text_bank_sections();
+    std::vector<std::uint8_t> tables;
+    std::vector<std::uint32_t> offset_slots;  // where in `tables` an offset to a text goes, and which
+    std::vector<std::uint32_t> offset_texts;
+    auto append_table = [&](const std::vector<std::uint32_t>& table) {
+        append_be32(tables, static_cast<std::uint32_t>(table.size()));
+        for (std::uint32_t text : table) {
+            offset_slots.push_back(static_cast<std::uint32_t>(tables.size()));
+            offset_texts.push_back(text);
+            append_be32(tables, 0);
+        }
+    };
+    append_table(sections.messages);
+    append_halfwords(tables, sections.group_firsts);
+    append_table(sections.group_strings);
+    append_halfwords(tables, sections.list_base);
+    append_halfwords(tables, sections.list_firsts);
+    append_table(sections.list_strings);
+    std::vector<std::uint32_t> text_offsets;
+    std::vector<std::uint8_t> bank(tables);
+    for (const std::string& text : sections.texts) {
+        text_offsets.push_back(static_cast<std::uint32_t>(bank.size()));
+        append_text(bank, text.c_str());
+    }
+    for (std::size_t i = 0; i < offset_slots.size(); ++i) {
+        std::uint32_t offset = text_offsets[offset_texts[i]];
+        const bool controller_message =
+            i >= kFirstControllerMessage && i < kFirstControllerMessage + std::size(kControllerMessages);
+        if (variant == SyntheticVariant::stray_text_pointers && controller_message) {
+            offset = kStrayTextOffsets[i - kFirstControllerMessage];
+        }
+        for (int b = 0; b < 4; ++b) bank[offset_slots[i] + b] = static_cast<std::uint8_t>(offset >> (24 - 8 * b));
+    }
     while (bank.size() % 16 != 0) bank.push_back(0);
     return bank;
 }
