@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -341,11 +342,15 @@ std::vector<std::uint8_t> place_microcode_segment(SyntheticRom& rom, std::uint32
 
 void zero_in_first_overlay(SyntheticRom::CodeImages& images, std::uint32_t address, std::size_t bytes) {
     const std::size_t at = address - SyntheticRom::kFirstOverlay.destination;
+    if (at + bytes > images.first_overlay.size()) throw std::out_of_range("past the first overlay's image");
     std::fill_n(images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at), bytes, std::uint8_t{0});
 }
 
+// The overlay's data only: its BSS (from kOverlayABssStart) lies past the image and starts zeroed.
 void place_in_first_overlay(SyntheticRom::CodeImages& images, const GuestImage& data) {
     const std::size_t at = data.base() - SyntheticRom::kFirstOverlay.destination;
+    if (at + data.bytes().size() > images.first_overlay.size())
+        throw std::out_of_range("past the first overlay's image");
     std::copy(data.bytes().begin(), data.bytes().end(), images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
@@ -410,8 +415,6 @@ void place_menu_data(SyntheticRom::CodeImages& images) {
     GuestImage bounds(game::kTrackMapBounds);
     for (float value : {400.0f, 350.0f, 1000.0f, 900.0f, 250.0f}) bounds.f32(value);
     place_in_first_overlay(images, bounds);
-    zero_in_first_overlay(images, game::g_main_menu_pointer_speed.address, 4);
-    zero_in_first_overlay(images, game::g_main_menu_marker_speed.address, 4);
 }
 
 void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant variant) {
