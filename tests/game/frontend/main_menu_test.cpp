@@ -78,9 +78,8 @@ protected:
         calls_.add("sound_7", game::routine::sound_cmd_post_7);
         calls_.add("free", game::routine::scene_node_free_single, 1);
         std::uint32_t next = kFirstNode;
-        quiet(game::routine::scene_node_add).on_call([next](std::uint8_t*, runtime::GuestCpuContext* ctx) mutable {
-            ctx->r[runtime::kV0] = next++;
-        });
+        adds_ = &quiet(game::routine::scene_node_add);
+        adds_->on_call([next](std::uint8_t*, runtime::GuestCpuContext* ctx) mutable { ctx->r[runtime::kV0] = next++; });
         for (std::uint32_t vram :
              {game::routine::object_def_find, game::routine::scene_node_set_colour, game::routine::mat3_copy,
               game::routine::mat3_scale, game::routine::mat3_post_rotate_x, game::routine::mat3_post_rotate_z,
@@ -158,6 +157,7 @@ protected:
     test_support::GuestMachine machine_;
     test_support::RecordedCalls calls_;
     std::vector<std::unique_ptr<test_support::FakeGuestFunction>> fakes_;
+    test_support::FakeGuestFunction* adds_ = nullptr;
     test_support::FakeGuestFunction* textures_ = nullptr;
     test_support::FakeGuestFunction* hidden_ = nullptr;
     test_support::FakeGuestFunction* shown_ = nullptr;
@@ -174,8 +174,14 @@ TEST_F(MainMenu, TheFirstFrameSetsUpTheSceneOnce) {
     EXPECT_EQ(mem_u32(rdram(), game::g_main_menu_models_live.address), 1u);
     EXPECT_EQ(mem_u32(rdram(), game::g_main_menu_snap.address), 0u) << "cleared by the first animation";
     EXPECT_EQ(mem_u32(rdram(), game::g_code_record.address), 0x803B41D4u) << "the cheat-menu code";
+    ASSERT_EQ(adds_->calls().size(), mm::kCount);
     for (std::uint32_t k = 0; k < mm::kCount; ++k) {
+        SCOPED_TRACE(k);
         EXPECT_EQ(mem_s32(rdram(), game::menu_model_record(k) + mm::kNode), static_cast<std::int32_t>(kFirstNode + k));
+        const auto& call = adds_->calls()[k];
+        EXPECT_EQ(call.args[1], game::menu_model_record(k) + mm::kMatrix) << "the node keeps the record's transform";
+        EXPECT_EQ(call.args[2], 0xFFFFFFFFu);
+        EXPECT_EQ(call.args[3], k % 8 <= 1 ? 0x42000u : 0u) << "model numbers 0 and 1 are lit";
     }
     EXPECT_EQ(record_float(11, mm::kPosition + 4), 115.0f);
     EXPECT_EQ(record_float(11, mm::kPosition + 8), 200.0f);
