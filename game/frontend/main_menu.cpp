@@ -221,6 +221,10 @@ void velkor_real_overlay_a_func_80390418(std::uint8_t* rdram, GuestCpuContext* c
 
 void fe_menu_entry_enabled(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t entry = runtime::arg_u32(rdram, ctx, 0);
+    if (entry >= kMainMenuEntries) {  // no entry: nothing past the table is read
+        runtime::return_s32(ctx, 0);
+        return;
+    }
     std::int8_t enabled = runtime::mem_s8(rdram, entry == kCheatEntry ? kCheatMenuByte : kMainMenuAvailability + entry);
     if (entry == kHeldOnlyEntry && (mem_u32(rdram, g_menu_buttons_held.address) & kHeldOnlyButton) == 0) enabled = 0;
     runtime::return_s32(ctx, enabled);

@@ -15,7 +15,8 @@ void main_menu_forget_all_tracks_switch();
 
 // velkor_real_overlay_a_func_80390418: one frame of the main menu (the port's hook runs it).
 void velkor_real_overlay_a_func_80390418(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-// fe_menu_entry_enabled: a0 entry 0..9; v0 its availability byte, sign-extended.
+// fe_menu_entry_enabled: a0 entry 0..9; v0 its availability byte, sign-extended (0 for any other
+// number).
 void fe_menu_entry_enabled(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows main_menu_rows();

@@ -475,6 +475,8 @@ TEST_F(MainMenu, EntryAvailabilityIsTheTableByteWithTheCheatAndHeldExceptions) {
     EXPECT_EQ(enabled(6, 0), 1);
     EXPECT_EQ(enabled(7, 0), 0);
     EXPECT_EQ(enabled(7, 0x100), 3);
+    EXPECT_EQ(enabled(10, 0x100), 0) << "past the table: no entry";
+    EXPECT_EQ(enabled(0xFFFFFFFFu, 0), 0);
 }
 
 // The synthetic game's data as a play run finds it: the first overlay and the main section's
