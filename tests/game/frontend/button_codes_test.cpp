@@ -129,6 +129,16 @@ TEST_F(ButtonCodes, TheDeadlineIsOneSecondAfterTheMatchedStep) {
     EXPECT_EQ(mem_f32(rdram(), game::g_code_deadline.address), 13.25f);
 }
 
+TEST_F(ButtonCodes, AFinishedTwentyStepCodeMatchesNothingMoreDeviation) {
+    const std::uint32_t record = game::kCodeRecords + kRecord * game::code_record::kBytes;
+    runtime::write_u8(rdram(), record + game::code_record::kStepCount, 20);
+    select();
+    runtime::write_u32(rdram(), game::g_code_step.address, 20);
+    runtime::write_f32(rdram(), game::g_code_deadline.address, 100.0f);
+    EXPECT_EQ(step({10.0f, 0, 0}), 0) << "no step 21 is read from past the masks";
+    EXPECT_EQ(mem_s32(rdram(), game::g_code_step.address), 20);
+}
+
 TEST_F(ButtonCodes, WithoutARecordNothingChanges) {
     runtime::write_u32(rdram(), game::g_code_record.address, 0);
     runtime::write_u32(rdram(), game::g_code_step.address, 2);
