@@ -116,7 +116,9 @@ inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour 
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
 inline constexpr GuestGlobal g_player_colour_index{0x801146ACu, 16, "g_player_colour_index"};  // s32 each
-inline constexpr GuestGlobal g_option_pulse_pair{0x801146BCu, 8, "g_option_pulse_pair"};
+// The pulse colour pair the front-end handlers and option pages set before pulsing text and
+// restore after it.
+inline constexpr GuestGlobal g_pulse_colors_default{0x801146BCu, 8, "g_pulse_colors_default"};
 inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_overlay_template"};
 inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
 inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};
@@ -1024,7 +1026,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_screen_helper_points_valid,
     g_race_restart,
     g_player_colour_index,
-    g_option_pulse_pair,
+    g_pulse_colors_default,
     g_idle_overlay_template,
     g_idle_overlay_descs,
     g_main_loop_started,
