@@ -1,5 +1,5 @@
 // Stand-ins for game flow routines not translated yet. The Controller Pak service calls the pak
-// error dialog and its poll routine: with no screen to ask the player on, the dialog answers at
+// error dialog: with no screen to ask the player on, the dialog answers at
 // once as a player who never retries would: it gives up an unusable pak (answer A at scan code
 // 10) and asks for nothing else again. The main loop, the mode set-ups and the start-up call
 // the race state machine, the sound-mode command and the per-player settings; none of them has
@@ -8,7 +8,6 @@
 
 #include "game/stand_ins/stand_ins.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/pak_ports.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -18,11 +17,6 @@ namespace {
 constexpr std::uint32_t kUnusablePakCode = 10;
 
 }  // namespace
-
-void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    std::uint32_t port = runtime::arg_u32(rdram, ctx, 0) & 0x3;
-    runtime::return_u32(ctx, runtime::mem_u8(rdram, port_record(port) + port_field::kOpen) == 0 ? 1 : 0);
-}
 
 // a0 port, a1 code, a2 pages, a3 0, sp+16 answer A, sp+20 answer B, sp+24 poll routine.
 void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -36,8 +30,7 @@ namespace {
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 5> kGameFlowStandInRows{{
-    {routine::pak_port_not_open, pak_port_not_open, 0},
+constexpr std::array<runtime::GuestFunctionRow, 4> kGameFlowStandInRows{{
     {routine::pak_error_dialog, pak_error_dialog, 0},
     {routine::RaceStateMachine_Update, nothing, 0},
     {routine::sound_cmd_post_11, nothing, 0},

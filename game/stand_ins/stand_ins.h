@@ -20,9 +20,8 @@ runtime::GuestFunctionRows world_stand_in_rows();
 void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows race_support_stand_in_rows();
 
-// Game flow (game_flow_stand_ins.cpp): the pak error dialog and its poll routine, and the
-// routines of the main loop, the mode set-ups and the start-up listed there.
-void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// Game flow (game_flow_stand_ins.cpp): the pak error dialog, and the routines of the main loop,
+// the mode set-ups and the start-up listed there.
 void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows game_flow_stand_in_rows();
 

@@ -124,11 +124,22 @@ inline constexpr GuestGlobal g_all_earned_w19{0x801164C2u, 2, "g_all_earned_w19"
 inline constexpr GuestGlobal g_all_earned_w8_w9_w5_w6{0x801164C4u, 2, "g_all_earned_w8_w9_w5_w6"};
 inline constexpr std::uint32_t kCheatMenuVisibleByte = 0x801164CDu;
 inline constexpr GuestGlobal g_ui_box_table{0x80116DE4u, 16 * 32, "g_ui_box_table"};
+// The message page's per-player boxes: {centre x, bottom y} words, 96 bytes per player count
+// and 24 per player.
+inline constexpr std::uint32_t kRaceMessageBoxPlaces = 0x801170B0u;
+inline constexpr std::uint32_t kRaceMessageTitlePos = 0x80117128u;  // words: centre x, y
 inline constexpr GuestGlobal g_race_state{0x801170FCu, 4, "g_race_state"};
 inline constexpr GuestGlobal g_race_title_pos{0x80117280u, 4, "g_race_title_pos"};  // s16 centre x, top y
+// The race pages' sprite templates, one 36-byte template each.
+inline constexpr std::uint32_t kPauseMenuTemplates = 0x80117284u;
+inline constexpr std::uint32_t kRacePageFrameTemplates = 0x801172A8u;
+inline constexpr std::uint32_t kPauseMenuItemTemplates = 0x801172CCu;
+inline constexpr std::uint32_t kRaceConfirmTemplates = 0x801172F0u;
+inline constexpr std::uint32_t kRaceMessageTemplates = 0x80117314u;
 inline constexpr GuestGlobal g_race_state_groups{0x80117338u, 20, "g_race_state_groups"};
 inline constexpr GuestGlobal g_race_title_box{0x8011734Cu, 4, "g_race_title_box"};
 inline constexpr GuestGlobal g_race_title_numbered{0x80117350u, 1, "g_race_title_numbered"};
+inline constexpr GuestGlobal g_race_confirm_choice{0x80117354u, 1, "g_race_confirm_choice"};  // 0 no, 1 yes
 inline constexpr GuestGlobal g_rand_state{0x8011735Cu, 4, "g_rand_state"};
 inline constexpr GuestGlobal g_startup_done{0x80117424u, 1, "g_startup_done"};
 inline constexpr GuestGlobal g_settings_sync_flag{0x80117428u, 1, "g_settings_sync_flag"};
@@ -368,6 +379,8 @@ inline constexpr std::uint32_t kRepeatSeconds = 0x80123F94u;
 inline constexpr std::uint32_t kStartupScreenFade = 0x80123FB4u;
 inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
 inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
+inline constexpr std::uint32_t kRaceMuteFade = 0x80124280u;    // float, seconds
+inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;  // float, seconds
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;  // two floats
@@ -484,6 +497,7 @@ inline constexpr GuestGlobal g_type6_minutes{0x80140BD8u, 4, "g_type6_minutes"};
 inline constexpr GuestGlobal g_resource_slot_count{0x80140BDCu, 1, "g_resource_slot_count"};
 inline constexpr GuestGlobal g_sprite_slot_table{0x80140BF0u, 6400, "g_sprite_slot_table"};
 inline constexpr GuestGlobal g_type6_side_size{0x80142510u, 4, "g_type6_side_size"};
+inline constexpr GuestGlobal g_race_end_request{0x80142699u, 1, "g_race_end_request"};
 inline constexpr GuestGlobal g_ui_element_high_water{0x8014269Cu, 4, "g_ui_element_high_water"};
 inline constexpr GuestGlobal g_record_selection_kind{0x801426ECu, 1, "g_record_selection_kind"};
 inline constexpr GuestGlobal g_cpu_entrant_request{0x80142724u, 2, "g_cpu_entrant_request"};
@@ -619,6 +633,7 @@ inline constexpr GuestGlobal g_text_flags{0x80149B88u, 4, "g_text_flags"};
 
 inline constexpr GuestGlobal g_repeat_ticks{0x80149B90u, 128 * 4, "g_repeat_ticks"};    // per port, per button bit
 inline constexpr GuestGlobal g_track_first_node{0x80149D90u, 2, "g_track_first_node"};  // s16
+inline constexpr GuestGlobal g_race_menu_cursor{0x80149D98u, 4, "g_race_menu_cursor"};  // pause-menu entry 0..7
 
 inline constexpr GuestGlobal g_text_cursor_x{0x80149D92u, 2, "g_text_cursor_x"};
 inline constexpr GuestGlobal g_text_cursor_y{0x80149D9Eu, 2, "g_text_cursor_y"};
@@ -693,6 +708,7 @@ inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue
 inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};          // s16
 inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};                  // s8
 inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                            // float, degrees
+inline constexpr GuestGlobal g_page4_player_active{0x8015418Cu, 4, "g_page4_player_active"};          // byte per player
 inline constexpr GuestGlobal g_text_queue_line_spacing{0x80154194u, 1, "g_text_queue_line_spacing"};  // s8
 inline constexpr GuestGlobal g_text_queue_char_spacing{0x8015419Cu, 1, "g_text_queue_char_spacing"};  // s8
 inline constexpr GuestGlobal g_race_item_icons{0x801541A8u, 4 * 104, "g_race_item_icons"};
@@ -862,6 +878,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_race_state_groups,
     g_race_title_box,
     g_race_title_numbered,
+    g_race_confirm_choice,
     g_rand_state,
     g_startup_done,
     g_settings_sync_flag,
@@ -992,6 +1009,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_resource_slot_count,
     g_sprite_slot_table,
     g_type6_side_size,
+    g_race_end_request,
     g_ui_element_high_water,
     g_record_selection_kind,
     g_cpu_entrant_request,
@@ -1088,6 +1106,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_flags,
     g_repeat_ticks,
     g_track_first_node,
+    g_race_menu_cursor,
     g_text_cursor_x,
     g_text_cursor_y,
     g_text_font_number,
@@ -1150,6 +1169,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_queue_cursor_y,
     g_text_queue_font,
     g_camera_fov,
+    g_page4_player_active,
     g_text_queue_line_spacing,
     g_text_queue_char_spacing,
     g_race_item_icons,

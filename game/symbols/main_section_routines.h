@@ -21,8 +21,8 @@ inline constexpr std::uint32_t gfx_set_clip_rect = 0x8008A3E4u;
 inline constexpr std::uint32_t gfx_fill_rect = 0x8008A46Cu;
 inline constexpr std::uint32_t gfx_set_prim_depth = 0x8008A644u;
 
-// The poll routine handed to the error dialog: v0 1 while the port has no open pak.
-inline constexpr std::uint32_t pak_port_not_open = 0x8008A6A4u;
+// The poll routine handed to the error dialog: v0 1 while the port has no pak taken up.
+inline constexpr std::uint32_t pak_port_flag_1_clear = 0x8008A6A4u;
 
 inline constexpr std::uint32_t controller_io_unlock = 0x8008A6D0u;
 inline constexpr std::uint32_t controller_io_lock = 0x8008A704u;
@@ -371,6 +371,7 @@ inline constexpr std::uint32_t func_800B4B00 = 0x800B4B00u;
 inline constexpr std::uint32_t reverb_setup = 0x800B4B94u;
 inline constexpr std::uint32_t settings_sync = 0x800B4DA4u;
 inline constexpr std::uint32_t func_800B4E68 = 0x800B4E68u;
+inline constexpr std::uint32_t race_state_set = 0x800B4FB0u;
 inline constexpr std::uint32_t mode_request = 0x800B5570u;
 inline constexpr std::uint32_t screen_helpers_release = 0x800B557Cu;
 inline constexpr std::uint32_t pak_notes_flush_all = 0x800B55FCu;
@@ -509,11 +510,36 @@ inline constexpr std::uint32_t save_type_setting3_get = 0x800CDE38u;
 inline constexpr std::uint32_t save_type_setting1_get = 0x800CDE88u;
 inline constexpr std::uint32_t save_game_type_get = 0x800CDED8u;
 inline constexpr std::uint32_t startup_data_init = 0x800CDEECu;
+inline constexpr std::uint32_t vehicles_pose_update = 0x800D5050u;
+inline constexpr std::uint32_t lcg_next = 0x800D50E4u;
+inline constexpr std::uint32_t race_recordings_release = 0x800D510Cu;
+inline constexpr std::uint32_t player_sound_node_release = 0x800D52D4u;
+inline constexpr std::uint32_t players_release_nodes = 0x800D5374u;
+inline constexpr std::uint32_t sound_slot_clear = 0x800D54BCu;
+inline constexpr std::uint32_t sound_slot_stop = 0x800D54E0u;
+inline constexpr std::uint32_t vehicle_sounds_stop = 0x800D5524u;
+inline constexpr std::uint32_t vehicles_sounds_stop = 0x800D5798u;
+inline constexpr std::uint32_t vehicle_race_record_reset = 0x800D5828u;
+inline constexpr std::uint32_t race_hud_aux_free = 0x800D588Cu;
+inline constexpr std::uint32_t race_hud_release = 0x800D58CCu;
+inline constexpr std::uint32_t race_quit = 0x800D5A04u;
+inline constexpr std::uint32_t vehicle_sound_reset = 0x800D5BB0u;
+inline constexpr std::uint32_t sound_play_ex = 0x800D5C90u;
+inline constexpr std::uint32_t vehicle_sounds_start = 0x800D5E64u;
+inline constexpr std::uint32_t race_sim_resume = 0x800D60ACu;
+inline constexpr std::uint32_t race_sound_levels_post = 0x800D6160u;
+inline constexpr std::uint32_t race_sound_levels_post_flag0 = 0x800D6290u;
+inline constexpr std::uint32_t race_sound_levels_post_flag1 = 0x800D62ECu;
+inline constexpr std::uint32_t sound_cmd_post_9 = 0x800D6348u;
+inline constexpr std::uint32_t player_sound_node_take = 0x800D63B8u;
+inline constexpr std::uint32_t player_sound_node_create = 0x800D63ECu;
+inline constexpr std::uint32_t player_sound_nodes_start = 0x800D6530u;
 inline constexpr std::uint32_t sound_cmd_post_11 = 0x800D6E00u;
 inline constexpr std::uint32_t race_menu_page_2 = 0x800D7634u;
 inline constexpr std::uint32_t player_settings_apply = 0x800D7E88u;
 inline constexpr std::uint32_t race_menu_page_4 = 0x800D91A0u;
 inline constexpr std::uint32_t func_800DB1E0 = 0x800DB1E0u;
+inline constexpr std::uint32_t race_sound_mute = 0x800DB758u;
 inline constexpr std::uint32_t sound_cmd_post_7_800DB7B4 = 0x800DB7B4u;
 
 inline constexpr std::uint32_t RaceStateMachine_Update = 0x800DB81Cu;
