@@ -1,12 +1,17 @@
 // Stand-ins for game flow routines not translated yet. The Controller Pak service calls the pak
 // error dialog: with no screen to ask the player on, the dialog answers at
 // once as a player who never retries would: it gives up an unusable pak (answer A at scan code
-// 10) and asks for nothing else again. The main loop, the mode set-ups and the start-up call
-// the race state machine, the sound-mode command and the per-player settings; none of them has
-// anything to act on until its topic exists.
+// 10) and asks for nothing else again. The mode set-ups and the start-up call the sound-mode
+// command and the per-player settings; neither has anything to act on until its topic exists.
+// The four settings pages of the race's pause menu close as they open: inside a race (no
+// front-end mode bit) they go straight back to the pause menu, so a player who picks one is
+// never left on a page that cannot be left.
 #include <array>
 
+#include "game/flow/game_mode.h"
+#include "game/flow/race_states.h"
 #include "game/stand_ins/stand_ins.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -29,10 +34,18 @@ namespace {
 
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
+void race_page_closing(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    if ((runtime::mem_u32(rdram, g_game_mode.address) & mode_mask::kFrontEnd) != 0) return;
+    runtime::GuestCall(rdram, ctx).s32(race_state::kPauseMenu).call(routine::race_state_set);
+}
+
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 4> kGameFlowStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 7> kGameFlowStandInRows{{
     {routine::pak_error_dialog, pak_error_dialog, 0},
-    {routine::RaceStateMachine_Update, nothing, 0},
+    {routine::race_menu_page_2, race_page_closing, 0},
+    {routine::race_menu_page_4, race_page_closing, 0},
+    {routine::func_800DB1E0, race_page_closing, 0},
+    {routine::screen_adjust_menu, race_page_closing, 0},
     {routine::sound_cmd_post_11, nothing, 0},
     {routine::player_settings_apply, nothing, 0},
 }};
