@@ -53,6 +53,7 @@
 #include "game/flow/numbered_settings.h"
 #include "game/flow/pak_note_registration.h"
 #include "game/flow/profile_notes.h"
+#include "game/flow/race_sounds.h"
 #include "game/flow/race_states.h"
 #include "game/flow/ranking_tables.h"
 #include "game/flow/recording_notes.h"
@@ -316,6 +317,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     ranking_tables_rows(),
                     pak_note_registration_rows(),
                     race_states_rows(),
+                    race_sounds_rows(),
                     pak_port_rows(),
                     save_note_rows(),
                     pak_presence_rows(),
@@ -351,7 +353,8 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     world_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
-                    game_flow_stand_in_rows()});
+                    game_flow_stand_in_rows(),
+                    system_services_stand_in_rows()});
 }
 
 // The first overlay: stand-ins for the front-end screens still to be translated.

@@ -12,6 +12,10 @@
 
 namespace game {
 
+// System services (system_services_stand_ins.cpp): the positional sound start (no sound yet).
+void sound_play_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows system_services_stand_in_rows();
+
 // Game world (world_stand_ins.cpp): the race start-up and the course models set-up.
 void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows world_stand_in_rows();

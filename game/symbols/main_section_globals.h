@@ -13,7 +13,13 @@
 namespace game {
 
 inline constexpr std::uint32_t kMainSectionDataAddress = 0x8010FD80u;
+inline constexpr std::uint32_t kVehicleSoundTables = 0x8010FD80u;  // 64 bytes per race record kind
 inline constexpr GuestGlobal g_sound_effects_enabled{0x8010FFC0u, 1, "g_sound_effects_enabled"};
+// Per vehicle: 1 between the start and the stop of its sounds; and the byte its stop writes (1
+// for an even vehicle), which the vehicle sound update reads.
+inline constexpr GuestGlobal g_vehicle_sounds_started{0x8010FFC4u, 8, "g_vehicle_sounds_started"};
+inline constexpr GuestGlobal g_vehicle_sound_parity{0x8010FFCCu, 8, "g_vehicle_sound_parity"};
+inline constexpr std::uint32_t kTrackSoundBanks = 0x8010FFD4u;  // word per track, -1 = random
 inline constexpr GuestGlobal g_sound_layer_ready{0x8011023Cu, 1, "g_sound_layer_ready"};
 
 // The bank made current by a load command; -1 when none (its first value comes with the
@@ -75,6 +81,10 @@ inline constexpr GuestGlobal g_input_lock_created{0x80111968u, 1, "g_input_lock_
 inline constexpr std::uint32_t kCountdownQuadColour = 0x801140F4u;
 inline constexpr GuestGlobal g_countdown_corners{0x801140F8u, 48, "g_countdown_corners"};  // four corners x, y, z
 inline constexpr std::uint32_t kIdentityMatrix = 0x8011418Cu;
+// Three-float vectors the race's player sound nodes start from.
+inline constexpr std::uint32_t kSoundVectorC = 0x80114198u;
+inline constexpr std::uint32_t kSoundVectorB = 0x801141A4u;
+inline constexpr std::uint32_t kSoundOrigin = 0x801141B0u;
 inline constexpr std::uint32_t kScreenHelperTemplatesPlain = 0x801141D4u;  // two sprite templates
 // Two sprite templates, used in the modes with bit 0x80.
 inline constexpr std::uint32_t kScreenHelperTemplatesSettings = 0x8011421Cu;
@@ -379,8 +389,10 @@ inline constexpr std::uint32_t kRepeatSeconds = 0x80123F94u;
 inline constexpr std::uint32_t kStartupScreenFade = 0x80123FB4u;
 inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
 inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
-inline constexpr std::uint32_t kRaceMuteFade = 0x80124280u;    // float, seconds
-inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;  // float, seconds
+inline constexpr std::uint32_t kRaceLevelFade = 0x801241A8u;    // float, seconds
+inline constexpr std::uint32_t kPlayerNodesFade = 0x801241ACu;  // float, seconds
+inline constexpr std::uint32_t kRaceMuteFade = 0x80124280u;     // float, seconds
+inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;   // float, seconds
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;  // two floats
@@ -472,31 +484,42 @@ inline constexpr GuestGlobal g_input_pressed{0x801403C0u, 16, "g_input_pressed"}
 inline constexpr GuestGlobal g_cheat_no_auto_reset{0x801403D0u, 1, "g_cheat_no_auto_reset"};
 inline constexpr GuestGlobal g_billboard_scaled_mtx{0x801403D8u, 64, "g_billboard_scaled_mtx"};
 inline constexpr GuestGlobal g_cheat_visual_flag{0x80140418u, 1, "g_cheat_visual_flag"};
+inline constexpr GuestGlobal g_vehicle_sound_sets{0x80140420u, 6 * 84, "g_vehicle_sound_sets"};
 
 inline constexpr GuestGlobal g_scene_lights_mode{0x80140618u, 2, "g_scene_lights_mode"};  // s16
 inline constexpr GuestGlobal g_track_sections_off{0x8014061Au, 1, "g_track_sections_off"};
 
-inline constexpr GuestGlobal g_input_stick{0x80140620u, 32, "g_input_stick"};  // f32 x, y per port
+inline constexpr GuestGlobal g_input_stick{0x80140620u, 32, "g_input_stick"};                    // f32 x, y per port
+inline constexpr GuestGlobal g_vehicle_last_slots{0x80140640u, 6 * 20, "g_vehicle_last_slots"};  // a slot each
 inline constexpr GuestGlobal g_scene_lights{0x801406B8u, 4, "g_scene_lights"};
+inline constexpr GuestGlobal g_vehicle_engine_slots{0x801406C0u, 4 * 60, "g_vehicle_engine_slots"};  // three each
 inline constexpr GuestGlobal g_respawn_in_place_enabled{0x801407B0u, 1, "g_respawn_in_place_enabled"};
 inline constexpr GuestGlobal g_type4_rule{0x801407BCu, 4, "g_type4_rule"};
+inline constexpr GuestGlobal g_vehicle_sound_handles_b{0x801407C0u, 16, "g_vehicle_sound_handles_b"};
 inline constexpr GuestGlobal g_tuning_items_enabled{0x801407D0u, 1, "g_tuning_items_enabled"};
 inline constexpr GuestGlobal g_setting_33{0x801407DCu, 4, "g_setting_33"};
+inline constexpr GuestGlobal g_vehicle_sound_handles_c{0x801407E0u, 16, "g_vehicle_sound_handles_c"};
 inline constexpr GuestGlobal g_type4_minutes{0x80140804u, 4, "g_type4_minutes"};
+inline constexpr GuestGlobal g_vehicle_sound_entries{0x80140808u, 4 * 120, "g_vehicle_sound_entries"};
 inline constexpr GuestGlobal g_type4_score_target{0x80140A00u, 4, "g_type4_score_target"};
 
 // The byte resource_refresh_objects compares each slot's mode with; 0 before the bit-0x10 screen.
 inline constexpr GuestGlobal g_mirror_mode{0x80140A04u, 1, "g_mirror_mode"};
+inline constexpr GuestGlobal g_vehicle_sound_counts{0x80140A08u, 8, "g_vehicle_sound_counts"};  // u16 each
 
 inline constexpr GuestGlobal g_text_bank_loaded{0x80140A10u, 1, "g_text_bank_loaded"};  // resource id
 inline constexpr GuestGlobal g_type4_count_target{0x80140AD8u, 4, "g_type4_count_target"};
+inline constexpr GuestGlobal g_vehicle_sound_handles_a{0x80140AE0u, 16, "g_vehicle_sound_handles_a"};
 
 inline constexpr GuestGlobal g_text_bank_slot{0x80140AF0u, 4, "g_text_bank_slot"};  // s32
 inline constexpr GuestGlobal g_type6_rule{0x80140B08u, 4, "g_type6_rule"};
+inline constexpr GuestGlobal g_vehicle_sound_levels_a{0x80140B10u, 16, "g_vehicle_sound_levels_a"};  // floats
 inline constexpr GuestGlobal g_type6_minutes{0x80140BD8u, 4, "g_type6_minutes"};
 inline constexpr GuestGlobal g_resource_slot_count{0x80140BDCu, 1, "g_resource_slot_count"};
+inline constexpr GuestGlobal g_vehicle_sound_levels_b{0x80140BE0u, 16, "g_vehicle_sound_levels_b"};  // floats
 inline constexpr GuestGlobal g_sprite_slot_table{0x80140BF0u, 6400, "g_sprite_slot_table"};
 inline constexpr GuestGlobal g_type6_side_size{0x80142510u, 4, "g_type6_side_size"};
+inline constexpr GuestGlobal g_vehicle_sound_levels_c{0x80142518u, 16, "g_vehicle_sound_levels_c"};  // floats
 inline constexpr GuestGlobal g_race_end_request{0x80142699u, 1, "g_race_end_request"};
 inline constexpr GuestGlobal g_ui_element_high_water{0x8014269Cu, 4, "g_ui_element_high_water"};
 inline constexpr GuestGlobal g_record_selection_kind{0x801426ECu, 1, "g_record_selection_kind"};
@@ -687,6 +710,7 @@ inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_sa
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
+inline constexpr GuestGlobal g_vehicle_count{0x80152744u, 1, "g_vehicle_count"};  // s8
 
 inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};  // float, seconds
 inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
@@ -817,6 +841,8 @@ inline constexpr GuestGlobal g_default_heap{0x8017A640u, 36, "g_default_heap"};
 
 inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_effects_enabled,
+    g_vehicle_sounds_started,
+    g_vehicle_sound_parity,
     g_sound_layer_ready,
     g_sound_bank_current,
     g_sound_instances,
@@ -990,25 +1016,36 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_cheat_no_auto_reset,
     g_billboard_scaled_mtx,
     g_cheat_visual_flag,
+    g_vehicle_sound_sets,
     g_scene_lights_mode,
     g_track_sections_off,
     g_input_stick,
+    g_vehicle_last_slots,
     g_scene_lights,
+    g_vehicle_engine_slots,
     g_respawn_in_place_enabled,
     g_type4_rule,
+    g_vehicle_sound_handles_b,
     g_tuning_items_enabled,
     g_setting_33,
+    g_vehicle_sound_handles_c,
     g_type4_minutes,
+    g_vehicle_sound_entries,
     g_type4_score_target,
     g_mirror_mode,
+    g_vehicle_sound_counts,
     g_text_bank_loaded,
     g_type4_count_target,
+    g_vehicle_sound_handles_a,
     g_text_bank_slot,
     g_type6_rule,
+    g_vehicle_sound_levels_a,
     g_type6_minutes,
     g_resource_slot_count,
+    g_vehicle_sound_levels_b,
     g_sprite_slot_table,
     g_type6_side_size,
+    g_vehicle_sound_levels_c,
     g_race_end_request,
     g_ui_element_high_water,
     g_record_selection_kind,
@@ -1150,6 +1187,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_res7_data,
     g_input_lock_message,
     g_race_laps,
+    g_vehicle_count,
     g_game_clock,
     g_rsp_task_done,
     g_rsp_task_done_buffer,

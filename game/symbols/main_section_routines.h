@@ -337,6 +337,7 @@ inline constexpr std::uint32_t resource_load_thread = 0x800AC75Cu;
 inline constexpr std::uint32_t resource_find_any = 0x800AC820u;
 inline constexpr std::uint32_t resource_unpin = 0x800AC840u;
 inline constexpr std::uint32_t resource_slot_state_get = 0x800AC898u;
+inline constexpr std::uint32_t sound_play_at = 0x800AED64u;
 inline constexpr std::uint32_t pool_list_remove = 0x800AFA84u;
 inline constexpr std::uint32_t pool_list_rebuild = 0x800B04D0u;
 inline constexpr std::uint32_t pool_list_init = 0x800B0550u;
