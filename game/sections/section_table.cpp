@@ -53,6 +53,7 @@
 #include "game/flow/numbered_settings.h"
 #include "game/flow/pak_note_registration.h"
 #include "game/flow/profile_notes.h"
+#include "game/flow/race_quit.h"
 #include "game/flow/race_sounds.h"
 #include "game/flow/race_states.h"
 #include "game/flow/ranking_tables.h"
@@ -318,6 +319,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     pak_note_registration_rows(),
                     race_states_rows(),
                     race_sounds_rows(),
+                    race_quit_rows(),
                     pak_port_rows(),
                     save_note_rows(),
                     pak_presence_rows(),

@@ -105,6 +105,7 @@ inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_st
 
 inline constexpr GuestGlobal g_scroll_message_x{0x801146F8u, 4, "g_scroll_message_x"};  // s32
 inline constexpr GuestGlobal g_frames_in_flight{0x80114730u, 4, "g_frames_in_flight"};
+inline constexpr GuestGlobal g_recordings_releasing{0x80114738u, 1, "g_recordings_releasing"};
 inline constexpr GuestGlobal g_text_byte_8011473C{0x8011473Cu, 1, "g_text_byte_8011473C"};
 
 inline constexpr GuestGlobal g_font_glyph_heap{0x80114740u, 4, "g_font_glyph_heap"};
@@ -499,6 +500,8 @@ inline constexpr GuestGlobal g_vehicle_sound_handles_b{0x801407C0u, 16, "g_vehic
 inline constexpr GuestGlobal g_tuning_items_enabled{0x801407D0u, 1, "g_tuning_items_enabled"};
 inline constexpr GuestGlobal g_setting_33{0x801407DCu, 4, "g_setting_33"};
 inline constexpr GuestGlobal g_vehicle_sound_handles_c{0x801407E0u, 16, "g_vehicle_sound_handles_c"};
+// The header of the recording kept from the last race (game type 2), 0 when none.
+inline constexpr GuestGlobal g_kept_recording{0x80140800u, 4, "g_kept_recording"};
 inline constexpr GuestGlobal g_type4_minutes{0x80140804u, 4, "g_type4_minutes"};
 inline constexpr GuestGlobal g_vehicle_sound_entries{0x80140808u, 4 * 120, "g_vehicle_sound_entries"};
 inline constexpr GuestGlobal g_type4_score_target{0x80140A00u, 4, "g_type4_score_target"};
@@ -727,15 +730,20 @@ inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
 
 inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
-inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};                // float
-inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};          // s16
-inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};          // s16
-inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};                  // s8
-inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                            // float, degrees
-inline constexpr GuestGlobal g_page4_player_active{0x8015418Cu, 4, "g_page4_player_active"};          // byte per player
+inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};        // float
+inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};  // s16
+inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};  // s16
+inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};          // s8
+inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                    // float, degrees
+inline constexpr GuestGlobal g_page4_player_active{0x8015418Cu, 4, "g_page4_player_active"};  // byte per player
+inline constexpr GuestGlobal g_race_hud_descs{0x80154198u, 4, "g_race_hud_descs"};
 inline constexpr GuestGlobal g_text_queue_line_spacing{0x80154194u, 1, "g_text_queue_line_spacing"};  // s8
 inline constexpr GuestGlobal g_text_queue_char_spacing{0x8015419Cu, 1, "g_text_queue_char_spacing"};  // s8
+inline constexpr GuestGlobal g_race_hud_chain{0x801541A0u, 4, "g_race_hud_chain"};
+inline constexpr GuestGlobal g_race_hud_aux_descs{0x801541A4u, 4, "g_race_hud_aux_descs"};
 inline constexpr GuestGlobal g_race_item_icons{0x801541A8u, 4 * 104, "g_race_item_icons"};
+inline constexpr GuestGlobal g_race_hud_view_words{0x80154350u, 16, "g_race_hud_view_words"};  // a word per view
+inline constexpr GuestGlobal g_race_hud_word{0x80154360u, 4, "g_race_hud_word"};
 inline constexpr GuestGlobal g_countdown_elements{0x80154368u, 16, "g_countdown_elements"};
 inline constexpr GuestGlobal g_rumble_queue{0x80154378u, 24, "g_rumble_queue"};
 inline constexpr GuestGlobal g_countdown_image{0x80154398u, 2, "g_countdown_image"};
@@ -881,6 +889,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_main_loop_started,
     g_scroll_message_x,
     g_frames_in_flight,
+    g_recordings_releasing,
     g_text_byte_8011473C,
     g_font_glyph_heap,
     g_text_depth,
@@ -1029,6 +1038,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_tuning_items_enabled,
     g_setting_33,
     g_vehicle_sound_handles_c,
+    g_kept_recording,
     g_type4_minutes,
     g_vehicle_sound_entries,
     g_type4_score_target,
@@ -1208,9 +1218,14 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_queue_font,
     g_camera_fov,
     g_page4_player_active,
+    g_race_hud_descs,
     g_text_queue_line_spacing,
     g_text_queue_char_spacing,
+    g_race_hud_chain,
+    g_race_hud_aux_descs,
     g_race_item_icons,
+    g_race_hud_view_words,
+    g_race_hud_word,
     g_countdown_elements,
     g_rumble_queue,
     g_countdown_image,
