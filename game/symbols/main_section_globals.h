@@ -13,7 +13,8 @@
 namespace game {
 
 inline constexpr std::uint32_t kMainSectionDataAddress = 0x8010FD80u;
-inline constexpr std::uint32_t kVehicleSoundTables = 0x8010FD80u;  // 64 bytes per race record kind
+// The vehicle sound tables open the section's data: 64 bytes per race record kind.
+inline constexpr std::uint32_t kVehicleSoundTables = kMainSectionDataAddress;
 inline constexpr GuestGlobal g_sound_effects_enabled{0x8010FFC0u, 1, "g_sound_effects_enabled"};
 // Per vehicle: 1 between the start and the stop of its sounds; and the byte its stop writes (1
 // for an even vehicle), which the vehicle sound update reads.
