@@ -38,8 +38,6 @@ using runtime::write_u32;
 using runtime::write_u8;
 
 constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
-constexpr std::uint32_t kNodeFree = 8;
-constexpr std::uint32_t kNodeActive = 9;
 constexpr std::uint32_t kPlayers = 4;
 constexpr std::uint32_t kRaceRecords = 6;
 constexpr std::uint32_t kMaxViews = 4;
@@ -63,8 +61,6 @@ constexpr std::uint32_t kVehicleState = 857;
 constexpr std::uint32_t kHudViewBytes = 104;
 constexpr std::uint32_t kHudViewNodes[] = {0x00, 0x34};
 
-std::uint32_t race_record_at(std::uint32_t i) { return g_vehicle_race_records.address + race_record::kSize * i; }
-
 std::uint32_t player_count(const std::uint8_t* rdram) {
     return static_cast<std::uint32_t>(std::clamp<std::int32_t>(runtime::mem_s16(rdram, g_player_count.address), 0,
                                                                static_cast<std::int32_t>(kPlayers)));
@@ -73,16 +69,16 @@ std::uint32_t player_count(const std::uint8_t* rdram) {
 void release_node(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t node) {
     if (node == kNoNode) return;
     take_queue_lock(rdram, ctx, g_sound_lock.address);
-    if (mem_u8(rdram, node + kNodeActive) != 0) {
+    if (mem_u8(rdram, node + player_sound_node::kActive) != 0) {
         GuestCall(rdram, ctx).u32(g_sound_listener_list.address).u32(node).call(routine::list_remove);
-        write_u8(rdram, node + kNodeActive, 0);
+        write_u8(rdram, node + player_sound_node::kActive, 0);
     }
     GuestCall(rdram, ctx)
         .u32(g_sound_listener_free_list.address)
         .u32(node)
         .u32(mem_u32(rdram, g_sound_listener_free_list.address + 8))
         .call(routine::list_insert);
-    write_u8(rdram, node + kNodeFree, 1);
+    write_u8(rdram, node + player_sound_node::kFree, 1);
     give_queue_lock(rdram, ctx, g_sound_lock.address);
 }
 
@@ -139,7 +135,7 @@ void race_quit(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int8_t vehicles = mem_s8(rdram, g_vehicle_count.address);
     for (std::int32_t r = 0; r < std::min<std::int32_t>(vehicles, kRaceRecords); ++r) {
         const auto index = static_cast<std::int16_t>(
-            runtime::mem_u16(rdram, race_record_at(static_cast<std::uint32_t>(r)) + race_record::kVehicle));
+            runtime::mem_u16(rdram, race_record_address(static_cast<std::uint32_t>(r)) + race_record::kVehicle));
         GuestCall(rdram, ctx).s32(index).call(routine::vehicle_race_record_reset);
     }
     GuestCall(rdram, ctx).call(routine::vehicles_sounds_stop);
@@ -179,7 +175,7 @@ void player_sound_node_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
 void vehicle_race_record_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const auto index = static_cast<std::int16_t>(arg_u32(rdram, ctx, 0));
     if (index < 0 || index >= static_cast<std::int16_t>(kRaceRecords)) return;
-    const std::uint32_t record = race_record_at(static_cast<std::uint32_t>(index));
+    const std::uint32_t record = race_record_address(static_cast<std::uint32_t>(index));
     runtime::write_u16(rdram, record + kRaceRecordCleared, 0);
     GuestCall(rdram, ctx).u32(record).call(routine::vehicle_sounds_stop);
     for (std::uint32_t word : kRaceRecordResetWords) write_u32(rdram, record + word, 0);
@@ -194,7 +190,7 @@ void race_recordings_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
         const std::uint32_t cell = mem_u32(rdram, word);
         if (cell == 0) continue;
         write_u32(rdram, word, 0);
-        runtime::write_u16(rdram, race_record_at(p) + kRaceRecordCleared, 0);
+        runtime::write_u16(rdram, race_record_address(p) + kRaceRecordCleared, 0);
         release_recording(rdram, ctx, p, cell);
     }
     runtime::write_u16(rdram, g_player_count.address, 1);
@@ -237,7 +233,7 @@ void race_hud_aux_free(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void vehicles_pose_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for (std::uint32_t i = 0; i < kRaceRecords; ++i) {
-        const std::uint32_t record = race_record_at(i);
+        const std::uint32_t record = race_record_address(i);
         const std::uint32_t vehicle = g_vehicle_records.address + kVehicleRecordSize * i;
         if (runtime::mem_u16(rdram, record + kRaceRecordTakesPart) == 0 ||
             mem_s8(rdram, vehicle + kVehicleState) >= 2) {

@@ -66,11 +66,6 @@ constexpr std::uint32_t kRandomBankChoice = 12;
 constexpr std::uint32_t kPlayerCountMax = 4;
 constexpr std::uint32_t kGameTypeNoNodes = 2;
 
-// Player sound node fields.
-constexpr std::uint32_t kNodeFree = 8;
-constexpr std::uint32_t kNodeActive = 9;
-constexpr std::uint32_t kNodeVectors = 0x0C;
-
 std::uint32_t float_bits(float value) {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -80,8 +75,6 @@ std::uint32_t float_bits(float value) {
 std::uint32_t vehicle_of(const std::uint8_t* rdram, std::uint32_t record) {
     return runtime::mem_u16(rdram, record + race_record::kVehicle);
 }
-
-std::uint32_t race_record_at(std::uint32_t i) { return g_vehicle_race_records.address + race_record::kSize * i; }
 
 std::uint32_t vehicle_count(const std::uint8_t* rdram) {
     const std::int8_t count = runtime::mem_s8(rdram, g_vehicle_count.address);
@@ -231,7 +224,7 @@ std::uint32_t take_node(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t node = mem_u32(rdram, g_sound_listener_free_list.address + 8);
     if (node == 0) return kNoHandle;
     GuestCall(rdram, ctx).u32(g_sound_listener_free_list.address).u32(node).call(routine::list_remove);
-    write_u8(rdram, node + kNodeFree, 0);
+    write_u8(rdram, node + player_sound_node::kFree, 0);
     return node;
 }
 
@@ -242,7 +235,8 @@ std::uint32_t create_node(std::uint8_t* rdram, GuestCpuContext* ctx, const std::
     if (node != kNoHandle) {
         for (std::uint32_t v = 0; v < 4; ++v) {
             for (std::uint32_t i = 0; i < 3; ++i) {
-                write_u32(rdram, node + kNodeVectors + 12 * v + 4 * i, mem_u32(rdram, vectors[v] + 4 * i));
+                write_u32(rdram, node + player_sound_node::kVectors + 12 * v + 4 * i,
+                          mem_u32(rdram, vectors[v] + 4 * i));
             }
         }
         GuestCall(rdram, ctx)
@@ -250,7 +244,7 @@ std::uint32_t create_node(std::uint8_t* rdram, GuestCpuContext* ctx, const std::
             .u32(node)
             .u32(mem_u32(rdram, g_sound_listener_list.address + 8))
             .call(routine::list_insert);
-        write_u8(rdram, node + kNodeActive, 1);
+        write_u8(rdram, node + player_sound_node::kActive, 1);
     }
     give_queue_lock(rdram, ctx, g_sound_lock.address);
     return node;
@@ -269,7 +263,7 @@ void vehicle_sounds_stop(std::uint8_t* rdram, GuestCpuContext* ctx) {
 void vehicles_sounds_stop(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::write_u16(rdram, g_sim_enabled.address, 0);
     for (std::uint32_t i = 0; i < vehicle_count(rdram); ++i) {
-        GuestCall(rdram, ctx).u32(race_record_at(i)).call(routine::vehicle_sounds_stop);
+        GuestCall(rdram, ctx).u32(race_record_address(i)).call(routine::vehicle_sounds_stop);
     }
     if ((mem_u32(rdram, g_game_mode.address) & kDemoMode) == 0) GuestCall(rdram, ctx).call(routine::rumble_stop_all);
 }
@@ -278,7 +272,7 @@ void race_sim_resume(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t mode = mem_u32(rdram, g_game_mode.address);
     if ((mode & (kDemoMode | kRaceStartModes)) != 0) {
         for (std::uint32_t i = 0; i < vehicle_count(rdram); ++i) {
-            GuestCall(rdram, ctx).u32(race_record_at(i)).call(routine::vehicle_sounds_start);
+            GuestCall(rdram, ctx).u32(race_record_address(i)).call(routine::vehicle_sounds_start);
         }
     }
     if ((mode & kDemoMode) == 0) write_u8(rdram, g_rumble_enabled.address, 1);

@@ -4,6 +4,7 @@
 // posted to the sound server; and the players' sound nodes taken from their pool.
 #include <cstdint>
 
+#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -23,6 +24,17 @@ inline constexpr std::uint32_t kSilent = 0x640;      // u8: non-zero, no sounds
 inline constexpr std::uint32_t kVehicle = 0x7C6;     // u16 vehicle index
 inline constexpr std::uint32_t kDriverKind = 0x7CC;  // u8: 2 plain sounds, else positional
 }  // namespace race_record
+
+inline constexpr std::uint32_t race_record_address(std::uint32_t index) {
+    return g_vehicle_race_records.address + race_record::kSize * index;
+}
+
+// Player sound node fields: on the free list, on the active list.
+namespace player_sound_node {
+inline constexpr std::uint32_t kFree = 8;
+inline constexpr std::uint32_t kActive = 9;
+inline constexpr std::uint32_t kVectors = 0x0C;  // four 3-float vectors
+}  // namespace player_sound_node
 
 // vehicle_sounds_start, vehicle_sounds_stop: a0 race record.
 void vehicle_sounds_start(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
