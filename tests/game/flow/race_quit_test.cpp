@@ -214,6 +214,24 @@ TEST_F(RaceQuit, RecordingsOfGameTypeTwoAreKeptFreedOrGivenBackByTheirState) {
     EXPECT_EQ(mem_u8(rdram(), game::g_recordings_releasing.address), 0);
 }
 
+TEST_F(RaceQuit, DeviationARecordingCellLeadingNowhereIsSkippedAndStillCleared) {
+    // Cells whose record, data cell or header is 0: nothing is followed to address 0.
+    const std::uint32_t cells[] = {kQuitRecordings, kQuitRecordings + 0x100, kQuitRecordings + 0x200};
+    write_u32(rdram(), cells[0], 0);
+    write_u32(rdram(), cells[1], cells[1] + 0x10);
+    write_u32(rdram(), cells[1] + 0x10 + game::recording_record::kDataCell, 0);
+    write_u32(rdram(), cells[2], cells[2] + 0x10);
+    write_u32(rdram(), cells[2] + 0x10 + game::recording_record::kDataCell, cells[2] + 0x40);
+    write_u32(rdram(), cells[2] + 0x40, 0);
+    runtime::write_u16(rdram(), game::g_player_count.address, 3);
+    for (std::uint32_t p = 0; p < 3; ++p) write_u32(rdram(), game::g_player_save_handles.address + 4 * p, cells[p]);
+    write_u32(rdram(), game::g_game_type.address, 2);
+    machine_.call().call(routine::race_recordings_release);
+    EXPECT_EQ(log(), Log{});
+    for (std::uint32_t p = 0; p < 3; ++p) EXPECT_EQ(mem_u32(rdram(), game::g_player_save_handles.address + 4 * p), 0u);
+    EXPECT_EQ(runtime::mem_s16(rdram(), game::g_player_count.address), 1);
+}
+
 TEST_F(RaceQuit, TheHudReleaseWithAndWithoutItsChainAndTheGameTypeObjects) {
     struct Case {
         std::uint32_t hud;

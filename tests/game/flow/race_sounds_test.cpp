@@ -107,8 +107,11 @@ TEST_F(RaceSounds, AVehiclesSoundsStartAndStopOnceWithPositionalAndPlainStops) {
     EXPECT_EQ(log(), (Log{"stop(55)", "stop(0)", "stop(0)", "stop(56)", "stop(0)", "stop(0)", "stop(0)", "stop(0)"}));
     EXPECT_EQ(mem_u8(rdram(), game::g_vehicle_sound_parity.address + 2), 1) << "even vehicle";
     EXPECT_EQ(mem_u32(rdram(), game::g_vehicle_sound_handles_a.address + 8), 0xFFFFFFFFu);
+}
 
-    // Vehicles 4 and 5 have no engine slots: their start and stop leave the neighbours alone.
+TEST_F(RaceSounds, DeviationVehiclesFourAndFiveLeaveTheFourVehicleTablesNeighboursAlone) {
+    // The engine slots, handles, counters and levels exist for four vehicles; a fifth or sixth
+    // vehicle's start and stop would otherwise write into the globals past them.
     // (The engine slots of vehicle 4 would lie from 0x801407B0; its handles_a word on the text bank slot.)
     const auto snapshot = [this] {
         std::vector<std::uint8_t> bytes;
