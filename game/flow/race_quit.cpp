@@ -132,7 +132,7 @@ void race_quit(std::uint8_t* rdram, GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).u32(0).call(routine::race_countdown_update);
     GuestCall(rdram, ctx).call(routine::race_hud_release);
     free_chain(rdram, ctx, g_race_hud_aux_descs.address);
-    const std::int8_t vehicles = mem_s8(rdram, g_vehicle_count.address);
+    const std::int8_t vehicles = mem_s8(rdram, g_race_entry_count.address);
     for (std::int32_t r = 0; r < std::min<std::int32_t>(vehicles, kRaceRecords); ++r) {
         const auto index = static_cast<std::int16_t>(
             runtime::mem_u16(rdram, race_record_address(static_cast<std::uint32_t>(r)) + race_record::kVehicle));

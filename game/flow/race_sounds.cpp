@@ -77,7 +77,7 @@ std::uint32_t vehicle_of(const std::uint8_t* rdram, std::uint32_t record) {
 }
 
 std::uint32_t vehicle_count(const std::uint8_t* rdram) {
-    const std::int8_t count = runtime::mem_s8(rdram, g_vehicle_count.address);
+    const std::int8_t count = runtime::mem_s8(rdram, g_race_entry_count.address);
     return count <= 0 ? 0 : std::min<std::uint32_t>(static_cast<std::uint32_t>(count), kVehicles);
 }
 

@@ -62,8 +62,12 @@
 #include "game/flow/save_data.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
+#include "game/frontend/pak_screen.h"
+#include "game/frontend_handlers/pak_page.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/main_loop/records_screen.h"
+#include "game/main_loop/results_screen.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
 #include "game/render/frame_render.h"
@@ -329,6 +333,8 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     startup_data_rows(),
                     heap_compaction_rows(),
                     small_routine_rows(),
+                    results_screen_rows(),
+                    records_screen_rows(),
                     geometry_transform_rows(),
                     sprite_slot_allocation_rows(),
                     ui_element_creation_rows(),
@@ -359,8 +365,11 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     system_services_stand_in_rows()});
 }
 
-// The first overlay: stand-ins for the front-end screens still to be translated.
-std::vector<runtime::GuestFunctionRow> first_overlay_rows() { return rows_of({frontend_screen_stand_in_rows()}); }
+// The first overlay: its front-end screens and their handlers, and stand-ins for the screens
+// still to be translated.
+std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
+    return rows_of({pak_screen_rows(), pak_page_rows(), frontend_screen_stand_in_rows()});
+}
 
 // The second overlay: stand-ins for its routines that resident code calls.
 std::vector<runtime::GuestFunctionRow> second_overlay_rows() { return rows_of({gametype_overlay_stand_in_rows()}); }

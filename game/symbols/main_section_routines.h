@@ -547,6 +547,8 @@ inline constexpr std::uint32_t race_sound_mute = 0x800DB758u;
 inline constexpr std::uint32_t sound_cmd_post_7_800DB7B4 = 0x800DB7B4u;
 
 inline constexpr std::uint32_t RaceStateMachine_Update = 0x800DB81Cu;
+inline constexpr std::uint32_t control_settings = 0x800DD4ACu;
+inline constexpr std::uint32_t control_page_open = 0x800DDFACu;
 
 // The error dialog the start screen hands to pak_service_start.
 inline constexpr std::uint32_t pak_error_dialog = 0x800DE20Cu;
@@ -596,6 +598,7 @@ inline constexpr std::uint32_t hud_gauge_update = 0x800EF62Cu;
 inline constexpr std::uint32_t sprite_desc_table_run = 0x800F733Cu;
 inline constexpr std::uint32_t frame_objects_run_and_render = 0x800F73FCu;
 inline constexpr std::uint32_t framebuffer_clear = 0x800F7448u;
+inline constexpr std::uint32_t game_type_allows = 0x800F84B0u;
 inline constexpr std::uint32_t controller_missing_message_update = 0x800FBC30u;
 inline constexpr std::uint32_t race_start_update = 0x800FBF88u;
 inline constexpr std::uint32_t screen_helpers_animate = 0x800FC9F8u;
@@ -610,6 +613,20 @@ inline constexpr std::uint32_t player_slot_configure = 0x800FD7E8u;
 inline constexpr std::uint32_t asset_slot_release = 0x800FE4ACu;
 inline constexpr std::uint32_t return_second_arg_800FE790 = 0x800FE790u;
 inline constexpr std::uint32_t return_one_80100D24 = 0x80100D24u;
+inline constexpr std::uint32_t screen_fill_rect = 0x80100D5Cu;
+inline constexpr std::uint32_t results_table_race = 0x80100E58u;
+inline constexpr std::uint32_t results_table_type6 = 0x80101904u;
+inline constexpr std::uint32_t results_table_type4 = 0x80101D84u;
+inline constexpr std::uint32_t func_8010221C = 0x8010221Cu;
+inline constexpr std::uint32_t results_events_type4 = 0x80102448u;
+inline constexpr std::uint32_t results_matrix_type6 = 0x80102980u;
+inline constexpr std::uint32_t func_80102F30 = 0x80102F30u;
+inline constexpr std::uint32_t unlock_panels_draw = 0x80103D28u;
+inline constexpr std::uint32_t name_entry_keyboard_draw = 0x801046FCu;
+// A second entry into the keyboard's body, reached only from within it.
+inline constexpr std::uint32_t name_entry_keyboard_tail = 0x80104A58u;
+inline constexpr std::uint32_t func_80104B14 = 0x80104B14u;
+inline constexpr std::uint32_t func_80105480 = 0x80105480u;
 inline constexpr std::uint32_t sched_rsp_task_wait = 0x8010FBB4u;
 inline constexpr std::uint32_t sched_rsp_task_submit = 0x8010FBE0u;
 inline constexpr std::uint32_t retrace_callback_install = 0x8010FC60u;

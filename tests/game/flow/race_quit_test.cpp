@@ -105,7 +105,7 @@ protected:
 
 TEST_F(RaceQuit, QuitMakesTheFrontEndCurrentInTheSameFrameAndRestartAsksForTheStartUpKeepingTheViews) {
     for (std::uint8_t restart : {0, 1}) {
-        runtime::write_u8(rdram(), game::g_vehicle_count.address, 2);
+        runtime::write_u8(rdram(), game::g_race_entry_count.address, 2);
         runtime::write_u16(rdram(), game::g_vehicle_race_records.address + 0x7C6, 1);
         runtime::write_u16(rdram(), game::g_vehicle_race_records.address + 2056 + 0x7C6, 0);
         write_u32(rdram(), game::g_race_hud_aux_descs.address, 0x80500000u);

@@ -128,7 +128,7 @@ TEST_F(RaceSounds, DeviationVehiclesFourAndFiveLeaveTheFourVehicleTablesNeighbou
 }
 
 TEST_F(RaceSounds, StoppingAndResumingSwitchTheSimulationAndRumbleOutsideTheDemo) {
-    runtime::write_u8(rdram(), game::g_vehicle_count.address, 2);
+    runtime::write_u8(rdram(), game::g_race_entry_count.address, 2);
     vehicle(0, 0, 1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0);
     vehicle(1, 1, 1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0);
     struct Case {

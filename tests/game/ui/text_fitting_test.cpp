@@ -6,6 +6,7 @@
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/ui/text_draw.h"
 #include "game/ui/text_fitting.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/game/ui/text_machine.h"
