@@ -57,6 +57,9 @@
 #include "game/flow/pace_factors.h"
 #include "game/flow/pak_note_registration.h"
 #include "game/flow/profile_notes.h"
+#include "game/flow/race_quit.h"
+#include "game/flow/race_sounds.h"
+#include "game/flow/race_states.h"
 #include "game/flow/ranking_tables.h"
 #include "game/flow/recording_notes.h"
 #include "game/flow/recording_packing.h"
@@ -345,6 +348,9 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     route_stepping_rows(),
                     pace_factor_rows(),
                     vehicle_effect_update_rows(),
+                    race_states_rows(),
+                    race_sounds_rows(),
+                    race_quit_rows(),
                     pak_port_rows(),
                     save_note_rows(),
                     pak_presence_rows(),
