@@ -59,6 +59,7 @@
 #include "game/flow/save_data.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
+#include "game/frontend/game_type_screen.h"
 #include "game/frontend/pak_screen.h"
 #include "game/frontend_handlers/pak_page.h"
 #include "game/main_loop/frontend_dispatch.h"
@@ -357,7 +358,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
 // The first overlay: its front-end screens and their handlers, and stand-ins for the screens
 // still to be translated.
 std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
-    return rows_of({pak_screen_rows(), pak_page_rows(), frontend_screen_stand_in_rows()});
+    return rows_of({game_type_screen_rows(), pak_screen_rows(), pak_page_rows(), frontend_screen_stand_in_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.

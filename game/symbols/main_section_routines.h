@@ -568,6 +568,7 @@ inline constexpr std::uint32_t hud_gauge_update = 0x800EF62Cu;
 inline constexpr std::uint32_t sprite_desc_table_run = 0x800F733Cu;
 inline constexpr std::uint32_t frame_objects_run_and_render = 0x800F73FCu;
 inline constexpr std::uint32_t framebuffer_clear = 0x800F7448u;
+inline constexpr std::uint32_t grid_column_any_w19 = 0x800F7644u;
 inline constexpr std::uint32_t controller_missing_message_update = 0x800FBC30u;
 inline constexpr std::uint32_t race_start_update = 0x800FBF88u;
 inline constexpr std::uint32_t screen_helpers_animate = 0x800FC9F8u;
