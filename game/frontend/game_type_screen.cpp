@@ -73,7 +73,9 @@ Layout layout_of(const std::uint8_t* rdram) {
 }
 
 // The scene floats, consecutive from kGameTypeBoardTilt.
-float scene_float(const std::uint8_t* rdram, std::uint32_t index) { return mem_f32(rdram, kGameTypeBoardTilt + 4 * index); }
+float scene_float(const std::uint8_t* rdram, std::uint32_t index) {
+    return mem_f32(rdram, kGameTypeBoardTilt + 4 * index);
+}
 namespace scene {
 constexpr std::uint32_t kBoardTilt = 0;
 constexpr std::uint32_t kRiseRate = 1;
@@ -192,7 +194,10 @@ void create_models(std::uint8_t* rdram, GuestCpuContext* ctx) {
                                        .u32(kind <= 1 ? kRaisedNodeFlags : 0)
                                        .call(routine::scene_node_add);
         write_u32(rdram, record + pe::kNode, node);
-        GuestCall(rdram, ctx).s32(node_of(rdram, record)).u32(kGameTypeModelColour).call(routine::scene_node_set_colour);
+        GuestCall(rdram, ctx)
+            .s32(node_of(rdram, record))
+            .u32(kGameTypeModelColour)
+            .call(routine::scene_node_set_colour);
     }
     texture(rdram, ctx, model(kGameTypeMarkerModel), kGameTypeMarkerImage);
     texture(rdram, ctx, model(8), kGameTypeDecorImageA);
@@ -326,7 +331,8 @@ void fe_player_count_table_lookup(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (type == kProgressType && GuestCall(rdram, ctx).s32(kProgressColumn).call(routine::grid_column_any_w19) == 0) {
         return;
     }
-    const std::uint32_t at = g_game_type_availability.address + static_cast<std::uint32_t>((players - 1) * kTypes + type);
+    const std::uint32_t at =
+        g_game_type_availability.address + static_cast<std::uint32_t>((players - 1) * kTypes + type);
     runtime::return_s32(ctx, runtime::mem_s8(rdram, at));
 }
 
@@ -344,7 +350,8 @@ void overlay_a_func_803998C0(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u32(rdram, g_game_type_exit.address, game_type_exit::kNone);
     GuestCall(rdram, ctx).call(routine::players_clear_input);
     const std::uint32_t cell = mem_u32(rdram, player_record(0) + player_field::kSaveContext);
-    const std::int32_t saved = static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(cell).call(routine::save_game_type_get));
+    const std::int32_t saved =
+        static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(cell).call(routine::save_game_type_get));
     set_cursor(rdram, saved >= 1 && saved < kTypes ? saved : 0);
     runtime::write_u8(rdram, g_game_type_ready.address, 1);
 }
@@ -362,7 +369,8 @@ void fe_game_type_models_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     float cursor_y = l.top;
     for (std::int32_t type = 0; type < kTypes; ++type) {
         const std::uint32_t record = model(static_cast<std::uint32_t>(type));
-        const float tilt = eased_board_value(mem_f32(rdram, record + pe::kValue), type == chosen, snap, rate, limit, dt);
+        const float tilt =
+            eased_board_value(mem_f32(rdram, record + pe::kValue), type == chosen, snap, rate, limit, dt);
         write_f32(rdram, record + pe::kValue, tilt);
         identity(rdram, ctx, record);
         rotate_x(rdram, ctx, record, tilt - tilt_base);

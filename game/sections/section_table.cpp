@@ -61,6 +61,7 @@
 #include "game/flow/sound_start_up.h"
 #include "game/frontend/game_type_screen.h"
 #include "game/frontend/pak_screen.h"
+#include "game/frontend_handlers/game_type_menu.h"
 #include "game/frontend_handlers/pak_page.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
@@ -358,7 +359,8 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
 // The first overlay: its front-end screens and their handlers, and stand-ins for the screens
 // still to be translated.
 std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
-    return rows_of({game_type_screen_rows(), pak_screen_rows(), pak_page_rows(), frontend_screen_stand_in_rows()});
+    return rows_of({game_type_screen_rows(), pak_screen_rows(), game_type_menu_rows(), pak_page_rows(),
+                    frontend_screen_stand_in_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.

@@ -62,6 +62,9 @@ inline constexpr std::uint32_t kPakUnusableNoticeText = 0x803B8908u;
 // The game type screen's scene constants: board tilt, rise rate and limit, marker spin, decoration
 // tilt, height, x positions and z turn (floats, in this order from kGameTypeBoardTilt).
 inline constexpr std::uint32_t kGameTypeBoardTilt = 0x803B951Cu;
+// The game type menu's texts in the 3D layout: hide range, fade range (two floats each), then the
+// depth from which an entry pulses.
+inline constexpr std::uint32_t kGameTypeMenuHideRange = 0x803B9820u;
 inline constexpr std::uint32_t kOverlayABssStart = 0x803B9A50u;
 inline constexpr GuestGlobal g_pak_screen_page{0x803B9BB0u, 4, "g_pak_screen_page"};
 inline constexpr GuestGlobal g_pak_screen_rows_max{0x803B9BB4u, 4, "g_pak_screen_rows_max"};

@@ -29,6 +29,7 @@ inline constexpr std::uint32_t fe_screen_startup = 0x8039A2A0u;
 inline constexpr std::uint32_t fe_screen_3d_preview = 0x8039C140u;
 inline constexpr std::uint32_t overlay_a_func_8039C910 = 0x8039C910u;
 inline constexpr std::uint32_t overlay_a_func_803A1EAC = 0x803A1EACu;
+inline constexpr std::uint32_t fe_mode_menu_draw = 0x803A6B50u;
 inline constexpr std::uint32_t fe_confirm_dialog_draw = 0x803A6F2Cu;
 inline constexpr std::uint32_t fe_record_list_draw = 0x803A7180u;
 inline constexpr std::uint32_t fe_pak_port_list_draw = 0x803A7620u;

@@ -89,6 +89,7 @@ inline constexpr GuestGlobal g_screen_helper_points_valid{0x8011463Cu, 16, "g_sc
 inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour word per decoration
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
+inline constexpr std::uint32_t kDefaultPulseColours = 0x801146BCu;  // two words: at pulse 1, at pulse 0
 inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_overlay_template"};
 inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
 inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};

@@ -71,7 +71,8 @@ protected:
         calls_.add("release", game::routine::screen_helpers_release);
         calls_.add("def", game::routine::object_def_find, 4).returns({0x401});
         calls_.add("add", game::routine::scene_node_add, 4);
-        calls_.on("add", [this](std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, next_node_++); });
+        calls_.on("add",
+                  [this](std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, next_node_++); });
         calls_.add("colour", game::routine::scene_node_set_colour, 2);
         calls_.add("find", game::routine::image_asset_find, 1);
         calls_.on("find", [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -109,7 +110,8 @@ protected:
         write_u8(rdram(), game::g_resource_slot_count.address, 5);
         for (std::uint32_t i = 0; i < 6; ++i) write_f32(rdram(), game::kGameTypeLayout + 4 * i, kLayout[i]);
         for (std::uint32_t i = 0; i < 11; ++i) write_f32(rdram(), game::kGameTypeBoardTilt + 4 * i, kScene[i]);
-        for (std::uint32_t k = 0; k < 8; ++k) write_u32(rdram(), game::kGameTypeModelNames + 4 * k, 0x80290000u + 16 * k);
+        for (std::uint32_t k = 0; k < 8; ++k)
+            write_u32(rdram(), game::kGameTypeModelNames + 4 * k, 0x80290000u + 16 * k);
         for (std::uint32_t i = 0; i < game::kGameTypeModels; ++i) {
             write_u32(rdram(), model(i) + pe::kKind, i < 7 ? 0 : i - 6);
             write_u32(rdram(), model(i) + pe::kNode, static_cast<std::uint32_t>(-1));
@@ -283,7 +285,7 @@ TEST_F(GameTypeScreen, ChoosingStoresTheTypeAndRequestsItsNextScreen) {
         std::uint32_t mode;
     };
     const Case cases[] = {{0, 0x2, 0x80}, {1, 0x1, 0x80}, {3, 0x2, 0x4000}, {3, 0x1, 0x4000},
-                          {5, 0x2, 0x80}, {6, 0x2, 0x80},  {4, 0x6, 0x80}};
+                          {5, 0x2, 0x80}, {6, 0x2, 0x80}, {4, 0x6, 0x80}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         next_node_ = kFirstNode;
@@ -293,8 +295,9 @@ TEST_F(GameTypeScreen, ChoosingStoresTheTypeAndRequestsItsNextScreen) {
         frame(c.button);
         EXPECT_EQ(mem_s32(rdram(), game::g_game_type.address), c.type);
         EXPECT_EQ(picked({"choice", "mode", "release", "ungroup"}),
-                  (Log{"choice(" + std::to_string(c.button) + ")", "ungroup(" + std::to_string(static_cast<std::int32_t>(kGroup)) + ")",
-                       "release", "mode(" + std::to_string(c.mode) + ")"}));
+                  (Log{"choice(" + std::to_string(c.button) + ")",
+                       "ungroup(" + std::to_string(static_cast<std::int32_t>(kGroup)) + ")", "release",
+                       "mode(" + std::to_string(c.mode) + ")"}));
         EXPECT_EQ(calls_["free"].calls().size() % game::kGameTypeModels, 0u);
         EXPECT_TRUE(torn_down());
         EXPECT_EQ(mem_u32(rdram(), game::g_game_type_exit.address), 0u);
@@ -423,8 +426,8 @@ TEST_F(GameTypeScreen, BoardsStackByOfferedLinesAndTheMarkerFollowsTheCursorBoar
         EXPECT_EQ(mem_f32(rdram(), model(t) + pe::kValue), t == 4 ? 0.75f : 0.0f) << t;
     }
     const Log visibility = picked({"show", "hide"});
-    EXPECT_EQ(visibility, (Log{"show(100,0,15)", "show(101,0,15)", "hide(102,1,15)", "hide(103,1,15)",
-                               "show(104,0,15)", "show(105,0,15)", "show(106,0,15)"}));
+    EXPECT_EQ(visibility, (Log{"show(100,0,15)", "show(101,0,15)", "hide(102,1,15)", "hide(103,1,15)", "show(104,0,15)",
+                               "show(105,0,15)", "show(106,0,15)"}));
     const std::uint32_t marker = model(game::kGameTypeMarkerModel);
     EXPECT_EQ(mem_f32(rdram(), marker + pe::kPosition), -70.0f);
     EXPECT_EQ(mem_f32(rdram(), marker + pe::kPosition + 4), 10.0f);  // 20 x 150 / 300
