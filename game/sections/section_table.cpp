@@ -70,10 +70,12 @@
 #include "game/flow/vehicle_effect_update.h"
 #include "game/frontend/button_codes.h"
 #include "game/frontend/cheat_menu.h"
+#include "game/frontend/game_type_screen.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/main_menu_scene.h"
 #include "game/frontend/pak_screen.h"
 #include "game/frontend_handlers/cheat_list.h"
+#include "game/frontend_handlers/game_type_menu.h"
 #include "game/frontend_handlers/main_menu_labels.h"
 #include "game/frontend_handlers/pak_page.h"
 #include "game/main_loop/box_collision.h"
@@ -404,8 +406,9 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
 // The first overlay: its front-end screens and their handlers, and stand-ins for the screens
 // still to be translated.
 std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
-    return rows_of({button_code_rows(), main_menu_rows(), main_menu_scene_rows(), cheat_menu_rows(), pak_screen_rows(),
-                    main_menu_label_rows(), cheat_list_rows(), pak_page_rows(), frontend_screen_stand_in_rows()});
+    return rows_of({button_code_rows(), main_menu_rows(), main_menu_scene_rows(), cheat_menu_rows(),
+                    game_type_screen_rows(), pak_screen_rows(), main_menu_label_rows(), cheat_list_rows(),
+                    game_type_menu_rows(), pak_page_rows(), frontend_screen_stand_in_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.

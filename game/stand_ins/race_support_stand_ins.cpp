@@ -1,9 +1,8 @@
 // Stands in for race support's sound state query, which sound_is_playing calls, and for the
-// release of the race's assets when a race is left (the stand-in race start-up loads none).
-// It answers as the real routine does: under the sound lock, 1 for a sound asked for or
-// waiting, whether its channel still plays for a sound with a voice, and 0 for a stopped
-// sound or a handle that names none. The release of a track's race assets, which the timed
-// demo's tear-down calls, has no assets to release.
+// release of the race's assets when a race or the timed demo is left (the stand-in race start-up
+// loads none). The query answers as the real routine does: under the sound lock, 1 for a sound
+// asked for or waiting, whether its channel still plays for a sound with a voice, and 0 for a
+// stopped sound or a handle that names none.
 #include <cstdint>
 
 #include "game/core_services/queue_lock.h"
@@ -43,7 +42,6 @@ void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 constexpr runtime::GuestFunctionRow kRaceSupportStandInRows[] = {
     {routine::race_assets_release, nothing, 0},
     {routine::sound_state_query, sound_state_query, 0},
-    {routine::race_assets_release, nothing, 0},
 };
 
 }  // namespace

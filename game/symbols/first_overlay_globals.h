@@ -24,12 +24,34 @@ inline constexpr GuestGlobal g_code_record{0x803B4278u, 4, "g_code_record"};    
 inline constexpr GuestGlobal g_code_deadline{0x803B427Cu, 4, "g_code_deadline"};  // float
 inline constexpr GuestGlobal g_code_step{0x803B4280u, 4, "g_code_step"};          // s32
 inline constexpr GuestGlobal g_startup_active{0x803B42D0u, 1, "g_startup_active"};
+// The game type screen: object-definition name per model kind (8 words), then its 13 PanelEntry
+// records, its state words, the layout floats S, D, X, Y0, Z, Zm and its one sprite template.
+inline constexpr std::uint32_t kGameTypeModelNames = 0x803B42D4u;
+inline constexpr GuestGlobal g_game_type_models{0x803B42F4u, 13 * 64, "g_game_type_models"};
+inline constexpr GuestGlobal g_game_type_models_ready{0x803B4634u, 4, "g_game_type_models_ready"};
+inline constexpr GuestGlobal g_game_type_refresh{0x803B4638u, 4, "g_game_type_refresh"};
+inline constexpr std::uint32_t kGameTypeLayout = 0x803B463Cu;    // six floats
+inline constexpr std::uint32_t kGameTypeTemplate = 0x803B4654u;  // one SpriteDescTemplate
+inline constexpr GuestGlobal g_game_type_ready{0x803B4678u, 1, "g_game_type_ready"};
+inline constexpr GuestGlobal g_game_type_group{0x803B467Cu, 4, "g_game_type_group"};
+// Row = player count - 1, column = game type; non-zero = the type can be chosen.
+inline constexpr GuestGlobal g_game_type_availability{0x803B4680u, 4 * 7, "g_game_type_availability"};
+inline constexpr GuestGlobal g_game_type_cursor{0x803B469Cu, 4, "g_game_type_cursor"};
+inline constexpr GuestGlobal g_game_type_exit{0x803B46A0u, 4, "g_game_type_exit"};
+inline constexpr std::uint32_t kGameTypeModelColour = 0x803B46A4u;
 inline constexpr GuestGlobal g_pak_screen_ready{0x803B46A8u, 1, "g_pak_screen_ready"};
 inline constexpr GuestGlobal g_pak_screen_group{0x803B46ACu, 4, "g_pak_screen_group"};
 inline constexpr GuestGlobal g_pak_screen_page_shown{0x803B46B0u, 1, "g_pak_screen_page_shown"};
 inline constexpr GuestGlobal g_pak_screen_message{0x803B46B4u, 4, "g_pak_screen_message"};
 inline constexpr std::uint32_t kPakScreenTemplate = 0x803B46B8u;  // one SpriteDescTemplate
 // The Controller Pak page's formats and separators (zero-terminated overlay data).
+// Image names of the game type screen (zero-terminated overlay data).
+inline constexpr std::uint32_t kGameTypeMarkerImage = 0x803B8864u;
+inline constexpr std::uint32_t kGameTypeDecorImageA = 0x803B886Cu;
+inline constexpr std::uint32_t kGameTypeDecorImageB = 0x803B8870u;
+inline constexpr std::uint32_t kGameTypePictureImage = 0x803B8874u;
+inline constexpr std::uint32_t kGameTypeBoardRaisedImage = 0x803B8884u;
+inline constexpr std::uint32_t kGameTypeBoardLoweredImage = 0x803B8894u;
 inline constexpr std::uint32_t kPakStatusNoControllerFormat = 0x803B889Cu;
 inline constexpr std::uint32_t kPakStatusNoPakFormat = 0x803B88A4u;
 inline constexpr std::uint32_t kPakStatusUnusableFormat = 0x803B88ACu;
@@ -83,6 +105,12 @@ inline constexpr std::uint32_t kMainMenuMarkerLowered = 0x803B8D38u;
 // The main menu's float constants, 0x803B93C4 to 0x803B9400.
 inline constexpr std::uint32_t kMainMenuConstants = 0x803B93C4u;
 inline constexpr std::uint32_t kTrackMapBounds = 0x803B99C0u;  // five floats
+// The game type screen's scene constants: board tilt, rise rate and limit, marker spin, decoration
+// tilt, height, x positions and z turn (floats, in this order from kGameTypeBoardTilt).
+inline constexpr std::uint32_t kGameTypeBoardTilt = 0x803B951Cu;
+// The game type menu's texts in the 3D layout: hide range, fade range (two floats each), then the
+// depth from which an entry pulses.
+inline constexpr std::uint32_t kGameTypeMenuHideRange = 0x803B9820u;
 inline constexpr std::uint32_t kOverlayABssStart = 0x803B9A50u;
 inline constexpr GuestGlobal g_pak_screen_page{0x803B9BB0u, 4, "g_pak_screen_page"};
 inline constexpr GuestGlobal g_pak_screen_rows_max{0x803B9BB4u, 4, "g_pak_screen_rows_max"};
@@ -96,6 +124,7 @@ inline constexpr GuestGlobal g_pak_screen_first{0x803B9E38u, 2, "g_pak_screen_fi
 inline constexpr GuestGlobal g_pak_screen_rows{0x803B9E3Au, 2, "g_pak_screen_rows"};              // s16
 inline constexpr GuestGlobal g_pak_screen_row{0x803B9E3Cu, 2, "g_pak_screen_row"};                // s16
 inline constexpr GuestGlobal g_pak_pages_needed{0x803BA7EBu, 1, "g_pak_pages_needed"};
+inline constexpr GuestGlobal g_game_type_marker_speed{0x803BAC18u, 4, "g_game_type_marker_speed"};    // float
 inline constexpr GuestGlobal g_main_menu_pointer_speed{0x803BAC1Cu, 4, "g_main_menu_pointer_speed"};  // float
 inline constexpr GuestGlobal g_main_menu_marker_speed{0x803BAC60u, 4, "g_main_menu_marker_speed"};    // float
 inline constexpr std::uint32_t kOverlayABssEnd = 0x803BAE20u;
@@ -103,24 +132,49 @@ inline constexpr std::uint32_t kOverlayAreaEnd = 0x803BB380u;
 
 inline constexpr std::uint32_t kInflateFixedWorkArea = 0x803FD120u;  // g_inflate_work_fixed, ends at 0x80400000
 inline constexpr GuestGlobal kFirstOverlayGlobals[] = {
-    g_startup_active,         g_pak_screen_ready,
-    g_pak_screen_group,       g_pak_screen_page_shown,
-    g_pak_screen_message,     g_pak_screen_page,
-    g_pak_screen_rows_max,    g_pak_screen_answer,
-    g_pak_screen_port,        g_pak_screen_free_pages,
-    g_pak_screen_handle,      g_pak_screen_slot_count,
-    g_pak_screen_cursor,      g_pak_screen_first,
-    g_pak_screen_rows,        g_pak_screen_row,
-    g_pak_pages_needed,       g_cheat_menu_ready,
-    g_cheat_menu_group,       g_cheat_cursor,
-    g_cheat_action,           g_code_record,
-    g_code_deadline,          g_code_step,
-    g_startup_active,         g_main_menu_ready,
-    g_main_menu_group,        g_main_menu_models,
-    g_main_menu_models_live,  g_main_menu_snap,
-    g_main_menu_cursor,       g_controllers_present,
-    g_main_menu_action,       g_main_menu_pointer_speed,
+    g_startup_active,
+    g_pak_screen_ready,
+    g_pak_screen_group,
+    g_pak_screen_page_shown,
+    g_pak_screen_message,
+    g_pak_screen_page,
+    g_pak_screen_rows_max,
+    g_pak_screen_answer,
+    g_pak_screen_port,
+    g_pak_screen_free_pages,
+    g_pak_screen_handle,
+    g_pak_screen_slot_count,
+    g_pak_screen_cursor,
+    g_pak_screen_first,
+    g_pak_screen_rows,
+    g_pak_screen_row,
+    g_pak_pages_needed,
+    g_cheat_menu_ready,
+    g_cheat_menu_group,
+    g_cheat_cursor,
+    g_cheat_action,
+    g_code_record,
+    g_code_deadline,
+    g_code_step,
+    g_main_menu_ready,
+    g_main_menu_group,
+    g_main_menu_models,
+    g_main_menu_models_live,
+    g_main_menu_snap,
+    g_main_menu_cursor,
+    g_controllers_present,
+    g_main_menu_action,
+    g_main_menu_pointer_speed,
     g_main_menu_marker_speed,
+    g_game_type_models,
+    g_game_type_models_ready,
+    g_game_type_refresh,
+    g_game_type_ready,
+    g_game_type_group,
+    g_game_type_availability,
+    g_game_type_cursor,
+    g_game_type_exit,
+    g_game_type_marker_speed,
 };
 
 inline GuestGlobals first_overlay_globals() { return kFirstOverlayGlobals; }

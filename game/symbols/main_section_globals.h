@@ -1530,7 +1530,6 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_mtx_pool_ptr,
     g_ui_elements,
     g_hud_speed_enabled,
-    frame_gfx_task_index,
     g_hud_show_odometer,
     g_option_texture_filter,
     g_point_effect_frames,

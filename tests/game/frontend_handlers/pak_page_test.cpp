@@ -28,6 +28,7 @@
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_queue.h"
 #include "runtime/base/guest_memory.h"
+#include "tests/game/frontend_handlers/handler_text_machine.h"
 #include "tests/game/ui/text_machine.h"
 #include "tests/support/font_writer.h"
 
@@ -42,38 +43,15 @@ namespace bank = game::text_bank_index;
 constexpr std::uint32_t kBank = 0x80240000u;
 constexpr std::uint32_t kStrings = 0x80241000u;
 constexpr std::uint32_t kRecords = 0x80250000u;
-constexpr std::int32_t kFonts[] = {10, 11, 13, 14};
 constexpr std::int32_t kLineHeight = 8 + 2 + 1;
 
-// One run of glyphs drawn together: one font and colour, on one line, each glyph close after
-// the last.
-struct TextRun {
-    std::string text;
-    std::int32_t x0, x1, y;  // x1: the last glyph's right column
-    std::int32_t font;
-    std::uint32_t colour;
-};
-
-std::ostream& operator<<(std::ostream& out, const TextRun& run) {
-    return out << "\"" << run.text << "\" x " << run.x0 << ".." << run.x1 << " y " << run.y << " font " << run.font
-               << " colour " << std::hex << run.colour << std::dec;
-}
-
-class PakPage : public ui_test::TextTest {
+class PakPage : public HandlerTextTest {
 public:
     PakPage() {
         for (runtime::GuestFunctionRows rows : {game::pak_page_rows(), game::pak_screen_rows(), game::pak_port_rows(),
                                                 game::formatted_output_rows(), game::float_digit_rows()}) {
             test_support::GuestMachine::register_rows(rows);
         }
-        for (std::int32_t font : kFonts) install_font(font, test_support::synthetic_font());
-        for (std::uint32_t i = 0; i < 22; ++i) {
-            write_u32(rdram(), game::g_text_color_table.address + 8 * i, test_support::kSyntheticTextColours[i]);
-        }
-        write_u32(rdram(), game::g_text_pulse_color_hi.address, test_support::kSyntheticPulseHigh);
-        write_u32(rdram(), game::g_text_pulse_color_lo.address, test_support::kSyntheticPulseLow);
-        call().s32(22).call(game::routine::text_set_color_index);
-        pulse_ = runtime::mem_u32(rdram(), game::g_text_color.address);
         write_bank();
         write_formats();
         // Every port: a controller, an open pak with room for a note.
@@ -183,61 +161,6 @@ public:
         write_u32(rdram(), game::g_pak_screen_page.address, static_cast<std::uint32_t>(page));
     }
 
-    // Runs the routine at `vram` and reads back what it drew.
-    std::vector<TextRun> drawn_by(std::uint32_t vram) {
-        next_library_list();
-        const std::uint32_t mark = library_pointer();
-        result_ = call().u32(0x80281000u).call(vram);
-        return runs_since(mark);
-    }
-
-    std::vector<TextRun> runs_since(std::uint32_t mark) {
-        std::map<std::tuple<std::uint32_t, std::int32_t, std::int32_t>, std::pair<std::int32_t, char>> glyphs;
-        for (std::int32_t font : kFonts) {
-            for (const test_support::FontGlyph& glyph : test_support::synthetic_font().glyphs) {
-                glyphs[{page_texels(font, glyph.page), glyph.left, glyph.top}] = {font, static_cast<char>(glyph.code)};
-            }
-        }
-        std::vector<TextRun> runs;
-        std::uint32_t image = 0;
-        std::uint32_t colour = 0;
-        const std::vector<std::string> words = library_words_since(mark);
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            const std::uint32_t w0 = static_cast<std::uint32_t>(std::stoul(words[i].substr(0, 8), nullptr, 16));
-            const std::uint32_t w1 = static_cast<std::uint32_t>(std::stoul(words[i].substr(9), nullptr, 16));
-            if (w0 >> 24 == 0xFD) image = w1;
-            if (w0 >> 24 == 0xFA) colour = w1;
-            if (w0 >> 24 != 0xE4 || i + 1 == words.size()) continue;
-            const std::uint32_t corner = static_cast<std::uint32_t>(std::stoul(words[i + 1].substr(9), nullptr, 16));
-            const std::int32_t x0 = static_cast<std::int32_t>(w1 >> 12 & 0xFFF) / 4;
-            const std::int32_t y0 = static_cast<std::int32_t>(w1 & 0xFFF) / 4;
-            const std::int32_t x1 = static_cast<std::int32_t>(w0 >> 12 & 0xFFF) / 4 - 1;
-            const auto found = glyphs.find(
-                {image, static_cast<std::int32_t>(corner >> 16) / 32, static_cast<std::int32_t>(corner & 0xFFFF) / 32});
-            // A glyph cut by the screen's edge has its texel moved; others must be known.
-            if (found == glyphs.end()) {
-                EXPECT_TRUE(x0 <= 0 || x1 >= 318) << "a glyph of no installed font at x " << x0;
-                continue;
-            }
-            const auto [font, character] = found->second;
-            if (!runs.empty()) {
-                TextRun& last = runs.back();
-                if (last.y == y0 && last.font == font && last.colour == colour && x0 > last.x1 && x0 - last.x1 <= 3) {
-                    last.text += character;
-                    last.x1 = x1;
-                    continue;
-                }
-            }
-            runs.push_back({std::string(1, character), x0, x1, y0, font, colour});
-        }
-        return runs;
-    }
-
-    // The run is centred on `centre` (the text library starts it half its width to the left).
-    static bool centred_on(const TextRun& run, std::int32_t centre) {
-        return run.x0 == centre - (run.x1 - run.x0) / 2 || run.x0 == centre - (run.x1 - run.x0 + 1) / 2;
-    }
-
     // The two narrowest characters of the font, so that a long line stays on the screen.
     static std::pair<char, char> narrowest() {
         std::vector<std::pair<int, char>> widths;
@@ -257,10 +180,6 @@ public:
         return glyphs.empty() ? -1000 : 100 - glyphs[0].y0;
     }
 
-    std::uint32_t white() const { return test_support::kSyntheticTextColours[1]; }
-
-    std::uint32_t pulse_ = 0;
-    std::uint32_t result_ = 0;
     std::uint32_t strings_ = kStrings;
     std::uint32_t records_ = kRecords;
 };
