@@ -59,6 +59,11 @@
 #include "game/flow/save_data.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
+#include "game/frontend/save_list_navigation.h"
+#include "game/frontend/save_name_entry.h"
+#include "game/frontend/save_select_lists.h"
+#include "game/frontend/save_select_previews.h"
+#include "game/frontend/save_select_screen.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/main_loop/scheduler_task_services.h"
@@ -353,7 +358,10 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
 }
 
 // The first overlay: stand-ins for the front-end screens still to be translated.
-std::vector<runtime::GuestFunctionRow> first_overlay_rows() { return rows_of({frontend_screen_stand_in_rows()}); }
+std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
+    return rows_of({frontend_screen_stand_in_rows(), save_select_list_rows(), save_list_navigation_rows(),
+                    save_name_entry_rows(), save_select_preview_rows(), save_select_screen_rows()});
+}
 
 // The second overlay: stand-ins for its routines that resident code calls.
 std::vector<runtime::GuestFunctionRow> second_overlay_rows() { return rows_of({gametype_overlay_stand_in_rows()}); }

@@ -89,6 +89,9 @@ inline constexpr GuestGlobal g_screen_helper_points_valid{0x8011463Cu, 16, "g_sc
 inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour word per decoration
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
+inline constexpr GuestGlobal g_player_text_color{0x801146ACu, 16,
+                                                 "g_player_text_color"};  // s32 colour index per player
+inline constexpr GuestGlobal g_pulse_colors_default{0x801146BCu, 8, "g_pulse_colors_default"};  // two RGBA words
 inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_overlay_template"};
 inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
 inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};
@@ -130,6 +133,7 @@ inline constexpr GuestGlobal g_race_state_groups{0x80117338u, 20, "g_race_state_
 inline constexpr GuestGlobal g_race_title_box{0x8011734Cu, 4, "g_race_title_box"};
 inline constexpr GuestGlobal g_race_title_numbered{0x80117350u, 1, "g_race_title_numbered"};
 inline constexpr GuestGlobal g_rand_state{0x8011735Cu, 4, "g_rand_state"};
+inline constexpr GuestGlobal g_name_entry_charset{0x80117420u, 4, "g_name_entry_charset"};  // address of 54 characters
 inline constexpr GuestGlobal g_startup_done{0x80117424u, 1, "g_startup_done"};
 inline constexpr GuestGlobal g_settings_sync_flag{0x80117428u, 1, "g_settings_sync_flag"};
 inline constexpr GuestGlobal g_pak_check_delay{0x8011742Cu, 1, "g_pak_check_delay"};
@@ -227,6 +231,8 @@ inline constexpr std::uint32_t kSoundEngineConfigRecord = 0x8011EAACu;
 
 // Primitive colour R, G, B, A, then environment colour; byte +3 is the 2D alpha.
 inline constexpr GuestGlobal g_gfx_prim_color_block{0x8011EACCu, 8, "g_gfx_prim_color_block"};
+// The names of the four Controller Pak ports the save selection lists (a string address each).
+inline constexpr std::uint32_t kKindNames = 0x8011EAD0u;
 
 inline constexpr GuestGlobal g_pak_tracking_enabled{0x8011EAE0u, 1, "g_pak_tracking_enabled"};
 inline constexpr GuestGlobal g_rumble_enabled{0x8011EAE4u, 1, "g_rumble_enabled"};
@@ -688,11 +694,12 @@ inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
 
 inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
-inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};                // float
-inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};          // s16
-inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};          // s16
-inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};                  // s8
-inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                            // float, degrees
+inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};        // float
+inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};  // s16
+inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};  // s16
+inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};          // s8
+inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                    // float, degrees
+inline constexpr GuestGlobal g_settings_page_open{0x8015418Cu, 4, "g_settings_page_open"};    // a byte per player
 inline constexpr GuestGlobal g_text_queue_line_spacing{0x80154194u, 1, "g_text_queue_line_spacing"};  // s8
 inline constexpr GuestGlobal g_text_queue_char_spacing{0x8015419Cu, 1, "g_text_queue_char_spacing"};  // s8
 inline constexpr GuestGlobal g_race_item_icons{0x801541A8u, 4 * 104, "g_race_item_icons"};
@@ -744,6 +751,7 @@ inline constexpr GuestGlobal g_resource_slots{0x80156D38u, 1280,
                                               "g_resource_slots"};  // 64 ResourceSlot records of 20 bytes
 inline constexpr GuestGlobal g_hud_show_times{0x8015723Cu, 1, "g_hud_show_times"};
 inline constexpr GuestGlobal g_color_buffer_1{0x80157240u, 4, "g_color_buffer_1"};
+inline constexpr GuestGlobal g_frontend_abort{0x80157244u, 1, "g_frontend_abort"};
 inline constexpr GuestGlobal g_bound_vertices{0x80157248u, 16 * 1024, "g_bound_vertices"};
 inline constexpr GuestGlobal g_hud_clock_enabled{0x8015B24Cu, 1, "g_hud_clock_enabled"};
 inline constexpr GuestGlobal g_frame_mem_base{0x8015B250u, 4, "g_frame_mem_base"};
@@ -834,6 +842,8 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_screen_helper_image,
     g_screen_helper_points_valid,
     g_race_restart,
+    g_player_text_color,
+    g_pulse_colors_default,
     g_idle_overlay_template,
     g_idle_overlay_descs,
     g_main_loop_started,
@@ -863,6 +873,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_race_title_box,
     g_race_title_numbered,
     g_rand_state,
+    g_name_entry_charset,
     g_startup_done,
     g_settings_sync_flag,
     g_pak_check_delay,
@@ -1150,6 +1161,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_queue_cursor_y,
     g_text_queue_font,
     g_camera_fov,
+    g_settings_page_open,
     g_text_queue_line_spacing,
     g_text_queue_char_spacing,
     g_race_item_icons,
@@ -1187,6 +1199,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_resource_slots,
     g_hud_show_times,
     g_color_buffer_1,
+    g_frontend_abort,
     g_bound_vertices,
     g_hud_clock_enabled,
     g_frame_mem_base,

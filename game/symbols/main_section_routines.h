@@ -511,6 +511,7 @@ inline constexpr std::uint32_t save_game_type_get = 0x800CDED8u;
 inline constexpr std::uint32_t startup_data_init = 0x800CDEECu;
 inline constexpr std::uint32_t sound_cmd_post_11 = 0x800D6E00u;
 inline constexpr std::uint32_t race_menu_page_2 = 0x800D7634u;
+inline constexpr std::uint32_t race_page_sprite_descs_release = 0x800D7DC4u;
 inline constexpr std::uint32_t player_settings_apply = 0x800D7E88u;
 inline constexpr std::uint32_t race_menu_page_4 = 0x800D91A0u;
 inline constexpr std::uint32_t func_800DB1E0 = 0x800DB1E0u;
@@ -518,6 +519,7 @@ inline constexpr std::uint32_t sound_cmd_post_7_800DB7B4 = 0x800DB7B4u;
 
 inline constexpr std::uint32_t RaceStateMachine_Update = 0x800DB81Cu;
 
+inline constexpr std::uint32_t ui_box_free = 0x800DC720u;
 // The error dialog the start screen hands to pak_service_start.
 inline constexpr std::uint32_t pak_error_dialog = 0x800DE20Cu;
 
@@ -563,6 +565,9 @@ inline constexpr std::uint32_t video_and_buffers_setup = 0x800EE8B4u;
 inline constexpr std::uint32_t game_start_up = 0x800EEA7Cu;
 inline constexpr std::uint32_t sprite_set_image = 0x800EF5B0u;
 inline constexpr std::uint32_t hud_gauge_update = 0x800EF62Cu;
+inline constexpr std::uint32_t string_list_match = 0x800F084Cu;
+inline constexpr std::uint32_t progress_count_compute = 0x800F2A28u;
+inline constexpr std::uint32_t depth_curve_apply = 0x800F6928u;
 inline constexpr std::uint32_t sprite_desc_table_run = 0x800F733Cu;
 inline constexpr std::uint32_t frame_objects_run_and_render = 0x800F73FCu;
 inline constexpr std::uint32_t framebuffer_clear = 0x800F7448u;
