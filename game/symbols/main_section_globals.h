@@ -89,8 +89,8 @@ inline constexpr GuestGlobal g_screen_helper_points_valid{0x8011463Cu, 16, "g_sc
 inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour word per decoration
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
-inline constexpr GuestGlobal g_player_text_color{0x801146ACu, 16,
-                                                 "g_player_text_color"};  // s32 colour index per player
+// The text colour index of each player (s32 each).
+inline constexpr GuestGlobal g_player_text_color{0x801146ACu, 16, "g_player_text_color"};
 inline constexpr GuestGlobal g_pulse_colors_default{0x801146BCu, 8, "g_pulse_colors_default"};  // two RGBA words
 inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_overlay_template"};
 inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
@@ -694,12 +694,12 @@ inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
 
 inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
-inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};        // float
-inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};  // s16
-inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};  // s16
-inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};          // s8
-inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                    // float, degrees
-inline constexpr GuestGlobal g_settings_page_open{0x8015418Cu, 4, "g_settings_page_open"};    // a byte per player
+inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};                // float
+inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};          // s16
+inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};          // s16
+inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};                  // s8
+inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                            // float, degrees
+inline constexpr GuestGlobal g_settings_page_open{0x8015418Cu, 4, "g_settings_page_open"};            // byte per player
 inline constexpr GuestGlobal g_text_queue_line_spacing{0x80154194u, 1, "g_text_queue_line_spacing"};  // s8
 inline constexpr GuestGlobal g_text_queue_char_spacing{0x8015419Cu, 1, "g_text_queue_char_spacing"};  // s8
 inline constexpr GuestGlobal g_race_item_icons{0x801541A8u, 4 * 104, "g_race_item_icons"};
