@@ -64,6 +64,7 @@
 #include "game/frontend/save_select_lists.h"
 #include "game/frontend/save_select_previews.h"
 #include "game/frontend/save_select_screen.h"
+#include "game/frontend_handlers/save_panels.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/main_loop/scheduler_task_services.h"
@@ -360,7 +361,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
 // The first overlay: stand-ins for the front-end screens still to be translated.
 std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
     return rows_of({frontend_screen_stand_in_rows(), save_select_list_rows(), save_list_navigation_rows(),
-                    save_name_entry_rows(), save_select_preview_rows(), save_select_screen_rows()});
+                    save_name_entry_rows(), save_select_preview_rows(), save_select_screen_rows(), save_panel_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.

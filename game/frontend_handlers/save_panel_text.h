@@ -1,0 +1,82 @@
+#pragma once
+// What the save selection's panel handlers share: the text calls they make through the
+// library's routines, the projection of a preview record's point into the player's view, the
+// horizontal offset of a row's text, and the search for the note a list row stands for.
+#include <cstdint>
+#include <utility>
+
+#include "runtime/base/guest_calling_convention.h"
+
+namespace game::save_panels {
+
+// Text colours the panels use.
+inline constexpr std::int32_t kGrey = 0;
+inline constexpr std::int32_t kWhite = 1;
+inline constexpr std::int32_t kUnavailable = 4;
+inline constexpr std::int32_t kKeyColour = 16;
+inline constexpr std::int32_t kNoticeColour = 17;
+inline constexpr std::int32_t kPulsing = 22;
+
+// A panel's drawing: text calls by guest address, and a frame on the guest stack holding the
+// projection results, a point to project and a text buffer. A text of 0 (missing from the
+// text bank) draws nothing and measures 0.
+class PanelText {
+public:
+    PanelText(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
+    void font(std::int32_t number);
+    void colour(std::int32_t index);
+    void align(std::int32_t horizontal, std::int32_t vertical);
+    void alpha(float value);
+    void depth(float value);
+    void char_spacing(std::int32_t spacing);
+    void pulse_defaults();
+    void depth_curve(float z);
+    std::int32_t line_height();
+    std::int32_t width(std::uint32_t text);
+    void draw(std::int32_t x, std::int32_t y, std::uint32_t text);
+    void draw_centred(std::uint32_t text, std::int32_t x, std::int32_t y);
+    void draw_ending_at(std::uint32_t text, std::int32_t x, std::int32_t y);
+    void draw_wrapped(std::int32_t x, std::int32_t y, std::int32_t wrap, std::uint32_t text);
+    void box(std::uint32_t box, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+
+    // The screen position of the three floats at `point` in player `p`'s view.
+    std::pair<std::int32_t, std::int32_t> project(std::int32_t p, std::uint32_t point);
+    // The same for a point given here.
+    std::pair<std::int32_t, std::int32_t> project(std::int32_t p, float x, float y, float z);
+
+    // A buffer of kBufferBytes in the frame.
+    std::uint32_t buffer() const;
+    static constexpr std::uint32_t kBufferBytes = 256;
+
+private:
+    std::uint8_t* rdram_;
+    runtime::GuestCpuContext* ctx_;
+    runtime::GuestStackFrame frame_;
+};
+
+// The row offset: px - 300 k s / d in single precision, truncated.
+std::int32_t row_offset(std::int32_t px, float k, float s, float d);
+
+// The panel scale s (halved for two or more players) and the offset divisor d.
+float panel_scale(const std::uint8_t* rdram);
+float offset_divisor(const std::uint8_t* rdram);
+
+// The open save entry a list row r stands for, with the cursor row `v`, the note under the
+// cursor `selected`, the port `port` whose notes the list shows and the port's status `mode`;
+// 0 for none.
+std::uint32_t row_note(const std::uint8_t* rdram, std::int32_t r, std::int32_t v, std::uint32_t selected,
+                       std::int32_t port, std::int32_t mode);
+
+// The name of player p's save entry (the player's default one when it has none); 0 when the
+// entry lies outside guest RAM.
+std::uint32_t player_note_name(const std::uint8_t* rdram, std::int32_t p);
+
+// The text bank's messages and group strings, 0 for a missing one.
+std::uint32_t message(const std::uint8_t* rdram, std::uint32_t number);
+std::uint32_t group_string(const std::uint8_t* rdram, std::uint32_t group, std::uint32_t index);
+
+// The row's text by the port status (row 2 of both list panels); 0 for statuses without one.
+std::uint32_t status_text(const std::uint8_t* rdram, std::int32_t mode);
+
+}  // namespace game::save_panels
