@@ -24,6 +24,8 @@ runtime::GuestFunctionRows race_support_stand_in_rows();
 // routines of the main loop, the mode set-ups and the start-up listed there.
 void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void ui_box_free(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void race_menu_page_4(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows game_flow_stand_in_rows();
 
 // Front-end screens (frontend_screens_stand_ins.cpp): the start-up screen, the Controller Pak
