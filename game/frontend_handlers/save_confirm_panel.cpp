@@ -30,10 +30,6 @@ constexpr std::uint32_t kAnswerGroup = 24;
 constexpr std::uint32_t kLabelGroup = 21;
 constexpr std::uint32_t kPictureModel = 16;
 constexpr std::uint32_t kPortMarkerModel = 15;
-constexpr std::uint32_t kLayoutBytes = 24;
-constexpr std::uint32_t kLayoutTop = 0x04;
-constexpr std::uint32_t kLayoutWidth = 0x08;
-constexpr std::uint32_t kLayoutHeight = 0x0C;
 constexpr std::uint32_t kNameBytes = 13;
 
 class ConfirmPanel {
@@ -46,8 +42,7 @@ public:
           count_(player_count(rdram)),
           s_(panel_scale(rdram)),
           d_(offset_divisor(rdram)),
-          layout_(g_fe_profile_layout.address +
-                  kLayoutBytes * (kPlayers * static_cast<std::uint32_t>(count_ - 1) + static_cast<std::uint32_t>(p))) {}
+          layout_(panel_layout(rdram, p)) {}
 
     void draw() {
         text_.font(count_ == 1 ? 13 : 12);
@@ -193,9 +188,6 @@ private:
         const std::int32_t mode = runtime::mem_s8(rdram_, byte_of(g_save_select_port_status, p_));
         const std::uint32_t cell = row_note(rdram_, r, v, selected, port(rdram_, p_), mode);
         if (cell == 0) return;
-        const std::uint32_t name = entry_of(rdram_, cell) + save_entry::kName;
-        const std::int32_t limit = count_ == 1 ? 98 : (count_ == 2 ? 70 : 55);
-        if (text_.width(name) > limit) text_.char_spacing(0);
         std::int32_t colour = kWhite;
         if (r == v && cell == selected) {
             colour = kPulsing;
@@ -206,8 +198,7 @@ private:
             if (!enabled(rdram_, p_, r)) colour = kUnavailable;
         }
         text_.colour(colour);
-        text_.draw_wrapped(x, y, limit, name);
-        text_.char_spacing(-1);
+        draw_note_name(text_, x, y, count_, entry_of(rdram_, cell) + save_entry::kName);
     }
 
     std::uint8_t* rdram_;

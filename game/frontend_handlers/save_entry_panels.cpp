@@ -21,9 +21,6 @@ constexpr std::uint32_t kChosenMessage = 151;
 constexpr std::uint32_t kWaitingMessage = 31;
 constexpr std::uint32_t kKeyboardMessage = 150;
 constexpr std::uint32_t kPictureModel = 16;
-constexpr std::uint32_t kLayoutBytes = 24;
-constexpr std::uint32_t kLayoutTop = 0x04;
-constexpr std::uint32_t kLayoutCentre = 0x10;
 constexpr std::int32_t kColumns = 9;
 constexpr std::int32_t kCells = 54;
 constexpr std::uint32_t kNameBytes = 13;
@@ -31,10 +28,8 @@ constexpr std::uint32_t kNameBytes = 13;
 struct PanelLayout {
     std::int32_t top, centre;
 };
-PanelLayout panel_layout(const std::uint8_t* rdram, std::int32_t p) {
-    const std::uint32_t at =
-        g_fe_profile_layout.address +
-        kLayoutBytes * (kPlayers * static_cast<std::uint32_t>(player_count(rdram) - 1) + static_cast<std::uint32_t>(p));
+PanelLayout layout_of(const std::uint8_t* rdram, std::int32_t p) {
+    const std::uint32_t at = panel_layout(rdram, p);
     return {runtime::mem_s32(rdram, at + kLayoutTop), runtime::mem_s32(rdram, at + kLayoutCentre)};
 }
 
@@ -82,7 +77,7 @@ void draw_chosen(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t p) {
     }
     text.draw_centred(line, x, y2);
     if (text.width(line) > w) w = text.width(line);
-    const std::int32_t centre = panel_layout(rdram, p).centre;
+    const std::int32_t centre = layout_of(rdram, p).centre;
     const std::int32_t half = w / 2;
     text.box(runtime::mem_u32(rdram, word_of(g_save_select_boxes, p)), centre - half - 4, top, centre + half + 4,
              top + 2 * text.line_height() + 8);
@@ -101,7 +96,7 @@ void draw_keyboard(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t p) {
     text.font(11);
     text.depth_curve(0.0f);
     text.align(0, 3);
-    const PanelLayout layout = panel_layout(rdram, p);
+    const PanelLayout layout = layout_of(rdram, p);
     std::int32_t box_top = layout.top + 16;
     std::int32_t row_y = layout.top + 20;
     if (count == 1) {

@@ -38,8 +38,6 @@ DepthWindow list_window(const std::uint8_t* rdram) {
             mem_f32(rdram, kSaveListDepthWindow + 8)};
 }
 
-std::int32_t name_limit(std::int32_t count) { return count == 1 ? 98 : (count == 2 ? 70 : 55); }
-
 class ListPanel {
 public:
     ListPanel(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t p)
@@ -153,9 +151,6 @@ private:
         const std::int32_t mode = runtime::mem_s8(rdram_, byte_of(g_save_select_port_status, p_));
         const std::uint32_t cell = row_note(rdram_, r, row_, selected, port(rdram_, p_), mode);
         if (cell == 0) return;
-        const std::uint32_t name = entry_of(rdram_, cell) + save_entry::kName;
-        const std::int32_t limit = name_limit(count_);
-        if (text_.width(name) > limit) text_.char_spacing(0);
         std::int32_t colour = kWhite;
         if (r == row_ && cell == selected) {
             colour = steady_ ? kWhite : kPulsing;
@@ -164,8 +159,7 @@ private:
             colour = kGrey;
         }
         text_.colour(colour);
-        text_.draw_wrapped(x, y, limit, name);
-        text_.char_spacing(-1);
+        draw_note_name(text_, x, y, count_, entry_of(rdram_, cell) + save_entry::kName);
     }
 
     void marker() {

@@ -171,6 +171,20 @@ std::uint32_t row_note(const std::uint8_t* rdram, std::int32_t r, std::int32_t v
     return numbered(rdram, last_cell(rdram), false, distance(r, kWindowBottom), port, false);
 }
 
+std::uint32_t panel_layout(const std::uint8_t* rdram, std::int32_t p) {
+    constexpr std::uint32_t kLayoutBytes = 24;
+    const std::int32_t count = player_count(rdram) < 1 ? 1 : player_count(rdram);
+    return g_fe_profile_layout.address +
+           kLayoutBytes * (kPlayers * static_cast<std::uint32_t>(count - 1) + static_cast<std::uint32_t>(p));
+}
+
+void draw_note_name(PanelText& text, std::int32_t x, std::int32_t y, std::int32_t count, std::uint32_t name) {
+    const std::int32_t limit = count == 1 ? 98 : (count == 2 ? 70 : 55);
+    if (text.width(name) > limit) text.char_spacing(0);
+    text.draw_wrapped(x, y, limit, name);
+    text.char_spacing(-1);
+}
+
 std::uint32_t player_note_name(const std::uint8_t* rdram, std::int32_t p) {
     std::uint32_t link = save_link(rdram, p);
     if (link == 0) link = default_cell(p);

@@ -68,6 +68,18 @@ float offset_divisor(const std::uint8_t* rdram);
 std::uint32_t row_note(const std::uint8_t* rdram, std::int32_t r, std::int32_t v, std::uint32_t selected,
                        std::int32_t port, std::int32_t mode);
 
+// The address of the panel layout of player p for the current player count.
+std::uint32_t panel_layout(const std::uint8_t* rdram, std::int32_t p);
+// FeProfileLayout fields.
+inline constexpr std::uint32_t kLayoutTop = 0x04;
+inline constexpr std::uint32_t kLayoutWidth = 0x08;
+inline constexpr std::uint32_t kLayoutHeight = 0x0C;
+inline constexpr std::uint32_t kLayoutCentre = 0x10;
+
+// A note's name on a list row in the current colour: drawn tight when wider than the panel's
+// limit for `count` players, and fitted to that limit.
+void draw_note_name(PanelText& text, std::int32_t x, std::int32_t y, std::int32_t count, std::uint32_t name);
+
 // The name of player p's save entry (the player's default one when it has none); 0 when the
 // entry lies outside guest RAM.
 std::uint32_t player_note_name(const std::uint8_t* rdram, std::int32_t p);

@@ -20,9 +20,6 @@ using namespace save_select;
 using namespace save_panels;
 using runtime::GuestCpuContext;
 
-constexpr std::uint32_t kLayoutBytes = 24;
-constexpr std::uint32_t kLayoutTop = 0x04;
-constexpr std::uint32_t kLayoutCentre = 0x10;
 constexpr std::uint32_t kPlayerTitleMessage = 29;
 
 // The registers the callback gives back to its caller.
@@ -66,9 +63,7 @@ struct Notice {
 
 void draw_notice(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t p, const Notice& notice) {
     const std::int32_t count = player_count(rdram);
-    const std::uint32_t layout =
-        g_fe_profile_layout.address +
-        kLayoutBytes * (kPlayers * static_cast<std::uint32_t>(count - 1) + static_cast<std::uint32_t>(p));
+    const std::uint32_t layout = panel_layout(rdram, p);
     const std::int32_t top = runtime::mem_s32(rdram, layout + kLayoutTop);
     const std::int32_t centre = runtime::mem_s32(rdram, layout + kLayoutCentre);
     PanelText text(rdram, ctx);

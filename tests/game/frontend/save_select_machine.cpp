@@ -2,6 +2,8 @@
 // the save layer's list of open save entries and count what the screen holds.
 #include "tests/game/frontend/save_select_machine.h"
 
+#include "tests/game/frontend/open_save_entries.h"
+
 #include "game/flow/register_arguments.h"
 #include "game/frontend/save_list_navigation.h"
 #include "game/frontend/save_name_entry.h"
@@ -193,28 +195,7 @@ void SaveSelectTest::apply_ports() {
 }
 
 std::uint32_t SaveSelectTest::add_note(std::int32_t port, const std::string& name) {
-    const std::uint32_t i = notes_made_++;
-    const std::uint32_t cell = kEntryCells + 4 * i;
-    const std::uint32_t entry = kEntryRecords + kEntryBytes * i;
-    const std::uint32_t handle = kHandleRecords + kHandleBytes * i;
-    const std::uint32_t handle_cell = kHandleCells + 4 * i;
-    runtime::fill_guest(rdram(), entry, 0, kEntryBytes);
-    write_u32(rdram(), cell, entry);
-    write_u32(rdram(), handle_cell, handle);
-    runtime::write_u8(rdram(), handle + game::handle_field::kPort, static_cast<std::uint8_t>(port));
-    write_u32(rdram(), entry + game::save_entry::kNoteHandle, handle_cell);
-    runtime::copy_to_guest(rdram(), entry + game::save_entry::kName, reinterpret_cast<const std::uint8_t*>(name.data()),
-                           std::min<std::size_t>(name.size(), 16));
-    const std::uint32_t list = game::g_profile_list.address;
-    const std::uint32_t last = mem_u32(rdram(), list + 12);
-    write_u32(rdram(), entry + 4, last);
-    if (last == 0) {
-        write_u32(rdram(), list + 8, cell);
-    } else {
-        write_u32(rdram(), mem_u32(rdram(), last), cell);
-    }
-    write_u32(rdram(), list + 12, cell);
-    return cell;
+    return append_open_entry(rdram(), {kEntryCells}, notes_made_++, port, name);
 }
 
 void SaveSelectTest::remove_note(std::uint32_t cell) {

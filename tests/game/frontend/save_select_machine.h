@@ -18,14 +18,11 @@
 namespace frontend_test {
 
 // Where the fabricated records live.
-inline constexpr std::uint32_t kEntryCells = 0x80200000u;  // one cell word per note
-inline constexpr std::uint32_t kEntryRecords = 0x80201000u;
-inline constexpr std::uint32_t kHandleRecords = 0x80204000u;
-inline constexpr std::uint32_t kHandleCells = 0x80207000u;
+inline constexpr std::uint32_t kEntryCells = 0x80200000u;            // the open save entries' records
+inline constexpr std::uint32_t kHandleCells = kEntryCells + 0x1000;  // the first note's handle cell
 inline constexpr std::uint32_t kDefaultEntries = 0x80208000u;
 inline constexpr std::uint32_t kCharset = 0x80209000u;
 inline constexpr std::uint32_t kEntryBytes = 0x40;
-inline constexpr std::uint32_t kHandleBytes = 76;
 
 // The 54 keyboard characters: A..Z, a..z, then the two marks.
 std::string keyboard_characters();

@@ -13,6 +13,7 @@
 #include "game/ui/text_draw.h"
 #include "game/ui/text_fitting.h"
 #include "runtime/base/guest_calling_convention.h"
+#include "tests/game/frontend/open_save_entries.h"
 
 namespace frontend_handlers_test {
 
@@ -142,23 +143,7 @@ void SavePanelTest::place_record(std::int32_t p, std::uint32_t m, float x, float
 }
 
 std::uint32_t SavePanelTest::add_note(std::int32_t port, const std::string& name) {
-    const std::uint32_t i = notes_++;
-    const std::uint32_t cell = kNotes + 4 * i;
-    const std::uint32_t entry = kNotes + 0x400 + 0x40 * i;
-    const std::uint32_t handle = kNotes + 0x2000 + 0x50 * i;
-    const std::uint32_t handle_cell = kNotes + 0x3800 + 4 * i;
-    runtime::fill_guest(rdram(), entry, 0, 0x40);
-    write_u32(rdram(), cell, entry);
-    write_u32(rdram(), handle_cell, handle);
-    runtime::write_u8(rdram(), handle + game::handle_field::kPort, static_cast<std::uint8_t>(port));
-    write_u32(rdram(), entry + game::save_entry::kNoteHandle, handle_cell);
-    runtime::write_guest_string(rdram(), entry + game::save_entry::kName, name);
-    const std::uint32_t list = game::g_profile_list.address;
-    const std::uint32_t last = mem_u32(rdram(), list + 12);
-    write_u32(rdram(), entry + 4, last);
-    write_u32(rdram(), last == 0 ? list + 8 : mem_u32(rdram(), last), cell);
-    write_u32(rdram(), list + 12, cell);
-    return cell;
+    return frontend_test::append_open_entry(rdram(), {kNotes, 0x1000}, notes_++, port, name);
 }
 
 std::uint32_t SavePanelTest::run_callback() {
