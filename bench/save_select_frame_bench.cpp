@@ -110,12 +110,12 @@ struct SaveSelectFrame {
     void neighbours() {
         using namespace game::routine;
         for (std::uint32_t vram :
-             {menu_sound_choice,      menu_sound_move,          menu_sound_adjust,     mode_request,
-              race_menu_page_4,       menu_view_layout_setup,   screen_helpers_create, players_clear_input,
-              views_reset_all,        scene_node_set_colour,    scene_node_set_flags,  scene_node_clear_flags,
-              scene_node_set_texture, mat3_post_rotate_x,       mat3_post_rotate_z,    mat3_scale,
-              depth_curve_apply,      ui_box_set_rect,          pak_port_flag_0,       pak_port_flag_5,
-              pak_port_rumble_flag,   sprite_desc_group_create, ui_box_create}) {
+             {menu_sound_choice,      menu_sound_move,         menu_sound_adjust,        mode_request,
+              race_menu_page_4,       menu_view_layout_setup,  screen_helpers_create,    players_clear_input,
+              views_reset_all,        scene_node_set_colour,   scene_node_set_flags,     scene_node_clear_flags,
+              scene_node_set_texture, mat3_post_rotate_x,      mat3_post_rotate_z,       mat3_scale,
+              depth_curve_apply,      frame_callback_register, ui_box_set_rect,          pak_port_flag_0,
+              pak_port_flag_5,        pak_port_rumble_flag,    sprite_desc_group_create, ui_box_create}) {
             runtime::register_function(vram, answer_zero);
         }
         runtime::register_function(pak_port_flag_1, answer_one);
