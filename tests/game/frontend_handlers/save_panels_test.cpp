@@ -2,6 +2,9 @@
 // draws and where (the keyboard's glyphs against reference draws at the places worked by hand,
 // the texts of the rows, the waiting line and the question), the boxes they size, the players
 // each subroutine takes in its own register, and the text state every callback leaves.
+#include <algorithm>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "game/frontend/save_select_tables.h"
@@ -193,6 +196,59 @@ TEST_F(SavePanels, ListRowsCountTheNotesOutFromTheOneUnderTheCursor) {
         }
         EXPECT_EQ(logged("fitted"), expected);
     }
+}
+
+TEST_F(SavePanels, ListRowsInsideTheDepthWindowAreSkippedAndItsEdgesAreOpen) {
+    // The window is -2 < key < -1 (both ends open).
+    set_players(1);
+    set_state(0, ss::kChoosing);
+    set_group_string(21, 0, "A");
+    set_group_string(21, 4, "B");
+    set_group_string(21, 5, "V");
+    set_group_string(21, 6, "W");
+    set_message(51, "Z");
+    runtime::write_u32(rdram(), game::g_save_select_cursor.address, 0);
+    struct Row {
+        std::uint32_t row;
+        float key;
+        const char* label;
+        bool drawn;
+    };
+    const Row rows[] = {{0, -2.0f, "A", true},
+                        {11, -1.0f, "B", true},
+                        {12, -1.5f, "V", false},
+                        {13, std::numeric_limits<float>::quiet_NaN(), "W", true}};
+    for (std::uint32_t r = 0; r < 14; ++r) place_record(0, r, 200.0f, 10.0f * static_cast<float>(r), 300.0f, -1.5f);
+    for (const Row& row : rows) place_record(0, row.row, 200.0f, 10.0f * static_cast<float>(row.row), 300.0f, row.key);
+    run_callback();
+    const Log texts = logged("text");
+    for (const Row& row : rows) {
+        const bool found = std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t.ends_with("," + std::string(row.label) + ")");
+        });
+        EXPECT_EQ(found, row.drawn) << row.row;
+    }
+}
+
+TEST_F(SavePanels, TheMarkerTextShowsOnlyBesideTheNoPakEntryAndTheNotes) {
+    set_players(1);
+    set_state(0, ss::kChoosing);
+    set_message(51, "Z");
+    place_record(0, 14, 200.0f, 50.0f, 300.0f, 5.0f);
+    for (std::int32_t row : {0, 1, 2, 3, 10, 11, 12, 13}) {
+        runtime::write_u32(rdram(), game::g_save_select_cursor.address, static_cast<std::uint32_t>(row));
+        calls_.clear();
+        run_callback();
+        const Log texts = logged("text");
+        const bool marker = std::find(texts.begin(), texts.end(), "text(155,50,Z)") != texts.end();
+        EXPECT_EQ(marker, row == 0 || (row >= 3 && row <= 10)) << row;
+    }
+    place_record(0, 14, 200.0f, 50.0f, 300.0f, std::numeric_limits<float>::quiet_NaN());
+    runtime::write_u32(rdram(), game::g_save_select_cursor.address, 0);
+    calls_.clear();
+    run_callback();
+    const Log texts = logged("text");
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "text(155,50,Z)"), texts.end()) << "a NaN key hides the marker";
 }
 
 TEST_F(SavePanels, TheQuestionWinsOverTheMessageAndSizesTheBoxToTheLayout) {
