@@ -8,8 +8,13 @@
 
 #include "game/frontend/save_select_tables.h"
 #include "game/symbols/first_overlay_globals.h"
+#include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
+#include "game/ui/sprite_descriptors.h"
+#include "runtime/base/guest_memory.h"
 #include "tests/game/frontend/save_select_machine.h"
+#include "tests/support/synthetic_game.h"
+#include "tests/support/synthetic_rom.h"
 
 namespace frontend_test {
 namespace {
@@ -286,6 +291,41 @@ TEST_F(SaveSelectScreen, ADamagedListOfOpenNotesEndsEveryWalk) {
     frame_with(0, ss::kButtonA);
     frame_with(1, ss::kButtonA);
     EXPECT_EQ(mode_requested_, 0x40u);
+    EXPECT_TRUE(holds_nothing());
+}
+
+}  // namespace
+}  // namespace frontend_test
+
+namespace frontend_test {
+namespace {
+
+// The synthetic game's first overlay carries the screen's data: the screen sets up over it,
+// makes a node for every preview record, names its panels' call-back and types from its
+// keyboard's characters.
+TEST_F(SaveSelectScreen, TheSyntheticOverlayCarriesTheScreensData) {
+    const test_support::SyntheticGame& game = test_support::synthetic_game();
+    runtime::copy_to_guest(rdram(), test_support::SyntheticRom::kFirstOverlay.destination, game.first_overlay.data(),
+                           game.first_overlay.size());
+    runtime::copy_to_guest(rdram(), test_support::SyntheticRom::kMainSection.destination, game.main_section.data(),
+                           game.main_section.size());
+    set_players(4);
+    frame();
+    EXPECT_EQ(live_nodes_.size(), 88u);
+    EXPECT_EQ(calls_named("sprite_desc_group_create"),
+              (Log{"sprite_desc_group_create(0,0," +
+                   std::to_string(static_cast<std::int32_t>(game::kSaveSelectTemplates)) + ",1)"}));
+    EXPECT_EQ(runtime::mem_u32(rdram(), game::kSaveSelectTemplates + game::sprite_template::kUpdate),
+              game::routine::overlay_a_func_803A9EEC);
+    for (std::int32_t p = 0; p < 4; ++p) {
+        EXPECT_GT(runtime::mem_u8(rdram(), ss::byte_of(game::g_save_select_visible_lines, p)), 0) << p;
+    }
+    set_state(0, ss::kNaming);
+    frame_with(0, ss::kButtonConfirm);
+    EXPECT_EQ(typed_name(0), "A");
+    frame_with(0, ss::kButtonBack);
+    frame_with(0, ss::kButtonBack);
+    frame_with(1, ss::kButtonBack);
     EXPECT_TRUE(holds_nothing());
 }
 
