@@ -142,19 +142,12 @@ private:
 
     void list() {
         text_.box(runtime::mem_u32(rdram_, word_of(g_save_select_boxes, p_)), -20, 0, -10, 10);
-        const float k = mem_f32(rdram_, kSaveConfirmDepthWindow);
-        const float w2 = mem_f32(rdram_, kSaveConfirmDepthWindow + 4);
-        const float w1 = mem_f32(rdram_, kSaveConfirmDepthWindow + 8);
+        const DepthWindow window = depth_window(rdram_, kSaveConfirmDepthWindow);
         for (std::int32_t r = 0; r < kEntries; ++r) {
             const std::uint32_t record = preview_model(p_, static_cast<std::uint32_t>(r));
-            const float key = mem_f32(rdram_, record + pe::kValue);
-            const std::uint8_t alpha = runtime::mem_u8(rdram_, record + pe::kAlpha);
-            if ((w1 < key && key < w2) || alpha == 0) continue;
-            text_.alpha(static_cast<float>(alpha));
-            text_.pulse_defaults();
-            text_.colour(key < k ? kWhite : kPulsing);
-            text_.depth_curve(mem_f32(rdram_, record + pe::kPosition + 8) - 10.0f);
-            const auto [px, py] = text_.project(p_, record + pe::kPosition);
+            const auto point = start_row(rdram_, text_, p_, record, window);
+            if (!point) continue;
+            const auto [px, py] = *point;
             const std::uint32_t kind = runtime::mem_u32(rdram_, record + pe::kKind);
             const std::int32_t x = offx(px, kind == 9 ? 105.0f : (kind == 7 ? 65.0f : 45.0f));
             list_row(r, x, py);

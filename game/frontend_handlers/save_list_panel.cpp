@@ -30,14 +30,6 @@ constexpr std::uint32_t kMarkerModel = 14;
 constexpr std::uint32_t kPortMarkerModel = 15;
 constexpr std::uint32_t kPictureModel = 16;
 
-struct DepthWindow {
-    float k, w2, w1;
-};
-DepthWindow list_window(const std::uint8_t* rdram) {
-    return {mem_f32(rdram, kSaveListDepthWindow), mem_f32(rdram, kSaveListDepthWindow + 4),
-            mem_f32(rdram, kSaveListDepthWindow + 8)};
-}
-
 class ListPanel {
 public:
     ListPanel(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t p)
@@ -48,7 +40,7 @@ public:
           count_(player_count(rdram)),
           s_(panel_scale(rdram)),
           d_(offset_divisor(rdram)),
-          window_(list_window(rdram)),
+          window_(depth_window(rdram, kSaveListDepthWindow)),
           row_(cursor(rdram, p)),
           steady_(runtime::mem_u8(rdram, byte_of(g_save_select_options, p)) != 0) {}
 
@@ -103,14 +95,9 @@ private:
 
     void entry_row(std::int32_t r) {
         const std::uint32_t record = model(static_cast<std::uint32_t>(r));
-        const float key = mem_f32(rdram_, record + pe::kValue);
-        const std::uint8_t alpha = runtime::mem_u8(rdram_, record + pe::kAlpha);
-        if ((window_.w1 < key && key < window_.w2) || alpha == 0) return;
-        text_.alpha(static_cast<float>(alpha));
-        text_.pulse_defaults();
-        text_.colour(key < window_.k ? kWhite : kPulsing);
-        text_.depth_curve(z(record) - 10.0f);
-        const auto [px, py] = text_.project(p_, record + pe::kPosition);
+        const auto point = start_row(rdram_, text_, p_, record, window_);
+        if (!point) return;
+        const auto [px, py] = *point;
         const std::uint32_t kind = runtime::mem_u32(rdram_, record + pe::kKind);
         const std::int32_t x = kind == 9 ? px : offx(px, kind == 7 ? 65.0f : 45.0f);
         if (r == kNoPakEntry) {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "game/frontend/save_select_previews.h"
 #include "game/frontend/save_select_tables.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_bank_records.h"
@@ -169,6 +170,23 @@ std::uint32_t row_note(const std::uint8_t* rdram, std::int32_t r, std::int32_t v
         return numbered(rdram, first_cell(rdram), true, distance(r, kWindowTop), port, false);
     }
     return numbered(rdram, last_cell(rdram), false, distance(r, kWindowBottom), port, false);
+}
+
+DepthWindow depth_window(const std::uint8_t* rdram, std::uint32_t at) {
+    return {runtime::mem_f32(rdram, at), runtime::mem_f32(rdram, at + 4), runtime::mem_f32(rdram, at + 8)};
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> start_row(std::uint8_t* rdram, PanelText& text, std::int32_t p,
+                                                               std::uint32_t record, const DepthWindow& window) {
+    using namespace panel_entry;
+    const float key = runtime::mem_f32(rdram, record + kValue);
+    const std::uint8_t alpha = runtime::mem_u8(rdram, record + kAlpha);
+    if ((window.w1 < key && key < window.w2) || alpha == 0) return std::nullopt;
+    text.alpha(static_cast<float>(alpha));
+    text.pulse_defaults();
+    text.colour(key < window.k ? kWhite : kPulsing);
+    text.depth_curve(runtime::mem_f32(rdram, record + kPosition + 8) - 10.0f);
+    return text.project(p, record + kPosition);
 }
 
 std::uint32_t panel_layout(const std::uint8_t* rdram, std::int32_t p) {

@@ -3,6 +3,7 @@
 // library's routines, the projection of a preview record's point into the player's view, the
 // horizontal offset of a row's text, and the search for the note a list row stands for.
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "runtime/base/guest_calling_convention.h"
@@ -67,6 +68,19 @@ float offset_divisor(const std::uint8_t* rdram);
 // 0 for none.
 std::uint32_t row_note(const std::uint8_t* rdram, std::int32_t r, std::int32_t v, std::uint32_t selected,
                        std::int32_t port, std::int32_t mode);
+
+// A panel's depth window over its boards' keys (the floats K, W2, W1 at `at`): a board whose key
+// lies strictly between W1 and W2 has no text; below K its text is white, else pulsing.
+struct DepthWindow {
+    float k, w2, w1;
+};
+DepthWindow depth_window(const std::uint8_t* rdram, std::uint32_t at);
+
+// Starts a list row at preview record `record` of player p: nothing when the board lies inside
+// the window or has faded out; else the text takes the board's alpha, the default pulse
+// colours, the window's colour and the board's depth, and the board's projected point.
+std::optional<std::pair<std::int32_t, std::int32_t>> start_row(std::uint8_t* rdram, PanelText& text, std::int32_t p,
+                                                               std::uint32_t record, const DepthWindow& window);
 
 // The address of the panel layout of player p for the current player count.
 std::uint32_t panel_layout(const std::uint8_t* rdram, std::int32_t p);
