@@ -107,7 +107,7 @@ struct ResultsFrame {
         }
         std::string keys;
         for (int k = 0; k < 54; ++k) keys += static_cast<char>('A' + k % 26);
-        write_u32(rdram, game::g_name_entry_chars.address, text(keys));
+        write_u32(rdram, game::g_name_entry_charset.address, text(keys));
         for (std::uint32_t p = 0; p < kPlayers; ++p) {
             const std::uint32_t record = game::player_record(p);
             write_u8(rdram, record + game::player_field::kIndex, static_cast<std::uint8_t>(p));

@@ -4,22 +4,13 @@
 // and, for type 5, on their progress. All players steer it together.
 #include <cstdint>
 
+#include "game/frontend/panel_entry_records.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
 inline constexpr std::uint32_t kGameTypeModels = 13;
 inline constexpr std::uint32_t kGameTypeMarkerModel = 7;
-
-// The 64-byte records of the screen's 3D models.
-namespace panel_entry {
-inline constexpr std::uint32_t kBytes = 64;
-inline constexpr std::uint32_t kKind = 0x00;    // s32, index into the screen's definition names
-inline constexpr std::uint32_t kNode = 0x04;    // s32 scene node, -1 = none
-inline constexpr std::uint32_t kValue = 0x08;   // float: tilt or spin
-inline constexpr std::uint32_t kMatrix = 0x0C;  // 3x3 floats, followed by the position
-inline constexpr std::uint32_t kPosition = 0x30;
-}  // namespace panel_entry
 
 // What the screen leaves with (g_game_type_exit).
 namespace game_type_exit {

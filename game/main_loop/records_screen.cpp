@@ -414,7 +414,7 @@ void name_entry_keyboard_draw(std::uint8_t* rdram, GuestCpuContext* ctx) {
         const std::uint32_t name = g_name_entry_names.address + kNameEntryBytes * static_cast<std::uint32_t>(player);
         text.draw_centred(panel.centre_x, panel.y + 15, line.copy(name, kNameEntryBytes));
     }
-    const std::uint32_t characters = mem_u32(rdram, g_name_entry_chars.address);
+    const std::uint32_t characters = mem_u32(rdram, g_name_entry_charset.address);
     if (runtime::guest_ram_bytes_from(characters) >= kNameEntryKeys) {
         const std::int32_t cursor = cursor_of(rdram, player);
         for (std::int32_t k = 0; k < static_cast<std::int32_t>(kNameEntryKeys); ++k) {

@@ -201,7 +201,7 @@ inline constexpr GuestGlobal g_race_title_box{0x8011734Cu, 4, "g_race_title_box"
 inline constexpr GuestGlobal g_race_title_numbered{0x80117350u, 1, "g_race_title_numbered"};
 inline constexpr GuestGlobal g_race_confirm_choice{0x80117354u, 1, "g_race_confirm_choice"};  // 0 no, 1 yes
 inline constexpr GuestGlobal g_rand_state{0x8011735Cu, 4, "g_rand_state"};
-inline constexpr GuestGlobal g_name_entry_chars{0x80117420u, 4, "g_name_entry_chars"};  // the key table
+inline constexpr GuestGlobal g_name_entry_charset{0x80117420u, 4, "g_name_entry_charset"};  // address of 54 characters
 inline constexpr GuestGlobal g_startup_done{0x80117424u, 1, "g_startup_done"};
 inline constexpr GuestGlobal g_settings_sync_flag{0x80117428u, 1, "g_settings_sync_flag"};
 inline constexpr GuestGlobal g_pak_check_delay{0x8011742Cu, 1, "g_pak_check_delay"};
@@ -1117,7 +1117,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_race_title_numbered,
     g_race_confirm_choice,
     g_rand_state,
-    g_name_entry_chars,
+    g_name_entry_charset,
     g_startup_done,
     g_settings_sync_flag,
     g_pak_check_delay,

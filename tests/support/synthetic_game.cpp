@@ -33,8 +33,10 @@
 #include "game/render/frame_render.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
+#include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/ui/fonts.h"
+#include "game/ui/sprite_descriptors.h"
 #include "game/world/frame_start.h"
 #include "tests/support/font_writer.h"
 #include "tests/support/sound_game_data.h"
@@ -77,6 +79,8 @@ constexpr std::uint32_t kEndDisplayList = 0xDF000000u;
 // The start-up screen's and the pak space screen's state words in the first overlay's data.
 constexpr std::uint32_t kStartupScreenState = 0x803B42CCu;  // group word, then the active byte
 constexpr std::uint32_t kPakSpaceGroup = 0x803B83C8u;
+// The save selection keyboard's characters, after the screen's other data in the first overlay.
+constexpr std::uint32_t kSaveKeyboardCharacters = game::kPreviewColour + 4;
 
 void append_text(std::vector<std::uint8_t>& bytes, const char* text) {
     for (const char* c = text; *c != 0; ++c) bytes.push_back(static_cast<std::uint8_t>(*c));
@@ -341,6 +345,9 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     for (GuestImage& data : text_main_section_data()) all.push_back(std::move(data));
     for (GuestImage& data : message_page_main_section_data()) all.push_back(std::move(data));
     for (GuestImage& data : input_main_section_data()) all.push_back(std::move(data));
+    GuestImage keyboard(game::g_name_entry_charset.address);
+    keyboard.u32(kSaveKeyboardCharacters);
+    all.push_back(keyboard);
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),
@@ -455,11 +462,64 @@ void place_menu_data(SyntheticRom::CodeImages& images) {
     place_in_first_overlay(images, bounds);
 }
 
+// The save selection screen's data. In the first overlay: its 88 preview records with no node
+// yet and the default model, its panels' layouts, its descriptor template naming the panels'
+// call-back, and the keyboard's 54 characters (the letters, then the digits) after its other
+// data; in the main section, the word that points at those characters.
+constexpr std::uint32_t kPreviewRecords = 88;
+
+std::vector<GuestImage> save_select_overlay_data() {
+    std::vector<GuestImage> data;
+    GuestImage records(game::g_preview_models.address);
+    for (std::uint32_t m = 0; m < kPreviewRecords; ++m) {
+        records.u32(0);
+        records.s32(-1);
+        records.zeros(56);
+    }
+    data.push_back(records);
+    GuestImage layouts(game::g_fe_profile_layout.address);
+    for (std::uint32_t count = 1; count <= 4; ++count) {
+        for (std::uint32_t p = 0; p < 4; ++p) {
+            const std::uint32_t columns = count == 1 ? 1 : 2;
+            const std::uint32_t width = kScreenWidth / columns;
+            const std::uint32_t height = count <= 2 ? kScreenHeight : kScreenHeight / 2;
+            layouts.u32(0);
+            layouts.u32(count <= 2 ? 40 : 20 + height * (p / 2));
+            layouts.u32(width - 20);
+            layouts.u32(height - 60);
+            layouts.u32(width / 2 + width * (p % columns));
+            layouts.u32(0);
+        }
+    }
+    data.push_back(layouts);
+    GuestImage panels(game::kSaveSelectTemplates);
+    panels.zeros(game::sprite_template::kUpdate);
+    panels.u32(game::routine::overlay_a_func_803A9EEC);
+    panels.u32(0);
+    data.push_back(panels);
+    GuestImage state(game::g_save_select_ready.address);  // not set up, no exit, no group
+    state.zeros(game::kNameKeyDeleteText - game::g_save_select_ready.address);
+    for (const char* key : {"DEL", "END", "SP"}) {  // the keys -2, -1 and -3 in their four bytes
+        for (std::size_t i = 0; i < 4; ++i)
+            state.u8(i < std::char_traits<char>::length(key) ? static_cast<std::uint8_t>(key[i]) : 0);
+    }
+    state.u32(0xFFFFFFFFu);  // the boards' colour
+    data.push_back(state);
+    GuestImage characters(kSaveKeyboardCharacters);
+    for (char c = 'A'; c <= 'Z'; ++c) characters.u8(static_cast<std::uint8_t>(c));
+    for (char c = 'a'; c <= 'z'; ++c) characters.u8(static_cast<std::uint8_t>(c));
+    characters.u8('0');
+    characters.u8('1');
+    data.push_back(characters);
+    return data;
+}
+
 void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant variant) {
     place_main_section_data(images, variant);
     place_menu_data(images);
     zero_in_first_overlay(images, kStartupScreenState, 8);
     zero_in_first_overlay(images, kPakSpaceGroup, 4);
+    for (const GuestImage& data : save_select_overlay_data()) place_in_first_overlay(images, data);
 }
 
 // Other bytes in place of the microcode text the frame tasks name: the renderer no longer

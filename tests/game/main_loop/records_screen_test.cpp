@@ -106,7 +106,7 @@ TEST_F(RecordsScreen, CodesShowInTwoRowsOfTenPixelCells) {
 TEST_F(RecordsScreen, KeyboardsHighlightTheKeyOfEveryCursorKind) {
     std::string keys;
     for (int k = 0; k < 54; ++k) keys += static_cast<char>('!' + k);
-    write_u32(rdram(), game::g_name_entry_chars.address, m_.text(keys));
+    write_u32(rdram(), game::g_name_entry_charset.address, m_.text(keys));
     m_.place(game::kNameEntryKeyLabelC, "<");
     m_.place(game::kNameEntryKeyLabelA, "SP");
     m_.place(game::kNameEntryKeyLabelB, "OK");
@@ -161,7 +161,7 @@ TEST_F(RecordsScreen, KeyboardsHighlightTheKeyOfEveryCursorKind) {
 }
 
 TEST_F(RecordsScreen, OnlyPlayersInUseThatEnterANameGetAKeyboard) {
-    write_u32(rdram(), game::g_name_entry_chars.address, m_.text(std::string(54, 'x')));
+    write_u32(rdram(), game::g_name_entry_charset.address, m_.text(std::string(54, 'x')));
     state(3);
     for (const auto& [active, players, first] :
          std::vector<std::tuple<std::vector<std::uint8_t>, std::int16_t, std::string>>{
