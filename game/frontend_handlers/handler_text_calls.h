@@ -1,16 +1,17 @@
 #pragma once
 // The text library's calls as the front-end handlers make them: each goes through the function
 // table by guest address with the library's own argument layout, so the handlers read as the
-// list of what they draw.
+// list of what they draw. The calls the main-loop screens make the same way are theirs.
 #include <cstdint>
 
+#include "game/main_loop/screen_text.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game::handler_text {
 
-// What 20.101's drawing callbacks put back before they return.
+// What the drawing callbacks put back before they return.
 inline constexpr float kNoDepth = -1.0f;
 inline constexpr float kOpaque = -1.0f;
 inline constexpr std::int32_t kAlignLeft = 0;
@@ -22,17 +23,17 @@ inline void select_font(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std:
     runtime::GuestCall(rdram, ctx).s32(font).call(routine::font_select_locked);
 }
 inline void colour_index(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t index) {
-    runtime::GuestCall(rdram, ctx).s32(index).call(routine::text_set_color_index);
+    use_text_colour(rdram, ctx, static_cast<std::uint32_t>(index));
 }
 inline void colour(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t r, std::uint32_t g,
                    std::uint32_t b, std::uint32_t a) {
     runtime::GuestCall(rdram, ctx).u32(r).u32(g).u32(b).u32(a).call(routine::text_set_color);
 }
 inline void depth(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, float value) {
-    runtime::GuestCall(rdram, ctx).f32(value).call(routine::text_set_depth);
+    set_text_depth(rdram, ctx, value);
 }
 inline void alpha(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, float value) {
-    runtime::GuestCall(rdram, ctx).f32(value).call(routine::text_set_alpha);
+    set_text_alpha(rdram, ctx, value);
 }
 inline void align(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t horizontal, std::int32_t vertical) {
     runtime::GuestCall(rdram, ctx).s32(horizontal).s32(vertical).call(routine::text_set_align);
@@ -46,8 +47,7 @@ inline void default_pulse_colours(std::uint8_t* rdram, runtime::GuestCpuContext*
 // Nothing is drawn for a string the text bank does not have (address 0).
 inline void draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t x, std::int32_t y,
                  std::uint32_t string) {
-    if (string == 0) return;
-    runtime::GuestCall(rdram, ctx).s32(x).s32(y).u32(string).call(routine::text_draw);
+    draw_string_if_any(rdram, ctx, x, y, string);
 }
 inline std::int32_t centre_x(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t string,
                              std::int32_t centre) {
@@ -64,7 +64,7 @@ inline std::int32_t font_height(std::uint8_t* rdram, runtime::GuestCpuContext* c
     return static_cast<std::int32_t>(runtime::GuestCall(rdram, ctx).call(routine::text_font_height));
 }
 inline std::int32_t line_height(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    return static_cast<std::int32_t>(runtime::GuestCall(rdram, ctx).call(routine::text_line_height));
+    return game::line_height(rdram, ctx);
 }
 // text_sprintf of one integer into `buffer`.
 inline void format_number(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t buffer,

@@ -124,22 +124,6 @@ void draw_flat_list(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t buf
 
 // --- The labels on the 3D signs ---
 
-struct ScreenPoint {
-    std::int32_t x, y;
-};
-
-ScreenPoint project(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t point) {
-    runtime::GuestStackFrame out(ctx, 8);
-    GuestCall(rdram, ctx)
-        .u32(0)
-        .u32(point)
-        .u32(g_view_records.address)
-        .u32(0)
-        .u32(out.address())
-        .call(routine::project_point_to_screen);
-    return {runtime::mem_s16(rdram, out.address()), runtime::mem_s16(rdram, out.address() + 2)};
-}
-
 // B1..B5 of the game data: the fade range (B2, B1), the hide range (B4, B3) and the depth B5
 // in front of which a label is plain.
 struct Bounds {
@@ -158,7 +142,7 @@ std::int32_t map_number_colour(const std::uint8_t* rdram, std::int32_t k) {
 }
 
 void draw_map_numbers(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t buffer) {
-    const ScreenPoint row = project(rdram, ctx, kTrackNumberRowAnchor);
+    const ScreenPoint row = project_to_screen(rdram, ctx, 0, kTrackNumberRowAnchor);
     for (std::int32_t k = 1; k <= kPlayerNumbers; ++k) {
         text::format_number(rdram, ctx, buffer, kTrackMapNumberFormat, k);
         text::colour_index(rdram, ctx, map_number_colour(rdram, k));
@@ -177,7 +161,7 @@ void draw_map_label(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t t, 
     } else {
         text::colour_index(rdram, ctx, kPulsingTextColour);
     }
-    const ScreenPoint at = project(rdram, ctx, kTrackLabelAnchors + kAnchorBytes * t);
+    const ScreenPoint at = project_to_screen(rdram, ctx, 0, kTrackLabelAnchors + kAnchorBytes * t);
     text::draw(rdram, ctx, at.x + kMapLabelShift, at.y, entry_name(rdram, t));
     if (t == 0) draw_map_numbers(rdram, ctx, buffer);
 }
@@ -188,7 +172,7 @@ void fe_track_map_labels_draw(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::GuestStackFrame buffer(ctx, kNumberBufferBytes);
     text::depth(rdram, ctx, 0.0f);
     text::align(rdram, ctx, text::kAlignLeft, text::kAlignCentred);
-    const ScreenPoint title = project(rdram, ctx, kTrackTitleAnchor);
+    const ScreenPoint title = project_to_screen(rdram, ctx, 0, kTrackTitleAnchor);
     text::select_font(rdram, ctx, kHeadingFont);
     text::colour_index(rdram, ctx, kHeadingColour);
     const std::uint32_t heading = text_bank_message(rdram, kHeadingMessage);

@@ -13,10 +13,12 @@
 #include "game/core_services/pak_port_records.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/sprite_desc_records.h"
-#include "game/main_loop/text_protocol.h"
+#include "game/main_loop/screen_text.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/save_records.h"
+#include "game/ui/text_bank_records.h"
+#include "game/ui/text_draw.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -85,10 +87,10 @@ std::uint32_t profile_of(const std::uint8_t* rdram, std::uint32_t view) {
 }
 
 std::uint32_t rumble_value(const std::uint8_t* rdram, std::uint32_t view) {
-    if (!has_rumble_pak(rdram, port_of(rdram, view))) return choice_string(rdram, kNoRumbleGroup, 0);
+    if (!has_rumble_pak(rdram, port_of(rdram, view))) return text_bank_group_string(rdram, kNoRumbleGroup, 0);
     const std::uint32_t profile = profile_of(rdram, view);
     const std::int32_t setting = profile != 0 ? runtime::mem_s8(rdram, profile + save_profile::kControlsFlag) : 0;
-    return choice_string(rdram, kRumbleGroup, setting);
+    return text_bank_group_string(rdram, kRumbleGroup, setting);
 }
 
 // The player's name shortened to `width` into `buffer`; an empty text without a profile.
@@ -103,9 +105,9 @@ std::uint32_t wrapped_name(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, s
 }
 
 void hint_block(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t view, std::int32_t width) {
-    const std::uint32_t hint = bank_message(rdram, kHintMessage);
+    const std::uint32_t hint = text_bank_message(rdram, kHintMessage);
     use_text_colour(rdram, ctx, kPlainColour);
-    set_text_alignment(rdram, text_align::kCentred, text_align::kTop);
+    set_text_alignment(rdram, text_align::kCentre, text_align::kTop);
     if (hint != 0) {
         GuestCall(rdram, ctx)
             .s32(layout(rdram, view, player_layout::kX))
@@ -130,18 +132,18 @@ void flat_title(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_
             .u32(title)
             .u32(kPlayerPageTitleFormat)
             .s32(static_cast<std::int32_t>(view) + 1)
-            .u32(bank_message(rdram, kPlayerMessage))
+            .u32(text_bank_message(rdram, kPlayerMessage))
             .call(routine::text_sprintf);
     } else {
         wrapped_name(rdram, ctx, view, 69, name);
         GuestCall(rdram, ctx)
             .u32(title)
-            .u32(bank_message(rdram, kNameTitleMessage))
+            .u32(text_bank_message(rdram, kNameTitleMessage))
             .u32(name)
             .call(routine::text_sprintf);
     }
     use_text_colour(rdram, ctx, static_cast<std::uint32_t>(mem_s32(rdram, g_player_colour_index.address + 4 * view)));
-    set_text_alignment(rdram, text_align::kCentred, text_align::kTop);
+    set_text_alignment(rdram, text_align::kCentre, text_align::kTop);
     draw_string_at(rdram, ctx, layout(rdram, view, player_layout::kX), layout(rdram, view, player_layout::kY) + 10,
                    title);
 }
@@ -160,9 +162,9 @@ void flat_list(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t
         if (r == kRumbleRow && !rumble) colour = kGreyColour;
         use_text_colour(rdram, ctx, colour);
         const bool centred = r == kCentredRow;
-        set_text_alignment(rdram, centred ? text_align::kCentred : text_align::kRight, text_align::kTop);
+        set_text_alignment(rdram, centred ? text_align::kCentre : text_align::kRight, text_align::kTop);
         draw_string_if_any(rdram, ctx, centred ? layout(rdram, view, player_layout::kX) : right, y,
-                           choice_string(rdram, kLabelGroup, r));
+                           text_bank_group_string(rdram, kLabelGroup, r));
         if (r == kRumbleRow) {
             set_text_alignment(rdram, text_align::kLeft, text_align::kTop);
             draw_string_if_any(rdram, ctx, right + 20, y, rumble_value(rdram, view));
@@ -205,7 +207,7 @@ void drum_rows(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t
         }
         use_text_colour(rdram, ctx, colour);
         draw_string_if_any(rdram, ctx, shifted(static_cast<float>(at.x), scale, share, divisor), at.y,
-                           choice_string(rdram, kLabelGroup, static_cast<std::int32_t>(r)));
+                           text_bank_group_string(rdram, kLabelGroup, r));
         if (static_cast<std::int32_t>(r) == kRumbleRow) {
             const ScreenPoint value_at =
                 project_to_screen(rdram, ctx, view, drum_record(view, kValueRecord) + kRowPoint);
@@ -220,7 +222,7 @@ void draw_drum(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t
     float scale = mem_f32(rdram, kPlayerPageScale);
     if (!one_view) scale = scale * 0.5f;
     font_under_text_lock(rdram, ctx, kPageFont);
-    set_text_alignment(rdram, text_align::kCentred, text_align::kCentred);
+    set_text_alignment(rdram, text_align::kCentre, text_align::kCentre);
     if (port_of(rdram, view) == kNoController || (page_state(rdram, view) != 1 && !race_modes(rdram))) {
         set_text_alignment(rdram, text_align::kLeft, text_align::kTop);
         return;

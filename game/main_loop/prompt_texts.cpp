@@ -4,9 +4,11 @@
 // screens drawn after this one have always seen.
 #include "game/main_loop/prompt_texts.h"
 
-#include "game/main_loop/text_protocol.h"
+#include "game/main_loop/screen_text.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/ui/text_bank_records.h"
+#include "game/ui/text_draw.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -40,16 +42,16 @@ void draw_block(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t
 
 void prompt_texts_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     set_text_depth(rdram, ctx, kTextOverBoxes);
-    set_text_alignment(rdram, text_align::kCentred, text_align::kCentred);
+    set_text_alignment(rdram, text_align::kCentre, text_align::kCentre);
     if (runtime::mem_s8(rdram, g_prompt_layout.address) == kTwoBlocks) {
         font_under_text_lock(rdram, ctx, kTitleFont);
         use_text_colour(rdram, ctx, kPulsingColour);
         draw_block(rdram, ctx, 10, kPromptTopText);
-        draw_block(rdram, ctx, 190, bank_message(rdram, kTwoBlockPrompt));
+        draw_block(rdram, ctx, 190, text_bank_message(rdram, kTwoBlockPrompt));
     } else {
         font_under_text_lock(rdram, ctx, kPromptFont);
         use_text_colour(rdram, ctx, kPulsingColour);
-        draw_block(rdram, ctx, 185, bank_message(rdram, kOneBlockPrompt));
+        draw_block(rdram, ctx, 185, text_bank_message(rdram, kOneBlockPrompt));
         use_text_colour(rdram, ctx, kPlainColour);
     }
     set_text_alignment(rdram, text_align::kLeft, text_align::kTop);

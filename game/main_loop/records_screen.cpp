@@ -24,7 +24,6 @@ using runtime::mem_u32;
 using runtime::mem_u8;
 
 constexpr std::int32_t kPlainColour = 1;
-constexpr std::int32_t kPulsingColour = 22;
 constexpr std::int32_t kCommandKeyColour = 16;
 constexpr std::int32_t kDimmedColour = 4;
 constexpr std::int32_t kKeptRecordColour = 5;
@@ -270,7 +269,7 @@ void text_block(const ScreenText& text, std::int32_t height, std::uint32_t strin
         .s32(0)
         .u32(string)
         .call(routine::text_draw_block);
-    text.align(0, text_align::kTop);
+    text.align(text_align::kLeft, text_align::kTop);
 }
 
 // Row 1 of the port menu by the port's record status; 0 for a status without a text.

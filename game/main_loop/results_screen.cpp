@@ -37,7 +37,6 @@ constexpr std::int32_t kNameWidth = 60;
 // Text colour indices and fonts of the tables.
 constexpr std::int32_t kPlainColour = 1;
 constexpr std::int32_t kComputerColour = 4;
-constexpr std::int32_t kPulsingColour = 22;
 constexpr std::int32_t kTableFont = 11;
 constexpr std::int32_t kTimeFont = 3;
 constexpr std::int32_t kHeaderFont = 12;
@@ -108,7 +107,7 @@ void write_cells(const ScreenText& text, const Grid& grid, std::int32_t first_fo
         }
     }
     text.depth(-1.0f);
-    text.align(0, text_align::kTop);
+    text.align(text_align::kLeft, text_align::kTop);
 }
 
 std::int32_t player_count(const std::uint8_t* rdram) { return mem_s16(rdram, g_player_count.address); }
@@ -343,7 +342,7 @@ void func_8010221C(std::uint8_t* rdram, GuestCpuContext* ctx) {
         y += text.line_height();
     }
     text.depth(-1.0f);
-    text.align(0, text_align::kTop);
+    text.align(text_align::kLeft, text_align::kTop);
     standings_type(rdram, ctx, type);
 }
 

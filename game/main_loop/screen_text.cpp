@@ -1,5 +1,7 @@
-// The screens after a race draw tables, menus and panels out of many short texts. Each goes
-// through the text library by guest address, so the library's own hooks see it; the texts come
+// The main-loop screens (the pages after a race, the player and sound option pages, the prompts)
+// draw tables, menus and panels out of many short texts. Each goes through the text library by
+// guest address, so the library's own hooks see it; every screen takes the text lock only around
+// the font choice and leaves alignment, depth and alpha as the next screen expects them. The texts come
 // from the bound text bank and the players' save contexts, whose words are guest data, so every
 // pointer is checked against guest RAM before it is followed and every line is built in a
 // bounded buffer on the guest stack.
@@ -26,26 +28,87 @@ bool readable(std::uint32_t address, std::uint32_t bytes) { return runtime::gues
 
 }  // namespace
 
-void ScreenText::font(std::int32_t number) const {
-    take_queue_lock(rdram_, ctx_, g_text_lock_queue.address);
-    call_font_select(rdram_, ctx_, number);
-    give_queue_lock(rdram_, ctx_, g_text_lock_queue.address);
+namespace {
+
+constexpr std::uint32_t kViewRecordBytes = 152;
+
+}  // namespace
+
+void font_under_text_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t font) {
+    take_queue_lock(rdram, ctx, g_text_lock_queue.address);
+    call_font_select(rdram, ctx, font);
+    give_queue_lock(rdram, ctx, g_text_lock_queue.address);
 }
 
-void ScreenText::colour(std::int32_t index) const {
-    GuestCall(rdram_, ctx_).s32(index).call(routine::text_set_color_index);
+void set_text_alignment(std::uint8_t* rdram, std::int32_t horizontal, std::int32_t vertical) {
+    runtime::write_u32(rdram, g_text_align_h.address, static_cast<std::uint32_t>(horizontal));
+    runtime::write_u32(rdram, g_text_align_v.address, static_cast<std::uint32_t>(vertical));
 }
 
-void ScreenText::depth(float depth) const { GuestCall(rdram_, ctx_).f32(depth).call(routine::text_set_depth); }
+void set_text_depth(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, float depth) {
+    GuestCall(rdram, ctx).f32(depth).call(routine::text_set_depth);
+}
+
+void set_text_alpha(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, float alpha) {
+    GuestCall(rdram, ctx).f32(alpha).call(routine::text_set_alpha);
+}
+
+void use_text_colour(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t index) {
+    GuestCall(rdram, ctx).u32(index).call(routine::text_set_color_index);
+}
+
+void draw_string_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t x, std::int32_t y,
+                    std::uint32_t string) {
+    GuestCall(rdram, ctx)
+        .s32(static_cast<std::int16_t>(x))
+        .s32(static_cast<std::int16_t>(y))
+        .u32(string)
+        .call(routine::text_draw);
+}
+
+void draw_string_if_any(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t x, std::int32_t y,
+                        std::uint32_t string) {
+    if (string != 0) draw_string_at(rdram, ctx, x, y, string);
+}
+
+std::int32_t measure_string(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t string) {
+    return static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(string).s32(-1).call(routine::text_width));
+}
+
+std::int32_t line_height(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    return static_cast<std::int16_t>(GuestCall(rdram, ctx).call(routine::text_line_height));
+}
+
+void restore_option_pulse(std::uint8_t* rdram) {
+    runtime::write_u32(rdram, g_text_pulse_color_hi.address, mem_u32(rdram, g_pulse_colors_default.address));
+    runtime::write_u32(rdram, g_text_pulse_color_lo.address, mem_u32(rdram, g_pulse_colors_default.address + 4));
+}
+
+ScreenPoint project_to_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t view,
+                              std::uint32_t point) {
+    runtime::GuestStackFrame out(ctx, 8);
+    GuestCall(rdram, ctx)
+        .u32(view)
+        .u32(point)
+        .u32(g_view_records.address + kViewRecordBytes * view)
+        .u32(0)
+        .u32(out.address())
+        .call(routine::project_point_to_screen);
+    return {runtime::mem_s16(rdram, out.address()), runtime::mem_s16(rdram, out.address(2))};
+}
+
+void ScreenText::font(std::int32_t number) const { font_under_text_lock(rdram_, ctx_, number); }
+
+void ScreenText::colour(std::int32_t index) const { use_text_colour(rdram_, ctx_, static_cast<std::uint32_t>(index)); }
+
+void ScreenText::depth(float depth) const { set_text_depth(rdram_, ctx_, depth); }
 
 void ScreenText::align(std::int32_t horizontal, std::int32_t vertical) const {
-    runtime::write_u32(rdram_, g_text_align_h.address, static_cast<std::uint32_t>(horizontal));
-    runtime::write_u32(rdram_, g_text_align_v.address, static_cast<std::uint32_t>(vertical));
+    set_text_alignment(rdram_, horizontal, vertical);
 }
 
 void ScreenText::draw(std::int32_t x, std::int32_t y, std::uint32_t string) const {
-    if (string == 0) return;
-    GuestCall(rdram_, ctx_).s32(x).s32(y).u32(string).call(routine::text_draw);
+    draw_string_if_any(rdram_, ctx_, x, y, string);
 }
 
 void ScreenText::draw_centred(std::int32_t x, std::int32_t y, std::uint32_t string) const {
@@ -58,13 +121,9 @@ void ScreenText::draw_ending_at(std::int32_t x, std::int32_t y, std::uint32_t st
     draw(x - width(string), y, string);
 }
 
-std::int32_t ScreenText::width(std::uint32_t string) const {
-    return static_cast<std::int32_t>(GuestCall(rdram_, ctx_).u32(string).s32(-1).call(routine::text_width));
-}
+std::int32_t ScreenText::width(std::uint32_t string) const { return measure_string(rdram_, ctx_, string); }
 
-std::int32_t ScreenText::line_height() const {
-    return static_cast<std::int16_t>(GuestCall(rdram_, ctx_).call(routine::text_line_height));
-}
+std::int32_t ScreenText::line_height() const { return game::line_height(rdram_, ctx_); }
 
 ScreenLine::ScreenLine(const ScreenText& text) : text_(text), frame_(text.ctx(), kEmpty + 8) {
     runtime::write_u8(text_.rdram(), frame_.address(kText), 0);
@@ -124,11 +183,12 @@ std::uint32_t screen_choice(const std::uint8_t* rdram, std::uint32_t group, std:
     const std::uint32_t firsts = mem_u32(rdram, bank + text_bank_index::kList1);
     const std::uint32_t strings = mem_u32(rdram, bank + text_bank_index::kTable2);
     if (index < 0 || group >= groups || !readable(firsts, 2 * groups) || !readable(strings, 4 * choices)) return 0;
+    // The group ends where the next one starts (the last one at the end of the string table).
     const std::uint32_t first = mem_u16(rdram, firsts + 2 * group);
     const std::uint32_t end = group + 1 < groups ? mem_u16(rdram, firsts + 2 * (group + 1)) : choices;
     const std::uint32_t choice = first + static_cast<std::uint32_t>(index);
     if (choice >= end || choice >= choices) return 0;
-    const std::uint32_t string = mem_u32(rdram, strings + 4 * choice);
+    const std::uint32_t string = text_bank_group_string(rdram, group, static_cast<std::uint32_t>(index));
     return readable(string, 1) ? string : 0;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// What the results and records screens share when they draw: the text library's calls by guest
-// address (a font change under the text lock, colour, depth, drawing, measuring), the strings of
-// the bound text bank (messages, and choices that stay inside their group), the players' names,
-// and lines built in a bounded buffer on the guest stack.
+// How the main-loop screens draw text: the text library's calls by guest address (a font change
+// under the text lock, alignment, colour, depth, alpha, drawing, measuring), points projected to
+// the screen for text that follows the drums, the strings of the bound text bank (messages, and
+// choices that stay inside their group), the players' names, and lines built in a bounded buffer
+// on the guest stack. ScreenText holds the memory and context for screens that draw a lot.
 #include <cstdint>
 #include <initializer_list>
 
@@ -10,11 +11,40 @@
 
 namespace game {
 
+inline constexpr float kTextOverBoxes = 0.0f;
+inline constexpr float kTextDeferred = -1.0f;
+inline constexpr std::uint32_t kPulsingColour = 22;
+
+// font_select under the text lock; the previous font is not restored.
+void font_under_text_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t font);
+// The alignment words (text_align of game/ui/text_draw.h).
+void set_text_alignment(std::uint8_t* rdram, std::int32_t horizontal, std::int32_t vertical);
+void set_text_depth(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, float depth);
+void set_text_alpha(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, float alpha);
+void use_text_colour(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t index);
+// text_draw at (x, y), which the library takes as halfwords.
+void draw_string_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t x, std::int32_t y,
+                    std::uint32_t string);
+// text_draw of a string that may be missing (0): nothing is drawn then.
+void draw_string_if_any(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t x, std::int32_t y,
+                        std::uint32_t string);
+// text_width of the whole string.
+std::int32_t measure_string(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t string);
+std::int32_t line_height(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// The option pages' pulse colours made the text library's pulse colours again.
+void restore_option_pulse(std::uint8_t* rdram);
+
+struct ScreenPoint {
+    std::int32_t x, y;
+};
+// project_point_to_screen of a world point through view `view`'s viewport and view record.
+ScreenPoint project_to_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t view,
+                              std::uint32_t point);
+
 class ScreenText {
 public:
     ScreenText(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) : rdram_(rdram), ctx_(ctx) {}
 
-    // font_select under the text lock; the previous font is not restored.
     void font(std::int32_t number) const;
     void colour(std::int32_t index) const;
     void depth(float depth) const;
@@ -66,9 +96,11 @@ private:
     runtime::GuestStackFrame frame_;
 };
 
-// Message `number` of the bound text bank, 0 when it has none.
+// Message `number` of the bound text bank; 0 when it has none or its string is not in guest RAM
+// (text_bank_message of game/ui/text_bank_records.h gives the address without that check).
 std::uint32_t screen_message(const std::uint8_t* rdram, std::uint32_t number);
-// Choice `index` of `group`; 0 when the bank has no such group or the index lies outside it.
+// Choice `index` of `group`; 0 when the bank has no such group or the index lies outside it: past
+// a group's last string lie the next group's, which text_bank_group_string would return.
 std::uint32_t screen_choice(const std::uint8_t* rdram, std::uint32_t group, std::int32_t index);
 // The name of player `player` through its save context; 0 when the chain leads nowhere.
 std::uint32_t player_name(const std::uint8_t* rdram, std::int32_t player);

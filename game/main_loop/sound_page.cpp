@@ -7,9 +7,11 @@
 // not fit it shows as nothing rather than running past it.
 #include "game/main_loop/sound_page.h"
 
-#include "game/main_loop/text_protocol.h"
+#include "game/main_loop/screen_text.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/ui/text_bank_records.h"
+#include "game/ui/text_draw.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -91,15 +93,15 @@ void value_text(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_
         const std::int32_t bank = mem_s32(rdram, g_sound_page_bank_choice.address);
         std::uint32_t name = 0;
         if (bank == kAllBanks) {
-            name = bank_message(rdram, kAllBanksMessage);
+            name = text_bank_message(rdram, kAllBanksMessage);
         } else if (bank == kNoBank) {
-            name = choice_string(rdram, kNoneGroup, 0);
+            name = text_bank_group_string(rdram, kNoneGroup, 0);
         } else if (bank >= 0 && bank < kNamedBanks) {
             name = mem_u32(rdram, kSoundBankNames + 4 * static_cast<std::uint32_t>(bank));
         }
         copy_text(rdram, ctx, buffer, name);
     } else {
-        copy_text(rdram, ctx, buffer, choice_string(rdram, kSwitchGroup, setting(rdram, kSwitch)));
+        copy_text(rdram, ctx, buffer, text_bank_group_string(rdram, kSwitchGroup, setting(rdram, kSwitch)));
     }
     upper_case(rdram, buffer);
 }
@@ -120,12 +122,12 @@ bool controller_answers(const std::uint8_t* rdram, std::uint32_t player) {
 std::uint32_t flat_title(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t buffer) {
     const bool numbered = (mem_u32(rdram, g_game_mode.address) & kRaceModes) != 0 &&
                           runtime::mem_u8(rdram, g_sound_page_title_numbered.address) != 0;
-    if (!numbered) return bank_message(rdram, kTitleMessage);
+    if (!numbered) return text_bank_message(rdram, kTitleMessage);
     GuestCall(rdram, ctx)
         .u32(buffer)
         .u32(kSoundPageTitleFormat)
         .s32(mem_s32(rdram, g_race_control_player.address) + 1)
-        .u32(bank_message(rdram, kPlayerMessage))
+        .u32(text_bank_message(rdram, kPlayerMessage))
         .call(routine::text_sprintf);
     return buffer;
 }
@@ -183,7 +185,7 @@ void sound_page_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::int32_t cursor = mem_s32(rdram, g_sound_page_cursor.address);
     for (std::uint32_t row = 0; row < kSoundPageRows; ++row) {
         use_text_colour(rdram, ctx, static_cast<std::int32_t>(row) == cursor ? kPulsingColour : kPlainColour);
-        const std::uint32_t label = choice_string(rdram, kLabelGroup, static_cast<std::int32_t>(row));
+        const std::uint32_t label = text_bank_group_string(rdram, kLabelGroup, row);
         draw_string_if_any(rdram, ctx, column - 5 - width_if_any(rdram, ctx, label), y, label);
         value_text(rdram, ctx, row, false, buffer.address());
         draw_string_at(rdram, ctx, column + 5, y, buffer.address());
@@ -198,11 +200,11 @@ void sound_page_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 void sound_page_drum_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::GuestStackFrame buffer(ctx, kBufferBytes);
     set_text_depth(rdram, ctx, kTextOverBoxes);
-    set_text_alignment(rdram, text_align::kLeft, text_align::kCentred);
+    set_text_alignment(rdram, text_align::kLeft, text_align::kCentre);
     font_under_text_lock(rdram, ctx, kTitleFont);
     use_text_colour(rdram, ctx, kPlainColour);
     const ScreenPoint title_at = project_to_screen(rdram, ctx, 0, drum_row(kTitleRecord) + kDrumRowPoint);
-    const std::uint32_t title = bank_message(rdram, kTitleMessage);
+    const std::uint32_t title = text_bank_message(rdram, kTitleMessage);
     draw_string_if_any(rdram, ctx, centred_left(title_at.x, width_if_any(rdram, ctx, title)), title_at.y, title);
 
     font_under_text_lock(rdram, ctx, kDrumFont);
@@ -214,8 +216,7 @@ void sound_page_drum_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         restore_option_pulse(rdram);
         use_text_colour(rdram, ctx, depth < mem_f32(rdram, kSoundDrumHighlight) ? kPlainColour : kPulsingColour);
         const ScreenPoint label_at = project_to_screen(rdram, ctx, 0, drum_row(row) + kDrumRowPoint);
-        draw_string_if_any(rdram, ctx, label_at.x - 55, label_at.y,
-                           choice_string(rdram, kLabelGroup, static_cast<std::int32_t>(row)));
+        draw_string_if_any(rdram, ctx, label_at.x - 55, label_at.y, text_bank_group_string(rdram, kLabelGroup, row));
         value_text(rdram, ctx, row, true, buffer.address());
         const ScreenPoint value_at = project_to_screen(rdram, ctx, 0, drum_row(row + kValueRecords) + kDrumRowPoint);
         draw_string_at(rdram, ctx, value_at.x - 35, value_at.y, buffer.address());

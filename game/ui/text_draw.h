@@ -18,6 +18,7 @@ inline constexpr std::uint32_t kTextAlpha = 0x20;
 
 // g_text_align_h and g_text_align_v.
 namespace text_align {
+inline constexpr std::int32_t kLeft = 0;
 inline constexpr std::int32_t kCentre = 1;
 inline constexpr std::int32_t kRight = 2;
 inline constexpr std::int32_t kBottom = 4;
