@@ -59,6 +59,11 @@
 #include "game/flow/save_data.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
+#include "game/frontend/pak_space_screen.h"
+#include "game/frontend/startup_screen.h"
+#include "game/frontend/title_screen.h"
+#include "game/frontend_handlers/notice_handlers.h"
+#include "game/frontend_handlers/notice_text.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/main_loop/scheduler_task_services.h"
@@ -349,11 +354,16 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     world_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
-                    game_flow_stand_in_rows()});
+                    game_flow_stand_in_rows(),
+                    main_loop_screen_stand_in_rows()});
 }
 
-// The first overlay: stand-ins for the front-end screens still to be translated.
-std::vector<runtime::GuestFunctionRow> first_overlay_rows() { return rows_of({frontend_screen_stand_in_rows()}); }
+// The first overlay: the front-end screens and their handlers, and stand-ins for the screens
+// still to be translated.
+std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
+    return rows_of({startup_screen_rows(), pak_space_screen_rows(), title_screen_rows(), notice_text_rows(),
+                    notice_handler_rows(), frontend_screen_stand_in_rows()});
+}
 
 // The second overlay: stand-ins for its routines that resident code calls.
 std::vector<runtime::GuestFunctionRow> second_overlay_rows() { return rows_of({gametype_overlay_stand_in_rows()}); }

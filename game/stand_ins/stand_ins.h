@@ -26,12 +26,14 @@ void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows game_flow_stand_in_rows();
 
-// Front-end screens (frontend_screens_stand_ins.cpp): the start-up screen, the Controller Pak
-// space check at the first overlay's entry, and the title screen; rows of the first overlay.
-void fe_screen_startup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void fe_pak_space_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void fe_screen_bit_4(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// Front-end screens (frontend_screens_stand_ins.cpp): the game type screen of mode 0x40; a row of
+// the first overlay.
+void overlay_a_func_80399D10(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows frontend_screen_stand_in_rows();
+
+// Main-loop screens (main_loop_screens_stand_ins.cpp): the timed screen of mode 0x8.
+void mode8_screen_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows main_loop_screen_stand_in_rows();
 
 // Game-type overlay (gametype_overlay_stand_ins.cpp): the display of game types 4 and 6 the race
 // display runs; rows of the second overlay.

@@ -21,5 +21,8 @@ inline constexpr std::uint32_t fe_screen_startup = 0x8039A2A0u;
 inline constexpr std::uint32_t fe_screen_3d_preview = 0x8039C140u;
 inline constexpr std::uint32_t overlay_a_func_8039C910 = 0x8039C910u;
 inline constexpr std::uint32_t overlay_a_func_803A1EAC = 0x803A1EACu;
+inline constexpr std::uint32_t fe_notice_draw = 0x803A6A28u;
+inline constexpr std::uint32_t fe_message_block_draw = 0x803AE51Cu;
+inline constexpr std::uint32_t fe_pak_full_notice_draw = 0x803AF744u;
 
 }  // namespace game::routine

@@ -123,6 +123,9 @@ inline constexpr GuestGlobal g_all_earned_w13{0x801164C0u, 2, "g_all_earned_w13"
 inline constexpr GuestGlobal g_all_earned_w19{0x801164C2u, 2, "g_all_earned_w19"};
 inline constexpr GuestGlobal g_all_earned_w8_w9_w5_w6{0x801164C4u, 2, "g_all_earned_w8_w9_w5_w6"};
 inline constexpr std::uint32_t kCheatMenuVisibleByte = 0x801164CDu;
+// Set by the control settings page when it opens a port's message; the Controller Pak space
+// screen clears it on its first frame.
+inline constexpr GuestGlobal g_control_page_opened{0x80116DB4u, 1, "g_control_page_opened"};
 inline constexpr GuestGlobal g_ui_box_table{0x80116DE4u, 16 * 32, "g_ui_box_table"};
 inline constexpr GuestGlobal g_race_state{0x801170FCu, 4, "g_race_state"};
 inline constexpr GuestGlobal g_race_title_pos{0x80117280u, 4, "g_race_title_pos"};  // s16 centre x, top y
@@ -744,6 +747,8 @@ inline constexpr GuestGlobal g_resource_slots{0x80156D38u, 1280,
                                               "g_resource_slots"};  // 64 ResourceSlot records of 20 bytes
 inline constexpr GuestGlobal g_hud_show_times{0x8015723Cu, 1, "g_hud_show_times"};
 inline constexpr GuestGlobal g_color_buffer_1{0x80157240u, 4, "g_color_buffer_1"};
+// Set outside the front end: the screens that test it drop their state and go to the title.
+inline constexpr GuestGlobal g_frontend_abort{0x80157244u, 1, "g_frontend_abort"};
 inline constexpr GuestGlobal g_bound_vertices{0x80157248u, 16 * 1024, "g_bound_vertices"};
 inline constexpr GuestGlobal g_hud_clock_enabled{0x8015B24Cu, 1, "g_hud_clock_enabled"};
 inline constexpr GuestGlobal g_frame_mem_base{0x8015B250u, 4, "g_frame_mem_base"};
@@ -775,6 +780,8 @@ inline constexpr GuestGlobal g_ui_element_count{0x801613B4u, 4, "g_ui_element_co
 
 inline constexpr GuestGlobal g_billboard_scale{0x801613B8u, 4, "g_billboard_scale"};  // float
 inline constexpr std::uint32_t kMarkerAlphaCaps = 0x801613C0u;
+// 1: the message block notice shows the front end's message text.
+inline constexpr GuestGlobal g_message_block_mode{0x801613E8u, 1, "g_message_block_mode"};  // s8
 inline constexpr GuestGlobal g_view_camera_mtxf{0x801613F0u, 64, "g_view_camera_mtxf"};
 
 inline constexpr GuestGlobal g_inline_list{0x80161430u, 4, "g_inline_list"};  // open culling block, 0 none
@@ -856,6 +863,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_all_earned_w13,
     g_all_earned_w19,
     g_all_earned_w8_w9_w5_w6,
+    g_control_page_opened,
     g_ui_box_table,
     g_race_state,
     g_race_title_pos,
@@ -1187,6 +1195,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_resource_slots,
     g_hud_show_times,
     g_color_buffer_1,
+    g_frontend_abort,
     g_bound_vertices,
     g_hud_clock_enabled,
     g_frame_mem_base,
@@ -1213,6 +1222,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_missing_controller_index,
     g_ui_element_count,
     g_billboard_scale,
+    g_message_block_mode,
     g_view_camera_mtxf,
     g_inline_list,
     g_frame_vtx_ptr,

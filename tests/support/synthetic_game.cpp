@@ -7,9 +7,12 @@
 // the core services' data the start-up reads: the heap lock not yet created, and the sound
 // resources as small plain resources over zeros of the ROM. On top of that lies what the
 // game's own start-up reads on its way to the front end: the mode words 0 and 0x1 (the boot
-// mode requested), a 320 x 220 screen, the overlays' ROM addresses, the two static display
+// mode requested) and no mode to resume (1), a 320 x 220 screen, the overlays' ROM addresses, the two static display
 // lists every frame calls, the frame clock's tick lengths, the front end's resources 54, 58 and
-// 59, a text bank whose messages 124 to 128 make up the missing-controller line, and the text
+// 59, a text bank whose messages 124 to 128 make up the missing-controller line and whose other
+// messages the front-end screens' notices show, the first overlay's descriptor templates of those
+// screens (naming the notices' call-backs), the notices' formats and the screens' state words as
+// a freshly loaded overlay has them, and the text
 // library's data: one font (the tests' synthetic font) under the resources of every font number
 // the screens select, the colour table, the pulse colours and the marker of shortened lines. The text
 // bank is bank 0, the one the start-up asks for once it has loaded the default bank, so that it
@@ -28,6 +31,8 @@
 #include "game/flow/game_mode.h"
 #include "game/render/frame_render.h"
 #include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/first_overlay_globals.h"
+#include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/ui/fonts.h"
 #include "game/world/frame_start.h"
@@ -69,10 +74,6 @@ constexpr std::uint32_t kScreenWidth = 320;
 constexpr std::uint32_t kScreenHeight = 220;
 constexpr std::uint32_t kEndDisplayList = 0xDF000000u;
 
-// The start-up screen's and the pak space screen's state words in the first overlay's data.
-constexpr std::uint32_t kStartupScreenState = 0x803B42CCu;  // group word, then the active byte
-constexpr std::uint32_t kPakSpaceGroup = 0x803B83C8u;
-
 void append_text(std::vector<std::uint8_t>& bytes, const char* text) {
     for (const char* c = text; *c != 0; ++c) bytes.push_back(static_cast<std::uint8_t>(*c));
     bytes.push_back(0);
@@ -87,10 +88,29 @@ void append_be32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
 // mapping of guest memory) and past the end of RAM.
 constexpr std::uint32_t kStrayTextOffsets[] = {0x80000000u, 0x20000000u, 0x00800000u, 0x80000000u, 0x20000000u};
 
-// A text bank of 129 messages: 124 to 128 carry the missing-controller texts, every other one
-// is empty; the five other lists and tables are empty.
+// The messages of the front-end screens the play run shows: the title (32, 235), the start-up
+// notice (234) and the Controller Pak space notice (152 to 156, 86 to 90, 236).
+struct Message {
+    std::uint32_t number;
+    const char* text;
+};
+constexpr Message kFrontEndMessages[] = {{32, "VELKOR ZENVAR"},
+                                         {86, "pages"},
+                                         {88, "A game note takes"},
+                                         {90, ""},
+                                         {152, "No Controller Pak found"},
+                                         {153, "The Controller Pak is full"},
+                                         {154, "for a game note"},
+                                         {156, "Controller Pak menu"},
+                                         {234, "Loading"},
+                                         {235, "PRESS START"},
+                                         {236, "Continue without saving"}};
+
+// A text bank of 237 messages: 124 to 128 carry the missing-controller texts, those of
+// kFrontEndMessages the front-end screens' texts, every other one is empty; the five other
+// lists and tables are empty.
 std::vector<std::uint8_t> text_bank(SyntheticVariant variant) {
-    constexpr std::uint32_t kMessages = kFirstControllerMessage + std::size(kControllerMessages);
+    constexpr std::uint32_t kMessages = 237;
     constexpr std::uint32_t kEmptyTables = 5;
     const std::uint32_t strings = 4 + 4 * kMessages + 4 * kEmptyTables;
     std::vector<std::uint8_t> texts;
@@ -101,6 +121,10 @@ std::vector<std::uint8_t> text_bank(SyntheticVariant variant) {
                                                    ? kStrayTextOffsets[i]
                                                    : strings + static_cast<std::uint32_t>(texts.size());
         append_text(texts, kControllerMessages[i]);
+    }
+    for (const Message& message : kFrontEndMessages) {
+        offsets[message.number] = strings + static_cast<std::uint32_t>(texts.size());
+        append_text(texts, message.text);
     }
     std::vector<std::uint8_t> bank;
     append_be32(bank, kMessages);
@@ -129,6 +153,7 @@ std::vector<GuestImage> start_up_main_section_data(SyntheticVariant variant) {
     GuestImage mode_words(game::g_game_mode.address);
     mode_words.u32(0);
     mode_words.u32(start_mode_request(variant));
+    mode_words.u32(1);  // no mode to resume after a race
     data.push_back(mode_words);
     GuestImage text_bank_rom(game::kResourceRomOffsets + 4 * kTextBankId);
     text_bank_rom.u32(kTextBankRom);
@@ -251,15 +276,58 @@ std::vector<std::uint8_t> place_microcode_segment(SyntheticRom& rom, std::uint32
     return in_memory;
 }
 
-void zero_in_first_overlay(SyntheticRom::CodeImages& images, std::uint32_t address, std::size_t bytes) {
-    const std::size_t at = address - SyntheticRom::kFirstOverlay.destination;
-    std::fill_n(images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at), bytes, std::uint8_t{0});
+// A descriptor template of the default image at the group's origin whose update routine is
+// `update` (0: a holder that is never run).
+void append_template(GuestImage& templates, std::uint32_t update) {
+    templates.u32(update == 0 ? 0xFFFFFFFFu : 0);  // image: the default one, or none
+    templates.u16(0);                              // x, y
+    templates.u16(0);
+    templates.u16(0);  // width, height
+    templates.u16(0);
+    for (int range = 0; range < 4; ++range) templates.u16(0xFFFF);
+    templates.u32(0);    // depth
+    templates.u32(255);  // alpha
+    templates.u32(update);
+    templates.u32(0);  // flags
+}
+
+// The first overlay's data the front-end screens read: their descriptor templates naming the
+// notices' call-backs, the notices' formats, and their state words as a freshly loaded overlay
+// has them.
+std::vector<GuestImage> front_end_overlay_data() {
+    std::vector<GuestImage> data;
+    GuestImage startup(game::kStartupTemplates);
+    append_template(startup, game::routine::fe_notice_draw);
+    append_template(startup, 0);
+    startup.u32(0);  // the group word
+    startup.u32(0);  // the active byte
+    data.push_back(startup);
+    GuestImage title(game::kTitleTemplates);
+    append_template(title, game::routine::fe_message_block_draw);
+    append_template(title, 0);
+    append_template(title, 0);
+    data.push_back(title);
+    GuestImage title_state(game::g_title_active.address);
+    title_state.zeros(12);  // active, group, selection
+    data.push_back(title_state);
+    GuestImage pak_space(game::g_fe_pak_choice.address);
+    pak_space.zeros(8);  // the choice, then the count
+    append_template(pak_space, game::routine::fe_pak_full_notice_draw);
+    pak_space.u32(0);  // the group word
+    data.push_back(pak_space);
+    data.push_back(text_at(game::kNoticeNumberFormat, "%d %d"));
+    data.push_back(text_at(game::kFeMessageText, ""));
+    data.push_back(text_at(game::kPakNoticeFormat, "%s %s. %s%s %d %s."));
+    return data;
 }
 
 void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant variant) {
     place_main_section_data(images, variant);
-    zero_in_first_overlay(images, kStartupScreenState, 8);
-    zero_in_first_overlay(images, kPakSpaceGroup, 4);
+    for (const GuestImage& data : front_end_overlay_data()) {
+        const std::size_t at = data.base() - SyntheticRom::kFirstOverlay.destination;
+        std::copy(data.bytes().begin(), data.bytes().end(),
+                  images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at));
+    }
 }
 
 // Other bytes in place of the microcode text the frame tasks name: the renderer no longer
