@@ -64,9 +64,12 @@ void fe_screen_startup(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (mem_u8(rdram, g_pak_service_started.address) == 0 && start_pak_service(rdram, ctx)) return;
 
     if (mem_u8(rdram, g_startup_active.address) == 0) {
-        const std::uint32_t group =
-            GuestCall(rdram, ctx).s32(0).s32(0).u32(kStartupTemplates).u32(kStartupTemplateCount).call(
-                routine::sprite_desc_group_create);
+        const std::uint32_t group = GuestCall(rdram, ctx)
+                                        .s32(0)
+                                        .s32(0)
+                                        .u32(kStartupTemplates)
+                                        .u32(kStartupTemplateCount)
+                                        .call(routine::sprite_desc_group_create);
         write_u32(rdram, g_startup_group.address, group);
         write_u8(rdram, g_startup_active.address, 1);
         GuestCall(rdram, ctx).f32(kPictureSeconds).call(routine::frame_timer_start);

@@ -46,8 +46,12 @@ void release_page(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void open_page(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    const std::uint32_t group = GuestCall(rdram, ctx).s32(0).s32(0).u32(kTitleTemplates).u32(kTitleTemplateCount).call(
-        routine::sprite_desc_group_create);
+    const std::uint32_t group = GuestCall(rdram, ctx)
+                                    .s32(0)
+                                    .s32(0)
+                                    .u32(kTitleTemplates)
+                                    .u32(kTitleTemplateCount)
+                                    .call(routine::sprite_desc_group_create);
     write_u32(rdram, g_title_group.address, group);
     GuestCall(rdram, ctx).f32(kTitleSeconds).call(routine::frame_timer_start);
     write_u32(rdram, g_title_active.address, 1);

@@ -46,8 +46,15 @@ void font_and_colour(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t fon
 void draw_block(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t y, std::int32_t width, std::int32_t height,
                 std::uint32_t text) {
     if (text == 0) return;
-    GuestCall(rdram, ctx).s32(kCentreX).s32(y).s32(width).s32(height).s32(-1).s32(0).u32(text).call(
-        routine::text_draw_block);
+    GuestCall(rdram, ctx)
+        .s32(kCentreX)
+        .s32(y)
+        .s32(width)
+        .s32(height)
+        .s32(-1)
+        .s32(0)
+        .u32(text)
+        .call(routine::text_draw_block);
 }
 
 void draw(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t y, std::uint32_t text) {

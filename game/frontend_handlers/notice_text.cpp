@@ -41,8 +41,15 @@ void fe_notice_draw(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
     const std::uint32_t notice = text_bank_message(rdram, kNoticeMessage);
     if (notice != 0) {
-        GuestCall(rdram, ctx).s32(160).s32(165).s32(288).s32(110).s32(-1).s32(0).u32(notice).call(
-            routine::text_draw_block);
+        GuestCall(rdram, ctx)
+            .s32(160)
+            .s32(165)
+            .s32(288)
+            .s32(110)
+            .s32(-1)
+            .s32(0)
+            .u32(notice)
+            .call(routine::text_draw_block);
     }
     if (mem_u32(rdram, g_port_held.address) == kNoticeNumbersButtons) {
         GuestCall(rdram, ctx).s32(kLineColour).call(routine::text_set_color_index);

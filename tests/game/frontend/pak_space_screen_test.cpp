@@ -30,8 +30,7 @@ using runtime::mem_u8;
 using runtime::write_u32;
 using runtime::write_u8;
 
-const runtime::GuestFunctionRow kRumbleRow[] = {
-    {game::routine::pak_port_rumble_flag, game::pak_port_rumble_flag, 0}};
+const runtime::GuestFunctionRow kRumbleRow[] = {{game::routine::pak_port_rumble_flag, game::pak_port_rumble_flag, 0}};
 
 struct Pak {
     bool open = true;
@@ -73,10 +72,10 @@ public:
     }
     void answering(std::array<std::uint8_t, 4> ports) {
         for (std::uint32_t p = 0; p < 4; ++p) {
-            write_u8(rdram(),
-                     game::g_controller_states.address + game::kControllerStateSize * p +
-                         game::controller_state::kConnected,
-                     ports[p]);
+            write_u8(
+                rdram(),
+                game::g_controller_states.address + game::kControllerStateSize * p + game::controller_state::kConnected,
+                ports[p]);
         }
     }
     void paks(std::array<Pak, 4> ports) {
@@ -137,8 +136,14 @@ TEST_F(PakSpaceScreen, OnlyOpenUsablePaksThatAreNoRumblePaksCount) {
     };
     const Row rows[] = {
         {"a rumble pak with room does not count", {kNone, Pak{true, false, true, 9 * 256, 1}, kNone, kNone}, false, 0},
-        {"an unusable pak with room does not count", {Pak{true, true, false, 9 * 256, 1}, kNone, kNone, kNone}, false, 0},
-        {"a closed port with room does not count", {Pak{false, false, false, 9 * 256, 1}, kNone, kNone, kNone}, false, 0},
+        {"an unusable pak with room does not count",
+         {Pak{true, true, false, 9 * 256, 1}, kNone, kNone, kNone},
+         false,
+         0},
+        {"a closed port with room does not count",
+         {Pak{false, false, false, 9 * 256, 1}, kNone, kNone, kNone},
+         false,
+         0},
         {"a rumble pak on port 0 and room on port 3", {Pak{true, false, true, 0, 0}, kNone, kNone, kRoomy}, true, 0},
         {"two full paks", {kFull, kNone, kFull, Pak{true, false, true, 0, 0}}, false, 2},
         {"four full paks", {kFull, kFull, kFull, kFull}, false, 4},
@@ -187,16 +192,16 @@ TEST_F(PakSpaceScreen, WithAUsablePakTheDirectionsToggleTheChoiceAndAConfirmFoll
         std::uint8_t choice;
         const char* sound;  // empty: none
     };
-    const Step steps[] = {{0x400, 1, "move(1024)"}, {0x800, 0, "move(2048)"}, {0xC00, 1, "move(3072)"},
-                          {0x1000, 1, ""},          {0, 1, ""}};
+    const Step steps[] = {
+        {0x400, 1, "move(1024)"}, {0x800, 0, "move(2048)"}, {0xC00, 1, "move(3072)"}, {0x1000, 1, ""}, {0, 1, ""}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.pressed);
         calls_.clear();
         press(step.pressed);
         frame();
         EXPECT_EQ(choice(), step.choice);
-        EXPECT_EQ(logged("move"), std::string(step.sound).empty() ? std::vector<std::string>{}
-                                                                   : std::vector<std::string>{step.sound});
+        EXPECT_EQ(logged("move"),
+                  std::string(step.sound).empty() ? std::vector<std::string>{} : std::vector<std::string>{step.sound});
         EXPECT_TRUE(logged("request").empty());
     }
     calls_.clear();
@@ -231,9 +236,10 @@ TEST_F(PakSpaceScreen, AConfirmOnTheFirstShownFrameIsHonoured) {
         press(confirm | 0x400);
         frame();
         EXPECT_EQ(calls_.log(),
-                  (std::vector<std::string>{"create(0,0," + std::to_string(static_cast<std::int32_t>(game::kPakSpaceTemplate)) + ",1)",
-                                            "events(-1,1)", "stick(-1,1)", logged_call("move", confirm | 0x400),
-                                            logged_call("choice", confirm | 0x400), logged_call("free", kGroup), kPakScreen}));
+                  (std::vector<std::string>{
+                      "create(0,0," + std::to_string(static_cast<std::int32_t>(game::kPakSpaceTemplate)) + ",1)",
+                      "events(-1,1)", "stick(-1,1)", logged_call("move", confirm | 0x400),
+                      logged_call("choice", confirm | 0x400), logged_call("free", kGroup), kPakScreen}));
     }
 }
 
@@ -247,11 +253,16 @@ TEST_F(PakSpaceScreen, ChecksGoOnWhileTheNoticeIsUp) {
         void (*change)(PakSpaceScreen&);
     };
     const Row rows[] = {
-        {"room plugged in", {kFull, kNone, kNone, kNone},
-         [](PakSpaceScreen& s) { s.paks({kFull, kRoomy, kNone, kNone}); }},
-        {"a save entry opened", {kFull, kNone, kNone, kNone},
+        {"room plugged in",
+         {kFull, kNone, kNone, kNone},
+         [](PakSpaceScreen& s) {
+             s.paks({kFull, kRoomy, kNone, kNone});
+         }},
+        {"a save entry opened",
+         {kFull, kNone, kNone, kNone},
          [](PakSpaceScreen& s) { write_u32(s.rdram(), game::g_profile_list.address + game::guest_list::kHead, 1); }},
-        {"the control page opened with no usable pak", {kNone, kNone, kNone, kNone},
+        {"the control page opened with no usable pak",
+         {kNone, kNone, kNone, kNone},
          [](PakSpaceScreen& s) { write_u8(s.rdram(), game::g_control_page_opened.address, 1); }},
     };
     for (const Row& row : rows) {

@@ -81,7 +81,8 @@ TEST_F(StartupScreen, AConfirmOrBackButtonHeldAtPowerOnOpensTheControllerPakScre
             EXPECT_EQ(mem_u8(rdram(), game::g_pak_pages_needed.address), 9);
             EXPECT_EQ(mem_u8(rdram(), game::g_startup_active.address), 0);
         } else {
-            EXPECT_EQ(log[2], "create(0,0," + std::to_string(static_cast<std::int32_t>(game::kStartupTemplates)) + ",2)");
+            EXPECT_EQ(log[2],
+                      "create(0,0," + std::to_string(static_cast<std::int32_t>(game::kStartupTemplates)) + ",2)");
             EXPECT_TRUE(logged("request").empty());
             EXPECT_EQ(mem_u32(rdram(), game::g_startup_group.address), kGroup);
         }
@@ -139,11 +140,10 @@ TEST_F(StartupScreen, ThePakServiceIsStartedOncePerPowerOnWhateverTheVisits) {
     EXPECT_EQ(logged("scan").size(), 1u);
     EXPECT_EQ(logged("create").size(), 4u);
     EXPECT_EQ(logged("free").size(), 4u);
-    EXPECT_EQ(logged("request"),
-              (std::vector<std::string>{logged_call("request", game::mode_bit::kOverlayEntry),
-                                        logged_call("request", game::mode_bit::kTitleScreen),
-                                        logged_call("request", game::mode_bit::kTitleScreen),
-                                        logged_call("request", game::mode_bit::kTitleScreen)}));
+    EXPECT_EQ(logged("request"), (std::vector<std::string>{logged_call("request", game::mode_bit::kOverlayEntry),
+                                                           logged_call("request", game::mode_bit::kTitleScreen),
+                                                           logged_call("request", game::mode_bit::kTitleScreen),
+                                                           logged_call("request", game::mode_bit::kTitleScreen)}));
 }
 
 // A visit that finds the picture still up (the screen was left by another mode change) keeps its

@@ -24,8 +24,8 @@
 #include "game/system/formatted_output.h"
 #include "game/system_services/pak_ports.h"
 #include "game/ui/fonts.h"
-#include "game/ui/text_draw.h"
 #include "game/ui/text_bank_records.h"
+#include "game/ui/text_draw.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/game/ui/text_machine.h"
 
@@ -142,8 +142,8 @@ protected:
             const std::int32_t x1 = static_cast<std::int32_t>(w0 >> 12 & 0xFFF) / 4 - 1;
             std::int32_t font = -1;
             char character = '?';
-            identify(image, static_cast<std::int32_t>(corner >> 16) / 32, static_cast<std::int32_t>(corner & 0xFFFF) / 32,
-                     &font, &character);
+            identify(image, static_cast<std::int32_t>(corner >> 16) / 32,
+                     static_cast<std::int32_t>(corner & 0xFFFF) / 32, &font, &character);
             const bool same_line = !lines.empty() && lines.back().y0 == y0 && lines.back().font == font &&
                                    lines.back().colour == colour && x0 > lines.back().x1;
             if (!same_line) {
@@ -165,7 +165,8 @@ protected:
                 if (page_texels(number, page) != image) continue;
                 *font = number;
                 for (const test_support::FontGlyph& glyph : description.glyphs) {
-                    if (glyph.page == page && glyph.left == s && glyph.top == t) *character = static_cast<char>(glyph.code);
+                    if (glyph.page == page && glyph.left == s && glyph.top == t)
+                        *character = static_cast<char>(glyph.code);
                 }
             }
         }
@@ -232,10 +233,8 @@ TEST_F(NoticeHandlers, TheMessageBlockShowsTheTextBufferOnlyInModeOne) {
     };
     const std::vector<Line> two_messages = {centred("NO CONTROLLER", 11, kPulseHigh, 160, 180),
                                             centred("PRESS START", 12, kBlack, 160, 200)};
-    const Row rows[] = {{1, {centred("SAVED OK", 13, kPulseHigh, 160, 185)}},
-                        {0, two_messages},
-                        {2, two_messages},
-                        {-1, two_messages}};
+    const Row rows[] = {
+        {1, {centred("SAVED OK", 13, kPulseHigh, 160, 185)}}, {0, two_messages}, {2, two_messages}, {-1, two_messages}};
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.mode));
         write_u8(rdram(), game::g_message_block_mode.address, static_cast<std::uint8_t>(row.mode));
@@ -258,12 +257,18 @@ TEST_F(NoticeHandlers, ThePakNoticeOffersOneChoiceWithoutAUsablePakAndTwoWithOne
         std::vector<Line> lines;
     };
     const Row rows[] = {
-        {"no usable pak", 0, 0,
+        {"no usable pak",
+         0,
+         0,
          {centred("NONE NEED ROOM FOR 9 PAGES", 11, kWhite, 160, 85), centred("GO ON", 10, kPulseHigh, 160, 161)}},
-        {"one usable pak, going on chosen", 1, 0,
+        {"one usable pak, going on chosen",
+         1,
+         0,
          {centred("FULL NEED ROOM FOR 9 PAGES", 11, kWhite, 160, 85), centred("GO ON", 10, kPulseHigh, 160, 161),
           centred("PAK MENU", 11, kWhite, 160, 173)}},
-        {"three usable paks, the pak screen chosen", 3, 1,
+        {"three usable paks, the pak screen chosen",
+         3,
+         1,
          {centred("FULL NEED ROOM FOR 9 PAGES", 11, kWhite, 160, 85), centred("GO ON", 11, kWhite, 160, 162),
           centred("PAK MENU", 10, kPulseHigh, 160, 172)}},
     };
@@ -272,8 +277,10 @@ TEST_F(NoticeHandlers, ThePakNoticeOffersOneChoiceWithoutAUsablePakAndTwoWithOne
         write_u8(rdram(), game::g_fe_pak_usable_count.address, row.count);
         write_u8(rdram(), game::g_fe_pak_choice.address, static_cast<std::uint8_t>(row.choice));
         const std::uint32_t before = flags();
+        const std::int8_t spacing_before = spacing();
         EXPECT_EQ(run(game::routine::fe_pak_full_notice_draw), row.lines);
         expect_text_state_handed_back(before);
+        EXPECT_EQ(spacing(), spacing_before);
     }
 }
 
