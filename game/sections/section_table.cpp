@@ -59,11 +59,13 @@
 #include "game/flow/save_data.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
+#include "game/frontend/pak_screen.h"
 #include "game/frontend/pak_space_screen.h"
 #include "game/frontend/startup_screen.h"
 #include "game/frontend/title_screen.h"
 #include "game/frontend_handlers/notice_handlers.h"
 #include "game/frontend_handlers/notice_text.h"
+#include "game/frontend_handlers/pak_page.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/main_loop/scheduler_task_services.h"
@@ -358,11 +360,11 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     main_loop_screen_stand_in_rows()});
 }
 
-// The first overlay: the front-end screens and their handlers, and stand-ins for the screens
+// The first overlay: its front-end screens and their handlers, and stand-ins for the screens
 // still to be translated.
 std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
-    return rows_of({startup_screen_rows(), pak_space_screen_rows(), title_screen_rows(), notice_text_rows(),
-                    notice_handler_rows(), frontend_screen_stand_in_rows()});
+    return rows_of({pak_screen_rows(), pak_page_rows(), startup_screen_rows(), pak_space_screen_rows(),
+                    title_screen_rows(), notice_text_rows(), notice_handler_rows(), frontend_screen_stand_in_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.

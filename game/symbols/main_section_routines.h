@@ -517,6 +517,8 @@ inline constexpr std::uint32_t func_800DB1E0 = 0x800DB1E0u;
 inline constexpr std::uint32_t sound_cmd_post_7_800DB7B4 = 0x800DB7B4u;
 
 inline constexpr std::uint32_t RaceStateMachine_Update = 0x800DB81Cu;
+inline constexpr std::uint32_t control_settings = 0x800DD4ACu;
+inline constexpr std::uint32_t control_page_open = 0x800DDFACu;
 
 // The error dialog the start screen hands to pak_service_start.
 inline constexpr std::uint32_t pak_error_dialog = 0x800DE20Cu;
