@@ -34,6 +34,9 @@ inline constexpr std::uint32_t kWheelContacts = 0x74;    // four Vec3
 inline constexpr std::uint32_t kEffectDirection = 0xA4;  // Vec3
 inline constexpr std::uint32_t kEffectPoints = 0xB0;     // four Vec3
 inline constexpr std::uint32_t kFlags = 0xE8;            // u32
+inline constexpr std::uint32_t kResultChoice = 0xEE;     // s8: the entry's choice of the results' text group
+inline constexpr std::uint32_t kFinished = 0xEF;         // u8
+inline constexpr std::uint32_t kRaceTime = 0xF0;         // float, seconds
 inline constexpr std::uint32_t kSpeed = 0xF8;            // s16
 inline constexpr std::uint32_t kEffectObjects = 0x128;   // five 24-byte objects
 inline constexpr std::uint32_t kSideWords = 0x29C;       // u32 per side, 24 bytes apart
@@ -55,6 +58,7 @@ inline constexpr std::uint32_t kTypeSixFlags = 0x38C;       // u32
 inline constexpr std::uint32_t kTypeSixAlphaIndex = 0x3A0;  // s8
 inline constexpr std::uint32_t kTypeSixAlpha = 0x3A1;       // u8
 inline constexpr std::uint32_t kTypeSixAlphaMode = 0x3A2;   // u8
+inline constexpr std::uint32_t kTypeSixCount = 0x3A3;       // s8
 }  // namespace vehicle
 
 namespace race {

@@ -68,6 +68,8 @@
 #include "game/frontend_handlers/pak_page.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/main_loop/records_screen.h"
+#include "game/main_loop/results_screen.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
 #include "game/render/frame_render.h"
@@ -330,6 +332,8 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     startup_data_rows(),
                     heap_compaction_rows(),
                     small_routine_rows(),
+                    results_screen_rows(),
+                    records_screen_rows(),
                     geometry_transform_rows(),
                     sprite_slot_allocation_rows(),
                     ui_element_creation_rows(),

@@ -12,8 +12,10 @@
 
 namespace game {
 
-// Game world (world_stand_ins.cpp): the race start-up and the course models set-up.
+// Game world (world_stand_ins.cpp): the race start-up, the course models set-up and the items a
+// game type allows (a0 item 0..5; v0 1 or 0).
 void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+void game_type_allows(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows world_stand_in_rows();
 
 // Race support (race_support_stand_ins.cpp): the sound state query behind sound_is_playing.

@@ -45,6 +45,7 @@ inline constexpr GuestGlobal g_sound_stop_all{0x8011028Cu, 1, "g_sound_stop_all"
 inline constexpr std::uint32_t kDefaultSpriteColour = 0x80110664u;  // the colour record of descriptors without an image
 
 inline constexpr std::uint32_t kWheelData = 0x80110D08u;           // word per model: the model's wheel data
+inline constexpr std::uint32_t kUnlockNamesB = 0x80110D70u;        // 13 name addresses
 inline constexpr std::uint32_t kRowDefaultsColumn0 = 0x8011103Cu;  // the save rows' defaults: a byte per row
 inline constexpr std::uint32_t kRowDefaultsColumn1 = 0x80111080u;
 inline constexpr std::uint32_t kRowDefaultsColumn2 = 0x8011119Cu;
@@ -89,11 +90,14 @@ inline constexpr GuestGlobal g_screen_helper_points_valid{0x8011463Cu, 16, "g_sc
 inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour word per decoration
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
+inline constexpr GuestGlobal g_player_colour_index{0x801146ACu, 16, "g_player_colour_index"};  // s32 each
 inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_overlay_template"};
 inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
 inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};
 
 inline constexpr GuestGlobal g_scroll_message_x{0x801146F8u, 4, "g_scroll_message_x"};  // s32
+inline constexpr GuestGlobal g_results_title_pos{0x80114724u, 2,
+                                                 "g_results_title_pos"};  // x, y bytes of the results title
 inline constexpr GuestGlobal g_frames_in_flight{0x80114730u, 4, "g_frames_in_flight"};
 inline constexpr GuestGlobal g_text_byte_8011473C{0x8011473Cu, 1, "g_text_byte_8011473C"};
 
@@ -103,7 +107,12 @@ inline constexpr GuestGlobal g_text_alpha{0x80114748u, 4, "g_text_alpha"};  // f
 inline constexpr GuestGlobal g_text_queue_started{0x8011474Cu, 1, "g_text_queue_started"};
 inline constexpr GuestGlobal g_text_lock_created{0x801147C0u, 1, "g_text_lock_created"};
 inline constexpr GuestGlobal g_frame_callbacks_ready{0x801147C4u, 1, "g_frame_callbacks_ready"};
+inline constexpr std::uint32_t kPanelLayouts = 0x801148B8u;  // 12 bytes per player, 48 per view count
+inline constexpr GuestGlobal g_records_category{0x801148D0u, 1, "g_records_category"};  // s8
 inline constexpr GuestGlobal g_recording_save_offer{0x801148E4u, 1, "g_recording_save_offer"};
+inline constexpr std::uint32_t kNameEntryKeyLabelA = 0x801149A8u;  // label of the middle command key
+inline constexpr std::uint32_t kNameEntryKeyLabelB = 0x801149ACu;  // label of the right command key
+inline constexpr std::uint32_t kNameEntryKeyLabelC = 0x801149B0u;  // label of the left command key
 inline constexpr std::uint32_t kViewShowBits = 0x80114C48u;    // a word per view: its bits for the scene-node routines
 inline constexpr std::uint32_t kHudGaugePlaces = 0x80115B48u;  // {x, y} words, 32 bytes per view count
 inline constexpr std::uint32_t kItemCounterPlaces = 0x80115E28u;  // {x, y} words, four per view count
@@ -133,6 +142,7 @@ inline constexpr GuestGlobal g_race_state_groups{0x80117338u, 20, "g_race_state_
 inline constexpr GuestGlobal g_race_title_box{0x8011734Cu, 4, "g_race_title_box"};
 inline constexpr GuestGlobal g_race_title_numbered{0x80117350u, 1, "g_race_title_numbered"};
 inline constexpr GuestGlobal g_rand_state{0x8011735Cu, 4, "g_rand_state"};
+inline constexpr GuestGlobal g_name_entry_chars{0x80117420u, 4, "g_name_entry_chars"};  // the key table
 inline constexpr GuestGlobal g_startup_done{0x80117424u, 1, "g_startup_done"};
 inline constexpr GuestGlobal g_settings_sync_flag{0x80117428u, 1, "g_settings_sync_flag"};
 inline constexpr GuestGlobal g_pak_check_delay{0x8011742Cu, 1, "g_pak_check_delay"};
@@ -164,6 +174,7 @@ inline constexpr GuestGlobal g_ui_clock{0x80118E30u, 4, "g_ui_clock"};          
 inline constexpr GuestGlobal g_text_color_table{0x80118E34u, 22 * 8, "g_text_color_table"};
 inline constexpr GuestGlobal g_text_bank_init_done{0x80118EE4u, 1, "g_text_bank_init_done"};  // u8
 inline constexpr GuestGlobal g_text_fit_marker{0x80119DE8u, 4, "g_text_fit_marker"};          // three characters and 0
+inline constexpr std::uint32_t kUnlockNamesA = 0x8011A8D8u;                                   // 19 name addresses
 inline constexpr GuestGlobal g_adjust_items{0x8011A994u, 12 * 64, "g_adjust_items"};
 inline constexpr GuestGlobal g_adjust_active{0x8011AC94u, 4, "g_adjust_active"};
 inline constexpr GuestGlobal g_adjust_snap{0x8011AC98u, 4, "g_adjust_snap"};
@@ -231,6 +242,7 @@ inline constexpr std::uint32_t kSoundEngineConfigRecord = 0x8011EAACu;
 // Primitive colour R, G, B, A, then environment colour; byte +3 is the 2D alpha.
 inline constexpr GuestGlobal g_gfx_prim_color_block{0x8011EACCu, 8, "g_gfx_prim_color_block"};
 
+inline constexpr std::uint32_t kPakPortLabels = 0x8011EAD0u;  // four string addresses
 inline constexpr GuestGlobal g_pak_tracking_enabled{0x8011EAE0u, 1, "g_pak_tracking_enabled"};
 inline constexpr GuestGlobal g_rumble_enabled{0x8011EAE4u, 1, "g_rumble_enabled"};
 inline constexpr GuestGlobal g_pak_report_port{0x8011EAE8u, 1, "g_pak_report_port"};
@@ -263,6 +275,26 @@ inline constexpr std::uint32_t kScreenHelperImageName = 0x801202E8u;
 
 inline constexpr std::uint32_t kMissingPlayerFormat = 0x80120308u;
 inline constexpr std::uint32_t kMissingMessageFormat = 0x8012030Cu;
+inline constexpr std::uint32_t kRaceTableComputerName = 0x8012031Cu;
+inline constexpr std::uint32_t kRaceTableTotalFormat = 0x80120324u;
+inline constexpr std::uint32_t kRaceTableBestFormat = 0x80120334u;
+inline constexpr std::uint32_t kType4TableComputerName = 0x80120344u;
+inline constexpr std::uint32_t kType4TableScoreFormat = 0x8012034Cu;
+inline constexpr std::uint32_t kType4TableCountFormat = 0x80120350u;
+inline constexpr std::uint32_t kType6TableComputerName = 0x80120354u;
+inline constexpr std::uint32_t kType6TableNumberFormat = 0x8012035Cu;
+inline constexpr std::uint32_t kLapTableTotalFormat = 0x80120360u;
+inline constexpr std::uint32_t kLapTableBestFormat = 0x80120370u;
+inline constexpr std::uint32_t kLapTableLapFormat = 0x80120380u;
+inline constexpr std::uint32_t kType4EventsScoreFormat = 0x80120390u;
+inline constexpr std::uint32_t kType4EventsCountFormat = 0x80120394u;
+inline constexpr std::uint32_t kType4EventsFormat = 0x80120398u;
+inline constexpr std::uint32_t kType6MatrixTotalFormat = 0x8012039Cu;
+inline constexpr std::uint32_t kType6MatrixScoreFormat = 0x801203A0u;
+inline constexpr std::uint32_t kUnlockLineFormats = 0x8012062Cu;  // five formats 8 bytes apart
+inline constexpr std::uint32_t kSaveDialogTimeFormat = 0x80120654u;
+inline constexpr std::uint32_t kSaveMenuTimeFormat = 0x80120664u;
+inline constexpr std::uint32_t kRecordsRankFormat = 0x80120674u;
 inline constexpr std::uint32_t kHudGaugeImageTwoViews = 0x80120D9Cu;
 inline constexpr std::uint32_t kHudGaugeImageMoreViews = 0x80120DACu;
 inline constexpr std::uint32_t kItemCounterFormat = 0x80120E2Cu;
@@ -418,7 +450,9 @@ inline constexpr GuestGlobal g_profile_list{0x8012E6D8u, 16, "g_profile_list"}; 
 inline constexpr GuestGlobal g_best_recordings{0x8012E6F8u, 4, "g_best_recordings"};
 inline constexpr GuestGlobal g_scene_nodes{0x8012E700u, 40800, "g_scene_nodes"};
 inline constexpr GuestGlobal g_palette_tables{0x80138670u, 8 * 64, "g_palette_tables"};
+inline constexpr GuestGlobal g_results_page{0x80138870u, 4, "g_results_page"};
 inline constexpr GuestGlobal g_game_objects{0x80138880u, 2400, "g_game_objects"};
+inline constexpr GuestGlobal g_results_menu_item{0x801391E0u, 4, "g_results_menu_item"};
 inline constexpr GuestGlobal g_screen_helper_depth{0x801391E4u, 4, "g_screen_helper_depth"};
 inline constexpr GuestGlobal g_object_list{0x801391F0u, 4, "g_object_list"};
 inline constexpr GuestGlobal g_port_profiles{0x801391F8u, 192, "g_port_profiles"};
@@ -483,17 +517,23 @@ inline constexpr GuestGlobal g_type4_count_target{0x80140AD8u, 4, "g_type4_count
 
 inline constexpr GuestGlobal g_text_bank_slot{0x80140AF0u, 4, "g_text_bank_slot"};  // s32
 inline constexpr GuestGlobal g_type6_rule{0x80140B08u, 4, "g_type6_rule"};
+inline constexpr GuestGlobal g_records_state{0x80140B20u, 4, "g_records_state"};
 inline constexpr GuestGlobal g_type6_minutes{0x80140BD8u, 4, "g_type6_minutes"};
 inline constexpr GuestGlobal g_resource_slot_count{0x80140BDCu, 1, "g_resource_slot_count"};
 inline constexpr GuestGlobal g_sprite_slot_table{0x80140BF0u, 6400, "g_sprite_slot_table"};
 inline constexpr GuestGlobal g_type6_side_size{0x80142510u, 4, "g_type6_side_size"};
+inline constexpr GuestGlobal g_unlock_notice{0x80142694u, 4, "g_unlock_notice"};  // a byte per player
 inline constexpr GuestGlobal g_ui_element_high_water{0x8014269Cu, 4, "g_ui_element_high_water"};
+inline constexpr GuestGlobal g_progress_snapshot_1{0x801426A0u, 76, "g_progress_snapshot_1"};
 inline constexpr GuestGlobal g_record_selection_kind{0x801426ECu, 1, "g_record_selection_kind"};
+inline constexpr GuestGlobal g_progress_snapshot_2{0x801426F0u, 52, "g_progress_snapshot_2"};
 inline constexpr GuestGlobal g_cpu_entrant_request{0x80142724u, 2, "g_cpu_entrant_request"};
 inline constexpr GuestGlobal g_wind_x{0x80142726u, 1, "g_wind_x"};
 inline constexpr GuestGlobal g_sound_lock{0x80142728u, 24, "g_sound_lock"};
+inline constexpr GuestGlobal g_progress_snapshot_3{0x80142750u, 16, "g_progress_snapshot_3"};
 inline constexpr GuestGlobal g_race_skip_ready_test{0x80142760u, 1, "g_race_skip_ready_test"};
 inline constexpr GuestGlobal g_sound_lock_message{0x80142768u, 4, "g_sound_lock_message"};
+inline constexpr GuestGlobal g_progress_snapshot_4{0x80142780u, 32, "g_progress_snapshot_4"};
 inline constexpr std::uint32_t kFogColorByte = 0x801427A0u;
 inline constexpr GuestGlobal g_cheat_vehicle_scale{0x801427A1u, 1, "g_cheat_vehicle_scale"};
 inline constexpr GuestGlobal g_sound_cmd_queue{0x801427A8u, 24, "g_sound_cmd_queue"};
@@ -510,31 +550,42 @@ inline constexpr std::uint32_t kShapeBurstFirst = 0x8014295Au;
 inline constexpr std::uint32_t kShapeBurstSecond = 0x80142962u;
 inline constexpr GuestGlobal g_cheat_body_handle{0x80142998u, 2, "g_cheat_body_handle"};
 
+inline constexpr GuestGlobal g_progress_snapshot_5{0x80142AD8u, 36, "g_progress_snapshot_5"};
 inline constexpr GuestGlobal g_frame_counter{0x80142AFCu, 4, "g_frame_counter"};  // s32
 inline constexpr GuestGlobal g_invulnerable_players{0x80142B00u, 1, "g_invulnerable_players"};
 inline constexpr GuestGlobal g_sound_cmd_queue_buffer{0x80142B70u, 128 * 4, "g_sound_cmd_queue_buffer"};
 
+inline constexpr GuestGlobal g_progress_snapshot_6{0x80142D78u, 20, "g_progress_snapshot_6"};
 // 2751 once thread 7 exists
 inline constexpr GuestGlobal g_init_thread_phase{0x80142D90u, 2, "g_init_thread_phase"};  // 2751 once thread 7 exists
 
 inline constexpr GuestGlobal g_surface_grip_mode{0x80142DB0u, 1, "g_surface_grip_mode"};
+inline constexpr GuestGlobal g_progress_snapshot_7{0x80142DC0u, 24, "g_progress_snapshot_7"};
 inline constexpr GuestGlobal g_sound_cmd_pool{0x80142DD8u, 128 * 24, "g_sound_cmd_pool"};
 inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
+inline constexpr GuestGlobal g_name_entry_names{0x80143A50u, 52, "g_name_entry_names"};  // 13 bytes per player
 inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_start_cmds"};
 inline constexpr GuestGlobal g_sound_drop_cmds{0x80143CF0u, 128 * 4, "g_sound_drop_cmds"};
 
+inline constexpr GuestGlobal g_code_text{0x80143EF0u, 24, "g_code_text"};
 // Race support: the switch that lets the wheel effects of every kind run.
 inline constexpr GuestGlobal g_effects_switch{0x80143F14u, 1, "g_effects_switch"};
 
+inline constexpr GuestGlobal g_name_entry_active{0x80143F18u, 4, "g_name_entry_active"};  // a byte per player
 inline constexpr GuestGlobal g_cheat_mass_offset{0x80143F1Cu, 1, "g_cheat_mass_offset"};
+inline constexpr GuestGlobal g_records_values{0x80143F20u, 50, "g_records_values"};  // five 10-byte strings
+inline constexpr GuestGlobal g_finish_order{0x80143F54u, 4, "g_finish_order"};       // s8 entry per place
 inline constexpr GuestGlobal g_sound_tree{0x80143F58u, 12, "g_sound_tree"};
 
 inline constexpr std::uint32_t kWheelTextures = 0x80143F68u;  // word per texture number
 inline constexpr GuestGlobal g_object_chain{0x80143FD8u, 4, "g_object_chain"};
-inline constexpr GuestGlobal g_race_ticks{0x80143FF4u, 4, "g_race_ticks"};  // s32
+inline constexpr GuestGlobal g_records_names{0x80143FE0u, 20, "g_records_names"};  // five string addresses
+inline constexpr GuestGlobal g_race_ticks{0x80143FF4u, 4, "g_race_ticks"};         // s32
 
 inline constexpr GuestGlobal g_sound_free_list{0x80143FF8u, 16, "g_sound_free_list"};
 inline constexpr GuestGlobal g_pak_error_callback{0x80144008u, 4, "g_pak_error_callback"};
+inline constexpr GuestGlobal g_name_entry_cursor{0x80144010u, 8, "g_name_entry_cursor"};  // s16 per player
+inline constexpr GuestGlobal g_vehicle_laps_done{0x80144018u, 6, "g_vehicle_laps_done"};  // a byte per vehicle
 inline constexpr GuestGlobal g_sound_voiced_list{0x80144020u, 16, "g_sound_voiced_list"};
 
 // Game system services: the four Controller Pak port records. The pak service
@@ -546,23 +597,32 @@ inline constexpr GuestGlobal g_sound_channels{0x80144C48u, 4, "g_sound_channels"
 inline constexpr GuestGlobal g_sound_active_list{0x80144C50u, 16, "g_sound_active_list"};
 inline constexpr GuestGlobal g_save_handle_cells{0x80144C60u, 256, "g_save_handle_cells"};
 inline constexpr GuestGlobal g_save_handle_lists{0x80144D60u, 64, "g_save_handle_lists"};
+inline constexpr GuestGlobal g_save_dialog_row{0x80144DA0u, 4, "g_save_dialog_row"};
+inline constexpr GuestGlobal g_best_lap_times{0x80144DA8u, 16, "g_best_lap_times"};  // float per player
 inline constexpr GuestGlobal g_sound_voice_budget{0x80144DB8u, 4, "g_sound_voice_budget"};
 inline constexpr GuestGlobal g_save_handles{0x80144DC0u, 4864, "g_save_handles"};
+inline constexpr GuestGlobal g_save_port{0x801460C0u, 1, "g_save_port"};  // s8
 inline constexpr GuestGlobal g_sound_voice_release_history{0x801460C8u, 20, "g_sound_voice_release_history"};
 inline constexpr GuestGlobal g_save_handle_free_list{0x801460E0u, 16, "g_save_handle_free_list"};
+inline constexpr GuestGlobal g_save_dialog_message{0x801460F0u, 1, "g_save_dialog_message"};
 inline constexpr GuestGlobal g_sound_channel_count{0x801460F4u, 4, "g_sound_channel_count"};
 inline constexpr GuestGlobal g_sound_handle_shift{0x801460F8u, 4, "g_sound_handle_shift"};
+inline constexpr GuestGlobal g_save_dialog_question{0x801460FCu, 1, "g_save_dialog_question"};
 inline constexpr GuestGlobal g_sound_channel_requests{0x80146100u, 4, "g_sound_channel_requests"};
 inline constexpr GuestGlobal g_sound_handle_mask{0x80146104u, 4, "g_sound_handle_mask"};
 
 inline constexpr GuestGlobal g_settings{0x80146108u, 41, "g_settings"};  // s8 per setting
+inline constexpr GuestGlobal g_save_dialog_choice{0x80146131u, 1, "g_save_dialog_choice"};
 inline constexpr GuestGlobal g_sound_request_free_list{0x80146138u, 16, "g_sound_request_free_list"};
+inline constexpr GuestGlobal g_save_dialog_port_notice{0x80146148u, 1, "g_save_dialog_port_notice"};
 inline constexpr GuestGlobal g_port_profile_ptrs{0x80146150u, 16, "g_port_profile_ptrs"};
 inline constexpr GuestGlobal g_sound_request_list{0x80146160u, 16, "g_sound_request_list"};
 inline constexpr GuestGlobal g_sound_listener_free_list{0x80146170u, 16, "g_sound_listener_free_list"};
 inline constexpr GuestGlobal g_player_options{0x80146180u, 4, "g_player_options"};
 inline constexpr GuestGlobal g_sound_listener_list{0x80146188u, 16, "g_sound_listener_list"};
+inline constexpr GuestGlobal g_record_slots{0x80146198u, 20, "g_record_slots"};  // per port, then the new record
 inline constexpr GuestGlobal g_sound_emitter_free_list{0x801461B0u, 16, "g_sound_emitter_free_list"};
+inline constexpr GuestGlobal g_record_slot_status{0x801461C0u, 16, "g_record_slot_status"};  // s32 per port
 inline constexpr GuestGlobal g_text_lock_queue{0x801461D0u, 24, "g_text_lock_queue"};
 inline constexpr GuestGlobal g_sound_emitter_list{0x801461E8u, 16, "g_sound_emitter_list"};
 inline constexpr GuestGlobal g_main_menu_reached{0x801461F8u, 1, "g_main_menu_reached"};
@@ -573,6 +633,8 @@ inline constexpr GuestGlobal g_byte_80146205{0x80146205u, 1, "g_byte_80146205"};
 inline constexpr GuestGlobal g_sprite_desc_records{0x80146210u, 12800, "g_sprite_desc_records"};
 inline constexpr GuestGlobal g_sound_configured_byte{0x80149410u, 4, "g_sound_configured_byte"};
 inline constexpr GuestGlobal g_startup_seen{0x80149414u, 1, "g_startup_seen"};
+inline constexpr GuestGlobal g_unlock_panel_boxes{0x80149418u, 16, "g_unlock_panel_boxes"};
+inline constexpr GuestGlobal g_player_score_bytes{0x80149428u, 16, "g_player_score_bytes"};  // four s8 per player
 inline constexpr GuestGlobal g_gfx_dl_ptr{0x80149438u, 4, "g_gfx_dl_ptr"};
 inline constexpr GuestGlobal g_controller_status{0x80149440u, 16, "g_controller_status"};
 inline constexpr GuestGlobal g_sprite_desc_table{0x80149450u, 800, "g_sprite_desc_table"};
@@ -599,6 +661,7 @@ inline constexpr GuestGlobal g_sound_sequence_list{0x80149860u, 16, "g_sound_seq
 inline constexpr std::uint32_t kViewRectOneView = 0x80149870u;
 
 inline constexpr GuestGlobal g_text_char_map{0x80149878u, 256 * 2, "g_text_char_map"};    // s16
+inline constexpr GuestGlobal g_lap_times{0x80149A78u, 128, "g_lap_times"};                // eight floats per player
 inline constexpr GuestGlobal g_input_stick_range{0x80149AF8u, 8, "g_input_stick_range"};  // s8 x, y per port
 inline constexpr std::uint32_t kViewRectTwoViews0 = 0x80149B00u;
 inline constexpr GuestGlobal g_text_glyph_format{0x80149B08u, 4, "g_text_glyph_format"};  // s32
@@ -636,8 +699,15 @@ inline constexpr GuestGlobal g_player_records{0x8014A118u, 76 * 4, "g_player_rec
 inline constexpr GuestGlobal g_gfx_render_mode{0x8014A248u, 4, "g_gfx_render_mode"};  // s32, -1 none
 inline constexpr GuestGlobal g_vehicle_race_records{0x8014A250u, 12336, "g_vehicle_race_records"};
 inline constexpr GuestGlobal g_view_records{0x80150B70u, 152 * 4, "g_view_records"};
+inline constexpr GuestGlobal g_progress_table_1{0x80150DD8u, 76, "g_progress_table_1"};
+inline constexpr GuestGlobal g_progress_table_2{0x80150E30u, 52, "g_progress_table_2"};
+inline constexpr GuestGlobal g_progress_table_3{0x80150E88u, 16, "g_progress_table_3"};
+inline constexpr GuestGlobal g_progress_table_4{0x80150EB8u, 32, "g_progress_table_4"};
+inline constexpr GuestGlobal g_progress_table_5{0x80150ED8u, 36, "g_progress_table_5"};
 inline constexpr GuestGlobal g_setting_26{0x80150EFCu, 1, "g_setting_26"};
+inline constexpr GuestGlobal g_progress_table_6{0x80150F00u, 20, "g_progress_table_6"};
 inline constexpr GuestGlobal g_si_event_messages{0x80150F18u, 32, "g_si_event_messages"};
+inline constexpr GuestGlobal g_progress_table_7{0x80150F40u, 24, "g_progress_table_7"};
 inline constexpr GuestGlobal g_si_event_message{0x80150F58u, 2, "g_si_event_message"};
 inline constexpr GuestGlobal g_group_records{0x80150F88u, 12 * 96, "g_group_records"};
 inline constexpr std::uint32_t kGroupListValues = 0x80150F8Cu;
@@ -654,8 +724,9 @@ inline constexpr GuestGlobal g_sound_bank_number{0x80151A6Cu, 4, "g_sound_bank_n
 // Cleared with the ranking tables at start-up.
 inline constexpr GuestGlobal g_ranking_reset_block_b{0x80151A78u, 40, "g_ranking_reset_block_b"};
 
-inline constexpr GuestGlobal g_draw_distance{0x80151AA0u, 4, "g_draw_distance"};  // float
-inline constexpr GuestGlobal g_view_count{0x80151AD0u, 2, "g_view_count"};        // s16
+inline constexpr GuestGlobal g_draw_distance{0x80151AA0u, 4, "g_draw_distance"};       // float
+inline constexpr GuestGlobal g_records_holders{0x80151AC0u, 15, "g_records_holders"};  // five s8 per category
+inline constexpr GuestGlobal g_view_count{0x80151AD0u, 2, "g_view_count"};             // s16
 
 inline constexpr GuestGlobal g_sound_bank_slot{0x80151AD4u, 4, "g_sound_bank_slot"};
 inline constexpr GuestGlobal g_camera_roll_flag{0x80151AD8u, 1, "g_camera_roll_flag"};
@@ -666,6 +737,8 @@ inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_ta
 inline constexpr GuestGlobal g_recording_list{0x80152020u, 16, "g_recording_list"};  // key at link record +4
 inline constexpr GuestGlobal g_pace_level{0x80152030u, 1, "g_pace_level"};
 inline constexpr GuestGlobal g_countdown_number{0x80152032u, 2, "g_countdown_number"};  // s16, -1 none
+inline constexpr GuestGlobal g_vehicle_event_records{0x80152038u, 720,
+                                                     "g_vehicle_event_records"};  // six 120-byte records
 inline constexpr GuestGlobal g_sound_group_chain{0x80152464u, 4, "g_sound_group_chain"};
 inline constexpr GuestGlobal g_model_variant_option{0x80152570u, 1, "g_model_variant_option"};
 inline constexpr GuestGlobal g_sim_enabled{0x801525F0u, 2, "g_sim_enabled"};
@@ -676,7 +749,8 @@ inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_dat
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
 
-inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};  // float, seconds
+inline constexpr GuestGlobal g_race_entry_count{0x80152744u, 1, "g_race_entry_count"};  // s8
+inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};              // float, seconds
 inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
 inline constexpr GuestGlobal g_rsp_task_done_buffer{0x8015276Cu, 4, "g_rsp_task_done_buffer"};
 inline constexpr GuestGlobal g_heap_lock{0x80152770u, 24, "g_heap_lock"};
@@ -706,7 +780,8 @@ inline constexpr GuestGlobal g_rumble_queue_message{0x8015439Cu, 4, "g_rumble_qu
 inline constexpr GuestGlobal g_countdown_shown{0x801543A4u, 2, "g_countdown_shown"};
 inline constexpr GuestGlobal g_race_difficulty{0x801543C8u, 1, "g_race_difficulty"};
 
-inline constexpr GuestGlobal g_race_clock{0x801543CCu, 4, "g_race_clock"};  // float, seconds
+inline constexpr GuestGlobal g_race_vehicle_count{0x801543CAu, 2, "g_race_vehicle_count"};  // s16
+inline constexpr GuestGlobal g_race_clock{0x801543CCu, 4, "g_race_clock"};                  // float, seconds
 inline constexpr std::uint32_t kCoursePlayer = 0x801543D4u;
 inline constexpr std::uint32_t kCourseEntries = 0x801543D8u;
 inline constexpr std::uint32_t kCourseEntryIndex = 0x80154628u;
@@ -841,10 +916,12 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_screen_helper_image,
     g_screen_helper_points_valid,
     g_race_restart,
+    g_player_colour_index,
     g_idle_overlay_template,
     g_idle_overlay_descs,
     g_main_loop_started,
     g_scroll_message_x,
+    g_results_title_pos,
     g_frames_in_flight,
     g_text_byte_8011473C,
     g_font_glyph_heap,
@@ -853,6 +930,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_queue_started,
     g_text_lock_created,
     g_frame_callbacks_ready,
+    g_records_category,
     g_recording_save_offer,
     g_display_spin_angle,
     g_task_done_parity,
@@ -871,6 +949,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_race_title_box,
     g_race_title_numbered,
     g_rand_state,
+    g_name_entry_chars,
     g_startup_done,
     g_settings_sync_flag,
     g_pak_check_delay,
@@ -944,7 +1023,9 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_best_recordings,
     g_scene_nodes,
     g_palette_tables,
+    g_results_page,
     g_game_objects,
+    g_results_menu_item,
     g_screen_helper_depth,
     g_object_list,
     g_port_profiles,
@@ -996,59 +1077,85 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_type4_count_target,
     g_text_bank_slot,
     g_type6_rule,
+    g_records_state,
     g_type6_minutes,
     g_resource_slot_count,
     g_sprite_slot_table,
     g_type6_side_size,
+    g_unlock_notice,
     g_ui_element_high_water,
+    g_progress_snapshot_1,
     g_record_selection_kind,
+    g_progress_snapshot_2,
     g_cpu_entrant_request,
     g_wind_x,
     g_sound_lock,
+    g_progress_snapshot_3,
     g_race_skip_ready_test,
     g_sound_lock_message,
+    g_progress_snapshot_4,
     g_cheat_vehicle_scale,
     g_sound_cmd_queue,
     g_object_handle_table,
     g_cheat_body_handle,
+    g_progress_snapshot_5,
     g_frame_counter,
     g_invulnerable_players,
     g_sound_cmd_queue_buffer,
+    g_progress_snapshot_6,
     g_init_thread_phase,
     g_surface_grip_mode,
+    g_progress_snapshot_7,
     g_sound_cmd_pool,
     g_port_repeat,
+    g_name_entry_names,
     g_sound_start_cmds,
     g_sound_drop_cmds,
+    g_code_text,
     g_effects_switch,
+    g_name_entry_active,
     g_cheat_mass_offset,
+    g_records_values,
+    g_finish_order,
     g_sound_tree,
     g_object_chain,
+    g_records_names,
     g_race_ticks,
     g_sound_free_list,
     g_pak_error_callback,
+    g_name_entry_cursor,
+    g_vehicle_laps_done,
     g_sound_voiced_list,
     g_pak_ports,
     g_sound_channels,
     g_sound_active_list,
     g_save_handle_cells,
     g_save_handle_lists,
+    g_save_dialog_row,
+    g_best_lap_times,
     g_sound_voice_budget,
     g_save_handles,
+    g_save_port,
     g_sound_voice_release_history,
     g_save_handle_free_list,
+    g_save_dialog_message,
     g_sound_channel_count,
     g_sound_handle_shift,
+    g_save_dialog_question,
     g_sound_channel_requests,
     g_sound_handle_mask,
     g_settings,
+    g_save_dialog_choice,
     g_sound_request_free_list,
+    g_save_dialog_port_notice,
     g_port_profile_ptrs,
     g_sound_request_list,
     g_sound_listener_free_list,
     g_player_options,
     g_sound_listener_list,
+    g_record_slots,
     g_sound_emitter_free_list,
+    g_record_slot_status,
     g_text_lock_queue,
     g_sound_emitter_list,
     g_main_menu_reached,
@@ -1059,6 +1166,8 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sprite_desc_records,
     g_sound_configured_byte,
     g_startup_seen,
+    g_unlock_panel_boxes,
+    g_player_score_bytes,
     g_gfx_dl_ptr,
     g_controller_status,
     g_sprite_desc_table,
@@ -1081,6 +1190,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_glyph_pages,
     g_sound_sequence_list,
     g_text_char_map,
+    g_lap_times,
     g_input_stick_range,
     g_text_glyph_format,
     g_input_pressed_pending,
@@ -1107,8 +1217,15 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_gfx_render_mode,
     g_vehicle_race_records,
     g_view_records,
+    g_progress_table_1,
+    g_progress_table_2,
+    g_progress_table_3,
+    g_progress_table_4,
+    g_progress_table_5,
     g_setting_26,
+    g_progress_table_6,
     g_si_event_messages,
+    g_progress_table_7,
     g_si_event_message,
     g_group_records,
     g_ranking_records_14_to_17,
@@ -1121,6 +1238,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_bank_number,
     g_ranking_reset_block_b,
     g_draw_distance,
+    g_records_holders,
     g_view_count,
     g_sound_bank_slot,
     g_camera_roll_flag,
@@ -1130,6 +1248,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_recording_list,
     g_pace_level,
     g_countdown_number,
+    g_vehicle_event_records,
     g_sound_group_chain,
     g_model_variant_option,
     g_sim_enabled,
@@ -1139,6 +1258,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_res7_data,
     g_input_lock_message,
     g_race_laps,
+    g_race_entry_count,
     g_game_clock,
     g_rsp_task_done,
     g_rsp_task_done_buffer,
@@ -1167,6 +1287,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_rumble_queue_message,
     g_countdown_shown,
     g_race_difficulty,
+    g_race_vehicle_count,
     g_race_clock,
     g_vehicle_effect_records,
     g_effect_objects,
