@@ -38,6 +38,7 @@ inline constexpr std::uint32_t kResultChoice = 0xEE;     // s8: the entry's choi
 inline constexpr std::uint32_t kFinished = 0xEF;         // u8
 inline constexpr std::uint32_t kRaceTime = 0xF0;         // float, seconds
 inline constexpr std::uint32_t kSpeed = 0xF8;            // s16
+inline constexpr std::uint32_t kProgress = 0x100;        // float: how far along the track
 inline constexpr std::uint32_t kEffectObjects = 0x128;   // five 24-byte objects
 inline constexpr std::uint32_t kSideWords = 0x29C;       // u32 per side, 24 bytes apart
 inline constexpr std::uint32_t kSideWordStride = 24;
@@ -46,6 +47,7 @@ inline constexpr std::uint32_t kGroundWords = 0x344;       // four u16
 inline constexpr std::uint32_t kBodyColour = 0x34C;        // u32 RGBA
 inline constexpr std::uint32_t kPreviousBodyColour = 0x350;
 inline constexpr std::uint32_t kByte358 = 0x358;
+inline constexpr std::uint32_t kState = 0x359;              // s8: 2 and above out of the race's count
 inline constexpr std::uint32_t kPartBFadeOut = 0x35A;       // s8
 inline constexpr std::uint32_t kOwnView = 0x35C;            // s8, negative = none
 inline constexpr std::uint32_t kCameraMode = 0x35D;         // s8
@@ -69,6 +71,7 @@ inline constexpr std::uint32_t kGlowValue = 0x3D0;     // float
 inline constexpr std::uint32_t kSpeed = 0x3F0;         // float
 inline constexpr std::uint32_t kPartWanted = 0x3F8;    // s16
 inline constexpr std::uint32_t kMotorSound = 0x3FC;    // u32 sound handle, -1 = none
+inline constexpr std::uint32_t kPaceFactor = 0x400;    // float
 inline constexpr std::uint32_t kWheelRecords = 0x430;  // four 92-byte sub-records
 inline constexpr std::uint32_t kWheelRecordSize = 92;
 inline constexpr std::uint32_t kWheelSpin = 0x48;         // float within a sub-record
@@ -85,6 +88,7 @@ inline constexpr std::uint32_t kWheelHeights = 0x75C;     // four floats
 inline constexpr std::uint32_t kGroundDistances = 0x76C;  // four floats
 inline constexpr std::uint32_t kVehicleNumber = 0x7C6;    // s16
 inline constexpr std::uint32_t kMarkerColour = 0x7C6;     // s16, the same halfword
+inline constexpr std::uint32_t kActive = 0x7C8;           // s16: 0 = not in the race
 inline constexpr std::uint32_t kDriverKind = 0x7CC;       // s8
 inline constexpr std::uint32_t kGlowBoost = 0x7D0;        // s16
 inline constexpr std::uint32_t kHidden = 0x7DF;           // u8

@@ -82,7 +82,7 @@ void leave(std::uint8_t* rdram, GuestCpuContext* ctx) {
 void fe_pak_space_screen(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (mem_u32(rdram, g_pak_space_group.address) == 0) {
         write_u8(rdram, g_fe_pak_choice.address, 0);
-        write_u8(rdram, g_control_page_opened.address, 0);
+        write_u8(rdram, g_control_page_kind10_opened.address, 0);
     }
     if (mem_u32(rdram, g_profile_list.address + guest_list::kHead) != 0 || !any_controller_answers(rdram)) {
         leave(rdram, ctx);
@@ -94,7 +94,7 @@ void fe_pak_space_screen(std::uint8_t* rdram, GuestCpuContext* ctx) {
         return;
     }
     write_u8(rdram, g_fe_pak_usable_count.address, static_cast<std::uint8_t>(survey.usable));
-    if (survey.usable == 0 && mem_u8(rdram, g_control_page_opened.address) != 0) {
+    if (survey.usable == 0 && mem_u8(rdram, g_control_page_kind10_opened.address) != 0) {
         leave(rdram, ctx);
         return;
     }

@@ -47,7 +47,7 @@ bool pak_screen_button_held(const std::uint8_t* rdram) {
 // Pak screen, which has then been requested.
 bool start_pak_service(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const bool held = pak_screen_button_held(rdram);
-    GuestCall(rdram, ctx).u32(routine::pak_error_dialog).call(routine::pak_service_start);
+    GuestCall(rdram, ctx).u32(routine::control_message_run).call(routine::pak_service_start);
     GuestCall(rdram, ctx).u32(1).u32(0).call(routine::pak_scan_ports);
     if (mem_u8(rdram, g_pak_first_scan_done.address) == 0) write_u8(rdram, g_pak_first_scan_done.address, 1);
     write_u8(rdram, g_pak_service_started.address, 1);

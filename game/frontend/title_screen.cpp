@@ -55,9 +55,9 @@ void open_page(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u32(rdram, g_title_group.address, group);
     GuestCall(rdram, ctx).f32(kTitleSeconds).call(routine::frame_timer_start);
     write_u32(rdram, g_title_active.address, 1);
-    if (mem_u8(rdram, g_main_menu_reached.address) != 0 && mem_u8(rdram, g_frontend_abort.address) != 0) {
+    if (mem_u8(rdram, g_main_menu_reached.address) != 0 && mem_u8(rdram, g_screen_abort.address) != 0) {
         write_u8(rdram, g_main_menu_reached.address, 0);
-        write_u8(rdram, g_frontend_abort.address, 0);
+        write_u8(rdram, g_screen_abort.address, 0);
     }
     GuestCall(rdram, ctx).call(routine::players_clear_input);
 }

@@ -77,7 +77,7 @@ void draw_choice(std::uint8_t* rdram, GuestCpuContext* ctx, bool selected, std::
 
 void fe_message_block_draw(std::uint8_t* rdram, GuestCpuContext* ctx) {
     begin(rdram, ctx);
-    if (mem_s8(rdram, g_message_block_mode.address) == 1) {
+    if (mem_s8(rdram, g_prompt_layout.address) == 1) {
         font_and_colour(rdram, ctx, 13, kPulsing);
         draw_block(rdram, ctx, 190, 320, 110, kFeMessageText);
     } else {

@@ -47,18 +47,24 @@
 #include "game/core_services/vehicle_point_effects.h"
 #include "game/core_services/vehicle_wheels.h"
 #include "game/flow/best_recordings.h"
+#include "game/flow/code_bit_buffer.h"
 #include "game/flow/controller_input.h"
+#include "game/flow/controller_message_pages.h"
+#include "game/flow/frame_box_changes.h"
 #include "game/flow/heap_trimming.h"
 #include "game/flow/mode_switching.h"
 #include "game/flow/numbered_settings.h"
+#include "game/flow/pace_factors.h"
 #include "game/flow/pak_note_registration.h"
 #include "game/flow/profile_notes.h"
 #include "game/flow/ranking_tables.h"
 #include "game/flow/recording_notes.h"
 #include "game/flow/recording_packing.h"
+#include "game/flow/route_stepping.h"
 #include "game/flow/save_data.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
+#include "game/flow/vehicle_effect_update.h"
 #include "game/frontend/pak_screen.h"
 #include "game/frontend/pak_space_screen.h"
 #include "game/frontend/startup_screen.h"
@@ -66,12 +72,21 @@
 #include "game/frontend_handlers/notice_handlers.h"
 #include "game/frontend_handlers/notice_text.h"
 #include "game/frontend_handlers/pak_page.h"
+#include "game/main_loop/box_collision.h"
+#include "game/main_loop/code_entry.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/main_loop/player_pages.h"
+#include "game/main_loop/prompt_texts.h"
+#include "game/main_loop/race_order.h"
 #include "game/main_loop/records_screen.h"
 #include "game/main_loop/results_screen.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
+#include "game/main_loop/sound_page.h"
+#include "game/main_loop/sound_routines.h"
+#include "game/main_loop/sprite_routines.h"
+#include "game/main_loop/timed_demo.h"
 #include "game/render/frame_render.h"
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"
@@ -323,6 +338,12 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     heap_trimming_rows(),
                     ranking_tables_rows(),
                     pak_note_registration_rows(),
+                    controller_message_page_rows(),
+                    code_bit_buffer_rows(),
+                    frame_box_change_rows(),
+                    route_stepping_rows(),
+                    pace_factor_rows(),
+                    vehicle_effect_update_rows(),
                     pak_port_rows(),
                     save_note_rows(),
                     pak_presence_rows(),
@@ -334,6 +355,15 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     small_routine_rows(),
                     results_screen_rows(),
                     records_screen_rows(),
+                    race_order_rows(),
+                    prompt_texts_rows(),
+                    sprite_routine_rows(),
+                    sound_routine_rows(),
+                    box_collision_rows(),
+                    timed_demo_rows(),
+                    code_entry_rows(),
+                    sound_page_rows(),
+                    player_pages_rows(),
                     geometry_transform_rows(),
                     sprite_slot_allocation_rows(),
                     ui_element_creation_rows(),
@@ -360,8 +390,8 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     world_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
-                    game_flow_stand_in_rows(),
-                    main_loop_screen_stand_in_rows()});
+                    system_services_stand_in_rows(),
+                    game_flow_stand_in_rows()});
 }
 
 // The first overlay: its front-end screens and their handlers, and stand-ins for the screens

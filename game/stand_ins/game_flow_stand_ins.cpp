@@ -1,9 +1,8 @@
-// Stand-ins for game flow routines not translated yet. The Controller Pak service calls the pak
-// error dialog and its poll routine: with no screen to ask the player on, the dialog answers at
-// once as a player who never retries would: it gives up an unusable pak (answer A at scan code
-// 10) and asks for nothing else again. The main loop, the mode set-ups and the start-up call
-// the race state machine, the sound-mode command and the per-player settings; none of them has
-// anything to act on until its topic exists.
+// Stand-ins for game flow routines not translated yet. The Controller Pak service's message
+// page polls whether the pak's port is still open. The main loop, the mode set-ups and the
+// start-up call the race state machine, the sound-mode command and the per-player settings, and
+// the timed demo's tear-down releases a race's records, sounds, player nodes and display; none of
+// them has anything to act on until its topic exists.
 #include <array>
 
 #include "game/stand_ins/stand_ins.h"
@@ -13,22 +12,9 @@
 
 namespace game {
 
-namespace {
-
-constexpr std::uint32_t kUnusablePakCode = 10;
-
-}  // namespace
-
 void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     std::uint32_t port = runtime::arg_u32(rdram, ctx, 0) & 0x3;
     runtime::return_u32(ctx, runtime::mem_u8(rdram, port_record(port) + port_field::kOpen) == 0 ? 1 : 0);
-}
-
-// a0 port, a1 code, a2 pages, a3 0, sp+16 answer A, sp+20 answer B, sp+24 poll routine.
-void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    std::uint32_t code = runtime::arg_u32(rdram, ctx, 1);
-    runtime::write_u8(rdram, runtime::arg_u32(rdram, ctx, 4), code == kUnusablePakCode ? 1 : 0);
-    runtime::write_u8(rdram, runtime::arg_u32(rdram, ctx, 5), 0);
 }
 
 namespace {
@@ -36,10 +22,13 @@ namespace {
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 5> kGameFlowStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 8> kGameFlowStandInRows{{
     {routine::pak_port_not_open, pak_port_not_open, 0},
-    {routine::pak_error_dialog, pak_error_dialog, 0},
     {routine::RaceStateMachine_Update, nothing, 0},
+    {routine::players_release_nodes, nothing, 0},
+    {routine::vehicles_sounds_stop, nothing, 0},
+    {routine::vehicle_race_record_reset, nothing, 0},
+    {routine::race_hud_release, nothing, 0},
     {routine::sound_cmd_post_11, nothing, 0},
     {routine::player_settings_apply, nothing, 0},
 }};

@@ -1,7 +1,8 @@
 // Stands in for race support's sound state query, which sound_is_playing calls.
 // It answers as the real routine does: under the sound lock, 1 for a sound asked for or
 // waiting, whether its channel still plays for a sound with a voice, and 0 for a stopped
-// sound or a handle that names none.
+// sound or a handle that names none. The release of a track's race assets, which the timed
+// demo's tear-down calls, has no assets to release.
 #include <cstdint>
 
 #include "game/core_services/queue_lock.h"
@@ -36,7 +37,10 @@ void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 namespace {
 
+void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
+
 constexpr runtime::GuestFunctionRow kRaceSupportStandInRows[] = {
+    {routine::race_assets_release, nothing, 0},
     {routine::sound_state_query, sound_state_query, 0},
 };
 

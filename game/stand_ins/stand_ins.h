@@ -22,10 +22,9 @@ runtime::GuestFunctionRows world_stand_in_rows();
 void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows race_support_stand_in_rows();
 
-// Game flow (game_flow_stand_ins.cpp): the pak error dialog and its poll routine, and the
+// Game flow (game_flow_stand_ins.cpp): the pak message page's poll routine, and the
 // routines of the main loop, the mode set-ups and the start-up listed there.
 void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void pak_error_dialog(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows game_flow_stand_in_rows();
 
 // Front-end screens (frontend_screens_stand_ins.cpp): the game type screen of mode 0x40; a row of
@@ -33,13 +32,12 @@ runtime::GuestFunctionRows game_flow_stand_in_rows();
 void overlay_a_func_80399D10(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows frontend_screen_stand_in_rows();
 
-// Main-loop screens (main_loop_screens_stand_ins.cpp): the timed screen of mode 0x8.
-void mode8_screen_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-runtime::GuestFunctionRows main_loop_screen_stand_in_rows();
-
 // Game-type overlay (gametype_overlay_stand_ins.cpp): the display of game types 4 and 6 the race
 // display runs; rows of the second overlay.
 runtime::GuestFunctionRows gametype_overlay_stand_in_rows();
+
+// System services (system_services_stand_ins.cpp): the reset of the 2D element instance list.
+runtime::GuestFunctionRows system_services_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp): the simulation step.
 void simulation_step(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

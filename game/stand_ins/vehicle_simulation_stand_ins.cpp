@@ -1,8 +1,11 @@
 // Stand-in for the vehicle simulation's step (simulation_step), which the retrace thread runs
-// once per retrace while the simulation is on. There are no vehicles to step yet; the race
-// clock does not move.
+// once per retrace while the simulation is on, and for the vehicle slots and frame the timed
+// demo runs. There are no vehicles to step yet; the race clock does not move. The slots'
+// set-up keeps the track it is given, which the demo's tear-down reads back.
 #include "game/stand_ins/stand_ins.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "runtime/base/guest_calling_convention.h"
 
 #include <array>
 
@@ -12,8 +15,17 @@ void simulation_step(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 namespace {
 
-constexpr std::array<runtime::GuestFunctionRow, 1> kVehicleSimulationStandInRows{{
+void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
+
+// race_vehicle_slots_init: a0 the track.
+void vehicle_slots_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    runtime::write_u8(rdram, g_current_track.address, static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 0)));
+}
+
+constexpr std::array<runtime::GuestFunctionRow, 3> kVehicleSimulationStandInRows{{
     {routine::simulation_step, simulation_step, 0},
+    {routine::vehicles_frame_update, nothing, 0},
+    {routine::race_vehicle_slots_init, vehicle_slots_init, 0},
 }};
 
 }  // namespace

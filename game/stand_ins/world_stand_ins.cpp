@@ -1,6 +1,8 @@
-// Stand-ins for the game world's race start-up, its course models set-up and its answer to
-// which items a game type allows. The race start-up has no race to run and the course has no
-// models to build; the answer follows the game type as the world's rule gives it.
+// Stand-ins for the game world's race start-up, its course models set-up, its answer to which
+// items a game type allows, and the race routines the timed demo runs. The race start-up has no
+// race to run and the course has no models to build; the answer follows the game type as the
+// world's rule gives it; the demo's world is ready at once and has no vehicles, race frames or
+// models to release.
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>
@@ -39,10 +41,18 @@ namespace {
 
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
+// race_world_setup: v0 non-zero, the world is ready.
+void world_ready(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
+
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 3> kWorldStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 8> kWorldStandInRows{{
     {routine::course_models_setup, nothing, 0},
     {routine::game_type_allows, game_type_allows, 0},
+    {routine::vehicle_models_release, nothing, 0},
+    {routine::race_vehicles_spawn, nothing, 0},
+    {routine::race_frame_update, nothing, 0},
+    {routine::race_world_setup, world_ready, 0},
+    {routine::race_counters_reset, nothing, 0},
     {routine::race_start_update, race_start_update, 0},
 }};
 

@@ -14,6 +14,7 @@ namespace game {
 
 inline constexpr std::uint32_t kMainSectionDataAddress = 0x8010FD80u;
 inline constexpr GuestGlobal g_sound_effects_enabled{0x8010FFC0u, 1, "g_sound_effects_enabled"};
+inline constexpr std::uint32_t kSoundBankNames = 0x80110030u;  // name address per bank choice 0..11
 inline constexpr GuestGlobal g_sound_layer_ready{0x8011023Cu, 1, "g_sound_layer_ready"};
 
 // The bank made current by a load command; -1 when none (its first value comes with the
@@ -42,6 +43,15 @@ inline constexpr GuestGlobal g_sound_lock_created{0x80110274u, 1, "g_sound_lock_
 inline constexpr GuestGlobal g_sound_channels_ready{0x80110284u, 1, "g_sound_channels_ready"};
 inline constexpr GuestGlobal g_sound_channel_serial{0x80110288u, 4, "g_sound_channel_serial"};
 inline constexpr GuestGlobal g_sound_stop_all{0x8011028Cu, 1, "g_sound_stop_all"};
+inline constexpr GuestGlobal g_sound_page_drum_rows{0x801102B4u, 12 * 64, "g_sound_page_drum_rows"};
+inline constexpr GuestGlobal g_sound_page_drum_form{0x801105B4u, 4, "g_sound_page_drum_form"};  // s32
+inline constexpr GuestGlobal g_sound_page_boxes_done{0x80110634u, 1, "g_sound_page_boxes_done"};
+inline constexpr GuestGlobal g_sound_page_cursor{0x80110638u, 4, "g_sound_page_cursor"};            // s32
+inline constexpr GuestGlobal g_sound_page_bank_choice{0x80110640u, 4, "g_sound_page_bank_choice"};  // s32
+inline constexpr GuestGlobal g_sound_page_header_box{0x80110648u, 4, "g_sound_page_header_box"};
+inline constexpr GuestGlobal g_sound_page_title_numbered{0x8011064Cu, 1, "g_sound_page_title_numbered"};
+inline constexpr GuestGlobal g_sound_page_list_rect{0x80110650u, 12, "g_sound_page_list_rect"};  // s32 x, width, height
+inline constexpr GuestGlobal g_sound_page_column_x{0x8011065Cu, 4, "g_sound_page_column_x"};     // s32
 inline constexpr std::uint32_t kDefaultSpriteColour = 0x80110664u;  // the colour record of descriptors without an image
 
 inline constexpr std::uint32_t kWheelData = 0x80110D08u;           // word per model: the model's wheel data
@@ -60,7 +70,10 @@ inline constexpr std::uint32_t kRowDefaultsColumn9 = 0x801115C0u;
 inline constexpr std::uint32_t kRowDefaultsColumn5 = 0x80111604u;
 inline constexpr std::uint32_t kRowDefaultsColumn6 = 0x80111648u;
 inline constexpr std::uint32_t kRowDefaultsColumn7 = 0x8011168Cu;
-inline constexpr std::uint32_t kTrackTimeLimits = 0x80111754u;  // float per track
+inline constexpr std::uint32_t kTrackTimeLimits = 0x80111754u;    // float per track
+inline constexpr std::uint32_t kCodeWeights = 0x8011176Cu;        // u32[6], weights of the code check
+inline constexpr std::uint32_t kCodeLimits = 0x80111784u;         // u32[8], level limit per choice
+inline constexpr std::uint32_t kSelectionDefaults = 0x801117B4u;  // u32 per choice, byte +7 of a fresh record
 inline constexpr GuestGlobal g_controller_io_lock_created{0x8011194Cu, 1, "g_controller_io_lock_created"};
 
 // Ports found at the initialisation; 0x80 in the game's image until then.
@@ -72,9 +85,21 @@ inline constexpr GuestGlobal g_input_tick_reset{0x8011195Cu, 1, "g_input_tick_re
 inline constexpr GuestGlobal g_input_suppressed_frames{0x80111960u, 1, "g_input_suppressed_frames"};
 inline constexpr GuestGlobal g_controller_query_count{0x80111964u, 1, "g_controller_query_count"};
 inline constexpr GuestGlobal g_input_lock_created{0x80111968u, 1, "g_input_lock_created"};
+inline constexpr GuestGlobal g_player_page_drum_rows{0x80111998u, 4 * 1088, "g_player_page_drum_rows"};
+inline constexpr std::uint32_t kPlayerPageScale = 0x80112A9Cu;    // float
+inline constexpr std::uint32_t kPlayerPageDivisor = 0x80112AB0u;  // float
+inline constexpr std::uint32_t kPlayerPageLayouts = 0x80113EE0u;  // 24 bytes per view count and view
+inline constexpr std::uint32_t kPlayerValueCells = 0x8011407Cu;   // a cell word per setting value
+inline constexpr std::uint32_t kPlayerArrowCell = 0x801140E8u;
 // The countdown quad's colour word; its corners follow.
 inline constexpr std::uint32_t kCountdownQuadColour = 0x801140F4u;
 inline constexpr GuestGlobal g_countdown_corners{0x801140F8u, 48, "g_countdown_corners"};  // four corners x, y, z
+inline constexpr std::uint32_t kMode8Template = 0x80114128u;  // one 36-byte SpriteDesc template
+inline constexpr GuestGlobal g_mode8_entered{0x8011414Cu, 1, "g_mode8_entered"};
+inline constexpr GuestGlobal g_mode8_descs{0x80114150u, 4, "g_mode8_descs"};
+inline constexpr GuestGlobal g_mode8_race_running{0x80114154u, 1, "g_mode8_race_running"};
+inline constexpr GuestGlobal g_mode8_run_count{0x80114158u, 2, "g_mode8_run_count"};  // s16
+inline constexpr GuestGlobal g_mode8_race_started{0x8011415Cu, 1, "g_mode8_race_started"};
 inline constexpr std::uint32_t kIdentityMatrix = 0x8011418Cu;
 inline constexpr std::uint32_t kScreenHelperTemplatesPlain = 0x801141D4u;  // two sprite templates
 // Two sprite templates, used in the modes with bit 0x80.
@@ -91,11 +116,13 @@ inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour 
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
 inline constexpr GuestGlobal g_player_colour_index{0x801146ACu, 16, "g_player_colour_index"};  // s32 each
+inline constexpr GuestGlobal g_option_pulse_pair{0x801146BCu, 8, "g_option_pulse_pair"};
 inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_overlay_template"};
 inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
 inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};
 
 inline constexpr GuestGlobal g_scroll_message_x{0x801146F8u, 4, "g_scroll_message_x"};  // s32
+inline constexpr std::uint32_t kFixedFillColour = 0x801146FCu;                          // RGBA bytes
 inline constexpr GuestGlobal g_results_title_pos{0x80114724u, 2,
                                                  "g_results_title_pos"};  // x, y bytes of the results title
 inline constexpr GuestGlobal g_frames_in_flight{0x80114730u, 4, "g_frames_in_flight"};
@@ -132,10 +159,17 @@ inline constexpr GuestGlobal g_all_earned_w13{0x801164C0u, 2, "g_all_earned_w13"
 inline constexpr GuestGlobal g_all_earned_w19{0x801164C2u, 2, "g_all_earned_w19"};
 inline constexpr GuestGlobal g_all_earned_w8_w9_w5_w6{0x801164C4u, 2, "g_all_earned_w8_w9_w5_w6"};
 inline constexpr std::uint32_t kCheatMenuVisibleByte = 0x801164CDu;
-// Set by the control settings page when it opens a port's message; the Controller Pak space
-// screen clears it on its first frame.
-inline constexpr GuestGlobal g_control_page_opened{0x80116DB4u, 1, "g_control_page_opened"};
+inline constexpr GuestGlobal g_control_page_kind10_opened{0x80116DB4u, 1, "g_control_page_kind10_opened"};
+inline constexpr GuestGlobal g_control_pages_ready{0x80116DB8u, 1, "g_control_pages_ready"};
+inline constexpr std::uint32_t kMessagePageTemplate = 0x80116DBCu;  // one 36-byte sprite template
 inline constexpr GuestGlobal g_ui_box_table{0x80116DE4u, 16 * 32, "g_ui_box_table"};
+inline constexpr GuestGlobal g_code_alphabet{0x80116FE4u, 4, "g_code_alphabet"};  // address of 32 characters
+inline constexpr GuestGlobal g_code_char_values{0x80116FE8u, 256, "g_code_char_values"};
+inline constexpr GuestGlobal g_code_byte_length{0x801170E8u, 2, "g_code_byte_length"};
+inline constexpr GuestGlobal g_code_data_bits{0x801170ECu, 2, "g_code_data_bits"};
+inline constexpr GuestGlobal g_code_check_bits{0x801170F0u, 2, "g_code_check_bits"};
+inline constexpr GuestGlobal g_code_bit_pos{0x801170F4u, 2, "g_code_bit_pos"};
+inline constexpr GuestGlobal g_code_alphabet_pending{0x801170F8u, 4, "g_code_alphabet_pending"};
 inline constexpr GuestGlobal g_race_state{0x801170FCu, 4, "g_race_state"};
 inline constexpr GuestGlobal g_race_title_pos{0x80117280u, 4, "g_race_title_pos"};  // s16 centre x, top y
 inline constexpr GuestGlobal g_race_state_groups{0x80117338u, 20, "g_race_state_groups"};
@@ -258,6 +292,9 @@ inline constexpr GuestGlobal g_sprite_color_block{0x8011ED08u, 8, "g_sprite_colo
 inline constexpr GuestGlobal g_cull_box_a{0x8011EF10u, 8 * 16, "g_cull_box_a"};
 inline constexpr GuestGlobal g_cull_box_b{0x8011EF90u, 8 * 16, "g_cull_box_b"};
 
+inline constexpr std::uint32_t kDirectionPans = 0x8011F020u;      // s16 per direction code
+inline constexpr std::uint32_t kDirectionBalances = 0x8011F040u;  // s16 per direction code
+
 // Game data: 16 entries of 4 bytes, 0 to 11 by bank number; halfword +2 is the engine group.
 inline constexpr std::uint32_t kSoundBankGroups = 0x8011F070u;
 
@@ -265,12 +302,17 @@ inline constexpr std::uint32_t kSoundStartGroups = 0x8011F0A0u;
 
 // Game data: a byte per sound number, 1 for sounds that wait again when they lose their voice.
 inline constexpr std::uint32_t kSoundPersistentFlags = 0x8011F5CCu;
+inline constexpr std::uint32_t kSoundPageTitleFormat = 0x8011F6C4u;
+inline constexpr std::uint32_t kSoundLevelFormats = 0x8011F6D8u;  // flat rows 0, 1, then drum rows 0, 1
 
 inline constexpr std::uint32_t kShadowShapes = 0x8011F914u;  // 16-byte records of four factors
 // Game data: 19 button masks; mapped bit i is set when the pad has any bit of entry i.
 inline constexpr GuestGlobal g_button_map{0x8011FAD4u, 76, "g_button_map"};
+inline constexpr std::uint32_t kPlayerPageIconImage = 0x80120234u;
+inline constexpr std::uint32_t kPlayerPageTitleFormat = 0x80120240u;
 inline constexpr std::uint32_t kCountdownImageName = 0x80120288u;
 inline constexpr std::uint32_t kCountdownImageFormat = 0x80120290u;
+inline constexpr std::uint32_t kPromptTopText = 0x8012029Cu;
 inline constexpr std::uint32_t kScreenHelperImageName = 0x801202E8u;
 
 inline constexpr std::uint32_t kMissingPlayerFormat = 0x80120308u;
@@ -301,6 +343,14 @@ inline constexpr std::uint32_t kItemCounterFormat = 0x80120E2Cu;
 
 // The default object name (11 bytes of the game's data).
 inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
+// The message pages' title format (the controller number) and the separators of their texts.
+inline constexpr std::uint32_t kMessageTitleFormat = 0x80121060u;
+inline constexpr std::uint32_t kMessageSeparatorA = 0x80121070u;
+inline constexpr std::uint32_t kMessageSeparatorB = 0x80121074u;
+inline constexpr std::uint32_t kMessageSeparatorC = 0x80121078u;
+inline constexpr std::uint32_t kMessageSeparatorD = 0x8012107Cu;
+inline constexpr std::uint32_t kMessageSeparatorE = 0x80121080u;
+inline constexpr std::uint32_t kMessageSeparatorF = 0x80121088u;
 inline constexpr std::uint32_t kRaceTitleNumberedFormat = 0x801210B0u;
 inline constexpr std::uint32_t kRaceTitleFormat = 0x801210C4u;
 
@@ -403,9 +453,32 @@ inline constexpr std::uint32_t kRepeatSeconds = 0x80123F94u;
 inline constexpr std::uint32_t kStartupScreenFade = 0x80123FB4u;
 inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
 inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
+// Game data: the vehicle effects' tuning floats, at 0x80123FC0 + 4 n.
+inline constexpr std::uint32_t kEffectTuning = 0x80123FC0u;
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
-inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;  // two floats
+inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
+inline constexpr std::uint32_t kPushOutSpeed = 0x801247FCu;           // float
+inline constexpr std::uint32_t kPushOutSpeedOut = 0x80124800u;        // float
+inline constexpr std::uint32_t kPushOutMinimum = 0x80124804u;         // float, squared length
+inline constexpr std::uint32_t kBoxPushZ = 0x80124808u;               // float k1
+inline constexpr std::uint32_t kBoxDepthZMax = 0x8012480Cu;           // float k3
+inline constexpr std::uint32_t kBoxDepthZMin = 0x80124810u;           // float k2
+inline constexpr std::uint32_t kBoxPushX = 0x80124814u;               // float k4
+inline constexpr std::uint32_t kBoxDepthXMax = 0x80124818u;           // float k5
+inline constexpr std::uint32_t kBoxDepthXMin = 0x8012481Cu;           // float k6
+inline constexpr std::uint32_t kKnockOutFactor = 0x80124820u;         // float k7
+inline constexpr std::uint32_t kDirectionCone = 0x80124824u;          // float
+inline constexpr std::uint32_t kSoundDrumFadeUpper = 0x80124828u;     // float
+inline constexpr std::uint32_t kSoundDrumFadeLower = 0x8012482Cu;     // float
+inline constexpr std::uint32_t kSoundDrumHiddenUpper = 0x80124830u;   // float
+inline constexpr std::uint32_t kSoundDrumHiddenLower = 0x80124834u;   // float
+inline constexpr std::uint32_t kSoundDrumHighlight = 0x80124838u;     // float
+inline constexpr std::uint32_t kPlayerDrumHiddenUpper = 0x8012483Cu;  // float
+inline constexpr std::uint32_t kPlayerDrumHiddenLower = 0x80124840u;  // float
+inline constexpr std::uint32_t kPlayerDrumHighlight = 0x80124844u;    // float
+// Game data: the pace factors' largest rise, full-rise distance, old and target weights.
+inline constexpr std::uint32_t kPaceTuning = 0x80124310u;
 inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
 
 inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
@@ -427,9 +500,11 @@ inline constexpr GuestGlobal g_view_objects{0x80124FD0u, 16, "g_view_objects"};
 inline constexpr GuestGlobal g_scene_pass_b{0x80124FE0u, 2, "g_scene_pass_b"};
 inline constexpr GuestGlobal g_scene_deferred_b{0x80124FE2u, 2, "g_scene_deferred_b"};
 inline constexpr GuestGlobal g_gfx_list_buffers{0x80124FE8u, 38400, "g_gfx_list_buffers"};
+inline constexpr std::uint32_t kRouteNodeLists = 0x8012E5E8u;  // 8-byte headers, u16 node count at +0
 inline constexpr GuestGlobal g_gfx_render_state{0x8012E608u, 4, "g_gfx_render_state"};
 inline constexpr GuestGlobal g_gfx_clip_x0{0x8012E60Cu, 4, "g_gfx_clip_x0"};
 inline constexpr GuestGlobal g_gfx_clip_x1{0x8012E610u, 4, "g_gfx_clip_x1"};
+inline constexpr GuestGlobal g_code_bits{0x8012E618u, 32, "g_code_bits"};
 inline constexpr GuestGlobal g_gfx_clip_y0{0x8012E668u, 4, "g_gfx_clip_y0"};
 
 inline constexpr GuestGlobal g_object_count{0x8012E66Cu, 2, "g_object_count"};  // s16
@@ -449,6 +524,7 @@ inline constexpr GuestGlobal g_gfx_color_source{0x8012E6D0u, 4, "g_gfx_color_sou
 inline constexpr GuestGlobal g_profile_list{0x8012E6D8u, 16, "g_profile_list"};  // key at link record +8
 inline constexpr GuestGlobal g_best_recordings{0x8012E6F8u, 4, "g_best_recordings"};
 inline constexpr GuestGlobal g_scene_nodes{0x8012E700u, 40800, "g_scene_nodes"};
+inline constexpr GuestGlobal g_mode8_wrapped{0x80138660u, 4, "g_mode8_wrapped"};
 inline constexpr GuestGlobal g_palette_tables{0x80138670u, 8 * 64, "g_palette_tables"};
 inline constexpr GuestGlobal g_results_page{0x80138870u, 4, "g_results_page"};
 inline constexpr GuestGlobal g_game_objects{0x80138880u, 2400, "g_game_objects"};
@@ -554,14 +630,17 @@ inline constexpr GuestGlobal g_progress_snapshot_5{0x80142AD8u, 36, "g_progress_
 inline constexpr GuestGlobal g_frame_counter{0x80142AFCu, 4, "g_frame_counter"};  // s32
 inline constexpr GuestGlobal g_invulnerable_players{0x80142B00u, 1, "g_invulnerable_players"};
 inline constexpr GuestGlobal g_sound_cmd_queue_buffer{0x80142B70u, 128 * 4, "g_sound_cmd_queue_buffer"};
+inline constexpr GuestGlobal g_race_order_ready{0x80142D70u, 2, "g_race_order_ready"};  // s16
 
 inline constexpr GuestGlobal g_progress_snapshot_6{0x80142D78u, 20, "g_progress_snapshot_6"};
 // 2751 once thread 7 exists
 inline constexpr GuestGlobal g_init_thread_phase{0x80142D90u, 2, "g_init_thread_phase"};  // 2751 once thread 7 exists
 
 inline constexpr GuestGlobal g_surface_grip_mode{0x80142DB0u, 1, "g_surface_grip_mode"};
+inline constexpr GuestGlobal g_track_map_vehicles{0x80142DB4u, 6, "g_track_map_vehicles"};  // s8 per slot
 inline constexpr GuestGlobal g_progress_snapshot_7{0x80142DC0u, 24, "g_progress_snapshot_7"};
 inline constexpr GuestGlobal g_sound_cmd_pool{0x80142DD8u, 128 * 24, "g_sound_cmd_pool"};
+inline constexpr GuestGlobal g_vehicle_time_digits{0x801439D8u, 32, "g_vehicle_time_digits"};
 inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
 inline constexpr GuestGlobal g_name_entry_names{0x80143A50u, 52, "g_name_entry_names"};  // 13 bytes per player
 inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_start_cmds"};
@@ -612,6 +691,7 @@ inline constexpr GuestGlobal g_sound_channel_requests{0x80146100u, 4, "g_sound_c
 inline constexpr GuestGlobal g_sound_handle_mask{0x80146104u, 4, "g_sound_handle_mask"};
 
 inline constexpr GuestGlobal g_settings{0x80146108u, 41, "g_settings"};  // s8 per setting
+inline constexpr std::uint32_t kMenuEntryFlag = 0x80146127u;  // byte of the settings the mode 0x80 screen toggles
 inline constexpr GuestGlobal g_save_dialog_choice{0x80146131u, 1, "g_save_dialog_choice"};
 inline constexpr GuestGlobal g_sound_request_free_list{0x80146138u, 16, "g_sound_request_free_list"};
 inline constexpr GuestGlobal g_save_dialog_port_notice{0x80146148u, 1, "g_save_dialog_port_notice"};
@@ -689,10 +769,14 @@ inline constexpr GuestGlobal g_track_first_node{0x80149D90u, 2, "g_track_first_n
 inline constexpr GuestGlobal g_text_cursor_x{0x80149D92u, 2, "g_text_cursor_x"};
 inline constexpr GuestGlobal g_text_cursor_y{0x80149D9Eu, 2, "g_text_cursor_y"};
 inline constexpr GuestGlobal g_text_font_number{0x80149DA0u, 1, "g_text_font_number"};
-inline constexpr GuestGlobal g_text_queue_used{0x80149DD0u, 4, "g_text_queue_used"};  // s32
+inline constexpr GuestGlobal g_player_page_arrows{0x80149DA8u, 40, "g_player_page_arrows"};  // u8 per view and row
+inline constexpr GuestGlobal g_text_queue_used{0x80149DD0u, 4, "g_text_queue_used"};         // s32
 inline constexpr GuestGlobal g_text_queue{0x80149DD8u, 800, "g_text_queue"};
+inline constexpr GuestGlobal g_player_page_selected{0x8014A0F8u, 8, "g_player_page_selected"};    // s16 per view
+inline constexpr GuestGlobal g_player_page_first_row{0x8014A100u, 8, "g_player_page_first_row"};  // s16 per view
 
-inline constexpr GuestGlobal g_player_count{0x8014A108u, 2, "g_player_count"};  // s16
+inline constexpr GuestGlobal g_player_count{0x8014A108u, 2, "g_player_count"};                    // s16
+inline constexpr GuestGlobal g_player_page_row_limit{0x8014A10Au, 2, "g_player_page_row_limit"};  // s16
 inline constexpr GuestGlobal g_game_type{0x8014A110u, 4, "g_game_type"};
 inline constexpr GuestGlobal g_player_records{0x8014A118u, 76 * 4, "g_player_records"};
 
@@ -706,7 +790,9 @@ inline constexpr GuestGlobal g_progress_table_4{0x80150EB8u, 32, "g_progress_tab
 inline constexpr GuestGlobal g_progress_table_5{0x80150ED8u, 36, "g_progress_table_5"};
 inline constexpr GuestGlobal g_setting_26{0x80150EFCu, 1, "g_setting_26"};
 inline constexpr GuestGlobal g_progress_table_6{0x80150F00u, 20, "g_progress_table_6"};
+inline constexpr GuestGlobal g_pace_mode{0x80150F14u, 1, "g_pace_mode"};
 inline constexpr GuestGlobal g_si_event_messages{0x80150F18u, 32, "g_si_event_messages"};
+inline constexpr GuestGlobal g_box_transforms{0x80150F38u, 4, "g_box_transforms"};
 inline constexpr GuestGlobal g_progress_table_7{0x80150F40u, 24, "g_progress_table_7"};
 inline constexpr GuestGlobal g_si_event_message{0x80150F58u, 2, "g_si_event_message"};
 inline constexpr GuestGlobal g_group_records{0x80150F88u, 12 * 96, "g_group_records"};
@@ -733,6 +819,7 @@ inline constexpr GuestGlobal g_camera_roll_flag{0x80151AD8u, 1, "g_camera_roll_f
 inline constexpr GuestGlobal g_sound_bank_data{0x80151ADCu, 4, "g_sound_bank_data"};
 inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_since_frame"};
 inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_tables"};
+inline constexpr std::uint32_t kRouteTable = 0x80151CE8u;  // s16 current record at +2, 80-byte records from +12
 
 inline constexpr GuestGlobal g_recording_list{0x80152020u, 16, "g_recording_list"};  // key at link record +4
 inline constexpr GuestGlobal g_pace_level{0x80152030u, 1, "g_pace_level"};
@@ -748,9 +835,9 @@ inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_sa
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
-
 inline constexpr GuestGlobal g_race_entry_count{0x80152744u, 1, "g_race_entry_count"};  // s8
-inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};              // float, seconds
+
+inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};  // float, seconds
 inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
 inline constexpr GuestGlobal g_rsp_task_done_buffer{0x8015276Cu, 4, "g_rsp_task_done_buffer"};
 inline constexpr GuestGlobal g_heap_lock{0x80152770u, 24, "g_heap_lock"};
@@ -761,15 +848,19 @@ inline constexpr GuestGlobal g_heap_list{0x801527C8u, 4, "g_heap_list"};
 inline constexpr GuestGlobal g_controller_io_lock_message{0x801527E4u, 4, "g_controller_io_lock_message"};
 inline constexpr GuestGlobal g_vehicle_records{0x80152818u, 5712, "g_vehicle_records"};
 inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_queue"};
+inline constexpr GuestGlobal g_model_entries{0x80153E88u, 48, "g_model_entries"};
 inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
 
 inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
 inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};                // float
 inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};          // s16
+inline constexpr GuestGlobal g_race_player_count{0x80153FD2u, 2, "g_race_player_count"};              // s16
+inline constexpr GuestGlobal g_control_pages{0x80153FD8u, 4 * 88, "g_control_pages"};                 // 88 a port
 inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};          // s16
 inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};                  // s8
 inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                            // float, degrees
+inline constexpr GuestGlobal g_player_page_state{0x8015418Cu, 4, "g_player_page_state"};              // u8 per view
 inline constexpr GuestGlobal g_text_queue_line_spacing{0x80154194u, 1, "g_text_queue_line_spacing"};  // s8
 inline constexpr GuestGlobal g_text_queue_char_spacing{0x8015419Cu, 1, "g_text_queue_char_spacing"};  // s8
 inline constexpr GuestGlobal g_race_item_icons{0x801541A8u, 4 * 104, "g_race_item_icons"};
@@ -784,9 +875,12 @@ inline constexpr GuestGlobal g_race_vehicle_count{0x801543CAu, 2, "g_race_vehicl
 inline constexpr GuestGlobal g_race_clock{0x801543CCu, 4, "g_race_clock"};                  // float, seconds
 inline constexpr std::uint32_t kCoursePlayer = 0x801543D4u;
 inline constexpr std::uint32_t kCourseEntries = 0x801543D8u;
+inline constexpr GuestGlobal g_player_page_form{0x80154618u, 16, "g_player_page_form"};  // s32 per view
 inline constexpr std::uint32_t kCourseEntryIndex = 0x80154628u;
 inline constexpr GuestGlobal g_vehicle_effect_records{0x80154660u, 2400, "g_vehicle_effect_records"};
 inline constexpr GuestGlobal g_effect_objects{0x80154FD8u, 360, "g_effect_objects"};
+inline constexpr GuestGlobal g_code_levels{0x80155140u, 4, "g_code_levels"};
+inline constexpr GuestGlobal g_code_values{0x80155148u, 48, "g_code_values"};
 inline constexpr GuestGlobal g_frame_callbacks{0x801551E8u, 40, "g_frame_callbacks"};
 
 // The PoolList header of the element instance list.
@@ -822,8 +916,7 @@ inline constexpr GuestGlobal g_resource_slots{0x80156D38u, 1280,
                                               "g_resource_slots"};  // 64 ResourceSlot records of 20 bytes
 inline constexpr GuestGlobal g_hud_show_times{0x8015723Cu, 1, "g_hud_show_times"};
 inline constexpr GuestGlobal g_color_buffer_1{0x80157240u, 4, "g_color_buffer_1"};
-// Set outside the front end: the screens that test it drop their state and go to the title.
-inline constexpr GuestGlobal g_frontend_abort{0x80157244u, 1, "g_frontend_abort"};
+inline constexpr GuestGlobal g_screen_abort{0x80157244u, 1, "g_screen_abort"};
 inline constexpr GuestGlobal g_bound_vertices{0x80157248u, 16 * 1024, "g_bound_vertices"};
 inline constexpr GuestGlobal g_hud_clock_enabled{0x8015B24Cu, 1, "g_hud_clock_enabled"};
 inline constexpr GuestGlobal g_frame_mem_base{0x8015B250u, 4, "g_frame_mem_base"};
@@ -855,8 +948,7 @@ inline constexpr GuestGlobal g_ui_element_count{0x801613B4u, 4, "g_ui_element_co
 
 inline constexpr GuestGlobal g_billboard_scale{0x801613B8u, 4, "g_billboard_scale"};  // float
 inline constexpr std::uint32_t kMarkerAlphaCaps = 0x801613C0u;
-// 1: the message block notice shows the front end's message text.
-inline constexpr GuestGlobal g_message_block_mode{0x801613E8u, 1, "g_message_block_mode"};  // s8
+inline constexpr GuestGlobal g_prompt_layout{0x801613E8u, 1, "g_prompt_layout"};  // s8
 inline constexpr GuestGlobal g_view_camera_mtxf{0x801613F0u, 64, "g_view_camera_mtxf"};
 
 inline constexpr GuestGlobal g_inline_list{0x80161430u, 4, "g_inline_list"};  // open culling block, 0 none
@@ -901,6 +993,15 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_channels_ready,
     g_sound_channel_serial,
     g_sound_stop_all,
+    g_sound_page_drum_rows,
+    g_sound_page_drum_form,
+    g_sound_page_boxes_done,
+    g_sound_page_cursor,
+    g_sound_page_bank_choice,
+    g_sound_page_header_box,
+    g_sound_page_title_numbered,
+    g_sound_page_list_rect,
+    g_sound_page_column_x,
     g_controller_io_lock_created,
     g_controller_bit_pattern,
     g_input_defaults_applied,
@@ -909,7 +1010,13 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_input_suppressed_frames,
     g_controller_query_count,
     g_input_lock_created,
+    g_player_page_drum_rows,
     g_countdown_corners,
+    g_mode8_entered,
+    g_mode8_descs,
+    g_mode8_race_running,
+    g_mode8_run_count,
+    g_mode8_race_started,
     g_screen_helper_layouts,
     g_screen_helper_group,
     g_screen_helpers,
@@ -917,6 +1024,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_screen_helper_points_valid,
     g_race_restart,
     g_player_colour_index,
+    g_option_pulse_pair,
     g_idle_overlay_template,
     g_idle_overlay_descs,
     g_main_loop_started,
@@ -941,8 +1049,16 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_all_earned_w13,
     g_all_earned_w19,
     g_all_earned_w8_w9_w5_w6,
-    g_control_page_opened,
+    g_control_page_kind10_opened,
+    g_control_pages_ready,
     g_ui_box_table,
+    g_code_alphabet,
+    g_code_char_values,
+    g_code_byte_length,
+    g_code_data_bits,
+    g_code_check_bits,
+    g_code_bit_pos,
+    g_code_alphabet_pending,
     g_race_state,
     g_race_title_pos,
     g_race_state_groups,
@@ -1009,6 +1125,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_gfx_render_state,
     g_gfx_clip_x0,
     g_gfx_clip_x1,
+    g_code_bits,
     g_gfx_clip_y0,
     g_object_count,
     g_gfx_clip_y1,
@@ -1022,6 +1139,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_profile_list,
     g_best_recordings,
     g_scene_nodes,
+    g_mode8_wrapped,
     g_palette_tables,
     g_results_page,
     g_game_objects,
@@ -1106,7 +1224,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_init_thread_phase,
     g_surface_grip_mode,
     g_progress_snapshot_7,
+    g_race_order_ready,
+    g_track_map_vehicles,
     g_sound_cmd_pool,
+    g_vehicle_time_digits,
     g_port_repeat,
     g_name_entry_names,
     g_sound_start_cmds,
@@ -1209,9 +1330,13 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_cursor_x,
     g_text_cursor_y,
     g_text_font_number,
+    g_player_page_arrows,
     g_text_queue_used,
     g_text_queue,
+    g_player_page_selected,
+    g_player_page_first_row,
     g_player_count,
+    g_player_page_row_limit,
     g_game_type,
     g_player_records,
     g_gfx_render_mode,
@@ -1224,8 +1349,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_progress_table_5,
     g_setting_26,
     g_progress_table_6,
+    g_pace_mode,
     g_si_event_messages,
     g_progress_table_7,
+    g_box_transforms,
     g_si_event_message,
     g_group_records,
     g_ranking_records_14_to_17,
@@ -1270,14 +1397,18 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_controller_io_lock_message,
     g_vehicle_records,
     g_chunk_dma_queue,
+    g_model_entries,
     g_chunk_dma_queue_message,
     g_chunk_dma_request,
     g_text_queue_color,
     g_text_queue_alpha,
     g_text_queue_cursor_x,
+    g_race_player_count,
+    g_control_pages,
     g_text_queue_cursor_y,
     g_text_queue_font,
     g_camera_fov,
+    g_player_page_state,
     g_text_queue_line_spacing,
     g_text_queue_char_spacing,
     g_race_item_icons,
@@ -1289,8 +1420,11 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_race_difficulty,
     g_race_vehicle_count,
     g_race_clock,
+    g_player_page_form,
     g_vehicle_effect_records,
     g_effect_objects,
+    g_code_levels,
+    g_code_values,
     g_frame_callbacks,
     g_ui_element_list,
     g_rsp_task,
@@ -1316,7 +1450,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_resource_slots,
     g_hud_show_times,
     g_color_buffer_1,
-    g_frontend_abort,
+    g_screen_abort,
     g_bound_vertices,
     g_hud_clock_enabled,
     g_frame_mem_base,
@@ -1343,7 +1477,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_missing_controller_index,
     g_ui_element_count,
     g_billboard_scale,
-    g_message_block_mode,
+    g_prompt_layout,
     g_view_camera_mtxf,
     g_inline_list,
     g_frame_vtx_ptr,

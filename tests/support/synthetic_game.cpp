@@ -217,6 +217,43 @@ std::vector<GuestImage> text_main_section_data() {
     return data;
 }
 
+// The message pages' title format and text separators; the code alphabet (32 characters the
+// entry screen can offer, kept behind the last separator) with its character table still to be
+// built; the vehicle effects' and pace factors' tuning floats.
+constexpr const char* kMessageSeparators[] = {" ", " ", " ", " ", " ", " "};
+constexpr char kSyntheticCodeAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+constexpr std::uint32_t kCodeAlphabetText = game::kMessageSeparatorF + 8;
+constexpr float kEffectTuningValues[] = {0.02f, 0.5f, 0.5f, 0.05f, 0.05f, 1.0f, 0.5f, 0.01f, 0.05f, 0.02f};
+constexpr float kPaceTuningValues[] = {0.2f, 400.0f, 0.9f, 0.1f};
+
+std::vector<GuestImage> message_page_main_section_data() {
+    std::vector<GuestImage> data;
+    data.push_back(text_at(game::kMessageTitleFormat, "Controller %d"));
+    const std::uint32_t separators[] = {game::kMessageSeparatorA, game::kMessageSeparatorB, game::kMessageSeparatorC,
+                                        game::kMessageSeparatorD, game::kMessageSeparatorE, game::kMessageSeparatorF};
+    for (std::size_t i = 0; i < std::size(separators); ++i)
+        data.push_back(text_at(separators[i], kMessageSeparators[i]));
+    GuestImage alphabet_text(kCodeAlphabetText);  // 32 characters, no terminator
+    for (std::size_t i = 0; i < std::size(kSyntheticCodeAlphabet) - 1; ++i) {
+        alphabet_text.u8(static_cast<std::uint8_t>(kSyntheticCodeAlphabet[i]));
+    }
+    data.push_back(alphabet_text);
+    GuestImage alphabet(game::g_code_alphabet.address);
+    alphabet.u32(kCodeAlphabetText);
+    for (std::uint32_t c = 0; c < game::g_code_char_values.width; ++c) alphabet.u8(0xFF);
+    data.push_back(alphabet);
+    GuestImage pending(game::g_code_alphabet_pending.address);
+    pending.u32(1);
+    data.push_back(pending);
+    GuestImage effects(game::kEffectTuning);
+    for (float value : kEffectTuningValues) effects.f32(value);
+    data.push_back(effects);
+    GuestImage pace(game::kPaceTuning);
+    for (float value : kPaceTuningValues) pace.f32(value);
+    data.push_back(pace);
+    return data;
+}
+
 void place_fonts(SyntheticRom& rom) {
     const std::vector<std::uint8_t> metrics = font_metrics_resource(synthetic_font());
     const std::vector<std::uint8_t> bitmaps = font_bitmaps_resource(synthetic_font());
@@ -239,6 +276,7 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     for (GuestImage& data : core_services_main_section_data()) all.push_back(std::move(data));
     for (GuestImage& data : start_up_main_section_data(variant)) all.push_back(std::move(data));
     for (GuestImage& data : text_main_section_data()) all.push_back(std::move(data));
+    for (GuestImage& data : message_page_main_section_data()) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),

@@ -62,7 +62,7 @@ public:
     void reset() {
         for (const game::GuestGlobal& global :
              {game::g_pak_space_group, game::g_fe_pak_choice, game::g_fe_pak_usable_count, game::g_pak_pages_needed,
-              game::g_control_page_opened, game::g_menu_buttons_pressed}) {
+              game::g_control_page_kind10_opened, game::g_menu_buttons_pressed}) {
             runtime::fill_guest(rdram(), global.address, 0, global.width);
         }
         write_u32(rdram(), game::g_profile_list.address + game::guest_list::kHead, 0);
@@ -263,13 +263,13 @@ TEST_F(PakSpaceScreen, ChecksGoOnWhileTheNoticeIsUp) {
          [](PakSpaceScreen& s) { write_u32(s.rdram(), game::g_profile_list.address + game::guest_list::kHead, 1); }},
         {"the control page opened with no usable pak",
          {kNone, kNone, kNone, kNone},
-         [](PakSpaceScreen& s) { write_u8(s.rdram(), game::g_control_page_opened.address, 1); }},
+         [](PakSpaceScreen& s) { write_u8(s.rdram(), game::g_control_page_kind10_opened.address, 1); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);
         reset();
         paks(row.ports);
-        write_u8(rdram(), game::g_control_page_opened.address, 1);
+        write_u8(rdram(), game::g_control_page_kind10_opened.address, 1);
         frame();
         frame();
         ASSERT_TRUE(shown());
@@ -283,7 +283,7 @@ TEST_F(PakSpaceScreen, ChecksGoOnWhileTheNoticeIsUp) {
     reset();
     paks({kFull, kNone, kNone, kNone});
     frame();
-    write_u8(rdram(), game::g_control_page_opened.address, 1);
+    write_u8(rdram(), game::g_control_page_kind10_opened.address, 1);
     frame();
     EXPECT_TRUE(logged("request").empty()) << "the control page ends only a notice without usable paks";
 }

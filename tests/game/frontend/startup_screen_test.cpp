@@ -73,7 +73,7 @@ TEST_F(StartupScreen, AConfirmOrBackButtonHeldAtPowerOnOpensTheControllerPakScre
         EXPECT_EQ(mem_u8(rdram(), game::g_pak_first_scan_done.address), 1);
         const std::vector<std::string> log = calls_.log();
         ASSERT_GE(log.size(), 2u);
-        EXPECT_EQ(log[0], logged_call("service", game::routine::pak_error_dialog));
+        EXPECT_EQ(log[0], logged_call("service", game::routine::control_message_run));
         EXPECT_EQ(log[1], "scan(1,0)");
         if (row.pak_screen) {
             EXPECT_EQ(log.size(), 3u) << "no picture";

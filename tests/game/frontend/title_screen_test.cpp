@@ -42,7 +42,7 @@ protected:
     void reset() {
         for (const game::GuestGlobal& global :
              {game::g_title_active, game::g_title_group, game::g_title_selection, game::g_title_entries,
-              game::g_main_menu_reached, game::g_frontend_abort, game::g_menu_buttons_pressed}) {
+              game::g_main_menu_reached, game::g_screen_abort, game::g_menu_buttons_pressed}) {
             runtime::fill_guest(rdram(), global.address, 0, global.width);
         }
         write_u32(rdram(), game::g_game_mode_return.address, 1);
@@ -121,17 +121,17 @@ TEST_F(TitleScreen, TheAbortFlagIsClearedOnlyOnAFirstFrameThatFindsTheMainMenuRe
         SCOPED_TRACE(std::to_string(row.reached) + "," + std::to_string(row.abort));
         reset();
         write_u8(rdram(), game::g_main_menu_reached.address, row.reached);
-        write_u8(rdram(), game::g_frontend_abort.address, row.abort);
+        write_u8(rdram(), game::g_screen_abort.address, row.abort);
         frame();
         EXPECT_EQ(mem_u8(rdram(), game::g_main_menu_reached.address), row.reached_after);
-        EXPECT_EQ(mem_u8(rdram(), game::g_frontend_abort.address), row.abort_after);
+        EXPECT_EQ(mem_u8(rdram(), game::g_screen_abort.address), row.abort_after);
     }
     write_u8(rdram(), game::g_main_menu_reached.address, 0);
     frame();
     write_u8(rdram(), game::g_main_menu_reached.address, 1);
-    write_u8(rdram(), game::g_frontend_abort.address, 1);
+    write_u8(rdram(), game::g_screen_abort.address, 1);
     frame();
-    EXPECT_EQ(mem_u8(rdram(), game::g_frontend_abort.address), 1) << "a later frame leaves both";
+    EXPECT_EQ(mem_u8(rdram(), game::g_screen_abort.address), 1) << "a later frame leaves both";
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ TEST_F(NoticeHandlers, TheMessageBlockShowsTheTextBufferOnlyInModeOne) {
         {1, {centred("SAVED OK", 13, kPulseHigh, 160, 185)}}, {0, two_messages}, {2, two_messages}, {-1, two_messages}};
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.mode));
-        write_u8(rdram(), game::g_message_block_mode.address, static_cast<std::uint8_t>(row.mode));
+        write_u8(rdram(), game::g_prompt_layout.address, static_cast<std::uint8_t>(row.mode));
         const std::uint32_t before = flags();
         const std::int8_t spacing_before = spacing();
         EXPECT_EQ(run(game::routine::fe_message_block_draw), row.lines);

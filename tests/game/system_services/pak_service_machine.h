@@ -16,7 +16,7 @@
 
 namespace pak_test {
 
-inline constexpr std::uint32_t kDialog = game::routine::pak_error_dialog;
+inline constexpr std::uint32_t kDialog = game::routine::control_message_run;
 
 // One call of the error dialog: what it was shown.
 struct DialogCall {
