@@ -71,22 +71,18 @@ void undo_post(std::uint8_t* rdram, std::uint32_t command, std::uint32_t instanc
 
 }  // namespace
 
-void sound_play(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    const std::uint32_t number = arg_u32(rdram, ctx, 0);
-    const std::uint32_t owner = arg_u32(rdram, ctx, 1);
-    const std::uint32_t mode = arg_u32(rdram, ctx, 2);
-    const std::uint32_t priority = arg_u32(rdram, ctx, 3) & 0xFFu;
+std::uint32_t post_sound_play(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t number, std::uint32_t owner,
+                              std::uint32_t mode, std::uint8_t priority, float volume, float balance_a,
+                              float balance_b) {
     take_lock(rdram, ctx);
     if (mem_u32(rdram, g_sound_free_list.address + guest_list::kHead) == 0) {
         give_lock(rdram, ctx);
-        runtime::return_u32(ctx, kNoHandle);
-        return;
+        return kNoHandle;
     }
     const std::uint32_t command = take_sound_command(rdram);
     if (command == 0) {
         give_lock(rdram, ctx);
-        runtime::return_u32(ctx, kNoHandle);
-        return;
+        return kNoHandle;
     }
     write_u8(rdram, command + kSoundCommandNumber, kSoundCmdPlay);
     write_u32(rdram, command + kSoundCommandArgument, mode);
@@ -95,26 +91,29 @@ void sound_play(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u32(rdram, instance + si::kKind, 0);
     write_u32(rdram, instance + si::kSound, number);
     write_u32(rdram, instance + si::kOwner, owner);
-    write_u8(rdram, instance + si::kPriorityBase, static_cast<std::uint8_t>(priority));
+    write_u8(rdram, instance + si::kPriorityBase, priority);
     write_u32(rdram, instance + si::kState, kSoundAskedFor);
     write_u8(rdram, instance + si::kHeld, 0);
     write_u8(rdram, instance + si::kPending, 1);
     write_u8(rdram, instance + si::kPersistent,
              number < kSoundNumbers ? mem_u8(rdram, kSoundPersistentFlags + number) : 0);
-    write_f32(rdram, command + kSoundCommandSecond, 1.0f);
-    write_f32(rdram, command + kSoundCommandThird, 0.0f);
-    write_f32(rdram, command + kSoundCommandFourth, kSoundUnchanged);
+    write_f32(rdram, command + kSoundCommandSecond, volume);
+    write_f32(rdram, command + kSoundCommandThird, balance_a);
+    write_f32(rdram, command + kSoundCommandFourth, balance_b);
     const std::uint32_t handle = mem_u32(rdram, instance + si::kHandle);
     give_lock(rdram, ctx);
-    if (send_to_server(rdram, ctx, command)) {
-        runtime::return_u32(ctx, handle);
-        return;
-    }
+    if (send_to_server(rdram, ctx, command)) return handle;
     take_lock(rdram, ctx);
     undo_post(rdram, command, instance);
     release_sound_instance(rdram, instance);
     give_lock(rdram, ctx);
-    runtime::return_u32(ctx, kNoHandle);
+    return kNoHandle;
+}
+
+void sound_play(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    runtime::return_u32(
+        ctx, post_sound_play(rdram, ctx, arg_u32(rdram, ctx, 0), arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2),
+                             static_cast<std::uint8_t>(arg_u32(rdram, ctx, 3)), 1.0f, 0.0f, kSoundUnchanged));
 }
 
 void sound_stop(std::uint8_t* rdram, GuestCpuContext* ctx) {

@@ -57,6 +57,13 @@ void sound_halt(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void post_sound_params(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t handle, float volume,
                        float pan, float balance, float pitch);
 
+// The play command of sound_play with its three command floats given: posts sound `number`
+// (owner tag, exclusive mode, priority base as sound_play takes them) under the sound lock;
+// the handle, or -1 when no instance or command record is free or the server's queue is full.
+std::uint32_t post_sound_play(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t number,
+                              std::uint32_t owner, std::uint32_t mode, std::uint8_t priority, float volume,
+                              float balance_a, float balance_b);
+
 runtime::GuestFunctionRows sound_control_rows();
 GuestGlobals sound_control_globals();
 

@@ -17,6 +17,7 @@
 #include "game/flow/controller_input.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/settings_application.h"
+#include "game/flow/sound_start_up.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
@@ -96,20 +97,8 @@ void frontend_sound_start(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 void post_level(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t setting, std::uint32_t fade_word,
                 std::uint32_t first_flag, std::uint32_t second_flag) {
     const float level = static_cast<float>(runtime::mem_s8(rdram, g_settings.address + setting)) / 10.0f;
-    const float fade = runtime::mem_f32(rdram, fade_word);
-    const float saved_f20 = runtime::fpr_float(*ctx, 20);
-    const float saved_f22 = runtime::fpr_float(*ctx, 22);
-    const std::uint64_t saved_s1 = ctx->r[runtime::kS1];
-    const std::uint64_t saved_s2 = ctx->r[runtime::kS2];
-    runtime::set_fpr_float(*ctx, 20, level);
-    runtime::set_fpr_float(*ctx, 22, fade);
-    ctx->r[runtime::kS1] = first_flag;
-    ctx->r[runtime::kS2] = second_flag;
-    call(rdram, ctx, routine::sound_cmd_post_level);
-    runtime::set_fpr_float(*ctx, 20, saved_f20);
-    runtime::set_fpr_float(*ctx, 22, saved_f22);
-    ctx->r[runtime::kS1] = saved_s1;
-    ctx->r[runtime::kS2] = saved_s2;
+    call_sound_cmd_post_level(rdram, ctx, level, runtime::mem_f32(rdram, fade_word),
+                              static_cast<std::uint8_t>(first_flag), static_cast<std::uint8_t>(second_flag));
 }
 
 void level_a(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t fade_word) {

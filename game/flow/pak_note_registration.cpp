@@ -1,7 +1,9 @@
 // A port's notes are walked only while its pak stays taken up (re-read after every note), and a
 // walk that a nested check interrupted (the pak service can run the message loop, which runs
 // whole frames) is marked pending and done again by the next check; the port being walked is
-// left alone by the nested one. Every note copied into a record keeps its name terminated,
+// left alone by the nested one. A nested check that walks another port gives the guard back to
+// the outer walk when it ends, so a second nesting cannot walk the outer port's notes under it
+// (whose handle lists it would change while the outer walk holds the next handle). Every note copied into a record keeps its name terminated,
 // whatever the 13 bytes on the pak hold, since the name is compared and copied as text.
 #include "game/flow/pak_note_registration.h"
 
@@ -37,7 +39,6 @@ constexpr std::uint32_t kTextBankSetting = 16;
 constexpr std::uint32_t kFixedSetting = 17;
 constexpr std::uint32_t kScreenOffsetX = 19;
 constexpr std::uint32_t kScreenOffsetY = 20;
-constexpr std::uint8_t kNoPort = 0xFF;
 
 std::uint32_t record_of_handle(const std::uint8_t* rdram, std::uint32_t handle) { return mem_u32(rdram, handle); }
 bool port_taken_up(const std::uint8_t* rdram, std::uint32_t port) {
@@ -148,6 +149,7 @@ bool port_wanted(const std::uint8_t* rdram, std::uint32_t port, bool every_port)
 }  // namespace
 
 void controller_pak_check(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const std::uint8_t outer_port = mem_u8(rdram, g_pak_check_port.address);
     const std::uint32_t scan_a = runtime::arg_u32(rdram, ctx, 0);
     const std::uint32_t scan_b = runtime::arg_u32(rdram, ctx, 1);
     GuestCall(rdram, ctx).u32(scan_a).u32(scan_b).call(routine::pak_scan_ports);
@@ -165,7 +167,7 @@ void controller_pak_check(std::uint8_t* rdram, GuestCpuContext* ctx) {
             walk_port(rdram, ctx, port);
         }
         write_u8(rdram, g_pak_port_pending.address + port, 0);
-        write_u8(rdram, g_pak_check_port.address, kNoPort);
+        write_u8(rdram, g_pak_check_port.address, outer_port);
     }
     write_u8(rdram, g_pak_check_delay.address, 0);
 }
@@ -205,10 +207,17 @@ void save_profile_register(std::uint8_t* rdram, GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).u32(context).call(routine::save_data_release);
 }
 
+void pak_port_flag_1_clear(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    // A port number past the four ports has no pak: the message about it closes.
+    const std::uint32_t port = runtime::arg_u32(rdram, ctx, 0);
+    runtime::return_u32(ctx, port >= kPakPorts || !port_taken_up(rdram, port) ? 1 : 0);
+}
+
 namespace {
 
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kPakNoteRegistrationRows[] = {
+    {routine::pak_port_flag_1_clear, pak_port_flag_1_clear, 0},
     {routine::save_profile_register, save_profile_register, 0},
     {routine::controller_pak_check, controller_pak_check, 0},
 };

@@ -14,6 +14,9 @@ namespace game {
 void controller_pak_check(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // save_profile_register: the save handle in s0.
 void save_profile_register(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// pak_port_flag_1_clear: a0 port; v0 1 when the port holds no pak the service has taken up. The
+// poll routine the pak service hands to its error messages, which close when it answers 1.
+void pak_port_flag_1_clear(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows pak_note_registration_rows();
 

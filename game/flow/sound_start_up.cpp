@@ -312,6 +312,27 @@ void emitter_vectors_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
     sound_send(rdram, ctx, g_sound_lock.address, 0, false);
 }
 
+void sound_command_post(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint8_t command) {
+    post_command(rdram, ctx, static_cast<Command>(command), [](std::uint32_t) {});
+}
+
+void call_sound_cmd_post_level(std::uint8_t* rdram, GuestCpuContext* ctx, float level, float fade, std::uint8_t flag_a,
+                               std::uint8_t flag_b) {
+    const float saved_f20 = runtime::fpr_float(*ctx, 20);
+    const float saved_f22 = runtime::fpr_float(*ctx, 22);
+    const std::uint64_t saved_s1 = ctx->r[runtime::kS1];
+    const std::uint64_t saved_s2 = ctx->r[runtime::kS2];
+    runtime::set_fpr_float(*ctx, 20, level);
+    runtime::set_fpr_float(*ctx, 22, fade);
+    ctx->r[runtime::kS1] = flag_a;
+    ctx->r[runtime::kS2] = flag_b;
+    GuestCall(rdram, ctx).call(routine::sound_cmd_post_level);
+    runtime::set_fpr_float(*ctx, 20, saved_f20);
+    runtime::set_fpr_float(*ctx, 22, saved_f22);
+    ctx->r[runtime::kS1] = saved_s1;
+    ctx->r[runtime::kS2] = saved_s2;
+}
+
 void record_reset3(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t record = arg_u32(rdram, ctx, 0);
     write_u32(rdram, record + 8, 0);

@@ -42,6 +42,13 @@ void emitter_vectors_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // a0 record, a1 word.
 void record_reset3(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
+// Posts sound command `command` with nothing more in its node (a full pool posts nothing).
+void sound_command_post(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint8_t command);
+// Calls sound_cmd_post_level through the function table with its register arguments, giving the
+// caller's f20, f22, s1 and s2 back afterwards.
+void call_sound_cmd_post_level(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, float level, float fade,
+                               std::uint8_t flag_a, std::uint8_t flag_b);
+
 runtime::GuestFunctionRows sound_start_up_rows();
 GuestGlobals sound_start_up_globals();
 

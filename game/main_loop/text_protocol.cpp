@@ -67,8 +67,9 @@ void draw_string_if_any(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std:
 }
 
 void restore_option_pulse(std::uint8_t* rdram) {
-    runtime::write_u32(rdram, g_text_pulse_color_hi.address, runtime::mem_u32(rdram, g_option_pulse_pair.address));
-    runtime::write_u32(rdram, g_text_pulse_color_lo.address, runtime::mem_u32(rdram, g_option_pulse_pair.address + 4));
+    runtime::write_u32(rdram, g_text_pulse_color_hi.address, runtime::mem_u32(rdram, g_pulse_colors_default.address));
+    runtime::write_u32(rdram, g_text_pulse_color_lo.address,
+                       runtime::mem_u32(rdram, g_pulse_colors_default.address + 4));
 }
 
 ScreenPoint project_to_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t view,

@@ -57,6 +57,9 @@
 #include "game/flow/pace_factors.h"
 #include "game/flow/pak_note_registration.h"
 #include "game/flow/profile_notes.h"
+#include "game/flow/race_quit.h"
+#include "game/flow/race_sounds.h"
+#include "game/flow/race_states.h"
 #include "game/flow/ranking_tables.h"
 #include "game/flow/recording_notes.h"
 #include "game/flow/recording_packing.h"
@@ -65,10 +68,16 @@
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
 #include "game/flow/vehicle_effect_update.h"
+#include "game/frontend/button_codes.h"
+#include "game/frontend/cheat_menu.h"
+#include "game/frontend/main_menu.h"
+#include "game/frontend/main_menu_scene.h"
 #include "game/frontend/pak_screen.h"
 #include "game/frontend/pak_space_screen.h"
 #include "game/frontend/startup_screen.h"
 #include "game/frontend/title_screen.h"
+#include "game/frontend_handlers/cheat_list.h"
+#include "game/frontend_handlers/main_menu_labels.h"
 #include "game/frontend_handlers/notice_handlers.h"
 #include "game/frontend_handlers/notice_text.h"
 #include "game/frontend_handlers/pak_page.h"
@@ -344,6 +353,9 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     route_stepping_rows(),
                     pace_factor_rows(),
                     vehicle_effect_update_rows(),
+                    race_states_rows(),
+                    race_sounds_rows(),
+                    race_quit_rows(),
                     pak_port_rows(),
                     save_note_rows(),
                     pak_presence_rows(),
@@ -397,8 +409,10 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
 // The first overlay: its front-end screens and their handlers, and stand-ins for the screens
 // still to be translated.
 std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
-    return rows_of({pak_screen_rows(), pak_page_rows(), startup_screen_rows(), pak_space_screen_rows(),
-                    title_screen_rows(), notice_text_rows(), notice_handler_rows(), frontend_screen_stand_in_rows()});
+    return rows_of({button_code_rows(), main_menu_rows(), main_menu_scene_rows(), cheat_menu_rows(), pak_screen_rows(),
+                    startup_screen_rows(), pak_space_screen_rows(), title_screen_rows(), main_menu_label_rows(),
+                    cheat_list_rows(), pak_page_rows(), notice_text_rows(), notice_handler_rows(),
+                    frontend_screen_stand_in_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.

@@ -1,34 +1,34 @@
-// Stand-ins for game flow routines not translated yet. The Controller Pak service's message
-// page polls whether the pak's port is still open. The main loop, the mode set-ups and the
-// start-up call the race state machine, the sound-mode command and the per-player settings, and
-// the timed demo's tear-down releases a race's records, sounds, player nodes and display; none of
-// them has anything to act on until its topic exists.
+// Stand-ins for game flow routines not translated yet. The mode set-ups and the start-up call
+// the sound-mode command and the per-player settings; neither has anything to act on until its
+// topic exists. The four settings pages of the race's pause menu close as they open: inside a
+// race (no front-end mode bit) they go straight back to the pause menu, so a player who picks
+// one is never left on a page that cannot be left.
 #include <array>
 
+#include "game/flow/game_mode.h"
+#include "game/flow/race_states.h"
 #include "game/stand_ins/stand_ins.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system_services/pak_ports.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
-
-void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    std::uint32_t port = runtime::arg_u32(rdram, ctx, 0) & 0x3;
-    runtime::return_u32(ctx, runtime::mem_u8(rdram, port_record(port) + port_field::kOpen) == 0 ? 1 : 0);
-}
 
 namespace {
 
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
+void race_page_closing(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    if ((runtime::mem_u32(rdram, g_game_mode.address) & mode_mask::kFrontEnd) != 0) return;
+    runtime::GuestCall(rdram, ctx).s32(race_state::kPauseMenu).call(routine::race_state_set);
+}
+
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 8> kGameFlowStandInRows{{
-    {routine::pak_port_not_open, pak_port_not_open, 0},
-    {routine::RaceStateMachine_Update, nothing, 0},
-    {routine::players_release_nodes, nothing, 0},
-    {routine::vehicles_sounds_stop, nothing, 0},
-    {routine::vehicle_race_record_reset, nothing, 0},
-    {routine::race_hud_release, nothing, 0},
+constexpr std::array<runtime::GuestFunctionRow, 6> kGameFlowStandInRows{{
+    {routine::race_menu_page_2, race_page_closing, 0},
+    {routine::race_menu_page_4, race_page_closing, 0},
+    {routine::func_800DB1E0, race_page_closing, 0},
+    {routine::screen_adjust_menu, race_page_closing, 0},
     {routine::sound_cmd_post_11, nothing, 0},
     {routine::player_settings_apply, nothing, 0},
 }};

@@ -1,4 +1,5 @@
-// Stands in for race support's sound state query, which sound_is_playing calls.
+// Stands in for race support's sound state query, which sound_is_playing calls, and for the
+// release of the race's assets when a race is left (the stand-in race start-up loads none).
 // It answers as the real routine does: under the sound lock, 1 for a sound asked for or
 // waiting, whether its channel still plays for a sound with a voice, and 0 for a stopped
 // sound or a handle that names none. The release of a track's race assets, which the timed

@@ -12,6 +12,11 @@
 
 namespace game {
 
+// System services (system_services_stand_ins.cpp): the positional sound start (no sound yet)
+// and the reset of the 2D element instance list.
+void sound_play_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+runtime::GuestFunctionRows system_services_stand_in_rows();
+
 // Game world (world_stand_ins.cpp): the race start-up, the course models set-up and the items a
 // game type allows (a0 item 0..5; v0 1 or 0).
 void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
@@ -22,9 +27,8 @@ runtime::GuestFunctionRows world_stand_in_rows();
 void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows race_support_stand_in_rows();
 
-// Game flow (game_flow_stand_ins.cpp): the pak message page's poll routine, and the
-// routines of the main loop, the mode set-ups and the start-up listed there.
-void pak_port_not_open(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// Game flow (game_flow_stand_ins.cpp): the routines of the mode set-ups, the start-up and the
+// race's pause menu listed there.
 runtime::GuestFunctionRows game_flow_stand_in_rows();
 
 // Front-end screens (frontend_screens_stand_ins.cpp): the game type screen of mode 0x40; a row of
@@ -35,9 +39,6 @@ runtime::GuestFunctionRows frontend_screen_stand_in_rows();
 // Game-type overlay (gametype_overlay_stand_ins.cpp): the display of game types 4 and 6 the race
 // display runs; rows of the second overlay.
 runtime::GuestFunctionRows gametype_overlay_stand_in_rows();
-
-// System services (system_services_stand_ins.cpp): the reset of the 2D element instance list.
-runtime::GuestFunctionRows system_services_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp): the simulation step.
 void simulation_step(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

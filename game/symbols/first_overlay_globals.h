@@ -12,8 +12,18 @@
 
 namespace game {
 
-inline constexpr std::uint32_t kCheatMenuFirstEntryByte = 0x803B308Cu;
-inline constexpr std::uint32_t kStartupTemplates = 0x803B4284u;  // two SpriteDescTemplates
+// The cheat menu's descriptor template, its state, and the button codes that unlock its entries
+// (CodeRecords of 164 bytes: 0..20 the cheat entries, 21 the main menu's cheat entry).
+inline constexpr std::uint32_t kCheatMenuTemplate = 0x803B3068u;
+inline constexpr GuestGlobal g_cheat_menu_ready{0x803B308Cu, 1, "g_cheat_menu_ready"};
+inline constexpr GuestGlobal g_cheat_menu_group{0x803B3090u, 4, "g_cheat_menu_group"};
+inline constexpr GuestGlobal g_cheat_cursor{0x803B3094u, 4, "g_cheat_cursor"};  // s32 0..20
+inline constexpr GuestGlobal g_cheat_action{0x803B3098u, 4, "g_cheat_action"};  // s32 0 stay, 2 leave
+inline constexpr std::uint32_t kCodeRecords = 0x803B3460u;
+inline constexpr GuestGlobal g_code_record{0x803B4278u, 4, "g_code_record"};      // 0 = none
+inline constexpr GuestGlobal g_code_deadline{0x803B427Cu, 4, "g_code_deadline"};  // float
+inline constexpr GuestGlobal g_code_step{0x803B4280u, 4, "g_code_step"};          // s32
+inline constexpr std::uint32_t kStartupTemplates = 0x803B4284u;                   // two SpriteDescTemplates
 inline constexpr GuestGlobal g_startup_group{0x803B42CCu, 4, "g_startup_group"};
 inline constexpr GuestGlobal g_startup_active{0x803B42D0u, 1, "g_startup_active"};
 inline constexpr GuestGlobal g_pak_screen_ready{0x803B46A8u, 1, "g_pak_screen_ready"};
@@ -48,8 +58,44 @@ inline constexpr std::uint32_t kPakFreePagesFormat = 0x803B88F0u;
 inline constexpr std::uint32_t kPakQuestionSeparator = 0x803B8900u;
 inline constexpr std::uint32_t kPakRumbleNoticeText = 0x803B8904u;
 inline constexpr std::uint32_t kPakUnusableNoticeText = 0x803B8908u;
+// The main menu: its descriptor template, state, the entries' availability bytes, the model
+// names, its 18 model records, the layout floats (scale, line step, column x, top y, depth,
+// marker depth), cursor, controllers counted, action and the models' colour word.
+inline constexpr std::uint32_t kMainMenuTemplate = 0x803B65B8u;
+inline constexpr GuestGlobal g_main_menu_ready{0x803B65DCu, 1, "g_main_menu_ready"};
+inline constexpr GuestGlobal g_main_menu_group{0x803B65E0u, 4, "g_main_menu_group"};
+inline constexpr std::uint32_t kMainMenuAvailability = 0x803B65E4u;  // a byte per entry
+inline constexpr std::uint32_t kMainMenuModelNames = 0x803B65F0u;    // a name address per model number
+inline constexpr GuestGlobal g_main_menu_models{0x803B6610u, 18 * 60, "g_main_menu_models"};
+// The labels' depth keys (12-byte steps from the records' start, the float at +8 of each) and
+// anchors lie inside the model records.
+inline constexpr std::uint32_t kTrackLabelAnchors = 0x803B6640u;
+inline constexpr std::uint32_t kTrackNumberRowAnchor = 0x803B6898u;
+inline constexpr std::uint32_t kTrackTitleAnchor = 0x803B68D4u;
+inline constexpr GuestGlobal g_main_menu_models_live{0x803B6A48u, 4, "g_main_menu_models_live"};
+inline constexpr GuestGlobal g_main_menu_snap{0x803B6A4Cu, 4, "g_main_menu_snap"};
+inline constexpr std::uint32_t kMainMenuLayout = 0x803B6A50u;  // six floats
+inline constexpr GuestGlobal g_main_menu_cursor{0x803B6A68u, 4, "g_main_menu_cursor"};
+inline constexpr GuestGlobal g_controllers_present{0x803B6A6Cu, 4, "g_controllers_present"};
+inline constexpr GuestGlobal g_main_menu_action{0x803B6A70u, 4, "g_main_menu_action"};
+inline constexpr std::uint32_t kMainMenuModelColour = 0x803B6A74u;
+inline constexpr std::uint32_t kCheatValueFormat = 0x803B8668u;  // the format of the frame scale's value
+// The main menu's texts and images: the labels' number formats (flat list, map), the fixed
+// parts' texture names and the images the signs switch between.
+inline constexpr std::uint32_t kTrackListNumberFormat = 0x803B8CD8u;
+inline constexpr std::uint32_t kTrackMapNumberFormat = 0x803B8CDCu;
+inline constexpr std::uint32_t kMainMenuTextureNames[] = {0x803B8CE0u, 0x803B8CF0u, 0x803B8CF4u, 0x803B8CF8u};
+inline constexpr std::uint32_t kMainMenuSignRaised = 0x803B8D00u;
+inline constexpr std::uint32_t kMainMenuSignLowered = 0x803B8D10u;
+inline constexpr std::uint32_t kMainMenuCountRaised = 0x803B8D18u;
+inline constexpr std::uint32_t kMainMenuCountLowered = 0x803B8D28u;
+inline constexpr std::uint32_t kMainMenuMarkerRaised = 0x803B8D30u;
+inline constexpr std::uint32_t kMainMenuMarkerLowered = 0x803B8D38u;
 inline constexpr std::uint32_t kFeMessageText = 0x803B8D64u;    // g_fe_message_text, a text string
 inline constexpr std::uint32_t kPakNoticeFormat = 0x803B92B4u;  // six values
+// The main menu's float constants, 0x803B93C4 to 0x803B9400.
+inline constexpr std::uint32_t kMainMenuConstants = 0x803B93C4u;
+inline constexpr std::uint32_t kTrackMapBounds = 0x803B99C0u;  // five floats
 inline constexpr std::uint32_t kOverlayABssStart = 0x803B9A50u;
 inline constexpr GuestGlobal g_pak_screen_page{0x803B9BB0u, 4, "g_pak_screen_page"};
 inline constexpr GuestGlobal g_pak_screen_rows_max{0x803B9BB4u, 4, "g_pak_screen_rows_max"};
@@ -63,17 +109,54 @@ inline constexpr GuestGlobal g_pak_screen_first{0x803B9E38u, 2, "g_pak_screen_fi
 inline constexpr GuestGlobal g_pak_screen_rows{0x803B9E3Au, 2, "g_pak_screen_rows"};              // s16
 inline constexpr GuestGlobal g_pak_screen_row{0x803B9E3Cu, 2, "g_pak_screen_row"};                // s16
 inline constexpr GuestGlobal g_pak_pages_needed{0x803BA7EBu, 1, "g_pak_pages_needed"};
+inline constexpr GuestGlobal g_main_menu_pointer_speed{0x803BAC1Cu, 4, "g_main_menu_pointer_speed"};  // float
+inline constexpr GuestGlobal g_main_menu_marker_speed{0x803BAC60u, 4, "g_main_menu_marker_speed"};    // float
 inline constexpr std::uint32_t kOverlayABssEnd = 0x803BAE20u;
 inline constexpr std::uint32_t kOverlayAreaEnd = 0x803BB380u;
 
 inline constexpr std::uint32_t kInflateFixedWorkArea = 0x803FD120u;  // g_inflate_work_fixed, ends at 0x80400000
 inline constexpr GuestGlobal kFirstOverlayGlobals[] = {
-    g_startup_group,         g_startup_active,      g_title_active,          g_title_group,
-    g_title_selection,       g_pak_screen_ready,    g_pak_screen_group,      g_pak_screen_page_shown,
-    g_pak_screen_message,    g_fe_pak_choice,       g_fe_pak_usable_count,   g_pak_space_group,
-    g_pak_screen_page,       g_pak_screen_rows_max, g_pak_screen_answer,     g_pak_screen_port,
-    g_pak_screen_free_pages, g_pak_screen_handle,   g_pak_screen_slot_count, g_pak_screen_cursor,
-    g_pak_screen_first,      g_pak_screen_rows,     g_pak_screen_row,        g_pak_pages_needed,
+    g_startup_active,
+    g_pak_screen_ready,
+    g_pak_screen_group,
+    g_pak_screen_page_shown,
+    g_pak_screen_message,
+    g_pak_screen_page,
+    g_pak_screen_rows_max,
+    g_pak_screen_answer,
+    g_pak_screen_port,
+    g_pak_screen_free_pages,
+    g_pak_screen_handle,
+    g_pak_screen_slot_count,
+    g_pak_screen_cursor,
+    g_pak_screen_first,
+    g_pak_screen_rows,
+    g_pak_screen_row,
+    g_pak_pages_needed,
+    g_cheat_menu_ready,
+    g_cheat_menu_group,
+    g_cheat_cursor,
+    g_cheat_action,
+    g_code_record,
+    g_code_deadline,
+    g_code_step,
+    g_main_menu_ready,
+    g_main_menu_group,
+    g_main_menu_models,
+    g_main_menu_models_live,
+    g_main_menu_snap,
+    g_main_menu_cursor,
+    g_controllers_present,
+    g_main_menu_action,
+    g_main_menu_pointer_speed,
+    g_main_menu_marker_speed,
+    g_startup_group,
+    g_title_active,
+    g_title_group,
+    g_title_selection,
+    g_fe_pak_choice,
+    g_fe_pak_usable_count,
+    g_pak_space_group,
 };
 
 inline GuestGlobals first_overlay_globals() { return kFirstOverlayGlobals; }

@@ -13,8 +13,15 @@
 namespace game {
 
 inline constexpr std::uint32_t kMainSectionDataAddress = 0x8010FD80u;
+// The vehicle sound tables open the section's data: 64 bytes per race record kind.
+inline constexpr std::uint32_t kVehicleSoundTables = kMainSectionDataAddress;
 inline constexpr GuestGlobal g_sound_effects_enabled{0x8010FFC0u, 1, "g_sound_effects_enabled"};
 inline constexpr std::uint32_t kSoundBankNames = 0x80110030u;  // name address per bank choice 0..11
+// Per vehicle: 1 between the start and the stop of its sounds; and the byte its stop writes (1
+// for an even vehicle), which the vehicle sound update reads.
+inline constexpr GuestGlobal g_vehicle_sounds_started{0x8010FFC4u, 8, "g_vehicle_sounds_started"};
+inline constexpr GuestGlobal g_vehicle_sound_parity{0x8010FFCCu, 8, "g_vehicle_sound_parity"};
+inline constexpr std::uint32_t kTrackSoundBanks = 0x8010FFD4u;  // word per track, -1 = random
 inline constexpr GuestGlobal g_sound_layer_ready{0x8011023Cu, 1, "g_sound_layer_ready"};
 
 // The bank made current by a load command; -1 when none (its first value comes with the
@@ -101,6 +108,10 @@ inline constexpr GuestGlobal g_mode8_race_running{0x80114154u, 1, "g_mode8_race_
 inline constexpr GuestGlobal g_mode8_run_count{0x80114158u, 2, "g_mode8_run_count"};  // s16
 inline constexpr GuestGlobal g_mode8_race_started{0x8011415Cu, 1, "g_mode8_race_started"};
 inline constexpr std::uint32_t kIdentityMatrix = 0x8011418Cu;
+// Three-float vectors the race's player sound nodes start from.
+inline constexpr std::uint32_t kSoundVectorC = 0x80114198u;
+inline constexpr std::uint32_t kSoundVectorB = 0x801141A4u;
+inline constexpr std::uint32_t kSoundOrigin = 0x801141B0u;
 inline constexpr std::uint32_t kScreenHelperTemplatesPlain = 0x801141D4u;  // two sprite templates
 // Two sprite templates, used in the modes with bit 0x80.
 inline constexpr std::uint32_t kScreenHelperTemplatesSettings = 0x8011421Cu;
@@ -116,7 +127,9 @@ inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour 
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
 inline constexpr GuestGlobal g_player_colour_index{0x801146ACu, 16, "g_player_colour_index"};  // s32 each
-inline constexpr GuestGlobal g_option_pulse_pair{0x801146BCu, 8, "g_option_pulse_pair"};
+// The pulse colour pair the front-end handlers and option pages set before pulsing text and
+// restore after it.
+inline constexpr GuestGlobal g_pulse_colors_default{0x801146BCu, 8, "g_pulse_colors_default"};
 inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_overlay_template"};
 inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
 inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};
@@ -126,6 +139,7 @@ inline constexpr std::uint32_t kFixedFillColour = 0x801146FCu;                  
 inline constexpr GuestGlobal g_results_title_pos{0x80114724u, 2,
                                                  "g_results_title_pos"};  // x, y bytes of the results title
 inline constexpr GuestGlobal g_frames_in_flight{0x80114730u, 4, "g_frames_in_flight"};
+inline constexpr GuestGlobal g_recordings_releasing{0x80114738u, 1, "g_recordings_releasing"};
 inline constexpr GuestGlobal g_text_byte_8011473C{0x8011473Cu, 1, "g_text_byte_8011473C"};
 
 inline constexpr GuestGlobal g_font_glyph_heap{0x80114740u, 4, "g_font_glyph_heap"};
@@ -170,11 +184,22 @@ inline constexpr GuestGlobal g_code_data_bits{0x801170ECu, 2, "g_code_data_bits"
 inline constexpr GuestGlobal g_code_check_bits{0x801170F0u, 2, "g_code_check_bits"};
 inline constexpr GuestGlobal g_code_bit_pos{0x801170F4u, 2, "g_code_bit_pos"};
 inline constexpr GuestGlobal g_code_alphabet_pending{0x801170F8u, 4, "g_code_alphabet_pending"};
+// The message page's per-player boxes: {centre x, bottom y} words, 96 bytes per player count
+// and 24 per player.
+inline constexpr std::uint32_t kRaceMessageBoxPlaces = 0x801170B0u;
 inline constexpr GuestGlobal g_race_state{0x801170FCu, 4, "g_race_state"};
+inline constexpr std::uint32_t kRaceMessageTitlePos = 0x80117128u;                  // words: centre x, y
 inline constexpr GuestGlobal g_race_title_pos{0x80117280u, 4, "g_race_title_pos"};  // s16 centre x, top y
+// The race pages' sprite templates, one 36-byte template each.
+inline constexpr std::uint32_t kPauseMenuTemplates = 0x80117284u;
+inline constexpr std::uint32_t kRacePageFrameTemplates = 0x801172A8u;
+inline constexpr std::uint32_t kPauseMenuItemTemplates = 0x801172CCu;
+inline constexpr std::uint32_t kRaceConfirmTemplates = 0x801172F0u;
+inline constexpr std::uint32_t kRaceMessageTemplates = 0x80117314u;
 inline constexpr GuestGlobal g_race_state_groups{0x80117338u, 20, "g_race_state_groups"};
 inline constexpr GuestGlobal g_race_title_box{0x8011734Cu, 4, "g_race_title_box"};
 inline constexpr GuestGlobal g_race_title_numbered{0x80117350u, 1, "g_race_title_numbered"};
+inline constexpr GuestGlobal g_race_confirm_choice{0x80117354u, 1, "g_race_confirm_choice"};  // 0 no, 1 yes
 inline constexpr GuestGlobal g_rand_state{0x8011735Cu, 4, "g_rand_state"};
 inline constexpr GuestGlobal g_name_entry_chars{0x80117420u, 4, "g_name_entry_chars"};  // the key table
 inline constexpr GuestGlobal g_startup_done{0x80117424u, 1, "g_startup_done"};
@@ -455,6 +480,10 @@ inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
 inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
 // Game data: the vehicle effects' tuning floats, at 0x80123FC0 + 4 n.
 inline constexpr std::uint32_t kEffectTuning = 0x80123FC0u;
+inline constexpr std::uint32_t kRaceLevelFade = 0x801241A8u;    // float, seconds
+inline constexpr std::uint32_t kPlayerNodesFade = 0x801241ACu;  // float, seconds
+inline constexpr std::uint32_t kRaceMuteFade = 0x80124280u;     // float, seconds
+inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;   // float, seconds
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
@@ -572,33 +601,47 @@ inline constexpr GuestGlobal g_input_pressed{0x801403C0u, 16, "g_input_pressed"}
 inline constexpr GuestGlobal g_cheat_no_auto_reset{0x801403D0u, 1, "g_cheat_no_auto_reset"};
 inline constexpr GuestGlobal g_billboard_scaled_mtx{0x801403D8u, 64, "g_billboard_scaled_mtx"};
 inline constexpr GuestGlobal g_cheat_visual_flag{0x80140418u, 1, "g_cheat_visual_flag"};
+inline constexpr GuestGlobal g_vehicle_sound_sets{0x80140420u, 6 * 84, "g_vehicle_sound_sets"};
 
 inline constexpr GuestGlobal g_scene_lights_mode{0x80140618u, 2, "g_scene_lights_mode"};  // s16
 inline constexpr GuestGlobal g_track_sections_off{0x8014061Au, 1, "g_track_sections_off"};
 
-inline constexpr GuestGlobal g_input_stick{0x80140620u, 32, "g_input_stick"};  // f32 x, y per port
+inline constexpr GuestGlobal g_input_stick{0x80140620u, 32, "g_input_stick"};                    // f32 x, y per port
+inline constexpr GuestGlobal g_vehicle_last_slots{0x80140640u, 6 * 20, "g_vehicle_last_slots"};  // a slot each
 inline constexpr GuestGlobal g_scene_lights{0x801406B8u, 4, "g_scene_lights"};
+inline constexpr GuestGlobal g_vehicle_engine_slots{0x801406C0u, 4 * 60, "g_vehicle_engine_slots"};  // three each
 inline constexpr GuestGlobal g_respawn_in_place_enabled{0x801407B0u, 1, "g_respawn_in_place_enabled"};
 inline constexpr GuestGlobal g_type4_rule{0x801407BCu, 4, "g_type4_rule"};
+inline constexpr GuestGlobal g_vehicle_sound_handles_b{0x801407C0u, 16, "g_vehicle_sound_handles_b"};
 inline constexpr GuestGlobal g_tuning_items_enabled{0x801407D0u, 1, "g_tuning_items_enabled"};
 inline constexpr GuestGlobal g_setting_33{0x801407DCu, 4, "g_setting_33"};
+inline constexpr GuestGlobal g_vehicle_sound_handles_c{0x801407E0u, 16, "g_vehicle_sound_handles_c"};
+// The header of the recording kept from the last race (game type 2), 0 when none.
+inline constexpr GuestGlobal g_kept_recording{0x80140800u, 4, "g_kept_recording"};
 inline constexpr GuestGlobal g_type4_minutes{0x80140804u, 4, "g_type4_minutes"};
+inline constexpr GuestGlobal g_vehicle_sound_entries{0x80140808u, 4 * 120, "g_vehicle_sound_entries"};
 inline constexpr GuestGlobal g_type4_score_target{0x80140A00u, 4, "g_type4_score_target"};
 
 // The byte resource_refresh_objects compares each slot's mode with; 0 before the bit-0x10 screen.
 inline constexpr GuestGlobal g_mirror_mode{0x80140A04u, 1, "g_mirror_mode"};
+inline constexpr GuestGlobal g_vehicle_sound_counts{0x80140A08u, 8, "g_vehicle_sound_counts"};  // u16 each
 
 inline constexpr GuestGlobal g_text_bank_loaded{0x80140A10u, 1, "g_text_bank_loaded"};  // resource id
 inline constexpr GuestGlobal g_type4_count_target{0x80140AD8u, 4, "g_type4_count_target"};
+inline constexpr GuestGlobal g_vehicle_sound_handles_a{0x80140AE0u, 16, "g_vehicle_sound_handles_a"};
 
 inline constexpr GuestGlobal g_text_bank_slot{0x80140AF0u, 4, "g_text_bank_slot"};  // s32
 inline constexpr GuestGlobal g_type6_rule{0x80140B08u, 4, "g_type6_rule"};
+inline constexpr GuestGlobal g_vehicle_sound_levels_a{0x80140B10u, 16, "g_vehicle_sound_levels_a"};  // floats
 inline constexpr GuestGlobal g_records_state{0x80140B20u, 4, "g_records_state"};
 inline constexpr GuestGlobal g_type6_minutes{0x80140BD8u, 4, "g_type6_minutes"};
 inline constexpr GuestGlobal g_resource_slot_count{0x80140BDCu, 1, "g_resource_slot_count"};
+inline constexpr GuestGlobal g_vehicle_sound_levels_b{0x80140BE0u, 16, "g_vehicle_sound_levels_b"};  // floats
 inline constexpr GuestGlobal g_sprite_slot_table{0x80140BF0u, 6400, "g_sprite_slot_table"};
 inline constexpr GuestGlobal g_type6_side_size{0x80142510u, 4, "g_type6_side_size"};
+inline constexpr GuestGlobal g_vehicle_sound_levels_c{0x80142518u, 16, "g_vehicle_sound_levels_c"};  // floats
 inline constexpr GuestGlobal g_unlock_notice{0x80142694u, 4, "g_unlock_notice"};  // a byte per player
+inline constexpr GuestGlobal g_race_end_request{0x80142699u, 1, "g_race_end_request"};
 inline constexpr GuestGlobal g_ui_element_high_water{0x8014269Cu, 4, "g_ui_element_high_water"};
 inline constexpr GuestGlobal g_progress_snapshot_1{0x801426A0u, 76, "g_progress_snapshot_1"};
 inline constexpr GuestGlobal g_record_selection_kind{0x801426ECu, 1, "g_record_selection_kind"};
@@ -765,8 +808,8 @@ inline constexpr GuestGlobal g_text_flags{0x80149B88u, 4, "g_text_flags"};
 
 inline constexpr GuestGlobal g_repeat_ticks{0x80149B90u, 128 * 4, "g_repeat_ticks"};    // per port, per button bit
 inline constexpr GuestGlobal g_track_first_node{0x80149D90u, 2, "g_track_first_node"};  // s16
-
 inline constexpr GuestGlobal g_text_cursor_x{0x80149D92u, 2, "g_text_cursor_x"};
+inline constexpr GuestGlobal g_race_menu_cursor{0x80149D98u, 4, "g_race_menu_cursor"};  // pause-menu entry 0..7
 inline constexpr GuestGlobal g_text_cursor_y{0x80149D9Eu, 2, "g_text_cursor_y"};
 inline constexpr GuestGlobal g_text_font_number{0x80149DA0u, 1, "g_text_font_number"};
 inline constexpr GuestGlobal g_player_page_arrows{0x80149DA8u, 40, "g_player_page_arrows"};  // u8 per view and row
@@ -862,8 +905,13 @@ inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_fon
 inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                            // float, degrees
 inline constexpr GuestGlobal g_player_page_state{0x8015418Cu, 4, "g_player_page_state"};              // u8 per view
 inline constexpr GuestGlobal g_text_queue_line_spacing{0x80154194u, 1, "g_text_queue_line_spacing"};  // s8
+inline constexpr GuestGlobal g_race_hud_descs{0x80154198u, 4, "g_race_hud_descs"};
 inline constexpr GuestGlobal g_text_queue_char_spacing{0x8015419Cu, 1, "g_text_queue_char_spacing"};  // s8
+inline constexpr GuestGlobal g_race_hud_chain{0x801541A0u, 4, "g_race_hud_chain"};
+inline constexpr GuestGlobal g_race_hud_aux_descs{0x801541A4u, 4, "g_race_hud_aux_descs"};
 inline constexpr GuestGlobal g_race_item_icons{0x801541A8u, 4 * 104, "g_race_item_icons"};
+inline constexpr GuestGlobal g_race_hud_view_words{0x80154350u, 16, "g_race_hud_view_words"};  // a word per view
+inline constexpr GuestGlobal g_race_hud_word{0x80154360u, 4, "g_race_hud_word"};
 inline constexpr GuestGlobal g_countdown_elements{0x80154368u, 16, "g_countdown_elements"};
 inline constexpr GuestGlobal g_rumble_queue{0x80154378u, 24, "g_rumble_queue"};
 inline constexpr GuestGlobal g_countdown_image{0x80154398u, 2, "g_countdown_image"};
@@ -975,6 +1023,8 @@ inline constexpr GuestGlobal g_default_heap{0x8017A640u, 36, "g_default_heap"};
 
 inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_effects_enabled,
+    g_vehicle_sounds_started,
+    g_vehicle_sound_parity,
     g_sound_layer_ready,
     g_sound_bank_current,
     g_sound_instances,
@@ -1024,13 +1074,14 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_screen_helper_points_valid,
     g_race_restart,
     g_player_colour_index,
-    g_option_pulse_pair,
+    g_pulse_colors_default,
     g_idle_overlay_template,
     g_idle_overlay_descs,
     g_main_loop_started,
     g_scroll_message_x,
     g_results_title_pos,
     g_frames_in_flight,
+    g_recordings_releasing,
     g_text_byte_8011473C,
     g_font_glyph_heap,
     g_text_depth,
@@ -1064,6 +1115,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_race_state_groups,
     g_race_title_box,
     g_race_title_numbered,
+    g_race_confirm_choice,
     g_rand_state,
     g_name_entry_chars,
     g_startup_done,
@@ -1180,27 +1232,40 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_cheat_no_auto_reset,
     g_billboard_scaled_mtx,
     g_cheat_visual_flag,
+    g_vehicle_sound_sets,
     g_scene_lights_mode,
     g_track_sections_off,
     g_input_stick,
+    g_vehicle_last_slots,
     g_scene_lights,
+    g_vehicle_engine_slots,
     g_respawn_in_place_enabled,
     g_type4_rule,
+    g_vehicle_sound_handles_b,
     g_tuning_items_enabled,
     g_setting_33,
+    g_vehicle_sound_handles_c,
+    g_kept_recording,
     g_type4_minutes,
+    g_vehicle_sound_entries,
     g_type4_score_target,
     g_mirror_mode,
+    g_vehicle_sound_counts,
     g_text_bank_loaded,
     g_type4_count_target,
+    g_vehicle_sound_handles_a,
     g_text_bank_slot,
     g_type6_rule,
+    g_vehicle_sound_levels_a,
     g_records_state,
     g_type6_minutes,
     g_resource_slot_count,
+    g_vehicle_sound_levels_b,
     g_sprite_slot_table,
     g_type6_side_size,
+    g_vehicle_sound_levels_c,
     g_unlock_notice,
+    g_race_end_request,
     g_ui_element_high_water,
     g_progress_snapshot_1,
     g_record_selection_kind,
@@ -1327,6 +1392,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_flags,
     g_repeat_ticks,
     g_track_first_node,
+    g_race_menu_cursor,
     g_text_cursor_x,
     g_text_cursor_y,
     g_text_font_number,
@@ -1409,9 +1475,14 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_queue_font,
     g_camera_fov,
     g_player_page_state,
+    g_race_hud_descs,
     g_text_queue_line_spacing,
     g_text_queue_char_spacing,
+    g_race_hud_chain,
+    g_race_hud_aux_descs,
     g_race_item_icons,
+    g_race_hud_view_words,
+    g_race_hud_word,
     g_countdown_elements,
     g_rumble_queue,
     g_countdown_image,

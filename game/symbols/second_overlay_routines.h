@@ -13,4 +13,7 @@ inline constexpr std::uint32_t overlay_b_ground_mark_place = 0x8038A408u;
 // The second overlay's display of game types 4 and 6 the race display runs after its own.
 inline constexpr std::uint32_t overlay_b_hud_draw = 0x80391B00u;
 
+// The second overlay's release of its task and objects when a race of game type 4 or 6 ends.
+inline constexpr std::uint32_t overlay_b_objects_clear = 0x8039244Cu;
+
 }  // namespace game::routine

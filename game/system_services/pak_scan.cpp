@@ -180,7 +180,7 @@ private:
             return Step::Done;
         }
         for (;;) {
-            dialog(port, kDialogUnusable, routine::pak_port_not_open);
+            dialog(port, kDialogUnusable, routine::pak_port_flag_1_clear);
             if (!flag(port, port_field::kOpen)) {
                 take();
                 changed_[port] = 0;

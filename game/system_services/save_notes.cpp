@@ -251,7 +251,7 @@ bool create_on_pak(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t port
         set_error_class(rdram, port, error_class);
         give_controller_io_lock(rdram, ctx);
         show_pak_error(rdram, ctx, port, static_cast<std::uint32_t>(error_class), pages, answers.a(), answers.b(),
-                       error_class == kClassDifferentPak ? 0 : routine::pak_port_not_open);
+                       error_class == kClassDifferentPak ? 0 : routine::pak_port_flag_1_clear);
         if (error_class != kClassDifferentPak && mem_u8(rdram, record + port_field::kOpen) == 0) return false;
         take_controller_io_lock(rdram, ctx);
         if (error_class == kClassNoteExists && answers.retry()) {
@@ -285,7 +285,7 @@ bool read_new_note_state(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_
         set_error_class(rdram, port, error_class);
         give_controller_io_lock(rdram, ctx);
         show_pak_error(rdram, ctx, port, static_cast<std::uint32_t>(error_class), pages, answers.a(), answers.b(),
-                       routine::pak_port_not_open);
+                       routine::pak_port_flag_1_clear);
         if (mem_u8(rdram, record + port_field::kOpen) != 0) {
             take_controller_io_lock(rdram, ctx);
             if (answers.retry()) continue;
@@ -393,7 +393,7 @@ void pak_note_load(std::uint8_t* rdram, GuestCpuContext* ctx) {
             return;
         }
         show_pak_error(rdram, ctx, handle.port(), static_cast<std::uint32_t>(error_class), 0, answers.a(), answers.b(),
-                       routine::pak_port_not_open);
+                       routine::pak_port_flag_1_clear);
         take_controller_io_lock(rdram, ctx);
         bool still_held = handle_on_port_list(rdram, cell) && handle.buffer() != 0;
         if (answers.retry() && still_held) continue;
@@ -572,7 +572,7 @@ void pak_note_delete(std::uint8_t* rdram, GuestCpuContext* ctx) {
         set_error_class(rdram, handle.port(), error_class);
         give_controller_io_lock(rdram, ctx);
         show_pak_error(rdram, ctx, handle.port(), static_cast<std::uint32_t>(error_class), 0, answers.a(), answers.b(),
-                       routine::pak_port_not_open);
+                       routine::pak_port_flag_1_clear);
         if (!handle_on_port_list(rdram, cell)) return;
         take_controller_io_lock(rdram, ctx);
         if (answers.retry()) continue;

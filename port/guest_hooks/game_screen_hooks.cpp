@@ -89,7 +89,7 @@ void guest_overlay_screen(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void guest_cheat_menu_screen(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    options::apply_cheat_settings(rdram, runtime::mem_u8(rdram, game::kCheatMenuFirstEntryByte) == 0);
+    options::apply_cheat_settings(rdram, runtime::mem_u8(rdram, game::g_cheat_menu_ready.address) == 0);
     options::NativeCheatValues before = options::read_native_cheat_values(rdram);
     options::CheatStore* store = options::current_cheat_store();
     auto [settings, revision] =

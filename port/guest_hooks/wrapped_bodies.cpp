@@ -1,22 +1,20 @@
 // The bodies behind the wrapping hooks. The game's entry is found through the function table,
 // where the boot segment registers it at game start; the code loader, the memory clear, the
-// main-loop frame, its per-frame handler and the frame start are the game's rows that the
-// hooks displaced in the program's section table, found by their guest addresses. The two
-// screens of the first overlay have no body at all yet, so they end the run with a clear
-// message rather than run on as if nothing happened.
+// main-loop frame, its per-frame handler and the frame start, and the main menu and cheat menu
+// of the first overlay, are the game's rows that the hooks displaced in the program's section
+// table, found by their guest addresses.
 #include "port/guest_hooks/wrapped_bodies.h"
 
 #include <array>
-#include <cstdio>
 
 #include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/sections.h"
 #include "game/system/os_calls.h"
 #include "game/system/system_threads.h"
 #include "port/game_registration_values.h"
 #include "port/program_section_table.h"
-#include "runtime/base/fatal_exit.h"
 #include "runtime/base/function_table.h"
 
 namespace velkor {
@@ -47,16 +45,11 @@ void run_mode_transition(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     game_body_behind_hook(game::routine::func_800EDDC0)(rdram, ctx);
 }
 
-[[noreturn]] void untranslated_routine(const char* name) {
-    std::fprintf(stderr, "Guest routine %s has no translated body in this build.\n", name);
-    runtime::end_process(1);
+void velkor_real_overlay_a_func_80390418(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    game_body_behind_hook(game::routine::overlay_a_func_80390418)(rdram, ctx);
 }
-
-void velkor_real_overlay_a_func_80390418(std::uint8_t*, runtime::GuestCpuContext*) {
-    untranslated_routine("velkor_real_overlay_a_func_80390418");
-}
-void velkor_real_overlay_a_func_8039C910(std::uint8_t*, runtime::GuestCpuContext*) {
-    untranslated_routine("velkor_real_overlay_a_func_8039C910");
+void velkor_real_overlay_a_func_8039C910(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    game_body_behind_hook(game::routine::overlay_a_func_8039C910)(rdram, ctx);
 }
 
 constexpr std::array<runtime::RecompiledFunction, static_cast<std::size_t>(WrappedBody::count)> kDefaultBodies{

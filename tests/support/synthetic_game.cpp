@@ -24,11 +24,15 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "game/core_services/heap.h"
 #include "game/core_services/resource_slots.h"
 #include "game/flow/game_mode.h"
+#include "game/frontend/button_codes.h"
+#include "game/frontend/main_menu_scene.h"
 #include "game/render/frame_render.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
@@ -90,6 +94,9 @@ constexpr std::uint32_t kStrayTextOffsets[] = {0x80000000u, 0x20000000u, 0x00800
 
 // The messages of the front-end screens the play run shows: the title (32, 235), the start-up
 // notice (234) and the Controller Pak space notice (152 to 156, 86 to 90, 236).
+// Messages 0 to 236: the highest the screens read is 236.
+constexpr std::uint32_t kMessageCount = 237;
+
 struct Message {
     std::uint32_t number;
     const char* text;
@@ -106,31 +113,98 @@ constexpr Message kFrontEndMessages[] = {{32, "VELKOR ZENVAR"},
                                          {235, "PRESS START"},
                                          {236, "Continue without saving"}};
 
-// A text bank of 237 messages: 124 to 128 carry the missing-controller texts, those of
-// kFrontEndMessages the front-end screens' texts, every other one is empty; the five other
-// lists and tables are empty.
-std::vector<std::uint8_t> text_bank(SyntheticVariant variant) {
-    constexpr std::uint32_t kMessages = 237;
-    constexpr std::uint32_t kEmptyTables = 5;
-    const std::uint32_t strings = 4 + 4 * kMessages + 4 * kEmptyTables;
-    std::vector<std::uint8_t> texts;
-    append_text(texts, "");
-    std::vector<std::uint32_t> offsets(kMessages, strings);
+// The menus' texts: the main menu's heading (message 39) and entry names (group 20), the cheat
+// menu's title (message 54) and its entries' labels and values (list entry e: text 0 its label,
+// 1 + v its text for value v).
+constexpr std::uint32_t kMainMenuHeading = 39;
+constexpr std::uint32_t kCheatMenuTitle = 54;
+constexpr std::uint32_t kMainMenuNameGroup = 20;
+constexpr const char* kMainMenuNames[] = {"PLAY",  "RECORDS", "OPTIONS", "SOUND",   "SCREEN",
+                                          "AGAIN", "CHEATS",  "FONTS",   "RESTART", "MUSIC"};
+constexpr std::uint32_t kCheatEntries = 21;
+constexpr const char* kCheatValues[] = {"OFF", "ON", "2", "3", "4", "5", "6", "7", "8"};
+
+// The bank's six sections in order, each behind its count word: the message table, the groups'
+// first indexes, the groups' string table, the lists' base, the list entries' first strings and
+// their string table. The tables hold offsets from the bank's start; the lists halfwords, padded
+// to whole words.
+struct TextBankSections {
+    std::vector<std::uint32_t> messages, group_strings, list_strings;  // indexes into `texts`
+    std::vector<std::uint16_t> group_firsts, list_base, list_firsts;
+    std::vector<std::string> texts;
+
+    std::uint32_t text(const std::string& value) {
+        texts.push_back(value);
+        return static_cast<std::uint32_t>(texts.size() - 1);
+    }
+};
+
+void append_halfwords(std::vector<std::uint8_t>& bank, const std::vector<std::uint16_t>& list) {
+    append_be32(bank, static_cast<std::uint32_t>(list.size()));
+    for (std::uint16_t value : list) {
+        bank.push_back(static_cast<std::uint8_t>(value >> 8));
+        bank.push_back(static_cast<std::uint8_t>(value));
+    }
+    if (list.size() % 2 != 0) bank.insert(bank.end(), {0, 0});
+}
+
+TextBankSections text_bank_sections() {
+    TextBankSections sections;
+    const std::uint32_t empty = sections.text("");
+    sections.messages.assign(kMessageCount, empty);
     for (std::uint32_t i = 0; i < std::size(kControllerMessages); ++i) {
-        offsets[kFirstControllerMessage + i] = variant == SyntheticVariant::stray_text_pointers
-                                                   ? kStrayTextOffsets[i]
-                                                   : strings + static_cast<std::uint32_t>(texts.size());
-        append_text(texts, kControllerMessages[i]);
+        sections.messages[kFirstControllerMessage + i] = sections.text(kControllerMessages[i]);
     }
-    for (const Message& message : kFrontEndMessages) {
-        offsets[message.number] = strings + static_cast<std::uint32_t>(texts.size());
-        append_text(texts, message.text);
+    for (const Message& message : kFrontEndMessages) sections.messages[message.number] = sections.text(message.text);
+    sections.messages[kMainMenuHeading] = sections.text("MAIN MENU");
+    sections.messages[kCheatMenuTitle] = sections.text("CHEATS");
+    sections.group_firsts.assign(kMainMenuNameGroup + 1, 0);
+    for (const char* name : kMainMenuNames) sections.group_strings.push_back(sections.text(name));
+    sections.list_base = {0};
+    for (std::uint32_t e = 0; e < kCheatEntries; ++e) {
+        sections.list_firsts.push_back(static_cast<std::uint16_t>(sections.list_strings.size()));
+        sections.list_strings.push_back(sections.text("CHEAT " + std::to_string(e)));
+        for (const char* value : kCheatValues) sections.list_strings.push_back(sections.text(value));
     }
-    std::vector<std::uint8_t> bank;
-    append_be32(bank, kMessages);
-    for (std::uint32_t offset : offsets) append_be32(bank, offset);
-    for (std::uint32_t i = 0; i < kEmptyTables; ++i) append_be32(bank, 0);
-    bank.insert(bank.end(), texts.begin(), texts.end());
+    return sections;
+}
+
+// The text bank: the missing-controller line in messages 124 to 128, the menus' texts, and empty
+// strings for every other message.
+std::vector<std::uint8_t> text_bank(SyntheticVariant variant) {
+    const TextBankSections sections = text_bank_sections();
+    std::vector<std::uint8_t> tables;
+    std::vector<std::uint32_t> offset_slots;  // where in `tables` an offset to a text goes, and which
+    std::vector<std::uint32_t> offset_texts;
+    auto append_table = [&](const std::vector<std::uint32_t>& table) {
+        append_be32(tables, static_cast<std::uint32_t>(table.size()));
+        for (std::uint32_t text : table) {
+            offset_slots.push_back(static_cast<std::uint32_t>(tables.size()));
+            offset_texts.push_back(text);
+            append_be32(tables, 0);
+        }
+    };
+    append_table(sections.messages);
+    append_halfwords(tables, sections.group_firsts);
+    append_table(sections.group_strings);
+    append_halfwords(tables, sections.list_base);
+    append_halfwords(tables, sections.list_firsts);
+    append_table(sections.list_strings);
+    std::vector<std::uint32_t> text_offsets;
+    std::vector<std::uint8_t> bank(tables);
+    for (const std::string& text : sections.texts) {
+        text_offsets.push_back(static_cast<std::uint32_t>(bank.size()));
+        append_text(bank, text.c_str());
+    }
+    for (std::size_t i = 0; i < offset_slots.size(); ++i) {
+        std::uint32_t offset = text_offsets[offset_texts[i]];
+        const bool controller_message =
+            i >= kFirstControllerMessage && i < kFirstControllerMessage + std::size(kControllerMessages);
+        if (variant == SyntheticVariant::stray_text_pointers && controller_message) {
+            offset = kStrayTextOffsets[i - kFirstControllerMessage];
+        }
+        for (int b = 0; b < 4; ++b) bank[offset_slots[i] + b] = static_cast<std::uint8_t>(offset >> (24 - 8 * b));
+    }
     while (bank.size() % 16 != 0) bank.push_back(0);
     return bank;
 }
@@ -254,6 +328,18 @@ std::vector<GuestImage> message_page_main_section_data() {
     return data;
 }
 
+// The console's raw button bits behind the game's button bits 0 to 13 (the button mask table:
+// bit k is set while any raw bit of entry k is held): Start, A, B, the four C buttons, L, Z, R,
+// then up, down, left and right on the pad (the menus' previous, next, lower and raise).
+constexpr std::uint32_t kButtonMasks[19] = {0x1000, 0x8000, 0x4000, 0x0008, 0x0004, 0x0002, 0x0001,
+                                            0x0020, 0x2000, 0x0010, 0x0800, 0x0400, 0x0200, 0x0100};
+
+std::vector<GuestImage> input_main_section_data() {
+    GuestImage masks(game::g_button_map.address);
+    for (std::uint32_t mask : kButtonMasks) masks.u32(mask);
+    return {masks};
+}
+
 void place_fonts(SyntheticRom& rom) {
     const std::vector<std::uint8_t> metrics = font_metrics_resource(synthetic_font());
     const std::vector<std::uint8_t> bitmaps = font_bitmaps_resource(synthetic_font());
@@ -277,6 +363,7 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     for (GuestImage& data : start_up_main_section_data(variant)) all.push_back(std::move(data));
     for (GuestImage& data : text_main_section_data()) all.push_back(std::move(data));
     for (GuestImage& data : message_page_main_section_data()) all.push_back(std::move(data));
+    for (GuestImage& data : input_main_section_data()) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),
@@ -312,6 +399,12 @@ std::vector<std::uint8_t> place_microcode_segment(SyntheticRom& rom, std::uint32
         std::swap(in_memory[i + 1], in_memory[i + 2]);
     }
     return in_memory;
+}
+
+void zero_in_first_overlay(SyntheticRom::CodeImages& images, std::uint32_t address, std::size_t bytes) {
+    const std::size_t at = address - SyntheticRom::kFirstOverlay.destination;
+    if (at + bytes > images.first_overlay.size()) throw std::out_of_range("past the first overlay's image");
+    std::fill_n(images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at), bytes, std::uint8_t{0});
 }
 
 // A descriptor template of the default image at the group's origin whose update routine is
@@ -359,10 +452,84 @@ std::vector<GuestImage> front_end_overlay_data() {
     return data;
 }
 
+// The overlay's data only: its BSS (from kOverlayABssStart) lies past the image and starts zeroed.
+void place_in_first_overlay(SyntheticRom::CodeImages& images, const GuestImage& data) {
+    const std::size_t at = data.base() - SyntheticRom::kFirstOverlay.destination;
+    if (at + data.bytes().size() > images.first_overlay.size())
+        throw std::out_of_range("past the first overlay's image");
+    std::copy(data.bytes().begin(), data.bytes().end(), images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The button codes: each cheat entry k is two presses, C-up then C-down (game bits 0x8, 0x10);
+// the main menu's cheat entry is C-up, C-down, C-up.
+GuestImage code_records() {
+    GuestImage records(game::kCodeRecords);
+    for (std::uint32_t k = 0; k <= game::kCheatMenuCodeRecord; ++k) {
+        const std::vector<std::uint32_t> presses = k == game::kCheatMenuCodeRecord
+                                                       ? std::vector<std::uint32_t>{0x8, 0x10, 0x8}
+                                                       : std::vector<std::uint32_t>{0x8, 0x10};
+        records.u32(static_cast<std::uint32_t>(presses.size()) << 24);
+        for (std::uint32_t i = 0; i < game::code_record::kMaxSteps; ++i) records.u32(0);
+        for (std::uint32_t i = 0; i < game::code_record::kMaxSteps; ++i)
+            records.u32(i < presses.size() ? presses[i] : 0);
+    }
+    return records;
+}
+
+// The main menu's data: entries 0 to 5, 8 and 9 offered (6 is the cheat menu's byte, 7 needs
+// button 0x100 held), eight model names, the 18 model records without nodes, the layout and the
+// animation's constants, the number formats, the label bounds, and the menus' state words at 0.
+void place_menu_data(SyntheticRom::CodeImages& images) {
+    zero_in_first_overlay(images, game::g_cheat_menu_ready.address, 16);
+    zero_in_first_overlay(images, game::g_code_record.address, 12);
+    place_in_first_overlay(images, code_records());
+    GuestImage state(game::g_main_menu_ready.address);
+    state.u32(0);  // ready byte and padding
+    state.u32(0);  // group
+    for (std::uint8_t offered : {1, 1, 1, 1, 1, 1, 0, 1, 1, 1}) state.u8(offered);
+    state.u16(0);
+    for (std::uint32_t m = 0; m < 8; ++m) state.u32(game::kMainMenuTextureNames[0] + 0x80 + 16 * m);
+    for (std::uint32_t k = 0; k < game::menu_model::kCount; ++k) {
+        state.u32(k < 10 ? k % 2 : 2 + k % 6);
+        state.u32(0xFFFFFFFFu);
+        for (std::uint32_t i = 0; i < 13; ++i) state.u32(0);
+    }
+    state.u32(0);  // models live
+    state.u32(0);  // snap
+    for (float value : {1.0f, 20.0f, -40.0f, 90.0f, 300.0f, 200.0f}) state.f32(value);
+    for (std::uint32_t word = 0; word < 3; ++word) state.u32(0);  // cursor, controllers, action
+    state.u32(0xFFFFFFFFu);                                       // the models' colour
+    place_in_first_overlay(images, state);
+    for (std::uint32_t i = 0; i < 4; ++i) place_in_first_overlay(images, text_at(game::kMainMenuTextureNames[i], "T"));
+    for (std::uint32_t m = 0; m < 8; ++m) {
+        place_in_first_overlay(images, text_at(game::kMainMenuTextureNames[0] + 0x80 + 16 * m, "MENU_MODEL"));
+    }
+    for (std::uint32_t image :
+         {game::kMainMenuSignRaised, game::kMainMenuSignLowered, game::kMainMenuCountRaised,
+          game::kMainMenuCountLowered, game::kMainMenuMarkerRaised, game::kMainMenuMarkerLowered}) {
+        place_in_first_overlay(images, text_at(image, "I"));
+    }
+    for (std::uint32_t format : {game::kTrackListNumberFormat, game::kTrackMapNumberFormat, game::kCheatValueFormat}) {
+        place_in_first_overlay(images, text_at(format, "%d"));
+    }
+    GuestImage constants(game::kMainMenuConstants);
+    for (float value :
+         {3.0f, 0.5f, 1.0f, 1.2f, 6.0f, 0.3f, 2.0f, 0.4f, 80.0f, -100.0f, 0.3f, 100.0f, -80.0f, 60.0f, -60.0f, 2.0f}) {
+        constants.f32(value);
+    }
+    place_in_first_overlay(images, constants);
+    GuestImage bounds(game::kTrackMapBounds);
+    for (float value : {400.0f, 350.0f, 1000.0f, 900.0f, 250.0f}) bounds.f32(value);
+    place_in_first_overlay(images, bounds);
+}
+
 void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant variant) {
     place_main_section_data(images, variant);
+    place_menu_data(images);
     for (const GuestImage& data : front_end_overlay_data()) {
         const std::size_t at = data.base() - SyntheticRom::kFirstOverlay.destination;
+        if (at + data.bytes().size() > images.first_overlay.size())
+            throw std::out_of_range("past the first overlay's image");
         std::copy(data.bytes().begin(), data.bytes().end(),
                   images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at));
     }

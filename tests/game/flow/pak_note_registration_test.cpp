@@ -2,10 +2,14 @@
 // and read through the real pak service: profiles listed by name with the first one found
 // applying its settings (not once a page has set the sync flag), their times ranked and their
 // data released; recordings listed by time with ties in walk order; other games' notes and
-// short profile notes left alone; a delayed check counting down; each note registered once.
+// short profile notes left alone; a delayed check counting down; each note registered once; a
+// pak pulled mid-walk, checks nested inside a walk, and the poll routine of the pak messages.
 #include "game/flow/pak_note_registration.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "tests/game/flow/flow_pak_machine.h"
 #include "tests/support/fake_guest_function.h"
@@ -61,6 +65,7 @@ protected:
         machine_.update_presence();
         machine_.scan(true);
         for (std::uint32_t n = 0; n < 41; ++n) runtime::write_u8(rdram(), game::g_settings.address + n, 0x60);
+        wrap_profile_register([](std::uint32_t) {});
     }
     void insert_notes(const std::vector<pak::Note>& notes) {
         pak::PakWriter writer;
@@ -70,6 +75,23 @@ protected:
         machine_.update_presence();
     }
     void check() { machine_.call().u32(1).u32(0).call(routine::controller_pak_check); }
+    std::uint8_t check_port() { return runtime::mem_u8(rdram(), game::g_pak_check_port.address); }
+    std::uint8_t pending(std::uint32_t port) {
+        return runtime::mem_u8(rdram(), game::g_pak_port_pending.address + port);
+    }
+    void set_taken_up(std::uint32_t port, std::uint8_t value) {
+        runtime::write_u8(rdram(), game::port_record(port) + game::port_field::kOpen, value);
+    }
+    // save_profile_register with `before` run first, inside the walk.
+    void wrap_profile_register(std::function<void(std::uint32_t handle)> before) {
+        profile_register_.on_call([this, before](std::uint8_t* ram, runtime::GuestCpuContext* ctx) {
+            const std::uint32_t handle = runtime::guest_address(ctx->r[runtime::kS0]);
+            registered_.push_back(handle);
+            before(handle);
+            ctx->r[runtime::kS0] = runtime::sign_extend(handle);
+            game::save_profile_register(ram, ctx);
+        });
+    }
     std::vector<float> recording_times() {
         std::vector<float> times;
         std::uint32_t cell = mem_u32(rdram(), game::g_recording_list.address + game::guest_list::kHead);
@@ -91,6 +113,8 @@ protected:
 
     test_support::FakeGuestFunction text_bank_sync_;
     test_support::FakeGuestFunction screen_offset_;
+    test_support::FakeGuestFunction profile_register_{routine::save_profile_register};
+    std::vector<std::uint32_t> registered_;
 };
 
 TEST_F(PakNoteRegistration, ProfilesByNameTheFirstApplyingItsSettingsAndRecordingsByTimeWithTiesInWalkOrder) {
@@ -170,6 +194,103 @@ TEST_F(PakNoteRegistration, DeviationAShortProfileNoteIsNotListedAndThePakStaysA
     ASSERT_EQ(c.notes.size(), 1u) << "only the damaged recording was deleted";
     EXPECT_EQ(c.notes[0].note.name, pak::pak_text<16>("VELKOR ZSHORT"));
     (void)before;
+}
+
+TEST_F(PakNoteRegistration, APakPulledMidWalkStopsAfterTheCurrentNoteAndIsWalkedWholeOnceTakenUpAgain) {
+    insert_notes({profile_note("VELKOR ZAMY", "AMY", 1), profile_note("VELKOR ZBEN", "BEN", 2),
+                  profile_note("VELKOR ZCAT", "CAT", 3)});
+    wrap_profile_register([this](std::uint32_t) { set_taken_up(0, 0); });
+    check();
+    EXPECT_EQ(registered_.size(), 1u) << "the walk stopped once the pak was gone";
+    EXPECT_EQ(listed_names().size(), 1u);
+    EXPECT_EQ(pending(0), 0);
+    EXPECT_EQ(check_port(), 0xFF);
+
+    wrap_profile_register([](std::uint32_t) {});
+    set_taken_up(0, 1);
+    runtime::write_u8(rdram(), game::g_pak_check_delay.address, 1);
+    check();
+    EXPECT_EQ(listed_names(), (std::vector<std::string>{"AMY", "BEN", "CAT"})) << "the first one not listed twice";
+}
+
+TEST_F(PakNoteRegistration, ACheckNestedInAWalkLeavesThatPortAloneAndAPendingPortIsWalkedByTheNextCheck) {
+    insert_notes({profile_note("VELKOR ZAMY", "AMY", 1), profile_note("VELKOR ZBEN", "BEN", 2)});
+    std::vector<std::uint32_t> nested_registrations;
+    std::vector<std::uint8_t> pending_after_nesting;
+    bool nesting = false;
+    wrap_profile_register([&](std::uint32_t handle) {
+        if (nesting) {
+            nested_registrations.push_back(handle);
+            return;
+        }
+        nesting = true;
+        machine_.call().u32(0).u32(0).call(routine::controller_pak_check);
+        nesting = false;
+        pending_after_nesting.push_back(pending(0));
+        EXPECT_EQ(check_port(), 0) << "the outer walk still guards its port";
+    });
+    check();
+    EXPECT_TRUE(nested_registrations.empty());
+    EXPECT_EQ(pending_after_nesting, (std::vector<std::uint8_t>{1, 1}));
+    EXPECT_EQ(listed_names(), (std::vector<std::string>{"AMY", "BEN"}));
+    EXPECT_EQ(pending(0), 0);
+    EXPECT_EQ(check_port(), 0xFF);
+
+    // A walk cut short leaves its port pending: the next check walks it though nothing changed.
+    wrap_profile_register([](std::uint32_t) {});
+    runtime::write_u8(rdram(), game::g_pak_port_pending.address + 0, 1);
+    runtime::write_u8(rdram(), game::port_record(0) + game::port_field::kChanged, 0);
+    const std::size_t before = registered_.size();
+    machine_.call().u32(0).u32(0).call(routine::controller_pak_check);
+    EXPECT_EQ(registered_.size(), before + 2) << "both notes walked again (and skipped as listed)";
+    EXPECT_EQ(pending(0), 0);
+}
+
+TEST_F(PakNoteRegistration, DeviationANestedCheckThatWalksAnotherPortGivesTheGuardBackToTheOuterWalk) {
+    insert_notes({profile_note("VELKOR ZAMY", "AMY", 1), profile_note("VELKOR ZBEN", "BEN", 2),
+                  profile_note("VELKOR ZCAT", "CAT", 3)});
+    // Port 1 is left pending by an earlier walk: the first nested check takes it up (its list is
+    // empty) and ends its walk.
+    runtime::write_u8(rdram(), game::g_pak_port_pending.address + 1, 1);
+    int depth = 0;
+    int nested_checks = 0;
+    std::vector<std::uint32_t> registered_while_nested;
+    wrap_profile_register([&](std::uint32_t handle) {
+        if (depth > 0) {
+            registered_while_nested.push_back(handle);
+            return;
+        }
+        ++nested_checks;
+        ++depth;
+        machine_.call().u32(0).u32(0).call(routine::controller_pak_check);
+        --depth;
+    });
+    check();
+    EXPECT_EQ(nested_checks, 3);
+    EXPECT_EQ(pending(1), 0);
+    EXPECT_TRUE(registered_while_nested.empty()) << "no nested check walked port 0 under the outer walk";
+    EXPECT_EQ(listed_names(), (std::vector<std::string>{"AMY", "BEN", "CAT"}));
+    EXPECT_EQ(check_port(), 0xFF);
+}
+
+TEST_F(PakNoteRegistration, ThePollRoutineAnswersOneOnlyWhileThePortHoldsNoPakTakenUpAndWritesNothing) {
+    struct Case {
+        std::uint32_t port;
+        std::uint8_t taken_up;
+        std::uint32_t expected;
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{0, 1, 0}, Case{1, 0x80, 0}, Case{2, 0xFF, 0}, Case{3, 0, 1},
+                          Case{3, 2, 0}, Case{4, 1, 1}, Case{0xFFFFFFFFu, 1, 1}}) {
+        for (std::uint32_t port = 0; port < 4; ++port) set_taken_up(port, port == c.port ? c.taken_up : 1);
+        if (c.port >= 4) set_taken_up(0, 1);
+        std::vector<std::uint8_t> records(4 * 772);
+        for (std::uint32_t i = 0; i < records.size(); ++i)
+            records[i] = runtime::mem_u8(rdram(), game::port_record(0) + i);
+        EXPECT_EQ(machine_.call().u32(c.port).call(routine::pak_port_flag_1_clear), c.expected)
+            << "port " << c.port << " byte " << int(c.taken_up);
+        for (std::uint32_t i = 0; i < records.size(); ++i)
+            ASSERT_EQ(runtime::mem_u8(rdram(), game::port_record(0) + i), records[i]) << "byte " << i;
+    }
 }
 
 }  // namespace

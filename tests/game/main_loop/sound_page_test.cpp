@@ -55,8 +55,8 @@ protected:
         write_u8(rdram(), game::g_settings.address + 12, 10);
         write_u8(rdram(), game::g_settings.address + 15, 1);
         write_u32(rdram(), game::g_sound_page_column_x.address, 150);
-        write_u32(rdram(), game::g_option_pulse_pair.address, 0x11223344u);
-        write_u32(rdram(), game::g_option_pulse_pair.address + 4, 0x55667788u);
+        write_u32(rdram(), game::g_pulse_colors_default.address, 0x11223344u);
+        write_u32(rdram(), game::g_pulse_colors_default.address + 4, 0x55667788u);
     }
     std::uint8_t* rdram() { return machine_.rdram(); }
     std::uint32_t draw() { return machine_.call().u32(0).call(game::routine::sound_page_draw); }

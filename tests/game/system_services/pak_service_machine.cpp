@@ -4,6 +4,7 @@
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/heap.h"
 #include "game/core_services/service_threads.h"
+#include "game/flow/pak_note_registration.h"
 #include "game/stand_ins/stand_ins.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
@@ -52,8 +53,8 @@ PakServiceMachine::PakServiceMachine() {
          {game::guest_list_rows(), game::heap_rows(), game::heap_management_rows(), game::service_thread_rows()}) {
         test_support::GuestMachine::register_rows(rows);
     }
-    // The dialog is the scripted fake; its poll routine is the stand-in.
-    runtime::register_function(game::routine::pak_port_not_open, game::pak_port_not_open);
+    // The dialog is the scripted fake; its poll routine is the game's own.
+    runtime::register_function(game::routine::pak_port_flag_1_clear, game::pak_port_flag_1_clear);
     dialog_.on_call([this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         dialog_calls_.push_back({runtime::arg_u32(rdram, ctx, 0), runtime::arg_u32(rdram, ctx, 1),
                                  runtime::arg_u32(rdram, ctx, 2), runtime::arg_u32(rdram, ctx, 6)});

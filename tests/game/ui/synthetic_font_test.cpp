@@ -9,7 +9,9 @@
 #include "game/core_services/resource_slots.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/system_services/text_bank.h"
 #include "game/ui/fonts.h"
+#include "game/ui/text_bank_records.h"
 #include "game/ui/text_colours.h"
 #include "game/ui/text_measure.h"
 #include "runtime/base/guest_memory.h"
@@ -111,6 +113,23 @@ TEST_F(SyntheticGameFont, TheGameDataHoldsTheColoursAndTheMarker) {
     EXPECT_EQ(mem_u32(rdram(), game::g_text_pulse_color_hi.address), test_support::kSyntheticPulseHigh);
     EXPECT_EQ(mem_u32(rdram(), game::g_text_pulse_color_lo.address), test_support::kSyntheticPulseLow);
     EXPECT_EQ(runtime::read_guest_string(rdram(), game::g_text_fit_marker.address), test_support::kSyntheticFitMarker);
+}
+
+// The texts the menus draw, read from the game's default text bank as the start-up binds it.
+TEST_F(SyntheticGameFont, TheTextBankHoldsTheMenusTexts) {
+    test_support::GuestMachine::register_rows(game::text_bank_rows());
+    call().call(game::routine::text_bank_init);
+    const auto text = [&](std::uint32_t address) { return runtime::read_guest_string(rdram(), address); };
+    EXPECT_EQ(text(game::text_bank_message(rdram(), 39)), "MAIN MENU");
+    EXPECT_EQ(text(game::text_bank_message(rdram(), 54)), "CHEATS");
+    EXPECT_EQ(text(game::text_bank_message(rdram(), 124)), "Controller ");
+    EXPECT_EQ(text(game::text_bank_message(rdram(), 40)), "");
+    EXPECT_EQ(text(game::text_bank_group_string(rdram(), 20, 0)), "PLAY");
+    EXPECT_EQ(text(game::text_bank_group_string(rdram(), 20, 9)), "MUSIC");
+    EXPECT_EQ(text(game::text_bank_list_string(rdram(), 0, 0)), "CHEAT 0");
+    EXPECT_EQ(text(game::text_bank_list_string(rdram(), 15, 0)), "CHEAT 15");
+    EXPECT_EQ(text(game::text_bank_list_string(rdram(), 15, 2)), "ON");
+    EXPECT_EQ(text(game::text_bank_list_string(rdram(), 20, 9)), "8");
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // its section is registered, and the assembled table has one function per address.
 #include <gtest/gtest.h>
 
+#include "game/frontend/cheat_menu.h"
+#include "game/frontend/main_menu.h"
 #include "game/main_loop/main_loop_frame.h"
 #include "game/symbols/boot_segment_routines.h"
+#include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/memory_routines.h"
 #include "game/system/os_calls.h"
@@ -50,6 +53,10 @@ TEST(GameSectionTable, WrappedRoutinesAreReachedByTheirGuestAddress) {
     EXPECT_EQ(velkor::game_body_behind_hook(game::routine::rom_inflate), game::rom_inflate);
     EXPECT_EQ(velkor::game_body_behind_hook(game::routine::mem_clear), game::mem_clear);
     EXPECT_EQ(velkor::game_body_behind_hook(game::routine::func_800FD464), game::func_800FD464);
+    EXPECT_EQ(velkor::game_body_behind_hook(game::routine::overlay_a_func_80390418),
+              game::velkor_real_overlay_a_func_80390418);
+    EXPECT_EQ(velkor::game_body_behind_hook(game::routine::overlay_a_func_8039C910),
+              game::velkor_real_overlay_a_func_8039C910);
 }
 
 }  // namespace
