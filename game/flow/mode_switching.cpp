@@ -159,7 +159,7 @@ void set_overlay_a(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint
 
 void free_overlay_block(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     take_queue_lock(rdram, ctx, g_heap_lock.address);
-    GuestCall(rdram, ctx).u32(kOverlayAddress).u32(0).call(routine::mem_free_block);
+    GuestCall(rdram, ctx).u32(0).u32(kOverlayAddress).u32(0).call(routine::mem_free_block);
     give_queue_lock(rdram, ctx, g_heap_lock.address);
 }
 

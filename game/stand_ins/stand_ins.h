@@ -31,13 +31,6 @@ runtime::GuestFunctionRows race_support_stand_in_rows();
 // race's pause menu listed there.
 runtime::GuestFunctionRows game_flow_stand_in_rows();
 
-// Front-end screens (frontend_screens_stand_ins.cpp): the start-up screen, the Controller Pak
-// space check at the first overlay's entry, and the title screen; rows of the first overlay.
-void fe_screen_startup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void fe_pak_space_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void fe_screen_bit_4(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-runtime::GuestFunctionRows frontend_screen_stand_in_rows();
-
 // Game-type overlay (gametype_overlay_stand_ins.cpp): the display of game types 4 and 6 the race
 // display runs; rows of the second overlay.
 runtime::GuestFunctionRows gametype_overlay_stand_in_rows();

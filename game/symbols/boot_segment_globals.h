@@ -115,6 +115,10 @@ inline constexpr std::uint32_t kSoundGainAux = 0x8002D920u;
 inline constexpr std::uint32_t kSoundSemitoneFactor = 0x8002D924u;
 inline constexpr std::uint32_t kSoundMicrocodeData = 0x8002E210u;
 
+// Two words the start notice shows as a number line while the held buttons of port 0 read
+// exactly the debug combination.
+inline constexpr GuestGlobal g_notice_numbers{0x8002E440u, 8, "g_notice_numbers"};
+
 // The two static display lists every frame calls.
 inline constexpr std::uint32_t kFrameStaticLists[2] = {0x8002E528u, 0x8002E4A0u};
 
@@ -433,6 +437,7 @@ inline constexpr GuestGlobal kBootSegmentGlobals[] = {
     g_y_scale_factor,
     g_seconds_per_tick_50hz,
     g_seconds_per_tick_60hz,
+    g_notice_numbers,
     g_text_bank_default,
     g_gfx_task_start_time,
     g_scheduler,

@@ -23,6 +23,8 @@ inline constexpr std::uint32_t kCodeRecords = 0x803B3460u;
 inline constexpr GuestGlobal g_code_record{0x803B4278u, 4, "g_code_record"};      // 0 = none
 inline constexpr GuestGlobal g_code_deadline{0x803B427Cu, 4, "g_code_deadline"};  // float
 inline constexpr GuestGlobal g_code_step{0x803B4280u, 4, "g_code_step"};          // s32
+inline constexpr std::uint32_t kStartupTemplates = 0x803B4284u;                   // two SpriteDescTemplates
+inline constexpr GuestGlobal g_startup_group{0x803B42CCu, 4, "g_startup_group"};
 inline constexpr GuestGlobal g_startup_active{0x803B42D0u, 1, "g_startup_active"};
 // The game type screen: object-definition name per model kind (8 words), then its 13 PanelEntry
 // records, its state words, the layout floats S, D, X, Y0, Z, Zm and its one sprite template.
@@ -44,6 +46,15 @@ inline constexpr GuestGlobal g_pak_screen_group{0x803B46ACu, 4, "g_pak_screen_gr
 inline constexpr GuestGlobal g_pak_screen_page_shown{0x803B46B0u, 1, "g_pak_screen_page_shown"};
 inline constexpr GuestGlobal g_pak_screen_message{0x803B46B4u, 4, "g_pak_screen_message"};
 inline constexpr std::uint32_t kPakScreenTemplate = 0x803B46B8u;  // one SpriteDescTemplate
+inline constexpr std::uint32_t kTitleTemplates = 0x803B6A78u;     // three SpriteDescTemplates
+inline constexpr GuestGlobal g_title_active{0x803B6AE4u, 4, "g_title_active"};
+inline constexpr GuestGlobal g_title_group{0x803B6AE8u, 4, "g_title_group"};
+inline constexpr GuestGlobal g_title_selection{0x803B6AECu, 4, "g_title_selection"};
+inline constexpr GuestGlobal g_fe_pak_choice{0x803B839Cu, 1, "g_fe_pak_choice"};              // s8
+inline constexpr GuestGlobal g_fe_pak_usable_count{0x803B83A0u, 1, "g_fe_pak_usable_count"};  // u8
+inline constexpr std::uint32_t kPakSpaceTemplate = 0x803B83A4u;                               // one SpriteDescTemplate
+inline constexpr GuestGlobal g_pak_space_group{0x803B83C8u, 4, "g_pak_space_group"};
+inline constexpr std::uint32_t kNoticeNumberFormat = 0x803B87E8u;  // two values
 // The Controller Pak page's formats and separators (zero-terminated overlay data).
 // Image names of the game type screen (zero-terminated overlay data).
 inline constexpr std::uint32_t kGameTypeMarkerImage = 0x803B8864u;
@@ -102,6 +113,8 @@ inline constexpr std::uint32_t kMainMenuCountRaised = 0x803B8D18u;
 inline constexpr std::uint32_t kMainMenuCountLowered = 0x803B8D28u;
 inline constexpr std::uint32_t kMainMenuMarkerRaised = 0x803B8D30u;
 inline constexpr std::uint32_t kMainMenuMarkerLowered = 0x803B8D38u;
+inline constexpr std::uint32_t kFeMessageText = 0x803B8D64u;    // g_fe_message_text, a text string
+inline constexpr std::uint32_t kPakNoticeFormat = 0x803B92B4u;  // six values
 // The main menu's float constants, 0x803B93C4 to 0x803B9400.
 inline constexpr std::uint32_t kMainMenuConstants = 0x803B93C4u;
 inline constexpr std::uint32_t kTrackMapBounds = 0x803B99C0u;  // five floats
@@ -262,6 +275,13 @@ inline constexpr GuestGlobal kFirstOverlayGlobals[] = {
     g_save_delete_choice,
     g_save_delete_done,
     g_save_delete_name,
+    g_startup_group,
+    g_title_active,
+    g_title_group,
+    g_title_selection,
+    g_fe_pak_choice,
+    g_fe_pak_usable_count,
+    g_pak_space_group,
 };
 
 inline GuestGlobals first_overlay_globals() { return kFirstOverlayGlobals; }

@@ -48,6 +48,7 @@ inline constexpr std::uint32_t fe_screen_3d_preview = 0x8039C140u;
 inline constexpr std::uint32_t overlay_a_func_8039C910 = 0x8039C910u;
 inline constexpr std::uint32_t overlay_a_func_803A1EAC = 0x803A1EACu;
 inline constexpr std::uint32_t fe_toggle_list_draw = 0x803A5358u;
+inline constexpr std::uint32_t fe_notice_draw = 0x803A6A28u;
 inline constexpr std::uint32_t fe_mode_menu_draw = 0x803A6B50u;
 inline constexpr std::uint32_t fe_confirm_dialog_draw = 0x803A6F2Cu;
 inline constexpr std::uint32_t fe_record_list_draw = 0x803A7180u;
@@ -60,5 +61,7 @@ inline constexpr std::uint32_t overlay_a_func_803A9088 = 0x803A9088u;
 inline constexpr std::uint32_t overlay_a_func_803A9EEC = 0x803A9EECu;
 inline constexpr std::uint32_t fe_track_map_labels_draw = 0x803ADDA8u;
 inline constexpr std::uint32_t fe_track_list_draw = 0x803AE1C0u;
+inline constexpr std::uint32_t fe_message_block_draw = 0x803AE51Cu;
+inline constexpr std::uint32_t fe_pak_full_notice_draw = 0x803AF744u;
 
 }  // namespace game::routine

@@ -1,16 +1,21 @@
 // The game's own start-up on the synthetic game and on bad images of it, each run a child
-// process with a time limit. The synthetic game walks the start-up modes to the title and
-// draws frame after frame there; a damaged overlay stream ends the run at the boot check; a
-// start that asks for the overlay entry before any overlay is loaded ends it at the function
-// lookup; equal start mode words keep the run drawing in its first mode until its time is
-// over; frames for a microcode the renderer does not know end the run at the boot check. No run
-// may hang, and none may reach a routine that has no translated body.
+// process with a time limit. The synthetic game walks the start-up modes to the title on the
+// game's real front-end screens and draws frame after frame there, the title timing out into
+// the demonstration's stand-in and coming back; without a Controller Pak with room it stops at
+// the pak space notice; a damaged overlay stream ends the run at the boot check; a start that
+// asks for the overlay entry before any overlay is loaded ends it at the function lookup; equal
+// start mode words keep the run drawing in its first mode until its time is over; frames for a
+// microcode the renderer does not know end the run at the boot check. No run may hang, and none
+// may reach a routine that has no translated body.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/port/game_program_fixture.h"
+#include "tests/support/pak_format.h"
 
 namespace {
 
@@ -28,10 +33,19 @@ constexpr const char* kPlayRunSeconds = "40";
 
 class StartUpRunTest : public GameProgramTest {
 protected:
-    ProgramRun play(SyntheticVariant variant) {
+    // With `blank_pak`, port 0 has a blank Controller Pak (room for a note of the game).
+    ProgramRun play(SyntheticVariant variant, bool blank_pak = true) {
         use_variant(variant);
-        return run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
-                   {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}, {"VELKOR_VERBOSE_TRACE", "1"}}, kRunTimeLimitSeconds);
+        std::vector<std::pair<std::string, std::string>> environment = {{"VELKOR_RUN_SECONDS", kPlayRunSeconds},
+                                                                        {"VELKOR_VERBOSE_TRACE", "1"}};
+        if (blank_pak) {
+            const std::filesystem::path pak = scratch_ / "controller.mpk";
+            const std::vector<std::uint8_t> bytes = test_support::pak_format::PakWriter().bytes();
+            std::ofstream(pak, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            environment.emplace_back("VELKOR_CONTROLLER_PAK", pak.string());
+        }
+        return run({synthetic_rom().string(), profile(), "play"}, display_wrapper(), environment, kRunTimeLimitSeconds);
     }
 };
 
@@ -51,9 +65,21 @@ void expect_no_untranslated_body_or_validation_message(const ProgramRun& result)
     EXPECT_FALSE(has(result.standard_error, "Display list 0x")) << result.standard_error;
 }
 
-// Start-up mode, start-up screen, pak space check, title: every change is traced once, the
-// title stays, and its frames go through the scheduler, the graphics thread and the video
-// interface until the run's time is over.
+// The mode changes in a run's standard output, in order ("0x00000004 -> 0x00000008" ...).
+std::vector<std::string> mode_changes(const std::string& text) {
+    std::vector<std::string> changes;
+    const std::string record = "GUEST_GAME_MODE: ";
+    for (std::size_t at = text.find(record); at != std::string::npos; at = text.find(record, at + 1)) {
+        const std::size_t start = at + record.size();
+        changes.push_back(text.substr(start, text.find(" frame=", start) - start));
+    }
+    return changes;
+}
+
+// Start-up mode, start-up screen, pak space check (a blank pak has room: it passes at once),
+// title: every change is traced once; the title times out after its 5 s into mode 0x8, whose
+// stand-in goes straight back to the title, and its frames go through the scheduler, the
+// graphics thread and the video interface until the run's time is over.
 TEST_F(StartUpRunTest, ThePlayRunWalksTheStartUpModesToTheTitleAndDrawsOn) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     ProgramRun result = play(SyntheticVariant::standard);
@@ -67,12 +93,39 @@ TEST_F(StartUpRunTest, ThePlayRunWalksTheStartUpModesToTheTitleAndDrawsOn) {
          "GUEST_GAME_MODE: 0x00000002 -> 0x40000000 frame=", title, "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
         << result.standard_output;
     const std::string on_the_title = after(result.standard_output, title);
-    EXPECT_FALSE(has(on_the_title, "GUEST_GAME_MODE: ")) << on_the_title;
+    const std::vector<std::string> later = mode_changes(on_the_title);
+    EXPECT_GE(later.size(), 2u) << "the title times out and comes back: " << on_the_title;
+    for (std::size_t i = 0; i < later.size(); ++i) {
+        EXPECT_EQ(later[i], i % 2 == 0 ? "0x00000004 -> 0x00000008" : "0x00000008 -> 0x00000004") << on_the_title;
+    }
     EXPECT_TRUE(has(result.standard_output, "Guest VI swap: framebuffer=")) << result.standard_output;
     EXPECT_TRUE(records_in_order(on_the_title, {"Guest startup mode handler returned.",
                                                 "NATIVE_GFX_TASK: count=", "Guest startup mode handler returned."}))
         << on_the_title;
     expect_no_untranslated_body_or_validation_message(result);
+}
+
+// Without a Controller Pak the space check finds no pak with room while the keyboard's port
+// answers: its notice stays up, waiting for the player's choice, until the run's time is over.
+// The notice's list is long enough for the renderer's time check (every 256 commands against a
+// frame's time), which a frame on a busy machine can miss: that record is the only one allowed.
+TEST_F(StartUpRunTest, WithoutAControllerPakThePlayRunStopsAtThePakSpaceNotice) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    ProgramRun result = play(SyntheticVariant::standard, false);
+    ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+    EXPECT_EQ(
+        mode_changes(result.standard_output),
+        (std::vector<std::string>{"0x00000000 -> 0x00000001", "0x00000001 -> 0x00000002", "0x00000002 -> 0x40000000"}))
+        << result.standard_output;
+    const std::string all = result.standard_output + result.standard_error;
+    EXPECT_FALSE(has(all, "has no translated body")) << all;
+    EXPECT_FALSE(has(all, "Validation")) << all;
+    std::istringstream lines(result.standard_error);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Display list 0x", 0) != 0) continue;
+        EXPECT_TRUE(has(line, "the list does not end")) << line;
+    }
 }
 
 struct BadStart {

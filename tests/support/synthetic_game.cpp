@@ -7,9 +7,12 @@
 // the core services' data the start-up reads: the heap lock not yet created, and the sound
 // resources as small plain resources over zeros of the ROM. On top of that lies what the
 // game's own start-up reads on its way to the front end: the mode words 0 and 0x1 (the boot
-// mode requested), a 320 x 220 screen, the overlays' ROM addresses, the two static display
+// mode requested) and no mode to resume (1), a 320 x 220 screen, the overlays' ROM addresses, the two static display
 // lists every frame calls, the frame clock's tick lengths, the front end's resources 54, 58 and
-// 59, a text bank whose messages 124 to 128 make up the missing-controller line, and the text
+// 59, a text bank whose messages 124 to 128 make up the missing-controller line and whose other
+// messages the front-end screens' notices show, the first overlay's descriptor templates of those
+// screens (naming the notices' call-backs), the notices' formats and the screens' state words as
+// a freshly loaded overlay has them, and the text
 // library's data: one font (the tests' synthetic font) under the resources of every font number
 // the screens select, the colour table, the pulse colours and the marker of shortened lines. The text
 // bank is bank 0, the one the start-up asks for once it has loaded the default bank, so that it
@@ -96,6 +99,27 @@ void append_be32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
 // mapping of guest memory) and past the end of RAM.
 constexpr std::uint32_t kStrayTextOffsets[] = {0x80000000u, 0x20000000u, 0x00800000u, 0x80000000u, 0x20000000u};
 
+// The messages of the front-end screens the play run shows: the title (32, 235), the start-up
+// notice (234) and the Controller Pak space notice (152 to 156, 86 to 90, 236).
+// Messages 0 to 236: the highest the screens read is 236.
+constexpr std::uint32_t kMessageCount = 237;
+
+struct Message {
+    std::uint32_t number;
+    const char* text;
+};
+constexpr Message kFrontEndMessages[] = {{32, "VELKOR ZENVAR"},
+                                         {86, "pages"},
+                                         {88, "A game note takes"},
+                                         {90, ""},
+                                         {152, "No Controller Pak found"},
+                                         {153, "The Controller Pak is full"},
+                                         {154, "for a game note"},
+                                         {156, "Controller Pak menu"},
+                                         {234, "Loading"},
+                                         {235, "PRESS START"},
+                                         {236, "Continue without saving"}};
+
 // The menus' texts: the main menu's heading (message 39) and entry names (group 20), the cheat
 // menu's title (message 54) and its entries' labels and values (list entry e: text 0 its label,
 // 1 + v its text for value v).
@@ -134,10 +158,11 @@ void append_halfwords(std::vector<std::uint8_t>& bank, const std::vector<std::ui
 TextBankSections text_bank_sections() {
     TextBankSections sections;
     const std::uint32_t empty = sections.text("");
-    sections.messages.assign(kFirstControllerMessage + std::size(kControllerMessages), empty);
+    sections.messages.assign(kMessageCount, empty);
     for (std::uint32_t i = 0; i < std::size(kControllerMessages); ++i) {
         sections.messages[kFirstControllerMessage + i] = sections.text(kControllerMessages[i]);
     }
+    for (const Message& message : kFrontEndMessages) sections.messages[message.number] = sections.text(message.text);
     sections.messages[kMainMenuHeading] = sections.text("MAIN MENU");
     sections.messages[kCheatMenuTitle] = sections.text("CHEATS");
     sections.group_firsts.assign(kMainMenuNameGroup + 1, 0);
@@ -209,6 +234,7 @@ std::vector<GuestImage> start_up_main_section_data(SyntheticVariant variant) {
     GuestImage mode_words(game::g_game_mode.address);
     mode_words.u32(0);
     mode_words.u32(start_mode_request(variant));
+    mode_words.u32(1);  // no mode to resume after a race
     data.push_back(mode_words);
     GuestImage text_bank_rom(game::kResourceRomOffsets + 4 * kTextBankId);
     text_bank_rom.u32(kTextBankRom);
@@ -391,6 +417,51 @@ void zero_in_first_overlay(SyntheticRom::CodeImages& images, std::uint32_t addre
     std::fill_n(images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at), bytes, std::uint8_t{0});
 }
 
+// A descriptor template of the default image at the group's origin whose update routine is
+// `update` (0: a holder that is never run).
+void append_template(GuestImage& templates, std::uint32_t update) {
+    templates.u32(update == 0 ? 0xFFFFFFFFu : 0);  // image: the default one, or none
+    templates.u16(0);                              // x, y
+    templates.u16(0);
+    templates.u16(0);  // width, height
+    templates.u16(0);
+    for (int range = 0; range < 4; ++range) templates.u16(0xFFFF);
+    templates.u32(0);    // depth
+    templates.u32(255);  // alpha
+    templates.u32(update);
+    templates.u32(0);  // flags
+}
+
+// The first overlay's data the front-end screens read: their descriptor templates naming the
+// notices' call-backs, the notices' formats, and their state words as a freshly loaded overlay
+// has them.
+std::vector<GuestImage> front_end_overlay_data() {
+    std::vector<GuestImage> data;
+    GuestImage startup(game::kStartupTemplates);
+    append_template(startup, game::routine::fe_notice_draw);
+    append_template(startup, 0);
+    startup.u32(0);  // the group word
+    startup.u32(0);  // the active byte
+    data.push_back(startup);
+    GuestImage title(game::kTitleTemplates);
+    append_template(title, game::routine::fe_message_block_draw);
+    append_template(title, 0);
+    append_template(title, 0);
+    data.push_back(title);
+    GuestImage title_state(game::g_title_active.address);
+    title_state.zeros(12);  // active, group, selection
+    data.push_back(title_state);
+    GuestImage pak_space(game::g_fe_pak_choice.address);
+    pak_space.zeros(8);  // the choice, then the count
+    append_template(pak_space, game::routine::fe_pak_full_notice_draw);
+    pak_space.u32(0);  // the group word
+    data.push_back(pak_space);
+    data.push_back(text_at(game::kNoticeNumberFormat, "%d %d"));
+    data.push_back(text_at(game::kFeMessageText, ""));
+    data.push_back(text_at(game::kPakNoticeFormat, "%s %s. %s%s %d %s."));
+    return data;
+}
+
 // The overlay's data only: its BSS (from kOverlayABssStart) lies past the image and starts zeroed.
 void place_in_first_overlay(SyntheticRom::CodeImages& images, const GuestImage& data) {
     const std::size_t at = data.base() - SyntheticRom::kFirstOverlay.destination;
@@ -520,6 +591,13 @@ void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant va
     zero_in_first_overlay(images, kStartupScreenState, 8);
     zero_in_first_overlay(images, kPakSpaceGroup, 4);
     for (const GuestImage& data : save_select_overlay_data()) place_in_first_overlay(images, data);
+    for (const GuestImage& data : front_end_overlay_data()) {
+        const std::size_t at = data.base() - SyntheticRom::kFirstOverlay.destination;
+        if (at + data.bytes().size() > images.first_overlay.size())
+            throw std::out_of_range("past the first overlay's image");
+        std::copy(data.bytes().begin(), data.bytes().end(),
+                  images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at));
+    }
 }
 
 // Other bytes in place of the microcode text the frame tasks name: the renderer no longer

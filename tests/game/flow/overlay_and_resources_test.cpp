@@ -45,7 +45,7 @@ protected:
             return "send(" + queue_name(runtime::arg_u32(rdram, ctx, 0)) + "," +
                    std::to_string(runtime::arg_s32(rdram, ctx, 2)) + ")";
         });
-        calls_.add("free", game::routine::mem_free_block, 2);
+        calls_.add("free", game::routine::mem_free_block, 3);
         calls_.add("overlay_load", game::routine::overlay_load);
         calls_.add("find", game::routine::resource_find, 2);
         calls_.add("load", game::routine::resource_load, 5);
@@ -74,7 +74,8 @@ Log operator+(Log a, const Log& b) {
     return a;
 }
 
-const std::string kFreeOverlay = "free(" + std::to_string(static_cast<std::int32_t>(0x8038A400u)) + ",0)";
+// mem_free_block takes the block in a1 and the tag in a2 (a0 is not read).
+const std::string kFreeOverlay = "free(0," + std::to_string(static_cast<std::int32_t>(0x8038A400u)) + ",0)";
 const Log kFreeUnderLock = {"recv(heap,1)", kFreeOverlay, "send(heap,0)"};
 
 struct OverlayCase {
