@@ -10,6 +10,7 @@
 #include "game/core_services/player_records.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/numbered_settings.h"
+#include "game/frontend/menu_layout_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -60,17 +61,6 @@ constexpr float kMarkerScale = 0.4f;
 constexpr float kMarkerSpeedPerUnit = 6.0f;
 constexpr float kMarkerSlowest = 180.0f;
 constexpr float kMarkerFastest = 540.0f;
-
-// The layout floats of the overlay data.
-struct Layout {
-    float scale, spacing, x, top, depth, marker_depth;
-};
-
-Layout layout_of(const std::uint8_t* rdram) {
-    return {mem_f32(rdram, kGameTypeLayout),      mem_f32(rdram, kGameTypeLayout + 4),
-            mem_f32(rdram, kGameTypeLayout + 8),  mem_f32(rdram, kGameTypeLayout + 12),
-            mem_f32(rdram, kGameTypeLayout + 16), mem_f32(rdram, kGameTypeLayout + 20)};
-}
 
 // The scene floats, consecutive from kGameTypeBoardTilt.
 float scene_float(const std::uint8_t* rdram, std::uint32_t index) {
@@ -358,15 +348,15 @@ void overlay_a_func_803998C0(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void fe_game_type_models_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (mem_s32(rdram, g_game_type_models_ready.address) != 1) return;
-    const Layout l = layout_of(rdram);
+    const MenuLayout l = menu_layout_at(rdram, kGameTypeLayout);
     const float dt = mem_f32(rdram, g_frame_seconds.address);
     const bool snap = mem_s32(rdram, g_game_type_refresh.address) != 0;
     const float tilt_base = scene_float(rdram, scene::kBoardTilt);
     const float rate = scene_float(rdram, scene::kRiseRate);
     const float limit = scene_float(rdram, scene::kRiseLimit);
     const std::int32_t chosen = cursor(rdram);
-    float y = l.top;
-    float cursor_y = l.top;
+    float y = l.top_y;
+    float cursor_y = l.top_y;
     for (std::int32_t type = 0; type < kTypes; ++type) {
         const std::uint32_t record = model(static_cast<std::uint32_t>(type));
         const float tilt =
@@ -376,11 +366,11 @@ void fe_game_type_models_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
         rotate_x(rdram, ctx, record, tilt - tilt_base);
         texture(rdram, ctx, record, tilt > tilt_base ? kGameTypeBoardRaisedImage : kGameTypeBoardLoweredImage);
         const float height = snap ? y : toward(mem_f32(rdram, record + pe::kPosition + 4), y, kBoardSpeed * dt);
-        set_position(rdram, record, l.x, height, l.depth);
+        set_position(rdram, record, l.column_x, height, l.depth);
         if (type == chosen) cursor_y = y;
         const bool offered = available(rdram, ctx, type);
         show(rdram, ctx, node_of(rdram, record), offered);
-        if (offered) y = y - l.spacing * l.scale;
+        if (offered) y = y - l.line_step * l.scale;
     }
 
     const std::uint32_t marker = model(kGameTypeMarkerModel);
@@ -391,7 +381,7 @@ void fe_game_type_models_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const float target = cursor_y * l.marker_depth / l.depth;
     const float previous = mem_f32(rdram, marker + pe::kPosition + 4);
     const float height = snap ? target : eased_marker_height(rdram, previous, target, l.scale, dt);
-    set_position(rdram, marker, l.x - kMarkerOffsetX, height, l.marker_depth);
+    set_position(rdram, marker, l.column_x - kMarkerOffsetX, height, l.marker_depth);
     identity(rdram, ctx, marker);
     rotate_z(rdram, ctx, marker, spin);
     rotate_x(rdram, ctx, marker, tilt_base);

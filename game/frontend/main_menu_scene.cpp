@@ -8,6 +8,7 @@
 #include "game/frontend/main_menu_scene.h"
 
 #include "game/frontend/button_codes.h"
+#include "game/frontend/menu_layout_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -45,15 +46,8 @@ constexpr float kEaseRateDivisor = 10.0f;
 constexpr float kEaseSlowest = 180.0f;
 constexpr float kEaseFastest = 540.0f;
 
-// The layout floats of the game data.
-struct Layout {
-    float scale, line_step, column_x, top_y, depth, marker_depth;
-};
-Layout layout(const std::uint8_t* rdram) {
-    return {mem_f32(rdram, kMainMenuLayout),      mem_f32(rdram, kMainMenuLayout + 4),
-            mem_f32(rdram, kMainMenuLayout + 8),  mem_f32(rdram, kMainMenuLayout + 12),
-            mem_f32(rdram, kMainMenuLayout + 16), mem_f32(rdram, kMainMenuLayout + 20)};
-}
+using Layout = MenuLayout;
+Layout layout(const std::uint8_t* rdram) { return menu_layout_at(rdram, kMainMenuLayout); }
 
 // The animation's constants of the game data: RATE, TILT, SIGN, MAX, SPIN, PTR.
 struct Motion {
