@@ -8,8 +8,8 @@ namespace Lantern {
 class Application;
 }
 namespace rhi {
-class RenderCommandList;
-class RenderFramebuffer;
+struct RenderCommandList;
+struct RenderFramebuffer;
 }  // namespace rhi
 
 namespace velkor::options {
