@@ -30,8 +30,14 @@ TEST_F(NamedMutexTest, OneHolderAtATimeAndFreeOnceGiven) {
 }
 
 TEST_F(NamedMutexTest, AKilledHoldersMutexIsFree) {
+    // The holder keeps trying for a while: the test's own probes below take the mutex for a
+    // moment each, and one of them may land just as the holder first tries.
     platform::ForkedChild holder([] {
-        static std::optional<platform::NamedMutex> held = platform::NamedMutex::try_acquire("Velkor-Test");
+        static std::optional<platform::NamedMutex> held;
+        for (int attempt = 0; attempt < 2000 && !held; ++attempt) {
+            held = platform::NamedMutex::try_acquire("Velkor-Test");
+            if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (!held) std::_Exit(3);
         for (;;) ::pause();
     });
