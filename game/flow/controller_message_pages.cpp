@@ -89,7 +89,7 @@ constexpr std::uint32_t kThirdAnswerIndex = 0x36;
 
 constexpr std::uint32_t kTitleBytes = 32;
 constexpr std::uint32_t kJoinedBytes = 1024;
-constexpr std::uint32_t kPartLimit = kJoinedBytes / 2;
+constexpr std::uint32_t kTextLimit = kJoinedBytes / 2;
 
 std::uint32_t page_of(std::uint32_t controller, std::uint32_t page) { return control_page_record(controller, page); }
 
@@ -154,18 +154,18 @@ std::uint32_t text_bytes(const std::uint8_t* rdram, std::uint32_t address, std::
     return 0;
 }
 
-// The parts joined into `buffer` (kJoinedBytes) with text_strcpy and text_strcat; a part that
+// The texts joined into `buffer` (kJoinedBytes) with text_strcpy and text_strcat; a text that
 // is missing, does not end, or would not fit is left out.
 std::uint32_t join(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t buffer,
-                   std::initializer_list<std::uint32_t> parts) {
+                   std::initializer_list<std::uint32_t> texts) {
     write_u8(rdram, buffer, 0);
     write_u8(rdram, buffer + 1, 0);
     std::uint32_t used = 0;
     bool first = true;
-    for (std::uint32_t part : parts) {
-        const std::uint32_t bytes = text_bytes(rdram, part, kPartLimit);
+    for (std::uint32_t text : texts) {
+        const std::uint32_t bytes = text_bytes(rdram, text, kTextLimit);
         if (bytes == 0 || used + bytes + 2 > kJoinedBytes) continue;
-        GuestCall(rdram, ctx).u32(buffer).u32(part).call(first ? routine::text_strcpy : routine::text_strcat);
+        GuestCall(rdram, ctx).u32(buffer).u32(text).call(first ? routine::text_strcpy : routine::text_strcat);
         used += bytes;
         first = false;
     }
@@ -310,13 +310,13 @@ void run_kind(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t controlle
     const auto yes_no = [&] {
         GuestCall(rdram, ctx).u32(controller).u32(index).call(routine::control_page_input_yes_no);
     };
-    const auto draw_text = [&](std::initializer_list<std::uint32_t> parts) {
+    const auto draw_text = [&](std::initializer_list<std::uint32_t> texts) {
         call_drawing(
             rdram, ctx, routine::control_page_draw_text,
-            {{runtime::kS5, controller}, {runtime::kS6, index}, {runtime::kS7, join(rdram, ctx, joined, parts)}}, {});
+            {{runtime::kS5, controller}, {runtime::kS6, index}, {runtime::kS7, join(rdram, ctx, joined, texts)}}, {});
     };
-    const auto draw_yes_no = [&](std::initializer_list<std::uint32_t> parts) {
-        const std::uint32_t question = join(rdram, ctx, joined, parts);
+    const auto draw_yes_no = [&](std::initializer_list<std::uint32_t> texts) {
+        const std::uint32_t question = join(rdram, ctx, joined, texts);
         call_drawing(rdram, ctx, routine::control_page_draw_yes_no,
                      {{runtime::kS5, mem_u8(rdram, page + page_field::kChoiceA)},
                       {runtime::kS6, controller},
