@@ -5,6 +5,7 @@
 // to leave the frame to rendering.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/frame_budget.h"
 #include "bench/support/ratio_report.h"
 #include "lantern/src/gpu/frame_interpolator.h"
 #include "lantern/src/gpu/interpolation_matcher.h"
@@ -39,23 +40,18 @@ void BM_MatchAndInterpolate(benchmark::State& state) {
     state.counters["matched"] = double(current.records[1].worldTransforms[kDrawCalls / 2].matched);
 }
 
-// Reference: one frame of a 60 Hz display.
-void BM_FrameBudget60Hz(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(1.0 / 60.0);
-}
-
 BENCHMARK(BM_MatchAndInterpolate)->Arg(250)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FrameBudget60Hz)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_support::register_frame_budget_60hz(benchmark::kMillisecond);
     // Held to a tenth of the frame both with 250 kinds of draw (eight draws share each) and with
     // 16 kinds (125 draws each): the time must not grow with the draws that share a kind.
     bench_support::RatioReport typical;
     typical.label = "matching 2,000 draws (250 kinds) and one interpolated frame / 60 Hz frame budget";
     typical.ours = "BM_MatchAndInterpolate/250";
-    typical.reference = "BM_FrameBudget60Hz";
+    typical.reference = bench_support::kFrameBudget60Hz;
     typical.figure = bench_support::Figure::real_time;
     typical.goal = 0.10;
     bench_support::RatioReport crowded = typical;

@@ -12,6 +12,7 @@
 
 #include "bench-shaders/OutputPassPixelShader.h"
 #include "bench-shaders/OutputPassVertexShader.h"
+#include "bench/support/frame_budget.h"
 #include "bench/support/ratio_report.h"
 #include "lantern/src/app/application.h"
 #include "lantern/src/gpu/present_queue.h"
@@ -602,16 +603,10 @@ void BM_RendererGameFrameProcessorTime(benchmark::State& state) {
     state.counters["threads"] = double(rendererThreads.count());
 }
 
-// Reference: one frame of a 60 Hz display.
-void BM_FrameBudget60Hz(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(1.0 / 60.0);
-}
-
 BENCHMARK(BM_RendererFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_EqualWorkFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_BareInterfaceFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_RendererGameFrameProcessorTime)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseManualTime();
-BENCHMARK(BM_FrameBudget60Hz)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 std::vector<bench_support::RatioReport> reports() {
     bench_support::RatioReport frames;
@@ -630,7 +625,7 @@ std::vector<bench_support::RatioReport> reports() {
     processor.label = "renderer processor time per game-like frame (" + std::to_string(renderer->gameLikeCommands) +
                       " commands) / 60 Hz frame";
     processor.ours = "BM_RendererGameFrameProcessorTime";
-    processor.reference = "BM_FrameBudget60Hz";
+    processor.reference = bench_support::kFrameBudget60Hz;
     processor.figure = bench_support::Figure::real_time;
     processor.goal = 0.10;
     return {frames, least, processor};
@@ -639,6 +634,7 @@ std::vector<bench_support::RatioReport> reports() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_support::register_frame_budget_60hz(benchmark::kMillisecond);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "No display for the benchmark: %s\n", SDL_GetError());
         return 1;

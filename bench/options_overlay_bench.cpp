@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/frame_budget.h"
 #include "bench/support/ratio_report.h"
 #include "lantern/src/app/application.h"
 #include "lantern/src/gpu/present_queue.h"
@@ -111,17 +112,12 @@ void BM_OverlayDrawHookProcessorTime(benchmark::State& state) {
     }
 }
 
-// Reference: one frame of a 60 Hz display.
-void BM_FrameBudget60Hz(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(1.0 / 60.0);
-}
-
 BENCHMARK(BM_OverlayDrawHookProcessorTime)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseManualTime();
-BENCHMARK(BM_FrameBudget60Hz)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_support::register_frame_budget_60hz(benchmark::kMillisecond);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "No display for the benchmark: %s\n", SDL_GetError());
         return 1;
@@ -137,7 +133,7 @@ int main(int argc, char** argv) {
     bench_support::RatioReport report;
     report.label = "options overlay draw hook, settings open on the Display page, processor time / 60 Hz frame";
     report.ours = "BM_OverlayDrawHookProcessorTime";
-    report.reference = "BM_FrameBudget60Hz";
+    report.reference = bench_support::kFrameBudget60Hz;
     report.figure = bench_support::Figure::real_time;
     report.goal = 0.05;
     const int status = bench_support::run_with_ratios(argc, argv, {report});

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/support/frame_budget.h"
 #include "bench/support/ratio_report.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
@@ -45,7 +46,6 @@ constexpr std::uint32_t kLaps = 8;
 constexpr std::uint32_t kStrings = render_test::kScratch + 0x10000;
 constexpr std::uint32_t kMessageTable = render_test::kScratch + 0x20000;
 constexpr std::uint32_t kProfiles = render_test::kScratch + 0x30000;
-constexpr double kFrameSeconds = 1.0 / 60.0;
 // The lap page's cells: a header row, the total, the best lap and eight laps, by five columns.
 constexpr std::int32_t kRows = kLaps + 3;
 constexpr std::int32_t kColumns = kPlayers + 1;
@@ -244,12 +244,6 @@ void BM_ResultsAndKeyboardsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ResultsAndKeyboardsFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Reference: one frame of a 60 Hz display.
-void BM_FrameBudget60Hz(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(kFrameSeconds);
-}
-BENCHMARK(BM_FrameBudget60Hz)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(10);
-
 void BM_CellsThroughCursor(benchmark::State& state) {
     ResultsFrame& f = results_frame();
     for (auto _ : state) {
@@ -271,10 +265,11 @@ BENCHMARK(BM_CellsThroughAccessors)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_support::register_frame_budget_60hz(benchmark::kMicrosecond);
     bench_support::RatioReport frame;
     frame.label = "results lap page (4 players, 8 laps) and four name-entry keyboards / a 60 Hz frame";
     frame.ours = "BM_ResultsAndKeyboardsFrame";
-    frame.reference = "BM_FrameBudget60Hz";
+    frame.reference = bench_support::kFrameBudget60Hz;
     frame.figure = bench_support::Figure::real_time;
     frame.goal = 0.02;
     bench_support::RatioReport cells;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/support/frame_budget.h"
 #include "bench/support/ratio_report.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
@@ -221,19 +222,14 @@ void BM_Frame2D(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame2D)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Reference: one frame of a 60 Hz display.
-void BM_FrameBudget60Hz(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(kFrameSeconds);
-}
-BENCHMARK(BM_FrameBudget60Hz)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(10);
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_support::register_frame_budget_60hz(benchmark::kMicrosecond);
     bench_support::RatioReport report;
     report.label = "one frame's 2D work at four views / a 60 Hz frame";
     report.ours = "BM_Frame2D";
-    report.reference = "BM_FrameBudget60Hz";
+    report.reference = bench_support::kFrameBudget60Hz;
     report.figure = bench_support::Figure::real_time;
     report.goal = 0.05;
     return bench_support::run_with_ratios(argc, argv, {report});
