@@ -29,7 +29,7 @@ constexpr std::array<DispatchedScreen, 17> kDispatchedScreens{{
     {bit::kPakNotes, routine::fe_screen_bit_2000},
     {bit::kPlayerControls, routine::overlay_a_func_8039842C},
     {bit::kFrontEnd40, routine::overlay_a_func_80399D10},
-    {bit::kPreview3d, routine::fe_screen_3d_preview},
+    {bit::kPreview3d, routine::fe_progress_screen},
     {bit::kTextInput, routine::overlay_a_func_8038E5DC},
     {bit::kOptionsControls, routine::overlay_a_func_803A1EAC},
     {bit::kOptionsPage, routine::func_800DB1E0},

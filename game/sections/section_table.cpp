@@ -75,6 +75,7 @@
 #include "game/frontend/main_menu_scene.h"
 #include "game/frontend/pak_screen.h"
 #include "game/frontend/pak_space_screen.h"
+#include "game/frontend/progress_screen.h"
 #include "game/frontend/save_list_navigation.h"
 #include "game/frontend/save_name_entry.h"
 #include "game/frontend/save_select_lists.h"
@@ -422,7 +423,9 @@ std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
                     save_name_entry_rows(),  save_select_preview_rows(), save_select_screen_rows(),
                     game_type_screen_rows(), pak_screen_rows(),          notice_text_rows(),
                     notice_handler_rows(),   main_menu_label_rows(),     cheat_list_rows(),
-                    save_panel_rows(),       game_type_menu_rows(),      pak_page_rows()});
+                    save_panel_rows(),       game_type_menu_rows(),      pak_page_rows(),
+                    progress_screen_rows(),  progress_scene_rows(),      progress_text_rows(),
+                    progress_keys_rows(),    progress_setup_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.

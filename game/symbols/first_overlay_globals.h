@@ -19,6 +19,33 @@ inline constexpr GuestGlobal g_cheat_menu_ready{0x803B308Cu, 1, "g_cheat_menu_re
 inline constexpr GuestGlobal g_cheat_menu_group{0x803B3090u, 4, "g_cheat_menu_group"};
 inline constexpr GuestGlobal g_cheat_cursor{0x803B3094u, 4, "g_cheat_cursor"};  // s32 0..20
 inline constexpr GuestGlobal g_cheat_action{0x803B3098u, 4, "g_cheat_action"};  // s32 0 stay, 2 leave
+// The progress screen (and the cup pages its callback draws): model names, its 12 PanelEntry
+// records, state, layout floats (scale, row spacing, column x, window top and bottom, depth,
+// pointer depth), its descriptor template, flags and the preview's names and colours.
+inline constexpr std::uint32_t kProgressModelNames = 0x803B309Cu;  // a name address per model kind
+inline constexpr GuestGlobal g_progress_models{0x803B30C0u, 12 * 64, "g_progress_models"};
+inline constexpr GuestGlobal g_progress_scene_live{0x803B33C0u, 4, "g_progress_scene_live"};
+inline constexpr GuestGlobal g_progress_snap{0x803B33C4u, 4, "g_progress_snap"};
+inline constexpr std::uint32_t kProgressLayout = 0x803B33C8u;    // seven floats
+inline constexpr std::uint32_t kProgressTemplate = 0x803B33E4u;  // one SpriteDescTemplate
+inline constexpr GuestGlobal g_progress_group{0x803B3408u, 4, "g_progress_group"};
+inline constexpr GuestGlobal g_progress_ready{0x803B340Cu, 1, "g_progress_ready"};
+inline constexpr GuestGlobal g_progress_leave{0x803B3410u, 4, "g_progress_leave"};  // s32 0 stay, 1 start, 2 back
+inline constexpr GuestGlobal g_progress_code_entry{0x803B3414u, 1, "g_progress_code_entry"};
+inline constexpr GuestGlobal g_progress_prompt{0x803B3418u, 1, "g_progress_prompt"};
+inline constexpr GuestGlobal g_code_invalid{0x803B341Cu, 1, "g_code_invalid"};
+inline constexpr GuestGlobal g_code_refused{0x803B3420u, 1, "g_code_refused"};
+inline constexpr GuestGlobal g_progress_can_continue{0x803B3424u, 1, "g_progress_can_continue"};
+inline constexpr GuestGlobal g_progress_in_progress{0x803B3428u, 1, "g_progress_in_progress"};
+inline constexpr GuestGlobal g_progress_preview_shown{0x803B342Cu, 1, "g_progress_preview_shown"};
+inline constexpr std::uint32_t kProgressPreviewRootNames = 0x803B3430u;      // three name addresses
+inline constexpr std::uint32_t kProgressPreviewAttachedNames = 0x803B343Cu;  // three name addresses
+inline constexpr GuestGlobal g_progress_preview_nodes{0x803B3448u, 8,
+                                                      "g_progress_preview_nodes"};  // two s32 nodes, -1 = none
+inline constexpr std::uint32_t kProgressPreviewColour = 0x803B3450u;
+inline constexpr std::uint32_t kCodeDeleteText = 0x803B3454u;  // address of the delete key's text
+inline constexpr std::uint32_t kProgressNodeColour = 0x803B3458u;
+inline constexpr std::uint32_t kProgressCardColour = 0x803B345Cu;
 inline constexpr std::uint32_t kCodeRecords = 0x803B3460u;
 inline constexpr GuestGlobal g_code_record{0x803B4278u, 4, "g_code_record"};      // 0 = none
 inline constexpr GuestGlobal g_code_deadline{0x803B427Cu, 4, "g_code_deadline"};  // float
@@ -54,6 +81,28 @@ inline constexpr GuestGlobal g_fe_pak_choice{0x803B839Cu, 1, "g_fe_pak_choice"};
 inline constexpr GuestGlobal g_fe_pak_usable_count{0x803B83A0u, 1, "g_fe_pak_usable_count"};  // u8
 inline constexpr std::uint32_t kPakSpaceTemplate = 0x803B83A4u;                               // one SpriteDescTemplate
 inline constexpr GuestGlobal g_pak_space_group{0x803B83C8u, 4, "g_pak_space_group"};
+// The progress screen's texts, formats and image names; the cup pages' formats among them.
+inline constexpr std::uint32_t kEmptyCodeText = 0x803B8738u;
+inline constexpr std::uint32_t kProgressPreviewImage = 0x803B8750u;
+inline constexpr std::uint32_t kCupRaceFormat = 0x803B875Cu;
+inline constexpr std::uint32_t kCupPlacingFormat = 0x803B8764u;
+inline constexpr std::uint32_t kCupInfoFormat = 0x803B876Cu;
+inline constexpr std::uint32_t kCupCountFormat = 0x803B8774u;
+inline constexpr std::uint32_t kCupCountsTitleFormat = 0x803B877Cu;
+inline constexpr std::uint32_t kCupSummaryTitleFormat = 0x803B8784u;
+inline constexpr std::uint32_t kStandingsPlaceFormat = 0x803B878Cu;
+inline constexpr std::uint32_t kStandingsPointsFormat = 0x803B8790u;
+inline constexpr std::uint32_t kCompletedCountFormat = 0x803B8794u;
+inline constexpr std::uint32_t kRemainingCountFormat = 0x803B8798u;
+inline constexpr std::uint32_t kEntrantNameSeparator = 0x803B879Cu;
+inline constexpr std::uint32_t kEntrantNumberFormat = 0x803B87A0u;
+inline constexpr std::uint32_t kCupPlacingText = 0x803B87A4u;
+inline constexpr std::uint32_t kProgressModel6Image = 0x803B87A8u;
+inline constexpr std::uint32_t kProgressModel7Image = 0x803B87B8u;
+inline constexpr std::uint32_t kProgressModel8Image = 0x803B87C0u;
+inline constexpr std::uint32_t kProgressModel10Image = 0x803B87C4u;
+inline constexpr std::uint32_t kProgressCardTiltedImage = 0x803B87C8u;
+inline constexpr std::uint32_t kProgressCardImage = 0x803B87D8u;
 inline constexpr std::uint32_t kNoticeNumberFormat = 0x803B87E8u;  // two values
 // The Controller Pak page's formats and separators (zero-terminated overlay data).
 // Image names of the game type screen (zero-terminated overlay data).
@@ -121,21 +170,39 @@ inline constexpr std::uint32_t kTrackMapBounds = 0x803B99C0u;  // five floats
 // The game type screen's scene constants: board tilt, rise rate and limit, marker spin, decoration
 // tilt, height, x positions and z turn (floats, in this order from kGameTypeBoardTilt).
 inline constexpr std::uint32_t kGameTypeBoardTilt = 0x803B951Cu;
+// The progress screen's scene constants: tilt rest and max, tilt up and down rates, pointer spin
+// and size, decoration tilt, heights, x positions and z turn, the preview's float and turn rate
+// (floats, 0x803B957C to 0x803B95B8).
+inline constexpr std::uint32_t kProgressSceneConstants = 0x803B957Cu;
+// The cup pages' label hide range (two floats) and the depth below which a label stays plain.
+inline constexpr std::uint32_t kCupLabelHideRange = 0x803B9814u;
 // The game type menu's texts in the 3D layout: hide range, fade range (two floats each), then the
 // depth from which an entry pulses.
 inline constexpr std::uint32_t kGameTypeMenuHideRange = 0x803B9820u;
-inline constexpr std::uint32_t kOverlayABssStart = 0x803B9A50u;
+inline constexpr GuestGlobal g_progress_preview_matrix{0x803B9A50u, 48,
+                                                       "g_progress_preview_matrix"};  // 3x3 floats and a position
+// The overlay's zeroed data starts with the progress preview's transform.
+inline constexpr std::uint32_t kOverlayABssStart = g_progress_preview_matrix.address;
+inline constexpr GuestGlobal g_code_key{0x803B9A80u, 2, "g_code_key"};        // s16 0..31, -2 the delete key
+inline constexpr GuestGlobal g_code_length{0x803B9A82u, 2, "g_code_length"};  // s16 0..20
+inline constexpr GuestGlobal g_progress_start_from{0x803B9A84u, 2, "g_progress_start_from"};      // s16
+inline constexpr GuestGlobal g_progress_panel_width{0x803B9A86u, 2, "g_progress_panel_width"};    // s16
+inline constexpr GuestGlobal g_progress_panel_height{0x803B9A88u, 2, "g_progress_panel_height"};  // s16
+inline constexpr GuestGlobal g_progress_panel_top{0x803B9A8Au, 2, "g_progress_panel_top"};        // s16
+inline constexpr GuestGlobal g_progress_panel_margin{0x803B9A8Cu, 2, "g_progress_panel_margin"};  // s16
 inline constexpr GuestGlobal g_pak_screen_page{0x803B9BB0u, 4, "g_pak_screen_page"};
 inline constexpr GuestGlobal g_pak_screen_rows_max{0x803B9BB4u, 4, "g_pak_screen_rows_max"};
 inline constexpr GuestGlobal g_pak_screen_answer{0x803B9BB8u, 1, "g_pak_screen_answer"};
 inline constexpr GuestGlobal g_pak_screen_port{0x803B9BBAu, 2, "g_pak_screen_port"};              // s16
 inline constexpr GuestGlobal g_pak_screen_free_pages{0x803B9BBCu, 2, "g_pak_screen_free_pages"};  // s16
 inline constexpr GuestGlobal g_pak_screen_handle{0x803B9BC0u, 4, "g_pak_screen_handle"};
-inline constexpr GuestGlobal g_pak_screen_slot_count{0x803B9BC4u, 2, "g_pak_screen_slot_count"};  // s16
-inline constexpr GuestGlobal g_pak_screen_cursor{0x803B9BC6u, 2, "g_pak_screen_cursor"};          // s16
-inline constexpr GuestGlobal g_pak_screen_first{0x803B9E38u, 2, "g_pak_screen_first"};            // s16
-inline constexpr GuestGlobal g_pak_screen_rows{0x803B9E3Au, 2, "g_pak_screen_rows"};              // s16
-inline constexpr GuestGlobal g_pak_screen_row{0x803B9E3Cu, 2, "g_pak_screen_row"};                // s16
+inline constexpr GuestGlobal g_pak_screen_slot_count{0x803B9BC4u, 2, "g_pak_screen_slot_count"};    // s16
+inline constexpr GuestGlobal g_pak_screen_cursor{0x803B9BC6u, 2, "g_pak_screen_cursor"};            // s16
+inline constexpr GuestGlobal g_pak_screen_first{0x803B9E38u, 2, "g_pak_screen_first"};              // s16
+inline constexpr GuestGlobal g_pak_screen_rows{0x803B9E3Au, 2, "g_pak_screen_rows"};                // s16
+inline constexpr GuestGlobal g_pak_screen_row{0x803B9E3Cu, 2, "g_pak_screen_row"};                  // s16
+inline constexpr GuestGlobal g_progress_pointer_speed{0x803BA228u, 4, "g_progress_pointer_speed"};  // float
+inline constexpr GuestGlobal g_progress_card_speed{0x803BA22Cu, 4, "g_progress_card_speed"};        // float
 inline constexpr GuestGlobal g_pak_pages_needed{0x803BA7EBu, 1, "g_pak_pages_needed"};
 inline constexpr GuestGlobal g_game_type_marker_speed{0x803BAC18u, 4, "g_game_type_marker_speed"};    // float
 inline constexpr GuestGlobal g_main_menu_pointer_speed{0x803BAC1Cu, 4, "g_main_menu_pointer_speed"};  // float
@@ -183,14 +250,22 @@ inline constexpr GuestGlobal g_save_name_buffer{0x803BAC98u, 4 * 13, "g_save_nam
 inline constexpr GuestGlobal g_save_name_cursor{0x803BACD0u, 8, "g_save_name_cursor"};
 inline constexpr GuestGlobal g_save_name_length{0x803BACD8u, 8, "g_save_name_length"};
 inline constexpr GuestGlobal g_save_select_state{0x803BACE0u, 16, "g_save_select_state"};
+inline constexpr GuestGlobal g_progress_box{0x803BACF0u, 4, "g_progress_box"};
 inline constexpr GuestGlobal g_save_select_visible_lines{0x803BACF4u, 4, "g_save_select_visible_lines"};
+inline constexpr GuestGlobal g_progress_cursor{0x803BACF8u, 4, "g_progress_cursor"};  // s32 menu row 0..3
 inline constexpr GuestGlobal g_save_select_enabled{0x803BAD00u, 4 * 14, "g_save_select_enabled"};
+inline constexpr GuestGlobal g_progress_level{0x803BAD38u, 4, "g_progress_level"};  // s32 0..3
 inline constexpr GuestGlobal g_save_select_shown{0x803BAD40u, 4 * 14, "g_save_select_shown"};
 inline constexpr GuestGlobal g_save_select_shown_count{0x803BAD78u, 4, "g_save_select_shown_count"};
 inline constexpr GuestGlobal g_save_select_cursor{0x803BAD80u, 16, "g_save_select_cursor"};
+inline constexpr GuestGlobal g_progress_record{0x803BAD90u, 4,
+                                               "g_progress_record"};  // address of the active player's progress record
+inline constexpr GuestGlobal g_progress_code_text{0x803BAD98u, 21,
+                                                  "g_progress_code_text"};  // 20 characters and a terminator
 inline constexpr GuestGlobal g_save_select_options{0x803BADB8u, 4, "g_save_select_options"};
 inline constexpr GuestGlobal g_save_select_port{0x803BADBCu, 4, "g_save_select_port"};
 inline constexpr GuestGlobal g_save_select_port_status{0x803BADC0u, 4, "g_save_select_port_status"};
+inline constexpr GuestGlobal g_progress_answer{0x803BADC4u, 1, "g_progress_answer"};  // 0 no, 1 yes
 inline constexpr GuestGlobal g_save_delete_cursor{0x803BADC8u, 4, "g_save_delete_cursor"};
 inline constexpr GuestGlobal g_save_delete_asking{0x803BADCCu, 4, "g_save_delete_asking"};
 inline constexpr GuestGlobal g_save_delete_choice{0x803BADD0u, 4, "g_save_delete_choice"};
@@ -282,6 +357,36 @@ inline constexpr GuestGlobal kFirstOverlayGlobals[] = {
     g_fe_pak_choice,
     g_fe_pak_usable_count,
     g_pak_space_group,
+    g_progress_models,
+    g_progress_scene_live,
+    g_progress_snap,
+    g_progress_group,
+    g_progress_ready,
+    g_progress_leave,
+    g_progress_code_entry,
+    g_progress_prompt,
+    g_code_invalid,
+    g_code_refused,
+    g_progress_can_continue,
+    g_progress_in_progress,
+    g_progress_preview_shown,
+    g_progress_preview_nodes,
+    g_progress_preview_matrix,
+    g_code_key,
+    g_code_length,
+    g_progress_start_from,
+    g_progress_panel_width,
+    g_progress_panel_height,
+    g_progress_panel_top,
+    g_progress_panel_margin,
+    g_progress_pointer_speed,
+    g_progress_card_speed,
+    g_progress_box,
+    g_progress_cursor,
+    g_progress_level,
+    g_progress_record,
+    g_progress_code_text,
+    g_progress_answer,
 };
 
 inline GuestGlobals first_overlay_globals() { return kFirstOverlayGlobals; }

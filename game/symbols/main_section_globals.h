@@ -148,6 +148,7 @@ inline constexpr GuestGlobal g_text_alpha{0x80114748u, 4, "g_text_alpha"};  // f
 inline constexpr GuestGlobal g_text_queue_started{0x8011474Cu, 1, "g_text_queue_started"};
 inline constexpr GuestGlobal g_text_lock_created{0x801147C0u, 1, "g_text_lock_created"};
 inline constexpr GuestGlobal g_frame_callbacks_ready{0x801147C4u, 1, "g_frame_callbacks_ready"};
+inline constexpr std::uint32_t kEntrantNames = 0x801147C8u;  // a name address per driver number
 inline constexpr std::uint32_t kPanelLayouts = 0x801148B8u;  // 12 bytes per player, 48 per view count
 inline constexpr GuestGlobal g_records_category{0x801148D0u, 1, "g_records_category"};  // s8
 inline constexpr GuestGlobal g_recording_save_offer{0x801148E4u, 1, "g_recording_save_offer"};
@@ -838,6 +839,7 @@ inline constexpr GuestGlobal g_si_event_messages{0x80150F18u, 32, "g_si_event_me
 inline constexpr GuestGlobal g_box_transforms{0x80150F38u, 4, "g_box_transforms"};
 inline constexpr GuestGlobal g_progress_table_7{0x80150F40u, 24, "g_progress_table_7"};
 inline constexpr GuestGlobal g_si_event_message{0x80150F58u, 2, "g_si_event_message"};
+inline constexpr GuestGlobal g_progress_table_8{0x80150F7Cu, 4, "g_progress_table_8"};
 inline constexpr GuestGlobal g_group_records{0x80150F88u, 12 * 96, "g_group_records"};
 inline constexpr std::uint32_t kGroupListValues = 0x80150F8Cu;
 // Record tables cleared with the ranking times (the sizes of the save data's record sections).
@@ -923,8 +925,10 @@ inline constexpr GuestGlobal g_race_vehicle_count{0x801543CAu, 2, "g_race_vehicl
 inline constexpr GuestGlobal g_race_clock{0x801543CCu, 4, "g_race_clock"};                  // float, seconds
 inline constexpr std::uint32_t kCoursePlayer = 0x801543D4u;
 inline constexpr std::uint32_t kCourseEntries = 0x801543D8u;
+inline constexpr std::uint32_t kEntrantRecords = 0x80154450u;                            // six EntrantRecords
 inline constexpr GuestGlobal g_player_page_form{0x80154618u, 16, "g_player_page_form"};  // s32 per view
 inline constexpr std::uint32_t kCourseEntryIndex = 0x80154628u;
+inline constexpr GuestGlobal g_progress_total{0x80154640u, 1, "g_progress_total"};  // s8
 inline constexpr GuestGlobal g_vehicle_effect_records{0x80154660u, 2400, "g_vehicle_effect_records"};
 inline constexpr GuestGlobal g_effect_objects{0x80154FD8u, 360, "g_effect_objects"};
 inline constexpr GuestGlobal g_code_levels{0x80155140u, 4, "g_code_levels"};
@@ -1418,6 +1422,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_pace_mode,
     g_si_event_messages,
     g_progress_table_7,
+    g_progress_table_8,
     g_box_transforms,
     g_si_event_message,
     g_group_records,
@@ -1522,6 +1527,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_hud_show_times,
     g_color_buffer_1,
     g_screen_abort,
+    g_progress_total,
     g_bound_vertices,
     g_hud_clock_enabled,
     g_frame_mem_base,
