@@ -26,6 +26,10 @@ inline constexpr std::uint32_t kCharset = 0x80605000u;
 inline constexpr std::uint32_t kProgressGroup = 0x80500000u;
 inline constexpr std::uint32_t kProgressBox = 0x80501000u;
 
+// The game's buttons as the screen reads them.
+inline constexpr std::uint32_t kQuick = 0x1, kAccept = 0x2, kBack = 0x4;
+inline constexpr std::uint32_t kUp = 0x400, kDown = 0x800, kLower = 0x1000, kRaise = 0x2000;
+
 class ProgressMachine : public ::testing::Test {
 protected:
     ProgressMachine();

@@ -27,9 +27,6 @@ using runtime::write_u32;
 using runtime::write_u8;
 using Log = std::vector<std::string>;
 
-constexpr std::uint32_t kQuick = 0x1, kAccept = 0x2, kBack = 0x4;
-constexpr std::uint32_t kUp = 0x400, kDown = 0x800, kLower = 0x1000, kRaise = 0x2000;
-
 class ProgressScreen : public ProgressMachine {
 protected:
     ProgressScreen() {
