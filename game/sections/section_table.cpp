@@ -84,6 +84,7 @@
 #include "game/frontend/startup_screen.h"
 #include "game/frontend/title_screen.h"
 #include "game/frontend_handlers/cheat_list.h"
+#include "game/frontend_handlers/cup_screen_display.h"
 #include "game/frontend_handlers/game_type_menu.h"
 #include "game/frontend_handlers/main_menu_labels.h"
 #include "game/frontend_handlers/notice_handlers.h"
@@ -425,7 +426,7 @@ std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
                     notice_handler_rows(),   main_menu_label_rows(),     cheat_list_rows(),
                     save_panel_rows(),       game_type_menu_rows(),      pak_page_rows(),
                     progress_screen_rows(),  progress_scene_rows(),      progress_text_rows(),
-                    progress_keys_rows(),    progress_setup_rows()});
+                    progress_keys_rows(),    progress_setup_rows(),      cup_screen_display_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.
