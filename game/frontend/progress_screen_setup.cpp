@@ -117,14 +117,14 @@ void create_preview(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void place(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t index, float x, float y, float z, float scale,
-           float turn) {
+           const float* turn) {
     const std::uint32_t record = model(index);
     identity(rdram, ctx, record + pe::kMatrix);
     GuestCall(rdram, ctx)
         .f32(constant(rdram, progress_constant::kDecorTilt))
         .u32(record + pe::kMatrix)
         .call(routine::mat3_post_rotate_x);
-    if (turn != 0.0f) GuestCall(rdram, ctx).f32(turn).u32(record + pe::kMatrix).call(routine::mat3_post_rotate_z);
+    if (turn != nullptr) GuestCall(rdram, ctx).f32(*turn).u32(record + pe::kMatrix).call(routine::mat3_post_rotate_z);
     if (scale != 1.0f) {
         GuestCall(rdram, ctx).u32(record + pe::kMatrix).u32(record + pe::kMatrix).f32(scale).call(routine::mat3_scale);
     }
@@ -156,11 +156,12 @@ void fe_progress_models_setup(std::uint8_t* rdram, GuestCpuContext* ctx) {
     namespace c = progress_constant;
     const float y = constant(rdram, c::kDecorY);
     const float low_y = constant(rdram, c::kDecorLowY);
-    place(rdram, ctx, 6, 0.0f, kPictureY, kPictureZ, 1.0f, 0.0f);
-    place(rdram, ctx, 8, constant(rdram, c::kModel8X), y, kDecorZ, kDecorScale, 0.0f);
-    place(rdram, ctx, 9, constant(rdram, c::kModel9X), y, kDecorZ, 1.0f, constant(rdram, c::kModel9Turn));
-    place(rdram, ctx, 10, constant(rdram, c::kModel10X), low_y, kDecorZ, kDecorScale, 0.0f);
-    place(rdram, ctx, 11, constant(rdram, c::kModel11X), low_y, kDecorZ, 1.0f, 0.0f);
+    const float turn = constant(rdram, c::kModel9Turn);
+    place(rdram, ctx, 6, 0.0f, kPictureY, kPictureZ, 1.0f, nullptr);
+    place(rdram, ctx, 8, constant(rdram, c::kModel8X), y, kDecorZ, kDecorScale, nullptr);
+    place(rdram, ctx, 9, constant(rdram, c::kModel9X), y, kDecorZ, 1.0f, &turn);
+    place(rdram, ctx, 10, constant(rdram, c::kModel10X), low_y, kDecorZ, kDecorScale, nullptr);
+    place(rdram, ctx, 11, constant(rdram, c::kModel11X), low_y, kDecorZ, 1.0f, nullptr);
     write_u32(rdram, g_progress_scene_live.address, 1);
     write_u32(rdram, g_progress_snap.address, 1);
     GuestCall(rdram, ctx).call(routine::views_reset_all);
