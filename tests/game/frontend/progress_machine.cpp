@@ -18,6 +18,8 @@ namespace frontend_test {
 using runtime::write_u32;
 using runtime::write_u8;
 
+std::uint32_t progress_model(std::uint32_t index) { return game::g_progress_models.address + 64 * index; }
+
 ProgressMachine::ProgressMachine() {
     for (auto rows : {game::progress_screen_rows(), game::progress_keys_rows(), game::progress_setup_rows(),
                       game::progress_scene_rows(), game::progress_text_rows()}) {

@@ -30,6 +30,9 @@ inline constexpr std::uint32_t kProgressBox = 0x80501000u;
 inline constexpr std::uint32_t kQuick = 0x1, kAccept = 0x2, kBack = 0x4;
 inline constexpr std::uint32_t kUp = 0x400, kDown = 0x800, kLower = 0x1000, kRaise = 0x2000;
 
+// Guest address of the screen's model record `index`.
+std::uint32_t progress_model(std::uint32_t index);
+
 class ProgressMachine : public ::testing::Test {
 protected:
     ProgressMachine();

@@ -34,8 +34,6 @@ namespace pe = game::panel_entry;
 constexpr std::uint32_t kDefinition = 0x80700000u;
 constexpr std::uint32_t kImage = 0x80701000u;
 
-std::uint32_t model(std::uint32_t i) { return game::g_progress_models.address + pe::kBytes * i; }
-
 class ProgressSetup : public ProgressMachine {
 protected:
     ProgressSetup() {
@@ -71,8 +69,8 @@ protected:
         for (std::uint32_t k = 0; k < 9; ++k)
             write_u32(rdram(), game::kProgressModelNames + 4 * k, 0x80290000u + 16 * k);
         for (std::uint32_t i = 0; i < game::kProgressModels; ++i) {
-            write_u32(rdram(), model(i) + pe::kKind, i < 4 ? i % 3 : i - 3);
-            write_u32(rdram(), model(i) + pe::kNode, static_cast<std::uint32_t>(-1));
+            write_u32(rdram(), progress_model(i) + pe::kKind, i < 4 ? i % 3 : i - 3);
+            write_u32(rdram(), progress_model(i) + pe::kNode, static_cast<std::uint32_t>(-1));
         }
         for (std::uint32_t c = 0; c < 3; ++c) {
             write_u32(rdram(), game::kProgressPreviewRootNames + 4 * c, 0x802A0000u + 16 * c);
@@ -84,7 +82,7 @@ protected:
     }
     void setup() { call(game::routine::fe_progress_setup); }
     void release() { call(game::routine::fe_progress_release); }
-    std::int32_t node(std::uint32_t i) { return mem_s32(rdram(), model(i) + pe::kNode); }
+    std::int32_t node(std::uint32_t i) { return mem_s32(rdram(), progress_model(i) + pe::kNode); }
 };
 
 TEST_F(ProgressSetup, BuildsTheScreenAndTheReleaseFreesAllOfIt) {
@@ -107,14 +105,14 @@ TEST_F(ProgressSetup, BuildsTheScreenAndTheReleaseFreesAllOfIt) {
     ASSERT_EQ(adds.size(), game::kProgressModels);
     for (std::uint32_t i = 0; i < game::kProgressModels; ++i) {
         EXPECT_EQ(node(i), static_cast<std::int32_t>(100 + i));
-        EXPECT_EQ(adds[i].args[1], model(i) + pe::kMatrix);
-        EXPECT_EQ(adds[i].args[3], mem_u32(rdram(), model(i) + pe::kKind) <= 2 ? 0x42000u : 0u);
+        EXPECT_EQ(adds[i].args[1], progress_model(i) + pe::kMatrix);
+        EXPECT_EQ(adds[i].args[3], mem_u32(rdram(), progress_model(i) + pe::kKind) <= 2 ? 0x42000u : 0u);
     }
     EXPECT_EQ(calls_["texture"].calls().size(), 4u);  // models 6, 7, 8 and 10
     EXPECT_EQ(calls_["scale"].calls().size(), 2u);    // models 8 and 10 at half size
     EXPECT_EQ(calls_["turn"].calls().size(), 1u);     // model 9
-    EXPECT_EQ(mem_f32(rdram(), model(6) + pe::kPosition + 4), 115.0f);
-    EXPECT_EQ(mem_f32(rdram(), model(6) + pe::kPosition + 8), 200.0f);
+    EXPECT_EQ(mem_f32(rdram(), progress_model(6) + pe::kPosition + 4), 115.0f);
+    EXPECT_EQ(mem_f32(rdram(), progress_model(6) + pe::kPosition + 8), 200.0f);
 
     calls_.clear();
     release();
@@ -188,7 +186,7 @@ TEST_F(ProgressSetup, ReleaseOutsideTheFrontEndOnlyForgetsTheCards) {
 }
 
 TEST_F(ProgressSetup, AKindOutsideTheNameTableLeavesItsModelOut) {
-    write_u32(rdram(), model(5) + pe::kKind, 40);
+    write_u32(rdram(), progress_model(5) + pe::kKind, 40);
     set_record(false, 0, 0);
     setup();
     EXPECT_EQ(node(5), -1);
