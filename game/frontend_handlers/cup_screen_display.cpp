@@ -60,9 +60,12 @@ void draw_centred(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t centre
     if (text == 0) return;
     ht::draw(rdram, ctx, ht::centre_x(rdram, ctx, text, centre), y, text);
 }
+// The measure of an empty text comes out below 0; held unsigned it would stretch the box across
+// the whole coordinate range, so it counts as 0 and the box keeps its least width.
 std::uint16_t width(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t text) {
     if (text == 0) return 0;
-    return static_cast<std::uint16_t>(GuestCall(rdram, ctx).u32(text).s32(-1).call(routine::text_width));
+    const auto measured = static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(text).s32(-1).call(routine::text_width));
+    return static_cast<std::uint16_t>(measured < 0 ? 0 : measured);
 }
 std::uint16_t wider(std::uint16_t a, std::uint16_t b) { return a > b ? a : b; }
 
