@@ -337,3 +337,35 @@ TEST_F(CupScreenDisplay, NoBoxWordMeansNoFrame) {
 
 }  // namespace
 }  // namespace frontend_handlers_test
+
+namespace frontend_handlers_test {
+namespace {
+
+TEST_F(CupScreenDisplay, FinalPlacingPageFramesItsThreeLines) {
+    write_u8(rdram(), game::g_progress_preview_shown.address, 1);
+    write_u8(rdram(), kRecord + game::progress_record::kLevel, 2);
+    write_u8(rdram(), game::entrant_record(0) + game::entrant::kChoice, 3);
+    write_u16(rdram(), game::entrant_record(0) + game::entrant::kNumber, 12);
+    calls_.clear();
+    const std::vector<TextRun> runs = draw();
+    const TextRun* a = find(runs, "G44I2/OVER");
+    const TextRun* b = find(runs, "YOUG54I3TH;");
+    const TextRun* c = find(runs, "NO12PT");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(c, nullptr);
+    const std::int32_t line = c->y - b->y;
+    EXPECT_GT(line, 0);
+    EXPECT_EQ(b->y - a->y, 2 * line);
+    for (const TextRun* run : {a, b, c}) EXPECT_TRUE(centred_on(*run, 160)) << *run;
+    // The box from the widest line as the library measures it in the page's font.
+    call().s32(11).call(game::routine::font_select_locked);
+    const std::uint32_t widest = put_text("YOUG54I3TH;", 0x8024F000u);
+    const auto w = static_cast<std::int32_t>(call().u32(widest).s32(-1).call(game::routine::text_width));
+    const std::int32_t bottom = 153 + 4 * line + 4;
+    EXPECT_EQ(boxes(), (Log{box(156 - w / 2, 149, 164 + w / 2, bottom)}));
+    expect_text_state_restored();
+}
+
+}  // namespace
+}  // namespace frontend_handlers_test
