@@ -195,3 +195,43 @@ TEST_F(ProgressSetup, AKindOutsideTheNameTableLeavesItsModelOut) {
 
 }  // namespace
 }  // namespace frontend_test
+
+namespace frontend_test {
+namespace {
+
+// The whole screen (its own set-up, scene, keyboard and release) over a walk through the menu,
+// the keyboard and back out, with the words around its globals watched.
+TEST_F(ProgressSetup, AWalkThroughTheScreenLeavesTheNeighbouringWordsAlone) {
+    const std::uint32_t guards[] = {
+        game::g_cheat_action.address, game::kCodeRecords, 0x803B9A90u, 0x803BA224u, 0x803BA230u, 0x803BADB0u};
+    for (std::uint32_t at : guards) write_u32(rdram(), at, 0x5AFEC0DEu);
+    calls_.add("hide", game::routine::scene_node_set_flags, 1);
+    calls_.add("code_check", game::routine::code_entry_update, 1).returns({0});
+    set_record(true, 1, 3);
+    const std::uint32_t walk[][2] = {{0, 0},   {kDown, 0},  {kDown, 0},  {kDown, 0}, {kAccept, 0},
+                                     {0, kUp}, {0, kLower}, {0, kRaise}, {0, kDown}, {kBack, 0},
+                                     {kUp, 0}, {kRaise, 0}, {kLower, 0}, {kBack, 0}};
+    bool typed = false;
+    for (const auto& step : walk) {
+        write_u32(rdram(), game::g_menu_buttons_pressed.address, step[0]);
+        write_u32(rdram(), game::g_menu_buttons_repeat.address, step[1]);
+        call(game::routine::fe_progress_screen);
+        if (runtime::mem_u8(rdram(), game::g_progress_code_entry.address) != 0 && step[1] == kDown) {
+            for (int k = 0; k < 20; ++k) {
+                write_u32(rdram(), game::g_menu_buttons_pressed.address, kAccept);
+                write_u32(rdram(), game::g_menu_buttons_repeat.address, 0);
+                call(game::routine::fe_progress_screen);
+            }
+            EXPECT_EQ(runtime::mem_u8(rdram(), game::g_code_invalid.address), 1);
+            typed = true;
+        }
+    }
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(picked({"mode"}), (Log{"mode(64)"}));
+    EXPECT_EQ(runtime::mem_u8(rdram(), game::g_progress_ready.address), 0);
+    for (std::uint32_t i = 0; i < game::kProgressModels; ++i) EXPECT_EQ(node(i), -1);
+    for (std::uint32_t at : guards) EXPECT_EQ(mem_u32(rdram(), at), 0x5AFEC0DEu) << std::hex << at;
+}
+
+}  // namespace
+}  // namespace frontend_test
