@@ -65,6 +65,7 @@
 #include "game/flow/recording_packing.h"
 #include "game/flow/route_stepping.h"
 #include "game/flow/save_data.h"
+#include "game/flow/screen_position_page.h"
 #include "game/flow/settings_application.h"
 #include "game/flow/sound_start_up.h"
 #include "game/flow/vehicle_effect_update.h"
@@ -364,6 +365,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     race_states_rows(),
                     race_sounds_rows(),
                     race_quit_rows(),
+                    screen_position_page_rows(),
                     pak_port_rows(),
                     save_note_rows(),
                     pak_presence_rows(),

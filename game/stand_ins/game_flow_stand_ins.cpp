@@ -1,6 +1,6 @@
 // Stand-ins for game flow routines not translated yet. The mode set-ups and the start-up call
 // the sound-mode command and the per-player settings; neither has anything to act on until its
-// topic exists. The four settings pages close as they open: inside a race (no front-end mode
+// topic exists. The settings pages not translated yet close as they open: inside a race (no front-end mode
 // bit) they go straight back to the pause menu, in the front end (the save selection runs them)
 // they mark the page closed, so a player who picks one is never left on a page that cannot be
 // left. The save selection releases the race pages' descriptors: there are no race pages yet.
@@ -28,11 +28,10 @@ void race_page_closing(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 7> kGameFlowStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 6> kGameFlowStandInRows{{
     {routine::race_menu_page_2, race_page_closing, 0},
     {routine::race_menu_page_4, race_page_closing, 0},
     {routine::func_800DB1E0, race_page_closing, 0},
-    {routine::screen_adjust_menu, race_page_closing, 0},
     {routine::race_page_sprite_descs_release, nothing, 0},
     {routine::sound_cmd_post_11, nothing, 0},
     {routine::player_settings_apply, nothing, 0},

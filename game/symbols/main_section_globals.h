@@ -240,8 +240,12 @@ inline constexpr GuestGlobal g_adjust_snap{0x8011AC98u, 4, "g_adjust_snap"};
 inline constexpr GuestGlobal g_adjust_page_open{0x8011AD30u, 1, "g_adjust_page_open"};
 inline constexpr GuestGlobal g_adjust_page_group{0x8011AD34u, 4, "g_adjust_page_group"};
 inline constexpr GuestGlobal g_adjust_setup_done{0x8011AD38u, 1, "g_adjust_setup_done"};
+inline constexpr GuestGlobal g_screen_adjust_leave{0x8011AD3Cu, 4, "g_screen_adjust_leave"};
 inline constexpr GuestGlobal g_adjust_item_shown{0x8011AD40u, 4, "g_adjust_item_shown"};
 inline constexpr GuestGlobal g_adjust_selected{0x8011AD44u, 4, "g_adjust_selected"};
+inline constexpr GuestGlobal g_screen_adjust_reset_word{0x8011AD48u, 4, "g_screen_adjust_reset_word"};
+inline constexpr GuestGlobal g_screen_adjust_offset0{0x8011AD4Cu, 4, "g_screen_adjust_offset0"};  // s32, -32..32
+inline constexpr GuestGlobal g_screen_adjust_offset1{0x8011AD50u, 4, "g_screen_adjust_offset1"};  // s32, -32..32
 inline constexpr GuestGlobal g_header_box{0x8011AD68u, 4, "g_header_box"};
 inline constexpr GuestGlobal g_header_numbered{0x8011AD6Cu, 1, "g_header_numbered"};
 
@@ -1328,6 +1332,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_channel_count,
     g_sound_handle_shift,
     g_save_dialog_question,
+    g_screen_adjust_leave,
+    g_screen_adjust_reset_word,
+    g_screen_adjust_offset0,
+    g_screen_adjust_offset1,
     g_sound_channel_requests,
     g_sound_handle_mask,
     g_settings,

@@ -414,6 +414,7 @@ inline constexpr std::uint32_t views_update = 0x800B811Cu;
 inline constexpr std::uint32_t view_reset = 0x800B821Cu;
 inline constexpr std::uint32_t views_reset_all = 0x800B82C8u;
 inline constexpr std::uint32_t screen_helpers_create = 0x800B8374u;
+inline constexpr std::uint32_t screen_adjust_setup = 0x800B8820u;
 inline constexpr std::uint32_t screen_adjust_menu = 0x800B8C14u;
 inline constexpr std::uint32_t race_assets_release = 0x800B912Cu;
 inline constexpr std::uint32_t text_char_width = 0x800BDDFCu;
