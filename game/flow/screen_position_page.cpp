@@ -10,10 +10,10 @@
 
 #include <algorithm>
 
-#include "game/core_services/player_records.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/race_states.h"
 #include "game/flow/settings_application.h"
+#include "game/flow/settings_page_context.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -37,24 +37,6 @@ constexpr std::int32_t kShiftLimit = 32;
 constexpr std::uint32_t kSettingOffset1 = 19;
 constexpr std::uint32_t kSettingOffset0 = 20;
 constexpr std::uint32_t kLeave = 2;
-constexpr std::uint32_t kControllerRecordBytes = 16;
-
-struct Buttons {
-    std::uint32_t pressed, held, repeat;
-};
-
-bool front_end(const std::uint8_t* rdram) { return (mem_u32(rdram, g_game_mode.address) & mode_mask::kFrontEnd) != 0; }
-
-Buttons read_buttons(const std::uint8_t* rdram) {
-    if (front_end(rdram)) {
-        return {mem_u32(rdram, g_menu_buttons_pressed.address), mem_u32(rdram, g_menu_buttons_held.address),
-                mem_u32(rdram, g_menu_buttons_repeat.address)};
-    }
-    const std::uint32_t player = mem_u32(rdram, g_race_control_player.address);
-    if (player >= kPlayerRecordCount) return {};
-    return {mem_u32(rdram, g_port_pressed.address + 4 * player), mem_u32(rdram, g_port_held.address + 4 * player),
-            mem_u32(rdram, g_port_repeat.address + 4 * player)};
-}
 
 void apply_offsets(std::uint8_t* rdram, GuestCpuContext* ctx) {
     GuestCall(rdram, ctx)
@@ -92,7 +74,7 @@ void reset_offsets(std::uint8_t* rdram, GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).s32(0).s32(0).call(routine::video_screen_offset_set);
 }
 
-void handle_input(std::uint8_t* rdram, GuestCpuContext* ctx, const Buttons& b) {
+void handle_input(std::uint8_t* rdram, GuestCpuContext* ctx, const PageButtons& b) {
     namespace button = race_button;
     if ((b.pressed & (button::kPause | button::kBack)) != 0) {
         GuestCall(rdram, ctx).u32(b.pressed).call(routine::menu_sound_choice);
@@ -126,14 +108,12 @@ void handle_input(std::uint8_t* rdram, GuestCpuContext* ctx, const Buttons& b) {
 }  // namespace
 
 void screen_adjust_menu(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    const Buttons buttons = read_buttons(rdram);
+    const PageButtons buttons = page_buttons(rdram);
     if (mem_u8(rdram, g_adjust_page_open.address) == 0) GuestCall(rdram, ctx).call(routine::screen_adjust_setup);
     handle_input(rdram, ctx, buttons);
     GuestCall(rdram, ctx).call(routine::screen_adjust_items_update);
-    if ((mem_u32(rdram, g_game_mode.address) & mode_mask::kRaceModes) != 0) {
-        const std::uint32_t player = mem_u32(rdram, g_race_control_player.address) % kPlayerRecordCount;
-        const std::uint8_t missing =
-            mem_u8(rdram, g_controller_states.address + kControllerRecordBytes * player) == 0 ? 1 : 0;
+    if (page_in_race_mode(rdram)) {
+        const std::uint8_t missing = page_controller_missing(rdram);
         if (missing != mem_u8(rdram, g_header_numbered.address)) {
             write_u8(rdram, g_header_numbered.address, missing);
             GuestCall(rdram, ctx).call(routine::ui_header_box_update);
@@ -141,7 +121,7 @@ void screen_adjust_menu(std::uint8_t* rdram, GuestCpuContext* ctx) {
     }
     if (mem_u32(rdram, g_screen_adjust_leave.address) == 0) return;
     GuestCall(rdram, ctx).call(routine::screen_adjust_release);
-    if (front_end(rdram)) {
+    if (page_in_front_end(rdram)) {
         write_u32(rdram, g_game_mode_request.address, mode_bit::kMainMenu);
     } else {
         GuestCall(rdram, ctx).s32(race_state::kPauseMenu).call(routine::race_state_set);

@@ -15,7 +15,7 @@
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 
-namespace flow_test {
+namespace screen_position_page_test {
 namespace {
 
 using Log = std::vector<std::string>;
@@ -200,4 +200,4 @@ TEST_F(ScreenPositionPage, TheHeaderFollowsTheControllingPlayersControllerInTheR
 }
 
 }  // namespace
-}  // namespace flow_test
+}  // namespace screen_position_page_test
