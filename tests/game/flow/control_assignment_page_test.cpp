@@ -277,6 +277,26 @@ TEST_F(ControlAssignmentPage, EditingStepsToAllowedCodesCyclesTheSettingAndResto
     EXPECT_EQ(row(0), kDefaults);
 }
 
+TEST_F(ControlAssignmentPage, MendWithNoCodeAcceptedTheCodeSearchStopsAfterOneTurnLeavingTheCode) {
+    for (std::uint32_t c = 0; c < game::kControlCodes; ++c)
+        write_u8(rdram(), game::g_control_code_available.address + c, 0);
+    on_page(0, kDefaults, 4);
+    EXPECT_EQ(frame(0x2000), Log{"sound(44)"}) << "the frame ends";
+    EXPECT_EQ(row(0)[4], 15);
+    frame(0x1000);
+    EXPECT_EQ(row(0)[4], 15);
+}
+
+TEST_F(ControlAssignmentPage, RowTenOfAPlayerWithoutASaveContextEditsThePortsProfile) {
+    const std::uint32_t port_profile = kProfiles + 0x80;
+    write_u32(rdram(), game::g_port_profile_ptrs.address, port_profile);
+    write_u32(rdram(), game::player_record(0) + game::player_field::kSaveContext, 0);
+    on_page(0, kDefaults, 10);
+    frame(0x2000);
+    EXPECT_EQ(mem_u8(rdram(), port_profile + 0x2B), 1);
+    EXPECT_EQ(mem_u8(rdram(), kProfiles + 0x2B), 0) << "the player's usual profile is not touched";
+}
+
 TEST_F(ControlAssignmentPage, JoiningByConfirmInTheRaceStartsOnTheNextFrameFromTheProfile) {
     on_page(0, kDefaults, 3);
     set_profile_row(1, {1, 2, 25, 9, 15, 16, 14, 8, 13, 6});

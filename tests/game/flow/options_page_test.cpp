@@ -144,9 +144,19 @@ TEST_F(OptionsPage, TheCursorFollowsTheRepeatWordSkippingDisabledEntriesWithWrap
     write_u16(rdram(), game::g_options_page_cursor.address, 5);
     frame(0, 0x400);
     EXPECT_EQ(cursor(), 5) << "one enabled entry keeps the cursor";
+}
+
+TEST_F(OptionsPage, MendWithNoEntryEnabledTheCursorSearchAndTheSetUpStopAfterOneTurn) {
     for (std::uint32_t k = 0; k < 14; ++k) write_u32(rdram(), game::g_options_page_enabled.address + 4 * k, 0);
-    frame(0, 0x800);
-    EXPECT_EQ(cursor(), 5) << "none enabled: one turn, then the cursor stays";
+    race(0);
+    frame(0, 0);
+    EXPECT_EQ(cursor(), 0) << "the set-up ends on entry 0";
+    EXPECT_EQ(mem_s16(rdram(), game::g_options_page_rows.address), 0);
+    write_u16(rdram(), game::g_options_page_cursor.address, 5);
+    EXPECT_EQ(frame(0, 0x800), (Log{"move(2048)", "animate"}));
+    EXPECT_EQ(cursor(), 5) << "one turn, then the cursor stays";
+    frame(0, 0x400);
+    EXPECT_EQ(cursor(), 5);
 }
 
 TEST_F(OptionsPage, AdjustingFlipsEachEntrysSettingEitherWayAndTheLanguageWrapsAndLoadsItsBank) {

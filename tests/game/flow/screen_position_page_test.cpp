@@ -152,9 +152,16 @@ TEST_F(ScreenPositionPage, TheCursorSkipsDisabledEntriesWrapsAndStaysOnTheOnlyEn
     EXPECT_EQ(cursor(), 2);
     frame({0x800, 0, 0});
     EXPECT_EQ(cursor(), 2);
+}
+
+TEST_F(ScreenPositionPage, MendWithNoEntryEnabledTheCursorSearchStopsAfterOneTurn) {
+    write_u8(rdram(), game::g_adjust_page_open.address, 1);
     for (std::uint32_t e = 0; e < 4; ++e) write_u8(rdram(), game::g_adjust_item_shown.address + e, 0);
-    frame({0x800, 0, 0});
-    EXPECT_EQ(cursor(), 2) << "no entry enabled: the search ends and the cursor stays";
+    write_u32(rdram(), game::g_adjust_selected.address, 2);
+    EXPECT_EQ(frame({0x800, 0, 0}), (Log{"move(2048)", "items"}));
+    EXPECT_EQ(cursor(), 2) << "the frame ends and the cursor stays";
+    frame({0x400, 0, 0});
+    EXPECT_EQ(cursor(), 2);
 }
 
 TEST_F(ScreenPositionPage, ResetClearsBothShiftsTheirSettingsAndTheFilterWordOnlyOnTheResetEntry) {

@@ -229,10 +229,15 @@ TEST_F(SoundSettingsPage, EditsPostTheirCommandsInOrderAtTheServersQueue) {
         }
     }
     EXPECT_EQ(setting(15), 1);
+}
+
+TEST_F(SoundSettingsPage, AFullCommandPoolSkipsTheSwitchCommandAndTheSettingStillFlips) {
     pool_full_ = true;
     built(3, 7);
-    EXPECT_EQ(frame(0x2000), (Log{"adjust(8192)", "animate"})) << "a full command pool posts nothing";
-    EXPECT_EQ(setting(15), 0) << "the setting still flips";
+    write_u8(rdram(), game::g_settings.address + 15, 1);
+    EXPECT_EQ(frame(0x2000), (Log{"adjust(8192)", "animate"}));
+    EXPECT_EQ(setting(15), 0);
+    EXPECT_EQ(mem_u8(rdram(), game::g_sound_cmd_pool.address + game::kSoundCommandInUse), 0) << "no node taken";
 }
 
 TEST_F(SoundSettingsPage, TheBuildPreviewsTheKeptRowAndTheWayOutUnloadsAndLeaves) {
