@@ -59,51 +59,26 @@ enum Image : std::uint32_t {
     kRowLowered = 44
 };
 
-std::int32_t node_of(const std::uint8_t* rdram, std::uint32_t rec) { return mem_s16(rdram, rec + ao::kNodeHalf); }
-std::uint32_t last_slot(const std::uint8_t* rdram) {
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(runtime::mem_s8(rdram, g_resource_slot_count.address)) -
-                                      1);
-}
 std::int32_t view_count(const std::uint8_t* rdram) { return mem_s16(rdram, g_view_count.address); }
 
-void identity(std::uint8_t* rdram, std::uint32_t rec) {
-    for (std::uint32_t i = 0; i < 9; ++i)
-        write_u32(rdram, rec + ao::kMatrix + 4 * i, mem_u32(rdram, kIdentityMatrix + 4 * i));
-}
+void identity(std::uint8_t* rdram, std::uint32_t rec) { page_object_identity(rdram, rec); }
 void rotate_x(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rec, float angle) {
-    GuestCall(rdram, ctx).f32(angle).u32(rec + ao::kMatrix).call(routine::mat3_post_rotate_x);
-}
-void rotate_z(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rec, float angle) {
-    GuestCall(rdram, ctx).f32(angle).u32(rec + ao::kMatrix).call(routine::mat3_post_rotate_z);
+    page_object_rotate_x(rdram, ctx, rec, angle);
 }
 void scale(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rec, float factor) {
-    GuestCall(rdram, ctx).u32(rec + ao::kMatrix).u32(rec + ao::kMatrix).f32(factor).call(routine::mat3_scale);
+    page_object_scale(rdram, ctx, rec, factor);
 }
 void place(std::uint8_t* rdram, std::uint32_t rec, float x, float y, float z) {
-    write_f32(rdram, rec + ao::kPosition, x);
-    write_f32(rdram, rec + ao::kPosition + 4, y);
-    write_f32(rdram, rec + ao::kPosition + 8, z);
+    page_object_place(rdram, rec, x, y, z);
 }
 void texture(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rec, Image image) {
-    runtime::GuestStackFrame found(ctx, 8);
-    const std::uint32_t entry = GuestCall(rdram, ctx)
-                                    .u32(kAssignImageNames + image)
-                                    .u32(found.address())
-                                    .u32(0)
-                                    .u32(last_slot(rdram))
-                                    .u32(1)
-                                    .call(routine::image_asset_find);
-    GuestCall(rdram, ctx).s32(node_of(rdram, rec)).u32(entry).s32(-1).call(routine::scene_node_set_texture);
+    page_object_texture(rdram, ctx, rec, page_image_find(rdram, ctx, kAssignImageNames + image));
 }
 void hide_everywhere(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rec) {
-    GuestCall(rdram, ctx).s32(node_of(rdram, rec)).u32(1).u32(kAllViews).call(routine::scene_node_set_flags);
+    page_object_hide(rdram, ctx, rec, 1, kAllViews);
 }
 void show_in_view(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rec, std::uint32_t player) {
-    GuestCall(rdram, ctx).s32(node_of(rdram, rec)).u32(0).u32(1u << player).call(routine::scene_node_clear_flags);
-}
-void node_colour(std::uint8_t* rdram, std::uint32_t rec, std::uint32_t colour) {
-    const std::int32_t node = node_of(rdram, rec);
-    if (is_scene_node(node)) write_u32(rdram, scene_node_address(node) + scene_node::kColour, colour);
+    page_object_show(rdram, ctx, rec, 1u << player);
 }
 
 // The glide of the marker and the rows: a wanted speed above the current one raises it within
@@ -163,23 +138,10 @@ void assign_page_player_objects_create(std::uint8_t* rdram, GuestCpuContext* ctx
     for (std::uint32_t r = 0; r < ao::kPerPlayer - 1; ++r) {
         const std::uint32_t rec = assign_object_record(player, r);
         if (mem_s32(rdram, rec + ao::kNode) != -1) continue;
-        identity(rdram, rec);
         const std::uint32_t kind = mem_u32(rdram, rec + ao::kKind);
-        const std::uint32_t def = GuestCall(rdram, ctx)
-                                      .u32(mem_u32(rdram, kAssignObjectNames + 4 * kind))
-                                      .u32(0)
-                                      .u32(last_slot(rdram))
-                                      .u32(1)
-                                      .call(routine::object_def_find);
         const bool flagged = kind <= 2 || kind == 9 || kind == 10;
-        const std::uint32_t node = GuestCall(rdram, ctx)
-                                       .u32(def)
-                                       .u32(rec + ao::kMatrix)
-                                       .s32(-1)
-                                       .u32(flagged ? 0x42000u : 0u)
-                                       .call(routine::scene_node_create);
-        write_u32(rdram, rec + ao::kNode, node);
-        node_colour(rdram, rec, mem_u32(rdram, g_assign_object_colour.address));
+        page_object_create(rdram, ctx, rec, kAssignObjectNames, flagged ? 0x42000u : 0u,
+                           mem_u32(rdram, g_assign_object_colour.address));
         hide_everywhere(rdram, ctx, rec);
         show_in_view(rdram, ctx, rec, player);
     }
@@ -243,7 +205,7 @@ void assign_page_player_update(std::uint8_t* rdram, GuestCpuContext* ctx, std::u
     place(rdram, marker, -110.0f * l.scale + l.x * l.marker_depth / l.depth, marker_y, l.marker_depth);
     identity(rdram, marker);
     scale(rdram, ctx, marker, l.scale * constant(rdram, kMarkerScale));
-    rotate_z(rdram, ctx, marker, angle);
+    page_object_rotate_z(rdram, ctx, marker, angle);
     rotate_x(rdram, ctx, marker, constant(rdram, kTilt));
 
     // The rows.
@@ -285,7 +247,7 @@ void assign_page_player_update(std::uint8_t* rdram, GuestCpuContext* ctx, std::u
         texture(rdram, ctx, rec, image);
         const std::uint8_t alpha = r == kHiddenAssignRow ? 0 : row_alpha(y, l);
         write_u8(rdram, rec + ao::kAlpha, alpha);
-        node_colour(rdram, rec, (colour & 0xFFFFFF00u) | alpha);
+        page_object_colour(rdram, rec, (colour & 0xFFFFFF00u) | alpha);
         if (alpha != 0) {
             show_in_view(rdram, ctx, rec, player);
         } else {
@@ -298,7 +260,7 @@ void assign_page_player_update(std::uint8_t* rdram, GuestCpuContext* ctx, std::u
             scale(rdram, ctx, companion, l.scale);
             rotate_x(rdram, ctx, companion, highlight - tilt);
             texture(rdram, ctx, companion, image);
-            node_colour(rdram, companion, (colour & 0xFFFFFF00u) | alpha);
+            page_object_colour(rdram, companion, (colour & 0xFFFFFF00u) | alpha);
             if (alpha != 0) {
                 show_in_view(rdram, ctx, companion, player);
             } else {
@@ -314,10 +276,7 @@ void assign_page_player_update(std::uint8_t* rdram, GuestCpuContext* ctx, std::u
 void assign_page_player_objects_free(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t player) {
     if (player >= 4) return;
     for (std::uint32_t r = 0; r < ao::kPerPlayer; ++r) {
-        const std::uint32_t rec = assign_object_record(player, r);
-        if (mem_s32(rdram, rec + ao::kNode) == -1) continue;
-        GuestCall(rdram, ctx).s32(node_of(rdram, rec)).u32(0).u32(0).call(routine::scene_node_free_recursive);
-        write_u32(rdram, rec + ao::kNode, 0xFFFFFFFFu);
+        page_object_free(rdram, ctx, assign_object_record(player, r));
     }
     write_u32(rdram, g_player_page_form.address + 4 * player, 0);
 }

@@ -4,6 +4,7 @@
 // page's list.
 #include <cstdint>
 
+#include "game/flow/page_objects.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -11,15 +12,15 @@ namespace game {
 // Per player: 17 objects of 64 bytes (rows 0..11, row 10's companion, title, marker, two
 // decorations).
 namespace assign_object {
+inline constexpr std::uint32_t kSize = page_object::kSize;
+inline constexpr std::uint32_t kKind = page_object::kKind;
+inline constexpr std::uint32_t kNode = page_object::kNode;
+inline constexpr std::uint32_t kNodeHalf = page_object::kNodeHalf;
+inline constexpr std::uint32_t kMatrix = page_object::kMatrix;
+inline constexpr std::uint32_t kPosition = page_object::kPosition;
+inline constexpr std::uint32_t kAlpha = page_object::kAlpha;
+inline constexpr std::uint32_t kHighlight = page_object::kAngle;  // rows; the marker's spin angle
 inline constexpr std::uint32_t kPerPlayer = 17;
-inline constexpr std::uint32_t kSize = 64;
-inline constexpr std::uint32_t kKind = 0x00;
-inline constexpr std::uint32_t kNode = 0x04;  // -1 = none; the node index as the halfword at +6
-inline constexpr std::uint32_t kNodeHalf = 0x06;
-inline constexpr std::uint32_t kHighlight = 0x08;  // rows; the marker's spin angle
-inline constexpr std::uint32_t kMatrix = 0x0C;
-inline constexpr std::uint32_t kPosition = 0x30;
-inline constexpr std::uint32_t kAlpha = 0x3C;
 inline constexpr std::uint32_t kRows = 12;
 inline constexpr std::uint32_t kCompanion = 12;  // moves with row 10
 inline constexpr std::uint32_t kTitle = 13;

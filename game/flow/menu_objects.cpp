@@ -107,54 +107,19 @@ const Family& family_of(MenuPage page) { return page == MenuPage::kSound ? kSoun
 
 std::uint32_t record(const Family& f, std::uint32_t k) { return f.records + mo::kSize * k; }
 std::uint32_t pointer_index(const Family& f) { return 2 * f.rows; }
-std::int32_t node_of(const std::uint8_t* rdram, std::uint32_t rec) { return mem_s16(rdram, rec + mo::kNodeHalf); }
-std::uint32_t last_slot(const std::uint8_t* rdram) {
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(runtime::mem_s8(rdram, g_resource_slot_count.address)) -
-                                      1);
+void show(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rec, bool shown) {
+    if (shown) {
+        page_object_show(rdram, ctx, rec, kAllViews);
+    } else {
+        page_object_hide(rdram, ctx, rec, 0, kAllViews);
+    }
 }
-
-void identity(std::uint8_t* rdram, std::uint32_t rec) {
-    for (std::uint32_t i = 0; i < 9; ++i)
-        write_u32(rdram, rec + mo::kMatrix + 4 * i, mem_u32(rdram, kIdentityMatrix + 4 * i));
-}
+void identity(std::uint8_t* rdram, std::uint32_t rec) { page_object_identity(rdram, rec); }
 void rotate_x(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rec, float angle) {
-    GuestCall(rdram, ctx).f32(angle).u32(rec + mo::kMatrix).call(routine::mat3_post_rotate_x);
-}
-void rotate_z(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rec, float angle) {
-    GuestCall(rdram, ctx).f32(angle).u32(rec + mo::kMatrix).call(routine::mat3_post_rotate_z);
-}
-void scale(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rec, float factor) {
-    GuestCall(rdram, ctx).u32(rec + mo::kMatrix).u32(rec + mo::kMatrix).f32(factor).call(routine::mat3_scale);
+    page_object_rotate_x(rdram, ctx, rec, angle);
 }
 void place(std::uint8_t* rdram, std::uint32_t rec, float x, float y, float z) {
-    write_f32(rdram, rec + mo::kPosition, x);
-    write_f32(rdram, rec + mo::kPosition + 4, y);
-    write_f32(rdram, rec + mo::kPosition + 8, z);
-}
-void show(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rec, bool shown) {
-    GuestCall(rdram, ctx)
-        .s32(node_of(rdram, rec))
-        .u32(0)
-        .u32(kAllViews)
-        .call(shown ? routine::scene_node_clear_flags : routine::scene_node_set_flags);
-}
-std::uint32_t find_image(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t name) {
-    runtime::GuestStackFrame found(ctx, 8);
-    return GuestCall(rdram, ctx)
-        .u32(name)
-        .u32(found.address())
-        .u32(0)
-        .u32(last_slot(rdram))
-        .u32(1)
-        .call(routine::image_asset_find);
-}
-void texture(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t rec, std::uint32_t image) {
-    GuestCall(rdram, ctx).s32(node_of(rdram, rec)).u32(image).s32(-1).call(routine::scene_node_set_texture);
-}
-void node_colour(std::uint8_t* rdram, std::uint32_t rec, std::uint32_t colour) {
-    const std::int32_t node = node_of(rdram, rec);
-    if (!is_scene_node(node)) return;
-    write_u32(rdram, scene_node_address(node) + scene_node::kColour, colour);
+    page_object_place(rdram, rec, x, y, z);
 }
 
 std::int32_t truncated(float value) {
@@ -210,9 +175,9 @@ void pointer_frame(std::uint8_t* rdram, GuestCpuContext* ctx, const Family& f, f
         write_f32(rdram, speed_word, speed);
     }
     place(rdram, p, kPointerX, y, kPointerZ);
-    rotate_z(rdram, ctx, p, angle);
+    page_object_rotate_z(rdram, ctx, p, angle);
     rotate_x(rdram, ctx, p, mem_f32(rdram, f.tilt_threshold));
-    scale(rdram, ctx, p, kPointerScale);
+    page_object_scale(rdram, ctx, p, kPointerScale);
 }
 
 std::uint8_t fade(float y) {
@@ -229,33 +194,20 @@ void menu_objects_setup(std::uint8_t* rdram, GuestCpuContext* ctx, MenuPage page
     for (std::uint32_t k = 0; k < f.record_count; ++k) {
         const std::uint32_t rec = record(f, k);
         if (mem_s32(rdram, rec + mo::kNode) != -1) continue;
-        identity(rdram, rec);
         const std::uint32_t kind = mem_u32(rdram, rec + mo::kKind);
-        const std::uint32_t def = GuestCall(rdram, ctx)
-                                      .u32(mem_u32(rdram, f.names + 4 * kind))
-                                      .u32(0)
-                                      .u32(last_slot(rdram))
-                                      .u32(1)
-                                      .call(routine::object_def_find);
-        const std::uint32_t node = GuestCall(rdram, ctx)
-                                       .u32(def)
-                                       .u32(rec + mo::kMatrix)
-                                       .s32(-1)
-                                       .u32(kind <= kLastFlaggedKind ? kFlagsFirstKinds : 0)
-                                       .call(routine::scene_node_create);
-        write_u32(rdram, rec + mo::kNode, node);
-        node_colour(rdram, rec, mem_u32(rdram, f.colour));
+        page_object_create(rdram, ctx, rec, f.names, kind <= kLastFlaggedKind ? kFlagsFirstKinds : 0,
+                           mem_u32(rdram, f.colour));
     }
     const std::uint32_t p = pointer_index(f);
     const std::uint32_t textured[3] = {p, p + 1, p + 3};
     for (std::uint32_t i = 0; i < 3; ++i)
-        texture(rdram, ctx, record(f, textured[i]), find_image(rdram, ctx, f.images[i]));
+        page_object_texture(rdram, ctx, record(f, textured[i]), page_image_find(rdram, ctx, f.images[i]));
     const float tilt = mem_f32(rdram, f.static_tilt);
     const float y = mem_f32(rdram, f.static_y);
     const std::uint32_t after = record(f, p + 1), second = record(f, p + 2), title = record(f, p + 3);
     identity(rdram, after);
     rotate_x(rdram, ctx, after, tilt);
-    scale(rdram, ctx, after, 0.5f);
+    page_object_scale(rdram, ctx, after, 0.5f);
     place(rdram, after, mem_f32(rdram, f.x_after_pointer), y, kDecorationZ);
     identity(rdram, second);
     rotate_x(rdram, ctx, second, tilt);
@@ -270,12 +222,7 @@ void menu_objects_setup(std::uint8_t* rdram, GuestCpuContext* ctx, MenuPage page
 
 void menu_objects_free(std::uint8_t* rdram, GuestCpuContext* ctx, MenuPage page) {
     const Family& f = family_of(page);
-    for (std::uint32_t k = 0; k < f.record_count; ++k) {
-        const std::uint32_t rec = record(f, k);
-        if (mem_s32(rdram, rec + mo::kNode) == -1) continue;
-        GuestCall(rdram, ctx).s32(node_of(rdram, rec)).u32(0).u32(0).call(routine::scene_node_free_recursive);
-        write_u32(rdram, rec + mo::kNode, 0xFFFFFFFFu);
-    }
+    for (std::uint32_t k = 0; k < f.record_count; ++k) page_object_free(rdram, ctx, record(f, k));
 }
 
 void sound_page_animate(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -289,8 +236,8 @@ void sound_page_animate(std::uint8_t* rdram, GuestCpuContext* ctx) {
     pointer_frame(rdram, ctx, f, target, first, g_sound_page_pointer_speed.address, kSlowest * s, kFastest * s, dt);
     const float threshold = mem_f32(rdram, f.tilt_threshold);
     const float rate = mem_f32(rdram, f.rate), maximum = mem_f32(rdram, f.maximum);
-    const std::uint32_t raised = find_image(rdram, ctx, f.row_raised);
-    const std::uint32_t lowered = find_image(rdram, ctx, f.row_lowered);
+    const std::uint32_t raised = page_image_find(rdram, ctx, f.row_raised);
+    const std::uint32_t lowered = page_image_find(rdram, ctx, f.row_lowered);
     for (std::uint32_t k = 0; k < f.rows; ++k) {
         const std::uint32_t label = record(f, k), value = record(f, k + f.rows);
         const float angle = tilted(mem_f32(rdram, label + mo::kAngle), static_cast<std::int32_t>(k) == cursor, first,
@@ -317,8 +264,8 @@ void sound_page_animate(std::uint8_t* rdram, GuestCpuContext* ctx) {
         }
         place(rdram, value, kValueX, y, kLabelZ);
         const std::uint32_t image = angle > threshold ? raised : lowered;
-        texture(rdram, ctx, label, image);
-        texture(rdram, ctx, value, image);
+        page_object_texture(rdram, ctx, label, image);
+        page_object_texture(rdram, ctx, value, image);
         show(rdram, ctx, label, true);
         show(rdram, ctx, value, true);
     }
@@ -343,8 +290,8 @@ void options_page_animate(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
     const float threshold = mem_f32(rdram, f.tilt_threshold);
     const float rate = mem_f32(rdram, f.rate), maximum = mem_f32(rdram, f.maximum);
-    const std::uint32_t raised = find_image(rdram, ctx, f.row_raised);
-    const std::uint32_t lowered = find_image(rdram, ctx, f.row_lowered);
+    const std::uint32_t raised = page_image_find(rdram, ctx, f.row_raised);
+    const std::uint32_t lowered = page_image_find(rdram, ctx, f.row_lowered);
     const std::uint32_t row_colour = mem_u32(rdram, g_options_page_row_colour.address);
     std::int32_t running = truncated(target * mem_f32(rdram, kOptionsFirstRowFactor) + 40.0f * static_cast<float>(c));
     float row_speed = mem_f32(rdram, g_options_page_row_speed.address);
@@ -377,13 +324,13 @@ void options_page_animate(std::uint8_t* rdram, GuestCpuContext* ctx) {
         rotate_x(rdram, ctx, label, angle - threshold);
         rotate_x(rdram, ctx, value, angle - threshold);
         const std::uint32_t image = angle > threshold ? raised : lowered;
-        texture(rdram, ctx, label, image);
-        texture(rdram, ctx, value, image);
+        page_object_texture(rdram, ctx, label, image);
+        page_object_texture(rdram, ctx, value, image);
         const std::uint8_t alpha = fade(y);
         write_u8(rdram, label + mo::kAlpha, alpha);
         write_u8(rdram, value + mo::kAlpha, alpha);
-        node_colour(rdram, label, (row_colour & 0xFFFFFF00u) | alpha);
-        node_colour(rdram, value, (row_colour & 0xFFFFFF00u) | alpha);
+        page_object_colour(rdram, label, (row_colour & 0xFFFFFF00u) | alpha);
+        page_object_colour(rdram, value, (row_colour & 0xFFFFFF00u) | alpha);
         if (enabled(k)) {
             show(rdram, ctx, label, alpha != 0);
             show(rdram, ctx, value, alpha != 0);

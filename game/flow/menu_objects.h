@@ -5,21 +5,13 @@
 // the record, the set-up and most of the animation.
 #include <cstdint>
 
+#include "game/flow/page_objects.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
 
-// MenuObject, 64 bytes per object.
-namespace menu_object {
-inline constexpr std::uint32_t kSize = 64;
-inline constexpr std::uint32_t kKind = 0;       // word: index into the page's object name table
-inline constexpr std::uint32_t kNode = 4;       // word: scene node index, -1 = none
-inline constexpr std::uint32_t kNodeHalf = 6;   // the node index as a halfword
-inline constexpr std::uint32_t kAngle = 8;      // float: a row's tilt progress, the pointer's spin
-inline constexpr std::uint32_t kMatrix = 12;    // 3x3 floats
-inline constexpr std::uint32_t kPosition = 48;  // x, y, z floats
-inline constexpr std::uint32_t kAlpha = 60;     // byte: a row's fade (options page)
-}  // namespace menu_object
+// MenuObject: the page object record.
+namespace menu_object = page_object;
 
 enum class MenuPage { kSound, kOptions };
 

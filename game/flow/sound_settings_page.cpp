@@ -53,8 +53,8 @@ constexpr std::uint32_t kLabelGroup = 39;
 constexpr std::uint32_t kSwitchGroup = 40;
 constexpr std::uint32_t kNoMusicGroup = 16;
 constexpr std::uint32_t kRaceMusicMessage = 34;
-constexpr std::uint32_t kLevelTextA = 0x8011F6E8u;
-constexpr std::uint32_t kLevelTextB = 0x8011F6ECu;
+constexpr std::uint32_t kLevelTextA = kSoundLevelWidthTexts;
+constexpr std::uint32_t kLevelTextB = kSoundLevelWidthTexts + 4;
 constexpr std::uint32_t kNameBytes = 128;
 
 // The fade times of kSoundPageFades, in seconds.

@@ -373,6 +373,8 @@ inline constexpr std::uint32_t kSoundLevelFormats = 0x8011F6D8u;  // flat rows 0
 
 inline constexpr std::uint32_t kSoundPageImageNames =
     0x8011F6F0u;  // pointer, decoration, title images: 0x8011F6F0, +8, +12
+inline constexpr std::uint32_t kSoundLevelWidthTexts =
+    0x8011F6E8u;  // two strings that size the level column: 0x8011F6E8, +4
 inline constexpr std::uint32_t kSoundPageRowImageRaised = 0x8011F70Cu;
 inline constexpr std::uint32_t kSoundPageRowImageLowered = 0x8011F71Cu;
 inline constexpr std::uint32_t kShadowShapes = 0x8011F914u;  // 16-byte records of four factors
