@@ -277,5 +277,59 @@ TEST_F(SoundSettingsPage, TheRaceTitleFollowsTheControllingPlayersController) {
     EXPECT_EQ(frame(0), (Log{"animate", "title"}));
 }
 
+// Texts for the layout: each string's width is 10 per capital and 4 per other character, so a
+// name measured in lower case would come out narrower.
+TEST_F(SoundSettingsPage, TheLayoutMeasuresLabelsAndValuesWithNamesInCapitals) {
+    const std::uint32_t groups = kTexts, table = kTexts + 0x100, strings = kTexts + 0x400;
+    std::uint32_t next = strings;
+    auto text = [&](const std::string& value) {
+        const std::uint32_t at = next;
+        runtime::copy_to_guest(rdram(), at, reinterpret_cast<const std::uint8_t*>(value.c_str()), value.size() + 1);
+        next += 0x100;
+        return at;
+    };
+    write_u32(rdram(), game::g_text_bank.address + game::text_bank_index::kList1, groups);
+    write_u32(rdram(), game::g_text_bank.address + game::text_bank_index::kTable2, table);
+    write_u32(rdram(), game::g_text_bank.address + game::text_bank_index::kMessages, table + 0x200);
+    runtime::write_u16(rdram(), groups + 2 * 39, 0);               // labels: table entries 0..3
+    runtime::write_u16(rdram(), groups + 2 * 40, 4);               // switch values: 4, 5
+    runtime::write_u16(rdram(), groups + 2 * 16, 6);               // no music: 6
+    const char* labels[4] = {"MUSIC", "EFFECTS", "TUNE", "MODE"};  // 50, 70, 40, 40
+    for (std::uint32_t k = 0; k < 4; ++k) write_u32(rdram(), table + 4 * k, text(labels[k]));
+    write_u32(rdram(), table + 16, text("ON"));
+    write_u32(rdram(), table + 20, text("OFF"));
+    write_u32(rdram(), table + 24, text("NONE"));
+    write_u32(rdram(), table + 0x200 + 4 * 34, text("RACE"));
+    for (std::uint32_t b = 0; b < 12; ++b) write_u32(rdram(), game::kSoundBankNames + 4 * b, text("ab"));
+    write_u32(rdram(), game::kSoundBankNames + 4 * 5, text("deep water"));           // 9 capitals: 94 in capitals
+    write_u32(rdram(), game::kSoundBankNames + 4 * 6, text(std::string(200, 'z')));  // too long: measured empty
+    const std::uint8_t levels[8] = {'1', '0', 0, 0, '1', '0', '0', 0};               // "10" and "100", four bytes apart
+    runtime::copy_to_guest(rdram(), game::kSoundLevelWidthTexts, levels, sizeof levels);
+    test_support::FakeGuestFunction width(routine::text_width);
+    width.on_call([](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        const std::string value = runtime::read_guest_string(rdram, runtime::arg_u32(rdram, ctx, 0), 400);
+        std::int32_t w = 0;
+        for (char c : value) w += (c >= 'A' && c <= 'Z') ? 10 : 4;
+        runtime::return_s32(ctx, w);
+    });
+    test_support::FakeGuestFunction copy(routine::text_strcpy);
+    copy.on_call([](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        const std::uint32_t to = runtime::arg_u32(rdram, ctx, 0), from = runtime::arg_u32(rdram, ctx, 1);
+        const std::string value = runtime::read_guest_string(rdram, from, 400);
+        runtime::copy_to_guest(rdram, to, reinterpret_cast<const std::uint8_t*>(value.c_str()), value.size() + 1);
+    });
+    test_support::FakeGuestFunction height(routine::text_line_height);
+    height.returns({9});
+    test_support::FakeGuestFunction font(routine::font_select);
+    test_support::GuestMachine::register_rows(game::sound_settings_page_rows());
+    machine_.call().call(routine::sound_page_layout);
+    // labels 70 wide; values: "DEEP WATER" 9 capitals and a space = 94.
+    EXPECT_EQ(mem_s32(rdram(), game::g_sound_page_list_rect.address + 4), 70 + 94 + 10);
+    EXPECT_EQ(mem_s32(rdram(), game::g_sound_page_list_rect.address), 160 - 174 / 2);
+    EXPECT_EQ(mem_s32(rdram(), game::g_sound_page_list_rect.address + 8), 36);
+    EXPECT_EQ(mem_s32(rdram(), game::g_sound_page_column_x.address), 73 + 70 + 5);
+    EXPECT_EQ(font.calls().size(), 1u) << "one font selection, under the lock";
+}
+
 }  // namespace
 }  // namespace sound_settings_page_test
