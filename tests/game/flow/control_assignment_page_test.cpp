@@ -171,6 +171,40 @@ protected:
     std::vector<std::string> quiet_;
 };
 
+TEST_F(ControlAssignmentPage, TheEntryBuildsOneBoxPerViewInTheRaceWritesTheLayoutAndWaitsForAPlayerInTheFrontEnd) {
+    for (std::uint32_t k = 0; k < 3; ++k) runtime::write_f32(rdram(), game::kAssignLayoutScales + 4 * k, 0.5f + k);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const std::uint32_t box = game::kPlayerPageLayouts + 96 * 2 + 24 * i;
+        write_u32(rdram(), box, 10 + 100 * i);
+        write_u32(rdram(), box + 4, 20);
+        write_u32(rdram(), box + 8, 90);
+        write_u32(rdram(), box + 12, 200);
+    }
+    runtime::write_u16(rdram(), game::g_view_count.address, 3);
+    write_u8(rdram(), game::g_assign_started.address + 3, 1);
+    const Log log = frame(0);
+    EXPECT_EQ(Log(log.begin(), log.begin() + 4),
+              (Log{"box(10,20,100,220)", "box(110,20,200,220)", "box(210,20,300,220)", "group(0,0,-2146354928,41)"}));
+    EXPECT_EQ(mem_u8(rdram(), game::g_assign_started.address + 3), 0) << "players past the views start afresh";
+    EXPECT_EQ(mem_s16(rdram(), game::g_player_page_row_limit.address), 11) << "(200 - 24) / 16";
+    const float expected[7] = {2.5f, 40.0f, -30.0f, 95.0f, -120.0f, 300.0f, 225.0f};
+    for (std::uint32_t k = 0; k < 7; ++k) {
+        EXPECT_FLOAT_EQ(runtime::mem_f32(rdram(), game::g_assign_layout.address + 4 * (k + 1)), expected[k]) << k;
+    }
+
+    write_u8(rdram(), game::g_assign_page_built.address, 0);
+    front_end();
+    runtime::write_u16(rdram(), game::g_view_count.address, 1);
+    EXPECT_EQ(frame(0), Log{}) << "no player on the page yet: nothing built";
+    EXPECT_EQ(mem_u8(rdram(), game::g_assign_page_built.address), 0);
+    write_u8(rdram(), game::g_player_page_state.address, 1);
+    EXPECT_EQ(frame(0), (Log{"group(0,0,-2146358600,81)"}));
+    EXPECT_FLOAT_EQ(runtime::mem_f32(rdram(), game::g_assign_layout.address + 4), 0.5f);
+    EXPECT_FLOAT_EQ(runtime::mem_f32(rdram(), game::g_assign_layout.address + 16), 120.0f);
+    EXPECT_EQ(mem_s16(rdram(), game::g_player_page_row_limit.address), 13);
+    EXPECT_EQ(runtime::mem_s32(rdram(), game::assign_object_record(0, 0) + 4), 0) << "the player's objects were made";
+}
+
 TEST_F(ControlAssignmentPage, TheValueRuleOverEveryCodeAndRow) {
     on_page(0, kDefaults, 0);
     for (std::int32_t r = 0; r < 10; ++r) {
