@@ -48,12 +48,16 @@
 #include "game/core_services/vehicle_wheels.h"
 #include "game/flow/best_recordings.h"
 #include "game/flow/code_bit_buffer.h"
+#include "game/flow/control_assignment_objects.h"
+#include "game/flow/control_assignment_page.h"
 #include "game/flow/controller_input.h"
 #include "game/flow/controller_message_pages.h"
 #include "game/flow/frame_box_changes.h"
 #include "game/flow/heap_trimming.h"
+#include "game/flow/menu_objects.h"
 #include "game/flow/mode_switching.h"
 #include "game/flow/numbered_settings.h"
+#include "game/flow/options_page.h"
 #include "game/flow/pace_factors.h"
 #include "game/flow/pak_note_registration.h"
 #include "game/flow/profile_notes.h"
@@ -65,7 +69,9 @@
 #include "game/flow/recording_packing.h"
 #include "game/flow/route_stepping.h"
 #include "game/flow/save_data.h"
+#include "game/flow/screen_position_page.h"
 #include "game/flow/settings_application.h"
+#include "game/flow/sound_settings_page.h"
 #include "game/flow/sound_start_up.h"
 #include "game/flow/vehicle_effect_update.h"
 #include "game/frontend/button_codes.h"
@@ -366,6 +372,12 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     race_states_rows(),
                     race_sounds_rows(),
                     race_quit_rows(),
+                    screen_position_page_rows(),
+                    menu_objects_rows(),
+                    options_page_rows(),
+                    sound_settings_page_rows(),
+                    control_assignment_objects_rows(),
+                    control_assignment_page_rows(),
                     pak_port_rows(),
                     save_note_rows(),
                     pak_presence_rows(),
@@ -412,8 +424,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     world_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
-                    system_services_stand_in_rows(),
-                    game_flow_stand_in_rows()});
+                    system_services_stand_in_rows()});
 }
 
 // The first overlay: its front-end screens and their handlers.
