@@ -1,6 +1,7 @@
-// Stands in for race support's sound state query, which sound_is_playing calls, and for the
+// Stands in for race support's sound state query, which sound_is_playing calls, for the
 // release of the race's assets when a race or the timed demo is left (the stand-in race start-up
-// loads none). The query answers as the real routine does: under the sound lock, 1 for a sound
+// loads none), and for the route loaders the race settings screen's course outlines read (no
+// path: the outlines are left out). The query answers as the real routine does: under the sound lock, 1 for a sound
 // asked for or waiting, whether its channel still plays for a sound with a voice, and 0 for a
 // stopped sound or a handle that names none.
 #include <cstdint>
@@ -39,8 +40,18 @@ namespace {
 
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
+// No path points: the point count is 0.
+void no_path_points(std::uint8_t* rdram, runtime::GuestCpuContext*) {
+    runtime::write_u16(rdram, g_path_point_count.address, 0);
+    runtime::write_u32(rdram, g_path_points.address, 0);
+}
+
+// The point after a route's last outline segment: the first.
+void first_route_point(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
+
 constexpr runtime::GuestFunctionRow kRaceSupportStandInRows[] = {
-    {routine::race_assets_release, nothing, 0},
+    {routine::race_assets_release, nothing, 0},          {routine::route_measure, first_route_point, 0},
+    {routine::track_path_nodes_load, no_path_points, 0}, {routine::track_route_table_load, nothing, 0},
     {routine::sound_state_query, sound_state_query, 0},
 };
 
