@@ -32,10 +32,6 @@ using runtime::write_f32;
 using runtime::write_u32;
 using runtime::write_u8;
 
-// A loop of eight points round an 800 x 800 square, climbing to y 40 and back.
-const std::vector<PathPoint> kSquare{{0, 0, 0},      {400, 10, 0},   {800, 20, 0}, {800, 30, 400},
-                                     {800, 40, 800}, {400, 30, 800}, {0, 20, 800}, {0, 10, 400}};
-
 struct Vertex {
     std::int16_t x, y, z;
 };
@@ -134,7 +130,7 @@ protected:
 };
 
 TEST_F(RaceSettingsPreviews, ACourseOutlineIsAClosedBandAlongItsPath) {
-    set_path(kSquare);
+    set_path(kSquarePath);
     owned_ = 1u << 2;
     write_u8(rdram(), game::g_current_track.address, 9);
     const std::vector<std::uint8_t> before = definition_bytes();
@@ -153,7 +149,7 @@ TEST_F(RaceSettingsPreviews, ACourseOutlineIsAClosedBandAlongItsPath) {
     EXPECT_TRUE(decoded.ended);
     EXPECT_EQ(decoded.words(), expected_list(vertices, 4, false));
 
-    const std::vector<Vertex> reference = reference_outline(kSquare, 4, 0, 8.0f, 0.5f);
+    const std::vector<Vertex> reference = reference_outline(kSquarePath, 4, 0, 8.0f, 0.5f);
     ASSERT_EQ(reference.size(), 20u);
     for (std::uint32_t v = 0; v < 20; ++v) {
         SCOPED_TRACE(v);
@@ -195,7 +191,7 @@ TEST_F(RaceSettingsPreviews, ACourseOutlineIsAClosedBandAlongItsPath) {
 }
 
 TEST_F(RaceSettingsPreviews, MendAHeapTooSmallForAnOutlineLeavesThatPreviewOut) {
-    set_path(kSquare);
+    set_path(kSquarePath);
     owned_ = 1u << 2;
     failing_allocation_ = 1;  // the course's list block
     const std::vector<std::uint8_t> before = definition_bytes();
@@ -238,7 +234,7 @@ TEST_F(RaceSettingsPreviews, GameTypeFourShowsTheOwnedTracksOwnModels) {
 }
 
 TEST_F(RaceSettingsPreviews, TheMirroredMapReversesTheTrianglesOverItsOwnVertices) {
-    set_path(kSquare);
+    set_path(kSquarePath);
     owned_ = 1u << 2;
     build();
     write_u32(rdram(), game::g_preview_track.address, 2);

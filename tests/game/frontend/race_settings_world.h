@@ -25,6 +25,10 @@ struct PathPoint {
     std::int16_t x, y, z;
 };
 
+// A loop of eight points round an 800 x 800 square, climbing to y 40 and back.
+inline const std::vector<PathPoint> kSquarePath{{0, 0, 0},      {400, 10, 0},   {800, 20, 0}, {800, 30, 400},
+                                                {800, 40, 800}, {400, 30, 800}, {0, 20, 800}, {0, 10, 400}};
+
 class RaceSettingsWorld : public ::testing::Test {
 public:
     RaceSettingsWorld();
