@@ -10,6 +10,7 @@
 #include "game/frontend/race_settings_course_map.h"
 
 #include "game/frontend/race_settings_records.h"
+#include "game/frontend/scene_calls.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
@@ -19,7 +20,6 @@
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
-#include "runtime/os/completion_dependency.h"
 
 namespace game {
 
@@ -82,22 +82,12 @@ std::int32_t setting(const std::uint8_t* rdram, std::int32_t n) {
 }
 std::int32_t segments(const std::uint8_t* rdram) { return mem_s32(rdram, g_course_segments.address); }
 
-std::uint32_t last_resource_slot(const std::uint8_t* rdram) {
-    return static_cast<std::uint32_t>(mem_u8(rdram, g_resource_slot_count.address)) - 1u;
-}
-
 void identity_scaled(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t matrix, float factor) {
-    GuestCall(rdram, ctx).u32(kIdentityMatrix).u32(matrix).call(routine::mat3_copy);
-    GuestCall(rdram, ctx).u32(matrix).u32(matrix).f32(factor).call(routine::mat3_scale);
+    scene_calls::identity(rdram, ctx, matrix);
+    scene_calls::scale(rdram, ctx, matrix, factor);
 }
-void tilt(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t matrix, float angle) {
-    GuestCall(rdram, ctx).f32(angle).u32(matrix).call(routine::mat3_post_rotate_x);
-}
-void place(std::uint8_t* rdram, std::uint32_t position, float x, float y, float z) {
-    write_f32(rdram, position, x);
-    write_f32(rdram, position + 4, y);
-    write_f32(rdram, position + 8, z);
-}
+using scene_calls::place;
+using scene_calls::tilt_x;
 void place_from(std::uint8_t* rdram, std::uint32_t position, std::uint32_t floats) {
     place(rdram, position, mem_f32(rdram, floats), mem_f32(rdram, floats + 4), mem_f32(rdram, floats + 8));
 }
@@ -122,12 +112,6 @@ bool outline_fits(std::uint32_t vertices, std::uint32_t list, std::int32_t n) {
     if (n < 1 || n > 0x10000) return false;
     const auto count = static_cast<std::uint32_t>(n);
     return in_ram(vertices, course_vertex_bytes(count)) && in_ram(list, course_list_bytes(count));
-}
-
-void wait_for_graphics(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
-        guestos::completion_dependency_yield(rdram, ctx, routine::fe_course_map_release);
-    }
 }
 
 std::uint32_t publish_desc(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t image, std::uint16_t depth) {
@@ -296,12 +280,11 @@ void fe_course_map_build(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (preview >= 0 && preview < kCourseTracks && mem_s32(rdram, map + tp::kNode) != -1) {
         copy_course_to_map(rdram, ctx, static_cast<std::uint32_t>(preview));
         identity_scaled(rdram, ctx, map + tp::kMatrix, kMapScale);
-        tilt(rdram, ctx, map + tp::kMatrix, map_constant_at(rdram, map_constant::kCourseTilt));
+        tilt_x(rdram, ctx, map + tp::kMatrix, map_constant_at(rdram, map_constant::kCourseTilt));
         place_from(rdram, map + tp::kPosition, kZoomedMapPlace);
     } else if (preview >= kCourseTracks && preview <= 17 && mem_s32(rdram, g_map_model_node.address) == -1) {
         const std::uint32_t name = mem_u32(rdram, kTrackModelNames + 4 * static_cast<std::uint32_t>(preview));
-        const std::uint32_t definition =
-            GuestCall(rdram, ctx).u32(name).u32(0).u32(last_resource_slot(rdram)).u32(1).call(routine::object_def_find);
+        const std::uint32_t definition = scene_calls::find_definition(rdram, ctx, name);
         const std::uint32_t node = GuestCall(rdram, ctx)
                                        .u32(definition)
                                        .u32(g_map_model_transform.address)
@@ -310,7 +293,7 @@ void fe_course_map_build(std::uint8_t* rdram, GuestCpuContext* ctx) {
                                        .call(routine::scene_node_add);
         write_u32(rdram, g_map_model_node.address, node);
         identity_scaled(rdram, ctx, g_map_model_transform.address, kMapScale);
-        tilt(rdram, ctx, g_map_model_transform.address, map_constant_at(rdram, map_constant::kModelTilt));
+        tilt_x(rdram, ctx, g_map_model_transform.address, map_constant_at(rdram, map_constant::kModelTilt));
         place_from(rdram, g_map_model_transform.address + 36, kZoomedMapPlace);
     }
     write_u32(rdram, g_map_track.address, static_cast<std::uint32_t>(preview));
@@ -323,7 +306,7 @@ void fe_course_map_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
         GuestCall(rdram, ctx).s32(static_cast<std::int16_t>(node)).call(routine::scene_node_free_single);
         write_u32(rdram, g_map_model_node.address, static_cast<std::uint32_t>(-1));
     }
-    wait_for_graphics(rdram, ctx);
+    scene_calls::wait_for_graphics(rdram, ctx, routine::fe_course_map_release);
 }
 
 void fe_course_map_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -373,7 +356,7 @@ void fe_course_map_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
             GuestCall(rdram, ctx).u32(matrix).u32(matrix).f32(-1.0f).f32(1.0f).f32(1.0f).call(routine::mat3_scale_rows);
         }
         GuestCall(rdram, ctx).f32(turn).u32(matrix).call(routine::mat3_post_rotate_y);
-        tilt(rdram, ctx, matrix, lean);
+        tilt_x(rdram, ctx, matrix, lean);
     }
 }
 
@@ -387,7 +370,7 @@ void fe_track_previews_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
         if (mem_s32(rdram, r + tp::kNode) == -1) continue;
         if (k < kMapPreviewRecord) {
             identity_scaled(rdram, ctx, r + tp::kMatrix, mem_f32(rdram, r + tp::kScale));
-            tilt(rdram, ctx, r + tp::kMatrix, preview_tilt);
+            tilt_x(rdram, ctx, r + tp::kMatrix, preview_tilt);
             GuestCall(rdram, ctx)
                 .f32(-mem_f32(rdram, r + tp::kTurn))
                 .u32(r + tp::kMatrix)

@@ -9,6 +9,7 @@
 
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/race_settings_records.h"
+#include "game/frontend/scene_calls.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -71,40 +72,24 @@ float placement_float(const std::uint8_t* rdram, std::uint32_t i) {
 std::uint32_t entry(std::uint32_t index) { return g_settings_panel.address + pe::kBytes * index; }
 std::int32_t node_of(const std::uint8_t* rdram, std::uint32_t record) { return mem_s32(rdram, record + pe::kNode); }
 
-std::uint32_t last_resource_slot(const std::uint8_t* rdram) {
-    return static_cast<std::uint32_t>(runtime::mem_u8(rdram, g_resource_slot_count.address)) - 1u;
-}
-
 void identity(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record) {
-    GuestCall(rdram, ctx).u32(kIdentityMatrix).u32(record + pe::kMatrix).call(routine::mat3_copy);
+    scene_calls::identity(rdram, ctx, record + pe::kMatrix);
 }
 void tilt(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float angle) {
-    GuestCall(rdram, ctx).f32(angle).u32(record + pe::kMatrix).call(routine::mat3_post_rotate_x);
+    scene_calls::tilt_x(rdram, ctx, record + pe::kMatrix, angle);
 }
 void turn(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float angle) {
-    GuestCall(rdram, ctx).f32(angle).u32(record + pe::kMatrix).call(routine::mat3_post_rotate_z);
+    scene_calls::turn_z(rdram, ctx, record + pe::kMatrix, angle);
 }
 void scale(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float factor) {
-    GuestCall(rdram, ctx).u32(record + pe::kMatrix).u32(record + pe::kMatrix).f32(factor).call(routine::mat3_scale);
+    scene_calls::scale(rdram, ctx, record + pe::kMatrix, factor);
 }
 void place(std::uint8_t* rdram, std::uint32_t record, float x, float y, float z) {
-    write_f32(rdram, record + pe::kPosition, x);
-    write_f32(rdram, record + pe::kPosition + 4, y);
-    write_f32(rdram, record + pe::kPosition + 8, z);
+    scene_calls::place(rdram, record + pe::kPosition, x, y, z);
 }
-
 void texture(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, std::uint32_t image_name) {
     const std::int32_t node = node_of(rdram, record);
-    if (node == -1) return;
-    runtime::GuestStackFrame handle(ctx, 8);
-    const std::uint32_t image = GuestCall(rdram, ctx)
-                                    .u32(image_name)
-                                    .u32(handle.address())
-                                    .u32(0)
-                                    .u32(last_resource_slot(rdram))
-                                    .u32(1)
-                                    .call(routine::image_asset_find);
-    GuestCall(rdram, ctx).s32(node).u32(image).s32(-1).call(routine::scene_node_set_texture);
+    if (node != -1) scene_calls::texture(rdram, ctx, node, image_name);
 }
 
 // The panel colour with `alpha`, given to the node; the alpha is kept in the record for the
@@ -133,12 +118,8 @@ void create_node(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record
     // A kind outside the name table has no definition to show: its tile stays absent.
     const std::uint32_t kind = mem_u32(rdram, record + pe::kKind);
     if (kind >= kPanelNameCount) return;
-    const std::uint32_t definition = GuestCall(rdram, ctx)
-                                         .u32(mem_u32(rdram, kSettingsPanelNames + 4 * kind))
-                                         .u32(0)
-                                         .u32(last_resource_slot(rdram))
-                                         .u32(1)
-                                         .call(routine::object_def_find);
+    const std::uint32_t definition =
+        scene_calls::find_definition(rdram, ctx, mem_u32(rdram, kSettingsPanelNames + 4 * kind));
     const std::uint32_t node = GuestCall(rdram, ctx)
                                    .u32(definition)
                                    .u32(record + pe::kMatrix)

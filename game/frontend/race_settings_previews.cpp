@@ -12,6 +12,7 @@
 
 #include "game/frontend/race_settings_course_map.h"
 #include "game/frontend/race_settings_records.h"
+#include "game/frontend/scene_calls.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -67,17 +68,12 @@ struct Offset {
     float x, z;
 };
 
-std::uint32_t last_resource_slot(const std::uint8_t* rdram) {
-    return static_cast<std::uint32_t>(runtime::mem_u8(rdram, g_resource_slot_count.address)) - 1u;
-}
-
 bool owned(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t track) {
     return GuestCall(rdram, ctx).s32(track).call(routine::grid_column_any_w19) != 0;
 }
 
 std::uint32_t find_definition(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t model) {
-    const std::uint32_t name = mem_u32(rdram, kTrackModelNames + 4 * model);
-    return GuestCall(rdram, ctx).u32(name).u32(0).u32(last_resource_slot(rdram)).u32(1).call(routine::object_def_find);
+    return scene_calls::find_definition(rdram, ctx, mem_u32(rdram, kTrackModelNames + 4 * model));
 }
 
 // Adds the preview's node for `definition`, upright by `tilt` at the three floats at `place`.

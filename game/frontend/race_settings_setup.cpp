@@ -9,6 +9,7 @@
 #include "game/flow/game_mode.h"
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/race_settings_records.h"
+#include "game/frontend/scene_calls.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -16,7 +17,6 @@
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
-#include "runtime/os/completion_dependency.h"
 
 namespace game {
 
@@ -55,14 +55,8 @@ std::int32_t first_track(std::int32_t type) {
     }
 }
 
-std::uint32_t last_resource_slot(const std::uint8_t* rdram) {
-    return static_cast<std::uint32_t>(runtime::mem_u8(rdram, g_resource_slot_count.address)) - 1u;
-}
-
 void wait_for_graphics(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
-        guestos::completion_dependency_yield(rdram, ctx, routine::fe_race_settings_teardown);
-    }
+    scene_calls::wait_for_graphics(rdram, ctx, routine::fe_race_settings_teardown);
 }
 
 void free_node_word(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t word) {
@@ -111,8 +105,7 @@ void release_previews(std::uint8_t* rdram, GuestCpuContext* ctx) {
     wait_for_graphics(rdram, ctx);
     for (std::uint32_t i = 0; i < 7; ++i) {
         const std::uint32_t name = mem_u32(rdram, kTrackModelNames + 4 * kPatchedModels[i]);
-        const std::uint32_t handle =
-            GuestCall(rdram, ctx).u32(name).u32(0).u32(last_resource_slot(rdram)).u32(1).call(routine::object_def_find);
+        const std::uint32_t handle = scene_calls::find_definition(rdram, ctx, name);
         const std::uint32_t definition = model_definition_address(rdram, handle);
         if (definition != 0) {
             for (std::uint32_t w = 0; w < 4; ++w) {
