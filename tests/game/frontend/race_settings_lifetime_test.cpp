@@ -99,6 +99,34 @@ TEST_F(RaceSettingsVisit, AWholeVisitLeavesHeapNodesDescriptorsAndDefinitionsAsI
     EXPECT_EQ(mem_u8(rdram(), game::g_settings_ready.address), 1);
 }
 
+TEST_F(RaceSettingsVisit, BadDataKeepsTheScreenGoingAndItsNeighboursWordsIntact) {
+    // Words next to the screen's state that no step may touch.
+    const std::uint32_t guards[] = {0x803B7CCCu, 0x803BA8DCu, 0x803BAAE4u, 0x803BAC7Cu, 0x803BACD0u, 0x803B7710u};
+    for (const std::uint32_t word : guards) write_u32(rdram(), word, 0x5AFEC0DEu);
+    // No track selectable, no item offered, no path, and a heap that grants nothing.
+    owned_ = 0;
+    for (std::uint32_t k = 0; k < 21; ++k) write_u32(rdram(), game::kSettingsItemTable + 4 * k, 0);
+    write_u8(rdram(), game::g_current_track.address, 9);
+    set_path({});
+    failing_allocation_ = 0;
+    frame();
+    for (const std::uint32_t buttons : {0x400u, 0x800u, 0u}) frame(0, 0, buttons);
+    frame(0, 0x80, 0x2000);
+    frame(0, 0x80, 0x1000);
+    // Only the rules that replace the table's word offer anything: the course's direction and,
+    // for two players, kind 17.
+    EXPECT_EQ(mem_s16(rdram(), game::g_settings_item_count.address), 2);
+    EXPECT_EQ(mem_s16(rdram(), game::g_settings_items.address), 12);
+    EXPECT_EQ(mem_s16(rdram(), game::g_settings_cursor.address), 0);
+    EXPECT_EQ(mem_u8(rdram(), game::g_current_track.address), 0) << "the type's first track when none is selectable";
+    frame(0x4);
+    EXPECT_EQ(picked({"mode"}).back(), "mode(64)");
+    for (const std::uint32_t word : guards) EXPECT_EQ(mem_u32(rdram(), word), 0x5AFEC0DEu) << std::hex << word;
+    EXPECT_TRUE(live_nodes_.empty());
+    EXPECT_TRUE(live_descriptors_.empty());
+    EXPECT_TRUE(faults_.empty());
+}
+
 TEST_F(RaceSettingsVisit, AStoredChoiceThatCannotBeChosenFallsBackToTheFirstTrackForEveryPlayer) {
     stored_choice_ = 9;
     for (std::int32_t n = 21; n <= 40; ++n) write_u8(rdram(), game::g_settings.address + n, 99);
