@@ -401,9 +401,22 @@ TEST_F(RaceSettingsSprites, TheCursorShowsOnlyWithoutTheTilesAndFollowsTheCursor
     ASSERT_TRUE(published());
     EXPECT_EQ(calls_["image"].calls().back().args[1], 0x1111u);
     EXPECT_EQ(mem_u8(rdram(), kDesc + 0x18), 127);
-    // Item 0's name is empty in this bank, so only the row offset moves it: 13 per row.
+    // No item names in the bank yet, so only the row offset moves it: 13 per row.
     EXPECT_EQ(field(0x0E), 100 - 20);
     EXPECT_EQ(field(0x10), 40 - 16 + 13 * 2);
+
+    // With item names in the bank the cursor stands left of the name of the item under it.
+    write_u32(rdram(), game::g_text_bank.address + bank::kList1, kBank);
+    write_u32(rdram(), game::g_text_bank.address + bank::kTable2, kBank + 0x800);
+    write_u16(rdram(), kBank + 2 * kItemGroup, 0);
+    put_text("WIDE", kStrings);
+    write_u32(rdram(), kBank + 0x800, kStrings);
+    run(game::routine::fe_options_cursor_update, 0x2001);
+    runtime::GuestCall(rdram(), &ctx()).s32(11).call(game::routine::font_select_locked);
+    const auto width = static_cast<std::int32_t>(
+        runtime::GuestCall(rdram(), &ctx()).u32(kStrings).s32(-1).call(game::routine::text_width));
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(field(0x0E), 100 - 20 - width);
 
     write_u8(rdram(), game::g_settings_adjustable.address, 1);
     run(game::routine::fe_options_cursor_update, 0x2010);
