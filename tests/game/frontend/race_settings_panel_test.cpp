@@ -171,6 +171,20 @@ TEST_F(SettingsPanel, AShortListScrollsRowByRowAndRowsOnTheBandsEndsStayOpaque) 
     EXPECT_TRUE(logged("hide(124,0,15)"));
 }
 
+TEST_F(SettingsPanel, AKindOfferedAgainEasesOnFromWhereItWas) {
+    set_offered(1u << 0 | 1u << 6);
+    set_cursor(0);
+    animate(true);
+    write_f32(rdram(), entry(3) + pe::kPosition + 4, 50.0f);
+    set_offered(1u << 0 | 1u << 3 | 1u << 6);
+    calls_.clear();
+    animate(false);
+    // Its row is at 80: 30 away wants 180, a step of 18.
+    EXPECT_FLOAT_EQ(y_of(3), 68.0f);
+    EXPECT_EQ(alpha_of(3), 255);
+    EXPECT_TRUE(logged("show(103,0,15)"));
+}
+
 TEST_F(SettingsPanel, OneListedRowScrollsWithoutDividingByZero) {
     set_offered(1u << 6);
     set_cursor(0);
