@@ -82,6 +82,11 @@
 #include "game/frontend/pak_screen.h"
 #include "game/frontend/pak_space_screen.h"
 #include "game/frontend/progress_screen.h"
+#include "game/frontend/race_settings_course_map.h"
+#include "game/frontend/race_settings_panel.h"
+#include "game/frontend/race_settings_previews.h"
+#include "game/frontend/race_settings_screen.h"
+#include "game/frontend/race_settings_setup.h"
 #include "game/frontend/save_list_navigation.h"
 #include "game/frontend/save_name_entry.h"
 #include "game/frontend/save_select_lists.h"
@@ -96,6 +101,7 @@
 #include "game/frontend_handlers/notice_handlers.h"
 #include "game/frontend_handlers/notice_text.h"
 #include "game/frontend_handlers/pak_page.h"
+#include "game/frontend_handlers/race_settings_labels.h"
 #include "game/frontend_handlers/save_panels.h"
 #include "game/main_loop/box_collision.h"
 #include "game/main_loop/code_entry.h"
@@ -429,15 +435,39 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
 
 // The first overlay: its front-end screens and their handlers.
 std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
-    return rows_of({startup_screen_rows(),   pak_space_screen_rows(),    title_screen_rows(),
-                    button_code_rows(),      main_menu_rows(),           main_menu_scene_rows(),
-                    cheat_menu_rows(),       save_select_list_rows(),    save_list_navigation_rows(),
-                    save_name_entry_rows(),  save_select_preview_rows(), save_select_screen_rows(),
-                    game_type_screen_rows(), pak_screen_rows(),          notice_text_rows(),
-                    notice_handler_rows(),   main_menu_label_rows(),     cheat_list_rows(),
-                    save_panel_rows(),       game_type_menu_rows(),      pak_page_rows(),
-                    progress_screen_rows(),  progress_scene_rows(),      progress_text_rows(),
-                    progress_keys_rows(),    progress_setup_rows(),      cup_screen_display_rows()});
+    return rows_of({startup_screen_rows(),
+                    pak_space_screen_rows(),
+                    title_screen_rows(),
+                    button_code_rows(),
+                    main_menu_rows(),
+                    main_menu_scene_rows(),
+                    cheat_menu_rows(),
+                    save_select_list_rows(),
+                    save_list_navigation_rows(),
+                    save_name_entry_rows(),
+                    save_select_preview_rows(),
+                    save_select_screen_rows(),
+                    game_type_screen_rows(),
+                    pak_screen_rows(),
+                    notice_text_rows(),
+                    notice_handler_rows(),
+                    main_menu_label_rows(),
+                    cheat_list_rows(),
+                    save_panel_rows(),
+                    game_type_menu_rows(),
+                    pak_page_rows(),
+                    progress_screen_rows(),
+                    progress_scene_rows(),
+                    progress_text_rows(),
+                    progress_keys_rows(),
+                    progress_setup_rows(),
+                    cup_screen_display_rows(),
+                    race_settings_screen_rows(),
+                    race_settings_setup_rows(),
+                    race_settings_course_map_rows(),
+                    race_settings_panel_rows(),
+                    race_settings_previews_rows(),
+                    race_settings_label_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.

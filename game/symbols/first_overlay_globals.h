@@ -271,6 +271,83 @@ inline constexpr GuestGlobal g_save_delete_asking{0x803BADCCu, 4, "g_save_delete
 inline constexpr GuestGlobal g_save_delete_choice{0x803BADD0u, 4, "g_save_delete_choice"};
 inline constexpr GuestGlobal g_save_delete_done{0x803BADD4u, 4, "g_save_delete_done"};
 inline constexpr GuestGlobal g_save_delete_name{0x803BADD8u, 4 * 13, "g_save_delete_name"};
+// The race settings screen. Its panel: 48 PanelEntry records (label tiles 0..20, value tiles
+// 21..41 of the item kinds, backdrop, cursor marker, four fixed parts) whose kinds index the name
+// table; the handlers read the same records for the texts' anchors. Then the panel's state, its
+// layout floats (scale, row spacing, left x, band top, band bottom, depth, divisor), the model
+// name of each track and of the map model, the title image of each track, the items each game
+// type offers (7 rows of 21 words), the screen's 17 descriptor templates and its state.
+inline constexpr GuestGlobal g_fe_records_allowed{0x803AF980u, 4, "g_fe_records_allowed"};
+inline constexpr std::uint32_t kSettingsPanelNames = 0x803B6AF0u;
+inline constexpr GuestGlobal g_settings_panel{0x803B6B14u, 48 * 64, "g_settings_panel"};
+inline constexpr GuestGlobal g_settings_panel_built{0x803B7714u, 4, "g_settings_panel_built"};
+inline constexpr GuestGlobal g_settings_panel_snap{0x803B7718u, 4, "g_settings_panel_snap"};
+inline constexpr std::uint32_t kSettingsPanelLayout = 0x803B771Cu;  // seven floats
+inline constexpr std::uint32_t kTrackModelNames = 0x803B7738u;      // 20 name addresses
+inline constexpr std::uint32_t kTrackTitleImages = 0x803B7788u;     // 19 image arguments
+inline constexpr std::uint32_t kSettingsItemTable = 0x803B77D4u;    // 7 x 21 s32
+inline constexpr std::uint32_t kSettingsTemplates = 0x803B7A6Cu;    // 17 SpriteDescTemplates
+inline constexpr GuestGlobal g_settings_group{0x803B7CD0u, 4, "g_settings_group"};
+inline constexpr GuestGlobal g_settings_ready{0x803B7CD4u, 1, "g_settings_ready"};
+inline constexpr GuestGlobal g_course_segments{0x803B7CD8u, 4, "g_course_segments"};  // s32, data
+inline constexpr GuestGlobal g_track_data_slot{0x803B7CDCu, 4, "g_track_data_slot"};  // s32, -1 = none
+inline constexpr GuestGlobal g_sweep_phase{0x803B7CE0u, 4, "g_sweep_phase"};          // float
+inline constexpr GuestGlobal g_track_previews{0x803B7CE4u, 20 * 72, "g_track_previews"};
+inline constexpr GuestGlobal g_map_model_node{0x803B8284u, 4, "g_map_model_node"};
+inline constexpr GuestGlobal g_map_title_desc{0x803B8288u, 4, "g_map_title_desc"};
+inline constexpr GuestGlobal g_map_colour_desc{0x803B828Cu, 4, "g_map_colour_desc"};
+inline constexpr std::uint32_t kOptionsCursorImages = 0x803B8294u;  // two image words per row
+inline constexpr std::uint32_t kTrackAvailable = 0x803B8314u;       // a byte per track
+// The course map's places (three floats each): where the zoomed map stands, and the offset from
+// a preview's place that the growing map starts from and the place it grows to.
+inline constexpr std::uint32_t kZoomedMapPlace = 0x803B832Cu;
+inline constexpr std::uint32_t kMapGrowFrom = 0x803B8338u;
+inline constexpr std::uint32_t kMapGrowTo = 0x803B8344u;
+inline constexpr GuestGlobal g_map_spin{0x803B8350u, 4, "g_map_spin"};  // float
+inline constexpr std::uint32_t kOutlineColour = 0x803B8354u;            // r, g, b, a
+inline constexpr std::uint32_t kCoursePreviewPlace = 0x803B8358u;       // x, y, z
+inline constexpr std::uint32_t kMapPreviewPlace = 0x803B8364u;
+inline constexpr std::uint32_t kBattlePreviewPlace = 0x803B8370u;
+inline constexpr std::uint32_t kSidesPreviewPlace = 0x803B837Cu;
+inline constexpr std::uint32_t kPreviewOffset = 0x803B8388u;
+inline constexpr std::uint32_t kSettingsPanelColour = 0x803B8394u;
+inline constexpr std::uint32_t kOptionsCursorPositions = 0x803B9224u;  // s16 x, y; 16 bytes a row
+inline constexpr std::uint32_t kOptionsValueFormats = 0x803B9244u;     // seven formats, 4 bytes apart
+inline constexpr std::uint32_t kColourPanelImage = 0x803B9260u;
+// The panel's image names: backdrop, marker, two fixed parts, label raised/lowered, value
+// raised/lowered.
+inline constexpr std::uint32_t kPanelBackdropImage = 0x803B9264u;
+inline constexpr std::uint32_t kPanelMarkerImage = 0x803B9274u;
+inline constexpr std::uint32_t kPanelPartImageA = 0x803B927Cu;
+inline constexpr std::uint32_t kPanelPartImageB = 0x803B9280u;
+inline constexpr std::uint32_t kLabelRaisedImage = 0x803B9284u;
+inline constexpr std::uint32_t kLabelLoweredImage = 0x803B9294u;
+inline constexpr std::uint32_t kValueRaisedImage = 0x803B929Cu;
+inline constexpr std::uint32_t kValueLoweredImage = 0x803B92ACu;
+inline constexpr std::uint32_t kCourseMapConstants = 0x803B92C8u;      // floats to 0x803B92E0
+inline constexpr std::uint32_t kSettingsPanelMotion = 0x803B92E4u;     // six floats
+inline constexpr std::uint32_t kSettingsPanelPlacement = 0x803B930Cu;  // floats to 0x803B9328
+inline constexpr std::uint32_t kPreviewBuildConstants = 0x803B932Cu;   // floats to 0x803B9350
+inline constexpr std::uint32_t kOptionsBounds = 0x803B99D4u;           // nine floats
+inline constexpr GuestGlobal g_backdrop_colour{0x803BA1E0u, 8, "g_backdrop_colour"};
+inline constexpr std::uint32_t kBackdropImage = 0x803BA1E8u;
+inline constexpr GuestGlobal g_settings_last_track{0x803BA84Eu, 2, "g_settings_last_track"};  // s16
+inline constexpr GuestGlobal g_settings_cursor{0x803BA85Au, 2, "g_settings_cursor"};          // s16
+inline constexpr GuestGlobal g_settings_marker_speed{0x803BA85Cu, 4, "g_settings_marker_speed"};
+inline constexpr GuestGlobal g_settings_first_row{0x803BA878u, 2, "g_settings_first_row"};  // s16
+inline constexpr GuestGlobal g_settings_row_speed{0x803BA87Cu, 4, "g_settings_row_speed"};
+inline constexpr GuestGlobal g_settings_item_count{0x803BA898u, 2, "g_settings_item_count"};  // s16
+inline constexpr GuestGlobal g_settings_items{0x803BA8B0u, 2 * 21, "g_settings_items"};       // s16 kinds
+inline constexpr GuestGlobal g_settings_adjustable{0x803BA908u, 1, "g_settings_adjustable"};
+inline constexpr GuestGlobal g_track_previews_built{0x803BAAE0u, 1, "g_track_previews_built"};
+inline constexpr GuestGlobal g_course_meshes{0x803BAAE8u, 7 * 16, "g_course_meshes"};
+inline constexpr GuestGlobal g_saved_def_words{0x803BAB58u, 7 * 16, "g_saved_def_words"};
+inline constexpr GuestGlobal g_mesh_dl_blocks{0x803BABC8u, 7 * 4, "g_mesh_dl_blocks"};
+inline constexpr GuestGlobal g_mesh_vertex_blocks{0x803BABE8u, 7 * 4, "g_mesh_vertex_blocks"};
+inline constexpr GuestGlobal g_map_model_transform{0x803BAC30u, 48, "g_map_model_transform"};
+inline constexpr GuestGlobal g_map_track{0x803BAC78u, 4, "g_map_track"};
+inline constexpr GuestGlobal g_preview_track{0x803BAC90u, 4, "g_preview_track"};
+inline constexpr GuestGlobal g_map_blend{0x803BACCCu, 4, "g_map_blend"};  // float
 inline constexpr std::uint32_t kOverlayABssEnd = 0x803BAE20u;
 inline constexpr std::uint32_t kOverlayAreaEnd = 0x803BB380u;
 
@@ -387,6 +464,38 @@ inline constexpr GuestGlobal kFirstOverlayGlobals[] = {
     g_progress_record,
     g_progress_code_text,
     g_progress_answer,
+    g_fe_records_allowed,
+    g_settings_panel,
+    g_settings_panel_built,
+    g_settings_panel_snap,
+    g_settings_group,
+    g_settings_ready,
+    g_course_segments,
+    g_track_data_slot,
+    g_sweep_phase,
+    g_track_previews,
+    g_map_model_node,
+    g_map_title_desc,
+    g_map_colour_desc,
+    g_map_spin,
+    g_backdrop_colour,
+    g_settings_last_track,
+    g_settings_cursor,
+    g_settings_marker_speed,
+    g_settings_first_row,
+    g_settings_row_speed,
+    g_settings_item_count,
+    g_settings_items,
+    g_settings_adjustable,
+    g_track_previews_built,
+    g_course_meshes,
+    g_saved_def_words,
+    g_mesh_dl_blocks,
+    g_mesh_vertex_blocks,
+    g_map_model_transform,
+    g_map_track,
+    g_preview_track,
+    g_map_blend,
 };
 
 inline GuestGlobals first_overlay_globals() { return kFirstOverlayGlobals; }

@@ -10,6 +10,20 @@
 namespace game::routine {
 
 inline constexpr std::uint32_t fe_pak_space_screen = kOverlayAddress;
+inline constexpr std::uint32_t fe_backdrop_colour_update = 0x8038A634u;
+inline constexpr std::uint32_t fe_track_previews_update = 0x8038A820u;
+inline constexpr std::uint32_t fe_race_settings_item_enabled = 0x8038ACB0u;
+inline constexpr std::uint32_t fe_race_settings_groups_free = 0x8038AE50u;
+inline constexpr std::uint32_t fe_course_map_build = 0x8038AEB0u;
+inline constexpr std::uint32_t fe_course_map_release = 0x8038B388u;
+inline constexpr std::uint32_t fe_course_map_update = 0x8038B3ECu;
+inline constexpr std::uint32_t fe_track_selectable = 0x8038B834u;
+inline constexpr std::uint32_t fe_race_settings_teardown = 0x8038B940u;
+inline constexpr std::uint32_t fe_settings_panel_animate = 0x8038BBB4u;
+inline constexpr std::uint32_t fe_race_settings_display_update = 0x8038C5ECu;
+inline constexpr std::uint32_t fe_settings_panel_build = 0x8038C93Cu;
+inline constexpr std::uint32_t fe_track_previews_build = 0x8038CD14u;
+inline constexpr std::uint32_t fe_race_settings_setup = 0x8038DFECu;
 inline constexpr std::uint32_t overlay_a_func_8038E5DC = 0x8038E5DCu;
 inline constexpr std::uint32_t fe_screen_bit_4 = 0x8038F454u;
 inline constexpr std::uint32_t fe_code_step = 0x8038F648u;
@@ -76,6 +90,9 @@ inline constexpr std::uint32_t overlay_a_func_803A9EEC = 0x803A9EECu;
 inline constexpr std::uint32_t fe_track_map_labels_draw = 0x803ADDA8u;
 inline constexpr std::uint32_t fe_track_list_draw = 0x803AE1C0u;
 inline constexpr std::uint32_t fe_message_block_draw = 0x803AE51Cu;
+inline constexpr std::uint32_t fe_options_marker_update = 0x803AE63Cu;
+inline constexpr std::uint32_t fe_options_cursor_update = 0x803AE940u;
+inline constexpr std::uint32_t overlay_a_func_803AECE4 = 0x803AECE4u;
 inline constexpr std::uint32_t fe_pak_full_notice_draw = 0x803AF744u;
 
 }  // namespace game::routine

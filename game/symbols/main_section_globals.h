@@ -146,6 +146,7 @@ inline constexpr GuestGlobal g_screen_helper_image{0x80114638u, 4, "g_screen_hel
 inline constexpr GuestGlobal g_screen_helper_points_valid{0x8011463Cu, 16, "g_screen_helper_points_valid"};
 inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour word per decoration
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
+inline constexpr std::uint32_t kTrackColours = 0x80114658u;  // r, g, b per track colour index
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
 inline constexpr GuestGlobal g_player_colour_index{0x801146ACu, 16, "g_player_colour_index"};  // s32 each
 // The pulse colour pair the front-end handlers and option pages set before pulsing text and
@@ -677,11 +678,17 @@ inline constexpr GuestGlobal g_vehicle_last_slots{0x80140640u, 6 * 20, "g_vehicl
 inline constexpr GuestGlobal g_scene_lights{0x801406B8u, 4, "g_scene_lights"};
 inline constexpr GuestGlobal g_vehicle_engine_slots{0x801406C0u, 4 * 60, "g_vehicle_engine_slots"};  // three each
 inline constexpr GuestGlobal g_respawn_in_place_enabled{0x801407B0u, 1, "g_respawn_in_place_enabled"};
+// The extents of the loaded track's path points (s16 maxima x, y, z; minima further on).
+inline constexpr GuestGlobal g_path_extent_max{0x801407B4u, 6, "g_path_extent_max"};
 inline constexpr GuestGlobal g_type4_rule{0x801407BCu, 4, "g_type4_rule"};
 inline constexpr GuestGlobal g_vehicle_sound_handles_b{0x801407C0u, 16, "g_vehicle_sound_handles_b"};
 inline constexpr GuestGlobal g_tuning_items_enabled{0x801407D0u, 1, "g_tuning_items_enabled"};
+inline constexpr GuestGlobal g_path_extent_min{0x801407D4u, 6, "g_path_extent_min"};
 inline constexpr GuestGlobal g_setting_33{0x801407DCu, 4, "g_setting_33"};
 inline constexpr GuestGlobal g_vehicle_sound_handles_c{0x801407E0u, 16, "g_vehicle_sound_handles_c"};
+// The loaded track's path: point count (s16) and the address of its 6-byte points (s16 x, y, z).
+inline constexpr GuestGlobal g_path_point_count{0x801407F0u, 2, "g_path_point_count"};
+inline constexpr GuestGlobal g_path_points{0x801407F4u, 4, "g_path_points"};
 // The header of the recording kept from the last race (game type 2), 0 when none.
 inline constexpr GuestGlobal g_kept_recording{0x80140800u, 4, "g_kept_recording"};
 inline constexpr GuestGlobal g_type4_minutes{0x80140804u, 4, "g_type4_minutes"};
@@ -968,6 +975,7 @@ inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_que
 inline constexpr GuestGlobal g_model_entries{0x80153E88u, 48, "g_model_entries"};
 inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
+inline constexpr GuestGlobal g_track_data{0x80153F20u, 4, "g_track_data"};  // data address the route loaders read
 
 inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
 inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};                // float
@@ -1002,7 +1010,7 @@ inline constexpr std::uint32_t kEntrantRecords = 0x80154450u;                   
 inline constexpr GuestGlobal g_player_page_form{0x80154618u, 16, "g_player_page_form"};  // s32 per view
 inline constexpr std::uint32_t kCourseEntryIndex = 0x80154628u;
 inline constexpr GuestGlobal g_assign_objects_fresh{0x80154630u, 16, "g_assign_objects_fresh"};
-inline constexpr GuestGlobal g_progress_total{0x80154640u, 1, "g_progress_total"};  // s8
+inline constexpr GuestGlobal g_progress_total{0x80154640u, 1, "g_progress_total"};             // s8
 inline constexpr GuestGlobal g_assign_marker_speed{0x80154648u, 16, "g_assign_marker_speed"};  // float per player
 inline constexpr GuestGlobal g_vehicle_effect_records{0x80154660u, 2400, "g_vehicle_effect_records"};
 inline constexpr GuestGlobal g_assign_row_speed{0x80154FC0u, 16, "g_assign_row_speed"};  // float per player
