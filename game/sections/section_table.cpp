@@ -75,6 +75,10 @@
 #include "game/frontend/main_menu_scene.h"
 #include "game/frontend/pak_screen.h"
 #include "game/frontend/pak_space_screen.h"
+#include "game/frontend/records_note_menu.h"
+#include "game/frontend/records_screen_flow.h"
+#include "game/frontend/records_screen_scene.h"
+#include "game/frontend/records_screen_setup.h"
 #include "game/frontend/save_list_navigation.h"
 #include "game/frontend/save_name_entry.h"
 #include "game/frontend/save_select_lists.h"
@@ -422,7 +426,9 @@ std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
                     save_name_entry_rows(),  save_select_preview_rows(), save_select_screen_rows(),
                     game_type_screen_rows(), pak_screen_rows(),          notice_text_rows(),
                     notice_handler_rows(),   main_menu_label_rows(),     cheat_list_rows(),
-                    save_panel_rows(),       game_type_menu_rows(),      pak_page_rows()});
+                    save_panel_rows(),       game_type_menu_rows(),      pak_page_rows(),
+                    records_screen_flow_rows(), records_note_menu_rows(), records_screen_setup_rows(),
+                    records_screen_scene_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.
