@@ -28,7 +28,9 @@ constexpr std::uint8_t kTwoByteLead = 0xFF;
 std::uint32_t selection(const std::uint8_t* rdram) {
     return static_cast<std::uint32_t>(word(rdram, g_records_selection));
 }
-void select(std::uint8_t* rdram, std::uint32_t cell) { set_word(rdram, g_records_selection, static_cast<std::int32_t>(cell)); }
+void select(std::uint8_t* rdram, std::uint32_t cell) {
+    set_word(rdram, g_records_selection, static_cast<std::int32_t>(cell));
+}
 std::int32_t cursor(const std::uint8_t* rdram) { return word(rdram, g_records_cursor); }
 
 // The cursor moved one row at a time (wrapping over the eleven rows) until it rests on an

@@ -76,7 +76,8 @@ void adjust(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t direction) {
         const std::int32_t c = category(rdram);
         const std::int32_t o = runtime::mem_s32(rdram, option_address(c));
         const std::int32_t start = o >= 0 && o < kOptions ? o : 0;
-        runtime::write_u32(rdram, option_address(c), static_cast<std::uint32_t>(stepped_option(rdram, c, start, direction)));
+        runtime::write_u32(rdram, option_address(c),
+                           static_cast<std::uint32_t>(stepped_option(rdram, c, start, direction)));
     }
     GuestCall(rdram, ctx).call(routine::fe_records_category_update);
 }
@@ -86,7 +87,8 @@ void normalise(std::uint8_t* rdram) {
     const std::int32_t c = category(rdram);
     std::int32_t o = runtime::mem_s32(rdram, option_address(c));
     if (o < 0 || o >= kOptions) o = 0;
-    for (std::int32_t tries = 0; tries < kOptions && !option_enabled(rdram, c, o); ++tries) o = o + 1 == kOptions ? 0 : o + 1;
+    for (std::int32_t tries = 0; tries < kOptions && !option_enabled(rdram, c, o); ++tries)
+        o = o + 1 == kOptions ? 0 : o + 1;
     runtime::write_u32(rdram, option_address(c), static_cast<std::uint32_t>(o));
     const std::int32_t row = word(rdram, g_records_view_row);
     if (!view_row_enabled(rdram, row)) set_word(rdram, g_records_view_row, moved_view_row(rdram, row, -1));
@@ -111,7 +113,10 @@ void records_view(std::uint8_t* rdram, GuestCpuContext* ctx) {
     state_set(rdram, ctx, kNoteMenu);
     const std::uint32_t selection = static_cast<std::uint32_t>(word(rdram, g_records_selection));
     if (selection != 0) {
-        GuestCall(rdram, ctx).u32(save_select::handle_cell(rdram, selection)).u32(0).call(routine::pak_note_set_selected);
+        GuestCall(rdram, ctx)
+            .u32(save_select::handle_cell(rdram, selection))
+            .u32(0)
+            .call(routine::pak_note_set_selected);
         GuestCall(rdram, ctx).u32(selection).call(routine::save_data_release);
     }
 }

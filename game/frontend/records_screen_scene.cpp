@@ -197,15 +197,25 @@ private:
         GuestCall(rdram_, ctx_).f32(angle).u32(record + pe::kMatrix).call(routine::mat3_post_rotate_z);
     }
     void scale(std::uint32_t record, float factor) {
-        GuestCall(rdram_, ctx_).u32(record + pe::kMatrix).u32(record + pe::kMatrix).f32(factor).call(routine::mat3_scale);
+        GuestCall(rdram_, ctx_)
+            .u32(record + pe::kMatrix)
+            .u32(record + pe::kMatrix)
+            .f32(factor)
+            .call(routine::mat3_scale);
     }
     void texture(std::uint32_t record, std::uint32_t image_name) {
         const std::int32_t n = mem_s32(rdram_, record + pe::kNode);
         if (n == -1) return;
         runtime::GuestStackFrame handle(ctx_, 8);
-        const std::uint32_t last = static_cast<std::uint32_t>(runtime::mem_u8(rdram_, g_resource_slot_count.address)) - 1u;
-        const std::uint32_t image =
-            GuestCall(rdram_, ctx_).u32(image_name).u32(handle.address()).u32(0).u32(last).u32(1).call(routine::image_asset_find);
+        const std::uint32_t last =
+            static_cast<std::uint32_t>(runtime::mem_u8(rdram_, g_resource_slot_count.address)) - 1u;
+        const std::uint32_t image = GuestCall(rdram_, ctx_)
+                                        .u32(image_name)
+                                        .u32(handle.address())
+                                        .u32(0)
+                                        .u32(last)
+                                        .u32(1)
+                                        .call(routine::image_asset_find);
         GuestCall(rdram_, ctx_).s32(n).u32(image).s32(-1).call(routine::scene_node_set_texture);
     }
     void card_matrix(std::uint32_t record, float angle, const Images& images) {

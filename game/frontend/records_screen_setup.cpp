@@ -96,7 +96,10 @@ void place(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t index, float
            float size) {
     const std::uint32_t record = model(index);
     identity(rdram, ctx, record);
-    GuestCall(rdram, ctx).f32(setup_float(rdram, setup::kTilt)).u32(record + pe::kMatrix).call(routine::mat3_post_rotate_x);
+    GuestCall(rdram, ctx)
+        .f32(setup_float(rdram, setup::kTilt))
+        .u32(record + pe::kMatrix)
+        .call(routine::mat3_post_rotate_x);
     if (turn != 0.0f) GuestCall(rdram, ctx).f32(turn).u32(record + pe::kMatrix).call(routine::mat3_post_rotate_z);
     runtime::write_f32(rdram, record + pe::kPosition, x * kPositionScale);
     runtime::write_f32(rdram, record + pe::kPosition + 4, y * kPositionScale);
@@ -131,8 +134,16 @@ void fe_records_setup(std::uint8_t* rdram, GuestCpuContext* ctx) {
     set_word(rdram, g_records_scene_live, 1);
     set_word(rdram, g_records_snap, 1);
     GuestCall(rdram, ctx).call(routine::views_reset_all);
-    const std::uint32_t box =
-        GuestCall(rdram, ctx).s32(-20).s32(0).s32(-10).s32(10).s32(192).s32(0).s32(0).s32(0).call(routine::ui_box_create);
+    const std::uint32_t box = GuestCall(rdram, ctx)
+                                  .s32(-20)
+                                  .s32(0)
+                                  .s32(-10)
+                                  .s32(10)
+                                  .s32(192)
+                                  .s32(0)
+                                  .s32(0)
+                                  .s32(0)
+                                  .call(routine::ui_box_create);
     runtime::write_u32(rdram, g_records_box.address, box);
     const std::uint32_t group =
         GuestCall(rdram, ctx).u32(0).u32(0).u32(kRecordsTemplate).u32(1).call(routine::sprite_desc_group_create);

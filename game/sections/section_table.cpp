@@ -420,14 +420,14 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
 
 // The first overlay: its front-end screens and their handlers.
 std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
-    return rows_of({startup_screen_rows(),   pak_space_screen_rows(),    title_screen_rows(),
-                    button_code_rows(),      main_menu_rows(),           main_menu_scene_rows(),
-                    cheat_menu_rows(),       save_select_list_rows(),    save_list_navigation_rows(),
-                    save_name_entry_rows(),  save_select_preview_rows(), save_select_screen_rows(),
-                    game_type_screen_rows(), pak_screen_rows(),          notice_text_rows(),
-                    notice_handler_rows(),   main_menu_label_rows(),     cheat_list_rows(),
-                    save_panel_rows(),       game_type_menu_rows(),      pak_page_rows(),
-                    records_screen_flow_rows(), records_note_menu_rows(), records_screen_setup_rows(),
+    return rows_of({startup_screen_rows(),      pak_space_screen_rows(),    title_screen_rows(),
+                    button_code_rows(),         main_menu_rows(),           main_menu_scene_rows(),
+                    cheat_menu_rows(),          save_select_list_rows(),    save_list_navigation_rows(),
+                    save_name_entry_rows(),     save_select_preview_rows(), save_select_screen_rows(),
+                    game_type_screen_rows(),    pak_screen_rows(),          notice_text_rows(),
+                    notice_handler_rows(),      main_menu_label_rows(),     cheat_list_rows(),
+                    save_panel_rows(),          game_type_menu_rows(),      pak_page_rows(),
+                    records_screen_flow_rows(), records_note_menu_rows(),   records_screen_setup_rows(),
                     records_screen_scene_rows()});
 }
 

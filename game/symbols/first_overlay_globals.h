@@ -173,8 +173,8 @@ inline constexpr GuestGlobal g_records_prompt_text{0x803BA840u, 13, "g_records_p
 inline constexpr GuestGlobal g_records_prompt{0x803BA84Du, 1, "g_records_prompt"};
 inline constexpr GuestGlobal g_records_answer{0x803BA850u, 1, "g_records_answer"};
 inline constexpr GuestGlobal g_records_done{0x803BA854u, 1, "g_records_done"};
-inline constexpr GuestGlobal g_records_value{0x803BA858u, 1, "g_records_value"};          // s8 table number
-inline constexpr GuestGlobal g_records_value_sub{0x803BA860u, 1, "g_records_value_sub"};  // s8
+inline constexpr GuestGlobal g_records_value{0x803BA858u, 1, "g_records_value"};                      // s8 table number
+inline constexpr GuestGlobal g_records_value_sub{0x803BA860u, 1, "g_records_value_sub"};              // s8
 inline constexpr GuestGlobal g_game_type_marker_speed{0x803BAC18u, 4, "g_game_type_marker_speed"};    // float
 inline constexpr GuestGlobal g_main_menu_pointer_speed{0x803BAC1Cu, 4, "g_main_menu_pointer_speed"};  // float
 inline constexpr GuestGlobal g_main_menu_marker_speed{0x803BAC60u, 4, "g_main_menu_marker_speed"};    // float
@@ -203,8 +203,8 @@ inline constexpr std::uint32_t kRecordsTemplate = 0x803B6504u;  // one SpriteDes
 inline constexpr GuestGlobal g_records_ready{0x803B6528u, 1, "g_records_ready"};
 inline constexpr GuestGlobal g_records_group{0x803B652Cu, 4, "g_records_group"};
 inline constexpr GuestGlobal g_records_box{0x803B6530u, 4, "g_records_box"};
-inline constexpr std::uint32_t kRecordsValueEnabled = 0x803B6534u;   // 30 bytes
-inline constexpr std::uint32_t kRecordsOptionEnabled = 0x803B6554u;  // 6 x 13 bytes
+inline constexpr std::uint32_t kRecordsValueEnabled = 0x803B6534u;              // 30 bytes
+inline constexpr std::uint32_t kRecordsOptionEnabled = 0x803B6554u;             // 6 x 13 bytes
 inline constexpr GuestGlobal g_records_port{0x803B65A4u, 1, "g_records_port"};  // s8 0..3
 inline constexpr std::uint32_t kRecordsNodeColour = 0x803B65A8u;
 inline constexpr std::uint32_t kRecordsMenuCardColour = 0x803B65ACu;

@@ -29,9 +29,7 @@ constexpr std::uint32_t kGuardWords[] = {0x803B5EECu, 0x803B65B4u, 0x803BA7CCu, 
                                          0x803BA864u, 0x803BA884u, 0x803BA7ECu};
 constexpr std::uint32_t kGuard = 0x5AFEC0DEu;
 
-std::string float_of(runtime::GuestCpuContext* ctx) {
-    return std::to_string(runtime::fpr_float(*ctx, 12));
-}
+std::string float_of(runtime::GuestCpuContext* ctx) { return std::to_string(runtime::fpr_float(*ctx, 12)); }
 
 }  // namespace
 
@@ -62,7 +60,8 @@ RecordsScreenTest::RecordsScreenTest() {
     calls_.add("tables_init", game::routine::ranking_tables_merge, 1);
     calls_.add("stats", game::routine::stats_accumulate, 1);
     calls_.add("reset", game::routine::save_file_reset, 1);
-    calls_.on("reset", [this](std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, reset_result_); });
+    calls_.on("reset",
+              [this](std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, reset_result_); });
     calls_.add("mode", game::routine::mode_request, 1);
     calls_.add("helpers", game::routine::screen_helpers_create);
     calls_.add("helpers_release", game::routine::screen_helpers_release);

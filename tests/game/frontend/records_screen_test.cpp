@@ -57,7 +57,8 @@ TEST_F(RecordsScreen, SetUpMakesEachModelOnceAndReleaseFreesEachOnce) {
     for (std::uint32_t i = 0; i < 23; ++i) {
         const bool raised = i <= 11 || (i >= 16 && i <= 20);
         EXPECT_EQ(adds[i].substr(adds[i].rfind(',') + 1), raised ? "270336)" : "0)") << i;
-        EXPECT_EQ(runtime::mem_s32(rdram(), rec::model(i) + pe::kNode), static_cast<std::int32_t>(kRecordsFirstNode + i));
+        EXPECT_EQ(runtime::mem_s32(rdram(), rec::model(i) + pe::kNode),
+                  static_cast<std::int32_t>(kRecordsFirstNode + i));
     }
     EXPECT_EQ(logged("box"), (Log{"box(-20,0,-10,10,192,0,0,0)"}));
     EXPECT_EQ(logged("group"), (Log{"group(0,0," + c(game::kRecordsTemplate) + ",1)"}));
@@ -93,8 +94,10 @@ TEST_F(RecordsScreen, PortStatusTellsControllerPakOrTheNumberOfNotes) {
         bool controller, flag1, flag5, flag6;
         std::int32_t status;
     };
-    const Case cases[] = {{false, true, false, false, -4}, {true, false, false, false, -1},
-                          {true, true, true, false, -2},   {true, true, false, true, -3},
+    const Case cases[] = {{false, true, false, false, -4},
+                          {true, false, false, false, -1},
+                          {true, true, true, false, -2},
+                          {true, true, false, true, -3},
                           {true, true, false, false, 2}};
     add_note(0, "A");
     add_note(1, "B");
@@ -186,15 +189,16 @@ TEST_F(RecordsScreen, AcceptOnRowZeroAddsEveryPlayerEntryThenEveryNoteLoadedOnly
         expected.push_back("stats(" + cell + ")");
         expected.push_back("tables_init(" + cell + ")");
     }
-    for (const std::string& line : {"load(" + c(first) + ")", "stats(" + c(first) + ")", "tables_init(" + c(first) + ")",
-                                    "release_data(" + c(first) + ")", "stats(" + c(second) + ")",
-                                    "tables_init(" + c(second) + ")"}) {
+    for (const std::string& line :
+         {"load(" + c(first) + ")", "stats(" + c(first) + ")", "tables_init(" + c(first) + ")",
+          "release_data(" + c(first) + ")", "stats(" + c(second) + ")", "tables_init(" + c(second) + ")"}) {
         expected.push_back(line);
     }
     Log seen;
     for (const std::string& line : calls_.log()) {
         for (const char* name : {"choice", "tables_clear", "stats", "tables_init", "load", "release_data"}) {
-            if (line.rfind(name, 0) == 0 && (line.size() == std::string(name).size() || line[std::string(name).size()] == '(')) {
+            if (line.rfind(name, 0) == 0 &&
+                (line.size() == std::string(name).size() || line[std::string(name).size()] == '(')) {
                 seen.push_back(line);
             }
         }
@@ -287,7 +291,8 @@ TEST_F(RecordsScreen, MendThePromptCopyOfANoteNameStaysInsideItsThirteenBytes) {
     for (const Case& k : cases) {
         const std::uint32_t name = runtime::mem_u32(rdram(), note) + game::save_entry::kName;
         runtime::fill_guest(rdram(), name, 0, 16);
-        for (std::size_t i = 0; i < k.name.size(); ++i) write_u8(rdram(), name + static_cast<std::uint32_t>(i), k.name[i]);
+        for (std::size_t i = 0; i < k.name.size(); ++i)
+            write_u8(rdram(), name + static_cast<std::uint32_t>(i), k.name[i]);
         write_u8(rdram(), 0x803BA84Eu, 0xEE);
         write_u32(rdram(), game::g_records_cursor.address, 3);
         write_u32(rdram(), game::g_records_selection.address, note);
@@ -295,7 +300,8 @@ TEST_F(RecordsScreen, MendThePromptCopyOfANoteNameStaysInsideItsThirteenBytes) {
         write_u8(rdram(), game::g_records_prompt.address, 0);
         frame(0x2);
         std::vector<std::uint8_t> prompt;
-        for (std::uint32_t i = 0; i < 13; ++i) prompt.push_back(mem_u8(rdram(), game::g_records_prompt_text.address + i));
+        for (std::uint32_t i = 0; i < 13; ++i)
+            prompt.push_back(mem_u8(rdram(), game::g_records_prompt_text.address + i));
         EXPECT_EQ(prompt, k.prompt);
         EXPECT_EQ(mem_u8(rdram(), game::g_records_prompt.address), 1);
         EXPECT_EQ(mem_u8(rdram(), 0x803BA84Eu), 0xEE);
@@ -318,7 +324,8 @@ TEST_F(RecordsScreen, EraseOfEverythingAsksWithItsMessageAndResetsTheFourPlayerE
     calls_.clear();
     frame(0x2);
     Log expected;
-    for (std::uint32_t p = 0; p < 4; ++p) expected.push_back("reset(" + c(game::g_port_profile_ptrs.address + 4 * p) + ")");
+    for (std::uint32_t p = 0; p < 4; ++p)
+        expected.push_back("reset(" + c(game::g_port_profile_ptrs.address + 4 * p) + ")");
     EXPECT_EQ(logged("reset"), expected);
     EXPECT_EQ(mem_u8(rdram(), game::g_records_done.address), 1);
 }
@@ -331,15 +338,16 @@ TEST_F(RecordsScreen, TheTableNumberStepsOverTheValuesTheDataAllows) {
         std::int32_t expected, category;
     };
     const Case cases[] = {
-        {false, 28, 1, {}, 0, 0},           {true, 28, 1, {}, 29, 5},    {false, 0, -1, {}, 28, 4},
-        {true, 0, -1, {}, 29, 5},           {false, 5, 1, {6, 7}, 8, 0}, {false, 13, -1, {12}, 11, 0},
-        {false, 19, 1, {}, 20, 2},          {false, 23, 1, {}, 24, 3},   {false, 25, 1, {}, 26, 4},
+        {false, 28, 1, {}, 0, 0},  {true, 28, 1, {}, 29, 5},    {false, 0, -1, {}, 28, 4},
+        {true, 0, -1, {}, 29, 5},  {false, 5, 1, {6, 7}, 8, 0}, {false, 13, -1, {12}, 11, 0},
+        {false, 19, 1, {}, 20, 2}, {false, 23, 1, {}, 24, 3},   {false, 25, 1, {}, 26, 4},
     };
     const std::uint32_t note = add_note(0, "A");
     frame();
     for (const Case& k : cases) {
         for (std::uint32_t v = 0; v < 30; ++v) write_u8(rdram(), game::kRecordsValueEnabled + v, 1);
-        for (std::int32_t v : k.disabled) write_u8(rdram(), game::kRecordsValueEnabled + static_cast<std::uint32_t>(v), 0);
+        for (std::int32_t v : k.disabled)
+            write_u8(rdram(), game::kRecordsValueEnabled + static_cast<std::uint32_t>(v), 0);
         view(k.one_note ? note : 0);
         write_u32(rdram(), game::g_records_view_row.address, 0);
         set_value(k.start);
