@@ -92,6 +92,10 @@
 #include "game/frontend_handlers/notice_handlers.h"
 #include "game/frontend_handlers/notice_text.h"
 #include "game/frontend_handlers/pak_page.h"
+#include "game/frontend_handlers/record_display.h"
+#include "game/frontend_handlers/record_pages.h"
+#include "game/frontend_handlers/record_progress_lists.h"
+#include "game/frontend_handlers/record_screen_panel.h"
 #include "game/frontend_handlers/save_panels.h"
 #include "game/main_loop/box_collision.h"
 #include "game/main_loop/code_entry.h"
@@ -420,15 +424,16 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
 
 // The first overlay: its front-end screens and their handlers.
 std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
-    return rows_of({startup_screen_rows(),      pak_space_screen_rows(),    title_screen_rows(),
-                    button_code_rows(),         main_menu_rows(),           main_menu_scene_rows(),
-                    cheat_menu_rows(),          save_select_list_rows(),    save_list_navigation_rows(),
-                    save_name_entry_rows(),     save_select_preview_rows(), save_select_screen_rows(),
-                    game_type_screen_rows(),    pak_screen_rows(),          notice_text_rows(),
-                    notice_handler_rows(),      main_menu_label_rows(),     cheat_list_rows(),
-                    save_panel_rows(),          game_type_menu_rows(),      pak_page_rows(),
-                    records_screen_flow_rows(), records_note_menu_rows(),   records_screen_setup_rows(),
-                    records_screen_scene_rows()});
+    return rows_of({startup_screen_rows(),       pak_space_screen_rows(),    title_screen_rows(),
+                    button_code_rows(),          main_menu_rows(),           main_menu_scene_rows(),
+                    cheat_menu_rows(),           save_select_list_rows(),    save_list_navigation_rows(),
+                    save_name_entry_rows(),      save_select_preview_rows(), save_select_screen_rows(),
+                    game_type_screen_rows(),     pak_screen_rows(),          notice_text_rows(),
+                    notice_handler_rows(),       main_menu_label_rows(),     cheat_list_rows(),
+                    save_panel_rows(),           game_type_menu_rows(),      pak_page_rows(),
+                    records_screen_flow_rows(),  records_note_menu_rows(),   records_screen_setup_rows(),
+                    records_screen_scene_rows(), record_display_rows(),      record_page_rows(),
+                    record_progress_list_rows(), record_screen_panel_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.

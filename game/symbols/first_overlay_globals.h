@@ -223,14 +223,43 @@ inline constexpr std::uint32_t kPreviewEntryRaisedImage = 0x803B89F4u;
 inline constexpr std::uint32_t kPreviewEntryImage = 0x803B8A04u;
 inline constexpr std::uint32_t kPreviewMarkerImage = 0x803B8A0Cu;
 inline constexpr std::uint32_t kPreviewMarkerRaisedImage = 0x803B8A1Cu;
+// The record screen's texts in the overlay data: the panel's message box (+4 width, +6 height),
+// the head lines' formats, then each page's value formats in row order, the summary's, the
+// progress page's, the time placeholder and the time format.
+inline constexpr std::uint32_t kRecordTextBox = 0x803B8ACCu;
+inline constexpr std::uint32_t kRecordHeadTwoStringsFormat = 0x803B8AD8u;
+inline constexpr std::uint32_t kRecordHeadTrackFormat = 0x803B8AE0u;
+inline constexpr std::uint32_t kRecordCourseFormats[] = {0x803B8AE8u, 0x803B8AECu, 0x803B8AF0u, 0x803B8AF4u,
+                                                         0x803B8AF8u, 0x803B8AFCu, 0x803B8B00u, 0x803B8B04u};
+inline constexpr std::uint32_t kRecordCourseTenthsFormat = 0x803B8B0Cu;
+inline constexpr std::uint32_t kRecordCourseBitsLowFormat = 0x803B8B18u;
+inline constexpr std::uint32_t kRecordCourseBitsHighFormat = 0x803B8B20u;
+inline constexpr std::uint32_t kRecordCountFormats[] = {0x803B8B28u, 0x803B8B2Cu, 0x803B8B30u};
+inline constexpr std::uint32_t kRecordEventFormats[] = {0x803B8B38u, 0x803B8B3Cu, 0x803B8B40u, 0x803B8B44u};
+inline constexpr std::uint32_t kRecordEventBitsLowFormat = 0x803B8B50u;
+inline constexpr std::uint32_t kRecordEventBitsHighFormat = 0x803B8B58u;
+inline constexpr std::uint32_t kRecordCounterLabelFormat = 0x803B8B60u;
+inline constexpr std::uint32_t kRecordCounterFormat = 0x803B8B64u;
+inline constexpr std::uint32_t kRecordArenaFormats[] = {0x803B8B68u, 0x803B8B6Cu};
+inline constexpr std::uint32_t kRecordSeriesFormats[] = {0x803B8B7Cu, 0x803B8B80u, 0x803B8B84u, 0x803B8B88u,
+                                                         0x803B8B8Cu, 0x803B8B90u, 0x803B8B94u};
+inline constexpr std::uint32_t kRecordSummaryOtherUnitFormat = 0x803B8B9Cu;
+inline constexpr std::uint32_t kRecordSummaryFormats[] = {0x803B8BA8u, 0x803B8BB4u, 0x803B8BB8u, 0x803B8BBCu,
+                                                          0x803B8BC4u, 0x803B8BCCu, 0x803B8BD4u};
+inline constexpr std::uint32_t kRecordProgressFormat = 0x803B8BDCu;
+inline constexpr std::uint32_t kRecordTimePlaceholder = 0x803B8BF4u;
+inline constexpr std::uint32_t kRecordTimeFormat = 0x803B8C00u;
 inline constexpr std::uint32_t kPreviewFloats = 0x803B9470u;           // F9470 .. F94E8
 inline constexpr std::uint32_t kSaveListDepthWindow = 0x803B9848u;     // K, W2, W1 of the list panel
 inline constexpr std::uint32_t kSaveConfirmDepthWindow = 0x803B986Cu;  // K, W2, W1 of the confirm panel
+inline constexpr std::uint32_t kRecordPanelDepthWindow = 0x803B98ACu;  // K, W2, W1 of the record panel
+inline constexpr std::uint32_t kRecordHeadHideRange = 0x803B9980u;     // lower, upper, then the steady bound
 inline constexpr GuestGlobal g_preview_models_ready{0x803BA868u, 16, "g_preview_models_ready"};
 inline constexpr GuestGlobal g_fe_record_category{0x803BA880u, 4, "g_fe_record_category"};
 inline constexpr GuestGlobal g_preview_refresh{0x803BA888u, 16, "g_preview_refresh"};
 inline constexpr GuestGlobal g_preview_pak_speed{0x803BA8A0u, 16, "g_preview_pak_speed"};    // float per player
 inline constexpr GuestGlobal g_preview_list_speed{0x803BA8F8u, 16, "g_preview_list_speed"};  // float per player
+inline constexpr GuestGlobal g_fe_time_last{0x803BA90Cu, 4, "g_fe_time_last"};               // float
 inline constexpr GuestGlobal g_save_select_boxes{0x803BAC08u, 16, "g_save_select_boxes"};
 inline constexpr GuestGlobal g_pak_port_status{0x803BAC20u, 16, "g_pak_port_status"};
 inline constexpr GuestGlobal g_pak_port_full{0x803BAC68u, 16, "g_pak_port_full"};
@@ -364,6 +393,7 @@ inline constexpr GuestGlobal kFirstOverlayGlobals[] = {
     g_records_value,
     g_records_value_sub,
     g_fe_record_category,
+    g_fe_time_last,
 };
 
 inline GuestGlobals first_overlay_globals() { return kFirstOverlayGlobals; }
