@@ -8,6 +8,7 @@
 // and an erase marker beside the selected note; its prompt hides all but four fixed models.
 #include "game/frontend/records_screen_scene.h"
 
+#include "game/frontend/model_textures.h"
 #include "game/frontend/records_screen_tables.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -204,19 +205,7 @@ private:
             .call(routine::mat3_scale);
     }
     void texture(std::uint32_t record, std::uint32_t image_name) {
-        const std::int32_t n = mem_s32(rdram_, record + pe::kNode);
-        if (n == -1) return;
-        runtime::GuestStackFrame handle(ctx_, 8);
-        const std::uint32_t last =
-            static_cast<std::uint32_t>(runtime::mem_u8(rdram_, g_resource_slot_count.address)) - 1u;
-        const std::uint32_t image = GuestCall(rdram_, ctx_)
-                                        .u32(image_name)
-                                        .u32(handle.address())
-                                        .u32(0)
-                                        .u32(last)
-                                        .u32(1)
-                                        .call(routine::image_asset_find);
-        GuestCall(rdram_, ctx_).s32(n).u32(image).s32(-1).call(routine::scene_node_set_texture);
+        model_texture_set(rdram_, ctx_, record, image_name);
     }
     void card_matrix(std::uint32_t record, float angle, const Images& images) {
         identity(record);

@@ -4,6 +4,7 @@
 // them once and marks it gone, so a second release does nothing.
 #include "game/frontend/records_screen_setup.h"
 
+#include "game/frontend/model_textures.h"
 #include "game/frontend/records_screen_tables.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -47,10 +48,6 @@ float setup_float(const std::uint8_t* rdram, std::uint32_t index) {
 
 bool raised_kind(std::uint32_t kind) { return kind <= 2 || (kind >= 7 && kind <= 11); }
 
-std::uint32_t last_resource_slot(const std::uint8_t* rdram) {
-    return static_cast<std::uint32_t>(runtime::mem_u8(rdram, g_resource_slot_count.address)) - 1u;
-}
-
 void identity(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record) {
     GuestCall(rdram, ctx).u32(record + pe::kMatrix).u32(kIdentityMatrix).u32(kMatrixBytes).call(routine::memcpy);
 }
@@ -63,7 +60,7 @@ void create_node(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record
     const std::uint32_t definition = GuestCall(rdram, ctx)
                                          .u32(mem_u32(rdram, kRecordsModelNames + 4 * kind))
                                          .u32(0)
-                                         .u32(last_resource_slot(rdram))
+                                         .u32(last_loaded_resource_slot(rdram))
                                          .u32(1)
                                          .call(routine::object_def_find);
     const std::uint32_t node = GuestCall(rdram, ctx)
@@ -77,19 +74,6 @@ void create_node(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record
     GuestCall(rdram, ctx).s32(index).u32(kRecordsNodeColour).call(routine::scene_node_set_colour);
     GuestCall(rdram, ctx).s32(index).u32(1).u32(kAllViews).call(routine::scene_node_set_flags);
     GuestCall(rdram, ctx).s32(index).u32(0).u32(kAllViews).call(routine::scene_node_clear_flags);
-}
-
-void texture(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, std::uint32_t image_name) {
-    runtime::GuestStackFrame handle(ctx, 8);
-    const std::uint32_t image = GuestCall(rdram, ctx)
-                                    .u32(image_name)
-                                    .u32(handle.address())
-                                    .u32(0)
-                                    .u32(last_resource_slot(rdram))
-                                    .u32(1)
-                                    .call(routine::image_asset_find);
-    const std::int32_t node = mem_s32(rdram, record + pe::kNode);
-    if (node != -1) GuestCall(rdram, ctx).s32(node).u32(image).s32(-1).call(routine::scene_node_set_texture);
 }
 
 void place(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t index, float x, float y, float z, float turn,
@@ -119,10 +103,10 @@ void fe_records_setup(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for (std::uint32_t i = 0; i < kModels; ++i) {
         if (mem_s32(rdram, model(i) + pe::kNode) == -1) create_node(rdram, ctx, model(i));
     }
-    texture(rdram, ctx, model(17), kRecordsModel17Image);
-    texture(rdram, ctx, model(18), kRecordsModel18Image);
-    texture(rdram, ctx, model(19), kRecordsModel19Image);
-    texture(rdram, ctx, model(21), kRecordsModel21Image);
+    model_texture_set(rdram, ctx, model(17), kRecordsModel17Image);
+    model_texture_set(rdram, ctx, model(18), kRecordsModel18Image);
+    model_texture_set(rdram, ctx, model(19), kRecordsModel19Image);
+    model_texture_set(rdram, ctx, model(21), kRecordsModel21Image);
 
     const float y = setup_float(rdram, setup::kY);
     place(rdram, ctx, 17, 0.0f, 115.0f, 200.0f, 0.0f, 1.0f);

@@ -107,12 +107,13 @@ std::uint32_t course_record(const std::uint8_t* rdram) {
 
 std::uint32_t guest_float_to_unsigned(float value) {
     constexpr float kTwo31 = 2147483648.0f;
+    constexpr std::uint32_t kTopBit = 1u << 31;
     if (value != value) return 0xFFFFFFFFu;
     if (value >= kTwo31) {
         const float rest = value - kTwo31;
         if (rest >= kTwo31) return 0xFFFFFFFFu;
         return static_cast<std::uint32_t>(runtime::guest_convert_to_s32(rest, runtime::GuestRoundingMode::TowardZero)) |
-               0x80000000u;
+               kTopBit;
     }
     if (value <= -kTwo31) return 0xFFFFFFFFu;
     const std::int32_t truncated = runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero);
