@@ -106,8 +106,10 @@ void fe_record_draw_award_list(std::uint8_t* rdram, GuestCpuContext* ctx) {
         line(runtime::mem_u32(rdram, kUnlockNamesB + 4 * i));
     }
     if (y == 90) line(message(rdram, 61));
-    const std::int32_t half = static_cast<std::int32_t>(widest / 2);
-    text.box(runtime::mem_u32(rdram, g_records_box.address), 152 - half, 86, 168 + half, y + 4);
+    // The guest's 32-bit sums: a width the text library cannot measure wraps as it would there.
+    const std::uint32_t half = widest / 2;
+    text.box(runtime::mem_u32(rdram, g_records_box.address), static_cast<std::int32_t>(152u - half), 86,
+             static_cast<std::int32_t>(168u + half), y + 4);
     runtime::return_u32(ctx, 1);
 }
 

@@ -153,8 +153,10 @@ void fe_record_draw_progress(std::uint8_t* rdram, GuestCpuContext* ctx) {
     }
     if (a && b) widest += 160;
     if (y > bottom) bottom = y;
-    const std::int32_t half = static_cast<std::int32_t>(widest / 2);
-    t.text().box(runtime::mem_u32(rdram, g_records_box.address), 152 - half, 86, 168 + half, bottom + 4);
+    // The guest's 32-bit sums: a width the text library cannot measure wraps as it would there.
+    const std::uint32_t half = widest / 2;
+    t.text().box(runtime::mem_u32(rdram, g_records_box.address), static_cast<std::int32_t>(152u - half), 86,
+                 static_cast<std::int32_t>(168u + half), bottom + 4);
 }
 
 }  // namespace game
