@@ -413,6 +413,28 @@ TEST_F(RecordHandlers, TheHeadLinesNameTheTableAndThePageAndAPageBeyondTheTableD
     }
 }
 
+TEST_F(RecordHandlers, TheCounterPageDrawsTenCountersInTwoColumnsAndAFadedHeadLineStaysOut) {
+    write_u32(rdram(), game::g_fe_record_view.address, 1);
+    write_f32(rdram(), game::kRecordsLayout + 20, 300.0f);
+    for (std::uint32_t r = 0; r < 10; ++r) set_group_string(37, r, "C" + std::to_string(r));
+    set_index(2);
+    const std::uint32_t record = game::kRecordEventTable + 64 * 2;
+    for (std::uint32_t r = 0; r < 10; ++r) write_u32(rdram(), record + 0x14 + 4 * r, 100 + r);
+    write_u32(rdram(), game::g_records_option.address, 6);  // category 0 shows page 6
+    run(game::routine::overlay_a_func_803AD57C);
+    Log values;
+    for (const std::string& line : texts()) {
+        if (line.find(",C") == std::string::npos && line.rfind("fitted(", 0) != 0) values.push_back(line);
+    }
+    const std::int32_t lh = line_height(11);
+    ASSERT_EQ(values.size(), 10u) << "both head lines faded out (alpha 0): only the counters";
+    EXPECT_EQ(values[0], "text(114,90,100)");
+    EXPECT_EQ(values[4], "text(114," + std::to_string(90 + 4 * lh) + ",104)");
+    EXPECT_EQ(values[5], "text(254,90,105)");
+    EXPECT_EQ(logged("box").at(0), "box(" + std::to_string(static_cast<std::int32_t>(kBoxRecord)) + ",20,86,300," +
+                                       std::to_string(94 + 5 * lh) + ")");
+}
+
 // --- The note menu's panel ---
 
 TEST_F(RecordHandlers, ThePanelsQuestionAndNoticeNameTheNoteAndSizeTheirBoxes) {
