@@ -6,6 +6,7 @@
 // helpers).
 #include <cstdint>
 
+#include "game/flow/game_mode.h"
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/save_select_tables.h"
 #include "game/symbols/first_overlay_globals.h"
@@ -38,7 +39,7 @@ inline constexpr std::int32_t kTopValueOfEverything = 28;
 inline constexpr std::int32_t kTopValueOfOneNote = 29;
 
 inline constexpr std::int32_t kPorts = 4;
-inline constexpr std::uint32_t kExitMode = 0x10;
+inline constexpr std::uint32_t kExitMode = mode_bit::kMainMenu;
 
 // Game buttons.
 inline constexpr std::uint32_t kBackA = 0x1;
