@@ -87,6 +87,10 @@
 #include "game/frontend/race_settings_previews.h"
 #include "game/frontend/race_settings_screen.h"
 #include "game/frontend/race_settings_setup.h"
+#include "game/frontend/records_note_menu.h"
+#include "game/frontend/records_screen_flow.h"
+#include "game/frontend/records_screen_scene.h"
+#include "game/frontend/records_screen_setup.h"
 #include "game/frontend/save_list_navigation.h"
 #include "game/frontend/save_name_entry.h"
 #include "game/frontend/save_select_lists.h"
@@ -102,6 +106,10 @@
 #include "game/frontend_handlers/notice_text.h"
 #include "game/frontend_handlers/pak_page.h"
 #include "game/frontend_handlers/race_settings_labels.h"
+#include "game/frontend_handlers/record_display.h"
+#include "game/frontend_handlers/record_pages.h"
+#include "game/frontend_handlers/record_progress_lists.h"
+#include "game/frontend_handlers/record_screen_panel.h"
 #include "game/frontend_handlers/save_panels.h"
 #include "game/main_loop/box_collision.h"
 #include "game/main_loop/code_entry.h"
@@ -467,7 +475,15 @@ std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
                     race_settings_course_map_rows(),
                     race_settings_panel_rows(),
                     race_settings_previews_rows(),
-                    race_settings_label_rows()});
+                    race_settings_label_rows(),
+                    records_screen_flow_rows(),
+                    records_note_menu_rows(),
+                    records_screen_setup_rows(),
+                    records_screen_scene_rows(),
+                    record_display_rows(),
+                    record_page_rows(),
+                    record_progress_list_rows(),
+                    record_screen_panel_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.

@@ -129,6 +129,18 @@ inline constexpr std::uint32_t kPakFreePagesFormat = 0x803B88F0u;
 inline constexpr std::uint32_t kPakQuestionSeparator = 0x803B8900u;
 inline constexpr std::uint32_t kPakRumbleNoticeText = 0x803B8904u;
 inline constexpr std::uint32_t kPakUnusableNoticeText = 0x803B8908u;
+// The records screen's image names (zero-terminated overlay data): the fixed models' textures,
+// then the tilted and normal images of the note menu's cards, the erase marker and the view's cards.
+inline constexpr std::uint32_t kRecordsModel17Image = 0x803B8C10u;
+inline constexpr std::uint32_t kRecordsModel18Image = 0x803B8C20u;
+inline constexpr std::uint32_t kRecordsModel19Image = 0x803B8C28u;
+inline constexpr std::uint32_t kRecordsModel21Image = 0x803B8C2Cu;
+inline constexpr std::uint32_t kRecordsMenuCardTiltedImage = 0x803B8C30u;
+inline constexpr std::uint32_t kRecordsMenuCardImage = 0x803B8C40u;
+inline constexpr std::uint32_t kRecordsMarkerTiltedImage = 0x803B8C48u;
+inline constexpr std::uint32_t kRecordsMarkerImage = 0x803B8C58u;
+inline constexpr std::uint32_t kRecordsViewCardTiltedImage = 0x803B8C60u;
+inline constexpr std::uint32_t kRecordsViewCardImage = 0x803B8C70u;
 // The main menu: its descriptor template, state, the entries' availability bytes, the model
 // names, its 18 model records, the layout floats (scale, line step, column x, top y, depth,
 // marker depth), cursor, controllers counted, action and the models' colour word.
@@ -166,6 +178,12 @@ inline constexpr std::uint32_t kFeMessageText = 0x803B8D64u;    // g_fe_message_
 inline constexpr std::uint32_t kPakNoticeFormat = 0x803B92B4u;  // six values
 // The main menu's float constants, 0x803B93C4 to 0x803B9400.
 inline constexpr std::uint32_t kMainMenuConstants = 0x803B93C4u;
+// The records screen's scene floats: the note menu's pointer spin, tilt rest, pointer size, card
+// tilt rate and tilt max; the same five for the records view; then the set-up's tilt A, the
+// fixed models' y, x of 19, z turn of 20 and x of 20, 21 and 22.
+inline constexpr std::uint32_t kRecordsMenuSceneFloats = 0x803B942Cu;
+inline constexpr std::uint32_t kRecordsViewSceneFloats = 0x803B9440u;
+inline constexpr std::uint32_t kRecordsSetupFloats = 0x803B9454u;
 inline constexpr std::uint32_t kTrackMapBounds = 0x803B99C0u;  // five floats
 // The game type screen's scene constants: board tilt, rise rate and limit, marker spin, decoration
 // tilt, height, x positions and z turn (floats, in this order from kGameTypeBoardTilt).
@@ -203,7 +221,27 @@ inline constexpr GuestGlobal g_pak_screen_rows{0x803B9E3Au, 2, "g_pak_screen_row
 inline constexpr GuestGlobal g_pak_screen_row{0x803B9E3Cu, 2, "g_pak_screen_row"};                  // s16
 inline constexpr GuestGlobal g_progress_pointer_speed{0x803BA228u, 4, "g_progress_pointer_speed"};  // float
 inline constexpr GuestGlobal g_progress_card_speed{0x803BA22Cu, 4, "g_progress_card_speed"};        // float
+inline constexpr GuestGlobal g_records_scene_live{0x803BA7D0u, 4, "g_records_scene_live"};
+inline constexpr GuestGlobal g_records_snap{0x803BA7D4u, 4, "g_records_snap"};
+inline constexpr GuestGlobal g_records_pointer_speed{0x803BA7D8u, 4, "g_records_pointer_speed"};  // float
+inline constexpr GuestGlobal g_records_card_speed{0x803BA7DCu, 4, "g_records_card_speed"};        // float
+inline constexpr GuestGlobal g_records_row_enabled{0x803BA7E0u, 11, "g_records_row_enabled"};
 inline constexpr GuestGlobal g_pak_pages_needed{0x803BA7EBu, 1, "g_pak_pages_needed"};
+inline constexpr GuestGlobal g_records_row_shown{0x803BA7F0u, 11, "g_records_row_shown"};
+inline constexpr GuestGlobal g_records_view_row_enabled{0x803BA7FCu, 4, "g_records_view_row_enabled"};
+inline constexpr GuestGlobal g_records_selection{0x803BA800u, 4, "g_records_selection"};  // a save entry cell, 0 = all
+inline constexpr GuestGlobal g_fe_record_view{0x803BA804u, 4, "g_fe_record_view"};
+inline constexpr GuestGlobal g_records_cursor{0x803BA808u, 4, "g_records_cursor"};
+inline constexpr GuestGlobal g_records_erase_mode{0x803BA80Cu, 1, "g_records_erase_mode"};
+inline constexpr GuestGlobal g_records_view_row{0x803BA810u, 4, "g_records_view_row"};
+inline constexpr GuestGlobal g_records_option{0x803BA818u, 6 * 4, "g_records_option"};
+inline constexpr GuestGlobal g_records_port_status{0x803BA830u, 4 * 4, "g_records_port_status"};
+inline constexpr GuestGlobal g_records_prompt_text{0x803BA840u, 13, "g_records_prompt_text"};
+inline constexpr GuestGlobal g_records_prompt{0x803BA84Du, 1, "g_records_prompt"};
+inline constexpr GuestGlobal g_records_answer{0x803BA850u, 1, "g_records_answer"};
+inline constexpr GuestGlobal g_records_done{0x803BA854u, 1, "g_records_done"};
+inline constexpr GuestGlobal g_records_value{0x803BA858u, 1, "g_records_value"};                      // s8 table number
+inline constexpr GuestGlobal g_records_value_sub{0x803BA860u, 1, "g_records_value_sub"};              // s8
 inline constexpr GuestGlobal g_game_type_marker_speed{0x803BAC18u, 4, "g_game_type_marker_speed"};    // float
 inline constexpr GuestGlobal g_main_menu_pointer_speed{0x803BAC1Cu, 4, "g_main_menu_pointer_speed"};  // float
 inline constexpr GuestGlobal g_main_menu_marker_speed{0x803BAC60u, 4, "g_main_menu_marker_speed"};    // float
@@ -221,6 +259,23 @@ inline constexpr std::uint32_t kNameKeyDeleteText = 0x803B5EDCu;
 inline constexpr std::uint32_t kNameKeyFinishText = 0x803B5EE0u;
 inline constexpr std::uint32_t kNameKeySpaceText = 0x803B5EE4u;
 inline constexpr std::uint32_t kPreviewColour = 0x803B5EE8u;
+// The records screen: an object-definition name per model kind (14 words), its 23 PanelEntry
+// records, the layout floats k, spacing, column x, window top T and bottom B, card depth D and
+// pointer depth Z, its one sprite template, state, the table numbers and options that may be
+// shown (game data), the listed port, and the colour words of the nodes, menu and view cards.
+inline constexpr std::uint32_t kRecordsModelNames = 0x803B5EF0u;
+inline constexpr GuestGlobal g_records_models{0x803B5F28u, 23 * 64, "g_records_models"};
+inline constexpr std::uint32_t kRecordsLayout = 0x803B64E8u;    // seven floats
+inline constexpr std::uint32_t kRecordsTemplate = 0x803B6504u;  // one SpriteDescTemplate
+inline constexpr GuestGlobal g_records_ready{0x803B6528u, 1, "g_records_ready"};
+inline constexpr GuestGlobal g_records_group{0x803B652Cu, 4, "g_records_group"};
+inline constexpr GuestGlobal g_records_box{0x803B6530u, 4, "g_records_box"};
+inline constexpr std::uint32_t kRecordsValueEnabled = 0x803B6534u;              // 30 bytes
+inline constexpr std::uint32_t kRecordsOptionEnabled = 0x803B6554u;             // 6 x 13 bytes
+inline constexpr GuestGlobal g_records_port{0x803B65A4u, 1, "g_records_port"};  // s8 0..3
+inline constexpr std::uint32_t kRecordsNodeColour = 0x803B65A8u;
+inline constexpr std::uint32_t kRecordsMenuCardColour = 0x803B65ACu;
+inline constexpr std::uint32_t kRecordsViewCardColour = 0x803B65B0u;
 inline constexpr std::uint32_t kSaveTitleFormat = 0x803B899Cu;
 inline constexpr std::uint32_t kSaveQuestionFormat = 0x803B89A4u;
 inline constexpr std::uint32_t kSaveNoticeAFormat = 0x803B89ACu;
@@ -235,13 +290,43 @@ inline constexpr std::uint32_t kPreviewEntryRaisedImage = 0x803B89F4u;
 inline constexpr std::uint32_t kPreviewEntryImage = 0x803B8A04u;
 inline constexpr std::uint32_t kPreviewMarkerImage = 0x803B8A0Cu;
 inline constexpr std::uint32_t kPreviewMarkerRaisedImage = 0x803B8A1Cu;
+// The record screen's texts in the overlay data: the panel's message box (+4 width, +6 height),
+// the head lines' formats, then each page's value formats in row order, the summary's, the
+// progress page's, the time placeholder and the time format.
+inline constexpr std::uint32_t kRecordTextBox = 0x803B8ACCu;
+inline constexpr std::uint32_t kRecordHeadTwoStringsFormat = 0x803B8AD8u;
+inline constexpr std::uint32_t kRecordHeadTrackFormat = 0x803B8AE0u;
+inline constexpr std::uint32_t kRecordCourseFormats[] = {0x803B8AE8u, 0x803B8AECu, 0x803B8AF0u, 0x803B8AF4u,
+                                                         0x803B8AF8u, 0x803B8AFCu, 0x803B8B00u, 0x803B8B04u};
+inline constexpr std::uint32_t kRecordCourseTenthsFormat = 0x803B8B0Cu;
+inline constexpr std::uint32_t kRecordCourseBitsLowFormat = 0x803B8B18u;
+inline constexpr std::uint32_t kRecordCourseBitsHighFormat = 0x803B8B20u;
+inline constexpr std::uint32_t kRecordCountFormats[] = {0x803B8B28u, 0x803B8B2Cu, 0x803B8B30u};
+inline constexpr std::uint32_t kRecordEventFormats[] = {0x803B8B38u, 0x803B8B3Cu, 0x803B8B40u, 0x803B8B44u};
+inline constexpr std::uint32_t kRecordEventBitsLowFormat = 0x803B8B50u;
+inline constexpr std::uint32_t kRecordEventBitsHighFormat = 0x803B8B58u;
+inline constexpr std::uint32_t kRecordCounterLabelFormat = 0x803B8B60u;
+inline constexpr std::uint32_t kRecordCounterFormat = 0x803B8B64u;
+inline constexpr std::uint32_t kRecordArenaFormats[] = {0x803B8B68u, 0x803B8B6Cu};
+inline constexpr std::uint32_t kRecordSeriesFormats[] = {0x803B8B7Cu, 0x803B8B80u, 0x803B8B84u, 0x803B8B88u,
+                                                         0x803B8B8Cu, 0x803B8B90u, 0x803B8B94u};
+inline constexpr std::uint32_t kRecordSummaryOtherUnitFormat = 0x803B8B9Cu;
+inline constexpr std::uint32_t kRecordSummaryFormats[] = {0x803B8BA8u, 0x803B8BB4u, 0x803B8BB8u, 0x803B8BBCu,
+                                                          0x803B8BC4u, 0x803B8BCCu, 0x803B8BD4u};
+inline constexpr std::uint32_t kRecordProgressFormat = 0x803B8BDCu;
+inline constexpr std::uint32_t kRecordTimePlaceholder = 0x803B8BF4u;
+inline constexpr std::uint32_t kRecordTimeFormat = 0x803B8C00u;
 inline constexpr std::uint32_t kPreviewFloats = 0x803B9470u;           // F9470 .. F94E8
 inline constexpr std::uint32_t kSaveListDepthWindow = 0x803B9848u;     // K, W2, W1 of the list panel
 inline constexpr std::uint32_t kSaveConfirmDepthWindow = 0x803B986Cu;  // K, W2, W1 of the confirm panel
+inline constexpr std::uint32_t kRecordPanelDepthWindow = 0x803B98ACu;  // K, W2, W1 of the record panel
+inline constexpr std::uint32_t kRecordHeadHideRange = 0x803B9980u;     // lower, upper, then the steady bound
 inline constexpr GuestGlobal g_preview_models_ready{0x803BA868u, 16, "g_preview_models_ready"};
+inline constexpr GuestGlobal g_fe_record_category{0x803BA880u, 4, "g_fe_record_category"};
 inline constexpr GuestGlobal g_preview_refresh{0x803BA888u, 16, "g_preview_refresh"};
 inline constexpr GuestGlobal g_preview_pak_speed{0x803BA8A0u, 16, "g_preview_pak_speed"};    // float per player
 inline constexpr GuestGlobal g_preview_list_speed{0x803BA8F8u, 16, "g_preview_list_speed"};  // float per player
+inline constexpr GuestGlobal g_fe_time_last{0x803BA90Cu, 4, "g_fe_time_last"};               // float
 inline constexpr GuestGlobal g_save_select_boxes{0x803BAC08u, 16, "g_save_select_boxes"};
 inline constexpr GuestGlobal g_pak_port_status{0x803BAC20u, 16, "g_pak_port_status"};
 inline constexpr GuestGlobal g_pak_port_full{0x803BAC68u, 16, "g_pak_port_full"};
@@ -496,6 +581,33 @@ inline constexpr GuestGlobal kFirstOverlayGlobals[] = {
     g_map_track,
     g_preview_track,
     g_map_blend,
+    g_records_models,
+    g_records_ready,
+    g_records_group,
+    g_records_box,
+    g_records_port,
+    g_records_scene_live,
+    g_records_snap,
+    g_records_pointer_speed,
+    g_records_card_speed,
+    g_records_row_enabled,
+    g_records_row_shown,
+    g_records_view_row_enabled,
+    g_records_selection,
+    g_fe_record_view,
+    g_records_cursor,
+    g_records_erase_mode,
+    g_records_view_row,
+    g_records_option,
+    g_records_port_status,
+    g_records_prompt_text,
+    g_records_prompt,
+    g_records_answer,
+    g_records_done,
+    g_records_value,
+    g_records_value_sub,
+    g_fe_record_category,
+    g_fe_time_last,
 };
 
 inline GuestGlobals first_overlay_globals() { return kFirstOverlayGlobals; }

@@ -911,6 +911,8 @@ inline constexpr GuestGlobal g_progress_table_4{0x80150EB8u, 32, "g_progress_tab
 inline constexpr GuestGlobal g_progress_table_5{0x80150ED8u, 36, "g_progress_table_5"};
 inline constexpr GuestGlobal g_setting_26{0x80150EFCu, 1, "g_setting_26"};
 inline constexpr GuestGlobal g_progress_table_6{0x80150F00u, 20, "g_progress_table_6"};
+// The record screen reads its event records (64 bytes each) from here when no note is chosen.
+inline constexpr std::uint32_t kRecordEventTable = 0x80150F10u;
 inline constexpr GuestGlobal g_pace_mode{0x80150F14u, 1, "g_pace_mode"};
 inline constexpr GuestGlobal g_si_event_messages{0x80150F18u, 32, "g_si_event_messages"};
 inline constexpr GuestGlobal g_box_transforms{0x80150F38u, 4, "g_box_transforms"};
@@ -920,7 +922,10 @@ inline constexpr GuestGlobal g_progress_table_8{0x80150F7Cu, 4, "g_progress_tabl
 inline constexpr GuestGlobal g_group_records{0x80150F88u, 12 * 96, "g_group_records"};
 inline constexpr std::uint32_t kGroupListValues = 0x80150F8Cu;
 // Record tables cleared with the ranking times (the sizes of the save data's record sections).
+// The record screen's arena records (24 bytes each) and count records (12 bytes each).
+inline constexpr std::uint32_t kRecordArenaTable = 0x801513B8u;
 inline constexpr GuestGlobal g_ranking_records_14_to_17{0x80151410u, 256, "g_ranking_records_14_to_17"};
+inline constexpr std::uint32_t kRecordCountTable = 0x801514E8u;
 inline constexpr GuestGlobal g_ranking_records_6_to_13{0x80151578u, 96, "g_ranking_records_6_to_13"};
 inline constexpr GuestGlobal g_ranking_record_18{0x801515F8u, 24, "g_ranking_record_18"};
 inline constexpr GuestGlobal g_ranking_entries{0x80151618u, 112, "g_ranking_entries"};

@@ -648,6 +648,7 @@ inline constexpr std::uint32_t frame_objects_run_and_render = 0x800F73FCu;
 inline constexpr std::uint32_t framebuffer_clear = 0x800F7448u;
 inline constexpr std::uint32_t grid_column_any_w4 = 0x800F7564u;
 inline constexpr std::uint32_t grid_column_any_w19 = 0x800F7644u;
+inline constexpr std::uint32_t stats_accumulate = 0x800F769Cu;
 inline constexpr std::uint32_t game_type_allows = 0x800F84B0u;
 inline constexpr std::uint32_t race_vehicles_spawn = 0x800F8D9Cu;
 inline constexpr std::uint32_t race_frame_update = 0x800FA9B4u;
