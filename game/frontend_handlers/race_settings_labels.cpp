@@ -6,6 +6,7 @@
 // list's cursor and scroll arrows only while the 3D tiles are off. Each callback leaves the text
 // state as it found it.
 #include "game/frontend_handlers/race_settings_labels.h"
+#include "game/frontend_handlers/float_to_unsigned.h"
 
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/race_settings_records.h"
@@ -227,19 +228,6 @@ bool bar_length(const std::uint8_t* rdram, std::int32_t n, std::int32_t span, st
 }
 
 }  // namespace
-
-std::uint32_t guest_float_to_unsigned(float value) {
-    constexpr float kHighBit = 2147483648.0f;
-    if (!(value == value)) return 0xFFFFFFFFu;
-    if (value >= kHighBit) {
-        const float rest = value - kHighBit;
-        if (rest >= kHighBit) return 0xFFFFFFFFu;
-        const std::int32_t low = runtime::guest_convert_to_s32(rest, runtime::GuestRoundingMode::TowardZero);
-        return static_cast<std::uint32_t>(low) | (1u << 31);
-    }
-    const std::int32_t result = runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero);
-    return result < 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(result);
-}
 
 void overlay_a_func_803AECE4(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::return_u32(ctx, 1);

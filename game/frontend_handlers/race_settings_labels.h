@@ -3,6 +3,8 @@
 // markers over the value tiles, and the cursor and scroll sprites of the list.
 #include <cstdint>
 
+#include "game/frontend_handlers/float_to_unsigned.h"
+
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -14,10 +16,6 @@ void overlay_a_func_803AECE4(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
 void fe_options_marker_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // fe_options_cursor_update: a0 descriptor; shows and places a cursor or scroll sprite; v0 1.
 void fe_options_cursor_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-
-// The guest's float-to-unsigned conversion (truncating): values from 2^31 on keep bit 31, and a
-// negative or unrepresentable value gives 0xFFFFFFFF.
-std::uint32_t guest_float_to_unsigned(float value);
 
 runtime::GuestFunctionRows race_settings_label_rows();
 

@@ -4,6 +4,7 @@
 // compiler converts floats to unsigned numbers; distances in tenths may be shown in the second
 // unit. Rows that only a chosen note keeps are left out for everything stored.
 #include "game/frontend_handlers/record_pages.h"
+#include "game/frontend_handlers/float_to_unsigned.h"
 
 #include "game/frontend_handlers/record_screen_data.h"
 #include "game/frontend_handlers/save_panel_text.h"
@@ -104,21 +105,6 @@ std::uint32_t course_record(const std::uint8_t* rdram) {
 }
 
 }  // namespace
-
-std::uint32_t guest_float_to_unsigned(float value) {
-    constexpr float kTwo31 = 2147483648.0f;
-    constexpr std::uint32_t kTopBit = 1u << 31;
-    if (value != value) return 0xFFFFFFFFu;
-    if (value >= kTwo31) {
-        const float rest = value - kTwo31;
-        if (rest >= kTwo31) return 0xFFFFFFFFu;
-        return static_cast<std::uint32_t>(runtime::guest_convert_to_s32(rest, runtime::GuestRoundingMode::TowardZero)) |
-               kTopBit;
-    }
-    if (value <= -kTwo31) return 0xFFFFFFFFu;
-    const std::int32_t truncated = runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero);
-    return truncated < 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(truncated);
-}
 
 void fe_time_format(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t buffer = runtime::arg_u32(rdram, ctx, 0);

@@ -4,6 +4,8 @@
 // in memory; the time format they share; the two summary pages of a chosen note.
 #include <cstdint>
 
+#include "game/frontend_handlers/float_to_unsigned.h"
+
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -21,10 +23,6 @@ void overlay_a_func_803AC54C(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
 // The summary pages: totals over the chosen note's records, and the progress it has reached.
 void overlay_a_func_803ABEC8(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void fe_record_draw_progress(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-
-// The guest's float-to-unsigned conversion: truncated; from 2^31 up converted less 2^31 with the
-// top bit set; negative or out of range 0xFFFFFFFF.
-std::uint32_t guest_float_to_unsigned(float value);
 
 runtime::GuestFunctionRows record_page_rows();
 
