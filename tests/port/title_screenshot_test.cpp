@@ -100,14 +100,18 @@ TitleCheck check_title(const Screenshot& shot) {
                 if (sx >= left + band && sx < right - band && sy >= upper + band && sy < lower - band) inside = true;
             }
             const std::uint8_t* p = shot.at(x, y);
-            std::ostringstream where;
-            where << "window " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
-            if (inside) {
-                if (p[0] < 250 || p[2] > 5) {
-                    if (check.wrong_glyph_pixels++ == 0 && check.first.empty()) check.first = where.str();
-                }
-            } else if (!near && (p[0] | p[1] | p[2]) != 0) {
-                if (check.lit_background_pixels++ == 0 && check.first.empty()) check.first = where.str();
+            const auto note = [&] {
+                if (!check.first.empty()) return;
+                std::ostringstream where;
+                where << "window " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+                check.first = where.str();
+            };
+            if (inside && (p[0] < 250 || p[2] > 5)) {
+                ++check.wrong_glyph_pixels;
+                note();
+            } else if (!inside && !near && (p[0] | p[1] | p[2]) != 0) {
+                ++check.lit_background_pixels;
+                note();
             }
         }
     }
@@ -128,6 +132,7 @@ class TitleScreenshotTest : public GameProgramTest {};
 // time) is up. One of them must show the whole title.
 TEST_F(TitleScreenshotTest, TheTitlesNameShowsInTheProgramsWindow) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     const std::filesystem::path pak = scratch_ / "controller.mpk";
     const std::vector<std::uint8_t> bytes = test_support::pak_format::PakWriter().bytes();
     std::ofstream(pak, std::ios::binary)
