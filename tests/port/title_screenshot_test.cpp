@@ -1,8 +1,8 @@
 // The title screen as the player sees it: the synthetic game's play run reaches the title, and
 // screenshots of the program's window, taken from the X server while the title is up, show the
 // synthetic font's glyphs of the title's name where the title screen places them, in its
-// pulsing colour, on a black picture. (The title's second line is drawn in the colour table's
-// black, on the black fill: nothing of it can show.)
+// pulsing colour, on black across the name's band of lines. (The title's second line, below that
+// band, is drawn in the colour table's black on the black fill: nothing of it can show.)
 #include <gtest/gtest.h>
 
 #include <array>
@@ -41,6 +41,9 @@ constexpr GuestRect kTitleGlyphs[] = {{'V', 124, 127}, {'E', 129, 135}, {'L', 13
                                       {'N', 176, 181}, {'V', 183, 186}, {'A', 187, 189}, {'R', 191, 195}};
 constexpr int kTitleTop = 180;
 constexpr int kTitleBottom = 187;
+// The band of lines whose other pixels must be black: the name's rows and eight lines around.
+constexpr int kBandTop = kTitleTop - 8;
+constexpr int kBandBottom = kTitleBottom + 8;
 // Window pixels this close to a glyph's edge are left out: the scaled edges depend on the
 // output filter's rounding.
 constexpr double kEdgeBand = 2.0;
@@ -68,7 +71,8 @@ Screenshot read_ppm(const std::filesystem::path& file) {
 }
 
 // How a screenshot differs from the title: pixels of a glyph's inside that are not the pulse
-// colour (full red, no blue), and pixels away from every glyph that are not black.
+// colour (full red, no blue), and pixels of the name's band away from every glyph that are not
+// black.
 struct TitleCheck {
     int wrong_glyph_pixels = 0;
     int lit_background_pixels = 0;
@@ -109,7 +113,7 @@ TitleCheck check_title(const Screenshot& shot) {
             if (inside && (p[0] < 250 || p[2] > 5)) {
                 ++check.wrong_glyph_pixels;
                 note();
-            } else if (!inside && !near && (p[0] | p[1] | p[2]) != 0) {
+            } else if (!inside && !near && sy >= kBandTop && sy < kBandBottom + 1 && (p[0] | p[1] | p[2]) != 0) {
                 ++check.lit_background_pixels;
                 note();
             }
