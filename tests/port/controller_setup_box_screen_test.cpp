@@ -29,8 +29,8 @@ TEST_F(ControllerSetupBox, F8WithoutAControllerShowsARealBoxThatReturnCloses) {
     // The host loop runs again: the quit the session asks for is taken and the run ends well.
     EXPECT_EQ(game->end(), 0) << game->output();
     const std::string output = game->output();
-    EXPECT_TRUE(records_in_order(output, {"RUNTIME_RENDERER_READY", "NATIVE_QUIT_REQUESTED",
-                                          "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
+    EXPECT_TRUE(records_in_order(
+        output, {"RUNTIME_RENDERER_READY", "NATIVE_QUIT_REQUESTED", "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
         << output;
     EXPECT_EQ(output.find("PORT_IMGUI_READY"), std::string::npos) << output;
     EXPECT_EQ(output.find("Controller mapping dialog:"), std::string::npos) << output;

@@ -91,7 +91,8 @@ std::string shown_window_titles() {
 
 std::string window_named(const std::string& pattern) {
     std::string window = window_appearing(pattern, std::chrono::seconds(30));
-    if (window.empty()) std::fprintf(stderr, "No window matches %s; shown:\n%s", pattern.c_str(), shown_window_titles().c_str());
+    if (window.empty())
+        std::fprintf(stderr, "No window matches %s; shown:\n%s", pattern.c_str(), shown_window_titles().c_str());
     return window;
 }
 
