@@ -144,13 +144,14 @@ void type_path_in(const std::string& dialog, const std::filesystem::path& path) 
     ADD_FAILURE() << "the open-file dialog did not take the path";
 }
 
-void click_in(const std::string& window, int x, int y) {
+void click_in(const std::string& window, int x, int y, const std::string& held) {
     if (window.empty()) {
         ADD_FAILURE() << "no window to click in";
         return;
     }
+    const std::string click = held.empty() ? " click 1" : " keydown " + held + " click 1 keyup " + held;
     shell(xdotool() + " mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-          " sleep 0.2 click 1");
+          " sleep 0.2" + click);
 }
 
 WindowGeometry window_geometry(const std::string& window) {

@@ -43,8 +43,9 @@ void type_text(const std::string& text);
 // closes.
 void type_path_in(const std::string& dialog, const std::filesystem::path& path);
 
-// Clicks the left button at `x`, `y` of the window.
-void click_in(const std::string& window, int x, int y);
+// Clicks the left button at `x`, `y` of the window, holding the key `held` (an xdotool key name)
+// when one is given.
+void click_in(const std::string& window, int x, int y, const std::string& held = "");
 
 struct WindowGeometry {
     int x = 0;
