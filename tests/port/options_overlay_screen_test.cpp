@@ -18,6 +18,7 @@
 
 #include "tests/port/game_program_fixture.h"
 #include "tests/support/screen_driver.h"
+#include "tests/support/standard_digest.h"
 
 namespace test_support {
 namespace {
@@ -298,6 +299,98 @@ TEST_F(OverlayScreen, EverySettingActsInTheRunningGameAndIsSavedInTheOptionsFile
     }
     // The menu bar has grown with the interface scale: one and a half 19-pixel rows.
     EXPECT_EQ(pixel({1246, 22}), kMenuBar);
+    EXPECT_EQ(game_->end(), 0);
+}
+
+// The settings window's place for the game's 800 x 600 window: (24, 54), min(W - 48, 1000) x
+// min(H - 80, 780), so 752 x 520. Points just inside and just outside each edge, clear of the
+// rounded corners, the title bar and the resize grip.
+constexpr Point kInsideSettings[] = {{28, 300}, {771, 300}, {400, 570}, {756, 554}};
+constexpr Point kOutsideSettings[] = {{21, 300}, {779, 300}, {400, 577}, {400, 51}};
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kMenuBarRows = 19;
+
+TEST_F(OverlayScreen, TheBarAndTheSettingsWindowCoverTheirRegionsOverTheGamesOwnPicture) {
+    // Without the overlay: no bar, the game's picture alone.
+    ASSERT_NO_FATAL_FAILURE(start_game(R"({"schema": 5})", false));
+    const std::vector<std::uint8_t> plain = window_pixels(window_, scratch_.path());
+    ASSERT_EQ(plain.size(), std::size_t{kWidth * kHeight * 3});
+    EXPECT_EQ(pixel({790, 5}), kGame);
+    keys("F1");
+    EXPECT_EQ(pixel({400, 300}), kGame);
+    EXPECT_EQ(game_->end(), 0);
+    EXPECT_EQ(game_->output().find("PORT_IMGUI"), std::string::npos);
+
+    ASSERT_NO_FATAL_FAILURE(start_game(R"({"schema": 5})"));
+    const std::vector<std::uint8_t> closed = window_pixels(window_, scratch_.path());
+    ASSERT_EQ(closed.size(), plain.size());
+    // The bar's rows past its last button (a border line at its top and bottom), then below the
+    // bar the picture of the run without it.
+    for (int row = 1; row + 1 < kMenuBarRows; ++row) EXPECT_EQ(pixel({790, row}), kMenuBar) << row;
+    EXPECT_NE(pixel({790, 0}), kGame);
+    EXPECT_NE(pixel({790, kMenuBarRows - 1}), kGame);
+    const std::size_t below_bar = std::size_t{kMenuBarRows + 1} * kWidth * 3;
+    EXPECT_TRUE(std::equal(closed.begin() + static_cast<std::ptrdiff_t>(below_bar), closed.end(),
+                           plain.begin() + static_cast<std::ptrdiff_t>(below_bar)));
+
+    for (const char* opening : {"F1 key", "menu bar button"}) {
+        SCOPED_TRACE(opening);
+        if (opening[0] == 'F') {
+            keys("F1");
+        } else {
+            click(kMenuBarDisplay);
+        }
+        for (Point inside : kInsideSettings) EXPECT_EQ(pixel(inside), kSettingsOverGame) << inside.x << "," << inside.y;
+        for (Point outside : kOutsideSettings) EXPECT_EQ(pixel(outside), kGame) << outside.x << "," << outside.y;
+        keys("Escape");
+        for (Point inside : kInsideSettings) EXPECT_EQ(pixel(inside), kGame) << inside.x << "," << inside.y;
+    }
+    EXPECT_EQ(game_->end(), 0);
+}
+
+TEST_F(OverlayScreen, ADamagedFileIsKeptUntilTheFirstSaveAndAReaderOnlyEverSeesWholeFiles) {
+    const std::string damaged = R"({ "schema": 5, "uiScale": "big" })";
+    ASSERT_NO_FATAL_FAILURE(start_game(damaged));
+    const std::filesystem::path options = scratch_ / "options.json";
+    const std::string digest = standard_digest("sha256sum", options);
+    EXPECT_NE(game_->output().find("Options file " + options.string() + " was not read ("), std::string::npos);
+    keys("F2");
+    EXPECT_EQ(standard_digest("sha256sum", options), digest);
+
+    // A reader polls the file through the first save and many more.
+    std::atomic<bool> reading{true};
+    int whole = 0;
+    std::vector<std::string> torn;
+    std::thread reader([&] {
+        while (reading.load()) {
+            // Between moving the damaged file aside and the first save's rename there is none.
+            if (!std::filesystem::exists(options)) continue;
+            const std::string text = scratch_.read("options.json");
+            const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+            if (text == damaged || (parsed.is_object() && parsed.value("schema", 0) == 5)) {
+                ++whole;
+            } else if (!text.empty() || std::filesystem::exists(options)) {
+                torn.push_back(text);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const int saves = records("PORT_OPTIONS_SAVED");
+    click(apply_and_save(kHeight));
+    ASSERT_TRUE(game_->wait_for("PORT_OPTIONS_SAVED", saves + 1));
+    EXPECT_EQ(standard_digest("sha256sum", scratch_ / "options.json.damaged"), digest);
+    const Point apply = apply_and_save(kHeight);
+    for (int save = 0; save < 20; ++save) click(apply);
+    EXPECT_TRUE(game_->wait_for("PORT_OPTIONS_SAVED", saves + 16, std::chrono::seconds(30)));
+    reading.store(false);
+    reader.join();
+    EXPECT_TRUE(torn.empty()) << torn.front();
+    EXPECT_GT(whole, 50);
+
+    const nlohmann::json saved = saved_options();
+    EXPECT_EQ(saved["uiScale"], 1.0);
+    EXPECT_EQ(saved["resolution"], 2);
     EXPECT_EQ(game_->end(), 0);
 }
 

@@ -149,8 +149,10 @@ void click_in(const std::string& window, int x, int y, const std::string& held) 
         ADD_FAILURE() << "no window to click in";
         return;
     }
+    // No --sync on the move: with the pointer already at the point, xdotool would wait for a
+    // motion that never comes. The pause lets the server take the move before the press.
     const std::string click = held.empty() ? " click 1" : " keydown " + held + " click 1 keyup " + held;
-    shell(xdotool() + " mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+    shell(xdotool() + " mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
           " sleep 0.2" + click);
 }
 
