@@ -23,9 +23,7 @@
 namespace test_support {
 namespace {
 
-struct Point {
-    int x, y;
-};
+using Point = ScreenPoint;
 constexpr Point kInterfaceTab{67, 90};
 constexpr Point kDisplayTab{136, 90};
 constexpr Point kUpdatesTab{432, 90};
@@ -51,13 +49,6 @@ Point apply_and_save(int window_height, int above_bottom = 46) {
     return {38, 54 + std::min(window_height - 80, 780) - above_bottom};
 }
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
 // The synthetic game's picture in the play run is black; the menu bar's colour; the settings
 // window's background (0.035, 0.05, 0.08) at 0.93 over the picture, and the frame timing
 // window's at 0.65.
@@ -115,15 +106,7 @@ protected:
 
     WindowGeometry geometry() const { return window_geometry(window_); }
 
-    Rgb pixel(Point point) const {
-        const int width = geometry().width;
-        const std::vector<std::uint8_t> pixels = window_pixels(window_, scratch_.path());
-        const std::size_t at =
-            (static_cast<std::size_t>(point.y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(point.x)) *
-            3;
-        if (at + 3 > pixels.size()) return {-1, -1, -1};
-        return {pixels[at], pixels[at + 1], pixels[at + 2]};
-    }
+    Rgb pixel(Point point) const { return window_pixel(window_, point, scratch_.path()); }
 
     std::unique_ptr<RunningProgram> game_;
     std::string window_;

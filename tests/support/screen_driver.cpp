@@ -181,4 +181,17 @@ std::vector<std::uint8_t> window_pixels(const std::string& window, const std::fi
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(stream), {});
 }
 
+std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
+    return out << "(" << colour.r << ", " << colour.g << ", " << colour.b << ")";
+}
+
+Rgb window_pixel(const std::string& window, ScreenPoint point, const std::filesystem::path& scratch) {
+    const int width = window_geometry(window).width;
+    const std::vector<std::uint8_t> pixels = window_pixels(window, scratch);
+    const std::size_t at =
+        (static_cast<std::size_t>(point.y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(point.x)) * 3;
+    if (point.x >= width || at + 3 > pixels.size()) return {-1, -1, -1};
+    return {pixels[at], pixels[at + 1], pixels[at + 2]};
+}
+
 }  // namespace test_support

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ void type_text(const std::string& text);
 // closes.
 void type_path_in(const std::string& dialog, const std::filesystem::path& path);
 
+// A point of a window, from its top left corner.
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+
 // Clicks the left button at `x`, `y` of the window, holding the key `held` (an xdotool key name)
 // when one is given.
 void click_in(const std::string& window, int x, int y, const std::string& held = "");
@@ -57,6 +64,15 @@ struct WindowGeometry {
 
 // Where the window is on the screen and its size (all 0 when it cannot be read).
 WindowGeometry window_geometry(const std::string& window);
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rgb& colour);
+
+// One pixel of the window as the X server holds it ({-1, -1, -1} when it cannot be read).
+Rgb window_pixel(const std::string& window, ScreenPoint point, const std::filesystem::path& scratch);
 
 // The window's pixels as the X server holds them: RGB, 8 bits a channel, rows top down; `scratch`
 // is a folder for the read-back file. Empty when they cannot be read.

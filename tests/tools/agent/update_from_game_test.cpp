@@ -20,9 +20,7 @@ namespace {
 
 using UpdateFromGame = UpdateWalkTest;
 
-struct Point {
-    int x, y;
-};
+using Point = test_support::ScreenPoint;
 // Points in the buttons' padding, left of their labels, where a shown button has its colour.
 constexpr Point kUpdatesTab{432, 90};
 constexpr Point kCheckForUpdates{34, 204};
@@ -32,12 +30,10 @@ constexpr Point kDownloadUpdate{34, 422};
 constexpr Point kInstallButtonEnd{213, 422};
 constexpr Point kCloseGameAndContinue{100, 330};
 
-// A button's colours: as styled, under the pointer, and behind a modal popup's dimming.
-bool is_button_colour(const std::uint8_t* pixel) {
-    constexpr std::array<std::array<int, 3>, 2> kButtons = {{{10, 77, 133}, {66, 150, 250}}};
-    for (const auto& colour : kButtons) {
-        if (std::abs(pixel[0] - colour[0]) <= 3 && std::abs(pixel[1] - colour[1]) <= 3 &&
-            std::abs(pixel[2] - colour[2]) <= 3)
+// A button's colours: as styled, and under the pointer.
+bool is_button_colour(const test_support::Rgb& pixel) {
+    for (const test_support::Rgb colour : {test_support::Rgb{10, 77, 133}, test_support::Rgb{66, 150, 250}}) {
+        if (std::abs(pixel.r - colour.r) <= 3 && std::abs(pixel.g - colour.g) <= 3 && std::abs(pixel.b - colour.b) <= 3)
             return true;
     }
     return false;
@@ -48,12 +44,7 @@ bool button_shows(const std::string& window, Point point, const std::filesystem:
                   std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     do {
-        const test_support::WindowGeometry size = test_support::window_geometry(window);
-        const std::vector<std::uint8_t> pixels = test_support::window_pixels(window, scratch);
-        const std::size_t at = (static_cast<std::size_t>(point.y) * static_cast<std::size_t>(size.width) +
-                                static_cast<std::size_t>(point.x)) *
-                               3;
-        if (size.width > point.x && at + 3 <= pixels.size() && is_button_colour(&pixels[at])) return true;
+        if (is_button_colour(test_support::window_pixel(window, point, scratch))) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
@@ -100,17 +91,8 @@ TEST_F(UpdateFromGame, ThePlayerAsksForTheUpdateOnTheGamesUpdatesPageAndTheAgent
     EXPECT_NE(session.find("NATIVE_QUIT_REQUESTED"), std::string::npos) << session;
     EXPECT_NE(session.find("NATIVE_RUNTIME_RETURNED: shutdown completed"), std::string::npos) << session;
 
-    install_in_setup_window();
-    confirm_success();
-    wait_for_agent_to_end();
-
-    const std::filesystem::path second = second_folder();
+    const std::filesystem::path second = install_and_expect_switch_from(first);
     ASSERT_FALSE(second.empty());
-    EXPECT_NE(test_support::file_text(second / "release.json").find("\"version\":\"0.3.4\""), std::string::npos);
-    EXPECT_EQ(shortcut_program(), second / "VelkorZenvarOriginal");
-    const nlohmann::json recorded = record();
-    EXPECT_EQ(recorded["current"]["path"], second.string());
-    EXPECT_EQ(recorded["previous"]["path"], first.string());
     // What the game downloaded and verified is the one setup program cached, and the agent ran
     // it without fetching it again.
     EXPECT_EQ(test_support::names_in(home_.player_data() / "update-cache"),

@@ -113,6 +113,20 @@ void UpdateWalkTest::install_in_setup_window() {
     press_keys_in(window_named("^Velkor Zenvar$"), "Return");
 }
 
+std::filesystem::path UpdateWalkTest::install_and_expect_switch_from(const std::filesystem::path& first) {
+    install_in_setup_window();
+    confirm_success();
+    wait_for_agent_to_end();
+    const std::filesystem::path second = second_folder();
+    if (second.empty()) return second;
+    EXPECT_NE(test_support::file_text(second / "release.json").find("\"version\":\"0.3.4\""), std::string::npos);
+    EXPECT_EQ(shortcut_program(), second / "VelkorZenvarOriginal");
+    const nlohmann::json recorded = record();
+    EXPECT_EQ(recorded["current"]["path"], second.string());
+    EXPECT_EQ(recorded["previous"]["path"], first.string());
+    return second;
+}
+
 std::filesystem::path UpdateWalkTest::second_folder() const {
     for (const auto& entry : std::filesystem::directory_iterator(home_.product_folder())) {
         if (entry.path().filename().string().starts_with("VelkorZenvar-remastered-Native-v0.3.4-")) return entry.path();

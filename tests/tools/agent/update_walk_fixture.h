@@ -67,6 +67,11 @@ protected:
     // dialog, Install, and the completion box.
     void install_in_setup_window();
 
+    // The setup program's window driven through Browse and Install, the completion confirmed,
+    // the agent ended; then v0.3.4's new folder verified as current in the shortcut and the
+    // record, with `first` as the previous one. The new folder (empty when there is none).
+    std::filesystem::path install_and_expect_switch_from(const std::filesystem::path& first);
+
     void confirm_success() { press_keys_in(window_named("^Velkor Zenvar complete$"), "Return"); }
 
     // The one application folder of v0.3.4 the agent made; empty when there is none.
