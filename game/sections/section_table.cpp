@@ -82,6 +82,8 @@
 #include "game/frontend/save_select_screen.h"
 #include "game/frontend/startup_screen.h"
 #include "game/frontend/title_screen.h"
+#include "game/frontend/vehicle_setup_items.h"
+#include "game/frontend/vehicle_setup_screen.h"
 #include "game/frontend_handlers/cheat_list.h"
 #include "game/frontend_handlers/game_type_menu.h"
 #include "game/frontend_handlers/main_menu_labels.h"
@@ -411,18 +413,36 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
                     system_services_stand_in_rows(),
-                    game_flow_stand_in_rows()});
+                    game_flow_stand_in_rows(),
+                    vehicle_setup_neighbour_stand_in_rows()});
 }
 
 // The first overlay: its front-end screens and their handlers.
 std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
-    return rows_of({startup_screen_rows(),   pak_space_screen_rows(),    title_screen_rows(),
-                    button_code_rows(),      main_menu_rows(),           main_menu_scene_rows(),
-                    cheat_menu_rows(),       save_select_list_rows(),    save_list_navigation_rows(),
-                    save_name_entry_rows(),  save_select_preview_rows(), save_select_screen_rows(),
-                    game_type_screen_rows(), pak_screen_rows(),          notice_text_rows(),
-                    notice_handler_rows(),   main_menu_label_rows(),     cheat_list_rows(),
-                    save_panel_rows(),       game_type_menu_rows(),      pak_page_rows()});
+    return rows_of({startup_screen_rows(),
+                    pak_space_screen_rows(),
+                    title_screen_rows(),
+                    button_code_rows(),
+                    main_menu_rows(),
+                    main_menu_scene_rows(),
+                    cheat_menu_rows(),
+                    save_select_list_rows(),
+                    save_list_navigation_rows(),
+                    save_name_entry_rows(),
+                    save_select_preview_rows(),
+                    save_select_screen_rows(),
+                    game_type_screen_rows(),
+                    pak_screen_rows(),
+                    notice_text_rows(),
+                    notice_handler_rows(),
+                    main_menu_label_rows(),
+                    cheat_list_rows(),
+                    save_panel_rows(),
+                    game_type_menu_rows(),
+                    pak_page_rows(),
+                    vehicle_setup_item_rows(),
+                    vehicle_setup_screen_rows(),
+                    vehicle_setup_scene_stand_in_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.
