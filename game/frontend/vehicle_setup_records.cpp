@@ -15,6 +15,7 @@
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace game {
@@ -60,7 +61,8 @@ std::vector<std::uint32_t> list_handles(const std::uint8_t* rdram) {
     std::uint32_t handle = mem_u32(rdram, g_recording_list.address + 8);
     while (handle != 0 && handles.size() < kLongestList) {
         const std::uint32_t record = record_of(rdram, handle);
-        if (record == 0) break;
+        // A handle met again closes a circle: the list ends before it.
+        if (record == 0 || std::find(handles.begin(), handles.end(), handle) != handles.end()) break;
         handles.push_back(handle);
         handle = mem_u32(rdram, record + record_entry::kNext);
     }
@@ -214,14 +216,16 @@ bool held_by_slot(const std::uint8_t* rdram, std::uint32_t handle) {
 }
 
 // The candidate after `handle` in the step cycle: empty, the list in order, B, B+4, B+8, empty.
+// A reset (direction 0) steps backward, except from B+8, where it empties the slot.
 std::uint32_t next_candidate(const std::uint8_t* rdram, const std::vector<std::uint32_t>& list, std::uint32_t handle,
-                             bool forward) {
+                             std::int8_t direction) {
+    const bool forward = direction > 0;
     const std::uint32_t b0 = builtin(rdram, 0);
     const std::uint32_t b1 = builtin(rdram, 1);
     const std::uint32_t b2 = builtin(rdram, 2);
     if (handle == b0) return forward ? b1 : (list.empty() ? 0 : list.back());
     if (handle == b1) return forward ? b2 : b0;
-    if (handle == b2) return forward ? 0 : b1;
+    if (handle == b2) return forward || direction == 0 ? 0 : b1;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i] != handle) continue;
         if (forward) return i + 1 < list.size() ? list[i + 1] : b0;
@@ -285,7 +289,7 @@ void fe_record_slot_step(std::uint8_t* rdram, GuestCpuContext* ctx) {
     bool found = false;
     for (std::size_t tries = 0; candidate != 0 && !found && tries <= list.size() + kSlots; ++tries) {
         found = offered(rdram, ctx, candidate);
-        if (!found) candidate = next_candidate(rdram, list, candidate, forward);
+        if (!found) candidate = next_candidate(rdram, list, candidate, direction);
     }
     if (!found) candidate = 0;
     ctx->r[runtime::kS1] = runtime::sign_extend(candidate);
