@@ -227,6 +227,8 @@ inline constexpr std::uint32_t kFeRecordLabelTextA = 0x803B8590u;
 inline constexpr std::uint32_t kFeRecordLabelTextB = 0x803B85A0u;
 inline constexpr std::uint32_t kFePlayerNodeNameA = 0x803B85B0u;
 inline constexpr std::uint32_t kFePlayerNodeNameB = 0x803B85BCu;
+inline constexpr std::uint32_t kFeLegendIconImage = 0x803B85D8u;  // the icons' image with three or four players
+inline constexpr std::uint32_t kFeLegendLineImage = 0x803B85E8u;  // its height sets the legend's line spacing
 inline constexpr std::uint32_t kFePanelPictureImage = 0x803B8630u;
 inline constexpr std::uint32_t kFePanelMarkerImage = 0x803B8640u;
 inline constexpr std::uint32_t kFePanelChoosingImage = 0x803B8648u;
@@ -237,11 +239,15 @@ inline constexpr std::uint32_t kFePanelLoweredImage = 0x803B8660u;
 inline constexpr std::uint32_t kFePanelMotion = 0x803B9610u;
 // Back tilt, then the placement values of the fixed parts (0x803B96FC to 0x803B971C).
 inline constexpr std::uint32_t kFePanelPlacement = 0x803B96F8u;
-inline constexpr std::uint32_t kFePanelLayoutOneView = 0x803B9720u;  // scale, window top, bottom
-inline constexpr std::uint32_t kFePanelLayoutViews = 0x803B972Cu;    // the same for more views
-inline constexpr std::uint32_t kFeCarouselStart = 0x803B973Cu;       // float
-inline constexpr std::uint32_t kFeTuningLimits = 0x803B978Cu;        // five floats
+inline constexpr std::uint32_t kFePanelLayoutOneView = 0x803B9720u;
+// The item markers: colour swatch hide range (low, high), frame marker hide range, frame
+// threshold, bar divisors of items 13 and 14 (floats).
+inline constexpr std::uint32_t kFeMarkerConstants = 0x803B97A0u;   // scale, window top, bottom
+inline constexpr std::uint32_t kFePanelLayoutViews = 0x803B972Cu;  // the same for more views
+inline constexpr std::uint32_t kFeCarouselStart = 0x803B973Cu;     // float
+inline constexpr std::uint32_t kFeTuningLimits = 0x803B978Cu;      // five floats
 inline constexpr GuestGlobal g_fe_transform_slots{0x803B9AA0u, 48 * 4, "g_fe_transform_slots"};
+inline constexpr GuestGlobal g_fe_marker_colors{0x803B9B60u, 48, "g_fe_marker_colors"};  // RGBA words
 inline constexpr GuestGlobal g_fe_panel_active{0x803B9B90u, 16, "g_fe_panel_active"};
 inline constexpr GuestGlobal g_fe_panel_snap{0x803B9BA0u, 16, "g_fe_panel_snap"};
 inline constexpr GuestGlobal g_fe_carousel{0x803B9BC8u, 4 * 156, "g_fe_carousel"};
@@ -365,6 +371,7 @@ inline constexpr GuestGlobal kFirstOverlayGlobals[] = {
     g_fe_part_choice,
     g_fe_item_cursor,
     g_fe_transform_slots,
+    g_fe_marker_colors,
     g_fe_panel_active,
     g_fe_panel_snap,
     g_fe_carousel,

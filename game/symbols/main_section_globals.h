@@ -399,6 +399,7 @@ inline constexpr std::uint32_t kProfileNoteNumberFormat = 0x80121204u;
 inline constexpr std::uint32_t kHeaderNumberedFormat = 0x80122614u;
 inline constexpr std::uint32_t kAdjustImageRaised = 0x801226A8u;
 inline constexpr std::uint32_t kAdjustImageLowered = 0x801226B8u;
+inline constexpr std::uint32_t kFePalette = 0x801226C0u;  // 4-byte entries: R, G, B
 inline constexpr std::uint32_t kCourseObjectCheatName = 0x8012325Cu;
 inline constexpr std::uint32_t kFastSpinTextures = 0x80123264u;  // byte per base texture number
 inline constexpr std::uint32_t kCheatShapeName = 0x801234A4u;
