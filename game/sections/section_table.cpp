@@ -91,6 +91,7 @@
 #include "game/frontend_handlers/notice_text.h"
 #include "game/frontend_handlers/pak_page.h"
 #include "game/frontend_handlers/save_panels.h"
+#include "game/frontend_handlers/vehicle_setup_labels.h"
 #include "game/frontend_handlers/vehicle_setup_legend.h"
 #include "game/frontend_handlers/vehicle_setup_markers.h"
 #include "game/main_loop/box_collision.h"
@@ -446,7 +447,8 @@ std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
                     vehicle_setup_screen_rows(),
                     vehicle_setup_scene_stand_in_rows(),
                     vehicle_setup_marker_rows(),
-                    vehicle_setup_legend_rows()});
+                    vehicle_setup_legend_rows(),
+                    vehicle_setup_label_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.

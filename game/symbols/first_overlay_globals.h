@@ -201,6 +201,7 @@ inline constexpr GuestGlobal g_save_delete_name{0x803BADD8u, 4 * 13, "g_save_del
 inline constexpr GuestGlobal g_fe_records_allowed{0x803AF980u, 4, "g_fe_records_allowed"};
 inline constexpr std::uint32_t kFePanelObjectNames = 0x803AF984u;  // a name address per kind
 inline constexpr GuestGlobal g_fe_panel_scenes{0x803AF9A8u, 4 * 2816, "g_fe_panel_scenes"};
+inline constexpr std::uint32_t kFeRecordLabelAnchor = 0x803B0358u;                     // three floats
 inline constexpr GuestGlobal g_fe_panel_layout{0x803B25A8u, 32, "g_fe_panel_layout"};  // eight floats
 inline constexpr GuestGlobal g_fe_part_anchor_node{0x803B25C8u, 4, "g_fe_part_anchor_node"};
 inline constexpr GuestGlobal g_fe_player_nodes{0x803B25CCu, 4 * 8, "g_fe_player_nodes"};
@@ -215,11 +216,12 @@ inline constexpr std::uint32_t kFeStatFactors2 = 0x803B2948u;
 inline constexpr std::uint32_t kFeStatFactors3 = 0x803B2978u;
 inline constexpr std::uint32_t kFeStatFactors4 = 0x803B2A08u;
 inline constexpr std::uint32_t kFeStatFactors5 = 0x803B2A58u;
-inline constexpr std::uint32_t kFeSetupTemplates = 0x803B2AB8u;   // 38 SpriteDescTemplates
-inline constexpr std::uint32_t kFeVehicleOrder = 0x803B3010u;     // 13 vehicle numbers
-inline constexpr std::uint32_t kFeVehicleFeatures = 0x803B3020u;  // a byte per vehicle
-inline constexpr std::uint32_t kFeWaitingAnchor = 0x803B3030u;    // three floats
-inline constexpr std::uint32_t kFePanelColour = 0x803B305Cu;      // colour word of new panel nodes
+inline constexpr std::uint32_t kFeSetupTemplates = 0x803B2AB8u;     // 38 SpriteDescTemplates
+inline constexpr std::uint32_t kFeVehicleOrder = 0x803B3010u;       // 13 vehicle numbers
+inline constexpr std::uint32_t kFeVehicleFeatures = 0x803B3020u;    // a byte per vehicle
+inline constexpr std::uint32_t kFeWaitingAnchor = 0x803B3030u;      // three floats
+inline constexpr std::uint32_t kFeWaitingTextAnchor = 0x803B3048u;  // three floats
+inline constexpr std::uint32_t kFePanelColour = 0x803B305Cu;        // colour word of new panel nodes
 inline constexpr GuestGlobal g_fe_panel_depth_divisor{0x803B3060u, 4, "g_fe_panel_depth_divisor"};  // float
 inline constexpr std::uint32_t kFePanelItemColour = 0x803B3064u;  // RGBA of the items; alpha per item
 inline constexpr std::uint32_t kFeAllReadyText = 0x803B857Cu;
@@ -227,8 +229,12 @@ inline constexpr std::uint32_t kFeRecordLabelTextA = 0x803B8590u;
 inline constexpr std::uint32_t kFeRecordLabelTextB = 0x803B85A0u;
 inline constexpr std::uint32_t kFePlayerNodeNameA = 0x803B85B0u;
 inline constexpr std::uint32_t kFePlayerNodeNameB = 0x803B85BCu;
-inline constexpr std::uint32_t kFeLegendIconImage = 0x803B85D8u;  // the icons' image with three or four players
-inline constexpr std::uint32_t kFeLegendLineImage = 0x803B85E8u;  // its height sets the legend's line spacing
+inline constexpr std::uint32_t kFeLegendIconImage = 0x803B85D8u;    // the icons' image with three or four players
+inline constexpr std::uint32_t kFeLegendLineImage = 0x803B85E8u;    // its height sets the legend's line spacing
+inline constexpr std::uint32_t kFeParticipantFormat = 0x803B85F8u;  // one integer
+inline constexpr std::uint32_t kFeTimeFormat = 0x803B8604u;         // minutes, seconds, milliseconds
+inline constexpr std::uint32_t kFeNobodyChoosingText = 0x803B8618u;
+inline constexpr std::uint32_t kFePartChoiceFormat = 0x803B862Cu;  // one integer
 inline constexpr std::uint32_t kFePanelPictureImage = 0x803B8630u;
 inline constexpr std::uint32_t kFePanelMarkerImage = 0x803B8640u;
 inline constexpr std::uint32_t kFePanelChoosingImage = 0x803B8648u;
@@ -240,8 +246,9 @@ inline constexpr std::uint32_t kFePanelMotion = 0x803B9610u;
 // Back tilt, then the placement values of the fixed parts (0x803B96FC to 0x803B971C).
 inline constexpr std::uint32_t kFePanelPlacement = 0x803B96F8u;
 inline constexpr std::uint32_t kFePanelLayoutOneView = 0x803B9720u;
-// The item markers: colour swatch hide range (low, high), frame marker hide range, frame
-// threshold, bar divisors of items 13 and 14 (floats).
+// The item markers and labels: colour swatch hide range (low, high), frame marker hide range,
+// frame threshold, bar divisors of items 13 and 14, label pulse depth, label hide range (high,
+// low) (floats).
 inline constexpr std::uint32_t kFeMarkerConstants = 0x803B97A0u;   // scale, window top, bottom
 inline constexpr std::uint32_t kFePanelLayoutViews = 0x803B972Cu;  // the same for more views
 inline constexpr std::uint32_t kFeCarouselStart = 0x803B973Cu;     // float

@@ -1,15 +1,18 @@
 // The vehicle set-up screen's item markers and one-player legend against recording fakes of the
 // sprite calls, the projection, the image look-up and the text calls: hiding with the board
 // (strict range bounds), hiding for good, placement with halves toward zero, swatch colours,
-// frames and bars (worked out by hand), legend layout, fills and the lines' heights.
+// frames and bars (worked out by hand), legend layout, fills and the lines' heights, and the
+// panels' labels, values, participants and waiting texts.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "game/core_services/player_records.h"
 #include "game/core_services/sprite_desc_records.h"
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/vehicle_setup_items.h"
+#include "game/frontend_handlers/vehicle_setup_labels.h"
 #include "game/frontend_handlers/vehicle_setup_legend.h"
 #include "game/frontend_handlers/vehicle_setup_markers.h"
 #include "game/symbols/first_overlay_globals.h"
@@ -46,6 +49,7 @@ protected:
     VehicleSetupMarkers() {
         test_support::GuestMachine::register_rows(game::vehicle_setup_marker_rows());
         test_support::GuestMachine::register_rows(game::vehicle_setup_legend_rows());
+        test_support::GuestMachine::register_rows(game::vehicle_setup_label_rows());
         calls_.add("hidden", game::routine::sprite_set_hidden, 2);
         calls_.on("hidden", [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             runtime::return_u32(ctx, runtime::arg_u32(rdram, ctx, 1));
@@ -235,6 +239,136 @@ TEST_F(VehicleSetupMarkers, LegendTextsDrawFourLinesForOnePlayerAndRestoreTheDep
     write_u32(rdram(), game::g_game_type.address, 2);
     machine_.call().u32(0).call(game::routine::fe_legend_text_draw);
     EXPECT_TRUE(logged("draw").empty());
+}
+
+// The labels' text calls and a text bank of 20 groups of 20 strings ("g.i" at kStrings + 16 *
+// (20g + i)) and the messages the waiting and participant texts use.
+class VehicleSetupLabels : public VehicleSetupMarkers {
+protected:
+    static constexpr std::uint32_t kMessages = 0x80530000u;
+    static constexpr std::uint32_t kProfiles = 0x80540000u;
+    VehicleSetupLabels() {
+        calls_.add("align", game::routine::text_set_align, 2);
+        calls_.add("alpha", game::routine::text_set_alpha);
+        calls_.add("pulse", game::routine::text_set_pulse_colors);
+        calls_.add("centre", game::routine::text_center_x, 2);
+        calls_.on("centre", [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+            runtime::return_u32(ctx, runtime::arg_u32(rdram, ctx, 1) - 5);
+        });
+        calls_.add("format", game::routine::text_sprintf, 5);
+        calls_.add("wrapped", game::routine::text_draw_fitted, 3);
+        calls_.add("curve", game::routine::depth_curve_apply);
+        write_u32(rdram(), game::g_text_bank.address + 0x04, kMessages);
+        write_u32(rdram(), game::g_text_bank.address + 0x0C, kGroupTable);
+        write_u32(rdram(), game::g_text_bank.address + 0x10, kStringTable);
+        write_u16(rdram(), game::g_text_bank.address + 0x08, 20);
+        write_u16(rdram(), game::g_text_bank.address + 0x0A, 400);
+        for (std::uint32_t g = 0; g < 20; ++g)
+            write_u16(rdram(), kGroupTable + 2 * g, static_cast<std::uint16_t>(20 * g));
+        for (std::uint32_t i = 0; i < 400; ++i) {
+            write_u32(rdram(), kStringTable + 4 * i, kStrings + 16 * i);
+            write_u8(rdram(), kStrings + 16 * i, 'S');
+        }
+        for (std::uint32_t n : {31u, 151u, 224u, 225u}) {
+            write_u32(rdram(), kMessages + 4 * n, kStrings + 0x2000 + 16 * n);
+            write_u8(rdram(), kStrings + 0x2000 + 16 * n, 'M');
+        }
+        write_u16(rdram(), game::g_view_count.address, 1);
+        write_f32(rdram(), game::g_fe_panel_layout.address + 4, 1.0f);     // a
+        write_f32(rdram(), game::g_fe_panel_layout.address + 24, 300.0f);  // F
+        // Pulse depth 0.5; item labels hidden between 1 and 2.
+        write_f32(rdram(), game::kFeMarkerConstants + 0x1C, 0.5f);
+        write_f32(rdram(), game::kFeMarkerConstants + 0x20, 2.0f);
+        write_f32(rdram(), game::kFeMarkerConstants + 0x24, 1.0f);
+        for (std::uint32_t p = 0; p < 4; ++p) {
+            write_u32(rdram(), game::player_record(p) + 0x48, kProfiles + 64 * p);
+            write_u32(rdram(), kProfiles + 64 * p, kProfiles + 64 * p + 16);
+            write_u8(rdram(), kProfiles + 64 * p + 16 + 0x14, static_cast<std::uint8_t>('A' + p));
+            write_u32(rdram(), game::g_player_colour_index.address + 4 * p, 30 + p);
+        }
+        write_u32(rdram(), game::g_fe_panel_active.address + 4, 1);
+    }
+    static std::string word(std::uint32_t value) { return std::to_string(static_cast<std::int32_t>(value)); }
+    static std::string group_string(std::uint32_t g, std::uint32_t i) { return word(kStrings + 16 * (20 * g + i)); }
+    static std::string message(std::uint32_t n) { return word(kStrings + 0x2000 + 16 * n); }
+    void draw_labels() { EXPECT_EQ(machine_.call().u32(kDesc).call(game::routine::overlay_a_func_803A44FC), 1u); }
+    void list(std::uint32_t player, const std::vector<std::uint32_t>& items) {
+        for (std::uint32_t i = 0; i < items.size(); ++i)
+            write_u32(rdram(), game::g_fe_item_lists.address + 76 * player + 4 * i, items[i]);
+        write_u32(rdram(), game::g_fe_item_count.address + 4 * player, static_cast<std::uint32_t>(items.size()));
+    }
+};
+
+TEST_F(VehicleSetupLabels, ItemLabelsAndValuesStandBesideTheirBoardsAndSkipHiddenOnes) {
+    // Player 1 (player 0's state word is not 1: nothing of it is drawn).
+    list(1, {3, 7, 15, 4, 5});
+    write_u8(rdram(), game::item_byte_at(game::kRowDefaultsColumn1, 1, 6), 2);  // item 3: group 6, string 2
+    write_u16(rdram(), game::g_fe_part_choice.address + 2, 4);
+    write_f32(rdram(), board(1, 4) + pe::kValue, 1.5f);  // inside the hide range: skipped
+    write_f32(rdram(), board(1, 5) + pe::kValue, 2.0f);  // on its bound: drawn, pulsing
+    write_f32(rdram(), board(1, 3) + pe::kValue, 0.25f);
+    draw_labels();
+    // a = 1, F = 300: labels 45 left of the point (160 - 45), values 50 left.
+    const Log expected{"draw(115,100," + group_string(2, 3) + ")",
+                       "draw(110,100," + group_string(6, 2) + ")",
+                       "draw(115,100," + group_string(2, 7) + ")",
+                       "draw(115,100," + group_string(2, 15) + ")",
+                       "draw(110,100,",  // the part choice, formatted into the stack buffer
+
+                       "draw(115,100," + group_string(2, 5) + ")",
+                       "draw(110,100," + group_string(8, 0) + ")"};
+    ASSERT_EQ(logged("draw").size(), expected.size());
+    EXPECT_EQ(logged("draw")[0], expected[0]);
+    EXPECT_EQ(logged("draw")[1], expected[1]);
+    EXPECT_EQ(logged("draw")[2], expected[2]);
+    EXPECT_EQ(logged("draw")[3], expected[3]);
+    EXPECT_EQ(logged("draw")[4].substr(0, 13), expected[4]);
+    EXPECT_EQ(logged("draw")[5], expected[5]);
+    EXPECT_EQ(logged("draw")[6], expected[6]);
+    EXPECT_EQ(logged("format").back().substr(logged("format").back().find(',') + 1),
+              word(game::kFePartChoiceFormat) + ",5,0,0)");
+    EXPECT_EQ(logged("colour"), (Log{"colour(1)", "colour(1)", "colour(1)", "colour(1)", "colour(22)"}));
+    EXPECT_EQ(logged("wrapped"), Log{"wrapped(160,100,140)"});
+    EXPECT_EQ(logged("depth").size(), 2u) << "0 for the player, -1 after the list";
+    EXPECT_EQ(logged("align").back(), "align(0,3)");
+}
+
+TEST_F(VehicleSetupLabels, RecordedParticipantsShowNameAndTimeOrTheEmptyText) {
+    write_u32(rdram(), game::g_game_type.address, 2);
+    write_u8(rdram(), game::g_fe_record_slot_count.address, 2);
+    write_u8(rdram(), game::g_fe_player_ready.address + 1, 1);
+    constexpr std::uint32_t kHandle = 0x80560000u;
+    constexpr std::uint32_t kRecord = 0x80561000u;
+    write_u32(rdram(), kHandle, kRecord);
+    write_u8(rdram(), kRecord + 0x0A, 'R');
+    write_f32(rdram(), kRecord + 0x20, 83.5f);
+    write_u32(rdram(), game::g_player_save_handles.address + 4, kHandle);
+    write_u32(rdram(), game::g_fe_records_allowed.address, 1);
+    draw_labels();
+    const Log formats = logged("format");
+    ASSERT_EQ(formats.size(), 3u);
+    EXPECT_EQ(formats[1].substr(formats[1].find(',') + 1), word(game::kFeTimeFormat) + ",1,23,500)");
+    const Log draws = logged("draw");
+    EXPECT_EQ(draws[1], "draw(155,100," + word(kRecord + 0x0A) + ")");
+    EXPECT_EQ(draws[2].substr(0, 13), "draw(155,109,");
+    EXPECT_EQ(draws[4], "draw(155,100," + message(224) + ")");
+    EXPECT_EQ(logged("colour")[2], "colour(31)") << "participant 1's colour";
+}
+
+TEST_F(VehicleSetupLabels, AConfirmedPlayerIsToldWhoIsStillChoosing) {
+    write_u16(rdram(), game::g_player_count.address, 3);
+    write_u8(rdram(), game::g_fe_player_ready.address + 1, 1);
+    write_u8(rdram(), game::g_fe_player_ready.address + 2, 1);
+    draw_labels();
+    // One other (player 0): message 151, then player 0's name in player 0's colour.
+    EXPECT_EQ(logged("draw"),
+              (Log{"draw(155,91," + message(151) + ")", "draw(155,100," + word(kProfiles + 16 + 0x14) + ")"}));
+    EXPECT_EQ(logged("colour").back(), "colour(30)");
+
+    calls_.clear();
+    write_u8(rdram(), game::g_fe_player_ready.address, 1);
+    draw_labels();
+    EXPECT_EQ(logged("draw"), (Log{"draw(155,100," + word(game::kFeNobodyChoosingText) + ")"}));
 }
 
 }  // namespace
