@@ -11,6 +11,7 @@
 #include "game/flow/game_mode.h"
 #include "game/flow/numbered_settings.h"
 #include "game/frontend/menu_layout_records.h"
+#include "game/frontend/panel_entry_calls.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -34,6 +35,14 @@ using runtime::mem_u8;
 using runtime::write_f32;
 using runtime::write_u32;
 namespace pe = panel_entry;
+using panel_entry_calls::create_node;
+using panel_entry_calls::identity;
+using panel_entry_calls::last_resource_slot;
+using panel_entry_calls::rotate_x;
+using panel_entry_calls::rotate_z;
+using panel_entry_calls::scale;
+using panel_entry_calls::set_position;
+using panel_entry_calls::texture;
 
 // Game buttons of the combined new-press word.
 constexpr std::uint32_t kChoose = 0x3;
@@ -47,7 +56,6 @@ constexpr std::int32_t kProgressColumn = 18;
 constexpr std::int32_t kEntrantsType = 3;
 constexpr std::int32_t kMaxPlayers = 4;
 constexpr std::uint32_t kModelNameCount = 8;
-constexpr std::uint32_t kRaisedNodeFlags = 0x42000;
 constexpr std::uint32_t kAllViews = 0xF;
 
 // Where the decorations stand and how fast the boards and the marker move.
@@ -111,43 +119,6 @@ void settle_cursor(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t from,
     if (found >= 0) set_cursor(rdram, found);
 }
 
-void set_position(std::uint8_t* rdram, std::uint32_t record, float x, float y, float z) {
-    write_f32(rdram, record + pe::kPosition, x);
-    write_f32(rdram, record + pe::kPosition + 4, y);
-    write_f32(rdram, record + pe::kPosition + 8, z);
-}
-
-void identity(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record) {
-    GuestCall(rdram, ctx).u32(kIdentityMatrix).u32(record + pe::kMatrix).call(routine::mat3_copy);
-}
-void rotate_x(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float angle) {
-    GuestCall(rdram, ctx).f32(angle).u32(record + pe::kMatrix).call(routine::mat3_post_rotate_x);
-}
-void rotate_z(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float angle) {
-    GuestCall(rdram, ctx).f32(angle).u32(record + pe::kMatrix).call(routine::mat3_post_rotate_z);
-}
-void scale(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float factor) {
-    GuestCall(rdram, ctx).u32(record + pe::kMatrix).u32(record + pe::kMatrix).f32(factor).call(routine::mat3_scale);
-}
-
-std::uint32_t last_resource_slot(const std::uint8_t* rdram) {
-    return static_cast<std::uint32_t>(mem_u8(rdram, g_resource_slot_count.address)) - 1u;
-}
-
-void texture(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, std::uint32_t image_name) {
-    const std::int32_t node = node_of(rdram, record);
-    if (node == -1) return;
-    runtime::GuestStackFrame handle(ctx, 8);
-    const std::uint32_t image = GuestCall(rdram, ctx)
-                                    .u32(image_name)
-                                    .u32(handle.address())
-                                    .u32(0)
-                                    .u32(last_resource_slot(rdram))
-                                    .u32(1)
-                                    .call(routine::image_asset_find);
-    GuestCall(rdram, ctx).s32(node).u32(image).s32(-1).call(routine::scene_node_set_texture);
-}
-
 void show(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t node, bool shown) {
     if (node == -1) return;
     if (shown) {
@@ -167,23 +138,8 @@ void create_models(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for (std::uint32_t i = 0; i < kGameTypeModels; ++i) {
         const std::uint32_t record = model(i);
         if (node_of(rdram, record) != -1) continue;
-        identity(rdram, ctx, record);
         // A kind outside the name table has no definition to show: its model stays absent.
-        const std::uint32_t kind = mem_u32(rdram, record + pe::kKind);
-        if (kind >= kModelNameCount) continue;
-        const std::uint32_t definition = GuestCall(rdram, ctx)
-                                             .u32(mem_u32(rdram, kGameTypeModelNames + 4 * kind))
-                                             .u32(0)
-                                             .u32(last_resource_slot(rdram))
-                                             .u32(1)
-                                             .call(routine::object_def_find);
-        const std::uint32_t node = GuestCall(rdram, ctx)
-                                       .u32(definition)
-                                       .u32(record + pe::kMatrix)
-                                       .s32(-1)
-                                       .u32(kind <= 1 ? kRaisedNodeFlags : 0)
-                                       .call(routine::scene_node_add);
-        write_u32(rdram, record + pe::kNode, node);
+        if (create_node(rdram, ctx, record, kGameTypeModelNames, kModelNameCount, 1) == -1) continue;
         GuestCall(rdram, ctx)
             .s32(node_of(rdram, record))
             .u32(kGameTypeModelColour)

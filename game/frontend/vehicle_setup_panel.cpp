@@ -6,6 +6,7 @@
 // the cursor tilts up, and boards fade out at the window's edges.
 #include "game/frontend/vehicle_setup_panel.h"
 
+#include "game/frontend/panel_entry_calls.h"
 #include "game/frontend/panel_entry_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
@@ -32,13 +33,20 @@ using runtime::write_f32;
 using runtime::write_u32;
 using runtime::write_u8;
 namespace pe = panel_entry;
+using panel_entry_calls::create_node;
+using panel_entry_calls::identity;
+using panel_entry_calls::last_resource_slot;
+using panel_entry_calls::rotate_x;
+using panel_entry_calls::rotate_z;
+using panel_entry_calls::scale;
+using panel_entry_calls::set_position;
+using panel_entry_calls::texture;
 
 constexpr std::uint32_t kEntries = 44;
 constexpr std::uint32_t kItems = 19;
 constexpr std::uint32_t kAnchorEntry = 38;
 constexpr std::uint32_t kMarkerEntry = 39;
 constexpr std::uint32_t kObjectNames = 9;
-constexpr std::uint32_t kRaisedNodeFlags = 0x42000;
 constexpr std::uint32_t kAllViews = 15;
 constexpr std::int32_t kRecordGameType = 2;
 constexpr float kMarkerX = -170.0f;
@@ -91,42 +99,6 @@ std::uint32_t entry(std::uint32_t player, std::uint32_t index) {
 }
 std::int32_t node_of(const std::uint8_t* rdram, std::uint32_t record) { return mem_s32(rdram, record + pe::kNode); }
 
-std::uint32_t last_resource_slot(const std::uint8_t* rdram) {
-    return static_cast<std::uint32_t>(static_cast<std::int8_t>(mem_u8(rdram, g_resource_slot_count.address) - 1));
-}
-
-void identity(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record) {
-    GuestCall(rdram, ctx).u32(kIdentityMatrix).u32(record + pe::kMatrix).call(routine::mat3_copy);
-}
-void rotate_x(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float angle) {
-    GuestCall(rdram, ctx).f32(angle).u32(record + pe::kMatrix).call(routine::mat3_post_rotate_x);
-}
-void rotate_z(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float angle) {
-    GuestCall(rdram, ctx).f32(angle).u32(record + pe::kMatrix).call(routine::mat3_post_rotate_z);
-}
-void scale(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float factor) {
-    GuestCall(rdram, ctx).u32(record + pe::kMatrix).u32(record + pe::kMatrix).f32(factor).call(routine::mat3_scale);
-}
-void set_position(std::uint8_t* rdram, std::uint32_t record, float x, float y, float z) {
-    write_f32(rdram, record + pe::kPosition, x);
-    write_f32(rdram, record + pe::kPosition + 4, y);
-    write_f32(rdram, record + pe::kPosition + 8, z);
-}
-
-void texture(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, std::uint32_t image_name) {
-    const std::int32_t node = node_of(rdram, record);
-    if (node == -1) return;
-    runtime::GuestStackFrame handle(ctx, 8);
-    const std::uint32_t image = GuestCall(rdram, ctx)
-                                    .u32(image_name)
-                                    .u32(handle.address())
-                                    .u32(0)
-                                    .u32(last_resource_slot(rdram))
-                                    .u32(1)
-                                    .call(routine::image_asset_find);
-    GuestCall(rdram, ctx).s32(node).u32(image).s32(-1).call(routine::scene_node_set_texture);
-}
-
 void colour(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t node, std::uint32_t rgba) {
     if (node == -1) return;
     runtime::GuestStackFrame word(ctx, 8);
@@ -155,24 +127,9 @@ void create_nodes(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t playe
     for (std::uint32_t index = 0; index < kEntries; ++index) {
         const std::uint32_t record = entry(player, index);
         if (node_of(rdram, record) != -1) continue;
-        identity(rdram, ctx, record);
         // A kind outside the name table has no definition to show: its node stays absent.
-        const std::uint32_t kind = mem_u32(rdram, record + pe::kKind);
-        if (kind >= kObjectNames) continue;
-        const std::uint32_t definition = GuestCall(rdram, ctx)
-                                             .u32(mem_u32(rdram, kFePanelObjectNames + 4 * kind))
-                                             .u32(0)
-                                             .u32(last_resource_slot(rdram))
-                                             .u32(1)
-                                             .call(routine::object_def_find);
-        const std::uint32_t node = GuestCall(rdram, ctx)
-                                       .u32(definition)
-                                       .u32(record + pe::kMatrix)
-                                       .s32(-1)
-                                       .u32(kind <= 2 ? kRaisedNodeFlags : 0)
-                                       .call(routine::scene_node_add);
-        write_u32(rdram, record + pe::kNode, node);
-        const std::int32_t created = node_of(rdram, record);
+        const std::int32_t created = create_node(rdram, ctx, record, kFePanelObjectNames, kObjectNames, 2);
+        if (created == -1) continue;
         colour(rdram, ctx, created, created_colour);
         hide_everywhere(rdram, ctx, created);
         show_in(rdram, ctx, created, 1u << player);

@@ -30,7 +30,7 @@ using runtime::write_u16;
 using runtime::write_u32;
 namespace sd = sprite_desc;
 
-constexpr std::uint32_t kFirstRun = 0x80000000u;
+constexpr std::uint32_t kFirstRun = 1u << 31;  // set after the first run
 constexpr std::int32_t kRecordGameType = 2;
 constexpr std::int32_t kLeft = 10;
 constexpr std::int32_t kTop = 48;
