@@ -12,6 +12,7 @@
 #include "game/flow/numbered_settings.h"
 #include "game/frontend/menu_layout_records.h"
 #include "game/frontend/model_textures.h"
+#include "game/frontend/panel_entry_calls.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -35,6 +36,12 @@ using runtime::mem_u8;
 using runtime::write_f32;
 using runtime::write_u32;
 namespace pe = panel_entry;
+using panel_entry_calls::create_node;
+using panel_entry_calls::identity;
+using panel_entry_calls::rotate_x;
+using panel_entry_calls::rotate_z;
+using panel_entry_calls::scale;
+using panel_entry_calls::set_position;
 
 // Game buttons of the combined new-press word.
 constexpr std::uint32_t kChoose = 0x3;
@@ -48,7 +55,6 @@ constexpr std::int32_t kProgressColumn = 18;
 constexpr std::int32_t kEntrantsType = 3;
 constexpr std::int32_t kMaxPlayers = 4;
 constexpr std::uint32_t kModelNameCount = 8;
-constexpr std::uint32_t kRaisedNodeFlags = 0x42000;
 constexpr std::uint32_t kAllViews = 0xF;
 
 // Where the decorations stand and how fast the boards and the marker move.
@@ -112,31 +118,6 @@ void settle_cursor(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t from,
     if (found >= 0) set_cursor(rdram, found);
 }
 
-void set_position(std::uint8_t* rdram, std::uint32_t record, float x, float y, float z) {
-    write_f32(rdram, record + pe::kPosition, x);
-    write_f32(rdram, record + pe::kPosition + 4, y);
-    write_f32(rdram, record + pe::kPosition + 8, z);
-}
-
-void identity(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record) {
-    GuestCall(rdram, ctx).u32(kIdentityMatrix).u32(record + pe::kMatrix).call(routine::mat3_copy);
-}
-void rotate_x(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float angle) {
-    GuestCall(rdram, ctx).f32(angle).u32(record + pe::kMatrix).call(routine::mat3_post_rotate_x);
-}
-void rotate_z(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float angle) {
-    GuestCall(rdram, ctx).f32(angle).u32(record + pe::kMatrix).call(routine::mat3_post_rotate_z);
-}
-void scale(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float factor) {
-    GuestCall(rdram, ctx).u32(record + pe::kMatrix).u32(record + pe::kMatrix).f32(factor).call(routine::mat3_scale);
-}
-
-std::uint32_t last_resource_slot(const std::uint8_t* rdram) { return last_loaded_resource_slot(rdram); }
-
-void texture(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, std::uint32_t image_name) {
-    model_texture_set(rdram, ctx, record, image_name);
-}
-
 void show(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t node, bool shown) {
     if (node == -1) return;
     if (shown) {
@@ -156,32 +137,17 @@ void create_models(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for (std::uint32_t i = 0; i < kGameTypeModels; ++i) {
         const std::uint32_t record = model(i);
         if (node_of(rdram, record) != -1) continue;
-        identity(rdram, ctx, record);
         // A kind outside the name table has no definition to show: its model stays absent.
-        const std::uint32_t kind = mem_u32(rdram, record + pe::kKind);
-        if (kind >= kModelNameCount) continue;
-        const std::uint32_t definition = GuestCall(rdram, ctx)
-                                             .u32(mem_u32(rdram, kGameTypeModelNames + 4 * kind))
-                                             .u32(0)
-                                             .u32(last_resource_slot(rdram))
-                                             .u32(1)
-                                             .call(routine::object_def_find);
-        const std::uint32_t node = GuestCall(rdram, ctx)
-                                       .u32(definition)
-                                       .u32(record + pe::kMatrix)
-                                       .s32(-1)
-                                       .u32(kind <= 1 ? kRaisedNodeFlags : 0)
-                                       .call(routine::scene_node_add);
-        write_u32(rdram, record + pe::kNode, node);
+        if (create_node(rdram, ctx, record, kGameTypeModelNames, kModelNameCount, 1) == -1) continue;
         GuestCall(rdram, ctx)
             .s32(node_of(rdram, record))
             .u32(kGameTypeModelColour)
             .call(routine::scene_node_set_colour);
     }
-    texture(rdram, ctx, model(kGameTypeMarkerModel), kGameTypeMarkerImage);
-    texture(rdram, ctx, model(8), kGameTypeDecorImageA);
-    texture(rdram, ctx, model(10), kGameTypeDecorImageB);
-    texture(rdram, ctx, model(12), kGameTypePictureImage);
+    model_texture_set(rdram, ctx, model(kGameTypeMarkerModel), kGameTypeMarkerImage);
+    model_texture_set(rdram, ctx, model(8), kGameTypeDecorImageA);
+    model_texture_set(rdram, ctx, model(10), kGameTypeDecorImageB);
+    model_texture_set(rdram, ctx, model(12), kGameTypePictureImage);
 }
 
 // The decorations, tilted towards the camera; two of them half size, one turned.
@@ -353,7 +319,8 @@ void fe_game_type_models_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
         write_f32(rdram, record + pe::kValue, tilt);
         identity(rdram, ctx, record);
         rotate_x(rdram, ctx, record, tilt - tilt_base);
-        texture(rdram, ctx, record, tilt > tilt_base ? kGameTypeBoardRaisedImage : kGameTypeBoardLoweredImage);
+        model_texture_set(rdram, ctx, record,
+                          tilt > tilt_base ? kGameTypeBoardRaisedImage : kGameTypeBoardLoweredImage);
         const float height = snap ? y : toward(mem_f32(rdram, record + pe::kPosition + 4), y, kBoardSpeed * dt);
         set_position(rdram, record, l.column_x, height, l.depth);
         if (type == chosen) cursor_y = y;

@@ -98,6 +98,8 @@
 #include "game/frontend/save_select_screen.h"
 #include "game/frontend/startup_screen.h"
 #include "game/frontend/title_screen.h"
+#include "game/frontend/vehicle_setup_items.h"
+#include "game/frontend/vehicle_setup_screen.h"
 #include "game/frontend_handlers/cheat_list.h"
 #include "game/frontend_handlers/cup_screen_display.h"
 #include "game/frontend_handlers/game_type_menu.h"
@@ -111,6 +113,9 @@
 #include "game/frontend_handlers/record_progress_lists.h"
 #include "game/frontend_handlers/record_screen_panel.h"
 #include "game/frontend_handlers/save_panels.h"
+#include "game/frontend_handlers/vehicle_setup_labels.h"
+#include "game/frontend_handlers/vehicle_setup_legend.h"
+#include "game/frontend_handlers/vehicle_setup_markers.h"
 #include "game/main_loop/box_collision.h"
 #include "game/main_loop/code_entry.h"
 #include "game/main_loop/frontend_dispatch.h"
@@ -439,6 +444,8 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
                     system_services_stand_in_rows()});
+    system_services_stand_in_rows(), game_flow_stand_in_rows(), vehicle_setup_neighbour_stand_in_rows()
+});
 }
 
 // The first overlay: its front-end screens and their handlers.
@@ -484,6 +491,9 @@ std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
                     record_page_rows(),
                     record_progress_list_rows(),
                     record_screen_panel_rows()});
+    vehicle_setup_item_rows(), vehicle_setup_screen_rows(), vehicle_setup_scene_stand_in_rows(),
+        vehicle_setup_marker_rows(), vehicle_setup_legend_rows(), vehicle_setup_label_rows()
+});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.

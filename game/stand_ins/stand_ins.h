@@ -35,4 +35,10 @@ runtime::GuestFunctionRows gametype_overlay_stand_in_rows();
 void simulation_step(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();
 
+// The vehicle set-up screen's neighbours (vehicle_setup_stand_ins.cpp): the validity tables'
+// readers, the model and course loaders, the part images, the transform records and the race
+// entrants (main section); the screen's previews (first overlay).
+runtime::GuestFunctionRows vehicle_setup_neighbour_stand_in_rows();
+runtime::GuestFunctionRows vehicle_setup_scene_stand_in_rows();
+
 }  // namespace game

@@ -433,6 +433,89 @@ inline constexpr GuestGlobal g_map_model_transform{0x803BAC30u, 48, "g_map_model
 inline constexpr GuestGlobal g_map_track{0x803BAC78u, 4, "g_map_track"};
 inline constexpr GuestGlobal g_preview_track{0x803BAC90u, 4, "g_preview_track"};
 inline constexpr GuestGlobal g_map_blend{0x803BACCCu, 4, "g_map_blend"};  // float
+// The vehicle set-up screen: its text permissions, panel scenes (44 PanelEntry records a player),
+// layout, scene nodes, state words, item lists, per-player tables and constants.
+inline constexpr std::uint32_t kFePanelObjectNames = 0x803AF984u;  // a name address per kind
+inline constexpr GuestGlobal g_fe_panel_scenes{0x803AF9A8u, 4 * 2816, "g_fe_panel_scenes"};
+inline constexpr std::uint32_t kFeRecordLabelAnchor = 0x803B0358u;                     // three floats
+inline constexpr GuestGlobal g_fe_panel_layout{0x803B25A8u, 32, "g_fe_panel_layout"};  // eight floats
+inline constexpr GuestGlobal g_fe_part_anchor_node{0x803B25C8u, 4, "g_fe_part_anchor_node"};
+inline constexpr GuestGlobal g_fe_player_nodes{0x803B25CCu, 4 * 8, "g_fe_player_nodes"};
+inline constexpr GuestGlobal g_fe_preview_nodes{0x803B2618u, 11 * 52, "g_fe_preview_nodes"};
+inline constexpr GuestGlobal g_fe_setup_done{0x803B28A8u, 1, "g_fe_setup_done"};
+inline constexpr GuestGlobal g_fe_setup_group{0x803B28ACu, 4, "g_fe_setup_group"};
+inline constexpr GuestGlobal g_fe_part_choice{0x803B28B0u, 8, "g_fe_part_choice"};  // s16 per player
+inline constexpr GuestGlobal g_fe_item_cursor{0x803B28B8u, 16, "g_fe_item_cursor"};
+// Stat factor rows (four floats each) chosen by the values of items 1 to 5.
+inline constexpr std::uint32_t kFeStatFactors1 = 0x803B28C8u;
+inline constexpr std::uint32_t kFeStatFactors2 = 0x803B2948u;
+inline constexpr std::uint32_t kFeStatFactors3 = 0x803B2978u;
+inline constexpr std::uint32_t kFeStatFactors4 = 0x803B2A08u;
+inline constexpr std::uint32_t kFeStatFactors5 = 0x803B2A58u;
+inline constexpr std::uint32_t kFeSetupTemplates = 0x803B2AB8u;     // 38 SpriteDescTemplates
+inline constexpr std::uint32_t kFeVehicleOrder = 0x803B3010u;       // 13 vehicle numbers
+inline constexpr std::uint32_t kFeVehicleFeatures = 0x803B3020u;    // a byte per vehicle
+inline constexpr std::uint32_t kFeWaitingAnchor = 0x803B3030u;      // three floats
+inline constexpr std::uint32_t kFeWaitingTextAnchor = 0x803B3048u;  // three floats
+inline constexpr std::uint32_t kFePanelColour = 0x803B305Cu;        // colour word of new panel nodes
+inline constexpr GuestGlobal g_fe_panel_depth_divisor{0x803B3060u, 4, "g_fe_panel_depth_divisor"};  // float
+inline constexpr std::uint32_t kFePanelItemColour = 0x803B3064u;  // RGBA of the items; alpha per item
+inline constexpr std::uint32_t kFeAllReadyText = 0x803B857Cu;
+inline constexpr std::uint32_t kFeRecordLabelTextA = 0x803B8590u;
+inline constexpr std::uint32_t kFeRecordLabelTextB = 0x803B85A0u;
+inline constexpr std::uint32_t kFePlayerNodeNameA = 0x803B85B0u;
+inline constexpr std::uint32_t kFePlayerNodeNameB = 0x803B85BCu;
+inline constexpr std::uint32_t kFeLegendIconImage = 0x803B85D8u;    // the icons' image with three or four players
+inline constexpr std::uint32_t kFeLegendLineImage = 0x803B85E8u;    // its height sets the legend's line spacing
+inline constexpr std::uint32_t kFeParticipantFormat = 0x803B85F8u;  // one integer
+inline constexpr std::uint32_t kFeTimeFormat = 0x803B8604u;         // minutes, seconds, milliseconds
+inline constexpr std::uint32_t kFeNobodyChoosingText = 0x803B8618u;
+inline constexpr std::uint32_t kFePartChoiceFormat = 0x803B862Cu;  // one integer
+inline constexpr std::uint32_t kFePanelPictureImage = 0x803B8630u;
+inline constexpr std::uint32_t kFePanelMarkerImage = 0x803B8640u;
+inline constexpr std::uint32_t kFePanelChoosingImage = 0x803B8648u;
+inline constexpr std::uint32_t kFePanelWaitingImage = 0x803B864Cu;
+inline constexpr std::uint32_t kFePanelRaisedImage = 0x803B8650u;
+inline constexpr std::uint32_t kFePanelLoweredImage = 0x803B8660u;
+// Spin, marker scale, base tilt, selected angle, raise and lower rates of the panel scene.
+inline constexpr std::uint32_t kFePanelMotion = 0x803B9610u;
+// Back tilt, then the placement values of the fixed parts (0x803B96FC to 0x803B971C).
+inline constexpr std::uint32_t kFePanelPlacement = 0x803B96F8u;
+inline constexpr std::uint32_t kFePanelLayoutOneView = 0x803B9720u;
+// The item markers and labels: colour swatch hide range (low, high), frame marker hide range,
+// frame threshold, bar divisors of items 13 and 14, label pulse depth, label hide range (high,
+// low) (floats).
+inline constexpr std::uint32_t kFePanelLayoutViews = 0x803B972Cu;  // the same for more views
+inline constexpr std::uint32_t kFeCarouselStart = 0x803B973Cu;     // float
+inline constexpr std::uint32_t kFeTuningLimits = 0x803B978Cu;      // five floats
+inline constexpr std::uint32_t kFeMarkerConstants = 0x803B97A0u;   // scale, window top, bottom
+inline constexpr GuestGlobal g_fe_transform_slots{0x803B9AA0u, 48 * 4, "g_fe_transform_slots"};
+inline constexpr GuestGlobal g_fe_marker_colors{0x803B9B60u, 48, "g_fe_marker_colors"};  // RGBA words
+inline constexpr GuestGlobal g_fe_panel_active{0x803B9B90u, 16, "g_fe_panel_active"};
+inline constexpr GuestGlobal g_fe_panel_snap{0x803B9BA0u, 16, "g_fe_panel_snap"};
+inline constexpr GuestGlobal g_fe_carousel{0x803B9BC8u, 4 * 156, "g_fe_carousel"};
+inline constexpr GuestGlobal g_fe_player_transforms{0x803B9E40u, 4 * 96, "g_fe_player_transforms"};
+inline constexpr GuestGlobal g_fe_player_boxes{0x803B9FC0u, 16, "g_fe_player_boxes"};
+inline constexpr GuestGlobal g_fe_vehicle_choice{0x803B9FD0u, 4, "g_fe_vehicle_choice"};
+inline constexpr GuestGlobal g_fe_vehicle_pos{0x803B9FD4u, 4, "g_fe_vehicle_pos"};
+inline constexpr GuestGlobal g_fe_vehicle_lists{0x803B9FD8u, 4 * 13, "g_fe_vehicle_lists"};
+inline constexpr GuestGlobal g_fe_record_slot_count{0x803BA00Cu, 1, "g_fe_record_slot_count"};
+inline constexpr GuestGlobal g_fe_builtin_records{0x803BA010u, 4, "g_fe_builtin_records"};
+inline constexpr GuestGlobal g_fe_saved_vehicle{0x803BA018u, 8, "g_fe_saved_vehicle"};        // s16 per player
+inline constexpr GuestGlobal g_fe_vehicle_list_len{0x803BA020u, 8, "g_fe_vehicle_list_len"};  // s16 per player
+inline constexpr GuestGlobal g_fe_player_ready{0x803BA028u, 4, "g_fe_player_ready"};
+inline constexpr GuestGlobal g_fe_all_ready{0x803BA02Cu, 1, "g_fe_all_ready"};
+inline constexpr GuestGlobal g_fe_ready_frames{0x803BA030u, 4, "g_fe_ready_frames"};
+inline constexpr GuestGlobal g_fe_item_window{0x803BA038u, 16, "g_fe_item_window"};
+inline constexpr GuestGlobal g_fe_reset_armed{0x803BA04Cu, 4, "g_fe_reset_armed"};
+inline constexpr GuestGlobal g_fe_item_count{0x803BA050u, 16, "g_fe_item_count"};
+inline constexpr GuestGlobal g_fe_item_lists{0x803BA060u, 4 * 76, "g_fe_item_lists"};
+inline constexpr GuestGlobal g_fe_stats{0x803BA190u, 4 * 16, "g_fe_stats"};
+inline constexpr GuestGlobal g_fe_preview_sounds{0x803BA1D0u, 16, "g_fe_preview_sounds"};
+inline constexpr GuestGlobal g_fe_marker_speed{0x803BA200u, 16, "g_fe_marker_speed"};  // float per player
+inline constexpr GuestGlobal g_fe_list_speed{0x803BA210u, 16, "g_fe_list_speed"};      // float per player
+inline constexpr GuestGlobal g_model_resources{0x803BA230u, 16 * 12, "g_model_resources"};
+inline constexpr GuestGlobal g_display_slots{0x803BA2F0u, 52 * 24, "g_display_slots"};
 inline constexpr std::uint32_t kOverlayABssEnd = 0x803BAE20u;
 inline constexpr std::uint32_t kOverlayAreaEnd = 0x803BB380u;
 
@@ -608,6 +691,43 @@ inline constexpr GuestGlobal kFirstOverlayGlobals[] = {
     g_records_value_sub,
     g_fe_record_category,
     g_fe_time_last,
+    g_fe_panel_scenes,
+    g_fe_panel_layout,
+    g_fe_part_anchor_node,
+    g_fe_panel_depth_divisor,
+    g_fe_player_nodes,
+    g_fe_preview_nodes,
+    g_fe_setup_done,
+    g_fe_setup_group,
+    g_fe_part_choice,
+    g_fe_item_cursor,
+    g_fe_transform_slots,
+    g_fe_marker_colors,
+    g_fe_panel_active,
+    g_fe_panel_snap,
+    g_fe_carousel,
+    g_fe_player_transforms,
+    g_fe_player_boxes,
+    g_fe_vehicle_choice,
+    g_fe_vehicle_pos,
+    g_fe_vehicle_lists,
+    g_fe_record_slot_count,
+    g_fe_builtin_records,
+    g_fe_saved_vehicle,
+    g_fe_vehicle_list_len,
+    g_fe_player_ready,
+    g_fe_all_ready,
+    g_fe_ready_frames,
+    g_fe_item_window,
+    g_fe_reset_armed,
+    g_fe_item_count,
+    g_fe_item_lists,
+    g_fe_stats,
+    g_fe_preview_sounds,
+    g_fe_marker_speed,
+    g_fe_list_speed,
+    g_model_resources,
+    g_display_slots,
 };
 
 inline GuestGlobals first_overlay_globals() { return kFirstOverlayGlobals; }

@@ -72,6 +72,7 @@ inline constexpr std::uint32_t kDefaultSpriteColour = 0x80110664u;  // the colou
 
 inline constexpr std::uint32_t kWheelData = 0x80110D08u;           // word per model: the model's wheel data
 inline constexpr std::uint32_t kUnlockNamesB = 0x80110D70u;        // 13 name addresses
+inline constexpr std::uint32_t kItemOneValues = 0x80110E78u;       // the vehicle set-up's item 1: 5 rows x 13
 inline constexpr std::uint32_t kRowDefaultsColumn0 = 0x8011103Cu;  // the save rows' defaults: a byte per row
 inline constexpr std::uint32_t kRowDefaultsColumn1 = 0x80111080u;
 inline constexpr std::uint32_t kRowDefaultsColumn2 = 0x8011119Cu;
@@ -454,6 +455,7 @@ inline constexpr std::uint32_t kProfileNoteNumberFormat = 0x80121204u;
 inline constexpr std::uint32_t kHeaderNumberedFormat = 0x80122614u;
 inline constexpr std::uint32_t kAdjustImageRaised = 0x801226A8u;
 inline constexpr std::uint32_t kAdjustImageLowered = 0x801226B8u;
+inline constexpr std::uint32_t kFePalette = 0x801226C0u;  // 4-byte entries: R, G, B
 inline constexpr std::uint32_t kCourseObjectCheatName = 0x8012325Cu;
 inline constexpr std::uint32_t kFastSpinTextures = 0x80123264u;  // byte per base texture number
 inline constexpr std::uint32_t kCheatShapeName = 0x801234A4u;
@@ -620,6 +622,7 @@ inline constexpr GuestGlobal g_profile_list{0x8012E6D8u, 16, "g_profile_list"}; 
 inline constexpr GuestGlobal g_best_recordings{0x8012E6F8u, 4, "g_best_recordings"};
 inline constexpr GuestGlobal g_scene_nodes{0x8012E700u, 40800, "g_scene_nodes"};
 inline constexpr GuestGlobal g_mode8_wrapped{0x80138660u, 4, "g_mode8_wrapped"};
+inline constexpr std::uint32_t kSideColourTable = 0x80138664u;  // a colour byte per side
 inline constexpr GuestGlobal g_palette_tables{0x80138670u, 8 * 64, "g_palette_tables"};
 inline constexpr GuestGlobal g_results_page{0x80138870u, 4, "g_results_page"};
 inline constexpr GuestGlobal g_game_objects{0x80138880u, 2400, "g_game_objects"};
