@@ -443,9 +443,8 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     world_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
-                    system_services_stand_in_rows()});
-    system_services_stand_in_rows(), game_flow_stand_in_rows(), vehicle_setup_neighbour_stand_in_rows()
-});
+                    system_services_stand_in_rows(),
+                    vehicle_setup_neighbour_stand_in_rows()});
 }
 
 // The first overlay: its front-end screens and their handlers.
@@ -490,10 +489,13 @@ std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
                     record_display_rows(),
                     record_page_rows(),
                     record_progress_list_rows(),
-                    record_screen_panel_rows()});
-    vehicle_setup_item_rows(), vehicle_setup_screen_rows(), vehicle_setup_scene_stand_in_rows(),
-        vehicle_setup_marker_rows(), vehicle_setup_legend_rows(), vehicle_setup_label_rows()
-});
+                    record_screen_panel_rows(),
+                    vehicle_setup_item_rows(),
+                    vehicle_setup_screen_rows(),
+                    vehicle_setup_scene_stand_in_rows(),
+                    vehicle_setup_marker_rows(),
+                    vehicle_setup_legend_rows(),
+                    vehicle_setup_label_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.
