@@ -20,6 +20,7 @@
 namespace {
 
 using test_support::GameProgramTest;
+using test_support::mode_changes;
 using test_support::ProgramRun;
 using test_support::ScriptedPlayer;
 using test_support::ScriptedStep;
@@ -65,17 +66,6 @@ ScriptedStep press_once_on(const std::string& record, unsigned buttons) {
 // (no pak note) for a player without a note.
 std::vector<ScriptedStep> to_the_save_list() {
     return {press_once_on(kToTitle, raw::kStart), press_once_on(kToMainMenu, raw::kStart), press_once_on(kToSaves, 0)};
-}
-
-// The mode changes in a run's standard output, in order ("0x00000004 -> 0x00000010" ...).
-std::vector<std::string> mode_changes(const std::string& text) {
-    std::vector<std::string> changes;
-    const std::string record = "GUEST_GAME_MODE: ";
-    for (std::size_t at = text.find(record); at != std::string::npos; at = text.find(record, at + 1)) {
-        const std::size_t start = at + record.size();
-        changes.push_back(text.substr(start, text.find(" frame=", start) - start));
-    }
-    return changes;
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -21,6 +21,9 @@ namespace test_support {
 // that does not.
 ::testing::AssertionResult records_in_order(const std::string& output, const std::vector<std::string>& records);
 
+// The mode changes in a run's standard output, in order ("0x00000004 -> 0x00000008" ...).
+std::vector<std::string> mode_changes(const std::string& text);
+
 class GameProgramTest : public ::testing::Test {
 protected:
     // Writes `bytes` as a ROM file of the scratch folder.
