@@ -32,6 +32,7 @@
 #include <utility>
 
 #include "game/core_services/heap.h"
+#include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/flow/game_mode.h"
 #include "game/frontend/button_codes.h"
@@ -54,7 +55,7 @@ namespace {
 
 // The resources the sound start-up and the front end load as small plain resources, their
 // size and where the ROM holds only zeros.
-constexpr std::uint32_t kSoundResourceIds[] = {6, 7, 8, 54, 58, 59};
+constexpr std::uint32_t kSoundResourceIds[] = {6, 7, 8, 58, 59};
 constexpr std::uint32_t kSoundResourceSize = 64;
 constexpr std::uint32_t kZeroRomRange = 0x00100000u;
 
@@ -281,8 +282,45 @@ void add_plain_resource(std::vector<GuestImage>& data, std::uint32_t id, std::ui
     data.push_back(chunks);
 }
 
+// The front-end screens' model names, one string per model number, shared by the main menu, the
+// save selection and the game type screen (each screen's name table points at them).
+constexpr std::uint32_t kModelNames = 8;
+// The names lie in a stretch of the overlay's data that nothing else of the synthetic game uses.
+std::uint32_t model_name(std::uint32_t m) { return game::kMainMenuTextureNames[0] + 0x120 + 16 * m; }
+std::string model_name_text(std::uint32_t m) { return "MENU_MODEL_" + std::to_string(m); }
+
+// The front end's models, resource 54 (loaded plain, with chunks): a chunk directory with one
+// table, an object definition per model name in name order (the lookup searches them by halves),
+// each with one level of detail whose display list only ends.
+constexpr std::uint32_t kFrontEndModelsId = 54;
+constexpr std::uint32_t kFrontEndModelsRom = 0x00260000u;
+
+std::vector<std::uint8_t> front_end_models_resource() {
+    constexpr std::uint32_t kEntries = 0x10;
+    constexpr std::uint32_t kObjects = 0x20;
+    constexpr std::uint32_t kList = kObjects + game::kObjectDefSize * kModelNames;
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t word : {kEntries, 1u, 0u, 0u, game::kChunkObjects, kObjects, kModelNames, 0u}) {
+        append_be32(bytes, word);
+    }
+    for (std::uint32_t m = 0; m < kModelNames; ++m) {
+        std::vector<std::uint8_t> definition(game::kObjectDefSize, 0);
+        const std::string name = model_name_text(m);
+        std::copy(name.begin(), name.end(), definition.begin());
+        definition[game::kObjectDefPartCount + 1] = 1;  // one level of detail, its distance 0 (any)
+        for (std::uint32_t at : {game::kObjectDefParts, game::kObjectDefParts + 4}) {
+            for (int b = 0; b < 4; ++b) definition[at + b] = static_cast<std::uint8_t>(kList >> (24 - 8 * b));
+        }
+        bytes.insert(bytes.end(), definition.begin(), definition.end());
+    }
+    append_be32(bytes, kEndDisplayList);
+    append_be32(bytes, 0);
+    return bytes;
+}
+
 std::vector<GuestImage> text_main_section_data() {
     std::vector<GuestImage> data;
+    add_plain_resource(data, kFrontEndModelsId, kFrontEndModelsRom, true);
     for (std::uint32_t n = 0; n < kFontNumbers; ++n) {
         add_plain_resource(data, game::kFontMetricsResource + n, kFontMetricsRom, false);
         add_plain_resource(data, game::kFontBitmapsResource + n, kFontBitmapsRom, true);
@@ -537,11 +575,6 @@ GuestImage code_records() {
     return records;
 }
 
-// The front-end screens' model names, one string per model number, shared by the main menu, the
-// save selection and the game type screen (each screen's name table points at them).
-constexpr std::uint32_t kModelNames = 8;
-std::uint32_t model_name(std::uint32_t m) { return game::kMainMenuTextureNames[0] + 0x80 + 16 * m; }
-
 // The main menu's data: entries 0 to 5, 8 and 9 offered (6 is the cheat menu's byte, 7 needs
 // button 0x100 held), eight model names, the 18 model records without nodes, the layout and the
 // animation's constants, the number formats, the label bounds, and the menus' state words at 0.
@@ -568,7 +601,7 @@ void place_menu_data(SyntheticRom::CodeImages& images) {
     place_in_first_overlay(images, state);
     for (std::uint32_t i = 0; i < 4; ++i) place_in_first_overlay(images, text_at(game::kMainMenuTextureNames[i], "T"));
     for (std::uint32_t m = 0; m < kModelNames; ++m) {
-        place_in_first_overlay(images, text_at(model_name(m), ("MENU_MODEL_" + std::to_string(m)).c_str()));
+        place_in_first_overlay(images, text_at(model_name(m), model_name_text(m).c_str()));
     }
     for (std::uint32_t image :
          {game::kMainMenuSignRaised, game::kMainMenuSignLowered, game::kMainMenuCountRaised,
@@ -720,6 +753,10 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     game.rom.place_section0_word(game::kResourceSizes + 4 * kTextBankId, static_cast<std::uint32_t>(bank.size()));
     place_start_up_section0_data(game.rom);
     place_fonts(game.rom);
+    const std::vector<std::uint8_t> models = front_end_models_resource();
+    game.rom.place(kFrontEndModelsRom, models);
+    game.rom.place_section0_word(game::kResourceSizes + 4 * kFrontEndModelsId,
+                                 static_cast<std::uint32_t>(models.size()));
     const RspAssembly& audio_program = variant == SyntheticVariant::endless_audio_program
                                            ? failing_audio_program(FailingAudioProgram::endless_loop)
                                            : synthetic_audio_program();
