@@ -48,6 +48,8 @@ inline constexpr std::uint32_t kFrontEnd = 0x7C03FFFEu;
 inline constexpr std::uint32_t kRaceStartUp = 0x03FC0000u;
 // Modes in which the race state machine runs.
 inline constexpr std::uint32_t kRaceStateMachine = mode_bit::kRacing | mode_bit::kRacingSecond;
+// Modes in which a race is set up or runs: the pages then watch the controlling player's controller.
+inline constexpr std::uint32_t kRaceModes = 0x007C0000u;
 // Modes that never show the idle overlay.
 inline constexpr std::uint32_t kNoIdleOverlay = 0x4000000Fu;
 

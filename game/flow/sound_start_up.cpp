@@ -316,6 +316,11 @@ void sound_command_post(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint8_t 
     post_command(rdram, ctx, static_cast<Command>(command), [](std::uint32_t) {});
 }
 
+void sound_command_post_byte(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint8_t command, std::uint8_t value) {
+    post_command(rdram, ctx, static_cast<Command>(command),
+                 [&](std::uint32_t node) { write_u8(rdram, node + kSoundCommandArgument, value); });
+}
+
 void call_sound_cmd_post_level(std::uint8_t* rdram, GuestCpuContext* ctx, float level, float fade, std::uint8_t flag_a,
                                std::uint8_t flag_b) {
     const float saved_f20 = runtime::fpr_float(*ctx, 20);

@@ -44,6 +44,9 @@ void record_reset3(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 // Posts sound command `command` with nothing more in its node (a full pool posts nothing).
 void sound_command_post(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint8_t command);
+// The same with `value` in the node's byte +4.
+void sound_command_post_byte(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint8_t command,
+                             std::uint8_t value);
 // Calls sound_cmd_post_level through the function table with its register arguments, giving the
 // caller's f20, f22, s1 and s2 back afterwards.
 void call_sound_cmd_post_level(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, float level, float fade,

@@ -11,6 +11,7 @@
 #include "game/flow/game_mode.h"
 #include "game/flow/numbered_settings.h"
 #include "game/frontend/menu_layout_records.h"
+#include "game/frontend/model_textures.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -130,22 +131,10 @@ void scale(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, floa
     GuestCall(rdram, ctx).u32(record + pe::kMatrix).u32(record + pe::kMatrix).f32(factor).call(routine::mat3_scale);
 }
 
-std::uint32_t last_resource_slot(const std::uint8_t* rdram) {
-    return static_cast<std::uint32_t>(mem_u8(rdram, g_resource_slot_count.address)) - 1u;
-}
+std::uint32_t last_resource_slot(const std::uint8_t* rdram) { return last_loaded_resource_slot(rdram); }
 
 void texture(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, std::uint32_t image_name) {
-    const std::int32_t node = node_of(rdram, record);
-    if (node == -1) return;
-    runtime::GuestStackFrame handle(ctx, 8);
-    const std::uint32_t image = GuestCall(rdram, ctx)
-                                    .u32(image_name)
-                                    .u32(handle.address())
-                                    .u32(0)
-                                    .u32(last_resource_slot(rdram))
-                                    .u32(1)
-                                    .call(routine::image_asset_find);
-    GuestCall(rdram, ctx).s32(node).u32(image).s32(-1).call(routine::scene_node_set_texture);
+    model_texture_set(rdram, ctx, record, image_name);
 }
 
 void show(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t node, bool shown) {

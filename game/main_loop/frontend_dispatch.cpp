@@ -26,10 +26,10 @@ constexpr std::array<DispatchedScreen, 17> kDispatchedScreens{{
     {bit::kTitleScreen, routine::fe_screen_bit_4},
     {bit::kDemoRace, routine::mode8_screen_update},
     {bit::kMainMenu, routine::overlay_a_func_80390418},  // the overlay screen behind the port's hook
-    {bit::kPakNotes, routine::fe_screen_bit_2000},
+    {bit::kPakNotes, routine::fe_records_screen},
     {bit::kPlayerControls, routine::overlay_a_func_8039842C},
     {bit::kFrontEnd40, routine::overlay_a_func_80399D10},
-    {bit::kPreview3d, routine::fe_screen_3d_preview},
+    {bit::kPreview3d, routine::fe_progress_screen},
     {bit::kTextInput, routine::overlay_a_func_8038E5DC},
     {bit::kOptionsControls, routine::overlay_a_func_803A1EAC},
     {bit::kOptionsPage, routine::func_800DB1E0},

@@ -48,12 +48,16 @@
 #include "game/core_services/vehicle_wheels.h"
 #include "game/flow/best_recordings.h"
 #include "game/flow/code_bit_buffer.h"
+#include "game/flow/control_assignment_objects.h"
+#include "game/flow/control_assignment_page.h"
 #include "game/flow/controller_input.h"
 #include "game/flow/controller_message_pages.h"
 #include "game/flow/frame_box_changes.h"
 #include "game/flow/heap_trimming.h"
+#include "game/flow/menu_objects.h"
 #include "game/flow/mode_switching.h"
 #include "game/flow/numbered_settings.h"
+#include "game/flow/options_page.h"
 #include "game/flow/pace_factors.h"
 #include "game/flow/pak_note_registration.h"
 #include "game/flow/profile_notes.h"
@@ -65,7 +69,9 @@
 #include "game/flow/recording_packing.h"
 #include "game/flow/route_stepping.h"
 #include "game/flow/save_data.h"
+#include "game/flow/screen_position_page.h"
 #include "game/flow/settings_application.h"
+#include "game/flow/sound_settings_page.h"
 #include "game/flow/sound_start_up.h"
 #include "game/flow/vehicle_effect_update.h"
 #include "game/frontend/button_codes.h"
@@ -75,6 +81,16 @@
 #include "game/frontend/main_menu_scene.h"
 #include "game/frontend/pak_screen.h"
 #include "game/frontend/pak_space_screen.h"
+#include "game/frontend/progress_screen.h"
+#include "game/frontend/race_settings_course_map.h"
+#include "game/frontend/race_settings_panel.h"
+#include "game/frontend/race_settings_previews.h"
+#include "game/frontend/race_settings_screen.h"
+#include "game/frontend/race_settings_setup.h"
+#include "game/frontend/records_note_menu.h"
+#include "game/frontend/records_screen_flow.h"
+#include "game/frontend/records_screen_scene.h"
+#include "game/frontend/records_screen_setup.h"
 #include "game/frontend/save_list_navigation.h"
 #include "game/frontend/save_name_entry.h"
 #include "game/frontend/save_select_lists.h"
@@ -83,11 +99,17 @@
 #include "game/frontend/startup_screen.h"
 #include "game/frontend/title_screen.h"
 #include "game/frontend_handlers/cheat_list.h"
+#include "game/frontend_handlers/cup_screen_display.h"
 #include "game/frontend_handlers/game_type_menu.h"
 #include "game/frontend_handlers/main_menu_labels.h"
 #include "game/frontend_handlers/notice_handlers.h"
 #include "game/frontend_handlers/notice_text.h"
 #include "game/frontend_handlers/pak_page.h"
+#include "game/frontend_handlers/race_settings_labels.h"
+#include "game/frontend_handlers/record_display.h"
+#include "game/frontend_handlers/record_pages.h"
+#include "game/frontend_handlers/record_progress_lists.h"
+#include "game/frontend_handlers/record_screen_panel.h"
 #include "game/frontend_handlers/save_panels.h"
 #include "game/main_loop/box_collision.h"
 #include "game/main_loop/code_entry.h"
@@ -364,6 +386,12 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     race_states_rows(),
                     race_sounds_rows(),
                     race_quit_rows(),
+                    screen_position_page_rows(),
+                    menu_objects_rows(),
+                    options_page_rows(),
+                    sound_settings_page_rows(),
+                    control_assignment_objects_rows(),
+                    control_assignment_page_rows(),
                     pak_port_rows(),
                     save_note_rows(),
                     pak_presence_rows(),
@@ -410,19 +438,52 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     world_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
-                    system_services_stand_in_rows(),
-                    game_flow_stand_in_rows()});
+                    system_services_stand_in_rows()});
 }
 
 // The first overlay: its front-end screens and their handlers.
 std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
-    return rows_of({startup_screen_rows(),   pak_space_screen_rows(),    title_screen_rows(),
-                    button_code_rows(),      main_menu_rows(),           main_menu_scene_rows(),
-                    cheat_menu_rows(),       save_select_list_rows(),    save_list_navigation_rows(),
-                    save_name_entry_rows(),  save_select_preview_rows(), save_select_screen_rows(),
-                    game_type_screen_rows(), pak_screen_rows(),          notice_text_rows(),
-                    notice_handler_rows(),   main_menu_label_rows(),     cheat_list_rows(),
-                    save_panel_rows(),       game_type_menu_rows(),      pak_page_rows()});
+    return rows_of({startup_screen_rows(),
+                    pak_space_screen_rows(),
+                    title_screen_rows(),
+                    button_code_rows(),
+                    main_menu_rows(),
+                    main_menu_scene_rows(),
+                    cheat_menu_rows(),
+                    save_select_list_rows(),
+                    save_list_navigation_rows(),
+                    save_name_entry_rows(),
+                    save_select_preview_rows(),
+                    save_select_screen_rows(),
+                    game_type_screen_rows(),
+                    pak_screen_rows(),
+                    notice_text_rows(),
+                    notice_handler_rows(),
+                    main_menu_label_rows(),
+                    cheat_list_rows(),
+                    save_panel_rows(),
+                    game_type_menu_rows(),
+                    pak_page_rows(),
+                    progress_screen_rows(),
+                    progress_scene_rows(),
+                    progress_text_rows(),
+                    progress_keys_rows(),
+                    progress_setup_rows(),
+                    cup_screen_display_rows(),
+                    race_settings_screen_rows(),
+                    race_settings_setup_rows(),
+                    race_settings_course_map_rows(),
+                    race_settings_panel_rows(),
+                    race_settings_previews_rows(),
+                    race_settings_label_rows(),
+                    records_screen_flow_rows(),
+                    records_note_menu_rows(),
+                    records_screen_setup_rows(),
+                    records_screen_scene_rows(),
+                    record_display_rows(),
+                    record_page_rows(),
+                    record_progress_list_rows(),
+                    record_screen_panel_rows()});
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.

@@ -27,10 +27,6 @@ runtime::GuestFunctionRows world_stand_in_rows();
 void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows race_support_stand_in_rows();
 
-// Game flow (game_flow_stand_ins.cpp): the routines of the mode set-ups, the start-up and the
-// race's pause menu listed there.
-runtime::GuestFunctionRows game_flow_stand_in_rows();
-
 // Game-type overlay (gametype_overlay_stand_ins.cpp): the display of game types 4 and 6 the race
 // display runs; rows of the second overlay.
 runtime::GuestFunctionRows gametype_overlay_stand_in_rows();

@@ -1,11 +1,13 @@
 // Stand-ins for the game world's race start-up, its course models set-up, its answer to which
-// items a game type allows, the progress table's any-player column test, the race routines
-// the timed demo runs, and the save selection's name filter, progress count and text depth
-// curve. The race start-up has no race to run and the course has no models to
-// build; the answer follows the game type as the world's rule gives it; no player has reached any
-// progress column; the demo's world is ready at once and has no vehicles, race frames or models
-// to release; the save selection's neighbours refuse no word of a note's name, count no
-// progress and leave the text depth as it is.
+// items a game type allows, the progress tables' any-player column tests, the race routines
+// the timed demo runs, the save selection's name filter, progress count and text depth curve,
+// the race entrants' set-up the progress screen asks for, and the records screen's running
+// totals. The race start-up has no race to run and the course has no models to build; the
+// answer follows the game type as the world's rule gives it; no player has reached any progress
+// column; the demo's world is ready at once and has no vehicles, race frames or models to
+// release; the save selection's neighbours refuse no word of a note's name, count no progress
+// and leave the text depth as it is; the entrant records stay as they are; the records screen's
+// totals add nothing.
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>
@@ -50,9 +52,10 @@ void world_ready(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return
 void no_player_has_column(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 12> kWorldStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 15> kWorldStandInRows{{
     {routine::course_models_setup, nothing, 0},
     {routine::game_type_allows, game_type_allows, 0},
+    {routine::grid_column_any_w4, no_player_has_column, 0},
     {routine::grid_column_any_w19, no_player_has_column, 0},
     {routine::vehicle_models_release, nothing, 0},
     {routine::race_vehicles_spawn, nothing, 0},
@@ -62,7 +65,9 @@ constexpr std::array<runtime::GuestFunctionRow, 12> kWorldStandInRows{{
     {routine::race_start_update, race_start_update, 0},
     {routine::string_list_match, nothing, 0},
     {routine::progress_count_compute, nothing, 0},
+    {routine::race_entrants_setup, nothing, 0},
     {routine::depth_curve_apply, nothing, 0},
+    {routine::stats_accumulate, nothing, 0},
 }};
 
 }  // namespace

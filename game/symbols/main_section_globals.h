@@ -50,15 +50,24 @@ inline constexpr GuestGlobal g_sound_lock_created{0x80110274u, 1, "g_sound_lock_
 inline constexpr GuestGlobal g_sound_channels_ready{0x80110284u, 1, "g_sound_channels_ready"};
 inline constexpr GuestGlobal g_sound_channel_serial{0x80110288u, 4, "g_sound_channel_serial"};
 inline constexpr GuestGlobal g_sound_stop_all{0x8011028Cu, 1, "g_sound_stop_all"};
+inline constexpr std::uint32_t kSoundPageObjectNames = 0x80110290u;  // name address per object kind
 inline constexpr GuestGlobal g_sound_page_drum_rows{0x801102B4u, 12 * 64, "g_sound_page_drum_rows"};
 inline constexpr GuestGlobal g_sound_page_drum_form{0x801105B4u, 4, "g_sound_page_drum_form"};  // s32
+inline constexpr GuestGlobal g_sound_page_3d_first{0x801105B8u, 4, "g_sound_page_3d_first"};
+inline constexpr GuestGlobal g_sound_page_pointer_scale{0x801105BCu, 4, "g_sound_page_pointer_scale"};  // float
+inline constexpr std::uint32_t kSoundPageFrontTemplate = 0x801105C0u;  // one 36-byte sprite template
+inline constexpr std::uint32_t kSoundPageRaceTemplates = 0x801105E4u;  // two 36-byte sprite templates
+inline constexpr GuestGlobal g_sound_page_built{0x8011062Cu, 1, "g_sound_page_built"};
+inline constexpr GuestGlobal g_sound_page_descs{0x80110630u, 4, "g_sound_page_descs"};
 inline constexpr GuestGlobal g_sound_page_boxes_done{0x80110634u, 1, "g_sound_page_boxes_done"};
-inline constexpr GuestGlobal g_sound_page_cursor{0x80110638u, 4, "g_sound_page_cursor"};            // s32
+inline constexpr GuestGlobal g_sound_page_cursor{0x80110638u, 4, "g_sound_page_cursor"};  // s32
+inline constexpr GuestGlobal g_sound_page_close{0x8011063Cu, 4, "g_sound_page_close"};
 inline constexpr GuestGlobal g_sound_page_bank_choice{0x80110640u, 4, "g_sound_page_bank_choice"};  // s32
 inline constexpr GuestGlobal g_sound_page_header_box{0x80110648u, 4, "g_sound_page_header_box"};
 inline constexpr GuestGlobal g_sound_page_title_numbered{0x8011064Cu, 1, "g_sound_page_title_numbered"};
 inline constexpr GuestGlobal g_sound_page_list_rect{0x80110650u, 12, "g_sound_page_list_rect"};  // s32 x, width, height
 inline constexpr GuestGlobal g_sound_page_column_x{0x8011065Cu, 4, "g_sound_page_column_x"};     // s32
+inline constexpr GuestGlobal g_sound_page_object_colour{0x80110660u, 4, "g_sound_page_object_colour"};
 inline constexpr std::uint32_t kDefaultSpriteColour = 0x80110664u;  // the colour record of descriptors without an image
 
 inline constexpr std::uint32_t kWheelData = 0x80110D08u;           // word per model: the model's wheel data
@@ -81,6 +90,7 @@ inline constexpr std::uint32_t kTrackTimeLimits = 0x80111754u;    // float per t
 inline constexpr std::uint32_t kCodeWeights = 0x8011176Cu;        // u32[6], weights of the code check
 inline constexpr std::uint32_t kCodeLimits = 0x80111784u;         // u32[8], level limit per choice
 inline constexpr std::uint32_t kSelectionDefaults = 0x801117B4u;  // u32 per choice, byte +7 of a fresh record
+inline constexpr GuestGlobal g_control_code_words{0x801118E4u, 26 * 4, "g_control_code_words"};
 inline constexpr GuestGlobal g_controller_io_lock_created{0x8011194Cu, 1, "g_controller_io_lock_created"};
 
 // Ports found at the initialisation; 0x80 in the game's image until then.
@@ -92,13 +102,24 @@ inline constexpr GuestGlobal g_input_tick_reset{0x8011195Cu, 1, "g_input_tick_re
 inline constexpr GuestGlobal g_input_suppressed_frames{0x80111960u, 1, "g_input_suppressed_frames"};
 inline constexpr GuestGlobal g_controller_query_count{0x80111964u, 1, "g_controller_query_count"};
 inline constexpr GuestGlobal g_input_lock_created{0x80111968u, 1, "g_input_lock_created"};
+inline constexpr std::uint32_t kAssignObjectNames = 0x8011196Cu;  // name address per object kind
 inline constexpr GuestGlobal g_player_page_drum_rows{0x80111998u, 4 * 1088, "g_player_page_drum_rows"};
-inline constexpr std::uint32_t kPlayerPageScale = 0x80112A9Cu;    // float
-inline constexpr std::uint32_t kPlayerPageDivisor = 0x80112AB0u;  // float
+inline constexpr GuestGlobal g_assign_layout{0x80112A98u, 8 * 4, "g_assign_layout"};  // floats k0..k7
+inline constexpr std::uint32_t kPlayerPageScale = 0x80112A9Cu;                        // float
+inline constexpr std::uint32_t kPlayerPageDivisor = 0x80112AB0u;                      // float
+inline constexpr std::uint32_t kAssignFrontTemplates = 0x80112AB8u;                   // 81 sprite templates
+inline constexpr std::uint32_t kAssignRaceTemplatesOne = 0x8011361Cu;                 // 21 sprite templates, one view
+inline constexpr std::uint32_t kAssignRaceTemplatesMore = 0x80113910u;                // 41 sprite templates, more views
+inline constexpr GuestGlobal g_assign_page_built{0x80113ED4u, 1, "g_assign_page_built"};
+inline constexpr GuestGlobal g_assign_page_descs{0x80113ED8u, 4, "g_assign_page_descs"};
+inline constexpr GuestGlobal g_assign_page_close{0x80113EDCu, 4, "g_assign_page_close"};
 inline constexpr std::uint32_t kPlayerPageLayouts = 0x80113EE0u;  // 24 bytes per view count and view
-inline constexpr std::uint32_t kPlayerValueCells = 0x8011407Cu;   // a cell word per setting value
+inline constexpr GuestGlobal g_control_code_available{0x80114060u, 26, "g_control_code_available"};
+inline constexpr std::uint32_t kPlayerValueCells = 0x8011407Cu;  // a cell word per setting value
 inline constexpr std::uint32_t kPlayerArrowCell = 0x801140E8u;
 // The countdown quad's colour word; its corners follow.
+inline constexpr GuestGlobal g_assign_object_colour{0x801140ECu, 4, "g_assign_object_colour"};
+inline constexpr GuestGlobal g_assign_row_colour{0x801140F0u, 4, "g_assign_row_colour"};
 inline constexpr std::uint32_t kCountdownQuadColour = 0x801140F4u;
 inline constexpr GuestGlobal g_countdown_corners{0x801140F8u, 48, "g_countdown_corners"};  // four corners x, y, z
 inline constexpr std::uint32_t kMode8Template = 0x80114128u;  // one 36-byte SpriteDesc template
@@ -125,6 +146,7 @@ inline constexpr GuestGlobal g_screen_helper_image{0x80114638u, 4, "g_screen_hel
 inline constexpr GuestGlobal g_screen_helper_points_valid{0x8011463Cu, 16, "g_screen_helper_points_valid"};
 inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour word per decoration
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
+inline constexpr std::uint32_t kTrackColours = 0x80114658u;  // r, g, b per track colour index
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
 inline constexpr GuestGlobal g_player_colour_index{0x801146ACu, 16, "g_player_colour_index"};  // s32 each
 // The pulse colour pair the front-end handlers and option pages set before pulsing text and
@@ -148,6 +170,7 @@ inline constexpr GuestGlobal g_text_alpha{0x80114748u, 4, "g_text_alpha"};  // f
 inline constexpr GuestGlobal g_text_queue_started{0x8011474Cu, 1, "g_text_queue_started"};
 inline constexpr GuestGlobal g_text_lock_created{0x801147C0u, 1, "g_text_lock_created"};
 inline constexpr GuestGlobal g_frame_callbacks_ready{0x801147C4u, 1, "g_frame_callbacks_ready"};
+inline constexpr std::uint32_t kEntrantNames = 0x801147C8u;  // a name address per driver number
 inline constexpr std::uint32_t kPanelLayouts = 0x801148B8u;  // 12 bytes per player, 48 per view count
 inline constexpr GuestGlobal g_records_category{0x801148D0u, 1, "g_records_category"};  // s8
 inline constexpr GuestGlobal g_recording_save_offer{0x801148E4u, 1, "g_recording_save_offer"};
@@ -173,6 +196,21 @@ inline constexpr GuestGlobal g_all_earned_w13{0x801164C0u, 2, "g_all_earned_w13"
 inline constexpr GuestGlobal g_all_earned_w19{0x801164C2u, 2, "g_all_earned_w19"};
 inline constexpr GuestGlobal g_all_earned_w8_w9_w5_w6{0x801164C4u, 2, "g_all_earned_w8_w9_w5_w6"};
 inline constexpr std::uint32_t kCheatMenuVisibleByte = 0x801164CDu;
+inline constexpr std::uint32_t kOptionsPageObjectNames = 0x801164E8u;  // name address per object kind
+inline constexpr GuestGlobal g_options_page_objects{0x8011650Cu, 32 * 64, "g_options_page_objects"};
+inline constexpr GuestGlobal g_options_page_3d{0x80116D0Cu, 4, "g_options_page_3d"};
+inline constexpr GuestGlobal g_options_page_3d_first{0x80116D10u, 4, "g_options_page_3d_first"};
+inline constexpr GuestGlobal g_options_page_enabled{0x80116D14u, 14 * 4, "g_options_page_enabled"};
+inline constexpr std::uint32_t kOptionsPageFrontTemplate = 0x80116D4Cu;  // one 36-byte sprite template
+inline constexpr std::uint32_t kOptionsPageRaceTemplate = 0x80116D70u;   // one 36-byte sprite template
+inline constexpr GuestGlobal g_options_page_built{0x80116D94u, 1, "g_options_page_built"};
+inline constexpr GuestGlobal g_options_page_descs{0x80116D98u, 4, "g_options_page_descs"};
+inline constexpr GuestGlobal g_options_page_cursor{0x80116D9Cu, 2, "g_options_page_cursor"};  // s16
+inline constexpr GuestGlobal g_options_page_leave{0x80116DA0u, 4, "g_options_page_leave"};
+inline constexpr GuestGlobal g_options_page_header_box{0x80116DA4u, 4, "g_options_page_header_box"};
+inline constexpr GuestGlobal g_options_page_ctrl_missing{0x80116DA8u, 1, "g_options_page_ctrl_missing"};
+inline constexpr GuestGlobal g_options_page_object_colour{0x80116DACu, 4, "g_options_page_object_colour"};
+inline constexpr GuestGlobal g_options_page_row_colour{0x80116DB0u, 4, "g_options_page_row_colour"};
 inline constexpr GuestGlobal g_control_page_kind10_opened{0x80116DB4u, 1, "g_control_page_kind10_opened"};
 inline constexpr GuestGlobal g_control_pages_ready{0x80116DB8u, 1, "g_control_pages_ready"};
 inline constexpr std::uint32_t kMessagePageTemplate = 0x80116DBCu;  // one 36-byte sprite template
@@ -240,8 +278,12 @@ inline constexpr GuestGlobal g_adjust_snap{0x8011AC98u, 4, "g_adjust_snap"};
 inline constexpr GuestGlobal g_adjust_page_open{0x8011AD30u, 1, "g_adjust_page_open"};
 inline constexpr GuestGlobal g_adjust_page_group{0x8011AD34u, 4, "g_adjust_page_group"};
 inline constexpr GuestGlobal g_adjust_setup_done{0x8011AD38u, 1, "g_adjust_setup_done"};
+inline constexpr GuestGlobal g_screen_adjust_leave{0x8011AD3Cu, 4, "g_screen_adjust_leave"};
 inline constexpr GuestGlobal g_adjust_item_shown{0x8011AD40u, 4, "g_adjust_item_shown"};
 inline constexpr GuestGlobal g_adjust_selected{0x8011AD44u, 4, "g_adjust_selected"};
+inline constexpr GuestGlobal g_screen_adjust_reset_word{0x8011AD48u, 4, "g_screen_adjust_reset_word"};
+inline constexpr GuestGlobal g_screen_adjust_offset0{0x8011AD4Cu, 4, "g_screen_adjust_offset0"};  // s32, -32..32
+inline constexpr GuestGlobal g_screen_adjust_offset1{0x8011AD50u, 4, "g_screen_adjust_offset1"};  // s32, -32..32
 inline constexpr GuestGlobal g_header_box{0x8011AD68u, 4, "g_header_box"};
 inline constexpr GuestGlobal g_header_numbered{0x8011AD6Cu, 1, "g_header_numbered"};
 
@@ -327,14 +369,23 @@ inline constexpr std::uint32_t kSoundStartGroups = 0x8011F0A0u;
 
 // Game data: a byte per sound number, 1 for sounds that wait again when they lose their voice.
 inline constexpr std::uint32_t kSoundPersistentFlags = 0x8011F5CCu;
+inline constexpr std::uint32_t kSoundPageTitleNumberedFormat = 0x8011F6B0u;
 inline constexpr std::uint32_t kSoundPageTitleFormat = 0x8011F6C4u;
 inline constexpr std::uint32_t kSoundLevelFormats = 0x8011F6D8u;  // flat rows 0, 1, then drum rows 0, 1
 
+inline constexpr std::uint32_t kSoundLevelWidthTexts =
+    0x8011F6E8u;  // two strings that size the level column: 0x8011F6E8, +4
+inline constexpr std::uint32_t kSoundPageImageNames =
+    0x8011F6F0u;  // pointer, decoration, title images: 0x8011F6F0, +8, +12
+inline constexpr std::uint32_t kSoundPageRowImageRaised = 0x8011F70Cu;
+inline constexpr std::uint32_t kSoundPageRowImageLowered = 0x8011F71Cu;
 inline constexpr std::uint32_t kShadowShapes = 0x8011F914u;  // 16-byte records of four factors
 // Game data: 19 button masks; mapped bit i is set when the pad has any bit of entry i.
 inline constexpr GuestGlobal g_button_map{0x8011FAD4u, 76, "g_button_map"};
 inline constexpr std::uint32_t kPlayerPageIconImage = 0x80120234u;
 inline constexpr std::uint32_t kPlayerPageTitleFormat = 0x80120240u;
+inline constexpr std::uint32_t kAssignImageNames =
+    0x80120254u;  // title +0, marker +16, decoration +24, rows +28 and +44
 inline constexpr std::uint32_t kCountdownImageName = 0x80120288u;
 inline constexpr std::uint32_t kCountdownImageFormat = 0x80120290u;
 inline constexpr std::uint32_t kPromptTopText = 0x8012029Cu;
@@ -369,6 +420,11 @@ inline constexpr std::uint32_t kItemCounterFormat = 0x80120E2Cu;
 // The default object name (11 bytes of the game's data).
 inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
 // The message pages' title format (the controller number) and the separators of their texts.
+inline constexpr std::uint32_t kOptionsHeaderNumberedFormat = 0x80121004u;
+inline constexpr std::uint32_t kOptionsPageImageNames =
+    0x8012102Cu;  // pointer, decoration, title images: 0x8012102C, +8, +12
+inline constexpr std::uint32_t kOptionsPageRowImageRaised = 0x80121048u;
+inline constexpr std::uint32_t kOptionsPageRowImageLowered = 0x80121058u;
 inline constexpr std::uint32_t kMessageTitleFormat = 0x80121060u;
 inline constexpr std::uint32_t kMessageSeparatorA = 0x80121070u;
 inline constexpr std::uint32_t kMessageSeparatorB = 0x80121074u;
@@ -482,8 +538,18 @@ inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
 inline constexpr std::uint32_t kEffectTuning = 0x80123FC0u;
 inline constexpr std::uint32_t kRaceLevelFade = 0x801241A8u;    // float, seconds
 inline constexpr std::uint32_t kPlayerNodesFade = 0x801241ACu;  // float, seconds
-inline constexpr std::uint32_t kRaceMuteFade = 0x80124280u;     // float, seconds
-inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;   // float, seconds
+inline constexpr std::uint32_t kSoundPageObjectFloats =
+    0x801241B0u;  // tilt threshold, rate, maximum, spin, static tilt, y, x, x
+inline constexpr std::uint32_t kSoundPageFades =
+    0x801241D0u;  // build, confirm, move, level B, level A, adjust (seconds)
+inline constexpr std::uint32_t kAssignObjectFloats =
+    0x801241E8u;  // spin, marker scale, tilt, rate, maximum, decoration tilt
+inline constexpr std::uint32_t kAssignDecorationPlaces = 0x80124200u;  // x, y (2+ views), y (1 view), twice
+inline constexpr std::uint32_t kAssignLayoutScales = 0x80124218u;      // scale for 1, 2, 3-4 views
+inline constexpr std::uint32_t kOptionsPageObjectFloats =
+    0x80124224u;  // spin, tilt threshold, first-row factor, rate, maximum, static tilt, y, x, x
+inline constexpr std::uint32_t kRaceMuteFade = 0x80124280u;    // float, seconds
+inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;  // float, seconds
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
@@ -565,6 +631,7 @@ inline constexpr GuestGlobal g_object_free_list{0x801392C8u, 4, "g_object_free_l
 inline constexpr GuestGlobal g_model_part_table{0x801392D0u, 8, "g_model_part_table"};
 inline constexpr GuestGlobal g_vehicle_effect_flags{0x801392D8u, 24, "g_vehicle_effect_flags"};
 inline constexpr GuestGlobal g_port_profile_data_cells{0x801392F0u, 16, "g_port_profile_data_cells"};
+inline constexpr GuestGlobal g_port_controls_changed{0x80139300u, 4, "g_port_controls_changed"};
 inline constexpr GuestGlobal g_sound_listener_scale{0x80139318u, 4, "g_sound_listener_scale"};
 inline constexpr GuestGlobal g_models{0x80139320u, 3328, "g_models"};
 inline constexpr GuestGlobal g_vehicle_smoke_grey{0x8013A020u, 6, "g_vehicle_smoke_grey"};
@@ -611,11 +678,17 @@ inline constexpr GuestGlobal g_vehicle_last_slots{0x80140640u, 6 * 20, "g_vehicl
 inline constexpr GuestGlobal g_scene_lights{0x801406B8u, 4, "g_scene_lights"};
 inline constexpr GuestGlobal g_vehicle_engine_slots{0x801406C0u, 4 * 60, "g_vehicle_engine_slots"};  // three each
 inline constexpr GuestGlobal g_respawn_in_place_enabled{0x801407B0u, 1, "g_respawn_in_place_enabled"};
+// The extents of the loaded track's path points (s16 maxima x, y, z; minima further on).
+inline constexpr GuestGlobal g_path_extent_max{0x801407B4u, 6, "g_path_extent_max"};
 inline constexpr GuestGlobal g_type4_rule{0x801407BCu, 4, "g_type4_rule"};
 inline constexpr GuestGlobal g_vehicle_sound_handles_b{0x801407C0u, 16, "g_vehicle_sound_handles_b"};
 inline constexpr GuestGlobal g_tuning_items_enabled{0x801407D0u, 1, "g_tuning_items_enabled"};
+inline constexpr GuestGlobal g_path_extent_min{0x801407D4u, 6, "g_path_extent_min"};
 inline constexpr GuestGlobal g_setting_33{0x801407DCu, 4, "g_setting_33"};
 inline constexpr GuestGlobal g_vehicle_sound_handles_c{0x801407E0u, 16, "g_vehicle_sound_handles_c"};
+// The loaded track's path: point count (s16) and the address of its 6-byte points (s16 x, y, z).
+inline constexpr GuestGlobal g_path_point_count{0x801407F0u, 2, "g_path_point_count"};
+inline constexpr GuestGlobal g_path_points{0x801407F4u, 4, "g_path_points"};
 // The header of the recording kept from the last race (game type 2), 0 when none.
 inline constexpr GuestGlobal g_kept_recording{0x80140800u, 4, "g_kept_recording"};
 inline constexpr GuestGlobal g_type4_minutes{0x80140804u, 4, "g_type4_minutes"};
@@ -804,22 +877,27 @@ inline constexpr GuestGlobal g_text_char_spacing{0x80149B70u, 1, "g_text_char_sp
 inline constexpr GuestGlobal g_controller_stick_to_buttons{0x80149B74u, 4, "g_controller_stick_to_buttons"};
 inline constexpr std::uint32_t kViewRectFourViews3 = 0x80149B78u;
 inline constexpr GuestGlobal g_track_regions{0x80149B80u, 4, "g_track_regions"};
+inline constexpr GuestGlobal g_options_page_rows{0x80149B84u, 2, "g_options_page_rows"};  // s16
 inline constexpr GuestGlobal g_text_flags{0x80149B88u, 4, "g_text_flags"};
 
 inline constexpr GuestGlobal g_repeat_ticks{0x80149B90u, 128 * 4, "g_repeat_ticks"};    // per port, per button bit
 inline constexpr GuestGlobal g_track_first_node{0x80149D90u, 2, "g_track_first_node"};  // s16
 inline constexpr GuestGlobal g_text_cursor_x{0x80149D92u, 2, "g_text_cursor_x"};
-inline constexpr GuestGlobal g_race_menu_cursor{0x80149D98u, 4, "g_race_menu_cursor"};  // pause-menu entry 0..7
+inline constexpr GuestGlobal g_race_menu_cursor{0x80149D98u, 4, "g_race_menu_cursor"};      // pause-menu entry 0..7
+inline constexpr GuestGlobal g_options_page_count{0x80149D9Cu, 2, "g_options_page_count"};  // s16
 inline constexpr GuestGlobal g_text_cursor_y{0x80149D9Eu, 2, "g_text_cursor_y"};
 inline constexpr GuestGlobal g_text_font_number{0x80149DA0u, 1, "g_text_font_number"};
+inline constexpr GuestGlobal g_options_page_top{0x80149DA2u, 2, "g_options_page_top"};       // s16
 inline constexpr GuestGlobal g_player_page_arrows{0x80149DA8u, 40, "g_player_page_arrows"};  // u8 per view and row
 inline constexpr GuestGlobal g_text_queue_used{0x80149DD0u, 4, "g_text_queue_used"};         // s32
+inline constexpr GuestGlobal g_assign_conflict{0x80149DD4u, 4, "g_assign_conflict"};
 inline constexpr GuestGlobal g_text_queue{0x80149DD8u, 800, "g_text_queue"};
 inline constexpr GuestGlobal g_player_page_selected{0x8014A0F8u, 8, "g_player_page_selected"};    // s16 per view
 inline constexpr GuestGlobal g_player_page_first_row{0x8014A100u, 8, "g_player_page_first_row"};  // s16 per view
 
 inline constexpr GuestGlobal g_player_count{0x8014A108u, 2, "g_player_count"};                    // s16
 inline constexpr GuestGlobal g_player_page_row_limit{0x8014A10Au, 2, "g_player_page_row_limit"};  // s16
+inline constexpr GuestGlobal g_assign_started{0x8014A10Cu, 4, "g_assign_started"};
 inline constexpr GuestGlobal g_game_type{0x8014A110u, 4, "g_game_type"};
 inline constexpr GuestGlobal g_player_records{0x8014A118u, 76 * 4, "g_player_records"};
 
@@ -833,15 +911,21 @@ inline constexpr GuestGlobal g_progress_table_4{0x80150EB8u, 32, "g_progress_tab
 inline constexpr GuestGlobal g_progress_table_5{0x80150ED8u, 36, "g_progress_table_5"};
 inline constexpr GuestGlobal g_setting_26{0x80150EFCu, 1, "g_setting_26"};
 inline constexpr GuestGlobal g_progress_table_6{0x80150F00u, 20, "g_progress_table_6"};
+// The record screen reads its event records (64 bytes each) from here when no note is chosen.
+inline constexpr std::uint32_t kRecordEventTable = 0x80150F10u;
 inline constexpr GuestGlobal g_pace_mode{0x80150F14u, 1, "g_pace_mode"};
 inline constexpr GuestGlobal g_si_event_messages{0x80150F18u, 32, "g_si_event_messages"};
 inline constexpr GuestGlobal g_box_transforms{0x80150F38u, 4, "g_box_transforms"};
 inline constexpr GuestGlobal g_progress_table_7{0x80150F40u, 24, "g_progress_table_7"};
 inline constexpr GuestGlobal g_si_event_message{0x80150F58u, 2, "g_si_event_message"};
+inline constexpr GuestGlobal g_progress_table_8{0x80150F7Cu, 4, "g_progress_table_8"};
 inline constexpr GuestGlobal g_group_records{0x80150F88u, 12 * 96, "g_group_records"};
 inline constexpr std::uint32_t kGroupListValues = 0x80150F8Cu;
 // Record tables cleared with the ranking times (the sizes of the save data's record sections).
+// The record screen's arena records (24 bytes each) and count records (12 bytes each).
+inline constexpr std::uint32_t kRecordArenaTable = 0x801513B8u;
 inline constexpr GuestGlobal g_ranking_records_14_to_17{0x80151410u, 256, "g_ranking_records_14_to_17"};
+inline constexpr std::uint32_t kRecordCountTable = 0x801514E8u;
 inline constexpr GuestGlobal g_ranking_records_6_to_13{0x80151578u, 96, "g_ranking_records_6_to_13"};
 inline constexpr GuestGlobal g_ranking_record_18{0x801515F8u, 24, "g_ranking_record_18"};
 inline constexpr GuestGlobal g_ranking_entries{0x80151618u, 112, "g_ranking_entries"};
@@ -878,7 +962,9 @@ inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_sa
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
-inline constexpr GuestGlobal g_race_entry_count{0x80152744u, 1, "g_race_entry_count"};  // s8
+inline constexpr GuestGlobal g_options_page_pointer_speed{0x8015273Cu, 4, "g_options_page_pointer_speed"};  // float
+inline constexpr GuestGlobal g_options_page_row_speed{0x80152740u, 4, "g_options_page_row_speed"};          // float
+inline constexpr GuestGlobal g_race_entry_count{0x80152744u, 1, "g_race_entry_count"};                      // s8
 
 inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};  // float, seconds
 inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
@@ -894,6 +980,7 @@ inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_que
 inline constexpr GuestGlobal g_model_entries{0x80153E88u, 48, "g_model_entries"};
 inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
+inline constexpr GuestGlobal g_track_data{0x80153F20u, 4, "g_track_data"};  // data address the route loaders read
 
 inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
 inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};                // float
@@ -921,11 +1008,17 @@ inline constexpr GuestGlobal g_race_difficulty{0x801543C8u, 1, "g_race_difficult
 
 inline constexpr GuestGlobal g_race_vehicle_count{0x801543CAu, 2, "g_race_vehicle_count"};  // s16
 inline constexpr GuestGlobal g_race_clock{0x801543CCu, 4, "g_race_clock"};                  // float, seconds
+inline constexpr GuestGlobal g_sound_page_pointer_speed{0x801543D0u, 4, "g_sound_page_pointer_speed"};  // float
 inline constexpr std::uint32_t kCoursePlayer = 0x801543D4u;
 inline constexpr std::uint32_t kCourseEntries = 0x801543D8u;
+inline constexpr std::uint32_t kEntrantRecords = 0x80154450u;                            // six EntrantRecords
 inline constexpr GuestGlobal g_player_page_form{0x80154618u, 16, "g_player_page_form"};  // s32 per view
 inline constexpr std::uint32_t kCourseEntryIndex = 0x80154628u;
+inline constexpr GuestGlobal g_assign_objects_fresh{0x80154630u, 16, "g_assign_objects_fresh"};
+inline constexpr GuestGlobal g_progress_total{0x80154640u, 1, "g_progress_total"};             // s8
+inline constexpr GuestGlobal g_assign_marker_speed{0x80154648u, 16, "g_assign_marker_speed"};  // float per player
 inline constexpr GuestGlobal g_vehicle_effect_records{0x80154660u, 2400, "g_vehicle_effect_records"};
+inline constexpr GuestGlobal g_assign_row_speed{0x80154FC0u, 16, "g_assign_row_speed"};  // float per player
 inline constexpr GuestGlobal g_effect_objects{0x80154FD8u, 360, "g_effect_objects"};
 inline constexpr GuestGlobal g_code_levels{0x80155140u, 4, "g_code_levels"};
 inline constexpr GuestGlobal g_code_values{0x80155148u, 48, "g_code_values"};
@@ -1328,6 +1421,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_channel_count,
     g_sound_handle_shift,
     g_save_dialog_question,
+    g_screen_adjust_leave,
+    g_screen_adjust_reset_word,
+    g_screen_adjust_offset0,
+    g_screen_adjust_offset1,
     g_sound_channel_requests,
     g_sound_handle_mask,
     g_settings,
@@ -1418,6 +1515,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_pace_mode,
     g_si_event_messages,
     g_progress_table_7,
+    g_progress_table_8,
     g_box_transforms,
     g_si_event_message,
     g_group_records,
@@ -1522,6 +1620,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_hud_show_times,
     g_color_buffer_1,
     g_screen_abort,
+    g_progress_total,
     g_bound_vertices,
     g_hud_clock_enabled,
     g_frame_mem_base,
@@ -1565,6 +1664,44 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_frame_tlut_mode,
     g_viewport_layout,
     g_default_heap,
+    g_sound_page_3d_first,
+    g_sound_page_pointer_scale,
+    g_sound_page_built,
+    g_sound_page_descs,
+    g_sound_page_close,
+    g_sound_page_object_colour,
+    g_options_page_objects,
+    g_options_page_3d,
+    g_options_page_3d_first,
+    g_options_page_enabled,
+    g_options_page_built,
+    g_options_page_descs,
+    g_options_page_cursor,
+    g_options_page_leave,
+    g_options_page_header_box,
+    g_options_page_ctrl_missing,
+    g_options_page_object_colour,
+    g_options_page_row_colour,
+    g_options_page_rows,
+    g_options_page_count,
+    g_options_page_top,
+    g_options_page_pointer_speed,
+    g_options_page_row_speed,
+    g_sound_page_pointer_speed,
+    g_control_code_words,
+    g_assign_layout,
+    g_assign_page_built,
+    g_assign_page_descs,
+    g_assign_page_close,
+    g_control_code_available,
+    g_assign_object_colour,
+    g_assign_row_colour,
+    g_port_controls_changed,
+    g_assign_conflict,
+    g_assign_started,
+    g_assign_objects_fresh,
+    g_assign_marker_speed,
+    g_assign_row_speed,
 };
 
 inline GuestGlobals main_section_globals() { return kMainSectionGlobals; }

@@ -85,12 +85,15 @@ void OverlayInput::feed(ImGuiIO& io, const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            set_modifiers(io, event.key.keysym.mod);
+            modifiers_ = event.key.keysym.mod;
             const int scancode = event.key.keysym.scancode;
             if (scancode <= 0 || scancode >= kKeys) break;
             const bool down = event.type == SDL_KEYDOWN;
             key_held_[static_cast<std::size_t>(scancode)] = down;
-            if (down) key_pressed_[static_cast<std::size_t>(scancode)] = true;
+            if (down) {
+                key_pressed_[static_cast<std::size_t>(scancode)] = true;
+                pressed_with_ = modifiers_;
+            }
             break;
         }
         default:
@@ -99,6 +102,8 @@ void OverlayInput::feed(ImGuiIO& io, const SDL_Event& event) {
 }
 
 void OverlayInput::apply(ImGuiIO& io) {
+    set_modifiers(io, pressed_with_.value_or(modifiers_));
+    pressed_with_.reset();
     for (std::size_t i = 0; i < kKeys; ++i) {
         io.KeysDown[i] = key_held_[i] || key_pressed_[i];
         key_pressed_[i] = false;

@@ -2,10 +2,12 @@
 // The overlay's UI gets its input only from the events the overlay's filter queued on the main
 // thread, never by asking the windowing system from the present thread. A key or button pressed
 // and released between two frames still counts as pressed for one frame, so a quick click or
-// tap is not lost.
+// tap is not lost; so do the modifiers held when it was pressed, so a quick Ctrl+A is not taken
+// for a plain A.
 #include <SDL2/SDL_events.h>
 
 #include <array>
+#include <optional>
 
 struct ImGuiIO;
 
@@ -27,6 +29,8 @@ private:
     std::array<bool, kKeys> key_pressed_{};
     std::array<bool, kButtons> button_held_{};
     std::array<bool, kButtons> button_pressed_{};
+    Uint16 modifiers_ = 0;                  // as the last key event left them
+    std::optional<Uint16> pressed_with_{};  // at the last key press since the last frame
 };
 
 }  // namespace velkor::options

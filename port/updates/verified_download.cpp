@@ -70,7 +70,7 @@ void download_release(const Release& release, const std::filesystem::path& playe
     if (cancel.load()) fail("Update cancelled");
 
     const std::filesystem::path cache = prepared_cache_folder(player_data_folder);
-    const std::filesystem::path final_path = cache / (release.sha256 + ".exe");
+    const std::filesystem::path final_path = cache / tools::cached_setup_program_name(release.sha256);
     const std::filesystem::path staging =
         cache / (release.sha256 + "-" + std::to_string(platform::current_process_id()) + ".new");
     check_cache_path(final_path);

@@ -7,13 +7,14 @@
 #include "port/updates/release.h"
 #include "tools/shared/https_get.h"
 #include "tools/shared/release_source.h"
+#include "tools/shared/update_cache_names.h"
 
 namespace velkor::updates {
 
-inline constexpr const char* kUpdateCacheFolder = "update-cache";
+inline constexpr const char* kUpdateCacheFolder = tools::kUpdateCacheFolder;
 
 // Downloads `release`, verifies its size and SHA-256 and stores it as
-// `update-cache/<sha256>.exe` in `player_data_folder`; returns only when that file is in place.
+// `update-cache/<sha256>` (tools/shared/update_cache_names.h) in `player_data_folder`; returns only when that file is in place.
 // Throws with the user's sentence; a failure leaves neither a staging file nor an unverified
 // final file.
 void download_release(const Release& release, const std::filesystem::path& player_data_folder,

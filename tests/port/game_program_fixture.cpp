@@ -1,8 +1,18 @@
 #include "tests/port/game_program_fixture.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <thread>
+
+#include "platform/child_process.h"
 
 namespace test_support {
 
@@ -86,11 +96,8 @@ std::vector<std::string> GameProgramTest::display_wrapper() {
     return {program, "-a", "-s", "-screen 0 1280x1024x24 -noreset"};
 }
 
-ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<std::string> prefix,
-                                std::vector<std::pair<std::string, std::string>> environment, int timeout_seconds) {
-    const std::string display_program = VELKOR_XVFB_RUN;
-    const bool with_display =
-        !display_program.empty() && std::find(prefix.begin(), prefix.end(), display_program) != prefix.end();
+void GameProgramTest::add_run_environment(std::vector<std::pair<std::string, std::string>>& environment,
+                                          bool with_display) {
     // A test may name its own drivers and files.
     auto set_unless_given = [&environment](const std::string& name, const std::string& value) {
         for (const auto& entry : environment)
@@ -104,17 +111,96 @@ ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<
         environment.emplace_back("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json");
         environment.emplace_back("VK_DRIVER_FILES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json");
         environment.emplace_back("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation");
-        keep_driver_loaded(prefix);
     }
-    environment.emplace_back("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
+    set_unless_given("VELKOR_CHEAT_CONFIG", (scratch_ / "cheats.cfg").string());
     // Playing runs open an audio device: SDL's disk driver needs no sound hardware.
     set_unless_given("SDL_AUDIODRIVER", "disk");
     set_unless_given("SDL_DISKAUDIOFILE", (scratch_ / "audio-device.raw").string());
     // Under the sanitizer build, leaks inside system libraries are not the program's.
     environment.emplace_back("LSAN_OPTIONS", "suppressions=" VELKOR_PROGRAM_LSAN_SUPPRESSIONS ":print_suppressions=0");
+}
+
+ProgramRun GameProgramTest::run(std::vector<std::string> arguments, std::vector<std::string> prefix,
+                                std::vector<std::pair<std::string, std::string>> environment, int timeout_seconds) {
+    const std::string display_program = VELKOR_XVFB_RUN;
+    const bool with_display =
+        !display_program.empty() && std::find(prefix.begin(), prefix.end(), display_program) != prefix.end();
+    add_run_environment(environment, with_display);
+    if (with_display) keep_driver_loaded(prefix);
     return run_program(
         {std::move(prefix), program_of(variant_), std::move(arguments), std::move(environment), timeout_seconds},
         scratch_.path());
+}
+
+std::unique_ptr<RunningProgram> GameProgramTest::start(std::vector<std::string> arguments,
+                                                       std::vector<std::pair<std::string, std::string>> environment) {
+    add_run_environment(environment, true);
+    std::vector<std::string> prefix;
+    keep_driver_loaded(prefix);
+    // The display's and the shell's own variables, less the program's settings, which only the
+    // test gives.
+    std::vector<std::string> entries;
+    for (const std::string& entry : platform::current_environment()) {
+        if (!entry.starts_with("VELKOR_")) entries.push_back(entry);
+    }
+    for (std::size_t i = 1; i < prefix.size(); ++i) entries.push_back(prefix[i]);  // after "env"
+    for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+    platform::ChildStart child;
+    child.program = program_of(variant_);
+    child.arguments = std::move(arguments);
+    child.environment = std::move(entries);
+    child.output = scratch_ / "program-output.txt";
+    child.input_from_null = true;
+    std::optional<platform::ChildProcess> started = platform::start_child(child, nullptr);
+    if (!started) return nullptr;
+    return std::make_unique<RunningProgram>(static_cast<int>(started->id()), *child.output);
+}
+
+RunningProgram::~RunningProgram() {
+    if (ended_) return;
+    ::kill(id_, SIGKILL);
+    int status = 0;
+    ::waitpid(id_, &status, 0);
+}
+
+std::string RunningProgram::output() const {
+    std::ifstream file(output_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool RunningProgram::wait_for(const std::string& record, int count, std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const std::string text = output();
+        int seen = 0;
+        for (std::size_t at = 0; (at = text.find(record, at)) != std::string::npos; at += record.size()) {
+            if (at == 0 || text[at - 1] == '\n') ++seen;
+        }
+        if (seen >= count) return true;
+        if (ended_ || std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+int RunningProgram::wait(std::chrono::milliseconds limit) {
+    if (ended_) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t result = ::waitpid(id_, &status, WNOHANG);
+        if (result == id_) {
+            ended_ = true;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (result < 0 || std::chrono::steady_clock::now() > deadline) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+int RunningProgram::end(std::chrono::milliseconds limit) {
+    if (ended_) return -1;
+    ::kill(id_, SIGTERM);
+    return wait(limit);
 }
 
 }  // namespace test_support

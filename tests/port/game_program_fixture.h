@@ -3,8 +3,10 @@
 // folder for ROM images and captured output.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +26,34 @@ namespace test_support {
 // The mode changes in a run's standard output, in order ("0x00000004 -> 0x00000008" ...).
 std::vector<std::string> mode_changes(const std::string& text);
 
+// The game program running in the background on the display the test itself runs under, so
+// that the test can act on its window while it runs. Its standard output and error go to one
+// file. A program still running when this goes is killed.
+class RunningProgram {
+public:
+    RunningProgram(int id, std::filesystem::path output) : id_(id), output_(std::move(output)) {}
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    ~RunningProgram();
+
+    int id() const { return id_; }
+    // Everything it has printed so far.
+    std::string output() const;
+    // Waits at most `limit` for `count` lines beginning with `record`; whether they came.
+    bool wait_for(const std::string& record, int count = 1,
+                  std::chrono::milliseconds limit = std::chrono::seconds(60)) const;
+    // Asks it to end as a desktop's session would (SIGTERM, which SDL turns into a quit event)
+    // and waits at most `limit`; its exit code, or -1 when it had to be killed.
+    int end(std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // Waits at most `limit` for it to end on its own; its exit code, or -1 when it is still running.
+    int wait(std::chrono::milliseconds limit);
+
+private:
+    int id_ = -1;
+    std::filesystem::path output_;
+    bool ended_ = false;
+};
+
 class GameProgramTest : public ::testing::Test {
 protected:
     // Writes `bytes` as a ROM file of the scratch folder.
@@ -40,6 +70,12 @@ protected:
     ProgramRun run(std::vector<std::string> arguments, std::vector<std::string> prefix = {},
                    std::vector<std::pair<std::string, std::string>> environment = {}, int timeout_seconds = 0);
 
+    // Starts the program with `arguments` in the background on the display this test runs
+    // under (SDL's X11 driver, the software GPU with the validation layer, as run() gives a run
+    // with a window); empty when it cannot be started.
+    std::unique_ptr<RunningProgram> start(std::vector<std::string> arguments,
+                                          std::vector<std::pair<std::string, std::string>> environment = {});
+
     std::string profile() const { return (scratch_ / "profile").string(); }
 
     // The virtual-display wrapper that configuring found (xvfb-run -a), or nothing: runs with
@@ -47,6 +83,13 @@ protected:
     static std::vector<std::string> display_wrapper();
 
     ScratchFolder scratch_;
+
+private:
+    // The variables every run gets beside `environment` (drivers, files, sanitizer options),
+    // unless `environment` names them already.
+    void add_run_environment(std::vector<std::pair<std::string, std::string>>& environment, bool with_display);
+
+protected:
     SyntheticVariant variant_ = SyntheticVariant::standard;
 };
 

@@ -7,7 +7,7 @@
 // the core services' data the start-up reads: the heap lock not yet created, and the sound
 // resources as small plain resources over zeros of the ROM. On top of that lies what the
 // game's own start-up reads on its way to the front end: the mode words 0 and 0x1 (the boot
-// mode requested) and no mode to resume (1), a 320 x 220 screen, the overlays' ROM addresses, the two static display
+// mode requested) and no mode to resume (1), a 320 x 220 screen and the video mode that shows it, the overlays' ROM addresses, the two static display
 // lists every frame calls, the frame clock's tick lengths, the front end's resources 54, 58 and
 // 59, a text bank whose messages 124 to 128 make up the missing-controller line and whose other
 // messages the front-end screens' notices show, the first overlay's descriptor templates of those
@@ -480,6 +480,43 @@ void place_start_up_section0_data(SyntheticRom& rom) {
     rom.place_section0(ticks.base(), ticks.bytes());
 }
 
+// The console's mode table holds, at the first NTSC index (the runtime's standard), a
+// non-interlaced 16-bit mode whose picture is the synthetic screen, 320 x 220 lines; the other
+// modes stay zeros, which no start on NTSC reads. The scale constants turn the screen's size into
+// that mode's own scale registers (320 x 1.6 = 0x200; 220 x 4.6 + 16.5 masked to 16ths = 0x400),
+// which is what lets the picture be shown once the custom mode is applied. Without a mode the
+// video interface would scan out a blank picture whatever the frames draw.
+constexpr std::uint32_t kViModeNonInterlaced = 2;
+constexpr std::uint32_t kViModeControl = 0x311E;  // 16-bit pixels, gamma, divot, anti-aliased
+constexpr float kViXScaleFactor = 1.6f;
+constexpr float kViYScaleFactor = 4.6f;
+
+void place_video_mode_section0_data(SyntheticRom& rom) {
+    GuestImage mode(game::g_video_mode_table.address);
+    mode.u32(kViModeNonInterlaced << 24);  // the type byte, then padding
+    mode.u32(kViModeControl);
+    mode.u32(kScreenWidth);  // width
+    mode.u32(0x03E52239u);   // burst
+    mode.u32(0x20D);         // vertical sync
+    mode.u32(0xC15);         // horizontal sync
+    mode.u32(0x0C150C15u);   // leap
+    mode.u32(0x006C02ECu);   // horizontal start and end
+    mode.u32(0x200);         // x scale
+    mode.u32(0);             // vertical current
+    for (int field = 0; field < 2; ++field) {
+        mode.u32(kScreenWidth * 2);                           // origin
+        mode.u32(0x400);                                      // y scale
+        mode.u32(0x25u << 16 | (0x25u + 2 * kScreenHeight));  // vertical start and end, in half lines
+        mode.u32(0x000E0204u);                                // vertical burst
+        mode.u32(2);                                          // retrace interrupt line
+    }
+    rom.place_section0(mode.base(), mode.bytes());
+    GuestImage factors(game::g_x_scale_factor.address);
+    factors.f32(kViXScaleFactor);
+    factors.f32(kViYScaleFactor);
+    rom.place_section0(factors.base(), factors.bytes());
+}
+
 // Fabricated microcode segments, placed in section 0 where the frame tasks name them; returns
 // them as guest memory holds them (each word in host order).
 std::vector<std::uint8_t> place_microcode_segment(SyntheticRom& rom, std::uint32_t address, std::uint32_t bytes,
@@ -752,6 +789,7 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     game.rom.place(kTextBankRom, bank);
     game.rom.place_section0_word(game::kResourceSizes + 4 * kTextBankId, static_cast<std::uint32_t>(bank.size()));
     place_start_up_section0_data(game.rom);
+    place_video_mode_section0_data(game.rom);
     place_fonts(game.rom);
     const std::vector<std::uint8_t> models = front_end_models_resource();
     game.rom.place(kFrontEndModelsRom, models);

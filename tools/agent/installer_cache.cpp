@@ -12,6 +12,7 @@
 #include "tools/agent/agent_files.h"
 #include "tools/shared/https_get.h"
 #include "tools/shared/release_rules.h"
+#include "tools/shared/update_cache_names.h"
 
 namespace velkor::agent {
 
@@ -31,12 +32,12 @@ void store_verified(const std::vector<std::uint8_t>& bytes, const std::filesyste
 
 std::filesystem::path fetch_setup_program(const ReleaseCandidate& candidate, const std::filesystem::path& data_folder,
                                           const tools::ReleaseSource& source) {
-    const std::filesystem::path cache = data_folder / "update-cache";
+    const std::filesystem::path cache = data_folder / tools::kUpdateCacheFolder;
     check_agent_path(cache);
     std::error_code error;
     std::filesystem::create_directories(cache, error);
     if (error) throw std::filesystem::filesystem_error("create_directories", cache, error);
-    const std::filesystem::path installer = cache / candidate.sha256;
+    const std::filesystem::path installer = cache / tools::cached_setup_program_name(candidate.sha256);
     check_agent_path(installer);
     if (something_at(installer)) return installer;
 

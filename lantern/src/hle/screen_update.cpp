@@ -87,8 +87,15 @@ void RenderState::updateScreen(const VIRegisters& registers, bool early) {
     bool imageChanged = false;
     if (videoEnabled) reuploaded = gpu.reuploadFramebuffer(registers, rdram, request);
     if (videoEnabled && siz >= 2) {
-        const std::uint64_t bytes = (static_cast<std::uint64_t>(size.width) * size.height) << (siz - 1);
-        if (inRAM(address, bytes)) {
+        // The picture's height is rounded up to whole fours of lines: a framebuffer that ends at
+        // the end of RAM (the game's heap hands out its top block) is shown from the rows that lie
+        // in RAM, the rounding rows past it being nothing of the game's.
+        const std::uint64_t rowBytes = static_cast<std::uint64_t>(size.width) << (siz - 1);
+        std::uint64_t bytes = rowBytes * size.height;
+        if (address < rdramSize && rowBytes != 0 && bytes > rdramSize - address) {
+            bytes = (rdramSize - address) / rowBytes * rowBytes;
+        }
+        if (bytes != 0 && inRAM(address, bytes)) {
             request.ramCopy.assign(rdram + address, rdram + address + bytes);
             const std::uint64_t hash = XXH3_64bits(request.ramCopy.data(), request.ramCopy.size());
             imageChanged = hash != lastScreenHash;

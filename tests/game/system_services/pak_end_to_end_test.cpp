@@ -9,7 +9,6 @@
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/heap.h"
 #include "game/core_services/service_threads.h"
-#include "game/stand_ins/stand_ins.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/system/block_memory.h"
@@ -72,8 +71,7 @@ void register_game() {
          {game::memory_routine_rows(), game::block_memory_rows(), game::pak_serial_rows(), game::pak_volume_rows(),
           game::pak_note_rows(), game::pak_mount_rows(), game::pak_port_rows(), game::save_note_rows(),
           game::pak_presence_rows(), game::pak_scan_rows(), game::game_string_rows(), game::guest_list_rows(),
-          game::heap_rows(), game::heap_management_rows(), game::service_thread_rows(),
-          game::game_flow_stand_in_rows()}) {
+          game::heap_rows(), game::heap_management_rows(), game::service_thread_rows()}) {
         test_support::GuestMachine::register_rows(rows);
     }
 }

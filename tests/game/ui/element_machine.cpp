@@ -40,20 +40,39 @@ void register_element_rows() {
     }
 }
 
+void write_template(std::uint8_t* rdram, std::uint32_t at, const Template& t) {
+    write_u32(rdram, at + game::sprite_template::kImage, t.image);
+    write_u16(rdram, at + game::sprite_template::kX, static_cast<std::uint16_t>(t.x));
+    write_u16(rdram, at + game::sprite_template::kY, static_cast<std::uint16_t>(t.y));
+    write_u16(rdram, at + game::sprite_template::kWidth, static_cast<std::uint16_t>(t.w));
+    write_u16(rdram, at + game::sprite_template::kHeight, static_cast<std::uint16_t>(t.h));
+    for (std::uint32_t k = 0; k < 4; ++k)
+        write_u16(rdram, at + game::sprite_template::kRanges + 2 * k, static_cast<std::uint16_t>(t.ranges[k]));
+    write_u32(rdram, at + game::sprite_template::kDepth, t.depth);
+    write_u32(rdram, at + game::sprite_template::kAlpha, t.alpha);
+    write_u32(rdram, at + game::sprite_template::kUpdate, t.update);
+    write_u32(rdram, at + game::sprite_template::kFlags, t.flags);
+}
+
+void reset_element_tables(std::uint8_t* rdram) {
+    for (std::uint32_t i = 0; i < game::kSpriteDescCapacity; ++i) {
+        write_u32(rdram, game::g_sprite_desc_table.address + 4 * i,
+                  game::g_sprite_desc_records.address + game::kSpriteDescRecordBytes * i);
+    }
+    write_u32(rdram, game::g_sprite_desc_count.address, 0);
+    write_u32(rdram, game::g_sprite_slot_count.address, 0);
+    write_u32(rdram, game::g_sprite_high.address, 0);
+    runtime::write_u8(rdram, game::g_resource_slot_count.address, 8);
+    runtime::write_u8(rdram, game::g_viewport_count.address, 0);
+}
+
 ElementTest::ElementTest() : world_(rdram()) {
     core_services_test::register_core_service_rows();
     core_services_test::register_runtime_entries();
     core_services_test::write_game_constants(rdram());
     render_test::write_scene_constants(rdram());
     register_element_rows();
-    for (std::uint32_t i = 0; i < game::kSpriteDescCapacity; ++i) {
-        write_u32(rdram(), game::g_sprite_desc_table.address + 4 * i, pool_record(i));
-    }
-    write_u32(rdram(), game::g_sprite_desc_count.address, 0);
-    write_u32(rdram(), game::g_sprite_slot_count.address, 0);
-    write_u32(rdram(), game::g_sprite_high.address, 0);
-    runtime::write_u8(rdram(), game::g_resource_slot_count.address, 8);
-    runtime::write_u8(rdram(), game::g_viewport_count.address, 0);
+    reset_element_tables(rdram());
 
     calls_.add("image_asset_find", game::routine::image_asset_find, 4);
     calls_.on("image_asset_find", [this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {

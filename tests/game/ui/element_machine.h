@@ -54,7 +54,20 @@ private:
     std::uint32_t next_name_ = kImageNames;
 };
 
+// A descriptor template as the group creation reads it (image 0: the default image, drawn in
+// the default sprite colour; a negative size: the image's).
+struct Template {
+    std::uint32_t image = 0;
+    std::int16_t x = 0, y = 0, w = -1, h = -1;
+    std::int16_t ranges[4] = {-1, -1, -1, -1};
+    std::uint32_t depth = 0, alpha = 255, update = 0, flags = 0;
+};
+void write_template(std::uint8_t* rdram, std::uint32_t at, const Template& t);
+
 // The element library's row lists, registered at their addresses.
 void register_element_rows();
+// The descriptor table in its start-up order (every entry at its own record, none live), no
+// sprite slot in use, eight resource slots and no view.
+void reset_element_tables(std::uint8_t* rdram);
 
 }  // namespace ui_test

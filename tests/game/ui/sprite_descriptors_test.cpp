@@ -37,27 +37,6 @@ constexpr std::uint32_t kDefaultColour = 0x80110664u;
 constexpr std::uint32_t kKeepRoutine = 0x80290000u;
 constexpr std::uint32_t kEndRoutine = 0x80290100u;
 
-struct Template {
-    std::uint32_t image = 0;
-    std::int16_t x = 0, y = 0, w = -1, h = -1;
-    std::int16_t ranges[4] = {-1, -1, -1, -1};
-    std::uint32_t depth = 0, alpha = 255, update = 0, flags = 0;
-};
-
-void write_template(std::uint8_t* rdram, std::uint32_t at, const Template& t) {
-    write_u32(rdram, at + st::kImage, t.image);
-    write_u16(rdram, at + st::kX, static_cast<std::uint16_t>(t.x));
-    write_u16(rdram, at + st::kY, static_cast<std::uint16_t>(t.y));
-    write_u16(rdram, at + st::kWidth, static_cast<std::uint16_t>(t.w));
-    write_u16(rdram, at + st::kHeight, static_cast<std::uint16_t>(t.h));
-    for (std::uint32_t k = 0; k < 4; ++k)
-        write_u16(rdram, at + st::kRanges + 2 * k, static_cast<std::uint16_t>(t.ranges[k]));
-    write_u32(rdram, at + st::kDepth, t.depth);
-    write_u32(rdram, at + st::kAlpha, t.alpha);
-    write_u32(rdram, at + st::kUpdate, t.update);
-    write_u32(rdram, at + st::kFlags, t.flags);
-}
-
 // The table as the allocator and the group release keep it.
 struct TableModel {
     std::vector<std::uint32_t> table;

@@ -1,8 +1,10 @@
 // The full sync with recording fakes: each new texture is uploaded once with its TMEM bytes,
 // an eviction makes it upload again, every frame is published, render-to-RAM submits pairs in
-// order, warnings need developer mode, presents can come early, and texture dumps read back.
+// order, warnings need developer mode, presents can come early, a picture ending at the end of
+// RAM is read from its rows there, and texture dumps read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -168,6 +170,37 @@ TEST_F(FullSync, PresentEarlyShowsTheLastPairTheVideoInterfaceShowedRecently) {
     ASSERT_TRUE(scene_.run());
     ASSERT_EQ(scene_.harness.gpu.presents.size(), 2u);
     EXPECT_EQ(scene_.harness.gpu.presents[1].registers.origin, vi.origin);
+}
+
+// A 220-line picture is 224 lines once rounded; its framebuffer here is the top block of RAM,
+// ending where RAM ends. The screen update takes the 220 rows that lie in RAM, reports nothing,
+// and still sees a change in the picture's last row.
+TEST_F(FullSync, APictureWhoseRoundedHeightPassesTheEndOfRamIsTakenFromItsRowsInRam) {
+    constexpr std::uint32_t kRowBytes = 320 * 2;
+    constexpr std::uint32_t kFramebuffer = runtime::kGuestRamSize - 220 * kRowBytes;
+    Lantern::VIRegisters vi;
+    vi.status = 2;  // 16-bit
+    vi.origin = kFramebuffer + kRowBytes;
+    vi.width = 320;
+    vi.hStart = (108 << 16) | 748;
+    vi.vStart = (37 << 16) | (37 + 440);
+    vi.xScale = 0x200;
+    vi.yScale = 0x400;
+    ASSERT_EQ(vi.outputSize().height, 224u);
+    std::uint8_t* rdram = scene_.rdram();
+    for (std::uint32_t i = 0; i < 220 * kRowBytes; ++i) rdram[kFramebuffer + i] = static_cast<std::uint8_t>(i * 7);
+
+    scene_.harness.state->updateScreen(vi, false);
+    EXPECT_EQ(scene_.harness.state->faultCount(Lantern::ListFault::OutsideRAM), 0u);
+    ASSERT_EQ(scene_.harness.gpu.presents.size(), 1u);
+    const std::vector<std::uint8_t>& copy = scene_.harness.gpu.presents[0].ramCopy;
+    ASSERT_EQ(copy.size(), 220u * kRowBytes);
+    EXPECT_TRUE(std::equal(copy.begin(), copy.end(), rdram + kFramebuffer));
+
+    rdram[runtime::kGuestRamSize - 1] ^= 0xFF;
+    scene_.harness.state->updateScreen(vi, false);
+    EXPECT_EQ(scene_.harness.gpu.presents.size(), 2u) << "a change in the last row is a change of the picture";
+    EXPECT_EQ(scene_.harness.state->faultCount(Lantern::ListFault::OutsideRAM), 0u);
 }
 
 TEST_F(FullSync, TextureDumpsReadBackAndAFailedDumpIsReportedAndRetried) {

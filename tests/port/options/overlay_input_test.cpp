@@ -30,8 +30,11 @@ protected:
             e.button.y = y;
         });
     }
-    void key(Uint32 type, SDL_Scancode scancode) {
-        feed(type, [&](SDL_Event& e) { e.key.keysym.scancode = scancode; });
+    void key(Uint32 type, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE) {
+        feed(type, [&](SDL_Event& e) {
+            e.key.keysym.scancode = scancode;
+            e.key.keysym.mod = modifiers;
+        });
     }
 
     OverlayInput input_;
@@ -69,6 +72,27 @@ TEST_F(OverlayInputTest, ATapOfANavigationKeyReachesItsMappedSlot) {
     input_.apply(io);
     EXPECT_FALSE(io.KeysDown[io.KeyMap[ImGuiKey_Space]]);
     EXPECT_EQ(io.KeyMap[ImGuiKey_DownArrow], SDL_SCANCODE_DOWN);
+}
+
+// A slow frame (the software renderer under load) can take a whole Ctrl+A, released keys and
+// all: ImGui must still see Ctrl with the A, or select-all in a field becomes a typed letter.
+TEST_F(OverlayInputTest, AChordWithinOneFrameKeepsItsModifierForThatFrameOnly) {
+    ImGuiIO& io = ImGui::GetIO();
+    key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+    key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_LCTRL);
+    key(SDL_KEYUP, SDL_SCANCODE_A, KMOD_LCTRL);
+    key(SDL_KEYUP, SDL_SCANCODE_LCTRL, KMOD_NONE);
+    input_.apply(io);
+    EXPECT_TRUE(io.KeysDown[io.KeyMap[ImGuiKey_A]]);
+    EXPECT_TRUE(io.KeyCtrl);
+    input_.apply(io);
+    EXPECT_FALSE(io.KeysDown[io.KeyMap[ImGuiKey_A]]);
+    EXPECT_FALSE(io.KeyCtrl);
+    // A modifier held on its own stays on.
+    key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
+    input_.apply(io);
+    input_.apply(io);
+    EXPECT_TRUE(io.KeyShift);
 }
 
 TEST_F(OverlayInputTest, WheelAndTextAreQueuedForTheNextFrame) {

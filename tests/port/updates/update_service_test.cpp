@@ -119,7 +119,7 @@ TEST_F(UpdateService, FromCheckToAVerifiedDownloadAndAnInstallRequest) {
     status = settled(service);
     EXPECT_EQ(observed(status), Observed(false, true, "v0.4.0", kVerified));
     EXPECT_EQ(status.bytes_received, setup_bytes.size());
-    EXPECT_TRUE(std::filesystem::exists(data / "update-cache" / (digest + ".exe")));
+    EXPECT_TRUE(std::filesystem::exists(data / "update-cache" / digest));
 
     service.request_install();
     EXPECT_EQ(scratch.read("data/update-request.json"), R"({"action":"install","tag":"v0.4.0"})");
@@ -189,7 +189,7 @@ TEST_F(UpdateService, ADownloadShowsItsProgressAndCanBeCancelled) {
     Status status = settled(service);
     EXPECT_EQ(observed(status), Observed(false, false, "v0.4.0", "Update cancelled"));
     EXPECT_LT(status.bytes_received, setup_bytes.size());
-    EXPECT_FALSE(std::filesystem::exists(data / "update-cache" / (digest + ".exe")));
+    EXPECT_FALSE(std::filesystem::exists(data / "update-cache" / digest));
 }
 
 TEST_F(UpdateService, DestroyingTheServiceMidDownloadWaitsForItsWorker) {
@@ -202,7 +202,7 @@ TEST_F(UpdateService, DestroyingTheServiceMidDownloadWaitsForItsWorker) {
     service.reset();
     // The worker has stopped: nothing of the download appears afterwards.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(std::filesystem::exists(data / "update-cache" / (digest + ".exe")));
+    EXPECT_FALSE(std::filesystem::exists(data / "update-cache" / digest));
 }
 
 TEST_F(UpdateService, TheEnvironmentNamesVersionEditionAndPlayerDataFolder) {

@@ -60,7 +60,8 @@ protected:
         return failure_text([&] { download_release(which, folder, cancel, progress, tools::release_source()); });
     }
 
-    std::string final_name() const { return release.sha256 + ".exe"; }
+    // The name the update agent looks for, with no ".exe" on this system.
+    std::string final_name() const { return release.sha256; }
 
     ReleaseServer server;
     test_support::ScratchFolder scratch;
@@ -70,7 +71,7 @@ protected:
     std::atomic<bool> cancel{false};
 };
 
-TEST_F(VerifiedDownload, AVerifiedReleaseLandsUnderItsDigestAndNothingElse) {
+TEST_F(VerifiedDownload, AVerifiedReleaseLandsUnderItsDigestAloneWithoutTheWindowsExeEnding) {
     ASSERT_EQ(release.sha256.size(), 64u);
     ASSERT_EQ(download(release, data), "");
     const std::filesystem::path final_path = data / kUpdateCacheFolder / final_name();

@@ -1,5 +1,4 @@
-// The update walk's stage and the player's steps on the screen. Each xdotool step into the
-// open-file dialog is a command of its own: "type" takes every word after it as text to type.
+// The update walk's stage and the player's steps in its windows.
 #include "tests/tools/agent/update_walk_fixture.h"
 
 #include <chrono>
@@ -18,78 +17,6 @@
 #include "tools/shared/whole_files.h"
 
 namespace update_walk {
-
-namespace {
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-}  // namespace
-
-int shell(const std::string& command) { return std::system(command.c_str()); }
-
-std::string window_appearing(const std::string& pattern, std::chrono::seconds limit) {
-    const std::string output = ::testing::TempDir() + "/velkor-window-id";
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (shell(std::string(VELKOR_XDOTOOL) + " search --onlyvisible --name " + quoted(pattern) + " > " + output +
-                  " 2>/dev/null") == 0) {
-            std::string id = test_support::file_text(output);
-            return id.substr(0, id.find('\n'));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
-}
-
-std::string window_named(const std::string& pattern) {
-    std::string window = window_appearing(pattern, std::chrono::seconds(30));
-    // What is on the screen instead, for the failure's report.
-    if (window.empty()) shell(std::string(VELKOR_XDOTOOL) + " search --name . getwindowname %@ >&2");
-    return window;
-}
-
-bool window_gone(const std::string& window, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (shell(std::string(VELKOR_XDOTOOL) + " search --onlyvisible --name . | grep -qx " + window) != 0) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
-void press_keys_in(const std::string& window, const std::string& keys) {
-    ASSERT_FALSE(window.empty());
-    // A box on the screen may not take keys yet on a busy machine: they are pressed again until
-    // it closes.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        shell(std::string(VELKOR_XDOTOOL) + " windowfocus --sync " + window + " sleep 0.2 key --clearmodifiers " +
-              keys);
-        if (window_gone(window, std::chrono::seconds(10))) return;
-    }
-    ADD_FAILURE() << "the window did not close on " << keys;
-}
-
-void type_path_in(const std::string& dialog, const std::filesystem::path& path) {
-    ASSERT_FALSE(dialog.empty());
-    const std::string xdotool = VELKOR_XDOTOOL;
-    // A dialog on the screen may not take keys yet on a busy machine: what it missed is typed
-    // again until it closes.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        shell(xdotool + " windowfocus --sync " + dialog + " sleep 0.3 key --clearmodifiers ctrl+l");
-        shell(xdotool + " sleep 0.3 type --delay 20 " + quoted(path.string()));
-        shell(xdotool + " sleep 0.3 key Return");
-        if (window_gone(dialog, std::chrono::seconds(10))) return;
-    }
-    ADD_FAILURE() << "the open-file dialog did not take the path";
-}
-
-void click_in(const std::string& window, int x, int y) {
-    ASSERT_FALSE(window.empty());
-    shell(std::string(VELKOR_XDOTOOL) + " mousemove --sync --window " + window + " " + std::to_string(x) + " " +
-          std::to_string(y) + " sleep 0.2 click 1");
-}
 
 bool agent_running() {
     for (const platform::RunningProcess& process :
@@ -184,6 +111,20 @@ void UpdateWalkTest::install_in_setup_window() {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     click_in(setup_window, 428, 323);
     press_keys_in(window_named("^Velkor Zenvar$"), "Return");
+}
+
+std::filesystem::path UpdateWalkTest::install_and_expect_switch_from(const std::filesystem::path& first) {
+    install_in_setup_window();
+    confirm_success();
+    wait_for_agent_to_end();
+    const std::filesystem::path second = second_folder();
+    if (second.empty()) return second;
+    EXPECT_NE(test_support::file_text(second / "release.json").find("\"version\":\"0.3.4\""), std::string::npos);
+    EXPECT_EQ(shortcut_program(), second / "VelkorZenvarOriginal");
+    const nlohmann::json recorded = record();
+    EXPECT_EQ(recorded["current"]["path"], second.string());
+    EXPECT_EQ(recorded["previous"]["path"], first.string());
+    return second;
 }
 
 std::filesystem::path UpdateWalkTest::second_folder() const {

@@ -13,33 +13,18 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/release_server.h"
+#include "tests/support/screen_driver.h"
 #include "tests/support/small_programs_home.h"
 
 namespace update_walk {
 
-// Runs a shell command line; its exit status.
-int shell(const std::string& command);
-
-// The id of the window whose name matches `pattern` (xdotool's regular expression), waiting at
-// most `limit` for it to appear; empty when it does not.
-std::string window_appearing(const std::string& pattern, std::chrono::seconds limit);
-
-// The same with 30 seconds, naming the windows on the screen when it does not appear.
-std::string window_named(const std::string& pattern);
-
-// Focuses the window and presses `keys` (xdotool key names) in it, which close it; again while
-// it stays on the screen.
-void press_keys_in(const std::string& window, const std::string& keys);
-
-// Whether the window has left the screen within `limit`.
-bool window_gone(const std::string& window, std::chrono::seconds limit);
-
-// Types `path` into the open-file dialog's location field and confirms it, until the dialog
-// closes.
-void type_path_in(const std::string& dialog, const std::filesystem::path& path);
-
-// Clicks at `x`, `y` of the window.
-void click_in(const std::string& window, int x, int y);
+using test_support::click_in;
+using test_support::press_keys_in;
+using test_support::shell;
+using test_support::type_path_in;
+using test_support::window_appearing;
+using test_support::window_gone;
+using test_support::window_named;
 
 // Whether an update agent runs, and waiting (at most 30 seconds) for none to run.
 bool agent_running();
@@ -81,6 +66,11 @@ protected:
     // In the setup program's window that the agent started: Browse, the ROM typed into the
     // dialog, Install, and the completion box.
     void install_in_setup_window();
+
+    // The setup program's window driven through Browse and Install, the completion confirmed,
+    // the agent ended; then v0.3.4's new folder verified as current in the shortcut and the
+    // record, with `first` as the previous one. The new folder (empty when there is none).
+    std::filesystem::path install_and_expect_switch_from(const std::filesystem::path& first);
 
     void confirm_success() { press_keys_in(window_named("^Velkor Zenvar complete$"), "Return"); }
 

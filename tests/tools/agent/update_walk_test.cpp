@@ -42,17 +42,8 @@ TEST_F(UpdateWalk, InstallsUpdatesRollsBackAndForwardWithThePlayersFilesUntouche
     EXPECT_EQ(game["input"], "");
 
     // The agent has fetched 0.3.4's setup program and runs it; the player picks the ROM again.
-    install_in_setup_window();
-    confirm_success();
-    wait_for_agent_to_end();
-
-    const std::filesystem::path second = second_folder();
+    const std::filesystem::path second = install_and_expect_switch_from(first);
     ASSERT_FALSE(second.empty());
-    EXPECT_NE(test_support::file_text(second / "release.json").find("\"version\":\"0.3.4\""), std::string::npos);
-    EXPECT_EQ(shortcut_program(), second / "VelkorZenvarOriginal");
-    const nlohmann::json recorded = record();
-    EXPECT_EQ(recorded["current"]["path"], second.string());
-    EXPECT_EQ(recorded["previous"]["path"], first.string());
     EXPECT_TRUE(std::filesystem::is_directory(first));
     // The fetched setup program stays cached under its digest alone.
     EXPECT_EQ(test_support::names_in(home_.player_data() / "update-cache"),

@@ -1,0 +1,70 @@
+#pragma once
+// The scene, matrix and definition routines as the front-end screens call them on their model
+// records: each goes through the function table by guest address with the routine's own
+// argument layout, so a screen's placement code reads as the list of what it does.
+#include <cstdint>
+
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "runtime/base/guest_calling_convention.h"
+#include "runtime/base/guest_memory.h"
+#include "runtime/os/completion_dependency.h"
+
+namespace game::scene_calls {
+
+// The last loaded resource slot, the end of every definition and image search.
+inline std::uint32_t last_resource_slot(const std::uint8_t* rdram) {
+    return static_cast<std::uint32_t>(runtime::mem_u8(rdram, g_resource_slot_count.address)) - 1u;
+}
+
+inline void identity(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t matrix) {
+    runtime::GuestCall(rdram, ctx).u32(kIdentityMatrix).u32(matrix).call(routine::mat3_copy);
+}
+inline void scale(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t matrix, float factor) {
+    runtime::GuestCall(rdram, ctx).u32(matrix).u32(matrix).f32(factor).call(routine::mat3_scale);
+}
+inline void tilt_x(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t matrix, float angle) {
+    runtime::GuestCall(rdram, ctx).f32(angle).u32(matrix).call(routine::mat3_post_rotate_x);
+}
+inline void turn_z(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t matrix, float angle) {
+    runtime::GuestCall(rdram, ctx).f32(angle).u32(matrix).call(routine::mat3_post_rotate_z);
+}
+inline void place(std::uint8_t* rdram, std::uint32_t position, float x, float y, float z) {
+    runtime::write_f32(rdram, position, x);
+    runtime::write_f32(rdram, position + 4, y);
+    runtime::write_f32(rdram, position + 8, z);
+}
+
+// The definition handle of the model named at `name` in the loaded slots, -1 when none.
+inline std::uint32_t find_definition(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t name) {
+    return runtime::GuestCall(rdram, ctx)
+        .u32(name)
+        .u32(0)
+        .u32(last_resource_slot(rdram))
+        .u32(1)
+        .call(routine::object_def_find);
+}
+
+// Puts the image named at `image_name` in all four texture slots of `node`.
+inline void texture(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t node, std::uint32_t image_name) {
+    runtime::GuestStackFrame handle(ctx, 8);
+    const std::uint32_t image = runtime::GuestCall(rdram, ctx)
+                                    .u32(image_name)
+                                    .u32(handle.address())
+                                    .u32(0)
+                                    .u32(last_resource_slot(rdram))
+                                    .u32(1)
+                                    .call(routine::image_asset_find);
+    runtime::GuestCall(rdram, ctx).s32(node).u32(image).s32(-1).call(routine::scene_node_set_texture);
+}
+
+// Waits until no graphics task may still read what is about to be freed, yielding on each pass
+// so the completion can arrive; `caller` names the waiting routine to the scheduler.
+inline void wait_for_graphics(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t caller) {
+    while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
+        guestos::completion_dependency_yield(rdram, ctx, caller);
+    }
+}
+
+}  // namespace game::scene_calls

@@ -1,0 +1,12 @@
+#pragma once
+// The handlers turn colours, pulses and times into unsigned integers the way the game's compiler
+// does, which differs from a host cast at the edges; one definition keeps every handler alike.
+#include <cstdint>
+
+namespace game {
+
+// The guest's float-to-unsigned conversion: truncated; from 2^31 up converted less 2^31 with the
+// top bit set; negative, NaN or out of range 0xFFFFFFFF.
+std::uint32_t guest_float_to_unsigned(float value);
+
+}  // namespace game
