@@ -245,6 +245,8 @@ std::uint32_t object_def_of_handle(const std::uint8_t* rdram, std::uint16_t hand
 
 std::int32_t guest_object_def_find(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t name,
                                    std::int32_t first_slot, std::int32_t last_slot) {
+    // The name's address comes from game data: one outside guest RAM names nothing.
+    if (name != 0 && runtime::guest_ram_bytes_from(name) == 0) return -1;
     runtime::GuestStackFrame key(ctx, kObjectNameKeyBytes);
     for (std::uint32_t i = 0; i < kObjectNameKeyBytes; ++i) runtime::write_u8(rdram, key.address(i), 0);
     if (name != 0 && mem_u8(rdram, name) != 0) {

@@ -67,6 +67,16 @@ void keep_driver_loaded(std::vector<std::string>& prefix) {
     return ::testing::AssertionSuccess();
 }
 
+std::vector<std::string> mode_changes(const std::string& text) {
+    std::vector<std::string> changes;
+    const std::string record = "GUEST_GAME_MODE: ";
+    for (std::size_t at = text.find(record); at != std::string::npos; at = text.find(record, at + 1)) {
+        const std::size_t start = at + record.size();
+        changes.push_back(text.substr(start, text.find(" frame=", start) - start));
+    }
+    return changes;
+}
+
 std::filesystem::path GameProgramTest::write_rom(std::string_view name, std::span<const std::uint8_t> bytes) {
     std::filesystem::path path = scratch_ / name;
     std::ofstream(path, std::ios::binary)

@@ -23,6 +23,9 @@ namespace test_support {
 // that does not.
 ::testing::AssertionResult records_in_order(const std::string& output, const std::vector<std::string>& records);
 
+// The mode changes in a run's standard output, in order ("0x00000004 -> 0x00000008" ...).
+std::vector<std::string> mode_changes(const std::string& text);
+
 // The game program running in the background on the display the test itself runs under, so
 // that the test can act on its window while it runs. Its standard output and error go to one
 // file. A program still running when this goes is killed.

@@ -20,6 +20,7 @@
 namespace {
 
 using test_support::GameProgramTest;
+using test_support::mode_changes;
 using test_support::ProgramRun;
 using test_support::records_in_order;
 using test_support::SyntheticVariant;
@@ -63,17 +64,6 @@ void expect_no_untranslated_body_or_validation_message(const ProgramRun& result)
     EXPECT_FALSE(has(all, "has no translated body")) << all;
     EXPECT_FALSE(has(all, "Validation")) << all;
     EXPECT_FALSE(has(result.standard_error, "Display list 0x")) << result.standard_error;
-}
-
-// The mode changes in a run's standard output, in order ("0x00000004 -> 0x00000008" ...).
-std::vector<std::string> mode_changes(const std::string& text) {
-    std::vector<std::string> changes;
-    const std::string record = "GUEST_GAME_MODE: ";
-    for (std::size_t at = text.find(record); at != std::string::npos; at = text.find(record, at + 1)) {
-        const std::size_t start = at + record.size();
-        changes.push_back(text.substr(start, text.find(" frame=", start) - start));
-    }
-    return changes;
 }
 
 // Start-up mode, start-up screen, pak space check (a blank pak has room: it passes at once),

@@ -16,7 +16,10 @@
 // library's data: one font (the tests' synthetic font) under the resources of every font number
 // the screens select, the colour table, the pulse colours and the marker of shortened lines. The text
 // bank is bank 0, the one the start-up asks for once it has loaded the default bank, so that it
-// is read and bound once. The bad images each change one of these. The audio program the
+// is read and bound once. The menus' and the game type screen's templates name their call-backs;
+// the screens' model tables name one model per number; the save notes' prefix, extension and
+// the pak's character codes let a note be named, found again and told apart. The bad images each
+// change one of these. The audio program the
 // game's audio tasks name is the tests' synthetic one (or, in one bad image, a loop that never
 // ends).
 #include "tests/support/synthetic_game.h"
@@ -29,6 +32,7 @@
 #include <utility>
 
 #include "game/core_services/heap.h"
+#include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/flow/game_mode.h"
 #include "game/frontend/button_codes.h"
@@ -51,7 +55,7 @@ namespace {
 
 // The resources the sound start-up and the front end load as small plain resources, their
 // size and where the ROM holds only zeros.
-constexpr std::uint32_t kSoundResourceIds[] = {6, 7, 8, 54, 58, 59};
+constexpr std::uint32_t kSoundResourceIds[] = {6, 7, 8, 58, 59};
 constexpr std::uint32_t kSoundResourceSize = 64;
 constexpr std::uint32_t kZeroRomRange = 0x00100000u;
 
@@ -278,8 +282,45 @@ void add_plain_resource(std::vector<GuestImage>& data, std::uint32_t id, std::ui
     data.push_back(chunks);
 }
 
+// The front-end screens' model names, one string per model number, shared by the main menu, the
+// save selection and the game type screen (each screen's name table points at them).
+constexpr std::uint32_t kModelNames = 8;
+// The names lie in a stretch of the overlay's data that nothing else of the synthetic game uses.
+std::uint32_t model_name(std::uint32_t m) { return game::kMainMenuTextureNames[0] + 0x120 + 16 * m; }
+std::string model_name_text(std::uint32_t m) { return "MENU_MODEL_" + std::to_string(m); }
+
+// The front end's models, resource 54 (loaded plain, with chunks): a chunk directory with one
+// table, an object definition per model name in name order (the lookup searches them by halves),
+// each with one level of detail whose display list only ends.
+constexpr std::uint32_t kFrontEndModelsId = 54;
+constexpr std::uint32_t kFrontEndModelsRom = 0x00260000u;
+
+std::vector<std::uint8_t> front_end_models_resource() {
+    constexpr std::uint32_t kEntries = 0x10;
+    constexpr std::uint32_t kObjects = 0x20;
+    constexpr std::uint32_t kList = kObjects + game::kObjectDefSize * kModelNames;
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t word : {kEntries, 1u, 0u, 0u, game::kChunkObjects, kObjects, kModelNames, 0u}) {
+        append_be32(bytes, word);
+    }
+    for (std::uint32_t m = 0; m < kModelNames; ++m) {
+        std::vector<std::uint8_t> definition(game::kObjectDefSize, 0);
+        const std::string name = model_name_text(m);
+        std::copy(name.begin(), name.end(), definition.begin());
+        definition[game::kObjectDefPartCount + 1] = 1;  // one level of detail, its distance 0 (any)
+        for (std::uint32_t at : {game::kObjectDefParts, game::kObjectDefParts + 4}) {
+            for (int b = 0; b < 4; ++b) definition[at + b] = static_cast<std::uint8_t>(kList >> (24 - 8 * b));
+        }
+        bytes.insert(bytes.end(), definition.begin(), definition.end());
+    }
+    append_be32(bytes, kEndDisplayList);
+    append_be32(bytes, 0);
+    return bytes;
+}
+
 std::vector<GuestImage> text_main_section_data() {
     std::vector<GuestImage> data;
+    add_plain_resource(data, kFrontEndModelsId, kFrontEndModelsRom, true);
     for (std::uint32_t n = 0; n < kFontNumbers; ++n) {
         add_plain_resource(data, game::kFontMetricsResource + n, kFontMetricsRom, false);
         add_plain_resource(data, game::kFontBitmapsResource + n, kFontBitmapsRom, true);
@@ -341,10 +382,51 @@ std::vector<GuestImage> message_page_main_section_data() {
 constexpr std::uint32_t kButtonMasks[19] = {0x1000, 0x8000, 0x4000, 0x0008, 0x0004, 0x0002, 0x0001,
                                             0x0020, 0x2000, 0x0010, 0x0800, 0x0400, 0x0200, 0x0100};
 
+// Held buttons repeat every half second (a held direction moves a menu's cursor once, then again
+// each half second).
+constexpr float kRepeatSeconds = 0.5f;
+
 std::vector<GuestImage> input_main_section_data() {
     GuestImage masks(game::g_button_map.address);
     for (std::uint32_t mask : kButtonMasks) masks.u32(mask);
-    return {masks};
+    GuestImage repeat(game::kRepeatSeconds);
+    repeat.f32(kRepeatSeconds);
+    return {masks, repeat};
+}
+
+// The save notes' names: the game's eight-character prefix (the same for the notes it makes and
+// the ones it recognises), the character joining it to a player's name, the number format that
+// tells equal names apart, the profile notes' extension, the port profiles' name format, the pak
+// check's first delay and its "no port being walked", and the Controller Pak's character codes (0x0F blank, 0x10 the digits, 0x1A the capitals, then the
+// punctuation the pak knows).
+constexpr const char* kNotePrefix = "VELKORZV";
+constexpr const char* kProfileExtension = "P";
+constexpr char kPakPunctuation[] = "!\"#'*+,-./:=?@";
+
+std::vector<GuestImage> save_note_main_section_data() {
+    std::vector<GuestImage> data;
+    for (std::uint32_t prefix : {game::kGameNotePrefix, game::kProfileNotePrefix})
+        data.push_back(text_at(prefix, kNotePrefix));
+    data.push_back(text_at(game::kProfileNoteNameJoin, " "));
+    data.push_back(text_at(game::kProfileNoteNumberFormat, "%0*d"));
+    for (std::uint32_t extension :
+         {game::kProfileNoteCharacter, game::kProfileNoteExtensionFound, game::kProfileNoteExtension}) {
+        data.push_back(text_at(extension, kProfileExtension));
+    }
+    data.push_back(text_at(game::kDefaultProfileNameFormat, "PLAYER %d"));
+    GuestImage pak_check(game::g_pak_check_delay.address);
+    pak_check.u8(3);  // the third check after start-up walks every port's notes
+    pak_check.zeros(game::g_pak_check_port.address - pak_check.base() - 1);
+    pak_check.u8(0xFF);  // no port's notes being walked
+    data.push_back(pak_check);
+    GuestImage characters(game::g_pak_char_table.address);
+    characters.zeros(0x0F * 2);
+    characters.u16(' ');
+    for (char c = '0'; c <= '9'; ++c) characters.u16(static_cast<std::uint16_t>(c));
+    for (char c = 'A'; c <= 'Z'; ++c) characters.u16(static_cast<std::uint16_t>(c));
+    for (const char* c = kPakPunctuation; *c != 0; ++c) characters.u16(static_cast<std::uint16_t>(*c));
+    data.push_back(characters);
+    return data;
 }
 
 void place_fonts(SyntheticRom& rom) {
@@ -371,6 +453,7 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     for (GuestImage& data : text_main_section_data()) all.push_back(std::move(data));
     for (GuestImage& data : message_page_main_section_data()) all.push_back(std::move(data));
     for (GuestImage& data : input_main_section_data()) all.push_back(std::move(data));
+    for (GuestImage& data : save_note_main_section_data()) all.push_back(std::move(data));
     GuestImage keyboard(game::g_name_entry_charset.address);
     keyboard.u32(kSaveKeyboardCharacters);
     all.push_back(keyboard);
@@ -470,7 +553,7 @@ void append_template(GuestImage& templates, std::uint32_t update) {
 }
 
 // The first overlay's data the front-end screens read: their descriptor templates naming the
-// notices' call-backs, the notices' formats, and their state words as a freshly loaded overlay
+// notices' and the menus' call-backs, the notices' formats, and their state words as a freshly loaded overlay
 // has them.
 std::vector<GuestImage> front_end_overlay_data() {
     std::vector<GuestImage> data;
@@ -493,6 +576,12 @@ std::vector<GuestImage> front_end_overlay_data() {
     append_template(pak_space, game::routine::fe_pak_full_notice_draw);
     pak_space.u32(0);  // the group word
     data.push_back(pak_space);
+    GuestImage main_menu(game::kMainMenuTemplate);
+    append_template(main_menu, game::routine::fe_track_list_draw);
+    data.push_back(main_menu);
+    GuestImage cheat_menu(game::kCheatMenuTemplate);
+    append_template(cheat_menu, game::routine::fe_toggle_list_draw);
+    data.push_back(cheat_menu);
     data.push_back(text_at(game::kNoticeNumberFormat, "%d %d"));
     data.push_back(text_at(game::kFeMessageText, ""));
     data.push_back(text_at(game::kPakNoticeFormat, "%s %s. %s%s %d %s."));
@@ -535,7 +624,7 @@ void place_menu_data(SyntheticRom::CodeImages& images) {
     state.u32(0);  // group
     for (std::uint8_t offered : {1, 1, 1, 1, 1, 1, 0, 1, 1, 1}) state.u8(offered);
     state.u16(0);
-    for (std::uint32_t m = 0; m < 8; ++m) state.u32(game::kMainMenuTextureNames[0] + 0x80 + 16 * m);
+    for (std::uint32_t m = 0; m < kModelNames; ++m) state.u32(model_name(m));
     for (std::uint32_t k = 0; k < game::menu_model::kCount; ++k) {
         state.u32(k < 10 ? k % 2 : 2 + k % 6);
         state.u32(0xFFFFFFFFu);
@@ -548,8 +637,8 @@ void place_menu_data(SyntheticRom::CodeImages& images) {
     state.u32(0xFFFFFFFFu);                                       // the models' colour
     place_in_first_overlay(images, state);
     for (std::uint32_t i = 0; i < 4; ++i) place_in_first_overlay(images, text_at(game::kMainMenuTextureNames[i], "T"));
-    for (std::uint32_t m = 0; m < 8; ++m) {
-        place_in_first_overlay(images, text_at(game::kMainMenuTextureNames[0] + 0x80 + 16 * m, "MENU_MODEL"));
+    for (std::uint32_t m = 0; m < kModelNames; ++m) {
+        place_in_first_overlay(images, text_at(model_name(m), model_name_text(m).c_str()));
     }
     for (std::uint32_t image :
          {game::kMainMenuSignRaised, game::kMainMenuSignLowered, game::kMainMenuCountRaised,
@@ -578,6 +667,11 @@ constexpr std::uint32_t kPreviewRecords = 88;
 
 std::vector<GuestImage> save_select_overlay_data() {
     std::vector<GuestImage> data;
+    GuestImage names(game::kPreviewModelNames);  // a name per model kind, up to the records
+    while (names.base() + names.bytes().size() < game::g_preview_models.address) {
+        names.u32(model_name(static_cast<std::uint32_t>(names.bytes().size() / 4) % kModelNames));
+    }
+    data.push_back(names);
     GuestImage records(game::g_preview_models.address);
     for (std::uint32_t m = 0; m < kPreviewRecords; ++m) {
         records.u32(0);
@@ -622,12 +716,44 @@ std::vector<GuestImage> save_select_overlay_data() {
     return data;
 }
 
+// The game type screen's data, one stretch of the first overlay: its model names, its 13 model
+// records with no node yet (the seven boards, the marker, the decorations and the picture), the
+// column's layout, its descriptor template naming the menu's call-back, its state words, every
+// type offered to every player count, and the models' colour; apart from it, the scene's floats
+// (the boards' tilt, rise rate and limit, the marker's spin, the decorations' tilt, height, places
+// and turn) and the depth ranges in which the menu's labels hide or fade (none) and pulse.
+std::vector<GuestImage> game_type_overlay_data() {
+    GuestImage scene(game::kGameTypeBoardTilt);
+    for (float value : {0.3f, 2.0f, 0.6f, 6.28f, 0.3f, -80.0f, 80.0f, 0.5f, -100.0f, 100.0f, -80.0f}) scene.f32(value);
+    GuestImage ranges(game::kGameTypeMenuHideRange);
+    for (float value : {-2.0f, -1.0f, -2.0f, -1.0f, 0.3f}) ranges.f32(value);
+    GuestImage data(game::kGameTypeModelNames);
+    for (std::uint32_t m = 0; m < kModelNames; ++m) data.u32(model_name(m));
+    for (std::uint32_t i = 0; i < 13; ++i) {
+        data.u32(i < 7 ? 0 : i - 6);  // kind
+        data.s32(-1);
+        data.zeros(56);
+    }
+    data.u32(0);  // models ready
+    data.u32(0);  // refresh
+    for (float value : {1.0f, 20.0f, -40.0f, 90.0f, 300.0f, 200.0f}) data.f32(value);
+    append_template(data, game::routine::fe_mode_menu_draw);
+    data.u32(0);  // ready byte and padding
+    data.u32(0);  // group
+    for (std::uint32_t i = 0; i < game::g_game_type_availability.width; ++i) data.u8(1);
+    data.u32(0);  // cursor
+    data.u32(0);  // exit
+    data.u32(0xFFFFFFFFu);
+    return {scene, ranges, data};
+}
+
 void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant variant) {
     place_main_section_data(images, variant);
     place_menu_data(images);
     zero_in_first_overlay(images, kStartupScreenState, 8);
     zero_in_first_overlay(images, kPakSpaceGroup, 4);
     for (const GuestImage& data : save_select_overlay_data()) place_in_first_overlay(images, data);
+    for (const GuestImage& data : game_type_overlay_data()) place_in_first_overlay(images, data);
     for (const GuestImage& data : front_end_overlay_data()) {
         const std::size_t at = data.base() - SyntheticRom::kFirstOverlay.destination;
         if (at + data.bytes().size() > images.first_overlay.size())
@@ -665,6 +791,10 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     place_start_up_section0_data(game.rom);
     place_video_mode_section0_data(game.rom);
     place_fonts(game.rom);
+    const std::vector<std::uint8_t> models = front_end_models_resource();
+    game.rom.place(kFrontEndModelsRom, models);
+    game.rom.place_section0_word(game::kResourceSizes + 4 * kFrontEndModelsId,
+                                 static_cast<std::uint32_t>(models.size()));
     const RspAssembly& audio_program = variant == SyntheticVariant::endless_audio_program
                                            ? failing_audio_program(FailingAudioProgram::endless_loop)
                                            : synthetic_audio_program();

@@ -196,6 +196,22 @@ TEST_F(Resources, ObjectDefinitionsAreFoundByNameAcrossTheSlots) {
     EXPECT_EQ(find("BRAVOBRAVOBRAVOXXXXX", 0, -1), 2 << 10 | 1);
 }
 
+// A name's address is read from game data, so it may point anywhere: outside guest RAM it names
+// nothing, and nothing is read there (an address past the host's mapping would end the process).
+TEST_F(Resources, AnObjectNameOutsideGuestRamFindsNothing) {
+    const std::int32_t slot = load(kPlainId);
+    runtime::write_guest_string(rdram(), game::kDefaultObjectName, "ALPHA");
+    for (std::uint32_t name : {0xA506C6E5u, runtime::kGuestRamEnd, 0x7FFFFFF0u, 0xFFFFFFF0u}) {
+        EXPECT_EQ(static_cast<std::int32_t>(call().u32(name).u32(0).u32(0xFF).u32(1).call(game::object_def_find)), -1)
+            << std::hex << name;
+    }
+    runtime::write_guest_string(rdram(), runtime::kGuestRamEnd - 6, "ALPHA");
+    EXPECT_EQ(static_cast<std::int32_t>(
+                  call().u32(runtime::kGuestRamEnd - 6).u32(0).u32(0xFF).u32(1).call(game::object_def_find)),
+              slot << 10 | 0)
+        << "a name ending at the last byte of RAM is still read";
+}
+
 TEST_F(Resources, TheHeapHoldsWhatItsModelSays) {
     HeapModel model(game::g_default_heap.address, kHeapEnd, 50, 10);
     const std::uint32_t size = (make_test_resource(false).size() + 31u) & ~31u;

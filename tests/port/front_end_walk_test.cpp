@@ -1,0 +1,167 @@
+// A player's walk through the front end on the synthetic game, each run a child process with a
+// time limit and a scripted player that presses once each screen is on. The first run goes from
+// the title through the main menu to the save selection, names a new note on the keyboard and
+// starts with it; the pak file then holds the note under the game's prefix and the typed name,
+// with save data whose every checksum holds. A second run on the same file finds the note in the
+// list, chooses and loads it, and leaves it as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/port/game_program_fixture.h"
+#include "tests/port/scripted_player.h"
+#include "tests/support/pak_format.h"
+#include "tests/support/save_data_format.h"
+
+namespace {
+
+using test_support::GameProgramTest;
+using test_support::mode_changes;
+using test_support::ProgramRun;
+using test_support::ScriptedPlayer;
+using test_support::ScriptedStep;
+namespace pak_format = test_support::pak_format;
+namespace raw = test_support::raw_button;
+
+// Only a hang reaches the limit. Each run's own bound leaves room for the start-up on the
+// software GPU and the start-up screen's 3.0 s before the title, then for the walk's presses.
+constexpr int kWalkTimeLimitSeconds = 150;
+constexpr const char* kWalkRunSeconds = "24";
+
+// A press is held long enough for a frame on a busy machine to see it, and well below the
+// synthetic game's half-second auto-repeat, so a held direction moves a cursor once; the pause
+// after it lets the game see the release before the next press.
+constexpr unsigned kHoldMs = 250;
+constexpr unsigned kGapMs = 400;
+// After a mode change the new screen sets itself up (and clears the input) first.
+constexpr unsigned kScreenSettleMs = 900;
+
+const std::string kToTitle = "GUEST_GAME_MODE: 0x40000000 -> 0x00000004";
+const std::string kToMainMenu = "GUEST_GAME_MODE: 0x00000004 -> 0x00000010";
+const std::string kToSaves = "GUEST_GAME_MODE: 0x00000010 -> 0x00000020";
+
+const std::vector<std::string> kWalkModes = {
+    "0x00000000 -> 0x00000001", "0x00000001 -> 0x00000002", "0x00000002 -> 0x40000000", "0x40000000 -> 0x00000004",
+    "0x00000004 -> 0x00000010", "0x00000010 -> 0x00000020", "0x00000020 -> 0x00000040"};
+
+// The profile notes' game code, and the name the game gives a note: its prefix, then the first
+// six characters of the player's name.
+constexpr std::uint32_t kGameCode = 0x4E565A45;  // "NVZE"
+const std::string kTypedName = "ABK";
+const std::string kNoteName = "VELKORZVABK";
+// Where the save data keeps the player's name (terminated, at most 12 characters).
+constexpr std::size_t kSaveName = 13;
+constexpr std::size_t kSaveNameBytes = 13;
+
+ScriptedStep press(unsigned buttons) { return {"", buttons, kHoldMs, kGapMs}; }
+ScriptedStep press_once_on(const std::string& record, unsigned buttons) {
+    return {record, buttons, kHoldMs, kScreenSettleMs};
+}
+
+// Title: start. Main menu: start (entry 0, one player). The save selection's list opens on entry 0
+// (no pak note) for a player without a note.
+std::vector<ScriptedStep> to_the_save_list() {
+    return {press_once_on(kToTitle, raw::kStart), press_once_on(kToMainMenu, raw::kStart), press_once_on(kToSaves, 0)};
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class FrontEndWalkTest : public GameProgramTest {
+protected:
+    std::filesystem::path pak() const { return scratch_ / "controller.mpk"; }
+
+    void write_pak(const pak_format::Bytes& bytes) {
+        std::ofstream(pak(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    pak_format::Bytes read_pak() const {
+        std::ifstream in(pak(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // One run of the game on the pak file with `steps` pressed; every step must be taken, the
+    // run must end on time by itself, reach no routine without a body and draw without a
+    // validation message.
+    ProgramRun walk(std::vector<ScriptedStep> steps) {
+        const std::filesystem::path input = scratch_ / "input.txt";
+        std::ofstream(input) << "0 0 0 0 0\n";
+        const std::size_t count = steps.size();
+        const std::filesystem::path output = scratch_ / "stdout.txt";  // where the run's output goes
+        std::filesystem::remove(output);                               // not the run before's
+        ScriptedPlayer player(output, input, std::move(steps));
+        ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
+                                {{"VELKOR_RUN_SECONDS", kWalkRunSeconds},
+                                 {"VELKOR_VERBOSE_TRACE", "1"},
+                                 {"VELKOR_CONTROLLER_PAK", pak().string()},
+                                 {"VELKOR_NATIVE_INPUT", input.string()}},
+                                kWalkTimeLimitSeconds);
+        player.stop();
+        EXPECT_EQ(player.steps_taken(), count) << "still waiting for \"" << player.waiting_for() << "\"\n"
+                                               << result.standard_output;
+        EXPECT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+        EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+        const std::string all = result.standard_output + result.standard_error;
+        EXPECT_FALSE(has(all, "has no translated body")) << all;
+        EXPECT_FALSE(has(all, "Validation")) << all;
+        return result;
+    }
+};
+
+// The pak's only note: the game's, named as the game names it, nine pages long, with save data
+// whose checksums all hold and which carries the typed name.
+void expect_the_named_note(const pak_format::Bytes& bytes) {
+    const pak_format::PakContents contents = pak_format::read_pak(bytes);
+    EXPECT_TRUE(contents.problems.empty()) << contents.problems.front();
+    ASSERT_EQ(contents.notes.size(), 1u);
+    const pak_format::Note& note = contents.notes.front().note;
+    EXPECT_EQ(note.game_code, kGameCode);
+    EXPECT_EQ(note.name, pak_format::pak_text<16>(kNoteName));
+    EXPECT_EQ(note.extension, pak_format::pak_text<4>("P"));
+    EXPECT_EQ(contents.notes.front().pages.size(), 9u);
+    ASSERT_GE(note.data.size(), test_support::save_format::kSaveDataBytes);
+    test_support::save_format::SaveImage save;
+    std::copy_n(note.data.begin(), test_support::save_format::kSaveDataBytes, save.bytes().begin());
+    EXPECT_TRUE(save.damaged().empty()) << save.damaged().front();
+    EXPECT_EQ(save[12], test_support::save_format::kVersion);
+    const auto name_bytes = save.bytes().begin() + kSaveName;
+    EXPECT_EQ(std::string(name_bytes, std::find(name_bytes, name_bytes + kSaveNameBytes, 0)), kTypedName);
+}
+
+// Run 1 names a note on the keyboard of the save selection: down twice to "new note", choose it,
+// type A, move right and type B, move down and type K, start (finish). The list then has the
+// cursor on the new note, and choosing it (A) confirms the player, who starts with that note: the
+// game type screen follows and stays. Run 2, on the same file: down twice from entry 0 passes the
+// port selector and lands on the note (without it, on "new note", where A would open the
+// keyboard and no mode would follow); A chooses it, the note loads, and the game type screen
+// follows. The note is still on the pak as it was written.
+TEST_F(FrontEndWalkTest, ANoteNamedOnTheKeyboardIsSavedAndChosenAgainInTheNextRun) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    write_pak(pak_format::PakWriter().bytes());
+    std::vector<ScriptedStep> naming = to_the_save_list();
+    for (unsigned buttons :
+         {raw::kDown, raw::kDown, raw::kA, raw::kA, raw::kRight, raw::kA, raw::kDown, raw::kA, raw::kStart, raw::kA}) {
+        naming.push_back(press(buttons));
+    }
+    const ProgramRun first = walk(naming);
+    EXPECT_EQ(mode_changes(first.standard_output), kWalkModes) << first.standard_output;
+    const pak_format::Bytes written = read_pak();
+    {
+        SCOPED_TRACE("after the first run");
+        expect_the_named_note(written);
+    }
+
+    std::vector<ScriptedStep> choosing = to_the_save_list();
+    for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) choosing.push_back(press(buttons));
+    const ProgramRun second = walk(choosing);
+    EXPECT_EQ(mode_changes(second.standard_output), kWalkModes) << second.standard_output;
+    SCOPED_TRACE("after the second run");
+    const pak_format::Bytes kept = read_pak();
+    expect_the_named_note(kept);
+    EXPECT_TRUE(kept == written) << "choosing and loading the note changed the pak";
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// A player for the game program's runs: it reads the program's standard output while it runs
+// and, when a record it waits for appears, presses buttons on port 0 through the program's
+// scripted-input file (VELKOR_NATIVE_INPUT). Each step waits for its record after the place
+// where the step before it found its own, so a walk through the screens presses only once the
+// screen it means is on.
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace test_support {
+
+// The console's raw buttons as the scripted input takes them (the game's button mask table maps
+// them to the game's button bits).
+namespace raw_button {
+inline constexpr unsigned kStart = 0x1000;
+inline constexpr unsigned kA = 0x8000;
+inline constexpr unsigned kB = 0x4000;
+inline constexpr unsigned kUp = 0x0800;
+inline constexpr unsigned kDown = 0x0400;
+inline constexpr unsigned kLeft = 0x0200;
+inline constexpr unsigned kRight = 0x0100;
+}  // namespace raw_button
+
+struct ScriptedStep {
+    std::string record;    // pressed once this text has appeared (empty: right after the step before)
+    unsigned buttons = 0;  // raw buttons held
+    unsigned hold_ms = 0;
+    unsigned settle_ms = 0;  // waited between the record (or the step before) and the press
+};
+
+class ScriptedPlayer {
+public:
+    // `output` is the file the program's standard output goes to; `input` the scripted-input
+    // file the program is pointed at.
+    ScriptedPlayer(std::filesystem::path output, std::filesystem::path input, std::vector<ScriptedStep> steps);
+    ~ScriptedPlayer();
+    ScriptedPlayer(const ScriptedPlayer&) = delete;
+    ScriptedPlayer& operator=(const ScriptedPlayer&) = delete;
+
+    // Stops waiting and joins; the steps not taken stay untaken.
+    void stop();
+    std::size_t steps_taken() const { return taken_.load(); }
+    // The record of the first step not taken, or nothing when every step was taken.
+    std::string waiting_for() const;
+
+private:
+    void play();
+    bool wait_for(const std::string& record, std::size_t& from);
+    bool pause_for(unsigned milliseconds);
+    void press(unsigned buttons, unsigned hold_ms);
+
+    std::filesystem::path output_;
+    std::filesystem::path input_;
+    std::vector<ScriptedStep> steps_;
+    std::atomic<std::size_t> taken_{0};
+    std::atomic<bool> stopping_{false};
+    unsigned serial_ = 0;
+    std::thread thread_;  // last: started once everything it reads is in place
+};
+
+}  // namespace test_support
