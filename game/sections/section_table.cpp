@@ -81,6 +81,7 @@
 #include "game/frontend/main_menu_scene.h"
 #include "game/frontend/pak_screen.h"
 #include "game/frontend/pak_space_screen.h"
+#include "game/frontend/preview_model_slots.h"
 #include "game/frontend/progress_screen.h"
 #include "game/frontend/race_settings_course_map.h"
 #include "game/frontend/race_settings_panel.h"
@@ -492,6 +493,7 @@ std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
                     record_screen_panel_rows(),
                     vehicle_setup_item_rows(),
                     vehicle_setup_screen_rows(),
+                    preview_model_slot_rows(),
                     vehicle_setup_scene_stand_in_rows(),
                     vehicle_setup_marker_rows(),
                     vehicle_setup_legend_rows(),

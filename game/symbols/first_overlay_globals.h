@@ -276,6 +276,8 @@ inline constexpr GuestGlobal g_records_port{0x803B65A4u, 1, "g_records_port"};  
 inline constexpr std::uint32_t kRecordsNodeColour = 0x803B65A8u;
 inline constexpr std::uint32_t kRecordsMenuCardColour = 0x803B65ACu;
 inline constexpr std::uint32_t kRecordsViewCardColour = 0x803B65B0u;
+// The colour word of the vehicle set-up previews; its alpha byte is replaced per draw.
+inline constexpr std::uint32_t kPreviewModelColour = 0x803B65B4u;
 inline constexpr std::uint32_t kSaveTitleFormat = 0x803B899Cu;
 inline constexpr std::uint32_t kSaveQuestionFormat = 0x803B89A4u;
 inline constexpr std::uint32_t kSaveNoticeAFormat = 0x803B89ACu;
