@@ -53,7 +53,7 @@ constexpr std::uint32_t kModelEntryVehicle = 1;
 constexpr std::uint32_t kNodeDrawnBits = 0x10 | 0x20;
 
 // ModelRecord fields read here.
-constexpr std::uint32_t kMainNode = 2;        // s16, low half of word +0
+constexpr std::uint32_t kMainNode = 2;         // s16, low half of word +0
 constexpr std::uint32_t kSecondNodeWord = 16;  // low half: the node kept hidden in the views
 constexpr std::uint32_t kFirstWheelNode = 30;  // s16, then +34, +38, +42
 constexpr std::uint32_t kFirstClearedWords = 0;
@@ -63,6 +63,12 @@ constexpr std::uint32_t kLastCleared = 40;
 
 std::int16_t s16_arg(const std::uint8_t* rdram, const GuestCpuContext* ctx, int index) {
     return static_cast<std::int16_t>(arg_u32(rdram, ctx, index));
+}
+
+// A record whose word +0 is 0 has no nodes (not created, or its creation made none): no node
+// of it is touched, so node 0 of someone else is never hidden, moved or freed.
+bool has_nodes(const std::uint8_t* rdram, std::uint32_t model) {
+    return mem_u32(rdram, model_record(static_cast<std::int32_t>(model))) != 0;
 }
 
 std::int32_t model_node(const std::uint8_t* rdram, std::uint32_t model, std::uint32_t halfword) {
@@ -134,14 +140,17 @@ void hide_or_release(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t mo
     const std::uint32_t slot = display_slot_address(model);
     if (mem_u8(rdram, slot + ds::kHidden) == 0) {
         write_u8(rdram, slot + ds::kHidden, 1);
-        set_flags(rdram, ctx, model_node(rdram, model, kMainNode), 0, view_mask(rdram, view));
+        if (has_nodes(rdram, model))
+            set_flags(rdram, ctx, model_node(rdram, model, kMainNode), 0, view_mask(rdram, view));
         return;
     }
     const std::int32_t handle = mem_s32(rdram, slot + ds::kHandle);
     if (handle < 0 || !resource_ready(rdram, ctx, handle) || mem_u8(rdram, slot + ds::kCreated) == 0) return;
     GuestCall(rdram, ctx).u32(model).call(routine::fe_preview_resource_release);
     reset_display_slot(rdram, model, 1);
-    GuestCall(rdram, ctx).s32(model_node(rdram, model, kMainNode)).u32(1).call(routine::scene_node_free);
+    if (has_nodes(rdram, model)) {
+        GuestCall(rdram, ctx).s32(model_node(rdram, model, kMainNode)).u32(1).call(routine::scene_node_free);
+    }
     const std::uint32_t record = model_record(static_cast<std::int32_t>(model));
     for (std::uint32_t w = kFirstClearedWords; w <= kLastClearedFirstRun; w += 4) write_u32(rdram, record + w, 0);
     for (std::uint32_t w = kSecondClearedWords; w <= kLastCleared; w += 4) write_u32(rdram, record + w, 0);
@@ -230,11 +239,14 @@ void fe_preview_model_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
         write_u8(rdram, slot + ds::kCreated, 1);
         write_u8(rdram, slot + ds::kHidden, 0);
         GuestCall(rdram, ctx).s32(model).u32(mask).u32(0).call(routine::vehicle_model_create);
-        clear_flags(rdram, ctx, model_node(rdram, m, kMainNode), 1, mask);
-        set_flags(rdram, ctx, model_node(rdram, m, kSecondNodeWord + 2), 1, mask);
-        place_wheels(rdram, ctx, m, view);
+        if (has_nodes(rdram, m)) {
+            clear_flags(rdram, ctx, model_node(rdram, m, kMainNode), 1, mask);
+            set_flags(rdram, ctx, model_node(rdram, m, kSecondNodeWord + 2), 1, mask);
+            place_wheels(rdram, ctx, m, view);
+        }
         GuestCall(rdram, ctx).u32(vehicle).s32(view).s32(parts).call(routine::model_parts_apply_by_name);
     }
+    if (!has_nodes(rdram, m)) return;
     if (mem_u8(rdram, slot + ds::kHidden) != 0) {
         clear_flags(rdram, ctx, model_node(rdram, m, kMainNode), 0, mask);
         write_u8(rdram, slot + ds::kHidden, 0);
@@ -270,6 +282,7 @@ void fe_preview_wheels_place(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const auto view = static_cast<std::int32_t>(ctx->r[runtime::kS3]);
     if (model < 0 || model >= static_cast<std::int32_t>(kPreviewModelSlots) || view < 0 || view > 3) return;
     const auto m = static_cast<std::uint32_t>(model);
+    if (!has_nodes(rdram, m)) return;
     const std::uint32_t vehicle = m % kPreviewVehicles;
     const std::uint32_t wheels = mem_u32(rdram, kWheelData + 4 * vehicle) + kWheelDataFirst;
     if (runtime::guest_ram_bytes_from(wheels) < kWheelDataStride * kWheels) return;
@@ -313,8 +326,13 @@ void fe_preview_resource_request(std::uint8_t* rdram, GuestCpuContext* ctx) {
         write_u8(rdram, model_resource_entry_address(e) + mre::kOwner, static_cast<std::uint8_t>(model));
     }
     const std::uint32_t entry = model_resource_entry_address(e);
-    const std::uint32_t handle =
-        GuestCall(rdram, ctx).s32(kVehicleModelResource + vehicle).u32(1).u32(1).u32(0).u32(0).call(routine::resource_load);
+    const std::uint32_t handle = GuestCall(rdram, ctx)
+                                     .s32(kVehicleModelResource + vehicle)
+                                     .u32(1)
+                                     .u32(1)
+                                     .u32(0)
+                                     .u32(0)
+                                     .call(routine::resource_load);
     write_u32(rdram, entry + mre::kHandle, handle);
     write_u32(rdram, out, handle);
     write_u8(rdram, entry + mre::kRequested, 1);
@@ -350,7 +368,8 @@ void fe_display_slots_reset(std::uint8_t* rdram, GuestCpuContext* /*ctx*/) {
 
 void fe_model_entries_reset(std::uint8_t* rdram, GuestCpuContext* /*ctx*/) {
     for (std::uint32_t k = 0; k < kModelEntryCount; ++k) {
-        write_u8(rdram, g_model_entries.address + kModelEntryBytes * k + kModelEntryVehicle, static_cast<std::uint8_t>(k));
+        write_u8(rdram, g_model_entries.address + kModelEntryBytes * k + kModelEntryVehicle,
+                 static_cast<std::uint8_t>(k));
     }
     for (std::uint32_t e = 0; e < kModelResourceEntries; ++e) reset_resource_entry(rdram, e);
 }

@@ -22,9 +22,9 @@ inline constexpr std::uint32_t kCreated = 0;
 inline constexpr std::uint32_t kHidden = 1;
 inline constexpr std::uint32_t kPartsLoaded = 2;
 inline constexpr std::uint32_t kRequested = 3;
-inline constexpr std::uint32_t kHandle = 4;      // s32, -1 = none
-inline constexpr std::uint32_t kColours = 8;     // three bytes, 0xFF = none
-inline constexpr std::uint32_t kTexture = 12;    // s32, -1 = none
+inline constexpr std::uint32_t kHandle = 4;       // s32, -1 = none
+inline constexpr std::uint32_t kColours = 8;      // three bytes, 0xFF = none
+inline constexpr std::uint32_t kTexture = 12;     // s32, -1 = none
 inline constexpr std::uint32_t kFrontScale = 16;  // float, -1.0 = none
 inline constexpr std::uint32_t kRearScale = 20;   // float, -1.0 = none
 inline constexpr std::uint32_t kBytes = 24;

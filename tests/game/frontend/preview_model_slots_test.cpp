@@ -125,12 +125,14 @@ protected:
 };
 
 TEST_F(PreviewModelSlots, ResetsGiveEverySlotAndEntryItsEmptyValuesAndNumberTheModelEntries) {
-    for (std::uint32_t b = 0; b < game::g_display_slots.width; ++b) write_u8(rdram(), game::g_display_slots.address + b, 0x5A);
+    for (std::uint32_t b = 0; b < game::g_display_slots.width; ++b)
+        write_u8(rdram(), game::g_display_slots.address + b, 0x5A);
     for (std::uint32_t b = 0; b < game::g_model_resources.width; ++b) {
         write_u8(rdram(), game::g_model_resources.address + b, 0x5A);
     }
     for (std::uint32_t b = 0; b < 52; ++b) write_u8(rdram(), game::g_model_flags.address + b, 0x5A);
-    for (std::uint32_t b = 0; b < game::g_model_entries.width; ++b) write_u8(rdram(), game::g_model_entries.address + b, 0x5A);
+    for (std::uint32_t b = 0; b < game::g_model_entries.width; ++b)
+        write_u8(rdram(), game::g_model_entries.address + b, 0x5A);
     const std::uint32_t after_flags = game::g_model_flags.address + 52;
     const std::uint32_t guard = mem_u32(rdram(), after_flags);
     machine_.call().call(game::routine::fe_display_slots_reset);
@@ -158,7 +160,8 @@ TEST_F(PreviewModelSlots, ResetsGiveEverySlotAndEntryItsEmptyValuesAndNumberTheM
     for (std::uint32_t k = 0; k < 13; ++k) {
         const std::uint32_t record = game::g_model_entries.address + 8 * k;
         EXPECT_EQ(mem_u8(rdram(), record + 1), k);
-        for (std::uint32_t b : {0u, 2u, 3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(mem_u8(rdram(), record + b), 0x5A) << k << "+" << b;
+        for (std::uint32_t b : {0u, 2u, 3u, 4u, 5u, 6u, 7u})
+            EXPECT_EQ(mem_u8(rdram(), record + b), 0x5A) << k << "+" << b;
     }
 }
 
@@ -214,11 +217,11 @@ TEST_F(PreviewModelSlots, AModelIsRequestedCreatedShownHiddenOnceAndReleasedOnTh
     EXPECT_EQ(frame(14, 1, 200), (Log{"load(89,1,1,0,0)", "bind(14,1,0)"}));
     EXPECT_EQ(frame(14, 1, 200), (Log{"ready(7)"})) << "nothing is made before the loader's read is done";
     ready_ = 1;
-    EXPECT_EQ(frame(14, 1, 200), (Log{"ready(7)", "parts asset(14,1,7)", "create(14,2,0)", "clear flags(40,1,2)",
-                                      "set flags(41,1,2)", "get transform", "get transform", "get transform",
-                                      "get transform", "parts(1,1,0)", "palette(14,1,1,2,3)", "colour(14,200)",
-                                      "transform(40)", "texture(50,0,-1)", "get transform", "get transform",
-                                      "get transform", "get transform"}));
+    EXPECT_EQ(frame(14, 1, 200),
+              (Log{"ready(7)", "parts asset(14,1,7)", "create(14,2,0)", "clear flags(40,1,2)", "set flags(41,1,2)",
+                   "get transform", "get transform", "get transform", "get transform", "parts(1,1,0)",
+                   "palette(14,1,1,2,3)", "colour(14,200)", "transform(40)", "texture(50,0,-1)", "get transform",
+                   "get transform", "get transform", "get transform"}));
     EXPECT_EQ(frame(14, 1, 90), (Log{"ready(7)", "colour(14,90)", "transform(40)"}));
     EXPECT_EQ(frame(14, 1, 0), (Log{"set flags(40,0,2)"})) << "the first undrawn frame only hides";
     EXPECT_EQ(frame(14, 1, 0), (Log{"ready(7)", "ready(7)", "unload(7)", "asset release(14)", "free(40,1)"}));
@@ -228,6 +231,15 @@ TEST_F(PreviewModelSlots, AModelIsRequestedCreatedShownHiddenOnceAndReleasedOnTh
     EXPECT_EQ(mem_u32(rdram(), game::model_record(14)), 0u);
     EXPECT_EQ(frame(14, 1, 0), Log{}) << "a released model stays released";
     EXPECT_EQ(frame(14, 1, 255).front(), "load(89,1,1,0,0)") << "drawn again, it is loaded again";
+}
+
+TEST_F(PreviewModelSlots, AModelWhoseCreationMadeNoNodesNeverTouchesNodeZero) {
+    calls_.on("create", [](std::uint8_t*, runtime::GuestCpuContext*) {});
+    update(20, 0, 255);
+    EXPECT_EQ(frame(20, 0, 255), (Log{"ready(7)", "parts asset(20,7,7)", "create(20,1,0)", "parts(7,0,0)"}));
+    EXPECT_EQ(frame(20, 0, 255), (Log{"ready(7)"}));
+    EXPECT_EQ(frame(20, 0, 0), Log{});
+    EXPECT_EQ(frame(20, 0, 0), (Log{"ready(7)", "ready(7)", "unload(7)", "asset release(20)"}));
 }
 
 TEST_F(PreviewModelSlots, ASeventeenthModelStaysUnrequestedUntilAnEntryIsFreed) {
@@ -250,9 +262,9 @@ TEST_F(PreviewModelSlots, SpareViewsUseTheHideBitsOfTheFirstTwoWhenFewerThanThre
         std::int32_t view;
         std::string hide;
     };
-    for (const Case& c : {Case{2, 2, "set flags(40,0,1)"}, Case{2, 3, "set flags(40,0,2)"},
-                          Case{4, 2, "set flags(40,0,4)"}, Case{4, 3, "set flags(40,0,8)"},
-                          Case{1, 1, "set flags(40,0,2)"}}) {
+    for (const Case& c :
+         {Case{2, 2, "set flags(40,0,1)"}, Case{2, 3, "set flags(40,0,2)"}, Case{4, 2, "set flags(40,0,4)"},
+          Case{4, 3, "set flags(40,0,8)"}, Case{1, 1, "set flags(40,0,2)"}}) {
         SCOPED_TRACE(c.hide);
         write_u16(rdram(), game::g_view_count.address, static_cast<std::uint16_t>(c.views));
         game::fe_display_slots_reset(rdram(), &machine_.ctx());
@@ -270,9 +282,11 @@ TEST_F(PreviewModelSlots, WheelsSitOnTheVehiclesWheelDataAndScaleByTheViewsRow) 
     const std::uint32_t vehicle = 5;
     write_f32(rdram(), game::kFrontScales + 4 * (13 * 3 + vehicle), 1.5f);  // view 2's row
     write_f32(rdram(), game::kRearScales + 4 * (13 * 2 + vehicle), 0.75f);  // another view's row: unused
-    write_u32(rdram(), game::model_record(18), 0);
     for (std::uint32_t k = 0; k < 4; ++k) write_u16(rdram(), game::model_record(18) + 30 + 4 * k, kFirstWheel + k);
     machine_.ctx().r[runtime::kS3] = 2;
+    machine_.call().s32(18).call(game::routine::fe_preview_wheels_place);
+    EXPECT_EQ(mem_f32(rdram(), kWheelTransforms + 36), 0.0f) << "a record without nodes is left alone";
+    write_u32(rdram(), game::model_record(18), static_cast<std::uint16_t>(kMainNode));
     machine_.call().s32(18).call(game::routine::fe_preview_wheels_place);
     for (std::uint32_t k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
