@@ -10,6 +10,7 @@
 
 #include "game/core_services/game_objects.h"
 #include "game/frontend/preview_model_slots.h"
+#include "game/frontend/scene_calls.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -160,8 +161,8 @@ float turned(const std::uint8_t* rdram, float angle, bool ready, bool tyre_item,
 }
 
 void identity_scaled(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t matrix, float scale) {
-    GuestCall(rdram, ctx).u32(kIdentityMatrix).u32(matrix).call(routine::mat3_copy);
-    GuestCall(rdram, ctx).u32(matrix).u32(matrix).f32(scale).call(routine::mat3_scale);
+    scene_calls::identity(rdram, ctx, matrix);
+    scene_calls::scale(rdram, ctx, matrix, scale);
 }
 void rotate(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t routine_address, std::uint32_t matrix,
             float angle) {
