@@ -81,6 +81,7 @@
 #include "game/frontend/main_menu_scene.h"
 #include "game/frontend/pak_screen.h"
 #include "game/frontend/pak_space_screen.h"
+#include "game/frontend/preview_model_slots.h"
 #include "game/frontend/progress_screen.h"
 #include "game/frontend/race_settings_course_map.h"
 #include "game/frontend/race_settings_panel.h"
@@ -99,6 +100,7 @@
 #include "game/frontend/startup_screen.h"
 #include "game/frontend/title_screen.h"
 #include "game/frontend/vehicle_setup_items.h"
+#include "game/frontend/vehicle_setup_previews.h"
 #include "game/frontend/vehicle_setup_screen.h"
 #include "game/frontend_handlers/cheat_list.h"
 #include "game/frontend_handlers/cup_screen_display.h"
@@ -492,6 +494,8 @@ std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
                     record_screen_panel_rows(),
                     vehicle_setup_item_rows(),
                     vehicle_setup_screen_rows(),
+                    preview_model_slot_rows(),
+                    vehicle_setup_preview_rows(),
                     vehicle_setup_scene_stand_in_rows(),
                     vehicle_setup_marker_rows(),
                     vehicle_setup_legend_rows(),

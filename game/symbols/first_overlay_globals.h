@@ -276,6 +276,8 @@ inline constexpr GuestGlobal g_records_port{0x803B65A4u, 1, "g_records_port"};  
 inline constexpr std::uint32_t kRecordsNodeColour = 0x803B65A8u;
 inline constexpr std::uint32_t kRecordsMenuCardColour = 0x803B65ACu;
 inline constexpr std::uint32_t kRecordsViewCardColour = 0x803B65B0u;
+// The colour word of the vehicle set-up previews; its alpha byte is replaced per draw.
+inline constexpr std::uint32_t kPreviewModelColour = 0x803B65B4u;
 inline constexpr std::uint32_t kSaveTitleFormat = 0x803B899Cu;
 inline constexpr std::uint32_t kSaveQuestionFormat = 0x803B89A4u;
 inline constexpr std::uint32_t kSaveNoticeAFormat = 0x803B89ACu;
@@ -457,6 +459,7 @@ inline constexpr std::uint32_t kFeVehicleOrder = 0x803B3010u;       // 13 vehicl
 inline constexpr std::uint32_t kFeVehicleFeatures = 0x803B3020u;    // a byte per vehicle
 inline constexpr std::uint32_t kFeWaitingAnchor = 0x803B3030u;      // three floats
 inline constexpr std::uint32_t kFeWaitingTextAnchor = 0x803B3048u;  // three floats
+inline constexpr std::uint32_t kFeChoiceColours = 0x803B3054u;      // colour words: part item, normal
 inline constexpr std::uint32_t kFePanelColour = 0x803B305Cu;        // colour word of new panel nodes
 inline constexpr GuestGlobal g_fe_panel_depth_divisor{0x803B3060u, 4, "g_fe_panel_depth_divisor"};  // float
 inline constexpr std::uint32_t kFePanelItemColour = 0x803B3064u;  // RGBA of the items; alpha per item
@@ -479,6 +482,9 @@ inline constexpr std::uint32_t kFePanelRaisedImage = 0x803B8650u;
 inline constexpr std::uint32_t kFePanelLoweredImage = 0x803B8660u;
 // Spin, marker scale, base tilt, selected angle, raise and lower rates of the panel scene.
 inline constexpr std::uint32_t kFePanelMotion = 0x803B9610u;
+// The vehicle previews' angle window and turn rates, heights, second copy and player
+// transforms (floats, 0x803B9674 to 0x803B96E8).
+inline constexpr std::uint32_t kFePreviewMotion = 0x803B9674u;
 // Back tilt, then the placement values of the fixed parts (0x803B96FC to 0x803B971C).
 inline constexpr std::uint32_t kFePanelPlacement = 0x803B96F8u;
 inline constexpr std::uint32_t kFePanelLayoutOneView = 0x803B9720u;

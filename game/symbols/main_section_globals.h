@@ -69,6 +69,8 @@ inline constexpr GuestGlobal g_sound_page_list_rect{0x80110650u, 12, "g_sound_pa
 inline constexpr GuestGlobal g_sound_page_column_x{0x8011065Cu, 4, "g_sound_page_column_x"};     // s32
 inline constexpr GuestGlobal g_sound_page_object_colour{0x80110660u, 4, "g_sound_page_object_colour"};
 inline constexpr std::uint32_t kDefaultSpriteColour = 0x80110664u;  // the colour record of descriptors without an image
+// The body's height factor per value of the frame scale cheat (value 0: unscaled).
+inline constexpr std::uint32_t kFrameScaleFactors = 0x801106C0u;
 
 inline constexpr std::uint32_t kWheelData = 0x80110D08u;           // word per model: the model's wheel data
 inline constexpr std::uint32_t kUnlockNamesB = 0x80110D70u;        // 13 name addresses
@@ -654,6 +656,7 @@ inline constexpr GuestGlobal g_recording_cells{0x8013F1F8u, 4 * 64, "g_recording
 inline constexpr GuestGlobal g_brake_disabled{0x8013F2FCu, 1, "g_brake_disabled"};
 inline constexpr GuestGlobal g_effect_texture_handles{0x8013F380u, 2 * 6, "g_effect_texture_handles"};
 inline constexpr GuestGlobal g_recording_records{0x8013F390u, 44 * 64, "g_recording_records"};
+inline constexpr GuestGlobal g_model_flags{0x8013FE90u, 52, "g_model_flags"};  // a byte per model index
 inline constexpr GuestGlobal g_best_recording_records{0x8013FEC4u, 4, "g_best_recording_records"};
 
 inline constexpr GuestGlobal g_text_bank_requested{0x8013FEC8u, 2, "g_text_bank_requested"};  // s16
@@ -748,6 +751,8 @@ inline constexpr GuestGlobal g_cheat_body_handle{0x80142998u, 2, "g_cheat_body_h
 inline constexpr GuestGlobal g_progress_snapshot_5{0x80142AD8u, 36, "g_progress_snapshot_5"};
 inline constexpr GuestGlobal g_frame_counter{0x80142AFCu, 4, "g_frame_counter"};  // s32
 inline constexpr GuestGlobal g_invulnerable_players{0x80142B00u, 1, "g_invulnerable_players"};
+// The resource handle of each model index's loaded model (s16 each).
+inline constexpr GuestGlobal g_model_resource_handles{0x80142B08u, 2 * 52, "g_model_resource_handles"};
 inline constexpr GuestGlobal g_sound_cmd_queue_buffer{0x80142B70u, 128 * 4, "g_sound_cmd_queue_buffer"};
 inline constexpr GuestGlobal g_race_order_ready{0x80142D70u, 2, "g_race_order_ready"};  // s16
 
@@ -776,6 +781,8 @@ inline constexpr GuestGlobal g_finish_order{0x80143F54u, 4, "g_finish_order"};  
 inline constexpr GuestGlobal g_sound_tree{0x80143F58u, 12, "g_sound_tree"};
 
 inline constexpr std::uint32_t kWheelTextures = 0x80143F68u;  // word per texture number
+// The one wheel texture a console without the expansion uses on the first six tracks.
+inline constexpr std::uint32_t kSmallMemoryWheelTexture = 0x80143FA8u;
 inline constexpr GuestGlobal g_object_chain{0x80143FD8u, 4, "g_object_chain"};
 inline constexpr GuestGlobal g_records_names{0x80143FE0u, 20, "g_records_names"};  // five string addresses
 inline constexpr GuestGlobal g_race_ticks{0x80143FF4u, 4, "g_race_ticks"};         // s32
@@ -980,7 +987,7 @@ inline constexpr GuestGlobal g_heap_list{0x801527C8u, 4, "g_heap_list"};
 inline constexpr GuestGlobal g_controller_io_lock_message{0x801527E4u, 4, "g_controller_io_lock_message"};
 inline constexpr GuestGlobal g_vehicle_records{0x80152818u, 5712, "g_vehicle_records"};
 inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_queue"};
-inline constexpr GuestGlobal g_model_entries{0x80153E88u, 48, "g_model_entries"};
+inline constexpr GuestGlobal g_model_entries{0x80153E88u, 13 * 8, "g_model_entries"};
 inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
 inline constexpr GuestGlobal g_track_data{0x80153F20u, 4, "g_track_data"};  // data address the route loaders read
@@ -1317,6 +1324,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_brake_disabled,
     g_effect_texture_handles,
     g_recording_records,
+    g_model_flags,
     g_best_recording_records,
     g_text_bank_requested,
     g_best_recordings_count,
@@ -1380,6 +1388,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_progress_snapshot_5,
     g_frame_counter,
     g_invulnerable_players,
+    g_model_resource_handles,
     g_sound_cmd_queue_buffer,
     g_progress_snapshot_6,
     g_init_thread_phase,
