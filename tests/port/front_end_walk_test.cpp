@@ -11,12 +11,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/port/game_program_fixture.h"
 #include "tests/port/scripted_player.h"
+#include "tests/port/window_screenshot.h"
 #include "tests/port/window_session.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/save_data_format.h"
@@ -95,11 +97,18 @@ protected:
     // is on and `written` holds of the pak file (it is read until it does, or for at most
     // kPakWriteLimit). Every step must be taken, the run must end by the test's request (not its
     // own bound, nor the time limit), reach no routine without a body and draw without a
-    // validation message.
-    ProgramRun walk(std::vector<ScriptedStep> steps, const std::function<bool(const pak_format::Bytes&)>& written) {
+    // validation message. Before the steps `screenshots` names, the window is read into the
+    // scratch file named.
+    ProgramRun walk(std::vector<ScriptedStep> steps, const std::function<bool(const pak_format::Bytes&)>& written,
+                    const std::map<std::size_t, std::string>& screenshots = {}) {
         const std::filesystem::path input = scratch_ / "input.txt";
         std::ofstream(input) << "0 0 0 0 0\n";
         const test_support::WindowSession session(scratch_.path());
+        for (const auto& [index, file] : screenshots) {
+            steps.at(index).action = [this, &session, file = file] {
+                EXPECT_TRUE(session.screenshot(scratch_ / file)) << file;
+            };
+        }
         steps.push_back({kToGameType, 0, 0, kScreenSettleMs, [&] {
                              const auto deadline = std::chrono::steady_clock::now() + kPakWriteLimit;
                              while (!written(read_pak()) && std::chrono::steady_clock::now() < deadline)
@@ -155,6 +164,48 @@ protected:
     return ::testing::AssertionSuccess();
 }
 
+// The name keyboard of one player, as the save selection draws it in the player's box: the
+// synthetic layout puts the only player's box at top 40 around x 160; one player's keyboard has
+// its 54 characters (the letters, then "01") in six rows of nine from line top + 46, ten lines
+// apart, each centred on a cell 12 wide from x centre - 48, in font 12 (the synthetic font for
+// every number: code c is 3 + c % 5 pixels wide and eight rows high, and starts at the cell's x
+// less half its width). The translucent box is drawn over it, so the characters show dimmed and
+// the space between them is the box's fill: lit pixels (red 0x30 and more: the white characters
+// and the pulsing cursor) inside the characters, none (no red or green) around them. The cursor's
+// cell (pulsing, which may be dark when the window is read) is not checked.
+std::vector<test_support::TextLine> keyboard_rows(int cursor) {
+    std::string characters;
+    for (char c = 'A'; c <= 'Z'; ++c) characters += c;
+    for (char c = 'a'; c <= 'z'; ++c) characters += c;
+    characters += "01";
+    constexpr int kTop = 40, kCentre = 160;
+    std::vector<test_support::TextLine> rows;
+    for (int r = 0; r < 6; ++r) {
+        test_support::TextLine row;
+        for (int c = 0; c < 9; ++c) {
+            const char glyph = characters[std::size_t(9 * r + c)];
+            const int width = 3 + static_cast<unsigned char>(glyph) % 5;
+            const int x0 = kCentre - 48 + 12 * c - width / 2;
+            (9 * r + c == cursor ? row.unchecked : row.glyphs).push_back({glyph, x0, x0 + width - 1});
+        }
+        row.top = kTop + 46 + 10 * r;
+        row.bottom = row.top + 7;
+        row.band = 1;  // the two lines between rows
+        row.text = [](const std::uint8_t* p) { return p[0] >= 0x30; };
+        row.background = [](const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10; };
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void expect_the_keyboard(const test_support::Screenshot& shot, int cursor) {
+    for (const test_support::TextLine& row : keyboard_rows(cursor)) {
+        const test_support::TextLineCheck check = test_support::check_text_line(shot, row);
+        EXPECT_TRUE(check.shows(row)) << "keyboard row from \"" << row.glyphs.front().glyph
+                                      << "\": " << check.describe();
+    }
+}
+
 // Run 1 names a note on the keyboard of the save selection: down twice to "new note", choose it,
 // type A, move right and type B, move down and type K, start (finish). The list then has the
 // cursor on the new note, and choosing it (A) confirms the player, who starts with that note: the
@@ -170,7 +221,11 @@ TEST_F(FrontEndWalkTest, ANoteNamedOnTheKeyboardIsSavedAndChosenAgainInTheNextRu
          {raw::kDown, raw::kDown, raw::kA, raw::kA, raw::kRight, raw::kA, raw::kDown, raw::kA, raw::kStart, raw::kA}) {
         naming.push_back(press(buttons));
     }
-    const ProgramRun first = walk(naming, [](const pak_format::Bytes& pak) { return bool(holds_the_named_note(pak)); });
+    // Before the start that finishes the name: the keyboard is on, its cursor on "K" (cell 10).
+    const std::size_t finish = naming.size() - 2;
+    const ProgramRun first = walk(naming, [](const pak_format::Bytes& pak) { return bool(holds_the_named_note(pak)); },
+                                  {{finish, "keyboard.ppm"}});
+    expect_the_keyboard(test_support::read_ppm(scratch_ / "keyboard.ppm"), 10);
     EXPECT_EQ(mode_changes(first.standard_output), kWalkModes) << first.standard_output;
     const pak_format::Bytes written = read_pak();
     EXPECT_TRUE(holds_the_named_note(written)) << "after the first run";

@@ -62,6 +62,10 @@ TextLineCheck check_text_line(const Screenshot& shot, const TextLine& line) {
             const double sx = picture.screen_x(x);
             bool inside = false;
             bool near = false;
+            bool unchecked = false;
+            for (const GlyphColumns& g : line.unchecked)
+                unchecked = unchecked || (sx >= g.x0 - band && sx < g.x1 + 1.0 + band);
+            if (unchecked) continue;
             for (const GlyphColumns& g : line.glyphs) {
                 const double left = g.x0, right = g.x1 + 1.0;
                 if (sx >= left - band && sx < right + band && sy >= upper - band && sy < lower + band) near = true;

@@ -51,6 +51,7 @@ struct GlyphColumns {
 // and below the rows, whose pixels away from every glyph must satisfy `background` (when given).
 struct TextLine {
     std::vector<GlyphColumns> glyphs;
+    std::vector<GlyphColumns> unchecked;  // glyphs whose pixels may be either (a pulsing cursor's)
     int top = 0;
     int bottom = 0;
     int band = 8;
