@@ -95,4 +95,21 @@ TextLineCheck check_text_line(const Screenshot& shot, const TextLine& line) {
     return check;
 }
 
+// "VELKOR ZENVAR" in the synthetic font (glyph width 3 + code % 5, one pixel of spacing, a space
+// of 4, 'A' one pixel left after 'V'): 72 pixels wide, centred on x 160 from 124; one line of
+// the block centred on y 185 with line height 11, from 180, eight rows. Inside the glyphs the
+// pulse colour (full red, no blue); the band of eight lines around the name black away from them.
+TextLine title_name_line() {
+    TextLine line;
+    line.glyphs = {{'V', 124, 127}, {'E', 129, 135}, {'L', 137, 140}, {'K', 142, 144},
+                   {'O', 146, 152}, {'R', 154, 158}, {'Z', 164, 166}, {'E', 168, 174},
+                   {'N', 176, 181}, {'V', 183, 186}, {'A', 187, 189}, {'R', 191, 195}};
+    line.top = 180;
+    line.bottom = 187;
+    line.band = 8;
+    line.text = [](const std::uint8_t* p) { return p[0] >= 250 && p[2] <= 5; };
+    line.background = [](const std::uint8_t* p) { return (p[0] | p[1] | p[2]) == 0; };
+    return line;
+}
+
 }  // namespace test_support

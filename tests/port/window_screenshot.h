@@ -76,4 +76,7 @@ struct TextLineCheck {
 
 TextLineCheck check_text_line(const Screenshot& shot, const TextLine& line);
 
+// The synthetic game's title screen: the title's name in the pulsing colour on black.
+TextLine title_name_line();
+
 }  // namespace test_support
