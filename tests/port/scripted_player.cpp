@@ -45,6 +45,7 @@ void ScriptedPlayer::play() {
     for (const ScriptedStep& step : steps_) {
         if (!step.record.empty() && !wait_for(step.record, from)) return;
         if (!pause_for(step.settle_ms)) return;
+        if (step.action) step.action();
         press(step.buttons, step.hold_ms);
         if (!pause_for(step.hold_ms)) return;
         taken_.fetch_add(1);

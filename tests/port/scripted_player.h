@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,8 @@ struct ScriptedStep {
     unsigned buttons = 0;  // raw buttons held
     unsigned hold_ms = 0;
     unsigned settle_ms = 0;  // waited between the record (or the step before) and the press
+    // Done after the settling pause, before the press (a look at the window, ending the run).
+    std::function<void()> action;
 };
 
 class ScriptedPlayer {

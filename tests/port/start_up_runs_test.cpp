@@ -12,9 +12,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/port/game_program_fixture.h"
+#include "tests/port/scripted_player.h"
+#include "tests/port/window_screenshot.h"
+#include "tests/port/window_session.h"
 #include "tests/support/pak_format.h"
 
 namespace {
@@ -34,11 +38,14 @@ constexpr const char* kPlayRunSeconds = "40";
 
 class StartUpRunTest : public GameProgramTest {
 protected:
-    // With `blank_pak`, port 0 has a blank Controller Pak (room for a note of the game).
-    ProgramRun play(SyntheticVariant variant, bool blank_pak = true) {
+    // With `blank_pak`, port 0 has a blank Controller Pak (room for a note of the game). Run
+    // behind `prefix` (the display wrapper when empty), with `more` in its environment.
+    ProgramRun play(SyntheticVariant variant, bool blank_pak = true, std::vector<std::string> prefix = {},
+                    std::vector<std::pair<std::string, std::string>> more = {}) {
         use_variant(variant);
         std::vector<std::pair<std::string, std::string>> environment = {{"VELKOR_RUN_SECONDS", kPlayRunSeconds},
                                                                         {"VELKOR_VERBOSE_TRACE", "1"}};
+        environment.insert(environment.end(), more.begin(), more.end());
         if (blank_pak) {
             const std::filesystem::path pak = scratch_ / "controller.mpk";
             const std::vector<std::uint8_t> bytes = test_support::pak_format::PakWriter().bytes();
@@ -46,7 +53,8 @@ protected:
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
             environment.emplace_back("VELKOR_CONTROLLER_PAK", pak.string());
         }
-        return run({synthetic_rom().string(), profile(), "play"}, display_wrapper(), environment, kRunTimeLimitSeconds);
+        if (prefix.empty()) prefix = display_wrapper();
+        return run({synthetic_rom().string(), profile(), "play"}, prefix, environment, kRunTimeLimitSeconds);
     }
 };
 
@@ -93,6 +101,68 @@ TEST_F(StartUpRunTest, ThePlayRunWalksTheStartUpModesToTheTitleAndDrawsOn) {
                                                 "NATIVE_GFX_TASK: count=", "Guest startup mode handler returned."}))
         << on_the_title;
     expect_no_untranslated_body_or_validation_message(result);
+}
+
+// The frame number of the first record of `text` that starts with `record`, -1 without one.
+long frame_of(const std::string& text, const std::string& record) {
+    const std::size_t at = text.find(record + " frame=");
+    return at == std::string::npos ? -1 : std::stol(text.substr(at + record.size() + 7));
+}
+
+// The title times out into the timed demo; once the demo's race runs, a press of A (one of the
+// buttons that end it) ends the demo long before its own 30 s and the title comes back, its name
+// in the window where the title screen places it. The run ends there at the test's request.
+TEST_F(StartUpRunTest, APressOnceTheDemoRaceRunsEndsTheDemoAndTheTitleComesBack) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
+    const std::string to_demo = "GUEST_GAME_MODE: 0x00000004 -> 0x00000008";
+    const std::string back = "GUEST_GAME_MODE: 0x00000008 -> 0x00000004";
+    const std::filesystem::path input = scratch_ / "input.txt";
+    std::ofstream(input) << "0 0 0 0 0\n";
+    const test_support::WindowSession session(scratch_.path());
+    constexpr int kShots = 4;
+    // The demo's race is set up in its first frames (its world is ready at once): a second on, it
+    // runs. Back on the title, the window is read a few times (the title's first frames may not
+    // be on it yet), then the run ends.
+    std::vector<test_support::ScriptedStep> steps = {
+        {to_demo, test_support::raw_button::kA, 250, 1000, {}},
+        {back, 0, 0, 500, [&] {
+             for (int i = 0; i < kShots; ++i) {
+                 session.screenshot(scratch_ / ("title" + std::to_string(i) + ".ppm"));
+                 std::this_thread::sleep_for(std::chrono::milliseconds(400));
+             }
+             session.end();
+         }}};
+    test_support::ScriptedPlayer player(scratch_ / "stdout.txt", input, std::move(steps));
+    const ProgramRun result = play(SyntheticVariant::standard, true, session.prefix(display_wrapper()),
+                                   {{"VELKOR_NATIVE_INPUT", input.string()}});
+    player.stop();
+    EXPECT_EQ(player.steps_taken(), 2u) << "still waiting for \"" << player.waiting_for() << "\"\n"
+                                        << result.standard_output;
+    ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+    EXPECT_FALSE(has(result.standard_output, "NATIVE_BOUND_REACHED")) << result.standard_output;
+    const std::vector<std::string> modes = mode_changes(result.standard_output);
+    const std::vector<std::string> expected = {"0x00000000 -> 0x00000001", "0x00000001 -> 0x00000002",
+                                               "0x00000002 -> 0x40000000", "0x40000000 -> 0x00000004",
+                                               "0x00000004 -> 0x00000008", "0x00000008 -> 0x00000004"};
+    EXPECT_EQ(modes, expected) << result.standard_output;
+    // The press, not the demo's timer, ended it: far fewer frames than 30 s of them.
+    const long demo_frames = frame_of(result.standard_output, back) - frame_of(result.standard_output, to_demo);
+    EXPECT_GT(demo_frames, 0) << result.standard_output;
+    EXPECT_LT(demo_frames, 600) << result.standard_output;
+    expect_no_untranslated_body_or_validation_message(result);
+
+    const test_support::TextLine line = test_support::title_name_line();
+    bool shown = false;
+    std::string seen;
+    for (int i = 0; i < kShots; ++i) {
+        const test_support::TextLineCheck check = test_support::check_text_line(
+            test_support::read_ppm(scratch_ / ("title" + std::to_string(i) + ".ppm")), line);
+        shown = shown || check.shows(line);
+        seen += "\nscreenshot " + std::to_string(i + 1) + ": " + check.describe();
+    }
+    EXPECT_TRUE(shown) << seen;
 }
 
 // Without a Controller Pak the space check finds no pak with room while the keyboard's port
