@@ -122,13 +122,23 @@ void register_recording(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t
     list_recording_by_time(rdram, ctx, cell);
 }
 
+// Whether the note behind a handle carries the game's own codes. Another game may name its
+// notes with the same prefix; read as the game's own, such a note would fail the checks and
+// the repair would delete another game's data.
+bool game_note(const std::uint8_t* rdram, std::uint32_t port, std::uint32_t handle_record) {
+    const std::uint32_t slot = note_slot(port, mem_u8(rdram, handle_record + handle_field::kSlot) % kNoteSlots);
+    return mem_u32(rdram, slot + slot_field::kGameCode) == kNoteGameCode &&
+           runtime::mem_u16(rdram, slot + slot_field::kCompany) == kNoteCompanyCode;
+}
+
 // The walk of one port's notes while its pak stays taken up.
 void walk_port(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t port) {
     std::uint32_t handle = mem_u32(rdram, handle_list(port) + guest_list::kHead);
     for (std::uint32_t steps = 0; handle != 0 && steps < kSaveHandles && port_taken_up(rdram, port); ++steps) {
         const std::uint32_t handle_record = record_of_handle(rdram, handle);
         const std::uint32_t next = mem_u32(rdram, handle_record + handle_field::kNext);
-        if (guest_strncmp(rdram, handle_record + handle_field::kName, kGameNotePrefix, kPrefixBytes) == 0) {
+        if (game_note(rdram, port, handle_record) &&
+            guest_strncmp(rdram, handle_record + handle_field::kName, kGameNotePrefix, kPrefixBytes) == 0) {
             if (guest_strncmp(rdram, handle_record + handle_field::kExtension, kProfileNoteCharacter, 1) == 0) {
                 call_with_registers(rdram, ctx, routine::save_profile_register, {{runtime::kS0, handle}});
             } else {

@@ -159,6 +159,23 @@ TEST_F(PakNoteRegistration, ProfilesByNameTheFirstApplyingItsSettingsAndRecordin
     EXPECT_EQ(recording_times().size(), 3u);
 }
 
+// Another game may name its notes with the game's prefix and extensions. Taken for the game's
+// own, its data fails the checks and the repair deletes it: such notes are neither listed nor
+// touched.
+TEST_F(PakNoteRegistration, DeviationAnotherGamesNotesUnderTheGamesPrefixAreNeitherListedNorTouched) {
+    pak::Note foreign_profile = profile_note("VELKOR ZOTHER", "OTHER", 3);
+    foreign_profile.game_code = 0x4E4F5445;
+    pak::Note foreign_recording = recording_note("VELKOR ZR9", 5.0f, 1);
+    foreign_recording.company = 0x3031;
+    foreign_recording.data[4] ^= 0x5A;  // and not one this game could read
+    insert_notes({foreign_profile, foreign_recording, profile_note("VELKOR ZAMY", "AMY", 9)});
+    const Bytes before = machine_.pak(0).bytes();
+    check();
+    EXPECT_EQ(listed_names(), (std::vector<std::string>{"AMY"}));
+    EXPECT_TRUE(recording_times().empty());
+    EXPECT_TRUE(machine_.pak(0).bytes() == before) << "another game's note was changed";
+}
+
 TEST_F(PakNoteRegistration, AfterAPageSetTheSyncFlagTheFirstProfileAppliesNothing) {
     runtime::write_u8(rdram(), game::g_settings_sync_flag.address, 1);
     insert_notes({profile_note("VELKOR ZZOE", "ZOE", 7)});
