@@ -139,12 +139,20 @@ std::unique_ptr<RunningProgram> GameProgramTest::start(std::vector<std::string> 
     keep_driver_loaded(prefix);
     // The display's and the shell's own variables, less the program's settings, which only the
     // test gives.
+    // A variable given here replaces the inherited one: with two entries of one name the program
+    // would read the first (the sanitizer's options without the link-order exception, say).
+    std::vector<std::string> given;
+    for (std::size_t i = 1; i < prefix.size(); ++i) given.push_back(prefix[i]);  // after "env"
+    for (const auto& [name, value] : environment) given.push_back(name + "=" + value);
+    const auto given_name = [&given](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        return std::any_of(given.begin(), given.end(), [&name](const std::string& g) { return g.starts_with(name); });
+    };
     std::vector<std::string> entries;
     for (const std::string& entry : platform::current_environment()) {
-        if (!entry.starts_with("VELKOR_")) entries.push_back(entry);
+        if (!entry.starts_with("VELKOR_") && !given_name(entry)) entries.push_back(entry);
     }
-    for (std::size_t i = 1; i < prefix.size(); ++i) entries.push_back(prefix[i]);  // after "env"
-    for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+    entries.insert(entries.end(), given.begin(), given.end());
     platform::ChildStart child;
     child.program = program_of(variant_);
     child.arguments = std::move(arguments);
