@@ -36,7 +36,6 @@ namespace ao = assign_object;
 
 constexpr std::int32_t kListFont = 11;
 constexpr std::int16_t kShownRowsPlusTwo = 13;
-constexpr std::uint32_t kBoxEntryBytes = 24;
 constexpr std::uint32_t kViewBoxesBytes = 96;
 constexpr std::uint32_t kBoxHeight = 12;
 

@@ -46,7 +46,6 @@ constexpr float kFastest = 540.0f;
 constexpr float kLabelX = -90.0f;
 constexpr float kLabelZ = 300.0f;
 constexpr float kValueX = 150.0f;
-constexpr float kRowStep = 40.0f;
 constexpr float kDecorationZ = 100.0f;
 
 // What tells the two members apart.

@@ -55,7 +55,6 @@ constexpr std::int32_t kRecordSlotType = 2;
 constexpr std::int32_t kLockedTrack = 5;  // refused without the memory expansion
 constexpr std::int32_t kVisibleRows = 4;
 constexpr std::int32_t kMaxPlayers = 4;
-constexpr std::uint32_t kCourseEntryBytes = 5;
 constexpr std::uint32_t kScorePenaltySaveByte = 0x6F9;
 
 // How an item kind changes its setting.
