@@ -13,10 +13,7 @@ std::uint32_t last_loaded_resource_slot(const std::uint8_t* rdram) {
     return static_cast<std::uint32_t>(runtime::mem_u8(rdram, g_resource_slot_count.address)) - 1u;
 }
 
-void model_texture_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t record,
-                       std::uint32_t image_name) {
-    const std::int32_t node = runtime::mem_s32(rdram, record + panel_entry::kNode);
-    if (node == -1) return;
+void node_texture_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t node, std::uint32_t image_name) {
     runtime::GuestStackFrame handle(ctx, 8);
     const std::uint32_t image = runtime::GuestCall(rdram, ctx)
                                     .u32(image_name)
@@ -26,6 +23,12 @@ void model_texture_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::
                                     .u32(1)
                                     .call(routine::image_asset_find);
     runtime::GuestCall(rdram, ctx).s32(node).u32(image).s32(-1).call(routine::scene_node_set_texture);
+}
+
+void model_texture_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t record,
+                       std::uint32_t image_name) {
+    const std::int32_t node = runtime::mem_s32(rdram, record + panel_entry::kNode);
+    if (node != -1) node_texture_set(rdram, ctx, node, image_name);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "game/frontend/model_textures.h"
 #include "game/frontend/panel_entry_records.h"
+#include "game/frontend/scene_calls.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -14,20 +15,16 @@
 namespace game::panel_entry_calls {
 
 inline void identity(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t record) {
-    runtime::GuestCall(rdram, ctx).u32(kIdentityMatrix).u32(record + panel_entry::kMatrix).call(routine::mat3_copy);
+    scene_calls::identity(rdram, ctx, record + panel_entry::kMatrix);
 }
 inline void rotate_x(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t record, float angle) {
-    runtime::GuestCall(rdram, ctx).f32(angle).u32(record + panel_entry::kMatrix).call(routine::mat3_post_rotate_x);
+    scene_calls::tilt_x(rdram, ctx, record + panel_entry::kMatrix, angle);
 }
 inline void rotate_z(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t record, float angle) {
-    runtime::GuestCall(rdram, ctx).f32(angle).u32(record + panel_entry::kMatrix).call(routine::mat3_post_rotate_z);
+    scene_calls::turn_z(rdram, ctx, record + panel_entry::kMatrix, angle);
 }
 inline void scale(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t record, float factor) {
-    runtime::GuestCall(rdram, ctx)
-        .u32(record + panel_entry::kMatrix)
-        .u32(record + panel_entry::kMatrix)
-        .f32(factor)
-        .call(routine::mat3_scale);
+    scene_calls::scale(rdram, ctx, record + panel_entry::kMatrix, factor);
 }
 inline void set_position(std::uint8_t* rdram, std::uint32_t record, float x, float y, float z) {
     runtime::write_f32(rdram, record + panel_entry::kPosition, x);

@@ -7,6 +7,9 @@
 // alpha each tile is given here.
 #include "game/frontend/race_settings_panel.h"
 
+#include "game/frontend/model_textures.h"
+#include "game/frontend/panel_entry_calls.h"
+
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/race_settings_records.h"
 #include "game/frontend/scene_calls.h"
@@ -72,25 +75,12 @@ float placement_float(const std::uint8_t* rdram, std::uint32_t i) {
 std::uint32_t entry(std::uint32_t index) { return g_settings_panel.address + pe::kBytes * index; }
 std::int32_t node_of(const std::uint8_t* rdram, std::uint32_t record) { return mem_s32(rdram, record + pe::kNode); }
 
-void identity(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record) {
-    scene_calls::identity(rdram, ctx, record + pe::kMatrix);
-}
-void tilt(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float angle) {
-    scene_calls::tilt_x(rdram, ctx, record + pe::kMatrix, angle);
-}
-void turn(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float angle) {
-    scene_calls::turn_z(rdram, ctx, record + pe::kMatrix, angle);
-}
-void scale(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, float factor) {
-    scene_calls::scale(rdram, ctx, record + pe::kMatrix, factor);
-}
-void place(std::uint8_t* rdram, std::uint32_t record, float x, float y, float z) {
-    scene_calls::place(rdram, record + pe::kPosition, x, y, z);
-}
-void texture(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record, std::uint32_t image_name) {
-    const std::int32_t node = node_of(rdram, record);
-    if (node != -1) scene_calls::texture(rdram, ctx, node, image_name);
-}
+using panel_entry_calls::identity;
+using panel_entry_calls::scale;
+constexpr auto tilt = panel_entry_calls::rotate_x;
+constexpr auto turn = panel_entry_calls::rotate_z;
+constexpr auto place = panel_entry_calls::set_position;
+constexpr auto texture = model_texture_set;
 
 // The panel colour with `alpha`, given to the node; the alpha is kept in the record for the
 // handlers that draw the texts on top.

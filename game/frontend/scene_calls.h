@@ -4,6 +4,7 @@
 // argument layout, so a screen's placement code reads as the list of what it does.
 #include <cstdint>
 
+#include "game/frontend/model_textures.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -12,11 +13,6 @@
 #include "runtime/os/completion_dependency.h"
 
 namespace game::scene_calls {
-
-// The last loaded resource slot, the end of every definition and image search.
-inline std::uint32_t last_resource_slot(const std::uint8_t* rdram) {
-    return static_cast<std::uint32_t>(runtime::mem_u8(rdram, g_resource_slot_count.address)) - 1u;
-}
 
 inline void identity(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t matrix) {
     runtime::GuestCall(rdram, ctx).u32(kIdentityMatrix).u32(matrix).call(routine::mat3_copy);
@@ -41,22 +37,9 @@ inline std::uint32_t find_definition(std::uint8_t* rdram, runtime::GuestCpuConte
     return runtime::GuestCall(rdram, ctx)
         .u32(name)
         .u32(0)
-        .u32(last_resource_slot(rdram))
+        .u32(last_loaded_resource_slot(rdram))
         .u32(1)
         .call(routine::object_def_find);
-}
-
-// Puts the image named at `image_name` in all four texture slots of `node`.
-inline void texture(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t node, std::uint32_t image_name) {
-    runtime::GuestStackFrame handle(ctx, 8);
-    const std::uint32_t image = runtime::GuestCall(rdram, ctx)
-                                    .u32(image_name)
-                                    .u32(handle.address())
-                                    .u32(0)
-                                    .u32(last_resource_slot(rdram))
-                                    .u32(1)
-                                    .call(routine::image_asset_find);
-    runtime::GuestCall(rdram, ctx).s32(node).u32(image).s32(-1).call(routine::scene_node_set_texture);
 }
 
 // Waits until no graphics task may still read what is about to be freed, yielding on each pass
