@@ -1,0 +1,110 @@
+// Several tests walk the front end the way a player does, each with runs on one pak file; the
+// run, its checks and the presses that reach the save selection are kept here once so that
+// every walk presses and judges alike.
+#include "tests/port/front_end_walk.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "tests/port/window_session.h"
+
+namespace test_support::front_end_walk {
+
+namespace {
+
+constexpr auto kPakWriteLimit = std::chrono::seconds(20);
+
+}  // namespace
+
+ScriptedStep press(unsigned buttons) { return {"", buttons, kHoldMs, kGapMs, {}}; }
+
+ScriptedStep press_once_on(const std::string& record, unsigned buttons) {
+    return {record, buttons, kHoldMs, kScreenSettleMs, {}};
+}
+
+std::vector<ScriptedStep> to_the_save_list() {
+    return {press_once_on(kToTitle, raw_button::kStart), press_once_on(kToMainMenu, raw_button::kStart),
+            press_once_on(kToSaves, 0)};
+}
+
+std::vector<ScriptedStep> naming_the_note() {
+    namespace raw = raw_button;
+    std::vector<ScriptedStep> steps = to_the_save_list();
+    for (unsigned buttons :
+         {raw::kDown, raw::kDown, raw::kA, raw::kA, raw::kRight, raw::kA, raw::kDown, raw::kA, raw::kStart, raw::kA}) {
+        steps.push_back(press(buttons));
+    }
+    return steps;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+void FrontEndWalkTest::write_pak(const pak_format::Bytes& bytes) {
+    std::ofstream(pak(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+pak_format::Bytes FrontEndWalkTest::read_pak() const {
+    std::ifstream in(pak(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
+                                  const std::function<bool(const pak_format::Bytes&)>& written,
+                                  const std::map<std::size_t, std::string>& screenshots) {
+    const std::filesystem::path input = scratch_ / "input.txt";
+    std::ofstream(input) << "0 0 0 0 0\n";
+    const WindowSession session(scratch_.path());
+    for (const auto& [index, file] : screenshots) {
+        steps.at(index).action = [this, &session, file = file] {
+            EXPECT_TRUE(session.screenshot(scratch_ / file)) << file;
+        };
+    }
+    steps.push_back({kToGameType, 0, 0, kScreenSettleMs, [&] {
+                         const auto deadline = std::chrono::steady_clock::now() + kPakWriteLimit;
+                         while (!written(read_pak()) && std::chrono::steady_clock::now() < deadline)
+                             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                         session.end();
+                     }});
+    const std::size_t count = steps.size();
+    const std::filesystem::path output = scratch_ / "stdout.txt";  // where the run's output goes
+    std::filesystem::remove(output);                               // not the run before's
+    ScriptedPlayer player(output, input, std::move(steps));
+    ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, session.prefix(display_wrapper()),
+                            {{"VELKOR_RUN_SECONDS", kWalkRunSeconds},
+                             {"VELKOR_VERBOSE_TRACE", "1"},
+                             {"VELKOR_CONTROLLER_PAK", pak().string()},
+                             {"VELKOR_NATIVE_INPUT", input.string()}},
+                            kWalkTimeLimitSeconds);
+    player.stop();
+    EXPECT_EQ(player.steps_taken(), count) << "still waiting for \"" << player.waiting_for() << "\"\n"
+                                           << result.standard_output;
+    EXPECT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+    const std::string all = result.standard_output + result.standard_error;
+    EXPECT_FALSE(has(all, "has no translated body")) << all;
+    EXPECT_FALSE(has(all, "NATIVE_BOUND_REACHED")) << "the run was not ended once its last screen was on\n" << all;
+    EXPECT_FALSE(has(all, "Validation")) << all;
+    return result;
+}
+
+void FrontEndWalkTest::name_then_choose_again(const PakCheck& holds,
+                                              const std::map<std::size_t, std::string>& screenshots) {
+    const auto held = [&holds](const pak_format::Bytes& bytes) { return bool(holds(bytes)); };
+    const ProgramRun first = walk(naming_the_note(), held, screenshots);
+    EXPECT_EQ(mode_changes(first.standard_output), kWalkModes) << first.standard_output;
+    const pak_format::Bytes written = read_pak();
+    EXPECT_TRUE(holds(written)) << "after the first run";
+
+    std::vector<ScriptedStep> choosing = to_the_save_list();
+    for (unsigned buttons : {raw_button::kDown, raw_button::kDown, raw_button::kA}) choosing.push_back(press(buttons));
+    const ProgramRun second = walk(choosing, [](const pak_format::Bytes&) { return true; });
+    EXPECT_EQ(mode_changes(second.standard_output), kWalkModes) << second.standard_output;
+    const pak_format::Bytes kept = read_pak();
+    EXPECT_TRUE(holds(kept)) << "after the second run";
+    EXPECT_TRUE(kept == written) << "choosing and loading the note changed the pak";
+}
+
+}  // namespace test_support::front_end_walk

@@ -1,0 +1,97 @@
+#pragma once
+// What the walks through the front end share: runs of the game program on a pak file in the
+// scratch folder with a scripted player pressing once each screen is on, the records that say
+// which screen is on, and the presses that reach the save selection and name a note there.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/port/game_program_fixture.h"
+#include "tests/port/scripted_player.h"
+#include "tests/support/pak_format.h"
+
+namespace test_support::front_end_walk {
+
+// Only a hang reaches the limit. Each run ends once the game type screen is on and the pak
+// file holds what the run writes; its own bound (which leaves room for the start-up on the
+// software GPU and the start-up screen's 3.0 s before the title, then for the walk's presses)
+// ends a run whose last screen never comes.
+inline constexpr int kWalkTimeLimitSeconds = 150;
+inline constexpr const char* kWalkRunSeconds = "24";
+
+// A press is held long enough for a frame on a busy machine to see it, and well below the
+// synthetic game's half-second auto-repeat, so a held direction moves a cursor once; the pause
+// after it lets the game see the release before the next press.
+inline constexpr unsigned kHoldMs = 250;
+inline constexpr unsigned kGapMs = 400;
+// After a mode change the new screen sets itself up (and clears the input) first.
+inline constexpr unsigned kScreenSettleMs = 900;
+
+inline const std::string kToTitle = "GUEST_GAME_MODE: 0x40000000 -> 0x00000004";
+inline const std::string kToMainMenu = "GUEST_GAME_MODE: 0x00000004 -> 0x00000010";
+inline const std::string kToSaves = "GUEST_GAME_MODE: 0x00000010 -> 0x00000020";
+inline const std::string kToGameType = "GUEST_GAME_MODE: 0x00000020 -> 0x00000040";
+
+// The mode changes of a walk from the start-up to the game type screen.
+inline const std::vector<std::string> kWalkModes = {
+    "0x00000000 -> 0x00000001", "0x00000001 -> 0x00000002", "0x00000002 -> 0x40000000", "0x40000000 -> 0x00000004",
+    "0x00000004 -> 0x00000010", "0x00000010 -> 0x00000020", "0x00000020 -> 0x00000040"};
+
+// The profile notes' game code and company, and the name the game gives a note: its prefix, then
+// the first six characters of the player's name.
+inline constexpr std::uint32_t kGameCode = 0x4E565A45;  // "NVZE"
+inline constexpr std::uint16_t kCompany = 0x565A;       // "VZ"
+inline const std::string kTypedName = "ABK";
+inline const std::string kNoteName = "VELKORZVABK";
+// Where the save data keeps the player's name (terminated, at most 12 characters).
+inline constexpr std::size_t kSaveName = 13;
+inline constexpr std::size_t kSaveNameBytes = 13;
+
+ScriptedStep press(unsigned buttons);
+// Pressed once `record` has appeared and the screen it announces has set itself up.
+ScriptedStep press_once_on(const std::string& record, unsigned buttons);
+
+// Title: start. Main menu: start (entry 0, one player). The save selection's list opens on entry 0
+// (no pak note) for a player without a note.
+std::vector<ScriptedStep> to_the_save_list();
+// From the save list of a pak without the game's notes: down twice to "new note", choose it, type
+// A, move right and type B, move down and type K, start (finish), then choose the new note (A),
+// which confirms the player: the game type screen follows. The step before the last two is taken
+// while the keyboard is on with its cursor on "K" (cell 10).
+std::vector<ScriptedStep> naming_the_note();
+inline constexpr std::size_t kKeyboardStepFromTheEnd = 2;
+
+bool has(const std::string& text, const std::string& part);
+
+// What a walk's pak must hold once a run has written it.
+using PakCheck = std::function<::testing::AssertionResult(const pak_format::Bytes&)>;
+
+class FrontEndWalkTest : public GameProgramTest {
+protected:
+    std::filesystem::path pak() const { return scratch_ / "controller.mpk"; }
+
+    void write_pak(const pak_format::Bytes& bytes);
+    pak_format::Bytes read_pak() const;
+
+    // One run of the game on the pak file with `steps` pressed, ended once the game type screen
+    // is on and `written` holds of the pak file (it is read until it does, for a bounded time).
+    // Every step must be taken, the run must end by the test's request (not its own bound, nor
+    // the time limit), reach no routine without a body and draw without a validation message.
+    // Before the steps `screenshots` names, the window is read into the scratch file named.
+    ProgramRun walk(std::vector<ScriptedStep> steps, const std::function<bool(const pak_format::Bytes&)>& written,
+                    const std::map<std::size_t, std::string>& screenshots = {});
+
+    // Two walks on the pak as it is: the first names a note and starts with it, the second
+    // chooses that note from the list (down twice from entry 0 passes the port selector) and
+    // starts with it. Both reach the game type screen; `holds` must hold of the pak after each
+    // (the first run ends once it does), and the second leaves the pak as the first left it.
+    void name_then_choose_again(const PakCheck& holds, const std::map<std::size_t, std::string>& screenshots = {});
+};
+
+}  // namespace test_support::front_end_walk
