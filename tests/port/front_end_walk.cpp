@@ -53,7 +53,7 @@ pak_format::Bytes FrontEndWalkTest::read_pak() const {
 
 ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
                                   const std::function<bool(const pak_format::Bytes&)>& written,
-                                  const std::map<std::size_t, std::string>& screenshots) {
+                                  const std::map<std::size_t, std::string>& screenshots, const std::string& last) {
     const std::filesystem::path input = scratch_ / "input.txt";
     std::ofstream(input) << "0 0 0 0 0\n";
     const WindowSession session(scratch_.path());
@@ -62,7 +62,7 @@ ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
             EXPECT_TRUE(session.screenshot(scratch_ / file)) << file;
         };
     }
-    steps.push_back({kToGameType, 0, 0, kScreenSettleMs, [&] {
+    steps.push_back({last, 0, 0, kScreenSettleMs, [&] {
                          const auto deadline = std::chrono::steady_clock::now() + kPakWriteLimit;
                          while (!written(read_pak()) && std::chrono::steady_clock::now() < deadline)
                              std::this_thread::sleep_for(std::chrono::milliseconds(100));

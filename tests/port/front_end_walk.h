@@ -23,7 +23,7 @@ namespace test_support::front_end_walk {
 // software GPU and the start-up screen's 3.0 s before the title, then for the walk's presses)
 // ends a run whose last screen never comes.
 inline constexpr int kWalkTimeLimitSeconds = 150;
-inline constexpr const char* kWalkRunSeconds = "24";
+inline constexpr const char* kWalkRunSeconds = "45";
 
 // A press is held long enough for a frame on a busy machine to see it, and well below the
 // synthetic game's half-second auto-repeat, so a held direction moves a cursor once; the pause
@@ -37,6 +37,11 @@ inline const std::string kToTitle = "GUEST_GAME_MODE: 0x40000000 -> 0x00000004";
 inline const std::string kToMainMenu = "GUEST_GAME_MODE: 0x00000004 -> 0x00000010";
 inline const std::string kToSaves = "GUEST_GAME_MODE: 0x00000010 -> 0x00000020";
 inline const std::string kToGameType = "GUEST_GAME_MODE: 0x00000020 -> 0x00000040";
+inline const std::string kToRaceSettings = "GUEST_GAME_MODE: 0x00000040 -> 0x00000080";
+inline const std::string kToVehicleSetUp = "GUEST_GAME_MODE: 0x00000080 -> 0x00000100";
+inline const std::string kToRaceRequest = "GUEST_GAME_MODE: 0x00000100 -> 0x00040000";
+inline const std::string kToRecords = "GUEST_GAME_MODE: 0x00000010 -> 0x00002000";
+inline const std::string kRecordsToMainMenu = "GUEST_GAME_MODE: 0x00002000 -> 0x00000010";
 
 // The mode changes of a walk from the start-up to the game type screen.
 inline const std::vector<std::string> kWalkModes = {
@@ -79,13 +84,14 @@ protected:
     void write_pak(const pak_format::Bytes& bytes);
     pak_format::Bytes read_pak() const;
 
-    // One run of the game on the pak file with `steps` pressed, ended once the game type screen
-    // is on and `written` holds of the pak file (it is read until it does, for a bounded time).
+    // One run of the game on the pak file with `steps` pressed, ended once the record `last` has
+    // appeared (the game type screen unless said otherwise) and `written` holds of the pak file
+    // (it is read until it does, for a bounded time).
     // Every step must be taken, the run must end by the test's request (not its own bound, nor
     // the time limit), reach no routine without a body and draw without a validation message.
     // Before the steps `screenshots` names, the window is read into the scratch file named.
     ProgramRun walk(std::vector<ScriptedStep> steps, const std::function<bool(const pak_format::Bytes&)>& written,
-                    const std::map<std::size_t, std::string>& screenshots = {});
+                    const std::map<std::size_t, std::string>& screenshots = {}, const std::string& last = kToGameType);
 
     // Two walks on the pak as it is: the first names a note and starts with it, the second
     // chooses that note from the list (down twice from entry 0 passes the port selector) and

@@ -102,4 +102,43 @@ TEST_F(FrontEndWalkTest, ANoteNamedOnTheKeyboardIsSavedAndChosenAgainInTheNextRu
     expect_the_keyboard(test_support::read_ppm(scratch_ / "keyboard.ppm"), 10);
 }
 
+// The walk goes on past the game type screen: A takes the first type, A leaves the race
+// settings as they are, A leaves the vehicle set-up, and the game asks for the race to start.
+// The note named on the way is on the pak as before.
+TEST_F(FrontEndWalkTest, ANamedPlayerGoesOnThroughRaceSettingsAndVehicleSetUpToTheRaceRequest) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    write_pak(pak_format::PakWriter().bytes());
+    std::vector<test_support::ScriptedStep> steps = naming_the_note();
+    for (const std::string& screen : {kToGameType, kToRaceSettings, kToVehicleSetUp}) {
+        steps.push_back(press_once_on(screen, test_support::raw_button::kA));
+    }
+    const auto named = [](const pak_format::Bytes& pak) { return bool(holds_the_named_note(pak)); };
+    const test_support::ProgramRun run = walk(steps, named, {}, kToRaceRequest);
+    std::vector<std::string> modes = kWalkModes;
+    for (const char* change : {"0x00000040 -> 0x00000080", "0x00000080 -> 0x00000100", "0x00000100 -> 0x00040000"}) {
+        modes.push_back(change);
+    }
+    EXPECT_EQ(test_support::mode_changes(run.standard_output), modes) << run.standard_output;
+    EXPECT_TRUE(holds_the_named_note(read_pak()));
+}
+
+// Main-menu entry 1 (down once, then A: start would always take entry 0) opens the records
+// screen; B on its note menu goes back to the main menu. The pak is left as it was.
+TEST_F(FrontEndWalkTest, TheRecordsScreenOpensFromTheMainMenuAndGoesBack) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    const pak_format::Bytes blank = pak_format::PakWriter().bytes();
+    write_pak(blank);
+    namespace raw = test_support::raw_button;
+    const std::vector<test_support::ScriptedStep> steps = {press_once_on(kToTitle, raw::kStart),
+                                                           press_once_on(kToMainMenu, raw::kDown), press(raw::kA),
+                                                           press_once_on(kToRecords, raw::kB)};
+    const test_support::ProgramRun run = walk(
+        steps, [](const pak_format::Bytes&) { return true; }, {}, kRecordsToMainMenu);
+    const std::vector<std::string> modes = {
+        "0x00000000 -> 0x00000001", "0x00000001 -> 0x00000002", "0x00000002 -> 0x40000000", "0x40000000 -> 0x00000004",
+        "0x00000004 -> 0x00000010", "0x00000010 -> 0x00002000", "0x00002000 -> 0x00000010"};
+    EXPECT_EQ(test_support::mode_changes(run.standard_output), modes) << run.standard_output;
+    EXPECT_TRUE(read_pak() == blank) << "the records screen changed the pak";
+}
+
 }  // namespace

@@ -86,8 +86,9 @@ constexpr std::uint32_t kEndDisplayList = 0xDF000000u;
 // The start-up screen's and the pak space screen's state words in the first overlay's data.
 constexpr std::uint32_t kStartupScreenState = 0x803B42CCu;  // group word, then the active byte
 constexpr std::uint32_t kPakSpaceGroup = 0x803B83C8u;
-// The save selection keyboard's characters, after the screen's other data in the first overlay.
-constexpr std::uint32_t kSaveKeyboardCharacters = game::kPreviewColour + 4;
+// The save selection keyboard's characters, in the stretch of the first overlay's data that holds
+// the front-end screens' model names, after the names (see model_name).
+constexpr std::uint32_t kSaveKeyboardCharacters = game::kMainMenuTextureNames[0] + 0x1A0;
 
 void append_text(std::vector<std::uint8_t>& bytes, const char* text) {
     for (const char* c = text; *c != 0; ++c) bytes.push_back(static_cast<std::uint8_t>(*c));
@@ -747,6 +748,40 @@ std::vector<GuestImage> game_type_overlay_data() {
     return {scene, ranges, data};
 }
 
+// The records screen's data, one stretch of the first overlay: its model names, its 23 model
+// records with no node yet, the layout (scale, spacing, column x, window top and bottom, card and
+// pointer depths), its descriptor template naming the screen's text call-back, its state words
+// (not set up, no group, no box), every table and option offered, port 0 and the colours; apart
+// from it, the two scenes' floats and the set-up's (tilt, height, the fixed models' places).
+std::vector<GuestImage> records_overlay_data() {
+    GuestImage data(game::kRecordsModelNames);
+    for (std::uint32_t m = 0; m < 14; ++m) data.u32(model_name(m % kModelNames));
+    for (std::uint32_t i = 0; i < 23; ++i) {
+        data.u32(i % 14);  // kind
+        data.s32(-1);
+        data.zeros(56);
+    }
+    for (float value : {1.0f, 20.0f, -40.0f, 90.0f, -90.0f, 300.0f, 200.0f}) data.f32(value);
+    append_template(data, game::routine::overlay_a_func_803AD57C);
+    data.u32(0);  // ready byte and padding
+    data.u32(0);  // group
+    data.u32(0);  // box
+    data.zeros(game::kRecordsValueEnabled - (data.base() + static_cast<std::uint32_t>(data.bytes().size())));
+    for (std::uint32_t i = 0; i < 30; ++i) data.u8(1);
+    data.zeros(game::kRecordsOptionEnabled - (data.base() + static_cast<std::uint32_t>(data.bytes().size())));
+    for (std::uint32_t i = 0; i < 6 * 13; ++i) data.u8(1);
+    data.zeros(game::g_records_port.address - (data.base() + static_cast<std::uint32_t>(data.bytes().size())));
+    data.u32(0);  // port 0 and padding
+    for (int colour = 0; colour < 3; ++colour) data.u32(0xFFFFFFFFu);
+    GuestImage menu_scene(game::kRecordsMenuSceneFloats);
+    for (float value : {0.05f, 0.3f, 1.0f, 2.0f, 0.6f}) menu_scene.f32(value);  // spin, tilts, pointer
+    GuestImage view_scene(game::kRecordsViewSceneFloats);
+    for (float value : {0.05f, 0.3f, 1.0f, 2.0f, 0.6f}) view_scene.f32(value);
+    GuestImage setup(game::kRecordsSetupFloats);
+    for (float value : {0.3f, -60.0f, -100.0f, 0.5f, 100.0f, -80.0f, 80.0f}) setup.f32(value);
+    return {data, menu_scene, view_scene, setup};
+}
+
 void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant variant) {
     place_main_section_data(images, variant);
     place_menu_data(images);
@@ -754,6 +789,7 @@ void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant va
     zero_in_first_overlay(images, kPakSpaceGroup, 4);
     for (const GuestImage& data : save_select_overlay_data()) place_in_first_overlay(images, data);
     for (const GuestImage& data : game_type_overlay_data()) place_in_first_overlay(images, data);
+    for (const GuestImage& data : records_overlay_data()) place_in_first_overlay(images, data);
     for (const GuestImage& data : front_end_overlay_data()) {
         const std::size_t at = data.base() - SyntheticRom::kFirstOverlay.destination;
         if (at + data.bytes().size() > images.first_overlay.size())
