@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -83,9 +84,6 @@ constexpr std::uint32_t kScreenWidth = 320;
 constexpr std::uint32_t kScreenHeight = 220;
 constexpr std::uint32_t kEndDisplayList = 0xDF000000u;
 
-// The start-up screen's and the pak space screen's state words in the first overlay's data.
-constexpr std::uint32_t kStartupScreenState = 0x803B42CCu;  // group word, then the active byte
-constexpr std::uint32_t kPakSpaceGroup = 0x803B83C8u;
 // The save selection keyboard's characters, in the stretch of the first overlay's data that holds
 // the front-end screens' model names, after the names (see model_name).
 constexpr std::uint32_t kSaveKeyboardCharacters = game::kMainMenuTextureNames[0] + 0x1A0;
@@ -532,10 +530,11 @@ std::vector<std::uint8_t> place_microcode_segment(SyntheticRom& rom, std::uint32
     return in_memory;
 }
 
-void zero_in_first_overlay(SyntheticRom::CodeImages& images, std::uint32_t address, std::size_t bytes) {
-    const std::size_t at = address - SyntheticRom::kFirstOverlay.destination;
-    if (at + bytes > images.first_overlay.size()) throw std::out_of_range("past the first overlay's image");
-    std::fill_n(images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at), bytes, std::uint8_t{0});
+// Zeroed bytes in data a screen reads as its state (not set up, nothing made yet).
+GuestImage zeros_at(std::uint32_t address, std::uint32_t bytes) {
+    GuestImage data(address);
+    data.zeros(bytes);
+    return data;
 }
 
 // A descriptor template of the default image at the group's origin whose update routine is
@@ -590,11 +589,26 @@ std::vector<GuestImage> front_end_overlay_data() {
 }
 
 // The overlay's data only: its BSS (from kOverlayABssStart) lies past the image and starts zeroed.
-void place_in_first_overlay(SyntheticRom::CodeImages& images, const GuestImage& data) {
-    const std::size_t at = data.base() - SyntheticRom::kFirstOverlay.destination;
-    if (at + data.bytes().size() > images.first_overlay.size())
-        throw std::out_of_range("past the first overlay's image");
-    std::copy(data.bytes().begin(), data.bytes().end(), images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at));
+// Each screen's stretches are placed once: two that overlap would leave one screen reading the
+// other's bytes, so they are refused, naming both.
+void place_in_first_overlay(SyntheticRom::CodeImages& images, std::vector<GuestImage> data) {
+    std::sort(data.begin(), data.end(), [](const GuestImage& a, const GuestImage& b) { return a.base() < b.base(); });
+    for (std::size_t i = 0; i + 1 < data.size(); ++i) {
+        const std::uint64_t end = std::uint64_t{data[i].base()} + data[i].bytes().size();
+        if (end > data[i + 1].base()) {
+            std::ostringstream message;
+            message << std::hex << "the first overlay's data at 0x" << data[i].base() << " runs into that at 0x"
+                    << data[i + 1].base();
+            throw std::logic_error(message.str());
+        }
+    }
+    for (const GuestImage& stretch : data) {
+        const std::size_t at = stretch.base() - SyntheticRom::kFirstOverlay.destination;
+        if (at + stretch.bytes().size() > images.first_overlay.size())
+            throw std::out_of_range("past the first overlay's image");
+        std::copy(stretch.bytes().begin(), stretch.bytes().end(),
+                  images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at));
+    }
 }
 
 // The button codes: each cheat entry k is two presses, C-up then C-down (game bits 0x8, 0x10);
@@ -616,10 +630,11 @@ GuestImage code_records() {
 // The main menu's data: entries 0 to 5, 8 and 9 offered (6 is the cheat menu's byte, 7 needs
 // button 0x100 held), eight model names, the 18 model records without nodes, the layout and the
 // animation's constants, the number formats, the label bounds, and the menus' state words at 0.
-void place_menu_data(SyntheticRom::CodeImages& images) {
-    zero_in_first_overlay(images, game::g_cheat_menu_ready.address, 16);
-    zero_in_first_overlay(images, game::g_code_record.address, 12);
-    place_in_first_overlay(images, code_records());
+std::vector<GuestImage> menu_overlay_data() {
+    std::vector<GuestImage> data;
+    data.push_back(zeros_at(game::g_cheat_menu_ready.address, 16));
+    data.push_back(zeros_at(game::g_code_record.address, 12));
+    data.push_back(code_records());
     GuestImage state(game::g_main_menu_ready.address);
     state.u32(0);  // ready byte and padding
     state.u32(0);  // group
@@ -636,28 +651,29 @@ void place_menu_data(SyntheticRom::CodeImages& images) {
     for (float value : {1.0f, 20.0f, -40.0f, 90.0f, 300.0f, 200.0f}) state.f32(value);
     for (std::uint32_t word = 0; word < 3; ++word) state.u32(0);  // cursor, controllers, action
     state.u32(0xFFFFFFFFu);                                       // the models' colour
-    place_in_first_overlay(images, state);
-    for (std::uint32_t i = 0; i < 4; ++i) place_in_first_overlay(images, text_at(game::kMainMenuTextureNames[i], "T"));
+    data.push_back(state);
+    for (std::uint32_t i = 0; i < 4; ++i) data.push_back(text_at(game::kMainMenuTextureNames[i], "T"));
     for (std::uint32_t m = 0; m < kModelNames; ++m) {
-        place_in_first_overlay(images, text_at(model_name(m), model_name_text(m).c_str()));
+        data.push_back(text_at(model_name(m), model_name_text(m).c_str()));
     }
     for (std::uint32_t image :
          {game::kMainMenuSignRaised, game::kMainMenuSignLowered, game::kMainMenuCountRaised,
           game::kMainMenuCountLowered, game::kMainMenuMarkerRaised, game::kMainMenuMarkerLowered}) {
-        place_in_first_overlay(images, text_at(image, "I"));
+        data.push_back(text_at(image, "I"));
     }
     for (std::uint32_t format : {game::kTrackListNumberFormat, game::kTrackMapNumberFormat, game::kCheatValueFormat}) {
-        place_in_first_overlay(images, text_at(format, "%d"));
+        data.push_back(text_at(format, "%d"));
     }
     GuestImage constants(game::kMainMenuConstants);
     for (float value :
          {3.0f, 0.5f, 1.0f, 1.2f, 6.0f, 0.3f, 2.0f, 0.4f, 80.0f, -100.0f, 0.3f, 100.0f, -80.0f, 60.0f, -60.0f, 2.0f}) {
         constants.f32(value);
     }
-    place_in_first_overlay(images, constants);
+    data.push_back(constants);
     GuestImage bounds(game::kTrackMapBounds);
     for (float value : {400.0f, 350.0f, 1000.0f, 900.0f, 250.0f}) bounds.f32(value);
-    place_in_first_overlay(images, bounds);
+    data.push_back(bounds);
+    return data;
 }
 
 // The save selection screen's data. In the first overlay: its 88 preview records with no node
@@ -784,19 +800,12 @@ std::vector<GuestImage> records_overlay_data() {
 
 void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant variant) {
     place_main_section_data(images, variant);
-    place_menu_data(images);
-    zero_in_first_overlay(images, kStartupScreenState, 8);
-    zero_in_first_overlay(images, kPakSpaceGroup, 4);
-    for (const GuestImage& data : save_select_overlay_data()) place_in_first_overlay(images, data);
-    for (const GuestImage& data : game_type_overlay_data()) place_in_first_overlay(images, data);
-    for (const GuestImage& data : records_overlay_data()) place_in_first_overlay(images, data);
-    for (const GuestImage& data : front_end_overlay_data()) {
-        const std::size_t at = data.base() - SyntheticRom::kFirstOverlay.destination;
-        if (at + data.bytes().size() > images.first_overlay.size())
-            throw std::out_of_range("past the first overlay's image");
-        std::copy(data.bytes().begin(), data.bytes().end(),
-                  images.first_overlay.begin() + static_cast<std::ptrdiff_t>(at));
+    std::vector<GuestImage> data = menu_overlay_data();
+    for (const auto& screen :
+         {save_select_overlay_data(), game_type_overlay_data(), records_overlay_data(), front_end_overlay_data()}) {
+        data.insert(data.end(), screen.begin(), screen.end());
     }
+    place_in_first_overlay(images, std::move(data));
 }
 
 // Other bytes in place of the microcode text the frame tasks name: the renderer no longer
