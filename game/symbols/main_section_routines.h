@@ -328,16 +328,37 @@ inline constexpr std::uint32_t view_set_fog_color = 0x800A7480u;
 // The game's viewport rescale (main game section), called by guest address with the new x
 // and y scale factors in f12 and f14.
 inline constexpr std::uint32_t views_rescale = 0x800A7508u;
+inline constexpr std::uint32_t scene_node_set_word_34 = 0x800A7830u;
+inline constexpr std::uint32_t scene_node_set_word_38 = 0x800A785Cu;
+inline constexpr std::uint32_t scene_node_colour_ptr = 0x800A7884u;
+inline constexpr std::uint32_t object_set_node = 0x800A78B0u;
 inline constexpr std::uint32_t ui_element_create = 0x800A78BCu;
+inline constexpr std::uint32_t scene_node_set_extra = 0x800A79B8u;
+inline constexpr std::uint32_t sprite_slot_free = 0x800A79DCu;
 inline constexpr std::uint32_t sprite_slot_alloc = 0x800A79F4u;
 
 inline constexpr std::uint32_t transform_slot_alloc = 0x800A7D6Cu;
+inline constexpr std::uint32_t track_data_bind = 0x800AB638u;
 inline constexpr std::uint32_t resource_relink = 0x800AC6F4u;
 
 inline constexpr std::uint32_t resource_load_thread = 0x800AC75Cu;
 inline constexpr std::uint32_t resource_find_any = 0x800AC820u;
 inline constexpr std::uint32_t resource_unpin = 0x800AC840u;
 inline constexpr std::uint32_t resource_slot_state_get = 0x800AC898u;
+inline constexpr std::uint32_t track_region_descend = 0x800AC9BCu;
+inline constexpr std::uint32_t track_region_lookup = 0x800ACA9Cu;
+inline constexpr std::uint32_t vec3_to_local_frame = 0x800ACB74u;
+inline constexpr std::uint32_t vec3_lerp = 0x800ACBC4u;
+inline constexpr std::uint32_t vehicle_wheel_contact = 0x800ACC18u;
+inline constexpr std::uint32_t mat3_rotate_x_sincos = 0x800ACFF8u;
+inline constexpr std::uint32_t mat3_rotate_z_sincos = 0x800AD090u;
+inline constexpr std::uint32_t vehicle_track_contact = 0x800AD128u;
+inline constexpr std::uint32_t segment_closest_point = 0x800AD4C8u;
+inline constexpr std::uint32_t index_list_decode = 0x800AD5D0u;
+inline constexpr std::uint32_t mat3_unpack_fixed14 = 0x800AD650u;
+inline constexpr std::uint32_t track_polygon_test = 0x800AD734u;  // the trace's test; the grid query's is another
+inline constexpr std::uint32_t index_list_decode_packed = 0x800ADCE0u;
+inline constexpr std::uint32_t vehicle_collide_track = 0x800ADD58u;
 inline constexpr std::uint32_t sound_play_at = 0x800AED64u;
 inline constexpr std::uint32_t pool_list_remove = 0x800AFA84u;
 inline constexpr std::uint32_t pool_list_rebuild = 0x800B04D0u;

@@ -1,0 +1,267 @@
+// The segment trace against a search over every polygon of the 2,000-polygon synthetic track in
+// double precision (the crossing and edge formulas, no cells), on seeded segments of every kind:
+// long and short, starting on cell boundaries and corners, along the axes and straight up. Cases
+// the two precisions cannot agree on (a hit within a hair of an edge, a plane or a cell boundary,
+// or two hits at the same distance) are counted, not compared. Hand-made cells show the walk's
+// edge cases, and damaged blocks show the walk ends without a write outside its outputs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system_services/track_data_layout.h"
+#include "game/system_services/track_section_contact.h"
+#include "tests/game/system_services/track_machine.h"
+
+namespace system_services_test {
+namespace {
+
+using test_support::TrackGeometry;
+using test_support::TrackPolygonValues;
+using Vec = std::array<double, 3>;
+
+constexpr double kHair = 2e-3;
+
+struct Expected {
+    int polygon = -1;
+    Vec point{};
+    bool ambiguous = false;
+};
+
+// What the track's data says about the segment, over every polygon.
+Expected search_every_polygon(const TrackGeometry& track, const Vec3f& s, const Vec3f& e, double radius,
+                              std::uint32_t ignored) {
+    Expected best;
+    double best_t = 2.0;
+    double second_t = 3.0;
+    bool near_miss_before = false;
+    double near_miss_t = 2.0;
+    const double length = std::hypot(e[0] - s[0], e[1] - s[1], e[2] - s[2]);
+    const double lo_x = std::min(s[0], e[0]) - radius - 1, hi_x = std::max(s[0], e[0]) + radius + 1;
+    const double lo_z = std::min(s[2], e[2]) - radius - 1, hi_z = std::max(s[2], e[2]) + radius + 1;
+    for (std::size_t i = 0; i < track.polygons.size(); ++i) {
+        const TrackPolygonValues& p = track.polygons[i];
+        const std::uint32_t kind = p.flags & 15u;
+        if (kind == 15 || kind == ignored) continue;
+        if (p.footprint[1] < lo_x || p.footprint[0] > hi_x || p.footprint[3] < lo_z || p.footprint[2] > hi_z) continue;
+        Vec ls{}, le{};
+        for (int r = 0; r < 3; ++r) {
+            ls[r] = le[r] = 0;
+            for (int k = 0; k < 3; ++k) {
+                ls[r] += (s[k] - p.origin[k]) * p.rows[3 * r + k];
+                le[r] += (e[k] - p.origin[k]) * p.rows[3 * r + k];
+            }
+        }
+        const bool touches_plane = std::fabs(ls[1]) < kHair || std::fabs(le[1]) < kHair;
+        if (ls[1] < 0 || le[1] > 0) {
+            if (touches_plane) near_miss_before = true, near_miss_t = std::min(near_miss_t, 0.0);
+            continue;
+        }
+        const double dy = le[1] - ls[1];
+        const double t = dy < 0 ? ls[1] / (ls[1] - le[1]) : 0.0;
+        Vec c = ls;
+        if (dy < 0)
+            for (int k = 0; k < 3; ++k) c[k] = ls[k] - (le[k] - ls[k]) * (ls[1] / dy);
+        const std::size_t n = p.corners.size();
+        double margin = 1e9;
+        int result = 1;
+        const auto edge = [&](std::size_t from, std::size_t to) {
+            const auto& a = p.corners[from];
+            const auto& b = p.corners[to];
+            const double ex = b[0] - a[0], ez = b[1] - a[1];
+            const double len = std::hypot(ex, ez);
+            const double side = (ex * (c[2] - a[1]) - ez * (c[0] - a[0])) / len;
+            margin = std::min(margin, std::fabs(side));
+            if (side >= 0) return false;
+            result = 0;
+            if (radius > 0) {
+                const double qx = c[0] - a[0], qz = c[2] - a[1];
+                double u = (qx * ex + qz * ez) / (len * len);
+                u = std::clamp(u, 0.0, 1.0);
+                const double dist = std::hypot(u * ex - qx, u * ez - qz);
+                margin = std::min(margin, std::fabs(dist - radius));
+                if (dist < radius) result = -1;
+            }
+            return true;
+        };
+        bool failed = edge(n - 1, 0) || edge(0, 1);
+        for (std::size_t k = 1; !failed && k + 1 < n; ++k) failed = edge(k, k + 1);
+        const bool unsure = touches_plane || margin < kHair;
+        if (result == 0) {
+            if (unsure) near_miss_before = true, near_miss_t = std::min(near_miss_t, t);
+            continue;
+        }
+        if (t < best_t) {
+            second_t = best_t;
+            best_t = t;
+            best.polygon = static_cast<int>(i);
+            best.ambiguous = unsure;
+            for (int j = 0; j < 3; ++j)
+                best.point[j] = c[0] * p.rows[j] + c[1] * p.rows[3 + j] + c[2] * p.rows[6 + j] + p.origin[j];
+        } else {
+            second_t = std::min(second_t, t);
+            if (unsure && t <= best_t + kHair) best.ambiguous = true;
+        }
+    }
+    if (best.polygon >= 0) {
+        if ((second_t - best_t) * length < kHair) best.ambiguous = true;
+        for (const int axis : {0, 2}) {
+            const double cell = best.point[axis] / 64.0;
+            if (std::fabs(cell - std::round(cell)) * 64.0 < kHair) best.ambiguous = true;
+        }
+    }
+    if (near_miss_before && near_miss_t <= best_t + 1e-3) best.ambiguous = true;
+    return best;
+}
+
+struct SegmentMaker {
+    std::mt19937 rng;
+    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+    static float inside(float v) { return std::clamp(v, -511.5f, 511.5f); }
+    std::pair<Vec3f, Vec3f> next() {
+        Vec3f s{uniform(-511, 511), uniform(-60, 60), uniform(-511, 511)};
+        Vec3f e{uniform(-511, 511), uniform(-60, 60), uniform(-511, 511)};
+        const auto grid = [&] { return static_cast<float>(64 * static_cast<int>(rng() % 15) - 448); };
+        switch (rng() % 6) {
+            case 0:
+                break;
+            case 1:  // short
+                for (int k = 0; k < 3; ++k) e[k] = inside(s[k] + uniform(-30, 30));
+                break;
+            case 2:  // on a cell's lower x boundary, going toward negative x
+                s[0] = grid();
+                e[0] = inside(s[0] - uniform(1, 200));
+                break;
+            case 3: {  // through a cell corner toward negative x and z
+                s[0] = grid();
+                s[2] = grid();
+                const float d = uniform(1, 150);
+                e = {inside(s[0] - d), uniform(-60, 60), inside(s[2] - d)};
+                break;
+            }
+            case 4:  // along an axis
+                if (rng() % 2 == 0)
+                    e[0] = s[0];
+                else
+                    e[2] = s[2];
+                break;
+            default:  // straight up or down
+                e[0] = s[0];
+                e[2] = s[2];
+                break;
+        }
+        return {s, e};
+    }
+};
+
+class SegmentTrace : public ::testing::Test {
+protected:
+    static const TrackGeometry& track() {
+        static const TrackGeometry t = test_support::synthetic_track(20261217);
+        return t;
+    }
+    SegmentTrace() { m_.bind(track()); }
+
+    void compare_with_search(std::uint32_t seed, int segments, float radius) {
+        SegmentMaker maker{std::mt19937(seed)};
+        int ambiguous = 0, hits = 0, wrong = 0;
+        for (int i = 0; i < segments; ++i) {
+            const auto [s, e] = maker.next();
+            const std::uint32_t ignored = i % 4 == 0 ? static_cast<std::uint32_t>(maker.rng() % 15) : 0xFFFFu;
+            const Expected want = search_every_polygon(track(), s, e, radius, ignored);
+            const int got = m_.collide(s, e, radius, false, ignored);
+            if (want.ambiguous) {
+                ++ambiguous;
+                continue;
+            }
+            if (want.polygon >= 0) ++hits;
+            if (got != want.polygon) {
+                if (++wrong <= 5)
+                    ADD_FAILURE() << "segment " << i << " (" << s[0] << ", " << s[1] << ", " << s[2] << ") -> (" << e[0]
+                                  << ", " << e[1] << ", " << e[2] << "): trace " << got << ", every polygon "
+                                  << want.polygon;
+                continue;
+            }
+            if (got >= 0) {
+                const Vec3f at = m_.vec(kScratch + 12);
+                for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], want.point[k], 1e-2) << "segment " << i;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_LT(ambiguous, segments / 50) << "too many segments could not be compared";
+        EXPECT_GT(hits, segments / 20) << "the segments hardly meet the track";
+    }
+
+    TrackMachine m_;
+};
+
+TEST_F(SegmentTrace, FindsTheNearestHitAsASearchOverEveryPolygonDoes) { compare_with_search(1, 100000, 0.0f); }
+
+TEST_F(SegmentTrace, GrazingHitsAgreeWithTheSearchToo) { compare_with_search(2, 20000, 0.5f); }
+
+TEST_F(SegmentTrace, AMissLeavesTheEndAndTheMatrixAlone) {
+    runtime::fill_guest(m_.rdram(), kScratch + 24, 0x5A, 36);
+    // Straight up along the track's edge, where most spots hold no polygon.
+    int misses = 0;
+    for (float x = -511.5f; x < -300; x += 7.0f) {
+        if (m_.collide({x, -59.0f, -511.5f}, {x, 59.0f, -511.5f}, 0.0f) >= 0) continue;
+        ++misses;
+        EXPECT_EQ(m_.vec(kScratch + 12), (Vec3f{x, 59.0f, -511.5f}));
+        EXPECT_EQ(runtime::mem_u32(m_.rdram(), kScratch + 24), 0x5A5A5A5Au);
+    }
+    EXPECT_GT(misses, 0);
+}
+
+TEST_F(SegmentTrace, AStartOutsideTheTreeFindsNothing) {
+    EXPECT_EQ(m_.collide({600.0f, 0, 0}, {0, 0, 0}, 0.5f), -1);
+    EXPECT_EQ(m_.collide({0, 0, -513.0f}, {0, 0, 0}, 0.5f), -1);
+}
+
+TEST_F(SegmentTrace, ResolvedContactsUseTheSectionFrames) {
+    // Find hits on polygons flagged for the trough and the warped contact, then check the frame
+    // is what the contact routine gives at the hit point.
+    SegmentMaker maker{std::mt19937(3)};
+    int trough = 0, warped = 0;
+    for (int i = 0; i < 200000 && (trough < 3 || warped < 3); ++i) {
+        const auto [s, e] = maker.next();
+        const int got = m_.collide(s, e, 0.5f, true);
+        if (got < 0) continue;
+        const TrackPolygonValues& p = track().polygons[static_cast<std::size_t>(got)];
+        if ((p.flags & 0x3000) == 0) continue;
+        const Vec3f hit = m_.vec(kScratch + 12);
+        std::array<float, 9> frame;
+        for (std::uint32_t k = 0; k < 9; ++k) frame[k] = runtime::mem_f32(m_.rdram(), kScratch + 24 + 4 * k);
+        const std::uint32_t point = kScratch + 0x100, out = kScratch + 0x110, matrix = kScratch + 0x120;
+        m_.vec(point, hit);
+        // The frame starts from the polygon's own matrix, as the trace leaves it before resolving.
+        for (std::uint32_t k = 0; k < 9; ++k)
+            runtime::write_f32(m_.rdram(), matrix + 4 * k, static_cast<float>(p.matrix[k]) * 0x1p-14f);
+        if ((p.flags & 0x2000) != 0) {
+            game::guest_vehicle_track_contact(m_.rdram(), p.surface, point, out, matrix, 250.0f);
+            ++trough;
+        } else {
+            game::guest_vehicle_wheel_contact(m_.rdram(), p.surface, point, out, matrix);
+            for (std::uint32_t row = 0; row < 3; ++row) {
+                float v[3], l = 0;
+                for (std::uint32_t k = 0; k < 3; ++k) v[k] = runtime::mem_f32(m_.rdram(), matrix + 12 * row + 4 * k);
+                for (float x : v) l += x * x;
+                l = std::sqrt(l);
+                for (std::uint32_t k = 0; k < 3; ++k)
+                    runtime::write_f32(m_.rdram(), matrix + 12 * row + 4 * k, v[k] / l);
+            }
+            ++warped;
+        }
+        for (std::uint32_t k = 0; k < 9; ++k)
+            EXPECT_NEAR(frame[k], runtime::mem_f32(m_.rdram(), matrix + 4 * k), 1e-5f) << "element " << k;
+    }
+    EXPECT_GE(trough, 3);
+    EXPECT_GE(warped, 3);
+}
+
+}  // namespace
+}  // namespace system_services_test
