@@ -44,21 +44,6 @@ struct Point2 {
     float x, z;
 };
 
-// A trace that meets damaged data keeps the first fault and reports it once when it ends.
-struct TraceFaults {
-    const char* what = nullptr;
-    std::uint32_t address = 0;
-    void note(const char* fault, std::uint32_t at) {
-        if (what == nullptr) {
-            what = fault;
-            address = at;
-        }
-    }
-    ~TraceFaults() {
-        if (what != nullptr) record_track_data_fault(what, address);
-    }
-};
-
 std::array<float, 3> decode_vertex(const std::uint8_t* rdram, std::uint32_t vertex) {
     const std::uint16_t low = mem_u16(rdram, vertex + 6);
     const auto coordinate = [&](std::uint32_t field, std::uint32_t shift) {
@@ -90,7 +75,7 @@ bool closest_on_edge(const std::uint8_t* rdram, Point2 edge, Point2 q, float lim
 }
 
 PolygonHit polygon_hit(const std::uint8_t* rdram, const TrackLayout& track, std::uint32_t polygon, const float start[3],
-                       const float end[3], bool graze, float radius_squared, TraceFaults& faults) {
+                       const float end[3], bool graze, float radius_squared, TrackWalkFaults& faults) {
     PolygonHit hit;
     unpack_fixed14(rdram, polygon + tp::kMatrix, hit.matrix);
     const std::int32_t count = mem_u16(rdram, polygon + tp::kVertexCount) & 0x0F;
@@ -167,8 +152,9 @@ std::int32_t floor_coordinate(float value) {
     return whole;
 }
 
-TrackCell cell_at(const std::uint8_t* rdram, const TrackLayout& track, std::int32_t x, std::int32_t z) {
-    return track_region_find(rdram, track, 0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(z));
+TrackCell cell_at(const std::uint8_t* rdram, const TrackLayout& track, std::int32_t x, std::int32_t z,
+                  TrackWalkFaults& faults) {
+    return track_region_find(rdram, track, 0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(z), faults);
 }
 
 struct Step {
@@ -235,11 +221,11 @@ struct TraceHit {
 };
 
 TraceHit trace(const std::uint8_t* rdram, const TrackLayout& track, const float start[3], float end[3],
-               float radius_squared, std::uint32_t ignored_kind, TraceFaults& faults) {
+               float radius_squared, std::uint32_t ignored_kind, TrackWalkFaults& faults) {
     TraceHit hit;
-    TrackCell cell = cell_at(rdram, track, floor_coordinate(start[0]), floor_coordinate(start[2]));
+    TrackCell cell = cell_at(rdram, track, floor_coordinate(start[0]), floor_coordinate(start[2]), faults);
     if (cell.node == 0) return hit;
-    const TrackCell end_cell = cell_at(rdram, track, floor_coordinate(end[0]), floor_coordinate(end[2]));
+    const TrackCell end_cell = cell_at(rdram, track, floor_coordinate(end[0]), floor_coordinate(end[2]), faults);
     float current[3] = {start[0], start[1], start[2]};
     // A straight segment crosses each cell once; a few extra steps cover the re-examinations of
     // a cell the walk cannot leave by a side.
@@ -297,7 +283,7 @@ TraceHit trace(const std::uint8_t* rdram, const TrackLayout& track, const float 
             for (int k = 0; k < 3; ++k) current[k] = s.exit[k];
             continue;
         }
-        const TrackCell next = cell_at(rdram, track, s.x, s.z);
+        const TrackCell next = cell_at(rdram, track, s.x, s.z, faults);
         if (next.node == 0) return hit;
         if (next.node == cell.node && next.quadrant == cell.quadrant && s.exit[0] == current[0] &&
             s.exit[1] == current[1] && s.exit[2] == current[2]) {
@@ -313,7 +299,7 @@ TraceHit trace(const std::uint8_t* rdram, const TrackLayout& track, const float 
 
 PolygonHit test_track_polygon(const std::uint8_t* rdram, std::uint32_t polygon, const float start[3],
                               const float end[3], bool graze, float radius_squared) {
-    TraceFaults faults;
+    TrackWalkFaults faults;
     return polygon_hit(rdram, track_layout(rdram), polygon, start, end, graze, radius_squared, faults);
 }
 
@@ -329,7 +315,7 @@ std::uint32_t guest_vehicle_collide_track(std::uint8_t* rdram, runtime::GuestCpu
     }
     TraceHit hit;
     {
-        TraceFaults faults;
+        TrackWalkFaults faults;
         hit = trace(rdram, track, from, to, radius * radius, ignored_kind, faults);
     }
     if (hit.polygon == 0) return 0;
@@ -370,7 +356,7 @@ void track_polygon_test(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         end[k] = mem_f32(rdram, reg(runtime::kS2) + 4 * k);
     }
     const bool graze = static_cast<std::int32_t>(reg(runtime::kS6)) <= 0;
-    TraceFaults faults;
+    TrackWalkFaults faults;
     const PolygonHit hit = polygon_hit(rdram, track_layout(rdram), reg(runtime::kA3), start, end, graze,
                                        runtime::fpr_float(*ctx, 24), faults);
     for (std::uint32_t k = 0; k < 9; ++k) write_f32(rdram, reg(runtime::kFp) + 4 * k, hit.matrix[k]);

@@ -99,4 +99,26 @@ void record_track_data_fault(const char* what, std::uint32_t address);
 // Records printed since the process started.
 std::uint64_t track_data_fault_count();
 
+// A walk over the block keeps the first fault it meets and reports it in one record when it
+// ends, however many steps it took.
+class TrackWalkFaults {
+public:
+    TrackWalkFaults() = default;
+    TrackWalkFaults(const TrackWalkFaults&) = delete;
+    TrackWalkFaults& operator=(const TrackWalkFaults&) = delete;
+    ~TrackWalkFaults() {
+        if (what_ != nullptr) record_track_data_fault(what_, address_);
+    }
+    void note(const char* what, std::uint32_t address) {
+        if (what_ == nullptr) {
+            what_ = what;
+            address_ = address;
+        }
+    }
+
+private:
+    const char* what_ = nullptr;
+    std::uint32_t address_ = 0;
+};
+
 }  // namespace game

@@ -46,7 +46,7 @@ TrackCellBounds track_cell_bounds(const std::uint8_t* rdram, const TrackCell& ce
 }
 
 TrackCell track_region_descend_from(const std::uint8_t* rdram, const TrackLayout& track, std::uint32_t node,
-                                    std::int16_t x, std::int16_t z) {
+                                    std::int16_t x, std::int16_t z, TrackWalkFaults& faults) {
     for (std::uint32_t steps = 0; steps <= track.region_count; ++steps) {
         const std::uint32_t q = quadrant_of(rdram, node, x, z);
         if ((mem_u8(rdram, node + tr::kMask) >> q & 1u) == 0) return {node, q};
@@ -54,21 +54,21 @@ TrackCell track_region_descend_from(const std::uint8_t* rdram, const TrackLayout
         if (child == 0) return {};
         const std::uint32_t next = track.region(child);
         if (next == 0) {
-            record_track_data_fault("region child outside the tree", node);
+            faults.note("region child outside the tree", node);
             return {};
         }
         node = next;
     }
-    record_track_data_fault("region children loop", node);
+    faults.note("region children loop", node);
     return {};
 }
 
 TrackCell track_region_find(const std::uint8_t* rdram, const TrackLayout& track, std::uint32_t start, std::int16_t x,
-                            std::int16_t z) {
+                            std::int16_t z, TrackWalkFaults& faults) {
     std::uint32_t node = start == 0 ? track.regions : start;
     if (track.region_count == 0) return {};
     if (!track.is_region(node)) {
-        record_track_data_fault("region walk starts outside the tree", node);
+        faults.note("region walk starts outside the tree", node);
         return {};
     }
     for (std::uint32_t steps = 0; !holds(rdram, node, x, z); ++steps) {
@@ -76,12 +76,12 @@ TrackCell track_region_find(const std::uint8_t* rdram, const TrackLayout& track,
         if (parent == -1) return {};
         const std::uint32_t next = track.region(parent);
         if (next == 0 || steps >= track.region_count) {
-            record_track_data_fault(next == 0 ? "region parent outside the tree" : "region parents loop", node);
+            faults.note(next == 0 ? "region parent outside the tree" : "region parents loop", node);
             return {};
         }
         node = next;
     }
-    return track_region_descend_from(rdram, track, node, x, z);
+    return track_region_descend_from(rdram, track, node, x, z, faults);
 }
 
 namespace {
@@ -101,20 +101,22 @@ std::int16_t coordinate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, int 
 void track_region_descend(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const TrackLayout track = track_layout(rdram);
     const std::uint32_t node = runtime::arg_u32(rdram, ctx, 0);
+    TrackWalkFaults faults;
     if (!track.is_region(node)) {
-        record_track_data_fault("region walk starts outside the tree", node);
+        faults.note("region walk starts outside the tree", node);
         answer(rdram, ctx, {});
         return;
     }
     answer(rdram, ctx,
-           track_region_descend_from(rdram, track, node, coordinate(rdram, ctx, 1), coordinate(rdram, ctx, 2)));
+           track_region_descend_from(rdram, track, node, coordinate(rdram, ctx, 1), coordinate(rdram, ctx, 2), faults));
 }
 
 void track_region_lookup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const TrackLayout track = track_layout(rdram);
+    TrackWalkFaults faults;
     answer(rdram, ctx,
            track_region_find(rdram, track, runtime::arg_u32(rdram, ctx, 0), coordinate(rdram, ctx, 1),
-                             coordinate(rdram, ctx, 2)));
+                             coordinate(rdram, ctx, 2), faults));
 }
 
 namespace {

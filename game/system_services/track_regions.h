@@ -22,12 +22,12 @@ struct TrackCellBounds {
 TrackCellBounds track_cell_bounds(const std::uint8_t* rdram, const TrackCell& cell);
 
 // From `node`, which holds the point, down to the leaf; node 0 when a set child bit names
-// child 0 or the walk meets an index outside the tree or a loop (then with one fault record).
+// child 0 or the walk meets an index outside the tree or a loop (noted in `faults`).
 TrackCell track_region_descend_from(const std::uint8_t* rdram, const TrackLayout& track, std::uint32_t node,
-                                    std::int16_t x, std::int16_t z);
+                                    std::int16_t x, std::int16_t z, TrackWalkFaults& faults);
 // From `start` (0 = the root) up through the parents until a node holds the point, then down.
 TrackCell track_region_find(const std::uint8_t* rdram, const TrackLayout& track, std::uint32_t start, std::int16_t x,
-                            std::int16_t z);
+                            std::int16_t z, TrackWalkFaults& faults);
 
 // track_region_descend / track_region_lookup: a0 node (lookup: 0 = the root), a1 x, a2 z (s16),
 // a3 halfword that receives the quadrant; v0 the leaf node or 0.
