@@ -265,3 +265,86 @@ TEST_F(SegmentTrace, ResolvedContactsUseTheSectionFrames) {
 
 }  // namespace
 }  // namespace system_services_test
+
+namespace system_services_test {
+namespace {
+
+// One 10 x 10 floor polygon at the origin, facing up, its surface value 0x42.
+TrackGeometry floor_square() {
+    TrackGeometry t;
+    test_support::TrackRegionValues root;
+    root.x_min = -64, root.x_max = 64, root.z_min = -64, root.z_max = 64;
+    root.quadrants = {0, 1, 0, 0};  // the square lies in quadrant 1 (x >= 0, z >= 0)
+    t.regions = {root};
+    t.cell_lists = {0x00, 0x01, 0x00, 0x00};
+    test_support::TrackPolygonValues p;
+    p.flags = 3;
+    p.count_word = 4;
+    p.matrix = {16384, 0, 0, 0, 16384, 0, 0, 0, 16384};
+    t.polygons = {p};
+    t.vertices = {{0, 0, 0, 0}, {10, 0, 0, 0}, {10, 0, 10, 0}, {0, 0, 10, 0}};
+    t.vertex_lists = {0x00, 0x00, 0xE3, 0x00, 0x42};
+    return t;
+}
+
+TEST(TrackPolygonTest, CrossingsPlanesAndGrazesThroughItsRegisters) {
+    TrackMachine m;
+    m.bind(floor_square());
+    constexpr std::uint32_t kStart = kScratch, kEnd = kScratch + 12, kHit = kScratch + 24, kSurface = kScratch + 36,
+                            kGraze = kScratch + 40, kMatrix = kScratch + 52;
+    struct Case {
+        const char* name;
+        Vec3f start, end;
+        float radius_squared;
+        std::uint32_t graze_off;  // s6
+        int result;
+        Vec3f hit;
+    };
+    const Case cases[] = {
+        {"straight through the middle", {5, 5, 5}, {5, -5, 5}, 0, 0, 1, {5, 0, 5}},
+        {"ending exactly on the plane", {5, 5, 5}, {5, 0, 5}, 0, 0, 1, {5, 0, 5}},
+        {"starting behind the plane", {5, -1, 5}, {5, -5, 5}, 0, 0, 0, {}},
+        {"ending in front of the plane", {5, 5, 5}, {5, 1, 5}, 0, 0, 0, {}},
+        {"just outside an edge, within the radius", {10.25f, 5, 5}, {10.25f, -5, 5}, 0.25f, 0, -1, {10.25f, 0, 5}},
+        {"just outside an edge, radius 0", {10.25f, 5, 5}, {10.25f, -5, 5}, 0, 0, 0, {}},
+        {"just outside an edge, graze test off", {10.25f, 5, 5}, {10.25f, -5, 5}, 0.25f, 1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        m.vec(kStart, c.start);
+        m.vec(kEnd, c.end);
+        m.vec(kHit, {-1, -1, -1});
+        auto& ctx = m.machine().ctx();
+        ctx.r[runtime::kA3] = runtime::sign_extend(m.polygons());
+        ctx.r[runtime::kS1] = runtime::sign_extend(kStart);
+        ctx.r[runtime::kS2] = runtime::sign_extend(kEnd);
+        ctx.r[runtime::kS3] = runtime::sign_extend(kHit);
+        ctx.r[runtime::kS5] = runtime::sign_extend(kSurface);
+        ctx.r[runtime::kS6] = c.graze_off;
+        ctx.r[runtime::kS7] = runtime::sign_extend(kGraze);
+        ctx.r[runtime::kFp] = runtime::sign_extend(kMatrix);
+        runtime::set_fpr_float(ctx, 24, c.radius_squared);
+        runtime::get_function(game::routine::track_polygon_test)(m.rdram(), &ctx);
+        EXPECT_EQ(static_cast<std::int32_t>(ctx.r[runtime::kV0]), c.result) << c.name;
+        EXPECT_EQ(runtime::mem_u16(m.rdram(), kSurface), 0x42) << c.name;
+        EXPECT_EQ(runtime::mem_f32(m.rdram(), kMatrix + 16), 1.0f) << c.name;
+        EXPECT_EQ(m.vec(kHit), (c.result != 0 ? c.hit : Vec3f{-1, -1, -1})) << c.name;
+        if (c.result == -1) {
+            EXPECT_EQ(m.vec(kGraze), (Vec3f{-0.25f, 0, 0})) << c.name;
+        }
+    }
+}
+
+TEST(TrackPolygonTest, TheSightLineStopsAtTheFirstObstruction) {
+    TrackMachine m;
+    m.bind(floor_square());
+    // Through the square from above: shortened to the surface; beside it: untouched.
+    EXPECT_EQ(m.collide({2, 3, 2}, {8, -3, 8}, 0.5f, false, 0xFFFF), 0);
+    EXPECT_EQ(m.vec(kScratch + 12), (Vec3f{5, 0, 5}));
+    EXPECT_EQ(m.collide({20, 3, 2}, {28, -3, 8}, 0.5f, false, 0xFFFF), -1);
+    EXPECT_EQ(m.vec(kScratch + 12), (Vec3f{28, -3, 8}));
+    // The ignored kind lets the line pass.
+    EXPECT_EQ(m.collide({2, 3, 2}, {8, -3, 8}, 0.5f, false, 3), -1);
+}
+
+}  // namespace
+}  // namespace system_services_test
