@@ -179,6 +179,7 @@
 #include "game/system_services/game_strings.h"
 #include "game/system_services/geometry_transforms.h"
 #include "game/system_services/heap_compaction.h"
+#include "game/system_services/node_field_setters.h"
 #include "game/system_services/object_list.h"
 #include "game/system_services/overlay_loading.h"
 #include "game/system_services/pak_ports.h"
@@ -434,6 +435,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     track_frame_math_rows(),
                     track_section_contact_rows(),
                     segment_trace_rows(),
+                    node_field_setter_rows(),
                     sprite_descriptor_rows(),
                     frame_box_rows(),
                     view_rows(),
