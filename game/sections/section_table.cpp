@@ -185,6 +185,7 @@
 #include "game/system_services/pak_ports.h"
 #include "game/system_services/pak_presence.h"
 #include "game/system_services/pak_scan.h"
+#include "game/system_services/palette_lookup.h"
 #include "game/system_services/pool_lists.h"
 #include "game/system_services/resource_loader.h"
 #include "game/system_services/save_notes.h"
@@ -436,6 +437,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     track_section_contact_rows(),
                     segment_trace_rows(),
                     node_field_setter_rows(),
+                    palette_lookup_rows(),
                     sprite_descriptor_rows(),
                     frame_box_rows(),
                     view_rows(),
