@@ -200,6 +200,7 @@
 #include "game/system_services/track_regions.h"
 #include "game/system_services/track_section_contact.h"
 #include "game/system_services/ui_element_creation.h"
+#include "game/system_services/view_fog.h"
 #include "game/system_services/view_layouts.h"
 #include "game/system_services/view_projection.h"
 #include "game/system_services/viewports.h"
@@ -438,6 +439,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     segment_trace_rows(),
                     node_field_setter_rows(),
                     palette_lookup_rows(),
+                    view_fog_rows(),
                     sprite_descriptor_rows(),
                     frame_box_rows(),
                     view_rows(),

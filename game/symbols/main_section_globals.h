@@ -325,6 +325,10 @@ inline constexpr std::uint32_t kTrackSectionCounts = 0x8011E748u;
 inline constexpr std::uint32_t kFallbackVisibilitySet = 0x8011E75Cu;
 
 // The lights the view globals start from.
+inline constexpr std::uint32_t kFogZoneLists = 0x8011E76Cu;   // per track: the fog zone list, 0 = none
+inline constexpr std::uint32_t kViewFarTable = 0x8011E7A8u;   // f32 per fog setting (4 bytes) and player count (16)
+inline constexpr std::uint32_t kFogFarTable = 0x8011E7F0u;    // s16 per fog setting (2 bytes) and player count (8)
+inline constexpr std::uint32_t kFogStartTable = 0x8011E810u;  // s16 per fog setting (2 bytes) and player count (8)
 inline constexpr std::uint32_t kDefaultSceneLights = 0x8011EA18u;
 
 // The block every view_setup writes, whatever block the record names.
@@ -653,6 +657,8 @@ inline constexpr GuestGlobal g_sprite_high{0x8013C234u, 4, "g_sprite_high"};
 inline constexpr GuestGlobal g_effect_particles{0x8013C378u, 8800, "g_effect_particles"};
 inline constexpr GuestGlobal g_pak_profiles{0x8013E5D8u, 48 * 64, "g_pak_profiles"};
 inline constexpr GuestGlobal g_part_b_race_hide{0x8013F1D8u, 1, "g_part_b_race_hide"};
+// The same byte read as the race's fog set by the view fog set-up (0 = no fog set-up).
+inline constexpr const GuestGlobal& g_fog_setting = g_part_b_race_hide;
 inline constexpr std::uint32_t kMirrorSecondFlag = 0x8013F1D9u;
 inline constexpr GuestGlobal g_effect_particle_pool{0x8013F1E0u, 24, "g_effect_particle_pool"};
 inline constexpr GuestGlobal g_recording_cells{0x8013F1F8u, 4 * 64, "g_recording_cells"};

@@ -338,6 +338,8 @@ inline constexpr std::uint32_t sprite_slot_free = 0x800A79DCu;
 inline constexpr std::uint32_t sprite_slot_alloc = 0x800A79F4u;
 
 inline constexpr std::uint32_t transform_slot_alloc = 0x800A7D6Cu;
+inline constexpr std::uint32_t camera_reset_forward = 0x800A7DF0u;
+inline constexpr std::uint32_t view_fog_setup = 0x800AB18Cu;
 inline constexpr std::uint32_t track_data_bind = 0x800AB638u;
 inline constexpr std::uint32_t resource_relink = 0x800AC6F4u;
 
