@@ -187,6 +187,7 @@
 #include "game/system_services/pak_scan.h"
 #include "game/system_services/palette_lookup.h"
 #include "game/system_services/pool_lists.h"
+#include "game/system_services/positional_sound_start.h"
 #include "game/system_services/resource_loader.h"
 #include "game/system_services/save_notes.h"
 #include "game/system_services/segment_trace.h"
@@ -440,6 +441,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     node_field_setter_rows(),
                     palette_lookup_rows(),
                     view_fog_rows(),
+                    positional_sound_start_rows(),
                     sprite_descriptor_rows(),
                     frame_box_rows(),
                     view_rows(),
