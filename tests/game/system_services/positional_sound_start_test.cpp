@@ -16,10 +16,13 @@ namespace {
 
 using core_services_test::kScratch;
 using core_services_test::sound_lock_free;
+using runtime::mem_f32;
+using runtime::mem_u32;
+using runtime::mem_u8;
 namespace si = game::sound_instance;
 
 constexpr std::uint32_t kPlace = kScratch + 0x6000;
-constexpr std::uint32_t kFirstEmitter = core_services_test::kEmitters + 3 * core_services_test::kEmitterBytes;
+constexpr std::uint32_t kFirstEmitter = core_services_test::kEmitters;  // the set-up appends them in order
 
 class PositionalSoundStart : public core_services_test::CoreServicesTest {
 protected:
