@@ -63,7 +63,7 @@ std::int32_t region_of(const std::uint8_t* rdram, std::uint32_t regions, Vec poi
 }  // namespace
 
 void switch_track_sections(std::uint8_t* rdram, std::uint32_t point, bool show_all) {
-    const std::uint32_t regions = mem_u32(rdram, g_track_regions.address);
+    const std::uint32_t regions = mem_u32(rdram, g_model_placements.address);
     if (regions == 0) return;
     const std::int32_t best = region_of(rdram, regions, read_vec(rdram, point));
     const std::uint32_t track = mem_u8(rdram, g_current_track.address);

@@ -179,19 +179,29 @@
 #include "game/system_services/game_strings.h"
 #include "game/system_services/geometry_transforms.h"
 #include "game/system_services/heap_compaction.h"
+#include "game/system_services/node_field_setters.h"
 #include "game/system_services/object_list.h"
 #include "game/system_services/overlay_loading.h"
 #include "game/system_services/pak_ports.h"
 #include "game/system_services/pak_presence.h"
 #include "game/system_services/pak_scan.h"
+#include "game/system_services/palette_lookup.h"
 #include "game/system_services/pool_lists.h"
+#include "game/system_services/positional_sound_start.h"
 #include "game/system_services/resource_loader.h"
 #include "game/system_services/save_notes.h"
+#include "game/system_services/segment_trace.h"
 #include "game/system_services/sound_channel_pool.h"
 #include "game/system_services/sprite_slot_allocation.h"
 #include "game/system_services/startup_data.h"
 #include "game/system_services/text_bank.h"
+#include "game/system_services/track_data_binding.h"
+#include "game/system_services/track_frame_math.h"
+#include "game/system_services/track_list_decoders.h"
+#include "game/system_services/track_regions.h"
+#include "game/system_services/track_section_contact.h"
 #include "game/system_services/ui_element_creation.h"
+#include "game/system_services/view_fog.h"
 #include "game/system_services/view_layouts.h"
 #include "game/system_services/view_projection.h"
 #include "game/system_services/viewports.h"
@@ -422,6 +432,16 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     geometry_transform_rows(),
                     sprite_slot_allocation_rows(),
                     ui_element_creation_rows(),
+                    track_data_binding_rows(),
+                    track_region_rows(),
+                    track_list_decoder_rows(),
+                    track_frame_math_rows(),
+                    track_section_contact_rows(),
+                    segment_trace_rows(),
+                    node_field_setter_rows(),
+                    palette_lookup_rows(),
+                    view_fog_rows(),
+                    positional_sound_start_rows(),
                     sprite_descriptor_rows(),
                     frame_box_rows(),
                     view_rows(),

@@ -12,9 +12,7 @@
 
 namespace game {
 
-// System services (system_services_stand_ins.cpp): the positional sound start (no sound yet)
-// and the reset of the 2D element instance list.
-void sound_play_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// System services (system_services_stand_ins.cpp): the reset of the 2D element instance list.
 runtime::GuestFunctionRows system_services_stand_in_rows();
 
 // Game world (world_stand_ins.cpp): the race start-up, the course models set-up and the items a

@@ -135,6 +135,7 @@ inline constexpr std::uint32_t kIdentityMatrix = 0x8011418Cu;
 // Three-float vectors the race's player sound nodes start from.
 inline constexpr std::uint32_t kSoundVectorC = 0x80114198u;
 inline constexpr std::uint32_t kSoundVectorB = 0x801141A4u;
+// Also the first vertex of an edge in the segment trace's closest-point test.
 inline constexpr std::uint32_t kSoundOrigin = 0x801141B0u;
 inline constexpr std::uint32_t kScreenHelperTemplatesPlain = 0x801141D4u;  // two sprite templates
 // Two sprite templates, used in the modes with bit 0x80.
@@ -324,6 +325,10 @@ inline constexpr std::uint32_t kTrackSectionCounts = 0x8011E748u;
 inline constexpr std::uint32_t kFallbackVisibilitySet = 0x8011E75Cu;
 
 // The lights the view globals start from.
+inline constexpr std::uint32_t kFogZoneLists = 0x8011E76Cu;   // per track: the fog zone list, 0 = none
+inline constexpr std::uint32_t kViewFarTable = 0x8011E7A8u;   // f32 per fog setting (4 bytes) and player count (16)
+inline constexpr std::uint32_t kFogFarTable = 0x8011E7F0u;    // s16 per fog setting (2 bytes) and player count (8)
+inline constexpr std::uint32_t kFogStartTable = 0x8011E810u;  // s16 per fog setting (2 bytes) and player count (8)
 inline constexpr std::uint32_t kDefaultSceneLights = 0x8011EA18u;
 
 // The block every view_setup writes, whatever block the record names.
@@ -525,6 +530,7 @@ inline constexpr std::uint32_t kScreenClampX = 0x80123BD4u;  // float: the large
 inline constexpr std::uint32_t kScreenClampY = 0x80123BD8u;  // float: the largest screen y a projection keeps
 inline constexpr std::uint32_t kMenuQuarterAngleFactors = 0x80123BDCu;
 inline constexpr std::uint32_t kRaceQuarterAngleFactors = 0x80123BECu;
+inline constexpr std::uint32_t kTrackMinArcDistance = 0x80123BFCu;  // float: below it a trough contact keeps the floor
 inline constexpr std::uint32_t kAdjustTilt = 0x80123DC4u;           // float c1; c2, c3, c4 follow
 inline constexpr std::uint32_t kCountdownTimeOffset = 0x80123DD4u;  // float
 inline constexpr std::uint32_t kItemIconScaleMany = 0x80123DD8u;    // float
@@ -581,6 +587,7 @@ inline constexpr std::uint32_t kPaceTuning = 0x80124310u;
 inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
 
 inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
+inline constexpr GuestGlobal g_track_regions{0x80124EECu, 4, "g_track_regions"};
 inline constexpr GuestGlobal g_billboard_mtx{0x80124EF0u, 64, "g_billboard_mtx"};
 inline constexpr GuestGlobal g_billboard_y_mtx{0x80124F30u, 64, "g_billboard_y_mtx"};
 inline constexpr GuestGlobal g_rdp_task_ticks{0x80124F70u, 4, "g_rdp_task_ticks"};
@@ -650,6 +657,8 @@ inline constexpr GuestGlobal g_sprite_high{0x8013C234u, 4, "g_sprite_high"};
 inline constexpr GuestGlobal g_effect_particles{0x8013C378u, 8800, "g_effect_particles"};
 inline constexpr GuestGlobal g_pak_profiles{0x8013E5D8u, 48 * 64, "g_pak_profiles"};
 inline constexpr GuestGlobal g_part_b_race_hide{0x8013F1D8u, 1, "g_part_b_race_hide"};
+// The same byte read as the race's fog set by the view fog set-up (0 = no fog set-up).
+inline constexpr const GuestGlobal& g_fog_setting = g_part_b_race_hide;
 inline constexpr std::uint32_t kMirrorSecondFlag = 0x8013F1D9u;
 inline constexpr GuestGlobal g_effect_particle_pool{0x8013F1E0u, 24, "g_effect_particle_pool"};
 inline constexpr GuestGlobal g_recording_cells{0x8013F1F8u, 4 * 64, "g_recording_cells"};
@@ -860,6 +869,7 @@ inline constexpr GuestGlobal g_controller_io_lock{0x801497D0u, 24, "g_controller
 inline constexpr GuestGlobal g_sound_listener_byte{0x801497E8u, 1, "g_sound_listener_byte"};
 inline constexpr GuestGlobal g_text_font_ptr{0x801497F0u, 4, "g_text_font_ptr"};
 inline constexpr GuestGlobal g_frame_dl_start{0x801497F4u, 4, "g_frame_dl_start"};
+inline constexpr GuestGlobal g_track_polygons{0x801497F8u, 4, "g_track_polygons"};
 inline constexpr GuestGlobal g_text_glyph_table{0x80149800u, 4, "g_text_glyph_table"};
 inline constexpr GuestGlobal g_sound_sequence_free_list{0x80149808u, 16, "g_sound_sequence_free_list"};
 inline constexpr GuestGlobal g_text_glyph_pages{0x80149820u, 16 * 4, "g_text_glyph_pages"};
@@ -886,7 +896,8 @@ inline constexpr std::uint32_t kViewRectFourViews2 = 0x80149B68u;
 inline constexpr GuestGlobal g_text_char_spacing{0x80149B70u, 1, "g_text_char_spacing"};
 inline constexpr GuestGlobal g_controller_stick_to_buttons{0x80149B74u, 4, "g_controller_stick_to_buttons"};
 inline constexpr std::uint32_t kViewRectFourViews3 = 0x80149B78u;
-inline constexpr GuestGlobal g_track_regions{0x80149B80u, 4, "g_track_regions"};
+// The placements of the track's model set.
+inline constexpr GuestGlobal g_model_placements{0x80149B80u, 4, "g_model_placements"};
 inline constexpr GuestGlobal g_options_page_rows{0x80149B84u, 2, "g_options_page_rows"};  // s16
 inline constexpr GuestGlobal g_text_flags{0x80149B88u, 4, "g_text_flags"};
 
@@ -958,18 +969,26 @@ inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_
 inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_tables"};
 inline constexpr std::uint32_t kRouteTable = 0x80151CE8u;  // s16 current record at +2, 80-byte records from +12
 
+inline constexpr GuestGlobal g_track_vertices{0x8015201Cu, 4, "g_track_vertices"};
 inline constexpr GuestGlobal g_recording_list{0x80152020u, 16, "g_recording_list"};  // key at link record +4
 inline constexpr GuestGlobal g_pace_level{0x80152030u, 1, "g_pace_level"};
 inline constexpr GuestGlobal g_countdown_number{0x80152032u, 2, "g_countdown_number"};  // s16, -1 none
+inline constexpr GuestGlobal g_track_sections{0x80152034u, 4, "g_track_sections"};
 inline constexpr GuestGlobal g_vehicle_event_records{0x80152038u, 720,
                                                      "g_vehicle_event_records"};  // six 120-byte records
+inline constexpr GuestGlobal g_track_cell_lists{0x80152460u, 4, "g_track_cell_lists"};
 inline constexpr GuestGlobal g_sound_group_chain{0x80152464u, 4, "g_sound_group_chain"};
+inline constexpr GuestGlobal g_track_vertex_lists{0x80152568u, 4, "g_track_vertex_lists"};
 inline constexpr GuestGlobal g_model_variant_option{0x80152570u, 1, "g_model_variant_option"};
+inline constexpr GuestGlobal g_track_tagged_polygons{0x801525ECu, 4, "g_track_tagged_polygons"};
 inline constexpr GuestGlobal g_sim_enabled{0x801525F0u, 2, "g_sim_enabled"};
 inline constexpr GuestGlobal g_sound_group_work{0x801525FCu, 4, "g_sound_group_work"};
+inline constexpr GuestGlobal g_track_tagged_polygon_count{0x8015267Cu, 2, "g_track_tagged_polygon_count"};
 inline constexpr GuestGlobal g_sound_res8_data{0x80152690u, 4, "g_sound_res8_data"};
 inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_save_handles"};
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
+inline constexpr GuestGlobal g_track_data_ptr{0x801526DCu, 4, "g_track_data_ptr"};
+inline constexpr GuestGlobal g_track_header{0x801526F0u, 4, "g_track_header"};
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
 inline constexpr GuestGlobal g_options_page_pointer_speed{0x8015273Cu, 4, "g_options_page_pointer_speed"};  // float

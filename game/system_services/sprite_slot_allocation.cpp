@@ -64,10 +64,17 @@ void sprite_slot_alloc(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::return_s32(ctx, static_cast<std::int32_t>(slot));
 }
 
+void sprite_slot_free(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    // The index is the caller's; a slot outside RAM is not written.
+    const std::uint32_t state = slot_address(arg_u32(rdram, ctx, 0)) + ss::kState;
+    if (runtime::guest_ram_bytes_from(state) >= 1) write_u8(rdram, state, ss::kStateFree);
+}
+
 namespace {
 
-// The size is 0: the extent of the game's code of this routine is not known here.
+// Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kSpriteSlotAllocationRows[] = {
+    {routine::sprite_slot_free, sprite_slot_free, 0},
     {routine::sprite_slot_alloc, sprite_slot_alloc, 0},
 };
 

@@ -28,7 +28,7 @@ protected:
     TrackVisibilityTest() {
         region(0, {0, 0, 0}, {-100, -50, -100}, {100, 50, 100}, 1);
         region(1, {80, 0, 0}, {-100, -50, -100}, {100, 100, 100}, -1);
-        write_u32(rdram(), game::g_track_regions.address, kRegions);
+        write_u32(rdram(), game::g_model_placements.address, kRegions);
         write_u8(rdram(), game::g_current_track.address, 2);
         write_u8(rdram(), game::kTrackSectionCounts + 2, kSections);
         write_u16(rdram(), game::g_track_first_node.address, static_cast<std::uint16_t>(kFirstSection));
@@ -102,7 +102,7 @@ TEST_F(TrackVisibilityTest, TracksOutsideTheTableUseTheFallbackSet) {
 }
 
 TEST_F(TrackVisibilityTest, ATrackWithoutRegionsLeavesTheSections) {
-    write_u32(rdram(), game::g_track_regions.address, 0);
+    write_u32(rdram(), game::g_model_placements.address, 0);
     write_u32(rdram(), game::scene_node_address(kFirstSection), 0x80000005u);
     write_f32(rdram(), kPoint, 0);
     call().u32(0).u32(kPoint).u32(1).call(game::physics_float_calc);

@@ -7,6 +7,9 @@
 
 #include <array>
 #include <bit>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "game/render/viewport_records.h"
 #include "game/symbols/main_section_globals.h"
@@ -134,6 +137,58 @@ TEST_F(GeometryTransforms, UnprojectionUndoesProjectionAndHonoursTheSwitches) {
     const Screen s = project({5, -10, 10});
     EXPECT_EQ(s, (Screen{0, 180}));
     EXPECT_EQ(unproject(s, vec(kOut)[2]), (Vec{5, -10, 10}));
+}
+
+// Bit for bit what the MIPS FPU gives for the same sums (the oracle program's lines).
+TEST_F(GeometryTransforms, RowProductsAndProjectionMatchMipsBitForBit) {
+#ifndef VELKOR_GEOMETRY_ORACLE
+    GTEST_SKIP() << "mips-linux-gnu-gcc or qemu-mips not found";
+#else
+    std::ifstream in(VELKOR_GEOMETRY_ORACLE);
+    int rows = 0, projections = 0;
+    const auto f = [](std::istringstream& line) {
+        std::string word;
+        line >> word;
+        return std::bit_cast<float>(static_cast<std::uint32_t>(std::stoul(word, nullptr, 16)));
+    };
+    const auto bits = [&](std::uint32_t at) { return std::bit_cast<std::uint32_t>(mem_f32(rdram(), at)); };
+    for (std::string text; std::getline(in, text);) {
+        std::istringstream line(text);
+        std::string kind;
+        line >> kind;
+        if (kind == "T") {
+            Vec v{f(line), f(line), f(line)};
+            for (std::uint32_t k = 0; k < 9; ++k) write_f32(rdram(), kMatrix + 4 * k, f(line));
+            vec(kIn, v);
+            machine_.call().u32(kIn).u32(kOut).u32(kMatrix).call(game::routine::vec3_transform_mat3);
+            for (std::uint32_t k = 0; k < 3; ++k)
+                ASSERT_EQ(bits(kOut + 4 * k), std::bit_cast<std::uint32_t>(f(line))) << text;
+            ++rows;
+        } else {
+            const Vec point{f(line), f(line), f(line)};
+            std::array<float, 9> m;
+            for (float& e : m) e = f(line);
+            const Vec at{f(line), f(line), f(line)};
+            camera(m, at);
+            const std::uint32_t r = game::viewport_record(1);
+            for (const std::uint32_t field :
+                 {vp::kFactorX, vp::kFactorY, vp::kWidth, vp::kHeight, vp::kCentreX, vp::kCentreY})
+                write_f32(rdram(), r + field, f(line));
+            const Screen s = project(point);
+            for (std::uint32_t k = 0; k < 3; ++k)
+                ASSERT_EQ(bits(kOut + 4 * k), std::bit_cast<std::uint32_t>(f(line))) << text;
+            const float sx = f(line), sy = f(line);
+            const auto pinned = [](float v) {
+                return v < -32768.0f ? -32768 : v > 32767.0f ? 32767 : static_cast<int>(v);
+            };
+            ASSERT_EQ(s[0], pinned(sx)) << text;
+            ASSERT_EQ(s[1], pinned(sy)) << text;
+            ++projections;
+        }
+    }
+    EXPECT_EQ(rows, 2000);
+    EXPECT_EQ(projections, 2000);
+#endif
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The sprite slot and element instance allocators: a freed hole below the count is taken
 // first, the count and its high-water mark grow only past it, the new record's fields, and a
-// full table answering -1 or 0 with nothing written past it.
+// full table answering -1 or 0 with nothing written past it; freeing a slot, and the setters of
+// node and object fields.
 #include "game/system_services/sprite_slot_allocation.h"
 
 #include <gtest/gtest.h>
 
 #include "game/core_services/asset_instances.h"
+#include "game/core_services/scene_nodes.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/system_services/node_field_setters.h"
 #include "game/system_services/ui_element_creation.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
@@ -29,6 +32,7 @@ protected:
     Allocators() {
         test_support::GuestMachine::register_rows(game::sprite_slot_allocation_rows());
         test_support::GuestMachine::register_rows(game::ui_element_creation_rows());
+        test_support::GuestMachine::register_rows(game::node_field_setter_rows());
         calls_.add("setup", game::routine::func_8008C074, 7);
     }
     std::uint8_t* rdram() { return machine_.rdram(); }
@@ -113,6 +117,33 @@ TEST_F(Allocators, AFullElementTableAnswersZero) {
     write_u32(rdram(), game::g_ui_element_count.address, game::kUiElementCount);
     EXPECT_EQ(element_create(0, 1), 0u);
     EXPECT_TRUE(calls_.log().empty());
+}
+
+TEST_F(Allocators, FreeingTheLastSlotKeepsTheCount) {
+    for (int i = 0; i < 3; ++i) slot_alloc(1, 2, 3, 0, 0, 8, 8);
+    machine_.call().u32(2).call(game::routine::sprite_slot_free);
+    EXPECT_EQ(mem_u8(rdram(), slot(2) + ss::kState), ss::kStateFree);
+    EXPECT_EQ(mem_u32(rdram(), game::g_sprite_slot_count.address), 3u);
+    EXPECT_EQ(slot_alloc(1, 2, 3, 0, 0, 8, 8), 2) << "the freed slot is taken again";
+}
+
+TEST_F(Allocators, NodeAndObjectSettersWriteTheirFields) {
+    const std::uint32_t node5 = game::scene_node_address(5);
+    EXPECT_EQ(machine_.call().u32(5).u32(0x1234).u32(0xCAFEF00Du).call(game::routine::scene_node_set_extra), node5);
+    EXPECT_EQ(mem_u16(rdram(), node5 + 0x1A), 0x1234);
+    EXPECT_EQ(mem_u32(rdram(), node5 + 0x1C), 0xCAFEF00Du);
+    // The s16 setters take only the index's low halfword.
+    machine_.call().u32(0x10005).u32(0x11111111u).call(game::routine::scene_node_set_word_34);
+    machine_.call().u32(0x10005).u32(0x22222222u).call(game::routine::scene_node_set_word_38);
+    EXPECT_EQ(mem_u32(rdram(), node5 + 0x34), 0x11111111u);
+    EXPECT_EQ(mem_u32(rdram(), node5 + 0x38), 0x22222222u);
+    EXPECT_EQ(machine_.call().u32(7).call(game::routine::scene_node_colour_ptr), game::scene_node_address(7) + 0x3C);
+    constexpr std::uint32_t kObject = 0x80280400u;
+    write_u32(rdram(), kObject + 4, 0xAAAAAAAAu);
+    write_u32(rdram(), kObject + 8, 0xBBBBBBBBu);
+    machine_.call().u32(kObject).u32(0xFFFF0042u).call(game::routine::object_set_node);
+    EXPECT_EQ(mem_u32(rdram(), kObject + 4), 0xAAAA0042u);
+    EXPECT_EQ(mem_u32(rdram(), kObject + 8), 0xBBBBBBBBu);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The handlers turn colours, pulses and times into unsigned integers the way the game's compiler
-// does, which differs from a host cast at the edges; one definition keeps every handler alike.
+// The game turns colours, pulses, times and fog ranges into unsigned integers the way its compiler
+// does, which differs from a host cast at the edges; one definition keeps every caller alike.
 #include <cstdint>
 
 namespace game {

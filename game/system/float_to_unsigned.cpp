@@ -1,7 +1,7 @@
 // The guest compiler's float-to-unsigned sequence: a value below 2^31 is truncated as a signed
 // word, a value from 2^31 is truncated after taking 2^31 off and gets the top bit back, and what
 // the hardware cannot convert reads as the all-ones word it produces.
-#include "game/frontend_handlers/float_to_unsigned.h"
+#include "game/system/float_to_unsigned.h"
 
 #include "runtime/base/float_conversion.h"
 
