@@ -180,9 +180,11 @@ void two_wheel_ride(std::uint8_t* rdram, std::int32_t vehicle, int pair) {
     // The raised pair's heights, the grounded pair's, and the contacts of each.
     const float up0 = pair == 0 ? w[0] : w[2], up1 = pair == 0 ? w[1] : w[3];
     const float down0 = pair == 0 ? w[2] : w[0], down1 = pair == 0 ? w[3] : w[1];
-    const std::int32_t contacts = mem_s32(rdram, g_contact_count.address);
-    const std::int32_t raised_contacts = mem_s32(rdram, (pair == 0 ? g_contact_pair_a : g_contact_pair_b).address);
-    const std::int32_t grounded_contacts = mem_s32(rdram, (pair == 0 ? g_contact_pair_b : g_contact_pair_a).address);
+    const std::int32_t contacts = mem_s32(rdram, g_type4_wheels_down.address);
+    const std::int32_t raised_contacts =
+        mem_s32(rdram, (pair == 0 ? g_type4_front_wheels_down : g_type4_rear_wheels_down).address);
+    const std::int32_t grounded_contacts =
+        mem_s32(rdram, (pair == 0 ? g_type4_rear_wheels_down : g_type4_front_wheels_down).address);
     const std::uint32_t flag = pair == 0 ? 0x4u : 0x2u;
     const std::uint32_t start = aux + (pair == 0 ? aux_record::kFrontStart : aux_record::kRearStart);
     const std::uint32_t end = aux + (pair == 0 ? aux_record::kFrontEnd : aux_record::kRearEnd);
@@ -239,9 +241,10 @@ void rotation_detector(std::uint8_t* rdram, std::int32_t vehicle, const Rotation
     const std::uint32_t o1 = (c + 1) % 3, o2 = (c + 2) % 3;
     std::uint32_t flags = mem_u32(rdram, aux + aux_record::kFlags);
     if ((flags & d.flag) == 0) {
-        const float m = mem_f32(rdram, g_rotation_magnitudes.address + 4 * c);
-        if (mem_u32(rdram, g_airborne.address) != 0 && m > mem_f32(rdram, g_rotation_magnitudes.address + 4 * o1) &&
-            m > mem_f32(rdram, g_rotation_magnitudes.address + 4 * o2)) {
+        const float m = mem_f32(rdram, g_type4_abs_rotation.address + 4 * c);
+        if (mem_u32(rdram, g_type4_off_ground.address) != 0 &&
+            m > mem_f32(rdram, g_type4_abs_rotation.address + 4 * o1) &&
+            m > mem_f32(rdram, g_type4_abs_rotation.address + 4 * o2)) {
             write_u32(rdram, aux + aux_record::kFlags, flags | d.flag);
             for (std::uint32_t i = 0; i < 3; ++i)
                 write_f32(rdram, sums + 4 * i, mem_f32(rdram, v + kVehicleRotation + 4 * i));
@@ -249,7 +252,7 @@ void rotation_detector(std::uint8_t* rdram, std::int32_t vehicle, const Rotation
         return;
     }
     const bool reversed = mem_u32(rdram, d.reversal.address) != 0;
-    const std::int32_t contacts = mem_s32(rdram, g_contact_count.address);
+    const std::int32_t contacts = mem_s32(rdram, g_type4_wheels_down.address);
     if (!reversed && contacts < 3) {
         for (std::uint32_t i = 0; i < 3; ++i) {
             write_f32(rdram, sums + 4 * i, mem_f32(rdram, sums + 4 * i) + mem_f32(rdram, v + kVehicleRotation + 4 * i));
@@ -337,17 +340,17 @@ void raised_pair_b_event_update(std::uint8_t* rdram, runtime::GuestCpuContext* c
 
 void rotation_x_event_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     rotation_detector(rdram, register_s32(ctx, runtime::kT1),
-                      {0x40, 0x10, 0, g_rotation_reversed_x, kRotationXEventLimits, false, 0, 1});
+                      {0x40, 0x10, 0, g_type4_rotation_reversed_first, kRotationXEventLimits, false, 0, 1});
 }
 
 void rotation_y_event_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     rotation_detector(rdram, register_s32(ctx, runtime::kT1),
-                      {0x10, 0x1C, 1, g_rotation_reversed_y, kRotationYEventLimits, false, 4, 4});
+                      {0x10, 0x1C, 1, g_type4_rotation_reversed_second, kRotationYEventLimits, false, 4, 4});
 }
 
 void rotation_z_event_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     rotation_detector(rdram, register_s32(ctx, runtime::kT1),
-                      {0x20, 0x04, 2, g_rotation_reversed_z, kRotationZEventLimits, true, 3, 2});
+                      {0x20, 0x04, 2, g_type4_rotation_reversed_third, kRotationZEventLimits, true, 3, 2});
 }
 
 namespace {

@@ -142,6 +142,7 @@
 #include "game/race_support/route_loading.h"
 #include "game/race_support/route_placement.h"
 #include "game/race_support/stunt_events.h"
+#include "game/race_support/stunt_tracking.h"
 #include "game/race_support/track_patch_points.h"
 #include "game/race_support/trigger_check.h"
 #include "game/render/frame_render.h"
@@ -411,6 +412,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     mover_object_position_rows(),
                     trigger_check_rows(),
                     stunt_event_rows(),
+                    stunt_tracking_rows(),
                     ground_alignment_rows(),
                     route_placement_rows(),
                     race_sounds_rows(),

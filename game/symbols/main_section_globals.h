@@ -540,6 +540,15 @@ inline constexpr std::uint32_t kRouteAnchorStartDistance =
     0x80123DFCu;  // float: the same for the driving routes' anchors
 inline constexpr std::uint32_t kMainAnchorStartDistance = 0x80123E00u;  // float: the same for the main path's anchors
 inline constexpr std::uint32_t kTwoWheelEventSteps = 0x80123EE4u;  // float seconds per event: front pair, rear pair
+inline constexpr std::uint32_t kType4EndDelay = 0x80123F38u;       // float seconds
+inline constexpr std::uint32_t kTwoSideEventStepFirst =
+    0x80123F3Cu;  // float seconds per two-wheel event, the first player evaluated
+inline constexpr std::uint32_t kJumpRotationLimit =
+    0x80123F40u;  // float: the first and second axes' jump rotation threshold
+inline constexpr std::uint32_t kJumpRotationLimitThird = 0x80123F44u;  // float: the third axis's
+inline constexpr std::uint32_t kJumpRotationSumLimit = 0x80123F48u;    // float
+inline constexpr std::uint32_t kTwoSideEventStepLater =
+    0x80123F50u;  // float seconds per two-wheel event, later players
 inline constexpr std::uint32_t kRotationXEventLimits =
     0x80123EECu;  // floats: off-axis limit, window low, high, landing, adjust +, adjust -
 inline constexpr std::uint32_t kRotationYEventLimits =
@@ -1015,6 +1024,8 @@ inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_sa
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
+inline constexpr GuestGlobal g_type4_end_flag{0x80152738u, 4,
+                                              "g_type4_end_flag"};  // s32: 1 once game type 4's end delay has run out
 inline constexpr GuestGlobal g_options_page_pointer_speed{0x8015273Cu, 4, "g_options_page_pointer_speed"};  // float
 inline constexpr GuestGlobal g_options_page_row_speed{0x80152740u, 4, "g_options_page_row_speed"};          // float
 inline constexpr GuestGlobal g_race_entry_count{0x80152744u, 1, "g_race_entry_count"};                      // s8
@@ -1114,14 +1125,16 @@ inline constexpr GuestGlobal g_vehicle_aux_records{
     0x801569B8u, 4 * 124, "g_vehicle_aux_records"};  // the stunt detectors' state, one 124-byte record per player
 inline constexpr GuestGlobal g_transform_slot_count{0x80156BACu, 4, "g_transform_slot_count"};
 inline constexpr GuestGlobal g_load_request_queue{0x80156BB0u, 24, "g_load_request_queue"};
-inline constexpr GuestGlobal g_rotation_reversed_x{
-    0x80156BC8u, 4, "g_rotation_reversed_x"};  // rotation component 0 changed direction this frame
+inline constexpr GuestGlobal g_type4_rotation_reversed_first{
+    0x80156BC8u, 4, "g_type4_rotation_reversed_first"};  // rotation component 0 changed direction this frame
 inline constexpr GuestGlobal g_load_request_message{0x80156BD4u, 4, "g_load_request_message"};
-inline constexpr GuestGlobal g_rotation_reversed_y{0x80156BD8u, 4, "g_rotation_reversed_y"};  // component 1
+inline constexpr GuestGlobal g_type4_rotation_reversed_second{0x80156BD8u, 4,
+                                                              "g_type4_rotation_reversed_second"};  // component 1
 inline constexpr GuestGlobal g_hud_show_track_map{0x80156BDCu, 1, "g_hud_show_track_map"};
 inline constexpr GuestGlobal g_frame_gfx_tasks{0x80156BE0u, 256, "g_frame_gfx_tasks"};
 inline constexpr GuestGlobal g_bbox_vertex_count{0x80156CE0u, 4, "g_bbox_vertex_count"};
-inline constexpr GuestGlobal g_rotation_reversed_z{0x80156CE4u, 4, "g_rotation_reversed_z"};  // component 2
+inline constexpr GuestGlobal g_type4_rotation_reversed_third{0x80156CE4u, 4,
+                                                             "g_type4_rotation_reversed_third"};  // component 2
 inline constexpr GuestGlobal g_hud_show_radar{0x80156CE8u, 1, "g_hud_show_radar"};
 inline constexpr GuestGlobal g_color_buffer_0{0x80156CECu, 4, "g_color_buffer_0"};
 
@@ -1129,34 +1142,40 @@ inline constexpr GuestGlobal g_color_buffer_0{0x80156CECu, 4, "g_color_buffer_0"
 inline constexpr GuestGlobal g_controller_states{0x80156CF0u, 64, "g_controller_states"};
 
 inline constexpr GuestGlobal g_resource_slots{0x80156D38u, 1280,
-                                              "g_resource_slots"};                // 64 ResourceSlot records of 20 bytes
-inline constexpr GuestGlobal g_contact_count{0x80157238u, 4, "g_contact_count"};  // wheels in contact, 0..4
+                                              "g_resource_slots"};  // 64 ResourceSlot records of 20 bytes
+inline constexpr GuestGlobal g_type4_wheels_down{0x80157238u, 4, "g_type4_wheels_down"};  // wheels in contact, 0..4
 inline constexpr GuestGlobal g_hud_show_times{0x8015723Cu, 1, "g_hud_show_times"};
 inline constexpr GuestGlobal g_color_buffer_1{0x80157240u, 4, "g_color_buffer_1"};
 inline constexpr GuestGlobal g_screen_abort{0x80157244u, 1, "g_screen_abort"};
 inline constexpr GuestGlobal g_bound_vertices{0x80157248u, 16 * 1024, "g_bound_vertices"};
+inline constexpr GuestGlobal g_type4_left_wheels_down{0x8015B248u, 4, "g_type4_left_wheels_down"};  // of wheels 0 and 2
 inline constexpr GuestGlobal g_hud_clock_enabled{0x8015B24Cu, 1, "g_hud_clock_enabled"};
 inline constexpr GuestGlobal g_frame_mem_base{0x8015B250u, 4, "g_frame_mem_base"};
 
 inline constexpr GuestGlobal g_scene_root{0x8015B254u, 2, "g_scene_root"};  // s16
+inline constexpr GuestGlobal g_type4_right_wheels_down{0x8015B258u, 4,
+                                                       "g_type4_right_wheels_down"};  // of wheels 1 and 3
 inline constexpr GuestGlobal g_hud_gauges_shown{0x8015B25Cu, 1, "g_hud_gauges_shown"};
 inline constexpr GuestGlobal g_mtx_pool_ptr{0x8015B260u, 4, "g_mtx_pool_ptr"};
 inline constexpr GuestGlobal g_ui_elements{0x8015B268u, 17600, "g_ui_elements"};
-inline constexpr GuestGlobal g_contact_pair_b{0x8015F728u, 4, "g_contact_pair_b"};  // contacts among wheels 2 and 3
+inline constexpr GuestGlobal g_type4_rear_wheels_down{0x8015F728u, 4,
+                                                      "g_type4_rear_wheels_down"};  // contacts among wheels 2 and 3
 inline constexpr GuestGlobal g_hud_speed_enabled{0x8015F72Cu, 1, "g_hud_speed_enabled"};
 inline constexpr GuestGlobal frame_gfx_task_index{0x8015F72Du, 1, "frame_gfx_task_index"};
-inline constexpr GuestGlobal g_contact_pair_a{0x8015F730u, 4, "g_contact_pair_a"};  // contacts among wheels 0 and 1
+inline constexpr GuestGlobal g_type4_front_wheels_down{0x8015F730u, 4,
+                                                       "g_type4_front_wheels_down"};  // contacts among wheels 0 and 1
 inline constexpr GuestGlobal g_hud_show_odometer{0x8015F734u, 1, "g_hud_show_odometer"};
 inline constexpr GuestGlobal g_option_texture_filter{0x8015F738u, 4, "g_option_texture_filter"};
-inline constexpr GuestGlobal g_airborne{0x80161360u, 4, "g_airborne"};
+inline constexpr GuestGlobal g_type4_off_ground{0x80161360u, 4, "g_type4_off_ground"};
 
 inline constexpr GuestGlobal g_point_effect_frames{0x80161368u, 12, "g_point_effect_frames"};  // u16 by stage
 inline constexpr GuestGlobal g_hud_show_laps{0x8016137Cu, 1, "g_hud_show_laps"};
 inline constexpr GuestGlobal g_option_color_dither{0x80161380u, 4, "g_option_color_dither"};
-inline constexpr GuestGlobal g_rotation_magnitudes{
-    0x80161388u, 12, "g_rotation_magnitudes"};  // float per rotation component, this frame
+inline constexpr GuestGlobal g_type4_abs_rotation{0x80161388u, 12,
+                                                  "g_type4_abs_rotation"};  // float per rotation component, this frame
 inline constexpr GuestGlobal g_hud_gear_enabled{0x80161394u, 1, "g_hud_gear_enabled"};
 inline constexpr GuestGlobal g_option_vi_dither_filter{0x80161398u, 4, "g_option_vi_dither_filter"};
+inline constexpr GuestGlobal g_type4_end_timer{0x8016139Cu, 4, "g_type4_end_timer"};  // float seconds
 inline constexpr GuestGlobal g_hud_show_warning{0x801613A0u, 1, "g_hud_show_warning"};
 inline constexpr GuestGlobal g_option_divot{0x801613A4u, 4, "g_option_divot"};
 inline constexpr GuestGlobal g_vehicle_markers_enabled{0x801613A8u, 1, "g_vehicle_markers_enabled"};
@@ -1647,6 +1666,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_res7_data,
     g_input_lock_message,
     g_race_laps,
+    g_type4_end_flag,
     g_race_entry_count,
     g_game_clock,
     g_rsp_task_done,
@@ -1721,41 +1741,44 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_vehicle_aux_records,
     g_transform_slot_count,
     g_load_request_queue,
-    g_rotation_reversed_x,
+    g_type4_rotation_reversed_first,
     g_load_request_message,
-    g_rotation_reversed_y,
+    g_type4_rotation_reversed_second,
     g_hud_show_track_map,
     g_frame_gfx_tasks,
     g_bbox_vertex_count,
-    g_rotation_reversed_z,
+    g_type4_rotation_reversed_third,
     g_hud_show_radar,
     g_color_buffer_0,
     g_controller_states,
     g_resource_slots,
-    g_contact_count,
+    g_type4_wheels_down,
     g_hud_show_times,
     g_color_buffer_1,
     g_screen_abort,
     g_progress_total,
     g_bound_vertices,
+    g_type4_left_wheels_down,
     g_hud_clock_enabled,
     g_frame_mem_base,
     g_scene_root,
+    g_type4_right_wheels_down,
     g_hud_gauges_shown,
     g_mtx_pool_ptr,
     g_ui_elements,
-    g_contact_pair_b,
+    g_type4_rear_wheels_down,
     g_hud_speed_enabled,
-    g_contact_pair_a,
+    g_type4_front_wheels_down,
     g_hud_show_odometer,
     g_option_texture_filter,
-    g_airborne,
+    g_type4_off_ground,
     g_point_effect_frames,
     g_hud_show_laps,
     g_option_color_dither,
-    g_rotation_magnitudes,
+    g_type4_abs_rotation,
     g_hud_gear_enabled,
     g_option_vi_dither_filter,
+    g_type4_end_timer,
     g_hud_show_warning,
     g_option_divot,
     g_vehicle_markers_enabled,

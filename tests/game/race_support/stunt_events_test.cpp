@@ -147,11 +147,11 @@ TEST_F(StuntEvents, RecordsForFourPlayersOnlyVehiclesFourAndFiveTouchNothing) {
     const std::uint32_t after_aux = aux(4);
     for (std::uint32_t i = 0; i < 2 * kEventSize; i += 4) runtime::write_u32(rdram(), after_events + i, 0xA5A5A5A5u);
     for (std::uint32_t i = 0; i < 2 * kAuxSize; i += 4) runtime::write_u32(rdram(), after_aux + i, 0x5A5A5A5Au);
-    runtime::write_u32(rdram(), game::g_contact_count.address, 2);
-    runtime::write_u32(rdram(), game::g_contact_pair_a.address, 2);
-    runtime::write_u32(rdram(), game::g_contact_pair_b.address, 2);
-    runtime::write_u32(rdram(), game::g_airborne.address, 1);
-    runtime::write_f32(rdram(), game::g_rotation_magnitudes.address, 1.0f);
+    runtime::write_u32(rdram(), game::g_type4_wheels_down.address, 2);
+    runtime::write_u32(rdram(), game::g_type4_front_wheels_down.address, 2);
+    runtime::write_u32(rdram(), game::g_type4_rear_wheels_down.address, 2);
+    runtime::write_u32(rdram(), game::g_type4_off_ground.address, 1);
+    runtime::write_f32(rdram(), game::g_type4_abs_rotation.address, 1.0f);
     for (const std::int32_t v : {4, 5}) {
         for (std::int32_t k = 0; k <= 11; ++k) raise(k, v);
         machine.call().s32(v).call(game::routine::vehicle_event_record_reset);
@@ -182,14 +182,14 @@ TEST_F(StuntEvents, TwoWheelRidesRaiseOneEventPerStartedStepBeyondAQuarterSecond
     for (const Case& c : {Case{0.2f, 0}, Case{0.3f, 1}, Case{0.75f, 1}, Case{0.8f, 2}, Case{1.3f, 3}}) {
         // Start: two wheels in contact, both rear.
         set_clock(10.0f);
-        runtime::write_u32(rdram(), game::g_contact_count.address, 2);
-        runtime::write_u32(rdram(), game::g_contact_pair_b.address, 2);
+        runtime::write_u32(rdram(), game::g_type4_wheels_down.address, 2);
+        runtime::write_u32(rdram(), game::g_type4_rear_wheels_down.address, 2);
         run(game::routine::raised_pair_a_event_update, runtime::kS1, 0);
         ASSERT_EQ(runtime::mem_u32(rdram(), aux(0)) & 0x4, 0x4u);
         ASSERT_EQ(runtime::mem_f32(rdram(), aux(0) + 0x50), -1.0f);
         // End: all four wheels down.
         set_clock(10.0f + c.seconds);
-        runtime::write_u32(rdram(), game::g_contact_count.address, 4);
+        runtime::write_u32(rdram(), game::g_type4_wheels_down.address, 4);
         run(game::routine::raised_pair_a_event_update, runtime::kS1, 0);
         EXPECT_EQ(runtime::mem_u32(rdram(), aux(0)) & 0x4, 0u);
         total = static_cast<std::int16_t>(total + c.events);
@@ -206,10 +206,10 @@ TEST_F(StuntEvents, ARollInTheAirIsRaisedInsideTheWindowAndOnLandingPastTheLandi
     const auto frame = [&](float rx, float ry, std::int32_t contacts) {
         runtime::write_f32(rdram(), v + 0x368, rx);
         runtime::write_f32(rdram(), v + 0x36C, ry);
-        runtime::write_f32(rdram(), game::g_rotation_magnitudes.address, std::abs(rx));
-        runtime::write_f32(rdram(), game::g_rotation_magnitudes.address + 4, std::abs(ry));
-        runtime::write_u32(rdram(), game::g_airborne.address, contacts == 0 ? 1 : 0);
-        runtime::write_u32(rdram(), game::g_contact_count.address, static_cast<std::uint32_t>(contacts));
+        runtime::write_f32(rdram(), game::g_type4_abs_rotation.address, std::abs(rx));
+        runtime::write_f32(rdram(), game::g_type4_abs_rotation.address + 4, std::abs(ry));
+        runtime::write_u32(rdram(), game::g_type4_off_ground.address, contacts == 0 ? 1 : 0);
+        runtime::write_u32(rdram(), game::g_type4_wheels_down.address, static_cast<std::uint32_t>(contacts));
         run(game::routine::rotation_x_event_update, runtime::kT1, 0);
     };
     frame(1.5f, 0.1f, 0);  // starts: sums (1.5, 0.1, 0)
