@@ -133,6 +133,7 @@
 #include "game/main_loop/sound_routines.h"
 #include "game/main_loop/sprite_routines.h"
 #include "game/main_loop/timed_demo.h"
+#include "game/race_support/course_object_sounds.h"
 #include "game/race_support/ground_alignment.h"
 #include "game/race_support/mover_object_positions.h"
 #include "game/race_support/path_links.h"
@@ -415,6 +416,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     stunt_tracking_rows(),
                     ground_alignment_rows(),
                     route_placement_rows(),
+                    course_object_sound_rows(),
                     race_sounds_rows(),
                     race_quit_rows(),
                     screen_position_page_rows(),
