@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/core_services/vehicle_records.h"
+#include "game/race_support/stunt_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -25,64 +27,15 @@ using runtime::mem_u32;
 using runtime::write_f32;
 using runtime::write_u32;
 
-namespace event_record {
-constexpr std::uint32_t kSize = 120;
-constexpr std::uint32_t kTouched = 0x00;  // u16
-constexpr std::uint32_t kNoScore = 0x02;  // u16
-constexpr std::uint32_t kClock = 0x04;    // f32
-constexpr std::uint32_t kBest = 0x08;     // s32
-constexpr std::uint32_t kPoints = 0x0C;   // s32
-constexpr std::uint32_t kLastScore = 0x10;
-constexpr std::uint32_t kTotal = 0x14;
-constexpr std::uint32_t kChanges = 0x18;
-constexpr std::uint32_t kPreviousKind = 0x1C;
-constexpr std::uint32_t kCounts = 0x20;      // s16 x 10
-constexpr std::uint32_t kLastCounts = 0x34;  // s16 x 10
-constexpr std::uint32_t kRaceCounts = 0x48;  // s16 x 10
-constexpr std::uint32_t kTimer = 0x60;       // f32
-constexpr std::uint32_t kBonus = 0x64;       // byte
-constexpr std::uint32_t kLastBonus = 0x65;
-constexpr std::uint32_t kClass = 0x66;
-constexpr std::uint32_t kLastClass = 0x67;
-constexpr std::uint32_t kMultiplier = 0x68;
-constexpr std::uint32_t kLastMultiplier = 0x6C;
-constexpr std::uint32_t kNewKinds = 0x70;
-constexpr std::uint32_t kEnded = 0x74;
-}  // namespace event_record
-
-namespace aux_record {
-constexpr std::uint32_t kSize = 124;
-constexpr std::uint32_t kFlags = 0x00;
-constexpr std::uint32_t kRearStart = 0x44;  // the kind-8 state's times
-constexpr std::uint32_t kRearEnd = 0x48;
-constexpr std::uint32_t kFrontStart = 0x4C;  // the kind-7 state's times
-constexpr std::uint32_t kFrontEnd = 0x50;
-constexpr std::uint32_t kResetFlags = 0x15000000;
-constexpr std::uint32_t kRotationEventSeen = 0x80;
-}  // namespace aux_record
-
 constexpr std::int32_t kCountedKinds = 10;
 constexpr std::int32_t kUnscoredKind = 10;
 constexpr std::int32_t kEndKind = 11;
-constexpr std::uint32_t kVehicleRecordSize = 952;
-constexpr std::uint32_t kVehicleFlags = 0xE8;
-constexpr std::uint32_t kVehicleGrounded = 0x00100000;
-constexpr std::uint32_t kVehicleRotation = 0x368;  // f32 x 3
-constexpr std::uint32_t kRaceRecordSize = 2056;
-constexpr std::uint32_t kWheelHeights = 0x5EC;  // f32 x 4
 constexpr int kMaxRideEvents = 1000;
 
 bool is_player(std::int32_t vehicle) { return vehicle >= 0 && vehicle < kStuntPlayers; }
 
-std::uint32_t event_address(std::int32_t vehicle) {
-    return g_vehicle_event_records.address + event_record::kSize * static_cast<std::uint32_t>(vehicle);
-}
-std::uint32_t aux_address(std::int32_t vehicle) {
-    return g_vehicle_aux_records.address + aux_record::kSize * static_cast<std::uint32_t>(vehicle);
-}
-std::uint32_t vehicle_address(std::int32_t vehicle) {
-    return g_vehicle_records.address + kVehicleRecordSize * static_cast<std::uint32_t>(vehicle);
-}
+std::uint32_t event_address(std::int32_t vehicle) { return stunt_event_record(vehicle); }
+std::uint32_t aux_address(std::int32_t vehicle) { return stunt_aux_record(vehicle); }
 
 void add_s32(std::uint8_t* rdram, std::uint32_t address, std::int32_t amount) {
     write_u32(rdram, address, mem_u32(rdram, address) + static_cast<std::uint32_t>(amount));
@@ -174,9 +127,9 @@ void close_combo(std::uint8_t* rdram, std::int32_t vehicle) {
 void two_wheel_ride(std::uint8_t* rdram, std::int32_t vehicle, int pair) {
     if (!is_player(vehicle)) return;
     const std::uint32_t aux = aux_address(vehicle);
-    const std::uint32_t race = g_vehicle_race_records.address + kRaceRecordSize * static_cast<std::uint32_t>(vehicle);
+    const std::uint32_t race = vehicle_race_record(static_cast<std::uint32_t>(vehicle));
     std::array<float, 4> w{};
-    for (std::uint32_t i = 0; i < 4; ++i) w[i] = mem_f32(rdram, race + kWheelHeights + 4 * i);
+    for (std::uint32_t i = 0; i < 4; ++i) w[i] = mem_f32(rdram, race + stunt_vehicle::kRaceWheelHeights + 4 * i);
     // The raised pair's heights, the grounded pair's, and the contacts of each.
     const float up0 = pair == 0 ? w[0] : w[2], up1 = pair == 0 ? w[1] : w[3];
     const float down0 = pair == 0 ? w[2] : w[0], down1 = pair == 0 ? w[3] : w[1];
@@ -236,7 +189,7 @@ void rotation_detector(std::uint8_t* rdram, std::int32_t vehicle, const Rotation
     if (!is_player(vehicle)) return;
     const std::uint32_t aux = aux_address(vehicle);
     const std::uint32_t sums = aux + d.sums;
-    const std::uint32_t v = vehicle_address(vehicle);
+    const std::uint32_t v = vehicle_record(static_cast<std::uint32_t>(vehicle));
     const std::uint32_t c = d.component;
     const std::uint32_t o1 = (c + 1) % 3, o2 = (c + 2) % 3;
     std::uint32_t flags = mem_u32(rdram, aux + aux_record::kFlags);
@@ -247,7 +200,7 @@ void rotation_detector(std::uint8_t* rdram, std::int32_t vehicle, const Rotation
             m > mem_f32(rdram, g_type4_abs_rotation.address + 4 * o2)) {
             write_u32(rdram, aux + aux_record::kFlags, flags | d.flag);
             for (std::uint32_t i = 0; i < 3; ++i)
-                write_f32(rdram, sums + 4 * i, mem_f32(rdram, v + kVehicleRotation + 4 * i));
+                write_f32(rdram, sums + 4 * i, mem_f32(rdram, v + stunt_vehicle::kRotation + 4 * i));
         }
         return;
     }
@@ -255,7 +208,8 @@ void rotation_detector(std::uint8_t* rdram, std::int32_t vehicle, const Rotation
     const std::int32_t contacts = mem_s32(rdram, g_type4_wheels_down.address);
     if (!reversed && contacts < 3) {
         for (std::uint32_t i = 0; i < 3; ++i) {
-            write_f32(rdram, sums + 4 * i, mem_f32(rdram, sums + 4 * i) + mem_f32(rdram, v + kVehicleRotation + 4 * i));
+            write_f32(rdram, sums + 4 * i,
+                      mem_f32(rdram, sums + 4 * i) + mem_f32(rdram, v + stunt_vehicle::kRotation + 4 * i));
         }
     } else {
         flags &= ~d.flag;
@@ -273,12 +227,11 @@ void rotation_detector(std::uint8_t* rdram, std::int32_t vehicle, const Rotation
     const float sum = mem_f32(rdram, sums + 4 * c);
     const float m = std::fabs(sum);
     if (!(m > mem_f32(rdram, window) && m < mem_f32(rdram, window + 4))) {
-        const bool grounded = (mem_u32(rdram, v + kVehicleFlags) & kVehicleGrounded) != 0;
+        const bool grounded = (mem_u32(rdram, v + stunt_vehicle::kFlags) & stunt_vehicle::kLanded) != 0;
         if (!reversed && contacts == 0 && !grounded) return;
         if (!(m > mem_f32(rdram, window + 8))) return;
     }
-    write_u32(rdram, aux + aux_record::kFlags,
-              mem_u32(rdram, aux + aux_record::kFlags) & ~aux_record::kRotationEventSeen);
+    write_u32(rdram, aux + aux_record::kFlags, mem_u32(rdram, aux + aux_record::kFlags) & ~aux_record::kJumpRotation);
     const bool positive = sum > 0.0f;
     record_stunt_event(rdram, positive ? d.positive_event : d.negative_event, vehicle);
     write_f32(rdram, sums + 4 * c, sum + mem_f32(rdram, window + (positive ? 12 : 16)));

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/core_services/vehicle_records.h"
 #include "game/race_support/stunt_events.h"
+#include "game/race_support/stunt_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -26,38 +28,9 @@ using runtime::mem_u32;
 using runtime::write_f32;
 using runtime::write_u32;
 
-constexpr std::uint32_t kEventSize = 120;
-constexpr std::uint32_t kAuxSize = 124;
-constexpr std::uint32_t kVehicleRecordSize = 952;
-constexpr std::uint32_t kRaceRecordSize = 2056;
+namespace aux = aux_record;
+namespace sv = stunt_vehicle;
 
-namespace aux {
-constexpr std::uint32_t kFlags = 0x00;
-constexpr std::uint32_t kJumpSums = 0x28;  // f32 x 3
-constexpr std::uint32_t kTakeOff = 0x34;
-constexpr std::uint32_t kLanding = 0x38;
-constexpr std::uint32_t kTwoSideStart = 0x3C;
-constexpr std::uint32_t kTwoSideEnd = 0x40;
-constexpr std::uint32_t kRest = 0x54;
-constexpr std::uint32_t kTwoSide = 0x1;
-constexpr std::uint32_t kRotations = 0x70;
-constexpr std::uint32_t kJump = 0x80;
-constexpr std::uint32_t kAir = 0x100;
-constexpr std::uint32_t kInStunt = 0x1F7;
-constexpr std::uint32_t kAirControlled = 0x1F0;
-constexpr std::uint32_t kActivity = 0xC08FFFFF;
-constexpr std::uint32_t kReset = 0x15000000;
-}  // namespace aux
-
-constexpr std::uint32_t kEventChanges = 0x18;
-constexpr std::uint32_t kEventTimer = 0x60;
-constexpr std::uint32_t kVehicleFlags = 0xE8;
-constexpr std::uint32_t kVehicleLanded = 0x00100000;
-constexpr std::uint32_t kVehicleResetStage = 0x358;
-constexpr std::uint32_t kVehicleRotation = 0x368;
-constexpr std::uint32_t kRaceAirControl = 0x3F8;     // s16
-constexpr std::uint32_t kRaceWheelSurfaces = 0x61C;  // s16 x 4
-constexpr std::uint32_t kRaceRespawn = 0x6C4;        // s16, -1 none
 constexpr std::int32_t kOffTheGround = 8;
 constexpr int kMaxRepeatedEvents = 10000;
 
@@ -94,27 +67,28 @@ void report_repeated(std::uint8_t* rdram, std::int32_t kind, std::int32_t player
 
 void evaluate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t k) {
     const auto index = static_cast<std::uint32_t>(k);
-    const std::uint32_t a = g_vehicle_aux_records.address + kAuxSize * index;
-    const std::uint32_t v = g_vehicle_records.address + kVehicleRecordSize * index;
-    const std::uint32_t r = g_vehicle_race_records.address + kRaceRecordSize * index;
-    const std::uint32_t e = g_vehicle_event_records.address + kEventSize * index;
+    const std::uint32_t a = stunt_aux_record(k);
+    const std::uint32_t v = vehicle_record(index);
+    const std::uint32_t r = vehicle_race_record(index);
+    const std::uint32_t e = stunt_event_record(k);
     const float clock = mem_f32(rdram, g_race_clock.address);
     const auto flags = [&] { return mem_u32(rdram, a + aux::kFlags); };
     const auto set_flags = [&](std::uint32_t value) { write_u32(rdram, a + aux::kFlags, value); };
 
-    if ((flags() & aux::kAirControlled) != 0 && mem_s16(rdram, r + kRaceAirControl) != 0) {
-        write_f32(rdram, e + kEventTimer, mem_f32(rdram, e + kEventTimer) + mem_f32(rdram, g_frame_seconds.address));
+    if ((flags() & aux::kAirControlled) != 0 && mem_s16(rdram, r + sv::kRaceAirControl) != 0) {
+        write_f32(rdram, e + event_record::kTimer,
+                  mem_f32(rdram, e + event_record::kTimer) + mem_f32(rdram, g_frame_seconds.address));
     }
     const bool resetting =
-        runtime::mem_u8(rdram, v + kVehicleResetStage) != 0 || mem_s16(rdram, r + kRaceRespawn) != -1;
+        runtime::mem_u8(rdram, v + sv::kResetStage) != 0 || mem_s16(rdram, r + sv::kRaceRespawn) != -1;
     if ((flags() & aux::kActivity) != 0 && resetting) {
-        set_flags(aux::kReset);
+        set_flags(aux::kResetFlags);
         return;
     }
 
     std::int32_t wheels = 0, left = 0, right = 0, front = 0, rear = 0;
     for (std::uint32_t w = 0; w < 4; ++w) {
-        if (mem_s16(rdram, r + kRaceWheelSurfaces + 2 * w) == kOffTheGround) continue;
+        if (mem_s16(rdram, r + sv::kRaceWheelSurfaces + 2 * w) == kOffTheGround) continue;
         ++wheels;
         ++(w % 2 == 0 ? left : right);
         ++(w < 2 ? front : rear);
@@ -129,7 +103,7 @@ void evaluate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t k
 
     std::array<float, 3> rotation{}, magnitude{};
     for (std::uint32_t i = 0; i < 3; ++i) {
-        rotation[i] = mem_f32(rdram, v + kVehicleRotation + 4 * i);
+        rotation[i] = mem_f32(rdram, v + sv::kRotation + 4 * i);
         magnitude[i] = std::fabs(rotation[i]);
         write_f32(rdram, g_type4_abs_rotation.address + 4 * i, magnitude[i]);
         write_u32(rdram, kSignBits[i].reversed.address, 0);
@@ -151,9 +125,9 @@ void evaluate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t k
     run_detector(rdram, ctx, runtime::kT1, k, routine::rotation_x_event_update);
 
     // The rotation of a whole jump about two axes.
-    if ((flags() & aux::kJump) == 0) {
+    if ((flags() & aux::kJumpRotation) == 0) {
         if (off_ground) {
-            set_flags(flags() | aux::kJump);
+            set_flags(flags() | aux::kJumpRotation);
             for (std::uint32_t i = 0; i < 3; ++i) write_f32(rdram, a + aux::kJumpSums + 4 * i, magnitude[i]);
         }
     } else {
@@ -165,7 +139,7 @@ void evaluate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t k
                 }
             }
         } else {
-            set_flags(flags() & ~aux::kJump);
+            set_flags(flags() & ~aux::kJumpRotation);
         }
         const float s0 = mem_f32(rdram, a + aux::kJumpSums), s1 = mem_f32(rdram, a + aux::kJumpSums + 4),
                     s2 = mem_f32(rdram, a + aux::kJumpSums + 8);
@@ -186,7 +160,7 @@ void evaluate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t k
             write_f32(rdram, a + aux::kTakeOff, clock);
             write_f32(rdram, a + aux::kLanding, -1.0f);
         }
-    } else if (wheels != 0 || (mem_u32(rdram, v + kVehicleFlags) & kVehicleLanded) != 0) {
+    } else if (wheels != 0 || (mem_u32(rdram, v + sv::kFlags) & sv::kLanded) != 0) {
         write_f32(rdram, a + aux::kLanding, clock);
         set_flags(flags() & ~aux::kAir);
         report_repeated(rdram, 9, k, clock - mem_f32(rdram, a + aux::kTakeOff), 5.0f, 1.0f);
@@ -212,19 +186,19 @@ void evaluate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t k
     run_detector(rdram, ctx, runtime::kS1, k, routine::raised_pair_b_event_update);
     run_detector(rdram, ctx, runtime::kS1, k, routine::raised_pair_a_event_update);
 
-    const std::int32_t pending = mem_s32(rdram, e + kEventChanges);
+    const std::int32_t pending = mem_s32(rdram, e + event_record::kChanges);
     if ((flags() & aux::kInStunt) != 0) {
         write_f32(rdram, a + aux::kRest, -1.0f);
     } else if (wheels >= 3) {
-        if (pending == 0) write_f32(rdram, e + kEventTimer, 0.0f);
+        if (pending == 0) write_f32(rdram, e + event_record::kTimer, 0.0f);
         if (mem_f32(rdram, a + aux::kRest) == -1.0f && pending != 0) write_f32(rdram, a + aux::kRest, clock);
     }
     const float landing = mem_f32(rdram, a + aux::kLanding);
-    if (wheels >= 3 && mem_s32(rdram, e + kEventChanges) != 0 && landing != -1.0f && clock - landing > 1.0f) {
+    if (wheels >= 3 && mem_s32(rdram, e + event_record::kChanges) != 0 && landing != -1.0f && clock - landing > 1.0f) {
         write_f32(rdram, a + aux::kLanding, -1.0f);
         record_stunt_event(rdram, 11, k);
     }
-    write_u32(rdram, v + kVehicleFlags, mem_u32(rdram, v + kVehicleFlags) & ~kVehicleLanded);
+    write_u32(rdram, v + sv::kFlags, mem_u32(rdram, v + sv::kFlags) & ~sv::kLanded);
 }
 
 std::int32_t players(const std::uint8_t* rdram) {
@@ -240,7 +214,7 @@ void game_type4_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     if (runtime::mem_u8(rdram, g_parts_not_wanted.address) != 0) {
         bool in_stunt = false;
         for (std::int32_t k = 0; k < count; ++k) {
-            const std::uint32_t a = g_vehicle_aux_records.address + kAuxSize * static_cast<std::uint32_t>(k);
+            const std::uint32_t a = stunt_aux_record(k);
             in_stunt = in_stunt || (mem_u32(rdram, a + aux::kFlags) & aux::kInStunt) != 0;
         }
         float timer = 0.0f;
@@ -252,13 +226,13 @@ void game_type4_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }
 
 void game_type4_records_reset(std::uint8_t* rdram, runtime::GuestCpuContext*) {
-    for (std::uint32_t i = 0; i < kEventSize * kStuntPlayers; i += 4) {
+    for (std::uint32_t i = 0; i < event_record::kSize * kStuntPlayers; i += 4) {
         write_u32(rdram, g_vehicle_event_records.address + i, 0);
     }
     for (std::uint32_t k = 0; k < kStuntPlayers; ++k) {
-        const std::uint32_t a = g_vehicle_aux_records.address + kAuxSize * k;
-        for (std::uint32_t i = 0; i < kAuxSize; i += 4) write_u32(rdram, a + i, 0);
-        write_u32(rdram, a + aux::kFlags, aux::kReset);
+        const std::uint32_t a = stunt_aux_record(static_cast<std::int32_t>(k));
+        for (std::uint32_t i = 0; i < aux::kSize; i += 4) write_u32(rdram, a + i, 0);
+        write_u32(rdram, a + aux::kFlags, aux::kResetFlags);
     }
     write_f32(rdram, g_type4_end_timer.address, 0.0f);
     write_u32(rdram, g_type4_end_flag.address, 0);

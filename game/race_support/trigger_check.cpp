@@ -16,6 +16,7 @@
 #include "game/core_services/guest_span.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/sound_layer.h"
+#include "game/core_services/vehicle_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -67,9 +68,6 @@ constexpr std::uint32_t kGameModeDemo = 0x8;
 constexpr std::int32_t kPendingGameType = 6;
 constexpr int kMaxTreeDepth = 64;
 constexpr std::uint32_t kMaxPendingItems = 1024;
-constexpr std::uint32_t kVehicleX = 0x08;
-constexpr std::uint32_t kVehicleZ = 0x10;
-constexpr std::uint32_t kVehicleRecordSize = 952;
 
 class TriggerCheck {
 public:
@@ -190,9 +188,9 @@ void race_setup_2(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     }
     TriggerCheck check(rdram, ctx, vehicle);
     if (runtime::mem_s32(rdram, g_game_type.address) == kPendingGameType) check.pending_list();
-    const std::uint32_t record = g_vehicle_records.address + kVehicleRecordSize * static_cast<std::uint32_t>(vehicle);
-    if (vehicle < 0 || record + kVehicleRecordSize > g_vehicle_records.address + g_vehicle_records.width) return;
-    check.course_tree(mem_f32(rdram, record + kVehicleX), mem_f32(rdram, record + kVehicleZ));
+    if (vehicle < 0 || vehicle >= static_cast<std::int16_t>(kVehicleCount)) return;
+    const std::uint32_t record = vehicle_record(static_cast<std::uint32_t>(vehicle));
+    check.course_tree(mem_f32(rdram, record + vehicle::kPosition), mem_f32(rdram, record + vehicle::kPosition + 8));
 }
 
 void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
