@@ -111,7 +111,7 @@ SUBLAYERS = {
         "game/ui/",  # to come: text and 2D elements
         "game/system_services/",
         "game/flow/",
-        "game/race_support/",  # to come
+        "game/race_support/",
         "game/vehicle_simulation/",
         "game/world/",
         "game/main_loop/",

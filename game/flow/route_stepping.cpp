@@ -20,16 +20,17 @@ constexpr std::uint32_t kRecordBytes = 80;
 constexpr std::uint32_t kListHeaderBytes = 8;  // u16 node count at +0
 
 std::int16_t last_node(const std::uint8_t* rdram, std::int16_t list) {
-    const std::uint32_t header = kRouteNodeLists + kListHeaderBytes * static_cast<std::uint32_t>(list);
+    const std::uint32_t header = g_route_node_lists.address + kListHeaderBytes * static_cast<std::uint32_t>(list);
     return static_cast<std::int16_t>(runtime::mem_u16(rdram, header) - 1);
 }
 
 }  // namespace
 
 std::int16_t previous_route_node(const std::uint8_t* rdram, std::int16_t position, std::int16_t list) {
-    const std::int16_t record = runtime::mem_s16(rdram, kRouteTable + kCurrentRecord);
+    const std::int16_t record = runtime::mem_s16(rdram, g_route_table_data.address + kCurrentRecord);
     if (position == 0) return record > 0 ? 0 : last_node(rdram, list);
-    const std::uint32_t loop_back = kRouteTable + kLoopBacks + kRecordBytes * static_cast<std::uint32_t>(record) +
+    const std::uint32_t loop_back = g_route_table_data.address + kLoopBacks +
+                                    kRecordBytes * static_cast<std::uint32_t>(record) +
                                     2 * static_cast<std::uint32_t>(list);
     if (position == runtime::mem_s16(rdram, loop_back)) return last_node(rdram, list);
     return static_cast<std::int16_t>(position - 1);

@@ -185,7 +185,7 @@ void write_outline(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t vert
         return point_at(rdram, points, runtime::guest_div(count * i, n).quotient);
     };
     std::int32_t closing = static_cast<std::int32_t>(
-        GuestCall(rdram, ctx).s32(mem_s16(rdram, kRouteTable + 2)).call(routine::route_measure));
+        GuestCall(rdram, ctx).s32(mem_s16(rdram, g_route_table_data.address + 2)).call(routine::route_anchor_main));
     // A point the path does not have closes the ring on its first point.
     if (closing < 0 || closing >= count) closing = 0;
     for (std::int32_t i = 0; i < n; ++i) {
@@ -212,14 +212,14 @@ void build_course(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t t, st
     const std::uint32_t slot =
         GuestCall(rdram, ctx).u32(kCourseResourceBase + t).u32(0).u32(0).u32(0).u32(0).call(routine::resource_load);
     write_u32(rdram, g_track_data_slot.address, slot);
-    write_u32(rdram, g_track_data.address, GuestCall(rdram, ctx).u32(slot).call(routine::resource_get_data));
+    write_u32(rdram, g_route_data_source.address, GuestCall(rdram, ctx).u32(slot).call(routine::resource_get_data));
     GuestCall(rdram, ctx).call(routine::track_route_table_load);
     GuestCall(rdram, ctx).call(routine::track_path_nodes_load);
 
-    const Point max{mem_s16(rdram, g_path_extent_max.address), mem_s16(rdram, g_path_extent_max.address + 2),
-                    mem_s16(rdram, g_path_extent_max.address + 4)};
-    const Point min{mem_s16(rdram, g_path_extent_min.address), mem_s16(rdram, g_path_extent_min.address + 2),
-                    mem_s16(rdram, g_path_extent_min.address + 4)};
+    const Point max{mem_s16(rdram, g_path_bounds_max.address), mem_s16(rdram, g_path_bounds_max.address + 2),
+                    mem_s16(rdram, g_path_bounds_max.address + 4)};
+    const Point min{mem_s16(rdram, g_path_bounds_min.address), mem_s16(rdram, g_path_bounds_min.address + 2),
+                    mem_s16(rdram, g_path_bounds_min.address + 4)};
     const Point centre{half_sum(max.x, min.x), half_sum(max.y, min.y), half_sum(max.z, min.z)};
     const std::int32_t span_x = max.x - min.x;
     const std::int32_t span_z = max.z - min.z;
@@ -229,8 +229,8 @@ void build_course(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t t, st
     write_f32(rdram, record + tp::kMapScale,
               build_constant_at(rdram, build_constant::kMapScaleNumerator) / static_cast<float>(span > 0 ? span : 1));
 
-    const std::int32_t count = mem_s16(rdram, g_path_point_count.address);
-    const std::uint32_t points = mem_u32(rdram, g_path_points.address);
+    const std::int32_t count = mem_s16(rdram, g_path_header_data.address);
+    const std::uint32_t points = mem_u32(rdram, g_path_header_data.address + 4);
     const std::uint32_t handle = find_definition(rdram, ctx, t);
     const std::uint32_t definition = model_definition_address(rdram, handle);
     const bool path_usable =

@@ -133,6 +133,19 @@
 #include "game/main_loop/sound_routines.h"
 #include "game/main_loop/sprite_routines.h"
 #include "game/main_loop/timed_demo.h"
+#include "game/race_support/course_object_sounds.h"
+#include "game/race_support/ground_alignment.h"
+#include "game/race_support/mover_object_positions.h"
+#include "game/race_support/path_links.h"
+#include "game/race_support/path_walking.h"
+#include "game/race_support/rotation_math.h"
+#include "game/race_support/route_anchors.h"
+#include "game/race_support/route_loading.h"
+#include "game/race_support/route_placement.h"
+#include "game/race_support/stunt_events.h"
+#include "game/race_support/stunt_tracking.h"
+#include "game/race_support/track_patch_points.h"
+#include "game/race_support/trigger_check.h"
 #include "game/render/frame_render.h"
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"
@@ -401,6 +414,19 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     pace_factor_rows(),
                     vehicle_effect_update_rows(),
                     race_states_rows(),
+                    route_loading_rows(),
+                    route_anchor_rows(),
+                    path_link_rows(),
+                    path_walking_rows(),
+                    rotation_math_rows(),
+                    track_patch_point_rows(),
+                    mover_object_position_rows(),
+                    trigger_check_rows(),
+                    stunt_event_rows(),
+                    stunt_tracking_rows(),
+                    ground_alignment_rows(),
+                    route_placement_rows(),
+                    course_object_sound_rows(),
                     race_sounds_rows(),
                     race_quit_rows(),
                     screen_position_page_rows(),

@@ -21,8 +21,8 @@ void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void game_type_allows(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows world_stand_in_rows();
 
-// Race support (race_support_stand_ins.cpp): the sound state query behind sound_is_playing.
-void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// Race support (race_support_stand_ins.cpp): the race assets' release and the screen position
+// page's set-up.
 runtime::GuestFunctionRows race_support_stand_in_rows();
 
 // Game-type overlay (gametype_overlay_stand_ins.cpp): the display of game types 4 and 6 the race

@@ -69,6 +69,8 @@ inline constexpr GuestGlobal g_sound_page_list_rect{0x80110650u, 12, "g_sound_pa
 inline constexpr GuestGlobal g_sound_page_column_x{0x8011065Cu, 4, "g_sound_page_column_x"};     // s32
 inline constexpr GuestGlobal g_sound_page_object_colour{0x80110660u, 4, "g_sound_page_object_colour"};
 inline constexpr std::uint32_t kDefaultSpriteColour = 0x80110664u;  // the colour record of descriptors without an image
+inline constexpr GuestGlobal g_vehicle_finished_flags{0x80110680u, 6,
+                                                      "g_vehicle_finished_flags"};  // u8 per vehicle: 1 once finished
 // The body's height factor per value of the frame scale cheat (value 0: unscaled).
 inline constexpr std::uint32_t kFrameScaleFactors = 0x801106C0u;
 
@@ -149,6 +151,7 @@ inline constexpr GuestGlobal g_screen_helper_image{0x80114638u, 4, "g_screen_hel
 // Per view count 1..4: 1 once the stored corners of that count are valid.
 inline constexpr GuestGlobal g_screen_helper_points_valid{0x8011463Cu, 16, "g_screen_helper_points_valid"};
 inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour word per decoration
+// Also known to the route loaders as g_track_data_kept: the path data of the last load stays in use.
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
 inline constexpr std::uint32_t kTrackColours = 0x80114658u;  // r, g, b per track colour index
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
@@ -262,6 +265,7 @@ inline constexpr GuestGlobal g_game_mode_return{0x801174BCu, 4, "g_game_mode_ret
 // 1 while overlay a occupies the shared overlay area. (The game-flow code calls this word
 // g_overlay_a_loaded; the system services use that name for overlay a's own loaded byte.)
 inline constexpr GuestGlobal g_overlay_a_present{0x801174C0u, 4, "g_overlay_a_present"};
+inline constexpr std::uint32_t kTriggerTests = 0x80117518u;  // six test routine addresses of the trigger kinds
 
 // The course part types of the game's data (48-byte rows, flags halfword at +0x12).
 inline constexpr std::uint32_t kCoursePartTypes = 0x80117530u;
@@ -536,6 +540,38 @@ inline constexpr std::uint32_t kCountdownTimeOffset = 0x80123DD4u;  // float
 inline constexpr std::uint32_t kItemIconScaleMany = 0x80123DD8u;    // float
 inline constexpr std::uint32_t kItemIconScaleFew = 0x80123DDCu;     // float
 inline constexpr std::uint32_t kDisplaySpinRate = 0x80123DE0u;      // float
+inline constexpr std::uint32_t kRouteSpeedScale = 0x80123DF4u;  // float: speed rating to speed, for the section times
+inline constexpr std::uint32_t kPathLinkStartDistance = 0x80123DF8u;  // float: nearest squared distance before any link
+inline constexpr std::uint32_t kRouteAnchorStartDistance =
+    0x80123DFCu;  // float: the same for the driving routes' anchors
+inline constexpr std::uint32_t kMainAnchorStartDistance = 0x80123E00u;  // float: the same for the main path's anchors
+inline constexpr std::uint32_t kTwoWheelEventSteps = 0x80123EE4u;  // float seconds per event: front pair, rear pair
+inline constexpr std::uint32_t kType4EndDelay = 0x80123F38u;       // float seconds
+inline constexpr std::uint32_t kTwoSideEventStepFirst =
+    0x80123F3Cu;  // float seconds per two-wheel event, the first player evaluated
+inline constexpr std::uint32_t kJumpRotationLimit =
+    0x80123F40u;  // float: the first and second axes' jump rotation threshold
+inline constexpr std::uint32_t kJumpRotationLimitThird = 0x80123F44u;  // float: the third axis's
+inline constexpr std::uint32_t kJumpRotationSumLimit = 0x80123F48u;    // float
+inline constexpr std::uint32_t kTwoSideEventStepLater =
+    0x80123F50u;  // float seconds per two-wheel event, later players
+inline constexpr std::uint32_t kRotationXEventLimits =
+    0x80123EECu;  // floats: off-axis limit, window low, high, landing, adjust +, adjust -
+inline constexpr std::uint32_t kRotationYEventLimits =
+    0x80123F04u;  // floats: off-axis limit, window low, high, landing, adjust +, adjust -
+inline constexpr std::uint32_t kRotationZEventLimits =
+    0x80123F1Cu;  // floats: limits of components 0 and 1, window low, high, landing, adjust +, -
+inline constexpr std::uint32_t kHeadingLimit =
+    0x80123F80u;  // float: below it on both of m[6], m[8] the heading comes from row 0
+inline constexpr std::uint32_t kHeadingHalfTurn =
+    0x80123F84u;  // float: the heading of a path running toward -z is this minus its arc sine
+inline constexpr std::uint32_t kNearestNodeStart = 0x80123F88u;  // float: squared distance before any node
+inline constexpr std::uint32_t kSlerpLowerBound =
+    0x80123E78u;  // float: below it the interpolation gives the first quaternion
+inline constexpr std::uint32_t kSlerpUpperBound =
+    0x80123E7Cu;  // float: above it the second; also scales the dot product
+inline constexpr std::uint32_t kSlerpSphericalLimit =
+    0x80123E80u;  // float: cosine from which the blend is component-wise
 inline constexpr std::uint32_t kListenerScaleFactor = 0x80123F90u;
 
 // Game data: the auto-repeat interval in seconds.
@@ -606,7 +642,8 @@ inline constexpr GuestGlobal g_view_objects{0x80124FD0u, 16, "g_view_objects"};
 inline constexpr GuestGlobal g_scene_pass_b{0x80124FE0u, 2, "g_scene_pass_b"};
 inline constexpr GuestGlobal g_scene_deferred_b{0x80124FE2u, 2, "g_scene_deferred_b"};
 inline constexpr GuestGlobal g_gfx_list_buffers{0x80124FE8u, 38400, "g_gfx_list_buffers"};
-inline constexpr std::uint32_t kRouteNodeLists = 0x8012E5E8u;  // 8-byte headers, u16 node count at +0
+inline constexpr GuestGlobal g_route_node_lists{0x8012E5E8u, 32,
+                                                "g_route_node_lists"};  // the four driving routes' RouteList headers
 inline constexpr GuestGlobal g_gfx_render_state{0x8012E608u, 4, "g_gfx_render_state"};
 inline constexpr GuestGlobal g_gfx_clip_x0{0x8012E60Cu, 4, "g_gfx_clip_x0"};
 inline constexpr GuestGlobal g_gfx_clip_x1{0x8012E610u, 4, "g_gfx_clip_x1"};
@@ -654,12 +691,15 @@ inline constexpr GuestGlobal g_vehicle_trail_points{0x8013C098u, 24 * 6, "g_vehi
 inline constexpr GuestGlobal g_pak_profile_cells{0x8013C128u, 4 * 64, "g_pak_profile_cells"};
 inline constexpr GuestGlobal g_control_mapping_default{0x8013C228u, 10, "g_control_mapping_default"};
 inline constexpr GuestGlobal g_sprite_high{0x8013C234u, 4, "g_sprite_high"};
+inline constexpr GuestGlobal g_vertex_mover_list{
+    0x8013C300u, 30 * 4, "g_vertex_mover_list"};  // course objects whose path carries mover groups
 inline constexpr GuestGlobal g_effect_particles{0x8013C378u, 8800, "g_effect_particles"};
 inline constexpr GuestGlobal g_pak_profiles{0x8013E5D8u, 48 * 64, "g_pak_profiles"};
 inline constexpr GuestGlobal g_part_b_race_hide{0x8013F1D8u, 1, "g_part_b_race_hide"};
 // The same byte read as the race's fog set by the view fog set-up (0 = no fog set-up).
 inline constexpr const GuestGlobal& g_fog_setting = g_part_b_race_hide;
 inline constexpr std::uint32_t kMirrorSecondFlag = 0x8013F1D9u;
+inline constexpr GuestGlobal g_vertex_mover_count{0x8013F1DCu, 4, "g_vertex_mover_count"};  // s32
 inline constexpr GuestGlobal g_effect_particle_pool{0x8013F1E0u, 24, "g_effect_particle_pool"};
 inline constexpr GuestGlobal g_recording_cells{0x8013F1F8u, 4 * 64, "g_recording_cells"};
 inline constexpr GuestGlobal g_brake_disabled{0x8013F2FCu, 1, "g_brake_disabled"};
@@ -693,21 +733,19 @@ inline constexpr GuestGlobal g_vehicle_last_slots{0x80140640u, 6 * 20, "g_vehicl
 inline constexpr GuestGlobal g_scene_lights{0x801406B8u, 4, "g_scene_lights"};
 inline constexpr GuestGlobal g_vehicle_engine_slots{0x801406C0u, 4 * 60, "g_vehicle_engine_slots"};  // three each
 inline constexpr GuestGlobal g_respawn_in_place_enabled{0x801407B0u, 1, "g_respawn_in_place_enabled"};
-// The extents of the loaded track's path points (s16 maxima x, y, z; minima further on).
-inline constexpr GuestGlobal g_path_extent_max{0x801407B4u, 6, "g_path_extent_max"};
+inline constexpr GuestGlobal g_path_bounds_max{0x801407B4u, 6, "g_path_bounds_max"};  // s16 x, y, z
 inline constexpr GuestGlobal g_type4_rule{0x801407BCu, 4, "g_type4_rule"};
 inline constexpr GuestGlobal g_vehicle_sound_handles_b{0x801407C0u, 16, "g_vehicle_sound_handles_b"};
 inline constexpr GuestGlobal g_tuning_items_enabled{0x801407D0u, 1, "g_tuning_items_enabled"};
-inline constexpr GuestGlobal g_path_extent_min{0x801407D4u, 6, "g_path_extent_min"};
+inline constexpr GuestGlobal g_path_bounds_min{0x801407D4u, 6, "g_path_bounds_min"};  // s16 x, y, z
 inline constexpr GuestGlobal g_setting_33{0x801407DCu, 4, "g_setting_33"};
 inline constexpr GuestGlobal g_vehicle_sound_handles_c{0x801407E0u, 16, "g_vehicle_sound_handles_c"};
-// The loaded track's path: point count (s16) and the address of its 6-byte points (s16 x, y, z).
-inline constexpr GuestGlobal g_path_point_count{0x801407F0u, 2, "g_path_point_count"};
-inline constexpr GuestGlobal g_path_points{0x801407F4u, 4, "g_path_points"};
+inline constexpr GuestGlobal g_path_header_data{0x801407F0u, 16, "g_path_header_data"};  // PathHeader
 // The header of the recording kept from the last race (game type 2), 0 when none.
 inline constexpr GuestGlobal g_kept_recording{0x80140800u, 4, "g_kept_recording"};
 inline constexpr GuestGlobal g_type4_minutes{0x80140804u, 4, "g_type4_minutes"};
 inline constexpr GuestGlobal g_vehicle_sound_entries{0x80140808u, 4 * 120, "g_vehicle_sound_entries"};
+inline constexpr GuestGlobal g_path_points_source{0x801409E8u, 4, "g_path_points_source"};
 inline constexpr GuestGlobal g_type4_score_target{0x80140A00u, 4, "g_type4_score_target"};
 
 // The byte resource_refresh_objects compares each slot's mode with; 0 before the bit-0x10 screen.
@@ -776,6 +814,8 @@ inline constexpr GuestGlobal g_sound_cmd_pool{0x80142DD8u, 128 * 24, "g_sound_cm
 inline constexpr GuestGlobal g_vehicle_time_digits{0x801439D8u, 32, "g_vehicle_time_digits"};
 inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
 inline constexpr GuestGlobal g_name_entry_names{0x80143A50u, 52, "g_name_entry_names"};  // 13 bytes per player
+inline constexpr GuestGlobal g_path_visited{0x80143A88u, 24 * 4,
+                                            "g_path_visited"};  // s32 node per search depth, -1 = main path
 inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_start_cmds"};
 inline constexpr GuestGlobal g_sound_drop_cmds{0x80143CF0u, 128 * 4, "g_sound_drop_cmds"};
 
@@ -853,6 +893,8 @@ inline constexpr GuestGlobal g_player_score_bytes{0x80149428u, 16, "g_player_sco
 inline constexpr GuestGlobal g_gfx_dl_ptr{0x80149438u, 4, "g_gfx_dl_ptr"};
 inline constexpr GuestGlobal g_controller_status{0x80149440u, 16, "g_controller_status"};
 inline constexpr GuestGlobal g_sprite_desc_table{0x80149450u, 800, "g_sprite_desc_table"};
+inline constexpr GuestGlobal g_course_tree{
+    0x80149770u, 4, "g_course_tree"};  // 28-byte quadtree nodes of the course's trigger objects (also g_gdat_chunk)
 inline constexpr GuestGlobal g_title_entries{0x80149774u, 1, "g_title_entries"};
 inline constexpr GuestGlobal g_text_font_slot{0x80149780u, 4, "g_text_font_slot"};  // s32
 inline constexpr GuestGlobal g_menu_buttons_repeat{0x80149784u, 4, "g_menu_buttons_repeat"};
@@ -863,6 +905,8 @@ inline constexpr GuestGlobal g_current_track{0x8014978Cu, 1, "g_current_track"};
 inline constexpr GuestGlobal g_pak_service_started{0x80149794u, 1, "g_pak_service_started"};
 inline constexpr GuestGlobal g_text_glyph_slot{0x801497A4u, 4, "g_text_glyph_slot"};  // s32
 inline constexpr GuestGlobal g_input_lock{0x801497A8u, 24, "g_input_lock"};
+inline constexpr GuestGlobal g_course_object_keys{
+    0x801497C0u, 4, "g_course_object_keys"};  // word array: a CourseObject address or 0 per key
 inline constexpr GuestGlobal g_pak_first_scan_done{0x801497C4u, 1, "g_pak_first_scan_done"};
 inline constexpr GuestGlobal g_frame_dl_ptr{0x801497C8u, 4, "g_frame_dl_ptr"};
 inline constexpr GuestGlobal g_controller_io_lock{0x801497D0u, 24, "g_controller_io_lock"};
@@ -958,7 +1002,9 @@ inline constexpr GuestGlobal g_sound_bank_number{0x80151A6Cu, 4, "g_sound_bank_n
 // Cleared with the ranking tables at start-up.
 inline constexpr GuestGlobal g_ranking_reset_block_b{0x80151A78u, 40, "g_ranking_reset_block_b"};
 
-inline constexpr GuestGlobal g_draw_distance{0x80151AA0u, 4, "g_draw_distance"};       // float
+inline constexpr GuestGlobal g_draw_distance{0x80151AA0u, 4, "g_draw_distance"};  // float
+inline constexpr GuestGlobal g_pending_triggers{
+    0x80151AA8u, 24, "g_pending_triggers"};  // PoolList of game type 6's pending trigger items
 inline constexpr GuestGlobal g_records_holders{0x80151AC0u, 15, "g_records_holders"};  // five s8 per category
 inline constexpr GuestGlobal g_view_count{0x80151AD0u, 2, "g_view_count"};             // s16
 
@@ -967,23 +1013,25 @@ inline constexpr GuestGlobal g_camera_roll_flag{0x80151AD8u, 1, "g_camera_roll_f
 inline constexpr GuestGlobal g_sound_bank_data{0x80151ADCu, 4, "g_sound_bank_data"};
 inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_since_frame"};
 inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_tables"};
-inline constexpr std::uint32_t kRouteTable = 0x80151CE8u;  // s16 current record at +2, 80-byte records from +12
-
-inline constexpr GuestGlobal g_track_vertices{0x8015201Cu, 4, "g_track_vertices"};
+inline constexpr GuestGlobal g_route_table_data{
+    0x80151CE8u, 812, "g_route_table_data"};  // RouteTable: 12-byte header, ten 80-byte records
+inline constexpr GuestGlobal g_track_vertices{
+    0x8015201Cu, 4, "g_track_vertices"};  // address of the 8-byte track points (also g_track_points)
 inline constexpr GuestGlobal g_recording_list{0x80152020u, 16, "g_recording_list"};  // key at link record +4
 inline constexpr GuestGlobal g_pace_level{0x80152030u, 1, "g_pace_level"};
 inline constexpr GuestGlobal g_countdown_number{0x80152032u, 2, "g_countdown_number"};  // s16, -1 none
 inline constexpr GuestGlobal g_track_sections{0x80152034u, 4, "g_track_sections"};
-inline constexpr GuestGlobal g_vehicle_event_records{0x80152038u, 720,
-                                                     "g_vehicle_event_records"};  // six 120-byte records
+// Four 120-byte records, one per player: room for six would run into the previous positions.
+inline constexpr GuestGlobal g_vehicle_event_records{0x80152038u, 480, "g_vehicle_event_records"};
 inline constexpr GuestGlobal g_track_cell_lists{0x80152460u, 4, "g_track_cell_lists"};
 inline constexpr GuestGlobal g_sound_group_chain{0x80152464u, 4, "g_sound_group_chain"};
 inline constexpr GuestGlobal g_track_vertex_lists{0x80152568u, 4, "g_track_vertex_lists"};
 inline constexpr GuestGlobal g_model_variant_option{0x80152570u, 1, "g_model_variant_option"};
-inline constexpr GuestGlobal g_track_tagged_polygons{0x801525ECu, 4, "g_track_tagged_polygons"};
+inline constexpr GuestGlobal g_track_tagged_polygons{
+    0x801525ECu, 4, "g_track_tagged_polygons"};  // 32-byte track patches (also g_track_mover_groups)
 inline constexpr GuestGlobal g_sim_enabled{0x801525F0u, 2, "g_sim_enabled"};
 inline constexpr GuestGlobal g_sound_group_work{0x801525FCu, 4, "g_sound_group_work"};
-inline constexpr GuestGlobal g_track_tagged_polygon_count{0x8015267Cu, 2, "g_track_tagged_polygon_count"};
+inline constexpr GuestGlobal g_track_tagged_polygon_count{0x8015267Cu, 2, "g_track_tagged_polygon_count"};  // u16
 inline constexpr GuestGlobal g_sound_res8_data{0x80152690u, 4, "g_sound_res8_data"};
 inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_save_handles"};
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
@@ -991,6 +1039,8 @@ inline constexpr GuestGlobal g_track_data_ptr{0x801526DCu, 4, "g_track_data_ptr"
 inline constexpr GuestGlobal g_track_header{0x801526F0u, 4, "g_track_header"};
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
+inline constexpr GuestGlobal g_type4_end_flag{0x80152738u, 4,
+                                              "g_type4_end_flag"};  // s32: 1 once game type 4's end delay has run out
 inline constexpr GuestGlobal g_options_page_pointer_speed{0x8015273Cu, 4, "g_options_page_pointer_speed"};  // float
 inline constexpr GuestGlobal g_options_page_row_speed{0x80152740u, 4, "g_options_page_row_speed"};          // float
 inline constexpr GuestGlobal g_race_entry_count{0x80152744u, 1, "g_race_entry_count"};                      // s8
@@ -1001,31 +1051,46 @@ inline constexpr GuestGlobal g_rsp_task_done_buffer{0x8015276Cu, 4, "g_rsp_task_
 inline constexpr GuestGlobal g_heap_lock{0x80152770u, 24, "g_heap_lock"};
 inline constexpr GuestGlobal g_retrace_callback_queue{0x80152788u, 24, "g_retrace_callback_queue"};
 inline constexpr GuestGlobal g_heap_lock_message{0x801527A0u, 4, "g_heap_lock_message"};
+inline constexpr GuestGlobal g_path_point_total{0x801527A4u, 2, "g_path_point_total"};
 inline constexpr GuestGlobal g_retrace_callback_messages{0x801527A8u, 32, "g_retrace_callback_messages"};
 inline constexpr GuestGlobal g_heap_list{0x801527C8u, 4, "g_heap_list"};
+inline constexpr GuestGlobal g_route_list_counts{0x801527D0u, 8, "g_route_list_counts"};  // u16 per driving route
 inline constexpr GuestGlobal g_controller_io_lock_message{0x801527E4u, 4, "g_controller_io_lock_message"};
+inline constexpr GuestGlobal g_lap_line_distance{0x80152800u, 4, "g_lap_line_distance"};  // float
 inline constexpr GuestGlobal g_vehicle_records{0x80152818u, 5712, "g_vehicle_records"};
 inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_queue"};
+inline constexpr GuestGlobal g_path_nodes_source{0x80153E80u, 4,
+                                                 "g_path_nodes_source"};  // 0 when the track has no path nodes
 inline constexpr GuestGlobal g_model_entries{0x80153E88u, 13 * 8, "g_model_entries"};
 inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
+inline constexpr GuestGlobal g_route_list_nodes{0x80153EF8u, 16,
+                                                "g_route_list_nodes"};  // first RouteNode per driving route
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
-inline constexpr GuestGlobal g_track_data{0x80153F20u, 4, "g_track_data"};  // data address the route loaders read
+inline constexpr GuestGlobal g_route_data_source{0x80153F20u, 4,
+                                                 "g_route_data_source"};  // the route block the route loaders read
+inline constexpr GuestGlobal g_driver_steer{0x80153F28u, 24, "g_driver_steer"};  // float per vehicle
+inline constexpr GuestGlobal g_driver_brake{0x80153F48u, 24, "g_driver_brake"};  // float per vehicle
 
 inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
-inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};                // float
-inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};          // s16
-inline constexpr GuestGlobal g_race_player_count{0x80153FD2u, 2, "g_race_player_count"};              // s16
-inline constexpr GuestGlobal g_control_pages{0x80153FD8u, 4 * 88, "g_control_pages"};                 // 88 a port
-inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};          // s16
-inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};                  // s8
-inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                            // float, degrees
-inline constexpr GuestGlobal g_player_page_state{0x8015418Cu, 4, "g_player_page_state"};              // u8 per view
+inline constexpr GuestGlobal g_driver_throttle{0x80153F68u, 24, "g_driver_throttle"};         // float per vehicle
+inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};        // float
+inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};  // s16
+inline constexpr GuestGlobal g_race_player_count{0x80153FD2u, 2, "g_race_player_count"};      // s16
+inline constexpr GuestGlobal g_control_pages{0x80153FD8u, 4 * 88, "g_control_pages"};         // 88 a port
+inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};  // s16
+inline constexpr GuestGlobal g_route_choice_turn{0x80154182u, 2, "g_route_choice_turn"};      // s16, -1 nobody yet
+inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};          // s8
+inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                    // float, degrees
+inline constexpr GuestGlobal g_player_page_state{0x8015418Cu, 4, "g_player_page_state"};      // u8 per view
+inline constexpr GuestGlobal g_route_choice_time{0x80154190u, 4, "g_route_choice_time"};      // float, race clock
 inline constexpr GuestGlobal g_text_queue_line_spacing{0x80154194u, 1, "g_text_queue_line_spacing"};  // s8
 inline constexpr GuestGlobal g_race_hud_descs{0x80154198u, 4, "g_race_hud_descs"};
 inline constexpr GuestGlobal g_text_queue_char_spacing{0x8015419Cu, 1, "g_text_queue_char_spacing"};  // s8
 inline constexpr GuestGlobal g_race_hud_chain{0x801541A0u, 4, "g_race_hud_chain"};
 inline constexpr GuestGlobal g_race_hud_aux_descs{0x801541A4u, 4, "g_race_hud_aux_descs"};
 inline constexpr GuestGlobal g_race_item_icons{0x801541A8u, 4 * 104, "g_race_item_icons"};
+inline constexpr GuestGlobal g_route_point_index{
+    0x80154348u, 2, "g_route_point_index"};  // s16 main path point of the placement with mode bit 0x8
 inline constexpr GuestGlobal g_race_hud_view_words{0x80154350u, 16, "g_race_hud_view_words"};  // a word per view
 inline constexpr GuestGlobal g_race_hud_word{0x80154360u, 4, "g_race_hud_word"};
 inline constexpr GuestGlobal g_countdown_elements{0x80154368u, 16, "g_countdown_elements"};
@@ -1033,6 +1098,7 @@ inline constexpr GuestGlobal g_rumble_queue{0x80154378u, 24, "g_rumble_queue"};
 inline constexpr GuestGlobal g_countdown_image{0x80154398u, 2, "g_countdown_image"};
 inline constexpr GuestGlobal g_rumble_queue_message{0x8015439Cu, 4, "g_rumble_queue_message"};
 inline constexpr GuestGlobal g_countdown_shown{0x801543A4u, 2, "g_countdown_shown"};
+inline constexpr GuestGlobal g_lap_length{0x801543ACu, 4, "g_lap_length"};  // float
 inline constexpr GuestGlobal g_race_difficulty{0x801543C8u, 1, "g_race_difficulty"};
 
 inline constexpr GuestGlobal g_race_vehicle_count{0x801543CAu, 2, "g_race_vehicle_count"};  // s16
@@ -1070,12 +1136,20 @@ inline constexpr GuestGlobal g_port_pressed{0x80156998u, 16, "g_port_pressed"};
 
 inline constexpr GuestGlobal g_scene_node_high_mark{0x801569A8u, 4, "g_scene_node_high_mark"};  // s32
 inline constexpr GuestGlobal g_load_request_slot{0x801569ACu, 4, "g_load_request_slot"};
+inline constexpr GuestGlobal g_vehicle_aux_records{
+    0x801569B8u, 4 * 124, "g_vehicle_aux_records"};  // the stunt detectors' state, one 124-byte record per player
 inline constexpr GuestGlobal g_transform_slot_count{0x80156BACu, 4, "g_transform_slot_count"};
 inline constexpr GuestGlobal g_load_request_queue{0x80156BB0u, 24, "g_load_request_queue"};
+inline constexpr GuestGlobal g_type4_rotation_reversed_first{
+    0x80156BC8u, 4, "g_type4_rotation_reversed_first"};  // rotation component 0 changed direction this frame
 inline constexpr GuestGlobal g_load_request_message{0x80156BD4u, 4, "g_load_request_message"};
+inline constexpr GuestGlobal g_type4_rotation_reversed_second{0x80156BD8u, 4,
+                                                              "g_type4_rotation_reversed_second"};  // component 1
 inline constexpr GuestGlobal g_hud_show_track_map{0x80156BDCu, 1, "g_hud_show_track_map"};
 inline constexpr GuestGlobal g_frame_gfx_tasks{0x80156BE0u, 256, "g_frame_gfx_tasks"};
 inline constexpr GuestGlobal g_bbox_vertex_count{0x80156CE0u, 4, "g_bbox_vertex_count"};
+inline constexpr GuestGlobal g_type4_rotation_reversed_third{0x80156CE4u, 4,
+                                                             "g_type4_rotation_reversed_third"};  // component 2
 inline constexpr GuestGlobal g_hud_show_radar{0x80156CE8u, 1, "g_hud_show_radar"};
 inline constexpr GuestGlobal g_color_buffer_0{0x80156CECu, 4, "g_color_buffer_0"};
 
@@ -1084,27 +1158,39 @@ inline constexpr GuestGlobal g_controller_states{0x80156CF0u, 64, "g_controller_
 
 inline constexpr GuestGlobal g_resource_slots{0x80156D38u, 1280,
                                               "g_resource_slots"};  // 64 ResourceSlot records of 20 bytes
+inline constexpr GuestGlobal g_type4_wheels_down{0x80157238u, 4, "g_type4_wheels_down"};  // wheels in contact, 0..4
 inline constexpr GuestGlobal g_hud_show_times{0x8015723Cu, 1, "g_hud_show_times"};
 inline constexpr GuestGlobal g_color_buffer_1{0x80157240u, 4, "g_color_buffer_1"};
 inline constexpr GuestGlobal g_screen_abort{0x80157244u, 1, "g_screen_abort"};
 inline constexpr GuestGlobal g_bound_vertices{0x80157248u, 16 * 1024, "g_bound_vertices"};
+inline constexpr GuestGlobal g_type4_left_wheels_down{0x8015B248u, 4, "g_type4_left_wheels_down"};  // of wheels 0 and 2
 inline constexpr GuestGlobal g_hud_clock_enabled{0x8015B24Cu, 1, "g_hud_clock_enabled"};
 inline constexpr GuestGlobal g_frame_mem_base{0x8015B250u, 4, "g_frame_mem_base"};
 
 inline constexpr GuestGlobal g_scene_root{0x8015B254u, 2, "g_scene_root"};  // s16
+inline constexpr GuestGlobal g_type4_right_wheels_down{0x8015B258u, 4,
+                                                       "g_type4_right_wheels_down"};  // of wheels 1 and 3
 inline constexpr GuestGlobal g_hud_gauges_shown{0x8015B25Cu, 1, "g_hud_gauges_shown"};
 inline constexpr GuestGlobal g_mtx_pool_ptr{0x8015B260u, 4, "g_mtx_pool_ptr"};
 inline constexpr GuestGlobal g_ui_elements{0x8015B268u, 17600, "g_ui_elements"};
+inline constexpr GuestGlobal g_type4_rear_wheels_down{0x8015F728u, 4,
+                                                      "g_type4_rear_wheels_down"};  // contacts among wheels 2 and 3
 inline constexpr GuestGlobal g_hud_speed_enabled{0x8015F72Cu, 1, "g_hud_speed_enabled"};
 inline constexpr GuestGlobal frame_gfx_task_index{0x8015F72Du, 1, "frame_gfx_task_index"};
+inline constexpr GuestGlobal g_type4_front_wheels_down{0x8015F730u, 4,
+                                                       "g_type4_front_wheels_down"};  // contacts among wheels 0 and 1
 inline constexpr GuestGlobal g_hud_show_odometer{0x8015F734u, 1, "g_hud_show_odometer"};
 inline constexpr GuestGlobal g_option_texture_filter{0x8015F738u, 4, "g_option_texture_filter"};
+inline constexpr GuestGlobal g_type4_off_ground{0x80161360u, 4, "g_type4_off_ground"};
 
 inline constexpr GuestGlobal g_point_effect_frames{0x80161368u, 12, "g_point_effect_frames"};  // u16 by stage
 inline constexpr GuestGlobal g_hud_show_laps{0x8016137Cu, 1, "g_hud_show_laps"};
 inline constexpr GuestGlobal g_option_color_dither{0x80161380u, 4, "g_option_color_dither"};
+inline constexpr GuestGlobal g_type4_abs_rotation{0x80161388u, 12,
+                                                  "g_type4_abs_rotation"};  // float per rotation component, this frame
 inline constexpr GuestGlobal g_hud_gear_enabled{0x80161394u, 1, "g_hud_gear_enabled"};
 inline constexpr GuestGlobal g_option_vi_dither_filter{0x80161398u, 4, "g_option_vi_dither_filter"};
+inline constexpr GuestGlobal g_type4_end_timer{0x8016139Cu, 4, "g_type4_end_timer"};  // float seconds
 inline constexpr GuestGlobal g_hud_show_warning{0x801613A0u, 1, "g_hud_show_warning"};
 inline constexpr GuestGlobal g_option_divot{0x801613A4u, 4, "g_option_divot"};
 inline constexpr GuestGlobal g_vehicle_markers_enabled{0x801613A8u, 1, "g_vehicle_markers_enabled"};
@@ -1167,13 +1253,21 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_stop_all,
     g_sound_page_drum_rows,
     g_sound_page_drum_form,
+    g_sound_page_3d_first,
+    g_sound_page_pointer_scale,
+    g_sound_page_built,
+    g_sound_page_descs,
     g_sound_page_boxes_done,
     g_sound_page_cursor,
+    g_sound_page_close,
     g_sound_page_bank_choice,
     g_sound_page_header_box,
     g_sound_page_title_numbered,
     g_sound_page_list_rect,
     g_sound_page_column_x,
+    g_sound_page_object_colour,
+    g_vehicle_finished_flags,
+    g_control_code_words,
     g_controller_io_lock_created,
     g_controller_bit_pattern,
     g_input_defaults_applied,
@@ -1183,6 +1277,13 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_controller_query_count,
     g_input_lock_created,
     g_player_page_drum_rows,
+    g_assign_layout,
+    g_assign_page_built,
+    g_assign_page_descs,
+    g_assign_page_close,
+    g_control_code_available,
+    g_assign_object_colour,
+    g_assign_row_colour,
     g_countdown_corners,
     g_mode8_entered,
     g_mode8_descs,
@@ -1222,6 +1323,18 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_all_earned_w13,
     g_all_earned_w19,
     g_all_earned_w8_w9_w5_w6,
+    g_options_page_objects,
+    g_options_page_3d,
+    g_options_page_3d_first,
+    g_options_page_enabled,
+    g_options_page_built,
+    g_options_page_descs,
+    g_options_page_cursor,
+    g_options_page_leave,
+    g_options_page_header_box,
+    g_options_page_ctrl_missing,
+    g_options_page_object_colour,
+    g_options_page_row_colour,
     g_control_page_kind10_opened,
     g_control_pages_ready,
     g_ui_box_table,
@@ -1264,8 +1377,12 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_adjust_page_open,
     g_adjust_page_group,
     g_adjust_setup_done,
+    g_screen_adjust_leave,
     g_adjust_item_shown,
     g_adjust_selected,
+    g_screen_adjust_reset_word,
+    g_screen_adjust_offset0,
+    g_screen_adjust_offset1,
     g_header_box,
     g_header_numbered,
     g_sound_bank_handle,
@@ -1284,6 +1401,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_cull_box_b,
     g_button_map,
     g_lod_distance,
+    g_track_regions,
     g_billboard_mtx,
     g_billboard_y_mtx,
     g_rdp_task_ticks,
@@ -1296,6 +1414,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_scene_pass_b,
     g_scene_deferred_b,
     g_gfx_list_buffers,
+    g_route_node_lists,
     g_gfx_render_state,
     g_gfx_clip_x0,
     g_gfx_clip_x1,
@@ -1325,6 +1444,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_model_part_table,
     g_vehicle_effect_flags,
     g_port_profile_data_cells,
+    g_port_controls_changed,
     g_sound_listener_scale,
     g_models,
     g_vehicle_smoke_grey,
@@ -1335,9 +1455,11 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_pak_profile_cells,
     g_control_mapping_default,
     g_sprite_high,
+    g_vertex_mover_list,
     g_effect_particles,
     g_pak_profiles,
     g_part_b_race_hide,
+    g_vertex_mover_count,
     g_effect_particle_pool,
     g_recording_cells,
     g_brake_disabled,
@@ -1363,14 +1485,18 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_scene_lights,
     g_vehicle_engine_slots,
     g_respawn_in_place_enabled,
+    g_path_bounds_max,
     g_type4_rule,
     g_vehicle_sound_handles_b,
     g_tuning_items_enabled,
+    g_path_bounds_min,
     g_setting_33,
     g_vehicle_sound_handles_c,
+    g_path_header_data,
     g_kept_recording,
     g_type4_minutes,
     g_vehicle_sound_entries,
+    g_path_points_source,
     g_type4_score_target,
     g_mirror_mode,
     g_vehicle_sound_counts,
@@ -1409,16 +1535,17 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_invulnerable_players,
     g_model_resource_handles,
     g_sound_cmd_queue_buffer,
+    g_race_order_ready,
     g_progress_snapshot_6,
     g_init_thread_phase,
     g_surface_grip_mode,
-    g_progress_snapshot_7,
-    g_race_order_ready,
     g_track_map_vehicles,
+    g_progress_snapshot_7,
     g_sound_cmd_pool,
     g_vehicle_time_digits,
     g_port_repeat,
     g_name_entry_names,
+    g_path_visited,
     g_sound_start_cmds,
     g_sound_drop_cmds,
     g_code_text,
@@ -1452,10 +1579,6 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_channel_count,
     g_sound_handle_shift,
     g_save_dialog_question,
-    g_screen_adjust_leave,
-    g_screen_adjust_reset_word,
-    g_screen_adjust_offset0,
-    g_screen_adjust_offset1,
     g_sound_channel_requests,
     g_sound_handle_mask,
     g_settings,
@@ -1485,6 +1608,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_gfx_dl_ptr,
     g_controller_status,
     g_sprite_desc_table,
+    g_course_tree,
     g_title_entries,
     g_text_font_slot,
     g_menu_buttons_repeat,
@@ -1493,6 +1617,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_pak_service_started,
     g_text_glyph_slot,
     g_input_lock,
+    g_course_object_keys,
     g_pak_first_scan_done,
     g_frame_dl_ptr,
     g_controller_io_lock,
@@ -1516,21 +1641,25 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_controller_button_events,
     g_text_char_spacing,
     g_controller_stick_to_buttons,
-    g_track_regions,
+    g_options_page_rows,
     g_text_flags,
     g_repeat_ticks,
     g_track_first_node,
-    g_race_menu_cursor,
     g_text_cursor_x,
+    g_race_menu_cursor,
+    g_options_page_count,
     g_text_cursor_y,
     g_text_font_number,
+    g_options_page_top,
     g_player_page_arrows,
     g_text_queue_used,
+    g_assign_conflict,
     g_text_queue,
     g_player_page_selected,
     g_player_page_first_row,
     g_player_count,
     g_player_page_row_limit,
+    g_assign_started,
     g_game_type,
     g_player_records,
     g_gfx_render_mode,
@@ -1545,10 +1674,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_progress_table_6,
     g_pace_mode,
     g_si_event_messages,
-    g_progress_table_7,
-    g_progress_table_8,
     g_box_transforms,
+    g_progress_table_7,
     g_si_event_message,
+    g_progress_table_8,
     g_group_records,
     g_ranking_records_14_to_17,
     g_ranking_records_6_to_13,
@@ -1560,6 +1689,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_bank_number,
     g_ranking_reset_block_b,
     g_draw_distance,
+    g_pending_triggers,
     g_records_holders,
     g_view_count,
     g_sound_bank_slot,
@@ -1567,19 +1697,26 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_bank_data,
     g_retraces_since_frame,
     g_texture_tables,
+    g_route_table_data,
+    g_track_vertices,
     g_recording_list,
     g_pace_level,
     g_countdown_number,
     g_vehicle_event_records,
     g_sound_group_chain,
     g_model_variant_option,
+    g_track_tagged_polygons,
     g_sim_enabled,
     g_sound_group_work,
+    g_track_tagged_polygon_count,
     g_sound_res8_data,
     g_player_save_handles,
     g_sound_res7_data,
     g_input_lock_message,
     g_race_laps,
+    g_type4_end_flag,
+    g_options_page_pointer_speed,
+    g_options_page_row_speed,
     g_race_entry_count,
     g_game_clock,
     g_rsp_task_done,
@@ -1587,29 +1724,41 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_heap_lock,
     g_retrace_callback_queue,
     g_heap_lock_message,
+    g_path_point_total,
     g_retrace_callback_messages,
     g_heap_list,
+    g_route_list_counts,
     g_controller_io_lock_message,
+    g_lap_line_distance,
     g_vehicle_records,
     g_chunk_dma_queue,
+    g_path_nodes_source,
     g_model_entries,
     g_chunk_dma_queue_message,
+    g_route_list_nodes,
     g_chunk_dma_request,
+    g_route_data_source,
+    g_driver_steer,
+    g_driver_brake,
     g_text_queue_color,
+    g_driver_throttle,
     g_text_queue_alpha,
     g_text_queue_cursor_x,
     g_race_player_count,
     g_control_pages,
     g_text_queue_cursor_y,
+    g_route_choice_turn,
     g_text_queue_font,
     g_camera_fov,
     g_player_page_state,
-    g_race_hud_descs,
+    g_route_choice_time,
     g_text_queue_line_spacing,
+    g_race_hud_descs,
     g_text_queue_char_spacing,
     g_race_hud_chain,
     g_race_hud_aux_descs,
     g_race_item_icons,
+    g_route_point_index,
     g_race_hud_view_words,
     g_race_hud_word,
     g_countdown_elements,
@@ -1617,11 +1766,17 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_countdown_image,
     g_rumble_queue_message,
     g_countdown_shown,
+    g_lap_length,
     g_race_difficulty,
     g_race_vehicle_count,
     g_race_clock,
+    g_sound_page_pointer_speed,
     g_player_page_form,
+    g_assign_objects_fresh,
+    g_progress_total,
+    g_assign_marker_speed,
     g_vehicle_effect_records,
+    g_assign_row_speed,
     g_effect_objects,
     g_code_levels,
     g_code_values,
@@ -1638,35 +1793,46 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_port_pressed,
     g_scene_node_high_mark,
     g_load_request_slot,
+    g_vehicle_aux_records,
     g_transform_slot_count,
     g_load_request_queue,
+    g_type4_rotation_reversed_first,
     g_load_request_message,
+    g_type4_rotation_reversed_second,
     g_hud_show_track_map,
     g_frame_gfx_tasks,
     g_bbox_vertex_count,
+    g_type4_rotation_reversed_third,
     g_hud_show_radar,
     g_color_buffer_0,
     g_controller_states,
     g_resource_slots,
+    g_type4_wheels_down,
     g_hud_show_times,
     g_color_buffer_1,
     g_screen_abort,
-    g_progress_total,
     g_bound_vertices,
+    g_type4_left_wheels_down,
     g_hud_clock_enabled,
     g_frame_mem_base,
     g_scene_root,
+    g_type4_right_wheels_down,
     g_hud_gauges_shown,
     g_mtx_pool_ptr,
     g_ui_elements,
+    g_type4_rear_wheels_down,
     g_hud_speed_enabled,
+    g_type4_front_wheels_down,
     g_hud_show_odometer,
     g_option_texture_filter,
+    g_type4_off_ground,
     g_point_effect_frames,
     g_hud_show_laps,
     g_option_color_dither,
+    g_type4_abs_rotation,
     g_hud_gear_enabled,
     g_option_vi_dither_filter,
+    g_type4_end_timer,
     g_hud_show_warning,
     g_option_divot,
     g_vehicle_markers_enabled,
@@ -1695,44 +1861,6 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_frame_tlut_mode,
     g_viewport_layout,
     g_default_heap,
-    g_sound_page_3d_first,
-    g_sound_page_pointer_scale,
-    g_sound_page_built,
-    g_sound_page_descs,
-    g_sound_page_close,
-    g_sound_page_object_colour,
-    g_options_page_objects,
-    g_options_page_3d,
-    g_options_page_3d_first,
-    g_options_page_enabled,
-    g_options_page_built,
-    g_options_page_descs,
-    g_options_page_cursor,
-    g_options_page_leave,
-    g_options_page_header_box,
-    g_options_page_ctrl_missing,
-    g_options_page_object_colour,
-    g_options_page_row_colour,
-    g_options_page_rows,
-    g_options_page_count,
-    g_options_page_top,
-    g_options_page_pointer_speed,
-    g_options_page_row_speed,
-    g_sound_page_pointer_speed,
-    g_control_code_words,
-    g_assign_layout,
-    g_assign_page_built,
-    g_assign_page_descs,
-    g_assign_page_close,
-    g_control_code_available,
-    g_assign_object_colour,
-    g_assign_row_colour,
-    g_port_controls_changed,
-    g_assign_conflict,
-    g_assign_started,
-    g_assign_objects_fresh,
-    g_assign_marker_speed,
-    g_assign_row_speed,
 };
 
 inline GuestGlobals main_section_globals() { return kMainSectionGlobals; }

@@ -17,11 +17,11 @@ TEST(RouteStepping, StepsBackAndWrapsAtTheLoopBack) {
     std::uint8_t* rdram = machine.rdram();
     // List 0 has 40 nodes, list 1 has 12. Record 0 loops list 0 back to 5 and list 1 to 0;
     // record 1 loops list 0 back to 7.
-    runtime::write_u16(rdram, game::kRouteNodeLists, 40);
-    runtime::write_u16(rdram, game::kRouteNodeLists + 8, 12);
-    runtime::write_u16(rdram, game::kRouteTable + 0x30, 5);
-    runtime::write_u16(rdram, game::kRouteTable + 0x32, 0);
-    runtime::write_u16(rdram, game::kRouteTable + 0x30 + 80, 7);
+    runtime::write_u16(rdram, game::g_route_node_lists.address, 40);
+    runtime::write_u16(rdram, game::g_route_node_lists.address + 8, 12);
+    runtime::write_u16(rdram, game::g_route_table_data.address + 0x30, 5);
+    runtime::write_u16(rdram, game::g_route_table_data.address + 0x32, 0);
+    runtime::write_u16(rdram, game::g_route_table_data.address + 0x30 + 80, 7);
     struct Case {
         std::int16_t record, position, list, previous;
     };
@@ -30,7 +30,7 @@ TEST(RouteStepping, StepsBackAndWrapsAtTheLoopBack) {
         {0, 3, 1, 2}, {1, 0, 0, 0},  {1, 7, 0, 39}, {1, 5, 0, 4},  {2, 0, 1, 0},
     };
     for (const Case& c : cases) {
-        runtime::write_u16(rdram, game::kRouteTable + 2, static_cast<std::uint16_t>(c.record));
+        runtime::write_u16(rdram, game::g_route_table_data.address + 2, static_cast<std::uint16_t>(c.record));
         const auto previous =
             static_cast<std::int16_t>(machine.call().s32(c.position).s32(c.list).call(game::routine::route_node_prev));
         EXPECT_EQ(previous, c.previous) << "record " << c.record << " position " << c.position << " list " << c.list;

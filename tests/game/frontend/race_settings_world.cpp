@@ -97,13 +97,13 @@ RaceSettingsWorld::RaceSettingsWorld() {
             }
         }
         for (std::uint32_t a = 0; a < 3; ++a) {
-            runtime::write_u16(rdram, game::g_path_extent_max.address + 2 * a, static_cast<std::uint16_t>(hi[a]));
-            runtime::write_u16(rdram, game::g_path_extent_min.address + 2 * a, static_cast<std::uint16_t>(lo[a]));
+            runtime::write_u16(rdram, game::g_path_bounds_max.address + 2 * a, static_cast<std::uint16_t>(hi[a]));
+            runtime::write_u16(rdram, game::g_path_bounds_min.address + 2 * a, static_cast<std::uint16_t>(lo[a]));
         }
-        runtime::write_u16(rdram, game::g_path_point_count.address, static_cast<std::uint16_t>(path_.size()));
-        write_u32(rdram, game::g_path_points.address, kPathPoints);
+        runtime::write_u16(rdram, game::g_path_header_data.address, static_cast<std::uint16_t>(path_.size()));
+        write_u32(rdram, game::g_path_header_data.address + 4, kPathPoints);
     });
-    calls_.add("measure", game::routine::route_measure, 1).returns({0});
+    calls_.add("measure", game::routine::route_anchor_main, 1).returns({0});
     calls_.add("owned", game::routine::grid_column_any_w19, 1);
     calls_.on("owned", [this](std::uint8_t* rdram, GuestCpuContext* ctx) {
         return_u32(ctx, (owned_ >> arg_u32(rdram, ctx, 0) & 1) != 0 ? 1 : 0);
