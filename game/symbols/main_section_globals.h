@@ -72,23 +72,38 @@ inline constexpr std::uint32_t kDefaultSpriteColour = 0x80110664u;  // the colou
 // The body's height factor per value of the frame scale cheat (value 0: unscaled).
 inline constexpr std::uint32_t kFrameScaleFactors = 0x801106C0u;
 
-inline constexpr std::uint32_t kWheelData = 0x80110D08u;           // word per model: the model's wheel data
-inline constexpr std::uint32_t kUnlockNamesB = 0x80110D70u;        // 13 name addresses
-inline constexpr std::uint32_t kItemOneValues = 0x80110E78u;       // the vehicle set-up's item 1: 5 rows x 13
+inline constexpr std::uint32_t kWheelData = 0x80110D08u;     // word per model: the model's wheel data
+inline constexpr std::uint32_t kUnlockNamesB = 0x80110D70u;  // 13 name addresses
+inline constexpr std::uint32_t kBrakeFactors = 0x80110DA4u;
+inline constexpr std::uint32_t kBaseMasses = 0x80110DD8u;
+inline constexpr std::uint32_t kBaseContactMasses = 0x80110E0Cu;
+inline constexpr std::uint32_t kBaseImpactThresholds = 0x80110E44u;
+inline constexpr std::uint32_t kItemOneValues = 0x80110E78u;  // the vehicle set-up's item 1: 5 rows x 13
+inline constexpr std::uint32_t kGearRatios = 0x80110EBCu;
+inline constexpr std::uint32_t kRearDriveGrip = 0x80110F80u;
 inline constexpr std::uint32_t kRowDefaultsColumn0 = 0x8011103Cu;  // the save rows' defaults: a byte per row
 inline constexpr std::uint32_t kRowDefaultsColumn1 = 0x80111080u;
+inline constexpr std::uint32_t kTorqueScales = 0x801110C4u;
+inline constexpr std::uint32_t kRearGripByTuning = 0x80111130u;
 inline constexpr std::uint32_t kRowDefaultsColumn2 = 0x8011119Cu;
+inline constexpr std::uint32_t kYawFactors = 0x801111E0u;
+inline constexpr std::uint32_t kRearGripByClass = 0x8011121Cu;
 inline constexpr std::uint32_t kRowDefaultsColumn3 = 0x80111230u;
+inline constexpr std::uint32_t kWeightClasses = 0x80111274u;
 inline constexpr std::uint32_t kRowDefaultsColumn4 = 0x8011128Cu;
 inline constexpr std::uint32_t kTrailColourChoices = 0x80111299u;  // 13 bytes per vehicle
+inline constexpr std::uint32_t kAirControlFactors = 0x801112D0u;
 
 inline constexpr std::uint32_t kFrontScales = 0x801112DCu;
 inline constexpr std::uint32_t kRearScales = 0x801113E0u;
+inline constexpr std::uint32_t kDriveFlags = 0x801114E4u;
+inline constexpr std::uint32_t kYawAdjustKinds = 0x8011156Cu;
 inline constexpr std::uint32_t kRowDefaultsColumn8 = 0x8011157Cu;
 inline constexpr std::uint32_t kRowDefaultsColumn9 = 0x801115C0u;
 inline constexpr std::uint32_t kRowDefaultsColumn5 = 0x80111604u;
 inline constexpr std::uint32_t kRowDefaultsColumn6 = 0x80111648u;
 inline constexpr std::uint32_t kRowDefaultsColumn7 = 0x8011168Cu;
+inline constexpr std::uint32_t kVehicleTuningBlocks = 0x801116D0u;
 inline constexpr std::uint32_t kTrackTimeLimits = 0x80111754u;    // float per track
 inline constexpr std::uint32_t kCodeWeights = 0x8011176Cu;        // u32[6], weights of the code check
 inline constexpr std::uint32_t kCodeLimits = 0x80111784u;         // u32[8], level limit per choice
@@ -131,6 +146,10 @@ inline constexpr GuestGlobal g_mode8_descs{0x80114150u, 4, "g_mode8_descs"};
 inline constexpr GuestGlobal g_mode8_race_running{0x80114154u, 1, "g_mode8_race_running"};
 inline constexpr GuestGlobal g_mode8_run_count{0x80114158u, 2, "g_mode8_run_count"};  // s16
 inline constexpr GuestGlobal g_mode8_race_started{0x8011415Cu, 1, "g_mode8_race_started"};
+inline constexpr std::uint32_t kSurfaceDragFactors = 0x80114160u;
+inline constexpr std::uint32_t kAirDragFactors = 0x8011416Cu;
+inline constexpr std::uint32_t kAirGravityFactors = 0x80114178u;
+inline constexpr std::uint32_t kAirSpinDamping = 0x80114184u;
 inline constexpr std::uint32_t kIdentityMatrix = 0x8011418Cu;
 // Three-float vectors the race's player sound nodes start from.
 inline constexpr std::uint32_t kSoundVectorC = 0x80114198u;
@@ -382,6 +401,8 @@ inline constexpr std::uint32_t kSoundPageImageNames =
     0x8011F6F0u;  // pointer, decoration, title images: 0x8011F6F0, +8, +12
 inline constexpr std::uint32_t kSoundPageRowImageRaised = 0x8011F70Cu;
 inline constexpr std::uint32_t kSoundPageRowImageLowered = 0x8011F71Cu;
+inline constexpr std::uint32_t kEngineTorqueMap = 0x8011F724u;
+inline constexpr std::uint32_t kCollisionBoxes = 0x8011F844u;
 inline constexpr std::uint32_t kShadowShapes = 0x8011F914u;  // 16-byte records of four factors
 // Game data: 19 button masks; mapped bit i is set when the pad has any bit of entry i.
 inline constexpr GuestGlobal g_button_map{0x8011FAD4u, 76, "g_button_map"};
@@ -530,6 +551,11 @@ inline constexpr std::uint32_t kCountdownTimeOffset = 0x80123DD4u;  // float
 inline constexpr std::uint32_t kItemIconScaleMany = 0x80123DD8u;    // float
 inline constexpr std::uint32_t kItemIconScaleFew = 0x80123DDCu;     // float
 inline constexpr std::uint32_t kDisplaySpinRate = 0x80123DE0u;      // float
+inline constexpr std::uint32_t kTyreSlipFarFactors = 0x80123E04u;
+inline constexpr std::uint32_t kWheelLockBrake = 0x80123E0Cu;
+inline constexpr std::uint32_t kNormalForceStepTerms = 0x80123E10u;
+inline constexpr std::uint32_t kRearLateralReduction = 0x80123E18u;
+inline constexpr std::uint32_t kSpecialSurfaceGrip = 0x80123E1Cu;
 inline constexpr std::uint32_t kListenerScaleFactor = 0x80123F90u;
 
 // Game data: the auto-repeat interval in seconds.
@@ -540,6 +566,16 @@ inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
 inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
 // Game data: the vehicle effects' tuning floats, at 0x80123FC0 + 4 n.
 inline constexpr std::uint32_t kEffectTuning = 0x80123FC0u;
+inline constexpr std::uint32_t kVehicleRowLengths = 0x80124118u;
+inline constexpr std::uint32_t kEngineReadoutFactors = 0x8012412Cu;
+inline constexpr std::uint32_t kSteeringScale = 0x80124134u;
+inline constexpr std::uint32_t kSecondTyreCurve = 0x80124138u;
+inline constexpr std::uint32_t kYawFactorAdjust = 0x80124148u;
+inline constexpr std::uint32_t kWeightClassTerms = 0x80124150u;
+inline constexpr std::uint32_t kStartStepLength = 0x80124160u;
+inline constexpr std::uint32_t kStartDynamicsValue = 0x80124164u;
+inline constexpr std::uint32_t kScaledBodyDiagonal = 0x80124168u;
+inline constexpr std::uint32_t kResetReadoutFactors = 0x8012416Cu;
 inline constexpr std::uint32_t kRaceLevelFade = 0x801241A8u;    // float, seconds
 inline constexpr std::uint32_t kPlayerNodesFade = 0x801241ACu;  // float, seconds
 inline constexpr std::uint32_t kSoundPageObjectFloats =
@@ -578,9 +614,27 @@ inline constexpr std::uint32_t kPlayerDrumHiddenLower = 0x80124840u;  // float
 inline constexpr std::uint32_t kPlayerDrumHighlight = 0x80124844u;    // float
 // Game data: the pace factors' largest rise, full-rise distance, old and target weights.
 inline constexpr std::uint32_t kPaceTuning = 0x80124310u;
+inline constexpr std::uint32_t kBumpThresholds = 0x80124394u;
+inline constexpr std::uint32_t kImpactTyreTerms = 0x801243A0u;
+inline constexpr std::uint32_t kUpAxisLimits = 0x801243ACu;
+inline constexpr std::uint32_t kSmallVelocityTerms = 0x801243B4u;
+inline constexpr std::uint32_t kContactAngularDamping = 0x801243BCu;
+inline constexpr std::uint32_t kFastSteeringYaw = 0x801243C0u;
+inline constexpr std::uint32_t kSurfacePushTerms = 0x801243C4u;
+inline constexpr std::uint32_t kAltRollingResistance = 0x801243CCu;
+inline constexpr std::uint32_t kAltSurfaceDrag = 0x801243D0u;
+inline constexpr std::uint32_t kEngineIdleSpeed = 0x801243D8u;
+inline constexpr std::uint32_t kClutchEngagement = 0x801243DCu;
+inline constexpr std::uint32_t kSpeedIndexFactors = 0x801243E0u;
+inline constexpr std::uint32_t kAutoGearboxTorque = 0x801243ECu;
+inline constexpr std::uint32_t kHeldBrakes = 0x801243F0u;
+inline constexpr std::uint32_t kFullBrakeThreshold = 0x801243F8u;
+inline constexpr std::uint32_t kBrakeRampSlope = 0x801243FCu;
+inline constexpr std::uint32_t kStepReadoutFactors = 0x80124400u;
 inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
 
 inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
+inline constexpr std::uint32_t kDefaultRegionNode = 0x80124EECu;
 inline constexpr GuestGlobal g_billboard_mtx{0x80124EF0u, 64, "g_billboard_mtx"};
 inline constexpr GuestGlobal g_billboard_y_mtx{0x80124F30u, 64, "g_billboard_y_mtx"};
 inline constexpr GuestGlobal g_rdp_task_ticks{0x80124F70u, 4, "g_rdp_task_ticks"};
@@ -730,6 +784,7 @@ inline constexpr GuestGlobal g_wind_x{0x80142726u, 1, "g_wind_x"};
 inline constexpr GuestGlobal g_sound_lock{0x80142728u, 24, "g_sound_lock"};
 inline constexpr GuestGlobal g_progress_snapshot_3{0x80142750u, 16, "g_progress_snapshot_3"};
 inline constexpr GuestGlobal g_race_skip_ready_test{0x80142760u, 1, "g_race_skip_ready_test"};
+inline constexpr GuestGlobal g_gravity{0x80142764u, 4, "g_gravity"};
 inline constexpr GuestGlobal g_sound_lock_message{0x80142768u, 4, "g_sound_lock_message"};
 inline constexpr GuestGlobal g_progress_snapshot_4{0x80142780u, 32, "g_progress_snapshot_4"};
 inline constexpr std::uint32_t kFogColorByte = 0x801427A0u;
@@ -860,6 +915,7 @@ inline constexpr GuestGlobal g_controller_io_lock{0x801497D0u, 24, "g_controller
 inline constexpr GuestGlobal g_sound_listener_byte{0x801497E8u, 1, "g_sound_listener_byte"};
 inline constexpr GuestGlobal g_text_font_ptr{0x801497F0u, 4, "g_text_font_ptr"};
 inline constexpr GuestGlobal g_frame_dl_start{0x801497F4u, 4, "g_frame_dl_start"};
+inline constexpr GuestGlobal g_zone_polygons{0x801497F8u, 4, "g_zone_polygons"};
 inline constexpr GuestGlobal g_text_glyph_table{0x80149800u, 4, "g_text_glyph_table"};
 inline constexpr GuestGlobal g_sound_sequence_free_list{0x80149808u, 16, "g_sound_sequence_free_list"};
 inline constexpr GuestGlobal g_text_glyph_pages{0x80149820u, 16 * 4, "g_text_glyph_pages"};
@@ -970,6 +1026,7 @@ inline constexpr GuestGlobal g_sound_group_work{0x801525FCu, 4, "g_sound_group_w
 inline constexpr GuestGlobal g_sound_res8_data{0x80152690u, 4, "g_sound_res8_data"};
 inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_save_handles"};
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
+inline constexpr GuestGlobal g_players_finished{0x80152718u, 1, "g_players_finished"};
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
 inline constexpr GuestGlobal g_options_page_pointer_speed{0x8015273Cu, 4, "g_options_page_pointer_speed"};  // float
@@ -1709,8 +1766,11 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_assign_object_colour,
     g_assign_row_colour,
     g_port_controls_changed,
+    g_gravity,
+    g_zone_polygons,
     g_assign_conflict,
     g_assign_started,
+    g_players_finished,
     g_assign_objects_fresh,
     g_assign_marker_speed,
     g_assign_row_speed,
