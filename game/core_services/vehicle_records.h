@@ -182,6 +182,7 @@ inline constexpr std::uint32_t kSuspensionRates = 0x5FC;
 inline constexpr std::uint32_t kSurfaceKinds = 0x60C;
 inline constexpr std::uint32_t kSurfaces = 0x61C;  // s16 per wheel or effect kind
 inline constexpr std::uint32_t kSurfaceCodes = 0x61C;
+inline constexpr std::uint32_t kSurfaceAttributes = 0x62C;
 inline constexpr std::uint32_t kStepTime = 0x634;
 inline constexpr std::uint32_t kInverseStepTime = 0x638;
 inline constexpr std::uint32_t kImpactThreshold = 0x63C;
@@ -217,6 +218,7 @@ inline constexpr std::uint32_t kGlowBoost = 0x7D0;   // s16
 inline constexpr std::uint32_t kEngineReadout = 0x7D0;
 inline constexpr std::uint32_t kHandlingFlags = 0x7D4;
 inline constexpr std::uint32_t kHidden = 0x7DF;  // u8
+inline constexpr std::uint32_t kTyreEffectLevels = 0x7F8;
 }  // namespace race
 
 GuestGlobals vehicle_record_globals();

@@ -12,7 +12,7 @@
 #include <array>
 #include <cmath>
 
-#include "game/core_services/vec3_memory.h"
+#include "game/core_services/vec3_values.h"
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/vehicle_parameter_blocks.h"
@@ -68,10 +68,6 @@ constexpr std::int8_t kSurfaceGripAlternative = 2;
 
 constexpr std::uint32_t kRearLeft = 2;
 constexpr std::uint32_t kRearRight = 3;
-
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 float wheel_f32(const std::uint8_t* rdram, std::uint32_t wheel, std::uint32_t field) {
     return mem_f32(rdram, wheel + field);
@@ -282,16 +278,16 @@ void guest_vehicle_points_transform(std::uint8_t* rdram, GuestCpuContext* ctx, s
     const Vec3 v0 = read_vec3(rdram, velocity);
     const Vec3 p = read_vec3(rdram, mount_point);
     const Vec3 w = read_vec3(rdram, angular_velocity);
-    const Vec3 turn = cross(p, w);
+    const Vec3 turn = vec3_cross(p, w);
     runtime::GuestStackFrame frame(ctx, kVec3Bytes);
     write_vec3(rdram, frame.address(), {v0.x + turn.x, v0.y + turn.y, v0.z + turn.z});
 
     guest_vec3_transform_mat3(rdram, surface + kVec3Bytes, frame_out + kVec3Bytes, orientation);
     const Vec3 n = read_vec3(rdram, frame_out + kVec3Bytes);
     const Vec3 a{guest_cosf(rdram, steering), 0.0f, -guest_sinf(rdram, steering)};
-    const Vec3 forward = cross(a, n);
+    const Vec3 forward = vec3_cross(a, n);
     write_vec3(rdram, frame_out + 2 * kVec3Bytes, forward);
-    write_vec3(rdram, frame_out, cross(n, forward));
+    write_vec3(rdram, frame_out, vec3_cross(n, forward));
     guest_vec3_transform_mat3(rdram, frame.address(), contact_velocity_out, frame_out);
 }
 

@@ -37,6 +37,7 @@ inline constexpr std::uint32_t kClutchFactor = 0x10;          // float
 inline constexpr std::uint32_t kShiftSpeedScale = 0x14;       // float
 inline constexpr std::uint32_t kRearLongitudinalGrip = 0x18;  // float
 inline constexpr std::uint32_t kRearLateralReduction = 0x1C;  // float
+inline constexpr std::uint32_t kTyreEffectScale = 0x20;       // float: scales the tyre effects' start
 inline constexpr std::uint32_t kYawDamping = 0x24;            // float
 }  // namespace vehicle_tuning
 

@@ -228,6 +228,7 @@
 #include "game/vehicle_simulation/vehicle_dynamics.h"
 #include "game/vehicle_simulation/vehicle_handling.h"
 #include "game/vehicle_simulation/vehicle_step_sequence.h"
+#include "game/vehicle_simulation/vehicle_wheel_flags.h"
 #include "game/vehicle_simulation/wheel_stage.h"
 #include "game/world/controller_missing_message.h"
 #include "game/world/deferred_text_replay.h"
@@ -341,6 +342,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     wheel_stage_rows(),
                     drivetrain_rows(),
                     vehicle_step_sequence_rows(),
+                    vehicle_wheel_flag_rows(),
                     pool_list_rows(),
                     object_list_rows(),
                     resource_loader_rows(),

@@ -443,6 +443,10 @@ inline constexpr std::uint32_t kItemCounterFormat = 0x80120E2Cu;
 
 // The default object name (11 bytes of the game's data).
 inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
+inline constexpr std::uint32_t kTyreEffectSecondMasks = 0x80120EBCu;
+inline constexpr std::uint32_t kSurfaceOneMasks = 0x80120ECCu;
+inline constexpr std::uint32_t kTyreEffectFirstMasks = 0x80120EDCu;
+inline constexpr std::uint32_t kTyreEffectCurves = 0x80120EECu;
 // The message pages' title format (the controller number) and the separators of their texts.
 inline constexpr std::uint32_t kOptionsHeaderNumberedFormat = 0x80121004u;
 inline constexpr std::uint32_t kOptionsPageImageNames =

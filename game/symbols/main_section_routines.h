@@ -674,6 +674,7 @@ inline constexpr std::uint32_t heap_format = 0x800E7B44u;
 
 inline constexpr std::uint32_t heap_create = 0x800E7C2Cu;
 inline constexpr std::uint32_t heap_init = 0x800E7D0Cu;
+inline constexpr std::uint32_t vehicle_wheel_flags_update = 0x800E7FA0u;
 inline constexpr std::uint32_t vehicles_frame_update = 0x800EC0DCu;
 inline constexpr std::uint32_t race_vehicle_slots_init = 0x800EC190u;
 inline constexpr std::uint32_t text_set_alpha = 0x800ED66Cu;

@@ -6,12 +6,13 @@
 
 #include <array>
 
-#include "game/core_services/vec3_memory.h"
+#include "game/core_services/vec3_values.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
 #include "game/system/float_math.h"
+#include "game/vehicle_simulation/race_record_parts.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -39,8 +40,6 @@ constexpr float kRoofSpeed = 5.0f;
 constexpr float kSideSpeed = 40.0f;
 constexpr float kRollSpeed = 100.0f;
 
-float length(const Vec3& v) { return guest_sqrtf(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 bool hangs(const std::uint8_t* rdram, std::uint32_t r, std::uint32_t k) {
     const float c = mem_f32(rdram, r + race::kClearances + 4 * k);
     return c > kHangLow && c < kHangHigh;
@@ -60,7 +59,7 @@ void crash_with_report(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t 
 }  // namespace
 
 void guest_vehicle_impact_update(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t r) {
-    const std::uint32_t vehicle = vehicle_record(static_cast<std::uint32_t>(mem_s16(rdram, r + race::kVehicleNumber)));
+    const std::uint32_t vehicle = vehicle_record_of_race(rdram, r);
     if (mem_s8(rdram, vehicle + vehicle::kState) != 0) return;
 
     std::int8_t level = 0;
@@ -76,13 +75,13 @@ void guest_vehicle_impact_update(std::uint8_t* rdram, GuestCpuContext* ctx, std:
     }
     write_u8(rdram, r + race::kBumpLevel, static_cast<std::uint8_t>(level));
 
-    float impact = length(read_vec3(rdram, r + race::kNetForce));
+    float impact = vec3_value_length(read_vec3(rdram, r + race::kNetForce));
     const float threshold = mem_f32(rdram, r + race::kImpactThreshold);
     if (impact > threshold) {
         int carried = 0;
         float sum = 0.0f;
         for (std::uint32_t k = 0; k < kWheels; ++k) {
-            const float tyre = length(read_vec3(rdram, r + race::kTyreForces + 12 * k));
+            const float tyre = vec3_value_length(read_vec3(rdram, r + race::kTyreForces + 12 * k));
             if (tyre > threshold * mem_f32(rdram, kImpactTyreTerms)) {
                 ++carried;
                 sum += tyre;

@@ -12,6 +12,7 @@
 #include "game/race_support/vehicle_parameter_blocks.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/vehicle_simulation/race_record_parts.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_division.h"
@@ -61,14 +62,11 @@ std::int16_t gear(const std::uint8_t* rdram, std::uint32_t r) { return mem_s16(r
 void set_gear(std::uint8_t* rdram, std::uint32_t r, std::int32_t value) {
     write_u16(rdram, r + race::kGear, static_cast<std::uint16_t>(value));
 }
-std::uint32_t wheel(std::uint32_t r, std::uint32_t k) { return r + race::kWheelRecords + race::kWheelRecordSize * k; }
 
 float gear_ratio(const std::uint8_t* rdram, std::uint32_t r, std::int32_t g) {
     const std::int32_t type = mem_s8(rdram, r + race::kVehicleType);
     return mem_f32(rdram, kGearRatios + static_cast<std::uint32_t>(24 * type + 4 * (g + 1)));
 }
-
-bool special_surface(std::int32_t kind) { return kind == 1 || kind == 2; }
 
 void shift(std::uint8_t* rdram, std::uint32_t r, std::int32_t step) {
     const float clock = mem_f32(rdram, r + race::kLastStepClock);
@@ -258,13 +256,13 @@ void guest_vehicle_drivetrain_update(std::uint8_t* rdram, std::uint32_t r) {
     torque_update(rdram, r);
     ratio_update(rdram, r);
     write_f32(rdram, r + race::kRearWheelSpeed,
-              0.5f * (mem_f32(rdram, wheel(r, kRearLeft) + race::kWheelSpin) +
-                      mem_f32(rdram, wheel(r, kRearRight) + race::kWheelSpin)));
+              0.5f * (mem_f32(rdram, wheel_record(r, kRearLeft) + race::kWheelSpin) +
+                      mem_f32(rdram, wheel_record(r, kRearRight) + race::kWheelSpin)));
     speed_update(rdram, r);
     split_drive(rdram, r);
     const float coupled = 2.0f * mem_f32(rdram, r + race::kCoupledInverseInertia);
-    write_f32(rdram, wheel(r, kRearLeft) + race::kWheelInverseInertia, coupled);
-    write_f32(rdram, wheel(r, kRearRight) + race::kWheelInverseInertia, coupled);
+    write_f32(rdram, wheel_record(r, kRearLeft) + race::kWheelInverseInertia, coupled);
+    write_f32(rdram, wheel_record(r, kRearRight) + race::kWheelInverseInertia, coupled);
 }
 
 void vehicle_drivetrain_update(std::uint8_t* rdram, GuestCpuContext* ctx) {

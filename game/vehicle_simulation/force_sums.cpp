@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "game/core_services/player_records.h"
-#include "game/core_services/vec3_memory.h"
+#include "game/core_services/vec3_values.h"
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/vehicle_parameter_blocks.h"
@@ -17,6 +17,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
 #include "game/system_services/geometry_transforms.h"
+#include "game/vehicle_simulation/race_record_parts.h"
 #include "game/vehicle_simulation/vehicle_handling.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -49,20 +50,7 @@ constexpr float kSettleSpeed = 3.0f;
 constexpr float kOnRoofUpAxis = -0.75f;
 constexpr float kOnRoofSpin = 0.5f;
 
-float length(const Vec3& v) { return guest_sqrtf(v.x * v.x + v.y * v.y + v.z * v.z); }
-
-Vec3 add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-
-// The moment of a force applied at a point.
-Vec3 moment(const Vec3& f, const Vec3& r) {
-    return {f.y * r.z - f.z * r.y, f.z * r.x - f.x * r.z, f.x * r.y - f.y * r.x};
-}
-
 std::uint32_t params(const std::uint8_t* rdram, std::uint32_t r) { return mem_u32(rdram, r + race::kParams); }
-
-std::uint32_t vehicle_of(const std::uint8_t* rdram, std::uint32_t r) {
-    return vehicle_record(static_cast<std::uint32_t>(mem_s16(rdram, r + race::kVehicleNumber)));
-}
 
 float clearance(const std::uint8_t* rdram, std::uint32_t r, std::uint32_t k) {
     return mem_f32(rdram, r + race::kClearances + 4 * k);
@@ -89,7 +77,7 @@ void guest_vehicle_forces_sum(std::uint8_t* rdram, std::uint32_t r) {
         }
     }
     Vec3 net{0.0f, 0.0f, 0.0f};
-    for (std::uint32_t k = 0; k < kWheels; ++k) net = add(net, read_vec3(rdram, r + race::kTyreForces + 12 * k));
+    for (std::uint32_t k = 0; k < kWheels; ++k) net = vec3_add(net, read_vec3(rdram, r + race::kTyreForces + 12 * k));
     write_vec3(rdram, r + race::kNetForce, net);
 
     const float gravity = mem_f32(rdram, g_gravity.address);
@@ -101,16 +89,16 @@ void guest_vehicle_forces_sum(std::uint8_t* rdram, std::uint32_t r) {
         write_f32(rdram, r + race::kGravityWorld + 4, down);
     }
     guest_vec3_transform_mat3(rdram, r + race::kGravityWorld, r + race::kGravityLocal, r + race::kOrientation);
-    net = add(net, read_vec3(rdram, r + race::kGravityLocal));
-    net = add(net, read_vec3(rdram, r + race::kBodyForce));
+    net = vec3_add(net, read_vec3(rdram, r + race::kGravityLocal));
+    net = vec3_add(net, read_vec3(rdram, r + race::kBodyForce));
 
     Vec3 contacts{0.0f, 0.0f, 0.0f};
     for (std::uint32_t k = 0; k < kWheels; ++k) {
-        contacts = add(contacts, read_vec3(rdram, r + race::kWheelContactForces + 12 * k));
+        contacts = vec3_add(contacts, read_vec3(rdram, r + race::kWheelContactForces + 12 * k));
     }
-    net = add(net, contacts);
-    write_f32(rdram, r + race::kContactForceLength, length(contacts));
-    net = add(net, read_vec3(rdram, r + race::kExternalForce));
+    net = vec3_add(net, contacts);
+    write_f32(rdram, r + race::kContactForceLength, vec3_value_length(contacts));
+    net = vec3_add(net, read_vec3(rdram, r + race::kExternalForce));
     write_vec3(rdram, r + race::kNetForce, net);
 }
 
@@ -149,11 +137,12 @@ void guest_vehicle_moments_sum(std::uint8_t* rdram, std::uint32_t r) {
     for (std::uint32_t k = 0; k < kWheels; ++k) {
         const Vec3 mount = read_vec3(rdram, p + vehicle_params::kMountPoints + vehicle_params::kMountPointBytes * k);
         const Vec3 lever{mount.x, mount.y + mem_f32(rdram, r + race::kCompressions + 4 * k), mount.z};
-        sum = add(sum, moment(read_vec3(rdram, r + race::kTyreForces + 12 * k), lever));
+        sum = vec3_add(sum, vec3_cross(read_vec3(rdram, r + race::kTyreForces + 12 * k), lever));
     }
     for (std::uint32_t k = 0; k < kWheels; ++k) {
         const Vec3 mount = read_vec3(rdram, p + vehicle_params::kMountPoints + vehicle_params::kMountPointBytes * k);
-        sum = add(sum, moment(read_vec3(rdram, r + race::kWheelContactForces + 12 * k), {mount.x, 0.0f, mount.z}));
+        sum = vec3_add(sum,
+                       vec3_cross(read_vec3(rdram, r + race::kWheelContactForces + 12 * k), {mount.x, 0.0f, mount.z}));
     }
 
     std::int16_t air_control = 0;
@@ -164,7 +153,7 @@ void guest_vehicle_moments_sum(std::uint8_t* rdram, std::uint32_t r) {
     }
     write_u16(rdram, r + race::kAirControl, static_cast<std::uint16_t>(air_control));
 
-    const std::uint32_t player = mem_u32(rdram, vehicle_of(rdram, r) + vehicle::kDrivingPlayer);
+    const std::uint32_t player = mem_u32(rdram, vehicle_record_of_race(rdram, r) + vehicle::kDrivingPlayer);
     if (air_control == 1 && player != 0) {
         const float speed = mem_f32(rdram, r + race::kSpeed);
         const float factor = mem_f32(rdram, r + race::kAirControlFactor);
@@ -172,7 +161,7 @@ void guest_vehicle_moments_sum(std::uint8_t* rdram, std::uint32_t r) {
         sum.x = sum.x - speed * (mem_f32(rdram, player + player_field::kStickY) * factor);
         sum.z = sum.z + speed * (mem_f32(rdram, player + player_field::kStickX) * factor) * side;
     }
-    sum = add(sum, read_vec3(rdram, r + race::kExternalMoment));
+    sum = vec3_add(sum, read_vec3(rdram, r + race::kExternalMoment));
     write_vec3(rdram, r + race::kNetMoment, sum);
 }
 
@@ -199,8 +188,8 @@ void guest_vehicle_integrate(std::uint8_t* rdram, std::uint32_t r) {
         if (std::fabs(v.z) < small) v.z = 0.0f;
     }
     write_vec3(rdram, r + race::kLinearVelocity, v);
-    if (mem_s8(rdram, vehicle_of(rdram, r) + vehicle::kState) != kSpeedKept) {
-        write_f32(rdram, r + race::kSpeed, length(v));
+    if (mem_s8(rdram, vehicle_record_of_race(rdram, r) + vehicle::kState) != kSpeedKept) {
+        write_f32(rdram, r + race::kSpeed, vec3_value_length(v));
     }
     const float speed = mem_f32(rdram, r + race::kSpeed);
     if (speed > kSpeedCap) {
@@ -216,13 +205,13 @@ void guest_vehicle_integrate(std::uint8_t* rdram, std::uint32_t r) {
         const float damping = mem_f32(rdram, kContactAngularDamping);
         dw = {dw.x - damping * w.x, dw.y - damping * w.y, dw.z - damping * w.z};
     }
-    w = add(w, dw);
+    w = vec3_add(w, dw);
 
     const bool crashed = mem_s8(rdram, r + race::kCrashed) != 0;
     if ((clearance(rdram, r, 0) > 0.0f && clearance(rdram, r, 1) > 0.0f && clearance(rdram, r, 2) > 0.0f &&
          clearance(rdram, r, 3) > 0.0f) ||
         crashed) {
-        const float spin = length(w);
+        const float spin = vec3_value_length(w);
         const float f = mem_f32(rdram, crashed ? kAirSpinDamping + 4 : kAirSpinDamping) * spin * spin;
         w = {w.x - w.x * f, w.y - w.y * f, w.z - w.z * f};
     }
@@ -233,7 +222,7 @@ void guest_vehicle_integrate(std::uint8_t* rdram, std::uint32_t r) {
         write_f32(rdram, r + race::kLinearVelocity, 0.0f);
         write_f32(rdram, r + race::kLinearVelocity + 8, 0.0f);
     }
-    if (speed < kSettleSpeed && up_y < kOnRoofUpAxis && length(w) < kOnRoofSpin) {
+    if (speed < kSettleSpeed && up_y < kOnRoofUpAxis && vec3_value_length(w) < kOnRoofSpin) {
         write_vec3(rdram, r + race::kAngularVelocity, {0.0f, 0.0f, 0.0f});
     }
 }

@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "game/core_services/vec3_memory.h"
+#include "game/core_services/vec3_values.h"
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/vehicle_parameter_blocks.h"
@@ -16,6 +16,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/geometry_transforms.h"
+#include "game/vehicle_simulation/race_record_parts.h"
 #include "game/vehicle_simulation/vehicle_handling.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -50,14 +51,6 @@ constexpr float kStartValue3D8 = 3.0f;
 constexpr std::int16_t kStartEngineNote = 3;
 constexpr std::int16_t kStartHealth = 800;
 
-std::uint32_t vehicle_of(const std::uint8_t* rdram, std::uint32_t r) {
-    return vehicle_record(static_cast<std::uint32_t>(mem_s16(rdram, r + race::kVehicleNumber)));
-}
-
-void zero_words(std::uint8_t* rdram, std::uint32_t address, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) write_f32(rdram, address + 4 * i, 0.0f);
-}
-
 // world point = position + the vehicle-frame point turned into the world.
 void place_point(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t r, const Vec3& local, std::uint32_t out) {
     runtime::GuestStackFrame frame(ctx, 2 * kVec3Bytes);
@@ -87,9 +80,9 @@ void rows_unit(std::uint8_t* rdram, std::uint32_t r) {
 }
 
 void dynamics_clear(std::uint8_t* rdram, std::uint32_t r) {
-    zero_words(rdram, r + race::kExternalForce, 3);
-    zero_words(rdram, r + race::kWheelForceMaximum, 12);
-    zero_words(rdram, r + race::kWheelContactForces, 12);
+    clear_floats(rdram, r + race::kExternalForce, 3);
+    clear_floats(rdram, r + race::kWheelForceMaximum, 12);
+    clear_floats(rdram, r + race::kWheelContactForces, 12);
     const std::uint32_t node = mem_u32(rdram, kDefaultRegionNode);
     for (std::uint32_t k = 0; k < kWheels; ++k) write_u32(rdram, r + race::kRegionNodes + 4 * k, node);
 }
@@ -104,7 +97,7 @@ void readout(std::uint8_t* rdram, std::uint32_t r, std::uint32_t factors) {
 }  // namespace
 
 void guest_vehicle_suspension_update(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t r) {
-    zero_words(rdram, r + race::kWheelContactForces, 12);
+    clear_floats(rdram, r + race::kWheelContactForces, 12);
     GuestCall(rdram, ctx).u32(r).call(routine::vehicles_track_collision);
     write_u32(rdram, r + race::kSurfacePolygon, 0);
     runtime::GuestStackFrame result(ctx, kProbeResultBytes);
@@ -213,7 +206,7 @@ void guest_vehicle_dynamics_init(std::uint8_t* rdram, GuestCpuContext* ctx, std:
     write_f32(rdram, r + race::kStepTime, mem_f32(rdram, kStartStepLength));
     write_f32(rdram, r + race::kDynamicsValue3D8, kStartValue3D8);
     write_u8(rdram, r + race::kBumpLevel, 0);
-    zero_words(rdram, r + race::kNetForce, 18);
+    clear_floats(rdram, r + race::kNetForce, 18);
     write_f32(rdram, r + race::kEngineSpeed, 0.0f);
     write_f32(rdram, r + race::kDynamicsValue64C, mem_f32(rdram, kStartDynamicsValue));
 
@@ -227,7 +220,7 @@ void guest_vehicle_dynamics_init(std::uint8_t* rdram, GuestCpuContext* ctx, std:
     dynamics_clear(rdram, r);
 
     write_u8(rdram, r + race::kCrashed, 0);
-    const std::uint32_t vehicle = vehicle_of(rdram, r);
+    const std::uint32_t vehicle = vehicle_record_of_race(rdram, r);
     write_u16(rdram, vehicle + vehicle::kHealth, static_cast<std::uint16_t>(kStartHealth));
     write_u8(rdram, vehicle + vehicle::kTypeSixAlphaIndex, 0);
     write_u8(rdram, vehicle + vehicle::kTypeSixAlphaMode, 0);

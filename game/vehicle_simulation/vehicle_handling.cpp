@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "game/core_services/vec3_values.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/vehicle_parameter_blocks.h"
 #include "game/symbols/main_section_globals.h"
@@ -131,10 +132,6 @@ void tyre_curve_setup(std::uint8_t* rdram, std::uint32_t r, std::uint32_t w, flo
     write_f32(rdram, w + race::kWheelSecondConstant, mem_f32(rdram, kSecondTyreCurve + 12));
 }
 
-void zero_words(std::uint8_t* rdram, std::uint32_t address, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) write_f32(rdram, address + 4 * i, 0.0f);
-}
-
 }  // namespace
 
 std::uint32_t vehicle_air_control_index(const std::uint8_t* rdram, std::uint32_t r) {
@@ -204,7 +201,7 @@ void guest_vehicle_handling_setup(std::uint8_t* rdram, std::uint32_t r) {
         write_f32(rdram, w + race::kWheelSpin,
                   mem_f32(rdram, r + race::kLinearVelocity + 8) / mem_f32(rdram, w + race::kWheelRadius));
         write_f32(rdram, r + race::kCompressions + 4 * k, 0.0f);
-        zero_words(rdram, r + race::kContactVelocities + 12 * k, 3);
+        clear_floats(rdram, r + race::kContactVelocities + 12 * k, 3);
     }
 
     const float brake_factor = mem_f32(rdram, kBrakeFactors + 4 * m);
@@ -224,13 +221,13 @@ void guest_vehicle_handling_setup(std::uint8_t* rdram, std::uint32_t r) {
     write_u16(rdram, r + race::kRequestedGear, 0);
     write_u16(rdram, r + race::kAirControl, 0);
     write_f32(rdram, r + race::kInverseStepTime, 0.0f);
-    zero_words(rdram, r + race::kBodyForce, 15);
-    zero_words(rdram, r + race::kGravityLocal, 3);
-    zero_words(rdram, r + race::kExternalMoment, 3);
+    clear_floats(rdram, r + race::kBodyForce, 15);
+    clear_floats(rdram, r + race::kGravityLocal, 3);
+    clear_floats(rdram, r + race::kExternalMoment, 3);
     write_f32(rdram, r + race::kBrake, 0.0f);
     write_f32(rdram, r + race::kEngineTorque, 0.0f);
-    zero_words(rdram, r + race::kDriveTorque, 1);
-    zero_words(rdram, r + race::kCoupledInverseInertia, 6);
+    clear_floats(rdram, r + race::kDriveTorque, 1);
+    clear_floats(rdram, r + race::kCoupledInverseInertia, 6);
 }
 
 void vehicle_handling_setup(std::uint8_t* rdram, GuestCpuContext* ctx) {

@@ -16,6 +16,7 @@
 #include "game/vehicle_simulation/crash_check.h"
 #include "game/vehicle_simulation/drivetrain.h"
 #include "game/vehicle_simulation/force_sums.h"
+#include "game/vehicle_simulation/race_record_parts.h"
 #include "game/vehicle_simulation/vehicle_dynamics.h"
 #include "game/vehicle_simulation/wheel_stage.h"
 #include "runtime/base/float_conversion.h"
@@ -44,10 +45,6 @@ constexpr std::int32_t kEngineNoteReadout = 600;
 constexpr std::int16_t kEngineNoteStarted = 1;
 constexpr std::int16_t kEngineNoteEnded = 3;
 
-std::uint32_t vehicle_of(const std::uint8_t* rdram, std::uint32_t r) {
-    return vehicle_record(static_cast<std::uint32_t>(mem_s16(rdram, r + race::kVehicleNumber)));
-}
-
 // The share of the brake torque a wheel gets from its spin: none while nearly still, full
 // against its spin when turning fast.
 float brake_ramp(float spin, float slope) {
@@ -75,7 +72,7 @@ void guest_vehicle_controls_apply(std::uint8_t* rdram, std::uint32_t r) {
     write_f32(rdram, r + race::kSteering,
               mem_f32(rdram, r + race::kSteeringInput) * mem_f32(rdram, r + race::kMaximumSteering));
     float clutch = mem_f32(rdram, r + race::kClutchInput);
-    const std::uint32_t vehicle = vehicle_of(rdram, r);
+    const std::uint32_t vehicle = vehicle_record_of_race(rdram, r);
     const std::int8_t finished = mem_s8(rdram, vehicle + vehicle::kFinished);
     float throttle = finished == 1 ? 0.0f : mem_f32(rdram, r + race::kThrottleInput);
     float brake = 0.0f;
@@ -126,7 +123,8 @@ void guest_vehicle_chassis_update(std::uint8_t* rdram, GuestCpuContext* ctx, std
 
 void guest_vehicle_step_run(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t r) {
     guest_vehicle_controls_apply(rdram, r);
-    if (mem_s8(rdram, r + race::kCrashed) != 0 || mem_s8(rdram, vehicle_of(rdram, r) + vehicle::kState) != 0) {
+    if (mem_s8(rdram, r + race::kCrashed) != 0 ||
+        mem_s8(rdram, vehicle_record_of_race(rdram, r) + vehicle::kState) != 0) {
         write_f32(rdram, r + race::kSteering, 0.0f);
         write_f32(rdram, r + race::kClutch, 0.0f);
         write_f32(rdram, r + race::kBrake, 0.0f);

@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "game/core_services/vec3_memory.h"
+#include "game/core_services/vec3_values.h"
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/tyre_model.h"
@@ -17,6 +17,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/geometry_transforms.h"
+#include "game/vehicle_simulation/race_record_parts.h"
 #include "game/vehicle_simulation/vehicle_handling.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -57,13 +58,9 @@ constexpr std::uint16_t kPushedWheels = 0x30;
 constexpr int kStrengthShift = 11;
 constexpr std::int32_t kPushStrengthFloor = 50;
 
-bool special_surface(std::int32_t kind) { return kind == 1 || kind == 2; }
-
 std::int32_t surface_kind(const std::uint8_t* rdram, std::uint32_t r, std::uint32_t k) {
     return mem_s32(rdram, r + race::kSurfaceKinds + 4 * k);
 }
-
-std::uint32_t wheel(std::uint32_t r, std::uint32_t k) { return r + race::kWheelRecords + race::kWheelRecordSize * k; }
 
 Vec3 polygon_direction(const std::uint8_t* rdram, std::uint32_t polygon) {
     return {static_cast<float>(mem_s16(rdram, polygon + kPolygonDirection)) / kDirectionScale,
@@ -84,7 +81,7 @@ void contact(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t r, std::ui
                                           mem_f32(rdram, p + vehicle_params::kDampingOther + 4 * k),
                                           special};
     guest_vehicle_contact_step(rdram, ctx, r, r + race::kContactVelocities + 12 * k, r + race::kTyreFrames + 36 * k,
-                               wheel(r, k), arguments);
+                               wheel_record(r, k), arguments);
 }
 
 void object_position(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t id, std::uint32_t out) {
@@ -188,7 +185,7 @@ void guest_vehicle_wheels_update(std::uint8_t* rdram, GuestCpuContext* ctx, std:
 
     if (mem_u32(rdram, r + race::kSurfacePolygon) != 0) guest_vehicle_surface_push(rdram, ctx, r);
 
-    const std::uint32_t vehicle = vehicle_record(static_cast<std::uint32_t>(mem_s16(rdram, r + race::kVehicleNumber)));
+    const std::uint32_t vehicle = vehicle_record_of_race(rdram, r);
     const bool windy = mem_s8(rdram, vehicle + vehicle::kPartBFadeOut) == 0;
     const auto wind = static_cast<float>(mem_s8(rdram, g_wind_x.address));
     const std::uint32_t m = r + race::kOrientation;

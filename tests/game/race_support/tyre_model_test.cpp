@@ -10,7 +10,7 @@
 #include <cmath>
 #include <random>
 
-#include "game/core_services/vec3_memory.h"
+#include "game/core_services/vec3_values.h"
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/race_support/vehicle_parameter_blocks.h"

@@ -15,6 +15,7 @@
 #include "game/vehicle_simulation/vehicle_dynamics.h"
 #include "game/vehicle_simulation/vehicle_handling.h"
 #include "game/vehicle_simulation/vehicle_step_sequence.h"
+#include "game/vehicle_simulation/vehicle_wheel_flags.h"
 #include "game/vehicle_simulation/wheel_stage.h"
 #include "tests/support/synthetic_game.h"
 
@@ -33,7 +34,7 @@ void register_physics_rows() {
     for (runtime::GuestFunctionRows rows :
          {game::tyre_model_rows(), game::vehicle_handling_rows(), game::vehicle_dynamics_rows(),
           game::drivetrain_rows(), game::wheel_stage_rows(), game::force_sum_rows(), game::crash_check_rows(),
-          game::vehicle_step_sequence_rows(), game::trigonometry_rows()}) {
+          game::vehicle_step_sequence_rows(), game::vehicle_wheel_flag_rows(), game::trigonometry_rows()}) {
         test_support::GuestMachine::register_rows(rows);
     }
 }

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "game/core_services/vec3_memory.h"
+#include "game/core_services/vec3_values.h"
 #include "game/race_support/vehicle_parameter_blocks.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
