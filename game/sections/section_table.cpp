@@ -146,6 +146,7 @@
 #include "game/race_support/stunt_tracking.h"
 #include "game/race_support/track_patch_points.h"
 #include "game/race_support/trigger_check.h"
+#include "game/race_support/tyre_model.h"
 #include "game/render/frame_render.h"
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"
@@ -242,8 +243,16 @@
 #include "game/ui/text_strings.h"
 #include "game/ui/views.h"
 #include "game/vehicle_simulation/controller_read.h"
+#include "game/vehicle_simulation/crash_check.h"
+#include "game/vehicle_simulation/drivetrain.h"
+#include "game/vehicle_simulation/force_sums.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "game/vehicle_simulation/retrace_thread.h"
+#include "game/vehicle_simulation/vehicle_dynamics.h"
+#include "game/vehicle_simulation/vehicle_handling.h"
+#include "game/vehicle_simulation/vehicle_step_sequence.h"
+#include "game/vehicle_simulation/vehicle_wheel_flags.h"
+#include "game/vehicle_simulation/wheel_stage.h"
 #include "game/world/controller_missing_message.h"
 #include "game/world/deferred_text_replay.h"
 #include "game/world/frame_pacing.h"
@@ -348,6 +357,15 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     heap_management_rows(),
                     controller_read_rows(),
                     retrace_thread_rows(),
+                    tyre_model_rows(),
+                    vehicle_dynamics_rows(),
+                    vehicle_handling_rows(),
+                    crash_check_rows(),
+                    force_sum_rows(),
+                    wheel_stage_rows(),
+                    drivetrain_rows(),
+                    vehicle_step_sequence_rows(),
+                    vehicle_wheel_flag_rows(),
                     pool_list_rows(),
                     object_list_rows(),
                     resource_loader_rows(),

@@ -74,23 +74,38 @@ inline constexpr GuestGlobal g_vehicle_finished_flags{0x80110680u, 6,
 // The body's height factor per value of the frame scale cheat (value 0: unscaled).
 inline constexpr std::uint32_t kFrameScaleFactors = 0x801106C0u;
 
-inline constexpr std::uint32_t kWheelData = 0x80110D08u;           // word per model: the model's wheel data
-inline constexpr std::uint32_t kUnlockNamesB = 0x80110D70u;        // 13 name addresses
-inline constexpr std::uint32_t kItemOneValues = 0x80110E78u;       // the vehicle set-up's item 1: 5 rows x 13
+inline constexpr std::uint32_t kWheelData = 0x80110D08u;     // word per model: the model's wheel data
+inline constexpr std::uint32_t kUnlockNamesB = 0x80110D70u;  // 13 name addresses
+inline constexpr std::uint32_t kBrakeFactors = 0x80110DA4u;
+inline constexpr std::uint32_t kBaseMasses = 0x80110DD8u;
+inline constexpr std::uint32_t kBaseContactMasses = 0x80110E0Cu;
+inline constexpr std::uint32_t kBaseImpactThresholds = 0x80110E44u;
+inline constexpr std::uint32_t kItemOneValues = 0x80110E78u;  // the vehicle set-up's item 1: 5 rows x 13
+inline constexpr std::uint32_t kGearRatios = 0x80110EBCu;
+inline constexpr std::uint32_t kRearDriveGrip = 0x80110F80u;
 inline constexpr std::uint32_t kRowDefaultsColumn0 = 0x8011103Cu;  // the save rows' defaults: a byte per row
 inline constexpr std::uint32_t kRowDefaultsColumn1 = 0x80111080u;
+inline constexpr std::uint32_t kTorqueScales = 0x801110C4u;
+inline constexpr std::uint32_t kRearGripByTuning = 0x80111130u;
 inline constexpr std::uint32_t kRowDefaultsColumn2 = 0x8011119Cu;
+inline constexpr std::uint32_t kYawFactors = 0x801111E0u;
+inline constexpr std::uint32_t kRearGripByClass = 0x8011121Cu;
 inline constexpr std::uint32_t kRowDefaultsColumn3 = 0x80111230u;
+inline constexpr std::uint32_t kWeightClasses = 0x80111274u;
 inline constexpr std::uint32_t kRowDefaultsColumn4 = 0x8011128Cu;
 inline constexpr std::uint32_t kTrailColourChoices = 0x80111299u;  // 13 bytes per vehicle
+inline constexpr std::uint32_t kAirControlFactors = 0x801112D0u;
 
 inline constexpr std::uint32_t kFrontScales = 0x801112DCu;
 inline constexpr std::uint32_t kRearScales = 0x801113E0u;
+inline constexpr std::uint32_t kDriveFlags = 0x801114E4u;
+inline constexpr std::uint32_t kYawAdjustKinds = 0x8011156Cu;
 inline constexpr std::uint32_t kRowDefaultsColumn8 = 0x8011157Cu;
 inline constexpr std::uint32_t kRowDefaultsColumn9 = 0x801115C0u;
 inline constexpr std::uint32_t kRowDefaultsColumn5 = 0x80111604u;
 inline constexpr std::uint32_t kRowDefaultsColumn6 = 0x80111648u;
 inline constexpr std::uint32_t kRowDefaultsColumn7 = 0x8011168Cu;
+inline constexpr std::uint32_t kVehicleTuningBlocks = 0x801116D0u;
 inline constexpr std::uint32_t kTrackTimeLimits = 0x80111754u;    // float per track
 inline constexpr std::uint32_t kCodeWeights = 0x8011176Cu;        // u32[6], weights of the code check
 inline constexpr std::uint32_t kCodeLimits = 0x80111784u;         // u32[8], level limit per choice
@@ -133,6 +148,10 @@ inline constexpr GuestGlobal g_mode8_descs{0x80114150u, 4, "g_mode8_descs"};
 inline constexpr GuestGlobal g_mode8_race_running{0x80114154u, 1, "g_mode8_race_running"};
 inline constexpr GuestGlobal g_mode8_run_count{0x80114158u, 2, "g_mode8_run_count"};  // s16
 inline constexpr GuestGlobal g_mode8_race_started{0x8011415Cu, 1, "g_mode8_race_started"};
+inline constexpr std::uint32_t kSurfaceDragFactors = 0x80114160u;
+inline constexpr std::uint32_t kAirDragFactors = 0x8011416Cu;
+inline constexpr std::uint32_t kAirGravityFactors = 0x80114178u;
+inline constexpr std::uint32_t kAirSpinDamping = 0x80114184u;
 inline constexpr std::uint32_t kIdentityMatrix = 0x8011418Cu;
 // Three-float vectors the race's player sound nodes start from.
 inline constexpr std::uint32_t kSoundVectorC = 0x80114198u;
@@ -391,6 +410,8 @@ inline constexpr std::uint32_t kSoundPageImageNames =
     0x8011F6F0u;  // pointer, decoration, title images: 0x8011F6F0, +8, +12
 inline constexpr std::uint32_t kSoundPageRowImageRaised = 0x8011F70Cu;
 inline constexpr std::uint32_t kSoundPageRowImageLowered = 0x8011F71Cu;
+inline constexpr std::uint32_t kEngineTorqueMap = 0x8011F724u;
+inline constexpr std::uint32_t kCollisionBoxes = 0x8011F844u;
 inline constexpr std::uint32_t kShadowShapes = 0x8011F914u;  // 16-byte records of four factors
 // Game data: 19 button masks; mapped bit i is set when the pad has any bit of entry i.
 inline constexpr GuestGlobal g_button_map{0x8011FAD4u, 76, "g_button_map"};
@@ -431,6 +452,10 @@ inline constexpr std::uint32_t kItemCounterFormat = 0x80120E2Cu;
 
 // The default object name (11 bytes of the game's data).
 inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
+inline constexpr std::uint32_t kTyreEffectSecondMasks = 0x80120EBCu;
+inline constexpr std::uint32_t kSurfaceOneMasks = 0x80120ECCu;
+inline constexpr std::uint32_t kTyreEffectFirstMasks = 0x80120EDCu;
+inline constexpr std::uint32_t kTyreEffectCurves = 0x80120EECu;
 // The message pages' title format (the controller number) and the separators of their texts.
 inline constexpr std::uint32_t kOptionsHeaderNumberedFormat = 0x80121004u;
 inline constexpr std::uint32_t kOptionsPageImageNames =
@@ -545,7 +570,24 @@ inline constexpr std::uint32_t kPathLinkStartDistance = 0x80123DF8u;  // float: 
 inline constexpr std::uint32_t kRouteAnchorStartDistance =
     0x80123DFCu;  // float: the same for the driving routes' anchors
 inline constexpr std::uint32_t kMainAnchorStartDistance = 0x80123E00u;  // float: the same for the main path's anchors
+inline constexpr std::uint32_t kTyreSlipFarFactors = 0x80123E04u;
+inline constexpr std::uint32_t kWheelLockBrake = 0x80123E0Cu;
+inline constexpr std::uint32_t kNormalForceStepTerms = 0x80123E10u;
+inline constexpr std::uint32_t kRearLateralReduction = 0x80123E18u;
+inline constexpr std::uint32_t kSpecialSurfaceGrip = 0x80123E1Cu;
+inline constexpr std::uint32_t kSlerpLowerBound =
+    0x80123E78u;  // float: below it the interpolation gives the first quaternion
+inline constexpr std::uint32_t kSlerpUpperBound =
+    0x80123E7Cu;  // float: above it the second; also scales the dot product
+inline constexpr std::uint32_t kSlerpSphericalLimit =
+    0x80123E80u;  // float: cosine from which the blend is component-wise
 inline constexpr std::uint32_t kTwoWheelEventSteps = 0x80123EE4u;  // float seconds per event: front pair, rear pair
+inline constexpr std::uint32_t kRotationXEventLimits =
+    0x80123EECu;  // floats: off-axis limit, window low, high, landing, adjust +, adjust -
+inline constexpr std::uint32_t kRotationYEventLimits =
+    0x80123F04u;  // floats: off-axis limit, window low, high, landing, adjust +, adjust -
+inline constexpr std::uint32_t kRotationZEventLimits =
+    0x80123F1Cu;  // floats: limits of components 0 and 1, window low, high, landing, adjust +, -
 inline constexpr std::uint32_t kType4EndDelay = 0x80123F38u;       // float seconds
 inline constexpr std::uint32_t kTwoSideEventStepFirst =
     0x80123F3Cu;  // float seconds per two-wheel event, the first player evaluated
@@ -555,23 +597,11 @@ inline constexpr std::uint32_t kJumpRotationLimitThird = 0x80123F44u;  // float:
 inline constexpr std::uint32_t kJumpRotationSumLimit = 0x80123F48u;    // float
 inline constexpr std::uint32_t kTwoSideEventStepLater =
     0x80123F50u;  // float seconds per two-wheel event, later players
-inline constexpr std::uint32_t kRotationXEventLimits =
-    0x80123EECu;  // floats: off-axis limit, window low, high, landing, adjust +, adjust -
-inline constexpr std::uint32_t kRotationYEventLimits =
-    0x80123F04u;  // floats: off-axis limit, window low, high, landing, adjust +, adjust -
-inline constexpr std::uint32_t kRotationZEventLimits =
-    0x80123F1Cu;  // floats: limits of components 0 and 1, window low, high, landing, adjust +, -
 inline constexpr std::uint32_t kHeadingLimit =
     0x80123F80u;  // float: below it on both of m[6], m[8] the heading comes from row 0
 inline constexpr std::uint32_t kHeadingHalfTurn =
     0x80123F84u;  // float: the heading of a path running toward -z is this minus its arc sine
 inline constexpr std::uint32_t kNearestNodeStart = 0x80123F88u;  // float: squared distance before any node
-inline constexpr std::uint32_t kSlerpLowerBound =
-    0x80123E78u;  // float: below it the interpolation gives the first quaternion
-inline constexpr std::uint32_t kSlerpUpperBound =
-    0x80123E7Cu;  // float: above it the second; also scales the dot product
-inline constexpr std::uint32_t kSlerpSphericalLimit =
-    0x80123E80u;  // float: cosine from which the blend is component-wise
 inline constexpr std::uint32_t kListenerScaleFactor = 0x80123F90u;
 
 // Game data: the auto-repeat interval in seconds.
@@ -582,6 +612,16 @@ inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
 inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
 // Game data: the vehicle effects' tuning floats, at 0x80123FC0 + 4 n.
 inline constexpr std::uint32_t kEffectTuning = 0x80123FC0u;
+inline constexpr std::uint32_t kVehicleRowLengths = 0x80124118u;
+inline constexpr std::uint32_t kEngineReadoutFactors = 0x8012412Cu;
+inline constexpr std::uint32_t kSteeringScale = 0x80124134u;
+inline constexpr std::uint32_t kSecondTyreCurve = 0x80124138u;
+inline constexpr std::uint32_t kYawFactorAdjust = 0x80124148u;
+inline constexpr std::uint32_t kWeightClassTerms = 0x80124150u;
+inline constexpr std::uint32_t kStartStepLength = 0x80124160u;
+inline constexpr std::uint32_t kStartDynamicsValue = 0x80124164u;
+inline constexpr std::uint32_t kScaledBodyDiagonal = 0x80124168u;
+inline constexpr std::uint32_t kResetReadoutFactors = 0x8012416Cu;
 inline constexpr std::uint32_t kRaceLevelFade = 0x801241A8u;    // float, seconds
 inline constexpr std::uint32_t kPlayerNodesFade = 0x801241ACu;  // float, seconds
 inline constexpr std::uint32_t kSoundPageObjectFloats =
@@ -620,6 +660,23 @@ inline constexpr std::uint32_t kPlayerDrumHiddenLower = 0x80124840u;  // float
 inline constexpr std::uint32_t kPlayerDrumHighlight = 0x80124844u;    // float
 // Game data: the pace factors' largest rise, full-rise distance, old and target weights.
 inline constexpr std::uint32_t kPaceTuning = 0x80124310u;
+inline constexpr std::uint32_t kBumpThresholds = 0x80124394u;
+inline constexpr std::uint32_t kImpactTyreTerms = 0x801243A0u;
+inline constexpr std::uint32_t kUpAxisLimits = 0x801243ACu;
+inline constexpr std::uint32_t kSmallVelocityTerms = 0x801243B4u;
+inline constexpr std::uint32_t kContactAngularDamping = 0x801243BCu;
+inline constexpr std::uint32_t kFastSteeringYaw = 0x801243C0u;
+inline constexpr std::uint32_t kSurfacePushTerms = 0x801243C4u;
+inline constexpr std::uint32_t kAltRollingResistance = 0x801243CCu;
+inline constexpr std::uint32_t kAltSurfaceDrag = 0x801243D0u;
+inline constexpr std::uint32_t kEngineIdleSpeed = 0x801243D8u;
+inline constexpr std::uint32_t kClutchEngagement = 0x801243DCu;
+inline constexpr std::uint32_t kSpeedIndexFactors = 0x801243E0u;
+inline constexpr std::uint32_t kAutoGearboxTorque = 0x801243ECu;
+inline constexpr std::uint32_t kHeldBrakes = 0x801243F0u;
+inline constexpr std::uint32_t kFullBrakeThreshold = 0x801243F8u;
+inline constexpr std::uint32_t kBrakeRampSlope = 0x801243FCu;
+inline constexpr std::uint32_t kStepReadoutFactors = 0x80124400u;
 inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
 
 inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
@@ -777,6 +834,7 @@ inline constexpr GuestGlobal g_wind_x{0x80142726u, 1, "g_wind_x"};
 inline constexpr GuestGlobal g_sound_lock{0x80142728u, 24, "g_sound_lock"};
 inline constexpr GuestGlobal g_progress_snapshot_3{0x80142750u, 16, "g_progress_snapshot_3"};
 inline constexpr GuestGlobal g_race_skip_ready_test{0x80142760u, 1, "g_race_skip_ready_test"};
+inline constexpr GuestGlobal g_gravity{0x80142764u, 4, "g_gravity"};
 inline constexpr GuestGlobal g_sound_lock_message{0x80142768u, 4, "g_sound_lock_message"};
 inline constexpr GuestGlobal g_progress_snapshot_4{0x80142780u, 32, "g_progress_snapshot_4"};
 inline constexpr std::uint32_t kFogColorByte = 0x801427A0u;
@@ -1037,6 +1095,7 @@ inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_sa
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
 inline constexpr GuestGlobal g_track_data_ptr{0x801526DCu, 4, "g_track_data_ptr"};
 inline constexpr GuestGlobal g_track_header{0x801526F0u, 4, "g_track_header"};
+inline constexpr GuestGlobal g_players_finished{0x80152718u, 1, "g_players_finished"};
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
 inline constexpr GuestGlobal g_type4_end_flag{0x80152738u, 4,
@@ -1861,6 +1920,46 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_frame_tlut_mode,
     g_viewport_layout,
     g_default_heap,
+    g_sound_page_3d_first,
+    g_sound_page_pointer_scale,
+    g_sound_page_built,
+    g_sound_page_descs,
+    g_sound_page_close,
+    g_sound_page_object_colour,
+    g_options_page_objects,
+    g_options_page_3d,
+    g_options_page_3d_first,
+    g_options_page_enabled,
+    g_options_page_built,
+    g_options_page_descs,
+    g_options_page_cursor,
+    g_options_page_leave,
+    g_options_page_header_box,
+    g_options_page_ctrl_missing,
+    g_options_page_object_colour,
+    g_options_page_row_colour,
+    g_options_page_rows,
+    g_options_page_count,
+    g_options_page_top,
+    g_options_page_pointer_speed,
+    g_options_page_row_speed,
+    g_sound_page_pointer_speed,
+    g_control_code_words,
+    g_assign_layout,
+    g_assign_page_built,
+    g_assign_page_descs,
+    g_assign_page_close,
+    g_control_code_available,
+    g_assign_object_colour,
+    g_assign_row_colour,
+    g_port_controls_changed,
+    g_gravity,
+    g_assign_conflict,
+    g_assign_started,
+    g_players_finished,
+    g_assign_objects_fresh,
+    g_assign_marker_speed,
+    g_assign_row_speed,
 };
 
 inline GuestGlobals main_section_globals() { return kMainSectionGlobals; }

@@ -9,6 +9,7 @@ namespace game::routine {
 
 // The second code overlay's vehicle routine the puff calls at its fourth frame.
 inline constexpr std::uint32_t overlay_b_ground_mark_place = 0x8038A408u;
+inline constexpr std::uint32_t overlay_b_score_event = 0x803914B4u;
 
 // The second overlay's reset of a vehicle's game-type-6 fields, when it is put back on the track.
 inline constexpr std::uint32_t overlay_b_vehicle_reset = 0x8038CA24u;

@@ -913,3 +913,113 @@ bool synthetic_variant_named(std::string_view name, SyntheticVariant& variant) {
 }
 
 }  // namespace test_support
+
+namespace test_support {
+
+namespace {
+
+GuestImage floats_at(std::uint32_t address, std::initializer_list<float> values) {
+    GuestImage image(address);
+    for (float value : values) image.f32(value);
+    return image;
+}
+
+}  // namespace
+
+std::int16_t synthetic_torque_map_value(int row, int column) {
+    // Row 0 (closed throttle) brakes the engine; wider throttle gives more, a little more at
+    // higher engine speed.
+    return static_cast<std::int16_t>((row * (400 + 20 * column)) / 9 - 40);
+}
+
+std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block) {
+    constexpr float kMass = 100.0f;
+    constexpr float kSpring = kSyntheticGravity * kMass;  // four springs at 0.25 carry the weight
+    constexpr std::uint32_t kParamsBytes = 0xB4;
+    constexpr std::uint32_t kWheelSpecBytes = 24;
+    std::vector<GuestImage> data;
+
+    GuestImage params(parameter_block);
+    params.zeros(0x0C);
+    for (int axis = 0; axis < 3; ++axis) params.f32(0.002f);  // inverse inertia
+    for (int k = 0; k < 4; ++k) params.f32(kSpring);
+    params.f32(500.0f);  // anti-roll
+    params.zeros(4);
+    for (int k = 0; k < 4; ++k) params.f32(400.0f);  // damping while compressing
+    for (int k = 0; k < 4; ++k) params.f32(300.0f);
+    params.f32(30.0f);   // steering lock
+    params.f32(1.0f);    // steering factor
+    params.f32(0.002f);  // drag
+    params.f32(0.0f);    // rolling resistance (beyond the fixed 30)
+    for (std::uint32_t k = 0; k < 4; ++k) params.u32(parameter_block + kParamsBytes + kWheelSpecBytes * k);
+    for (float x : {3.0f, -3.0f}) {
+        params.f32(x);
+        params.f32(-1.0f);
+        params.f32(5.0f);
+    }
+    for (float x : {3.0f, -3.0f}) {
+        params.f32(x);
+        params.f32(-1.0f);
+        params.f32(-5.0f);
+    }
+    params.f32(10.0f);    // inverse engine inertia
+    params.f32(1.0f);     // drivetrain factor
+    params.f32(2000.0f);  // clutch capacity
+    params.f32(5000.0f);  // upshift speed
+    params.f32(2000.0f);  // downshift speed
+    for (int k = 0; k < 4; ++k) {
+        // radius, tread stiffness and damping, cornering stiffness, friction, inverse inertia
+        for (float value : {1.0f, 20000.0f, 50.0f, 8000.0f, 1.0f, 1.0f}) params.f32(value);
+    }
+    data.push_back(params);
+
+    GuestImage models(game::kWheelData);
+    models.u32(parameter_block);
+    data.push_back(models);
+    data.push_back(floats_at(game::kBrakeFactors, {0.5f}));
+    data.push_back(floats_at(game::kBaseMasses, {kMass}));
+    data.push_back(floats_at(game::kBaseContactMasses, {kMass}));
+    data.push_back(floats_at(game::kBaseImpactThresholds, {20000.0f}));
+    data.push_back(floats_at(game::kGearRatios, {-3.0f, 0.0f, 3.0f, 2.0f, 1.4f, 1.0f}));
+    // The drive-grip row of type 0 starts one word before gear 0's column.
+    data.push_back(floats_at(game::kRearDriveGrip - 4, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
+    data.push_back(floats_at(game::kTorqueScales, {0.1f}));
+    data.push_back(floats_at(game::kRearGripByTuning, {1.0f}));
+    data.push_back(floats_at(game::kYawFactors, {0.1f}));
+    data.push_back(floats_at(game::kRearGripByClass, {1.0f}));
+    data.push_back(floats_at(game::kWeightClasses, {0.0f}));
+    data.push_back(floats_at(game::kAirControlFactors, {0.5f}));
+    GuestImage no_adjust(game::kYawAdjustKinds);
+    no_adjust.u8(1);
+    data.push_back(no_adjust);
+    // rear smoothing, mass factor, torque scale, final drive, clutch factor, shift-speed scale,
+    // rear grip factors, yaw damping
+    data.push_back(
+        floats_at(game::kVehicleTuningBlocks, {0.5f, 1.0f, 1.0f, 20.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.01f, 0.0f}));
+    data.push_back(floats_at(game::kSurfaceDragFactors, {0.0f, 0.0f, 0.0f, 1.0f}));
+    data.push_back(floats_at(game::kAirGravityFactors, {1.0f}));
+    data.push_back(floats_at(game::kAirSpinDamping, {0.001f, 0.002f}));
+
+    GuestImage torque_map(game::kEngineTorqueMap);
+    for (int row = 0; row < 10; ++row) {
+        for (int column = 0; column < 12; ++column) {
+            torque_map.u16(static_cast<std::uint16_t>(synthetic_torque_map_value(row, column)));
+        }
+    }
+    data.push_back(torque_map);
+    data.push_back(floats_at(game::kCollisionBoxes, {6.0f, 6.0f, 3.5f, 1.5f}));
+
+    data.push_back(floats_at(game::kTyreSlipFarFactors, {0.0025f, 0.0025f, 0.9f, 0.0f, -1.0f / 60.0f, 0.0f}));
+    data.push_back(floats_at(game::kSpecialSurfaceGrip, {0.5f, 0.5f, 0.5f}));
+    data.push_back(floats_at(game::kVehicleRowLengths, {1.0f, 1.0f, 1.0f}));
+    data.push_back(
+        floats_at(game::kEngineReadoutFactors, {1.0f, 1.0f, 1.0f / 36.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 10.0f,
+                                                0.0f, 0.0f, 100.0f, 1.0f / 60.0f, 0.0f, 1.2f, 1.0f, 1.0f}));
+    data.push_back(
+        floats_at(game::kBumpThresholds,
+                  {0.5f, 1.0f, 2.0f,    0.5f, 0.9f, 0.6f, -0.5f, 0.3f, 0.05f, 0.05f, 0.1f,  12000.0f, 1.0f, 1.0f, 5.0f,
+                   0.5f, 0.5f, 1000.0f, 0.5f, 1.0f, 1.0f, 1.0f,  1.0f, 0.6f,  0.8f,  0.95f, 0.1f,     1.0f, 1.0f}));
+    return data;
+}
+
+}  // namespace test_support

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/guest_image.h"
 #include "tests/support/synthetic_rom.h"
 
 namespace test_support {
@@ -47,5 +48,16 @@ const SyntheticGame& synthetic_game(SyntheticVariant variant = SyntheticVariant:
 // "equal-mode-words", "endless-audio-program", "unknown-microcode", "stray-text-pointers"); false for
 // any other name.
 bool synthetic_variant_named(std::string_view name, SyntheticVariant& variant);
+
+// One vehicle's handling as the game's data holds it, for model 0, tuning 0, grip class 0,
+// weight class 0 and vehicle type 0: the tables these index, the vehicle's parameter block with
+// its four wheel specifications (placed at `parameter_block`, 0xB4 + 4 x 24 bytes), the
+// engine's torque map and the physics constants. A light car of mass 100 on springs that carry
+// it at a compression of 0.25 under a gravity of kSyntheticGravity.
+inline constexpr float kSyntheticGravity = 32.0f;
+inline constexpr std::uint32_t kSyntheticParameterBlockBytes = 0xB4 + 4 * 24;
+std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block);
+// The torque map's values (throttle band row, engine speed band column).
+std::int16_t synthetic_torque_map_value(int row, int column);
 
 }  // namespace test_support
