@@ -588,7 +588,7 @@ inline constexpr std::uint32_t kRotationYEventLimits =
     0x80123F04u;  // floats: off-axis limit, window low, high, landing, adjust +, adjust -
 inline constexpr std::uint32_t kRotationZEventLimits =
     0x80123F1Cu;  // floats: limits of components 0 and 1, window low, high, landing, adjust +, -
-inline constexpr std::uint32_t kType4EndDelay = 0x80123F38u;       // float seconds
+inline constexpr std::uint32_t kType4EndDelay = 0x80123F38u;  // float seconds
 inline constexpr std::uint32_t kTwoSideEventStepFirst =
     0x80123F3Cu;  // float seconds per two-wheel event, the first player evaluated
 inline constexpr std::uint32_t kJumpRotationLimit =
@@ -1583,6 +1583,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_lock,
     g_progress_snapshot_3,
     g_race_skip_ready_test,
+    g_gravity,
     g_sound_lock_message,
     g_progress_snapshot_4,
     g_cheat_vehicle_scale,
@@ -1771,6 +1772,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_res8_data,
     g_player_save_handles,
     g_sound_res7_data,
+    g_players_finished,
     g_input_lock_message,
     g_race_laps,
     g_type4_end_flag,
@@ -1920,46 +1922,6 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_frame_tlut_mode,
     g_viewport_layout,
     g_default_heap,
-    g_sound_page_3d_first,
-    g_sound_page_pointer_scale,
-    g_sound_page_built,
-    g_sound_page_descs,
-    g_sound_page_close,
-    g_sound_page_object_colour,
-    g_options_page_objects,
-    g_options_page_3d,
-    g_options_page_3d_first,
-    g_options_page_enabled,
-    g_options_page_built,
-    g_options_page_descs,
-    g_options_page_cursor,
-    g_options_page_leave,
-    g_options_page_header_box,
-    g_options_page_ctrl_missing,
-    g_options_page_object_colour,
-    g_options_page_row_colour,
-    g_options_page_rows,
-    g_options_page_count,
-    g_options_page_top,
-    g_options_page_pointer_speed,
-    g_options_page_row_speed,
-    g_sound_page_pointer_speed,
-    g_control_code_words,
-    g_assign_layout,
-    g_assign_page_built,
-    g_assign_page_descs,
-    g_assign_page_close,
-    g_control_code_available,
-    g_assign_object_colour,
-    g_assign_row_colour,
-    g_port_controls_changed,
-    g_gravity,
-    g_assign_conflict,
-    g_assign_started,
-    g_players_finished,
-    g_assign_objects_fresh,
-    g_assign_marker_speed,
-    g_assign_row_speed,
 };
 
 inline GuestGlobals main_section_globals() { return kMainSectionGlobals; }
