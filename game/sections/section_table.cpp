@@ -119,6 +119,7 @@
 #include "game/frontend_handlers/vehicle_setup_legend.h"
 #include "game/frontend_handlers/vehicle_setup_markers.h"
 #include "game/gametype_overlay/ground_marks.h"
+#include "game/gametype_overlay/hud_display.h"
 #include "game/gametype_overlay/marker_cycles.h"
 #include "game/gametype_overlay/overlay_frame_update.h"
 #include "game/gametype_overlay/overlay_pools.h"

@@ -12,11 +12,22 @@
 
 namespace game {
 
+// Game data: the HUD's sprite descriptor templates of game type 4 (17) and of game type 6 (10).
+inline constexpr std::uint32_t kOverlayBHudTemplatesTypeFour = 0x80393B84u;
+inline constexpr std::uint32_t kOverlayBHudTemplatesTypeSix = 0x80393DE8u;
+// Game data: the frame boxes' centres of game type 4, {x, y} words, four per view count.
+inline constexpr std::uint32_t kOverlayBBoxPlaces = 0x80393F50u;
 // Game data: the item counters' screen places in game type 4, {x, y} words, four per view count.
 inline constexpr std::uint32_t kItemCounterPlacesTypeFour = 0x80394050u;
 
 // Game data: each player's score position, {x, y} words, four per view count.
 inline constexpr std::uint32_t kOverlayBScorePlaces = 0x803940D0u;
+// Game data: the hit-point bars' centres, {x, y} words, four per view count.
+inline constexpr std::uint32_t kOverlayBBarPlaces = 0x80394150u;
+// Game data: each player's frame box colours of game type 4, frame and fill, 8 bytes a player.
+inline constexpr std::uint32_t kOverlayBBoxColours = 0x80394250u;
+// Game data: each player's hit-point bar colours, written as the bar changes, 8 bytes a player.
+inline constexpr std::uint32_t kOverlayBBarColours = 0x80394280u;
 // Game data: the alpha of a vehicle's item node for each step of its countdown, 8 bytes.
 inline constexpr std::uint32_t kOverlayBAlphaTable = 0x803942B8u;
 // Game data: the name tables the pools' set-up resolves (addresses of name strings).
@@ -32,6 +43,8 @@ inline constexpr std::uint32_t kOverlayBBubbleColour = 0x8039438Cu;
 // new mark, 1 to 4 for the four marks reused next).
 inline constexpr std::uint32_t kOverlayBMarkTemplate = 0x80394888u;
 inline constexpr std::uint32_t kOverlayBMarkParameters = 0x803948B8u;
+// Game data: the text whose width sets the frame boxes' width.
+inline constexpr std::uint32_t kOverlayBBoxText = 0x80394A80u;
 // Game data: the score's format, and the flying marker of an event of a player on itself and of
 // an event between two players.
 inline constexpr std::uint32_t kOverlayBScoreFormat = 0x80394AF0u;
@@ -56,14 +69,22 @@ inline constexpr std::uint32_t kOverlayBBubbleSmallest = 0x80394EA8u;
 inline constexpr std::uint32_t kOverlayBBubbleShrink = 0x80394EACu;
 inline constexpr std::uint32_t kOverlayBBubbleShrinkTime = 0x80394EB0u;
 inline constexpr std::uint32_t kOverlayBBubblePause = 0x80394EB4u;
+// Game data: the four falling hit-point fractions where the bar's colour changes.
+inline constexpr std::uint32_t kOverlayBBarThresholds = 0x80394F54u;
 
 inline constexpr GuestGlobal g_overlay_b_pool_60{0x80394F70u, 24, "g_overlay_b_pool_60"};
 // The zero-filled data starts with that pool's header.
 inline constexpr std::uint32_t kSecondOverlayBssStart = g_overlay_b_pool_60.address;
 inline constexpr GuestGlobal g_overlay_b_flash_image{0x80394F88u, 2, "g_overlay_b_flash_image"};
 inline constexpr GuestGlobal g_overlay_b_bubbles{0x80394F90u, 4 * 52, "g_overlay_b_bubbles"};
+inline constexpr GuestGlobal g_overlay_b_bar_images{0x80395060u, 4 * 24, "g_overlay_b_bar_images"};
+inline constexpr GuestGlobal g_overlay_b_event_icons{0x803950C0u, 4 * 720, "g_overlay_b_event_icons"};
+inline constexpr GuestGlobal g_overlay_b_player_slots{0x80395C00u, 4 * 52, "g_overlay_b_player_slots"};
+inline constexpr GuestGlobal g_overlay_b_flag_icons{0x80395CD0u, 4 * 52, "g_overlay_b_flag_icons"};
+inline constexpr GuestGlobal g_overlay_b_score_icons{0x80395DA0u, 4 * 52, "g_overlay_b_score_icons"};
 inline constexpr GuestGlobal g_overlay_b_score_events{0x80395E70u, 4 * 24, "g_overlay_b_score_events"};
 inline constexpr GuestGlobal g_overlay_b_score_event_next{0x80395ED0u, 1, "g_overlay_b_score_event_next"};  // s8
+inline constexpr GuestGlobal g_overlay_b_hud_group{0x80395ED4u, 4, "g_overlay_b_hud_group"};
 inline constexpr GuestGlobal g_overlay_b_trail_pool{0x80395EE8u, 24, "g_overlay_b_trail_pool"};
 inline constexpr GuestGlobal g_overlay_b_trail_items{0x80395F00u, 50 * 64, "g_overlay_b_trail_items"};
 inline constexpr GuestGlobal g_overlay_b_segment_pool{0x80396B80u, 24, "g_overlay_b_segment_pool"};
@@ -88,15 +109,16 @@ inline constexpr std::uint32_t kSecondOverlayBssEnd = 0x8039B440u;
 
 // The overlay's zero-filled globals, all cleared when it is loaded.
 inline constexpr GuestGlobal kSecondOverlayGlobals[] = {
-    g_overlay_b_pool_60,        g_overlay_b_flash_image,      g_overlay_b_bubbles,
-    g_overlay_b_score_events,   g_overlay_b_score_event_next, g_overlay_b_trail_pool,
-    g_overlay_b_trail_items,    g_overlay_b_segment_pool,     g_overlay_b_segment_items,
-    g_overlay_b_kind_built,     g_overlay_b_kind1_parts,      g_overlay_b_kind0_parts,
-    g_overlay_b_state,          g_overlay_b_markers,          g_overlay_b_images_a,
-    g_overlay_b_images_b,       g_overlay_b_object_defs_a,    g_overlay_b_object_defs_b,
-    g_overlay_b_pool_104_items, g_overlay_b_pool_104,         g_overlay_b_pool_8_items,
-    g_overlay_b_pool_8,         g_overlay_b_pool_72_items,    g_overlay_b_pool_72,
-    g_overlay_b_pool_60_items,
+    g_overlay_b_pool_60,          g_overlay_b_flash_image,   g_overlay_b_bubbles,
+    g_overlay_b_bar_images,       g_overlay_b_event_icons,   g_overlay_b_player_slots,
+    g_overlay_b_flag_icons,       g_overlay_b_score_icons,   g_overlay_b_score_events,
+    g_overlay_b_score_event_next, g_overlay_b_trail_pool,    g_overlay_b_trail_items,
+    g_overlay_b_segment_pool,     g_overlay_b_segment_items, g_overlay_b_kind_built,
+    g_overlay_b_kind1_parts,      g_overlay_b_kind0_parts,   g_overlay_b_state,
+    g_overlay_b_markers,          g_overlay_b_images_a,      g_overlay_b_images_b,
+    g_overlay_b_object_defs_a,    g_overlay_b_object_defs_b, g_overlay_b_pool_104_items,
+    g_overlay_b_pool_104,         g_overlay_b_pool_8_items,  g_overlay_b_pool_8,
+    g_overlay_b_pool_72_items,    g_overlay_b_pool_72,       g_overlay_b_pool_60_items,
 };
 
 inline GuestGlobals second_overlay_globals() { return kSecondOverlayGlobals; }

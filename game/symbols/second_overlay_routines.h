@@ -31,6 +31,8 @@ inline constexpr std::uint32_t overlay_b_hud_draw = 0x80391B00u;
 
 // The second overlay's release of its display when a race of game type 4 or 6 ends.
 inline constexpr std::uint32_t overlay_b_display_release = 0x8039244Cu;
-inline constexpr std::uint32_t overlay_b_scores_draw = 0x803936A8u;  // a sprite descriptor callback
+inline constexpr std::uint32_t overlay_b_display_setup = 0x803925D0u;
+inline constexpr std::uint32_t overlay_b_health_bar_update = 0x80392FE4u;  // a sprite descriptor callback
+inline constexpr std::uint32_t overlay_b_scores_draw = 0x803936A8u;        // a sprite descriptor callback
 
 }  // namespace game::routine
