@@ -8,6 +8,7 @@
 #include "game/core_services/sprite_desc_records.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/score_events.h"
+#include "game/gametype_overlay/screen_places.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
@@ -25,7 +26,6 @@ namespace oi = overlay_icon;
 namespace sd = sprite_desc;
 
 constexpr std::uint32_t kViews = 4;
-constexpr std::uint32_t kPlacesRowBytes = 32;
 constexpr std::uint32_t kTypeSixTemplates = 10;
 constexpr std::uint32_t kTypeFourTemplates = 17;
 constexpr std::int32_t kBarInset = 8;
@@ -35,15 +35,6 @@ constexpr std::uint32_t kBarImageColours = 0x14;
 constexpr std::uint32_t kSpriteSlotSize = 32;
 constexpr std::uint32_t kSpriteSlotFlags = 0x15;
 constexpr std::uint32_t kBoxAlpha = 128;
-
-struct Place {
-    std::int32_t x, y;
-};
-Place place(const std::uint8_t* rdram, std::uint32_t places, std::uint32_t player) {
-    const std::int32_t views = runtime::mem_s16(rdram, g_view_count.address);
-    const std::uint32_t at = places + kPlacesRowBytes * static_cast<std::uint32_t>(views - 1) + 8 * player;
-    return {runtime::mem_s32(rdram, at), runtime::mem_s32(rdram, at + 4)};
-}
 
 std::uint32_t item_icon(std::uint32_t view) { return g_overlay_b_player_slots.address + oi::kSize * view; }
 std::uint32_t flag_icon(std::uint32_t view) { return g_overlay_b_flag_icons.address + oi::kSize * view; }
@@ -72,7 +63,7 @@ void build_boxes(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t half_height = height / 2;
     const std::int32_t players = runtime::mem_s16(rdram, g_player_count.address);
     for (std::int32_t p = 0; p < players; ++p) {
-        const Place at = place(rdram, kOverlayBBoxPlaces, static_cast<std::uint32_t>(p));
+        const ScreenPlace at = screen_place(rdram, kOverlayBBoxPlaces, static_cast<std::uint32_t>(p));
         const std::uint32_t box = GuestCall(rdram, ctx)
                                       .s32(at.x - half_width)
                                       .s32(at.y - half_height)
@@ -195,7 +186,7 @@ void overlay_b_health_bar_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     }
     const float f = static_cast<float>(runtime::mem_s16(rdram, vehicle_record(player) + overlay_vehicle::kHitPoints)) /
                     static_cast<float>(kFullHitPoints);
-    const Place centre = place(rdram, kOverlayBBarPlaces, player);
+    const ScreenPlace centre = screen_place(rdram, kOverlayBBarPlaces, player);
     const std::int32_t width = runtime::mem_s16(rdram, s + sd::kWidth);
     const std::int32_t height = runtime::mem_s16(rdram, s + sd::kHeight);
     set_half(rdram, s + sd::kX, static_cast<std::int16_t>(centre.x - width / 2));

@@ -18,6 +18,7 @@ namespace overlay_vehicle {
 inline constexpr std::uint32_t kPosition = vehicle::kPosition;            // Vec3
 inline constexpr std::uint32_t kOrientation = vehicle::kOrientation;      // Mat3
 inline constexpr std::uint32_t kTakingPart = 0x308;                       // u8, 0 = not taking part
+inline constexpr std::uint32_t kNotHittable = 0x359;                      // u8, nonzero: skipped by area damage
 inline constexpr std::uint32_t kIndex = 0x35B;                            // s8: row of the race record and side
 inline constexpr std::uint32_t kItemKind = vehicle::kItem;                // u8, 0..7 items, 8 the basic item
 inline constexpr std::uint32_t kItemUses = 0x385;                         // s8, -1 = unlimited

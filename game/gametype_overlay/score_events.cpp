@@ -10,6 +10,7 @@
 #include "game/gametype_overlay/score_events.h"
 
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
+#include "game/gametype_overlay/screen_places.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -30,7 +31,6 @@ namespace se = score_event;
 
 // The penalty setting's byte among the settings.
 constexpr std::uint32_t kScorePenaltySetting = 40;
-constexpr std::uint32_t kPlacesRowBytes = 32;
 constexpr std::uint32_t kPlayerRecordSize = 76;
 constexpr std::uint32_t kPlayerProfile = 0x48;  // word: the profile, 0 = none
 constexpr std::uint32_t kProfileNameOffset = 20;
@@ -50,15 +50,8 @@ std::uint32_t score_byte(std::int32_t player) {
     return vehicle_record(static_cast<std::uint32_t>(player)) + overlay_vehicle::kScore;
 }
 
-// The {x, y} place of `player` in the table at `places`, in the row of the current view count.
-struct Place {
-    std::int32_t x, y;
-};
-Place place(const std::uint8_t* rdram, std::uint32_t places, std::int32_t player) {
-    const std::int32_t views = runtime::mem_s16(rdram, g_view_count.address);
-    const std::uint32_t at =
-        places + kPlacesRowBytes * static_cast<std::uint32_t>(views - 1) + 8 * static_cast<std::uint32_t>(player);
-    return {runtime::mem_s32(rdram, at), runtime::mem_s32(rdram, at + 4)};
+ScreenPlace place(const std::uint8_t* rdram, std::uint32_t places, std::int32_t player) {
+    return screen_place(rdram, places, static_cast<std::uint32_t>(player));
 }
 
 void byte_set(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t owner, std::int32_t source, std::int32_t value) {
@@ -97,7 +90,7 @@ std::uint32_t owner_name(const std::uint8_t* rdram, std::int32_t owner, std::uin
 
 // The message at the source's view; font 11 stays selected for the rest of the call.
 void message(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t owner, std::int32_t source) {
-    const Place at = place(rdram, kViewMessagePlaces, source);
+    const ScreenPlace at = place(rdram, kViewMessagePlaces, source);
     GuestCall(rdram, ctx).u32(kMessageFont).call(routine::font_select_locked);
     if (owner == source) {
         const std::uint32_t text = text_bank_message(rdram, kSelfMessage);
@@ -152,8 +145,8 @@ void overlay_b_score_event(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::write_u8(rdram, e + se::kOwner, static_cast<std::uint8_t>(owner));
     runtime::write_u8(rdram, e + se::kSource, static_cast<std::uint8_t>(source));
     runtime::write_u8(rdram, e + se::kValue, static_cast<std::uint8_t>(value));
-    const Place start = place(rdram, kViewMessagePlaces, source);
-    const Place end = place(rdram, kOverlayBScorePlaces, owner);
+    const ScreenPlace start = place(rdram, kViewMessagePlaces, source);
+    const ScreenPlace end = place(rdram, kOverlayBScorePlaces, owner);
     runtime::write_f32(rdram, e + se::kStartX, static_cast<float>(start.x));
     runtime::write_f32(rdram, e + se::kStartY, static_cast<float>(start.y));
     runtime::write_f32(rdram, e + se::kEndX, static_cast<float>(end.x));
@@ -174,7 +167,7 @@ void overlay_b_scores_draw(std::uint8_t* rdram, GuestCpuContext* ctx) {
                 .u32(kOverlayBScoreFormat)
                 .s32(runtime::mem_s8(rdram, score_byte(p)))
                 .call(routine::sprintf);
-            const Place at = place(rdram, kOverlayBScorePlaces, p);
+            const ScreenPlace at = place(rdram, kOverlayBScorePlaces, p);
             colour(rdram, ctx, 0);
             draw(rdram, ctx, at.x + 1, at.y + 1, text);
             colour(rdram, ctx, 1);

@@ -6,6 +6,7 @@
 #include "game/gametype_overlay/vehicle_damage.h"
 
 #include "game/core_services/scene_nodes.h"
+#include "game/gametype_overlay/guest_vectors.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/projectile_record.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -25,15 +26,7 @@ using runtime::GuestCpuContext;
 namespace ov = overlay_vehicle;
 namespace orr = overlay_race;
 
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 read_vec3(const std::uint8_t* rdram, std::uint32_t at) {
-    return {runtime::mem_f32(rdram, at), runtime::mem_f32(rdram, at + 4), runtime::mem_f32(rdram, at + 8)};
-}
-
-void add_vec3(std::uint8_t* rdram, std::uint32_t at, const Vec3& d) {
+void add_vec3(std::uint8_t* rdram, std::uint32_t at, const OverlayVec3& d) {
     runtime::write_f32(rdram, at, runtime::mem_f32(rdram, at) + d.x);
     runtime::write_f32(rdram, at + 4, runtime::mem_f32(rdram, at + 4) + d.y);
     runtime::write_f32(rdram, at + 8, runtime::mem_f32(rdram, at + 8) + d.z);
@@ -54,12 +47,12 @@ Tier blast_tier(const std::uint8_t* rdram, float size) {
     return {200, 0.5f};
 }
 
-void push(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t v, const Vec3& d, float scale) {
+void push(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t v, const OverlayVec3& d, float scale) {
     const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
     GuestCall root(rdram, ctx);
     root.f32(squared).call(routine::sqrtf);
     const float length = root.result_f32();
-    const Vec3 u{d.x / length, d.y / length, d.z / length};
+    const OverlayVec3 u{d.x / length, d.y / length, d.z / length};
     const float lift = runtime::mem_f32(rdram, kOverlayBBlastLift);
     const float reach = runtime::mem_f32(rdram, kOverlayBBlastReach);
     runtime::GuestStackFrame frame(ctx, 24);
@@ -69,7 +62,7 @@ void push(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t v, const Vec3
     runtime::write_f32(rdram, in + 4, scale * (lift + reach * u.y));
     runtime::write_f32(rdram, in + 8, scale * reach * u.z);
     GuestCall(rdram, ctx).u32(in).u32(out).u32(v + ov::kOrientation).call(routine::vec3_transform_mat3);
-    const Vec3 q = read_vec3(rdram, out);
+    const OverlayVec3 q = read_overlay_vec3(rdram, out);
     const std::uint32_t race = vehicle_race_record(static_cast<std::uint32_t>(runtime::mem_s8(rdram, v + ov::kIndex)));
     add_vec3(rdram, race + orr::kPush, q);
     add_vec3(rdram, race + orr::kPushSecond, {q.x, 0.0f, q.z});
@@ -110,7 +103,7 @@ void overlay_b_blast_hit(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (!is_scene_node(node)) return;
     const float size = runtime::mem_f32(rdram, scene_node_address(node) + scene_node::kScale);
     const Tier tier = blast_tier(rdram, size);
-    const Vec3 source = read_vec3(rdram, part + projectile_part::kPosition);
+    const OverlayVec3 source = read_overlay_vec3(rdram, part + projectile_part::kPosition);
     const float reach = 4.0f * size;
     const std::int32_t vehicles = runtime::mem_s16(rdram, g_race_vehicle_count.address);
     for (std::int32_t n = 0; n < vehicles && n < static_cast<std::int32_t>(kVehicleCount); ++n) {
@@ -123,8 +116,8 @@ void overlay_b_blast_hit(std::uint8_t* rdram, GuestCpuContext* ctx) {
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << (static_cast<std::uint32_t>(index) & 7u));
         const std::uint8_t hit_set = runtime::mem_u8(rdram, p + projectile::kHitSet);
         if ((hit_set & bit) != 0) continue;
-        const Vec3 position = read_vec3(rdram, v + ov::kPosition);
-        const Vec3 d{position.x - source.x, position.y - source.y, position.z - source.z};
+        const OverlayVec3 position = read_overlay_vec3(rdram, v + ov::kPosition);
+        const OverlayVec3 d{position.x - source.x, position.y - source.y, position.z - source.z};
         if (!(reach * reach >= d.x * d.x + d.y * d.y + d.z * d.z)) continue;
         runtime::write_u8(rdram, p + projectile::kHitSet, hit_set | bit);
         GuestCall(rdram, ctx).u32(attacker).u32(v).s32(tier.damage).call(routine::overlay_b_vehicle_damage);

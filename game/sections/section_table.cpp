@@ -124,6 +124,7 @@
 #include "game/gametype_overlay/overlay_frame_update.h"
 #include "game/gametype_overlay/overlay_pools.h"
 #include "game/gametype_overlay/overlay_state.h"
+#include "game/gametype_overlay/projectile_hits.h"
 #include "game/gametype_overlay/score_events.h"
 #include "game/gametype_overlay/vehicle_damage.h"
 #include "game/gametype_overlay/vehicle_effects.h"

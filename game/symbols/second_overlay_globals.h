@@ -58,6 +58,13 @@ inline constexpr std::uint32_t kOverlayBDamageScale = 0x80394DC4u;
 inline constexpr std::uint32_t kOverlayBBlastPushMiddle = 0x80394DC8u;
 inline constexpr std::uint32_t kOverlayBBlastLift = 0x80394DCCu;
 inline constexpr std::uint32_t kOverlayBBlastReach = 0x80394DD0u;
+// Game data: the damage factor of an area hit from within a kind-5 holder's front cone, that
+// cone's half-angle, the smallest squared horizontal movement a direct hit is tested for, and the
+// front cone's half-angle for direct hits.
+inline constexpr std::uint32_t kOverlayBFrontAreaFactor = 0x80394DD4u;
+inline constexpr std::uint32_t kOverlayBFrontAreaCone = 0x80394DD8u;
+inline constexpr std::uint32_t kOverlayBSweepMovement = 0x80394DDCu;
+inline constexpr std::uint32_t kOverlayBFrontHitCone = 0x80394DE0u;
 // Game data: the time value a finished timed effect leaves for the fade, and the bubble's angle
 // step per frame, growth step and time between growth steps, smallest scale, shrink step and time
 // between shrink steps, and the pause from the end of its hold to the first shrink step.
