@@ -223,7 +223,7 @@ void race_hud_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const auto type = static_cast<std::int32_t>(mem_u32(rdram, g_game_type.address));
     if (std::find(std::begin(kGameTypeWithOverlayObjects), std::end(kGameTypeWithOverlayObjects), type) !=
         std::end(kGameTypeWithOverlayObjects)) {
-        GuestCall(rdram, ctx).call(routine::overlay_b_objects_clear);
+        GuestCall(rdram, ctx).call(routine::overlay_b_display_release);
     }
 }
 

@@ -118,6 +118,16 @@
 #include "game/frontend_handlers/vehicle_setup_labels.h"
 #include "game/frontend_handlers/vehicle_setup_legend.h"
 #include "game/frontend_handlers/vehicle_setup_markers.h"
+#include "game/gametype_overlay/ground_marks.h"
+#include "game/gametype_overlay/hud_display.h"
+#include "game/gametype_overlay/marker_cycles.h"
+#include "game/gametype_overlay/overlay_frame_update.h"
+#include "game/gametype_overlay/overlay_pools.h"
+#include "game/gametype_overlay/overlay_state.h"
+#include "game/gametype_overlay/projectile_hits.h"
+#include "game/gametype_overlay/score_events.h"
+#include "game/gametype_overlay/vehicle_damage.h"
+#include "game/gametype_overlay/vehicle_effects.h"
 #include "game/main_loop/box_collision.h"
 #include "game/main_loop/code_entry.h"
 #include "game/main_loop/frontend_dispatch.h"
@@ -566,8 +576,11 @@ std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
                     vehicle_setup_label_rows()});
 }
 
-// The second overlay: stand-ins for its routines that resident code calls.
-std::vector<runtime::GuestFunctionRow> second_overlay_rows() { return rows_of({gametype_overlay_stand_in_rows()}); }
+// The second overlay: the game-type overlay's topics, and stand-ins for its routines not built yet.
+std::vector<runtime::GuestFunctionRow> second_overlay_rows() {
+    return rows_of({ground_mark_rows(), overlay_state_rows(), vehicle_damage_rows(), overlay_pools_rows(),
+                    marker_cycle_rows(), overlay_frame_update_rows(), gametype_overlay_stand_in_rows()});
+}
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {
     if (index == 0) return boot_segment_rows();

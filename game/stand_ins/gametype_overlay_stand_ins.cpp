@@ -1,6 +1,5 @@
 // Stands in for the second code overlay's display of game types 4 and 6, which the race
-// display runs after its own item counters: it draws nothing; and for its release of its task
-// and objects when such a race ends: it has made none.
+// display runs after its own item counters: it draws nothing.
 #include "game/stand_ins/stand_ins.h"
 #include "game/symbols/second_overlay_routines.h"
 
@@ -13,7 +12,6 @@ void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 // The size is 0: this body stands in for a routine not translated yet.
 constexpr runtime::GuestFunctionRow kGametypeOverlayStandInRows[] = {
     {routine::overlay_b_hud_draw, nothing, 0},
-    {routine::overlay_b_objects_clear, nothing, 0},
 };
 
 }  // namespace

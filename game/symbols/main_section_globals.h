@@ -206,6 +206,7 @@ inline constexpr std::uint32_t kNameEntryKeyLabelC = 0x801149B0u;  // label of t
 inline constexpr std::uint32_t kViewShowBits = 0x80114C48u;    // a word per view: its bits for the scene-node routines
 inline constexpr std::uint32_t kHudGaugePlaces = 0x80115B48u;  // {x, y} words, 32 bytes per view count
 inline constexpr std::uint32_t kItemCounterPlaces = 0x80115E28u;  // {x, y} words, four per view count
+inline constexpr std::uint32_t kViewMessagePlaces = 0x80115F28u;  // {x, y} words, four per view count
 inline constexpr GuestGlobal g_display_spin_angle{0x80116178u, 4, "g_display_spin_angle"};  // float
 inline constexpr std::uint32_t kItemIconNames = 0x801161BCu;                                // two name addresses
 inline constexpr GuestGlobal g_task_done_parity{0x801161CCu, 4, "g_task_done_parity"};
@@ -823,6 +824,7 @@ inline constexpr GuestGlobal g_vehicle_sound_levels_b{0x80140BE0u, 16, "g_vehicl
 inline constexpr GuestGlobal g_sprite_slot_table{0x80140BF0u, 6400, "g_sprite_slot_table"};
 inline constexpr GuestGlobal g_type6_side_size{0x80142510u, 4, "g_type6_side_size"};
 inline constexpr GuestGlobal g_vehicle_sound_levels_c{0x80142518u, 16, "g_vehicle_sound_levels_c"};  // floats
+inline constexpr GuestGlobal g_race_start_flag{0x80142690u, 1, "g_race_start_flag"};                 // s8
 inline constexpr GuestGlobal g_unlock_notice{0x80142694u, 4, "g_unlock_notice"};  // a byte per player
 inline constexpr GuestGlobal g_race_end_request{0x80142699u, 1, "g_race_end_request"};
 inline constexpr GuestGlobal g_ui_element_high_water{0x8014269Cu, 4, "g_ui_element_high_water"};
@@ -1572,6 +1574,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sprite_slot_table,
     g_type6_side_size,
     g_vehicle_sound_levels_c,
+    g_race_start_flag,
     g_unlock_notice,
     g_race_end_request,
     g_ui_element_high_water,

@@ -12,12 +12,122 @@
 
 namespace game {
 
+// Game data: the HUD's sprite descriptor templates of game type 4 (17) and of game type 6 (10).
+inline constexpr std::uint32_t kOverlayBHudTemplatesTypeFour = 0x80393B84u;
+inline constexpr std::uint32_t kOverlayBHudTemplatesTypeSix = 0x80393DE8u;
+// Game data: the frame boxes' centres of game type 4, {x, y} words, four per view count.
+inline constexpr std::uint32_t kOverlayBBoxPlaces = 0x80393F50u;
 // Game data: the item counters' screen places in game type 4, {x, y} words, four per view count.
 inline constexpr std::uint32_t kItemCounterPlacesTypeFour = 0x80394050u;
 
-inline constexpr std::uint32_t kSecondOverlayBssStart = 0x80394F70u;
+// Game data: each player's score position, {x, y} words, four per view count.
+inline constexpr std::uint32_t kOverlayBScorePlaces = 0x803940D0u;
+// Game data: the hit-point bars' centres, {x, y} words, four per view count.
+inline constexpr std::uint32_t kOverlayBBarPlaces = 0x80394150u;
+// Game data: each player's frame box colours of game type 4, frame and fill, 8 bytes a player.
+inline constexpr std::uint32_t kOverlayBBoxColours = 0x80394250u;
+// Game data: each player's hit-point bar colours, written as the bar changes, 8 bytes a player.
+inline constexpr std::uint32_t kOverlayBBarColours = 0x80394280u;
+// Game data: the alpha of a vehicle's item node for each step of its countdown, 8 bytes.
+inline constexpr std::uint32_t kOverlayBAlphaTable = 0x803942B8u;
+// Game data: the name tables the pools' set-up resolves (addresses of name strings).
+inline constexpr std::uint32_t kOverlayBObjectNamesA = 0x803942ECu;  // 10 names
+inline constexpr std::uint32_t kOverlayBObjectNamesB = 0x80394314u;  // 7 names
+inline constexpr std::uint32_t kOverlayBImageNamesA = 0x80394330u;   // 5 names
+inline constexpr std::uint32_t kOverlayBImageNamesB = 0x80394344u;   // 5 names
+// Game data: the largest scale of the protective bubble, a float per model number.
+inline constexpr std::uint32_t kOverlayBBubbleMaxScales = 0x80394358u;
+// Game data: the protective bubble's colour word.
+inline constexpr std::uint32_t kOverlayBBubbleColour = 0x8039438Cu;
+// Game data: the ground mark's element template and its five parameter words (word 0 for the
+// new mark, 1 to 4 for the four marks reused next).
+inline constexpr std::uint32_t kOverlayBMarkTemplate = 0x80394888u;
+inline constexpr std::uint32_t kOverlayBMarkParameters = 0x803948B8u;
+// Game data: the text whose width sets the frame boxes' width.
+inline constexpr std::uint32_t kOverlayBBoxText = 0x80394A80u;
+// Game data: the score's format, and the flying marker of an event of a player on itself and of
+// an event between two players.
+inline constexpr std::uint32_t kOverlayBScoreFormat = 0x80394AF0u;
+inline constexpr std::uint32_t kOverlayBSelfMarker = 0x80394AF4u;
+inline constexpr std::uint32_t kOverlayBPairMarker = 0x80394AF8u;
+// Game data: the name of the ground mark's image.
+inline constexpr std::uint32_t kOverlayBMarkImageName = 0x80394D14u;
+// Game data: the damage scale under the protective bubble, the middle blast tier's push scale
+// and the blast push's lift and reach.
+inline constexpr std::uint32_t kOverlayBDamageScale = 0x80394DC4u;
+inline constexpr std::uint32_t kOverlayBBlastPushMiddle = 0x80394DC8u;
+inline constexpr std::uint32_t kOverlayBBlastLift = 0x80394DCCu;
+inline constexpr std::uint32_t kOverlayBBlastReach = 0x80394DD0u;
+// Game data: the damage factor of an area hit from within a kind-5 holder's front cone, that
+// cone's half-angle, the smallest squared horizontal movement a direct hit is tested for, and the
+// front cone's half-angle for direct hits.
+inline constexpr std::uint32_t kOverlayBFrontAreaFactor = 0x80394DD4u;
+inline constexpr std::uint32_t kOverlayBFrontAreaCone = 0x80394DD8u;
+inline constexpr std::uint32_t kOverlayBSweepMovement = 0x80394DDCu;
+inline constexpr std::uint32_t kOverlayBFrontHitCone = 0x80394DE0u;
+// Game data: the time value a finished timed effect leaves for the fade, and the bubble's angle
+// step per frame, growth step and time between growth steps, smallest scale, shrink step and time
+// between shrink steps, and the pause from the end of its hold to the first shrink step.
+inline constexpr std::uint32_t kOverlayBEffectEndTime = 0x80394E98u;
+inline constexpr std::uint32_t kOverlayBBubbleTurn = 0x80394E9Cu;
+inline constexpr std::uint32_t kOverlayBBubbleGrowth = 0x80394EA0u;
+inline constexpr std::uint32_t kOverlayBBubbleGrowthTime = 0x80394EA4u;
+inline constexpr std::uint32_t kOverlayBBubbleSmallest = 0x80394EA8u;
+inline constexpr std::uint32_t kOverlayBBubbleShrink = 0x80394EACu;
+inline constexpr std::uint32_t kOverlayBBubbleShrinkTime = 0x80394EB0u;
+inline constexpr std::uint32_t kOverlayBBubblePause = 0x80394EB4u;
+// Game data: the four falling hit-point fractions where the bar's colour changes.
+inline constexpr std::uint32_t kOverlayBBarThresholds = 0x80394F54u;
+
+inline constexpr GuestGlobal g_overlay_b_pool_60{0x80394F70u, 24, "g_overlay_b_pool_60"};
+// The zero-filled data starts with that pool's header.
+inline constexpr std::uint32_t kSecondOverlayBssStart = g_overlay_b_pool_60.address;
+inline constexpr GuestGlobal g_overlay_b_flash_image{0x80394F88u, 2, "g_overlay_b_flash_image"};
+inline constexpr GuestGlobal g_overlay_b_bubbles{0x80394F90u, 4 * 52, "g_overlay_b_bubbles"};
+inline constexpr GuestGlobal g_overlay_b_bar_images{0x80395060u, 4 * 24, "g_overlay_b_bar_images"};
+inline constexpr GuestGlobal g_overlay_b_event_icons{0x803950C0u, 4 * 720, "g_overlay_b_event_icons"};
+inline constexpr GuestGlobal g_overlay_b_player_slots{0x80395C00u, 4 * 52, "g_overlay_b_player_slots"};
+inline constexpr GuestGlobal g_overlay_b_flag_icons{0x80395CD0u, 4 * 52, "g_overlay_b_flag_icons"};
+inline constexpr GuestGlobal g_overlay_b_score_icons{0x80395DA0u, 4 * 52, "g_overlay_b_score_icons"};
+inline constexpr GuestGlobal g_overlay_b_score_events{0x80395E70u, 4 * 24, "g_overlay_b_score_events"};
+inline constexpr GuestGlobal g_overlay_b_score_event_next{0x80395ED0u, 1, "g_overlay_b_score_event_next"};  // s8
+inline constexpr GuestGlobal g_overlay_b_hud_group{0x80395ED4u, 4, "g_overlay_b_hud_group"};
+inline constexpr GuestGlobal g_overlay_b_trail_pool{0x80395EE8u, 24, "g_overlay_b_trail_pool"};
+inline constexpr GuestGlobal g_overlay_b_trail_items{0x80395F00u, 50 * 64, "g_overlay_b_trail_items"};
+inline constexpr GuestGlobal g_overlay_b_segment_pool{0x80396B80u, 24, "g_overlay_b_segment_pool"};
+inline constexpr GuestGlobal g_overlay_b_segment_items{0x80396B98u, 150 * 28, "g_overlay_b_segment_items"};
+inline constexpr GuestGlobal g_overlay_b_kind_built{0x80399118u, 4, "g_overlay_b_kind_built"};
+inline constexpr GuestGlobal g_overlay_b_kind1_parts{0x80399120u, 4 * 268, "g_overlay_b_kind1_parts"};
+inline constexpr GuestGlobal g_overlay_b_kind0_parts{0x80399550u, 4 * 328, "g_overlay_b_kind0_parts"};
+inline constexpr GuestGlobal g_overlay_b_state{0x80399A70u, 0x6A, "g_overlay_b_state"};
+inline constexpr GuestGlobal g_overlay_b_markers{0x80399AE0u, 20, "g_overlay_b_markers"};
+inline constexpr GuestGlobal g_overlay_b_images_a{0x80399AF8u, 5 * 2, "g_overlay_b_images_a"};
+inline constexpr GuestGlobal g_overlay_b_images_b{0x80399B08u, 5 * 2, "g_overlay_b_images_b"};
+inline constexpr GuestGlobal g_overlay_b_object_defs_a{0x80399B18u, 10 * 4, "g_overlay_b_object_defs_a"};
+inline constexpr GuestGlobal g_overlay_b_object_defs_b{0x80399B40u, 7 * 4, "g_overlay_b_object_defs_b"};
+inline constexpr GuestGlobal g_overlay_b_pool_104_items{0x80399B60u, 24 * 104, "g_overlay_b_pool_104_items"};
+inline constexpr GuestGlobal g_overlay_b_pool_104{0x8039A520u, 24, "g_overlay_b_pool_104"};
+inline constexpr GuestGlobal g_overlay_b_pool_8_items{0x8039A538u, 24 * 8, "g_overlay_b_pool_8_items"};
+inline constexpr GuestGlobal g_overlay_b_pool_8{0x8039A5F8u, 24, "g_overlay_b_pool_8"};
+inline constexpr GuestGlobal g_overlay_b_pool_72_items{0x8039A610u, 30 * 72, "g_overlay_b_pool_72_items"};
+inline constexpr GuestGlobal g_overlay_b_pool_72{0x8039AE80u, 24, "g_overlay_b_pool_72"};
+inline constexpr GuestGlobal g_overlay_b_pool_60_items{0x8039AE98u, 24 * 60, "g_overlay_b_pool_60_items"};
 inline constexpr std::uint32_t kSecondOverlayBssEnd = 0x8039B440u;
 
-inline GuestGlobals second_overlay_globals() { return {}; }
+// The overlay's zero-filled globals, all cleared when it is loaded.
+inline constexpr GuestGlobal kSecondOverlayGlobals[] = {
+    g_overlay_b_pool_60,          g_overlay_b_flash_image,   g_overlay_b_bubbles,
+    g_overlay_b_bar_images,       g_overlay_b_event_icons,   g_overlay_b_player_slots,
+    g_overlay_b_flag_icons,       g_overlay_b_score_icons,   g_overlay_b_score_events,
+    g_overlay_b_score_event_next, g_overlay_b_trail_pool,    g_overlay_b_trail_items,
+    g_overlay_b_segment_pool,     g_overlay_b_segment_items, g_overlay_b_kind_built,
+    g_overlay_b_kind1_parts,      g_overlay_b_kind0_parts,   g_overlay_b_state,
+    g_overlay_b_markers,          g_overlay_b_images_a,      g_overlay_b_images_b,
+    g_overlay_b_object_defs_a,    g_overlay_b_object_defs_b, g_overlay_b_pool_104_items,
+    g_overlay_b_pool_104,         g_overlay_b_pool_8_items,  g_overlay_b_pool_8,
+    g_overlay_b_pool_72_items,    g_overlay_b_pool_72,       g_overlay_b_pool_60_items,
+};
+
+inline GuestGlobals second_overlay_globals() { return kSecondOverlayGlobals; }
 
 }  // namespace game

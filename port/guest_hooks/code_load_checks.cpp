@@ -1,7 +1,8 @@
 // Checks of the code the guest decompresses. The game inflates its main section and, later,
 // one of two overlays into guest memory with its own decoder; before any function of that
 // code may be dispatched, the inflated bytes must equal the verified image. Only then are the
-// section's translated functions registered in the function table.
+// section's translated functions registered in the function table, in place of those of the
+// overlay that held the area before.
 #include <cstdio>
 
 #include "game/symbols/main_section_globals.h"
@@ -33,12 +34,23 @@ std::string_view overlay_digest(const ExpectedOverlay& overlay) {
                                             : expected_digests().second_overlay_sha256;
 }
 
+// The overlay area holds one overlay at a time: once another is loaded over it, the functions of
+// the one before must no longer answer, or a stale address would run code that is not there.
+void forget_overlay_area_functions() {
+    for (const runtime::RecompiledSection& section : runtime::code_sections()) {
+        if (section.vram != game::kOverlayAddress) continue;
+        for (std::uint64_t i = 0; i < section.function_count; ++i)
+            runtime::unregister_function(game::kOverlayAddress + section.functions[i].offset);
+    }
+}
+
 void verify_and_register_overlay(const std::uint8_t* rdram, std::uint32_t rom_source) {
     const ExpectedOverlay* overlay = overlay_loaded_from(rom_source);
     if (overlay == nullptr || !guest_range_matches_sha256(rdram, physical_address(game::kOverlayAddress),
                                                           overlay->length, overlay_digest(*overlay))) {
         fail_boot_check("guest overlay differs from verified image");
     }
+    forget_overlay_area_functions();
     runtime::register_overlays_in_rom_range(overlay->section_key, game::kOverlayAddress, overlay->length);
 }
 

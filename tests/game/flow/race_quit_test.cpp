@@ -45,7 +45,7 @@ protected:
         calls_.add("boxes_release", routine::ui_boxes_release, 1);
         calls_.add("group_free", routine::sprite_desc_group_free, 1);
         calls_.add("node_free", routine::scene_node_free_recursive, 3);
-        calls_.add("overlay_clear", routine::overlay_b_objects_clear);
+        calls_.add("overlay_clear", routine::overlay_b_display_release);
         calls_.add(
             "vehicle_stop", routine::vehicle_sounds_stop, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
                 return "vehicle_stop(" +

@@ -1,0 +1,24 @@
+#pragma once
+// The fields of an OverlayBProjectile (an item of the 104-byte pool) and of its visual part that
+// the routines built so far use. Offsets are from the record's start.
+#include <cstdint>
+
+namespace game {
+
+namespace projectile {
+inline constexpr std::uint32_t kOwner = 0x04;        // s8 vehicle index of the shooter
+inline constexpr std::uint32_t kHitSet = 0x05;       // u8: bit n = vehicle n already hit by this blast
+inline constexpr std::uint32_t kKind = 0x06;         // s8 item kind that launched it
+inline constexpr std::uint32_t kFlags = 0x07;        // u8
+inline constexpr std::uint32_t kRadius = 0x10;       // f32
+inline constexpr std::uint32_t kPosition = 0x20;     // Vec3
+inline constexpr std::uint8_t kFlagFrontHit = 0x01;  // hit a kind-5 holder from within its front cone
+inline constexpr std::uint32_t kPart = 0x60;         // u32 guest address of the visual part, 0 = none
+}  // namespace projectile
+
+namespace projectile_part {
+inline constexpr std::uint32_t kNode = 0x04;      // s32 scene node
+inline constexpr std::uint32_t kPosition = 0x2C;  // Vec3
+}  // namespace projectile_part
+
+}  // namespace game
