@@ -227,6 +227,11 @@
 #include "game/world/frame_start.h"
 #include "game/world/hud_gauges.h"
 #include "game/world/image_lookup.h"
+#include "game/world/post_race_menu.h"
+#include "game/world/progress_bits.h"
+#include "game/world/race_model_entries.h"
+#include "game/world/race_results_order.h"
+#include "game/world/race_start_phases.h"
 #include "game/world/scroll_quads.h"
 #include "game/world/sprite_desc_table.h"
 #include "runtime/entries/os_entries.h"
@@ -337,6 +342,11 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     frame_start_rows(),
                     sprite_desc_table_rows(),
                     controller_missing_message_rows(),
+                    race_start_phases_rows(),
+                    race_results_order_rows(),
+                    race_model_entries_rows(),
+                    post_race_menu_rows(),
+                    progress_bits_rows(),
                     display_list_state_rows(),
                     viewport_rows(),
                     view_projection_rows(),
@@ -443,6 +453,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     deferred_text_replay_rows(),
                     scroll_quad_rows(),
                     world_stand_in_rows(),
+                    race_phase_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
                     system_services_stand_in_rows(),

@@ -17,11 +17,12 @@ namespace game {
 void sound_play_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 runtime::GuestFunctionRows system_services_stand_in_rows();
 
-// Game world (world_stand_ins.cpp): the race start-up, the course models set-up and the items a
-// game type allows (a0 item 0..5; v0 1 or 0).
-void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void game_type_allows(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// Game world (world_stand_ins.cpp): the course models set-up and the race routines not built yet.
 runtime::GuestFunctionRows world_stand_in_rows();
+
+// The race phases' neighbours (race_phase_stand_ins.cpp): set-ups, spawns, readiness and end
+// checks, results and the post-race menu.
+runtime::GuestFunctionRows race_phase_stand_in_rows();
 
 // Race support (race_support_stand_ins.cpp): the sound state query behind sound_is_playing.
 void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

@@ -148,7 +148,9 @@ inline constexpr GuestGlobal g_screen_helper_image{0x80114638u, 4, "g_screen_hel
 // Per view count 1..4: 1 once the stored corners of that count are valid.
 inline constexpr GuestGlobal g_screen_helper_points_valid{0x8011463Cu, 16, "g_screen_helper_points_valid"};
 inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour word per decoration
+// Also known as g_race_text_off: the next world set-up keeps the loaded track.
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
+inline constexpr GuestGlobal g_type6_warning_played{0x80114654u, 1, "g_type6_warning_played"};
 inline constexpr std::uint32_t kTrackColours = 0x80114658u;  // r, g, b per track colour index
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
 inline constexpr GuestGlobal g_player_colour_index{0x801146ACu, 16, "g_player_colour_index"};  // s32 each
@@ -159,10 +161,15 @@ inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_ov
 inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
 inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};
 
+inline constexpr GuestGlobal g_race_start_pending{0x801146F0u, 1, "g_race_start_pending"};
 inline constexpr GuestGlobal g_scroll_message_x{0x801146F8u, 4, "g_scroll_message_x"};  // s32
 inline constexpr std::uint32_t kFixedFillColour = 0x801146FCu;                          // RGBA bytes
+inline constexpr std::uint32_t kPostRaceMenuTemplates = 0x80114700u;
+// Also known as g_menu_center_x and g_menu_title_y.
 inline constexpr GuestGlobal g_results_title_pos{0x80114724u, 2,
                                                  "g_results_title_pos"};  // x, y bytes of the results title
+inline constexpr GuestGlobal g_post_race_menu_ready{0x80114728u, 1, "g_post_race_menu_ready"};
+inline constexpr GuestGlobal g_post_race_menu_group{0x8011472Cu, 4, "g_post_race_menu_group"};
 inline constexpr GuestGlobal g_frames_in_flight{0x80114730u, 4, "g_frames_in_flight"};
 inline constexpr GuestGlobal g_recordings_releasing{0x80114738u, 1, "g_recordings_releasing"};
 inline constexpr GuestGlobal g_text_byte_8011473C{0x8011473Cu, 1, "g_text_byte_8011473C"};
@@ -256,6 +263,7 @@ inline constexpr std::uint32_t kWheelColour = 0x801174ACu;
 inline constexpr std::uint32_t kWheelColourSurfaceOne = 0x801174B0u;
 inline constexpr GuestGlobal g_game_mode{0x801174B4u, 4, "g_game_mode"};
 inline constexpr GuestGlobal g_game_mode_request{0x801174B8u, 4, "g_game_mode_request"};
+// Also known as g_mode_origin.
 inline constexpr GuestGlobal g_game_mode_return{0x801174BCu, 4, "g_game_mode_return"};
 
 // 1 while overlay a occupies the shared overlay area. (The game-flow code calls this word
@@ -557,6 +565,7 @@ inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;  // float, seconds
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
+inline constexpr std::uint32_t kCountdownOffset = 0x801247F8u;        // float
 inline constexpr std::uint32_t kPushOutSpeed = 0x801247FCu;           // float
 inline constexpr std::uint32_t kPushOutSpeedOut = 0x80124800u;        // float
 inline constexpr std::uint32_t kPushOutMinimum = 0x80124804u;         // float, squared length
@@ -626,8 +635,10 @@ inline constexpr GuestGlobal g_scene_nodes{0x8012E700u, 40800, "g_scene_nodes"};
 inline constexpr GuestGlobal g_mode8_wrapped{0x80138660u, 4, "g_mode8_wrapped"};
 inline constexpr std::uint32_t kSideColourTable = 0x80138664u;  // a colour byte per side
 inline constexpr GuestGlobal g_palette_tables{0x80138670u, 8 * 64, "g_palette_tables"};
+// Also known as g_post_race_menu_state.
 inline constexpr GuestGlobal g_results_page{0x80138870u, 4, "g_results_page"};
 inline constexpr GuestGlobal g_game_objects{0x80138880u, 2400, "g_game_objects"};
+// Also known as g_post_race_cursor.
 inline constexpr GuestGlobal g_results_menu_item{0x801391E0u, 4, "g_results_menu_item"};
 inline constexpr GuestGlobal g_screen_helper_depth{0x801391E4u, 4, "g_screen_helper_depth"};
 inline constexpr GuestGlobal g_object_list{0x801391F0u, 4, "g_object_list"};
@@ -661,6 +672,7 @@ inline constexpr GuestGlobal g_best_recording_records{0x8013FEC4u, 4, "g_best_re
 
 inline constexpr GuestGlobal g_text_bank_requested{0x8013FEC8u, 2, "g_text_bank_requested"};  // s16
 inline constexpr GuestGlobal g_best_recordings_count{0x8013FECAu, 1, "g_best_recordings_count"};
+// Also known as g_race_over: the race end condition is met.
 inline constexpr GuestGlobal g_parts_not_wanted{0x8013FECBu, 1, "g_parts_not_wanted"};
 inline constexpr GuestGlobal g_cheat_switch_1{0x8013FECCu, 1, "g_cheat_switch_1"};
 inline constexpr GuestGlobal g_cheat_switch_2{0x8013FECDu, 1, "g_cheat_switch_2"};
@@ -719,7 +731,9 @@ inline constexpr GuestGlobal g_vehicle_sound_levels_b{0x80140BE0u, 16, "g_vehicl
 inline constexpr GuestGlobal g_sprite_slot_table{0x80140BF0u, 6400, "g_sprite_slot_table"};
 inline constexpr GuestGlobal g_type6_side_size{0x80142510u, 4, "g_type6_side_size"};
 inline constexpr GuestGlobal g_vehicle_sound_levels_c{0x80142518u, 16, "g_vehicle_sound_levels_c"};  // floats
+inline constexpr GuestGlobal g_race_end_flag{0x80142690u, 1, "g_race_end_flag"};
 inline constexpr GuestGlobal g_unlock_notice{0x80142694u, 4, "g_unlock_notice"};  // a byte per player
+// Also known as g_race_quit_requested.
 inline constexpr GuestGlobal g_race_end_request{0x80142699u, 1, "g_race_end_request"};
 inline constexpr GuestGlobal g_ui_element_high_water{0x8014269Cu, 4, "g_ui_element_high_water"};
 inline constexpr GuestGlobal g_progress_snapshot_1{0x801426A0u, 76, "g_progress_snapshot_1"};
@@ -765,12 +779,14 @@ inline constexpr GuestGlobal g_track_map_vehicles{0x80142DB4u, 6, "g_track_map_v
 inline constexpr GuestGlobal g_progress_snapshot_7{0x80142DC0u, 24, "g_progress_snapshot_7"};
 inline constexpr GuestGlobal g_sound_cmd_pool{0x80142DD8u, 128 * 24, "g_sound_cmd_pool"};
 inline constexpr GuestGlobal g_vehicle_time_digits{0x801439D8u, 32, "g_vehicle_time_digits"};
+inline constexpr GuestGlobal g_vehicle_model_selected{0x801439F8u, 6, "g_vehicle_model_selected"};
 inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
 inline constexpr GuestGlobal g_name_entry_names{0x80143A50u, 52, "g_name_entry_names"};  // 13 bytes per player
 inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_start_cmds"};
 inline constexpr GuestGlobal g_sound_drop_cmds{0x80143CF0u, 128 * 4, "g_sound_drop_cmds"};
 
 inline constexpr GuestGlobal g_code_text{0x80143EF0u, 24, "g_code_text"};
+inline constexpr GuestGlobal g_race_lap_target_reached{0x80143F10u, 4, "g_race_lap_target_reached"};
 // Race support: the switch that lets the wheel effects of every kind run.
 inline constexpr GuestGlobal g_effects_switch{0x80143F14u, 1, "g_effects_switch"};
 
@@ -791,6 +807,7 @@ inline constexpr GuestGlobal g_sound_free_list{0x80143FF8u, 16, "g_sound_free_li
 inline constexpr GuestGlobal g_pak_error_callback{0x80144008u, 4, "g_pak_error_callback"};
 inline constexpr GuestGlobal g_name_entry_cursor{0x80144010u, 8, "g_name_entry_cursor"};  // s16 per player
 inline constexpr GuestGlobal g_vehicle_laps_done{0x80144018u, 6, "g_vehicle_laps_done"};  // a byte per vehicle
+inline constexpr GuestGlobal g_pak_check_clock{0x8014401Cu, 4, "g_pak_check_clock"};
 inline constexpr GuestGlobal g_sound_voiced_list{0x80144020u, 16, "g_sound_voiced_list"};
 
 // Game system services: the four Controller Pak port records. The pak service
@@ -846,6 +863,7 @@ inline constexpr GuestGlobal g_controller_status{0x80149440u, 16, "g_controller_
 inline constexpr GuestGlobal g_sprite_desc_table{0x80149450u, 800, "g_sprite_desc_table"};
 inline constexpr GuestGlobal g_title_entries{0x80149774u, 1, "g_title_entries"};
 inline constexpr GuestGlobal g_text_font_slot{0x80149780u, 4, "g_text_font_slot"};  // s32
+// Also known as g_input_dir_any.
 inline constexpr GuestGlobal g_menu_buttons_repeat{0x80149784u, 4, "g_menu_buttons_repeat"};
 
 inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_count"};  // s32
@@ -913,16 +931,20 @@ inline constexpr GuestGlobal g_player_records{0x8014A118u, 76 * 4, "g_player_rec
 
 inline constexpr GuestGlobal g_gfx_render_mode{0x8014A248u, 4, "g_gfx_render_mode"};  // s32, -1 none
 inline constexpr GuestGlobal g_vehicle_race_records{0x8014A250u, 12336, "g_vehicle_race_records"};
+inline constexpr GuestGlobal g_result_tie_count{0x80150B60u, 4, "g_result_tie_count"};
+inline constexpr GuestGlobal g_result_tie_flags{0x80150B68u, 4, "g_result_tie_flags"};
 inline constexpr GuestGlobal g_view_records{0x80150B70u, 152 * 4, "g_view_records"};
 inline constexpr GuestGlobal g_progress_table_1{0x80150DD8u, 76, "g_progress_table_1"};
 inline constexpr GuestGlobal g_progress_table_2{0x80150E30u, 52, "g_progress_table_2"};
 inline constexpr GuestGlobal g_progress_table_3{0x80150E88u, 16, "g_progress_table_3"};
 inline constexpr GuestGlobal g_progress_table_4{0x80150EB8u, 32, "g_progress_table_4"};
 inline constexpr GuestGlobal g_progress_table_5{0x80150ED8u, 36, "g_progress_table_5"};
+// Also known as g_rank_mode_setting.
 inline constexpr GuestGlobal g_setting_26{0x80150EFCu, 1, "g_setting_26"};
 inline constexpr GuestGlobal g_progress_table_6{0x80150F00u, 20, "g_progress_table_6"};
 // The record screen reads its event records (64 bytes each) from here when no note is chosen.
 inline constexpr std::uint32_t kRecordEventTable = 0x80150F10u;
+// Also known as g_rank_mode.
 inline constexpr GuestGlobal g_pace_mode{0x80150F14u, 1, "g_pace_mode"};
 inline constexpr GuestGlobal g_si_event_messages{0x80150F18u, 32, "g_si_event_messages"};
 inline constexpr GuestGlobal g_box_transforms{0x80150F38u, 4, "g_box_transforms"};
@@ -958,16 +980,23 @@ inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_
 inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_tables"};
 inline constexpr std::uint32_t kRouteTable = 0x80151CE8u;  // s16 current record at +2, 80-byte records from +12
 
+inline constexpr GuestGlobal g_lead_sound_time{0x80152018u, 4, "g_lead_sound_time"};
 inline constexpr GuestGlobal g_recording_list{0x80152020u, 16, "g_recording_list"};  // key at link record +4
 inline constexpr GuestGlobal g_pace_level{0x80152030u, 1, "g_pace_level"};
+inline constexpr GuestGlobal g_player_leading{0x80152031u, 1, "g_player_leading"};
+// Also known as g_start_countdown.
 inline constexpr GuestGlobal g_countdown_number{0x80152032u, 2, "g_countdown_number"};  // s16, -1 none
 inline constexpr GuestGlobal g_vehicle_event_records{0x80152038u, 720,
                                                      "g_vehicle_event_records"};  // six 120-byte records
+inline constexpr GuestGlobal g_vehicle_prev_positions{0x80152218u, 72, "g_vehicle_prev_positions"};  // Vec3 per vehicle
 inline constexpr GuestGlobal g_sound_group_chain{0x80152464u, 4, "g_sound_group_chain"};
+inline constexpr GuestGlobal g_type6_side_out{0x8015256Cu, 4, "g_type6_side_out"};  // byte per side
 inline constexpr GuestGlobal g_model_variant_option{0x80152570u, 1, "g_model_variant_option"};
 inline constexpr GuestGlobal g_sim_enabled{0x801525F0u, 2, "g_sim_enabled"};
+inline constexpr GuestGlobal g_race_end_timer{0x801525F4u, 4, "g_race_end_timer"};  // float
 inline constexpr GuestGlobal g_sound_group_work{0x801525FCu, 4, "g_sound_group_work"};
 inline constexpr GuestGlobal g_sound_res8_data{0x80152690u, 4, "g_sound_res8_data"};
+// Also known as g_vehicle_save_cells.
 inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_save_handles"};
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
@@ -1005,6 +1034,7 @@ inline constexpr GuestGlobal g_text_queue_line_spacing{0x80154194u, 1, "g_text_q
 inline constexpr GuestGlobal g_race_hud_descs{0x80154198u, 4, "g_race_hud_descs"};
 inline constexpr GuestGlobal g_text_queue_char_spacing{0x8015419Cu, 1, "g_text_queue_char_spacing"};  // s8
 inline constexpr GuestGlobal g_race_hud_chain{0x801541A0u, 4, "g_race_hud_chain"};
+// Also known as g_hud_split_group.
 inline constexpr GuestGlobal g_race_hud_aux_descs{0x801541A4u, 4, "g_race_hud_aux_descs"};
 inline constexpr GuestGlobal g_race_item_icons{0x801541A8u, 4 * 104, "g_race_item_icons"};
 inline constexpr GuestGlobal g_race_hud_view_words{0x80154350u, 16, "g_race_hud_view_words"};  // a word per view
@@ -1039,6 +1069,7 @@ inline constexpr GuestGlobal g_ui_element_list{0x80155220u, 0x18, "g_ui_element_
 
 inline constexpr GuestGlobal g_rsp_task{0x80155238u, 88, "g_rsp_task"};
 inline constexpr GuestGlobal g_menu_buttons_held{0x80156944u, 4, "g_menu_buttons_held"};
+// Also known as g_input_pressed_any.
 inline constexpr GuestGlobal g_menu_buttons_pressed{0x8015694Cu, 4, "g_menu_buttons_pressed"};
 
 inline constexpr GuestGlobal g_port_stick{0x80156958u, 32, "g_port_stick"};  // float x, y per port
@@ -1067,6 +1098,7 @@ inline constexpr GuestGlobal g_resource_slots{0x80156D38u, 1280,
                                               "g_resource_slots"};  // 64 ResourceSlot records of 20 bytes
 inline constexpr GuestGlobal g_hud_show_times{0x8015723Cu, 1, "g_hud_show_times"};
 inline constexpr GuestGlobal g_color_buffer_1{0x80157240u, 4, "g_color_buffer_1"};
+// Also known as g_menu_abort.
 inline constexpr GuestGlobal g_screen_abort{0x80157244u, 1, "g_screen_abort"};
 inline constexpr GuestGlobal g_bound_vertices{0x80157248u, 16 * 1024, "g_bound_vertices"};
 inline constexpr GuestGlobal g_hud_clock_enabled{0x8015B24Cu, 1, "g_hud_clock_enabled"};
@@ -1176,13 +1208,17 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_screen_helper_image,
     g_screen_helper_points_valid,
     g_race_restart,
+    g_type6_warning_played,
     g_player_colour_index,
     g_pulse_colors_default,
     g_idle_overlay_template,
     g_idle_overlay_descs,
     g_main_loop_started,
+    g_race_start_pending,
     g_scroll_message_x,
     g_results_title_pos,
+    g_post_race_menu_ready,
+    g_post_race_menu_group,
     g_frames_in_flight,
     g_recordings_releasing,
     g_text_byte_8011473C,
@@ -1368,6 +1404,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sprite_slot_table,
     g_type6_side_size,
     g_vehicle_sound_levels_c,
+    g_race_end_flag,
     g_unlock_notice,
     g_race_end_request,
     g_ui_element_high_water,
@@ -1398,11 +1435,13 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_track_map_vehicles,
     g_sound_cmd_pool,
     g_vehicle_time_digits,
+    g_vehicle_model_selected,
     g_port_repeat,
     g_name_entry_names,
     g_sound_start_cmds,
     g_sound_drop_cmds,
     g_code_text,
+    g_race_lap_target_reached,
     g_effects_switch,
     g_name_entry_active,
     g_cheat_mass_offset,
@@ -1416,6 +1455,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_pak_error_callback,
     g_name_entry_cursor,
     g_vehicle_laps_done,
+    g_pak_check_clock,
     g_sound_voiced_list,
     g_pak_ports,
     g_sound_channels,
@@ -1516,6 +1556,8 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_player_records,
     g_gfx_render_mode,
     g_vehicle_race_records,
+    g_result_tie_count,
+    g_result_tie_flags,
     g_view_records,
     g_progress_table_1,
     g_progress_table_2,
@@ -1548,13 +1590,18 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_bank_data,
     g_retraces_since_frame,
     g_texture_tables,
+    g_lead_sound_time,
     g_recording_list,
     g_pace_level,
+    g_player_leading,
     g_countdown_number,
     g_vehicle_event_records,
+    g_vehicle_prev_positions,
     g_sound_group_chain,
+    g_type6_side_out,
     g_model_variant_option,
     g_sim_enabled,
+    g_race_end_timer,
     g_sound_group_work,
     g_sound_res8_data,
     g_player_save_handles,
