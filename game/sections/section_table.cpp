@@ -234,6 +234,7 @@
 #include "game/world/race_start_phases.h"
 #include "game/world/scroll_quads.h"
 #include "game/world/sprite_desc_table.h"
+#include "game/world/time_trial_ghosts.h"
 #include "runtime/entries/os_entries.h"
 
 namespace game {
@@ -347,6 +348,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     race_model_entries_rows(),
                     post_race_menu_rows(),
                     progress_bits_rows(),
+                    time_trial_ghosts_rows(),
                     display_list_state_rows(),
                     viewport_rows(),
                     view_projection_rows(),

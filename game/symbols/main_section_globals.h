@@ -171,6 +171,7 @@ inline constexpr GuestGlobal g_results_title_pos{0x80114724u, 2,
 inline constexpr GuestGlobal g_post_race_menu_ready{0x80114728u, 1, "g_post_race_menu_ready"};
 inline constexpr GuestGlobal g_post_race_menu_group{0x8011472Cu, 4, "g_post_race_menu_group"};
 inline constexpr GuestGlobal g_frames_in_flight{0x80114730u, 4, "g_frames_in_flight"};
+inline constexpr GuestGlobal g_ghosts_bound{0x80114734u, 1, "g_ghosts_bound"};
 inline constexpr GuestGlobal g_recordings_releasing{0x80114738u, 1, "g_recordings_releasing"};
 inline constexpr GuestGlobal g_text_byte_8011473C{0x8011473Cu, 1, "g_text_byte_8011473C"};
 
@@ -711,6 +712,7 @@ inline constexpr GuestGlobal g_path_points{0x801407F4u, 4, "g_path_points"};
 inline constexpr GuestGlobal g_kept_recording{0x80140800u, 4, "g_kept_recording"};
 inline constexpr GuestGlobal g_type4_minutes{0x80140804u, 4, "g_type4_minutes"};
 inline constexpr GuestGlobal g_vehicle_sound_entries{0x80140808u, 4 * 120, "g_vehicle_sound_entries"};
+inline constexpr GuestGlobal g_save_header_cells{0x801409F0u, 16, "g_save_header_cells"};
 inline constexpr GuestGlobal g_type4_score_target{0x80140A00u, 4, "g_type4_score_target"};
 
 // The byte resource_refresh_objects compares each slot's mode with; 0 before the bit-0x10 screen.
@@ -718,19 +720,24 @@ inline constexpr GuestGlobal g_mirror_mode{0x80140A04u, 1, "g_mirror_mode"};
 inline constexpr GuestGlobal g_vehicle_sound_counts{0x80140A08u, 8, "g_vehicle_sound_counts"};  // u16 each
 
 inline constexpr GuestGlobal g_text_bank_loaded{0x80140A10u, 1, "g_text_bank_loaded"};  // resource id
+inline constexpr GuestGlobal g_save_headers{0x80140A18u, 192, "g_save_headers"};
 inline constexpr GuestGlobal g_type4_count_target{0x80140AD8u, 4, "g_type4_count_target"};
 inline constexpr GuestGlobal g_vehicle_sound_handles_a{0x80140AE0u, 16, "g_vehicle_sound_handles_a"};
 
 inline constexpr GuestGlobal g_text_bank_slot{0x80140AF0u, 4, "g_text_bank_slot"};  // s32
+inline constexpr GuestGlobal g_save_file_slot_cells{0x80140AF8u, 16, "g_save_file_slot_cells"};
 inline constexpr GuestGlobal g_type6_rule{0x80140B08u, 4, "g_type6_rule"};
 inline constexpr GuestGlobal g_vehicle_sound_levels_a{0x80140B10u, 16, "g_vehicle_sound_levels_a"};  // floats
 inline constexpr GuestGlobal g_records_state{0x80140B20u, 4, "g_records_state"};
+inline constexpr GuestGlobal g_save_file_slots{0x80140B28u, 176, "g_save_file_slots"};
 inline constexpr GuestGlobal g_type6_minutes{0x80140BD8u, 4, "g_type6_minutes"};
 inline constexpr GuestGlobal g_resource_slot_count{0x80140BDCu, 1, "g_resource_slot_count"};
 inline constexpr GuestGlobal g_vehicle_sound_levels_b{0x80140BE0u, 16, "g_vehicle_sound_levels_b"};  // floats
 inline constexpr GuestGlobal g_sprite_slot_table{0x80140BF0u, 6400, "g_sprite_slot_table"};
+inline constexpr GuestGlobal g_ghost_record_cells{0x80142500u, 16, "g_ghost_record_cells"};
 inline constexpr GuestGlobal g_type6_side_size{0x80142510u, 4, "g_type6_side_size"};
 inline constexpr GuestGlobal g_vehicle_sound_levels_c{0x80142518u, 16, "g_vehicle_sound_levels_c"};  // floats
+inline constexpr GuestGlobal g_ghost_records{0x80142530u, 352, "g_ghost_records"};
 inline constexpr GuestGlobal g_race_end_flag{0x80142690u, 1, "g_race_end_flag"};
 inline constexpr GuestGlobal g_unlock_notice{0x80142694u, 4, "g_unlock_notice"};  // a byte per player
 // Also known as g_race_quit_requested.
@@ -991,6 +998,7 @@ inline constexpr GuestGlobal g_vehicle_event_records{0x80152038u, 720,
 inline constexpr GuestGlobal g_vehicle_prev_positions{0x80152218u, 72, "g_vehicle_prev_positions"};  // Vec3 per vehicle
 inline constexpr GuestGlobal g_sound_group_chain{0x80152464u, 4, "g_sound_group_chain"};
 inline constexpr GuestGlobal g_type6_side_out{0x8015256Cu, 4, "g_type6_side_out"};  // byte per side
+// Also known as g_track_mirrored.
 inline constexpr GuestGlobal g_model_variant_option{0x80152570u, 1, "g_model_variant_option"};
 inline constexpr GuestGlobal g_sim_enabled{0x801525F0u, 2, "g_sim_enabled"};
 inline constexpr GuestGlobal g_race_end_timer{0x801525F4u, 4, "g_race_end_timer"};  // float
@@ -1077,6 +1085,7 @@ inline constexpr GuestGlobal g_port_held{0x80156978u, 16, "g_port_held"};
 inline constexpr GuestGlobal g_race_control_player{0x8015698Cu, 4, "g_race_control_player"};
 
 inline constexpr GuestGlobal g_scene_node_count{0x80156990u, 4, "g_scene_node_count"};  // s32
+// Also known as g_expanded_memory.
 inline constexpr GuestGlobal g_ram_expanded{0x80156994u, 1, "g_ram_expanded"};
 inline constexpr GuestGlobal g_port_pressed{0x80156998u, 16, "g_port_pressed"};
 
@@ -1220,6 +1229,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_post_race_menu_ready,
     g_post_race_menu_group,
     g_frames_in_flight,
+    g_ghosts_bound,
     g_recordings_releasing,
     g_text_byte_8011473C,
     g_font_glyph_heap,
@@ -1388,22 +1398,28 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_kept_recording,
     g_type4_minutes,
     g_vehicle_sound_entries,
+    g_save_header_cells,
     g_type4_score_target,
     g_mirror_mode,
     g_vehicle_sound_counts,
     g_text_bank_loaded,
+    g_save_headers,
     g_type4_count_target,
     g_vehicle_sound_handles_a,
     g_text_bank_slot,
+    g_save_file_slot_cells,
     g_type6_rule,
     g_vehicle_sound_levels_a,
     g_records_state,
+    g_save_file_slots,
     g_type6_minutes,
     g_resource_slot_count,
     g_vehicle_sound_levels_b,
     g_sprite_slot_table,
+    g_ghost_record_cells,
     g_type6_side_size,
     g_vehicle_sound_levels_c,
+    g_ghost_records,
     g_race_end_flag,
     g_unlock_notice,
     g_race_end_request,

@@ -661,6 +661,7 @@ inline constexpr std::uint32_t progress_count_compute = 0x800F2A28u;
 inline constexpr std::uint32_t race_entrants_setup = 0x800F34D8u;
 inline constexpr std::uint32_t billboard_render = 0x800F64D4u;
 inline constexpr std::uint32_t depth_curve_apply = 0x800F6928u;
+inline constexpr std::uint32_t time_trial_ghosts_setup = 0x800F6AB8u;
 inline constexpr std::uint32_t sprite_desc_table_run = 0x800F733Cu;
 inline constexpr std::uint32_t frame_objects_run_and_render = 0x800F73FCu;
 inline constexpr std::uint32_t framebuffer_clear = 0x800F7448u;
