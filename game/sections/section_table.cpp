@@ -222,6 +222,7 @@
 #include "game/vehicle_simulation/heap_management.h"
 #include "game/vehicle_simulation/retrace_thread.h"
 #include "game/world/controller_missing_message.h"
+#include "game/world/course_objects.h"
 #include "game/world/deferred_text_replay.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
@@ -349,6 +350,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     post_race_menu_rows(),
                     progress_bits_rows(),
                     time_trial_ghosts_rows(),
+                    course_objects_rows(),
                     display_list_state_rows(),
                     viewport_rows(),
                     view_projection_rows(),

@@ -73,6 +73,7 @@ inline constexpr std::uint32_t kDefaultSpriteColour = 0x80110664u;  // the colou
 inline constexpr std::uint32_t kFrameScaleFactors = 0x801106C0u;
 
 inline constexpr std::uint32_t kWheelData = 0x80110D08u;           // word per model: the model's wheel data
+inline constexpr std::uint32_t kModelEntryNames = 0x80110D3Cu;     // name address per entry
 inline constexpr std::uint32_t kUnlockNamesB = 0x80110D70u;        // 13 name addresses
 inline constexpr std::uint32_t kItemOneValues = 0x80110E78u;       // the vehicle set-up's item 1: 5 rows x 13
 inline constexpr std::uint32_t kRowDefaultsColumn0 = 0x8011103Cu;  // the save rows' defaults: a byte per row
@@ -308,6 +309,11 @@ inline constexpr std::uint32_t kCourseObjectNamesC = 0x8011AFFCu;   // name addr
 inline constexpr std::uint32_t kCourseObjectNamesA = 0x8011B02Cu;   // name addresses of entries 0..59
 inline constexpr std::uint32_t kCourseObjectNamesD = 0x8011B118u;   // name addresses of entries 79..228
 
+inline constexpr std::uint32_t kCourseImageNames = 0x8011B3A0u;
+inline constexpr std::uint32_t kSharedPartName = 0x8011B400u;
+inline constexpr std::uint32_t kCourseImageHandleNames = 0x8011B404u;
+inline constexpr std::uint32_t kModelNameSuffixes = 0x8011B42Cu;
+inline constexpr std::uint32_t kDecalImageNames = 0x8011B438u;
 inline constexpr std::uint32_t kGlowColour = 0x8011B464u;
 
 inline constexpr std::uint32_t kTrackBlendColourIndex = 0x8011B468u;  // word per track
@@ -469,6 +475,7 @@ inline constexpr std::uint32_t kAdjustImageLowered = 0x801226B8u;
 inline constexpr std::uint32_t kFePalette = 0x801226C0u;  // 4-byte entries: R, G, B
 inline constexpr std::uint32_t kCourseObjectCheatName = 0x8012325Cu;
 inline constexpr std::uint32_t kFastSpinTextures = 0x80123264u;  // byte per base texture number
+inline constexpr std::uint32_t kModelNameFormat = 0x801233B8u;
 inline constexpr std::uint32_t kCheatShapeName = 0x801234A4u;
 
 inline constexpr std::uint32_t kResourceChunkFlags = 0x801234ACu;  // u8
@@ -666,6 +673,7 @@ inline constexpr std::uint32_t kMirrorSecondFlag = 0x8013F1D9u;
 inline constexpr GuestGlobal g_effect_particle_pool{0x8013F1E0u, 24, "g_effect_particle_pool"};
 inline constexpr GuestGlobal g_recording_cells{0x8013F1F8u, 4 * 64, "g_recording_cells"};
 inline constexpr GuestGlobal g_brake_disabled{0x8013F2FCu, 1, "g_brake_disabled"};
+inline constexpr GuestGlobal g_palette_colours{0x8013F300u, 128, "g_palette_colours"};
 inline constexpr GuestGlobal g_effect_texture_handles{0x8013F380u, 2 * 6, "g_effect_texture_handles"};
 inline constexpr GuestGlobal g_recording_records{0x8013F390u, 44 * 64, "g_recording_records"};
 inline constexpr GuestGlobal g_model_flags{0x8013FE90u, 52, "g_model_flags"};  // a byte per model index
@@ -1368,6 +1376,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_effect_particle_pool,
     g_recording_cells,
     g_brake_disabled,
+    g_palette_colours,
     g_effect_texture_handles,
     g_recording_records,
     g_model_flags,
