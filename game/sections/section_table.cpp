@@ -233,6 +233,7 @@
 #include "game/world/race_model_entries.h"
 #include "game/world/race_results_order.h"
 #include "game/world/race_start_phases.h"
+#include "game/world/race_world_setup.h"
 #include "game/world/scroll_quads.h"
 #include "game/world/sprite_desc_table.h"
 #include "game/world/time_trial_ghosts.h"
@@ -351,6 +352,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     progress_bits_rows(),
                     time_trial_ghosts_rows(),
                     course_objects_rows(),
+                    race_world_setup_rows(),
                     display_list_state_rows(),
                     viewport_rows(),
                     view_projection_rows(),
@@ -518,7 +520,9 @@ std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
 }
 
 // The second overlay: stand-ins for its routines that resident code calls.
-std::vector<runtime::GuestFunctionRow> second_overlay_rows() { return rows_of({gametype_overlay_stand_in_rows()}); }
+std::vector<runtime::GuestFunctionRow> second_overlay_rows() {
+    return rows_of({gametype_overlay_stand_in_rows(), race_phase_overlay_stand_in_rows()});
+}
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {
     if (index == 0) return boot_segment_rows();

@@ -1,12 +1,15 @@
-// Stand-ins for the neighbours the race phases call that are not translated yet: the race
-// support's per-frame set-ups, the vehicle simulation's readiness and end checks, the vehicles'
-// object spawn and model choice, the view fog, the vehicles' blinking and the end-of-race results.
-// The set-ups, spawns, fog, blinking and results do nothing; every player is ready and the end
-// check agrees at once, so a race that is over moves on to its end phase.
+// Stand-ins for the neighbours the race phases and the world set-up call that are not
+// translated yet: the race support's per-frame set-ups, the vehicles' set-up, grid places,
+// respawns, object spawn and model choices, the track data load and the track objects, the
+// view fog and cameras, the vehicles' blinking, the HUD set-up and the end-of-race results, and
+// the game-type overlay's vehicle reset and pools. The track data is there at once; every
+// player is ready and the end check agrees at once, so a race that is over moves on to its end
+// phase; everything else does nothing.
 #include <array>
 
 #include "game/stand_ins/stand_ins.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/symbols/second_overlay_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -18,8 +21,20 @@ void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 void agrees(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 9> kRacePhaseStandInRows{{
+// race_assets_load: v0 1, the track data is there.
+void loaded(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
+
+constexpr std::array<runtime::GuestFunctionRow, 18> kRacePhaseStandInRows{{
     {routine::view_fog_setup, nothing, 0},
+    {routine::race_vehicle_models_setup, nothing, 0},
+    {routine::race_assets_load, loaded, 0},
+    {routine::track_objects_spawn, nothing, 0},
+    {routine::vehicle_respawn, nothing, 0},
+    {routine::view_camera_reset, nothing, 0},
+    {routine::view_camera_update, nothing, 0},
+    {routine::race_grid_place, nothing, 0},
+    {routine::race_vehicles_setup, nothing, 0},
+    {routine::race_hud_setup, nothing, 0},
     {routine::vehicles_flash_update, nothing, 0},
     {routine::vehicle_objects_spawn, nothing, 0},
     {routine::vehicle_model_select, nothing, 0},
@@ -32,6 +47,12 @@ constexpr std::array<runtime::GuestFunctionRow, 9> kRacePhaseStandInRows{{
 
 }  // namespace
 
+constexpr std::array<runtime::GuestFunctionRow, 2> kRacePhaseOverlayStandInRows{{
+    {routine::overlay_b_vehicle_reset, nothing, 0},
+    {routine::overlay_b_pools_init, nothing, 0},
+}};
+
 runtime::GuestFunctionRows race_phase_stand_in_rows() { return kRacePhaseStandInRows; }
+runtime::GuestFunctionRows race_phase_overlay_stand_in_rows() { return kRacePhaseOverlayStandInRows; }
 
 }  // namespace game

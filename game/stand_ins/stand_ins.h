@@ -20,9 +20,11 @@ runtime::GuestFunctionRows system_services_stand_in_rows();
 // Game world (world_stand_ins.cpp): the course models set-up and the race routines not built yet.
 runtime::GuestFunctionRows world_stand_in_rows();
 
-// The race phases' neighbours (race_phase_stand_ins.cpp): set-ups, spawns, readiness and end
-// checks, results and the post-race menu.
+// The race phases' and the world set-up's neighbours (race_phase_stand_ins.cpp): set-ups,
+// spawns, readiness and end checks, track data, cameras, HUD and results; the overlay's rows are
+// of the second overlay.
 runtime::GuestFunctionRows race_phase_stand_in_rows();
+runtime::GuestFunctionRows race_phase_overlay_stand_in_rows();
 
 // Race support (race_support_stand_ins.cpp): the sound state query behind sound_is_playing.
 void sound_state_query(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);

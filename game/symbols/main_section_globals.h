@@ -69,6 +69,8 @@ inline constexpr GuestGlobal g_sound_page_list_rect{0x80110650u, 12, "g_sound_pa
 inline constexpr GuestGlobal g_sound_page_column_x{0x8011065Cu, 4, "g_sound_page_column_x"};     // s32
 inline constexpr GuestGlobal g_sound_page_object_colour{0x80110660u, 4, "g_sound_page_object_colour"};
 inline constexpr std::uint32_t kDefaultSpriteColour = 0x80110664u;  // the colour record of descriptors without an image
+inline constexpr GuestGlobal g_view_camera_bytes{0x80110680u, 6, "g_view_camera_bytes"};
+inline constexpr GuestGlobal g_view_camera_values{0x801106B4u, 16, "g_view_camera_values"};
 // The body's height factor per value of the frame scale cheat (value 0: unscaled).
 inline constexpr std::uint32_t kFrameScaleFactors = 0x801106C0u;
 
@@ -163,6 +165,7 @@ inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overla
 inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};
 
 inline constexpr GuestGlobal g_race_start_pending{0x801146F0u, 1, "g_race_start_pending"};
+inline constexpr GuestGlobal g_world_setup_busy{0x801146F4u, 1, "g_world_setup_busy"};
 inline constexpr GuestGlobal g_scroll_message_x{0x801146F8u, 4, "g_scroll_message_x"};  // s32
 inline constexpr std::uint32_t kFixedFillColour = 0x801146FCu;                          // RGBA bytes
 inline constexpr std::uint32_t kPostRaceMenuTemplates = 0x80114700u;
@@ -409,6 +412,7 @@ inline constexpr std::uint32_t kCountdownImageFormat = 0x80120290u;
 inline constexpr std::uint32_t kPromptTopText = 0x8012029Cu;
 inline constexpr std::uint32_t kScreenHelperImageName = 0x801202E8u;
 
+inline constexpr std::uint32_t kDifficultyFactors = 0x801202F8u;  // float per difficulty
 inline constexpr std::uint32_t kMissingPlayerFormat = 0x80120308u;
 inline constexpr std::uint32_t kMissingMessageFormat = 0x8012030Cu;
 inline constexpr std::uint32_t kRaceTableComputerName = 0x8012031Cu;
@@ -573,6 +577,10 @@ inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;  // float, seconds
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
+inline constexpr std::uint32_t kPlayerRaceValue = 0x80124618u;        // float
+inline constexpr std::uint32_t kRaceSoundFade = 0x801247ECu;          // float
+inline constexpr std::uint32_t kRestartFactor = 0x801247F0u;          // float
+inline constexpr std::uint32_t kRaceFactorBase = 0x801247F4u;         // float
 inline constexpr std::uint32_t kCountdownOffset = 0x801247F8u;        // float
 inline constexpr std::uint32_t kPushOutSpeed = 0x801247FCu;           // float
 inline constexpr std::uint32_t kPushOutSpeedOut = 0x80124800u;        // float
@@ -759,6 +767,7 @@ inline constexpr GuestGlobal g_wind_x{0x80142726u, 1, "g_wind_x"};
 inline constexpr GuestGlobal g_sound_lock{0x80142728u, 24, "g_sound_lock"};
 inline constexpr GuestGlobal g_progress_snapshot_3{0x80142750u, 16, "g_progress_snapshot_3"};
 inline constexpr GuestGlobal g_race_skip_ready_test{0x80142760u, 1, "g_race_skip_ready_test"};
+inline constexpr GuestGlobal g_race_setting_factor{0x80142764u, 4, "g_race_setting_factor"};
 inline constexpr GuestGlobal g_sound_lock_message{0x80142768u, 4, "g_sound_lock_message"};
 inline constexpr GuestGlobal g_progress_snapshot_4{0x80142780u, 32, "g_progress_snapshot_4"};
 inline constexpr std::uint32_t kFogColorByte = 0x801427A0u;
@@ -796,6 +805,7 @@ inline constexpr GuestGlobal g_sound_cmd_pool{0x80142DD8u, 128 * 24, "g_sound_cm
 inline constexpr GuestGlobal g_vehicle_time_digits{0x801439D8u, 32, "g_vehicle_time_digits"};
 inline constexpr GuestGlobal g_vehicle_model_selected{0x801439F8u, 6, "g_vehicle_model_selected"};
 inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
+inline constexpr GuestGlobal g_race_assets_direct{0x80143A10u, 1, "g_race_assets_direct"};
 inline constexpr GuestGlobal g_name_entry_names{0x80143A50u, 52, "g_name_entry_names"};  // 13 bytes per player
 inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_start_cmds"};
 inline constexpr GuestGlobal g_sound_drop_cmds{0x80143CF0u, 128 * 4, "g_sound_drop_cmds"};
@@ -849,6 +859,7 @@ inline constexpr GuestGlobal g_sound_channel_requests{0x80146100u, 4, "g_sound_c
 inline constexpr GuestGlobal g_sound_handle_mask{0x80146104u, 4, "g_sound_handle_mask"};
 
 inline constexpr GuestGlobal g_settings{0x80146108u, 41, "g_settings"};  // s8 per setting
+inline constexpr GuestGlobal g_race_sound_setting{0x80146115u, 1, "g_race_sound_setting"};
 inline constexpr std::uint32_t kMenuEntryFlag = 0x80146127u;  // byte of the settings the mode 0x80 screen toggles
 inline constexpr GuestGlobal g_save_dialog_choice{0x80146131u, 1, "g_save_dialog_choice"};
 inline constexpr GuestGlobal g_sound_request_free_list{0x80146138u, 16, "g_sound_request_free_list"};
@@ -973,7 +984,9 @@ inline constexpr std::uint32_t kGroupListValues = 0x80150F8Cu;
 inline constexpr std::uint32_t kRecordArenaTable = 0x801513B8u;
 inline constexpr GuestGlobal g_ranking_records_14_to_17{0x80151410u, 256, "g_ranking_records_14_to_17"};
 inline constexpr std::uint32_t kRecordCountTable = 0x801514E8u;
+inline constexpr GuestGlobal g_race_factors_a{0x80151510u, 24, "g_race_factors_a"};
 inline constexpr GuestGlobal g_ranking_records_6_to_13{0x80151578u, 96, "g_ranking_records_6_to_13"};
+inline constexpr GuestGlobal g_race_factors_b{0x801515D8u, 24, "g_race_factors_b"};
 inline constexpr GuestGlobal g_ranking_record_18{0x801515F8u, 24, "g_ranking_record_18"};
 inline constexpr GuestGlobal g_ranking_entries{0x80151618u, 112, "g_ranking_entries"};
 inline constexpr GuestGlobal g_group_lists{0x80151690u, 12 * 60, "g_group_lists"};
@@ -995,6 +1008,7 @@ inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_
 inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_tables"};
 inline constexpr std::uint32_t kRouteTable = 0x80151CE8u;  // s16 current record at +2, 80-byte records from +12
 
+inline constexpr GuestGlobal g_race_laps_byte{0x80152014u, 1, "g_race_laps_byte"};
 inline constexpr GuestGlobal g_lead_sound_time{0x80152018u, 4, "g_lead_sound_time"};
 inline constexpr GuestGlobal g_recording_list{0x80152020u, 16, "g_recording_list"};  // key at link record +4
 inline constexpr GuestGlobal g_pace_level{0x80152030u, 1, "g_pace_level"};
@@ -1015,28 +1029,38 @@ inline constexpr GuestGlobal g_sound_res8_data{0x80152690u, 4, "g_sound_res8_dat
 // Also known as g_vehicle_save_cells.
 inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_save_handles"};
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
+inline constexpr GuestGlobal g_players_done{0x80152718u, 1, "g_players_done"};
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
+inline constexpr GuestGlobal g_type4_word_b{0x80152738u, 4, "g_type4_word_b"};
 inline constexpr GuestGlobal g_options_page_pointer_speed{0x8015273Cu, 4, "g_options_page_pointer_speed"};  // float
 inline constexpr GuestGlobal g_options_page_row_speed{0x80152740u, 4, "g_options_page_row_speed"};          // float
 inline constexpr GuestGlobal g_race_entry_count{0x80152744u, 1, "g_race_entry_count"};                      // s8
 
 inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};  // float, seconds
+inline constexpr GuestGlobal g_vehicle_list_b_count{0x8015274Cu, 2, "g_vehicle_list_b_count"};
 inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
+inline constexpr GuestGlobal g_vehicle_list_a_count{0x80152768u, 2, "g_vehicle_list_a_count"};
 inline constexpr GuestGlobal g_rsp_task_done_buffer{0x8015276Cu, 4, "g_rsp_task_done_buffer"};
 inline constexpr GuestGlobal g_heap_lock{0x80152770u, 24, "g_heap_lock"};
 inline constexpr GuestGlobal g_retrace_callback_queue{0x80152788u, 24, "g_retrace_callback_queue"};
 inline constexpr GuestGlobal g_heap_lock_message{0x801527A0u, 4, "g_heap_lock_message"};
 inline constexpr GuestGlobal g_retrace_callback_messages{0x801527A8u, 32, "g_retrace_callback_messages"};
 inline constexpr GuestGlobal g_heap_list{0x801527C8u, 4, "g_heap_list"};
+inline constexpr GuestGlobal g_vehicle_list_a{0x801527D8u, 12, "g_vehicle_list_a"};
 inline constexpr GuestGlobal g_controller_io_lock_message{0x801527E4u, 4, "g_controller_io_lock_message"};
+inline constexpr GuestGlobal g_vehicle_list_b{0x80152808u, 12, "g_vehicle_list_b"};
 inline constexpr GuestGlobal g_vehicle_records{0x80152818u, 5712, "g_vehicle_records"};
 inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_queue"};
+inline constexpr std::uint32_t kSimHalfwordA = 0x80153E84u;  // s16
 inline constexpr GuestGlobal g_model_entries{0x80153E88u, 13 * 8, "g_model_entries"};
 inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
+inline constexpr std::uint32_t kSimHalfwordB = 0x80153F08u;  // s16
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
 inline constexpr GuestGlobal g_track_data{0x80153F20u, 4, "g_track_data"};  // data address the route loaders read
 
+inline constexpr std::uint32_t kSimHalfwordC = 0x80153F24u;  // s16
+inline constexpr std::uint32_t kSimHalfwordD = 0x80153F40u;  // s16
 inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
 inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};                // float
 inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};          // s16
@@ -1099,6 +1123,7 @@ inline constexpr GuestGlobal g_port_pressed{0x80156998u, 16, "g_port_pressed"};
 
 inline constexpr GuestGlobal g_scene_node_high_mark{0x801569A8u, 4, "g_scene_node_high_mark"};  // s32
 inline constexpr GuestGlobal g_load_request_slot{0x801569ACu, 4, "g_load_request_slot"};
+inline constexpr GuestGlobal g_type4_aux_records{0x801569B8u, 496, "g_type4_aux_records"};
 inline constexpr GuestGlobal g_transform_slot_count{0x80156BACu, 4, "g_transform_slot_count"};
 inline constexpr GuestGlobal g_load_request_queue{0x80156BB0u, 24, "g_load_request_queue"};
 inline constexpr GuestGlobal g_load_request_message{0x80156BD4u, 4, "g_load_request_message"};
@@ -1135,6 +1160,7 @@ inline constexpr GuestGlobal g_hud_show_laps{0x8016137Cu, 1, "g_hud_show_laps"};
 inline constexpr GuestGlobal g_option_color_dither{0x80161380u, 4, "g_option_color_dither"};
 inline constexpr GuestGlobal g_hud_gear_enabled{0x80161394u, 1, "g_hud_gear_enabled"};
 inline constexpr GuestGlobal g_option_vi_dither_filter{0x80161398u, 4, "g_option_vi_dither_filter"};
+inline constexpr GuestGlobal g_type4_word_a{0x8016139Cu, 4, "g_type4_word_a"};
 inline constexpr GuestGlobal g_hud_show_warning{0x801613A0u, 1, "g_hud_show_warning"};
 inline constexpr GuestGlobal g_option_divot{0x801613A4u, 4, "g_option_divot"};
 inline constexpr GuestGlobal g_vehicle_markers_enabled{0x801613A8u, 1, "g_vehicle_markers_enabled"};
@@ -1232,6 +1258,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_idle_overlay_descs,
     g_main_loop_started,
     g_race_start_pending,
+    g_world_setup_busy,
     g_scroll_message_x,
     g_results_title_pos,
     g_post_race_menu_ready,
@@ -1441,6 +1468,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_lock,
     g_progress_snapshot_3,
     g_race_skip_ready_test,
+    g_race_setting_factor,
     g_sound_lock_message,
     g_progress_snapshot_4,
     g_cheat_vehicle_scale,
@@ -1462,6 +1490,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_vehicle_time_digits,
     g_vehicle_model_selected,
     g_port_repeat,
+    g_race_assets_direct,
     g_name_entry_names,
     g_sound_start_cmds,
     g_sound_drop_cmds,
@@ -1505,6 +1534,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_channel_requests,
     g_sound_handle_mask,
     g_settings,
+    g_race_sound_setting,
     g_save_dialog_choice,
     g_sound_request_free_list,
     g_save_dialog_port_notice,
@@ -1599,7 +1629,9 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_si_event_message,
     g_group_records,
     g_ranking_records_14_to_17,
+    g_race_factors_a,
     g_ranking_records_6_to_13,
+    g_race_factors_b,
     g_ranking_record_18,
     g_ranking_entries,
     g_group_lists,
@@ -1615,6 +1647,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_bank_data,
     g_retraces_since_frame,
     g_texture_tables,
+    g_race_laps_byte,
     g_lead_sound_time,
     g_recording_list,
     g_pace_level,
@@ -1631,18 +1664,24 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_res8_data,
     g_player_save_handles,
     g_sound_res7_data,
+    g_players_done,
     g_input_lock_message,
     g_race_laps,
+    g_type4_word_b,
     g_race_entry_count,
     g_game_clock,
+    g_vehicle_list_b_count,
     g_rsp_task_done,
+    g_vehicle_list_a_count,
     g_rsp_task_done_buffer,
     g_heap_lock,
     g_retrace_callback_queue,
     g_heap_lock_message,
     g_retrace_callback_messages,
     g_heap_list,
+    g_vehicle_list_a,
     g_controller_io_lock_message,
+    g_vehicle_list_b,
     g_vehicle_records,
     g_chunk_dma_queue,
     g_model_entries,
@@ -1691,6 +1730,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_port_pressed,
     g_scene_node_high_mark,
     g_load_request_slot,
+    g_type4_aux_records,
     g_transform_slot_count,
     g_load_request_queue,
     g_load_request_message,
@@ -1720,6 +1760,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_option_color_dither,
     g_hud_gear_enabled,
     g_option_vi_dither_filter,
+    g_type4_word_a,
     g_hud_show_warning,
     g_option_divot,
     g_vehicle_markers_enabled,
@@ -1754,6 +1795,8 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_page_descs,
     g_sound_page_close,
     g_sound_page_object_colour,
+    g_view_camera_bytes,
+    g_view_camera_values,
     g_options_page_objects,
     g_options_page_3d,
     g_options_page_3d_first,

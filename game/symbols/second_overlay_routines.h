@@ -10,6 +10,8 @@ namespace game::routine {
 // The second code overlay's vehicle routine the puff calls at its fourth frame.
 inline constexpr std::uint32_t overlay_b_ground_mark_place = 0x8038A408u;
 
+inline constexpr std::uint32_t overlay_b_vehicle_reset = 0x8038CA24u;
+inline constexpr std::uint32_t overlay_b_pools_init = 0x803908D0u;
 // The second overlay's display of game types 4 and 6 the race display runs after its own.
 inline constexpr std::uint32_t overlay_b_hud_draw = 0x80391B00u;
 
