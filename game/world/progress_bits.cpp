@@ -5,6 +5,8 @@
 // its controller port; while no data is loaded there every test answers 1 and nothing is set.
 #include "game/world/progress_bits.h"
 
+#include "game/world/player_save_cell.h"
+
 #include "game/core_services/player_records.h"
 #include "game/flow/game_mode.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -32,19 +34,6 @@ constexpr std::uint32_t kArenaRecordSize = 64;
 constexpr std::uint32_t kArenaMask = 0x1C8;
 // Every mask lies below this far into the save data.
 constexpr std::uint32_t kSaveDataReach = kArenaMask + kArenaRecordSize * kTrackLimit;
-
-struct Player {
-    std::uint32_t own_cell;  // 0 without a save of its own
-    std::uint32_t cell;
-};
-
-Player player_cells(const std::uint8_t* rdram, std::uint32_t p) {
-    const std::uint32_t record = player_record(p % kPlayerRecordCount);
-    const std::uint32_t own = mem_u32(rdram, record + player_field::kSaveContext);
-    if (own != 0) return {own, own};
-    const std::uint32_t port = runtime::mem_u8(rdram, record + player_field::kPort);
-    return {0, port < kPlayerRecordCount ? g_port_profile_ptrs.address + 4 * port : 0};
-}
 
 // The player's loaded save data, or 0; every link is checked against guest RAM.
 std::uint32_t loaded_save_data(const std::uint8_t* rdram, std::uint32_t cell) {
@@ -76,7 +65,7 @@ void progress_bit_test(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t bit = runtime::arg_u32(rdram, ctx, 1) & 31u;
     const std::int32_t track = current_track(rdram);
     const std::uint32_t data =
-        keeps_mask(track) && !demo_race(rdram) ? loaded_save_data(rdram, player_cells(rdram, p).cell) : 0;
+        keeps_mask(track) && !demo_race(rdram) ? loaded_save_data(rdram, player_save_cell(rdram, p)) : 0;
     if (data == 0) {
         runtime::return_u32(ctx, 1);
         return;
@@ -89,17 +78,17 @@ void progress_bit_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t bit = runtime::arg_u32(rdram, ctx, 1) & 31u;
     const std::int32_t track = current_track(rdram);
     if (demo_race(rdram) || !keeps_mask(track)) return;
-    const Player player = player_cells(rdram, p);
-    const std::uint32_t data = loaded_save_data(rdram, player.cell);
+    const std::uint32_t cell = player_save_cell(rdram, p);
+    const std::uint32_t data = loaded_save_data(rdram, cell);
     if (data == 0) return;
     auto set = [&](std::uint32_t address) {
         runtime::write_u16(rdram, address, static_cast<std::uint16_t>(mem_u16(rdram, address) | (1u << bit)));
     };
     set(mask_address(data, track));
     if (track < kRaceTracks) set(data + kCourseRecordSize * static_cast<std::uint32_t>(track) + kCourseCopyMask);
-    if (player.own_cell != 0) {
+    if (player_has_own_save(rdram, p)) {
         runtime::GuestCall(rdram, ctx)
-            .u32(player.own_cell)
+            .u32(cell)
             .u32(runtime::mem_u8(rdram, g_current_track.address))
             .call(routine::save_record_pair_commit);
     }

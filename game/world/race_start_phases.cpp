@@ -445,6 +445,20 @@ void race_start_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     fog_follows_views(rdram, ctx);
 }
 
+void select_vehicle_model(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t vehicle) {
+    const std::uint64_t saved_t0 = ctx->r[runtime::kT0];
+    const std::uint64_t saved_t1 = ctx->r[runtime::kT1];
+    ctx->r[runtime::kT0] = 0;
+    ctx->r[runtime::kT1] = vehicle;
+    GuestCall(rdram, ctx)
+        .u32(vehicle)
+        .u32(mem_u8(rdram, vehicle_race_record(vehicle) + race::kModel))
+        .u32(1)
+        .call(routine::vehicle_model_select);
+    ctx->r[runtime::kT0] = saved_t0;
+    ctx->r[runtime::kT1] = saved_t1;
+}
+
 void race_vehicles_spawn(std::uint8_t* rdram, GuestCpuContext* ctx) {
     // The count is read again after each spawn: the spawn may change it.
     for (std::uint32_t k = 0; below_active_count(rdram, k); ++k) {
@@ -452,20 +466,7 @@ void race_vehicles_spawn(std::uint8_t* rdram, GuestCpuContext* ctx) {
         if (!record_vehicle(rdram, k, v)) continue;
         const std::uint32_t record = vehicle_race_record(v);
         if (mem_u8(rdram, record + race::kSpawn) == 0) continue;
-        if (mem_u8(rdram, g_vehicle_model_selected.address + v) == 0) {
-            // vehicle_model_select also reads t0 and t1.
-            const std::uint64_t saved_t0 = ctx->r[runtime::kT0];
-            const std::uint64_t saved_t1 = ctx->r[runtime::kT1];
-            ctx->r[runtime::kT0] = 0;
-            ctx->r[runtime::kT1] = v;
-            GuestCall(rdram, ctx)
-                .u32(v)
-                .u32(mem_u8(rdram, record + race::kModel))
-                .u32(1)
-                .call(routine::vehicle_model_select);
-            ctx->r[runtime::kT0] = saved_t0;
-            ctx->r[runtime::kT1] = saved_t1;
-        }
+        if (mem_u8(rdram, g_vehicle_model_selected.address + v) == 0) select_vehicle_model(rdram, ctx, v);
         write_u8(rdram, g_vehicle_model_selected.address + v, 1);
         GuestCall(rdram, ctx).u32(v).call(routine::vehicle_objects_spawn);
     }

@@ -21,6 +21,10 @@ inline constexpr std::uint32_t kAfterResults = 0x00800000u;
 inline constexpr std::uint32_t kFoggedViews = kStartCount | kRacing;
 }  // namespace race_phase
 
+// vehicle_model_select for `vehicle` with its race record's model choice, applied (a2 = 1), with
+// the t0 = 0 and t1 = vehicle it also reads.
+void select_vehicle_model(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t vehicle);
+
 // race_start_update: no arguments; runs the work of the phase g_game_mode names.
 void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // race_vehicles_spawn: applies each spawned vehicle's model choice once and spawns its objects.

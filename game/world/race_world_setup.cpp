@@ -86,20 +86,6 @@ void laps_byte(std::uint8_t* rdram) {
     write_u8(rdram, g_race_laps_byte.address, static_cast<std::uint8_t>(mem_s16(rdram, g_race_laps.address)));
 }
 
-void select_model(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t v) {
-    const std::uint64_t saved_t0 = ctx->r[runtime::kT0];
-    const std::uint64_t saved_t1 = ctx->r[runtime::kT1];
-    ctx->r[runtime::kT0] = 0;
-    ctx->r[runtime::kT1] = v;
-    GuestCall(rdram, ctx)
-        .u32(v)
-        .u32(mem_u8(rdram, vehicle_race_record(v) + race::kModel))
-        .u32(1)
-        .call(routine::vehicle_model_select);
-    ctx->r[runtime::kT0] = saved_t0;
-    ctx->r[runtime::kT1] = saved_t1;
-}
-
 void append(std::uint8_t* rdram, std::uint32_t list, std::uint32_t count, std::uint32_t value) {
     const std::uint16_t n = runtime::mem_u16(rdram, count);
     if (n >= kVehicleCount) return;
@@ -133,7 +119,7 @@ std::uint32_t restart(std::uint8_t* rdram, GuestCpuContext* ctx) {
         write_u8(rdram, vehicle_race_record(v) + kRaceFlagA, 1);
         write_u32(rdram, vehicle_race_record(v) + kRaceWord, 0);
         write_u32(rdram, vehicle_record(v) + vehicle::kFlags, 0);
-        select_model(rdram, ctx, v);
+        select_vehicle_model(rdram, ctx, v);
         append_both(rdram, i);
     }
     for (std::uint32_t k = n; k < active(rdram); ++k) {
@@ -141,7 +127,7 @@ std::uint32_t restart(std::uint8_t* rdram, GuestCpuContext* ctx) {
         write_u8(rdram, vehicle_record(k) + vehicle::kFinished, 0);
         write_u32(rdram, vehicle_record(k) + vehicle::kFlags, 0);
         write_u32(rdram, vehicle_race_record(k) + kRaceWord, 0);
-        select_model(rdram, ctx, k);
+        select_vehicle_model(rdram, ctx, k);
         append_both(rdram, k);
     }
     const std::uint16_t listed = runtime::mem_u16(rdram, g_vehicle_list_b_count.address);

@@ -20,6 +20,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/save_records.h"
+#include "game/world/player_save_cell.h"
 #include "game/world/race_model_entries.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -82,14 +83,6 @@ void clear(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t to, std::uin
     GuestCall(rdram, ctx).u32(to).u32(0).u32(bytes).call(routine::memset);
 }
 
-// The cell that names a player's save context: its own, or its port's.
-std::uint32_t save_cell(const std::uint8_t* rdram, std::uint32_t player) {
-    const std::uint32_t own = mem_u32(rdram, player_record(player) + player_field::kSaveContext);
-    if (own != 0) return own;
-    const std::uint32_t port = mem_u8(rdram, player_record(player) + player_field::kPort);
-    return port < kPlayerRecordCount ? g_port_profile_ptrs.address + 4 * port : 0;
-}
-
 void bind_player(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, bool recording) {
     const std::uint32_t g = follow(rdram, g_ghost_record_cells.address + 4 * p);
     if (runtime::guest_ram_bytes_from(g) < gr::kSize) return;
@@ -99,7 +92,7 @@ void bind_player(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, boo
     write_u32(rdram, g_save_file_slots.address + kSlotSize * p + kSlotGhostCell, g_ghost_record_cells.address + 4 * p);
     write_u8(rdram, g + gr::kOwner, 0xFF);
 
-    const std::uint32_t cell = save_cell(rdram, p);
+    const std::uint32_t cell = player_save_cell(rdram, p);
     const std::uint32_t header = follow(rdram, cell);
     const bool has_header = runtime::guest_ram_bytes_from(header) >= kHeaderSize;
     const std::uint32_t data = has_header ? follow(rdram, follow(rdram, header + save_profile::kDataCell)) : 0;
