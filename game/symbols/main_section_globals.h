@@ -832,7 +832,7 @@ inline constexpr GuestGlobal g_sound_free_list{0x80143FF8u, 16, "g_sound_free_li
 inline constexpr GuestGlobal g_pak_error_callback{0x80144008u, 4, "g_pak_error_callback"};
 inline constexpr GuestGlobal g_name_entry_cursor{0x80144010u, 8, "g_name_entry_cursor"};  // s16 per player
 inline constexpr GuestGlobal g_vehicle_laps_done{0x80144018u, 6, "g_vehicle_laps_done"};  // a byte per vehicle
-inline constexpr GuestGlobal g_pak_check_clock{0x8014401Cu, 4, "g_pak_check_clock"};
+inline constexpr std::uint32_t kPakCheckClock = 0x8014401Cu;  // float: race clock of the last pak check
 inline constexpr GuestGlobal g_sound_voiced_list{0x80144020u, 16, "g_sound_voiced_list"};
 
 // Game system services: the four Controller Pak port records. The pak service
@@ -859,7 +859,6 @@ inline constexpr GuestGlobal g_sound_channel_requests{0x80146100u, 4, "g_sound_c
 inline constexpr GuestGlobal g_sound_handle_mask{0x80146104u, 4, "g_sound_handle_mask"};
 
 inline constexpr GuestGlobal g_settings{0x80146108u, 41, "g_settings"};  // s8 per setting
-inline constexpr GuestGlobal g_race_sound_setting{0x80146115u, 1, "g_race_sound_setting"};
 inline constexpr std::uint32_t kMenuEntryFlag = 0x80146127u;  // byte of the settings the mode 0x80 screen toggles
 inline constexpr GuestGlobal g_save_dialog_choice{0x80146131u, 1, "g_save_dialog_choice"};
 inline constexpr GuestGlobal g_sound_request_free_list{0x80146138u, 16, "g_sound_request_free_list"};
@@ -1017,7 +1016,7 @@ inline constexpr GuestGlobal g_player_leading{0x80152031u, 1, "g_player_leading"
 inline constexpr GuestGlobal g_countdown_number{0x80152032u, 2, "g_countdown_number"};  // s16, -1 none
 inline constexpr GuestGlobal g_vehicle_event_records{0x80152038u, 720,
                                                      "g_vehicle_event_records"};  // six 120-byte records
-inline constexpr GuestGlobal g_vehicle_prev_positions{0x80152218u, 72, "g_vehicle_prev_positions"};  // Vec3 per vehicle
+inline constexpr std::uint32_t kVehiclePrevPositions = 0x80152218u;               // Vec3 per vehicle
 inline constexpr GuestGlobal g_sound_group_chain{0x80152464u, 4, "g_sound_group_chain"};
 inline constexpr GuestGlobal g_type6_side_out{0x8015256Cu, 4, "g_type6_side_out"};  // byte per side
 // Also known as g_track_mirrored.
@@ -1509,7 +1508,6 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_pak_error_callback,
     g_name_entry_cursor,
     g_vehicle_laps_done,
-    g_pak_check_clock,
     g_sound_voiced_list,
     g_pak_ports,
     g_sound_channels,
@@ -1534,7 +1532,6 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_channel_requests,
     g_sound_handle_mask,
     g_settings,
-    g_race_sound_setting,
     g_save_dialog_choice,
     g_sound_request_free_list,
     g_save_dialog_port_notice,
@@ -1654,7 +1651,6 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_player_leading,
     g_countdown_number,
     g_vehicle_event_records,
-    g_vehicle_prev_positions,
     g_sound_group_chain,
     g_type6_side_out,
     g_model_variant_option,

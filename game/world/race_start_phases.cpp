@@ -195,7 +195,7 @@ void run_race_start(std::uint8_t* rdram, GuestCpuContext* ctx) {
     ctx->r[runtime::kT0] = saved_t0;
     GuestCall(rdram, ctx).call(routine::race_counters_reset);
     request(rdram, race_phase::kRacing);
-    write_u32(rdram, g_pak_check_clock.address, mem_u32(rdram, g_race_clock.address));
+    write_u32(rdram, kPakCheckClock, mem_u32(rdram, g_race_clock.address));
 }
 
 // The race-over flag holds only once the end check and every player agree; in the race types
@@ -359,9 +359,9 @@ void time_limit_end(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void run_racing(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const float clock = mem_f32(rdram, g_race_clock.address);
-    if (clock > mem_f32(rdram, g_pak_check_clock.address) + kPakCheckInterval) {
+    if (clock > mem_f32(rdram, kPakCheckClock) + kPakCheckInterval) {
         pak_check(rdram, ctx);
-        write_f32(rdram, g_pak_check_clock.address, mem_f32(rdram, g_race_clock.address));
+        write_f32(rdram, kPakCheckClock, mem_f32(rdram, g_race_clock.address));
     }
     GuestCall(rdram, ctx).call(routine::race_frame_update);
     GuestCall(rdram, ctx).call(routine::race_player_loop_stub);
@@ -477,7 +477,7 @@ void race_counters_reset(std::uint8_t* rdram, GuestCpuContext*) {
     write_u8(rdram, g_player_leading.address, 0);
     for (std::uint32_t k = 0; below_active_count(rdram, k); ++k) {
         for (std::uint32_t axis = 0; axis < 3; ++axis) {
-            write_u32(rdram, g_vehicle_prev_positions.address + 12 * k + 4 * axis,
+            write_u32(rdram, kVehiclePrevPositions + 12 * k + 4 * axis,
                       mem_u32(rdram, vehicle_record(k) + vehicle::kPosition + 4 * axis));
         }
         write_f32(rdram, vehicle_record(k) + vehicle::kStartValue, 0.0f);

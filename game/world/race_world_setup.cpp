@@ -39,6 +39,7 @@ using runtime::write_u32;
 using runtime::write_u8;
 
 constexpr float kFieldOfView = 90.0f;
+constexpr std::uint32_t kRaceSoundSetting = 13;  // the race's sound level setting, in tenths
 constexpr std::uint8_t kSoundStart = 1;
 constexpr std::uint8_t kSoundReady = 7;
 constexpr std::int8_t kFixedFogRows = 19;
@@ -322,7 +323,8 @@ void race_sound_mode_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t on = runtime::arg_u32(rdram, ctx, 0);
     write_u8(rdram, g_sound_effects_enabled.address, static_cast<std::uint8_t>(on));
     const float level =
-        on != 0 ? 0.0f : static_cast<float>(static_cast<double>(mem_s8(rdram, g_race_sound_setting.address)) / 10.0);
+        on != 0 ? 0.0f
+                : static_cast<float>(static_cast<double>(mem_s8(rdram, g_settings.address + kRaceSoundSetting)) / 10.0);
     call_sound_cmd_post_level(rdram, ctx, level, mem_f32(rdram, kRaceSoundFade), 0, 1);
 }
 

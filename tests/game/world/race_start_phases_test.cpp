@@ -216,7 +216,7 @@ TEST_F(RacePhases, TheRaceStartsWithTheGameTypesTimeLimit) {
         write_f32(rdram(), game::g_lead_sound_time.address, 9.0f);
         EXPECT_EQ(frame(), (Log{"timer(" + number(row.limit) + ")", "sound(78,0,1,0)", "levels(t0=0)"}));
         EXPECT_EQ(requested(), game::race_phase::kRacing);
-        EXPECT_EQ(mem_f32(rdram(), game::g_pak_check_clock.address), 0.25f);
+        EXPECT_EQ(mem_f32(rdram(), game::kPakCheckClock), 0.25f);
         EXPECT_EQ(mem_f32(rdram(), game::g_lead_sound_time.address), 0.0f) << "the counters are reset";
     }
 }
@@ -235,7 +235,7 @@ TEST_F(RacePhases, TheCountersResetTakesEveryActiveVehiclesPosition) {
     EXPECT_EQ(mem_u8(rdram(), game::g_player_leading.address), 0);
     for (std::uint32_t k = 0; k < 3; ++k) {
         const bool active = k < 2;
-        EXPECT_EQ(mem_f32(rdram(), game::g_vehicle_prev_positions.address + 12 * k + 8),
+        EXPECT_EQ(mem_f32(rdram(), game::kVehiclePrevPositions + 12 * k + 8),
                   active ? static_cast<float>(10 * k + 2) : 0.0f);
         EXPECT_EQ(mem_f32(rdram(), game::vehicle_record(k) + game::vehicle::kStartValue), active ? 0.0f : 7.0f);
     }
@@ -272,13 +272,13 @@ TEST_F(RacePhases, QuittingRanksAndEndsTheRaceAtOnce) {
 TEST_F(RacePhases, ThePaksAreCheckedEveryThreeSecondsOfRaceTime) {
     mode(game::race_phase::kRacing);
     game_type(7);
-    write_f32(rdram(), game::g_pak_check_clock.address, 10.0f);
+    write_f32(rdram(), game::kPakCheckClock, 10.0f);
     for (const auto& [clock, checked] : {std::pair{13.0f, false}, std::pair{13.25f, true}}) {
         write_f32(rdram(), game::g_race_clock.address, clock);
         const Log log = frame();
         EXPECT_EQ(!log.empty() && log.front() == "pak(0,1)", checked) << clock;
     }
-    EXPECT_EQ(mem_f32(rdram(), game::g_pak_check_clock.address), 13.25f);
+    EXPECT_EQ(mem_f32(rdram(), game::kPakCheckClock), 13.25f);
 }
 
 // In the race types the over flag is withdrawn while the time limit runs, and the end phase
