@@ -39,6 +39,7 @@ inline constexpr std::uint32_t kFinished = 0xEF;         // u8
 inline constexpr std::uint32_t kRaceTime = 0xF0;         // float, seconds
 inline constexpr std::uint32_t kSpeed = 0xF8;            // s16
 inline constexpr std::uint32_t kProgress = 0x100;        // float: how far along the track
+inline constexpr std::uint32_t kStartValue = 0x108;      // float: 0.0 at the race start
 inline constexpr std::uint32_t kEffectObjects = 0x128;   // five 24-byte objects
 inline constexpr std::uint32_t kSideWords = 0x29C;       // u32 per side, 24 bytes apart
 inline constexpr std::uint32_t kSideWordStride = 24;
@@ -49,6 +50,7 @@ inline constexpr std::uint32_t kPreviousBodyColour = 0x350;
 inline constexpr std::uint32_t kByte358 = 0x358;
 inline constexpr std::uint32_t kState = 0x359;         // s8: 2 and above out of the race's count
 inline constexpr std::uint32_t kPartBFadeOut = 0x35A;  // s8
+inline constexpr std::uint32_t kOwnIndex = 0x35B;      // u8: the vehicle's own index
 inline constexpr std::uint32_t kOwnView = 0x35C;       // s8, negative = none
 inline constexpr std::uint32_t kCameraMode = 0x35D;    // s8
 inline constexpr std::uint32_t kCheatShape = 0x35F;    // s8
@@ -217,7 +219,9 @@ inline constexpr std::uint32_t kDriverKind = 0x7CC;  // s8
 inline constexpr std::uint32_t kGlowBoost = 0x7D0;   // s16
 inline constexpr std::uint32_t kEngineReadout = 0x7D0;
 inline constexpr std::uint32_t kHandlingFlags = 0x7D4;
+inline constexpr std::uint32_t kSpawn = 0x7DD;   // u8: spawned at the start count
 inline constexpr std::uint32_t kHidden = 0x7DF;  // u8
+inline constexpr std::uint32_t kLaps = 0x7E8;    // s8: laps completed
 inline constexpr std::uint32_t kTyreEffectLevels = 0x7F8;
 }  // namespace race
 

@@ -264,13 +264,21 @@
 #include "game/vehicle_simulation/vehicle_wheel_flags.h"
 #include "game/vehicle_simulation/wheel_stage.h"
 #include "game/world/controller_missing_message.h"
+#include "game/world/course_objects.h"
 #include "game/world/deferred_text_replay.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
 #include "game/world/hud_gauges.h"
 #include "game/world/image_lookup.h"
+#include "game/world/post_race_menu.h"
+#include "game/world/progress_bits.h"
+#include "game/world/race_model_entries.h"
+#include "game/world/race_results_order.h"
+#include "game/world/race_start_phases.h"
+#include "game/world/race_world_setup.h"
 #include "game/world/scroll_quads.h"
 #include "game/world/sprite_desc_table.h"
+#include "game/world/time_trial_ghosts.h"
 #include "runtime/entries/os_entries.h"
 
 namespace game {
@@ -388,6 +396,14 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     frame_start_rows(),
                     sprite_desc_table_rows(),
                     controller_missing_message_rows(),
+                    race_start_phases_rows(),
+                    race_results_order_rows(),
+                    race_model_entries_rows(),
+                    post_race_menu_rows(),
+                    progress_bits_rows(),
+                    time_trial_ghosts_rows(),
+                    course_objects_rows(),
+                    race_world_setup_rows(),
                     display_list_state_rows(),
                     viewport_rows(),
                     view_projection_rows(),
@@ -517,6 +533,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     deferred_text_replay_rows(),
                     scroll_quad_rows(),
                     world_stand_in_rows(),
+                    race_phase_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
                     system_services_stand_in_rows(),

@@ -15,14 +15,15 @@ namespace game {
 // System services (system_services_stand_ins.cpp): the reset of the 2D element instance list.
 runtime::GuestFunctionRows system_services_stand_in_rows();
 
-// Game world (world_stand_ins.cpp): the race start-up, the course models set-up and the items a
-// game type allows (a0 item 0..5; v0 1 or 0).
-void race_start_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
-void game_type_allows(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// Game world (world_stand_ins.cpp): the course models set-up and the race routines not built yet.
 runtime::GuestFunctionRows world_stand_in_rows();
 
-// Race support (race_support_stand_ins.cpp): the race assets' release and the screen position
-// page's set-up.
+// The race phases' and the world set-up's neighbours (race_phase_stand_ins.cpp): set-ups,
+// spawns, readiness and end checks, track data, cameras, HUD and results.
+runtime::GuestFunctionRows race_phase_stand_in_rows();
+
+// Race support (race_support_stand_ins.cpp): the race assets' release, the screen position
+// page's set-up, the ground cell query and the score forwarding.
 runtime::GuestFunctionRows race_support_stand_in_rows();
 
 // Game-type overlay (gametype_overlay_stand_ins.cpp): the display of game types 4 and 6 the race

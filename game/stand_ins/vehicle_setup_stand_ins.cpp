@@ -1,11 +1,10 @@
 // Stand-ins for what the vehicle set-up screen calls and is not translated yet: the per-player
-// validity tables' byte readers, the vehicle model and course object loaders, the model part
-// images, the preview models' slot binding, named parts, palette and creation, the transform
-// records and the part models a single player's chosen vehicle shows. The tables are read the
-// way the real readers read them (byte [player][value]); the loaders load nothing, no preview
-// model is made (a preview whose record has no nodes is left alone), no transform record is
-// handed out (0) and no part model is shown. The race entrants' set-up it also calls stands in
-// with the world's stand-ins.
+// validity tables' byte readers, the vehicle model loader, the preview models' slot binding,
+// palette and creation, the transform records and the part models a single player's chosen
+// vehicle shows. The tables are read the way the real readers read them (byte
+// [player][value]); the loader loads nothing, no preview model is made (a preview whose record
+// has no nodes is left alone), no transform record is handed out (0) and no part model is
+// shown. The race entrants' set-up it also calls stands in with the world's stand-ins.
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>
@@ -33,14 +32,11 @@ void table_byte(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 13> kVehicleSetupNeighbourRows{{
+constexpr std::array<runtime::GuestFunctionRow, 10> kVehicleSetupNeighbourRows{{
     {routine::transform_slot_alloc, no_record, 0},
     {routine::vehicle_palette_build, nothing, 0},
     {routine::vehicle_model_create, nothing, 0},
-    {routine::asset_name_format_load, nothing, 0},
     {routine::model_slot_bind, nothing, 0},
-    {routine::model_parts_apply_by_name, nothing, 0},
-    {routine::course_objects_load, nothing, 0},
     {routine::vehicle_models_load, nothing, 0},
     {routine::grid_byte_get_w6, table_byte<g_progress_table_7.address, 6>, 0},
     {routine::grid_byte_get_w5, table_byte<g_progress_table_6.address, 5>, 0},

@@ -71,9 +71,12 @@ inline constexpr GuestGlobal g_sound_page_object_colour{0x80110660u, 4, "g_sound
 inline constexpr std::uint32_t kDefaultSpriteColour = 0x80110664u;  // the colour record of descriptors without an image
 inline constexpr GuestGlobal g_vehicle_finished_flags{0x80110680u, 6,
                                                       "g_vehicle_finished_flags"};  // u8 per vehicle: 1 once finished
+// The same six bytes as the race set-up clears them, one per vehicle's camera.
+inline constexpr const GuestGlobal& g_view_camera_bytes = g_vehicle_finished_flags;
 // The body's height factor per value of the frame scale cheat (value 0: unscaled).
 inline constexpr std::uint32_t kFrameScaleFactors = 0x801106C0u;
 
+inline constexpr GuestGlobal g_view_camera_values{0x801106B4u, 16, "g_view_camera_values"};
 inline constexpr std::uint32_t kWheelData = 0x80110D08u;     // word per model: the model's wheel data
 inline constexpr std::uint32_t kUnlockNamesB = 0x80110D70u;  // 13 name addresses
 inline constexpr std::uint32_t kBrakeFactors = 0x80110DA4u;
@@ -83,6 +86,8 @@ inline constexpr std::uint32_t kBaseImpactThresholds = 0x80110E44u;
 inline constexpr std::uint32_t kItemOneValues = 0x80110E78u;  // the vehicle set-up's item 1: 5 rows x 13
 inline constexpr std::uint32_t kGearRatios = 0x80110EBCu;
 inline constexpr std::uint32_t kRearDriveGrip = 0x80110F80u;
+
+inline constexpr std::uint32_t kModelEntryNames = 0x80110D3Cu;     // name address per entry
 inline constexpr std::uint32_t kRowDefaultsColumn0 = 0x8011103Cu;  // the save rows' defaults: a byte per row
 inline constexpr std::uint32_t kRowDefaultsColumn1 = 0x80111080u;
 inline constexpr std::uint32_t kTorqueScales = 0x801110C4u;
@@ -171,7 +176,9 @@ inline constexpr GuestGlobal g_screen_helper_image{0x80114638u, 4, "g_screen_hel
 inline constexpr GuestGlobal g_screen_helper_points_valid{0x8011463Cu, 16, "g_screen_helper_points_valid"};
 inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour word per decoration
 // Also known to the route loaders as g_track_data_kept: the path data of the last load stays in use.
+// Also known as g_race_text_off: the next world set-up keeps the loaded track.
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
+inline constexpr GuestGlobal g_type6_warning_played{0x80114654u, 1, "g_type6_warning_played"};
 inline constexpr std::uint32_t kTrackColours = 0x80114658u;  // r, g, b per track colour index
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
 inline constexpr GuestGlobal g_player_colour_index{0x801146ACu, 16, "g_player_colour_index"};  // s32 each
@@ -182,11 +189,18 @@ inline constexpr GuestGlobal g_idle_overlay_template{0x801146C4u, 36, "g_idle_ov
 inline constexpr GuestGlobal g_idle_overlay_descs{0x801146E8u, 4, "g_idle_overlay_descs"};
 inline constexpr GuestGlobal g_main_loop_started{0x801146ECu, 1, "g_main_loop_started"};
 
+inline constexpr GuestGlobal g_race_start_pending{0x801146F0u, 1, "g_race_start_pending"};
+inline constexpr GuestGlobal g_world_setup_busy{0x801146F4u, 1, "g_world_setup_busy"};
 inline constexpr GuestGlobal g_scroll_message_x{0x801146F8u, 4, "g_scroll_message_x"};  // s32
 inline constexpr std::uint32_t kFixedFillColour = 0x801146FCu;                          // RGBA bytes
+inline constexpr std::uint32_t kPostRaceMenuTemplates = 0x80114700u;
+// Also known as g_menu_center_x and g_menu_title_y.
 inline constexpr GuestGlobal g_results_title_pos{0x80114724u, 2,
                                                  "g_results_title_pos"};  // x, y bytes of the results title
+inline constexpr GuestGlobal g_post_race_menu_ready{0x80114728u, 1, "g_post_race_menu_ready"};
+inline constexpr GuestGlobal g_post_race_menu_group{0x8011472Cu, 4, "g_post_race_menu_group"};
 inline constexpr GuestGlobal g_frames_in_flight{0x80114730u, 4, "g_frames_in_flight"};
+inline constexpr GuestGlobal g_ghosts_bound{0x80114734u, 1, "g_ghosts_bound"};
 inline constexpr GuestGlobal g_recordings_releasing{0x80114738u, 1, "g_recordings_releasing"};
 inline constexpr GuestGlobal g_text_byte_8011473C{0x8011473Cu, 1, "g_text_byte_8011473C"};
 
@@ -280,6 +294,7 @@ inline constexpr std::uint32_t kWheelColour = 0x801174ACu;
 inline constexpr std::uint32_t kWheelColourSurfaceOne = 0x801174B0u;
 inline constexpr GuestGlobal g_game_mode{0x801174B4u, 4, "g_game_mode"};
 inline constexpr GuestGlobal g_game_mode_request{0x801174B8u, 4, "g_game_mode_request"};
+// Also known as g_mode_origin.
 inline constexpr GuestGlobal g_game_mode_return{0x801174BCu, 4, "g_game_mode_return"};
 
 // 1 while overlay a occupies the shared overlay area. (The game-flow code calls this word
@@ -324,6 +339,11 @@ inline constexpr std::uint32_t kCourseObjectNamesC = 0x8011AFFCu;   // name addr
 inline constexpr std::uint32_t kCourseObjectNamesA = 0x8011B02Cu;   // name addresses of entries 0..59
 inline constexpr std::uint32_t kCourseObjectNamesD = 0x8011B118u;   // name addresses of entries 79..228
 
+inline constexpr std::uint32_t kCourseImageNames = 0x8011B3A0u;
+inline constexpr std::uint32_t kSharedPartName = 0x8011B400u;
+inline constexpr std::uint32_t kCourseImageHandleNames = 0x8011B404u;
+inline constexpr std::uint32_t kModelNameSuffixes = 0x8011B42Cu;
+inline constexpr std::uint32_t kDecalImageNames = 0x8011B438u;
 inline constexpr std::uint32_t kGlowColour = 0x8011B464u;
 
 inline constexpr std::uint32_t kTrackBlendColourIndex = 0x8011B468u;  // word per track
@@ -425,6 +445,7 @@ inline constexpr std::uint32_t kCountdownImageFormat = 0x80120290u;
 inline constexpr std::uint32_t kPromptTopText = 0x8012029Cu;
 inline constexpr std::uint32_t kScreenHelperImageName = 0x801202E8u;
 
+inline constexpr std::uint32_t kDifficultyFactors = 0x801202F8u;  // float per difficulty
 inline constexpr std::uint32_t kMissingPlayerFormat = 0x80120308u;
 inline constexpr std::uint32_t kMissingMessageFormat = 0x8012030Cu;
 inline constexpr std::uint32_t kRaceTableComputerName = 0x8012031Cu;
@@ -495,6 +516,7 @@ inline constexpr std::uint32_t kAdjustImageLowered = 0x801226B8u;
 inline constexpr std::uint32_t kFePalette = 0x801226C0u;  // 4-byte entries: R, G, B
 inline constexpr std::uint32_t kCourseObjectCheatName = 0x8012325Cu;
 inline constexpr std::uint32_t kFastSpinTextures = 0x80123264u;  // byte per base texture number
+inline constexpr std::uint32_t kModelNameFormat = 0x801233B8u;
 inline constexpr std::uint32_t kCheatShapeName = 0x801234A4u;
 
 inline constexpr std::uint32_t kResourceChunkFlags = 0x801234ACu;  // u8
@@ -640,6 +662,11 @@ inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;  // float, seconds
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
+inline constexpr std::uint32_t kPlayerRaceValue = 0x80124618u;        // float
+inline constexpr std::uint32_t kRaceSoundFade = 0x801247ECu;          // float
+inline constexpr std::uint32_t kRestartFactor = 0x801247F0u;          // float
+inline constexpr std::uint32_t kRaceFactorBase = 0x801247F4u;         // float
+inline constexpr std::uint32_t kCountdownOffset = 0x801247F8u;        // float
 inline constexpr std::uint32_t kPushOutSpeed = 0x801247FCu;           // float
 inline constexpr std::uint32_t kPushOutSpeedOut = 0x80124800u;        // float
 inline constexpr std::uint32_t kPushOutMinimum = 0x80124804u;         // float, squared length
@@ -728,8 +755,10 @@ inline constexpr GuestGlobal g_scene_nodes{0x8012E700u, 40800, "g_scene_nodes"};
 inline constexpr GuestGlobal g_mode8_wrapped{0x80138660u, 4, "g_mode8_wrapped"};
 inline constexpr std::uint32_t kSideColourTable = 0x80138664u;  // a colour byte per side
 inline constexpr GuestGlobal g_palette_tables{0x80138670u, 8 * 64, "g_palette_tables"};
+// Also known as g_post_race_menu_state.
 inline constexpr GuestGlobal g_results_page{0x80138870u, 4, "g_results_page"};
 inline constexpr GuestGlobal g_game_objects{0x80138880u, 2400, "g_game_objects"};
+// Also known as g_post_race_cursor.
 inline constexpr GuestGlobal g_results_menu_item{0x801391E0u, 4, "g_results_menu_item"};
 inline constexpr GuestGlobal g_screen_helper_depth{0x801391E4u, 4, "g_screen_helper_depth"};
 inline constexpr GuestGlobal g_object_list{0x801391F0u, 4, "g_object_list"};
@@ -761,6 +790,7 @@ inline constexpr GuestGlobal g_vertex_mover_count{0x8013F1DCu, 4, "g_vertex_move
 inline constexpr GuestGlobal g_effect_particle_pool{0x8013F1E0u, 24, "g_effect_particle_pool"};
 inline constexpr GuestGlobal g_recording_cells{0x8013F1F8u, 4 * 64, "g_recording_cells"};
 inline constexpr GuestGlobal g_brake_disabled{0x8013F2FCu, 1, "g_brake_disabled"};
+inline constexpr GuestGlobal g_palette_colours{0x8013F300u, 128, "g_palette_colours"};
 inline constexpr GuestGlobal g_effect_texture_handles{0x8013F380u, 2 * 6, "g_effect_texture_handles"};
 inline constexpr GuestGlobal g_recording_records{0x8013F390u, 44 * 64, "g_recording_records"};
 inline constexpr GuestGlobal g_model_flags{0x8013FE90u, 52, "g_model_flags"};  // a byte per model index
@@ -768,6 +798,7 @@ inline constexpr GuestGlobal g_best_recording_records{0x8013FEC4u, 4, "g_best_re
 
 inline constexpr GuestGlobal g_text_bank_requested{0x8013FEC8u, 2, "g_text_bank_requested"};  // s16
 inline constexpr GuestGlobal g_best_recordings_count{0x8013FECAu, 1, "g_best_recordings_count"};
+// Also known as g_race_over: the race end condition is met.
 inline constexpr GuestGlobal g_parts_not_wanted{0x8013FECBu, 1, "g_parts_not_wanted"};
 inline constexpr GuestGlobal g_cheat_switch_1{0x8013FECCu, 1, "g_cheat_switch_1"};
 inline constexpr GuestGlobal g_cheat_switch_2{0x8013FECDu, 1, "g_cheat_switch_2"};
@@ -804,6 +835,7 @@ inline constexpr GuestGlobal g_kept_recording{0x80140800u, 4, "g_kept_recording"
 inline constexpr GuestGlobal g_type4_minutes{0x80140804u, 4, "g_type4_minutes"};
 inline constexpr GuestGlobal g_vehicle_sound_entries{0x80140808u, 4 * 120, "g_vehicle_sound_entries"};
 inline constexpr GuestGlobal g_path_points_source{0x801409E8u, 4, "g_path_points_source"};
+inline constexpr GuestGlobal g_save_header_cells{0x801409F0u, 16, "g_save_header_cells"};
 inline constexpr GuestGlobal g_type4_score_target{0x80140A00u, 4, "g_type4_score_target"};
 
 // The byte resource_refresh_objects compares each slot's mode with; 0 before the bit-0x10 screen.
@@ -811,21 +843,29 @@ inline constexpr GuestGlobal g_mirror_mode{0x80140A04u, 1, "g_mirror_mode"};
 inline constexpr GuestGlobal g_vehicle_sound_counts{0x80140A08u, 8, "g_vehicle_sound_counts"};  // u16 each
 
 inline constexpr GuestGlobal g_text_bank_loaded{0x80140A10u, 1, "g_text_bank_loaded"};  // resource id
+inline constexpr GuestGlobal g_save_headers{0x80140A18u, 192, "g_save_headers"};
 inline constexpr GuestGlobal g_type4_count_target{0x80140AD8u, 4, "g_type4_count_target"};
 inline constexpr GuestGlobal g_vehicle_sound_handles_a{0x80140AE0u, 16, "g_vehicle_sound_handles_a"};
 
 inline constexpr GuestGlobal g_text_bank_slot{0x80140AF0u, 4, "g_text_bank_slot"};  // s32
+inline constexpr GuestGlobal g_save_file_slot_cells{0x80140AF8u, 16, "g_save_file_slot_cells"};
 inline constexpr GuestGlobal g_type6_rule{0x80140B08u, 4, "g_type6_rule"};
 inline constexpr GuestGlobal g_vehicle_sound_levels_a{0x80140B10u, 16, "g_vehicle_sound_levels_a"};  // floats
 inline constexpr GuestGlobal g_records_state{0x80140B20u, 4, "g_records_state"};
+inline constexpr GuestGlobal g_save_file_slots{0x80140B28u, 176, "g_save_file_slots"};
 inline constexpr GuestGlobal g_type6_minutes{0x80140BD8u, 4, "g_type6_minutes"};
 inline constexpr GuestGlobal g_resource_slot_count{0x80140BDCu, 1, "g_resource_slot_count"};
 inline constexpr GuestGlobal g_vehicle_sound_levels_b{0x80140BE0u, 16, "g_vehicle_sound_levels_b"};  // floats
 inline constexpr GuestGlobal g_sprite_slot_table{0x80140BF0u, 6400, "g_sprite_slot_table"};
+inline constexpr GuestGlobal g_ghost_record_cells{0x80142500u, 16, "g_ghost_record_cells"};
 inline constexpr GuestGlobal g_type6_side_size{0x80142510u, 4, "g_type6_side_size"};
 inline constexpr GuestGlobal g_vehicle_sound_levels_c{0x80142518u, 16, "g_vehicle_sound_levels_c"};  // floats
-inline constexpr GuestGlobal g_race_start_flag{0x80142690u, 1, "g_race_start_flag"};                 // s8
+inline constexpr GuestGlobal g_ghost_records{0x80142530u, 352, "g_ghost_records"};
+inline constexpr GuestGlobal g_race_end_flag{0x80142690u, 1, "g_race_end_flag"};
+// The same byte as the game-type overlay reads it while a race starts.
+inline constexpr const GuestGlobal& g_race_start_flag = g_race_end_flag;
 inline constexpr GuestGlobal g_unlock_notice{0x80142694u, 4, "g_unlock_notice"};  // a byte per player
+// Also known as g_race_quit_requested.
 inline constexpr GuestGlobal g_race_end_request{0x80142699u, 1, "g_race_end_request"};
 inline constexpr GuestGlobal g_ui_element_high_water{0x8014269Cu, 4, "g_ui_element_high_water"};
 inline constexpr GuestGlobal g_progress_snapshot_1{0x801426A0u, 76, "g_progress_snapshot_1"};
@@ -836,7 +876,9 @@ inline constexpr GuestGlobal g_wind_x{0x80142726u, 1, "g_wind_x"};
 inline constexpr GuestGlobal g_sound_lock{0x80142728u, 24, "g_sound_lock"};
 inline constexpr GuestGlobal g_progress_snapshot_3{0x80142750u, 16, "g_progress_snapshot_3"};
 inline constexpr GuestGlobal g_race_skip_ready_test{0x80142760u, 1, "g_race_skip_ready_test"};
-inline constexpr GuestGlobal g_gravity{0x80142764u, 4, "g_gravity"};
+inline constexpr GuestGlobal g_race_setting_factor{0x80142764u, 4, "g_race_setting_factor"};
+// The same float as the vehicle physics reads it: the race world's gravity.
+inline constexpr const GuestGlobal& g_gravity = g_race_setting_factor;
 inline constexpr GuestGlobal g_sound_lock_message{0x80142768u, 4, "g_sound_lock_message"};
 inline constexpr GuestGlobal g_progress_snapshot_4{0x80142780u, 32, "g_progress_snapshot_4"};
 inline constexpr std::uint32_t kFogColorByte = 0x801427A0u;
@@ -872,7 +914,9 @@ inline constexpr GuestGlobal g_track_map_vehicles{0x80142DB4u, 6, "g_track_map_v
 inline constexpr GuestGlobal g_progress_snapshot_7{0x80142DC0u, 24, "g_progress_snapshot_7"};
 inline constexpr GuestGlobal g_sound_cmd_pool{0x80142DD8u, 128 * 24, "g_sound_cmd_pool"};
 inline constexpr GuestGlobal g_vehicle_time_digits{0x801439D8u, 32, "g_vehicle_time_digits"};
+inline constexpr GuestGlobal g_vehicle_model_selected{0x801439F8u, 6, "g_vehicle_model_selected"};
 inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
+inline constexpr GuestGlobal g_race_assets_direct{0x80143A10u, 1, "g_race_assets_direct"};
 inline constexpr GuestGlobal g_name_entry_names{0x80143A50u, 52, "g_name_entry_names"};  // 13 bytes per player
 inline constexpr GuestGlobal g_path_visited{0x80143A88u, 24 * 4,
                                             "g_path_visited"};  // s32 node per search depth, -1 = main path
@@ -880,6 +924,7 @@ inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_s
 inline constexpr GuestGlobal g_sound_drop_cmds{0x80143CF0u, 128 * 4, "g_sound_drop_cmds"};
 
 inline constexpr GuestGlobal g_code_text{0x80143EF0u, 24, "g_code_text"};
+inline constexpr GuestGlobal g_race_lap_target_reached{0x80143F10u, 4, "g_race_lap_target_reached"};
 // Race support: the switch that lets the wheel effects of every kind run.
 inline constexpr GuestGlobal g_effects_switch{0x80143F14u, 1, "g_effects_switch"};
 
@@ -900,6 +945,7 @@ inline constexpr GuestGlobal g_sound_free_list{0x80143FF8u, 16, "g_sound_free_li
 inline constexpr GuestGlobal g_pak_error_callback{0x80144008u, 4, "g_pak_error_callback"};
 inline constexpr GuestGlobal g_name_entry_cursor{0x80144010u, 8, "g_name_entry_cursor"};  // s16 per player
 inline constexpr GuestGlobal g_vehicle_laps_done{0x80144018u, 6, "g_vehicle_laps_done"};  // a byte per vehicle
+inline constexpr std::uint32_t kPakCheckClock = 0x8014401Cu;  // float: race clock of the last pak check
 inline constexpr GuestGlobal g_sound_voiced_list{0x80144020u, 16, "g_sound_voiced_list"};
 
 // Game system services: the four Controller Pak port records. The pak service
@@ -957,6 +1003,7 @@ inline constexpr GuestGlobal g_course_tree{
     0x80149770u, 4, "g_course_tree"};  // 28-byte quadtree nodes of the course's trigger objects (also g_gdat_chunk)
 inline constexpr GuestGlobal g_title_entries{0x80149774u, 1, "g_title_entries"};
 inline constexpr GuestGlobal g_text_font_slot{0x80149780u, 4, "g_text_font_slot"};  // s32
+// Also known as g_input_dir_any.
 inline constexpr GuestGlobal g_menu_buttons_repeat{0x80149784u, 4, "g_menu_buttons_repeat"};
 
 inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_count"};  // s32
@@ -1028,16 +1075,20 @@ inline constexpr GuestGlobal g_player_records{0x8014A118u, 76 * 4, "g_player_rec
 
 inline constexpr GuestGlobal g_gfx_render_mode{0x8014A248u, 4, "g_gfx_render_mode"};  // s32, -1 none
 inline constexpr GuestGlobal g_vehicle_race_records{0x8014A250u, 12336, "g_vehicle_race_records"};
+inline constexpr GuestGlobal g_result_tie_count{0x80150B60u, 4, "g_result_tie_count"};
+inline constexpr GuestGlobal g_result_tie_flags{0x80150B68u, 4, "g_result_tie_flags"};
 inline constexpr GuestGlobal g_view_records{0x80150B70u, 152 * 4, "g_view_records"};
 inline constexpr GuestGlobal g_progress_table_1{0x80150DD8u, 76, "g_progress_table_1"};
 inline constexpr GuestGlobal g_progress_table_2{0x80150E30u, 52, "g_progress_table_2"};
 inline constexpr GuestGlobal g_progress_table_3{0x80150E88u, 16, "g_progress_table_3"};
 inline constexpr GuestGlobal g_progress_table_4{0x80150EB8u, 32, "g_progress_table_4"};
 inline constexpr GuestGlobal g_progress_table_5{0x80150ED8u, 36, "g_progress_table_5"};
+// Also known as g_rank_mode_setting.
 inline constexpr GuestGlobal g_setting_26{0x80150EFCu, 1, "g_setting_26"};
 inline constexpr GuestGlobal g_progress_table_6{0x80150F00u, 20, "g_progress_table_6"};
 // The record screen reads its event records (64 bytes each) from here when no note is chosen.
 inline constexpr std::uint32_t kRecordEventTable = 0x80150F10u;
+// Also known as g_rank_mode.
 inline constexpr GuestGlobal g_pace_mode{0x80150F14u, 1, "g_pace_mode"};
 inline constexpr GuestGlobal g_si_event_messages{0x80150F18u, 32, "g_si_event_messages"};
 inline constexpr GuestGlobal g_box_transforms{0x80150F38u, 4, "g_box_transforms"};
@@ -1051,7 +1102,9 @@ inline constexpr std::uint32_t kGroupListValues = 0x80150F8Cu;
 inline constexpr std::uint32_t kRecordArenaTable = 0x801513B8u;
 inline constexpr GuestGlobal g_ranking_records_14_to_17{0x80151410u, 256, "g_ranking_records_14_to_17"};
 inline constexpr std::uint32_t kRecordCountTable = 0x801514E8u;
+inline constexpr GuestGlobal g_race_factors_a{0x80151510u, 24, "g_race_factors_a"};
 inline constexpr GuestGlobal g_ranking_records_6_to_13{0x80151578u, 96, "g_ranking_records_6_to_13"};
+inline constexpr GuestGlobal g_race_factors_b{0x801515D8u, 24, "g_race_factors_b"};
 inline constexpr GuestGlobal g_ranking_record_18{0x801515F8u, 24, "g_ranking_record_18"};
 inline constexpr GuestGlobal g_ranking_entries{0x80151618u, 112, "g_ranking_entries"};
 inline constexpr GuestGlobal g_group_lists{0x80151690u, 12 * 60, "g_group_lists"};
@@ -1075,39 +1128,57 @@ inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_
 inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_tables"};
 inline constexpr GuestGlobal g_route_table_data{
     0x80151CE8u, 812, "g_route_table_data"};  // RouteTable: 12-byte header, ten 80-byte records
+inline constexpr std::uint32_t kRouteTable =
+    g_route_table_data.address;  // s16 current record at +2, 80-byte records from +12
 inline constexpr GuestGlobal g_track_vertices{
     0x8015201Cu, 4, "g_track_vertices"};  // address of the 8-byte track points (also g_track_points)
+
+inline constexpr GuestGlobal g_race_laps_byte{0x80152014u, 1, "g_race_laps_byte"};
+inline constexpr GuestGlobal g_lead_sound_time{0x80152018u, 4, "g_lead_sound_time"};
 inline constexpr GuestGlobal g_recording_list{0x80152020u, 16, "g_recording_list"};  // key at link record +4
 inline constexpr GuestGlobal g_pace_level{0x80152030u, 1, "g_pace_level"};
+inline constexpr GuestGlobal g_player_leading{0x80152031u, 1, "g_player_leading"};
+// Also known as g_start_countdown.
 inline constexpr GuestGlobal g_countdown_number{0x80152032u, 2, "g_countdown_number"};  // s16, -1 none
 inline constexpr GuestGlobal g_track_sections{0x80152034u, 4, "g_track_sections"};
 // Four 120-byte records, one per player: room for six would run into the previous positions.
 inline constexpr GuestGlobal g_vehicle_event_records{0x80152038u, 480, "g_vehicle_event_records"};
+inline constexpr std::uint32_t kVehiclePrevPositions = 0x80152218u;  // Vec3 per vehicle
 inline constexpr GuestGlobal g_track_cell_lists{0x80152460u, 4, "g_track_cell_lists"};
 inline constexpr GuestGlobal g_sound_group_chain{0x80152464u, 4, "g_sound_group_chain"};
 inline constexpr GuestGlobal g_track_vertex_lists{0x80152568u, 4, "g_track_vertex_lists"};
+inline constexpr GuestGlobal g_type6_side_out{0x8015256Cu, 4, "g_type6_side_out"};  // byte per side
+// Also known as g_track_mirrored.
 inline constexpr GuestGlobal g_model_variant_option{0x80152570u, 1, "g_model_variant_option"};
 inline constexpr GuestGlobal g_track_tagged_polygons{
     0x801525ECu, 4, "g_track_tagged_polygons"};  // 32-byte track patches (also g_track_mover_groups)
 inline constexpr GuestGlobal g_sim_enabled{0x801525F0u, 2, "g_sim_enabled"};
+inline constexpr GuestGlobal g_race_end_timer{0x801525F4u, 4, "g_race_end_timer"};  // float
 inline constexpr GuestGlobal g_sound_group_work{0x801525FCu, 4, "g_sound_group_work"};
 inline constexpr GuestGlobal g_track_tagged_polygon_count{0x8015267Cu, 2, "g_track_tagged_polygon_count"};  // u16
 inline constexpr GuestGlobal g_sound_res8_data{0x80152690u, 4, "g_sound_res8_data"};
+// Also known as g_vehicle_save_cells.
 inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_save_handles"};
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
 inline constexpr GuestGlobal g_track_data_ptr{0x801526DCu, 4, "g_track_data_ptr"};
 inline constexpr GuestGlobal g_track_header{0x801526F0u, 4, "g_track_header"};
-inline constexpr GuestGlobal g_players_finished{0x80152718u, 1, "g_players_finished"};
+inline constexpr GuestGlobal g_players_done{0x80152718u, 1, "g_players_done"};
+// The same byte as the vehicle step reads it.
+inline constexpr const GuestGlobal& g_players_finished = g_players_done;
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
 inline constexpr GuestGlobal g_type4_end_flag{0x80152738u, 4,
                                               "g_type4_end_flag"};  // s32: 1 once game type 4's end delay has run out
+// The same word as the race set-up clears it.
+inline constexpr const GuestGlobal& g_type4_word_b = g_type4_end_flag;
 inline constexpr GuestGlobal g_options_page_pointer_speed{0x8015273Cu, 4, "g_options_page_pointer_speed"};  // float
 inline constexpr GuestGlobal g_options_page_row_speed{0x80152740u, 4, "g_options_page_row_speed"};          // float
 inline constexpr GuestGlobal g_race_entry_count{0x80152744u, 1, "g_race_entry_count"};                      // s8
 
 inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};  // float, seconds
+inline constexpr GuestGlobal g_vehicle_list_b_count{0x8015274Cu, 2, "g_vehicle_list_b_count"};
 inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
+inline constexpr GuestGlobal g_vehicle_list_a_count{0x80152768u, 2, "g_vehicle_list_a_count"};
 inline constexpr GuestGlobal g_rsp_task_done_buffer{0x8015276Cu, 4, "g_rsp_task_done_buffer"};
 inline constexpr GuestGlobal g_heap_lock{0x80152770u, 24, "g_heap_lock"};
 inline constexpr GuestGlobal g_retrace_callback_queue{0x80152788u, 24, "g_retrace_callback_queue"};
@@ -1116,22 +1187,27 @@ inline constexpr GuestGlobal g_path_point_total{0x801527A4u, 2, "g_path_point_to
 inline constexpr GuestGlobal g_retrace_callback_messages{0x801527A8u, 32, "g_retrace_callback_messages"};
 inline constexpr GuestGlobal g_heap_list{0x801527C8u, 4, "g_heap_list"};
 inline constexpr GuestGlobal g_route_list_counts{0x801527D0u, 8, "g_route_list_counts"};  // u16 per driving route
+inline constexpr GuestGlobal g_vehicle_list_a{0x801527D8u, 12, "g_vehicle_list_a"};
 inline constexpr GuestGlobal g_controller_io_lock_message{0x801527E4u, 4, "g_controller_io_lock_message"};
 inline constexpr GuestGlobal g_lap_line_distance{0x80152800u, 4, "g_lap_line_distance"};  // float
+inline constexpr GuestGlobal g_vehicle_list_b{0x80152808u, 12, "g_vehicle_list_b"};
 inline constexpr GuestGlobal g_vehicle_records{0x80152818u, 5712, "g_vehicle_records"};
 inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_queue"};
 inline constexpr GuestGlobal g_path_nodes_source{0x80153E80u, 4,
                                                  "g_path_nodes_source"};  // 0 when the track has no path nodes
+inline constexpr std::uint32_t kSimHalfwordA = 0x80153E84u;               // s16
 inline constexpr GuestGlobal g_model_entries{0x80153E88u, 13 * 8, "g_model_entries"};
 inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
 inline constexpr GuestGlobal g_route_list_nodes{0x80153EF8u, 16,
                                                 "g_route_list_nodes"};  // first RouteNode per driving route
+inline constexpr std::uint32_t kSimHalfwordB = 0x80153F08u;             // s16
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
 inline constexpr GuestGlobal g_route_data_source{0x80153F20u, 4,
                                                  "g_route_data_source"};  // the route block the route loaders read
+inline constexpr std::uint32_t kSimHalfwordC = 0x80153F24u;               // s16
 inline constexpr GuestGlobal g_driver_steer{0x80153F28u, 24, "g_driver_steer"};  // float per vehicle
+inline constexpr std::uint32_t kSimHalfwordD = 0x80153F40u;                      // s16
 inline constexpr GuestGlobal g_driver_brake{0x80153F48u, 24, "g_driver_brake"};  // float per vehicle
-
 inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
 inline constexpr GuestGlobal g_driver_throttle{0x80153F68u, 24, "g_driver_throttle"};         // float per vehicle
 inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};        // float
@@ -1148,6 +1224,7 @@ inline constexpr GuestGlobal g_text_queue_line_spacing{0x80154194u, 1, "g_text_q
 inline constexpr GuestGlobal g_race_hud_descs{0x80154198u, 4, "g_race_hud_descs"};
 inline constexpr GuestGlobal g_text_queue_char_spacing{0x8015419Cu, 1, "g_text_queue_char_spacing"};  // s8
 inline constexpr GuestGlobal g_race_hud_chain{0x801541A0u, 4, "g_race_hud_chain"};
+// Also known as g_hud_split_group.
 inline constexpr GuestGlobal g_race_hud_aux_descs{0x801541A4u, 4, "g_race_hud_aux_descs"};
 inline constexpr GuestGlobal g_race_item_icons{0x801541A8u, 4 * 104, "g_race_item_icons"};
 inline constexpr GuestGlobal g_route_point_index{
@@ -1185,6 +1262,7 @@ inline constexpr GuestGlobal g_ui_element_list{0x80155220u, 0x18, "g_ui_element_
 
 inline constexpr GuestGlobal g_rsp_task{0x80155238u, 88, "g_rsp_task"};
 inline constexpr GuestGlobal g_menu_buttons_held{0x80156944u, 4, "g_menu_buttons_held"};
+// Also known as g_input_pressed_any.
 inline constexpr GuestGlobal g_menu_buttons_pressed{0x8015694Cu, 4, "g_menu_buttons_pressed"};
 
 inline constexpr GuestGlobal g_port_stick{0x80156958u, 32, "g_port_stick"};  // float x, y per port
@@ -1192,6 +1270,7 @@ inline constexpr GuestGlobal g_port_held{0x80156978u, 16, "g_port_held"};
 inline constexpr GuestGlobal g_race_control_player{0x8015698Cu, 4, "g_race_control_player"};
 
 inline constexpr GuestGlobal g_scene_node_count{0x80156990u, 4, "g_scene_node_count"};  // s32
+// Also known as g_expanded_memory.
 inline constexpr GuestGlobal g_ram_expanded{0x80156994u, 1, "g_ram_expanded"};
 inline constexpr GuestGlobal g_port_pressed{0x80156998u, 16, "g_port_pressed"};
 
@@ -1199,6 +1278,8 @@ inline constexpr GuestGlobal g_scene_node_high_mark{0x801569A8u, 4, "g_scene_nod
 inline constexpr GuestGlobal g_load_request_slot{0x801569ACu, 4, "g_load_request_slot"};
 inline constexpr GuestGlobal g_vehicle_aux_records{
     0x801569B8u, 4 * 124, "g_vehicle_aux_records"};  // the stunt detectors' state, one 124-byte record per player
+// The same records as the race set-up clears them.
+inline constexpr const GuestGlobal& g_type4_aux_records = g_vehicle_aux_records;
 inline constexpr GuestGlobal g_transform_slot_count{0x80156BACu, 4, "g_transform_slot_count"};
 inline constexpr GuestGlobal g_load_request_queue{0x80156BB0u, 24, "g_load_request_queue"};
 inline constexpr GuestGlobal g_type4_rotation_reversed_first{
@@ -1222,6 +1303,7 @@ inline constexpr GuestGlobal g_resource_slots{0x80156D38u, 1280,
 inline constexpr GuestGlobal g_type4_wheels_down{0x80157238u, 4, "g_type4_wheels_down"};  // wheels in contact, 0..4
 inline constexpr GuestGlobal g_hud_show_times{0x8015723Cu, 1, "g_hud_show_times"};
 inline constexpr GuestGlobal g_color_buffer_1{0x80157240u, 4, "g_color_buffer_1"};
+// Also known as g_menu_abort.
 inline constexpr GuestGlobal g_screen_abort{0x80157244u, 1, "g_screen_abort"};
 inline constexpr GuestGlobal g_bound_vertices{0x80157248u, 16 * 1024, "g_bound_vertices"};
 inline constexpr GuestGlobal g_type4_left_wheels_down{0x8015B248u, 4, "g_type4_left_wheels_down"};  // of wheels 0 and 2
@@ -1252,6 +1334,8 @@ inline constexpr GuestGlobal g_type4_abs_rotation{0x80161388u, 12,
 inline constexpr GuestGlobal g_hud_gear_enabled{0x80161394u, 1, "g_hud_gear_enabled"};
 inline constexpr GuestGlobal g_option_vi_dither_filter{0x80161398u, 4, "g_option_vi_dither_filter"};
 inline constexpr GuestGlobal g_type4_end_timer{0x8016139Cu, 4, "g_type4_end_timer"};  // float seconds
+// The same float as the race set-up clears it.
+inline constexpr const GuestGlobal& g_type4_word_a = g_type4_end_timer;
 inline constexpr GuestGlobal g_hud_show_warning{0x801613A0u, 1, "g_hud_show_warning"};
 inline constexpr GuestGlobal g_option_divot{0x801613A4u, 4, "g_option_divot"};
 inline constexpr GuestGlobal g_vehicle_markers_enabled{0x801613A8u, 1, "g_vehicle_markers_enabled"};
@@ -1328,6 +1412,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_page_column_x,
     g_sound_page_object_colour,
     g_vehicle_finished_flags,
+    g_view_camera_values,
     g_control_code_words,
     g_controller_io_lock_created,
     g_controller_bit_pattern,
@@ -1357,14 +1442,20 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_screen_helper_image,
     g_screen_helper_points_valid,
     g_race_restart,
+    g_type6_warning_played,
     g_player_colour_index,
     g_pulse_colors_default,
     g_idle_overlay_template,
     g_idle_overlay_descs,
     g_main_loop_started,
+    g_race_start_pending,
+    g_world_setup_busy,
     g_scroll_message_x,
     g_results_title_pos,
+    g_post_race_menu_ready,
+    g_post_race_menu_group,
     g_frames_in_flight,
+    g_ghosts_bound,
     g_recordings_releasing,
     g_text_byte_8011473C,
     g_font_glyph_heap,
@@ -1524,6 +1615,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_effect_particle_pool,
     g_recording_cells,
     g_brake_disabled,
+    g_palette_colours,
     g_effect_texture_handles,
     g_recording_records,
     g_model_flags,
@@ -1558,23 +1650,29 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_type4_minutes,
     g_vehicle_sound_entries,
     g_path_points_source,
+    g_save_header_cells,
     g_type4_score_target,
     g_mirror_mode,
     g_vehicle_sound_counts,
     g_text_bank_loaded,
+    g_save_headers,
     g_type4_count_target,
     g_vehicle_sound_handles_a,
     g_text_bank_slot,
+    g_save_file_slot_cells,
     g_type6_rule,
     g_vehicle_sound_levels_a,
     g_records_state,
+    g_save_file_slots,
     g_type6_minutes,
     g_resource_slot_count,
     g_vehicle_sound_levels_b,
     g_sprite_slot_table,
+    g_ghost_record_cells,
     g_type6_side_size,
     g_vehicle_sound_levels_c,
-    g_race_start_flag,
+    g_ghost_records,
+    g_race_end_flag,
     g_unlock_notice,
     g_race_end_request,
     g_ui_element_high_water,
@@ -1586,7 +1684,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_lock,
     g_progress_snapshot_3,
     g_race_skip_ready_test,
-    g_gravity,
+    g_race_setting_factor,
     g_sound_lock_message,
     g_progress_snapshot_4,
     g_cheat_vehicle_scale,
@@ -1606,12 +1704,15 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_progress_snapshot_7,
     g_sound_cmd_pool,
     g_vehicle_time_digits,
+    g_vehicle_model_selected,
     g_port_repeat,
+    g_race_assets_direct,
     g_name_entry_names,
     g_path_visited,
     g_sound_start_cmds,
     g_sound_drop_cmds,
     g_code_text,
+    g_race_lap_target_reached,
     g_effects_switch,
     g_name_entry_active,
     g_cheat_mass_offset,
@@ -1727,6 +1828,8 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_player_records,
     g_gfx_render_mode,
     g_vehicle_race_records,
+    g_result_tie_count,
+    g_result_tie_flags,
     g_view_records,
     g_progress_table_1,
     g_progress_table_2,
@@ -1743,7 +1846,9 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_progress_table_8,
     g_group_records,
     g_ranking_records_14_to_17,
+    g_race_factors_a,
     g_ranking_records_6_to_13,
+    g_race_factors_b,
     g_ranking_record_18,
     g_ranking_entries,
     g_group_lists,
@@ -1762,20 +1867,25 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_texture_tables,
     g_route_table_data,
     g_track_vertices,
+    g_race_laps_byte,
+    g_lead_sound_time,
     g_recording_list,
     g_pace_level,
+    g_player_leading,
     g_countdown_number,
     g_vehicle_event_records,
     g_sound_group_chain,
+    g_type6_side_out,
     g_model_variant_option,
     g_track_tagged_polygons,
     g_sim_enabled,
+    g_race_end_timer,
     g_sound_group_work,
     g_track_tagged_polygon_count,
     g_sound_res8_data,
     g_player_save_handles,
     g_sound_res7_data,
-    g_players_finished,
+    g_players_done,
     g_input_lock_message,
     g_race_laps,
     g_type4_end_flag,
@@ -1783,7 +1893,9 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_options_page_row_speed,
     g_race_entry_count,
     g_game_clock,
+    g_vehicle_list_b_count,
     g_rsp_task_done,
+    g_vehicle_list_a_count,
     g_rsp_task_done_buffer,
     g_heap_lock,
     g_retrace_callback_queue,
@@ -1792,8 +1904,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_retrace_callback_messages,
     g_heap_list,
     g_route_list_counts,
+    g_vehicle_list_a,
     g_controller_io_lock_message,
     g_lap_line_distance,
+    g_vehicle_list_b,
     g_vehicle_records,
     g_chunk_dma_queue,
     g_path_nodes_source,

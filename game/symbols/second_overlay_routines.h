@@ -11,7 +11,6 @@ namespace game::routine {
 inline constexpr std::uint32_t overlay_b_ground_mark_place = 0x8038A408u;
 inline constexpr std::uint32_t overlay_b_score_event = 0x803914B4u;
 
-// The second overlay's reset of a vehicle's game-type-6 fields, when it is put back on the track.
 inline constexpr std::uint32_t overlay_b_state_reset = 0x8038A8CCu;
 inline constexpr std::uint32_t overlay_b_kind0_nodes_free = 0x8038A95Cu;  // s4 vehicle index
 inline constexpr std::uint32_t overlay_b_kind1_nodes_free = 0x8038AA14u;
