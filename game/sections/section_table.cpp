@@ -219,8 +219,12 @@
 #include "game/ui/text_strings.h"
 #include "game/ui/views.h"
 #include "game/vehicle_simulation/controller_read.h"
+#include "game/vehicle_simulation/finish_order.h"
 #include "game/vehicle_simulation/heap_management.h"
+#include "game/vehicle_simulation/lap_progress.h"
+#include "game/vehicle_simulation/race_end.h"
 #include "game/vehicle_simulation/retrace_thread.h"
+#include "game/vehicle_simulation/sound_sequence_posting.h"
 #include "game/world/controller_missing_message.h"
 #include "game/world/deferred_text_replay.h"
 #include "game/world/frame_pacing.h"
@@ -325,6 +329,10 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     heap_management_rows(),
                     controller_read_rows(),
                     retrace_thread_rows(),
+                    lap_progress_rows(),
+                    sound_sequence_posting_rows(),
+                    finish_order_rows(),
+                    race_end_rows(),
                     pool_list_rows(),
                     object_list_rows(),
                     resource_loader_rows(),

@@ -69,6 +69,9 @@ inline constexpr GuestGlobal g_sound_page_list_rect{0x80110650u, 12, "g_sound_pa
 inline constexpr GuestGlobal g_sound_page_column_x{0x8011065Cu, 4, "g_sound_page_column_x"};     // s32
 inline constexpr GuestGlobal g_sound_page_object_colour{0x80110660u, 4, "g_sound_page_object_colour"};
 inline constexpr std::uint32_t kDefaultSpriteColour = 0x80110664u;  // the colour record of descriptors without an image
+// Per vehicle: the frame clock at its finish (float), and 1 once it has finished.
+inline constexpr GuestGlobal g_vehicle_finish_elapsed{0x80110668u, 6 * 4, "g_vehicle_finish_elapsed"};
+inline constexpr GuestGlobal g_vehicle_finished_flags{0x80110680u, 6, "g_vehicle_finished_flags"};
 // The body's height factor per value of the frame scale cheat (value 0: unscaled).
 inline constexpr std::uint32_t kFrameScaleFactors = 0x801106C0u;
 
@@ -540,8 +543,9 @@ inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
 inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
 // Game data: the vehicle effects' tuning floats, at 0x80123FC0 + 4 n.
 inline constexpr std::uint32_t kEffectTuning = 0x80123FC0u;
-inline constexpr std::uint32_t kRaceLevelFade = 0x801241A8u;    // float, seconds
-inline constexpr std::uint32_t kPlayerNodesFade = 0x801241ACu;  // float, seconds
+inline constexpr std::uint32_t kRetiredOrderBase = 0x80124178u;  // float added to a retired vehicle's ordering value
+inline constexpr std::uint32_t kRaceLevelFade = 0x801241A8u;     // float, seconds
+inline constexpr std::uint32_t kPlayerNodesFade = 0x801241ACu;   // float, seconds
 inline constexpr std::uint32_t kSoundPageObjectFloats =
     0x801241B0u;  // tilt threshold, rate, maximum, spin, static tilt, y, x, x
 inline constexpr std::uint32_t kSoundPageFades =
@@ -728,9 +732,12 @@ inline constexpr GuestGlobal g_progress_snapshot_2{0x801426F0u, 52, "g_progress_
 inline constexpr GuestGlobal g_cpu_entrant_request{0x80142724u, 2, "g_cpu_entrant_request"};
 inline constexpr GuestGlobal g_wind_x{0x80142726u, 1, "g_wind_x"};
 inline constexpr GuestGlobal g_sound_lock{0x80142728u, 24, "g_sound_lock"};
+inline constexpr GuestGlobal g_lap_display_timers{0x80142740u, 4 * 4, "g_lap_display_timers"};  // float per player
 inline constexpr GuestGlobal g_progress_snapshot_3{0x80142750u, 16, "g_progress_snapshot_3"};
-inline constexpr GuestGlobal g_race_skip_ready_test{0x80142760u, 1, "g_race_skip_ready_test"};
+inline constexpr GuestGlobal g_reset_eliminates{0x80142760u, 1, "g_reset_eliminates"};
+inline constexpr const GuestGlobal& g_race_skip_ready_test = g_reset_eliminates;  // the name the settings gave it
 inline constexpr GuestGlobal g_sound_lock_message{0x80142768u, 4, "g_sound_lock_message"};
+inline constexpr GuestGlobal g_lap_splits{0x80142770u, 4 * 4, "g_lap_splits"};  // float per player
 inline constexpr GuestGlobal g_progress_snapshot_4{0x80142780u, 32, "g_progress_snapshot_4"};
 inline constexpr std::uint32_t kFogColorByte = 0x801427A0u;
 inline constexpr GuestGlobal g_cheat_vehicle_scale{0x801427A1u, 1, "g_cheat_vehicle_scale"};
@@ -747,6 +754,7 @@ inline constexpr std::uint32_t kShapeBurstKind = 0x80142958u;
 inline constexpr std::uint32_t kShapeBurstFirst = 0x8014295Au;
 inline constexpr std::uint32_t kShapeBurstSecond = 0x80142962u;
 inline constexpr GuestGlobal g_cheat_body_handle{0x80142998u, 2, "g_cheat_body_handle"};
+inline constexpr GuestGlobal g_lap_line_clocks{0x80142AC8u, 4 * 4, "g_lap_line_clocks"};  // float per player
 
 inline constexpr GuestGlobal g_progress_snapshot_5{0x80142AD8u, 36, "g_progress_snapshot_5"};
 inline constexpr GuestGlobal g_frame_counter{0x80142AFCu, 4, "g_frame_counter"};  // s32
@@ -766,11 +774,14 @@ inline constexpr GuestGlobal g_progress_snapshot_7{0x80142DC0u, 24, "g_progress_
 inline constexpr GuestGlobal g_sound_cmd_pool{0x80142DD8u, 128 * 24, "g_sound_cmd_pool"};
 inline constexpr GuestGlobal g_vehicle_time_digits{0x801439D8u, 32, "g_vehicle_time_digits"};
 inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
-inline constexpr GuestGlobal g_name_entry_names{0x80143A50u, 52, "g_name_entry_names"};  // 13 bytes per player
+inline constexpr GuestGlobal g_name_entry_names{0x80143A50u, 52, "g_name_entry_names"};     // 13 bytes per player
+inline constexpr GuestGlobal g_lap_clock_digits{0x80143AC8u, 4 * 8, "g_lap_clock_digits"};  // 8 codes per player
 inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_start_cmds"};
 inline constexpr GuestGlobal g_sound_drop_cmds{0x80143CF0u, 128 * 4, "g_sound_drop_cmds"};
 
 inline constexpr GuestGlobal g_code_text{0x80143EF0u, 24, "g_code_text"};
+// Non-zero allows the timed end of a multi-player elimination race.
+inline constexpr GuestGlobal g_timed_end_enabled{0x80143F10u, 4, "g_timed_end_enabled"};
 // Race support: the switch that lets the wheel effects of every kind run.
 inline constexpr GuestGlobal g_effects_switch{0x80143F14u, 1, "g_effects_switch"};
 
@@ -790,7 +801,8 @@ inline constexpr GuestGlobal g_race_ticks{0x80143FF4u, 4, "g_race_ticks"};      
 inline constexpr GuestGlobal g_sound_free_list{0x80143FF8u, 16, "g_sound_free_list"};
 inline constexpr GuestGlobal g_pak_error_callback{0x80144008u, 4, "g_pak_error_callback"};
 inline constexpr GuestGlobal g_name_entry_cursor{0x80144010u, 8, "g_name_entry_cursor"};  // s16 per player
-inline constexpr GuestGlobal g_vehicle_laps_done{0x80144018u, 6, "g_vehicle_laps_done"};  // a byte per vehicle
+inline constexpr GuestGlobal g_lap_counts{0x80144018u, 6, "g_lap_counts"};                // a byte per vehicle
+inline constexpr const GuestGlobal& g_vehicle_laps_done = g_lap_counts;  // the name the results screen gave it
 inline constexpr GuestGlobal g_sound_voiced_list{0x80144020u, 16, "g_sound_voiced_list"};
 
 // Game system services: the four Controller Pak port records. The pak service
@@ -957,6 +969,8 @@ inline constexpr GuestGlobal g_sound_bank_data{0x80151ADCu, 4, "g_sound_bank_dat
 inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_since_frame"};
 inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_tables"};
 inline constexpr std::uint32_t kRouteTable = 0x80151CE8u;  // s16 current record at +2, 80-byte records from +12
+inline constexpr GuestGlobal g_laps_left_announced{0x80152014u, 1, "g_laps_left_announced"};  // s8
+inline constexpr GuestGlobal g_final_stretch{0x80152015u, 1, "g_final_stretch"};
 
 inline constexpr GuestGlobal g_recording_list{0x80152020u, 16, "g_recording_list"};  // key at link record +4
 inline constexpr GuestGlobal g_pace_level{0x80152030u, 1, "g_pace_level"};
@@ -966,15 +980,20 @@ inline constexpr GuestGlobal g_vehicle_event_records{0x80152038u, 720,
 inline constexpr GuestGlobal g_sound_group_chain{0x80152464u, 4, "g_sound_group_chain"};
 inline constexpr GuestGlobal g_model_variant_option{0x80152570u, 1, "g_model_variant_option"};
 inline constexpr GuestGlobal g_sim_enabled{0x801525F0u, 2, "g_sim_enabled"};
+inline constexpr GuestGlobal g_race_end_timer{0x801525F4u, 4, "g_race_end_timer"};  // float, seconds
 inline constexpr GuestGlobal g_sound_group_work{0x801525FCu, 4, "g_sound_group_work"};
 inline constexpr GuestGlobal g_sound_res8_data{0x80152690u, 4, "g_sound_res8_data"};
 inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_save_handles"};
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
+inline constexpr GuestGlobal g_players_finished{0x80152718u, 1, "g_players_finished"};
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
+// Game type 4's end flag (s32); the race end test reads its low half.
+inline constexpr GuestGlobal g_game_type4_end{0x80152738u, 4, "g_game_type4_end"};
 inline constexpr GuestGlobal g_options_page_pointer_speed{0x8015273Cu, 4, "g_options_page_pointer_speed"};  // float
 inline constexpr GuestGlobal g_options_page_row_speed{0x80152740u, 4, "g_options_page_row_speed"};          // float
-inline constexpr GuestGlobal g_race_entry_count{0x80152744u, 1, "g_race_entry_count"};                      // s8
+inline constexpr GuestGlobal g_race_record_count{0x80152744u, 1, "g_race_record_count"};                    // s8
+inline constexpr const GuestGlobal& g_race_entry_count = g_race_record_count;  // the race flow's name
 
 inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};  // float, seconds
 inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
@@ -1014,6 +1033,7 @@ inline constexpr GuestGlobal g_rumble_queue{0x80154378u, 24, "g_rumble_queue"};
 inline constexpr GuestGlobal g_countdown_image{0x80154398u, 2, "g_countdown_image"};
 inline constexpr GuestGlobal g_rumble_queue_message{0x8015439Cu, 4, "g_rumble_queue_message"};
 inline constexpr GuestGlobal g_countdown_shown{0x801543A4u, 2, "g_countdown_shown"};
+inline constexpr GuestGlobal g_lap_length{0x801543ACu, 4, "g_lap_length"};  // float
 inline constexpr GuestGlobal g_race_difficulty{0x801543C8u, 1, "g_race_difficulty"};
 
 inline constexpr GuestGlobal g_race_vehicle_count{0x801543CAu, 2, "g_race_vehicle_count"};  // s16
@@ -1377,14 +1397,17 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_cpu_entrant_request,
     g_wind_x,
     g_sound_lock,
+    g_lap_display_timers,
     g_progress_snapshot_3,
-    g_race_skip_ready_test,
+    g_reset_eliminates,
     g_sound_lock_message,
+    g_lap_splits,
     g_progress_snapshot_4,
     g_cheat_vehicle_scale,
     g_sound_cmd_queue,
     g_object_handle_table,
     g_cheat_body_handle,
+    g_lap_line_clocks,
     g_progress_snapshot_5,
     g_frame_counter,
     g_invulnerable_players,
@@ -1400,9 +1423,11 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_vehicle_time_digits,
     g_port_repeat,
     g_name_entry_names,
+    g_lap_clock_digits,
     g_sound_start_cmds,
     g_sound_drop_cmds,
     g_code_text,
+    g_timed_end_enabled,
     g_effects_switch,
     g_name_entry_active,
     g_cheat_mass_offset,
@@ -1415,7 +1440,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_free_list,
     g_pak_error_callback,
     g_name_entry_cursor,
-    g_vehicle_laps_done,
+    g_lap_counts,
     g_sound_voiced_list,
     g_pak_ports,
     g_sound_channels,
@@ -1548,6 +1573,8 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_bank_data,
     g_retraces_since_frame,
     g_texture_tables,
+    g_laps_left_announced,
+    g_final_stretch,
     g_recording_list,
     g_pace_level,
     g_countdown_number,
@@ -1555,13 +1582,16 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_group_chain,
     g_model_variant_option,
     g_sim_enabled,
+    g_race_end_timer,
     g_sound_group_work,
     g_sound_res8_data,
     g_player_save_handles,
     g_sound_res7_data,
+    g_players_finished,
     g_input_lock_message,
     g_race_laps,
-    g_race_entry_count,
+    g_game_type4_end,
+    g_race_record_count,
     g_game_clock,
     g_rsp_task_done,
     g_rsp_task_done_buffer,
@@ -1598,6 +1628,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_countdown_image,
     g_rumble_queue_message,
     g_countdown_shown,
+    g_lap_length,
     g_race_difficulty,
     g_race_vehicle_count,
     g_race_clock,
@@ -1682,6 +1713,8 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_page_descs,
     g_sound_page_close,
     g_sound_page_object_colour,
+    g_vehicle_finish_elapsed,
+    g_vehicle_finished_flags,
     g_options_page_objects,
     g_options_page_3d,
     g_options_page_3d_first,
