@@ -222,8 +222,10 @@
 #include "game/vehicle_simulation/finish_order.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "game/vehicle_simulation/lap_progress.h"
+#include "game/vehicle_simulation/player_controls.h"
 #include "game/vehicle_simulation/race_end.h"
 #include "game/vehicle_simulation/retrace_thread.h"
+#include "game/vehicle_simulation/simulation_step.h"
 #include "game/vehicle_simulation/sound_sequence_posting.h"
 #include "game/world/controller_missing_message.h"
 #include "game/world/deferred_text_replay.h"
@@ -333,6 +335,8 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     sound_sequence_posting_rows(),
                     finish_order_rows(),
                     race_end_rows(),
+                    simulation_step_rows(),
+                    player_controls_rows(),
                     pool_list_rows(),
                     object_list_rows(),
                     resource_loader_rows(),

@@ -3,7 +3,8 @@
 // for the screen position page's set-up (it builds none of the page's items: it loads the shifts
 // from the settings, puts the cursor on an enabled entry and marks the page ready, so the page
 // works and can be left), and for the route loaders the race settings screen's course outlines read
-// (no path: the outlines are left out). The query answers as the real routine does: under the sound
+// (no path: the outlines are left out), and for the stunt record reset and the reset of a
+// vehicle to the track that a granted reset request calls (nothing is reset). The query answers as the real routine does: under the sound
 // lock, 1 for a sound asked for or waiting, whether its channel still plays for a sound with a
 // voice, and 0 for a stopped sound or a handle that names none.
 #include <cstdint>
@@ -73,6 +74,8 @@ void no_path_points(std::uint8_t* rdram, runtime::GuestCpuContext*) {
 void first_route_point(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
 
 constexpr runtime::GuestFunctionRow kRaceSupportStandInRows[] = {
+    {routine::vehicle_event_record_reset, nothing, 0},
+    {routine::vehicle_reset_to_track, nothing, 0},
     {routine::race_assets_release, nothing, 0},
     {routine::route_measure, first_route_point, 0},
     {routine::screen_adjust_setup, screen_adjust_setup, 0},

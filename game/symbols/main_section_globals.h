@@ -425,6 +425,8 @@ inline constexpr std::uint32_t kItemCounterFormat = 0x80120E2Cu;
 
 // The default object name (11 bytes of the game's data).
 inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
+// s16 table, three a row: how many computer vehicles each tick steps; -1 ends a row.
+inline constexpr std::uint32_t g_cpu_schedule = 0x80120E74u;
 // The message pages' title format (the controller number) and the separators of their texts.
 inline constexpr std::uint32_t kOptionsHeaderNumberedFormat = 0x80121004u;
 inline constexpr std::uint32_t kOptionsPageImageNames =
@@ -582,6 +584,18 @@ inline constexpr std::uint32_t kPlayerDrumHiddenLower = 0x80124840u;  // float
 inline constexpr std::uint32_t kPlayerDrumHighlight = 0x80124844u;    // float
 // Game data: the pace factors' largest rise, full-rise distance, old and target weights.
 inline constexpr std::uint32_t kPaceTuning = 0x80124310u;
+inline constexpr std::uint32_t kClutchThrottleThreshold = 0x80124484u;  // float
+inline constexpr std::uint32_t kClutchBrakeThreshold = 0x80124488u;     // float
+inline constexpr std::uint32_t kClutchBrakeFade = 0x8012448Cu;          // float, clutch per readout unit below 5000
+// Control streams recorded at another tick length: the longer one skips a tick in six, the
+// shorter plays two records on a tick in five.
+inline constexpr std::uint32_t kRecordedTickLengthLong = 0x80124490u;   // float, seconds
+inline constexpr std::uint32_t kRecordedTickLengthShort = 0x80124494u;  // float, seconds
+// Linear steering: below the first float the stick reads x + the second, above the third x - the
+// second, between them 0.
+inline constexpr std::uint32_t kSteeringDeadZone = 0x80124498u;
+inline constexpr std::uint32_t kSteeringHysteresis = 0x801244A4u;   // floats: rise above, fall below
+inline constexpr std::uint32_t kBrakeStickThreshold = 0x801244ACu;  // float
 inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
 
 inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
@@ -665,7 +679,8 @@ inline constexpr GuestGlobal g_best_recording_records{0x8013FEC4u, 4, "g_best_re
 
 inline constexpr GuestGlobal g_text_bank_requested{0x8013FEC8u, 2, "g_text_bank_requested"};  // s16
 inline constexpr GuestGlobal g_best_recordings_count{0x8013FECAu, 1, "g_best_recordings_count"};
-inline constexpr GuestGlobal g_parts_not_wanted{0x8013FECBu, 1, "g_parts_not_wanted"};
+inline constexpr GuestGlobal g_controls_frozen{0x8013FECBu, 1, "g_controls_frozen"};
+inline constexpr const GuestGlobal& g_parts_not_wanted = g_controls_frozen;  // the part effects' name
 inline constexpr GuestGlobal g_cheat_switch_1{0x8013FECCu, 1, "g_cheat_switch_1"};
 inline constexpr GuestGlobal g_cheat_switch_2{0x8013FECDu, 1, "g_cheat_switch_2"};
 inline constexpr GuestGlobal g_input_buttons{0x8013FED0u, 16, "g_input_buttons"};
@@ -995,7 +1010,8 @@ inline constexpr GuestGlobal g_options_page_row_speed{0x80152740u, 4, "g_options
 inline constexpr GuestGlobal g_race_record_count{0x80152744u, 1, "g_race_record_count"};                    // s8
 inline constexpr const GuestGlobal& g_race_entry_count = g_race_record_count;  // the race flow's name
 
-inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};  // float, seconds
+inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};                // float, seconds
+inline constexpr GuestGlobal g_cpu_vehicle_count{0x8015274Cu, 2, "g_cpu_vehicle_count"};  // s16
 inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
 inline constexpr GuestGlobal g_rsp_task_done_buffer{0x8015276Cu, 4, "g_rsp_task_done_buffer"};
 inline constexpr GuestGlobal g_heap_lock{0x80152770u, 24, "g_heap_lock"};
@@ -1004,17 +1020,25 @@ inline constexpr GuestGlobal g_heap_lock_message{0x801527A0u, 4, "g_heap_lock_me
 inline constexpr GuestGlobal g_retrace_callback_messages{0x801527A8u, 32, "g_retrace_callback_messages"};
 inline constexpr GuestGlobal g_heap_list{0x801527C8u, 4, "g_heap_list"};
 inline constexpr GuestGlobal g_controller_io_lock_message{0x801527E4u, 4, "g_controller_io_lock_message"};
+// The vehicle index (s16) of each computer vehicle still racing.
+inline constexpr GuestGlobal g_cpu_vehicle_list{0x80152808u, 6 * 2, "g_cpu_vehicle_list"};
 inline constexpr GuestGlobal g_vehicle_records{0x80152818u, 5712, "g_vehicle_records"};
 inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_queue"};
+inline constexpr GuestGlobal g_cpu_schedule_row{0x80153E84u, 2, "g_cpu_schedule_row"};  // s16
 inline constexpr GuestGlobal g_model_entries{0x80153E88u, 13 * 8, "g_model_entries"};
 inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
+inline constexpr GuestGlobal g_cpu_schedule_base_row{0x80153F08u, 2, "g_cpu_schedule_base_row"};  // s16
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
 inline constexpr GuestGlobal g_track_data{0x80153F20u, 4, "g_track_data"};  // data address the route loaders read
+inline constexpr GuestGlobal g_cpu_schedule_col{0x80153F24u, 2, "g_cpu_schedule_col"};  // s16
+inline constexpr GuestGlobal g_cpu_step_cursor{0x80153F40u, 2, "g_cpu_step_cursor"};    // s16
 
 inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
-inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};                // float
-inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};          // s16
-inline constexpr GuestGlobal g_race_player_count{0x80153FD2u, 2, "g_race_player_count"};              // s16
+inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};          // float
+inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};    // s16
+inline constexpr GuestGlobal g_player_vehicle_count{0x80153FD2u, 2, "g_player_vehicle_count"};  // s16
+// g_race_player_count: the earlier name of g_player_vehicle_count.
+inline constexpr const GuestGlobal& g_race_player_count = g_player_vehicle_count;
 inline constexpr GuestGlobal g_control_pages{0x80153FD8u, 4 * 88, "g_control_pages"};                 // 88 a port
 inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};          // s16
 inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};                  // s8
@@ -1145,6 +1169,8 @@ inline constexpr GuestGlobal g_viewport_layout{0x8017A63Cu, 1, "g_viewport_layou
 inline constexpr GuestGlobal g_default_heap{0x8017A640u, 36, "g_default_heap"};
 
 inline constexpr GuestGlobal kMainSectionGlobals[] = {
+    g_cpu_schedule_col,
+    g_cpu_step_cursor,
     g_sound_effects_enabled,
     g_vehicle_sounds_started,
     g_vehicle_sound_parity,
@@ -1348,7 +1374,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_best_recording_records,
     g_text_bank_requested,
     g_best_recordings_count,
-    g_parts_not_wanted,
+    g_controls_frozen,
     g_cheat_switch_1,
     g_cheat_switch_2,
     g_input_buttons,
@@ -1593,6 +1619,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_game_type4_end,
     g_race_record_count,
     g_game_clock,
+    g_cpu_vehicle_count,
     g_rsp_task_done,
     g_rsp_task_done_buffer,
     g_heap_lock,
@@ -1601,15 +1628,18 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_retrace_callback_messages,
     g_heap_list,
     g_controller_io_lock_message,
+    g_cpu_vehicle_list,
     g_vehicle_records,
     g_chunk_dma_queue,
+    g_cpu_schedule_row,
     g_model_entries,
     g_chunk_dma_queue_message,
+    g_cpu_schedule_base_row,
     g_chunk_dma_request,
     g_text_queue_color,
     g_text_queue_alpha,
     g_text_queue_cursor_x,
-    g_race_player_count,
+    g_player_vehicle_count,
     g_control_pages,
     g_text_queue_cursor_y,
     g_text_queue_font,

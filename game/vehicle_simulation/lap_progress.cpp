@@ -109,13 +109,14 @@ void announce(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t v, std::u
 // Float to unsigned as the console's compiled code does it: values from 2^31 up are converted
 // after taking 2^31 off and get the top bit back.
 std::uint32_t truncate_unsigned(float value) {
-    constexpr float kTwo31 = 2147483648.0f;
+    constexpr std::uint32_t kTopBit = 1u << 31;
+    constexpr auto kTwo31 = static_cast<float>(kTopBit);
     if (value < kTwo31) {
         return static_cast<std::uint32_t>(runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero));
     }
     return static_cast<std::uint32_t>(
                runtime::guest_convert_to_s32(value - kTwo31, runtime::GuestRoundingMode::TowardZero)) |
-           0x80000000u;
+           kTopBit;
 }
 
 }  // namespace

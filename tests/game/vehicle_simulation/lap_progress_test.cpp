@@ -20,6 +20,7 @@
 #include "game/vehicle_simulation/finish_order.h"
 #include "game/vehicle_simulation/lap_progress.h"
 #include "game/vehicle_simulation/sound_sequence_posting.h"
+#include "tests/game/vehicle_simulation/signed_writes.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
 
@@ -45,10 +46,6 @@ constexpr std::int16_t kRecords = 4;
 constexpr float kBestLapStart = 999.0f;
 // The sequence nodes of the test, in free guest memory.
 constexpr std::uint32_t kSequenceNodes = 0x80600000u;
-
-void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {
-    runtime::write_u16(rdram, address, static_cast<std::uint16_t>(value));
-}
 
 class LapProgress : public ::testing::Test {
 protected:
