@@ -256,13 +256,19 @@
 #include "game/vehicle_simulation/crash_check.h"
 #include "game/vehicle_simulation/drivetrain.h"
 #include "game/vehicle_simulation/force_sums.h"
+#include "game/vehicle_simulation/finish_order.h"
 #include "game/vehicle_simulation/heap_management.h"
+#include "game/vehicle_simulation/lap_progress.h"
+#include "game/vehicle_simulation/player_controls.h"
+#include "game/vehicle_simulation/race_end.h"
 #include "game/vehicle_simulation/retrace_thread.h"
 #include "game/vehicle_simulation/vehicle_dynamics.h"
 #include "game/vehicle_simulation/vehicle_handling.h"
 #include "game/vehicle_simulation/vehicle_step_sequence.h"
 #include "game/vehicle_simulation/vehicle_wheel_flags.h"
 #include "game/vehicle_simulation/wheel_stage.h"
+#include "game/vehicle_simulation/simulation_step.h"
+#include "game/vehicle_simulation/sound_sequence_posting.h"
 #include "game/world/controller_missing_message.h"
 #include "game/world/course_objects.h"
 #include "game/world/deferred_text_replay.h"
@@ -384,6 +390,12 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     drivetrain_rows(),
                     vehicle_step_sequence_rows(),
                     vehicle_wheel_flag_rows(),
+                    lap_progress_rows(),
+                    sound_sequence_posting_rows(),
+                    finish_order_rows(),
+                    race_end_rows(),
+                    simulation_step_rows(),
+                    player_controls_rows(),
                     pool_list_rows(),
                     object_list_rows(),
                     resource_loader_rows(),

@@ -2,8 +2,7 @@
 // translated yet: the race support's per-frame set-ups, the vehicles' set-up, grid places,
 // respawns, object spawn and model choices, the track data load and the track objects, the
 // cameras, the vehicles' blinking, the HUD set-up and the end-of-race results. The track data
-// is there at once; every player is ready and the end check agrees at once, so a race that is
-// over moves on to its end phase; everything else does nothing.
+// is there at once and every player is ready at once; everything else does nothing.
 #include <array>
 
 #include "game/stand_ins/stand_ins.h"
@@ -22,7 +21,7 @@ void agrees(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(
 // race_assets_load: v0 1, the track data is there.
 void loaded(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
 
-constexpr std::array<runtime::GuestFunctionRow, 16> kRacePhaseStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 15> kRacePhaseStandInRows{{
     {routine::race_vehicle_models_setup, nothing, 0},
     {routine::race_assets_load, loaded, 0},
     {routine::track_objects_spawn, nothing, 0},
@@ -37,7 +36,6 @@ constexpr std::array<runtime::GuestFunctionRow, 16> kRacePhaseStandInRows{{
     {routine::vehicle_model_select, nothing, 0},
     {routine::race_setup_1, nothing, 0},
     {routine::vehicle_ready_test, agrees, 0},
-    {routine::race_end_check, agrees, 0},
     {routine::billboard_render, nothing, 0},
 }};
 

@@ -30,8 +30,8 @@ runtime::GuestFunctionRows race_support_stand_in_rows();
 // display runs; rows of the second overlay.
 runtime::GuestFunctionRows gametype_overlay_stand_in_rows();
 
-// Vehicle simulation (vehicle_simulation_stand_ins.cpp): the simulation step.
-void simulation_step(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// Vehicle simulation (vehicle_simulation_stand_ins.cpp): the per-vehicle step, the players'
+// controls and playback, vehicle contacts and the pose publishing.
 runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();
 
 // The vehicle set-up screen's neighbours (vehicle_setup_stand_ins.cpp): the validity tables'

@@ -73,12 +73,14 @@ inline constexpr GuestGlobal g_vehicle_finished_flags{0x80110680u, 6,
                                                       "g_vehicle_finished_flags"};  // u8 per vehicle: 1 once finished
 // The same six bytes as the race set-up clears them, one per vehicle's camera.
 inline constexpr const GuestGlobal& g_view_camera_bytes = g_vehicle_finished_flags;
+// Per vehicle: the frame clock at its finish (float), and 1 once it has finished.
+inline constexpr GuestGlobal g_vehicle_finish_elapsed{0x80110668u, 6 * 4, "g_vehicle_finish_elapsed"};
 // The body's height factor per value of the frame scale cheat (value 0: unscaled).
-inline constexpr std::uint32_t kFrameScaleFactors = 0x801106C0u;
-
 inline constexpr GuestGlobal g_view_camera_values{0x801106B4u, 16, "g_view_camera_values"};
-inline constexpr std::uint32_t kWheelData = 0x80110D08u;     // word per model: the model's wheel data
-inline constexpr std::uint32_t kUnlockNamesB = 0x80110D70u;  // 13 name addresses
+inline constexpr std::uint32_t kFrameScaleFactors = 0x801106C0u;
+inline constexpr std::uint32_t kWheelData = 0x80110D08u;        // word per model: the model's wheel data
+inline constexpr std::uint32_t kModelEntryNames = 0x80110D3Cu;  // name address per entry
+inline constexpr std::uint32_t kUnlockNamesB = 0x80110D70u;     // 13 name addresses
 inline constexpr std::uint32_t kBrakeFactors = 0x80110DA4u;
 inline constexpr std::uint32_t kBaseMasses = 0x80110DD8u;
 inline constexpr std::uint32_t kBaseContactMasses = 0x80110E0Cu;
@@ -86,8 +88,6 @@ inline constexpr std::uint32_t kBaseImpactThresholds = 0x80110E44u;
 inline constexpr std::uint32_t kItemOneValues = 0x80110E78u;  // the vehicle set-up's item 1: 5 rows x 13
 inline constexpr std::uint32_t kGearRatios = 0x80110EBCu;
 inline constexpr std::uint32_t kRearDriveGrip = 0x80110F80u;
-
-inline constexpr std::uint32_t kModelEntryNames = 0x80110D3Cu;     // name address per entry
 inline constexpr std::uint32_t kRowDefaultsColumn0 = 0x8011103Cu;  // the save rows' defaults: a byte per row
 inline constexpr std::uint32_t kRowDefaultsColumn1 = 0x80111080u;
 inline constexpr std::uint32_t kTorqueScales = 0x801110C4u;
@@ -478,6 +478,8 @@ inline constexpr std::uint32_t kTyreEffectSecondMasks = 0x80120EBCu;
 inline constexpr std::uint32_t kSurfaceOneMasks = 0x80120ECCu;
 inline constexpr std::uint32_t kTyreEffectFirstMasks = 0x80120EDCu;
 inline constexpr std::uint32_t kTyreEffectCurves = 0x80120EECu;
+// s16 table, three a row: how many computer vehicles each tick steps; -1 ends a row.
+inline constexpr std::uint32_t g_cpu_schedule = 0x80120E74u;
 // The message pages' title format (the controller number) and the separators of their texts.
 inline constexpr std::uint32_t kOptionsHeaderNumberedFormat = 0x80121004u;
 inline constexpr std::uint32_t kOptionsPageImageNames =
@@ -645,8 +647,9 @@ inline constexpr std::uint32_t kStartStepLength = 0x80124160u;
 inline constexpr std::uint32_t kStartDynamicsValue = 0x80124164u;
 inline constexpr std::uint32_t kScaledBodyDiagonal = 0x80124168u;
 inline constexpr std::uint32_t kResetReadoutFactors = 0x8012416Cu;
-inline constexpr std::uint32_t kRaceLevelFade = 0x801241A8u;    // float, seconds
-inline constexpr std::uint32_t kPlayerNodesFade = 0x801241ACu;  // float, seconds
+inline constexpr std::uint32_t kRetiredOrderBase = 0x80124178u;  // float added to a retired vehicle's ordering value
+inline constexpr std::uint32_t kRaceLevelFade = 0x801241A8u;     // float, seconds
+inline constexpr std::uint32_t kPlayerNodesFade = 0x801241ACu;   // float, seconds
 inline constexpr std::uint32_t kSoundPageObjectFloats =
     0x801241B0u;  // tilt threshold, rate, maximum, spin, static tilt, y, x, x
 inline constexpr std::uint32_t kSoundPageFades =
@@ -705,6 +708,18 @@ inline constexpr std::uint32_t kHeldBrakes = 0x801243F0u;
 inline constexpr std::uint32_t kFullBrakeThreshold = 0x801243F8u;
 inline constexpr std::uint32_t kBrakeRampSlope = 0x801243FCu;
 inline constexpr std::uint32_t kStepReadoutFactors = 0x80124400u;
+inline constexpr std::uint32_t kClutchThrottleThreshold = 0x80124484u;  // float
+inline constexpr std::uint32_t kClutchBrakeThreshold = 0x80124488u;     // float
+inline constexpr std::uint32_t kClutchBrakeFade = 0x8012448Cu;          // float, clutch per readout unit below 5000
+// Control streams recorded at another tick length: the longer one skips a tick in six, the
+// shorter plays two records on a tick in five.
+inline constexpr std::uint32_t kRecordedTickLengthLong = 0x80124490u;   // float, seconds
+inline constexpr std::uint32_t kRecordedTickLengthShort = 0x80124494u;  // float, seconds
+// Linear steering: below the first float the stick reads x + the second, above the third x - the
+// second, between them 0.
+inline constexpr std::uint32_t kSteeringDeadZone = 0x80124498u;
+inline constexpr std::uint32_t kSteeringHysteresis = 0x801244A4u;   // floats: rise above, fall below
+inline constexpr std::uint32_t kBrakeStickThreshold = 0x801244ACu;  // float
 inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
 
 inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
@@ -799,7 +814,8 @@ inline constexpr GuestGlobal g_best_recording_records{0x8013FEC4u, 4, "g_best_re
 inline constexpr GuestGlobal g_text_bank_requested{0x8013FEC8u, 2, "g_text_bank_requested"};  // s16
 inline constexpr GuestGlobal g_best_recordings_count{0x8013FECAu, 1, "g_best_recordings_count"};
 // Also known as g_race_over: the race end condition is met.
-inline constexpr GuestGlobal g_parts_not_wanted{0x8013FECBu, 1, "g_parts_not_wanted"};
+inline constexpr GuestGlobal g_controls_frozen{0x8013FECBu, 1, "g_controls_frozen"};
+inline constexpr const GuestGlobal& g_parts_not_wanted = g_controls_frozen;  // the part effects' name
 inline constexpr GuestGlobal g_cheat_switch_1{0x8013FECCu, 1, "g_cheat_switch_1"};
 inline constexpr GuestGlobal g_cheat_switch_2{0x8013FECDu, 1, "g_cheat_switch_2"};
 inline constexpr GuestGlobal g_input_buttons{0x8013FED0u, 16, "g_input_buttons"};
@@ -874,12 +890,15 @@ inline constexpr GuestGlobal g_progress_snapshot_2{0x801426F0u, 52, "g_progress_
 inline constexpr GuestGlobal g_cpu_entrant_request{0x80142724u, 2, "g_cpu_entrant_request"};
 inline constexpr GuestGlobal g_wind_x{0x80142726u, 1, "g_wind_x"};
 inline constexpr GuestGlobal g_sound_lock{0x80142728u, 24, "g_sound_lock"};
+inline constexpr GuestGlobal g_lap_display_timers{0x80142740u, 4 * 4, "g_lap_display_timers"};  // float per player
 inline constexpr GuestGlobal g_progress_snapshot_3{0x80142750u, 16, "g_progress_snapshot_3"};
-inline constexpr GuestGlobal g_race_skip_ready_test{0x80142760u, 1, "g_race_skip_ready_test"};
 inline constexpr GuestGlobal g_race_setting_factor{0x80142764u, 4, "g_race_setting_factor"};
 // The same float as the vehicle physics reads it: the race world's gravity.
 inline constexpr const GuestGlobal& g_gravity = g_race_setting_factor;
+inline constexpr GuestGlobal g_reset_eliminates{0x80142760u, 1, "g_reset_eliminates"};
+inline constexpr const GuestGlobal& g_race_skip_ready_test = g_reset_eliminates;  // the name the settings gave it
 inline constexpr GuestGlobal g_sound_lock_message{0x80142768u, 4, "g_sound_lock_message"};
+inline constexpr GuestGlobal g_lap_splits{0x80142770u, 4 * 4, "g_lap_splits"};  // float per player
 inline constexpr GuestGlobal g_progress_snapshot_4{0x80142780u, 32, "g_progress_snapshot_4"};
 inline constexpr std::uint32_t kFogColorByte = 0x801427A0u;
 inline constexpr GuestGlobal g_cheat_vehicle_scale{0x801427A1u, 1, "g_cheat_vehicle_scale"};
@@ -896,6 +915,7 @@ inline constexpr std::uint32_t kShapeBurstKind = 0x80142958u;
 inline constexpr std::uint32_t kShapeBurstFirst = 0x8014295Au;
 inline constexpr std::uint32_t kShapeBurstSecond = 0x80142962u;
 inline constexpr GuestGlobal g_cheat_body_handle{0x80142998u, 2, "g_cheat_body_handle"};
+inline constexpr GuestGlobal g_lap_line_clocks{0x80142AC8u, 4 * 4, "g_lap_line_clocks"};  // float per player
 
 inline constexpr GuestGlobal g_progress_snapshot_5{0x80142AD8u, 36, "g_progress_snapshot_5"};
 inline constexpr GuestGlobal g_frame_counter{0x80142AFCu, 4, "g_frame_counter"};  // s32
@@ -920,11 +940,15 @@ inline constexpr GuestGlobal g_race_assets_direct{0x80143A10u, 1, "g_race_assets
 inline constexpr GuestGlobal g_name_entry_names{0x80143A50u, 52, "g_name_entry_names"};  // 13 bytes per player
 inline constexpr GuestGlobal g_path_visited{0x80143A88u, 24 * 4,
                                             "g_path_visited"};  // s32 node per search depth, -1 = main path
+inline constexpr GuestGlobal g_lap_clock_digits{0x80143AC8u, 4 * 8, "g_lap_clock_digits"};  // 8 codes per player
 inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_start_cmds"};
 inline constexpr GuestGlobal g_sound_drop_cmds{0x80143CF0u, 128 * 4, "g_sound_drop_cmds"};
 
 inline constexpr GuestGlobal g_code_text{0x80143EF0u, 24, "g_code_text"};
 inline constexpr GuestGlobal g_race_lap_target_reached{0x80143F10u, 4, "g_race_lap_target_reached"};
+// Non-zero allows the timed end of a multi-player elimination race.
+// The same word as the race end test reads it: non-zero allows the timed end of a multi-player elimination race.
+inline constexpr const GuestGlobal& g_timed_end_enabled = g_race_lap_target_reached;
 // Race support: the switch that lets the wheel effects of every kind run.
 inline constexpr GuestGlobal g_effects_switch{0x80143F14u, 1, "g_effects_switch"};
 
@@ -944,8 +968,9 @@ inline constexpr GuestGlobal g_race_ticks{0x80143FF4u, 4, "g_race_ticks"};      
 inline constexpr GuestGlobal g_sound_free_list{0x80143FF8u, 16, "g_sound_free_list"};
 inline constexpr GuestGlobal g_pak_error_callback{0x80144008u, 4, "g_pak_error_callback"};
 inline constexpr GuestGlobal g_name_entry_cursor{0x80144010u, 8, "g_name_entry_cursor"};  // s16 per player
-inline constexpr GuestGlobal g_vehicle_laps_done{0x80144018u, 6, "g_vehicle_laps_done"};  // a byte per vehicle
-inline constexpr std::uint32_t kPakCheckClock = 0x8014401Cu;  // float: race clock of the last pak check
+inline constexpr GuestGlobal g_lap_counts{0x80144018u, 6, "g_lap_counts"};                // a byte per vehicle
+inline constexpr std::uint32_t kPakCheckClock = 0x8014401Cu;             // float: race clock of the last pak check
+inline constexpr const GuestGlobal& g_vehicle_laps_done = g_lap_counts;  // the name the results screen gave it
 inline constexpr GuestGlobal g_sound_voiced_list{0x80144020u, 16, "g_sound_voiced_list"};
 
 // Game system services: the four Controller Pak port records. The pak service
@@ -1130,11 +1155,13 @@ inline constexpr GuestGlobal g_route_table_data{
     0x80151CE8u, 812, "g_route_table_data"};  // RouteTable: 12-byte header, ten 80-byte records
 inline constexpr std::uint32_t kRouteTable =
     g_route_table_data.address;  // s16 current record at +2, 80-byte records from +12
+inline constexpr GuestGlobal g_laps_left_announced{0x80152014u, 1, "g_laps_left_announced"};  // s8
+// The same byte as the lap bookkeeping reads it.
+inline constexpr const GuestGlobal& g_race_laps_byte = g_laps_left_announced;
+inline constexpr GuestGlobal g_final_stretch{0x80152015u, 1, "g_final_stretch"};
+inline constexpr GuestGlobal g_lead_sound_time{0x80152018u, 4, "g_lead_sound_time"};
 inline constexpr GuestGlobal g_track_vertices{
     0x8015201Cu, 4, "g_track_vertices"};  // address of the 8-byte track points (also g_track_points)
-
-inline constexpr GuestGlobal g_race_laps_byte{0x80152014u, 1, "g_race_laps_byte"};
-inline constexpr GuestGlobal g_lead_sound_time{0x80152018u, 4, "g_lead_sound_time"};
 inline constexpr GuestGlobal g_recording_list{0x80152020u, 16, "g_recording_list"};  // key at link record +4
 inline constexpr GuestGlobal g_pace_level{0x80152030u, 1, "g_pace_level"};
 inline constexpr GuestGlobal g_player_leading{0x80152031u, 1, "g_player_leading"};
@@ -1171,12 +1198,18 @@ inline constexpr GuestGlobal g_type4_end_flag{0x80152738u, 4,
                                               "g_type4_end_flag"};  // s32: 1 once game type 4's end delay has run out
 // The same word as the race set-up clears it.
 inline constexpr const GuestGlobal& g_type4_word_b = g_type4_end_flag;
+// Game type 4's end flag (s32); the race end test reads its low half.
+// The same flag as the race end test reads its low half.
+inline constexpr const GuestGlobal& g_game_type4_end = g_type4_end_flag;
 inline constexpr GuestGlobal g_options_page_pointer_speed{0x8015273Cu, 4, "g_options_page_pointer_speed"};  // float
 inline constexpr GuestGlobal g_options_page_row_speed{0x80152740u, 4, "g_options_page_row_speed"};          // float
-inline constexpr GuestGlobal g_race_entry_count{0x80152744u, 1, "g_race_entry_count"};                      // s8
+inline constexpr GuestGlobal g_race_record_count{0x80152744u, 1, "g_race_record_count"};                    // s8
+inline constexpr const GuestGlobal& g_race_entry_count = g_race_record_count;  // the race flow's name
 
 inline constexpr GuestGlobal g_game_clock{0x80152748u, 4, "g_game_clock"};  // float, seconds
 inline constexpr GuestGlobal g_vehicle_list_b_count{0x8015274Cu, 2, "g_vehicle_list_b_count"};
+// The same count as the simulation step's schedule reads it: computer vehicles still racing.
+inline constexpr const GuestGlobal& g_cpu_vehicle_count = g_vehicle_list_b_count;
 inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
 inline constexpr GuestGlobal g_vehicle_list_a_count{0x80152768u, 2, "g_vehicle_list_a_count"};
 inline constexpr GuestGlobal g_rsp_task_done_buffer{0x8015276Cu, 4, "g_rsp_task_done_buffer"};
@@ -1195,24 +1228,19 @@ inline constexpr GuestGlobal g_vehicle_records{0x80152818u, 5712, "g_vehicle_rec
 inline constexpr GuestGlobal g_chunk_dma_queue{0x80153E68u, 24, "g_chunk_dma_queue"};
 inline constexpr GuestGlobal g_path_nodes_source{0x80153E80u, 4,
                                                  "g_path_nodes_source"};  // 0 when the track has no path nodes
-inline constexpr std::uint32_t kSimHalfwordA = 0x80153E84u;               // s16
 inline constexpr GuestGlobal g_model_entries{0x80153E88u, 13 * 8, "g_model_entries"};
 inline constexpr GuestGlobal g_chunk_dma_queue_message{0x80153EF0u, 4, "g_chunk_dma_queue_message"};
 inline constexpr GuestGlobal g_route_list_nodes{0x80153EF8u, 16,
                                                 "g_route_list_nodes"};  // first RouteNode per driving route
-inline constexpr std::uint32_t kSimHalfwordB = 0x80153F08u;             // s16
 inline constexpr GuestGlobal g_chunk_dma_request{0x80153F10u, 16, "g_chunk_dma_request"};
 inline constexpr GuestGlobal g_route_data_source{0x80153F20u, 4,
                                                  "g_route_data_source"};  // the route block the route loaders read
-inline constexpr std::uint32_t kSimHalfwordC = 0x80153F24u;               // s16
 inline constexpr GuestGlobal g_driver_steer{0x80153F28u, 24, "g_driver_steer"};  // float per vehicle
-inline constexpr std::uint32_t kSimHalfwordD = 0x80153F40u;                      // s16
 inline constexpr GuestGlobal g_driver_brake{0x80153F48u, 24, "g_driver_brake"};  // float per vehicle
 inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
 inline constexpr GuestGlobal g_driver_throttle{0x80153F68u, 24, "g_driver_throttle"};         // float per vehicle
 inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};        // float
 inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};  // s16
-inline constexpr GuestGlobal g_race_player_count{0x80153FD2u, 2, "g_race_player_count"};      // s16
 inline constexpr GuestGlobal g_control_pages{0x80153FD8u, 4 * 88, "g_control_pages"};         // 88 a port
 inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};  // s16
 inline constexpr GuestGlobal g_route_choice_turn{0x80154182u, 2, "g_route_choice_turn"};      // s16, -1 nobody yet
@@ -1220,6 +1248,19 @@ inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_fon
 inline constexpr GuestGlobal g_camera_fov{0x80154188u, 4, "g_camera_fov"};                    // float, degrees
 inline constexpr GuestGlobal g_player_page_state{0x8015418Cu, 4, "g_player_page_state"};      // u8 per view
 inline constexpr GuestGlobal g_route_choice_time{0x80154190u, 4, "g_route_choice_time"};      // float, race clock
+// The vehicle index (s16) of each computer vehicle still racing.
+// The same list as the simulation step's schedule reads it: the vehicle index (s16) of each computer vehicle still racing.
+inline constexpr const GuestGlobal& g_cpu_vehicle_list = g_vehicle_list_b;
+inline constexpr GuestGlobal g_cpu_schedule_row{0x80153E84u, 2, "g_cpu_schedule_row"};            // s16
+inline constexpr GuestGlobal g_cpu_schedule_base_row{0x80153F08u, 2, "g_cpu_schedule_base_row"};  // s16
+// The same word as the simulation step reads it.
+inline constexpr const GuestGlobal& g_track_data = g_route_data_source;
+inline constexpr GuestGlobal g_cpu_schedule_col{0x80153F24u, 2, "g_cpu_schedule_col"};  // s16
+inline constexpr GuestGlobal g_cpu_step_cursor{0x80153F40u, 2, "g_cpu_step_cursor"};    // s16
+
+inline constexpr GuestGlobal g_player_vehicle_count{0x80153FD2u, 2, "g_player_vehicle_count"};  // s16
+// g_race_player_count: the earlier name of g_player_vehicle_count.
+inline constexpr const GuestGlobal& g_race_player_count = g_player_vehicle_count;
 inline constexpr GuestGlobal g_text_queue_line_spacing{0x80154194u, 1, "g_text_queue_line_spacing"};  // s8
 inline constexpr GuestGlobal g_race_hud_descs{0x80154198u, 4, "g_race_hud_descs"};
 inline constexpr GuestGlobal g_text_queue_char_spacing{0x8015419Cu, 1, "g_text_queue_char_spacing"};  // s8
@@ -1412,6 +1453,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_page_column_x,
     g_sound_page_object_colour,
     g_vehicle_finished_flags,
+    g_vehicle_finish_elapsed,
     g_view_camera_values,
     g_control_code_words,
     g_controller_io_lock_created,
@@ -1622,7 +1664,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_best_recording_records,
     g_text_bank_requested,
     g_best_recordings_count,
-    g_parts_not_wanted,
+    g_controls_frozen,
     g_cheat_switch_1,
     g_cheat_switch_2,
     g_input_buttons,
@@ -1682,15 +1724,18 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_cpu_entrant_request,
     g_wind_x,
     g_sound_lock,
+    g_lap_display_timers,
     g_progress_snapshot_3,
-    g_race_skip_ready_test,
     g_race_setting_factor,
+    g_reset_eliminates,
     g_sound_lock_message,
+    g_lap_splits,
     g_progress_snapshot_4,
     g_cheat_vehicle_scale,
     g_sound_cmd_queue,
     g_object_handle_table,
     g_cheat_body_handle,
+    g_lap_line_clocks,
     g_progress_snapshot_5,
     g_frame_counter,
     g_invulnerable_players,
@@ -1709,6 +1754,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_race_assets_direct,
     g_name_entry_names,
     g_path_visited,
+    g_lap_clock_digits,
     g_sound_start_cmds,
     g_sound_drop_cmds,
     g_code_text,
@@ -1725,7 +1771,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_free_list,
     g_pak_error_callback,
     g_name_entry_cursor,
-    g_vehicle_laps_done,
+    g_lap_counts,
     g_sound_voiced_list,
     g_pak_ports,
     g_sound_channels,
@@ -1866,9 +1912,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_retraces_since_frame,
     g_texture_tables,
     g_route_table_data,
-    g_track_vertices,
-    g_race_laps_byte,
+    g_laps_left_announced,
+    g_final_stretch,
     g_lead_sound_time,
+    g_track_vertices,
     g_recording_list,
     g_pace_level,
     g_player_leading,
@@ -1891,7 +1938,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_type4_end_flag,
     g_options_page_pointer_speed,
     g_options_page_row_speed,
-    g_race_entry_count,
+    g_race_record_count,
     g_game_clock,
     g_vehicle_list_b_count,
     g_rsp_task_done,
@@ -1922,7 +1969,6 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_driver_throttle,
     g_text_queue_alpha,
     g_text_queue_cursor_x,
-    g_race_player_count,
     g_control_pages,
     g_text_queue_cursor_y,
     g_route_choice_turn,
@@ -1930,6 +1976,11 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_camera_fov,
     g_player_page_state,
     g_route_choice_time,
+    g_cpu_schedule_row,
+    g_cpu_schedule_base_row,
+    g_cpu_schedule_col,
+    g_cpu_step_cursor,
+    g_player_vehicle_count,
     g_text_queue_line_spacing,
     g_race_hud_descs,
     g_text_queue_char_spacing,

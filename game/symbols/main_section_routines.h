@@ -631,7 +631,14 @@ inline constexpr std::uint32_t vehicle_mass_compute = 0x800D0B14u;
 inline constexpr std::uint32_t vehicle_handling_setup = 0x800D0BA0u;
 inline constexpr std::uint32_t vehicle_dynamics_init = 0x800D1004u;
 inline constexpr std::uint32_t vehicle_dynamics_reset = 0x800D11BCu;
+inline constexpr std::uint32_t sound_sequence_node_alloc = 0x800D18D8u;
+inline constexpr std::uint32_t sound_sequence_post = 0x800D197Cu;
+inline constexpr std::uint32_t race_positions_update = 0x800D1AB0u;
+inline constexpr std::uint32_t vehicle_finish_record = 0x800D1CE0u;
+inline constexpr std::uint32_t lap_time_record = 0x800D2054u;
 inline constexpr std::uint32_t float_to_digit_codes = 0x800D2128u;
+inline constexpr std::uint32_t lap_time_show = 0x800D2458u;
+inline constexpr std::uint32_t vehicle_checkpoint_update = 0x800D24C8u;
 inline constexpr std::uint32_t vehicle_pose_publish = 0x800D4DFCu;
 inline constexpr std::uint32_t vehicles_pose_update = 0x800D5050u;
 inline constexpr std::uint32_t lcg_next = 0x800D50E4u;
@@ -710,6 +717,7 @@ inline constexpr std::uint32_t control_message_run = 0x800DE20Cu;
 inline constexpr std::uint32_t game_state_defaults_init = 0x800DE45Cu;
 inline constexpr std::uint32_t vehicle_pace_update = 0x800DE860u;
 inline constexpr std::uint32_t emitter_vectors_set = 0x800DEBACu;
+inline constexpr std::uint32_t players_listener_update = 0x800DEC8Cu;
 inline constexpr std::uint32_t vehicle_impact_update = 0x800E0B20u;
 inline constexpr std::uint32_t vehicle_integrate = 0x800E114Cu;
 inline constexpr std::uint32_t vec3_scale_by_inertia = 0x800E1500u;
@@ -733,8 +741,13 @@ inline constexpr std::uint32_t gearbox_auto_shift = 0x800E31D4u;
 inline constexpr std::uint32_t vehicle_drivetrain_update = 0x800E32CCu;
 inline constexpr std::uint32_t vehicle_controls_apply = 0x800E3430u;
 inline constexpr std::uint32_t vehicle_step_run = 0x800E3724u;
-
 inline constexpr std::uint32_t vehicle_respawn = 0x800E543Cu;
+inline constexpr std::uint32_t vehicles_step = 0x800E56F8u;
+inline constexpr std::uint32_t vehicle_drive_factor_update = 0x800E5C9Cu;
+inline constexpr std::uint32_t vehicle_controls_playback = 0x800E5D64u;
+inline constexpr std::uint32_t player_stick_controls_update = 0x800E627Cu;
+inline constexpr std::uint32_t player_button_controls_update = 0x800E6460u;
+inline constexpr std::uint32_t players_controls_update = 0x800E681Cu;
 // The simulation's own step, reached by address so the step can be replaced on its own.
 inline constexpr std::uint32_t simulation_step = 0x800E6AF8u;
 

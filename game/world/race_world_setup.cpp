@@ -132,10 +132,10 @@ std::uint32_t restart(std::uint8_t* rdram, GuestCpuContext* ctx) {
         append_both(rdram, k);
     }
     const std::uint16_t listed = runtime::mem_u16(rdram, g_vehicle_list_b_count.address);
-    write_u16(rdram, kSimHalfwordA, listed);
-    write_u16(rdram, kSimHalfwordB, listed);
-    write_u16(rdram, kSimHalfwordC, 0xFFFF);
-    write_u16(rdram, kSimHalfwordD, 0);
+    write_u16(rdram, g_cpu_schedule_row.address, listed);
+    write_u16(rdram, g_cpu_schedule_base_row.address, listed);
+    write_u16(rdram, g_cpu_schedule_col.address, 0xFFFF);
+    write_u16(rdram, g_cpu_step_cursor.address, 0);
     call(rdram, ctx, routine::race_model_entries_setup);
     laps_byte(rdram);
     call(rdram, ctx, routine::race_factor_tables_reset);

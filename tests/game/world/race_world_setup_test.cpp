@@ -180,8 +180,8 @@ TEST_F(WorldSetUp, TheRestartPathPutsTheSameRaceBackAtOnce) {
     EXPECT_EQ(mem_u8(rdram(), game::g_model_entries.address + 8 * 3 + 7), 0);
     EXPECT_EQ(mem_u8(rdram(), game::vehicle_record(2) + game::vehicle::kFinished), 0);
     EXPECT_EQ(runtime::mem_u16(rdram(), game::g_vehicle_list_b_count.address), 4);
-    EXPECT_EQ(mem_s16(rdram(), game::kSimHalfwordA), 4);
-    EXPECT_EQ(mem_s16(rdram(), game::kSimHalfwordC), -1);
+    EXPECT_EQ(mem_s16(rdram(), game::g_cpu_schedule_row.address), 4);
+    EXPECT_EQ(mem_s16(rdram(), game::g_cpu_schedule_col.address), -1);
     EXPECT_EQ(mem_f32(rdram(), game::g_race_setting_factor.address), 1.5f);
     EXPECT_EQ(mem_u8(rdram(), game::g_world_setup_busy.address), 0);
 }
