@@ -17,7 +17,7 @@ static uint32_t bits(float f) {
     memcpy(&b, &f, 4);
     return b;
 }
-static void row_products(const float *v, const float *m, float *out) {
+static void row_products(const float* v, const float* m, float* out) {
     for (int i = 0; i < 3; ++i) out[i] = (v[0] * m[3 * i] + v[1] * m[3 * i + 1]) + v[2] * m[3 * i + 2];
 }
 
