@@ -32,11 +32,19 @@ inline constexpr std::uint32_t vehicle_race_record(std::uint32_t vehicle) {
     return g_vehicle_race_records.address + kVehicleRaceRecordSize * vehicle;
 }
 
-// ModelEntry (8 bytes, entry i for vehicle i): the fields the race reads.
+// ModelEntry (8 bytes, entry i for vehicle i): what each vehicle slot holds in the next race.
 namespace model_entry {
 inline constexpr std::uint32_t kSize = 8;
+inline constexpr std::uint32_t kTrack = 0x0;
+inline constexpr std::uint32_t kEntryNumber = 0x5;
+inline constexpr std::uint32_t kUsed = 0x6;          // 0xB0 used, 0 empty
+inline constexpr std::uint32_t kSelection = 0x7;     // 6 player, 0 computer-driven, 7 empty
 inline constexpr std::uint32_t kDriverSlot = 0x07;   // u8: 0 plain computer, 1..5 computer, 6+ player
 inline constexpr std::uint8_t kShownDriverSlot = 6;  // the vehicle whose lap times are shown and announced
+inline constexpr std::uint8_t kUsedMark = 0xB0;
+inline constexpr std::uint8_t kPlayer = 6;
+inline constexpr std::uint8_t kComputer = 0;
+inline constexpr std::uint8_t kEmpty = 7;
 }  // namespace model_entry
 inline constexpr std::uint32_t model_entry_address(std::uint32_t vehicle) {
     return g_model_entries.address + model_entry::kSize * vehicle;

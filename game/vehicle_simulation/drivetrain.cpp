@@ -256,13 +256,13 @@ void guest_vehicle_drivetrain_update(std::uint8_t* rdram, std::uint32_t r) {
     torque_update(rdram, r);
     ratio_update(rdram, r);
     write_f32(rdram, r + race::kRearWheelSpeed,
-              0.5f * (mem_f32(rdram, wheel_record(r, kRearLeft) + race::kWheelSpin) +
-                      mem_f32(rdram, wheel_record(r, kRearRight) + race::kWheelSpin)));
+              0.5f * (mem_f32(rdram, wheel_record_at(r, kRearLeft) + race::kWheelSpin) +
+                      mem_f32(rdram, wheel_record_at(r, kRearRight) + race::kWheelSpin)));
     speed_update(rdram, r);
     split_drive(rdram, r);
     const float coupled = 2.0f * mem_f32(rdram, r + race::kCoupledInverseInertia);
-    write_f32(rdram, wheel_record(r, kRearLeft) + race::kWheelInverseInertia, coupled);
-    write_f32(rdram, wheel_record(r, kRearRight) + race::kWheelInverseInertia, coupled);
+    write_f32(rdram, wheel_record_at(r, kRearLeft) + race::kWheelInverseInertia, coupled);
+    write_f32(rdram, wheel_record_at(r, kRearRight) + race::kWheelInverseInertia, coupled);
 }
 
 void vehicle_drivetrain_update(std::uint8_t* rdram, GuestCpuContext* ctx) {

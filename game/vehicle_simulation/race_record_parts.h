@@ -12,7 +12,7 @@ inline std::uint32_t vehicle_record_of_race(const std::uint8_t* rdram, std::uint
     return vehicle_record(static_cast<std::uint32_t>(runtime::mem_s16(rdram, race_record + race::kVehicleNumber)));
 }
 
-inline constexpr std::uint32_t wheel_record(std::uint32_t race_record, std::uint32_t wheel) {
+inline constexpr std::uint32_t wheel_record_at(std::uint32_t race_record, std::uint32_t wheel) {
     return race_record + race::kWheelRecords + race::kWheelRecordSize * wheel;
 }
 

@@ -81,7 +81,7 @@ void contact(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t r, std::ui
                                           mem_f32(rdram, p + vehicle_params::kDampingOther + 4 * k),
                                           special};
     guest_vehicle_contact_step(rdram, ctx, r, r + race::kContactVelocities + 12 * k, r + race::kTyreFrames + 36 * k,
-                               wheel_record(r, k), arguments);
+                               wheel_record_at(r, k), arguments);
 }
 
 void object_position(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t id, std::uint32_t out) {
