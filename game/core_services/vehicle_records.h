@@ -39,6 +39,7 @@ inline constexpr std::uint32_t kFinished = 0xEF;         // u8
 inline constexpr std::uint32_t kRaceTime = 0xF0;         // float, seconds
 inline constexpr std::uint32_t kSpeed = 0xF8;            // s16
 inline constexpr std::uint32_t kProgress = 0x100;        // float: how far along the track
+inline constexpr std::uint32_t kDistanceDriven = 0x108;  // float: distance driven in the race (race records)
 inline constexpr std::uint32_t kEffectObjects = 0x128;   // five 24-byte objects
 inline constexpr std::uint32_t kSideWords = 0x29C;       // u32 per side, 24 bytes apart
 inline constexpr std::uint32_t kSideWordStride = 24;

@@ -223,12 +223,21 @@
 #include "game/vehicle_simulation/retrace_thread.h"
 #include "game/world/controller_missing_message.h"
 #include "game/world/deferred_text_replay.h"
+#include "game/world/depth_curve.h"
+#include "game/world/font_charset.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
 #include "game/world/hud_gauges.h"
 #include "game/world/image_lookup.h"
+#include "game/world/progress_flags.h"
+#include "game/world/progress_tables.h"
+#include "game/world/race_records.h"
+#include "game/world/record_names.h"
 #include "game/world/scroll_quads.h"
+#include "game/world/series_entrants.h"
+#include "game/world/series_progress.h"
 #include "game/world/sprite_desc_table.h"
+#include "game/world/word_filter.h"
 #include "runtime/entries/os_entries.h"
 
 namespace game {
@@ -442,6 +451,15 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     hud_gauge_rows(),
                     deferred_text_replay_rows(),
                     scroll_quad_rows(),
+                    race_records_rows(),
+                    progress_table_rows(),
+                    progress_flag_rows(),
+                    series_entrant_rows(),
+                    series_progress_rows(),
+                    word_filter_rows(),
+                    depth_curve_rows(),
+                    font_charset_rows(),
+                    record_name_rows(),
                     world_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),

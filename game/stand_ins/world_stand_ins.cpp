@@ -1,13 +1,8 @@
 // Stand-ins for the game world's race start-up, its course models set-up, its answer to which
-// items a game type allows, the progress tables' any-player column tests, the race routines
-// the timed demo runs, the save selection's name filter, progress count and text depth curve,
-// the race entrants' set-up the progress screen asks for, and the records screen's running
-// totals. The race start-up has no race to run and the course has no models to build; the
-// answer follows the game type as the world's rule gives it; no player has reached any progress
-// column; the demo's world is ready at once and has no vehicles, race frames or models to
-// release; the save selection's neighbours refuse no word of a note's name, count no progress
-// and leave the text depth as it is; the entrant records stay as they are; the records screen's
-// totals add nothing.
+// items a game type allows and the race routines the timed demo runs. The race start-up has no
+// race to run and the course has no models to build; the answer follows the game type as the
+// world's rule gives it; the demo's world is ready at once and has no vehicles, race frames or
+// models to release.
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>
@@ -49,25 +44,16 @@ void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 // race_world_setup: v0 non-zero, the world is ready.
 void world_ready(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
 
-void no_player_has_column(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
-
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 15> kWorldStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 8> kWorldStandInRows{{
     {routine::course_models_setup, nothing, 0},
     {routine::game_type_allows, game_type_allows, 0},
-    {routine::grid_column_any_w4, no_player_has_column, 0},
-    {routine::grid_column_any_w19, no_player_has_column, 0},
     {routine::vehicle_models_release, nothing, 0},
     {routine::race_vehicles_spawn, nothing, 0},
     {routine::race_frame_update, nothing, 0},
     {routine::race_world_setup, world_ready, 0},
     {routine::race_counters_reset, nothing, 0},
     {routine::race_start_update, race_start_update, 0},
-    {routine::string_list_match, nothing, 0},
-    {routine::progress_count_compute, nothing, 0},
-    {routine::race_entrants_setup, nothing, 0},
-    {routine::depth_curve_apply, nothing, 0},
-    {routine::stats_accumulate, nothing, 0},
 }};
 
 }  // namespace

@@ -92,7 +92,10 @@ inline constexpr std::uint32_t kRowDefaultsColumn7 = 0x8011168Cu;
 inline constexpr std::uint32_t kTrackTimeLimits = 0x80111754u;    // float per track
 inline constexpr std::uint32_t kCodeWeights = 0x8011176Cu;        // u32[6], weights of the code check
 inline constexpr std::uint32_t kCodeLimits = 0x80111784u;         // u32[8], level limit per choice
+inline constexpr std::uint32_t kSeriesFogRanges = 0x80111794u;    // u32 per series class
+inline constexpr std::uint32_t kSeriesExtraRanges = 0x801117A4u;  // u32 per series class
 inline constexpr std::uint32_t kSelectionDefaults = 0x801117B4u;  // u32 per choice, byte +7 of a fresh record
+inline constexpr std::uint32_t kSeriesPaceRows = 0x801117C4u;     // twelve u32 per computer entrant slot
 inline constexpr GuestGlobal g_control_code_words{0x801118E4u, 26 * 4, "g_control_code_words"};
 inline constexpr GuestGlobal g_controller_io_lock_created{0x8011194Cu, 1, "g_controller_io_lock_created"};
 
@@ -171,15 +174,18 @@ inline constexpr GuestGlobal g_font_glyph_heap{0x80114740u, 4, "g_font_glyph_hea
 inline constexpr GuestGlobal g_text_depth{0x80114744u, 4, "g_text_depth"};  // float
 inline constexpr GuestGlobal g_text_alpha{0x80114748u, 4, "g_text_alpha"};  // float
 inline constexpr GuestGlobal g_text_queue_started{0x8011474Cu, 1, "g_text_queue_started"};
+inline constexpr std::uint32_t kDepthCurve = 0x80114750u;  // (x, y) float pairs up to an x of 32000.0 or more
 inline constexpr GuestGlobal g_text_lock_created{0x801147C0u, 1, "g_text_lock_created"};
 inline constexpr GuestGlobal g_frame_callbacks_ready{0x801147C4u, 1, "g_frame_callbacks_ready"};
 inline constexpr std::uint32_t kEntrantNames = 0x801147C8u;  // a name address per driver number
 inline constexpr std::uint32_t kPanelLayouts = 0x801148B8u;  // 12 bytes per player, 48 per view count
 inline constexpr GuestGlobal g_records_category{0x801148D0u, 1, "g_records_category"};  // s8
+inline constexpr GuestGlobal g_port_name_index{0x801148D4u, 16, "g_port_name_index"};   // s32 per port, -1 none
 inline constexpr GuestGlobal g_recording_save_offer{0x801148E4u, 1, "g_recording_save_offer"};
 inline constexpr std::uint32_t kNameEntryKeyLabelA = 0x801149A8u;  // label of the middle command key
 inline constexpr std::uint32_t kNameEntryKeyLabelB = 0x801149ACu;  // label of the right command key
 inline constexpr std::uint32_t kNameEntryKeyLabelC = 0x801149B0u;  // label of the left command key
+inline constexpr std::uint32_t kCensorWords = 0x801149B4u;         // 22 word addresses, ended by an empty word
 inline constexpr std::uint32_t kViewShowBits = 0x80114C48u;    // a word per view: its bits for the scene-node routines
 inline constexpr std::uint32_t kHudGaugePlaces = 0x80115B48u;  // {x, y} words, 32 bytes per view count
 inline constexpr std::uint32_t kItemCounterPlaces = 0x80115E28u;  // {x, y} words, four per view count
@@ -717,8 +723,10 @@ inline constexpr GuestGlobal g_type6_minutes{0x80140BD8u, 4, "g_type6_minutes"};
 inline constexpr GuestGlobal g_resource_slot_count{0x80140BDCu, 1, "g_resource_slot_count"};
 inline constexpr GuestGlobal g_vehicle_sound_levels_b{0x80140BE0u, 16, "g_vehicle_sound_levels_b"};  // floats
 inline constexpr GuestGlobal g_sprite_slot_table{0x80140BF0u, 6400, "g_sprite_slot_table"};
+inline constexpr GuestGlobal g_player_name_ref{0x801424F0u, 16, "g_player_name_ref"};  // s32 per player
 inline constexpr GuestGlobal g_type6_side_size{0x80142510u, 4, "g_type6_side_size"};
 inline constexpr GuestGlobal g_vehicle_sound_levels_c{0x80142518u, 16, "g_vehicle_sound_levels_c"};  // floats
+inline constexpr GuestGlobal g_results_course{0x80142528u, 2, "g_results_course"};                   // s16
 inline constexpr GuestGlobal g_unlock_notice{0x80142694u, 4, "g_unlock_notice"};  // a byte per player
 inline constexpr GuestGlobal g_race_end_request{0x80142699u, 1, "g_race_end_request"};
 inline constexpr GuestGlobal g_ui_element_high_water{0x8014269Cu, 4, "g_ui_element_high_water"};
@@ -798,6 +806,7 @@ inline constexpr GuestGlobal g_sound_voiced_list{0x80144020u, 16, "g_sound_voice
 // core services' rumble thread and accessors read them too.
 inline constexpr GuestGlobal g_pak_ports{0x80144030u, 772 * 4, "g_pak_ports"};
 
+inline constexpr GuestGlobal g_name_entry_length{0x80144C40u, 8, "g_name_entry_length"};  // s16 per player
 inline constexpr GuestGlobal g_sound_channels{0x80144C48u, 4, "g_sound_channels"};
 inline constexpr GuestGlobal g_sound_active_list{0x80144C50u, 16, "g_sound_active_list"};
 inline constexpr GuestGlobal g_save_handle_cells{0x80144C60u, 256, "g_save_handle_cells"};
@@ -913,6 +922,7 @@ inline constexpr GuestGlobal g_player_records{0x8014A118u, 76 * 4, "g_player_rec
 
 inline constexpr GuestGlobal g_gfx_render_mode{0x8014A248u, 4, "g_gfx_render_mode"};  // s32, -1 none
 inline constexpr GuestGlobal g_vehicle_race_records{0x8014A250u, 12336, "g_vehicle_race_records"};
+inline constexpr GuestGlobal g_result_tie_flags{0x80150B68u, 6, "g_result_tie_flags"};  // s8 per rank
 inline constexpr GuestGlobal g_view_records{0x80150B70u, 152 * 4, "g_view_records"};
 inline constexpr GuestGlobal g_progress_table_1{0x80150DD8u, 76, "g_progress_table_1"};
 inline constexpr GuestGlobal g_progress_table_2{0x80150E30u, 52, "g_progress_table_2"};
@@ -1027,8 +1037,10 @@ inline constexpr std::uint32_t kCourseEntryIndex = 0x80154628u;
 inline constexpr GuestGlobal g_assign_objects_fresh{0x80154630u, 16, "g_assign_objects_fresh"};
 inline constexpr GuestGlobal g_progress_total{0x80154640u, 1, "g_progress_total"};             // s8
 inline constexpr GuestGlobal g_assign_marker_speed{0x80154648u, 16, "g_assign_marker_speed"};  // float per player
+inline constexpr GuestGlobal g_series_rng{0x80154658u, 4, "g_series_rng"};
 inline constexpr GuestGlobal g_vehicle_effect_records{0x80154660u, 2400, "g_vehicle_effect_records"};
 inline constexpr GuestGlobal g_assign_row_speed{0x80154FC0u, 16, "g_assign_row_speed"};  // float per player
+inline constexpr GuestGlobal g_series_track_uses{0x80154FD0u, 8, "g_series_track_uses"};
 inline constexpr GuestGlobal g_effect_objects{0x80154FD8u, 360, "g_effect_objects"};
 inline constexpr GuestGlobal g_code_levels{0x80155140u, 4, "g_code_levels"};
 inline constexpr GuestGlobal g_code_values{0x80155148u, 48, "g_code_values"};
@@ -1038,6 +1050,7 @@ inline constexpr GuestGlobal g_frame_callbacks{0x801551E8u, 40, "g_frame_callbac
 inline constexpr GuestGlobal g_ui_element_list{0x80155220u, 0x18, "g_ui_element_list"};
 
 inline constexpr GuestGlobal g_rsp_task{0x80155238u, 88, "g_rsp_task"};
+inline constexpr GuestGlobal g_censor_word_start{0x80156940u, 4, "g_censor_word_start"};
 inline constexpr GuestGlobal g_menu_buttons_held{0x80156944u, 4, "g_menu_buttons_held"};
 inline constexpr GuestGlobal g_menu_buttons_pressed{0x8015694Cu, 4, "g_menu_buttons_pressed"};
 
@@ -1193,6 +1206,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_lock_created,
     g_frame_callbacks_ready,
     g_records_category,
+    g_port_name_index,
     g_recording_save_offer,
     g_display_spin_angle,
     g_task_done_parity,
@@ -1366,8 +1380,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_resource_slot_count,
     g_vehicle_sound_levels_b,
     g_sprite_slot_table,
+    g_player_name_ref,
     g_type6_side_size,
     g_vehicle_sound_levels_c,
+    g_results_course,
     g_unlock_notice,
     g_race_end_request,
     g_ui_element_high_water,
@@ -1418,6 +1434,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_vehicle_laps_done,
     g_sound_voiced_list,
     g_pak_ports,
+    g_name_entry_length,
     g_sound_channels,
     g_sound_active_list,
     g_save_handle_cells,
@@ -1516,6 +1533,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_player_records,
     g_gfx_render_mode,
     g_vehicle_race_records,
+    g_result_tie_flags,
     g_view_records,
     g_progress_table_1,
     g_progress_table_2,
@@ -1602,13 +1620,16 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_race_vehicle_count,
     g_race_clock,
     g_player_page_form,
+    g_series_rng,
     g_vehicle_effect_records,
+    g_series_track_uses,
     g_effect_objects,
     g_code_levels,
     g_code_values,
     g_frame_callbacks,
     g_ui_element_list,
     g_rsp_task,
+    g_censor_word_start,
     g_menu_buttons_held,
     g_menu_buttons_pressed,
     g_port_stick,
