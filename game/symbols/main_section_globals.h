@@ -418,6 +418,9 @@ inline constexpr std::uint32_t kType4EventsCountFormat = 0x80120394u;
 inline constexpr std::uint32_t kType4EventsFormat = 0x80120398u;
 inline constexpr std::uint32_t kType6MatrixTotalFormat = 0x8012039Cu;
 inline constexpr std::uint32_t kType6MatrixScoreFormat = 0x801203A0u;
+inline constexpr std::uint32_t kResultsPakTitle = 0x80120600u;
+inline constexpr std::uint32_t kResultsDefaultFormat = 0x8012060Cu;  // minutes, seconds, thousandths
+inline constexpr std::uint32_t kResultsStoredFormat = 0x8012061Cu;
 inline constexpr std::uint32_t kUnlockLineFormats = 0x8012062Cu;  // five formats 8 bytes apart
 inline constexpr std::uint32_t kSaveDialogTimeFormat = 0x80120654u;
 inline constexpr std::uint32_t kSaveMenuTimeFormat = 0x80120664u;
@@ -563,6 +566,7 @@ inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;  // float, seconds
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
+inline constexpr std::uint32_t kResultsSeedFactor = 0x801245B4u;      // float
 inline constexpr std::uint32_t kPushOutSpeed = 0x801247FCu;           // float
 inline constexpr std::uint32_t kPushOutSpeedOut = 0x80124800u;        // float
 inline constexpr std::uint32_t kPushOutMinimum = 0x80124804u;         // float, squared length
@@ -854,7 +858,8 @@ inline constexpr GuestGlobal g_gfx_dl_ptr{0x80149438u, 4, "g_gfx_dl_ptr"};
 inline constexpr GuestGlobal g_controller_status{0x80149440u, 16, "g_controller_status"};
 inline constexpr GuestGlobal g_sprite_desc_table{0x80149450u, 800, "g_sprite_desc_table"};
 inline constexpr GuestGlobal g_title_entries{0x80149774u, 1, "g_title_entries"};
-inline constexpr GuestGlobal g_text_font_slot{0x80149780u, 4, "g_text_font_slot"};  // s32
+inline constexpr GuestGlobal g_results_page_boxes{0x80149778u, 8, "g_results_page_boxes"};  // title, body
+inline constexpr GuestGlobal g_text_font_slot{0x80149780u, 4, "g_text_font_slot"};          // s32
 inline constexpr GuestGlobal g_menu_buttons_repeat{0x80149784u, 4, "g_menu_buttons_repeat"};
 
 inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_count"};  // s32
@@ -1484,6 +1489,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_controller_status,
     g_sprite_desc_table,
     g_title_entries,
+    g_results_page_boxes,
     g_text_font_slot,
     g_menu_buttons_repeat,
     g_sprite_desc_count,

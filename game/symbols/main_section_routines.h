@@ -649,6 +649,7 @@ inline constexpr std::uint32_t sprite_set_image = 0x800EF5B0u;
 inline constexpr std::uint32_t hud_gauge_update = 0x800EF62Cu;
 inline constexpr std::uint32_t text_censor_word = 0x800F0674u;
 inline constexpr std::uint32_t string_list_match = 0x800F084Cu;
+inline constexpr std::uint32_t results_page_build = 0x800F0914u;
 inline constexpr std::uint32_t name_list_register = 0x800F1D04u;
 inline constexpr std::uint32_t results_name_entry_update = 0x800F207Cu;
 inline constexpr std::uint32_t results_name_entry_prepare = 0x800F2888u;

@@ -32,7 +32,7 @@ constexpr std::uint32_t kDistanceDivisor = 10;
 std::uint32_t present_rows(const std::uint8_t* rdram) {
     const std::int32_t count = mem_s16(rdram, g_player_count.address);
     if (count <= 0) return 0;
-    return count < static_cast<std::int32_t>(kProgressRows) ? static_cast<std::uint32_t>(count) : kProgressRows;
+    return count < static_cast<std::int32_t>(kProgressFlagRows) ? static_cast<std::uint32_t>(count) : kProgressFlagRows;
 }
 
 bool switch_on(const std::uint8_t* rdram, const GuestGlobal& flag) { return mem_s16(rdram, flag.address) == 1; }

@@ -21,14 +21,14 @@ inline constexpr ProgressTable kProgressW8{g_progress_table_4.address, 8};
 inline constexpr ProgressTable kProgressW9{g_progress_table_5.address, 9};
 inline constexpr ProgressTable kProgressW5{g_progress_table_6.address, 5};
 inline constexpr ProgressTable kProgressW6{g_progress_table_7.address, 6};
-inline constexpr std::uint32_t kProgressRows = 4;
+inline constexpr std::uint32_t kProgressFlagRows = 4;
 // Bytes 1..3: levels reached in the records screen, taken as earned series podiums.
 inline constexpr std::uint32_t kProgressLevelFlags = g_progress_table_8.address;
 
-static_assert(g_progress_table_1.width == 19 * kProgressRows && g_progress_table_2.width == 13 * kProgressRows &&
-              g_progress_table_3.width == 4 * kProgressRows && g_progress_table_4.width == 8 * kProgressRows &&
-              g_progress_table_5.width == 9 * kProgressRows && g_progress_table_6.width == 5 * kProgressRows &&
-              g_progress_table_7.width == 6 * kProgressRows);
+static_assert(g_progress_table_1.width == 19 * kProgressFlagRows &&
+              g_progress_table_2.width == 13 * kProgressFlagRows && g_progress_table_3.width == 4 * kProgressFlagRows &&
+              g_progress_table_4.width == 8 * kProgressFlagRows && g_progress_table_5.width == 9 * kProgressFlagRows &&
+              g_progress_table_6.width == 5 * kProgressFlagRows && g_progress_table_7.width == 6 * kProgressFlagRows);
 
 // grid_column_any_*: a0 column; v0 1 when any present player's byte in it is set.
 void grid_column_any_w19(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
