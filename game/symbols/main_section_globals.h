@@ -858,8 +858,8 @@ inline constexpr GuestGlobal g_gfx_dl_ptr{0x80149438u, 4, "g_gfx_dl_ptr"};
 inline constexpr GuestGlobal g_controller_status{0x80149440u, 16, "g_controller_status"};
 inline constexpr GuestGlobal g_sprite_desc_table{0x80149450u, 800, "g_sprite_desc_table"};
 inline constexpr GuestGlobal g_title_entries{0x80149774u, 1, "g_title_entries"};
-inline constexpr GuestGlobal g_results_page_boxes{0x80149778u, 8, "g_results_page_boxes"};  // title, body
-inline constexpr GuestGlobal g_text_font_slot{0x80149780u, 4, "g_text_font_slot"};          // s32
+inline constexpr GuestGlobal g_results_page_boxes{0x80149778u, 8, "g_results_page_boxes"};
+inline constexpr GuestGlobal g_text_font_slot{0x80149780u, 4, "g_text_font_slot"};  // s32
 inline constexpr GuestGlobal g_menu_buttons_repeat{0x80149784u, 4, "g_menu_buttons_repeat"};
 
 inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_count"};  // s32
