@@ -234,6 +234,7 @@
 #include "game/world/race_records.h"
 #include "game/world/record_names.h"
 #include "game/world/results_pages.h"
+#include "game/world/results_sequence.h"
 #include "game/world/scroll_quads.h"
 #include "game/world/series_entrants.h"
 #include "game/world/series_progress.h"
@@ -462,6 +463,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     font_charset_rows(),
                     record_name_rows(),
                     results_page_rows(),
+                    results_sequence_rows(),
                     world_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),

@@ -178,10 +178,14 @@ inline constexpr std::uint32_t kDepthCurve = 0x80114750u;  // (x, y) float pairs
 inline constexpr GuestGlobal g_text_lock_created{0x801147C0u, 1, "g_text_lock_created"};
 inline constexpr GuestGlobal g_frame_callbacks_ready{0x801147C4u, 1, "g_frame_callbacks_ready"};
 inline constexpr std::uint32_t kEntrantNames = 0x801147C8u;  // a name address per driver number
+inline constexpr GuestGlobal g_results_done{0x801148A4u, 1, "g_results_done"};
+inline constexpr std::uint32_t kResultsTemplate = 0x801148A8u;  // one 36-byte SpriteDesc template
+inline constexpr GuestGlobal g_results_group{0x801148CCu, 4, "g_results_group"};
 inline constexpr std::uint32_t kPanelLayouts = 0x801148B8u;  // 12 bytes per player, 48 per view count
 inline constexpr GuestGlobal g_records_category{0x801148D0u, 1, "g_records_category"};  // s8
 inline constexpr GuestGlobal g_port_name_index{0x801148D4u, 16, "g_port_name_index"};   // s32 per port, -1 none
 inline constexpr GuestGlobal g_recording_save_offer{0x801148E4u, 1, "g_recording_save_offer"};
+inline constexpr std::uint32_t kResultsPanels = 0x801148E8u;       // 12 bytes per player, 48 per view count
 inline constexpr std::uint32_t kNameEntryKeyLabelA = 0x801149A8u;  // label of the middle command key
 inline constexpr std::uint32_t kNameEntryKeyLabelB = 0x801149ACu;  // label of the right command key
 inline constexpr std::uint32_t kNameEntryKeyLabelC = 0x801149B0u;  // label of the left command key
@@ -567,6 +571,7 @@ inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
 inline constexpr std::uint32_t kResultsSeedFactor = 0x801245B4u;      // float
+inline constexpr std::uint32_t kResultsSoundLevel = 0x80124600u;      // float, the level command's second value
 inline constexpr std::uint32_t kPushOutSpeed = 0x801247FCu;           // float
 inline constexpr std::uint32_t kPushOutSpeedOut = 0x80124800u;        // float
 inline constexpr std::uint32_t kPushOutMinimum = 0x80124804u;         // float, squared length
@@ -780,6 +785,7 @@ inline constexpr GuestGlobal g_vehicle_time_digits{0x801439D8u, 32, "g_vehicle_t
 inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
 inline constexpr GuestGlobal g_name_entry_names{0x80143A50u, 52, "g_name_entry_names"};  // 13 bytes per player
 inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_start_cmds"};
+inline constexpr GuestGlobal g_series_code_pending{0x80143CE8u, 1, "g_series_code_pending"};
 inline constexpr GuestGlobal g_sound_drop_cmds{0x80143CF0u, 128 * 4, "g_sound_drop_cmds"};
 
 inline constexpr GuestGlobal g_code_text{0x80143EF0u, 24, "g_code_text"};
@@ -846,6 +852,7 @@ inline constexpr GuestGlobal g_text_lock_queue{0x801461D0u, 24, "g_text_lock_que
 inline constexpr GuestGlobal g_sound_emitter_list{0x801461E8u, 16, "g_sound_emitter_list"};
 inline constexpr GuestGlobal g_main_menu_reached{0x801461F8u, 1, "g_main_menu_reached"};
 inline constexpr GuestGlobal g_text_lock_buffer{0x801461FCu, 4, "g_text_lock_buffer"};
+inline constexpr GuestGlobal g_results_code_box{0x80146208u, 4, "g_results_code_box"};
 inline constexpr GuestGlobal g_sound_voice_limit{0x80146200u, 4, "g_sound_voice_limit"};
 inline constexpr GuestGlobal g_viewport_count{0x80146204u, 1, "g_viewport_count"};
 inline constexpr GuestGlobal g_byte_80146205{0x80146205u, 1, "g_byte_80146205"};
@@ -866,6 +873,7 @@ inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_
 inline constexpr GuestGlobal g_current_track{0x8014978Cu, 1, "g_current_track"};          // s8
 
 inline constexpr GuestGlobal g_pak_service_started{0x80149794u, 1, "g_pak_service_started"};
+inline constexpr GuestGlobal g_results_pak_boxes{0x80149798u, 12, "g_results_pak_boxes"};
 inline constexpr GuestGlobal g_text_glyph_slot{0x801497A4u, 4, "g_text_glyph_slot"};  // s32
 inline constexpr GuestGlobal g_input_lock{0x801497A8u, 24, "g_input_lock"};
 inline constexpr GuestGlobal g_pak_first_scan_done{0x801497C4u, 1, "g_pak_first_scan_done"};
@@ -1212,6 +1220,8 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_frame_callbacks_ready,
     g_records_category,
     g_port_name_index,
+    g_results_done,
+    g_results_group,
     g_recording_save_offer,
     g_display_spin_angle,
     g_task_done_parity,
@@ -1422,6 +1432,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_port_repeat,
     g_name_entry_names,
     g_sound_start_cmds,
+    g_series_code_pending,
     g_sound_drop_cmds,
     g_code_text,
     g_effects_switch,
@@ -1477,6 +1488,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_emitter_list,
     g_main_menu_reached,
     g_text_lock_buffer,
+    g_results_code_box,
     g_sound_voice_limit,
     g_viewport_count,
     g_byte_80146205,
@@ -1495,6 +1507,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sprite_desc_count,
     g_current_track,
     g_pak_service_started,
+    g_results_pak_boxes,
     g_text_glyph_slot,
     g_input_lock,
     g_pak_first_scan_done,
