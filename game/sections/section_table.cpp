@@ -233,6 +233,7 @@
 #include "game/world/progress_tables.h"
 #include "game/world/race_records.h"
 #include "game/world/record_names.h"
+#include "game/world/recording_save_menu.h"
 #include "game/world/results_pages.h"
 #include "game/world/results_sequence.h"
 #include "game/world/scroll_quads.h"
@@ -464,6 +465,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     record_name_rows(),
                     results_page_rows(),
                     results_sequence_rows(),
+                    recording_save_menu_rows(),
                     world_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
