@@ -8,10 +8,11 @@
 #include <array>
 
 #include "game/core_services/player_records.h"
-#include "game/flow/save_data.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/world/present_players.h"
 #include "game/world/progress_tables.h"
+#include "game/world/save_chain.h"
 #include "game/world/saved_records.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
@@ -29,24 +30,11 @@ using runtime::mem_u8;
 constexpr std::uint32_t kCourseMasks = 6;  // the race tracks' unmirrored records
 constexpr std::uint32_t kDistanceDivisor = 10;
 
-std::uint32_t present_rows(const std::uint8_t* rdram) {
-    const std::int32_t count = mem_s16(rdram, g_player_count.address);
-    if (count <= 0) return 0;
-    return count < static_cast<std::int32_t>(kProgressFlagRows) ? static_cast<std::uint32_t>(count) : kProgressFlagRows;
-}
-
 bool switch_on(const std::uint8_t* rdram, const GuestGlobal& flag) { return mem_s16(rdram, flag.address) == 1; }
 
 // The player's loaded SaveData, 0 when none (or when its chain leaves guest RAM).
 std::uint32_t save_of(const std::uint8_t* rdram, std::uint32_t p) {
-    const std::uint32_t cell = mem_u32(rdram, player_record(p) + player_field::kSaveContext);
-    if (runtime::guest_ram_bytes_from(cell) < 4) return 0;
-    const std::uint32_t profile = save_profile_of(rdram, cell);
-    if (runtime::guest_ram_bytes_from(profile) < kSaveProfileSize) return 0;
-    const std::uint32_t data_cell = mem_u32(rdram, profile + save_profile::kDataCell);
-    if (runtime::guest_ram_bytes_from(data_cell) < 4) return 0;
-    const std::uint32_t data = mem_u32(rdram, data_cell);
-    return runtime::guest_ram_bytes_from(data) >= kSaveDataSize ? data : 0;
+    return checked_save_data(rdram, player_save_cell(rdram, p));
 }
 
 class Row {
@@ -88,7 +76,7 @@ MaskBits mask_bits(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint
 
 void earned_w13(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const bool all = switch_on(rdram, g_all_earned_w13);
-    for (std::uint32_t p = 0; p < present_rows(rdram); ++p) {
+    for (std::uint32_t p = 0; p < present_players(rdram); ++p) {
         Row row(rdram, kProgressW13, p);
         if (all) {
             row.fill(true);
@@ -120,7 +108,7 @@ std::int32_t distance_total(const std::uint8_t* rdram, std::uint32_t data) {
 
 void earned_by_distance(std::uint8_t* rdram) {
     const bool all = switch_on(rdram, g_all_earned_w8_w9_w5_w6);
-    for (std::uint32_t p = 0; p < present_rows(rdram); ++p) {
+    for (std::uint32_t p = 0; p < present_players(rdram); ++p) {
         const std::uint32_t data = save_of(rdram, p);
         if (data == 0) continue;
         Row w8(rdram, kProgressW8, p);
@@ -148,7 +136,7 @@ void earned_by_distance(std::uint8_t* rdram) {
 
 void earned_w19(std::uint8_t* rdram) {
     const bool all = switch_on(rdram, g_all_earned_w19);
-    for (std::uint32_t p = 0; p < present_rows(rdram); ++p) {
+    for (std::uint32_t p = 0; p < present_players(rdram); ++p) {
         Row row(rdram, kProgressW19, p);
         if (all) {
             row.fill(true);
@@ -187,7 +175,7 @@ bool level(const std::uint8_t* rdram, std::uint32_t k) { return mem_u8(rdram, kP
 void earned_w4(std::uint8_t* rdram) {
     const bool all = switch_on(rdram, g_all_earned_w19);
     const bool expanded = mem_u8(rdram, g_ram_expanded.address) != 0;
-    for (std::uint32_t p = 0; p < present_rows(rdram); ++p) {
+    for (std::uint32_t p = 0; p < present_players(rdram); ++p) {
         Row w4(rdram, kProgressW4, p);
         if (all) {
             w4.fill(true);

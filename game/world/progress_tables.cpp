@@ -11,8 +11,8 @@
 
 #include <array>
 
-#include "game/flow/save_data.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/world/save_chain.h"
 #include "game/world/saved_records.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
@@ -186,14 +186,8 @@ void player_byte_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }
 
 void stats_accumulate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    const std::uint32_t cell = runtime::arg_u32(rdram, ctx, 0);
-    if (runtime::guest_ram_bytes_from(cell) < 4) return;
-    const std::uint32_t profile = save_profile_of(rdram, cell);
-    if (runtime::guest_ram_bytes_from(profile) < kSaveProfileSize) return;
-    const std::uint32_t data_cell = mem_u32(rdram, profile + save_profile::kDataCell);
-    if (data_cell == 0 || runtime::guest_ram_bytes_from(data_cell) < 4) return;
-    const std::uint32_t data = mem_u32(rdram, data_cell);
-    if (runtime::guest_ram_bytes_from(data) < kSaveDataSize) return;
+    const std::uint32_t data = checked_save_data(rdram, runtime::arg_u32(rdram, ctx, 0));
+    if (data == 0) return;
     for (const Part& p : kParts)
         for (std::uint32_t k = 0; k < p.count; ++k)
             for (std::uint32_t f = 0; f < p.field_count; ++f)

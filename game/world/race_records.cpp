@@ -13,9 +13,10 @@
 
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
-#include "game/flow/save_data.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/world/present_players.h"
+#include "game/world/save_chain.h"
 #include "game/world/saved_records.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -44,13 +45,6 @@ constexpr std::uint32_t kRespawns = 0x40;    // PlayerRecord u16
 constexpr std::uint32_t kMirroredCourses = 6;
 constexpr std::uint32_t kMirroredRecords = 19;
 constexpr float kDistanceUnit = 528.0f;
-
-std::uint32_t player_count(const std::uint8_t* rdram) {
-    const std::int32_t count = mem_s16(rdram, g_player_count.address);
-    if (count <= 0) return 0;
-    return count < static_cast<std::int32_t>(kPlayerRecordCount) ? static_cast<std::uint32_t>(count)
-                                                                 : kPlayerRecordCount;
-}
 
 void add_u16(std::uint8_t* rdram, std::uint32_t address, std::uint32_t amount) {
     write_u16(rdram, address, static_cast<std::uint16_t>(mem_u16(rdram, address) + amount));
@@ -84,15 +78,9 @@ PlayerSave player_save(std::uint8_t* rdram, std::uint32_t p) {
         write_u32(rdram, save.record + player_field::kSaveContext, cell);
     }
     save.cell = cell;
-    if (runtime::guest_ram_bytes_from(cell) < 4) return save;
-    const std::uint32_t profile = save_profile_of(rdram, cell);
-    if (runtime::guest_ram_bytes_from(profile) < kSaveProfileSize) return save;
-    const std::uint32_t handle = mem_u32(rdram, profile + save_profile::kDataCell);
-    if (handle == 0 || runtime::guest_ram_bytes_from(handle) < 4) return save;
-    const std::uint32_t data = mem_u32(rdram, handle);
-    if (runtime::guest_ram_bytes_from(data) < kSaveDataSize) return save;
-    save.data = data;
-    save.on_pak = mem_u32(rdram, profile + save_profile::kNoteHandle) != 0;
+    const std::uint32_t profile = checked_profile(rdram, cell);
+    save.data = checked_profile_data(rdram, profile);
+    save.on_pak = profile_on_pak(rdram, profile);
     return save;
 }
 
@@ -101,7 +89,7 @@ PlayerSave player_save(std::uint8_t* rdram, std::uint32_t p) {
 template <typename Update>
 void each_player(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t saved, std::uint32_t totals,
                  std::uint32_t commit, Update update) {
-    for (std::uint32_t p = 0; p < player_count(rdram); ++p) {
+    for (std::uint32_t p = 0; p < present_players(rdram); ++p) {
         const PlayerSave save = player_save(rdram, p);
         if (save.data == 0) continue;
         update(save, save.data + saved, false);
@@ -283,7 +271,7 @@ std::int32_t score_byte(const std::uint8_t* rdram, std::uint32_t row, std::uint3
 
 void versus(std::uint8_t* rdram, const PlayerSave& save, std::uint32_t record) {
     const std::uint32_t p = save.player;
-    for (std::uint32_t q = 0; q < player_count(rdram); ++q) {
+    for (std::uint32_t q = 0; q < present_players(rdram); ++q) {
         if (q != p)
             add_u16(rdram, record + versus_record::kScoreFor, static_cast<std::uint32_t>(score_byte(rdram, p, q)));
         const std::int32_t against = score_byte(rdram, q, p);

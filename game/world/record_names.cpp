@@ -11,9 +11,10 @@
 #include <array>
 
 #include "game/core_services/player_records.h"
-#include "game/flow/save_data.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/world/present_players.h"
+#include "game/world/save_chain.h"
 #include "game/world/saved_records.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
@@ -43,23 +44,9 @@ constexpr std::uint32_t kConfirm = 0x1;
 constexpr std::uint32_t kChoose = 0x2;
 constexpr std::uint32_t kErase = 0x4;
 
-std::uint32_t player_count(const std::uint8_t* rdram) {
-    const std::int32_t count = mem_s16(rdram, g_player_count.address);
-    if (count <= 0) return 0;
-    return count < static_cast<std::int32_t>(kPlayerRecordCount) ? static_cast<std::uint32_t>(count)
-                                                                 : kPlayerRecordCount;
-}
-
 // The player's SaveHeader, 0 when its cell is unset or leads outside guest RAM.
 std::uint32_t profile_of(const std::uint8_t* rdram, std::uint32_t player) {
-    const std::uint32_t cell = mem_u32(rdram, player_record(player) + player_field::kSaveContext);
-    if (runtime::guest_ram_bytes_from(cell) < 4) return 0;
-    const std::uint32_t profile = save_profile_of(rdram, cell);
-    return runtime::guest_ram_bytes_from(profile) >= kSaveProfileSize ? profile : 0;
-}
-
-bool on_pak(const std::uint8_t* rdram, std::uint32_t profile) {
-    return profile != 0 && mem_u32(rdram, profile + save_profile::kNoteHandle) != 0;
+    return checked_profile(rdram, player_save_cell(rdram, player));
 }
 
 std::uint32_t pending(std::uint32_t player) { return g_name_entry_active.address + player; }
@@ -140,9 +127,9 @@ void finish_name(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32
 }  // namespace
 
 void results_name_entry_prepare(std::uint8_t* rdram, runtime::GuestCpuContext*) {
-    for (std::uint32_t p = 0; p < player_count(rdram); ++p) {
+    for (std::uint32_t p = 0; p < present_players(rdram); ++p) {
         const std::uint32_t profile = profile_of(rdram, p);
-        const bool pak = on_pak(rdram, profile);
+        const bool pak = profile_on_pak(rdram, profile);
         const std::uint32_t port = mem_u8(rdram, player_record(p) + player_field::kPort);
         std::int32_t ref = kNoHolder;
         if (pak)

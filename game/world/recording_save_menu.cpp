@@ -15,11 +15,11 @@
 #include "game/core_services/pak_port_records.h"
 #include "game/core_services/player_records.h"
 #include "game/flow/recording_notes.h"
-#include "game/flow/save_data.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/save_records.h"
 #include "game/ui/save_handle_records.h"
+#include "game/world/save_chain.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 
@@ -86,8 +86,7 @@ void recompute(std::uint8_t* rdram, std::uint32_t port) {
     std::int32_t status = status_of(rdram, port);
     write_u32(rdram, status_word(port), static_cast<std::uint32_t>(status));
     if (status != kPortFree || mem_s32(rdram, g_game_type.address) != kTimeTrial) return;
-    const std::uint32_t cell_of_save = link(rdram, player_record(0) + player_field::kSaveContext);
-    const std::uint32_t profile = link(rdram, cell_of_save, kSaveProfileSize);
+    const std::uint32_t profile = checked_profile(rdram, player_save_cell(rdram, 0));
     if (profile == 0) return;
     const std::uint32_t own_handle = link(rdram, link(rdram, profile + save_profile::kNoteHandle), handle_field::kSize);
     if (own_handle == 0) return;

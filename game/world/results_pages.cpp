@@ -17,6 +17,7 @@
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_register_calls.h"
 #include "game/world/record_names.h"
+#include "game/world/save_chain.h"
 #include "game/world/saved_records.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -61,11 +62,8 @@ std::uint32_t holder_name(const std::uint8_t* rdram, std::int32_t holder) {
     if (holder == kNoHolder) return 0;
     if (holder >= 0 && holder < static_cast<std::int32_t>(kRememberedNames))
         return remembered_name(static_cast<std::uint32_t>(holder));
-    const auto cell = static_cast<std::uint32_t>(holder);
-    if (runtime::guest_ram_bytes_from(cell) < 4) return 0;
-    const std::uint32_t profile = mem_u32(rdram, cell);
-    if (runtime::guest_ram_bytes_from(profile) < kSaveProfileSize) return 0;
-    return profile + save_profile::kName;
+    const std::uint32_t profile = checked_profile(rdram, static_cast<std::uint32_t>(holder));
+    return profile != 0 ? profile + save_profile::kName : 0;
 }
 
 void format_time(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t line, std::uint32_t format,

@@ -13,7 +13,6 @@
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/vehicle_records.h"
-#include "game/flow/save_data.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/main_section_globals.h"
@@ -22,7 +21,9 @@
 #include "game/system_services/save_records.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_register_calls.h"
+#include "game/world/present_players.h"
 #include "game/world/progress_tables.h"
+#include "game/world/save_chain.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 
@@ -77,12 +78,6 @@ constexpr std::array<Snapshot, kSnapshotTables> kSnapshots{{
     {kProgressW6.address, 6, g_progress_snapshot_7.address},
 }};
 
-std::uint32_t player_count(const std::uint8_t* rdram) {
-    const std::int32_t count = mem_s16(rdram, g_player_count.address);
-    if (count <= 0) return 0;
-    return count < static_cast<std::int32_t>(kPlayerRecordCount) ? static_cast<std::uint32_t>(count)
-                                                                 : kPlayerRecordCount;
-}
 std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 bool names_follow(const std::uint8_t* rdram) {
     const std::int32_t type = game_type(rdram);
@@ -136,7 +131,8 @@ void free_box(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t 
     write_u32(rdram, word, 0);
 }
 void free_player_boxes(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    for (std::uint32_t p = 0; p < player_count(rdram); ++p) free_box(rdram, ctx, g_unlock_panel_boxes.address + 4 * p);
+    for (std::uint32_t p = 0; p < present_players(rdram); ++p)
+        free_box(rdram, ctx, g_unlock_panel_boxes.address + 4 * p);
 }
 void free_pak_boxes(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     for (std::uint32_t i = 0; i < 3; ++i) free_box(rdram, ctx, g_results_pak_boxes.address + 4 * i);
@@ -184,7 +180,7 @@ void title_box(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t
 
 void enter_panels(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::int32_t views = mem_s16(rdram, g_view_count.address);
-    for (std::uint32_t p = 0; p < player_count(rdram); ++p) {
+    for (std::uint32_t p = 0; p < present_players(rdram); ++p) {
         if (views < 1 || views > 4) break;
         const std::uint32_t entry =
             kResultsPanels + kPanelsPerViewCount * static_cast<std::uint32_t>(views - 1) + kPanelBytes * p;
@@ -260,10 +256,7 @@ void record_series(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         .u32(mem_u32(rdram, vehicle_record(player) + vehicle::kRaceTime))
         .call(routine::series_race_record);
     write_u8(rdram, kCourseEntryIndex, race);
-    const std::uint32_t cell = mem_u32(rdram, player_record(player) + player_field::kSaveContext);
-    const std::uint32_t profile = runtime::guest_ram_bytes_from(cell) >= 4 ? save_profile_of(rdram, cell) : 0;
-    const bool on_pak = runtime::guest_ram_bytes_from(profile) >= kSaveProfileSize &&
-                        mem_u32(rdram, profile + save_profile::kNoteHandle) != 0;
+    const bool on_pak = profile_on_pak(rdram, checked_profile(rdram, player_save_cell(rdram, player)));
     if (!on_pak && mem_s8(rdram, kCourseEntryIndex) < mem_s8(rdram, g_progress_total.address) - 1) {
         write_u8(rdram, g_series_code_pending.address, 1);
         GuestCall(rdram, ctx).u32(g_code_text.address).call(routine::series_code_generate);
@@ -296,7 +289,7 @@ void race_results_evaluate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     write_u8(rdram, g_series_code_pending.address, 0);
     if (game_type(rdram) == kSeries) record_series(rdram, ctx);
     GuestCall(rdram, ctx).call(routine::progress_count_compute);
-    for (std::uint32_t p = 0; p < player_count(rdram); ++p) {
+    for (std::uint32_t p = 0; p < present_players(rdram); ++p) {
         const bool row_changed = rows_changed(rdram, ctx, p);
         write_u8(rdram, g_unlock_notice.address + p, row_changed ? 1 : 0);
         changed |= row_changed;
@@ -382,7 +375,7 @@ void results_close(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }
 
 void results_notices_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    for (std::uint32_t p = 0; p < player_count(rdram); ++p) {
+    for (std::uint32_t p = 0; p < present_players(rdram); ++p) {
         if (mem_u8(rdram, g_unlock_notice.address + p) != 1) {
             free_box(rdram, ctx, g_unlock_panel_boxes.address + 4 * p);
             continue;
@@ -393,7 +386,7 @@ void results_notices_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) 
             write_u8(rdram, g_unlock_notice.address + p, 0);
         }
     }
-    for (std::uint32_t p = 0; p < player_count(rdram); ++p)
+    for (std::uint32_t p = 0; p < present_players(rdram); ++p)
         if (mem_u8(rdram, g_unlock_notice.address + p) == 1) return;
     if (mem_u8(rdram, g_series_code_pending.address) != 0)
         switch_state(rdram, ctx, kResultsCode);
@@ -407,7 +400,7 @@ namespace {
 
 void names_step(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     bool done = true;
-    for (std::uint32_t p = 0; p < player_count(rdram); ++p) {
+    for (std::uint32_t p = 0; p < present_players(rdram); ++p) {
         if (mem_u8(rdram, g_name_entry_active.address + p) == 1) {
             done = false;
             in_register(rdram, ctx, routine::results_name_entry_update, runtime::kS0, p);
@@ -479,7 +472,7 @@ void billboard_render(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             GuestCall(rdram, ctx).call(routine::results_notices_update);
             break;
         case kResultsCode:
-            for (std::uint32_t p = 0; p < player_count(rdram); ++p) {
+            for (std::uint32_t p = 0; p < present_players(rdram); ++p) {
                 const std::uint32_t buttons = mem_u32(rdram, player_record(p) + player_field::kPressed);
                 if ((buttons & (kConfirm | kCancel)) != 0 || timer_expired(rdram, ctx)) {
                     GuestCall(rdram, ctx).u32(buttons).call(routine::menu_sound_choice);

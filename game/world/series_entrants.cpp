@@ -13,8 +13,8 @@
 #include <array>
 
 #include "game/core_services/player_records.h"
-#include "game/flow/save_data.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/world/save_chain.h"
 #include "game/world/saved_records.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_division.h"
@@ -59,14 +59,8 @@ private:
 };
 
 std::uint32_t series_block_of(const std::uint8_t* rdram, std::uint32_t player) {
-    const std::uint32_t cell = mem_u32(rdram, player_record(player) + player_field::kSaveContext);
-    if (runtime::guest_ram_bytes_from(cell) < 4) return 0;
-    const std::uint32_t profile = save_profile_of(rdram, cell);
-    if (runtime::guest_ram_bytes_from(profile) < kSaveProfileSize) return 0;
-    const std::uint32_t data_cell = mem_u32(rdram, profile + save_profile::kDataCell);
-    if (runtime::guest_ram_bytes_from(data_cell) < 4) return 0;
-    const std::uint32_t data = mem_u32(rdram, data_cell);
-    return runtime::guest_ram_bytes_from(data) >= kSaveDataSize ? data + save_data::kBlock : 0;
+    const std::uint32_t data = checked_save_data(rdram, player_save_cell(rdram, player));
+    return data != 0 ? data + save_data::kBlock : 0;
 }
 
 std::uint32_t result_code(const std::uint8_t* rdram, std::uint32_t field, std::uint32_t race) {

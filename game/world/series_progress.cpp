@@ -8,9 +8,9 @@
 #include <array>
 
 #include "game/core_services/player_records.h"
-#include "game/flow/save_data.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/world/save_chain.h"
 #include "game/world/saved_records.h"
 #include "game/world/series_entrants.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -43,14 +43,7 @@ std::uint32_t save_cell_word(std::uint32_t player) { return player_record(player
 std::uint32_t series_data(const std::uint8_t* rdram) {
     const std::uint32_t player = series_player(rdram);
     if (player >= kPlayerRecordCount) return 0;
-    const std::uint32_t cell = mem_u32(rdram, save_cell_word(player));
-    if (runtime::guest_ram_bytes_from(cell) < 4) return 0;
-    const std::uint32_t profile = save_profile_of(rdram, cell);
-    if (runtime::guest_ram_bytes_from(profile) < kSaveProfileSize) return 0;
-    const std::uint32_t data_cell = mem_u32(rdram, profile + save_profile::kDataCell);
-    if (runtime::guest_ram_bytes_from(data_cell) < 4) return 0;
-    const std::uint32_t data = mem_u32(rdram, data_cell);
-    return runtime::guest_ram_bytes_from(data) >= kSaveDataSize ? data : 0;
+    return checked_save_data(rdram, player_save_cell(rdram, player));
 }
 
 std::uint32_t series_class(const std::uint8_t* rdram, std::uint32_t block) {
