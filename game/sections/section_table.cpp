@@ -223,7 +223,6 @@
 #include "game/vehicle_simulation/retrace_thread.h"
 #include "game/world/controller_missing_message.h"
 #include "game/world/deferred_text_replay.h"
-#include "game/world/depth_curve.h"
 #include "game/world/font_charset.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
@@ -460,7 +459,6 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     series_entrant_rows(),
                     series_progress_rows(),
                     word_filter_rows(),
-                    depth_curve_rows(),
                     font_charset_rows(),
                     record_name_rows(),
                     results_page_rows(),

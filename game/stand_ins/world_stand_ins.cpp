@@ -2,7 +2,9 @@
 // items a game type allows and the race routines the timed demo runs. The race start-up has no
 // race to run and the course has no models to build; the answer follows the game type as the
 // world's rule gives it; the demo's world is ready at once and has no vehicles, race frames or
-// models to release.
+// models to release. The text depth curve leaves the depth as it is: the routine is built (see
+// depth_curve.h) but waits for a curve in the synthetic game's data, without which it would
+// interpolate over an empty table.
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>
@@ -45,7 +47,8 @@ void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 void world_ready(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 8> kWorldStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 9> kWorldStandInRows{{
+    {routine::depth_curve_apply, nothing, 0},
     {routine::course_models_setup, nothing, 0},
     {routine::game_type_allows, game_type_allows, 0},
     {routine::vehicle_models_release, nothing, 0},

@@ -785,7 +785,9 @@ inline constexpr GuestGlobal g_vehicle_time_digits{0x801439D8u, 32, "g_vehicle_t
 inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
 inline constexpr GuestGlobal g_name_entry_names{0x80143A50u, 52, "g_name_entry_names"};  // 13 bytes per player
 inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_start_cmds"};
-inline constexpr GuestGlobal g_series_code_pending{0x80143CE8u, 1, "g_series_code_pending"};
+// Set when the results must show the series code. A plain address: the sound start command
+// array before it is declared 130 words long and would overlap it (at most 128 fit).
+inline constexpr std::uint32_t kSeriesCodePending = 0x80143CE8u;
 inline constexpr GuestGlobal g_sound_drop_cmds{0x80143CF0u, 128 * 4, "g_sound_drop_cmds"};
 
 inline constexpr GuestGlobal g_code_text{0x80143EF0u, 24, "g_code_text"};
@@ -1432,7 +1434,6 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_port_repeat,
     g_name_entry_names,
     g_sound_start_cmds,
-    g_series_code_pending,
     g_sound_drop_cmds,
     g_code_text,
     g_effects_switch,

@@ -98,12 +98,12 @@ std::int32_t cursor_after_move(std::int32_t c, std::uint32_t direction) {
         if (c == kCursorEnd) return kCursorDelete;
         if (c == kCursorDelete) return kCursorSpace;
         if (c == kCursorSpace) return kCursorEnd;
-        return c % 9 == 0 ? c + 8 : c - 1;
+        return c % static_cast<std::int32_t>(kGridColumns) == 0 ? c + 8 : c - 1;
     }
     if (c == kCursorEnd) return kCursorSpace;
     if (c == kCursorDelete) return kCursorEnd;
     if (c == kCursorSpace) return kCursorDelete;
-    return c % 9 == 8 ? c - 8 : c + 1;
+    return c % static_cast<std::int32_t>(kGridColumns) == 8 ? c - 8 : c + 1;
 }
 
 void finish_name(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t p, std::uint32_t text) {

@@ -258,7 +258,7 @@ void record_series(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     write_u8(rdram, kCourseEntryIndex, race);
     const bool on_pak = profile_on_pak(rdram, checked_profile(rdram, player_save_cell(rdram, player)));
     if (!on_pak && mem_s8(rdram, kCourseEntryIndex) < mem_s8(rdram, g_progress_total.address) - 1) {
-        write_u8(rdram, g_series_code_pending.address, 1);
+        write_u8(rdram, kSeriesCodePending, 1);
         GuestCall(rdram, ctx).u32(g_code_text.address).call(routine::series_code_generate);
     }
 }
@@ -286,7 +286,7 @@ void race_results_evaluate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).call(routine::track_lighting_setup);
     write_u32(rdram, g_records_state.address, kResultsClosed);
     write_u8(rdram, g_results_done.address, 1);
-    write_u8(rdram, g_series_code_pending.address, 0);
+    write_u8(rdram, kSeriesCodePending, 0);
     if (game_type(rdram) == kSeries) record_series(rdram, ctx);
     GuestCall(rdram, ctx).call(routine::progress_count_compute);
     for (std::uint32_t p = 0; p < present_players(rdram); ++p) {
@@ -303,7 +303,7 @@ void race_results_evaluate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).call(routine::players_clear_input);
     if (changed)
         switch_state(rdram, ctx, kResultsNotices);
-    else if (mem_u8(rdram, g_series_code_pending.address) != 0)
+    else if (mem_u8(rdram, kSeriesCodePending) != 0)
         switch_state(rdram, ctx, kResultsCode);
     else if (names_follow(rdram))
         switch_state(rdram, ctx, kResultsNames);
@@ -388,7 +388,7 @@ void results_notices_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) 
     }
     for (std::uint32_t p = 0; p < present_players(rdram); ++p)
         if (mem_u8(rdram, g_unlock_notice.address + p) == 1) return;
-    if (mem_u8(rdram, g_series_code_pending.address) != 0)
+    if (mem_u8(rdram, kSeriesCodePending) != 0)
         switch_state(rdram, ctx, kResultsCode);
     else if (names_follow(rdram))
         switch_state(rdram, ctx, kResultsNames);

@@ -37,7 +37,6 @@ constexpr std::uint32_t kTrackCounts = 0x80111784u;
 constexpr std::uint32_t kFogRanges = 0x80111794u;
 constexpr std::uint32_t kExtraRanges = 0x801117A4u;
 constexpr std::uint32_t kPaceRows = 0x801117C4u;
-constexpr std::uint32_t kSeriesPlayer = 0x801543D4u;
 constexpr std::uint32_t kRaceIndex = 0x80154628u;
 constexpr std::uint32_t kRaceCount = 0x80154640u;
 constexpr std::uint32_t kRng = 0x80154658u;
