@@ -87,6 +87,7 @@ inline constexpr std::uint32_t kTrackedMainPoint = 0x0FE;  // s16
 inline constexpr std::uint32_t kProgress = 0x100;          // float: progress distance
 inline constexpr std::uint32_t kBestProgress = 0x104;      // float: best progress so far
 inline constexpr std::uint32_t kStartValue = 0x108;        // float: 0.0 at the race start
+inline constexpr std::uint32_t kDistanceDriven = 0x108;    // float: distance driven in the race (race records)
 inline constexpr std::uint32_t kResetStageClock = 0x10C;   // float: race clock at the stage's start
 inline constexpr std::uint32_t kPartRecords = 0x114;       // 21 x 24 bytes
 inline constexpr std::uint32_t kPartRecordCount = 21;

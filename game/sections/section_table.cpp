@@ -255,36 +255,47 @@
 #include "game/vehicle_simulation/controller_read.h"
 #include "game/vehicle_simulation/crash_check.h"
 #include "game/vehicle_simulation/drivetrain.h"
-#include "game/vehicle_simulation/force_sums.h"
 #include "game/vehicle_simulation/finish_order.h"
+#include "game/vehicle_simulation/force_sums.h"
 #include "game/vehicle_simulation/heap_management.h"
 #include "game/vehicle_simulation/lap_progress.h"
 #include "game/vehicle_simulation/player_controls.h"
 #include "game/vehicle_simulation/race_end.h"
 #include "game/vehicle_simulation/retrace_thread.h"
+#include "game/vehicle_simulation/simulation_step.h"
+#include "game/vehicle_simulation/sound_sequence_posting.h"
 #include "game/vehicle_simulation/vehicle_dynamics.h"
 #include "game/vehicle_simulation/vehicle_handling.h"
 #include "game/vehicle_simulation/vehicle_step_sequence.h"
 #include "game/vehicle_simulation/vehicle_wheel_flags.h"
 #include "game/vehicle_simulation/wheel_stage.h"
-#include "game/vehicle_simulation/simulation_step.h"
-#include "game/vehicle_simulation/sound_sequence_posting.h"
 #include "game/world/controller_missing_message.h"
 #include "game/world/course_objects.h"
 #include "game/world/deferred_text_replay.h"
+#include "game/world/font_charset.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
 #include "game/world/hud_gauges.h"
 #include "game/world/image_lookup.h"
 #include "game/world/post_race_menu.h"
 #include "game/world/progress_bits.h"
+#include "game/world/progress_flags.h"
+#include "game/world/progress_tables.h"
 #include "game/world/race_model_entries.h"
+#include "game/world/race_records.h"
 #include "game/world/race_results_order.h"
 #include "game/world/race_start_phases.h"
 #include "game/world/race_world_setup.h"
+#include "game/world/record_names.h"
+#include "game/world/recording_save_menu.h"
+#include "game/world/results_pages.h"
+#include "game/world/results_sequence.h"
 #include "game/world/scroll_quads.h"
+#include "game/world/series_entrants.h"
+#include "game/world/series_progress.h"
 #include "game/world/sprite_desc_table.h"
 #include "game/world/time_trial_ghosts.h"
+#include "game/world/word_filter.h"
 #include "runtime/entries/os_entries.h"
 
 namespace game {
@@ -544,6 +555,17 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     hud_gauge_rows(),
                     deferred_text_replay_rows(),
                     scroll_quad_rows(),
+                    race_records_rows(),
+                    progress_table_rows(),
+                    progress_flag_rows(),
+                    series_entrant_rows(),
+                    series_progress_rows(),
+                    word_filter_rows(),
+                    font_charset_rows(),
+                    record_name_rows(),
+                    results_page_rows(),
+                    results_sequence_rows(),
+                    recording_save_menu_rows(),
                     world_stand_in_rows(),
                     race_phase_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),

@@ -124,6 +124,7 @@ inline constexpr std::uint32_t kFrameStaticLists[2] = {0x8002E528u, 0x8002E4A0u}
 
 inline constexpr std::uint32_t kResourceSizes = 0x8002E580u;                              // u32 bytes in memory
 inline constexpr GuestGlobal g_text_bank_default{0x8002E860u, 1, "g_text_bank_default"};  // section-0 data
+inline constexpr std::uint32_t kDefaultCourseTimes = 0x8002E870u;  // float per track, 19 per variant
 
 inline constexpr GuestGlobal g_gfx_task_start_time{0x8002E8E0u, 8, "g_gfx_task_start_time"};
 

@@ -114,7 +114,10 @@ inline constexpr std::uint32_t kVehicleTuningBlocks = 0x801116D0u;
 inline constexpr std::uint32_t kTrackTimeLimits = 0x80111754u;    // float per track
 inline constexpr std::uint32_t kCodeWeights = 0x8011176Cu;        // u32[6], weights of the code check
 inline constexpr std::uint32_t kCodeLimits = 0x80111784u;         // u32[8], level limit per choice
+inline constexpr std::uint32_t kSeriesFogRanges = 0x80111794u;    // u32 per series class
+inline constexpr std::uint32_t kSeriesExtraRanges = 0x801117A4u;  // u32 per series class
 inline constexpr std::uint32_t kSelectionDefaults = 0x801117B4u;  // u32 per choice, byte +7 of a fresh record
+inline constexpr std::uint32_t kSeriesPaceRows = 0x801117C4u;     // twelve u32 per computer entrant slot
 inline constexpr GuestGlobal g_control_code_words{0x801118E4u, 26 * 4, "g_control_code_words"};
 inline constexpr GuestGlobal g_controller_io_lock_created{0x8011194Cu, 1, "g_controller_io_lock_created"};
 
@@ -208,15 +211,22 @@ inline constexpr GuestGlobal g_font_glyph_heap{0x80114740u, 4, "g_font_glyph_hea
 inline constexpr GuestGlobal g_text_depth{0x80114744u, 4, "g_text_depth"};  // float
 inline constexpr GuestGlobal g_text_alpha{0x80114748u, 4, "g_text_alpha"};  // float
 inline constexpr GuestGlobal g_text_queue_started{0x8011474Cu, 1, "g_text_queue_started"};
+inline constexpr std::uint32_t kDepthCurve = 0x80114750u;  // (x, y) float pairs up to an x of 32000.0 or more
 inline constexpr GuestGlobal g_text_lock_created{0x801147C0u, 1, "g_text_lock_created"};
 inline constexpr GuestGlobal g_frame_callbacks_ready{0x801147C4u, 1, "g_frame_callbacks_ready"};
 inline constexpr std::uint32_t kEntrantNames = 0x801147C8u;  // a name address per driver number
-inline constexpr std::uint32_t kPanelLayouts = 0x801148B8u;  // 12 bytes per player, 48 per view count
+inline constexpr GuestGlobal g_results_done{0x801148A4u, 1, "g_results_done"};
+inline constexpr std::uint32_t kResultsTemplate = 0x801148A8u;  // one 36-byte SpriteDesc template
+inline constexpr std::uint32_t kPanelLayouts = 0x801148B8u;     // 12 bytes per player, 48 per view count
+inline constexpr GuestGlobal g_results_group{0x801148CCu, 4, "g_results_group"};
 inline constexpr GuestGlobal g_records_category{0x801148D0u, 1, "g_records_category"};  // s8
+inline constexpr GuestGlobal g_port_name_index{0x801148D4u, 16, "g_port_name_index"};   // s32 per port, -1 none
 inline constexpr GuestGlobal g_recording_save_offer{0x801148E4u, 1, "g_recording_save_offer"};
+inline constexpr std::uint32_t kResultsPanels = 0x801148E8u;       // 12 bytes per player, 48 per view count
 inline constexpr std::uint32_t kNameEntryKeyLabelA = 0x801149A8u;  // label of the middle command key
 inline constexpr std::uint32_t kNameEntryKeyLabelB = 0x801149ACu;  // label of the right command key
 inline constexpr std::uint32_t kNameEntryKeyLabelC = 0x801149B0u;  // label of the left command key
+inline constexpr std::uint32_t kCensorWords = 0x801149B4u;         // 22 word addresses, ended by an empty word
 inline constexpr std::uint32_t kViewShowBits = 0x80114C48u;    // a word per view: its bits for the scene-node routines
 inline constexpr std::uint32_t kHudGaugePlaces = 0x80115B48u;  // {x, y} words, 32 bytes per view count
 inline constexpr std::uint32_t kItemCounterPlaces = 0x80115E28u;  // {x, y} words, four per view count
@@ -464,6 +474,9 @@ inline constexpr std::uint32_t kType4EventsCountFormat = 0x80120394u;
 inline constexpr std::uint32_t kType4EventsFormat = 0x80120398u;
 inline constexpr std::uint32_t kType6MatrixTotalFormat = 0x8012039Cu;
 inline constexpr std::uint32_t kType6MatrixScoreFormat = 0x801203A0u;
+inline constexpr std::uint32_t kResultsPakTitle = 0x80120600u;
+inline constexpr std::uint32_t kResultsDefaultFormat = 0x8012060Cu;  // minutes, seconds, thousandths
+inline constexpr std::uint32_t kResultsStoredFormat = 0x8012061Cu;
 inline constexpr std::uint32_t kUnlockLineFormats = 0x8012062Cu;  // five formats 8 bytes apart
 inline constexpr std::uint32_t kSaveDialogTimeFormat = 0x80120654u;
 inline constexpr std::uint32_t kSaveMenuTimeFormat = 0x80120664u;
@@ -665,6 +678,8 @@ inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;  // float, seconds
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
+inline constexpr std::uint32_t kResultsSeedFactor = 0x801245B4u;      // float
+inline constexpr std::uint32_t kResultsSoundLevel = 0x80124600u;      // float, the level command's second value
 inline constexpr std::uint32_t kPlayerRaceValue = 0x80124618u;        // float
 inline constexpr std::uint32_t kRaceSoundFade = 0x801247ECu;          // float
 inline constexpr std::uint32_t kRestartFactor = 0x801247F0u;          // float
@@ -880,7 +895,9 @@ inline constexpr GuestGlobal g_ghost_records{0x80142530u, 352, "g_ghost_records"
 inline constexpr GuestGlobal g_race_end_flag{0x80142690u, 1, "g_race_end_flag"};
 // The same byte as the game-type overlay reads it while a race starts.
 inline constexpr const GuestGlobal& g_race_start_flag = g_race_end_flag;
-inline constexpr GuestGlobal g_unlock_notice{0x80142694u, 4, "g_unlock_notice"};  // a byte per player
+inline constexpr GuestGlobal g_player_name_ref{0x801424F0u, 16, "g_player_name_ref"};  // s32 per player
+inline constexpr GuestGlobal g_results_course{0x80142528u, 2, "g_results_course"};     // s16
+inline constexpr GuestGlobal g_unlock_notice{0x80142694u, 4, "g_unlock_notice"};       // a byte per player
 // Also known as g_race_quit_requested.
 inline constexpr GuestGlobal g_race_end_request{0x80142699u, 1, "g_race_end_request"};
 inline constexpr GuestGlobal g_ui_element_high_water{0x8014269Cu, 4, "g_ui_element_high_water"};
@@ -942,6 +959,9 @@ inline constexpr GuestGlobal g_path_visited{0x80143A88u, 24 * 4,
                                             "g_path_visited"};  // s32 node per search depth, -1 = main path
 inline constexpr GuestGlobal g_lap_clock_digits{0x80143AC8u, 4 * 8, "g_lap_clock_digits"};  // 8 codes per player
 inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_start_cmds"};
+// Set when the results must show the series code. A plain address: the sound start command
+// array before it is declared 130 words long and would overlap it (at most 128 fit).
+inline constexpr std::uint32_t kSeriesCodePending = 0x80143CE8u;
 inline constexpr GuestGlobal g_sound_drop_cmds{0x80143CF0u, 128 * 4, "g_sound_drop_cmds"};
 
 inline constexpr GuestGlobal g_code_text{0x80143EF0u, 24, "g_code_text"};
@@ -978,6 +998,7 @@ inline constexpr GuestGlobal g_sound_voiced_list{0x80144020u, 16, "g_sound_voice
 // core services' rumble thread and accessors read them too.
 inline constexpr GuestGlobal g_pak_ports{0x80144030u, 772 * 4, "g_pak_ports"};
 
+inline constexpr GuestGlobal g_name_entry_length{0x80144C40u, 8, "g_name_entry_length"};  // s16 per player
 inline constexpr GuestGlobal g_sound_channels{0x80144C48u, 4, "g_sound_channels"};
 inline constexpr GuestGlobal g_sound_active_list{0x80144C50u, 16, "g_sound_active_list"};
 inline constexpr GuestGlobal g_save_handle_cells{0x80144C60u, 256, "g_save_handle_cells"};
@@ -1016,6 +1037,7 @@ inline constexpr GuestGlobal g_text_lock_buffer{0x801461FCu, 4, "g_text_lock_buf
 inline constexpr GuestGlobal g_sound_voice_limit{0x80146200u, 4, "g_sound_voice_limit"};
 inline constexpr GuestGlobal g_viewport_count{0x80146204u, 1, "g_viewport_count"};
 inline constexpr GuestGlobal g_byte_80146205{0x80146205u, 1, "g_byte_80146205"};
+inline constexpr GuestGlobal g_results_code_box{0x80146208u, 4, "g_results_code_box"};
 inline constexpr GuestGlobal g_sprite_desc_records{0x80146210u, 12800, "g_sprite_desc_records"};
 inline constexpr GuestGlobal g_sound_configured_byte{0x80149410u, 4, "g_sound_configured_byte"};
 inline constexpr GuestGlobal g_startup_seen{0x80149414u, 1, "g_startup_seen"};
@@ -1027,6 +1049,7 @@ inline constexpr GuestGlobal g_sprite_desc_table{0x80149450u, 800, "g_sprite_des
 inline constexpr GuestGlobal g_course_tree{
     0x80149770u, 4, "g_course_tree"};  // 28-byte quadtree nodes of the course's trigger objects (also g_gdat_chunk)
 inline constexpr GuestGlobal g_title_entries{0x80149774u, 1, "g_title_entries"};
+inline constexpr GuestGlobal g_results_page_boxes{0x80149778u, 8, "g_results_page_boxes"};
 inline constexpr GuestGlobal g_text_font_slot{0x80149780u, 4, "g_text_font_slot"};  // s32
 // Also known as g_input_dir_any.
 inline constexpr GuestGlobal g_menu_buttons_repeat{0x80149784u, 4, "g_menu_buttons_repeat"};
@@ -1035,6 +1058,7 @@ inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_
 inline constexpr GuestGlobal g_current_track{0x8014978Cu, 1, "g_current_track"};          // s8
 
 inline constexpr GuestGlobal g_pak_service_started{0x80149794u, 1, "g_pak_service_started"};
+inline constexpr GuestGlobal g_results_pak_boxes{0x80149798u, 12, "g_results_pak_boxes"};
 inline constexpr GuestGlobal g_text_glyph_slot{0x801497A4u, 4, "g_text_glyph_slot"};  // s32
 inline constexpr GuestGlobal g_input_lock{0x801497A8u, 24, "g_input_lock"};
 inline constexpr GuestGlobal g_course_object_keys{
@@ -1291,8 +1315,10 @@ inline constexpr std::uint32_t kCourseEntryIndex = 0x80154628u;
 inline constexpr GuestGlobal g_assign_objects_fresh{0x80154630u, 16, "g_assign_objects_fresh"};
 inline constexpr GuestGlobal g_progress_total{0x80154640u, 1, "g_progress_total"};             // s8
 inline constexpr GuestGlobal g_assign_marker_speed{0x80154648u, 16, "g_assign_marker_speed"};  // float per player
+inline constexpr GuestGlobal g_series_rng{0x80154658u, 4, "g_series_rng"};
 inline constexpr GuestGlobal g_vehicle_effect_records{0x80154660u, 2400, "g_vehicle_effect_records"};
 inline constexpr GuestGlobal g_assign_row_speed{0x80154FC0u, 16, "g_assign_row_speed"};  // float per player
+inline constexpr GuestGlobal g_series_track_uses{0x80154FD0u, 8, "g_series_track_uses"};
 inline constexpr GuestGlobal g_effect_objects{0x80154FD8u, 360, "g_effect_objects"};
 inline constexpr GuestGlobal g_code_levels{0x80155140u, 4, "g_code_levels"};
 inline constexpr GuestGlobal g_code_values{0x80155148u, 48, "g_code_values"};
@@ -1302,6 +1328,7 @@ inline constexpr GuestGlobal g_frame_callbacks{0x801551E8u, 40, "g_frame_callbac
 inline constexpr GuestGlobal g_ui_element_list{0x80155220u, 0x18, "g_ui_element_list"};
 
 inline constexpr GuestGlobal g_rsp_task{0x80155238u, 88, "g_rsp_task"};
+inline constexpr GuestGlobal g_censor_word_start{0x80156940u, 4, "g_censor_word_start"};
 inline constexpr GuestGlobal g_menu_buttons_held{0x80156944u, 4, "g_menu_buttons_held"};
 // Also known as g_input_pressed_any.
 inline constexpr GuestGlobal g_menu_buttons_pressed{0x8015694Cu, 4, "g_menu_buttons_pressed"};
@@ -1506,7 +1533,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_queue_started,
     g_text_lock_created,
     g_frame_callbacks_ready,
+    g_results_done,
+    g_results_group,
     g_records_category,
+    g_port_name_index,
     g_recording_save_offer,
     g_display_spin_angle,
     g_task_done_parity,
@@ -1715,6 +1745,8 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_vehicle_sound_levels_c,
     g_ghost_records,
     g_race_end_flag,
+    g_player_name_ref,
+    g_results_course,
     g_unlock_notice,
     g_race_end_request,
     g_ui_element_high_water,
@@ -1774,6 +1806,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_lap_counts,
     g_sound_voiced_list,
     g_pak_ports,
+    g_name_entry_length,
     g_sound_channels,
     g_sound_active_list,
     g_save_handle_cells,
@@ -1810,6 +1843,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_voice_limit,
     g_viewport_count,
     g_byte_80146205,
+    g_results_code_box,
     g_sprite_desc_records,
     g_sound_configured_byte,
     g_startup_seen,
@@ -1820,11 +1854,13 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sprite_desc_table,
     g_course_tree,
     g_title_entries,
+    g_results_page_boxes,
     g_text_font_slot,
     g_menu_buttons_repeat,
     g_sprite_desc_count,
     g_current_track,
     g_pak_service_started,
+    g_results_pak_boxes,
     g_text_glyph_slot,
     g_input_lock,
     g_course_object_keys,
@@ -2004,14 +2040,17 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_assign_objects_fresh,
     g_progress_total,
     g_assign_marker_speed,
+    g_series_rng,
     g_vehicle_effect_records,
     g_assign_row_speed,
+    g_series_track_uses,
     g_effect_objects,
     g_code_levels,
     g_code_values,
     g_frame_callbacks,
     g_ui_element_list,
     g_rsp_task,
+    g_censor_word_start,
     g_menu_buttons_held,
     g_menu_buttons_pressed,
     g_port_stick,
