@@ -39,6 +39,7 @@ inline constexpr std::uint32_t kFinished = 0xEF;         // u8
 inline constexpr std::uint32_t kRaceTime = 0xF0;         // float, seconds
 inline constexpr std::uint32_t kSpeed = 0xF8;            // s16
 inline constexpr std::uint32_t kProgress = 0x100;        // float: how far along the track
+inline constexpr std::uint32_t kDistance = 0x108;        // float: distance driven, shown by the odometer
 inline constexpr std::uint32_t kEffectObjects = 0x128;   // five 24-byte objects
 inline constexpr std::uint32_t kSideWords = 0x29C;       // u32 per side, 24 bytes apart
 inline constexpr std::uint32_t kSideWordStride = 24;
@@ -53,6 +54,7 @@ inline constexpr std::uint32_t kOwnView = 0x35C;            // s8, negative = no
 inline constexpr std::uint32_t kCameraMode = 0x35D;         // s8
 inline constexpr std::uint32_t kCheatShape = 0x35F;         // s8
 inline constexpr std::uint32_t kFadeLevel = 0x360;          // u32
+inline constexpr std::uint32_t kWarningValue = 0x364;       // float: the view warns while outside its bounds
 inline constexpr std::uint32_t kGlowScales = 0x374;         // three floats
 inline constexpr std::uint32_t kPartRecord = 0x380;         // address of a record of part dimensions
 inline constexpr std::uint32_t kItem = 0x384;               // s8
@@ -92,6 +94,7 @@ inline constexpr std::uint32_t kActive = 0x7C8;           // s16: 0 = not in the
 inline constexpr std::uint32_t kDriverKind = 0x7CC;       // s8
 inline constexpr std::uint32_t kGlowBoost = 0x7D0;        // s16
 inline constexpr std::uint32_t kHidden = 0x7DF;           // u8
+inline constexpr std::uint32_t kLapsDone = 0x7E8;         // s8: laps completed
 }  // namespace race
 
 GuestGlobals vehicle_record_globals();
