@@ -95,6 +95,7 @@ inline constexpr std::uint32_t kDriverKind = 0x7CC;       // s8
 inline constexpr std::uint32_t kGlowBoost = 0x7D0;        // s16
 inline constexpr std::uint32_t kHidden = 0x7DF;           // u8
 inline constexpr std::uint32_t kLapsDone = 0x7E8;         // s8: laps completed
+inline constexpr std::uint32_t kReady = 0x7EB;            // u8: 0 = not ready
 }  // namespace race
 
 GuestGlobals vehicle_record_globals();

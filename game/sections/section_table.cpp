@@ -141,6 +141,7 @@
 #include "game/main_loop/sound_routines.h"
 #include "game/main_loop/sprite_routines.h"
 #include "game/main_loop/timed_demo.h"
+#include "game/main_loop/track_map.h"
 #include "game/render/frame_render.h"
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"
@@ -425,6 +426,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     race_time_panel_rows(),
                     race_view_figure_rows(),
                     race_radar_rows(),
+                    track_map_rows(),
                     race_menu_callback_rows(),
                     screen_adjust_drawing_rows(),
                     prompt_texts_rows(),

@@ -192,6 +192,7 @@ inline constexpr std::uint32_t kViewSplitPlaces = 0x80115EA8u;
 inline constexpr std::uint32_t kViewResultPlaces = 0x80115F28u;
 inline constexpr std::uint32_t kViewMessagePlaces = 0x80115FA8u;
 inline constexpr std::uint32_t kViewRadarPlaces = 0x80116028u;
+inline constexpr std::uint32_t kTrackMapPlaces = 0x801160A8u;
 inline constexpr std::uint32_t kViewMarkerPlaces = 0x801160C8u;
 inline constexpr std::uint32_t kViewResultColours = 0x80116148u;
 inline constexpr std::uint32_t kViewPlaceColours = 0x80116168u;
@@ -201,6 +202,7 @@ inline constexpr GuestGlobal g_race_clock_color{0x80116184u, 4, "g_race_clock_co
 inline constexpr GuestGlobal g_view_split_colors{0x80116188u, 16, "g_view_split_colors"};
 inline constexpr std::uint32_t kViewMessageColours = 0x80116198u;
 inline constexpr std::uint32_t kItemIconNames = 0x801161BCu;  // two name addresses
+inline constexpr GuestGlobal g_track_map_size{0x801161C4u, 4, "g_track_map_size"};
 inline constexpr GuestGlobal g_task_done_parity{0x801161CCu, 4, "g_task_done_parity"};
 inline constexpr GuestGlobal g_object_def_tables{0x801161F4u, 8 * 64, "g_object_def_tables"};
 inline constexpr GuestGlobal g_heap_lock_ready{0x80116488u, 1, "g_heap_lock_ready"};
@@ -455,6 +457,7 @@ inline constexpr std::uint32_t kResultLineFormat = 0x80120E00u;
 inline constexpr std::uint32_t kItemCounterFormat = 0x80120E2Cu;
 
 inline constexpr std::uint32_t kRadarImageSeveralViews = 0x80120E34u;  // the image id of the radar with several views
+inline constexpr std::uint32_t kTrackMapImageFourViews = 0x80120E40u;
 // The default object name (11 bytes of the game's data).
 inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
 // The message pages' title format (the controller number) and the separators of their texts.
@@ -1269,6 +1272,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_radar_size,
     g_race_clock_color,
     g_view_split_colors,
+    g_track_map_size,
     g_task_done_parity,
     g_object_def_tables,
     g_heap_lock_ready,
