@@ -26,9 +26,7 @@ constexpr std::int32_t kRowFont = 11;
 constexpr std::int32_t kPlainColour = 1;
 constexpr std::int32_t kPulsing = static_cast<std::int32_t>(kPulsingColour);
 constexpr std::uint32_t kTitleMessage = 50;
-constexpr std::uint32_t kPlayerMessage = 233;
 constexpr std::uint32_t kValueGroup = 16;
-constexpr std::uint32_t kRaceModes = 0x7C0000u;
 constexpr std::uint32_t kDrumTitleRow = 31;
 constexpr std::uint32_t kDrumRowAlpha = 0x3C;
 constexpr float kRowDepth = 32384.0f;
@@ -123,13 +121,8 @@ void func_8010AEAC(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     text.depth(kTextOverBoxes);
     text.font(kTitleFont);
     text.colour(kPlainColour);
-    const bool numbered = (runtime::mem_u32(rdram, g_game_mode.address) & kRaceModes) != 0 &&
-                          runtime::mem_u8(rdram, g_options_page_ctrl_missing.address) != 0;
     const std::uint32_t title =
-        numbered ? line.format(kOptionsTitleNumberedFormat,
-                               {static_cast<std::uint32_t>(mem_s32(rdram, g_race_control_player.address) + 1),
-                                screen_message(rdram, kPlayerMessage)})
-                 : screen_message(rdram, kTitleMessage);
+        flat_page_title(rdram, line, g_options_page_ctrl_missing.address, kOptionsTitleNumberedFormat, kTitleMessage);
     text.draw_centred(160, 10, title);
     std::int32_t y = 2 * text.line_height() + 10;
     text.font(kRowFont);

@@ -29,13 +29,11 @@ using runtime::mem_s32;
 using runtime::mem_u8;
 
 constexpr std::uint32_t kRaceForm = 0x7C03FFFEu;  // no front-end bit of these: the race form
-constexpr std::uint32_t kRaceModes = 0x7C0000u;
 constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kListFont = 11;
 constexpr std::int32_t kBoxFont = 10;
 constexpr std::uint32_t kPlainColour = 1;
 constexpr std::uint32_t kTitleMessage = 53;
-constexpr std::uint32_t kPlayerMessage = 233;
 constexpr std::uint32_t kInfoMessage = 217;
 constexpr std::uint32_t kQuestionMessage = 218;
 constexpr std::uint32_t kLabelGroup = 41;
@@ -212,13 +210,8 @@ void screen_adjust_chart_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
     text.depth(kTextOverBoxes);
     text.font(kTitleFont);
     text.colour(kPlainColour);
-    const bool numbered = (runtime::mem_u32(rdram, g_game_mode.address) & kRaceModes) != 0 &&
-                          mem_u8(rdram, g_header_numbered.address) != 0;
     const std::uint32_t title =
-        numbered ? line.format(kAdjustNumberedFormat,
-                               {static_cast<std::uint32_t>(mem_s32(rdram, g_race_control_player.address) + 1),
-                                screen_message(rdram, kPlayerMessage)})
-                 : screen_message(rdram, kTitleMessage);
+        flat_page_title(rdram, line, g_header_numbered.address, kAdjustNumberedFormat, kTitleMessage);
     text.draw_centred(160, 10, title);
     std::int32_t y = 2 * text.line_height() + 10;
     text.font(kListFont);

@@ -12,6 +12,7 @@
 
 #include "game/core_services/sprite_desc_records.h"
 #include "game/core_services/vehicle_records.h"
+#include "game/main_loop/race_display_views.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
