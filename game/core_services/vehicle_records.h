@@ -88,6 +88,7 @@ inline constexpr std::uint32_t kProgress = 0x100;          // float: progress di
 inline constexpr std::uint32_t kBestProgress = 0x104;      // float: best progress so far
 inline constexpr std::uint32_t kStartValue = 0x108;        // float: 0.0 at the race start
 inline constexpr std::uint32_t kDistanceDriven = 0x108;    // float: distance driven in the race (race records)
+inline constexpr std::uint32_t kDistance = 0x108;          // float: distance driven, shown by the odometer
 inline constexpr std::uint32_t kResetStageClock = 0x10C;   // float: race clock at the stage's start
 inline constexpr std::uint32_t kPartRecords = 0x114;       // 21 x 24 bytes
 inline constexpr std::uint32_t kPartRecordCount = 21;
@@ -124,6 +125,7 @@ inline constexpr std::uint32_t kSpeedHalvingCharge = 0x35F;  // u8
 inline constexpr std::uint32_t kCheatShape = 0x35F;          // the same byte, as the body effects read it
 inline constexpr std::uint32_t kFadeLevel = 0x360;           // u32
 inline constexpr std::uint32_t kTrackDirection = 0x364;      // float, radians
+inline constexpr std::uint32_t kWarningValue = 0x364;        // float: the view warns while outside its bounds
 inline constexpr std::uint32_t kFrameRotation = 0x368;       // Vec3
 inline constexpr std::uint32_t kGlowScales = 0x374;          // three floats
 inline constexpr std::uint32_t kPlayerRecord = 0x380;        // u32: driving PlayerRecord, 0 = computer
@@ -362,8 +364,10 @@ inline constexpr std::uint32_t kCurrentRoute = 0x7E2;      // s16: current route
 inline constexpr std::uint32_t kNextRoute = 0x7E4;         // s16: next route record
 inline constexpr std::uint32_t kWord7E6 = 0x7E6;           // s16, 0 at the race start
 inline constexpr std::uint32_t kLaps = 0x7E8;              // s8: laps completed
+inline constexpr std::uint32_t kLapsDone = 0x7E8;          // s8: laps completed
 inline constexpr std::uint32_t kSettledLatchA = 0x7EA;     // u8
 inline constexpr std::uint32_t kSettledLatchB = 0x7EB;     // u8
+inline constexpr std::uint32_t kReady = 0x7EB;             // u8: 0 = not ready
 inline constexpr std::uint32_t kDesiredSpeed = 0x7EC;      // float
 inline constexpr std::uint32_t kTimeScaleFactor = 0x7F0;   // float
 inline constexpr std::uint32_t kStepTimeScale = 0x7F4;     // float

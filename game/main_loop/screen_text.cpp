@@ -171,6 +171,17 @@ std::uint32_t ScreenLine::character(std::uint8_t character) {
     return frame_.address(kText);
 }
 
+std::uint32_t flat_page_title(std::uint8_t* rdram, ScreenLine& line, std::uint32_t numbered,
+                              std::uint32_t numbered_format, std::uint32_t title_message) {
+    constexpr std::uint32_t kRaceModes = 0x7C0000u;
+    constexpr std::uint32_t kPlayerMessage = 233;
+    if ((mem_u32(rdram, g_game_mode.address) & kRaceModes) == 0 || runtime::mem_u8(rdram, numbered) == 0) {
+        return screen_message(rdram, title_message);
+    }
+    const auto player = static_cast<std::uint32_t>(runtime::mem_s32(rdram, g_race_control_player.address) + 1);
+    return line.format(numbered_format, {player, screen_message(rdram, kPlayerMessage)});
+}
+
 std::uint32_t screen_message(const std::uint8_t* rdram, std::uint32_t number) {
     const std::uint32_t message = text_bank_message(rdram, number);
     return readable(message, 1) ? message : 0;

@@ -96,6 +96,12 @@ private:
     runtime::GuestStackFrame frame_;
 };
 
+// The title of a settings page's flat form: in the race modes, while the byte at `numbered` is
+// set, `numbered_format` filled with the controlling player's number and its message; otherwise
+// message `title_message`.
+std::uint32_t flat_page_title(std::uint8_t* rdram, ScreenLine& line, std::uint32_t numbered,
+                              std::uint32_t numbered_format, std::uint32_t title_message);
+
 // Message `number` of the bound text bank; 0 when it has none or its string is not in guest RAM
 // (text_bank_message of game/ui/text_bank_records.h gives the address without that check).
 std::uint32_t screen_message(const std::uint8_t* rdram, std::uint32_t number);

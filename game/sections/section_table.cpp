@@ -130,19 +130,28 @@
 #include "game/gametype_overlay/vehicle_effects.h"
 #include "game/main_loop/box_collision.h"
 #include "game/main_loop/code_entry.h"
+#include "game/main_loop/demo_captions.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/main_loop/option_table.h"
 #include "game/main_loop/player_pages.h"
 #include "game/main_loop/prompt_texts.h"
+#include "game/main_loop/race_menu_callbacks.h"
 #include "game/main_loop/race_order.h"
+#include "game/main_loop/race_radar.h"
+#include "game/main_loop/race_result_boxes.h"
+#include "game/main_loop/race_time_panels.h"
+#include "game/main_loop/race_view_figures.h"
 #include "game/main_loop/records_screen.h"
 #include "game/main_loop/results_screen.h"
 #include "game/main_loop/scheduler_task_services.h"
+#include "game/main_loop/screen_adjust_drawing.h"
 #include "game/main_loop/small_routines.h"
 #include "game/main_loop/sound_page.h"
 #include "game/main_loop/sound_routines.h"
 #include "game/main_loop/sprite_routines.h"
 #include "game/main_loop/timed_demo.h"
+#include "game/main_loop/track_map.h"
 #include "game/race_support/course_object_sounds.h"
 #include "game/race_support/ground_alignment.h"
 #include "game/race_support/mover_object_positions.h"
@@ -514,6 +523,15 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     results_screen_rows(),
                     records_screen_rows(),
                     race_order_rows(),
+                    race_result_box_rows(),
+                    option_table_rows(),
+                    demo_caption_rows(),
+                    race_time_panel_rows(),
+                    race_view_figure_rows(),
+                    race_radar_rows(),
+                    track_map_rows(),
+                    race_menu_callback_rows(),
+                    screen_adjust_drawing_rows(),
                     prompt_texts_rows(),
                     sprite_routine_rows(),
                     sound_routine_rows(),

@@ -1,8 +1,8 @@
 // Stand-ins for the neighbours the race phases and the world set-up call that are not
 // translated yet: the race support's per-frame set-ups, the vehicles' set-up, grid places,
 // respawns, object spawn and model choices, the track data load and the track objects, the
-// cameras, the vehicles' blinking and the HUD set-up. The track data
-// is there at once and every player is ready at once; everything else does nothing.
+// cameras, the vehicles' blinking and the HUD set-up. The track data is there at once and every
+// player is ready at once; everything else does nothing.
 #include <array>
 
 #include "game/stand_ins/stand_ins.h"

@@ -227,12 +227,29 @@ inline constexpr std::uint32_t kNameEntryKeyLabelA = 0x801149A8u;  // label of t
 inline constexpr std::uint32_t kNameEntryKeyLabelB = 0x801149ACu;  // label of the right command key
 inline constexpr std::uint32_t kNameEntryKeyLabelC = 0x801149B0u;  // label of the left command key
 inline constexpr std::uint32_t kCensorWords = 0x801149B4u;         // 22 word addresses, ended by an empty word
-inline constexpr std::uint32_t kViewShowBits = 0x80114C48u;    // a word per view: its bits for the scene-node routines
+inline constexpr std::uint32_t kDemoCaptions = 0x80114A0Cu;
+inline constexpr std::uint32_t kViewShowBits = 0x80114C48u;  // a word per view: its bits for the scene-node routines
+inline constexpr std::uint32_t kViewOdometerPlaces = 0x80115AE8u;
 inline constexpr std::uint32_t kHudGaugePlaces = 0x80115B48u;  // {x, y} words, 32 bytes per view count
+inline constexpr std::uint32_t kRaceClockPlaces = 0x80115C88u;
+inline constexpr std::uint32_t kViewPlacePlaces = 0x80115CA8u;
+inline constexpr std::uint32_t kViewLapPlaces = 0x80115DA8u;
 inline constexpr std::uint32_t kItemCounterPlaces = 0x80115E28u;  // {x, y} words, four per view count
-inline constexpr std::uint32_t kViewMessagePlaces = 0x80115F28u;  // {x, y} words, four per view count
+inline constexpr std::uint32_t kViewSplitPlaces = 0x80115EA8u;
+inline constexpr std::uint32_t kViewMessagePlaces = 0x80115F28u;        // {x, y} words, four per view count
+inline constexpr std::uint32_t kViewResultPlaces = kViewMessagePlaces;  // the race display's name for them
+inline constexpr std::uint32_t kViewRadarPlaces = 0x80116028u;
+inline constexpr std::uint32_t kTrackMapPlaces = 0x801160A8u;
+inline constexpr std::uint32_t kViewMarkerPlaces = 0x801160C8u;
+inline constexpr std::uint32_t kViewResultColours = 0x80116148u;
+inline constexpr std::uint32_t kViewPlaceColours = 0x80116168u;
 inline constexpr GuestGlobal g_display_spin_angle{0x80116178u, 4, "g_display_spin_angle"};  // float
-inline constexpr std::uint32_t kItemIconNames = 0x801161BCu;                                // two name addresses
+inline constexpr GuestGlobal g_radar_size{0x8011617Cu, 8, "g_radar_size"};                  // width and height words
+inline constexpr GuestGlobal g_race_clock_color{0x80116184u, 4, "g_race_clock_color"};
+inline constexpr GuestGlobal g_view_split_colors{0x80116188u, 16, "g_view_split_colors"};
+inline constexpr std::uint32_t kViewMessageColours = 0x80116198u;
+inline constexpr std::uint32_t kItemIconNames = 0x801161BCu;  // two name addresses
+inline constexpr GuestGlobal g_track_map_size{0x801161C4u, 4, "g_track_map_size"};
 inline constexpr GuestGlobal g_task_done_parity{0x801161CCu, 4, "g_task_done_parity"};
 inline constexpr GuestGlobal g_object_def_tables{0x801161F4u, 8 * 64, "g_object_def_tables"};
 inline constexpr GuestGlobal g_heap_lock_ready{0x80116488u, 1, "g_heap_lock_ready"};
@@ -247,6 +264,7 @@ inline constexpr GuestGlobal g_all_earned_w13{0x801164C0u, 2, "g_all_earned_w13"
 inline constexpr GuestGlobal g_all_earned_w19{0x801164C2u, 2, "g_all_earned_w19"};
 inline constexpr GuestGlobal g_all_earned_w8_w9_w5_w6{0x801164C4u, 2, "g_all_earned_w8_w9_w5_w6"};
 inline constexpr std::uint32_t kCheatMenuVisibleByte = 0x801164CDu;
+inline constexpr std::uint32_t kLanguageNames = 0x801164D0u;           // a name address per text bank number
 inline constexpr std::uint32_t kOptionsPageObjectNames = 0x801164E8u;  // name address per object kind
 inline constexpr GuestGlobal g_options_page_objects{0x8011650Cu, 32 * 64, "g_options_page_objects"};
 inline constexpr GuestGlobal g_options_page_3d{0x80116D0Cu, 4, "g_options_page_3d"};
@@ -265,6 +283,7 @@ inline constexpr GuestGlobal g_options_page_row_colour{0x80116DB0u, 4, "g_option
 inline constexpr GuestGlobal g_control_page_kind10_opened{0x80116DB4u, 1, "g_control_page_kind10_opened"};
 inline constexpr GuestGlobal g_control_pages_ready{0x80116DB8u, 1, "g_control_pages_ready"};
 inline constexpr std::uint32_t kMessagePageTemplate = 0x80116DBCu;  // one 36-byte sprite template
+inline constexpr std::uint32_t kRaceMenuPanelColour = 0x80116DE0u;  // colour source of the menu descriptors
 inline constexpr GuestGlobal g_ui_box_table{0x80116DE4u, 16 * 32, "g_ui_box_table"};
 inline constexpr GuestGlobal g_code_alphabet{0x80116FE4u, 4, "g_code_alphabet"};  // address of 32 characters
 inline constexpr GuestGlobal g_code_char_values{0x80116FE8u, 256, "g_code_char_values"};
@@ -289,6 +308,7 @@ inline constexpr GuestGlobal g_race_state_groups{0x80117338u, 20, "g_race_state_
 inline constexpr GuestGlobal g_race_title_box{0x8011734Cu, 4, "g_race_title_box"};
 inline constexpr GuestGlobal g_race_title_numbered{0x80117350u, 1, "g_race_title_numbered"};
 inline constexpr GuestGlobal g_race_confirm_choice{0x80117354u, 1, "g_race_confirm_choice"};  // 0 no, 1 yes
+inline constexpr std::uint32_t kPauseMenuColour = 0x80117358u;  // colour source of the pause menu
 inline constexpr GuestGlobal g_rand_state{0x8011735Cu, 4, "g_rand_state"};
 inline constexpr GuestGlobal g_name_entry_charset{0x80117420u, 4, "g_name_entry_charset"};  // address of 54 characters
 inline constexpr GuestGlobal g_startup_done{0x80117424u, 1, "g_startup_done"};
@@ -337,9 +357,18 @@ inline constexpr GuestGlobal g_adjust_selected{0x8011AD44u, 4, "g_adjust_selecte
 inline constexpr GuestGlobal g_screen_adjust_reset_word{0x8011AD48u, 4, "g_screen_adjust_reset_word"};
 inline constexpr GuestGlobal g_screen_adjust_offset0{0x8011AD4Cu, 4, "g_screen_adjust_offset0"};  // s32, -32..32
 inline constexpr GuestGlobal g_screen_adjust_offset1{0x8011AD50u, 4, "g_screen_adjust_offset1"};  // s32, -32..32
+inline constexpr GuestGlobal g_adjust_info_shown{0x8011AD54u, 1, "g_adjust_info_shown"};
+inline constexpr GuestGlobal g_adjust_question_shown{0x8011AD58u, 1, "g_adjust_question_shown"};
+inline constexpr GuestGlobal g_adjust_choice{0x8011AD5Cu, 1, "g_adjust_choice"};
+inline constexpr GuestGlobal g_adjust_info_box{0x8011AD60u, 4, "g_adjust_info_box"};
+inline constexpr GuestGlobal g_adjust_question_box{0x8011AD64u, 4, "g_adjust_question_box"};
 inline constexpr GuestGlobal g_header_box{0x8011AD68u, 4, "g_header_box"};
 inline constexpr GuestGlobal g_header_numbered{0x8011AD6Cu, 1, "g_header_numbered"};
 
+inline constexpr GuestGlobal g_adjust_list_rect{0x8011AD70u, 12, "g_adjust_list_rect"};  // x, width, height
+inline constexpr GuestGlobal g_adjust_column_x{0x8011AD7Cu, 4, "g_adjust_column_x"};
+inline constexpr GuestGlobal g_adjust_info_height{0x8011AD80u, 2, "g_adjust_info_height"};          // s16
+inline constexpr GuestGlobal g_adjust_question_height{0x8011AD84u, 2, "g_adjust_question_height"};  // s16
 inline constexpr std::uint32_t kShadowColour = 0x8011AD8Cu;
 
 inline constexpr std::uint32_t kTrackPartColours = 0x8011ADC0u;     // two words per track
@@ -483,8 +512,16 @@ inline constexpr std::uint32_t kSaveMenuTimeFormat = 0x80120664u;
 inline constexpr std::uint32_t kRecordsRankFormat = 0x80120674u;
 inline constexpr std::uint32_t kHudGaugeImageTwoViews = 0x80120D9Cu;
 inline constexpr std::uint32_t kHudGaugeImageMoreViews = 0x80120DACu;
+inline constexpr std::uint32_t kResultTypeFourFormat = 0x80120DBCu;
+inline constexpr std::uint32_t kResultNoTimeFormat = 0x80120DC8u;
+inline constexpr std::uint32_t kResultTimeFormat = 0x80120DD0u;
+inline constexpr std::uint32_t kResultTypeSixFormat = 0x80120DE4u;
+inline constexpr std::uint32_t kResultLapTimeFormat = 0x80120DF0u;
+inline constexpr std::uint32_t kResultLineFormat = 0x80120E00u;
 inline constexpr std::uint32_t kItemCounterFormat = 0x80120E2Cu;
 
+inline constexpr std::uint32_t kRadarImageSeveralViews = 0x80120E34u;  // the image id of the radar with several views
+inline constexpr std::uint32_t kTrackMapImageFourViews = 0x80120E40u;
 // The default object name (11 bytes of the game's data).
 inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
 inline constexpr std::uint32_t kTyreEffectSecondMasks = 0x80120EBCu;
@@ -495,6 +532,7 @@ inline constexpr std::uint32_t kTyreEffectCurves = 0x80120EECu;
 inline constexpr std::uint32_t g_cpu_schedule = 0x80120E74u;
 // The message pages' title format (the controller number) and the separators of their texts.
 inline constexpr std::uint32_t kOptionsHeaderNumberedFormat = 0x80121004u;
+inline constexpr std::uint32_t kOptionsTitleNumberedFormat = 0x80121018u;
 inline constexpr std::uint32_t kOptionsPageImageNames =
     0x8012102Cu;  // pointer, decoration, title images: 0x8012102C, +8, +12
 inline constexpr std::uint32_t kOptionsPageRowImageRaised = 0x80121048u;
@@ -509,6 +547,8 @@ inline constexpr std::uint32_t kMessageSeparatorF = 0x80121088u;
 inline constexpr std::uint32_t kRaceTitleNumberedFormat = 0x801210B0u;
 inline constexpr std::uint32_t kRaceTitleFormat = 0x801210C4u;
 
+inline constexpr std::uint32_t kRaceMenuNumberedFormat = 0x801210CCu;
+inline constexpr std::uint32_t kRaceMenuNameFormat = 0x801210E0u;
 // Game data: the default profile name's format, taking the player number 1..4.
 inline constexpr std::uint32_t kDefaultProfileNameFormat = 0x801211B0u;
 inline constexpr std::uint32_t kGameNotePrefix = 0x801211BCu;        // 8 characters
@@ -526,6 +566,11 @@ inline constexpr std::uint32_t kProfileNotePrefix = 0x801211F8u;  // 8 character
 inline constexpr std::uint32_t kProfileNoteNameJoin = 0x80121200u;
 inline constexpr std::uint32_t kProfileNoteNumberFormat = 0x80121204u;
 inline constexpr std::uint32_t kHeaderNumberedFormat = 0x80122614u;
+inline constexpr std::uint32_t kAdjustNumberedFormat = 0x80122628u;
+inline constexpr std::uint32_t kAdjustFlatValueFormats =
+    0x8012263Cu;  // items 0 and 1 16 bytes apart, sign strings at +8 and +12
+inline constexpr std::uint32_t kAdjustDrumValueFormats =
+    0x8012265Cu;  // items 0 and 1 16 bytes apart, sign strings at +8 and +12
 inline constexpr std::uint32_t kAdjustImageRaised = 0x801226A8u;
 inline constexpr std::uint32_t kAdjustImageLowered = 0x801226B8u;
 inline constexpr std::uint32_t kFePalette = 0x801226C0u;  // 4-byte entries: R, G, B
@@ -733,8 +778,25 @@ inline constexpr std::uint32_t kRecordedTickLengthShort = 0x80124494u;  // float
 // Linear steering: below the first float the stick reads x + the second, above the third x - the
 // second, between them 0.
 inline constexpr std::uint32_t kSteeringDeadZone = 0x80124498u;
-inline constexpr std::uint32_t kSteeringHysteresis = 0x801244A4u;   // floats: rise above, fall below
-inline constexpr std::uint32_t kBrakeStickThreshold = 0x801244ACu;  // float
+inline constexpr std::uint32_t kSteeringHysteresis = 0x801244A4u;     // floats: rise above, fall below
+inline constexpr std::uint32_t kBrakeStickThreshold = 0x801244ACu;    // float
+inline constexpr std::uint32_t kOdometerUnitFactor = 0x801248B4u;     // float
+inline constexpr std::uint32_t kOdometerDivisorHigh = 0x801248B8u;    // float, leftmost digit
+inline constexpr std::uint32_t kOdometerNineDivisor = 0x801248BCu;    // float
+inline constexpr std::uint32_t kOdometerDivisorSecond = 0x801248C0u;  // float
+inline constexpr std::uint32_t kWarningLow = 0x801248C4u;             // float
+inline constexpr std::uint32_t kWarningHigh = 0x801248C8u;            // float
+inline constexpr std::uint32_t kRadarMirrorScale = 0x801248CCu;       // float
+inline constexpr std::uint32_t kRadarScale = 0x801248D0u;             // float
+inline constexpr std::uint32_t kOptionDrumHighlight = 0x801248D4u;    // float
+inline constexpr std::uint32_t kOptionDrumTitleDepth = 0x801248D8u;   // float
+inline constexpr std::uint32_t kOptionDrumHiddenUpper = 0x801248DCu;  // float
+inline constexpr std::uint32_t kOptionDrumHiddenLower = 0x801248E0u;  // float
+inline constexpr std::uint32_t kAdjustDrumFadeUpper = 0x801249D4u;    // float
+inline constexpr std::uint32_t kAdjustDrumFadeLower = 0x801249D8u;    // float
+inline constexpr std::uint32_t kAdjustDrumHiddenUpper = 0x801249DCu;  // float
+inline constexpr std::uint32_t kAdjustDrumHiddenLower = 0x801249E0u;  // float
+inline constexpr std::uint32_t kAdjustDrumHighlight = 0x801249E4u;    // float
 inline constexpr std::uint32_t kMainSectionBss = 0x801249F0u;
 
 inline constexpr GuestGlobal g_lod_distance{0x80124EE8u, 4, "g_lod_distance"};  // float
@@ -819,6 +881,7 @@ inline constexpr std::uint32_t kMirrorSecondFlag = 0x8013F1D9u;
 inline constexpr GuestGlobal g_vertex_mover_count{0x8013F1DCu, 4, "g_vertex_mover_count"};  // s32
 inline constexpr GuestGlobal g_effect_particle_pool{0x8013F1E0u, 24, "g_effect_particle_pool"};
 inline constexpr GuestGlobal g_recording_cells{0x8013F1F8u, 4 * 64, "g_recording_cells"};
+inline constexpr GuestGlobal g_view_warning_active{0x8013F2F8u, 4, "g_view_warning_active"};  // a byte per view
 inline constexpr GuestGlobal g_brake_disabled{0x8013F2FCu, 1, "g_brake_disabled"};
 inline constexpr GuestGlobal g_palette_colours{0x8013F300u, 128, "g_palette_colours"};
 inline constexpr GuestGlobal g_effect_texture_handles{0x8013F380u, 2 * 6, "g_effect_texture_handles"};
@@ -908,6 +971,8 @@ inline constexpr GuestGlobal g_cpu_entrant_request{0x80142724u, 2, "g_cpu_entran
 inline constexpr GuestGlobal g_wind_x{0x80142726u, 1, "g_wind_x"};
 inline constexpr GuestGlobal g_sound_lock{0x80142728u, 24, "g_sound_lock"};
 inline constexpr GuestGlobal g_lap_display_timers{0x80142740u, 4 * 4, "g_lap_display_timers"};  // float per player
+// The same floats as the race display reads them: seconds each view's split shows.
+inline constexpr const GuestGlobal& g_view_split_show = g_lap_display_timers;
 inline constexpr GuestGlobal g_progress_snapshot_3{0x80142750u, 16, "g_progress_snapshot_3"};
 inline constexpr GuestGlobal g_race_setting_factor{0x80142764u, 4, "g_race_setting_factor"};
 // The same float as the vehicle physics reads it: the race world's gravity.
@@ -916,6 +981,8 @@ inline constexpr GuestGlobal g_reset_eliminates{0x80142760u, 1, "g_reset_elimina
 inline constexpr const GuestGlobal& g_race_skip_ready_test = g_reset_eliminates;  // the name the settings gave it
 inline constexpr GuestGlobal g_sound_lock_message{0x80142768u, 4, "g_sound_lock_message"};
 inline constexpr GuestGlobal g_lap_splits{0x80142770u, 4 * 4, "g_lap_splits"};  // float per player
+// The same floats as the race display reads them: each view's split time.
+inline constexpr const GuestGlobal& g_view_split_time = g_lap_splits;
 inline constexpr GuestGlobal g_progress_snapshot_4{0x80142780u, 32, "g_progress_snapshot_4"};
 inline constexpr std::uint32_t kFogColorByte = 0x801427A0u;
 inline constexpr GuestGlobal g_cheat_vehicle_scale{0x801427A1u, 1, "g_cheat_vehicle_scale"};
@@ -1125,6 +1192,8 @@ inline constexpr GuestGlobal g_player_records{0x8014A118u, 76 * 4, "g_player_rec
 inline constexpr GuestGlobal g_gfx_render_mode{0x8014A248u, 4, "g_gfx_render_mode"};  // s32, -1 none
 inline constexpr GuestGlobal g_vehicle_race_records{0x8014A250u, 12336, "g_vehicle_race_records"};
 inline constexpr GuestGlobal g_result_tie_count{0x80150B60u, 4, "g_result_tie_count"};
+// The same word as the results read it.
+inline constexpr const GuestGlobal& g_result_number = g_result_tie_count;
 inline constexpr GuestGlobal g_result_tie_flags{0x80150B68u, 4, "g_result_tie_flags"};
 inline constexpr GuestGlobal g_view_records{0x80150B70u, 152 * 4, "g_view_records"};
 inline constexpr GuestGlobal g_progress_table_1{0x80150DD8u, 76, "g_progress_table_1"};
@@ -1298,10 +1367,15 @@ inline constexpr GuestGlobal g_race_hud_view_words{0x80154350u, 16, "g_race_hud_
 inline constexpr GuestGlobal g_race_hud_word{0x80154360u, 4, "g_race_hud_word"};
 inline constexpr GuestGlobal g_countdown_elements{0x80154368u, 16, "g_countdown_elements"};
 inline constexpr GuestGlobal g_rumble_queue{0x80154378u, 24, "g_rumble_queue"};
+inline constexpr GuestGlobal g_demo_caption_index{0x80154394u, 4, "g_demo_caption_index"};  // s32
 inline constexpr GuestGlobal g_countdown_image{0x80154398u, 2, "g_countdown_image"};
 inline constexpr GuestGlobal g_rumble_queue_message{0x8015439Cu, 4, "g_rumble_queue_message"};
+inline constexpr GuestGlobal g_demo_caption_corner{0x801543A0u, 4, "g_demo_caption_corner"};  // s32
 inline constexpr GuestGlobal g_countdown_shown{0x801543A4u, 2, "g_countdown_shown"};
-inline constexpr GuestGlobal g_lap_length{0x801543ACu, 4, "g_lap_length"};  // float
+inline constexpr GuestGlobal g_demo_caption_width{0x801543A8u, 4, "g_demo_caption_width"};   // s32
+inline constexpr GuestGlobal g_lap_length{0x801543ACu, 4, "g_lap_length"};                   // float
+inline constexpr GuestGlobal g_demo_caption_lines{0x801543B0u, 4, "g_demo_caption_lines"};   // s32
+inline constexpr GuestGlobal g_view_warning_since{0x801543B8u, 16, "g_view_warning_since"};  // float per view
 inline constexpr GuestGlobal g_race_difficulty{0x801543C8u, 1, "g_race_difficulty"};
 
 inline constexpr GuestGlobal g_race_vehicle_count{0x801543CAu, 2, "g_race_vehicle_count"};  // s16
@@ -1335,6 +1409,7 @@ inline constexpr GuestGlobal g_menu_buttons_pressed{0x8015694Cu, 4, "g_menu_butt
 
 inline constexpr GuestGlobal g_port_stick{0x80156958u, 32, "g_port_stick"};  // float x, y per port
 inline constexpr GuestGlobal g_port_held{0x80156978u, 16, "g_port_held"};
+inline constexpr GuestGlobal g_adjust_info_width{0x80156988u, 2, "g_adjust_info_width"};  // s16
 inline constexpr GuestGlobal g_race_control_player{0x8015698Cu, 4, "g_race_control_player"};
 
 inline constexpr GuestGlobal g_scene_node_count{0x80156990u, 4, "g_scene_node_count"};  // s32
@@ -1348,6 +1423,7 @@ inline constexpr GuestGlobal g_vehicle_aux_records{
     0x801569B8u, 4 * 124, "g_vehicle_aux_records"};  // the stunt detectors' state, one 124-byte record per player
 // The same records as the race set-up clears them.
 inline constexpr const GuestGlobal& g_type4_aux_records = g_vehicle_aux_records;
+inline constexpr GuestGlobal g_adjust_question_width{0x801569B0u, 2, "g_adjust_question_width"};  // s16
 inline constexpr GuestGlobal g_transform_slot_count{0x80156BACu, 4, "g_transform_slot_count"};
 inline constexpr GuestGlobal g_load_request_queue{0x80156BB0u, 24, "g_load_request_queue"};
 inline constexpr GuestGlobal g_type4_rotation_reversed_first{
@@ -1539,6 +1615,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_port_name_index,
     g_recording_save_offer,
     g_display_spin_angle,
+    g_radar_size,
+    g_race_clock_color,
+    g_view_split_colors,
+    g_track_map_size,
     g_task_done_parity,
     g_object_def_tables,
     g_heap_lock_ready,
@@ -1607,8 +1687,17 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_screen_adjust_reset_word,
     g_screen_adjust_offset0,
     g_screen_adjust_offset1,
+    g_adjust_info_shown,
+    g_adjust_question_shown,
+    g_adjust_choice,
+    g_adjust_info_box,
+    g_adjust_question_box,
     g_header_box,
     g_header_numbered,
+    g_adjust_list_rect,
+    g_adjust_column_x,
+    g_adjust_info_height,
+    g_adjust_question_height,
     g_sound_bank_handle,
     g_sound_started,
     g_retrace_callback,
@@ -1686,6 +1775,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_vertex_mover_count,
     g_effect_particle_pool,
     g_recording_cells,
+    g_view_warning_active,
     g_brake_disabled,
     g_palette_colours,
     g_effect_texture_handles,
@@ -2028,10 +2118,15 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_race_hud_word,
     g_countdown_elements,
     g_rumble_queue,
+    g_demo_caption_index,
     g_countdown_image,
     g_rumble_queue_message,
+    g_demo_caption_corner,
     g_countdown_shown,
+    g_demo_caption_width,
     g_lap_length,
+    g_demo_caption_lines,
+    g_view_warning_since,
     g_race_difficulty,
     g_race_vehicle_count,
     g_race_clock,
@@ -2055,6 +2150,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_menu_buttons_pressed,
     g_port_stick,
     g_port_held,
+    g_adjust_info_width,
     g_race_control_player,
     g_scene_node_count,
     g_ram_expanded,
@@ -2062,6 +2158,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_scene_node_high_mark,
     g_load_request_slot,
     g_vehicle_aux_records,
+    g_adjust_question_width,
     g_transform_slot_count,
     g_load_request_queue,
     g_type4_rotation_reversed_first,

@@ -57,11 +57,16 @@ void TestTextBank::message(std::uint32_t number, const std::string& message) {
 
 void TestTextBank::group(std::uint32_t group, std::uint16_t first) {
     runtime::write_u16(rdram_, kBankGroups + 2 * group, first);
+    const std::uint32_t count = game::g_text_bank.address + game::text_bank_index::kList1Count;
+    if (runtime::mem_u16(rdram_, count) <= group)
+        runtime::write_u16(rdram_, count, static_cast<std::uint16_t>(group + 1));
 }
 
 void TestTextBank::choices(const std::vector<std::string>& strings) {
     for (std::uint32_t i = 0; i < strings.size(); ++i)
         runtime::write_u32(rdram_, kBankChoices + 4 * i, text(strings[i]));
+    runtime::write_u16(rdram_, game::g_text_bank.address + game::text_bank_index::kTable2Count,
+                       static_cast<std::uint16_t>(strings.size()));
 }
 
 void add_projection_fake(test_support::RecordedCalls& calls) {
@@ -140,6 +145,46 @@ TextLibraryFake::TextLibraryFake(test_support::GuestMachine&) {
         std::int32_t length = static_cast<std::int32_t>(guest_string(rdram, runtime::arg_u32(rdram, ctx, 0)).size());
         if (limit >= 0 && limit < length) length = limit;
         runtime::return_s32(ctx, length * kFakeCharWidth);
+    });
+    fakes_.add("char width", game::routine::text_char_width,
+               [](std::uint8_t*, GuestCpuContext*) { return std::string("char width"); });
+    fakes_.on("char width", [this](std::uint8_t* rdram, GuestCpuContext* ctx) {
+        const std::uint32_t c = runtime::arg_u32(rdram, ctx, 0) & 0xFFFFu;
+        const std::int32_t width = c == '\n' ? 0 : (c == ':' && !fixed_width_) ? kFakeNarrowColon : kFakeCharWidth;
+        runtime::return_s32(ctx, width);
+    });
+    fakes_.add("fixed width", game::routine::text_set_fixed_width,
+               [](std::uint8_t*, GuestCpuContext*) { return std::string("fixed width"); });
+    fakes_.on("fixed width", [this](std::uint8_t* rdram, GuestCpuContext* ctx) {
+        const bool before = fixed_width_;
+        fixed_width_ = runtime::arg_u32(rdram, ctx, 0) != 0;
+        runtime::return_u32(ctx, before ? 1 : 0);
+    });
+    fakes_.add("rgb", game::routine::text_set_color, [this](std::uint8_t* rdram, GuestCpuContext* ctx) {
+        colour_ = kRgbColour;
+        for (int k = 0; k < 3; ++k)
+            colour_ |= static_cast<std::int32_t>(runtime::arg_u32(rdram, ctx, k) & 0xFFu) << (16 - 8 * k);
+        return std::string("rgb");
+    });
+    fakes_.add("printf", game::routine::text_printf, [this](std::uint8_t* rdram, GuestCpuContext* ctx) {
+        const std::string format = guest_string(rdram, runtime::arg_u32(rdram, ctx, 2));
+        std::string text;
+        int argument = 3;
+        for (std::size_t k = 0; k < format.size(); ++k) {
+            if (format[k] == '%' && k + 1 < format.size() && (format[k + 1] == 'd' || format[k + 1] == 's')) {
+                const std::uint32_t word = runtime::arg_u32(rdram, ctx, argument++);
+                text +=
+                    format[k + 1] == 'd' ? std::to_string(static_cast<std::int32_t>(word)) : guest_string(rdram, word);
+                ++k;
+            } else {
+                text += format[k];
+            }
+        }
+        drawn_.push_back({font_, colour_, runtime::mem_s32(rdram, game::g_text_align_h.address),
+                          runtime::mem_s32(rdram, game::g_text_align_v.address), depth_, alpha_,
+                          static_cast<std::int16_t>(runtime::arg_u32(rdram, ctx, 0)),
+                          static_cast<std::int16_t>(runtime::arg_u32(rdram, ctx, 1)), text});
+        return std::string("printf");
     });
     fakes_
         .add("line height", game::routine::text_line_height,

@@ -2,7 +2,10 @@
 // A recording fake of the text library at its guest addresses: every drawn string is logged with
 // the font, colour, alignment, depth and alpha in force when it was drawn, so a screen's output
 // reads as a table of what a player would see. Widths are 8 pixels a character and the line
-// height is 10, numbers simple enough to work positions out by hand.
+// height is 10, numbers simple enough to work positions out by hand. One character measured alone
+// (text_char_width) is 8 pixels too, except ':' with fixed width off, which is 3, so a routine that
+// measures its separator the wrong way shows. A colour set as RGB (text_set_color) shows as
+// kRgbColour | 0xRRGGBB; text_printf draws its format with %d and %s filled in.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +17,8 @@ namespace main_loop_test {
 
 inline constexpr std::int32_t kFakeCharWidth = 8;
 inline constexpr std::int32_t kFakeLineHeight = 10;
+inline constexpr std::int32_t kFakeNarrowColon = 3;
+inline constexpr std::int32_t kRgbColour = 0x10000000;
 
 struct DrawnText {
     std::int32_t font;
@@ -46,6 +51,8 @@ public:
     float alpha() const { return alpha_; }
     // The lock was given back as often as it was taken, and never taken twice.
     bool lock_balanced() const { return lock_depth_ == 0 && !lock_nested_; }
+    bool fixed_width() const { return fixed_width_; }
+    void set_fixed_width(bool on) { fixed_width_ = on; }
 
 private:
     void drawn(std::uint8_t* rdram, std::int32_t x, std::int32_t y, std::uint32_t string);
@@ -59,10 +66,12 @@ private:
     float alpha_ = -1.0f;
     int lock_depth_ = 0;
     bool lock_nested_ = false;
+    bool fixed_width_ = true;
 };
 
 // A text bank bound at fixed test addresses: messages, the first string of choice groups and
-// the choice strings, each written where the screens look them up.
+// the choice strings, each written where the screens look them up, with the group and choice
+// counts that bound a group (the highest group given and the strings given).
 class TestTextBank {
 public:
     explicit TestTextBank(std::uint8_t* rdram);
