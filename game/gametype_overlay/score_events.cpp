@@ -90,7 +90,7 @@ std::uint32_t owner_name(const std::uint8_t* rdram, std::int32_t owner, std::uin
 
 // The message at the source's view; font 11 stays selected for the rest of the call.
 void message(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t owner, std::int32_t source) {
-    const ScreenPlace at = place(rdram, kViewMessagePlaces, source);
+    const ScreenPlace at = place(rdram, kViewResultPlaces, source);
     GuestCall(rdram, ctx).u32(kMessageFont).call(routine::font_select_locked);
     if (owner == source) {
         const std::uint32_t text = text_bank_message(rdram, kSelfMessage);
@@ -145,7 +145,7 @@ void overlay_b_score_event(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::write_u8(rdram, e + se::kOwner, static_cast<std::uint8_t>(owner));
     runtime::write_u8(rdram, e + se::kSource, static_cast<std::uint8_t>(source));
     runtime::write_u8(rdram, e + se::kValue, static_cast<std::uint8_t>(value));
-    const ScreenPlace start = place(rdram, kViewMessagePlaces, source);
+    const ScreenPlace start = place(rdram, kViewResultPlaces, source);
     const ScreenPlace end = place(rdram, kOverlayBScorePlaces, owner);
     runtime::write_f32(rdram, e + se::kStartX, static_cast<float>(start.x));
     runtime::write_f32(rdram, e + se::kStartY, static_cast<float>(start.y));

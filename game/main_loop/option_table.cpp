@@ -118,13 +118,8 @@ void func_8010AEAC(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     }
     const ScreenText text(rdram, ctx);
     ScreenLine line(text);
-    text.depth(kTextOverBoxes);
-    text.font(kTitleFont);
-    text.colour(kPlainColour);
-    const std::uint32_t title =
-        flat_page_title(rdram, line, g_options_page_ctrl_missing.address, kOptionsTitleNumberedFormat, kTitleMessage);
-    text.draw_centred(160, 10, title);
-    std::int32_t y = 2 * text.line_height() + 10;
+    std::int32_t y = flat_page_head(rdram, text, line, g_options_page_ctrl_missing.address, kOptionsTitleNumberedFormat,
+                                    kTitleMessage);
     text.font(kRowFont);
     const std::int32_t first = runtime::mem_s16(rdram, g_options_page_top.address);
     const std::int32_t limit = runtime::mem_s16(rdram, g_options_page_rows.address);

@@ -207,13 +207,7 @@ void screen_adjust_chart_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
     }
     const ScreenText text(rdram, ctx);
     ScreenLine line(text);
-    text.depth(kTextOverBoxes);
-    text.font(kTitleFont);
-    text.colour(kPlainColour);
-    const std::uint32_t title =
-        flat_page_title(rdram, line, g_header_numbered.address, kAdjustNumberedFormat, kTitleMessage);
-    text.draw_centred(160, 10, title);
-    std::int32_t y = 2 * text.line_height() + 10;
+    std::int32_t y = flat_page_head(rdram, text, line, g_header_numbered.address, kAdjustNumberedFormat, kTitleMessage);
     text.font(kListFont);
     const std::int32_t column = mem_s32(rdram, g_adjust_column_x.address);
     const std::int32_t cursor = mem_s32(rdram, g_adjust_selected.address);

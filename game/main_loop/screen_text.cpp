@@ -182,6 +182,19 @@ std::uint32_t flat_page_title(std::uint8_t* rdram, ScreenLine& line, std::uint32
     return line.format(numbered_format, {player, screen_message(rdram, kPlayerMessage)});
 }
 
+std::int32_t flat_page_head(std::uint8_t* rdram, const ScreenText& text, ScreenLine& line, std::uint32_t numbered,
+                            std::uint32_t numbered_format, std::uint32_t title_message) {
+    constexpr std::int32_t kTitleFont = 13;
+    constexpr std::int32_t kPlainColour = 1;
+    constexpr std::int32_t kCentreX = 160;
+    constexpr std::int32_t kTop = 10;
+    text.depth(kTextOverBoxes);
+    text.font(kTitleFont);
+    text.colour(kPlainColour);
+    text.draw_centred(kCentreX, kTop, flat_page_title(rdram, line, numbered, numbered_format, title_message));
+    return 2 * text.line_height() + kTop;
+}
+
 std::uint32_t screen_message(const std::uint8_t* rdram, std::uint32_t number) {
     const std::uint32_t message = text_bank_message(rdram, number);
     return readable(message, 1) ? message : 0;

@@ -101,6 +101,10 @@ private:
 // message `title_message`.
 std::uint32_t flat_page_title(std::uint8_t* rdram, ScreenLine& line, std::uint32_t numbered,
                               std::uint32_t numbered_format, std::uint32_t title_message);
+// A flat page's head, as both settings pages draw it: that title centred at the top in the title
+// font and plain colour over the boxes. Answers the first row's y.
+std::int32_t flat_page_head(std::uint8_t* rdram, const ScreenText& text, ScreenLine& line, std::uint32_t numbered,
+                            std::uint32_t numbered_format, std::uint32_t title_message);
 
 // Message `number` of the bound text bank; 0 when it has none or its string is not in guest RAM
 // (text_bank_message of game/ui/text_bank_records.h gives the address without that check).

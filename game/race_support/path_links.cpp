@@ -20,7 +20,9 @@ using runtime::mem_s8;
 using runtime::mem_u16;
 using runtime::mem_u8;
 
-constexpr std::int32_t kVisitedDepths = 24;
+// The visited list holds 16 depths: the lap clock digits begin 64 bytes after its start, and a
+// search over at most 15 nodes and the main path never goes deeper.
+constexpr std::int32_t kVisitedDepths = 16;
 
 float distance_squared(PathPosition a, PathPosition b) {
     const auto dx = static_cast<float>(a.x - b.x);

@@ -236,8 +236,9 @@ inline constexpr std::uint32_t kViewPlacePlaces = 0x80115CA8u;
 inline constexpr std::uint32_t kViewLapPlaces = 0x80115DA8u;
 inline constexpr std::uint32_t kItemCounterPlaces = 0x80115E28u;  // {x, y} words, four per view count
 inline constexpr std::uint32_t kViewSplitPlaces = 0x80115EA8u;
-inline constexpr std::uint32_t kViewMessagePlaces = 0x80115F28u;        // {x, y} words, four per view count
-inline constexpr std::uint32_t kViewResultPlaces = kViewMessagePlaces;  // the race display's name for them
+inline constexpr std::uint32_t kViewResultPlaces =
+    0x80115F28u;  // {x, y} words, four per view count: results and messages
+inline constexpr std::uint32_t kViewMessagePlaces = 0x80115FA8u;
 inline constexpr std::uint32_t kViewRadarPlaces = 0x80116028u;
 inline constexpr std::uint32_t kTrackMapPlaces = 0x801160A8u;
 inline constexpr std::uint32_t kViewMarkerPlaces = 0x801160C8u;
@@ -1022,7 +1023,7 @@ inline constexpr GuestGlobal g_vehicle_model_selected{0x801439F8u, 6, "g_vehicle
 inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
 inline constexpr GuestGlobal g_race_assets_direct{0x80143A10u, 1, "g_race_assets_direct"};
 inline constexpr GuestGlobal g_name_entry_names{0x80143A50u, 52, "g_name_entry_names"};  // 13 bytes per player
-inline constexpr GuestGlobal g_path_visited{0x80143A88u, 24 * 4,
+inline constexpr GuestGlobal g_path_visited{0x80143A88u, 16 * 4,
                                             "g_path_visited"};  // s32 node per search depth, -1 = main path
 inline constexpr GuestGlobal g_lap_clock_digits{0x80143AC8u, 4 * 8, "g_lap_clock_digits"};  // 8 codes per player
 inline constexpr GuestGlobal g_sound_start_cmds{0x80143AE8u, 130 * 4, "g_sound_start_cmds"};

@@ -39,7 +39,7 @@ inline const std::string kToSaves = "GUEST_GAME_MODE: 0x00000010 -> 0x00000020";
 inline const std::string kToGameType = "GUEST_GAME_MODE: 0x00000020 -> 0x00000040";
 inline const std::string kToRaceSettings = "GUEST_GAME_MODE: 0x00000040 -> 0x00000080";
 inline const std::string kToVehicleSetUp = "GUEST_GAME_MODE: 0x00000080 -> 0x00000100";
-inline const std::string kToRaceRequest = "GUEST_GAME_MODE: 0x00000100 -> 0x00040000";
+inline const std::string kToRaceSetUp = "GUEST_GAME_MODE: 0x00040000 -> 0x00200000";
 inline const std::string kToRecords = "GUEST_GAME_MODE: 0x00000010 -> 0x00002000";
 inline const std::string kRecordsToMainMenu = "GUEST_GAME_MODE: 0x00002000 -> 0x00000010";
 

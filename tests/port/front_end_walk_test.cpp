@@ -103,9 +103,11 @@ TEST_F(FrontEndWalkTest, ANoteNamedOnTheKeyboardIsSavedAndChosenAgainInTheNextRu
 }
 
 // The walk goes on past the game type screen: A takes the first type, A leaves the race
-// settings as they are, A leaves the vehicle set-up, and the game asks for the race to start.
-// The note named on the way is on the pak as before.
-TEST_F(FrontEndWalkTest, ANamedPlayerGoesOnThroughRaceSettingsAndVehicleSetUpToTheRaceRequest) {
+// settings as they are, A leaves the vehicle set-up, and the game asks for the race to start;
+// the race start-up takes the request and moves on to its set-up phase. (What follows depends on
+// the race's routines still standing in, so the walk ends there.) The note named on the way is
+// on the pak as before.
+TEST_F(FrontEndWalkTest, ANamedPlayerGoesOnThroughRaceSettingsAndVehicleSetUpIntoTheRaceStartUp) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     std::vector<test_support::ScriptedStep> steps = naming_the_note();
@@ -113,12 +115,15 @@ TEST_F(FrontEndWalkTest, ANamedPlayerGoesOnThroughRaceSettingsAndVehicleSetUpToT
         steps.push_back(press_once_on(screen, test_support::raw_button::kA));
     }
     const auto named = [](const pak_format::Bytes& pak) { return bool(holds_the_named_note(pak)); };
-    const test_support::ProgramRun run = walk(steps, named, {}, kToRaceRequest);
+    const test_support::ProgramRun run = walk(steps, named, {}, kToRaceSetUp);
     std::vector<std::string> modes = kWalkModes;
-    for (const char* change : {"0x00000040 -> 0x00000080", "0x00000080 -> 0x00000100", "0x00000100 -> 0x00040000"}) {
+    for (const char* change : {"0x00000040 -> 0x00000080", "0x00000080 -> 0x00000100", "0x00000100 -> 0x00040000",
+                               "0x00040000 -> 0x00200000"}) {
         modes.push_back(change);
     }
-    EXPECT_EQ(test_support::mode_changes(run.standard_output), modes) << run.standard_output;
+    std::vector<std::string> seen = test_support::mode_changes(run.standard_output);
+    if (seen.size() > modes.size()) seen.resize(modes.size());  // the race's later phases may follow
+    EXPECT_EQ(seen, modes) << run.standard_output;
     EXPECT_TRUE(holds_the_named_note(read_pak()));
 }
 

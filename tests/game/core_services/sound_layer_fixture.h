@@ -17,8 +17,8 @@
 #include "game/core_services/sound_controls.h"
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sound_sequences.h"
+#include "game/race_support/trigger_check.h"
 #include "game/sound/sound_records.h"
-#include "game/stand_ins/stand_ins.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -93,8 +93,8 @@ inline bool sound_lock_free(std::uint8_t* r) {
 class SoundLayer : public CoreServicesTest {
 protected:
     SoundLayer() {
-        // The state query behind sound_is_playing belongs to a subsystem not built yet.
-        test_support::GuestMachine::register_rows(game::race_support_stand_in_rows());
+        // The state query behind sound_is_playing belongs to the race support.
+        test_support::GuestMachine::register_rows(game::trigger_check_rows());
         lay_out_sound_layer(rdram(), game::kSoundCommandCount);
     }
 

@@ -69,8 +69,8 @@ protected:
         // Places for two views: message places (100 + 10 p, 50 + 10 p), score places (20 + 40 p, 200).
         runtime::write_u16(rdram(), game::g_view_count.address, 2);
         for (std::uint32_t p = 0; p < 4; ++p) {
-            write_u32(rdram(), game::kViewMessagePlaces + 32 + 8 * p, 100 + 10 * p);
-            write_u32(rdram(), game::kViewMessagePlaces + 32 + 8 * p + 4, 50 + 10 * p);
+            write_u32(rdram(), game::kViewResultPlaces + 32 + 8 * p, 100 + 10 * p);
+            write_u32(rdram(), game::kViewResultPlaces + 32 + 8 * p + 4, 50 + 10 * p);
             write_u32(rdram(), game::kOverlayBScorePlaces + 32 + 8 * p, 20 + 40 * p);
             write_u32(rdram(), game::kOverlayBScorePlaces + 32 + 8 * p + 4, 200);
         }

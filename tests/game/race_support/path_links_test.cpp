@@ -122,7 +122,7 @@ TEST(PathSections, MainPathPositionsAndNodesThatStartBeforeAnyAnchor) {
     EXPECT_EQ(s8_at(m, 1, pn::kStartSection), 0);
 }
 
-TEST(PathSections, TheVisitedListRefusesRepeatsAndClosedNodes) {
+TEST(PathSections, TheVisitedListRefusesRepeatsAndClosedNodesAndKeepsToItsSixteenDepthsDeviation) {
     RouteBlock block = straight_track();
     block.nodes = {{0, {{800, 0, 10}, {900, 0, 300}}}, {1, {{900, 0, 320}, {1000, 0, 400}}}};
     RouteMachine m;
@@ -140,8 +140,13 @@ TEST(PathSections, TheVisitedListRefusesRepeatsAndClosedNodes) {
             << c.node << " at " << c.depth;
     }
     EXPECT_EQ(s8_at(m, 1, pn::kStartSection), -1);
-    // Depths past the visited list are refused instead of written.
-    EXPECT_EQ(m.machine.call().s32(-1).s32(24).call(game::routine::path_visit_node), 0u);
+    // Depths past the visited list are refused instead of written: its sixteen depths end where
+    // the lap clock digits begin.
+    runtime::write_u32(m.machine.rdram(), game::g_lap_clock_digits.address, 0x12345678u);
+    for (std::int32_t depth : {16, 23, 24}) {
+        EXPECT_EQ(m.machine.call().s32(-1).s32(depth).call(game::routine::path_visit_node), 0u) << depth;
+    }
+    EXPECT_EQ(runtime::mem_u32(m.machine.rdram(), game::g_lap_clock_digits.address), 0x12345678u);
 }
 
 TEST(PathBounds, OnlyMainPointsAndKindOneNodesWidenTheBox) {

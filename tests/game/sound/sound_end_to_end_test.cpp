@@ -29,11 +29,11 @@
 #include "game/flow/sound_start_up.h"
 #include "game/main_loop/scheduler_task_services.h"
 #include "game/main_loop/small_routines.h"
+#include "game/race_support/trigger_check.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_records.h"
 #include "game/sound/sound_rows.h"
 #include "game/sound/sound_services.h"
-#include "game/stand_ins/stand_ins.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -205,7 +205,7 @@ void register_rows() {
                                             game::sound_retrace_update_rows(),
                                             game::sound_positional_rows(),
                                             game::sound_sequence_rows(),
-                                            game::race_support_stand_in_rows(),
+                                            game::trigger_check_rows(),
                                             game::heap_compaction_rows(),
                                             game::game_string_rows(),
                                             game::small_routine_rows(),
