@@ -1,8 +1,8 @@
 // The game-type overlay is loaded into an area its BSS shares with nothing else, and everything
-// in that BSS is zero after each load. What must be other than zero before a race (no parts
+// in that BSS is zero after each load. What must be other than zero before a race (no pieces
 // built, no nodes held, the basic item) is written here: the mark ring before the track's
 // objects are placed, the vehicle fields at race start and whenever a vehicle is put back on the
-// track. The reset only marks the parts records empty; the item display frees the nodes of the
+// track. The reset only marks the piece records empty; the item display frees the nodes of the
 // kind it built, so a node is never freed twice.
 #include "game/gametype_overlay/overlay_state.h"
 

@@ -1,4 +1,4 @@
-// Stand-in for the parts of the vehicle simulation the simulation step calls but that are not
+// Stand-in for what the simulation step calls of the vehicle simulation and is not
 // built yet, the per-vehicle step (the vehicle holds still) and vehicle contacts (none),
 // and for the publishing of a vehicle's pose into its race record, and the vehicle slots and
 // frame the timed demo runs. The slots' set-up keeps the track it is given, which the demo's

@@ -1247,8 +1247,6 @@ inline constexpr GuestGlobal g_retraces_since_frame{0x80151AE0u, 4, "g_retraces_
 inline constexpr GuestGlobal g_texture_tables{0x80151AE8u, 8 * 64, "g_texture_tables"};
 inline constexpr GuestGlobal g_route_table_data{
     0x80151CE8u, 812, "g_route_table_data"};  // RouteTable: 12-byte header, ten 80-byte records
-inline constexpr std::uint32_t kRouteTable =
-    g_route_table_data.address;  // s16 current record at +2, 80-byte records from +12
 inline constexpr GuestGlobal g_laps_left_announced{0x80152014u, 1, "g_laps_left_announced"};  // s8
 // The same byte as the lap bookkeeping reads it.
 inline constexpr const GuestGlobal& g_race_laps_byte = g_laps_left_announced;

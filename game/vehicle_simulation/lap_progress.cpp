@@ -125,7 +125,7 @@ void vehicle_checkpoint_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t race_record = runtime::arg_u32(rdram, ctx, 0);
     const std::uint32_t clock_bits = runtime::arg_u32(rdram, ctx, 1);
     const auto v = static_cast<std::uint32_t>(mem_s16(rdram, race_record + race::kVehicleNumber));
-    const std::uint32_t table = kRouteTable;
+    const std::uint32_t table = g_route_table_data.address;
 
     const std::int16_t current = mem_s16(rdram, race_record + race::kNextRoute);
     runtime::write_u16(rdram, race_record + race::kCurrentRoute, static_cast<std::uint16_t>(current));

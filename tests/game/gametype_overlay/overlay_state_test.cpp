@@ -1,5 +1,5 @@
-// The overlay's state before a race: the mark ring and its image, the vehicle fields and parts
-// records a reset leaves, and the freeing of the parts' nodes.
+// The overlay's state before a race: the mark ring and its image, the vehicle fields and piece
+// records a reset leaves, and the freeing of the pieces' nodes.
 #include <gtest/gtest.h>
 
 #include "game/gametype_overlay/overlay_state.h"

@@ -64,10 +64,10 @@ protected:
             return "timer_extend(" + std::to_string(runtime::fpr_float(*ctx, 12)) + ")";
         });
         std::uint8_t* m = rdram();
-        write_s16(m, game::kRouteTable + 2, kLoopBack);
-        write_s16(m, game::kRouteTable + 4, kLapLine);
-        write_s16(m, game::kRouteTable + 6, kArming);
-        write_s16(m, game::kRouteTable + 8, kRecords);
+        write_s16(m, game::g_route_table_data.address + 2, kLoopBack);
+        write_s16(m, game::g_route_table_data.address + 4, kLapLine);
+        write_s16(m, game::g_route_table_data.address + 6, kArming);
+        write_s16(m, game::g_route_table_data.address + 8, kRecords);
         write_s16(m, game::g_race_laps.address, 3);
         runtime::write_u8(m, game::g_laps_left_announced.address, 3);
         write_s16(m, game::g_player_count.address, 1);
@@ -135,7 +135,7 @@ protected:
 };
 
 TEST_F(LapProgress, TheRouteAdvancesInOrderAndWrapsToTheLoopBackRecordNotToZero) {
-    write_s16(rdram(), game::kRouteTable + 2, 1);
+    write_s16(rdram(), game::g_route_table_data.address + 2, 1);
     const std::array<std::pair<std::int16_t, std::int16_t>, 6> expected{
         {{0, 1}, {1, 2}, {2, 3}, {3, 1}, {1, 2}, {2, 3}}};
     for (const auto& [cur, nxt] : expected) {
@@ -157,7 +157,7 @@ TEST_F(LapProgress, TheFirstPassOfTheLineShowsTheLapClockButCountsNoLapUntilArme
 }
 
 TEST_F(LapProgress, WhenTheLineIsTheArmingRecordTheFirstEntryOnlyArms) {
-    write_s16(rdram(), game::kRouteTable + 6, kLapLine);
+    write_s16(rdram(), game::g_route_table_data.address + 6, kLapLine);
     cross(1, 1.0f);
     EXPECT_EQ(laps(1), 0);
     EXPECT_EQ(mem_u8(rdram(), game::vehicle_race_record(1) + race::kLapsArmed), 1u);
