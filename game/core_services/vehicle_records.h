@@ -198,6 +198,8 @@ inline constexpr std::uint32_t kWorldWheelPoints = 0x244;  // four Vec3
 inline constexpr std::uint32_t kWheelPoints = 0x244;
 inline constexpr std::uint32_t kWorldCorners = 0x274;  // four Vec3
 inline constexpr std::uint32_t kCornerPoints = 0x274;
+// Four Vec3: the corners a step before (vehicle-track collision).
+inline constexpr std::uint32_t kPreviousCorners = 0x2A4;
 inline constexpr std::uint32_t kWorldGravity = 0x2D4;  // Vec3
 inline constexpr std::uint32_t kGravityWorld = 0x2D4;
 inline constexpr std::uint32_t kRotationSums = 0x2E0;     // Vec3

@@ -163,9 +163,16 @@
 #include "game/race_support/route_placement.h"
 #include "game/race_support/stunt_events.h"
 #include "game/race_support/stunt_tracking.h"
+#include "game/race_support/texture_animation.h"
+#include "game/race_support/texture_animation_binding.h"
+#include "game/race_support/track_ground_query.h"
 #include "game/race_support/track_patch_points.h"
+#include "game/race_support/track_surface_events.h"
 #include "game/race_support/trigger_check.h"
 #include "game/race_support/tyre_model.h"
+#include "game/race_support/vehicle_models.h"
+#include "game/race_support/vehicle_track_collision.h"
+#include "game/race_support/wheel_surface.h"
 #include "game/render/frame_render.h"
 #include "game/render/material_load.h"
 #include "game/render/node_matrices.h"
@@ -503,6 +510,13 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     ground_alignment_rows(),
                     route_placement_rows(),
                     course_object_sound_rows(),
+                    track_ground_query_rows(),
+                    track_surface_event_rows(),
+                    wheel_surface_rows(),
+                    vehicle_track_collision_rows(),
+                    texture_animation_rows(),
+                    texture_animation_binding_rows(),
+                    vehicle_model_rows(),
                     race_sounds_rows(),
                     race_quit_rows(),
                     screen_position_page_rows(),

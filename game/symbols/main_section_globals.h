@@ -331,6 +331,12 @@ inline constexpr GuestGlobal g_game_mode_return{0x801174BCu, 4, "g_game_mode_ret
 // 1 while overlay a occupies the shared overlay area. (The game-flow code calls this word
 // g_overlay_a_loaded; the system services use that name for overlay a's own loaded byte.)
 inline constexpr GuestGlobal g_overlay_a_present{0x801174C0u, 4, "g_overlay_a_present"};
+// Game data of the box collision: for each of the 8 box points the vehicle corner it belongs to,
+// the two box points of each of the 8 box edges, and the 48-byte empty contact record.
+inline constexpr std::uint32_t kBoxPointCorners = 0x801174C4u;
+inline constexpr std::uint32_t kBoxEdgeFirst = 0x801174CCu;
+inline constexpr std::uint32_t kBoxEdgeSecond = 0x801174D4u;
+inline constexpr std::uint32_t kTrackContactTemplate = 0x801174DCu;
 inline constexpr std::uint32_t kTriggerTests = 0x80117518u;  // six test routine addresses of the trigger kinds
 
 // The course part types of the game's data (48-byte rows, flags halfword at +0x12).
@@ -344,7 +350,10 @@ inline constexpr GuestGlobal g_text_pulse_color_lo{0x80118E2Cu, 4, "g_text_pulse
 inline constexpr GuestGlobal g_ui_clock{0x80118E30u, 4, "g_ui_clock"};                        // float, never wrapped
 inline constexpr GuestGlobal g_text_color_table{0x80118E34u, 22 * 8, "g_text_color_table"};
 inline constexpr GuestGlobal g_text_bank_init_done{0x80118EE4u, 1, "g_text_bank_init_done"};  // u8
+inline constexpr std::uint32_t kLowMemorySkippedFrames = 0x8011905Cu;                         // a flip-book frame table
 inline constexpr GuestGlobal g_text_fit_marker{0x80119DE8u, 4, "g_text_fit_marker"};          // three characters and 0
+inline constexpr GuestGlobal g_texture_flip_lists{0x8011A31Cu, 4, "g_texture_flip_lists"};    // a word per track
+inline constexpr GuestGlobal g_texture_anim_lists{0x8011A840u, 4, "g_texture_anim_lists"};    // a word per track
 inline constexpr std::uint32_t kUnlockNamesA = 0x8011A8D8u;                                   // 19 name addresses
 inline constexpr GuestGlobal g_adjust_items{0x8011A994u, 12 * 64, "g_adjust_items"};
 inline constexpr GuestGlobal g_adjust_active{0x8011AC94u, 4, "g_adjust_active"};
@@ -659,6 +668,9 @@ inline constexpr std::uint32_t kWheelLockBrake = 0x80123E0Cu;
 inline constexpr std::uint32_t kNormalForceStepTerms = 0x80123E10u;
 inline constexpr std::uint32_t kRearLateralReduction = 0x80123E18u;
 inline constexpr std::uint32_t kSpecialSurfaceGrip = 0x80123E1Cu;
+// Floats of the texture animations: seconds per period unit, and the time before the first step.
+inline constexpr std::uint32_t kTextureAnimPeriodUnit = 0x80123E28u;
+inline constexpr std::uint32_t kTextureAnimStartTime = 0x80123E58u;
 inline constexpr std::uint32_t kSlerpLowerBound =
     0x80123E78u;  // float: below it the interpolation gives the first quaternion
 inline constexpr std::uint32_t kSlerpUpperBound =
@@ -681,11 +693,25 @@ inline constexpr std::uint32_t kJumpRotationLimitThird = 0x80123F44u;  // float:
 inline constexpr std::uint32_t kJumpRotationSumLimit = 0x80123F48u;    // float
 inline constexpr std::uint32_t kTwoSideEventStepLater =
     0x80123F50u;  // float seconds per two-wheel event, later players
+// Floats of the box collision's response: the impulse scale (over the mass divisor), the
+// tangential factors of curved (kinds 5, 6 and trough) and other polygons, the bounce slope and
+// base for computer-driven vehicles, then for the others.
+inline constexpr std::uint32_t kContactImpulseScale = 0x80123F54u;
+inline constexpr std::uint32_t kContactFrictionCurved = 0x80123F58u;
+inline constexpr std::uint32_t kContactFrictionFlat = 0x80123F5Cu;
+inline constexpr std::uint32_t kContactBounceComputer = 0x80123F60u;
+inline constexpr std::uint32_t kContactBouncePlayer = 0x80123F68u;
+// Floats of the ground polygon test: the squared edge tolerances of the closing, first and
+// middle edges, and the lowest height of a second point.
+inline constexpr std::uint32_t kGroundEdgeLimits = 0x80123F70u;
+inline constexpr std::uint32_t kGroundSecondPointMin = 0x80123F7Cu;
 inline constexpr std::uint32_t kHeadingLimit =
     0x80123F80u;  // float: below it on both of m[6], m[8] the heading comes from row 0
 inline constexpr std::uint32_t kHeadingHalfTurn =
     0x80123F84u;  // float: the heading of a path running toward -z is this minus its arc sine
 inline constexpr std::uint32_t kNearestNodeStart = 0x80123F88u;  // float: squared distance before any node
+// Float: a body axis facing the polygon's normal less than this makes the box reach deeper.
+inline constexpr std::uint32_t kBoxDeepFacing = 0x80123F8Cu;
 inline constexpr std::uint32_t kListenerScaleFactor = 0x80123F90u;
 
 // Game data: the auto-repeat interval in seconds.

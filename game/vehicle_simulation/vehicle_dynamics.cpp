@@ -109,7 +109,7 @@ void guest_vehicle_suspension_update(std::uint8_t* rdram, GuestCpuContext* ctx, 
             .u32(r + race::kSurfaceKinds + 4 * k)
             .u32(r + race::kSurfaceMatrices + 36 * k)
             .u32(k)
-            .call(routine::wheel_ground_probe);
+            .call(routine::vehicle_wheel_surface_update);
         const float height = mem_f32(rdram, result.address(4));
         float c = mem_f32(rdram, r + race::kCarriedCompressions + 4 * k) - height;
         write_f32(rdram, r + race::kCompressions + 4 * k, c);

@@ -202,7 +202,7 @@ std::uint32_t second_stage(std::uint8_t* rdram, GuestCpuContext* ctx, bool with_
         write_u8(rdram, g_race_assets_direct.address, 0);
         GuestCall(rdram, ctx).u32(track).u32(0).u32(1).call(routine::race_assets_load);
     }
-    call(rdram, ctx, routine::track_objects_spawn);
+    call(rdram, ctx, routine::track_texture_anims_bind);
     write_u8(rdram, g_race_restart.address, 0);
 
     const std::int32_t views = std::min<std::int32_t>(mem_s16(rdram, g_view_count.address), kViewRecordCount);

@@ -53,7 +53,7 @@ VehiclePhysicsTest::VehiclePhysicsTest() {
     pair_contacts = std::make_unique<FakeGuestFunction>(game::routine::vehicles_pair_contacts);
     object_position = std::make_unique<FakeGuestFunction>(game::routine::object_position_by_id);
     score_event = std::make_unique<FakeGuestFunction>(game::routine::overlay_b_score_event);
-    ground_probe = std::make_unique<FakeGuestFunction>(game::routine::wheel_ground_probe);
+    ground_probe = std::make_unique<FakeGuestFunction>(game::routine::vehicle_wheel_surface_update);
     ground_probe->on_call([this](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         const std::uint32_t point = arg_u32(rdram, ctx, 1);
         const std::uint32_t result = arg_u32(rdram, ctx, 2);

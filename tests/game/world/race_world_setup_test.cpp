@@ -48,7 +48,7 @@ protected:
                  {"desc_init", r::sprite_desc_table_init},
                  {"vehicles_setup", r::race_vehicles_setup},
                  {"ghosts", r::time_trial_ghosts_setup},
-                 {"objects", r::track_objects_spawn},
+                 {"objects", r::track_texture_anims_bind},
                  {"grid", r::race_grid_place},
                  {"models", r::race_vehicle_models_setup},
                  {"hud", r::race_hud_setup},
