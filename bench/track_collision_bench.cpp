@@ -56,14 +56,7 @@ void place_vehicles(TrackMachine& m) {
             m.vec(r + race::kCollisionCorners + 12 * k, {x - centre[0], -0.5f, z - centre[2]});
         }
     }
-    const std::uint8_t corners[8] = {0, 1, 2, 3, 0, 1, 2, 3};
-    const std::uint8_t first[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-    const std::uint8_t second[8] = {4, 5, 6, 7, 5, 6, 7, 4};
-    for (std::uint32_t k = 0; k < 8; ++k) {
-        runtime::write_u8(rdram, game::kBoxPointCorners + k, corners[k]);
-        runtime::write_u8(rdram, game::kBoxEdgeFirst + k, first[k]);
-        runtime::write_u8(rdram, game::kBoxEdgeSecond + k, second[k]);
-    }
+    race_support_test::store_box_tables(rdram);
     for (std::uint32_t k = 0; k < 7; ++k) runtime::write_f32(rdram, game::kContactImpulseScale + 4 * k, 0.5f);
     runtime::write_f32(rdram, game::kBoxDeepFacing, -0.5f);
 }

@@ -49,16 +49,6 @@ float coordinate(std::int16_t high, std::uint32_t fraction) {
            0.03125f;
 }
 
-std::array<float, 3> decode_point(const std::uint8_t* rdram, std::uint32_t point) {
-    const std::uint16_t low = mem_u16(rdram, point + 6);
-    return {coordinate(mem_s16(rdram, point), low >> 10u), coordinate(mem_s16(rdram, point + 2), low >> 5u),
-            coordinate(mem_s16(rdram, point + 4), low)};
-}
-
-void apply_rows(const float m[9], const float v[3], float out[3]) {
-    for (int i = 0; i < 3; ++i) out[i] = (v[0] * m[3 * i] + v[1] * m[3 * i + 1]) + v[2] * m[3 * i + 2];
-}
-
 float cross(Corner a, Corner b) { return a.x * b.z - a.z * b.x; }
 
 // Whether `q` lies nearer than the tolerance at `limit` to the segment from the origin to `e`.
@@ -77,6 +67,38 @@ bool near_edge(const std::uint8_t* rdram, Corner e, Corner q, std::uint32_t limi
 }
 
 }  // namespace
+
+std::array<float, 3> track_point_coordinates(const std::uint8_t* rdram, std::uint32_t point) {
+    const std::uint16_t low = mem_u16(rdram, point + 6);
+    return {coordinate(mem_s16(rdram, point), low >> 10u), coordinate(mem_s16(rdram, point + 2), low >> 5u),
+            coordinate(mem_s16(rdram, point + 4), low)};
+}
+
+std::array<float, 3> frame_rows_times(const float m[9], const std::array<float, 3>& v) {
+    std::array<float, 3> out;
+    for (int i = 0; i < 3; ++i) out[i] = (v[0] * m[3 * i] + v[1] * m[3 * i + 1]) + v[2] * m[3 * i + 2];
+    return out;
+}
+
+std::uint32_t ground_candidate(const std::uint8_t* rdram, const TrackLayout& track, std::uint16_t index,
+                               std::uint32_t node, TrackWalkFaults& faults) {
+    if (index >= track.polygon_count) {
+        faults.note("polygon index outside the polygons", node);
+        return 0;
+    }
+    const std::uint32_t polygon = track.polygons + kTrackPolygonBytes * index;
+    const std::uint16_t kind = mem_u16(rdram, polygon + tp::kFlags) & tp::kKindMask;
+    return kind == kKindRampA || kind == kKindRampB || kind == tp::kKindNeverCollides ? 0 : polygon;
+}
+
+void refine_ground_contact(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t contact_routine,
+                           std::uint32_t polygon, std::uint16_t attribute, std::uint32_t point, std::uint32_t out,
+                           std::uint32_t matrix, const float* limit) {
+    runtime::GuestCall call(rdram, ctx);
+    call.u32(polygon).u32(attribute).u32(point).u32(out).u32(matrix);
+    if (limit != nullptr) call.f32(*limit);
+    call.call(contact_routine);
+}
 
 std::int16_t ground_floor(float value) {
     using runtime::GuestRoundingMode;
@@ -109,14 +131,15 @@ int ground_polygon_test(const std::uint8_t* rdram, const TrackLayout& track, std
         }
     }
     const auto point_at = [&](std::uint32_t k) { return track.vertices + kTrackVertexBytes * indices[k]; };
-    const std::array<float, 3> origin = decode_point(rdram, point_at(0));
-    float d[3];
+    const std::array<float, 3> origin = track_point_coordinates(rdram, point_at(0));
+    std::array<float, 3> d;
     for (int k = 0; k < 3; ++k) d[k] = input.point[k] - origin[k];
     float* const l = output.local;
-    apply_rows(output.matrix, d, l);
+    const std::array<float, 3> local = frame_rows_times(output.matrix, d);
+    for (int k = 0; k < 3; ++k) l[k] = local[k];
     if (l[1] <= input.lower || l[1] > input.upper) return 0;
     const auto corner = [&](std::uint32_t k) {
-        const std::array<float, 3> c = decode_point(rdram, point_at(k));
+        const std::array<float, 3> c = track_point_coordinates(rdram, point_at(k));
         return Corner{c[0], c[2]};
     };
     const Corner q{l[0], l[2]};
@@ -151,9 +174,8 @@ int ground_polygon_test(const std::uint8_t* rdram, const TrackLayout& track, std
     if (input.second != nullptr) {
         const std::uint16_t kind = mem_u16(rdram, polygon + tp::kFlags) & tp::kKindMask;
         if (kind == kKindRampA || kind == kKindRampB) {
-            float l2[3];
             for (int k = 0; k < 3; ++k) d[k] = input.second[k] - origin[k];
-            apply_rows(output.matrix, d, l2);
+            const std::array<float, 3> l2 = frame_rows_times(output.matrix, d);
             if (l[1] >= l2[1] || l2[1] < mem_f32(rdram, kGroundSecondPointMin)) return 0;
         }
     }
@@ -202,13 +224,8 @@ std::uint32_t guest_track_grid_query(std::uint8_t* rdram, runtime::GuestCpuConte
         std::uint32_t found = 0;
         std::uint16_t attribute = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
-            if (list[i] >= track.polygon_count) {
-                faults.note("polygon index outside the polygons", cell.node);
-                continue;
-            }
-            const std::uint32_t polygon = track.polygons + kTrackPolygonBytes * list[i];
-            const std::uint16_t kind = mem_u16(rdram, polygon + tp::kFlags) & tp::kKindMask;
-            if (kind == kKindRampA || kind == kKindRampB || kind == tp::kKindNeverCollides) continue;
+            const std::uint32_t polygon = ground_candidate(rdram, track, list[i], cell.node, faults);
+            if (polygon == 0) continue;
             GroundTestOutput out;
             if (ground_polygon_test(rdram, track, polygon, {p, kQueryReach, kQueryFloor, nullptr}, out, faults) == 0)
                 continue;
@@ -224,24 +241,13 @@ std::uint32_t guest_track_grid_query(std::uint8_t* rdram, runtime::GuestCpuConte
             const std::uint16_t flags = mem_u16(rdram, found + tp::kFlags);
             bool keep = true;
             if ((flags & tp::kTroughContact) != 0) {
-                runtime::GuestCall(rdram, ctx)
-                    .u32(found)
-                    .u32(attribute)
-                    .u32(point)
-                    .u32(projected)
-                    .u32(matrix)
-                    .f32(kQueryReach)
-                    .call(routine::vehicle_track_contact);
+                refine_ground_contact(rdram, ctx, routine::vehicle_track_contact, found, attribute, point, projected,
+                                      matrix, &kQueryReach);
                 height = mem_f32(rdram, projected + 4);
                 keep = !(height < kCurvedDropLimit);
             } else if ((flags & tp::kWarpedContact) != 0) {
-                runtime::GuestCall(rdram, ctx)
-                    .u32(found)
-                    .u32(attribute)
-                    .u32(point)
-                    .u32(projected)
-                    .u32(matrix)
-                    .call(routine::vehicle_wheel_contact);
+                refine_ground_contact(rdram, ctx, routine::vehicle_wheel_contact, found, attribute, point, projected,
+                                      matrix, nullptr);
                 for (std::uint32_t row = 0; row < 3; ++row) guest_vec3_normalize_in_place(rdram, matrix + 12 * row);
             }
             if (keep) {

@@ -1,6 +1,7 @@
 #pragma once
 // The ground under a point: whether a point lies over one collision polygon and how high above
 // it, and the nearest surface of the cell the point falls in, with the point projected onto it.
+#include <array>
 #include <cstdint>
 
 #include "game/system_services/track_data_layout.h"
@@ -37,6 +38,22 @@ int ground_polygon_test(const std::uint8_t* rdram, const TrackLayout& track, std
 std::uint32_t ground_cell_polygons(const std::uint8_t* rdram, const TrackLayout& track, std::uint32_t node,
                                    std::uint32_t quadrant, std::int32_t preferred, std::uint16_t* out,
                                    std::uint32_t capacity, TrackWalkFaults& faults);
+
+// A TrackPoint's coordinates: each (s16 << 5 | 5-bit fraction) / 32.
+std::array<float, 3> track_point_coordinates(const std::uint8_t* rdram, std::uint32_t point);
+// out = each row of `m` dotted with `v`, summed in the guest's order (into m's frame).
+std::array<float, 3> frame_rows_times(const float m[9], const std::array<float, 3>& v);
+
+// The address of the cell list's polygon `index`; 0 when the index lies outside the polygons
+// (noted in `faults`) or its kind is one the ground queries pass over (5, 6 and 15).
+std::uint32_t ground_candidate(const std::uint8_t* rdram, const TrackLayout& track, std::uint16_t index,
+                               std::uint32_t node, TrackWalkFaults& faults);
+
+// The curved-surface refinement of a contact through `contact_routine` (the trough contact,
+// with `limit`, or the warped one, `limit` null), with the query's point and outputs.
+void refine_ground_contact(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t contact_routine,
+                           std::uint32_t polygon, std::uint16_t attribute, std::uint32_t point, std::uint32_t out,
+                           std::uint32_t matrix, const float* limit);
 
 // Floor toward minus infinity as the ground queries take a coordinate: a negative value that is
 // not whole is lowered by one before it is truncated.

@@ -73,13 +73,6 @@ void write_vec(std::uint8_t* rdram, std::uint32_t at, const Vec3& v) {
     for (std::uint32_t k = 0; k < 3; ++k) write_f32(rdram, at + 4 * k, v[k]);
 }
 
-// Each component the dot product with one row (into the matrix's frame).
-Vec3 rows_times(const float m[9], const Vec3& v) {
-    Vec3 out;
-    for (int i = 0; i < 3; ++i) out[i] = (v[0] * m[3 * i] + v[1] * m[3 * i + 1]) + v[2] * m[3 * i + 2];
-    return out;
-}
-
 // The rows weighted by the components (out of the matrix's frame).
 Vec3 columns_times(const float m[9], const Vec3& v) {
     Vec3 out;
@@ -107,7 +100,7 @@ Vec3 previous_corner(const std::uint8_t* rdram, std::uint32_t r, std::uint32_t c
 Vec3 corner_motion(const std::uint8_t* rdram, std::uint32_t r, std::uint32_t c, const float m[9]) {
     const Vec3 now = corner(rdram, r, c);
     const Vec3 before = previous_corner(rdram, r, c);
-    return rows_times(m, {now[0] - before[0], now[1] - before[1], now[2] - before[2]});
+    return frame_rows_times(m, {now[0] - before[0], now[1] - before[1], now[2] - before[2]});
 }
 
 void add_to(std::uint8_t* rdram, std::uint32_t at, const Vec3& v) {
@@ -136,7 +129,7 @@ void guest_vehicle_polygon_response(std::uint8_t* rdram, std::uint32_t r, std::u
                  lin[2] + (arm[0] * w[1] - arm[1] * w[0])};
     float body[9];
     read_matrix(rdram, r + race::kOrientation, body);
-    const Vec3 local = rows_times(m, columns_times(body, v));
+    const Vec3 local = frame_rows_times(m, columns_times(body, v));
     write_u32(rdram, r + race::kFlags, mem_u32(rdram, r + race::kFlags) | kContactFlag);
 
     const std::uint32_t polygon = mem_u32(rdram, s + tc::kPolygon);
@@ -152,7 +145,7 @@ void guest_vehicle_polygon_response(std::uint8_t* rdram, std::uint32_t r, std::u
     const float e1 = mem_f32(rdram, bounce);
     const float e0 = mem_f32(rdram, bounce + 4);
     const Vec3 impulse{-local[0] * g, (e0 + e1 * a) * step * k * -local[1], -local[2] * g};
-    const Vec3 j = rows_times(body, columns_times(m, impulse));
+    const Vec3 j = frame_rows_times(body, columns_times(m, impulse));
     const std::uint32_t accumulator = r + race::kWheelContactForces + 12 * c;
     if (ramp(flags) && runtime::mem_s32(rdram, r + race::kSurfaceKinds + 4 * c) == kNoContactSurface &&
         std::fabs(j[2]) < kSideImpulseLimit && std::fabs(j[1]) < kSideImpulseLimit) {
@@ -198,20 +191,13 @@ BoxContact deepest_crossing(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, 
         }
     }
     const auto decode = [&](std::uint32_t k) {
-        const std::uint32_t at = track.vertices + kTrackVertexBytes * indices[k];
-        const std::uint16_t low = mem_u16(rdram, at + 6);
-        const auto coordinate = [&](std::uint32_t field, std::uint32_t shift) {
-            return static_cast<float>(static_cast<std::int32_t>(mem_s16(rdram, at + field)) * 32 +
-                                      static_cast<std::int32_t>((low >> shift) & 0x1Fu)) *
-                   0.03125f;
-        };
-        return Vec3{coordinate(0, 10), coordinate(2, 5), coordinate(4, 0)};
+        return track_point_coordinates(rdram, track.vertices + kTrackVertexBytes * indices[k]);
     };
     const Vec3 origin = decode(0);
     std::array<Vec3, kBoxPoints> box{};
     for (std::uint32_t k = 0; k < kCorners; ++k) {
         const Vec3 c = corner(rdram, r, box_corner(rdram, k));
-        box[k] = rows_times(m, {c[0] - origin[0], c[1] - origin[1], c[2] - origin[2]});
+        box[k] = frame_rows_times(m, {c[0] - origin[0], c[1] - origin[1], c[2] - origin[2]});
     }
     const Vec3 axis = read_vec(rdram, r + race::kOrientation + 12);
     const std::uint16_t flags = mem_u16(rdram, polygon + tp::kFlags);
@@ -222,7 +208,7 @@ BoxContact deepest_crossing(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, 
         const float d = (axis[0] * m[3] + axis[1] * m[4]) + axis[2] * m[5];
         f = d < mem_f32(rdram, kBoxDeepFacing) ? kDeepBoxDepth : kShallowBoxDepth;
     }
-    const Vec3 u = rows_times(m, axis);
+    const Vec3 u = frame_rows_times(m, axis);
     for (std::uint32_t k = 0; k < kCorners; ++k)
         for (std::uint32_t i = 0; i < 3; ++i) box[k + 4][i] = box[k][i] + f * u[i];
 
@@ -395,14 +381,9 @@ void guest_vehicles_track_collision(std::uint8_t* rdram, runtime::GuestCpuContex
                 continue;
             for (std::uint32_t k = 0; k < 9; ++k) write_f32(rdram, s + tc::kMatrix + 4 * k, out.matrix[k]);
             write_vec(rdram, local, {out.local[0], out.local[1], out.local[2]});
-            runtime::GuestCall(rdram, ctx)
-                .u32(polygon)
-                .u32(out.attribute)
-                .u32(r + race::kCornerPoints + 12 * box)
-                .u32(local)
-                .u32(s + tc::kMatrix)
-                .f32(0.0f)
-                .call(routine::vehicle_track_contact);
+            constexpr float kNoLimit = 0.0f;
+            refine_ground_contact(rdram, ctx, routine::vehicle_track_contact, polygon, out.attribute,
+                                  r + race::kCornerPoints + 12 * box, local, s + tc::kMatrix, &kNoLimit);
             const float h = mem_f32(rdram, local + 4);
             if (!(kCurvedFloor <= h && h < 0.0f)) continue;
             float m[9];

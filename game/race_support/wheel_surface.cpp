@@ -70,13 +70,8 @@ std::uint32_t nearest_surface(std::uint8_t* rdram, const WheelArguments& a, cons
     float best = kWheelReach;
     std::uint32_t found = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (list[i] >= track.polygon_count) {
-            faults.note("polygon index outside the polygons", cell.node);
-            continue;
-        }
-        const std::uint32_t polygon = track.polygons + kTrackPolygonBytes * list[i];
-        const std::uint16_t kind = mem_u16(rdram, polygon + tp::kFlags) & tp::kKindMask;
-        if (kind == 5 || kind == 6 || kind == tp::kKindNeverCollides) continue;
+        const std::uint32_t polygon = ground_candidate(rdram, track, list[i], cell.node, faults);
+        if (polygon == 0) continue;
         GroundTestOutput out;
         if (ground_polygon_test(rdram, track, polygon, {p, best, kWheelFloor, nullptr}, out, faults) == 0) continue;
         const float h = out.local[1];
@@ -109,26 +104,15 @@ void vehicle_wheel_surface_update(std::uint8_t* rdram, runtime::GuestCpuContext*
         write_u32(rdram, a.record + race::kSurfacePolygon, polygon);
     const std::uint16_t flags = mem_u16(rdram, polygon + tp::kFlags);
     if ((flags & tp::kTroughContact) != 0) {
-        runtime::GuestCall(rdram, ctx)
-            .u32(polygon)
-            .u32(attribute)
-            .u32(a.point)
-            .u32(a.out)
-            .u32(a.matrix)
-            .f32(kWheelReach)
-            .call(routine::vehicle_track_contact);
+        refine_ground_contact(rdram, ctx, routine::vehicle_track_contact, polygon, attribute, a.point, a.out, a.matrix,
+                              &kWheelReach);
         if (mem_f32(rdram, a.out + 4) < kWheelFloor) {
             no_ground(rdram, a, p);
             return;
         }
     } else if ((flags & tp::kWarpedContact) != 0) {
-        runtime::GuestCall(rdram, ctx)
-            .u32(polygon)
-            .u32(attribute)
-            .u32(a.point)
-            .u32(a.out)
-            .u32(a.matrix)
-            .call(routine::vehicle_wheel_contact);
+        refine_ground_contact(rdram, ctx, routine::vehicle_wheel_contact, polygon, attribute, a.point, a.out, a.matrix,
+                              nullptr);
     }
     const std::uint32_t kind = flags & tp::kKindMask;
     const std::uint16_t second = (flags >> 8) & 0xF;

@@ -40,6 +40,19 @@ inline void store_ground_constants(std::uint8_t* rdram) {
         runtime::write_f32(rdram, game::kIdentityMatrix + 4 * k, k % 4 == 0 ? 1.0f : 0.0f);
 }
 
+// The box tables of the collision: box points 0..3 are the corners, 4..7 the points below them;
+// edges 0..3 run down from each corner, 4..7 round the bottom.
+inline void store_box_tables(std::uint8_t* rdram) {
+    const std::uint8_t corners[8] = {0, 1, 2, 3, 0, 1, 2, 3};
+    const std::uint8_t first[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const std::uint8_t second[8] = {4, 5, 6, 7, 5, 6, 7, 4};
+    for (std::uint32_t k = 0; k < 8; ++k) {
+        runtime::write_u8(rdram, game::kBoxPointCorners + k, corners[k]);
+        runtime::write_u8(rdram, game::kBoxEdgeFirst + k, first[k]);
+        runtime::write_u8(rdram, game::kBoxEdgeSecond + k, second[k]);
+    }
+}
+
 // vehicle_wheel_surface_update for wheel `wheel` of race record `r` at kPoint, into kProjected,
 // kKindWord and kMatrixOut.
 inline void call_wheel(test_support::GuestMachine& m, std::uint32_t r, std::uint32_t wheel) {

@@ -25,14 +25,7 @@ class VehicleTrackCollision : public SmallTrackTest {
 protected:
     VehicleTrackCollision() {
         std::uint8_t* m = rdram();
-        const std::uint8_t corners[8] = {0, 1, 2, 3, 0, 1, 2, 3};
-        const std::uint8_t first[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-        const std::uint8_t second[8] = {4, 5, 6, 7, 5, 6, 7, 4};
-        for (std::uint32_t k = 0; k < 8; ++k) {
-            runtime::write_u8(m, game::kBoxPointCorners + k, corners[k]);
-            runtime::write_u8(m, game::kBoxEdgeFirst + k, first[k]);
-            runtime::write_u8(m, game::kBoxEdgeSecond + k, second[k]);
-        }
+        store_box_tables(m);
         write_f32(m, game::kContactImpulseScale, 1.0f);
         write_f32(m, game::kContactFrictionCurved, 0.1f);
         write_f32(m, game::kContactFrictionFlat, 0.2f);
