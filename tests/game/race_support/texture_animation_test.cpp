@@ -273,7 +273,15 @@ TEST_F(TextureAnimation, FlipBooksStepBothWaysAndSetTheTargetImage) {
     frame(0.1f);
     EXPECT_EQ(mem_u16(rdram(), kFlips + tf::kFrame), 2) << "not yet";
 
+    // A frame whose list drew no image was bound as 0: the target keeps its image.
+    write_u32(rdram(), kFrames + 12 * 1 + tf::kFrameImage, 0);
+    flip(1, 0, kFrames);
+    frame(0.3f);
+    EXPECT_EQ(mem_u16(rdram(), kFlips + tf::kFrame), 1);
+    EXPECT_EQ(word(kList + 12), 0x80102000u);
+
     // An entry whose display list is itself the frame takes the frame's word as its list.
+    write_u32(rdram(), kFrames + 12 * 1 + tf::kFrameImage, 0x80101000u);
     write_u32(rdram(), kTargetEntry + 0x1C, 0x08000000u);
     flip(1, 0, kFrames);
     frame(0.3f);
