@@ -366,6 +366,7 @@ inline constexpr std::uint32_t kWord7E6 = 0x7E6;           // s16, 0 at the race
 inline constexpr std::uint32_t kLaps = 0x7E8;              // s8: laps completed
 inline constexpr std::uint32_t kLapsDone = 0x7E8;          // s8: laps completed
 inline constexpr std::uint32_t kSettledLatchA = 0x7EA;     // u8
+inline constexpr std::uint32_t kTakingPart = 0x7EA;        // u8: the course parts' tests need it non-zero
 inline constexpr std::uint32_t kSettledLatchB = 0x7EB;     // u8
 inline constexpr std::uint32_t kReady = 0x7EB;             // u8: 0 = not ready
 inline constexpr std::uint32_t kDesiredSpeed = 0x7EC;      // float

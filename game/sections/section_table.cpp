@@ -130,6 +130,7 @@
 #include "game/gametype_overlay/vehicle_effects.h"
 #include "game/main_loop/box_collision.h"
 #include "game/main_loop/code_entry.h"
+#include "game/main_loop/course_part_tests.h"
 #include "game/main_loop/demo_captions.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
@@ -369,7 +370,8 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     pak_serial_rows(),
                     pak_volume_rows(),
                     pak_note_rows(),
-                    pak_mount_rows()});
+                    pak_mount_rows(),
+                    course_part_test_boot_rows()});
 }
 
 // The main section: the translated topics, and stand-ins for the subsystems still to be translated.
@@ -530,6 +532,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     race_view_figure_rows(),
                     race_radar_rows(),
                     track_map_rows(),
+                    course_part_test_rows(),
                     race_menu_callback_rows(),
                     screen_adjust_drawing_rows(),
                     prompt_texts_rows(),
