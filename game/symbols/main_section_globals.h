@@ -523,6 +523,9 @@ inline constexpr std::uint32_t kItemCounterFormat = 0x80120E2Cu;
 
 inline constexpr std::uint32_t kRadarImageSeveralViews = 0x80120E34u;  // the image id of the radar with several views
 inline constexpr std::uint32_t kTrackMapImageFourViews = 0x80120E40u;
+// The route marker's number: its shadow, then the number itself (one integer each).
+inline constexpr std::uint32_t kRouteMarkerShadowFormat = 0x80120E48u;
+inline constexpr std::uint32_t kRouteMarkerFormat = 0x80120E4Cu;
 // The default object name (11 bytes of the game's data).
 inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
 inline constexpr std::uint32_t kTyreEffectSecondMasks = 0x80120EBCu;

@@ -925,6 +925,7 @@ inline constexpr std::uint32_t radar_map_update = 0x80108DA8u;
 inline constexpr std::uint32_t radar_marker_update = 0x80108F40u;
 inline constexpr std::uint32_t track_map_render = 0x80109468u;
 inline constexpr std::uint32_t track_map_marker_update = 0x80109A60u;
+inline constexpr std::uint32_t track_map_route_marker_update = 0x80109F54u;
 inline constexpr std::uint32_t demo_caption_draw = 0x8010A53Cu;
 inline constexpr std::uint32_t option_row_draw = 0x8010A7A4u;
 inline constexpr std::uint32_t func_8010A8D0 = 0x8010A8D0u;
