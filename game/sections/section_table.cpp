@@ -130,6 +130,7 @@
 #include "game/gametype_overlay/vehicle_effects.h"
 #include "game/main_loop/box_collision.h"
 #include "game/main_loop/code_entry.h"
+#include "game/main_loop/course_part_actions.h"
 #include "game/main_loop/course_part_tests.h"
 #include "game/main_loop/demo_captions.h"
 #include "game/main_loop/frontend_dispatch.h"
@@ -533,6 +534,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     race_radar_rows(),
                     track_map_rows(),
                     course_part_test_rows(),
+                    course_part_action_rows(),
                     race_menu_callback_rows(),
                     screen_adjust_drawing_rows(),
                     prompt_texts_rows(),

@@ -569,6 +569,8 @@ inline constexpr std::uint32_t kRecordingNoteExtension = 0x801211F4u;
 inline constexpr std::uint32_t kProfileNotePrefix = 0x801211F8u;  // 8 characters
 inline constexpr std::uint32_t kProfileNoteNameJoin = 0x80121200u;
 inline constexpr std::uint32_t kProfileNoteNumberFormat = 0x80121204u;
+// Game type 6's course parts: the count handed out with each of the eight items (words).
+inline constexpr std::uint32_t kPickupItemCounts = 0x80121D60u;
 inline constexpr std::uint32_t kHeaderNumberedFormat = 0x80122614u;
 inline constexpr std::uint32_t kAdjustNumberedFormat = 0x80122628u;
 inline constexpr std::uint32_t kAdjustFlatValueFormats =
@@ -796,6 +798,16 @@ inline constexpr std::uint32_t kOptionDrumHighlight = 0x801248D4u;    // float
 inline constexpr std::uint32_t kOptionDrumTitleDepth = 0x801248D8u;   // float
 inline constexpr std::uint32_t kOptionDrumHiddenUpper = 0x801248DCu;  // float
 inline constexpr std::uint32_t kOptionDrumHiddenLower = 0x801248E0u;  // float
+// Game type 6's course part actions: pickup effect values and the timers of the objects they
+// start (floats).
+inline constexpr std::uint32_t kPickup354Value = 0x80124984u;
+inline constexpr std::uint32_t kPickup359First = 0x80124988u;
+inline constexpr std::uint32_t kPickup359Second = 0x8012498Cu;
+inline constexpr std::uint32_t kLaunchedPartTimer = 0x801249BCu;
+inline constexpr std::uint32_t kStartedPartTimer = 0x801249C0u;
+inline constexpr std::uint32_t kFacingPartTimer = 0x801249C4u;
+inline constexpr std::uint32_t kFacingPartTurn = 0x801249C8u;
+inline constexpr std::uint32_t kAlignedPartTimer = 0x801249D0u;
 inline constexpr std::uint32_t kAdjustDrumFadeUpper = 0x801249D4u;    // float
 inline constexpr std::uint32_t kAdjustDrumFadeLower = 0x801249D8u;    // float
 inline constexpr std::uint32_t kAdjustDrumHiddenUpper = 0x801249DCu;  // float
