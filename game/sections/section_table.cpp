@@ -135,6 +135,7 @@
 #include "game/main_loop/demo_captions.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/main_loop/mine_object.h"
 #include "game/main_loop/option_table.h"
 #include "game/main_loop/player_pages.h"
 #include "game/main_loop/prompt_texts.h"
@@ -535,6 +536,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     track_map_rows(),
                     course_part_test_rows(),
                     course_part_action_rows(),
+                    mine_object_rows(),
                     race_menu_callback_rows(),
                     screen_adjust_drawing_rows(),
                     prompt_texts_rows(),

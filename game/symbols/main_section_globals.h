@@ -569,6 +569,8 @@ inline constexpr std::uint32_t kRecordingNoteExtension = 0x801211F4u;
 inline constexpr std::uint32_t kProfileNotePrefix = 0x801211F8u;  // 8 characters
 inline constexpr std::uint32_t kProfileNoteNameJoin = 0x80121200u;
 inline constexpr std::uint32_t kProfileNoteNumberFormat = 0x80121204u;
+// Game type 6: red, green and blue of each side's colour (three bytes a side).
+inline constexpr std::uint32_t kSideColours = 0x80121D54u;
 // Game type 6's course parts: the count handed out with each of the eight items (words).
 inline constexpr std::uint32_t kPickupItemCounts = 0x80121D60u;
 inline constexpr std::uint32_t kHeaderNumberedFormat = 0x80122614u;
@@ -798,6 +800,8 @@ inline constexpr std::uint32_t kOptionDrumHighlight = 0x801248D4u;    // float
 inline constexpr std::uint32_t kOptionDrumTitleDepth = 0x801248D8u;   // float
 inline constexpr std::uint32_t kOptionDrumHiddenUpper = 0x801248DCu;  // float
 inline constexpr std::uint32_t kOptionDrumHiddenLower = 0x801248E0u;  // float
+// Game type 6: the seconds between two steps of a mine's ring pulse (float).
+inline constexpr std::uint32_t kMineRingPeriod = 0x80124954u;
 // Game type 6's course part actions: pickup effect values and the timers of the objects they
 // start (floats).
 inline constexpr std::uint32_t kPickup354Value = 0x80124984u;
@@ -1064,6 +1068,8 @@ inline constexpr GuestGlobal g_sound_tree{0x80143F58u, 12, "g_sound_tree"};
 inline constexpr std::uint32_t kWheelTextures = 0x80143F68u;  // word per texture number
 // The one wheel texture a console without the expansion uses on the first six tracks.
 inline constexpr std::uint32_t kSmallMemoryWheelTexture = 0x80143FA8u;
+// The PoolList of game type 6's course parts (130 records); its first-used word is g_object_chain.
+inline constexpr std::uint32_t kCoursePartPool = 0x80143FC8u;
 inline constexpr GuestGlobal g_object_chain{0x80143FD8u, 4, "g_object_chain"};
 inline constexpr GuestGlobal g_records_names{0x80143FE0u, 20, "g_records_names"};  // five string addresses
 inline constexpr GuestGlobal g_race_ticks{0x80143FF4u, 4, "g_race_ticks"};         // s32
@@ -1237,6 +1243,8 @@ inline constexpr std::uint32_t kRecordArenaTable = 0x801513B8u;
 inline constexpr GuestGlobal g_ranking_records_14_to_17{0x80151410u, 256, "g_ranking_records_14_to_17"};
 inline constexpr std::uint32_t kRecordCountTable = 0x801514E8u;
 inline constexpr GuestGlobal g_race_factors_a{0x80151510u, 24, "g_race_factors_a"};
+// Game type 6: per owner 0..3 four mine words (0 = free) and the number of mines held.
+inline constexpr GuestGlobal g_mine_owner_slots{0x80151528u, 4 * 20, "g_mine_owner_slots"};
 inline constexpr GuestGlobal g_ranking_records_6_to_13{0x80151578u, 96, "g_ranking_records_6_to_13"};
 inline constexpr GuestGlobal g_race_factors_b{0x801515D8u, 24, "g_race_factors_b"};
 inline constexpr GuestGlobal g_ranking_record_18{0x801515F8u, 24, "g_ranking_record_18"};
@@ -2033,6 +2041,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_group_records,
     g_ranking_records_14_to_17,
     g_race_factors_a,
+    g_mine_owner_slots,
     g_ranking_records_6_to_13,
     g_race_factors_b,
     g_ranking_record_18,

@@ -944,6 +944,7 @@ inline constexpr std::uint32_t part_test_cylinder_low = 0x8010C588u;
 inline constexpr std::uint32_t part_test_sphere = 0x8010C6C8u;
 inline constexpr std::uint32_t part_test_none = 0x8010C7CCu;
 inline constexpr std::uint32_t part_action_damage = 0x8010C7F4u;
+inline constexpr std::uint32_t mine_object_update = 0x8010C974u;
 // The pickup's action.
 inline constexpr std::uint32_t func_8010D3C0 = 0x8010D3C0u;
 inline constexpr std::uint32_t part_action_launch = 0x8010D9CCu;
