@@ -131,6 +131,7 @@
 #include "game/main_loop/box_collision.h"
 #include "game/main_loop/code_entry.h"
 #include "game/main_loop/course_part_actions.h"
+#include "game/main_loop/course_part_objects.h"
 #include "game/main_loop/course_part_tests.h"
 #include "game/main_loop/demo_captions.h"
 #include "game/main_loop/frontend_dispatch.h"
@@ -536,6 +537,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     track_map_rows(),
                     course_part_test_rows(),
                     course_part_action_rows(),
+                    course_part_object_rows(),
                     mine_object_rows(),
                     race_menu_callback_rows(),
                     screen_adjust_drawing_rows(),

@@ -336,6 +336,11 @@ inline constexpr std::uint32_t kTriggerTests = 0x80117518u;  // six test routine
 // The course part types of the game's data (48-byte rows, flags halfword at +0x12).
 inline constexpr std::uint32_t kCoursePartTypes = 0x80117530u;
 
+// Game type 6's palette-cycling course parts: the palette name of each of their three forms.
+inline constexpr std::uint32_t kPartPaletteNames = 0x80118D08u;
+// Game type 6's collectables: the colour words of the alternate and the normal form.
+inline constexpr std::uint32_t kAltCollectableColour = 0x80118E14u;
+inline constexpr std::uint32_t kCollectableColour = 0x80118E18u;
 inline constexpr GuestGlobal g_text_pulse_registered{0x80118E1Cu, 1, "g_text_pulse_registered"};
 inline constexpr GuestGlobal g_text_align_h{0x80118E20u, 4, "g_text_align_h"};                // s32
 inline constexpr GuestGlobal g_text_align_v{0x80118E24u, 4, "g_text_align_v"};                // s32
@@ -573,6 +578,16 @@ inline constexpr std::uint32_t kProfileNoteNumberFormat = 0x80121204u;
 inline constexpr std::uint32_t kSideColours = 0x80121D54u;
 // Game type 6's course parts: the count handed out with each of the eight items (words).
 inline constexpr std::uint32_t kPickupItemCounts = 0x80121D60u;
+// The name keys of the palette-cycling parts (two forms and the frame digit's marker), and the
+// object definition names of a collectable's base model and its second model, alternate and normal.
+inline constexpr std::uint32_t kPartPaletteKeySecond = 0x80121DA0u;
+inline constexpr std::uint32_t kPartPaletteKeyFirst = 0x80121DA4u;
+inline constexpr std::uint32_t kPartFrameKey = 0x80121DA8u;
+inline constexpr std::uint32_t kCollectableModelName = 0x80121DB0u;
+inline constexpr std::uint32_t kAltCollectableSecondName = 0x80121DBCu;
+inline constexpr std::uint32_t kCollectableSecondName = 0x80121DCCu;
+// The thrown parts' gravity vector (three floats).
+inline constexpr std::uint32_t kThrownGravity = 0x80121DDCu;
 inline constexpr std::uint32_t kHeaderNumberedFormat = 0x80122614u;
 inline constexpr std::uint32_t kAdjustNumberedFormat = 0x80122628u;
 inline constexpr std::uint32_t kAdjustFlatValueFormats =
@@ -811,6 +826,7 @@ inline constexpr std::uint32_t kLaunchedPartTimer = 0x801249BCu;
 inline constexpr std::uint32_t kStartedPartTimer = 0x801249C0u;
 inline constexpr std::uint32_t kFacingPartTimer = 0x801249C4u;
 inline constexpr std::uint32_t kFacingPartTurn = 0x801249C8u;
+inline constexpr std::uint32_t kThrownGravityFactor = 0x801249CCu;
 inline constexpr std::uint32_t kAlignedPartTimer = 0x801249D0u;
 inline constexpr std::uint32_t kAdjustDrumFadeUpper = 0x801249D4u;    // float
 inline constexpr std::uint32_t kAdjustDrumFadeLower = 0x801249D8u;    // float
@@ -1248,9 +1264,12 @@ inline constexpr GuestGlobal g_mine_owner_slots{0x80151528u, 4 * 20, "g_mine_own
 inline constexpr GuestGlobal g_ranking_records_6_to_13{0x80151578u, 96, "g_ranking_records_6_to_13"};
 inline constexpr GuestGlobal g_race_factors_b{0x801515D8u, 24, "g_race_factors_b"};
 inline constexpr GuestGlobal g_ranking_record_18{0x801515F8u, 24, "g_ranking_record_18"};
+// The next progress bit numbers handed to the alternate and the normal collectables.
+inline constexpr GuestGlobal g_token_alt_bits_next{0x80151610u, 4, "g_token_alt_bits_next"};
 inline constexpr GuestGlobal g_ranking_entries{0x80151618u, 112, "g_ranking_entries"};
 inline constexpr GuestGlobal g_group_lists{0x80151690u, 12 * 60, "g_group_lists"};
 inline constexpr GuestGlobal g_sound_disabled{0x80151960u, 1, "g_sound_disabled"};
+inline constexpr GuestGlobal g_token_bits_next{0x80151964u, 4, "g_token_bits_next"};
 // Cleared with the ranking tables at start-up.
 inline constexpr GuestGlobal g_ranking_reset_block_a{0x80151968u, 260, "g_ranking_reset_block_a"};
 inline constexpr GuestGlobal g_sound_bank_number{0x80151A6Cu, 4, "g_sound_bank_number"};
@@ -2045,9 +2064,11 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_ranking_records_6_to_13,
     g_race_factors_b,
     g_ranking_record_18,
+    g_token_alt_bits_next,
     g_ranking_entries,
     g_group_lists,
     g_sound_disabled,
+    g_token_bits_next,
     g_ranking_reset_block_a,
     g_sound_bank_number,
     g_ranking_reset_block_b,

@@ -947,12 +947,19 @@ inline constexpr std::uint32_t part_action_damage = 0x8010C7F4u;
 inline constexpr std::uint32_t mine_object_update = 0x8010C974u;
 // The pickup's action.
 inline constexpr std::uint32_t func_8010D3C0 = 0x8010D3C0u;
+// The pickup's object routine.
+inline constexpr std::uint32_t func_8010D680 = 0x8010D680u;
+inline constexpr std::uint32_t part_palette_anim_setup = 0x8010D85Cu;
 inline constexpr std::uint32_t part_action_launch = 0x8010D9CCu;
 inline constexpr std::uint32_t part_action_start = 0x8010DAF8u;
 inline constexpr std::uint32_t part_action_start_facing = 0x8010DBB8u;
 inline constexpr std::uint32_t part_action_throw = 0x8010DCFCu;
 inline constexpr std::uint32_t part_action_collect = 0x8010DF90u;
+inline constexpr std::uint32_t token_object_update = 0x8010E0FCu;
+inline constexpr std::uint32_t thrown_object_update = 0x8010E4E4u;
+inline constexpr std::uint32_t part_spin_update = 0x8010E694u;
 inline constexpr std::uint32_t part_action_start_aligned = 0x8010E72Cu;
+inline constexpr std::uint32_t part_spin_steps_update = 0x8010E828u;
 inline constexpr std::uint32_t screen_adjust_boxes_create = 0x8010E8B4u;
 inline constexpr std::uint32_t screen_adjust_drum_draw = 0x8010EA08u;
 inline constexpr std::uint32_t screen_adjust_chart_draw = 0x8010F218u;
