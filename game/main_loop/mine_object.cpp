@@ -194,7 +194,7 @@ void set_up(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t pa
     std::uint32_t colour = kWhite;
     if (has_slots(owner)) {
         const auto side = static_cast<std::uint32_t>(mem_s8(rdram, kVehicleSides + static_cast<std::uint32_t>(owner)));
-        const std::uint32_t rgb = kSideColours + 3 * side;
+        const std::uint32_t rgb = kSideRgb + 3 * side;
         colour = std::uint32_t{mem_u8(rdram, rgb)} << 24 | std::uint32_t{mem_u8(rdram, rgb + 1)} << 16 |
                  std::uint32_t{mem_u8(rdram, rgb + 2)} << 8 | 0xFFu;
     }

@@ -294,6 +294,7 @@
 #include "game/world/progress_bits.h"
 #include "game/world/progress_flags.h"
 #include "game/world/progress_tables.h"
+#include "game/world/race_hud_readouts.h"
 #include "game/world/race_model_entries.h"
 #include "game/world/race_records.h"
 #include "game/world/race_results_order.h"
@@ -580,6 +581,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     course_object_rows(),
                     image_lookup_rows(),
                     hud_gauge_rows(),
+                    race_hud_readout_rows(),
                     deferred_text_replay_rows(),
                     scroll_quad_rows(),
                     race_records_rows(),

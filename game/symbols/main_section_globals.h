@@ -229,8 +229,13 @@ inline constexpr std::uint32_t kNameEntryKeyLabelC = 0x801149B0u;  // label of t
 inline constexpr std::uint32_t kCensorWords = 0x801149B4u;         // 22 word addresses, ended by an empty word
 inline constexpr std::uint32_t kDemoCaptions = 0x80114A0Cu;
 inline constexpr std::uint32_t kViewShowBits = 0x80114C48u;  // a word per view: its bits for the scene-node routines
+// The race instruments' places ({x, y} words): speed and gear per view (32 bytes per view count,
+// from view count 0), the clock per view count, and the clock of game type 4 with several views.
+inline constexpr std::uint32_t kHudSpeedPlaces = 0x80115A48u;
 inline constexpr std::uint32_t kViewOdometerPlaces = 0x80115AE8u;
 inline constexpr std::uint32_t kHudGaugePlaces = 0x80115B48u;  // {x, y} words, 32 bytes per view count
+inline constexpr std::uint32_t kHudGearPlaces = 0x80115BC8u;
+inline constexpr std::uint32_t kHudClockPlaces = 0x80115C60u;
 inline constexpr std::uint32_t kRaceClockPlaces = 0x80115C88u;
 inline constexpr std::uint32_t kViewPlacePlaces = 0x80115CA8u;
 inline constexpr std::uint32_t kViewLapPlaces = 0x80115DA8u;
@@ -240,6 +245,8 @@ inline constexpr std::uint32_t kViewResultPlaces =
     0x80115F28u;  // {x, y} words, four per view count: results and messages
 inline constexpr std::uint32_t kViewMessagePlaces = 0x80115FA8u;
 inline constexpr std::uint32_t kViewRadarPlaces = 0x80116028u;
+// Its view count 1 entry would be the track map's first; only 2 to 4 are read.
+inline constexpr std::uint32_t kHudClockPlacesTypeFour = 0x801160A0u;
 inline constexpr std::uint32_t kTrackMapPlaces = 0x801160A8u;
 inline constexpr std::uint32_t kViewMarkerPlaces = 0x801160C8u;
 inline constexpr std::uint32_t kViewResultColours = 0x80116148u;
@@ -249,6 +256,8 @@ inline constexpr GuestGlobal g_radar_size{0x8011617Cu, 8, "g_radar_size"};      
 inline constexpr GuestGlobal g_race_clock_color{0x80116184u, 4, "g_race_clock_color"};
 inline constexpr GuestGlobal g_view_split_colors{0x80116188u, 16, "g_view_split_colors"};
 inline constexpr std::uint32_t kViewMessageColours = 0x80116198u;
+// The next second at which the race clock warns (30 while more time is left).
+inline constexpr GuestGlobal g_clock_warning_second{0x801161B8u, 4, "g_clock_warning_second"};
 inline constexpr std::uint32_t kItemIconNames = 0x801161BCu;  // two name addresses
 inline constexpr GuestGlobal g_track_map_size{0x801161C4u, 4, "g_track_map_size"};
 inline constexpr GuestGlobal g_task_done_parity{0x801161CCu, 4, "g_task_done_parity"};
@@ -575,7 +584,7 @@ inline constexpr std::uint32_t kProfileNotePrefix = 0x801211F8u;  // 8 character
 inline constexpr std::uint32_t kProfileNoteNameJoin = 0x80121200u;
 inline constexpr std::uint32_t kProfileNoteNumberFormat = 0x80121204u;
 // Game type 6: red, green and blue of each side's colour (three bytes a side).
-inline constexpr std::uint32_t kSideColours = 0x80121D54u;
+inline constexpr std::uint32_t kSideRgb = 0x80121D54u;
 // Game type 6's course parts: the count handed out with each of the eight items (words).
 inline constexpr std::uint32_t kPickupItemCounts = 0x80121D60u;
 // The name keys of the palette-cycling parts (two forms and the frame digit's marker), and the
@@ -746,6 +755,8 @@ inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;  // float, seconds
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
+inline constexpr std::uint32_t kSpeedFactor = 0x801245ACu;            // float: speed value to display units
+inline constexpr std::uint32_t kSpeedFactorAlt = 0x801245B0u;         // float: the second unit's extra factor
 inline constexpr std::uint32_t kResultsSeedFactor = 0x801245B4u;      // float
 inline constexpr std::uint32_t kResultsSoundLevel = 0x80124600u;      // float, the level command's second value
 inline constexpr std::uint32_t kPlayerRaceValue = 0x80124618u;        // float
@@ -840,6 +851,7 @@ inline constexpr GuestGlobal g_track_regions{0x80124EECu, 4, "g_track_regions"};
 inline constexpr GuestGlobal g_billboard_mtx{0x80124EF0u, 64, "g_billboard_mtx"};
 inline constexpr GuestGlobal g_billboard_y_mtx{0x80124F30u, 64, "g_billboard_y_mtx"};
 inline constexpr GuestGlobal g_rdp_task_ticks{0x80124F70u, 4, "g_rdp_task_ticks"};
+inline constexpr GuestGlobal g_clock_seconds_shown{0x80124F74u, 4, "g_clock_seconds_shown"};  // s32
 inline constexpr GuestGlobal g_node_pos{0x80124F78u, 12, "g_node_pos"};
 
 // LookAt slots of the frame used so far (signed byte).
@@ -1659,6 +1671,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_radar_size,
     g_race_clock_color,
     g_view_split_colors,
+    g_clock_warning_second,
     g_track_map_size,
     g_task_done_parity,
     g_object_def_tables,
@@ -1759,6 +1772,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_billboard_mtx,
     g_billboard_y_mtx,
     g_rdp_task_ticks,
+    g_clock_seconds_shown,
     g_node_pos,
     g_lookat_slot,
     g_scene_pass_a,

@@ -94,9 +94,9 @@ protected:
         write_u32(rdram(), game::g_texture_tables.address, kTextures);
         write_u32(rdram(), game::g_texture_tables.address + 8, kTextures + 0x1000);
         write_u8(rdram(), game::kVehicleSides + kOwner, 1);
-        write_u8(rdram(), game::kSideColours + 3, 0x11);
-        write_u8(rdram(), game::kSideColours + 4, 0x22);
-        write_u8(rdram(), game::kSideColours + 5, 0x33);
+        write_u8(rdram(), game::kSideRgb + 3, 0x11);
+        write_u8(rdram(), game::kSideRgb + 4, 0x22);
+        write_u8(rdram(), game::kSideRgb + 5, 0x33);
         write_f32(rdram(), game::kMineRingPeriod, 0.125f);
         write_f32(rdram(), game::g_frame_seconds.address, 0.125f);
         for (std::uint32_t k = 0; k < 6; ++k) lay(k);
