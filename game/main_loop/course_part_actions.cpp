@@ -160,29 +160,6 @@ void matrix_from_forward(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, Vec
     GuestCall(rdram, ctx).u32(at).u32(matrix).call(routine::mat3_from_forward);
 }
 
-std::int32_t pickup_item(std::int32_t kind) {
-    switch (kind) {
-        case 350:
-            return 0;
-        case 351:
-            return 1;
-        case 352:
-            return 2;
-        case 355:
-            return 3;
-        case 356:
-            return 4;
-        case 357:
-            return 5;
-        case 358:
-            return 6;
-        case 360:
-            return 7;
-        default:
-            return -1;
-    }
-}
-
 void hand_out_item(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, const Touch& t, std::int32_t item) {
     const auto count =
         static_cast<std::uint8_t>(mem_u32(rdram, kPickupItemCounts + 4 * static_cast<std::uint32_t>(item)));

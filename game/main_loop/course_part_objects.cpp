@@ -120,29 +120,6 @@ bool node_hidden(const std::uint8_t* rdram, std::int32_t node) {
            (mem_u32(rdram, scene_node_address(node) + scene_node::kFlags) & scene_node::kNotDrawn) != 0;
 }
 
-std::int32_t pickup_item(std::int32_t kind) {
-    switch (kind) {
-        case 350:
-            return 0;
-        case 351:
-            return 1;
-        case 352:
-            return 2;
-        case 355:
-            return 3;
-        case 356:
-            return 4;
-        case 357:
-            return 5;
-        case 358:
-            return 6;
-        case 360:
-            return 7;
-        default:
-            return -1;
-    }
-}
-
 std::uint32_t find(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t text, std::uint32_t key) {
     return GuestCall(rdram, ctx).u32(text).u32(key).call(routine::string_find);
 }

@@ -54,6 +54,31 @@ inline constexpr std::uint32_t course_part_type_row(std::int32_t row) {
     return kCoursePartTypes + course_part_type::kSize * static_cast<std::uint32_t>(row);
 }
 
+// The item a pickup kind hands out, 0..7; -1 for the kinds that give none (health, the two
+// vehicle effects) and for kinds that are no pickup.
+inline constexpr std::int32_t pickup_item(std::int32_t kind) {
+    switch (kind) {
+        case 350:
+            return 0;
+        case 351:
+            return 1;
+        case 352:
+            return 2;
+        case 355:
+            return 3;
+        case 356:
+            return 4;
+        case 357:
+            return 5;
+        case 358:
+            return 6;
+        case 360:
+            return 7;
+        default:
+            return -1;
+    }
+}
+
 // The limits record a course box's transform row points at (floats in the row's frame).
 namespace box_limits {
 inline constexpr std::uint32_t kXMin = 0x00;

@@ -83,7 +83,6 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kMarkerKind = 5;  // entries of the overlay's object kinds
 constexpr std::uint32_t kRingKind = 6;
 constexpr std::uint32_t kPlainTexture = 4;  // entry of the overlay's texture handles
-constexpr std::uint32_t kMovingListBytes = 24;
 constexpr std::uint32_t kMovingListCount = 0x04;
 constexpr std::uint32_t kMovingListUsed = 0x10;
 constexpr std::uint32_t kMovingNodePart = 0x04;
