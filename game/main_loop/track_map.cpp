@@ -3,17 +3,21 @@
 // proportions inside the square and is flipped across for the unmirrored game. A track with no
 // extent in one axis gives divisions by zero, which follow the console's rules; the image and the
 // path are written and read only where they lie in guest RAM. Vehicle markers blink while their
-// vehicle is not ready.
+// vehicle is not ready. Once the leader has fewer than two laps left, an animated marker stands at
+// the route's lap line with that number beside it (not in the game types without laps to count);
+// a lap line record outside the route table shows no marker.
 #include "game/main_loop/track_map.h"
 
 #include "game/core_services/sprite_desc_records.h"
 #include "game/core_services/sprite_slots.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/main_loop/race_display_views.h"
+#include "game/main_loop/screen_text.h"
 #include "game/race_support/route_data.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/scheduler.h"
+#include "game/ui/text_draw.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_division.h"
 
@@ -33,6 +37,13 @@ constexpr std::uint32_t kPointBytes = 6;
 constexpr std::uint8_t kBlinkAlpha = 0x40;
 constexpr std::uint8_t kFullAlpha = 0xFF;
 constexpr std::uint32_t kCpuCell = 7;
+constexpr std::int32_t kLastLapsShown = 2;
+constexpr std::uint8_t kRouteMarkerAlpha = 0x80;
+constexpr std::int32_t kRouteMarkerFrames = 5;
+constexpr std::int32_t kRouteMarkerFrameMs = 100;
+constexpr float kMillisecondsPerSecond = 1000.0f;
+constexpr std::uint32_t kNumberShadowColour = 0;
+constexpr std::uint32_t kNumberColour = 11;
 
 std::int32_t truncate(float value) {
     return runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero);
@@ -196,10 +207,90 @@ void track_map_marker_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
 
 namespace {
 
+void place_route_marker(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t d) {
+    const std::int32_t n = race_view_count(rdram);
+    const std::int32_t laps_left = runtime::mem_s8(rdram, g_laps_left_announced.address);
+    const std::int32_t type = runtime::mem_s32(rdram, g_game_type.address);
+    const std::int32_t lap_line = mem_s16(rdram, g_route_table_data.address + route_table::kLapLine);
+    const bool without_laps = type == 4 || type == 5 || type == 6;
+    if (n > 4 || laps_left >= kLastLapsShown || without_laps || !option_on(rdram, g_hud_show_track_map.address) ||
+        lap_line < 0 || lap_line >= route_table::kMaxRecords) {
+        set_descriptor_hidden(rdram, ctx, d, 1);
+        return;
+    }
+    set_descriptor_hidden(rdram, ctx, d, 0);
+    const std::int32_t side = runtime::mem_s32(rdram, g_track_map_size.address);
+    const MapScale m = map_scale(rdram, side);
+    const LayoutPlace place = per_screen_place(rdram, kTrackMapPlaces, n);
+    const std::int32_t half_side = guest_div(side, 2).quotient;
+    const auto corner_x = static_cast<float>(place.x + m.ox - half_side);
+    const auto corner_z = static_cast<float>(place.y + m.oz - half_side);
+    const std::uint32_t record = route_record_address(lap_line);
+    const float along_x = runtime::mem_f32(rdram, record + route_record::kPosition) - static_cast<float>(m.min_x);
+    const float along_z = runtime::mem_f32(rdram, record + route_record::kPosition + 8) - static_cast<float>(m.min_z);
+    const bool mirror = mirrored(rdram);
+    const std::int32_t px = truncate(mirror ? corner_x + along_x * static_cast<float>(m.sx) / static_cast<float>(m.ex)
+                                            : corner_x + static_cast<float>(m.sx - 1) -
+                                                  static_cast<float>(m.sx) * along_x / static_cast<float>(m.ex));
+    const std::int32_t pz = truncate(corner_z + static_cast<float>(m.sz) * along_z / static_cast<float>(m.ez));
+    const std::int32_t width = mem_s16(rdram, d + sprite_desc::kWidth);
+    const std::int32_t half_width = guest_div(width, 2).quotient;
+    runtime::write_u16(rdram, d + sprite_desc::kX, static_cast<std::uint16_t>(px - half_width));
+    runtime::write_u16(rdram, d + sprite_desc::kY, static_cast<std::uint16_t>(pz - half_width));
+    if (type == 1 || laps_left >= kLastLapsShown || game_mode_has(rdram, kModeTimedDemo)) {
+        runtime::write_u8(rdram, d + sprite_desc::kHidden, 1);
+        publish_descriptor(rdram, ctx, d);
+        return;
+    }
+    if (mirror) runtime::write_u8(rdram, d + sprite_desc::kRenderSwitch, 1);
+    runtime::write_u8(rdram, d + sprite_desc::kAlpha, kRouteMarkerAlpha);
+    // The frame steps every 100 ms of race time.
+    std::int32_t timer = runtime::mem_s32(rdram, d + sprite_desc::kUser);
+    if (runtime::mem_u32(rdram, g_race_state.address) == 0) {
+        timer = truncate(static_cast<float>(timer) -
+                         kMillisecondsPerSecond * runtime::mem_f32(rdram, g_frame_seconds.address));
+    }
+    std::int32_t frame = runtime::mem_s32(rdram, d + sprite_desc::kParameter);
+    if (timer < 1) {
+        frame = guest_div(frame + 1, kRouteMarkerFrames).remainder;
+        timer = kRouteMarkerFrameMs;
+    }
+    runtime::write_u32(rdram, d + sprite_desc::kUser, static_cast<std::uint32_t>(timer));
+    runtime::write_u32(rdram, d + sprite_desc::kParameter, static_cast<std::uint32_t>(frame));
+    GuestCall(rdram, ctx).u32(d).s32(frame).s32(width).s32(width).call(routine::sprite_desc_select_cell);
+    publish_descriptor(rdram, ctx, d);
+
+    const ScreenText text(rdram, ctx);
+    text.font(n < 4 ? 6 : 7);
+    text.depth(kTextOverBoxes);
+    text.align(text_align::kCentre, text_align::kCentre);
+    text.colour(kNumberShadowColour);
+    GuestCall(rdram, ctx)
+        .s32(px + 1)
+        .s32(pz + 1)
+        .u32(kRouteMarkerShadowFormat)
+        .s32(laps_left)
+        .call(routine::text_printf);
+    text.colour(kNumberColour);
+    GuestCall(rdram, ctx).s32(px).s32(pz).u32(kRouteMarkerFormat).s32(laps_left).call(routine::text_printf);
+    text.align(text_align::kLeft, text_align::kTop);
+    text.depth(kTextDeferred);
+}
+
+}  // namespace
+
+void track_map_route_marker_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    place_route_marker(rdram, ctx, runtime::arg_u32(rdram, ctx, 0));
+    runtime::return_u32(ctx, 1);
+}
+
+namespace {
+
 // Sizes are 0: the extent of the game's code of these routines is not known here.
 constexpr runtime::GuestFunctionRow kTrackMapRows[] = {
     {routine::track_map_render, track_map_render, 0},
     {routine::track_map_marker_update, track_map_marker_update, 0},
+    {routine::track_map_route_marker_update, track_map_route_marker_update, 0},
 };
 
 }  // namespace

@@ -12,6 +12,10 @@ void track_map_render(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // Parameter bits 0..3: the marker slot.
 void track_map_marker_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
+// Parameter: the animation frame 0..4; word +0x30 its frame timer in milliseconds. The marker
+// at the route's lap line, with the laps the leader still has to drive, near the race's end.
+void track_map_route_marker_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+
 runtime::GuestFunctionRows track_map_rows();
 
 }  // namespace game

@@ -130,9 +130,13 @@
 #include "game/gametype_overlay/vehicle_effects.h"
 #include "game/main_loop/box_collision.h"
 #include "game/main_loop/code_entry.h"
+#include "game/main_loop/course_part_actions.h"
+#include "game/main_loop/course_part_objects.h"
+#include "game/main_loop/course_part_tests.h"
 #include "game/main_loop/demo_captions.h"
 #include "game/main_loop/frontend_dispatch.h"
 #include "game/main_loop/main_loop_frame.h"
+#include "game/main_loop/mine_object.h"
 #include "game/main_loop/option_table.h"
 #include "game/main_loop/player_pages.h"
 #include "game/main_loop/prompt_texts.h"
@@ -297,6 +301,7 @@
 #include "game/world/progress_bits.h"
 #include "game/world/progress_flags.h"
 #include "game/world/progress_tables.h"
+#include "game/world/race_hud_readouts.h"
 #include "game/world/race_model_entries.h"
 #include "game/world/race_records.h"
 #include "game/world/race_results_order.h"
@@ -376,7 +381,8 @@ std::vector<runtime::GuestFunctionRow> boot_segment_rows() {
                     pak_serial_rows(),
                     pak_volume_rows(),
                     pak_note_rows(),
-                    pak_mount_rows()});
+                    pak_mount_rows(),
+                    course_part_test_boot_rows()});
 }
 
 // The main section: the translated topics, and stand-ins for the subsystems still to be translated.
@@ -544,6 +550,10 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     race_view_figure_rows(),
                     race_radar_rows(),
                     track_map_rows(),
+                    course_part_test_rows(),
+                    course_part_action_rows(),
+                    course_part_object_rows(),
+                    mine_object_rows(),
                     race_menu_callback_rows(),
                     screen_adjust_drawing_rows(),
                     prompt_texts_rows(),
@@ -585,6 +595,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     course_object_rows(),
                     image_lookup_rows(),
                     hud_gauge_rows(),
+                    race_hud_readout_rows(),
                     deferred_text_replay_rows(),
                     scroll_quad_rows(),
                     race_records_rows(),

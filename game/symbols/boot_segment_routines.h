@@ -301,6 +301,8 @@ inline constexpr std::uint32_t sound_record_table_register = 0x80015318u;
 inline constexpr std::uint32_t sound_record_table_release = 0x80015348u;
 inline constexpr std::uint32_t sound_engine_group_push = 0x8001536Cu;
 inline constexpr std::uint32_t sound_engine_group_pop = 0x800154A4u;
+// The same body as part_test_none, at its second address.
+inline constexpr std::uint32_t part_test_none_resident = 0x80015574u;
 inline constexpr std::uint32_t sound_group_start_entry_ex = 0x8001558Cu;
 inline constexpr std::uint32_t sound_engine_group_start_entry = 0x800156E8u;
 inline constexpr std::uint32_t sound_registry2_add = 0x80015720u;

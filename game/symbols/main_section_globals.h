@@ -229,8 +229,13 @@ inline constexpr std::uint32_t kNameEntryKeyLabelC = 0x801149B0u;  // label of t
 inline constexpr std::uint32_t kCensorWords = 0x801149B4u;         // 22 word addresses, ended by an empty word
 inline constexpr std::uint32_t kDemoCaptions = 0x80114A0Cu;
 inline constexpr std::uint32_t kViewShowBits = 0x80114C48u;  // a word per view: its bits for the scene-node routines
+// The race instruments' places ({x, y} words): speed and gear per view (32 bytes per view count,
+// from view count 0), the clock per view count, and the clock of game type 4 with several views.
+inline constexpr std::uint32_t kHudSpeedPlaces = 0x80115A48u;
 inline constexpr std::uint32_t kViewOdometerPlaces = 0x80115AE8u;
 inline constexpr std::uint32_t kHudGaugePlaces = 0x80115B48u;  // {x, y} words, 32 bytes per view count
+inline constexpr std::uint32_t kHudGearPlaces = 0x80115BC8u;
+inline constexpr std::uint32_t kHudClockPlaces = 0x80115C60u;
 inline constexpr std::uint32_t kRaceClockPlaces = 0x80115C88u;
 inline constexpr std::uint32_t kViewPlacePlaces = 0x80115CA8u;
 inline constexpr std::uint32_t kViewLapPlaces = 0x80115DA8u;
@@ -240,6 +245,8 @@ inline constexpr std::uint32_t kViewResultPlaces =
     0x80115F28u;  // {x, y} words, four per view count: results and messages
 inline constexpr std::uint32_t kViewMessagePlaces = 0x80115FA8u;
 inline constexpr std::uint32_t kViewRadarPlaces = 0x80116028u;
+// Its view count 1 entry would be the track map's first; only 2 to 4 are read.
+inline constexpr std::uint32_t kHudClockPlacesTypeFour = 0x801160A0u;
 inline constexpr std::uint32_t kTrackMapPlaces = 0x801160A8u;
 inline constexpr std::uint32_t kViewMarkerPlaces = 0x801160C8u;
 inline constexpr std::uint32_t kViewResultColours = 0x80116148u;
@@ -249,6 +256,8 @@ inline constexpr GuestGlobal g_radar_size{0x8011617Cu, 8, "g_radar_size"};      
 inline constexpr GuestGlobal g_race_clock_color{0x80116184u, 4, "g_race_clock_color"};
 inline constexpr GuestGlobal g_view_split_colors{0x80116188u, 16, "g_view_split_colors"};
 inline constexpr std::uint32_t kViewMessageColours = 0x80116198u;
+// The next second at which the race clock warns (30 while more time is left).
+inline constexpr GuestGlobal g_clock_warning_second{0x801161B8u, 4, "g_clock_warning_second"};
 inline constexpr std::uint32_t kItemIconNames = 0x801161BCu;  // two name addresses
 inline constexpr GuestGlobal g_track_map_size{0x801161C4u, 4, "g_track_map_size"};
 inline constexpr GuestGlobal g_task_done_parity{0x801161CCu, 4, "g_task_done_parity"};
@@ -342,6 +351,11 @@ inline constexpr std::uint32_t kTriggerTests = 0x80117518u;  // six test routine
 // The course part types of the game's data (48-byte rows, flags halfword at +0x12).
 inline constexpr std::uint32_t kCoursePartTypes = 0x80117530u;
 
+// Game type 6's palette-cycling course parts: the palette name of each of their three forms.
+inline constexpr std::uint32_t kPartPaletteNames = 0x80118D08u;
+// Game type 6's collectables: the colour words of the alternate and the normal form.
+inline constexpr std::uint32_t kAltCollectableColour = 0x80118E14u;
+inline constexpr std::uint32_t kCollectableColour = 0x80118E18u;
 inline constexpr GuestGlobal g_text_pulse_registered{0x80118E1Cu, 1, "g_text_pulse_registered"};
 inline constexpr GuestGlobal g_text_align_h{0x80118E20u, 4, "g_text_align_h"};                // s32
 inline constexpr GuestGlobal g_text_align_v{0x80118E24u, 4, "g_text_align_v"};                // s32
@@ -532,6 +546,9 @@ inline constexpr std::uint32_t kItemCounterFormat = 0x80120E2Cu;
 
 inline constexpr std::uint32_t kRadarImageSeveralViews = 0x80120E34u;  // the image id of the radar with several views
 inline constexpr std::uint32_t kTrackMapImageFourViews = 0x80120E40u;
+// The route marker's number: its shadow, then the number itself (one integer each).
+inline constexpr std::uint32_t kRouteMarkerShadowFormat = 0x80120E48u;
+inline constexpr std::uint32_t kRouteMarkerFormat = 0x80120E4Cu;
 // The default object name (11 bytes of the game's data).
 inline constexpr std::uint32_t kDefaultObjectName = 0x80120E68u;
 inline constexpr std::uint32_t kTyreEffectSecondMasks = 0x80120EBCu;
@@ -575,6 +592,20 @@ inline constexpr std::uint32_t kRecordingNoteExtension = 0x801211F4u;
 inline constexpr std::uint32_t kProfileNotePrefix = 0x801211F8u;  // 8 characters
 inline constexpr std::uint32_t kProfileNoteNameJoin = 0x80121200u;
 inline constexpr std::uint32_t kProfileNoteNumberFormat = 0x80121204u;
+// Game type 6: red, green and blue of each side's colour (three bytes a side).
+inline constexpr std::uint32_t kSideRgb = 0x80121D54u;
+// Game type 6's course parts: the count handed out with each of the eight items (words).
+inline constexpr std::uint32_t kPickupItemCounts = 0x80121D60u;
+// The name keys of the palette-cycling parts (two forms and the frame digit's marker), and the
+// object definition names of a collectable's base model and its second model, alternate and normal.
+inline constexpr std::uint32_t kPartPaletteKeySecond = 0x80121DA0u;
+inline constexpr std::uint32_t kPartPaletteKeyFirst = 0x80121DA4u;
+inline constexpr std::uint32_t kPartFrameKey = 0x80121DA8u;
+inline constexpr std::uint32_t kCollectableModelName = 0x80121DB0u;
+inline constexpr std::uint32_t kAltCollectableSecondName = 0x80121DBCu;
+inline constexpr std::uint32_t kCollectableSecondName = 0x80121DCCu;
+// The thrown parts' gravity vector (three floats).
+inline constexpr std::uint32_t kThrownGravity = 0x80121DDCu;
 inline constexpr std::uint32_t kHeaderNumberedFormat = 0x80122614u;
 inline constexpr std::uint32_t kAdjustNumberedFormat = 0x80122628u;
 inline constexpr std::uint32_t kAdjustFlatValueFormats =
@@ -750,6 +781,8 @@ inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;  // float, seconds
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
+inline constexpr std::uint32_t kSpeedFactor = 0x801245ACu;            // float: speed value to display units
+inline constexpr std::uint32_t kSpeedFactorAlt = 0x801245B0u;         // float: the second unit's extra factor
 inline constexpr std::uint32_t kResultsSeedFactor = 0x801245B4u;      // float
 inline constexpr std::uint32_t kResultsSoundLevel = 0x80124600u;      // float, the level command's second value
 inline constexpr std::uint32_t kPlayerRaceValue = 0x80124618u;        // float
@@ -819,6 +852,19 @@ inline constexpr std::uint32_t kOptionDrumHighlight = 0x801248D4u;    // float
 inline constexpr std::uint32_t kOptionDrumTitleDepth = 0x801248D8u;   // float
 inline constexpr std::uint32_t kOptionDrumHiddenUpper = 0x801248DCu;  // float
 inline constexpr std::uint32_t kOptionDrumHiddenLower = 0x801248E0u;  // float
+// Game type 6: the seconds between two steps of a mine's ring pulse (float).
+inline constexpr std::uint32_t kMineRingPeriod = 0x80124954u;
+// Game type 6's course part actions: pickup effect values and the timers of the objects they
+// start (floats).
+inline constexpr std::uint32_t kPickup354Value = 0x80124984u;
+inline constexpr std::uint32_t kPickup359First = 0x80124988u;
+inline constexpr std::uint32_t kPickup359Second = 0x8012498Cu;
+inline constexpr std::uint32_t kLaunchedPartTimer = 0x801249BCu;
+inline constexpr std::uint32_t kStartedPartTimer = 0x801249C0u;
+inline constexpr std::uint32_t kFacingPartTimer = 0x801249C4u;
+inline constexpr std::uint32_t kFacingPartTurn = 0x801249C8u;
+inline constexpr std::uint32_t kThrownGravityFactor = 0x801249CCu;
+inline constexpr std::uint32_t kAlignedPartTimer = 0x801249D0u;
 inline constexpr std::uint32_t kAdjustDrumFadeUpper = 0x801249D4u;    // float
 inline constexpr std::uint32_t kAdjustDrumFadeLower = 0x801249D8u;    // float
 inline constexpr std::uint32_t kAdjustDrumHiddenUpper = 0x801249DCu;  // float
@@ -831,6 +877,7 @@ inline constexpr GuestGlobal g_track_regions{0x80124EECu, 4, "g_track_regions"};
 inline constexpr GuestGlobal g_billboard_mtx{0x80124EF0u, 64, "g_billboard_mtx"};
 inline constexpr GuestGlobal g_billboard_y_mtx{0x80124F30u, 64, "g_billboard_y_mtx"};
 inline constexpr GuestGlobal g_rdp_task_ticks{0x80124F70u, 4, "g_rdp_task_ticks"};
+inline constexpr GuestGlobal g_clock_seconds_shown{0x80124F74u, 4, "g_clock_seconds_shown"};  // s32
 inline constexpr GuestGlobal g_node_pos{0x80124F78u, 12, "g_node_pos"};
 
 // LookAt slots of the frame used so far (signed byte).
@@ -1075,6 +1122,8 @@ inline constexpr GuestGlobal g_sound_tree{0x80143F58u, 12, "g_sound_tree"};
 inline constexpr std::uint32_t kWheelTextures = 0x80143F68u;  // word per texture number
 // The one wheel texture a console without the expansion uses on the first six tracks.
 inline constexpr std::uint32_t kSmallMemoryWheelTexture = 0x80143FA8u;
+// The PoolList of game type 6's course parts (130 records); its first-used word is g_object_chain.
+inline constexpr std::uint32_t kCoursePartPool = 0x80143FC8u;
 inline constexpr GuestGlobal g_object_chain{0x80143FD8u, 4, "g_object_chain"};
 inline constexpr GuestGlobal g_records_names{0x80143FE0u, 20, "g_records_names"};  // five string addresses
 inline constexpr GuestGlobal g_race_ticks{0x80143FF4u, 4, "g_race_ticks"};         // s32
@@ -1248,12 +1297,17 @@ inline constexpr std::uint32_t kRecordArenaTable = 0x801513B8u;
 inline constexpr GuestGlobal g_ranking_records_14_to_17{0x80151410u, 256, "g_ranking_records_14_to_17"};
 inline constexpr std::uint32_t kRecordCountTable = 0x801514E8u;
 inline constexpr GuestGlobal g_race_factors_a{0x80151510u, 24, "g_race_factors_a"};
+// Game type 6: per owner 0..3 four mine words (0 = free) and the number of mines held.
+inline constexpr GuestGlobal g_mine_owner_slots{0x80151528u, 4 * 20, "g_mine_owner_slots"};
 inline constexpr GuestGlobal g_ranking_records_6_to_13{0x80151578u, 96, "g_ranking_records_6_to_13"};
 inline constexpr GuestGlobal g_race_factors_b{0x801515D8u, 24, "g_race_factors_b"};
 inline constexpr GuestGlobal g_ranking_record_18{0x801515F8u, 24, "g_ranking_record_18"};
+// The next progress bit numbers handed to the alternate and the normal collectables.
+inline constexpr GuestGlobal g_token_alt_bits_next{0x80151610u, 4, "g_token_alt_bits_next"};
 inline constexpr GuestGlobal g_ranking_entries{0x80151618u, 112, "g_ranking_entries"};
 inline constexpr GuestGlobal g_group_lists{0x80151690u, 12 * 60, "g_group_lists"};
 inline constexpr GuestGlobal g_sound_disabled{0x80151960u, 1, "g_sound_disabled"};
+inline constexpr GuestGlobal g_token_bits_next{0x80151964u, 4, "g_token_bits_next"};
 // Cleared with the ranking tables at start-up.
 inline constexpr GuestGlobal g_ranking_reset_block_a{0x80151968u, 260, "g_ranking_reset_block_a"};
 inline constexpr GuestGlobal g_sound_bank_number{0x80151A6Cu, 4, "g_sound_bank_number"};
@@ -1643,6 +1697,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_radar_size,
     g_race_clock_color,
     g_view_split_colors,
+    g_clock_warning_second,
     g_track_map_size,
     g_task_done_parity,
     g_object_def_tables,
@@ -1743,6 +1798,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_billboard_mtx,
     g_billboard_y_mtx,
     g_rdp_task_ticks,
+    g_clock_seconds_shown,
     g_node_pos,
     g_lookat_slot,
     g_scene_pass_a,
@@ -2044,12 +2100,15 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_group_records,
     g_ranking_records_14_to_17,
     g_race_factors_a,
+    g_mine_owner_slots,
     g_ranking_records_6_to_13,
     g_race_factors_b,
     g_ranking_record_18,
+    g_token_alt_bits_next,
     g_ranking_entries,
     g_group_lists,
     g_sound_disabled,
+    g_token_bits_next,
     g_ranking_reset_block_a,
     g_sound_bank_number,
     g_ranking_reset_block_b,

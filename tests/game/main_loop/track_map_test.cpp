@@ -1,12 +1,15 @@
 // The track map's image against a rasteriser written here from the map's rules (a 72-pixel map
 // of a track twice as wide as deep: sx 64, sz 32, ox 4, oz 20), neighbouring points drawn in
 // either order, a point whose block crosses the image edge, the mirrored game, and the vehicle
-// markers' places and their 16-retrace blink.
+// markers' places and their 16-retrace blink; the route marker at the lap line, its frames
+// every 100 ms, its number and when it is not shown.
 #include "game/main_loop/track_map.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,113 @@ TEST_F(TrackMap, MarkersFollowTheirVehicleAndBlinkWhileItIsNotReady) {
     EXPECT_EQ(marker(3), "hidden");
     EXPECT_EQ(marker(4), "hidden");
     EXPECT_EQ(marker(9), "hidden");
+}
+
+class RouteMarker : public TrackMap {
+protected:
+    RouteMarker() {
+        write_u32(rdram(), game::g_track_map_size.address, kSide);
+        runtime::write_u16(rdram(), game::g_route_table_data.address + game::route_table::kLapLine, 2);
+        write_f32(rdram(), game::route_record_address(2) + game::route_record::kPosition, 50.0f);
+        write_f32(rdram(), game::route_record_address(2) + game::route_record::kPosition + 8, 25.0f);
+        runtime::write_u8(rdram(), game::g_laps_left_announced.address, 1);
+        write_f32(rdram(), game::g_frame_seconds.address, 0.04f);
+        place_string(rdram(), game::kRouteMarkerShadowFormat, "s%d");
+        place_string(rdram(), game::kRouteMarkerFormat, "%d");
+        m_.descriptor(game::routine::track_map_route_marker_update, 4);
+        runtime::write_u16(rdram(), kDescriptor + game::sprite_desc::kWidth, 8);
+        write_u32(rdram(), kDescriptor + game::sprite_desc::kUser, 30);
+    }
+    // "x,y a<alpha> f<frame> t<timer>", or "hidden".
+    std::string update() {
+        m_.clear();
+        EXPECT_EQ(m_.run(game::routine::track_map_route_marker_update), 1u);
+        if (runtime::mem_u8(rdram(), kDescriptor + game::sprite_desc::kHidden) != 0) return "hidden";
+        return std::to_string(runtime::mem_s16(rdram(), kDescriptor + game::sprite_desc::kX)) + "," +
+               std::to_string(runtime::mem_s16(rdram(), kDescriptor + game::sprite_desc::kY)) + " a" +
+               std::to_string(runtime::mem_u8(rdram(), kDescriptor + game::sprite_desc::kAlpha)) + " f" +
+               std::to_string(runtime::mem_u32(rdram(), kDescriptor + game::sprite_desc::kParameter)) + " t" +
+               std::to_string(runtime::mem_s32(rdram(), kDescriptor + game::sprite_desc::kUser));
+    }
+};
+
+TEST_F(RouteMarker, StandsAtTheLapLineWithTheLeadersLapsLeft) {
+    // Corner 100 + 4 - 36 = 68, 20 + 20 - 36 = 4; flipped x: 68 + 63 - 64 x 50 / 200 = 115,
+    // z: 4 + 32 x 25 / 100 = 12; the marker centred there, 8 pixels wide.
+    EXPECT_EQ(update(), "111,8 a128 f0 t100");
+    EXPECT_EQ(m_.texts(), (std::vector<std::string>{"116,13:s1/0", "115,12:1/11"}));
+    ASSERT_EQ(m_.text().drawn().size(), 2u);
+    EXPECT_EQ(m_.text().drawn()[0].font, 6);
+    EXPECT_EQ(m_.text().drawn()[0].align_h, 1);
+    EXPECT_EQ(m_.text().drawn()[0].align_v, 1);
+    EXPECT_EQ(m_.text().drawn()[0].depth, 0.0f);
+    EXPECT_EQ(runtime::mem_s32(rdram(), game::g_text_align_v.address), 3);
+    EXPECT_EQ(m_.text().depth(), -1.0f);
+    EXPECT_TRUE(m_.text().lock_balanced());
+    EXPECT_EQ(m_.calls().log().back(), "set 111,8 8x0 a128 h0");
+    EXPECT_EQ(runtime::mem_u8(rdram(), kDescriptor + game::sprite_desc::kRenderSwitch), 0);
+    // The mirrored game is not flipped and sets the descriptor's flag; four views take font 7:
+    // corner 400 + 4 - 36 = 368, 80 + 20 - 36 = 64; x 368 + 64 x 50 / 200 = 384, z 64 + 8 = 72.
+    write_u8(rdram(), game::g_mirror_mode.address, 1);
+    m_.views(4);
+    EXPECT_EQ(update(), "380,68 a128 f0 t60");
+    EXPECT_EQ(runtime::mem_u8(rdram(), kDescriptor + game::sprite_desc::kRenderSwitch), 1);
+    EXPECT_EQ(m_.text().drawn()[1].font, 7);
+}
+
+TEST_F(RouteMarker, StepsAFrameEvery100MillisecondsOfRaceTimeOnly) {
+    std::vector<std::string> frames;
+    for (int k = 0; k < 7; ++k) frames.push_back(update());
+    EXPECT_EQ(frames, (std::vector<std::string>{"111,8 a128 f0 t100", "111,8 a128 f0 t60", "111,8 a128 f0 t20",
+                                                "111,8 a128 f1 t100", "111,8 a128 f1 t60", "111,8 a128 f1 t20",
+                                                "111,8 a128 f2 t100"}));
+    EXPECT_NE(std::find(m_.calls().log().begin(), m_.calls().log().end(),
+                        "cell(" + std::to_string(static_cast<std::int32_t>(kDescriptor)) + ",2,8,8)"),
+              m_.calls().log().end());
+    write_u32(rdram(), game::g_race_state.address, 3);
+    EXPECT_EQ(update(), "111,8 a128 f2 t100");
+    EXPECT_EQ(update(), "111,8 a128 f2 t100");
+}
+
+TEST_F(RouteMarker, IsShownOnlyNearTheEndOfARaceWithLaps) {
+    struct Case {
+        const char* what;
+        std::function<void(std::uint8_t*)> change;
+    };
+    const Case hidden[] = {
+        {"two laps left", [](std::uint8_t* r) { write_u8(r, game::g_laps_left_announced.address, 2); }},
+        {"game type 1", [](std::uint8_t* r) { write_u32(r, game::g_game_type.address, 1); }},
+        {"game type 4", [](std::uint8_t* r) { write_u32(r, game::g_game_type.address, 4); }},
+        {"game type 5", [](std::uint8_t* r) { write_u32(r, game::g_game_type.address, 5); }},
+        {"game type 6", [](std::uint8_t* r) { write_u32(r, game::g_game_type.address, 6); }},
+        {"the map switched off", [](std::uint8_t* r) { write_u8(r, game::g_hud_show_track_map.address, 0); }},
+        {"the timed demo", [](std::uint8_t* r) { write_u32(r, game::g_game_mode.address, 0x8); }},
+        {"five views", [](std::uint8_t* r) { runtime::write_u16(r, game::g_view_count.address, 5); }},
+        {"a lap line past the table",
+         [](std::uint8_t* r) {
+             runtime::write_u16(r, game::g_route_table_data.address + game::route_table::kLapLine, 10);
+         }},
+    };
+    const auto restore = [this] {
+        write_u8(rdram(), game::g_laps_left_announced.address, 1);
+        write_u32(rdram(), game::g_game_type.address, 0);
+        write_u8(rdram(), game::g_hud_show_track_map.address, 1);
+        m_.mode(0);
+        m_.views(1);
+        runtime::write_u16(rdram(), game::g_route_table_data.address + game::route_table::kLapLine, 2);
+    };
+    for (const Case& c : hidden) {
+        restore();
+        EXPECT_NE(update(), "hidden") << c.what;
+        c.change(rdram());
+        EXPECT_EQ(update(), "hidden") << c.what;
+        EXPECT_TRUE(m_.texts().empty()) << c.what;
+    }
+    restore();
+    write_u32(rdram(), game::g_game_type.address, 2);
+    write_u8(rdram(), game::g_laps_left_announced.address, 0);
+    EXPECT_NE(update(), "hidden");
+    EXPECT_EQ(m_.texts().back(), "115,12:0/11");
 }
 
 }  // namespace
