@@ -39,6 +39,8 @@ inline constexpr std::uint32_t kOverlayBImageNamesB = 0x80394344u;   // 5 names
 inline constexpr std::uint32_t kOverlayBBubbleMaxScales = 0x80394358u;
 // Game data: the protective bubble's colour word.
 inline constexpr std::uint32_t kOverlayBBubbleColour = 0x8039438Cu;
+// Game data: the trail segments' colours (R, G, B, A) for the kind flags 0x1, 0x2, 0x4 and 0x8.
+inline constexpr std::uint32_t kOverlayBTrailColours = 0x80394394u;
 // Game data: the ground mark's element template and its five parameter words (word 0 for the
 // new mark, 1 to 4 for the four marks reused next).
 inline constexpr std::uint32_t kOverlayBMarkTemplate = 0x80394888u;
@@ -52,6 +54,21 @@ inline constexpr std::uint32_t kOverlayBSelfMarker = 0x80394AF4u;
 inline constexpr std::uint32_t kOverlayBPairMarker = 0x80394AF8u;
 // Game data: the name of the ground mark's image.
 inline constexpr std::uint32_t kOverlayBMarkImageName = 0x80394D14u;
+// Game data: the trails' timing and sizes: the fade step after the first, the life left where the
+// fade starts, the emission interval with fewer than three players (also the first fade step),
+// the half height of kind flag 0x8 and 0x4 at emission, the emission interval with three or more
+// players, the segment life of kind flag 0x8, the first emission delay, and the half height of
+// kind flags 0x4 and 0x8 at creation.
+inline constexpr std::uint32_t kOverlayBTrailFadeStep = 0x80394D90u;
+inline constexpr std::uint32_t kOverlayBTrailFadeStart = 0x80394D94u;
+inline constexpr std::uint32_t kOverlayBTrailInterval = 0x80394D98u;
+inline constexpr std::uint32_t kOverlayBTrailHeightKind3 = 0x80394D9Cu;
+inline constexpr std::uint32_t kOverlayBTrailHeightKind2 = 0x80394DA0u;
+inline constexpr std::uint32_t kOverlayBTrailIntervalMany = 0x80394DA4u;
+inline constexpr std::uint32_t kOverlayBTrailLifeKind3 = 0x80394DA8u;
+inline constexpr std::uint32_t kOverlayBTrailFirstDelay = 0x80394DACu;
+inline constexpr std::uint32_t kOverlayBTrailStartHeightKind2 = 0x80394DB0u;
+inline constexpr std::uint32_t kOverlayBTrailStartHeightKind3 = 0x80394DB4u;
 // Game data: the damage scale under the protective bubble, the middle blast tier's push scale
 // and the blast push's lift and reach.
 inline constexpr std::uint32_t kOverlayBDamageScale = 0x80394DC4u;
