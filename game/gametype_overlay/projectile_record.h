@@ -12,12 +12,19 @@ inline constexpr std::uint32_t kKind = 0x06;         // s8 item kind that launch
 inline constexpr std::uint32_t kFlags = 0x07;        // u8
 inline constexpr std::uint32_t kRadius = 0x10;       // f32
 inline constexpr std::uint32_t kPosition = 0x20;     // Vec3
+inline constexpr std::uint32_t kMatrix = 0x38;       // Mat3: side, up, direction of travel
 inline constexpr std::uint8_t kFlagFrontHit = 0x01;  // hit a kind-5 holder from within its front cone
-inline constexpr std::uint32_t kPart = 0x60;         // u32 guest address of the visual part, 0 = none
+inline constexpr std::uint8_t kFlagBounced = 0x02;   // kind 3 has bounced once (its part is tilted)
+inline constexpr std::uint8_t kFlagSpawn1 = 0x10;    // the spawn countdown, one bit a frame
+inline constexpr std::uint8_t kFlagSpawn2 = 0x20;
+inline constexpr std::uint8_t kFlagSpawn3 = 0x40;
+inline constexpr std::uint8_t kFlagTouched = 0x80;  // has touched a vehicle or the track
+inline constexpr std::uint32_t kPart = 0x60;        // u32 guest address of the visual part, 0 = none
 }  // namespace projectile
 
 namespace projectile_part {
 inline constexpr std::uint32_t kNode = 0x04;      // s32 scene node
+inline constexpr std::uint32_t kMatrix = 0x08;    // Mat3, the node's transform
 inline constexpr std::uint32_t kPosition = 0x2C;  // Vec3
 }  // namespace projectile_part
 

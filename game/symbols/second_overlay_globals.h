@@ -69,6 +69,11 @@ inline constexpr std::uint32_t kOverlayBTrailLifeKind3 = 0x80394DA8u;
 inline constexpr std::uint32_t kOverlayBTrailFirstDelay = 0x80394DACu;
 inline constexpr std::uint32_t kOverlayBTrailStartHeightKind2 = 0x80394DB0u;
 inline constexpr std::uint32_t kOverlayBTrailStartHeightKind3 = 0x80394DB4u;
+// Game data: a projectile part's two stretch factors along its direction and its tilt after a
+// bounce.
+inline constexpr std::uint32_t kOverlayBPartStretchLong = 0x80394DB8u;
+inline constexpr std::uint32_t kOverlayBPartStretchShort = 0x80394DBCu;
+inline constexpr std::uint32_t kOverlayBPartTilt = 0x80394DC0u;
 // Game data: the damage scale under the protective bubble, the middle blast tier's push scale
 // and the blast push's lift and reach.
 inline constexpr std::uint32_t kOverlayBDamageScale = 0x80394DC4u;
