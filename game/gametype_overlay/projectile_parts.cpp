@@ -43,9 +43,8 @@ void overlay_b_part_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const auto flags = static_cast<std::uint32_t>(ctx->r[runtime::kS3]);
     const bool own_transform = ctx->r[runtime::kS4] == 0;
     // The definitions table has ten handles; another index makes nothing rather than read past it.
-    const std::uint32_t r = definition < kDefinitions
-                                ? GuestCall(rdram, ctx).u32(g_overlay_b_pool_60.address).call(routine::pool_take)
-                                : 0;
+    const std::uint32_t r =
+        definition < kDefinitions ? GuestCall(rdram, ctx).u32(g_overlay_b_pool_60.address).call(routine::pool_take) : 0;
     // Without a part record there is no transform to give a node: none is made.
     if (r == 0) {
         runtime::return_u32(ctx, 0);

@@ -48,25 +48,31 @@ std::uint32_t kind_row(std::uint32_t flags) {
 // The half height of a trail's segments at each emission.
 float emission_height(const std::uint8_t* rdram, std::uint32_t row) {
     switch (row) {
-    case 0: return 0.75f;
-    case 1: return 0.5f;
-    case 2: return data(rdram, kOverlayBTrailHeightKind2);
-    default: return data(rdram, kOverlayBTrailHeightKind3);
+        case 0:
+            return 0.75f;
+        case 1:
+            return 0.5f;
+        case 2:
+            return data(rdram, kOverlayBTrailHeightKind2);
+        default:
+            return data(rdram, kOverlayBTrailHeightKind3);
     }
 }
 
 float segment_life(const std::uint8_t* rdram, std::uint32_t row) {
     switch (row) {
-    case 0: return 0.75f;
-    case 1: return 0.5f;
-    case 2: return 0.25f;
-    default: return data(rdram, kOverlayBTrailLifeKind3);
+        case 0:
+            return 0.75f;
+        case 1:
+            return 0.5f;
+        case 2:
+            return 0.25f;
+        default:
+            return data(rdram, kOverlayBTrailLifeKind3);
     }
 }
 
-bool many_players(const std::uint8_t* rdram) {
-    return runtime::mem_s16(rdram, g_player_count.address) >= kManyPlayers;
-}
+bool many_players(const std::uint8_t* rdram) { return runtime::mem_s16(rdram, g_player_count.address) >= kManyPlayers; }
 
 void set_edges(std::uint8_t* rdram, std::uint32_t t, const OverlayVec3& at, float h) {
     write_overlay_vec3(rdram, t + tr::kLowerEdge, {at.x, at.y - h, at.z});
@@ -117,8 +123,7 @@ void update_segment(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t s, 
 void emit(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t t, std::uint32_t flags) {
     const bool many = many_players(rdram);
     write_u32(rdram, t + tr::kFlags, (flags | tr::kFlagStarted) & ~tr::kFlagEmit);
-    write_f32(rdram, t + tr::kTimer,
-              data(rdram, many ? kOverlayBTrailIntervalMany : kOverlayBTrailInterval));
+    write_f32(rdram, t + tr::kTimer, data(rdram, many ? kOverlayBTrailIntervalMany : kOverlayBTrailInterval));
     const std::uint32_t s = GuestCall(rdram, ctx).u32(g_overlay_b_segment_pool.address).call(routine::pool_take);
     if (s == 0) return;
     const std::uint32_t row = kind_row(flags);
@@ -196,19 +201,21 @@ void overlay_b_trail_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::uint32_t flags = tr::kFlagKind3;
     float h = data(rdram, kOverlayBTrailStartHeightKind3);
     switch (kind) {
-    case 0:
-        flags = tr::kFlagKind0;
-        h = 0.75f;
-        break;
-    case 1:
-        flags = tr::kFlagKind1;
-        h = 0.5f;
-        break;
-    case 2:
-        flags = tr::kFlagKind2;
-        h = data(rdram, kOverlayBTrailStartHeightKind2);
-        break;
-    default: timer = 0.0f; break;
+        case 0:
+            flags = tr::kFlagKind0;
+            h = 0.75f;
+            break;
+        case 1:
+            flags = tr::kFlagKind1;
+            h = 0.5f;
+            break;
+        case 2:
+            flags = tr::kFlagKind2;
+            h = data(rdram, kOverlayBTrailStartHeightKind2);
+            break;
+        default:
+            timer = 0.0f;
+            break;
     }
     write_f32(rdram, t + tr::kTimer, timer);
     write_u32(rdram, t + tr::kFlags, flags);
@@ -220,8 +227,7 @@ void overlay_b_trail_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void overlay_b_trails_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const float dt = mem_f32(rdram, g_frame_seconds.address);
-    for_each_used(rdram, g_overlay_b_segment_pool.address,
-                  [&](std::uint32_t s) { update_segment(rdram, ctx, s, dt); });
+    for_each_used(rdram, g_overlay_b_segment_pool.address, [&](std::uint32_t s) { update_segment(rdram, ctx, s, dt); });
     for_each_used(rdram, g_overlay_b_trail_pool.address, [&](std::uint32_t t) { update_trail(rdram, ctx, t, dt); });
 }
 

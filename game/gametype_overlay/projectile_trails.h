@@ -27,9 +27,9 @@ inline constexpr std::uint32_t kFlagStarted = 0x2000;
 // OverlayBTrailSegment, 28-byte items of g_overlay_b_segment_pool.
 namespace trail_segment {
 inline constexpr std::uint32_t kElement = 0x08;
-inline constexpr std::uint32_t kLife = 0x0C;      // f32 seconds
+inline constexpr std::uint32_t kLife = 0x0C;       // f32 seconds
 inline constexpr std::uint32_t kFadeTimer = 0x10;  // f32 seconds until the next fade step
-inline constexpr std::uint32_t kColour = 0x14;    // R, G, B, A bytes
+inline constexpr std::uint32_t kColour = 0x14;     // R, G, B, A bytes
 inline constexpr std::uint32_t kAlpha = 0x17;
 inline constexpr std::uint32_t kTrail = 0x18;
 }  // namespace trail_segment

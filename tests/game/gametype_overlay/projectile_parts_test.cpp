@@ -98,14 +98,10 @@ TEST_F(ProjectileParts, PlacingStretchesAndTiltsByKindAndFlags) {
         bool tilted;
     };
     const Case cases[] = {
-        {"kind 1 touched in countdown", 1, 0x90, kLong, false},
-        {"kind 8 touched in countdown", 8, 0x90, kLong, false},
-        {"kind 1 countdown only", 1, 0x10, 1.0f, false},
-        {"kind 1 touched later", 1, 0xA0, 1.0f, false},
-        {"kind 0 countdown", 0, 0x20, kShort, false},
-        {"kind 0 touched in countdown", 0, 0xC0, kLong, false},
-        {"kind 0 after the countdown", 0, 0x80, 1.0f, false},
-        {"kind 3 bounced", 3, 0x02, 1.0f, true},
+        {"kind 1 touched in countdown", 1, 0x90, kLong, false}, {"kind 8 touched in countdown", 8, 0x90, kLong, false},
+        {"kind 1 countdown only", 1, 0x10, 1.0f, false},        {"kind 1 touched later", 1, 0xA0, 1.0f, false},
+        {"kind 0 countdown", 0, 0x20, kShort, false},           {"kind 0 touched in countdown", 0, 0xC0, kLong, false},
+        {"kind 0 after the countdown", 0, 0x80, 1.0f, false},   {"kind 3 bounced", 3, 0x02, 1.0f, true},
         {"kind 2 bounced in countdown", 2, 0x12, 1.0f, true},
     };
     for (const Case& c : cases) {

@@ -46,16 +46,11 @@ protected:
     ProjectileTrails() {
         test_support::GuestMachine::register_rows(game::projectile_trail_rows());
         const std::pair<std::uint32_t, float> data[] = {
-            {game::kOverlayBTrailFadeStep, kFadeStep},
-            {game::kOverlayBTrailFadeStart, kFadeStart},
-            {game::kOverlayBTrailInterval, kInterval},
-            {game::kOverlayBTrailHeightKind3, 3.0f},
-            {game::kOverlayBTrailHeightKind2, 2.0f},
-            {game::kOverlayBTrailIntervalMany, kIntervalMany},
-            {game::kOverlayBTrailLifeKind3, 1.0f},
-            {game::kOverlayBTrailFirstDelay, kFirstDelay},
-            {game::kOverlayBTrailStartHeightKind2, 2.5f},
-            {game::kOverlayBTrailStartHeightKind3, 3.5f},
+            {game::kOverlayBTrailFadeStep, kFadeStep},    {game::kOverlayBTrailFadeStart, kFadeStart},
+            {game::kOverlayBTrailInterval, kInterval},    {game::kOverlayBTrailHeightKind3, 3.0f},
+            {game::kOverlayBTrailHeightKind2, 2.0f},      {game::kOverlayBTrailIntervalMany, kIntervalMany},
+            {game::kOverlayBTrailLifeKind3, 1.0f},        {game::kOverlayBTrailFirstDelay, kFirstDelay},
+            {game::kOverlayBTrailStartHeightKind2, 2.5f}, {game::kOverlayBTrailStartHeightKind3, 3.5f},
         };
         for (const auto& [address, value] : data) write_f32(rdram(), address, value);
         for (std::uint32_t k = 0; k < 4; ++k)
@@ -182,10 +177,10 @@ TEST_F(ProjectileTrails, ASegmentFadesFromAlphaThirtyToSevenAndIsThenReleased) {
     const std::uint32_t t = create(0, 0.0f, 0.0f, 0.0f);
     write_f32(rdram(), t + tr::kTimer, -1.0f);
     follow(t, 0.0f, 0.0f, 0.0f);
-    frame();  // life 0.75, first fade step after 0.0625
-    EXPECT_TRUE(frame().empty());  // 0.625
-    EXPECT_TRUE(frame().empty());  // 0.5
-    EXPECT_TRUE(frame().empty());  // 0.375
+    frame();                                   // life 0.75, first fade step after 0.0625
+    EXPECT_TRUE(frame().empty());              // 0.625
+    EXPECT_TRUE(frame().empty());              // 0.5
+    EXPECT_TRUE(frame().empty());              // 0.375
     EXPECT_EQ(frame(), (Log{"recolour(7)"}));  // 0.25: fading; the step time ran out
     EXPECT_EQ(mem_f32(rdram(), first_segment() + seg::kFadeTimer), kFadeStep);
     EXPECT_EQ(frame(), (Log{"release(" + std::to_string(static_cast<std::int32_t>(kFirstElement)) + ")"}));
