@@ -124,6 +124,7 @@
 #include "game/gametype_overlay/overlay_frame_update.h"
 #include "game/gametype_overlay/overlay_pools.h"
 #include "game/gametype_overlay/overlay_state.h"
+#include "game/gametype_overlay/projectile_flight.h"
 #include "game/gametype_overlay/projectile_hits.h"
 #include "game/gametype_overlay/projectile_parts.h"
 #include "game/gametype_overlay/projectile_trails.h"
@@ -652,7 +653,7 @@ std::vector<runtime::GuestFunctionRow> second_overlay_rows() {
     return rows_of({ground_mark_rows(), overlay_state_rows(), vehicle_damage_rows(), overlay_pools_rows(),
                     marker_cycle_rows(), overlay_frame_update_rows(), gametype_overlay_stand_in_rows(),
                     projectile_hit_rows(), vehicle_effect_rows(), score_event_rows(), hud_display_rows(),
-                    projectile_trail_rows(), projectile_part_rows()});
+                    projectile_trail_rows(), projectile_part_rows(), projectile_flight_rows()});
 }
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {

@@ -30,6 +30,10 @@ inline constexpr std::uint32_t kOverlayBBoxColours = 0x80394250u;
 inline constexpr std::uint32_t kOverlayBBarColours = 0x80394280u;
 // Game data: the alpha of a vehicle's item node for each step of its countdown, 8 bytes.
 inline constexpr std::uint32_t kOverlayBAlphaTable = 0x803942B8u;
+// Game data: a sound number per item kind (0..8); the held kind 3's launch plays entry 3.
+inline constexpr std::uint32_t kOverlayBItemSounds = 0x803942C0u;
+// Game data: the word the impact flash's element is made with.
+inline constexpr std::uint32_t kOverlayBFlashParameters = 0x803942E8u;
 // Game data: the name tables the pools' set-up resolves (addresses of name strings).
 inline constexpr std::uint32_t kOverlayBObjectNamesA = 0x803942ECu;  // 10 names
 inline constexpr std::uint32_t kOverlayBObjectNamesB = 0x80394314u;  // 7 names
@@ -54,6 +58,13 @@ inline constexpr std::uint32_t kOverlayBSelfMarker = 0x80394AF4u;
 inline constexpr std::uint32_t kOverlayBPairMarker = 0x80394AF8u;
 // Game data: the name of the ground mark's image.
 inline constexpr std::uint32_t kOverlayBMarkImageName = 0x80394D14u;
+// Game data: each item's launch offset, a vector per item kind, and each item's offset on the
+// vehicle body, 156 bytes per item kind of one vector per model number.
+inline constexpr std::uint32_t kOverlayBLaunchOffsets = 0x80394B08u;
+inline constexpr std::uint32_t kOverlayBItemOffsets = 0x803943A4u;
+// Game data: the model a resting kind-3 projectile leaves, and the impact flash's image name.
+inline constexpr std::uint32_t kOverlayBRestModel = 0x80394CFCu;
+inline constexpr std::uint32_t kOverlayBFlashImageName = 0x80394D08u;
 // Game data: the trails' timing and sizes: the fade step after the first, the life left where the
 // fade starts, the emission interval with fewer than three players (also the first fade step),
 // the half height of kind flag 0x8 and 0x4 at emission, the emission interval with three or more
@@ -87,6 +98,25 @@ inline constexpr std::uint32_t kOverlayBFrontAreaFactor = 0x80394DD4u;
 inline constexpr std::uint32_t kOverlayBFrontAreaCone = 0x80394DD8u;
 inline constexpr std::uint32_t kOverlayBSweepMovement = 0x80394DDCu;
 inline constexpr std::uint32_t kOverlayBFrontHitCone = 0x80394DE0u;
+// Game data: a homing projectile's turn steps per frame: yaw towards a target on the right and
+// otherwise, pitch towards a target above and otherwise.
+inline constexpr std::uint32_t kOverlayBHomeYawRight = 0x80394DE4u;
+inline constexpr std::uint32_t kOverlayBHomeYawLeft = 0x80394DE8u;
+inline constexpr std::uint32_t kOverlayBHomePitchUp = 0x80394DECu;
+inline constexpr std::uint32_t kOverlayBHomePitchDown = 0x80394DF0u;
+// Game data: a held kind-3 projectile's tilt, kind 3's horizontal velocity factor per frame, the
+// timer after an impact of kinds 4 and 6 and of the other kinds, the bounce factors of kind 3
+// (after its first bounce) and kind 2, the raised damage factor, and kind 7's growth age and the
+// age each growth step takes off.
+inline constexpr std::uint32_t kOverlayBHeldTilt = 0x80394E1Cu;
+inline constexpr std::uint32_t kOverlayBKind3Drag = 0x80394E44u;
+inline constexpr std::uint32_t kOverlayBAfterBlast = 0x80394E48u;
+inline constexpr std::uint32_t kOverlayBAfterImpact = 0x80394E4Cu;
+inline constexpr std::uint32_t kOverlayBKind3Bounce = 0x80394E50u;
+inline constexpr std::uint32_t kOverlayBKind2Bounce = 0x80394E54u;
+inline constexpr std::uint32_t kOverlayBRaisedDamage = 0x80394E58u;
+inline constexpr std::uint32_t kOverlayBGrowthAge = 0x80394E60u;
+inline constexpr std::uint32_t kOverlayBGrowthStep = 0x80394E64u;
 // Game data: the time value a finished timed effect leaves for the fade, and the bubble's angle
 // step per frame, growth step and time between growth steps, smallest scale, shrink step and time
 // between shrink steps, and the pause from the end of its hold to the first shrink step.
