@@ -120,6 +120,8 @@
 #include "game/frontend_handlers/vehicle_setup_markers.h"
 #include "game/gametype_overlay/ground_marks.h"
 #include "game/gametype_overlay/hud_display.h"
+#include "game/gametype_overlay/item_aim.h"
+#include "game/gametype_overlay/item_use.h"
 #include "game/gametype_overlay/marker_cycles.h"
 #include "game/gametype_overlay/overlay_frame_update.h"
 #include "game/gametype_overlay/overlay_pools.h"
@@ -653,7 +655,8 @@ std::vector<runtime::GuestFunctionRow> second_overlay_rows() {
     return rows_of({ground_mark_rows(), overlay_state_rows(), vehicle_damage_rows(), overlay_pools_rows(),
                     marker_cycle_rows(), overlay_frame_update_rows(), gametype_overlay_stand_in_rows(),
                     projectile_hit_rows(), vehicle_effect_rows(), score_event_rows(), hud_display_rows(),
-                    projectile_trail_rows(), projectile_part_rows(), projectile_flight_rows()});
+                    projectile_trail_rows(), projectile_part_rows(), projectile_flight_rows(), item_aim_rows(),
+                    item_use_rows()});
 }
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {

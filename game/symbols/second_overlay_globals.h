@@ -45,6 +45,9 @@ inline constexpr std::uint32_t kOverlayBBubbleMaxScales = 0x80394358u;
 inline constexpr std::uint32_t kOverlayBBubbleColour = 0x8039438Cu;
 // Game data: the trail segments' colours (R, G, B, A) for the kind flags 0x1, 0x2, 0x4 and 0x8.
 inline constexpr std::uint32_t kOverlayBTrailColours = 0x80394394u;
+// Game data: each item's offset on the vehicle body, 156 bytes per item kind of one vector per
+// model number (also the muzzle offset's second part).
+inline constexpr std::uint32_t kOverlayBItemOffsets = 0x803943A4u;
 // Game data: the ground mark's element template and its five parameter words (word 0 for the
 // new mark, 1 to 4 for the four marks reused next).
 inline constexpr std::uint32_t kOverlayBMarkTemplate = 0x80394888u;
@@ -56,15 +59,15 @@ inline constexpr std::uint32_t kOverlayBBoxText = 0x80394A80u;
 inline constexpr std::uint32_t kOverlayBScoreFormat = 0x80394AF0u;
 inline constexpr std::uint32_t kOverlayBSelfMarker = 0x80394AF4u;
 inline constexpr std::uint32_t kOverlayBPairMarker = 0x80394AF8u;
-// Game data: the name of the ground mark's image.
-inline constexpr std::uint32_t kOverlayBMarkImageName = 0x80394D14u;
-// Game data: each item's launch offset, a vector per item kind, and each item's offset on the
-// vehicle body, 156 bytes per item kind of one vector per model number.
+// Game data: where a kind-1 casing is thrown from, added to the kind-1 row of the item offsets.
+inline constexpr std::uint32_t kOverlayBCasingOffset = 0x80394AFCu;
+// Game data: each item's launch (muzzle) offset, a vector per item kind 0..8.
 inline constexpr std::uint32_t kOverlayBLaunchOffsets = 0x80394B08u;
-inline constexpr std::uint32_t kOverlayBItemOffsets = 0x803943A4u;
 // Game data: the model a resting kind-3 projectile leaves, and the impact flash's image name.
 inline constexpr std::uint32_t kOverlayBRestModel = 0x80394CFCu;
 inline constexpr std::uint32_t kOverlayBFlashImageName = 0x80394D08u;
+// Game data: the name of the ground mark's image.
+inline constexpr std::uint32_t kOverlayBMarkImageName = 0x80394D14u;
 // Game data: the trails' timing and sizes: the fade step after the first, the life left where the
 // fade starts, the emission interval with fewer than three players (also the first fade step),
 // the half height of kind flag 0x8 and 0x4 at emission, the emission interval with three or more
@@ -117,6 +120,10 @@ inline constexpr std::uint32_t kOverlayBKind2Bounce = 0x80394E54u;
 inline constexpr std::uint32_t kOverlayBRaisedDamage = 0x80394E58u;
 inline constexpr std::uint32_t kOverlayBGrowthAge = 0x80394E60u;
 inline constexpr std::uint32_t kOverlayBGrowthStep = 0x80394E64u;
+// Game data: the aim's yaw steps down and up and its pitch step.
+inline constexpr std::uint32_t kOverlayBAimYawDown = 0x80394E8Cu;
+inline constexpr std::uint32_t kOverlayBAimYawUp = 0x80394E90u;
+inline constexpr std::uint32_t kOverlayBAimPitchStep = 0x80394E94u;
 // Game data: the time value a finished timed effect leaves for the fade, and the bubble's angle
 // step per frame, growth step and time between growth steps, smallest scale, shrink step and time
 // between shrink steps, and the pause from the end of its hold to the first shrink step.
@@ -128,6 +135,21 @@ inline constexpr std::uint32_t kOverlayBBubbleSmallest = 0x80394EA8u;
 inline constexpr std::uint32_t kOverlayBBubbleShrink = 0x80394EACu;
 inline constexpr std::uint32_t kOverlayBBubbleShrinkTime = 0x80394EB0u;
 inline constexpr std::uint32_t kOverlayBBubblePause = 0x80394EB4u;
+// Game data: the use cooldown of kinds 0, 2, 6 and 8; a kind-2 projectile's timer; kind 1's
+// cooldown, its yaw and pitch spread (range of the random part, then the value taken off); a
+// casing's roll (range, then the value added), the range of its life beyond half a second, and
+// the factor on its launch velocity.
+inline constexpr std::uint32_t kOverlayBCooldown = 0x80394EB8u;
+inline constexpr std::uint32_t kOverlayBKind2Timer = 0x80394EE0u;
+inline constexpr std::uint32_t kOverlayBKind1Cooldown = 0x80394EE4u;
+inline constexpr std::uint32_t kOverlayBKind1YawRange = 0x80394EE8u;
+inline constexpr std::uint32_t kOverlayBKind1YawOffset = 0x80394EECu;
+inline constexpr std::uint32_t kOverlayBKind1PitchRange = 0x80394EF0u;
+inline constexpr std::uint32_t kOverlayBKind1PitchOffset = 0x80394EF4u;
+inline constexpr std::uint32_t kOverlayBCasingRollRange = 0x80394EF8u;
+inline constexpr std::uint32_t kOverlayBCasingRoll = 0x80394EFCu;
+inline constexpr std::uint32_t kOverlayBCasingLifeRange = 0x80394F00u;
+inline constexpr std::uint32_t kOverlayBCasingThrow = 0x80394F04u;
 // Game data: the four falling hit-point fractions where the bar's colour changes.
 inline constexpr std::uint32_t kOverlayBBarThresholds = 0x80394F54u;
 

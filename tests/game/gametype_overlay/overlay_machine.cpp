@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "game/core_services/guest_lists.h"
 #include "game/gametype_overlay/ground_marks.h"
 #include "game/gametype_overlay/marker_cycles.h"
 #include "game/gametype_overlay/overlay_frame_update.h"
@@ -44,6 +45,30 @@ Log OverlayTest::run(std::uint32_t vram) {
     calls_.clear();
     call().call(vram);
     return calls_.log();
+}
+
+void OverlayTest::set_vec(std::uint32_t at, Vec value) {
+    runtime::write_f32(rdram(), at, value.x);
+    runtime::write_f32(rdram(), at + 4, value.y);
+    runtime::write_f32(rdram(), at + 8, value.z);
+}
+
+Vec OverlayTest::get_vec(std::uint32_t at) {
+    return {runtime::mem_f32(rdram(), at), runtime::mem_f32(rdram(), at + 4), runtime::mem_f32(rdram(), at + 8)};
+}
+
+std::uint32_t OverlayTest::pool_in_use(std::uint32_t pool) {
+    std::uint32_t n = 0;
+    for (std::uint32_t item = runtime::mem_u32(rdram(), pool + game::pool_list::kFirstUsed); item != 0 && n < 1000;
+         item = runtime::mem_u32(rdram(), item))
+        ++n;
+    return n;
+}
+
+void expect_vec(Vec actual, Vec expected) {
+    EXPECT_EQ(actual.x, expected.x);
+    EXPECT_EQ(actual.y, expected.y);
+    EXPECT_EQ(actual.z, expected.z);
 }
 
 std::string float_bits(float value) {

@@ -17,6 +17,10 @@ namespace gametype_overlay_test {
 
 using Log = std::vector<std::string>;
 
+struct Vec {
+    float x, y, z;
+};
+
 class OverlayTest : public core_services_test::CoreServicesTest {
 protected:
     OverlayTest();
@@ -28,9 +32,15 @@ protected:
     void set_frame_seconds(float seconds);
     // Runs `vram` and returns the calls it made to the recorded neighbours.
     Log run(std::uint32_t vram);
+    void set_vec(std::uint32_t at, Vec value);
+    Vec get_vec(std::uint32_t at);
+    // The items of a pool list in use.
+    std::uint32_t pool_in_use(std::uint32_t pool);
 
     test_support::RecordedCalls calls_;
 };
+
+void expect_vec(Vec actual, Vec expected);
 
 // A float as the text the call log shows of an argument register holding it.
 std::string float_bits(float value);

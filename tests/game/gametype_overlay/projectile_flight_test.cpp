@@ -43,10 +43,6 @@ constexpr std::uint32_t kElement = 0x80600000u;
 constexpr std::uint32_t kTrail = 0x80610000u;
 constexpr std::uint32_t kControl = 0x80620000u;
 
-struct Vec {
-    float x, y, z;
-};
-
 std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string text(const char* format, ...) {
     char buffer[200];
@@ -164,37 +160,18 @@ protected:
         write_f32(rdram(), p + pr::kTimer, 10.0f);
         write_f32(rdram(), p + pr::kAge, age);
         write_f32(rdram(), p + pr::kRadius, 1.0f);
-        set(p + pr::kPosition, at);
-        set(p + pr::kPrevious, at);
+        set_vec(p + pr::kPosition, at);
+        set_vec(p + pr::kPrevious, at);
         for (std::uint32_t k = 0; k < 9; ++k) write_f32(rdram(), p + pr::kMatrix + 4 * k, k % 4 == 0 ? 1.0f : 0.0f);
         return p;
     }
-    void set(std::uint32_t at, Vec v) {
-        write_f32(rdram(), at, v.x);
-        write_f32(rdram(), at + 4, v.y);
-        write_f32(rdram(), at + 8, v.z);
-    }
-    Vec get(std::uint32_t at) { return {mem_f32(rdram(), at), mem_f32(rdram(), at + 4), mem_f32(rdram(), at + 8)}; }
     Log frame() { return run(game::routine::overlay_b_func_8038E114); }
     void drain_parts() {
         while (call().u32(game::g_overlay_b_pool_60.address).call(game::routine::pool_take) != 0) {}
     }
-    std::uint32_t in_use(std::uint32_t pool) {
-        std::uint32_t n = 0;
-        for (std::uint32_t item = mem_u32(rdram(), pool + game::pool_list::kFirstUsed); item != 0 && n < 100;
-             item = mem_u32(rdram(), item))
-            ++n;
-        return n;
-    }
 
     std::uint32_t nodes_made_ = 0;
 };
-
-void expect_vec(Vec actual, Vec expected) {
-    EXPECT_EQ(actual.x, expected.x);
-    EXPECT_EQ(actual.y, expected.y);
-    EXPECT_EQ(actual.z, expected.z);
-}
 
 TEST_F(ProjectileFlight, EachKindMovesByItsRuleInOneFrame) {
     struct Case {
@@ -215,10 +192,10 @@ TEST_F(ProjectileFlight, EachKindMovesByItsRuleInOneFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         const std::uint32_t p = shoot(c.kind, {0, 0, 0});
-        set(p + pr::kVelocity, c.velocity);
+        set_vec(p + pr::kVelocity, c.velocity);
         frame();
-        expect_vec(get(p + pr::kPosition), c.position);
-        expect_vec(get(p + pr::kVelocity), c.velocity_after);
+        expect_vec(get_vec(p + pr::kPosition), c.position);
+        expect_vec(get_vec(p + pr::kVelocity), c.velocity_after);
         EXPECT_EQ(mem_f32(rdram(), p + pr::kTimer), 9.5f);
         EXPECT_EQ(mem_f32(rdram(), p + pr::kAge), 1.0f);
         call().u32(game::g_overlay_b_pool_104.address).u32(p).call(game::routine::pool_list_remove);
@@ -231,10 +208,10 @@ TEST_F(ProjectileFlight, KindFourSpeedsTowardsAHundredAndFliesStraightWithoutATa
     write_f32(rdram(), p + pr::kSpeed, 20.0f);
     frame();
     EXPECT_EQ(mem_f32(rdram(), p + pr::kSpeed), 60.0f);  // 20 + 80 x 0.5
-    expect_vec(get(p + pr::kPosition), {0, 0, 30});
+    expect_vec(get_vec(p + pr::kPosition), {0, 0, 30});
     frame();
     EXPECT_EQ(mem_f32(rdram(), p + pr::kSpeed), 80.0f);
-    expect_vec(get(p + pr::kPosition), {0, 0, 70});
+    expect_vec(get_vec(p + pr::kPosition), {0, 0, 70});
     EXPECT_EQ(mem_f32(rdram(), p + pr::kMatrix + 32), 1.0f);
 }
 
@@ -263,16 +240,16 @@ TEST_F(ProjectileFlight, HomingTurnsTowardsTheNearestTargetInsideTheFrontPyramid
     const std::uint32_t p = shoot(4, {0, 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        set(vehicle(1) + ov::kPosition, c.first);
-        set(vehicle(2) + ov::kPosition, c.second);
+        set_vec(vehicle(1) + ov::kPosition, c.first);
+        set_vec(vehicle(2) + ov::kPosition, c.second);
         calls_.clear();
         call().u32(p).call(game::routine::overlay_b_projectile_home);
         EXPECT_EQ(calls_.log(), c.turn);
     }
     // The shooter itself, a vehicle out of play or not taking part is never a target.
-    set(vehicle(0) + ov::kPosition, {0, 0, 5});
-    set(vehicle(1) + ov::kPosition, {0, 0, 6});
-    set(vehicle(2) + ov::kPosition, {0, 0, 7});
+    set_vec(vehicle(0) + ov::kPosition, {0, 0, 5});
+    set_vec(vehicle(1) + ov::kPosition, {0, 0, 6});
+    set_vec(vehicle(2) + ov::kPosition, {0, 0, 7});
     write_u8(rdram(), race(1) + game::overlay_race::kOutOfPlay, 1);
     write_u8(rdram(), vehicle(2) + ov::kTakingPart, 0);
     calls_.clear();
@@ -287,8 +264,8 @@ TEST_F(ProjectileFlight, ATimerReachingExactlyZeroRemovesTheProjectileAndItsPart
     write_f32(rdram(), p + pr::kTimer, 0.5f);
     const Log log = frame();
     EXPECT_EQ(log, (Log{"free(" + std::to_string(kFirstNode) + ")"}));
-    EXPECT_EQ(in_use(game::g_overlay_b_pool_104.address), 0u);
-    EXPECT_EQ(in_use(game::g_overlay_b_pool_60.address), 0u);
+    EXPECT_EQ(pool_in_use(game::g_overlay_b_pool_104.address), 0u);
+    EXPECT_EQ(pool_in_use(game::g_overlay_b_pool_60.address), 0u);
 }
 
 TEST_F(ProjectileFlight, ADirectHitDamagesTheTouchedVehicleAndFlashes) {
@@ -306,7 +283,7 @@ TEST_F(ProjectileFlight, ADirectHitDamagesTheTouchedVehicleAndFlashes) {
         calls_["sweep"].returns({vehicle(1), 0});
         const std::uint32_t p = shoot(c.kind, {0, 0, 0}, c.flags);
         const Log log = frame();
-        const Vec at = get(p + pr::kPosition);
+        const Vec at = get_vec(p + pr::kPosition);
         EXPECT_EQ(count(log, "damage(" + std::to_string(static_cast<std::int32_t>(vehicle(0))) + "," +
                                  std::to_string(target) + "," + std::to_string(c.damage) + ")"),
                   1u);
@@ -316,7 +293,7 @@ TEST_F(ProjectileFlight, ADirectHitDamagesTheTouchedVehicleAndFlashes) {
         call().u32(game::g_overlay_b_pool_104.address).u32(p).call(game::routine::pool_list_remove);
     }
     EXPECT_EQ(count(calls_.log(), "image"), 0u);  // looked up once, on the first flash
-    EXPECT_EQ(in_use(game::g_overlay_b_pool_8.address), 5u);
+    EXPECT_EQ(pool_in_use(game::g_overlay_b_pool_8.address), 5u);
 }
 
 TEST_F(ProjectileFlight, DirectShotsThatTouchTheTrackInTheSameFrameOnlyFlash) {
@@ -337,11 +314,11 @@ TEST_F(ProjectileFlight, KindTwoBouncesOffTheTrackAndExplodesInItsLastFrame) {
     write_u32(rdram(), kTrail + game::trail::kFlags, game::trail::kFlagKind2);
     const std::uint32_t p = shoot(2, {0, 8, 0});
     write_u32(rdram(), p + pr::kTrail, kTrail);
-    set(p + pr::kVelocity, {2, -4, 0});
+    set_vec(p + pr::kVelocity, {2, -4, 0});
     calls_["track"].returns({1});
     Log log = frame();
     // y: -4 - 12.5 = -16.5 at the contact, turned round and halved.
-    expect_vec(get(p + pr::kVelocity), {2, 8.25f, 0});
+    expect_vec(get_vec(p + pr::kVelocity), {2, 8.25f, 0});
     EXPECT_EQ(count(log, "track(0.5,FFFF)"), 1u);  // kind 2 is traced with radius 0.5
     EXPECT_EQ(count(log, "bounce("), 1u);
     EXPECT_EQ(count(log, "area"), 0u);
@@ -349,9 +326,9 @@ TEST_F(ProjectileFlight, KindTwoBouncesOffTheTrackAndExplodesInItsLastFrame) {
     EXPECT_NE(mem_u32(rdram(), kTrail + game::trail::kFlags) & game::trail::kFlagEmit, 0u);
 
     write_f32(rdram(), p + pr::kTimer, 0.75f);  // 0.25 left after this frame: dt >= the timer
-    const Vec start = get(p + pr::kPosition);
+    const Vec start = get_vec(p + pr::kPosition);
     log = frame();
-    const Vec at = get(p + pr::kPosition);
+    const Vec at = get_vec(p + pr::kPosition);
     EXPECT_EQ(count(log, text("area(%g,%g,%g;%g,%g,%g;0,900,800)", at.x, at.y, at.z, start.x, start.y, start.z)), 1u);
     EXPECT_EQ(count(log, "spawn"), 1u);
     EXPECT_EQ(count(log, "bounce("), 0u);
@@ -361,17 +338,17 @@ TEST_F(ProjectileFlight, KindTwoBouncesOffTheTrackAndExplodesInItsLastFrame) {
 
 TEST_F(ProjectileFlight, KindThreeHopsAtItsFirstContactAndRestsOnlyWhenSlow) {
     const std::uint32_t p = shoot(3, {0, 0, 0});
-    set(p + pr::kVelocity, {40, -20, 0});
+    set_vec(p + pr::kVelocity, {40, -20, 0});
     calls_["track"].returns({1});
     frame();
-    expect_vec(get(p + pr::kVelocity), {20, 15, 0});  // hop: local up speed 15
+    expect_vec(get_vec(p + pr::kVelocity), {20, 15, 0});  // hop: local up speed 15
     EXPECT_NE(mem_u8(rdram(), p + pr::kFlags) & pr::kFlagBounced, 0);
     // Later contacts: still fast sideways, so it bounces with its factor.
-    set(p + pr::kVelocity, {40, -20, 0});
+    set_vec(p + pr::kVelocity, {40, -20, 0});
     Log log = frame();
-    expect_vec(get(p + pr::kVelocity), {20, 6.25f, 0});  // -(-20 - 5) x 0.25
+    expect_vec(get_vec(p + pr::kVelocity), {20, 6.25f, 0});  // -(-20 - 5) x 0.25
     EXPECT_EQ(count(log, "rest"), 0u);
-    set(p + pr::kVelocity, {18, -20, -18});  // 9 after the drag: below 10 both ways
+    set_vec(p + pr::kVelocity, {18, -20, -18});  // 9 after the drag: below 10 both ways
     log = frame();
     EXPECT_EQ(count(log, text("rest(%X,-2,0)", game::kOverlayBRestModel)), 1u);
     EXPECT_EQ(mem_f32(rdram(), p + pr::kTimer), kAfterImpact);
@@ -382,11 +359,11 @@ TEST_F(ProjectileFlight, ExplosiveKindsExplodeAtTheTrackFromWhereTheyWereAFrameA
         SCOPED_TRACE(static_cast<int>(kind));
         write_u8(rdram(), game::kVehicleSides + 1, 0);
         const std::uint32_t p = shoot(kind, {0, 0, 0});
-        set(p + pr::kPrevious, {0, 0, -7});
+        set_vec(p + pr::kPrevious, {0, 0, -7});
         calls_["track"].returns({1, 0});
         const Log log = frame();
         EXPECT_EQ(count(log, "sweep(0,0,-7)"), 1u);
-        const Vec at = get(p + pr::kPosition);
+        const Vec at = get_vec(p + pr::kPosition);
         const int damage = kind == 4 ? 960 : 520;
         EXPECT_EQ(count(log, text("area(%g,%g,%g;0,0,-7;0,900,%d)", at.x, at.y, at.z, damage)), 1u);
         EXPECT_EQ(mem_f32(rdram(), p + pr::kTimer), kAfterBlast);
@@ -414,12 +391,12 @@ TEST_F(ProjectileFlight, KindSevenStaysAtItsVehicleHitsAroundItAndGrows) {
     const std::uint32_t r = mem_u32(rdram(), p + pr::kPart);
     ASSERT_NE(r, 0u);
     EXPECT_EQ(mem_f32(rdram(), r + part::kMatrix), 1.0f);
-    set(vehicle(0) + ov::kPosition, {3, 4, 5});
+    set_vec(vehicle(0) + ov::kPosition, {3, 4, 5});
     const std::uint32_t scale = game::g_scene_nodes.address + 68 * kFirstNode + 0x0C;
     write_f32(rdram(), scale, 1.0f);
     log = frame();  // age 1.0: grows
     EXPECT_EQ(count(log, text("blast(%X)", p)), 1u);
-    expect_vec(get(r + part::kPosition), {3, 4, 5});
+    expect_vec(get_vec(r + part::kPosition), {3, 4, 5});
     EXPECT_EQ(mem_f32(rdram(), p + pr::kAge), 0.25f);
     EXPECT_EQ(mem_f32(rdram(), scale), 2.0f);
     EXPECT_EQ(mem_f32(rdram(), r + part::kMatrix + 16), 2.0f);
@@ -441,9 +418,9 @@ protected:
         runtime::write_u16(rdram(), game::g_overlay_b_images_a.address + 4, 0x0803);
         write_u32(rdram(), game::g_texture_tables.address + 8 * 2, 0x80640000u);
         write_u32(rdram(), game::kOverlayBItemSounds + 12, 77);
-        set(game::kOverlayBLaunchOffsets + 36, {1, 2, 3});
-        set(vehicle(0) + ov::kPosition, {10, 20, 30});
-        set(vehicle(0) + ov::kVelocity, {1, 1, 1});
+        set_vec(game::kOverlayBLaunchOffsets + 36, {1, 2, 3});
+        set_vec(vehicle(0) + ov::kPosition, {10, 20, 30});
+        set_vec(vehicle(0) + ov::kVelocity, {1, 1, 1});
         held_ = shoot(3, {0, 0, 0}, pr::kFlagSpawn1, 0.0f);
     }
     std::uint32_t held_ = 0;
@@ -452,7 +429,7 @@ protected:
 TEST_F(HeldProjectile, IsHeldInFrontOfItsVehicleWithItsTwoPartsUntilFireIsPressed) {
     Log log = frame();
     EXPECT_EQ(mem_u32(rdram(), vehicle(0) + ov::kHeldShot), 2u);
-    expect_vec(get(held_ + pr::kPosition), {11, 22, 33});
+    expect_vec(get_vec(held_ + pr::kPosition), {11, 22, 33});
     EXPECT_EQ(mem_f32(rdram(), held_ + pr::kRadius), 0.0f);
     EXPECT_EQ(count(log, "add("), 2u);
     EXPECT_EQ(count(log, "add(0,0," + std::to_string(kFirstNode) + ",8320)"), 1u);  // the child, no own transform
@@ -476,7 +453,7 @@ TEST_F(HeldProjectile, IsHeldInFrontOfItsVehicleWithItsTwoPartsUntilFireIsPresse
     EXPECT_EQ(mem_f32(rdram(), held_ + pr::kTimer), 4.5f);
     EXPECT_EQ(mem_f32(rdram(), held_ + pr::kAge), 0.5f);
     // launched with the vehicle's velocity plus 15 up, then one frame of gravity and drag.
-    expect_vec(get(held_ + pr::kVelocity), {0.5f, 11, 0.5f});
+    expect_vec(get_vec(held_ + pr::kVelocity), {0.5f, 11, 0.5f});
 }
 
 TEST_F(HeldProjectile, IsDroppedWhenItsVehicleCanNoLongerHoldIt) {
@@ -485,8 +462,8 @@ TEST_F(HeldProjectile, IsDroppedWhenItsVehicleCanNoLongerHoldIt) {
     const Log log = frame();
     EXPECT_EQ(mem_u32(rdram(), vehicle(0) + ov::kHeldShot), 0u);
     EXPECT_EQ(count(log, "free("), 2u);
-    EXPECT_EQ(in_use(game::g_overlay_b_pool_104.address), 0u);
-    EXPECT_EQ(in_use(game::g_overlay_b_pool_60.address), 0u);
+    EXPECT_EQ(pool_in_use(game::g_overlay_b_pool_104.address), 0u);
+    EXPECT_EQ(pool_in_use(game::g_overlay_b_pool_60.address), 0u);
 }
 
 TEST_F(HeldProjectile, AHeldProjectileWithoutPartsWritesNothingAtZeroAndGetsThemOnceTheyAreFree) {
@@ -515,7 +492,7 @@ TEST_F(ProjectileFlight, AProjectileWithoutAPartFliesHitsAndIsReleasedWithoutOne
     write_f32(rdram(), p + pr::kTimer, 0.25f);  // p runs out next frame without ever having a part
     log = frame();
     EXPECT_EQ(count(log, "free("), 0u);
-    EXPECT_EQ(in_use(game::g_overlay_b_pool_104.address), 1u);
+    EXPECT_EQ(pool_in_use(game::g_overlay_b_pool_104.address), 1u);
     EXPECT_NE(mem_u32(rdram(), q + pr::kPart), 0u);
     for (std::uint32_t k = 0; k < 16; ++k) EXPECT_EQ(mem_u32(rdram(), 0x80000000u + 4 * k), 0xABCDABCDu);
 }

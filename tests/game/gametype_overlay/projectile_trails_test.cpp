@@ -33,14 +33,6 @@ constexpr float kInterval = 0.0625f;
 constexpr float kIntervalMany = 0.5f;
 constexpr float kFirstDelay = 0.0625f;
 
-std::uint32_t used_count(const std::uint8_t* rdram, std::uint32_t pool) {
-    std::uint32_t n = 0;
-    for (std::uint32_t item = mem_u32(rdram, pool + game::pool_list::kFirstUsed); item != 0 && n < 1000;
-         item = mem_u32(rdram, item))
-        ++n;
-    return n;
-}
-
 class ProjectileTrails : public OverlayTest {
 protected:
     ProjectileTrails() {
@@ -90,7 +82,7 @@ protected:
     Log frame() { return run(game::routine::overlay_b_trails_update); }
     float lower_y(std::uint32_t t) { return mem_f32(rdram(), t + tr::kLowerEdge + 4); }
     float upper_y(std::uint32_t t) { return mem_f32(rdram(), t + tr::kUpperEdge + 4); }
-    std::uint32_t segments() { return used_count(rdram(), game::g_overlay_b_segment_pool.address); }
+    std::uint32_t segments() { return pool_in_use(game::g_overlay_b_segment_pool.address); }
     std::uint32_t first_segment() {
         return mem_u32(rdram(), game::g_overlay_b_segment_pool.address + game::pool_list::kFirstUsed);
     }
@@ -198,7 +190,7 @@ TEST_F(ProjectileTrails, ARemovedTrailCutsItsSegmentsToTheFadeFirstAndGoesBackTo
     EXPECT_EQ(frame(), (Log{"recolour(7)"}));
     EXPECT_EQ(mem_f32(rdram(), first_segment() + seg::kLife), kFadeStart);
     EXPECT_EQ(mem_f32(rdram(), first_segment() + seg::kFadeTimer), 0.0f);
-    EXPECT_EQ(used_count(rdram(), game::g_overlay_b_trail_pool.address), 0u);
+    EXPECT_EQ(pool_in_use(game::g_overlay_b_trail_pool.address), 0u);
     EXPECT_EQ(mem_u32(rdram(), t + tr::kFlags) & tr::kFlagRemove, 0u);
 }
 
