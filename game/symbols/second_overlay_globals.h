@@ -12,11 +12,19 @@
 
 namespace game {
 
+// Game data: the addresses of the flag icons' object names, indexed by flag kind (1 and 2), and
+// the four views' masks (each shows a node in its own view only).
+inline constexpr std::uint32_t kOverlayBFlagIconNames = 0x80393B68u;
+inline constexpr std::uint32_t kOverlayBViewMasks = 0x80393B74u;
+// Game data: the name strings of game type 4's ten event kinds.
+inline constexpr std::uint32_t kOverlayBEventNames = 0x80393B40u;
 // Game data: the HUD's sprite descriptor templates of game type 4 (17) and of game type 6 (10).
 inline constexpr std::uint32_t kOverlayBHudTemplatesTypeFour = 0x80393B84u;
 inline constexpr std::uint32_t kOverlayBHudTemplatesTypeSix = 0x80393DE8u;
 // Game data: the frame boxes' centres of game type 4, {x, y} words, four per view count.
 inline constexpr std::uint32_t kOverlayBBoxPlaces = 0x80393F50u;
+// Game data: the end of each player's event icon column, {x, y} words, four per view count.
+inline constexpr std::uint32_t kOverlayBEventColumnEnds = 0x80393FD0u;
 // Game data: the item counters' screen places in game type 4, {x, y} words, four per view count.
 inline constexpr std::uint32_t kItemCounterPlacesTypeFour = 0x80394050u;
 
@@ -24,10 +32,19 @@ inline constexpr std::uint32_t kItemCounterPlacesTypeFour = 0x80394050u;
 inline constexpr std::uint32_t kOverlayBScorePlaces = 0x803940D0u;
 // Game data: the hit-point bars' centres, {x, y} words, four per view count.
 inline constexpr std::uint32_t kOverlayBBarPlaces = 0x80394150u;
+// Game data: the item icons' and the flag icons' screen points, {s16 x, s16 y} per player, a
+// 16-byte row per view count.
+inline constexpr std::uint32_t kOverlayBItemIconPoints = 0x803941D0u;
+inline constexpr std::uint32_t kOverlayBFlagIconPoints = 0x80394210u;
 // Game data: each player's frame box colours of game type 4, frame and fill, 8 bytes a player.
 inline constexpr std::uint32_t kOverlayBBoxColours = 0x80394250u;
 // Game data: each player's hit-point bar colours, written as the bar changes, 8 bytes a player.
 inline constexpr std::uint32_t kOverlayBBarColours = 0x80394280u;
+// Game data: the event icons' colour word.
+inline constexpr std::uint32_t kOverlayBEventIconColour = 0x803942A0u;
+// Game data: the item icons' colour word and the side icons' object names, one per side.
+inline constexpr std::uint32_t kOverlayBItemIconColour = 0x803942A4u;
+inline constexpr std::uint32_t kOverlayBSideIconNames = 0x803942A8u;
 // Game data: the alpha of a vehicle's item node for each step of its countdown, 8 bytes.
 inline constexpr std::uint32_t kOverlayBAlphaTable = 0x803942B8u;
 // Game data: a sound number per item kind (0..8); the held kind 3's launch plays entry 3.
@@ -54,6 +71,16 @@ inline constexpr std::uint32_t kOverlayBMarkTemplate = 0x80394888u;
 inline constexpr std::uint32_t kOverlayBMarkParameters = 0x803948B8u;
 // Game data: the text whose width sets the frame boxes' width.
 inline constexpr std::uint32_t kOverlayBBoxText = 0x80394A80u;
+// Game data: the formats of game type 4's texts: an icon's count, the total, a notice, the
+// closing count, the boxed value, and the one that makes an event icon's object name.
+inline constexpr std::uint32_t kOverlayBEventCountFormat = 0x80394A88u;
+inline constexpr std::uint32_t kOverlayBEventTotalFormat = 0x80394A90u;
+inline constexpr std::uint32_t kOverlayBNoticeFormat = 0x80394A94u;
+inline constexpr std::uint32_t kOverlayBClosingFormat = 0x80394A9Cu;
+inline constexpr std::uint32_t kOverlayBBoxValueFormat = 0x80394AA4u;
+inline constexpr std::uint32_t kOverlayBEventObjectFormat = 0x80394AA8u;
+// Game data: the format of an item's uses left beside its icon.
+inline constexpr std::uint32_t kOverlayBUsesFormat = 0x80394AB0u;
 // Game data: the score's format, and the flying marker of an event of a player on itself and of
 // an event between two players.
 inline constexpr std::uint32_t kOverlayBScoreFormat = 0x80394AF0u;
@@ -150,6 +177,21 @@ inline constexpr std::uint32_t kOverlayBCasingRollRange = 0x80394EF8u;
 inline constexpr std::uint32_t kOverlayBCasingRoll = 0x80394EFCu;
 inline constexpr std::uint32_t kOverlayBCasingLifeRange = 0x80394F00u;
 inline constexpr std::uint32_t kOverlayBCasingThrow = 0x80394F04u;
+// Game data: the scales of the flag icons, of the item icons (kinds 0 to 6, kind 7), of the side
+// icons with up to two players, the side icons' tilt, and their scale with three or four players.
+inline constexpr std::uint32_t kOverlayBFlagIconScale = 0x80394F08u;
+inline constexpr std::uint32_t kOverlayBItemIconScale = 0x80394F0Cu;
+inline constexpr std::uint32_t kOverlayBItemIconScaleKind7 = 0x80394F10u;
+inline constexpr std::uint32_t kOverlayBSideIconScale = 0x80394F34u;
+inline constexpr std::uint32_t kOverlayBSideIconTilt = 0x80394F38u;
+inline constexpr std::uint32_t kOverlayBSideIconScaleMany = 0x80394F3Cu;
+// Game data: the event icons' scale with two views and with one, three or four, their fade time,
+// and how long the icons and the texts show after an event.
+inline constexpr std::uint32_t kOverlayBEventScaleTwo = 0x80394F40u;
+inline constexpr std::uint32_t kOverlayBEventScale = 0x80394F44u;
+inline constexpr std::uint32_t kOverlayBEventFade = 0x80394F48u;
+inline constexpr std::uint32_t kOverlayBEventIconTime = 0x80394F4Cu;
+inline constexpr std::uint32_t kOverlayBEventTextTime = 0x80394F50u;
 // Game data: the four falling hit-point fractions where the bar's colour changes.
 inline constexpr std::uint32_t kOverlayBBarThresholds = 0x80394F54u;
 
@@ -166,6 +208,7 @@ inline constexpr GuestGlobal g_overlay_b_score_icons{0x80395DA0u, 4 * 52, "g_ove
 inline constexpr GuestGlobal g_overlay_b_score_events{0x80395E70u, 4 * 24, "g_overlay_b_score_events"};
 inline constexpr GuestGlobal g_overlay_b_score_event_next{0x80395ED0u, 1, "g_overlay_b_score_event_next"};  // s8
 inline constexpr GuestGlobal g_overlay_b_hud_group{0x80395ED4u, 4, "g_overlay_b_hud_group"};
+inline constexpr GuestGlobal g_overlay_b_notice_timers{0x80395ED8u, 4 * 4, "g_overlay_b_notice_timers"};
 inline constexpr GuestGlobal g_overlay_b_trail_pool{0x80395EE8u, 24, "g_overlay_b_trail_pool"};
 inline constexpr GuestGlobal g_overlay_b_trail_items{0x80395F00u, 50 * 64, "g_overlay_b_trail_items"};
 inline constexpr GuestGlobal g_overlay_b_segment_pool{0x80396B80u, 24, "g_overlay_b_segment_pool"};
@@ -190,16 +233,14 @@ inline constexpr std::uint32_t kSecondOverlayBssEnd = 0x8039B440u;
 
 // The overlay's zero-filled globals, all cleared when it is loaded.
 inline constexpr GuestGlobal kSecondOverlayGlobals[] = {
-    g_overlay_b_pool_60,          g_overlay_b_flash_image,   g_overlay_b_bubbles,
-    g_overlay_b_bar_images,       g_overlay_b_event_icons,   g_overlay_b_player_slots,
-    g_overlay_b_flag_icons,       g_overlay_b_score_icons,   g_overlay_b_score_events,
-    g_overlay_b_score_event_next, g_overlay_b_trail_pool,    g_overlay_b_trail_items,
-    g_overlay_b_segment_pool,     g_overlay_b_segment_items, g_overlay_b_kind_built,
-    g_overlay_b_kind1_parts,      g_overlay_b_kind0_parts,   g_overlay_b_state,
-    g_overlay_b_markers,          g_overlay_b_images_a,      g_overlay_b_images_b,
-    g_overlay_b_object_defs_a,    g_overlay_b_object_defs_b, g_overlay_b_pool_104_items,
-    g_overlay_b_pool_104,         g_overlay_b_pool_8_items,  g_overlay_b_pool_8,
-    g_overlay_b_pool_72_items,    g_overlay_b_pool_72,       g_overlay_b_pool_60_items,
+    g_overlay_b_pool_60,        g_overlay_b_flash_image,      g_overlay_b_bubbles,       g_overlay_b_bar_images,
+    g_overlay_b_event_icons,    g_overlay_b_player_slots,     g_overlay_b_flag_icons,    g_overlay_b_score_icons,
+    g_overlay_b_score_events,   g_overlay_b_score_event_next, g_overlay_b_notice_timers, g_overlay_b_trail_pool,
+    g_overlay_b_trail_items,    g_overlay_b_segment_pool,     g_overlay_b_segment_items, g_overlay_b_kind_built,
+    g_overlay_b_kind1_parts,    g_overlay_b_kind0_parts,      g_overlay_b_state,         g_overlay_b_markers,
+    g_overlay_b_images_a,       g_overlay_b_images_b,         g_overlay_b_object_defs_a, g_overlay_b_object_defs_b,
+    g_overlay_b_pool_104_items, g_overlay_b_pool_104,         g_overlay_b_pool_8_items,  g_overlay_b_pool_8,
+    g_overlay_b_pool_72_items,  g_overlay_b_pool_72,          g_overlay_b_pool_60_items,
 };
 
 inline GuestGlobals second_overlay_globals() { return kSecondOverlayGlobals; }

@@ -37,6 +37,8 @@ inline constexpr std::uint32_t overlay_b_frame_update = 0x80390F60u;
 inline constexpr std::uint32_t overlay_b_marker_list_build = 0x8039133Cu;
 inline constexpr std::uint32_t overlay_b_marker_count_increment = 0x80391490u;
 inline constexpr std::uint32_t overlay_b_marker_count_reset = 0x803914A8u;
+inline constexpr std::uint32_t overlay_b_flag_icons_update = 0x80391650u;
+inline constexpr std::uint32_t overlay_b_func_80391864 = 0x80391864u;
 
 // The second overlay's display of game types 4 and 6 the race display runs after its own.
 inline constexpr std::uint32_t overlay_b_hud_draw = 0x80391B00u;
@@ -44,7 +46,9 @@ inline constexpr std::uint32_t overlay_b_hud_draw = 0x80391B00u;
 // The second overlay's release of its display when a race of game type 4 or 6 ends.
 inline constexpr std::uint32_t overlay_b_display_release = 0x8039244Cu;
 inline constexpr std::uint32_t overlay_b_display_setup = 0x803925D0u;
+inline constexpr std::uint32_t overlay_b_event_texts_draw = 0x80392894u;   // a sprite descriptor callback
 inline constexpr std::uint32_t overlay_b_health_bar_update = 0x80392FE4u;  // a sprite descriptor callback
+inline constexpr std::uint32_t overlay_b_item_uses_draw = 0x80393518u;     // a sprite descriptor callback
 inline constexpr std::uint32_t overlay_b_scores_draw = 0x803936A8u;        // a sprite descriptor callback
 
 }  // namespace game::routine

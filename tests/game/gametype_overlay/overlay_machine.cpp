@@ -71,6 +71,18 @@ void expect_vec(Vec actual, Vec expected) {
     EXPECT_EQ(actual.z, expected.z);
 }
 
+std::string guest_text(const std::uint8_t* rdram, std::uint32_t at) {
+    std::string text;
+    for (char c = 0; (c = static_cast<char>(runtime::mem_u8(rdram, at))) != 0 && text.size() < 200; ++at) text += c;
+    return text;
+}
+
+void put_text(std::uint8_t* rdram, std::uint32_t at, const std::string& text) {
+    for (std::size_t i = 0; i <= text.size(); ++i)
+        runtime::write_u8(rdram, at + static_cast<std::uint32_t>(i),
+                          i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
+}
+
 std::string float_bits(float value) {
     std::int32_t bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));

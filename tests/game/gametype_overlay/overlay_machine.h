@@ -42,6 +42,10 @@ protected:
 
 void expect_vec(Vec actual, Vec expected);
 
+// A zero-ended string in guest memory, read and written.
+std::string guest_text(const std::uint8_t* rdram, std::uint32_t at);
+void put_text(std::uint8_t* rdram, std::uint32_t at, const std::string& text);
+
 // A float as the text the call log shows of an argument register holding it.
 std::string float_bits(float value);
 
