@@ -122,6 +122,7 @@
 #include "game/gametype_overlay/ground_marks.h"
 #include "game/gametype_overlay/hud_display.h"
 #include "game/gametype_overlay/item_aim.h"
+#include "game/gametype_overlay/item_display.h"
 #include "game/gametype_overlay/item_use.h"
 #include "game/gametype_overlay/marker_cycles.h"
 #include "game/gametype_overlay/overlay_frame_update.h"
@@ -657,8 +658,8 @@ std::vector<runtime::GuestFunctionRow> second_overlay_rows() {
     return rows_of({ground_mark_rows(), overlay_state_rows(), vehicle_damage_rows(), overlay_pools_rows(),
                     marker_cycle_rows(), overlay_frame_update_rows(), projectile_hit_rows(), vehicle_effect_rows(),
                     score_event_rows(), hud_display_rows(), projectile_trail_rows(), projectile_part_rows(),
-                    projectile_flight_rows(), item_aim_rows(), item_use_rows(), view_icon_rows(),
-                    event_display_rows()});
+                    projectile_flight_rows(), item_aim_rows(), item_use_rows(), view_icon_rows(), event_display_rows(),
+                    item_display_rows()});
 }
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {

@@ -366,6 +366,7 @@ inline constexpr std::uint32_t sound_record_take = 0x800AED20u;
 inline constexpr std::uint32_t sound_play_at = 0x800AED64u;
 inline constexpr std::uint32_t sound_play_from_record = 0x800AEFE0u;
 inline constexpr std::uint32_t effect_object_spawn = 0x800AF06Cu;
+inline constexpr std::uint32_t model_part_node_create = 0x800AF5E0u;
 inline constexpr std::uint32_t pool_list_remove = 0x800AFA84u;
 inline constexpr std::uint32_t vehicle_objects_spawn = 0x800B0180u;
 inline constexpr std::uint32_t pool_list_rebuild = 0x800B04D0u;

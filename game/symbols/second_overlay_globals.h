@@ -65,6 +65,8 @@ inline constexpr std::uint32_t kOverlayBTrailColours = 0x80394394u;
 // Game data: each item's offset on the vehicle body, 156 bytes per item kind of one vector per
 // model number (also the muzzle offset's second part).
 inline constexpr std::uint32_t kOverlayBItemOffsets = 0x803943A4u;
+// Game data: the colour word of the item's flash parts (kind 1 keeps only its alpha).
+inline constexpr std::uint32_t kOverlayBFlashPartColour = 0x80394884u;
 // Game data: the ground mark's element template and its five parameter words (word 0 for the
 // new mark, 1 to 4 for the four marks reused next).
 inline constexpr std::uint32_t kOverlayBMarkTemplate = 0x80394888u;
@@ -95,6 +97,20 @@ inline constexpr std::uint32_t kOverlayBRestModel = 0x80394CFCu;
 inline constexpr std::uint32_t kOverlayBFlashImageName = 0x80394D08u;
 // Game data: the name of the ground mark's image.
 inline constexpr std::uint32_t kOverlayBMarkImageName = 0x80394D14u;
+// Game data: the item display's constants: the flash parts' offsets of kinds 0 and 1 when built
+// and each frame, kind 1's flash time and its two parts' smallest scales, kind 0's step time of
+// its sixth part's animation, its flash time, the first step's time, and its parts' smallest scale.
+inline constexpr std::uint32_t kOverlayBKind0BuildOffset = 0x80394D44u;
+inline constexpr std::uint32_t kOverlayBKind1BuildOffset = 0x80394D50u;
+inline constexpr std::uint32_t kOverlayBKind1FrameOffset = 0x80394D5Cu;
+inline constexpr std::uint32_t kOverlayBKind1FlashTime = 0x80394D68u;
+inline constexpr std::uint32_t kOverlayBKind1FirstScale = 0x80394D6Cu;
+inline constexpr std::uint32_t kOverlayBKind1SecondScale = 0x80394D70u;
+inline constexpr std::uint32_t kOverlayBKind0FrameOffset = 0x80394D74u;
+inline constexpr std::uint32_t kOverlayBKind0StepTime = 0x80394D80u;
+inline constexpr std::uint32_t kOverlayBKind0FlashTime = 0x80394D84u;
+inline constexpr std::uint32_t kOverlayBKind0FirstStep = 0x80394D88u;
+inline constexpr std::uint32_t kOverlayBKind0PartScale = 0x80394D8Cu;
 // Game data: the trails' timing and sizes: the fade step after the first, the life left where the
 // fade starts, the emission interval with fewer than three players (also the first fade step),
 // the half height of kind flag 0x8 and 0x4 at emission, the emission interval with three or more
