@@ -9,6 +9,7 @@
 
 #include "game/core_services/game_objects.h"
 #include "game/gametype_overlay/guest_vectors.h"
+#include "game/gametype_overlay/overlay_random.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
@@ -74,12 +75,6 @@ constexpr std::int32_t kOutsideCamera = 2;
 constexpr std::uint32_t kKind1FlashRgb = 0xFFFF2B00u;
 
 float data(const std::uint8_t* rdram, std::uint32_t address) { return mem_f32(rdram, address); }
-
-float random(std::uint8_t* rdram, GuestCpuContext* ctx, float range) {
-    GuestCall call(rdram, ctx);
-    call.f32(range).call(routine::rand_float);
-    return call.result_f32();
-}
 
 std::int32_t truncated(float value) {
     return runtime::guest_convert_to_s32(value, runtime::GuestRoundingMode::TowardZero);
@@ -180,14 +175,14 @@ public:
         write_u32(rdram_, row + kKind1Showing, 1);
         write_f32(rdram_, row + kind1_parts::kFlashTime, 0.0f);
         show(node_word(row));
-        const std::uint32_t n = static_cast<std::uint32_t>(truncated(random(rdram_, ctx_, 4.0f))) % 4 + 1;
-        const float angle = random(rdram_, ctx_, 0.5f);
+        const std::uint32_t n = static_cast<std::uint32_t>(truncated(overlay_b_random(rdram_, ctx_, 4.0f))) % 4 + 1;
+        const float angle = overlay_b_random(rdram_, ctx_, 0.5f);
         turn_and_size(row + kPartTransforms + kTransformSize * n, angle,
-                      data(rdram_, kOverlayBKind1FirstScale) + random(rdram_, ctx_, 0.75f));
+                      data(rdram_, kOverlayBKind1FirstScale) + overlay_b_random(rdram_, ctx_, 0.75f));
         show(node_word(row + 4 * n));
         const std::uint32_t p = n + 1 == kParts ? 1 : n + 1;
         turn_and_size(row + kPartTransforms + kTransformSize * p, angle,
-                      data(rdram_, kOverlayBKind1SecondScale) + random(rdram_, ctx_, 0.75f));
+                      data(rdram_, kOverlayBKind1SecondScale) + overlay_b_random(rdram_, ctx_, 0.75f));
         show(node_word(row + 4 * p));
     }
 
@@ -237,10 +232,10 @@ public:
             }
         }
         if (counter() >= static_cast<std::uint8_t>(kFlashCounter)) {
-            write_f32(rdram_, row + kKind0Scale, 1.5f + random(rdram_, ctx_, 1.5f));
+            write_f32(rdram_, row + kKind0Scale, 1.5f + overlay_b_random(rdram_, ctx_, 1.5f));
             write_f32(rdram_, row + kKind0StepLeft, data(rdram_, kOverlayBKind0FirstStep));
             write_u8(rdram_, row + kind0_parts::kAnimation, 0);
-            const std::int32_t frame = truncated(random(rdram_, ctx_, 5.0f));
+            const std::int32_t frame = truncated(overlay_b_random(rdram_, ctx_, 5.0f));
             write_u8(rdram_, row + kind0_parts::kSixthState, static_cast<std::uint8_t>(frame));
             GuestCall(rdram_, ctx_).s32(sixth).u32(image_entry(0)).s32(-1).call(routine::scene_node_set_texture);
             show(sixth);
@@ -248,8 +243,8 @@ public:
             write_f32(rdram_, row + kind0_parts::kFloat144, 0.0f);
             show(node_word(row));
             for (std::uint32_t n = 1; n < kParts; ++n) {
-                const float angle = random(rdram_, ctx_, 1.25f) - 0.5f;
-                const float scale = data(rdram_, kOverlayBKind0PartScale) + random(rdram_, ctx_, 0.25f);
+                const float angle = overlay_b_random(rdram_, ctx_, 1.25f) - 0.5f;
+                const float scale = data(rdram_, kOverlayBKind0PartScale) + overlay_b_random(rdram_, ctx_, 0.25f);
                 turn_and_size(row + kPartTransforms + kTransformSize * n, angle, scale);
                 show(node_word(row + 4 * n));
             }
@@ -269,7 +264,7 @@ public:
             build_part(row + kind0_parts::kSixthNode, row + kKind0SixthTransform, kSixthDefinition, b, at, colour);
             write_u8(rdram_, row + kind0_parts::kAnimation, static_cast<std::uint8_t>(kIdle));
             write_f32(rdram_, row + kKind0StepLeft, 0.0f);
-            write_f32(rdram_, row + kKind0Scale, 1.5f + random(rdram_, ctx_, 1.5f));
+            write_f32(rdram_, row + kKind0Scale, 1.5f + overlay_b_random(rdram_, ctx_, 1.5f));
         } else if (kind == 1) {
             const std::uint32_t row = overlay_b_kind1_row(i_);
             const OverlayVec3 at = on_body(rdram_, b, offset(rdram_, 1, model(), kOverlayBKind1BuildOffset));

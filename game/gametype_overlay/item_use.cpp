@@ -12,6 +12,7 @@
 #include "game/core_services/guest_lists.h"
 #include "game/gametype_overlay/guest_vectors.h"
 #include "game/gametype_overlay/item_aim.h"
+#include "game/gametype_overlay/overlay_random.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/projectile_record.h"
 #include "game/symbols/boot_segment_globals.h"
@@ -55,12 +56,6 @@ constexpr std::uint32_t kModelEntrySize = 16;
 constexpr float kCasingThrow = 28.0f;
 
 float data(const std::uint8_t* rdram, std::uint32_t address) { return mem_f32(rdram, address); }
-
-float random(std::uint8_t* rdram, GuestCpuContext* ctx, float range) {
-    GuestCall call(rdram, ctx);
-    call.f32(range).call(routine::rand_float);
-    return call.result_f32();
-}
 
 template <typename Step>
 void for_each_used(std::uint8_t* rdram, std::uint32_t pool, Step step) {
@@ -149,9 +144,9 @@ void launch(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, std::uin
         case 1: {
             cooldown = data(rdram, kOverlayBKind1Cooldown);
             radius = 0.25f;
-            const float spread_yaw = random(rdram, ctx, data(rdram, kOverlayBKind1YawRange));
+            const float spread_yaw = overlay_b_random(rdram, ctx, data(rdram, kOverlayBKind1YawRange));
             rotate_y(rdram, ctx, (spread_yaw - data(rdram, kOverlayBKind1YawOffset)) - yaw, m);
-            const float spread_pitch = random(rdram, ctx, data(rdram, kOverlayBKind1PitchRange));
+            const float spread_pitch = overlay_b_random(rdram, ctx, data(rdram, kOverlayBKind1PitchRange));
             rotate_x(rdram, ctx, (pitch + spread_pitch) - data(rdram, kOverlayBKind1PitchOffset), m);
             break;
         }
@@ -202,7 +197,8 @@ void throw_casing(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, st
         rdram, d + casing::kPosition,
         on_vehicle(rdram, v, read_overlay_vec3(rdram, p + pr::kPosition), {a.x + b.x, a.y + b.y, a.z + b.z}));
     GuestCall(rdram, ctx).u32(v + ov::kOrientation).u32(d + casing::kMatrix).call(routine::mat3_copy);
-    const float roll = data(rdram, kOverlayBCasingRoll) + random(rdram, ctx, data(rdram, kOverlayBCasingRollRange));
+    const float roll =
+        data(rdram, kOverlayBCasingRoll) + overlay_b_random(rdram, ctx, data(rdram, kOverlayBCasingRollRange));
     GuestCall(rdram, ctx).f32(roll).u32(d + casing::kMatrix).call(routine::mat3_rotate_z);
     const std::uint32_t node = GuestCall(rdram, ctx)
                                    .u32(mem_u32(rdram, g_overlay_b_object_defs_a.address))
@@ -211,7 +207,7 @@ void throw_casing(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, st
                                    .u32(0)
                                    .call(routine::scene_node_add);
     write_u32(rdram, d + casing::kNode, node);
-    write_f32(rdram, d + casing::kTimer, 0.5f + random(rdram, ctx, data(rdram, kOverlayBCasingLifeRange)));
+    write_f32(rdram, d + casing::kTimer, 0.5f + overlay_b_random(rdram, ctx, data(rdram, kOverlayBCasingLifeRange)));
     const OverlayVec3 base = read_overlay_vec3(rdram, v + ov::kVelocity);
     const OverlayVec3 up = read_overlay_vec3(rdram, d + casing::kMatrix + 12);
     const float f = data(rdram, kOverlayBCasingThrow);

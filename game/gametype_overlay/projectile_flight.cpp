@@ -12,6 +12,7 @@
 
 #include "game/core_services/guest_lists.h"
 #include "game/gametype_overlay/guest_vectors.h"
+#include "game/gametype_overlay/overlay_random.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/projectile_record.h"
 #include "game/gametype_overlay/projectile_trails.h"
@@ -380,10 +381,8 @@ void bounce(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, std::uin
 }
 
 void bounce_sound(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, std::int8_t owner) {
-    GuestCall pitch(rdram, ctx);
-    pitch.f32(3.0f).call(routine::rand_float);
-    const std::int32_t note =
-        runtime::guest_convert_to_s32(70.0f + pitch.result_f32(), runtime::GuestRoundingMode::TowardZero);
+    const std::int32_t note = runtime::guest_convert_to_s32(70.0f + overlay_b_random(rdram, ctx, 3.0f),
+                                                            runtime::GuestRoundingMode::TowardZero);
     GuestCall(rdram, ctx)
         .u32(p + pr::kPosition)
         .u32(kSoundOrigin)

@@ -45,30 +45,23 @@ std::uint32_t kind_row(std::uint32_t flags) {
     return 3;
 }
 
-// The half height of a trail's segments at each emission.
-float emission_height(const std::uint8_t* rdram, std::uint32_t row) {
-    switch (row) {
-        case 0:
-            return 0.75f;
-        case 1:
-            return 0.5f;
-        case 2:
-            return data(rdram, kOverlayBTrailHeightKind2);
-        default:
-            return data(rdram, kOverlayBTrailHeightKind3);
-    }
-}
+// A trail row's segment life and its segments' half height at each emission; the first two rows
+// are fixed, the others are the game's data.
+struct TrailRow {
+    float life;
+    float height;
+};
 
-float segment_life(const std::uint8_t* rdram, std::uint32_t row) {
+TrailRow row_values(const std::uint8_t* rdram, std::uint32_t row) {
     switch (row) {
         case 0:
-            return 0.75f;
+            return {0.75f, 0.75f};
         case 1:
-            return 0.5f;
+            return {0.5f, 0.5f};
         case 2:
-            return 0.25f;
+            return {0.25f, data(rdram, kOverlayBTrailHeightKind2)};
         default:
-            return data(rdram, kOverlayBTrailLifeKind3);
+            return {data(rdram, kOverlayBTrailLifeKind3), data(rdram, kOverlayBTrailHeightKind3)};
     }
 }
 
@@ -127,8 +120,7 @@ void emit(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t t, std::uint3
     const std::uint32_t s = GuestCall(rdram, ctx).u32(g_overlay_b_segment_pool.address).call(routine::pool_take);
     if (s == 0) return;
     const std::uint32_t row = kind_row(flags);
-    const float h = emission_height(rdram, row);
-    const float life = segment_life(rdram, row);
+    const auto [life, h] = row_values(rdram, row);
     write_f32(rdram, s + seg::kLife, many ? life * 0.5f : life);
     write_u32(rdram, s + seg::kColour, mem_u32(rdram, kOverlayBTrailColours + 4 * row));
     write_f32(rdram, s + seg::kFadeTimer, row == 3 ? 0.0f : data(rdram, kOverlayBTrailInterval));
@@ -169,7 +161,7 @@ void update_trail(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t t, fl
         write_f32(rdram, t + tr::kTimer, timer - dt);
         if ((flags & tr::kFlagStarted) != 0 || (flags & tr::kFlagEmit) == 0) return;
         // Until the first segment, the ribbon's start follows the projectile.
-        set_edges(rdram, t, read_overlay_vec3(rdram, t + tr::kPosition), emission_height(rdram, kind_row(flags)));
+        set_edges(rdram, t, read_overlay_vec3(rdram, t + tr::kPosition), row_values(rdram, kind_row(flags)).height);
         return;
     }
     if ((flags & tr::kFlagEmit) == 0) return;

@@ -85,18 +85,8 @@ protected:
         calls_.add("find", game::routine::object_def_find, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             return "find(" + guest_text(rdram, runtime::arg_u32(rdram, ctx, 0)) + ")";
         });
-        calls_.add("add", game::routine::scene_node_add, 4);
-        calls_.on("add", [this](std::uint8_t*, runtime::GuestCpuContext* ctx) { ctx->r[runtime::kV0] = next_node_++; });
+        record_node_calls(kFirstEventNode);
         calls_.add("kind", game::routine::scene_node_set_kind, 2);
-        calls_.add("free", game::routine::scene_node_free_single, 1);
-        calls_.add("show", game::routine::scene_node_clear_flags, 3);
-        calls_.add("colour", game::routine::scene_node_set_colour,
-                   [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-                       char text[40];
-                       std::snprintf(text, sizeof(text), "colour(%d,%08X)", runtime::arg_s32(rdram, ctx, 0),
-                                     runtime::mem_u32(rdram, runtime::arg_u32(rdram, ctx, 1)));
-                       return std::string(text);
-                   });
         calls_.add("scale", game::routine::mat3_scale, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             char text[32];
             std::snprintf(text, sizeof(text), "scale(%g)", runtime::arg_f32_bits(rdram, ctx, 2));
@@ -154,8 +144,6 @@ protected:
         return static_cast<std::size_t>(
             std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
     }
-
-    std::uint32_t next_node_ = kFirstEventNode;
 };
 
 TEST_F(EventDisplay, NewKindsSlideInAtTheBottomOfTheColumnAndPushTheOthersUp) {

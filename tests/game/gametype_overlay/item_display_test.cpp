@@ -44,18 +44,7 @@ protected:
         test_support::GuestMachine::register_rows(game::item_display_rows());
         set_players(2);
         set_frame_seconds(0.25f);
-        calls_.add("add", game::routine::scene_node_add, 1);
-        calls_.on("add", [this](std::uint8_t*, runtime::GuestCpuContext* ctx) { ctx->r[runtime::kV0] = next_node_++; });
-        calls_.add("free", game::routine::scene_node_free_single, 1);
-        calls_.add("hide", game::routine::scene_node_set_flags, 3);
-        calls_.add("show", game::routine::scene_node_clear_flags, 3);
-        calls_.add("colour", game::routine::scene_node_set_colour,
-                   [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-                       char text[40];
-                       std::snprintf(text, sizeof(text), "colour(%d,%08X)", runtime::arg_s32(rdram, ctx, 0),
-                                     mem_u32(rdram, runtime::arg_u32(rdram, ctx, 1)));
-                       return std::string(text);
-                   });
+        record_node_calls(kFirstPartNode);
         calls_.add("body", game::routine::scene_node_get_transform, 1).returns({kBody});
         calls_.add("kind", game::routine::scene_node_set_kind, 2);
         calls_.add("place", game::routine::scene_node_set_transform, 3);
@@ -109,7 +98,6 @@ protected:
     }
     std::uint8_t built() { return mem_u8(rdram(), game::g_overlay_b_kind_built.address + kVehicle); }
 
-    std::uint32_t next_node_ = kFirstPartNode;
     float fraction_ = 0.5f;
 };
 
@@ -154,7 +142,7 @@ TEST_F(ItemDisplay, AChangeFromKindOneToZeroFreesFiveAndBuildsSixNodesInOneCall)
     EXPECT_EQ(lines(log, "free("), 5u);
     for (std::uint32_t n = 0; n < 5; ++n) EXPECT_EQ(lines(log, "free(" + std::to_string(kFirstPartNode + n) + ")"), 1u);
     EXPECT_EQ(lines(log, "add("), 6u);
-    EXPECT_EQ(lines(log, "add(214)"), 1u);  // part 5 from the seventh definition
+    EXPECT_EQ(lines(log, "add(214,"), 1u);  // part 5 from the seventh definition
     EXPECT_EQ(lines(log, "colour(" + std::to_string(kFirstPartNode + 5) + ",808080A0)"), 1u);
     EXPECT_EQ(lines(log, "kind(33,1280)"), 1u);
     EXPECT_EQ(built(), 0);

@@ -1,6 +1,7 @@
 // The shared machine of the game-type overlay's tests.
 #include "tests/game/gametype_overlay/overlay_machine.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "game/core_services/guest_lists.h"
@@ -13,6 +14,7 @@
 #include "game/gametype_overlay/vehicle_damage.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/system_services/geometry_transforms.h"
 
 namespace gametype_overlay_test {
@@ -63,6 +65,21 @@ std::uint32_t OverlayTest::pool_in_use(std::uint32_t pool) {
          item = runtime::mem_u32(rdram(), item))
         ++n;
     return n;
+}
+
+void OverlayTest::record_node_calls(std::uint32_t first_node) {
+    next_node_ = first_node;
+    calls_.add("add", game::routine::scene_node_add, 4);
+    calls_.on("add", [this](std::uint8_t*, runtime::GuestCpuContext* ctx) { ctx->r[runtime::kV0] = next_node_++; });
+    calls_.add("free", game::routine::scene_node_free_single, 1);
+    calls_.add("hide", game::routine::scene_node_set_flags, 3);
+    calls_.add("show", game::routine::scene_node_clear_flags, 3);
+    calls_.add("colour", game::routine::scene_node_set_colour, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        char text[40];
+        std::snprintf(text, sizeof(text), "colour(%d,%08X)", runtime::arg_s32(rdram, ctx, 0),
+                      runtime::mem_u32(rdram, runtime::arg_u32(rdram, ctx, 1)));
+        return std::string(text);
+    });
 }
 
 void expect_vec(Vec actual, Vec expected) {

@@ -36,8 +36,13 @@ protected:
     Vec get_vec(std::uint32_t at);
     // The items of a pool list in use.
     std::uint32_t pool_in_use(std::uint32_t pool);
+    // Recording fakes of the scene-node routines the overlay's displays call: "add" (four
+    // arguments; the nodes it makes are numbered from `first_node`), "free", "hide" and "show"
+    // (set and clear flags, three arguments) and "colour" (the node and its colour word).
+    void record_node_calls(std::uint32_t first_node);
 
     test_support::RecordedCalls calls_;
+    std::uint32_t next_node_ = 0;
 };
 
 void expect_vec(Vec actual, Vec expected);

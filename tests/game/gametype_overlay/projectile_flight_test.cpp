@@ -132,17 +132,8 @@ protected:
         calls_.on("image", [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             runtime::write_u16(rdram, runtime::arg_u32(rdram, ctx, 1), 0x0C07);
         });
-        calls_.add("add", game::routine::scene_node_add, 4);
-        calls_.on("add", [this](std::uint8_t*, runtime::GuestCpuContext* ctx) {
-            ctx->r[runtime::kV0] = kFirstNode + nodes_made_++;
-        });
-        calls_.add("colour", game::routine::scene_node_set_colour,
-                   [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-                       return text("colour(%d,%08X)", runtime::arg_s32(rdram, ctx, 0),
-                                   mem_u32(rdram, runtime::arg_u32(rdram, ctx, 1)));
-                   });
+        record_node_calls(kFirstNode);
         calls_.add("texture", game::routine::scene_node_set_texture, 3);
-        calls_.add("free", game::routine::scene_node_free_single, 1);
         calls_.add("blast", game::routine::overlay_b_blast_hit, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
             return text("blast(%X)", runtime::guest_address(ctx->r[runtime::kS2]));
         });
@@ -169,8 +160,6 @@ protected:
     void drain_parts() {
         while (call().u32(game::g_overlay_b_pool_60.address).call(game::routine::pool_take) != 0) {}
     }
-
-    std::uint32_t nodes_made_ = 0;
 };
 
 TEST_F(ProjectileFlight, EachKindMovesByItsRuleInOneFrame) {

@@ -45,18 +45,7 @@ protected:
         write_u32(rdram(), game::g_game_type.address, 6);
         set_players(2);
         write_u16(rdram(), game::g_view_count.address, 2);
-        calls_.add("add", game::routine::scene_node_add, 4);
-        calls_.on("add", [this](std::uint8_t*, runtime::GuestCpuContext* ctx) { ctx->r[runtime::kV0] = next_node_++; });
-        calls_.add("free", game::routine::scene_node_free_single, 1);
-        calls_.add("hide", game::routine::scene_node_set_flags, 3);
-        calls_.add("show", game::routine::scene_node_clear_flags, 3);
-        calls_.add("colour", game::routine::scene_node_set_colour,
-                   [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-                       char text[40];
-                       std::snprintf(text, sizeof(text), "colour(%d,%08X)", runtime::arg_s32(rdram, ctx, 0),
-                                     runtime::mem_u32(rdram, runtime::arg_u32(rdram, ctx, 1)));
-                       return std::string(text);
-                   });
+        record_node_calls(60);
         calls_.add("scale", game::routine::mat3_scale, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             char text[48];
             std::snprintf(text, sizeof(text), "scale(%X,%g)", runtime::arg_u32(rdram, ctx, 0),
@@ -128,8 +117,6 @@ protected:
         std::snprintf(text, sizeof(text), "%X", game::overlay_b_view_record(i));
         return text;
     }
-
-    std::uint32_t next_node_ = 60;
 };
 
 TEST_F(ViewIcons, ItemIconsAreMadeForTheKindHeldAndPlacedUnderTheirPoint) {
@@ -217,7 +204,7 @@ TEST_F(ViewIcons, UsesLeftAreDrawnShadowedBesideItemsThatHaveThem) {
                std::to_string(runtime::arg_s32(rdram, ctx, 1)) + "," +
                guest_text(rdram, runtime::arg_u32(rdram, ctx, 2)) + ")";
     });
-    calls_.add("colour", game::routine::text_set_color_index, 1);
+    calls_.add("ink", game::routine::text_set_color_index, 1);
     calls_.add("font", game::routine::font_select_locked, 1);
     calls_.add("align", game::routine::text_set_align, 2);
     calls_.add("depth", game::routine::text_set_depth,
@@ -231,8 +218,8 @@ TEST_F(ViewIcons, UsesLeftAreDrawnShadowedBesideItemsThatHaveThem) {
     hold(1, 8, -1);
     hold(2, 1, 0);
     EXPECT_EQ(run(game::routine::overlay_b_item_uses_draw),
-              (Log{"depth(0)", "font(10)", "align(1,1)", "colour(0)", "draw(101,1,x2)", "colour(1)", "draw(100,0,x2)",
-                   "colour(0)", "draw(103,1,x0)", "colour(1)", "draw(102,0,x0)", "align(0,3)", "depth(-1)"}));
+              (Log{"depth(0)", "font(10)", "align(1,1)", "ink(0)", "draw(101,1,x2)", "ink(1)", "draw(100,0,x2)",
+                   "ink(0)", "draw(103,1,x0)", "ink(1)", "draw(102,0,x0)", "align(0,3)", "depth(-1)"}));
 }
 
 }  // namespace
