@@ -26,7 +26,6 @@ namespace ov = overlay_vehicle;
 namespace orr = overlay_race;
 
 constexpr float kAimReach = 2000.0f;
-constexpr std::uint32_t kBasicItem = 8;
 
 float angle(std::uint8_t* rdram, GuestCpuContext* ctx, float y, float x) {
     GuestCall call(rdram, ctx);
@@ -48,9 +47,9 @@ void step(std::uint8_t* rdram, std::uint32_t at, float target, float down, float
 
 ItemOffset overlay_b_muzzle_offset(const std::uint8_t* rdram, std::uint32_t kind, std::uint32_t model) {
     // The launch table has a row for each kind 0..8; a larger kind byte is the basic item's.
-    const std::uint32_t k = kind < kBasicItem ? kind : kBasicItem;
+    const std::uint32_t k = kind < item_kind::kBasic ? kind : item_kind::kBasic;
     const OverlayVec3 a = read_overlay_vec3(rdram, kOverlayBLaunchOffsets + 12 * k);
-    if (k >= kBasicItem) return {a.x, a.y, a.z};
+    if (k >= item_kind::kBasic) return {a.x, a.y, a.z};
     const OverlayVec3 b = read_overlay_vec3(rdram, kOverlayBItemOffsets + 156 * k + 12 * model);
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }

@@ -60,7 +60,6 @@ constexpr std::uint32_t kKind0Scale = 0x13C;     // f32
 constexpr std::uint32_t kKind0StepLeft = 0x140;  // f32
 
 constexpr std::uint32_t kFirstItemObject = 216;
-constexpr std::uint8_t kBasicItem = 8;
 constexpr std::uint32_t kParts = 5;
 constexpr std::uint32_t kSixthDefinition = 6;
 constexpr std::uint32_t kPartNodeFlags = 0x42000;
@@ -271,7 +270,7 @@ public:
             const std::uint32_t colour = kKind1FlashRgb | (mem_u32(rdram_, kOverlayBFlashPartColour) & 0xFFu);
             for (std::uint32_t n = 0; n < kParts; ++n)
                 build_part(row + 4 * n, row + kPartTransforms + kTransformSize * n, n, b, at, colour);
-        } else if (kind >= kBasicItem) {
+        } else if (kind >= item_kind::kBasic) {
             return false;
         }
         const std::int32_t item_node = static_cast<std::int16_t>(
@@ -343,7 +342,7 @@ void overlay_b_func_8038AA8C(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
     if (!run || mem_u8(rdram, item.race() + orr::kOutOfPlay) != 0) {
         item.free_parts(built);
-        write_u8(rdram, v + ov::kItemKind, kBasicItem);
+        write_u8(rdram, v + ov::kItemKind, item_kind::kBasic);
         write_u8(rdram, v + ov::kItemUses, 0xFF);
         GuestCall(rdram, ctx).s32(item_node).u32(0).u32(kAllViews).call(routine::scene_node_set_flags);
         return;
@@ -359,8 +358,8 @@ void overlay_b_func_8038AA8C(std::uint8_t* rdram, GuestCpuContext* ctx) {
                                 .s32(static_cast<std::int16_t>(runtime::mem_u16(rdram, model + kModelBodyWord + 2)))
                                 .call(routine::scene_node_get_transform);
     std::uint8_t kind = mem_u8(rdram, v + ov::kItemKind);
-    if (kind > kBasicItem) kind = kBasicItem;  // no other kind has a model
-    if (kind == kBasicItem) {
+    if (kind > item_kind::kBasic) kind = item_kind::kBasic;  // no other kind has a model
+    if (kind == item_kind::kBasic) {
         item.hide(item_node);
     } else {
         item.show(item_node);

@@ -14,6 +14,7 @@
 #include "game/gametype_overlay/item_aim.h"
 #include "game/gametype_overlay/overlay_random.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
+#include "game/gametype_overlay/pool_walk.h"
 #include "game/gametype_overlay/projectile_record.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -39,12 +40,7 @@ namespace ov = overlay_vehicle;
 namespace orr = overlay_race;
 namespace pr = projectile;
 
-constexpr std::uint8_t kBasicItem = 8;
-constexpr std::uint8_t kRapidItem = 1;
-constexpr std::uint8_t kHeldItem = 3;
-constexpr std::uint8_t kShieldItem = 5;
 constexpr std::int8_t kFiredCountdown = 6;
-constexpr std::uint32_t kPoolWalkLimit = 64;   // the pools walked here hold at most 30
 constexpr std::uint32_t kFirstButtons = 0x04;  // control record words
 constexpr std::uint32_t kSecondButtons = 0x08;
 constexpr std::uint32_t kDropMask = 0x30;
@@ -56,16 +52,6 @@ constexpr std::uint32_t kModelEntrySize = 16;
 constexpr float kCasingThrow = 28.0f;
 
 float data(const std::uint8_t* rdram, std::uint32_t address) { return mem_f32(rdram, address); }
-
-template <typename Step>
-void for_each_used(std::uint8_t* rdram, std::uint32_t pool, Step step) {
-    std::uint32_t item = mem_u32(rdram, pool + pool_list::kFirstUsed);
-    for (std::uint32_t n = 0; item != 0 && n < kPoolWalkLimit; ++n) {
-        const std::uint32_t next = mem_u32(rdram, item + pool_list::kNext);
-        step(item);
-        item = next;
-    }
-}
 
 void casing_frame(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t d, float dt, float g) {
     const float timer = mem_f32(rdram, d + casing::kTimer) - dt;
@@ -109,7 +95,7 @@ void restore_handling(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t r
 }
 
 void reset_item(std::uint8_t* rdram, std::uint32_t v) {
-    write_u8(rdram, v + ov::kItemKind, kBasicItem);
+    write_u8(rdram, v + ov::kItemKind, item_kind::kBasic);
     write_u8(rdram, v + ov::kItemUses, 0xFF);
     write_f32(rdram, v + item_aim::kPitch, 0.0f);
     write_f32(rdram, v + item_aim::kYaw, 0.0f);
@@ -156,7 +142,7 @@ void launch(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, std::uin
             rotate_x(rdram, ctx, 0.5f, m);
             set_launch_velocity(rdram, p, v, 75.0f);
             break;
-        case kHeldItem:
+        case item_kind::kHeld:
             return;  // launched later, by the projectile update
         case 4: {
             cooldown = 1.0f;
@@ -192,7 +178,7 @@ void throw_casing(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, st
     const std::uint32_t d = GuestCall(rdram, ctx).u32(g_overlay_b_pool_72.address).call(routine::pool_take);
     if (d == 0) return;
     const OverlayVec3 a = read_overlay_vec3(rdram, kOverlayBCasingOffset);
-    const OverlayVec3 b = read_overlay_vec3(rdram, kOverlayBItemOffsets + 156 * kRapidItem + 12 * model);
+    const OverlayVec3 b = read_overlay_vec3(rdram, kOverlayBItemOffsets + 156 * item_kind::kRapid + 12 * model);
     write_overlay_vec3(
         rdram, d + casing::kPosition,
         on_vehicle(rdram, v, read_overlay_vec3(rdram, p + pr::kPosition), {a.x + b.x, a.y + b.y, a.z + b.z}));
@@ -233,9 +219,9 @@ void create(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t v, std::uin
     write_overlay_vec3(rdram, p + pr::kPosition, at);
     write_overlay_vec3(rdram, p + pr::kPrevious, at);
     GuestCall(rdram, ctx).u32(v + ov::kOrientation).u32(p + pr::kMatrix).call(routine::mat3_copy);
-    if (kind != kHeldItem) {
+    if (kind != item_kind::kHeld) {
         GuestCall(rdram, ctx)
-            .u32(mem_u32(rdram, kOverlayBItemSounds + 4u * (kind < kBasicItem ? kind : kBasicItem)))
+            .u32(mem_u32(rdram, kOverlayBItemSounds + 4u * (kind < item_kind::kBasic ? kind : item_kind::kBasic)))
             .s32(static_cast<std::int8_t>(owner))
             .u32(1)
             .u32(1)
@@ -243,7 +229,7 @@ void create(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t v, std::uin
     }
     launch(rdram, ctx, p, v, kind);
     const std::uint32_t model = mem_u8(rdram, race + orr::kModel);
-    if (kind == kRapidItem) throw_casing(rdram, ctx, p, v, model);
+    if (kind == item_kind::kRapid) throw_casing(rdram, ctx, p, v, model);
     write_overlay_vec3(
         rdram, p + pr::kPosition,
         on_vehicle(rdram, v, read_overlay_vec3(rdram, p + pr::kPosition), overlay_b_muzzle_offset(rdram, kind, model)));
@@ -254,7 +240,7 @@ void create(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t v, std::uin
     }
     write_u32(rdram, p + pr::kTrail, trail);
     const std::int8_t uses = runtime::mem_s8(rdram, v + ov::kItemUses);
-    if (uses > 0 && kind != kShieldItem && kind != kHeldItem)
+    if (uses > 0 && kind != item_kind::kShield && kind != item_kind::kHeld)
         write_u8(rdram, v + ov::kItemUses, static_cast<std::uint8_t>(uses - 1));
 }
 
@@ -282,12 +268,12 @@ void vehicle_item(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t v, fl
         ctx->r[runtime::kS5] = saved[3];
     }
     std::uint8_t kind = mem_u8(rdram, v + ov::kItemKind);
-    if (kind == 0 || kind == kRapidItem || kind == 6 || kind == kBasicItem)
+    if (kind == 0 || kind == item_kind::kRapid || kind == 6 || kind == item_kind::kBasic)
         GuestCall(rdram, ctx).u32(v).call(routine::overlay_b_item_aim);
     if (pressed(rdram, control, kFirstButtons, kDropMask)) {
         reset_item(rdram, v);
     } else if (runtime::mem_s8(rdram, v + ov::kItemUses) == 0) {
-        if (kind == kShieldItem) restore_handling(rdram, ctx, race);
+        if (kind == item_kind::kShield) restore_handling(rdram, ctx, race);
         reset_item(rdram, v);
     }
     float cooldown = mem_f32(rdram, v + ov::kItemCoolDown);
@@ -297,15 +283,15 @@ void vehicle_item(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t v, fl
     }
     if (cooldown > 0.0f || runtime::mem_s8(rdram, v + ov::kItemUses) == 0) return;
     kind = mem_u8(rdram, v + ov::kItemKind);
-    if (kind == kHeldItem) {
+    if (kind == item_kind::kHeld) {
         if (mem_u32(rdram, v + ov::kHeldShot) != 0) return;
         write_u32(rdram, v + ov::kHeldShot, 1);
         create(rdram, ctx, v, race);
         return;
     }
-    if (control == 0 || kind == kShieldItem) return;
+    if (control == 0 || kind == item_kind::kShield) return;
     const bool fire = pressed(rdram, control, kFirstButtons, kFireMask) ||
-                      (kind == kRapidItem && pressed(rdram, control, kSecondButtons, kFireMask));
+                      (kind == item_kind::kRapid && pressed(rdram, control, kSecondButtons, kFireMask));
     if (!fire) return;
     if (mem_u8(rdram, race + orr::kOutOfPlay) != 0 || mem_u8(rdram, v + ov::kTakingPart) == 0 ||
         mem_u8(rdram, v + ov::kNotHittable) != 0)
@@ -319,12 +305,13 @@ void vehicle_item(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t v, fl
 void overlay_b_func_8038FCE0(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const float dt = mem_f32(rdram, g_frame_seconds.address);
     const float g = mem_f32(rdram, g_gravity.address);
-    for_each_used(rdram, g_overlay_b_pool_72.address, [&](std::uint32_t d) { casing_frame(rdram, ctx, d, dt, g); });
+    overlay_b_for_each_used(rdram, g_overlay_b_pool_72.address,
+                            [&](std::uint32_t d) { casing_frame(rdram, ctx, d, dt, g); });
     for (std::int32_t row = 0;
          row < runtime::mem_s16(rdram, g_race_vehicle_count.address) && row < static_cast<std::int32_t>(kVehicleCount);
          ++row)
         vehicle_item(rdram, ctx, vehicle_record(static_cast<std::uint32_t>(row)), dt);
-    for_each_used(rdram, g_overlay_b_pool_8.address, [&](std::uint32_t item) {
+    overlay_b_for_each_used(rdram, g_overlay_b_pool_8.address, [&](std::uint32_t item) {
         GuestCall(rdram, ctx).u32(mem_u32(rdram, item + 4)).call(routine::ui_element_release);
         GuestCall(rdram, ctx).u32(g_overlay_b_pool_8.address).u32(item).call(routine::pool_list_remove);
     });

@@ -14,6 +14,15 @@ namespace game {
 inline constexpr std::uint32_t kOverlayBVehicles = 4;
 inline constexpr std::int16_t kFullHitPoints = 800;
 
+// Item kinds with a rule of their own: fired in rapid bursts, held before its launch, the
+// shield (never fired), and the basic item every vehicle holds when it holds nothing else.
+namespace item_kind {
+inline constexpr std::uint8_t kRapid = 1;
+inline constexpr std::uint8_t kHeld = 3;
+inline constexpr std::uint8_t kShield = 5;
+inline constexpr std::uint8_t kBasic = 8;
+}  // namespace item_kind
+
 namespace overlay_vehicle {
 inline constexpr std::uint32_t kPosition = vehicle::kPosition;            // Vec3
 inline constexpr std::uint32_t kVelocity = vehicle::kVelocity;            // Vec3

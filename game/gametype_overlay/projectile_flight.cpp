@@ -14,6 +14,7 @@
 #include "game/gametype_overlay/guest_vectors.h"
 #include "game/gametype_overlay/overlay_random.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
+#include "game/gametype_overlay/pool_walk.h"
 #include "game/gametype_overlay/projectile_record.h"
 #include "game/gametype_overlay/projectile_trails.h"
 #include "game/symbols/boot_segment_globals.h"
@@ -42,7 +43,6 @@ namespace orr = overlay_race;
 namespace pr = projectile;
 namespace part = projectile_part;
 
-constexpr std::uint8_t kHeldKind = 3;
 constexpr std::uint32_t kHeldNone = 0;
 constexpr std::uint32_t kHeldRequested = 1;
 constexpr std::uint32_t kHeldHolding = 2;
@@ -62,7 +62,6 @@ constexpr std::uint32_t kFlashCorners = 4;
 constexpr std::uint32_t kFlashElementFlags = 527;
 constexpr std::uint32_t kSceneNodeSize = 68;
 constexpr std::uint32_t kSceneNodeScale = 0x0C;
-constexpr std::uint32_t kPoolWalkLimit = 64;  // the projectile pool holds 24
 constexpr std::uint32_t kHeldPartKind = 4;
 constexpr std::uint32_t kHeldChildKind = 5;
 constexpr std::uint32_t kHeldPartFlags = 0x2000;
@@ -148,7 +147,7 @@ void set_node_colour(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t r,
 }
 
 bool can_hold(const std::uint8_t* rdram, std::uint32_t v, std::uint32_t race) {
-    return mem_u8(rdram, v + ov::kItemKind) == kHeldKind && mem_u8(rdram, race + orr::kOutOfPlay) == 0 &&
+    return mem_u8(rdram, v + ov::kItemKind) == item_kind::kHeld && mem_u8(rdram, race + orr::kOutOfPlay) == 0 &&
            mem_u8(rdram, v + ov::kTakingPart) != 0 && mem_u8(rdram, v + ov::kNotHittable) == 0;
 }
 
@@ -195,8 +194,8 @@ bool held_frame(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, std:
     const std::uint32_t v = vehicle_record(static_cast<std::uint32_t>(owner));
     const std::uint32_t race = vehicle_race_record(static_cast<std::uint32_t>(owner));
     const std::uint32_t model = mem_u8(rdram, race + orr::kModel);
-    const OverlayVec3 a = read_overlay_vec3(rdram, kOverlayBLaunchOffsets + 12 * kHeldKind);
-    const OverlayVec3 b = read_overlay_vec3(rdram, kOverlayBItemOffsets + 156 * kHeldKind + 12 * model);
+    const OverlayVec3 a = read_overlay_vec3(rdram, kOverlayBLaunchOffsets + 12 * item_kind::kHeld);
+    const OverlayVec3 b = read_overlay_vec3(rdram, kOverlayBItemOffsets + 156 * item_kind::kHeld + 12 * model);
     const OverlayVec3 o{a.x + b.x, a.y + b.y, a.z + b.z};
     const OverlayVec3 side = read_overlay_vec3(rdram, v + ov::kOrientation);
     const OverlayVec3 up = read_overlay_vec3(rdram, v + ov::kOrientation + 12);
@@ -253,7 +252,7 @@ bool held_frame(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, std:
     if (uses > 0) write_u8(rdram, v + ov::kItemUses, static_cast<std::uint8_t>(uses - 1));
     write_u8(rdram, v + ov::kCountdown, static_cast<std::uint8_t>(kFiredCountdown));
     GuestCall(rdram, ctx)
-        .u32(mem_u32(rdram, kOverlayBItemSounds + 4 * kHeldKind))
+        .u32(mem_u32(rdram, kOverlayBItemSounds + 4 * item_kind::kHeld))
         .s32(owner)
         .u32(1)
         .u32(1)
@@ -551,7 +550,7 @@ void projectile_frame(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p
     }
     const std::uint32_t v = vehicle_record(static_cast<std::uint32_t>(owner));
     const std::uint8_t kind = mem_u8(rdram, p + pr::kKind);
-    if (kind == kHeldKind && mem_f32(rdram, p + pr::kAge) == 0.0f && held_frame(rdram, ctx, p, owner)) return;
+    if (kind == item_kind::kHeld && mem_f32(rdram, p + pr::kAge) == 0.0f && held_frame(rdram, ctx, p, owner)) return;
 
     const float timer = mem_f32(rdram, p + pr::kTimer) - dt;
     write_f32(rdram, p + pr::kTimer, timer);
@@ -590,19 +589,15 @@ std::uint32_t overlay_b_item_colour(const std::uint8_t* rdram, std::uint32_t v) 
 
 void overlay_b_func_8038E114(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const float dt = mem_f32(rdram, g_frame_seconds.address);
-    std::uint32_t p = mem_u32(rdram, g_overlay_b_pool_104.address + pool_list::kFirstUsed);
-    for (std::uint32_t n = 0; p != 0 && n < kPoolWalkLimit; ++n) {
-        const std::uint32_t next = mem_u32(rdram, p + pool_list::kNext);
-        projectile_frame(rdram, ctx, p, dt);
-        p = next;
-    }
+    overlay_b_for_each_used(rdram, g_overlay_b_pool_104.address,
+                            [&](std::uint32_t p) { projectile_frame(rdram, ctx, p, dt); });
 }
 
 void overlay_b_func_8038E088(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t p = runtime::guest_address(ctx->r[runtime::kS1]);
     const std::uint8_t kind = mem_u8(rdram, p + pr::kKind);
     if (kind == 5 || kind >= 9) return;
-    if (kind == kHeldKind) release_part(rdram, ctx, p + pr::kSecondPart);
+    if (kind == item_kind::kHeld) release_part(rdram, ctx, p + pr::kSecondPart);
     release_part(rdram, ctx, p + pr::kPart);
 }
 

@@ -9,6 +9,7 @@
 
 #include "game/core_services/guest_lists.h"
 #include "game/gametype_overlay/guest_vectors.h"
+#include "game/gametype_overlay/pool_walk.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -33,7 +34,6 @@ constexpr std::uint8_t kAlphaStep = 23;
 constexpr std::uint32_t kQuadCorners = 4;
 constexpr std::uint32_t kSegmentElementFlags = 0x120F;
 constexpr std::int16_t kManyPlayers = 3;
-constexpr std::uint32_t kPoolWalkLimit = 256;  // both pools hold fewer items
 
 float data(const std::uint8_t* rdram, std::uint32_t address) { return mem_f32(rdram, address); }
 
@@ -168,17 +168,6 @@ void update_trail(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t t, fl
     emit(rdram, ctx, t, flags);
 }
 
-// Walks a pool's used items, reading each successor before the item may go back to the pool.
-template <typename Step>
-void for_each_used(std::uint8_t* rdram, std::uint32_t pool, Step step) {
-    std::uint32_t item = mem_u32(rdram, pool + pool_list::kFirstUsed);
-    for (std::uint32_t n = 0; item != 0 && n < kPoolWalkLimit; ++n) {
-        const std::uint32_t next = mem_u32(rdram, item + pool_list::kNext);
-        step(item);
-        item = next;
-    }
-}
-
 }  // namespace
 
 void overlay_b_trail_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -219,8 +208,10 @@ void overlay_b_trail_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void overlay_b_trails_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const float dt = mem_f32(rdram, g_frame_seconds.address);
-    for_each_used(rdram, g_overlay_b_segment_pool.address, [&](std::uint32_t s) { update_segment(rdram, ctx, s, dt); });
-    for_each_used(rdram, g_overlay_b_trail_pool.address, [&](std::uint32_t t) { update_trail(rdram, ctx, t, dt); });
+    overlay_b_for_each_used(rdram, g_overlay_b_segment_pool.address,
+                            [&](std::uint32_t s) { update_segment(rdram, ctx, s, dt); });
+    overlay_b_for_each_used(rdram, g_overlay_b_trail_pool.address,
+                            [&](std::uint32_t t) { update_trail(rdram, ctx, t, dt); });
 }
 
 namespace {

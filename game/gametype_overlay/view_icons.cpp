@@ -97,7 +97,7 @@ void place(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t icon, std::u
         .call(routine::unproject_screen_point);
 }
 
-std::int16_t item_kind(const std::uint8_t* rdram, std::uint32_t view) {
+std::int16_t held_item(const std::uint8_t* rdram, std::uint32_t view) {
     const std::int8_t kind = runtime::mem_s8(rdram, vehicle_record(view) + ov::kItemKind);
     return kind < 0 || kind > ic::kNoItem ? ic::kNoItem : kind;
 }
@@ -164,7 +164,7 @@ std::uint32_t overlay_b_find_object(std::uint8_t* rdram, GuestCpuContext* ctx, s
 void overlay_b_func_80391864(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for (std::uint32_t i = 0; i < views(rdram); ++i) {
         const std::uint32_t icon = g_overlay_b_player_slots.address + ic::kSize * i;
-        replace(rdram, ctx, icon, item_kind(rdram, i));
+        replace(rdram, ctx, icon, held_item(rdram, i));
         const std::int16_t kind = mem_s16(rdram, icon + ic::kKind);
         if (kind != ic::kNoItem && node_of(rdram, icon) == -1 && kind >= 0 && kind < ic::kNoItem) {
             const std::uint32_t handle = runtime::mem_u16(
@@ -244,7 +244,7 @@ void overlay_b_item_uses_draw(std::uint8_t* rdram, GuestCpuContext* ctx) {
         const std::uint32_t text = frame.address(0);
         for (std::uint32_t i = 0; i < views(rdram); ++i) {
             const std::int8_t uses = runtime::mem_s8(rdram, vehicle_record(i) + ov::kItemUses);
-            if (item_kind(rdram, i) == ic::kNoItem || uses < 0) continue;
+            if (held_item(rdram, i) == ic::kNoItem || uses < 0) continue;
             GuestCall(rdram, ctx).u32(text).u32(kOverlayBUsesFormat).s32(uses).call(routine::text_sprintf);
             const std::uint32_t point = point_row(rdram, kOverlayBItemIconPoints, i, kPointRow, 4);
             const std::int32_t x = mem_s16(rdram, point);
