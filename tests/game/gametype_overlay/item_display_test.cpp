@@ -165,7 +165,7 @@ TEST_F(ItemDisplay, KindOneFlashesStartOnFireCountersSixAndFiveAndEndByTheirTime
         const Log log = frame();
         EXPECT_EQ(mem_u32(rdram(), row + 0x104), 1u);
         EXPECT_EQ(mem_f32(rdram(), row + 0x108), 0.0f);
-        // Part 0, then n = 2 + 1 and the part after it.
+        // The first flash part, then part n = 2 + 1 and the one after it.
         EXPECT_EQ(lines(log, "show(10"), 3u);
         EXPECT_EQ(lines(log, "show(100,"), 1u);
         EXPECT_EQ(lines(log, "show(103,"), 1u);
