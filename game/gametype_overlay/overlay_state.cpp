@@ -61,7 +61,7 @@ void overlay_b_vehicle_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::write_u32(rdram, v + ov::kFlags, 0);
     runtime::write_u8(rdram, v + ov::kFadeState, 0);
     runtime::write_u8(rdram, v + ov::kCountdown, 0);
-    runtime::write_u32(rdram, v + ov::kWord3A4, 0);
+    runtime::write_u32(rdram, v + ov::kHeldShot, 0);
     runtime::write_u8(rdram, v + ov::kItemKind, 8);
     runtime::write_u8(rdram, v + ov::kItemUses, 0xFF);
     runtime::write_u8(rdram, g_overlay_b_kind_built.address + i, kNoKindBuilt);

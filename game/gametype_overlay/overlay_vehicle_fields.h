@@ -14,12 +14,24 @@ namespace game {
 inline constexpr std::uint32_t kOverlayBVehicles = 4;
 inline constexpr std::int16_t kFullHitPoints = 800;
 
+// Item kinds with a rule of their own: fired in rapid bursts, held before its launch, the
+// shield (never fired), and the basic item every vehicle holds when it holds nothing else.
+namespace item_kind {
+inline constexpr std::uint8_t kRapid = 1;
+inline constexpr std::uint8_t kHeld = 3;
+inline constexpr std::uint8_t kShield = 5;
+inline constexpr std::uint8_t kBasic = 8;
+}  // namespace item_kind
+
 namespace overlay_vehicle {
 inline constexpr std::uint32_t kPosition = vehicle::kPosition;            // Vec3
+inline constexpr std::uint32_t kVelocity = vehicle::kVelocity;            // Vec3
 inline constexpr std::uint32_t kOrientation = vehicle::kOrientation;      // Mat3
 inline constexpr std::uint32_t kTakingPart = 0x308;                       // u8, 0 = not taking part
 inline constexpr std::uint32_t kNotHittable = 0x359;                      // u8, nonzero: skipped by area damage
 inline constexpr std::uint32_t kIndex = 0x35B;                            // s8: row of the race record and side
+inline constexpr std::uint32_t kColour = vehicle::kBodyColour;            // u32 RGBA
+inline constexpr std::uint32_t kControl = vehicle::kPlayerRecord;         // u32 control record, 0 = none
 inline constexpr std::uint32_t kItemKind = vehicle::kItem;                // u8, 0..7 items, 8 the basic item
 inline constexpr std::uint32_t kItemUses = 0x385;                         // s8, -1 = unlimited
 inline constexpr std::uint32_t kHitPoints = 0x386;                        // s16
@@ -29,7 +41,7 @@ inline constexpr std::uint32_t kCountdown = vehicle::kTypeSixAlphaIndex;  // s8:
 inline constexpr std::uint32_t kAlpha = vehicle::kTypeSixAlpha;           // u8
 inline constexpr std::uint32_t kFadeState = vehicle::kTypeSixAlphaMode;   // s8
 inline constexpr std::uint32_t kScore = vehicle::kTypeSixCount;           // s8
-inline constexpr std::uint32_t kWord3A4 = 0x3A4;                          // u32
+inline constexpr std::uint32_t kHeldShot = 0x3A4;                         // u32: 0 none, 1 requested, 2 held
 inline constexpr std::uint32_t kFadeTime = 0x3A8;                         // f32, seconds
 inline constexpr std::uint32_t kItemCoolDown = 0x3AC;                     // f32, seconds
 

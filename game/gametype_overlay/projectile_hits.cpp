@@ -29,8 +29,6 @@ namespace ov = overlay_vehicle;
 namespace orr = overlay_race;
 namespace pr = projectile;
 
-constexpr std::int8_t kShieldItem = 5;
-constexpr std::int8_t kHeldItem = 3;
 constexpr float kBandTop = 3.5f;
 constexpr float kReach = 6.75f;
 constexpr float kReachTrim = 0.5f;
@@ -64,7 +62,7 @@ void overlay_b_projectile_sweep(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t p = runtime::guest_address(ctx->r[runtime::kS1]);
     const OverlayVec3 s = read_overlay_vec3(rdram, runtime::guest_address(ctx->r[runtime::kS2]));
     runtime::return_u32(ctx, 0);
-    if (runtime::mem_s8(rdram, p + pr::kKind) == kHeldItem) return;
+    if (runtime::mem_s8(rdram, p + pr::kKind) == static_cast<std::int8_t>(item_kind::kHeld)) return;
     const OverlayVec3 position = read_overlay_vec3(rdram, p + pr::kPosition);
     const OverlayVec3 d{position.x - s.x, position.y - s.y, position.z - s.z};
     const OverlayVec3 n{-d.x, 0.0f, -d.z};
@@ -91,7 +89,7 @@ void overlay_b_projectile_sweep(std::uint8_t* rdram, GuestCpuContext* ctx) {
         GuestCall root(rdram, ctx);
         root.f32(q.x * q.x + q.z * q.z).call(routine::sqrtf);
         if (root.result_f32() > (kReach + r) - kReachTrim) continue;
-        if (runtime::mem_s8(rdram, v + ov::kItemKind) == kShieldItem) {
+        if (runtime::mem_s8(rdram, v + ov::kItemKind) == static_cast<std::int8_t>(item_kind::kShield)) {
             const OverlayVec3 from{s.x - position.x, s.y - position.y, s.z - position.z};
             if (angle_from_front(rdram, ctx, from, v) < mem_f32(rdram, kOverlayBFrontHitCone))
                 runtime::write_u8(rdram, p + pr::kFlags, runtime::mem_u8(rdram, p + pr::kFlags) | pr::kFlagFrontHit);
@@ -127,7 +125,7 @@ void overlay_b_area_damage(std::uint8_t* rdram, GuestCpuContext* ctx) {
         const float f = (r2 - d2) / r2;
         const auto b = static_cast<float>(base);
         std::int32_t damage = 0;
-        if (runtime::mem_s8(rdram, v + ov::kItemKind) == kShieldItem) {
+        if (runtime::mem_s8(rdram, v + ov::kItemKind) == static_cast<std::int8_t>(item_kind::kShield)) {
             const OverlayVec3 direction{reference.x - c.x, reference.y - c.y, reference.z - c.z};
             const float share = f * f * b;
             damage = angle_from_front(rdram, ctx, direction, v) < mem_f32(rdram, kOverlayBFrontAreaCone)

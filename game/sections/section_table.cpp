@@ -118,16 +118,24 @@
 #include "game/frontend_handlers/vehicle_setup_labels.h"
 #include "game/frontend_handlers/vehicle_setup_legend.h"
 #include "game/frontend_handlers/vehicle_setup_markers.h"
+#include "game/gametype_overlay/event_display.h"
 #include "game/gametype_overlay/ground_marks.h"
 #include "game/gametype_overlay/hud_display.h"
+#include "game/gametype_overlay/item_aim.h"
+#include "game/gametype_overlay/item_display.h"
+#include "game/gametype_overlay/item_use.h"
 #include "game/gametype_overlay/marker_cycles.h"
 #include "game/gametype_overlay/overlay_frame_update.h"
 #include "game/gametype_overlay/overlay_pools.h"
 #include "game/gametype_overlay/overlay_state.h"
+#include "game/gametype_overlay/projectile_flight.h"
 #include "game/gametype_overlay/projectile_hits.h"
+#include "game/gametype_overlay/projectile_parts.h"
+#include "game/gametype_overlay/projectile_trails.h"
 #include "game/gametype_overlay/score_events.h"
 #include "game/gametype_overlay/vehicle_damage.h"
 #include "game/gametype_overlay/vehicle_effects.h"
+#include "game/gametype_overlay/view_icons.h"
 #include "game/main_loop/box_collision.h"
 #include "game/main_loop/code_entry.h"
 #include "game/main_loop/course_part_actions.h"
@@ -670,10 +678,13 @@ std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
                     vehicle_setup_label_rows()});
 }
 
-// The second overlay: the game-type overlay's topics, and stand-ins for its routines not built yet.
+// The second overlay: the game-type overlay's topics.
 std::vector<runtime::GuestFunctionRow> second_overlay_rows() {
     return rows_of({ground_mark_rows(), overlay_state_rows(), vehicle_damage_rows(), overlay_pools_rows(),
-                    marker_cycle_rows(), overlay_frame_update_rows(), gametype_overlay_stand_in_rows()});
+                    marker_cycle_rows(), overlay_frame_update_rows(), projectile_hit_rows(), vehicle_effect_rows(),
+                    score_event_rows(), hud_display_rows(), projectile_trail_rows(), projectile_part_rows(),
+                    projectile_flight_rows(), item_aim_rows(), item_use_rows(), view_icon_rows(), event_display_rows(),
+                    item_display_rows()});
 }
 
 std::vector<runtime::GuestFunctionRow> game_rows(std::size_t index) {

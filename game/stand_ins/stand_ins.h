@@ -26,10 +26,6 @@ runtime::GuestFunctionRows race_phase_stand_in_rows();
 // page's set-up, the ground cell query and the score forwarding.
 runtime::GuestFunctionRows race_support_stand_in_rows();
 
-// Game-type overlay (gametype_overlay_stand_ins.cpp): the display of game types 4 and 6 the race
-// display runs; rows of the second overlay.
-runtime::GuestFunctionRows gametype_overlay_stand_in_rows();
-
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp): the per-vehicle step, the players'
 // controls and playback, vehicle contacts and the pose publishing.
 runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();

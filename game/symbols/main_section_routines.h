@@ -341,6 +341,7 @@ inline constexpr std::uint32_t transform_slot_alloc = 0x800A7D6Cu;
 inline constexpr std::uint32_t camera_reset_forward = 0x800A7DF0u;
 inline constexpr std::uint32_t view_fog_setup = 0x800AB18Cu;
 inline constexpr std::uint32_t track_data_bind = 0x800AB638u;
+inline constexpr std::uint32_t model_instance_build = 0x800ABCC8u;
 inline constexpr std::uint32_t resource_relink = 0x800AC6F4u;
 
 inline constexpr std::uint32_t resource_load_thread = 0x800AC75Cu;
@@ -365,6 +366,7 @@ inline constexpr std::uint32_t sound_record_take = 0x800AED20u;
 inline constexpr std::uint32_t sound_play_at = 0x800AED64u;
 inline constexpr std::uint32_t sound_play_from_record = 0x800AEFE0u;
 inline constexpr std::uint32_t effect_object_spawn = 0x800AF06Cu;
+inline constexpr std::uint32_t model_part_node_create = 0x800AF5E0u;
 inline constexpr std::uint32_t pool_list_remove = 0x800AFA84u;
 inline constexpr std::uint32_t vehicle_objects_spawn = 0x800B0180u;
 inline constexpr std::uint32_t pool_list_rebuild = 0x800B04D0u;

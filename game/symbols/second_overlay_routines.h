@@ -14,13 +14,24 @@ inline constexpr std::uint32_t overlay_b_score_event = 0x803914B4u;
 inline constexpr std::uint32_t overlay_b_state_reset = 0x8038A8CCu;
 inline constexpr std::uint32_t overlay_b_kind0_nodes_free = 0x8038A95Cu;  // s4 vehicle index
 inline constexpr std::uint32_t overlay_b_kind1_nodes_free = 0x8038AA14u;
+inline constexpr std::uint32_t overlay_b_func_8038AA8C = 0x8038AA8Cu;  // the vehicle's extra object
+inline constexpr std::uint32_t overlay_b_vehicle_object_attach = 0x8038C910u;
 inline constexpr std::uint32_t overlay_b_vehicle_reset = 0x8038CA24u;
+inline constexpr std::uint32_t overlay_b_trails_update = 0x8038CB20u;
+inline constexpr std::uint32_t overlay_b_trail_create = 0x8038D054u;
 inline constexpr std::uint32_t overlay_b_trail_pools_init = 0x8038D1A8u;
+inline constexpr std::uint32_t overlay_b_projectile_part_place = 0x8038D200u;  // s1 projectile, a0 mode
+inline constexpr std::uint32_t overlay_b_part_create = 0x8038D328u;            // s1..s4
 inline constexpr std::uint32_t overlay_b_vehicle_damage = 0x8038D3A4u;
 inline constexpr std::uint32_t overlay_b_blast_hit = 0x8038D498u;  // s2 blast projectile
 inline constexpr std::uint32_t overlay_b_area_damage = 0x8038D798u;
-inline constexpr std::uint32_t overlay_b_projectile_sweep = 0x8038DA78u;        // s1 projectile, s2 start point
+inline constexpr std::uint32_t overlay_b_projectile_sweep = 0x8038DA78u;  // s1 projectile, s2 start point
+inline constexpr std::uint32_t overlay_b_projectile_home = 0x8038DDDCu;
+inline constexpr std::uint32_t overlay_b_func_8038E088 = 0x8038E088u;  // s1 projectile
+inline constexpr std::uint32_t overlay_b_func_8038E114 = 0x8038E114u;
+inline constexpr std::uint32_t overlay_b_item_aim = 0x8038F568u;
 inline constexpr std::uint32_t overlay_b_vehicle_effects_update = 0x8038F938u;  // s0, s2, s3, s5
+inline constexpr std::uint32_t overlay_b_func_8038FCE0 = 0x8038FCE0u;
 inline constexpr std::uint32_t overlay_b_pools_init = 0x803908D0u;
 inline constexpr std::uint32_t overlay_b_marker_cycle_slow = 0x80390B10u;
 inline constexpr std::uint32_t overlay_b_marker_cycle_fast = 0x80390D38u;
@@ -28,6 +39,8 @@ inline constexpr std::uint32_t overlay_b_frame_update = 0x80390F60u;
 inline constexpr std::uint32_t overlay_b_marker_list_build = 0x8039133Cu;
 inline constexpr std::uint32_t overlay_b_marker_count_increment = 0x80391490u;
 inline constexpr std::uint32_t overlay_b_marker_count_reset = 0x803914A8u;
+inline constexpr std::uint32_t overlay_b_flag_icons_update = 0x80391650u;
+inline constexpr std::uint32_t overlay_b_func_80391864 = 0x80391864u;
 
 // The second overlay's display of game types 4 and 6 the race display runs after its own.
 inline constexpr std::uint32_t overlay_b_hud_draw = 0x80391B00u;
@@ -35,7 +48,9 @@ inline constexpr std::uint32_t overlay_b_hud_draw = 0x80391B00u;
 // The second overlay's release of its display when a race of game type 4 or 6 ends.
 inline constexpr std::uint32_t overlay_b_display_release = 0x8039244Cu;
 inline constexpr std::uint32_t overlay_b_display_setup = 0x803925D0u;
+inline constexpr std::uint32_t overlay_b_event_texts_draw = 0x80392894u;   // a sprite descriptor callback
 inline constexpr std::uint32_t overlay_b_health_bar_update = 0x80392FE4u;  // a sprite descriptor callback
+inline constexpr std::uint32_t overlay_b_item_uses_draw = 0x80393518u;     // a sprite descriptor callback
 inline constexpr std::uint32_t overlay_b_scores_draw = 0x803936A8u;        // a sprite descriptor callback
 
 }  // namespace game::routine

@@ -17,6 +17,10 @@ namespace gametype_overlay_test {
 
 using Log = std::vector<std::string>;
 
+struct Vec {
+    float x, y, z;
+};
+
 class OverlayTest : public core_services_test::CoreServicesTest {
 protected:
     OverlayTest();
@@ -28,9 +32,24 @@ protected:
     void set_frame_seconds(float seconds);
     // Runs `vram` and returns the calls it made to the recorded neighbours.
     Log run(std::uint32_t vram);
+    void set_vec(std::uint32_t at, Vec value);
+    Vec get_vec(std::uint32_t at);
+    // The items of a pool list in use.
+    std::uint32_t pool_in_use(std::uint32_t pool);
+    // Recording fakes of the scene-node routines the overlay's displays call: "add" (four
+    // arguments; the nodes it makes are numbered from `first_node`), "free", "hide" and "show"
+    // (set and clear flags, three arguments) and "colour" (the node and its colour word).
+    void record_node_calls(std::uint32_t first_node);
 
     test_support::RecordedCalls calls_;
+    std::uint32_t next_node_ = 0;
 };
+
+void expect_vec(Vec actual, Vec expected);
+
+// A zero-ended string in guest memory, read and written.
+std::string guest_text(const std::uint8_t* rdram, std::uint32_t at);
+void put_text(std::uint8_t* rdram, std::uint32_t at, const std::string& text);
 
 // A float as the text the call log shows of an argument register holding it.
 std::string float_bits(float value);

@@ -57,7 +57,7 @@ TEST_F(OverlayState, VehicleResetGivesTheBasicItemAndEmptyPartsWithoutFreeingNod
     write_u32(rdram(), v + ov::kFlags, 0x1F);
     write_u8(rdram(), v + ov::kFadeState, 3);
     write_u8(rdram(), v + ov::kCountdown, 6);
-    write_u32(rdram(), v + ov::kWord3A4, 0x1234);
+    write_u32(rdram(), v + ov::kHeldShot, 0x1234);
     write_u8(rdram(), v + ov::kItemKind, 3);
     write_u8(rdram(), v + ov::kItemUses, 2);
     runtime::write_u16(rdram(), v + ov::kHitPoints, 512);
@@ -75,7 +75,7 @@ TEST_F(OverlayState, VehicleResetGivesTheBasicItemAndEmptyPartsWithoutFreeingNod
     EXPECT_EQ(mem_u32(rdram(), v + ov::kFlags), 0u);
     EXPECT_EQ(mem_u8(rdram(), v + ov::kFadeState), 0);
     EXPECT_EQ(mem_u8(rdram(), v + ov::kCountdown), 0);
-    EXPECT_EQ(mem_u32(rdram(), v + ov::kWord3A4), 0u);
+    EXPECT_EQ(mem_u32(rdram(), v + ov::kHeldShot), 0u);
     EXPECT_EQ(mem_u8(rdram(), v + ov::kItemKind), 8);
     EXPECT_EQ(mem_s8(rdram(), v + ov::kItemUses), -1);
     EXPECT_EQ(runtime::mem_s16(rdram(), v + ov::kHitPoints), 512) << "hit points belong to the race set-up";

@@ -26,17 +26,6 @@ constexpr std::uint32_t kTexts = core_services_test::kScratch;
 constexpr std::uint32_t kMessageTable = core_services_test::kScratch + 0x400;
 constexpr std::uint32_t kProfile = core_services_test::kScratch + 0x800;
 
-std::string guest_text(const std::uint8_t* rdram, std::uint32_t at) {
-    std::string text;
-    for (char c = 0; (c = static_cast<char>(mem_u8(rdram, at))) != 0 && text.size() < 200; ++at) text += c;
-    return text;
-}
-
-void put_text(std::uint8_t* rdram, std::uint32_t at, const std::string& text) {
-    for (std::size_t i = 0; i <= text.size(); ++i)
-        write_u8(rdram, at + static_cast<std::uint32_t>(i), i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
-}
-
 class ScoreEvents : public OverlayTest {
 protected:
     ScoreEvents() {
