@@ -26,8 +26,6 @@ constexpr std::array<runtime::GuestFunctionRow, 14> kRacePhaseStandInRows{{
     {routine::race_assets_load, loaded, 0},
     {routine::track_objects_spawn, nothing, 0},
     {routine::vehicle_respawn, nothing, 0},
-    {routine::view_camera_reset, nothing, 0},
-    {routine::view_camera_update, nothing, 0},
     {routine::race_grid_place, nothing, 0},
     {routine::race_vehicles_setup, nothing, 0},
     {routine::race_hud_setup, nothing, 0},

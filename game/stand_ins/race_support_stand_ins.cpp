@@ -2,7 +2,8 @@
 // left (the stand-in race start-up loads none), for the screen position page's set-up (it
 // builds none of the page's items: it loads the shifts from the settings, puts the cursor on an
 // enabled entry and marks the page ready, so the page works and can be left), for the ground
-// cell query under a point (none found, so no ground mark is laid), and for the forwarding of a
+// cell query under a point (none found, so no ground mark is laid), for the camera's test of its
+// line of sight against the track (nothing in the way: the eye stays), and for the forwarding of a
 // score to the game type's score events (in game types 4 and 6 it passes the three bytes on, as
 // the real routine does).
 #include <cstdint>
@@ -59,6 +60,7 @@ constexpr runtime::GuestFunctionRow kRaceSupportStandInRows[] = {
     {routine::race_assets_release, nothing, 0},
     {routine::screen_adjust_setup, screen_adjust_setup, 0},
     {routine::track_grid_query, no_ground_cell, 0},
+    {routine::track_segment_probe, no_ground_cell, 0},
     {routine::race_overlay_forward, race_overlay_forward, 0},
 };
 
