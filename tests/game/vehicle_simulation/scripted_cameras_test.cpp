@@ -93,7 +93,6 @@ TEST_F(ScriptedCamera, HandOverTakesTheSavedCameraOrTheChaseCamera) {
         {"saved sway camera", true, true, false, 1, 1},
         {"no save data", true, false, false, 2, 0},
         {"demonstration race", true, true, true, 2, 0},
-        {"no driving player", false, false, false, 2, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,6 +112,23 @@ TEST_F(ScriptedCamera, HandOverTakesTheSavedCameraOrTheChaseCamera) {
                   static_cast<long>(c.save_reads));
         expect_vec(vec(game::g_camera_sway.address), c.want == 1 ? Vec3{0, 0, 0} : Vec3{1.0f, 2.0f, 3.0f}, 0.0f);
     }
+}
+
+// A computer vehicle shown in a view has no driving player (+0x380 is 0): the hand-over reads no
+// player record at address 0 and gives it the standard chase camera.
+TEST_F(ScriptedCamera, FlyInHandsAVehicleWithoutDriverToTheChaseCamera_Mend) {
+    write_u32(rdram(), v() + game::vehicle::kDrivingPlayer, 0);
+    write_u32(rdram(), game::player_record(0) + game::player_field::kSaveContext, kScriptSave);
+    write_u32(rdram(), kScriptSave, kScriptSave + 8);
+    write_u32(rdram(), kScriptSave + 8 + 0x2C, 1);
+    saved_camera = 1;
+    write_u16(rdram(), game::g_flyin_camera_stage.address, 2);
+    run(game::routine::view_camera_update, 2, kScriptTarget);
+    EXPECT_EQ(mode(0), game::kCameraModeChase);
+    EXPECT_EQ(runtime::mem_u8(rdram(), v() + game::vehicle::kReturnCameraMode), game::kCameraModeChase);
+    EXPECT_EQ(std::count_if(calls_.log().begin(), calls_.log().end(),
+                            [](const std::string& entry) { return entry.rfind("saved_camera", 0) == 0; }),
+              0);
 }
 
 // The angle turns a sixth of a turn per second of race clock: 1.5 s puts the eye a quarter
