@@ -21,7 +21,7 @@ void agrees(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(
 // race_assets_load: v0 1, the track data is there.
 void loaded(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
 
-constexpr std::array<runtime::GuestFunctionRow, 14> kRacePhaseStandInRows{{
+constexpr runtime::GuestFunctionRow kRacePhaseStandInRows[] = {
     {routine::race_vehicle_models_setup, nothing, 0},
     {routine::race_assets_load, loaded, 0},
     {routine::track_objects_spawn, nothing, 0},
@@ -34,7 +34,7 @@ constexpr std::array<runtime::GuestFunctionRow, 14> kRacePhaseStandInRows{{
     {routine::vehicle_model_select, nothing, 0},
     {routine::race_setup_1, nothing, 0},
     {routine::vehicle_ready_test, agrees, 0},
-}};
+};
 
 }  // namespace
 

@@ -46,14 +46,14 @@ void vehicle_slots_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::write_u8(rdram, g_current_track.address, static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 0)));
 }
 
-constexpr std::array<runtime::GuestFunctionRow, 6> kVehicleSimulationStandInRows{{
+constexpr runtime::GuestFunctionRow kVehicleSimulationStandInRows[] = {
     {routine::vehicles_pair_contacts, nothing, 0},
     {routine::vehicle_pose_publish, vehicle_pose_publish, 0},
     {routine::vehicles_step, nothing, 0},
     {routine::vehicles_pose_extrapolate, nothing, 0},
     {routine::float_array_lerp, float_array_lerp, 0},
     {routine::race_vehicle_slots_init, vehicle_slots_init, 0},
-}};
+};
 
 }  // namespace
 
