@@ -23,6 +23,10 @@ inline constexpr std::uint32_t kOrientation = 0x00;  // Mat3, rows of 12 bytes
 inline constexpr std::uint32_t kPosition = kViewCameraPosition;
 inline constexpr std::uint32_t kDerived = 0x30;           // Mat3: the orientation with elements 1, 2, 3 and 6 negated
 inline constexpr std::uint32_t kPreviousPosition = 0x54;  // Vec3 of the frame before
+inline constexpr std::uint32_t kLook = 0x60;              // Mat3 the camera modes produce
+inline constexpr std::uint32_t kEye = 0x84;               // Vec3 the camera modes produce
+inline constexpr std::uint32_t kShake = 0x90;             // float (kViewCameraShake)
+inline constexpr std::uint32_t kFollowedVehicle = 0x94;   // u8: the vehicle shown (kIndex's byte)
 inline constexpr std::uint32_t kIndex = 0x94;             // u8: the view's own index
 }  // namespace view_field
 

@@ -280,20 +280,29 @@
 #include "game/ui/text_queue.h"
 #include "game/ui/text_strings.h"
 #include "game/ui/views.h"
+#include "game/vehicle_simulation/camera_director.h"
+#include "game/vehicle_simulation/camera_follow.h"
+#include "game/vehicle_simulation/chase_cameras.h"
+#include "game/vehicle_simulation/computer_driving.h"
 #include "game/vehicle_simulation/controller_read.h"
 #include "game/vehicle_simulation/crash_check.h"
 #include "game/vehicle_simulation/drivetrain.h"
+#include "game/vehicle_simulation/engine_sounds.h"
+#include "game/vehicle_simulation/euler_rotation.h"
 #include "game/vehicle_simulation/finish_order.h"
 #include "game/vehicle_simulation/force_sums.h"
 #include "game/vehicle_simulation/heap_management.h"
+#include "game/vehicle_simulation/impact_sounds.h"
 #include "game/vehicle_simulation/lap_progress.h"
 #include "game/vehicle_simulation/player_controls.h"
 #include "game/vehicle_simulation/race_end.h"
 #include "game/vehicle_simulation/retrace_thread.h"
+#include "game/vehicle_simulation/scripted_cameras.h"
 #include "game/vehicle_simulation/simulation_step.h"
 #include "game/vehicle_simulation/sound_sequence_posting.h"
 #include "game/vehicle_simulation/vehicle_dynamics.h"
 #include "game/vehicle_simulation/vehicle_handling.h"
+#include "game/vehicle_simulation/vehicle_render_sync.h"
 #include "game/vehicle_simulation/vehicle_step_sequence.h"
 #include "game/vehicle_simulation/vehicle_wheel_flags.h"
 #include "game/vehicle_simulation/wheel_stage.h"
@@ -431,6 +440,15 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     drivetrain_rows(),
                     vehicle_step_sequence_rows(),
                     vehicle_wheel_flag_rows(),
+                    vehicle_render_sync_rows(),
+                    camera_follow_rows(),
+                    chase_camera_rows(),
+                    scripted_camera_rows(),
+                    camera_director_rows(),
+                    computer_driving_rows(),
+                    impact_sound_rows(),
+                    engine_sound_rows(),
+                    euler_rotation_rows(),
                     lap_progress_rows(),
                     sound_sequence_posting_rows(),
                     finish_order_rows(),

@@ -20,12 +20,10 @@ void agrees(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(
 // race_assets_load: v0 1, the track data is there.
 void loaded(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
 
-constexpr std::array<runtime::GuestFunctionRow, 12> kRacePhaseStandInRows{{
+constexpr runtime::GuestFunctionRow kRacePhaseStandInRows[] = {
     {routine::race_vehicle_models_setup, nothing, 0},
     {routine::race_assets_load, loaded, 0},
     {routine::vehicle_respawn, nothing, 0},
-    {routine::view_camera_reset, nothing, 0},
-    {routine::view_camera_update, nothing, 0},
     {routine::race_grid_place, nothing, 0},
     {routine::race_vehicles_setup, nothing, 0},
     {routine::race_hud_setup, nothing, 0},
@@ -33,7 +31,7 @@ constexpr std::array<runtime::GuestFunctionRow, 12> kRacePhaseStandInRows{{
     {routine::vehicle_objects_spawn, nothing, 0},
     {routine::vehicle_model_select, nothing, 0},
     {routine::vehicle_ready_test, agrees, 0},
-}};
+};
 
 }  // namespace
 

@@ -27,7 +27,8 @@ runtime::GuestFunctionRows race_phase_stand_in_rows();
 runtime::GuestFunctionRows race_support_stand_in_rows();
 
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp): the per-vehicle step, the players'
-// controls and playback, vehicle contacts and the pose publishing.
+// controls and playback, vehicle contacts, the pose publishing and its advance to the frame,
+// and the blend of two float arrays.
 runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();
 
 // The vehicle set-up screen's neighbours (vehicle_setup_stand_ins.cpp): the validity tables'

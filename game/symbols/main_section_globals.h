@@ -21,7 +21,11 @@ inline constexpr std::uint32_t kSoundBankNames = 0x80110030u;  // name address p
 // for an even vehicle), which the vehicle sound update reads.
 inline constexpr GuestGlobal g_vehicle_sounds_started{0x8010FFC4u, 8, "g_vehicle_sounds_started"};
 inline constexpr GuestGlobal g_vehicle_sound_parity{0x8010FFCCu, 8, "g_vehicle_sound_parity"};
+// The same bytes as the running sounds name them: sounds on, and the phase that halves the updates.
+inline constexpr const GuestGlobal& g_vehicle_sound_on = g_vehicle_sounds_started;
+inline constexpr const GuestGlobal& g_vehicle_sound_phase = g_vehicle_sound_parity;
 inline constexpr std::uint32_t kTrackSoundBanks = 0x8010FFD4u;  // word per track, -1 = random
+inline constexpr GuestGlobal g_button_sound_time{0x80110020u, 16, "g_button_sound_time"};  // float per player vehicle
 inline constexpr GuestGlobal g_sound_layer_ready{0x8011023Cu, 1, "g_sound_layer_ready"};
 
 // The bank made current by a load command; -1 when none (its first value comes with the
@@ -76,7 +80,10 @@ inline constexpr const GuestGlobal& g_view_camera_bytes = g_vehicle_finished_fla
 // Per vehicle: the frame clock at its finish (float), and 1 once it has finished.
 inline constexpr GuestGlobal g_vehicle_finish_elapsed{0x80110668u, 6 * 4, "g_vehicle_finish_elapsed"};
 // The body's height factor per value of the frame scale cheat (value 0: unscaled).
+inline constexpr GuestGlobal g_camera_shot_start{0x801106A4u, 16, "g_camera_shot_start"};  // float per view, race clock
 inline constexpr GuestGlobal g_view_camera_values{0x801106B4u, 16, "g_view_camera_values"};
+// The same four floats as the camera director reads them: each view's demonstration shot length.
+inline constexpr const GuestGlobal& g_camera_shot_length = g_view_camera_values;
 inline constexpr std::uint32_t kFrameScaleFactors = 0x801106C0u;
 inline constexpr std::uint32_t kWheelData = 0x80110D08u;        // word per model: the model's wheel data
 inline constexpr std::uint32_t kModelEntryNames = 0x80110D3Cu;  // name address per entry
@@ -104,7 +111,7 @@ inline constexpr std::uint32_t kAirControlFactors = 0x801112D0u;
 inline constexpr std::uint32_t kFrontScales = 0x801112DCu;
 inline constexpr std::uint32_t kRearScales = 0x801113E0u;
 inline constexpr std::uint32_t kDriveFlags = 0x801114E4u;
-inline constexpr std::uint32_t kYawAdjustKinds = 0x8011156Cu;
+inline constexpr std::uint32_t kYawAdjustKinds = 0x8011156Cu;  // byte per model: also its body tilt class
 inline constexpr std::uint32_t kRowDefaultsColumn8 = 0x8011157Cu;
 inline constexpr std::uint32_t kRowDefaultsColumn9 = 0x801115C0u;
 inline constexpr std::uint32_t kRowDefaultsColumn5 = 0x80111604u;
@@ -899,9 +906,11 @@ inline constexpr GuestGlobal g_gfx_render_state{0x8012E608u, 4, "g_gfx_render_st
 inline constexpr GuestGlobal g_gfx_clip_x0{0x8012E60Cu, 4, "g_gfx_clip_x0"};
 inline constexpr GuestGlobal g_gfx_clip_x1{0x8012E610u, 4, "g_gfx_clip_x1"};
 inline constexpr GuestGlobal g_code_bits{0x8012E618u, 32, "g_code_bits"};
+inline constexpr GuestGlobal g_fixed_camera_point{0x8012E638u, 48, "g_fixed_camera_point"};  // Vec3 per view
 inline constexpr GuestGlobal g_gfx_clip_y0{0x8012E668u, 4, "g_gfx_clip_y0"};
 
-inline constexpr GuestGlobal g_object_count{0x8012E66Cu, 2, "g_object_count"};  // s16
+inline constexpr GuestGlobal g_object_count{0x8012E66Cu, 2, "g_object_count"};            // s16
+inline constexpr GuestGlobal g_fixed_camera_zoom{0x8012E670u, 4, "g_fixed_camera_zoom"};  // u8 per view
 inline constexpr GuestGlobal g_gfx_clip_y1{0x8012E674u, 4, "g_gfx_clip_y1"};
 
 inline constexpr GuestGlobal g_object_high_mark{0x8012E678u, 2, "g_object_high_mark"};  // s16
@@ -911,11 +920,14 @@ inline constexpr std::uint32_t kVehicleSides = 0x8012E67Cu;
 inline constexpr GuestGlobal g_gfx_tlut_mode{0x8012E680u, 4, "g_gfx_tlut_mode"};  // s32: 0, 1, -1 unset
 inline constexpr GuestGlobal g_gfx_tex_cache_image{0x8012E684u, 4, "g_gfx_tex_cache_image"};
 
-inline constexpr GuestGlobal g_gfx_tex_cache_key{0x8012E688u, 8, "g_gfx_tex_cache_key"};  // high word first
+inline constexpr GuestGlobal g_gfx_tex_cache_key{0x8012E688u, 8, "g_gfx_tex_cache_key"};     // high word first
+inline constexpr GuestGlobal g_flyin_camera_point{0x8012E690u, 48, "g_flyin_camera_point"};  // Vec3 per view
 inline constexpr GuestGlobal g_gfx_list_index{0x8012E6C0u, 4, "g_gfx_list_index"};
+inline constexpr GuestGlobal g_flyin_camera_stage{0x8012E6C8u, 8, "g_flyin_camera_stage"};  // s16 per view
 inline constexpr GuestGlobal g_gfx_color_source{0x8012E6D0u, 4, "g_gfx_color_source"};
 
-inline constexpr GuestGlobal g_profile_list{0x8012E6D8u, 16, "g_profile_list"};  // key at link record +8
+inline constexpr GuestGlobal g_profile_list{0x8012E6D8u, 16, "g_profile_list"};              // key at link record +8
+inline constexpr GuestGlobal g_flyin_camera_timer{0x8012E6E8u, 16, "g_flyin_camera_timer"};  // float per view
 inline constexpr GuestGlobal g_best_recordings{0x8012E6F8u, 4, "g_best_recordings"};
 inline constexpr GuestGlobal g_scene_nodes{0x8012E700u, 40800, "g_scene_nodes"};
 inline constexpr GuestGlobal g_mode8_wrapped{0x80138660u, 4, "g_mode8_wrapped"};
@@ -923,17 +935,21 @@ inline constexpr std::uint32_t kSideColourTable = 0x80138664u;  // a colour byte
 inline constexpr GuestGlobal g_palette_tables{0x80138670u, 8 * 64, "g_palette_tables"};
 // Also known as g_post_race_menu_state.
 inline constexpr GuestGlobal g_results_page{0x80138870u, 4, "g_results_page"};
+inline constexpr GuestGlobal g_rail_camera_route{0x80138878u, 8, "g_rail_camera_route"};  // s16 per view
 inline constexpr GuestGlobal g_game_objects{0x80138880u, 2400, "g_game_objects"};
 // Also known as g_post_race_cursor.
 inline constexpr GuestGlobal g_results_menu_item{0x801391E0u, 4, "g_results_menu_item"};
 inline constexpr GuestGlobal g_screen_helper_depth{0x801391E4u, 4, "g_screen_helper_depth"};
+inline constexpr GuestGlobal g_rail_camera_point{0x801391E8u, 8, "g_rail_camera_point"};  // s16 per view
 inline constexpr GuestGlobal g_object_list{0x801391F0u, 4, "g_object_list"};
 inline constexpr GuestGlobal g_port_profiles{0x801391F8u, 192, "g_port_profiles"};
+inline constexpr GuestGlobal g_rail_camera_start{0x801392B8u, 16, "g_rail_camera_start"};  // float per view
 inline constexpr GuestGlobal g_object_free_list{0x801392C8u, 4, "g_object_free_list"};
 inline constexpr GuestGlobal g_model_part_table{0x801392D0u, 8, "g_model_part_table"};
 inline constexpr GuestGlobal g_vehicle_effect_flags{0x801392D8u, 24, "g_vehicle_effect_flags"};
 inline constexpr GuestGlobal g_port_profile_data_cells{0x801392F0u, 16, "g_port_profile_data_cells"};
 inline constexpr GuestGlobal g_port_controls_changed{0x80139300u, 4, "g_port_controls_changed"};
+inline constexpr GuestGlobal g_rail_camera_travelled{0x80139308u, 16, "g_rail_camera_travelled"};  // float per view
 inline constexpr GuestGlobal g_sound_listener_scale{0x80139318u, 4, "g_sound_listener_scale"};
 inline constexpr GuestGlobal g_models{0x80139320u, 3328, "g_models"};
 inline constexpr GuestGlobal g_vehicle_smoke_grey{0x8013A020u, 6, "g_vehicle_smoke_grey"};
@@ -981,27 +997,34 @@ inline constexpr GuestGlobal g_cheat_no_auto_reset{0x801403D0u, 1, "g_cheat_no_a
 inline constexpr GuestGlobal g_billboard_scaled_mtx{0x801403D8u, 64, "g_billboard_scaled_mtx"};
 inline constexpr GuestGlobal g_cheat_visual_flag{0x80140418u, 1, "g_cheat_visual_flag"};
 inline constexpr GuestGlobal g_vehicle_sound_sets{0x80140420u, 6 * 84, "g_vehicle_sound_sets"};
+inline constexpr const GuestGlobal& g_engine_sounds = g_vehicle_sound_sets;  // EngineSoundRecord per vehicle
 
 inline constexpr GuestGlobal g_scene_lights_mode{0x80140618u, 2, "g_scene_lights_mode"};  // s16
 inline constexpr GuestGlobal g_track_sections_off{0x8014061Au, 1, "g_track_sections_off"};
 
 inline constexpr GuestGlobal g_input_stick{0x80140620u, 32, "g_input_stick"};                    // f32 x, y per port
 inline constexpr GuestGlobal g_vehicle_last_slots{0x80140640u, 6 * 20, "g_vehicle_last_slots"};  // a slot each
+inline constexpr const GuestGlobal& g_tyre_loop_slots = g_vehicle_last_slots;
 inline constexpr GuestGlobal g_scene_lights{0x801406B8u, 4, "g_scene_lights"};
 inline constexpr GuestGlobal g_vehicle_engine_slots{0x801406C0u, 4 * 60, "g_vehicle_engine_slots"};  // three each
+inline constexpr const GuestGlobal& g_wheel_sound_slots = g_vehicle_engine_slots;
 inline constexpr GuestGlobal g_respawn_in_place_enabled{0x801407B0u, 1, "g_respawn_in_place_enabled"};
 inline constexpr GuestGlobal g_path_bounds_max{0x801407B4u, 6, "g_path_bounds_max"};  // s16 x, y, z
 inline constexpr GuestGlobal g_type4_rule{0x801407BCu, 4, "g_type4_rule"};
 inline constexpr GuestGlobal g_vehicle_sound_handles_b{0x801407C0u, 16, "g_vehicle_sound_handles_b"};
+inline constexpr const GuestGlobal& g_engine_note_handles = g_vehicle_sound_handles_b;
 inline constexpr GuestGlobal g_tuning_items_enabled{0x801407D0u, 1, "g_tuning_items_enabled"};
 inline constexpr GuestGlobal g_path_bounds_min{0x801407D4u, 6, "g_path_bounds_min"};  // s16 x, y, z
 inline constexpr GuestGlobal g_setting_33{0x801407DCu, 4, "g_setting_33"};
 inline constexpr GuestGlobal g_vehicle_sound_handles_c{0x801407E0u, 16, "g_vehicle_sound_handles_c"};
+inline constexpr const GuestGlobal& g_button_sound_handles = g_vehicle_sound_handles_c;
 inline constexpr GuestGlobal g_path_header_data{0x801407F0u, 16, "g_path_header_data"};  // PathHeader
 // The header of the recording kept from the last race (game type 2), 0 when none.
 inline constexpr GuestGlobal g_kept_recording{0x80140800u, 4, "g_kept_recording"};
 inline constexpr GuestGlobal g_type4_minutes{0x80140804u, 4, "g_type4_minutes"};
 inline constexpr GuestGlobal g_vehicle_sound_entries{0x80140808u, 4 * 120, "g_vehicle_sound_entries"};
+// The same records as the impact sounds name them: five 24-byte impact records per player vehicle.
+inline constexpr const GuestGlobal& g_impact_records = g_vehicle_sound_entries;
 inline constexpr GuestGlobal g_path_points_source{0x801409E8u, 4, "g_path_points_source"};
 inline constexpr GuestGlobal g_save_header_cells{0x801409F0u, 16, "g_save_header_cells"};
 inline constexpr GuestGlobal g_type4_score_target{0x80140A00u, 4, "g_type4_score_target"};
@@ -1009,25 +1032,30 @@ inline constexpr GuestGlobal g_type4_score_target{0x80140A00u, 4, "g_type4_score
 // The byte resource_refresh_objects compares each slot's mode with; 0 before the bit-0x10 screen.
 inline constexpr GuestGlobal g_mirror_mode{0x80140A04u, 1, "g_mirror_mode"};
 inline constexpr GuestGlobal g_vehicle_sound_counts{0x80140A08u, 8, "g_vehicle_sound_counts"};  // u16 each
+inline constexpr const GuestGlobal& g_scrape_state = g_vehicle_sound_counts;  // s16 per player vehicle, 0..6
 
 inline constexpr GuestGlobal g_text_bank_loaded{0x80140A10u, 1, "g_text_bank_loaded"};  // resource id
 inline constexpr GuestGlobal g_save_headers{0x80140A18u, 192, "g_save_headers"};
 inline constexpr GuestGlobal g_type4_count_target{0x80140AD8u, 4, "g_type4_count_target"};
 inline constexpr GuestGlobal g_vehicle_sound_handles_a{0x80140AE0u, 16, "g_vehicle_sound_handles_a"};
+inline constexpr const GuestGlobal& g_scrape_sound_handles = g_vehicle_sound_handles_a;  // the scrape loop's
 
 inline constexpr GuestGlobal g_text_bank_slot{0x80140AF0u, 4, "g_text_bank_slot"};  // s32
 inline constexpr GuestGlobal g_save_file_slot_cells{0x80140AF8u, 16, "g_save_file_slot_cells"};
 inline constexpr GuestGlobal g_type6_rule{0x80140B08u, 4, "g_type6_rule"};
 inline constexpr GuestGlobal g_vehicle_sound_levels_a{0x80140B10u, 16, "g_vehicle_sound_levels_a"};  // floats
+inline constexpr const GuestGlobal& g_scrape_time = g_vehicle_sound_levels_a;  // frame clock at the scrape's start
 inline constexpr GuestGlobal g_records_state{0x80140B20u, 4, "g_records_state"};
 inline constexpr GuestGlobal g_save_file_slots{0x80140B28u, 176, "g_save_file_slots"};
 inline constexpr GuestGlobal g_type6_minutes{0x80140BD8u, 4, "g_type6_minutes"};
 inline constexpr GuestGlobal g_resource_slot_count{0x80140BDCu, 1, "g_resource_slot_count"};
 inline constexpr GuestGlobal g_vehicle_sound_levels_b{0x80140BE0u, 16, "g_vehicle_sound_levels_b"};  // floats
+inline constexpr const GuestGlobal& g_impact_toggle_time = g_vehicle_sound_levels_b;
 inline constexpr GuestGlobal g_sprite_slot_table{0x80140BF0u, 6400, "g_sprite_slot_table"};
 inline constexpr GuestGlobal g_ghost_record_cells{0x80142500u, 16, "g_ghost_record_cells"};
 inline constexpr GuestGlobal g_type6_side_size{0x80142510u, 4, "g_type6_side_size"};
 inline constexpr GuestGlobal g_vehicle_sound_levels_c{0x80142518u, 16, "g_vehicle_sound_levels_c"};  // floats
+inline constexpr const GuestGlobal& g_bump_sound_time = g_vehicle_sound_levels_c;  // frame clock, 0.0 = free
 inline constexpr GuestGlobal g_ghost_records{0x80142530u, 352, "g_ghost_records"};
 inline constexpr GuestGlobal g_race_end_flag{0x80142690u, 1, "g_race_end_flag"};
 // The same byte as the game-type overlay reads it while a race starts.
@@ -1286,6 +1314,9 @@ inline constexpr std::uint32_t kRecordEventTable = 0x80150F10u;
 inline constexpr GuestGlobal g_pace_mode{0x80150F14u, 1, "g_pace_mode"};
 inline constexpr GuestGlobal g_si_event_messages{0x80150F18u, 32, "g_si_event_messages"};
 inline constexpr GuestGlobal g_box_transforms{0x80150F38u, 4, "g_box_transforms"};
+// The same word as the computer drivers read it: the object transform table's address.
+inline constexpr const GuestGlobal& g_object_transforms = g_box_transforms;
+inline constexpr GuestGlobal g_object_transform_count{0x80150F80u, 4, "g_object_transform_count"};  // records in use
 inline constexpr GuestGlobal g_progress_table_7{0x80150F40u, 24, "g_progress_table_7"};
 inline constexpr GuestGlobal g_si_event_message{0x80150F58u, 2, "g_si_event_message"};
 inline constexpr GuestGlobal g_progress_table_8{0x80150F7Cu, 4, "g_progress_table_8"};
@@ -1351,19 +1382,27 @@ inline constexpr GuestGlobal g_type6_side_out{0x8015256Cu, 4, "g_type6_side_out"
 inline constexpr GuestGlobal g_model_variant_option{0x80152570u, 1, "g_model_variant_option"};
 inline constexpr GuestGlobal g_track_tagged_polygons{
     0x801525ECu, 4, "g_track_tagged_polygons"};  // 32-byte track patches (also g_track_mover_groups)
+inline constexpr GuestGlobal g_camera_cut{0x80152574u, 4, "g_camera_cut"};  // u8 per view
 inline constexpr GuestGlobal g_sim_enabled{0x801525F0u, 2, "g_sim_enabled"};
-inline constexpr GuestGlobal g_race_end_timer{0x801525F4u, 4, "g_race_end_timer"};  // float
+inline constexpr GuestGlobal g_race_end_timer{0x801525F4u, 4, "g_race_end_timer"};              // float
+inline constexpr GuestGlobal g_camera_contact_count{0x801525F8u, 4, "g_camera_contact_count"};  // u8 per view
 inline constexpr GuestGlobal g_sound_group_work{0x801525FCu, 4, "g_sound_group_work"};
 inline constexpr GuestGlobal g_track_tagged_polygon_count{0x8015267Cu, 2, "g_track_tagged_polygon_count"};  // u16
+inline constexpr GuestGlobal g_camera_ground_compression{0x80152680u, 16, "g_camera_ground_compression"};
 inline constexpr GuestGlobal g_sound_res8_data{0x80152690u, 4, "g_sound_res8_data"};
 // Also known as g_vehicle_save_cells.
 inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_save_handles"};
+inline constexpr GuestGlobal g_camera_sway{0x801526A8u, 48, "g_camera_sway"};  // Vec3 per view
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
 inline constexpr GuestGlobal g_track_data_ptr{0x801526DCu, 4, "g_track_data_ptr"};
+inline constexpr GuestGlobal g_camera_height{0x801526E0u, 16, "g_camera_height"};  // float per view
 inline constexpr GuestGlobal g_track_header{0x801526F0u, 4, "g_track_header"};
+inline constexpr GuestGlobal g_camera_distance{0x801526F8u, 16, "g_camera_distance"};  // float per view
+inline constexpr GuestGlobal g_camera_lag{0x80152708u, 16, "g_camera_lag"};            // float per view
 inline constexpr GuestGlobal g_players_done{0x80152718u, 1, "g_players_done"};
 // The same byte as the vehicle step reads it.
 inline constexpr const GuestGlobal& g_players_finished = g_players_done;
+inline constexpr GuestGlobal g_camera_lag_base{0x80152720u, 16, "g_camera_lag_base"};  // float per view
 inline constexpr GuestGlobal g_input_lock_message{0x80152730u, 4, "g_input_lock_message"};
 inline constexpr GuestGlobal g_race_laps{0x80152734u, 2, "g_race_laps"};
 inline constexpr GuestGlobal g_type4_end_flag{0x80152738u, 4,
@@ -1384,6 +1423,8 @@ inline constexpr GuestGlobal g_vehicle_list_b_count{0x8015274Cu, 2, "g_vehicle_l
 inline constexpr const GuestGlobal& g_cpu_vehicle_count = g_vehicle_list_b_count;
 inline constexpr GuestGlobal g_rsp_task_done{0x80152750u, 24, "g_rsp_task_done"};
 inline constexpr GuestGlobal g_vehicle_list_a_count{0x80152768u, 2, "g_vehicle_list_a_count"};
+// The same list as the route choice reads it: the computer drivers' vehicle indices.
+inline constexpr const GuestGlobal& g_cpu_driver_count = g_vehicle_list_a_count;
 inline constexpr GuestGlobal g_rsp_task_done_buffer{0x8015276Cu, 4, "g_rsp_task_done_buffer"};
 inline constexpr GuestGlobal g_heap_lock{0x80152770u, 24, "g_heap_lock"};
 inline constexpr GuestGlobal g_retrace_callback_queue{0x80152788u, 24, "g_retrace_callback_queue"};
@@ -1393,6 +1434,7 @@ inline constexpr GuestGlobal g_retrace_callback_messages{0x801527A8u, 32, "g_ret
 inline constexpr GuestGlobal g_heap_list{0x801527C8u, 4, "g_heap_list"};
 inline constexpr GuestGlobal g_route_list_counts{0x801527D0u, 8, "g_route_list_counts"};  // u16 per driving route
 inline constexpr GuestGlobal g_vehicle_list_a{0x801527D8u, 12, "g_vehicle_list_a"};
+inline constexpr const GuestGlobal& g_cpu_driver_list = g_vehicle_list_a;
 inline constexpr GuestGlobal g_controller_io_lock_message{0x801527E4u, 4, "g_controller_io_lock_message"};
 inline constexpr GuestGlobal g_lap_line_distance{0x80152800u, 4, "g_lap_line_distance"};  // float
 inline constexpr GuestGlobal g_vehicle_list_b{0x80152808u, 12, "g_vehicle_list_b"};
@@ -1412,8 +1454,10 @@ inline constexpr GuestGlobal g_driver_brake{0x80153F48u, 24, "g_driver_brake"}; 
 inline constexpr GuestGlobal g_text_queue_color{0x80153F60u, 4, "g_text_queue_color"};
 inline constexpr GuestGlobal g_driver_throttle{0x80153F68u, 24, "g_driver_throttle"};         // float per vehicle
 inline constexpr GuestGlobal g_text_queue_alpha{0x80153F80u, 4, "g_text_queue_alpha"};        // float
+inline constexpr GuestGlobal g_driver_aim_last{0x80153F88u, 72, "g_driver_aim_last"};         // Vec3 per vehicle
 inline constexpr GuestGlobal g_text_queue_cursor_x{0x80153FD0u, 2, "g_text_queue_cursor_x"};  // s16
 inline constexpr GuestGlobal g_control_pages{0x80153FD8u, 4 * 88, "g_control_pages"};         // 88 a port
+inline constexpr GuestGlobal g_driver_aim_base{0x80154138u, 72, "g_driver_aim_base"};         // Vec3 per vehicle
 inline constexpr GuestGlobal g_text_queue_cursor_y{0x80154180u, 2, "g_text_queue_cursor_y"};  // s16
 inline constexpr GuestGlobal g_route_choice_turn{0x80154182u, 2, "g_route_choice_turn"};      // s16, -1 nobody yet
 inline constexpr GuestGlobal g_text_queue_font{0x80154184u, 1, "g_text_queue_font"};          // s8
@@ -1475,9 +1519,13 @@ inline constexpr GuestGlobal g_series_track_uses{0x80154FD0u, 8, "g_series_track
 inline constexpr GuestGlobal g_effect_objects{0x80154FD8u, 360, "g_effect_objects"};
 inline constexpr GuestGlobal g_code_levels{0x80155140u, 4, "g_code_levels"};
 inline constexpr GuestGlobal g_code_values{0x80155148u, 48, "g_code_values"};
+inline constexpr GuestGlobal g_camera_prev_dir{0x80155178u, 48, "g_camera_prev_dir"};            // Vec3 per view
+inline constexpr GuestGlobal g_camera_prev_up{0x801551A8u, 48, "g_camera_prev_up"};              // Vec3 per view
+inline constexpr GuestGlobal g_camera_heading_blend{0x801551D8u, 16, "g_camera_heading_blend"};  // float per view
 inline constexpr GuestGlobal g_frame_callbacks{0x801551E8u, 40, "g_frame_callbacks"};
 
 // The PoolList header of the element instance list.
+inline constexpr GuestGlobal g_camera_up_blend{0x80155210u, 16, "g_camera_up_blend"};  // float per view
 inline constexpr GuestGlobal g_ui_element_list{0x80155220u, 0x18, "g_ui_element_list"};
 
 inline constexpr GuestGlobal g_rsp_task{0x80155238u, 88, "g_rsp_task"};
@@ -1601,6 +1649,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_effects_enabled,
     g_vehicle_sounds_started,
     g_vehicle_sound_parity,
+    g_button_sound_time,
     g_sound_layer_ready,
     g_sound_bank_current,
     g_sound_instances,
@@ -1636,6 +1685,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_sound_page_object_colour,
     g_vehicle_finished_flags,
     g_vehicle_finish_elapsed,
+    g_camera_shot_start,
     g_view_camera_values,
     g_control_code_words,
     g_controller_io_lock_created,
@@ -1813,32 +1863,41 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_gfx_clip_x0,
     g_gfx_clip_x1,
     g_code_bits,
+    g_fixed_camera_point,
     g_gfx_clip_y0,
     g_object_count,
+    g_fixed_camera_zoom,
     g_gfx_clip_y1,
     g_object_high_mark,
     g_gfx_prim_depth,
     g_gfx_tlut_mode,
     g_gfx_tex_cache_image,
     g_gfx_tex_cache_key,
+    g_flyin_camera_point,
     g_gfx_list_index,
+    g_flyin_camera_stage,
     g_gfx_color_source,
     g_profile_list,
+    g_flyin_camera_timer,
     g_best_recordings,
     g_scene_nodes,
     g_mode8_wrapped,
     g_palette_tables,
     g_results_page,
+    g_rail_camera_route,
     g_game_objects,
     g_results_menu_item,
     g_screen_helper_depth,
+    g_rail_camera_point,
     g_object_list,
     g_port_profiles,
+    g_rail_camera_start,
     g_object_free_list,
     g_model_part_table,
     g_vehicle_effect_flags,
     g_port_profile_data_cells,
     g_port_controls_changed,
+    g_rail_camera_travelled,
     g_sound_listener_scale,
     g_models,
     g_vehicle_smoke_grey,
@@ -2094,6 +2153,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_pace_mode,
     g_si_event_messages,
     g_box_transforms,
+    g_object_transform_count,
     g_progress_table_7,
     g_si_event_message,
     g_progress_table_8,
@@ -2135,14 +2195,19 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_type6_side_out,
     g_model_variant_option,
     g_track_tagged_polygons,
+    g_camera_cut,
     g_sim_enabled,
     g_race_end_timer,
+    g_camera_contact_count,
     g_sound_group_work,
     g_track_tagged_polygon_count,
+    g_camera_ground_compression,
     g_sound_res8_data,
     g_player_save_handles,
+    g_camera_sway,
     g_sound_res7_data,
     g_players_done,
+    g_camera_lag_base,
     g_input_lock_message,
     g_race_laps,
     g_type4_end_flag,
@@ -2178,8 +2243,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_text_queue_color,
     g_driver_throttle,
     g_text_queue_alpha,
+    g_driver_aim_last,
     g_text_queue_cursor_x,
     g_control_pages,
+    g_driver_aim_base,
     g_text_queue_cursor_y,
     g_route_choice_turn,
     g_text_queue_font,
@@ -2226,7 +2293,11 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_effect_objects,
     g_code_levels,
     g_code_values,
+    g_camera_prev_dir,
+    g_camera_prev_up,
+    g_camera_heading_blend,
     g_frame_callbacks,
+    g_camera_up_blend,
     g_ui_element_list,
     g_rsp_task,
     g_censor_word_start,
@@ -2310,6 +2381,9 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_frame_tlut_mode,
     g_viewport_layout,
     g_default_heap,
+    g_camera_height,
+    g_camera_distance,
+    g_camera_lag,
 };
 
 inline GuestGlobals main_section_globals() { return kMainSectionGlobals; }
@@ -2394,3 +2468,113 @@ inline constexpr std::uint32_t kPostRotateXBand = 0x80123DB4u;  // lower, upper
 inline constexpr std::uint32_t kPostRotateZBand = 0x80123DBCu;  // lower, upper
 
 }  // namespace game::vector_constants
+
+namespace game::camera_constants {
+
+inline constexpr std::uint32_t kCockpitEye = 0x80110688u;           // height, forward
+inline constexpr std::uint32_t kMountedEye = 0x80110690u;           // Vec3
+inline constexpr std::uint32_t kSwaySmoothing = 0x8011069Cu;        // float
+inline constexpr std::uint32_t kSwayVertical = 0x801106A0u;         // float
+inline constexpr std::uint32_t kTrackCameraPoints = 0x801108B0u;    // word per track: 16-byte point list or 0
+inline constexpr std::uint32_t kFlyinStageLengths = 0x801108C8u;    // float per stage
+inline constexpr std::uint32_t kWorldUp = 0x801141BCu;              // Vec3
+inline constexpr std::uint32_t kLagScale = 0x801244C0u;             // float
+inline constexpr std::uint32_t kRailSpeedFactor = 0x801244C4u;      // float
+inline constexpr std::uint32_t kStretchThreshold = 0x801244C8u;     // float
+inline constexpr std::uint32_t kChaseLagSlope = 0x801244CCu;        // float
+inline constexpr std::uint32_t kFixedZoomFactor = 0x801244D4u;      // float
+inline constexpr std::uint32_t kOrbitStoppedFactors = 0x801244D8u;  // two floats
+inline constexpr std::uint32_t kOrbitTurningFactors = 0x801244E0u;  // two floats
+inline constexpr std::uint32_t kHighChaseLag = 0x801244E8u;         // float
+inline constexpr std::uint32_t kStretchPerSpeed = 0x801244ECu;      // float
+inline constexpr std::uint32_t kLagDropPer140 = 0x801244F0u;        // float
+inline constexpr std::uint32_t kLagStandstill = 0x801244F4u;        // float
+inline constexpr std::uint32_t kLagAt140 = 0x801244F8u;             // float
+inline constexpr std::uint32_t kUpRateSlope = 0x801244FCu;          // float
+inline constexpr std::uint32_t kUpRateBase = 0x80124500u;           // float
+inline constexpr std::uint32_t kBlendedDirLowest = 0x80124504u;     // float
+inline constexpr std::uint32_t kSmoothedDirLowest = 0x80124508u;    // float
+inline constexpr std::uint32_t kBlendedUpLowest = 0x8012450Cu;      // float
+inline constexpr std::uint32_t kSmoothedUpLowest = 0x80124510u;     // float
+inline constexpr std::uint32_t kSideAxisLowest = 0x80124514u;       // float
+inline constexpr std::uint32_t kLiftThreshold = 0x80124518u;        // float
+inline constexpr std::uint32_t kSwayForceScale = 0x80124548u;       // float
+inline constexpr std::uint32_t kSwayForceLowest = 0x8012454Cu;      // float
+inline constexpr std::uint32_t kSwayForceHighest = 0x80124550u;     // float
+inline constexpr std::uint32_t kFloorLiftFactor = 0x80124554u;      // float
+inline constexpr std::uint32_t kCameraPointsEnd = 0x80124558u;      // float: y of a point list's end entry
+inline constexpr std::uint32_t kNearestPointBound = 0x80124570u;    // float, squared distance
+
+}  // namespace game::camera_constants
+
+namespace game::render_sync_constants {
+
+inline constexpr std::uint32_t kTiltRecords = 0x80111560u;    // word per tilt class: nine-float record
+inline constexpr std::uint32_t kTiltSmoothing = 0x801244B0u;  // pitch keep, pitch add, roll keep, roll add
+
+}  // namespace game::render_sync_constants
+
+namespace game::driver_constants {
+
+inline constexpr std::uint32_t kDownhillFactors = 0x801161D4u;      // float per race difficulty
+inline constexpr std::uint32_t kLeastDesiredSpeeds = 0x801161E4u;   // float per race difficulty
+inline constexpr std::uint32_t kShortSegmentWarning = 0x80120E50u;  // text
+inline constexpr std::uint32_t kObjectSlowSlope = 0x80123E74u;
+inline constexpr std::uint32_t kStoppedSpeed = 0x80124408u;
+inline constexpr std::uint32_t kSlowRatingScale = 0x8012440Cu;
+inline constexpr std::uint32_t kSlowSideScale = 0x80124410u;
+inline constexpr std::uint32_t kTrafficSlowSlope = 0x80124414u;
+inline constexpr std::uint32_t kTrafficRadiusSquared = 0x80124418u;
+inline constexpr std::uint32_t kTrafficCloseFactor = 0x8012441Cu;
+inline constexpr std::uint32_t kDodgeLimit = 0x80124420u;
+inline constexpr std::uint32_t kNoAimSpeedCut = 0x80124424u;
+inline constexpr std::uint32_t kKindFiveDamping = 0x80124428u;
+inline constexpr std::uint32_t kKindTwoSpeedCut = 0x8012442Cu;
+inline constexpr std::uint32_t kKindOneWeights = 0x80124430u;  // unshaped aim, last aim
+inline constexpr std::uint32_t kKindOneSpeedCut = 0x80124438u;
+inline constexpr std::uint32_t kNearestStart = 0x8012443Cu;
+inline constexpr std::uint32_t kHeadingSpeedSquared = 0x80124440u;
+inline constexpr std::uint32_t kSpeedMatchWidth = 0x80124444u;
+inline constexpr std::uint32_t kShortestLine = 0x80124448u;
+inline constexpr std::uint32_t kLineDistanceSlope = 0x8012444Cu;
+inline constexpr std::uint32_t kChoiceRatingScale = 0x80124450u;
+inline constexpr std::uint32_t kRatingScale = 0x80124454u;
+inline constexpr std::uint32_t kStraightOffset = 0x80124458u;
+inline constexpr std::uint32_t kFarOffsetFactor = 0x8012445Cu;
+inline constexpr std::uint32_t kOffsetSlowCoefficient = 0x80124460u;
+inline constexpr std::uint32_t kShortestAimSegment = 0x80124464u;
+inline constexpr std::uint32_t kSpeedTargetScale = 0x80124468u;
+inline constexpr std::uint32_t kThrottleGain = 0x8012446Cu;
+inline constexpr std::uint32_t kSteeringGain = 0x80124470u;
+inline constexpr std::uint32_t kLargestSteeringAngle = 0x80124474u;
+inline constexpr std::uint32_t kAngleToSteering = 0x80124478u;
+
+}  // namespace game::driver_constants
+
+namespace game::impact_sound_constants {
+
+inline constexpr std::uint32_t kSettlingTime = 0x80124320u;
+inline constexpr std::uint32_t kLeastPush = 0x80124324u;
+inline constexpr std::uint32_t kWheelVolumeScale = 0x80124328u;
+inline constexpr std::uint32_t kImpactVolume = 0x8012432Cu;  // also the scrapes' volume
+inline constexpr std::uint32_t kOuterVolumeScale = 0x80124330u;
+inline constexpr std::uint32_t kScrapeOnsetTime = 0x80124350u;
+inline constexpr std::uint32_t kBumpInterval = 0x8012436Cu;
+
+}  // namespace game::impact_sound_constants
+
+namespace game::engine_sound_constants {
+
+inline constexpr std::uint32_t kButtonSoundTable = 0x801115CDu;      // s8 [6][13]
+inline constexpr std::uint32_t kTyreLoopWheelFactors = 0x8011F060u;  // float per wheel
+inline constexpr std::uint32_t kWheelSoundVolume = 0x80124370u;
+inline constexpr std::uint32_t kSkidOnsetThreshold = 0x80124374u;
+inline constexpr std::uint32_t kComputerReadoutCap = 0x80124378u;
+inline constexpr std::uint32_t kTorqueVolumeSlope = 0x8012437Cu;
+inline constexpr std::uint32_t kTorqueVolumeOffset = 0x80124380u;
+inline constexpr std::uint32_t kPlayerVolumeStep = 0x80124384u;
+inline constexpr std::uint32_t kPlayerVolumeBase = 0x80124388u;
+inline constexpr std::uint32_t kTyreLoopVolume = 0x8012438Cu;
+inline constexpr std::uint32_t kButtonRepeat = 0x80124390u;
+
+}  // namespace game::engine_sound_constants

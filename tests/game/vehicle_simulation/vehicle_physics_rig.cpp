@@ -11,6 +11,7 @@
 #include "game/symbols/second_overlay_routines.h"
 #include "game/vehicle_simulation/crash_check.h"
 #include "game/vehicle_simulation/drivetrain.h"
+#include "game/vehicle_simulation/euler_rotation.h"
 #include "game/vehicle_simulation/force_sums.h"
 #include "game/vehicle_simulation/vehicle_dynamics.h"
 #include "game/vehicle_simulation/vehicle_handling.h"
@@ -34,7 +35,8 @@ void register_physics_rows() {
     for (runtime::GuestFunctionRows rows :
          {game::tyre_model_rows(), game::vehicle_handling_rows(), game::vehicle_dynamics_rows(),
           game::drivetrain_rows(), game::wheel_stage_rows(), game::force_sum_rows(), game::crash_check_rows(),
-          game::vehicle_step_sequence_rows(), game::vehicle_wheel_flag_rows(), game::trigonometry_rows()}) {
+          game::vehicle_step_sequence_rows(), game::vehicle_wheel_flag_rows(), game::trigonometry_rows(),
+          game::euler_rotation_rows()}) {
         test_support::GuestMachine::register_rows(rows);
     }
 }
@@ -70,14 +72,6 @@ VehiclePhysicsTest::VehiclePhysicsTest() {
             write_f32(rdram, r + race::kPosition + 4 * i, start_[i]);
             write_f32(rdram, r + race::kWorldVelocity + 4 * i, 0.0f);
         }
-    });
-    rotate_euler = std::make_unique<FakeGuestFunction>(game::routine::mat3_rotate_euler);
-    rotate_euler->on_call([](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-        const std::uint32_t angles = arg_u32(rdram, ctx, 0);
-        const std::uint32_t matrix = arg_u32(rdram, ctx, 1);
-        game::guest_mat3_rotate_y(rdram, mem_f32(rdram, angles + 4), matrix);
-        game::guest_mat3_rotate_x(rdram, mem_f32(rdram, angles), matrix);
-        game::guest_mat3_rotate_z(rdram, mem_f32(rdram, angles + 8), matrix);
     });
     write_u16(rdram(), kRace + race::kVehicleNumber, 0);
     write_u8(rdram(), kRace + race::kDriverKind, 2);

@@ -41,7 +41,6 @@ protected:
     std::unique_ptr<test_support::FakeGuestFunction> ground_probe;
     std::unique_ptr<test_support::FakeGuestFunction> pair_contacts;
     std::unique_ptr<test_support::FakeGuestFunction> pose_start;
-    std::unique_ptr<test_support::FakeGuestFunction> rotate_euler;
     std::unique_ptr<test_support::FakeGuestFunction> object_position;
     std::unique_ptr<test_support::FakeGuestFunction> score_event;
 
