@@ -72,6 +72,7 @@ inline constexpr std::uint32_t kBodyRoll = 0x0E4;          // float, radians
 inline constexpr std::uint32_t kFlags = 0x0E8;             // u32: copy of race::kFlags
 inline constexpr std::uint32_t kBlinking = 0x0EC;          // u8: copy of race::kBlinking
 inline constexpr std::uint32_t kResetPlaced = 0x0ED;       // u8: 1 after a reset placement, 255 when held
+inline constexpr std::uint32_t kRespawnPhase = 0x0ED;      // s8 (race frame update): <0 begins, >0 ends, 0 none
 inline constexpr std::uint32_t kPlace = 0x0EE;             // s8: race position or finishing place, 0 = first
 inline constexpr std::uint32_t kResultChoice = 0x0EE;      // the same field, as the results read it
 inline constexpr std::uint32_t kFinished = 0x0EF;          // s8: 1 once finished
@@ -112,6 +113,7 @@ inline constexpr std::uint32_t kSurfaceAttributes = 0x344;     // four u16: copy
 inline constexpr std::uint32_t kGroundWords = 0x344;           // the same field
 inline constexpr std::uint32_t kBodyColour = 0x34C;            // u32 RGBA
 inline constexpr std::uint32_t kPreviousBodyColour = 0x350;
+inline constexpr std::uint32_t kComputerPosition = 0x356;    // s16 (computer pace control): place among computers
 inline constexpr std::uint32_t kResetStage = 0x358;          // u8: 0 none, 1 held, 2 to be put back
 inline constexpr std::uint32_t kByte358 = 0x358;             // the same field
 inline constexpr std::uint32_t kState = 0x359;               // s8: 0 racing, 1 dropping out, 2 out, -1 stuck reset
@@ -346,11 +348,12 @@ inline constexpr std::uint32_t kMarkerColour = 0x7C6;           // the same half
 inline constexpr std::uint32_t kActive = 0x7C8;                 // s16: 0 = not in the race
 inline constexpr std::uint32_t kPlainComputer = 0x7CA;          // s16
 inline constexpr std::uint32_t kPlainComputerEntry = 0x7CA;
-inline constexpr std::uint32_t kDriverKind = 0x7CC;     // s8: 0 none, 1 computer, 2 player
-inline constexpr std::uint32_t kModelBytes = 0x7CD;     // three u8: copies of ModelEntry +2..+4
-inline constexpr std::uint32_t kEngineReadout = 0x7D0;  // s16
-inline constexpr std::uint32_t kGlowBoost = 0x7D0;      // the same field
-inline constexpr std::uint32_t kFlags = 0x7D4;          // u32
+inline constexpr std::uint32_t kPaceControlled = 0x7CA;  // u16 (computer pace control): non-zero = paced
+inline constexpr std::uint32_t kDriverKind = 0x7CC;      // s8: 0 none, 1 computer, 2 player
+inline constexpr std::uint32_t kModelBytes = 0x7CD;      // three u8: copies of ModelEntry +2..+4
+inline constexpr std::uint32_t kEngineReadout = 0x7D0;   // s16
+inline constexpr std::uint32_t kGlowBoost = 0x7D0;       // the same field
+inline constexpr std::uint32_t kFlags = 0x7D4;           // u32
 inline constexpr std::uint32_t kHandlingFlags = 0x7D4;
 inline constexpr std::uint32_t kStuckClock = 0x7D8;        // float: 0.0 = not timing
 inline constexpr std::uint32_t kLapsArmed = 0x7DC;         // u8
@@ -363,8 +366,10 @@ inline constexpr std::uint32_t kDriverStuck = 0x7E0;       // u16
 inline constexpr std::uint32_t kCurrentRoute = 0x7E2;      // s16: current route record
 inline constexpr std::uint32_t kNextRoute = 0x7E4;         // s16: next route record
 inline constexpr std::uint32_t kWord7E6 = 0x7E6;           // s16, 0 at the race start
+inline constexpr std::uint32_t kPacePartner = 0x7E6;       // s16 (computer pace control): rival player, own = none
 inline constexpr std::uint32_t kLaps = 0x7E8;              // s8: laps completed
 inline constexpr std::uint32_t kLapsDone = 0x7E8;          // s8: laps completed
+inline constexpr std::uint32_t kGateSide = 0x7E9;          // s8 (race frame update): side of the next gate, +1 or -1
 inline constexpr std::uint32_t kSettledLatchA = 0x7EA;     // u8
 inline constexpr std::uint32_t kSettledLatchB = 0x7EB;     // u8
 inline constexpr std::uint32_t kReady = 0x7EB;             // u8: 0 = not ready

@@ -23,6 +23,7 @@ inline constexpr std::uint32_t kOrientation = 0x00;  // Mat3, rows of 12 bytes
 inline constexpr std::uint32_t kPosition = kViewCameraPosition;
 inline constexpr std::uint32_t kDerived = 0x30;           // Mat3: the orientation with elements 1, 2, 3 and 6 negated
 inline constexpr std::uint32_t kPreviousPosition = 0x54;  // Vec3 of the frame before
+inline constexpr std::uint32_t kFixedLookPoint = 0x84;    // Vec3: the position a respawn's camera looks from
 inline constexpr std::uint32_t kIndex = 0x94;             // u8: the view's own index
 }  // namespace view_field
 

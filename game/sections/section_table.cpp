@@ -278,7 +278,9 @@
 #include "game/vehicle_simulation/vehicle_step_sequence.h"
 #include "game/vehicle_simulation/vehicle_wheel_flags.h"
 #include "game/vehicle_simulation/wheel_stage.h"
+#include "game/world/computer_pace.h"
 #include "game/world/controller_missing_message.h"
+#include "game/world/course_instances.h"
 #include "game/world/course_objects.h"
 #include "game/world/deferred_text_replay.h"
 #include "game/world/font_charset.h"
@@ -290,6 +292,8 @@
 #include "game/world/progress_bits.h"
 #include "game/world/progress_flags.h"
 #include "game/world/progress_tables.h"
+#include "game/world/race_frame.h"
+#include "game/world/race_hud_setup.h"
 #include "game/world/race_model_entries.h"
 #include "game/world/race_records.h"
 #include "game/world/race_results_order.h"
@@ -432,6 +436,10 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     race_results_order_rows(),
                     race_model_entries_rows(),
                     post_race_menu_rows(),
+                    race_hud_setup_rows(),
+                    race_frame_rows(),
+                    computer_pace_rows(),
+                    course_instances_rows(),
                     progress_bits_rows(),
                     time_trial_ghosts_rows(),
                     course_objects_rows(),
@@ -586,6 +594,8 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     recording_save_menu_rows(),
                     world_stand_in_rows(),
                     race_phase_stand_in_rows(),
+                    race_frame_stand_in_rows(),
+                    course_instance_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
                     system_services_stand_in_rows(),

@@ -21,6 +21,7 @@ inline constexpr std::uint32_t overlay_b_blast_hit = 0x8038D498u;  // s2 blast p
 inline constexpr std::uint32_t overlay_b_area_damage = 0x8038D798u;
 inline constexpr std::uint32_t overlay_b_projectile_sweep = 0x8038DA78u;        // s1 projectile, s2 start point
 inline constexpr std::uint32_t overlay_b_vehicle_effects_update = 0x8038F938u;  // s0, s2, s3, s5
+inline constexpr std::uint32_t overlay_b_func_8038FCE0 = 0x8038FCE0u;
 inline constexpr std::uint32_t overlay_b_pools_init = 0x803908D0u;
 inline constexpr std::uint32_t overlay_b_marker_cycle_slow = 0x80390B10u;
 inline constexpr std::uint32_t overlay_b_marker_cycle_fast = 0x80390D38u;
