@@ -348,12 +348,13 @@ inline constexpr std::uint32_t kMarkerColour = 0x7C6;           // the same half
 inline constexpr std::uint32_t kActive = 0x7C8;                 // s16: 0 = not in the race
 inline constexpr std::uint32_t kPlainComputer = 0x7CA;          // s16
 inline constexpr std::uint32_t kPlainComputerEntry = 0x7CA;
-inline constexpr std::uint32_t kPaceControlled = 0x7CA;  // u16 (computer pace control): non-zero = paced
-inline constexpr std::uint32_t kDriverKind = 0x7CC;      // s8: 0 none, 1 computer, 2 player
-inline constexpr std::uint32_t kModelBytes = 0x7CD;      // three u8: copies of ModelEntry +2..+4
-inline constexpr std::uint32_t kEngineReadout = 0x7D0;   // s16
-inline constexpr std::uint32_t kGlowBoost = 0x7D0;       // the same field
-inline constexpr std::uint32_t kFlags = 0x7D4;           // u32
+// u16 (computer pace control): non-zero = paced.
+inline constexpr std::uint32_t kPaceControlled = 0x7CA;
+inline constexpr std::uint32_t kDriverKind = 0x7CC;     // s8: 0 none, 1 computer, 2 player
+inline constexpr std::uint32_t kModelBytes = 0x7CD;     // three u8: copies of ModelEntry +2..+4
+inline constexpr std::uint32_t kEngineReadout = 0x7D0;  // s16
+inline constexpr std::uint32_t kGlowBoost = 0x7D0;      // the same field
+inline constexpr std::uint32_t kFlags = 0x7D4;          // u32
 inline constexpr std::uint32_t kHandlingFlags = 0x7D4;
 inline constexpr std::uint32_t kStuckClock = 0x7D8;        // float: 0.0 = not timing
 inline constexpr std::uint32_t kLapsArmed = 0x7DC;         // u8
