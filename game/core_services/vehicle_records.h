@@ -91,6 +91,7 @@ inline constexpr std::uint32_t kStartValue = 0x108;        // float: 0.0 at the 
 inline constexpr std::uint32_t kDistanceDriven = 0x108;    // float: distance driven in the race (race records)
 inline constexpr std::uint32_t kDistance = 0x108;          // float: distance driven, shown by the odometer
 inline constexpr std::uint32_t kResetStageClock = 0x10C;   // float: race clock at the stage's start
+inline constexpr std::uint32_t kModelParts = 0x110;        // 21 VehicleParts of 24 bytes (vehicle models)
 inline constexpr std::uint32_t kPartRecords = 0x114;       // 21 x 24 bytes
 inline constexpr std::uint32_t kPartRecordCount = 21;
 inline constexpr std::uint32_t kPartRecordSize = 24;

@@ -308,6 +308,7 @@
 #include "game/world/series_progress.h"
 #include "game/world/sprite_desc_table.h"
 #include "game/world/time_trial_ghosts.h"
+#include "game/world/vehicle_models.h"
 #include "game/world/word_filter.h"
 #include "runtime/entries/os_entries.h"
 
@@ -440,6 +441,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     race_frame_rows(),
                     computer_pace_rows(),
                     course_instances_rows(),
+                    vehicle_models_rows(),
                     progress_bits_rows(),
                     time_trial_ghosts_rows(),
                     course_objects_rows(),

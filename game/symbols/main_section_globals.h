@@ -584,6 +584,8 @@ inline constexpr std::uint32_t kFePalette = 0x801226C0u;  // 4-byte entries: R, 
 inline constexpr std::uint32_t kCourseObjectCheatName = 0x8012325Cu;
 inline constexpr std::uint32_t kFastSpinTextures = 0x80123264u;  // byte per base texture number
 inline constexpr std::uint32_t kModelNameFormat = 0x801233B8u;
+inline constexpr std::uint32_t kModelVariantMasks = 0x80123418u;   // u32 masks of the allowed variant bits
+inline constexpr std::uint32_t kVehiclePaletteName = 0x80123498u;  // format of a palette name, one integer
 inline constexpr std::uint32_t kCheatShapeName = 0x801234A4u;
 
 inline constexpr std::uint32_t kResourceChunkFlags = 0x801234ACu;  // u8
