@@ -598,6 +598,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     race_phase_stand_in_rows(),
                     race_frame_stand_in_rows(),
                     course_instance_stand_in_rows(),
+                    vehicle_model_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
                     system_services_stand_in_rows(),

@@ -21,8 +21,7 @@ void agrees(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(
 // race_assets_load: v0 1, the track data is there.
 void loaded(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
 
-constexpr std::array<runtime::GuestFunctionRow, 12> kRacePhaseStandInRows{{
-    {routine::race_vehicle_models_setup, nothing, 0},
+constexpr std::array<runtime::GuestFunctionRow, 11> kRacePhaseStandInRows{{
     {routine::race_assets_load, loaded, 0},
     {routine::track_objects_spawn, nothing, 0},
     {routine::vehicle_respawn, nothing, 0},

@@ -30,6 +30,10 @@ runtime::GuestFunctionRows race_frame_stand_in_rows();
 // and update.
 runtime::GuestFunctionRows course_instance_stand_in_rows();
 
+// The vehicle models' neighbours (vehicle_model_stand_ins.cpp): part node creation and the
+// model parts' set-up.
+runtime::GuestFunctionRows vehicle_model_stand_in_rows();
+
 // Race support (race_support_stand_ins.cpp): the race assets' release, the screen position
 // page's set-up, the ground cell query and the score forwarding.
 runtime::GuestFunctionRows race_support_stand_in_rows();

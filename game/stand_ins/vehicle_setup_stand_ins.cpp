@@ -1,8 +1,7 @@
 // Stand-ins for what the vehicle set-up screen calls and is not translated yet: the vehicle
-// model loader, the preview models' slot binding and creation, the transform records
-// and the part models a single player's chosen vehicle shows. The loader loads nothing, no
-// preview model is made (a preview whose record has no nodes is left alone), no transform record
-// is handed out (0) and no part model is shown.
+// model loader, the preview models' slot binding, the transform records and the part models a
+// single player's chosen vehicle shows. The loader loads nothing, no slot is bound, no transform
+// record is handed out (0) and no part model is shown.
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>
@@ -20,9 +19,8 @@ void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 void no_record(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 4> kVehicleSetupNeighbourRows{{
+constexpr std::array<runtime::GuestFunctionRow, 3> kVehicleSetupNeighbourRows{{
     {routine::transform_slot_alloc, no_record, 0},
-    {routine::vehicle_model_create, nothing, 0},
     {routine::model_slot_bind, nothing, 0},
     {routine::vehicle_models_load, nothing, 0},
 }};

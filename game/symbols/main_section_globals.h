@@ -377,8 +377,10 @@ inline constexpr GuestGlobal g_adjust_column_x{0x8011AD7Cu, 4, "g_adjust_column_
 inline constexpr GuestGlobal g_adjust_info_height{0x8011AD80u, 2, "g_adjust_info_height"};          // s16
 inline constexpr GuestGlobal g_adjust_question_height{0x8011AD84u, 2, "g_adjust_question_height"};  // s16
 inline constexpr std::uint32_t kShadowColour = 0x8011AD8Cu;
+inline constexpr std::uint32_t kVehicleMarkerShape = 0x8011AD90u;
 
 inline constexpr std::uint32_t kTrackPartColours = 0x8011ADC0u;     // two words per track
+inline constexpr std::uint32_t kFrontEndModelColour = 0x8011AE58u;  // colour word, then the colour table
 inline constexpr std::uint32_t kTrackSurfaceColours = 0x8011AF90u;  // word per track: table by surface
 inline constexpr std::uint32_t kCourseObjectNamesB = 0x8011AFE0u;   // name addresses of entries 60..66
 inline constexpr std::uint32_t kCourseObjectNamesC = 0x8011AFFCu;   // name addresses of entries 67..78

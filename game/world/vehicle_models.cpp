@@ -136,6 +136,122 @@ bool load_palette(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t buf, 
     return true;
 }
 
+constexpr std::uint32_t kDecal = 0x14;
+constexpr std::uint32_t kOptionPartHandle = 0x184;  // in the object handle table: the option parts' object
+constexpr std::uint32_t kTextureEntrySize = 36;
+constexpr std::uint32_t kDecalImage = 8;
+constexpr std::uint32_t kMarkerImage = 6;
+constexpr std::uint32_t kViewMarkerImage = 7;
+constexpr std::uint32_t kUiElementSize = 88;
+constexpr std::uint32_t kOwnMarker = 10;
+constexpr std::uint32_t kFirstViewMarker = 11;
+constexpr std::uint32_t kLastMarkerEnd = 0x248;  // the parts cleared after the markers end here
+constexpr std::int32_t kViews = 4;
+constexpr std::uint32_t kEntryNumber = 1;
+
+struct PartFlags {
+    std::uint32_t body, part_one, decal, shared;
+};
+
+std::uint16_t course_image_handle(const std::uint8_t* rdram, std::uint32_t index) {
+    return mem_u16(rdram, g_point_effect_frames.address + 2 * index);
+}
+
+// The ImageAssetEntry a handle names (slot << 10 | index), 0 when its slot holds no such entry.
+std::uint32_t texture_entry(const std::uint8_t* rdram, std::uint16_t handle) {
+    const std::uint32_t slot = handle >> 10;
+    const std::uint32_t index = handle & 0x3FFu;
+    if (8 * slot >= g_texture_tables.width || index >= mem_u32(rdram, g_texture_tables.address + 8 * slot + 4))
+        return 0;
+    return mem_u32(rdram, g_texture_tables.address + 8 * slot) + kTextureEntrySize * index;
+}
+
+// The texture of part 3: one shared image on a small console's small tracks, otherwise the
+// variant image of the model's row.
+std::uint32_t part_three_texture(const std::uint8_t* rdram, std::uint32_t m) {
+    if (mem_u8(rdram, g_ram_expanded.address) == 0 &&
+        runtime::mem_s8(rdram, g_current_track.address) < kFirstLargeTrack) {
+        return mem_u32(rdram, kWheelTextures + 4 * kSharedTextureImage);
+    }
+    const std::uint32_t r = m % 13;
+    const std::uint32_t row =
+        mem_u8(rdram, model_entry_address(r) + model_entry::kSelection) == model_entry::kPlayer ? r + 1 : 0;
+    const std::int32_t c = runtime::mem_s8(rdram, kRowDefaultsColumn8 + r + 13 * row);
+    return mem_u32(rdram,
+                   kWheelTextures + 4 * static_cast<std::uint32_t>(static_cast<std::int32_t>(kFirstVariantImage) + c));
+}
+
+std::int16_t create_node(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t m, std::uint32_t offset,
+                         std::uint16_t handle, std::uint32_t mask, std::int32_t parent, std::uint32_t flags,
+                         std::int32_t part, std::uint32_t race) {
+    const auto node = static_cast<std::int16_t>(GuestCall(rdram, ctx)
+                                                    .u32(handle)
+                                                    .u32(mask)
+                                                    .s32(parent)
+                                                    .u32(flags)
+                                                    .u32(m)
+                                                    .s32(part)
+                                                    .u32(race)
+                                                    .call(routine::model_part_node_create));
+    write_u32(rdram, model_record(m) + offset, static_cast<std::uint32_t>(static_cast<std::int32_t>(node)));
+    return node;
+}
+
+// The element index of a UiElement address, -1 when there is none.
+std::int16_t element_index(std::uint32_t element) {
+    if (element < g_ui_elements.address || element >= g_ui_elements.address + g_ui_elements.width) return -1;
+    return static_cast<std::int16_t>((element - g_ui_elements.address) / kUiElementSize);
+}
+
+std::uint32_t create_element(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint16_t image, std::uint32_t colour,
+                             std::uint32_t flags) {
+    return GuestCall(rdram, ctx)
+        .u32(4)
+        .u32(kVehicleMarkerShape)
+        .u32(image)
+        .u32(colour)
+        .u32(flags)
+        .u32(1)
+        .call(routine::ui_element_create);
+}
+
+void set_part(std::uint8_t* rdram, std::uint32_t part, std::uint32_t routine, std::int16_t node) {
+    write_u32(rdram, part + 0x14, routine);
+    write_u16(rdram, part + 6, static_cast<std::uint16_t>(node));
+}
+
+void create_markers(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t v) {
+    const std::uint32_t vehicle = vehicle_record(v);
+    const std::uint32_t own = vehicle + vehicle::kModelParts + vehicle::kPartRecordSize * kOwnMarker;
+    write_u32(rdram, own + 0x14, routine::vehicle_shadow_update);
+    write_u16(rdram, own + 8, static_cast<std::uint16_t>(v));
+    write_u32(rdram, own + 0x10, mem_u32(rdram, g_race_clock.address));
+    runtime::write_u8(rdram, kShadowColour + 3, 0xC0);
+    const std::uint32_t views = (mem_u32(rdram, g_game_mode.address) & 0x100u) != 0 ? 1u : kAllViews;
+    write_u16(rdram, own + 6,
+              static_cast<std::uint16_t>(element_index(create_element(
+                  rdram, ctx, course_image_handle(rdram, kMarkerImage), kShadowColour, views | 0x8200u))));
+
+    std::uint32_t next = vehicle + vehicle::kModelParts + vehicle::kPartRecordSize * kFirstViewMarker;
+    const bool type6 = runtime::mem_s32(rdram, g_game_type.address) == 6;
+    if (mem_s16(rdram, g_player_count.address) >= 2 &&
+        mem_u8(rdram, model_entry_address(v) + model_entry::kSelection) == model_entry::kPlayer) {
+        const std::uint32_t k = type6 ? mem_u8(rdram, kVehicleSides + v) & 3u : v;
+        const std::uint32_t colour = kMarkerTeamColours + 4 * k;
+        for (std::int32_t s = 0; s < mem_s16(rdram, g_view_count.address) && s < kViews; ++s) {
+            if (static_cast<std::uint32_t>(s) == v) continue;
+            write_u32(rdram, next + 0x14, routine::vehicle_marker_update);
+            write_u16(rdram, next + 8, static_cast<std::uint16_t>(v));
+            write_u16(rdram, next + 4, static_cast<std::uint16_t>(s));
+            const std::uint32_t e = create_element(rdram, ctx, course_image_handle(rdram, kViewMarkerImage), colour,
+                                                   (1u << s) | (type6 ? 0x3200u : 0x1200u));
+            if (e != 0) write_u16(rdram, e + 6, 1);
+            write_u16(rdram, next + 6, static_cast<std::uint16_t>(element_index(e)));
+            next += vehicle::kPartRecordSize;
+        }
+    }
+    for (; next < vehicle + kLastMarkerEnd; next += vehicle::kPartRecordSize) set_part(rdram, next, 0, -1);
+}
 }  // namespace
 
 void vehicle_palette_build(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -171,6 +287,85 @@ void vehicle_palette_build(std::uint8_t* rdram, GuestCpuContext* ctx) {
         if (is_scene_node(node)) {
             write_u32(rdram, scene_node_address(node) + scene_node::kOverride, kModelSlots + kModelSlotSize * model);
         }
+    }
+}
+
+void vehicle_model_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    const auto m = static_cast<std::int16_t>(runtime::arg_u32(rdram, ctx, 0));
+    const std::uint32_t mask = runtime::arg_u32(rdram, ctx, 1) & 0xFFFFu;
+    const std::uint32_t race = runtime::arg_u32(rdram, ctx, 2);
+    if (m < 0 || static_cast<std::uint32_t>(m) >= kModelRecords ||
+        (race != 0 && m >= static_cast<std::int16_t>(kVehicleCount))) {
+        return;
+    }
+    const auto model = static_cast<std::uint32_t>(m);
+    const std::uint32_t shared_flags = mem_s16(rdram, g_player_count.address) != 1 ? 0x2005u : 0x2000u;
+    const PartFlags flags = race != 0 ? PartFlags{0x2018u, 0x2080u, 0x286080u, shared_flags}
+                                      : PartFlags{0x4201Cu, 0x42084u, 0x2C6084u, 0x42004u};
+    const std::uint32_t handles = g_object_handle_table.address + 2 * kHandlesPerModel * model;
+    const std::uint16_t shared = mem_u16(rdram, kCourseObjectDefs);
+    const std::int16_t body =
+        create_node(rdram, ctx, model, kBody, mem_u16(rdram, handles), mask, -1, flags.body, 0, race);
+    create_node(rdram, ctx, model, kPartOne, mem_u16(rdram, handles + 2), mask, body, flags.part_one, -1, race);
+    const std::int16_t decal =
+        create_node(rdram, ctx, model, kDecal, mem_u16(rdram, handles + 4), mask, body, flags.decal, -1, race);
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        create_node(rdram, ctx, model, kSharedParts[k], shared, mask, body, flags.shared,
+                    static_cast<std::int32_t>(3 + k), race);
+    }
+    for (std::uint32_t k = 0; k < 5; ++k) {
+        if (race != 0) {
+            create_node(rdram, ctx, model, kOptionParts[k],
+                        mem_u16(rdram, g_object_handle_table.address + kOptionPartHandle), mask, body, 0xF00u,
+                        static_cast<std::int32_t>(7 + k), race);
+        } else {
+            write_u32(rdram, model_record(model) + kOptionParts[k], 0xFFFFFFFFu);
+        }
+    }
+    GuestCall(rdram, ctx)
+        .s32(decal)
+        .u32(texture_entry(rdram, course_image_handle(rdram, kDecalImage)))
+        .s32(-1)
+        .call(routine::scene_node_set_texture);
+    if (is_scene_node(decal)) {
+        const std::uint32_t colours = race != 0 ? kTrackPartColours + 8 * mem_u8(rdram, g_current_track.address) : 0;
+        write_u32(rdram, scene_node_address(decal) + scene_node::kColour,
+                  mem_u32(rdram, race != 0 ? colours : kFrontEndModelColour));
+        write_u32(rdram, scene_node_address(decal) + scene_node::kColourB,
+                  mem_u32(rdram, race != 0 ? colours + 4 : kFrontEndModelColour));
+    }
+    GuestCall(rdram, ctx)
+        .s32(node_at(rdram, model, kSharedParts[0]))
+        .u32(part_three_texture(rdram, model))
+        .s32(-1)
+        .call(routine::scene_node_set_texture);
+    if (race != 0) {
+        const std::uint32_t vehicle = vehicle_record(model);
+        const std::uint32_t record = vehicle_race_record(model);
+        write_u32(rdram, vehicle + vehicle::kFadeLevel, 255);
+        const std::uint32_t surface = mem_u32(rdram, kTrackSurfaceColours + 4 * mem_u8(rdram, g_current_track.address));
+        const std::uint32_t colour = runtime::guest_ram_bytes_from(surface) >= 4 ? mem_u32(rdram, surface) : 0;
+        write_u32(rdram, vehicle + vehicle::kBodyColour, colour);
+        write_u32(rdram, vehicle + vehicle::kPreviousBodyColour, colour);
+        GuestCall(rdram, ctx)
+            .u32(model)
+            .u32(mem_u8(rdram, model_entry_address(model) + kEntryNumber))
+            .u32(mem_u8(rdram, record + race::kModelBytes))
+            .u32(mem_u8(rdram, record + race::kModelBytes + 1))
+            .u32(mem_u8(rdram, record + race::kModelBytes + 2))
+            .call(routine::vehicle_palette_build);
+    }
+    GuestCall(rdram, ctx).u32(model).u32(kFrontEndModelColour).call(routine::model_set_colour);
+}
+
+void race_vehicle_models_setup(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    for (std::uint32_t v = 0; v < kVehicleCount; ++v) {
+        if (mem_s16(rdram, vehicle_race_record(v) + race::kActive) == 0) continue;
+        GuestCall(rdram, ctx).u32(v).u32(kAllViews).u32(1).call(routine::vehicle_model_create);
+        GuestCall(rdram, ctx).u32(v).call(routine::vehicle_model_parts_setup);
+    }
+    for (std::uint32_t v = 0; v < kVehicleCount; ++v) {
+        if (mem_s16(rdram, vehicle_race_record(v) + race::kActive) != 0) create_markers(rdram, ctx, v);
     }
 }
 
@@ -282,6 +477,8 @@ namespace {
 
 constexpr runtime::GuestFunctionRow kVehicleModelsRows[] = {
     {routine::vehicle_palette_build, vehicle_palette_build, 0},
+    {routine::vehicle_model_create, vehicle_model_create, 0},
+    {routine::race_vehicle_models_setup, race_vehicle_models_setup, 0},
     {routine::vehicle_models_release, vehicle_models_release, 0},
     {routine::vehicle_model_select, vehicle_model_select, 0},
     {routine::vehicle_model_random_bit, vehicle_model_random_bit, 0},

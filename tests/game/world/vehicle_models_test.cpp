@@ -1,4 +1,5 @@
-// The vehicle models against recording fakes: palette ramps checked against an RGBA5551 model
+// The vehicle models against recording fakes: the nodes, flags, textures and colours of a race
+// and a front-end model, the race's markers, palette ramps checked against an RGBA5551 model
 // written here, the model choice's shown and hidden parts and absent flags, the parts' release
 // and reset, the random variant bit; with the mends for an exhausted heap and a missing palette.
 #include "game/world/vehicle_models.h"
@@ -307,6 +308,165 @@ TEST_F(VehicleModels, TheRandomVariantBitIsAnAllowedBitOfTheMask) {
     EXPECT_EQ(mem_u32(rdram(), game::g_rand_state.address), state);
     write_u32(rdram(), game::kModelVariantMasks + 4 * 3, 0);
     EXPECT_EQ(machine_.call().u32(3).call(game::routine::vehicle_model_random_bit), 0u) << "mask 0 gives bit 0";
+}
+
+class VehicleModelCreate : public VehicleModels {
+protected:
+    VehicleModelCreate() {
+        namespace r = game::routine;
+        calls_.add("node", r::model_part_node_create, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+            std::string s = "node(";
+            for (int k = 0; k < 7; ++k) s += std::to_string(runtime::arg_s32(rdram, ctx, k)) + (k < 6 ? "," : ")");
+            return s;
+        });
+        calls_.on("node",
+                  [this](std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_s32(ctx, next_node_++); });
+        calls_.add("palette", r::vehicle_palette_build, 5);
+        calls_.add("colour", r::model_set_colour, 2);
+        calls_.add("parts", r::vehicle_model_parts_setup, 1);
+        calls_.add("element", r::ui_element_create, 6);
+        calls_.on("element", [this](std::uint8_t*, runtime::GuestCpuContext* ctx) {
+            runtime::return_u32(ctx, game::g_ui_elements.address + 88 * next_element_++);
+        });
+        for (std::uint32_t m = 0; m < 15; ++m) {
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                write_u16(rdram(), game::g_object_handle_table.address + 2 * (3 * m + k),
+                          static_cast<std::uint16_t>(100 * m + k));
+            }
+        }
+        write_u16(rdram(), game::kCourseObjectDefs, 0x0555);
+        write_u16(rdram(), game::g_object_handle_table.address + 0x184, 0x0666);
+        // Course image handle 8 is slot 1, entry 3.
+        write_u16(rdram(), game::g_point_effect_frames.address + 16, (1u << 10) | 3u);
+        write_u32(rdram(), game::g_texture_tables.address + 8, 0x80310000u);
+        write_u32(rdram(), game::g_texture_tables.address + 12, 10);
+        for (std::uint32_t i = 0; i < 24; ++i) write_u32(rdram(), game::kWheelTextures + 4 * i, 0xA0000000u + i);
+        write_u32(rdram(), game::kFrontEndModelColour, 0x11223344u);
+        write_u32(rdram(), game::kTrackPartColours + 8 * 2, 0x55555555u);
+        write_u32(rdram(), game::kTrackPartColours + 8 * 2 + 4, 0x66666666u);
+        write_u32(rdram(), game::kTrackSurfaceColours + 4 * 2, 0x80320000u);
+        write_u32(rdram(), 0x80320000u, 0x77777777u);
+        write_u8(rdram(), game::g_current_track.address, 2);
+        write_u8(rdram(), game::g_ram_expanded.address, 1);
+    }
+    Log create(std::int32_t m, std::uint32_t mask, std::uint32_t race) {
+        calls_.clear();
+        next_node_ = 50;
+        machine_.call().s32(m).u32(mask).u32(race).call(game::routine::vehicle_model_create);
+        return calls_.log();
+    }
+    std::int32_t next_node_ = 50;
+    std::uint32_t next_element_ = 0;
+};
+
+TEST_F(VehicleModelCreate, ARaceModelGetsTwelveNodesItsDecalItsColoursAndItsPalette) {
+    write_u16(rdram(), game::g_player_count.address, 2);
+    write_u8(rdram(), game::model_entry_address(3) + 1, 7);
+    const std::uint32_t record = game::vehicle_race_record(3);
+    write_u8(rdram(), record + game::race::kModelBytes, 4);
+    write_u8(rdram(), record + game::race::kModelBytes + 1, 5);
+    write_u8(rdram(), record + game::race::kModelBytes + 2, 6);
+    // Model 3 is a player (row 4): its byte of the variant table picks course image 3 + 2.
+    write_u8(rdram(), game::model_entry_address(3) + game::model_entry::kSelection, 6);
+    write_u8(rdram(), game::kRowDefaultsColumn8 + 3 + 13 * 4, 2);
+    const Log log = create(3, 15, 1);
+    const Log expected = {"node(300,15,-1,8216,3,0,1)",
+                          "node(301,15,50,8320,3,-1,1)",
+                          "node(302,15,50,2646144,3,-1,1)",
+                          "node(1365,15,50,8197,3,3,1)",
+                          "node(1365,15,50,8197,3,4,1)",
+                          "node(1365,15,50,8197,3,5,1)",
+                          "node(1365,15,50,8197,3,6,1)",
+                          "node(1638,15,50,3840,3,7,1)",
+                          "node(1638,15,50,3840,3,8,1)",
+                          "node(1638,15,50,3840,3,9,1)",
+                          "node(1638,15,50,3840,3,10,1)",
+                          "node(1638,15,50,3840,3,11,1)",
+                          "texture(52," + std::to_string(static_cast<std::int32_t>(0x80310000u + 36 * 3)) + ",-1)",
+                          "texture(53," + std::to_string(static_cast<std::int32_t>(0xA0000005u)) + ",-1)",
+                          "palette(3,7,4,5,6)",
+                          "colour(3," + std::to_string(static_cast<std::int32_t>(game::kFrontEndModelColour)) + ")"};
+    EXPECT_EQ(log, expected);
+    const std::uint32_t offsets[] = {0x00, 0x10, 0x14, 0x1C, 0x20, 0x24, 0x28, 0x2C, 0x30, 0x34, 0x38, 0x3C};
+    for (std::uint32_t k = 0; k < 12; ++k)
+        EXPECT_EQ(mem_u32(rdram(), game::g_models.address + 64 * 3 + offsets[k]), 50u + k);
+    EXPECT_EQ(mem_u32(rdram(), game::scene_node_address(52) + game::scene_node::kColour), 0x55555555u);
+    EXPECT_EQ(mem_u32(rdram(), game::scene_node_address(52) + game::scene_node::kColourB), 0x66666666u);
+    const std::uint32_t vehicle = game::vehicle_record(3);
+    EXPECT_EQ(mem_u32(rdram(), vehicle + game::vehicle::kFadeLevel), 255u);
+    EXPECT_EQ(mem_u32(rdram(), vehicle + game::vehicle::kBodyColour), 0x77777777u);
+    EXPECT_EQ(mem_u32(rdram(), vehicle + game::vehicle::kPreviousBodyColour), 0x77777777u);
+
+    write_u16(rdram(), game::g_player_count.address, 1);
+    EXPECT_EQ(create(3, 15, 1)[3], "node(1365,15,50,8192,3,3,1)") << "one player: shared parts without 0x5";
+}
+
+TEST_F(VehicleModelCreate, AFrontEndModelHasNoOptionPartsAndTheFrontEndColours) {
+    // Model 14 reads the variant row of model 1 (14 mod 13), a computer: row 0.
+    write_u8(rdram(), game::model_entry_address(1) + game::model_entry::kSelection, 0);
+    write_u8(rdram(), game::kRowDefaultsColumn8 + 1, 4);
+    const Log log = create(14, 2, 0);
+    const Log expected = {"node(1400,2,-1,270364,14,0,0)",
+                          "node(1401,2,50,270468,14,-1,0)",
+                          "node(1402,2,50,2908292,14,-1,0)",
+                          "node(1365,2,50,270340,14,3,0)",
+                          "node(1365,2,50,270340,14,4,0)",
+                          "node(1365,2,50,270340,14,5,0)",
+                          "node(1365,2,50,270340,14,6,0)",
+                          "texture(52," + std::to_string(static_cast<std::int32_t>(0x80310000u + 36 * 3)) + ",-1)",
+                          "texture(53," + std::to_string(static_cast<std::int32_t>(0xA0000007u)) + ",-1)",
+                          "colour(14," + std::to_string(static_cast<std::int32_t>(game::kFrontEndModelColour)) + ")"};
+    EXPECT_EQ(log, expected);
+    for (std::uint32_t off = 0x2C; off <= 0x3C; off += 4) {
+        EXPECT_EQ(mem_u32(rdram(), game::g_models.address + 64 * 14 + off), 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(mem_u32(rdram(), game::scene_node_address(52) + game::scene_node::kColour), 0x11223344u);
+
+    // A small console on a small track: one shared image for part 3.
+    write_u8(rdram(), game::g_ram_expanded.address, 0);
+    EXPECT_EQ(create(14, 2, 0)[8], "texture(53," + std::to_string(static_cast<std::int32_t>(0xA0000010u)) + ",-1)");
+}
+
+TEST_F(VehicleModelCreate, TheRaceSetUpGivesEachActiveVehicleItsModelShadowAndViewMarkers) {
+    write_u16(rdram(), game::g_player_count.address, 2);
+    write_u16(rdram(), game::g_view_count.address, 4);
+    write_u16(rdram(), game::vehicle_race_record(0) + game::race::kActive, 1);
+    write_u16(rdram(), game::vehicle_race_record(2) + game::race::kActive, 1);
+    write_u8(rdram(), game::model_entry_address(0) + game::model_entry::kSelection, 6);
+    write_u8(rdram(), game::model_entry_address(2) + game::model_entry::kSelection, 0);
+    write_u16(rdram(), game::g_point_effect_frames.address + 12, 0x0406);
+    write_u16(rdram(), game::g_point_effect_frames.address + 14, 0x0407);
+    write_u32(rdram(), game::g_race_clock.address, 0x41200000u);
+    const std::uint32_t vehicle = game::vehicle_record(2);
+    for (std::uint32_t k = 11; k < 16; ++k) write_u32(rdram(), vehicle + 0x110 + 24 * k + 0x14, 0xDEAD);
+    calls_.add("create", game::routine::vehicle_model_create, 3);
+    calls_.clear();
+    machine_.call().call(game::routine::race_vehicle_models_setup);
+    const std::string shape = std::to_string(static_cast<std::int32_t>(game::kVehicleMarkerShape));
+    const std::string shadow = std::to_string(static_cast<std::int32_t>(game::kShadowColour));
+    const std::string team0 = std::to_string(static_cast<std::int32_t>(game::kMarkerTeamColours));
+    EXPECT_EQ(calls_.log(), (Log{"create(0,15,1)", "parts(0)", "create(2,15,1)", "parts(2)",
+                                 "element(4," + shape + ",1030," + shadow + ",33295,1)",
+                                 "element(4," + shape + ",1031," + team0 + ",4610,1)",
+                                 "element(4," + shape + ",1031," + team0 + ",4612,1)",
+                                 "element(4," + shape + ",1031," + team0 + ",4616,1)",
+                                 "element(4," + shape + ",1030," + shadow + ",33295,1)"}));
+    EXPECT_EQ(runtime::mem_u8(rdram(), game::kShadowColour + 3), 0xC0);
+    const std::uint32_t v0 = game::vehicle_record(0);
+    EXPECT_EQ(mem_u32(rdram(), v0 + 0x200 + 0x14), game::routine::vehicle_shadow_update);
+    EXPECT_EQ(mem_u32(rdram(), v0 + 0x200 + 0x10), 0x41200000u);
+    EXPECT_EQ(runtime::mem_s16(rdram(), v0 + 0x200 + 6), 0);
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        const std::uint32_t part = v0 + 0x218 + 24 * k;
+        EXPECT_EQ(mem_u32(rdram(), part + 0x14), game::routine::vehicle_marker_update) << k;
+        EXPECT_EQ(runtime::mem_s16(rdram(), part + 4), static_cast<std::int16_t>(k + 1)) << "views 1, 2, 3";
+        EXPECT_EQ(runtime::mem_s16(rdram(), part + 6), static_cast<std::int16_t>(k + 1));
+        EXPECT_EQ(mem_u16(rdram(), game::g_ui_elements.address + 88 * (k + 1) + 6), 1);
+    }
+    // A computer vehicle has only its shadow: its parts 11 and 12 are cleared, part 13 is not.
+    EXPECT_EQ(mem_u32(rdram(), vehicle + 0x218 + 0x14), 0u);
+    EXPECT_EQ(runtime::mem_s16(rdram(), vehicle + 0x230 + 6), -1);
+    EXPECT_EQ(mem_u32(rdram(), vehicle + 0x248 + 0x14), 0xDEADu);
 }
 
 }  // namespace
