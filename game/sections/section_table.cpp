@@ -306,7 +306,9 @@
 #include "game/vehicle_simulation/vehicle_step_sequence.h"
 #include "game/vehicle_simulation/vehicle_wheel_flags.h"
 #include "game/vehicle_simulation/wheel_stage.h"
+#include "game/world/computer_pace.h"
 #include "game/world/controller_missing_message.h"
+#include "game/world/course_instances.h"
 #include "game/world/course_objects.h"
 #include "game/world/deferred_text_replay.h"
 #include "game/world/font_charset.h"
@@ -318,7 +320,9 @@
 #include "game/world/progress_bits.h"
 #include "game/world/progress_flags.h"
 #include "game/world/progress_tables.h"
+#include "game/world/race_frame.h"
 #include "game/world/race_hud_readouts.h"
+#include "game/world/race_hud_setup.h"
 #include "game/world/race_model_entries.h"
 #include "game/world/race_records.h"
 #include "game/world/race_results_order.h"
@@ -333,6 +337,7 @@
 #include "game/world/series_progress.h"
 #include "game/world/sprite_desc_table.h"
 #include "game/world/time_trial_ghosts.h"
+#include "game/world/vehicle_models.h"
 #include "game/world/word_filter.h"
 #include "runtime/entries/os_entries.h"
 
@@ -471,6 +476,11 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     race_results_order_rows(),
                     race_model_entries_rows(),
                     post_race_menu_rows(),
+                    race_hud_setup_rows(),
+                    race_frame_rows(),
+                    computer_pace_rows(),
+                    course_instances_rows(),
+                    vehicle_models_rows(),
                     progress_bits_rows(),
                     time_trial_ghosts_rows(),
                     course_objects_rows(),
@@ -637,6 +647,9 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     recording_save_menu_rows(),
                     world_stand_in_rows(),
                     race_phase_stand_in_rows(),
+                    race_frame_stand_in_rows(),
+                    course_instance_stand_in_rows(),
+                    vehicle_model_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
                     system_services_stand_in_rows(),

@@ -22,6 +22,18 @@ runtime::GuestFunctionRows world_stand_in_rows();
 // spawns, readiness and end checks, track data, cameras, HUD and results.
 runtime::GuestFunctionRows race_phase_stand_in_rows();
 
+// The race frame's neighbours (race_frame_stand_ins.cpp): track update, respawn effect,
+// stuck-vehicle watch, path step and steering.
+runtime::GuestFunctionRows race_frame_stand_in_rows();
+
+// The course instances' neighbours (course_instance_stand_ins.cpp): the model instance build
+// and update.
+runtime::GuestFunctionRows course_instance_stand_in_rows();
+
+// The vehicle models' neighbours (vehicle_model_stand_ins.cpp): part node creation and the
+// model parts' set-up.
+runtime::GuestFunctionRows vehicle_model_stand_in_rows();
+
 // Race support (race_support_stand_ins.cpp): the race assets' release, the screen position
 // page's set-up, the ground cell query and the score forwarding.
 runtime::GuestFunctionRows race_support_stand_in_rows();

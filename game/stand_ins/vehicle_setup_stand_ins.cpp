@@ -1,7 +1,6 @@
-// Stand-ins for what the vehicle set-up screen calls and is not translated yet: the preview
-// models' palette and creation, the transform records and the part models a single player's
-// chosen vehicle shows. No preview model is made (a preview whose record has no nodes is left
-// alone), no transform record is handed out (0) and no part model is shown.
+// Stand-ins for what the vehicle set-up screen calls and is not translated yet: the transform
+// records and the part models a single player's chosen vehicle shows. No transform record is
+// handed out (0) and no part model is shown.
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>
@@ -19,11 +18,9 @@ void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 void no_record(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 3> kVehicleSetupNeighbourRows{{
+constexpr runtime::GuestFunctionRow kVehicleSetupNeighbourRows[] = {
     {routine::transform_slot_alloc, no_record, 0},
-    {routine::vehicle_palette_build, nothing, 0},
-    {routine::vehicle_model_create, nothing, 0},
-}};
+};
 
 constexpr std::array<runtime::GuestFunctionRow, 1> kVehicleSetupSceneRows{{
     {routine::overlay_a_func_8039E444, nothing, 0},

@@ -1,8 +1,6 @@
-// Stand-ins for the game world's course models set-up, the race routines the timed demo runs and
-// the text depth curve. The course has no models to build; the demo has no race frames or models
-// to release. The text depth curve leaves the depth as it is: the routine is built (see
-// depth_curve.h) but waits for a curve in the synthetic game's data, without which it would
-// interpolate over an empty table.
+// Stand-in for the game world's text depth curve. It leaves the depth as it is: the routine is
+// built (see depth_curve.h) but waits for a curve in the synthetic game's data, without which
+// it would interpolate over an empty table.
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>
@@ -18,11 +16,8 @@ namespace {
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 4> kWorldStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 1> kWorldStandInRows{{
     {routine::depth_curve_apply, nothing, 0},
-    {routine::course_models_setup, nothing, 0},
-    {routine::vehicle_models_release, nothing, 0},
-    {routine::race_frame_update, nothing, 0},
 }};
 
 }  // namespace

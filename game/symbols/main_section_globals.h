@@ -239,6 +239,11 @@ inline constexpr std::uint32_t kViewShowBits = 0x80114C48u;  // a word per view:
 // The race instruments' places ({x, y} words): speed and gear per view (32 bytes per view count,
 // from view count 0), the clock per view count, and the clock of game type 4 with several views.
 inline constexpr std::uint32_t kHudSpeedPlaces = 0x80115A48u;
+inline constexpr std::uint32_t kHudRaceTemplates = 0x80114C58u;        // 89 SpriteDesc templates of the race HUD
+inline constexpr std::uint32_t kHudChainTemplates = 0x801158DCu;       // 8 SpriteDesc templates of the HUD chain
+inline constexpr std::uint32_t kHudSplitTwoTemplates = 0x801159FCu;    // the split-screen frame of two views
+inline constexpr std::uint32_t kHudSplitThreeTemplates = 0x80115A20u;  // the split-screen frame of three views
+inline constexpr std::uint32_t kHudQuietTemplates = 0x80115A44u;       // the HUD of the demo and of the last race phase
 inline constexpr std::uint32_t kViewOdometerPlaces = 0x80115AE8u;
 inline constexpr std::uint32_t kHudGaugePlaces = 0x80115B48u;  // {x, y} words, 32 bytes per view count
 inline constexpr std::uint32_t kHudGearPlaces = 0x80115BC8u;
@@ -353,6 +358,7 @@ inline constexpr std::uint32_t kBoxPointCorners = 0x801174C4u;
 inline constexpr std::uint32_t kBoxEdgeFirst = 0x801174CCu;
 inline constexpr std::uint32_t kBoxEdgeSecond = 0x801174D4u;
 inline constexpr std::uint32_t kTrackContactTemplate = 0x801174DCu;
+inline constexpr GuestGlobal g_instance_pool_sizes{0x80117510u, 8, "g_instance_pool_sizes"};  // u8 per pool
 inline constexpr std::uint32_t kTriggerTests = 0x80117518u;  // six test routine addresses of the trigger kinds
 
 // The course part types of the game's data (48-byte rows, flags halfword at +0x12).
@@ -401,8 +407,10 @@ inline constexpr GuestGlobal g_adjust_column_x{0x8011AD7Cu, 4, "g_adjust_column_
 inline constexpr GuestGlobal g_adjust_info_height{0x8011AD80u, 2, "g_adjust_info_height"};          // s16
 inline constexpr GuestGlobal g_adjust_question_height{0x8011AD84u, 2, "g_adjust_question_height"};  // s16
 inline constexpr std::uint32_t kShadowColour = 0x8011AD8Cu;
+inline constexpr std::uint32_t kVehicleMarkerShape = 0x8011AD90u;
 
 inline constexpr std::uint32_t kTrackPartColours = 0x8011ADC0u;     // two words per track
+inline constexpr std::uint32_t kFrontEndModelColour = 0x8011AE58u;  // colour word, then the colour table
 inline constexpr std::uint32_t kTrackSurfaceColours = 0x8011AF90u;  // word per track: table by surface
 inline constexpr std::uint32_t kCourseObjectNamesB = 0x8011AFE0u;   // name addresses of entries 60..66
 inline constexpr std::uint32_t kCourseObjectNamesC = 0x8011AFFCu;   // name addresses of entries 67..78
@@ -625,6 +633,8 @@ inline constexpr std::uint32_t kFePalette = 0x801226C0u;  // 4-byte entries: R, 
 inline constexpr std::uint32_t kCourseObjectCheatName = 0x8012325Cu;
 inline constexpr std::uint32_t kFastSpinTextures = 0x80123264u;  // byte per base texture number
 inline constexpr std::uint32_t kModelNameFormat = 0x801233B8u;
+inline constexpr std::uint32_t kModelVariantMasks = 0x80123418u;   // u32 masks of the allowed variant bits
+inline constexpr std::uint32_t kVehiclePaletteName = 0x80123498u;  // format of a palette name, one integer
 inline constexpr std::uint32_t kCheatShapeName = 0x801234A4u;
 
 inline constexpr std::uint32_t kResourceChunkFlags = 0x801234ACu;  // u8
@@ -793,6 +803,8 @@ inline constexpr std::uint32_t kSpeedFactorAlt = 0x801245B0u;         // float: 
 inline constexpr std::uint32_t kResultsSeedFactor = 0x801245B4u;      // float
 inline constexpr std::uint32_t kResultsSoundLevel = 0x80124600u;      // float, the level command's second value
 inline constexpr std::uint32_t kPlayerRaceValue = 0x80124618u;        // float
+inline constexpr std::uint32_t kPaceEpsilon = 0x80124638u;            // float, the pace interpolation's epsilon
+inline constexpr std::uint32_t kPaceConstants = 0x8012463Cu;          // floats to 0x801247E8 (g_pace_constants)
 inline constexpr std::uint32_t kRaceSoundFade = 0x801247ECu;          // float
 inline constexpr std::uint32_t kRestartFactor = 0x801247F0u;          // float
 inline constexpr std::uint32_t kRaceFactorBase = 0x801247F4u;         // float
@@ -1152,7 +1164,9 @@ inline constexpr std::uint32_t kWheelTextures = 0x80143F68u;  // word per textur
 inline constexpr std::uint32_t kSmallMemoryWheelTexture = 0x80143FA8u;
 // The PoolList of game type 6's course parts (130 records); its first-used word is g_object_chain.
 inline constexpr std::uint32_t kCoursePartPool = 0x80143FC8u;
-inline constexpr GuestGlobal g_object_chain{0x80143FD8u, 4, "g_object_chain"};
+inline constexpr GuestGlobal g_course_object_chain{0x80143FD8u, 4, "g_course_object_chain"};
+// g_object_chain: the name the object list runners use for the course object chain.
+inline constexpr const GuestGlobal& g_object_chain = g_course_object_chain;
 inline constexpr GuestGlobal g_records_names{0x80143FE0u, 20, "g_records_names"};  // five string addresses
 inline constexpr GuestGlobal g_race_ticks{0x80143FF4u, 4, "g_race_ticks"};         // s32
 
@@ -1238,6 +1252,7 @@ inline constexpr GuestGlobal g_pak_first_scan_done{0x801497C4u, 1, "g_pak_first_
 inline constexpr GuestGlobal g_frame_dl_ptr{0x801497C8u, 4, "g_frame_dl_ptr"};
 inline constexpr GuestGlobal g_controller_io_lock{0x801497D0u, 24, "g_controller_io_lock"};
 inline constexpr GuestGlobal g_sound_listener_byte{0x801497E8u, 1, "g_sound_listener_byte"};
+inline constexpr GuestGlobal g_course_object_key_count{0x801497ECu, 4, "g_course_object_key_count"};  // s32
 inline constexpr GuestGlobal g_text_font_ptr{0x801497F0u, 4, "g_text_font_ptr"};
 inline constexpr GuestGlobal g_frame_dl_start{0x801497F4u, 4, "g_frame_dl_start"};
 inline constexpr GuestGlobal g_track_polygons{0x801497F8u, 4, "g_track_polygons"};
@@ -1300,9 +1315,14 @@ inline constexpr GuestGlobal g_result_tie_count{0x80150B60u, 4, "g_result_tie_co
 inline constexpr const GuestGlobal& g_result_number = g_result_tie_count;
 inline constexpr GuestGlobal g_result_tie_flags{0x80150B68u, 4, "g_result_tie_flags"};
 inline constexpr GuestGlobal g_view_records{0x80150B70u, 152 * 4, "g_view_records"};
+// A copy of g_race_restart (the text-off byte) taken by the race asset reset.
+inline constexpr GuestGlobal g_race_text_off_latched{0x80150DD0u, 1, "g_race_text_off_latched"};
 inline constexpr GuestGlobal g_progress_table_1{0x80150DD8u, 76, "g_progress_table_1"};
+inline constexpr GuestGlobal g_instance_pool_counts{0x80150E28u, 8, "g_instance_pool_counts"};  // s8 per pool
 inline constexpr GuestGlobal g_progress_table_2{0x80150E30u, 52, "g_progress_table_2"};
+inline constexpr GuestGlobal g_instance_pools{0x80150E68u, 32, "g_instance_pools"};  // heap block per pool
 inline constexpr GuestGlobal g_progress_table_3{0x80150E88u, 16, "g_progress_table_3"};
+inline constexpr GuestGlobal g_instance_pool_cursors{0x80150E98u, 32, "g_instance_pool_cursors"};
 inline constexpr GuestGlobal g_progress_table_4{0x80150EB8u, 32, "g_progress_table_4"};
 inline constexpr GuestGlobal g_progress_table_5{0x80150ED8u, 36, "g_progress_table_5"};
 // Also known as g_rank_mode_setting.
@@ -1314,12 +1334,17 @@ inline constexpr std::uint32_t kRecordEventTable = 0x80150F10u;
 inline constexpr GuestGlobal g_pace_mode{0x80150F14u, 1, "g_pace_mode"};
 inline constexpr GuestGlobal g_si_event_messages{0x80150F18u, 32, "g_si_event_messages"};
 inline constexpr GuestGlobal g_box_transforms{0x80150F38u, 4, "g_box_transforms"};
-// The same word as the computer drivers read it: the object transform table's address.
+// The same word as the computer drivers and the course instances read it: the address of the
+// 64-byte object transform records.
 inline constexpr const GuestGlobal& g_object_transforms = g_box_transforms;
-inline constexpr GuestGlobal g_object_transform_count{0x80150F80u, 4, "g_object_transform_count"};  // records in use
 inline constexpr GuestGlobal g_progress_table_7{0x80150F40u, 24, "g_progress_table_7"};
 inline constexpr GuestGlobal g_si_event_message{0x80150F58u, 2, "g_si_event_message"};
+// Transform records the course instances set-up allocates (the models flagged for one).
+inline constexpr GuestGlobal g_model_flagged_count{0x80150F78u, 4, "g_model_flagged_count"};  // s32
 inline constexpr GuestGlobal g_progress_table_8{0x80150F7Cu, 4, "g_progress_table_8"};
+inline constexpr GuestGlobal g_object_transform_count{0x80150F80u, 4, "g_object_transform_count"};  // records in use
+// Cleared by the course instances set-up; the instance update and the vehicle proximity test use it.
+inline constexpr const GuestGlobal& g_instance_update_word = g_object_transform_count;
 inline constexpr GuestGlobal g_group_records{0x80150F88u, 12 * 96, "g_group_records"};
 inline constexpr std::uint32_t kGroupListValues = 0x80150F8Cu;
 // Record tables cleared with the ranking times (the sizes of the save data's record sections).
@@ -1393,6 +1418,8 @@ inline constexpr GuestGlobal g_sound_res8_data{0x80152690u, 4, "g_sound_res8_dat
 // Also known as g_vehicle_save_cells.
 inline constexpr GuestGlobal g_player_save_handles{0x80152698u, 16, "g_player_save_handles"};
 inline constexpr GuestGlobal g_camera_sway{0x801526A8u, 48, "g_camera_sway"};  // Vec3 per view
+// g_view_offsets: the race frame's name for the sway vectors it clears after a respawn.
+inline constexpr const GuestGlobal& g_view_offsets = g_camera_sway;
 inline constexpr GuestGlobal g_sound_res7_data{0x801526D8u, 4, "g_sound_res7_data"};
 inline constexpr GuestGlobal g_track_data_ptr{0x801526DCu, 4, "g_track_data_ptr"};
 inline constexpr GuestGlobal g_camera_height{0x801526E0u, 16, "g_camera_height"};  // float per view
@@ -1436,6 +1463,8 @@ inline constexpr GuestGlobal g_route_list_counts{0x801527D0u, 8, "g_route_list_c
 inline constexpr GuestGlobal g_vehicle_list_a{0x801527D8u, 12, "g_vehicle_list_a"};
 inline constexpr const GuestGlobal& g_cpu_driver_list = g_vehicle_list_a;
 inline constexpr GuestGlobal g_controller_io_lock_message{0x801527E4u, 4, "g_controller_io_lock_message"};
+// The signed distance (a float per vehicle) to the next route gate's plane at the step before.
+inline constexpr GuestGlobal g_checkpoint_distance{0x801527E8u, 4 * 6, "g_checkpoint_distance"};
 inline constexpr GuestGlobal g_lap_line_distance{0x80152800u, 4, "g_lap_line_distance"};  // float
 inline constexpr GuestGlobal g_vehicle_list_b{0x80152808u, 12, "g_vehicle_list_b"};
 inline constexpr GuestGlobal g_vehicle_records{0x80152818u, 5712, "g_vehicle_records"};
@@ -1509,8 +1538,10 @@ inline constexpr std::uint32_t kCourseEntries = 0x801543D8u;
 inline constexpr std::uint32_t kEntrantRecords = 0x80154450u;                            // six EntrantRecords
 inline constexpr GuestGlobal g_player_page_form{0x80154618u, 16, "g_player_page_form"};  // s32 per view
 inline constexpr std::uint32_t kCourseEntryIndex = 0x80154628u;
+inline constexpr GuestGlobal g_caption_page_time{0x8015462Cu, 4, "g_caption_page_time"};  // float, seconds per page
 inline constexpr GuestGlobal g_assign_objects_fresh{0x80154630u, 16, "g_assign_objects_fresh"};
 inline constexpr GuestGlobal g_progress_total{0x80154640u, 1, "g_progress_total"};             // s8
+inline constexpr GuestGlobal g_caption_next_time{0x80154644u, 4, "g_caption_next_time"};       // float, elapsed seconds
 inline constexpr GuestGlobal g_assign_marker_speed{0x80154648u, 16, "g_assign_marker_speed"};  // float per player
 inline constexpr GuestGlobal g_series_rng{0x80154658u, 4, "g_series_rng"};
 inline constexpr GuestGlobal g_vehicle_effect_records{0x80154660u, 2400, "g_vehicle_effect_records"};
@@ -1796,6 +1827,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_game_mode_request,
     g_game_mode_return,
     g_overlay_a_present,
+    g_instance_pool_sizes,
     g_text_pulse_registered,
     g_text_align_h,
     g_text_align_v,
@@ -2027,7 +2059,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_records_values,
     g_finish_order,
     g_sound_tree,
-    g_object_chain,
+    g_course_object_chain,
     g_records_names,
     g_race_ticks,
     g_sound_free_list,
@@ -2098,6 +2130,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_frame_dl_ptr,
     g_controller_io_lock,
     g_sound_listener_byte,
+    g_course_object_key_count,
     g_text_font_ptr,
     g_frame_dl_start,
     g_text_glyph_table,
@@ -2143,9 +2176,13 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_result_tie_count,
     g_result_tie_flags,
     g_view_records,
+    g_race_text_off_latched,
     g_progress_table_1,
+    g_instance_pool_counts,
     g_progress_table_2,
+    g_instance_pools,
     g_progress_table_3,
+    g_instance_pool_cursors,
     g_progress_table_4,
     g_progress_table_5,
     g_setting_26,
@@ -2153,10 +2190,11 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_pace_mode,
     g_si_event_messages,
     g_box_transforms,
-    g_object_transform_count,
     g_progress_table_7,
     g_si_event_message,
+    g_model_flagged_count,
     g_progress_table_8,
+    g_object_transform_count,
     g_group_records,
     g_ranking_records_14_to_17,
     g_race_factors_a,
@@ -2228,6 +2266,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_route_list_counts,
     g_vehicle_list_a,
     g_controller_io_lock_message,
+    g_checkpoint_distance,
     g_lap_line_distance,
     g_vehicle_list_b,
     g_vehicle_records,
@@ -2283,8 +2322,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_race_clock,
     g_sound_page_pointer_speed,
     g_player_page_form,
+    g_caption_page_time,
     g_assign_objects_fresh,
     g_progress_total,
+    g_caption_next_time,
     g_assign_marker_speed,
     g_series_rng,
     g_vehicle_effect_records,

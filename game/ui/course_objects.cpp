@@ -42,7 +42,7 @@ void course_assets_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
                                          .call(routine::object_def_find);
         runtime::write_u16(rdram, kCourseObjectDefs + 2 * e, static_cast<std::uint16_t>(handle));
     }
-    runtime::GuestCall(rdram, ctx).call(routine::course_models_setup);
+    runtime::GuestCall(rdram, ctx).call(routine::course_instances_setup);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/flow/sound_start_up.h"
+#include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_bank_records.h"
@@ -259,12 +260,22 @@ void post_race_menu_close(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u8(rdram, g_post_race_menu_ready.address, 0);
 }
 
+void frame_handler_if_priority7(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    constexpr std::uint32_t kHandlerPriority = 7;
+    if (GuestCall(rdram, ctx).u32(0).call(routine::thread_get_id) == kHandlerPriority) {
+        GuestCall(rdram, ctx).call(routine::func_800C9AE0);
+    }
+}
+
 namespace {
 
 constexpr runtime::GuestFunctionRow kPostRaceMenuRows[] = {
-    {routine::post_race_menu_state_set, post_race_menu_state_set, 0}, {routine::game_type_allows, game_type_allows, 0},
-    {routine::post_race_menu_close, post_race_menu_close, 0},         {routine::func_800F87A0, func_800F87A0, 0},
+    {routine::post_race_menu_state_set, post_race_menu_state_set, 0},
+    {routine::game_type_allows, game_type_allows, 0},
+    {routine::post_race_menu_close, post_race_menu_close, 0},
+    {routine::func_800F87A0, func_800F87A0, 0},
     {routine::post_race_menu_update, post_race_menu_update, 0},
+    {routine::frame_handler_if_priority7, frame_handler_if_priority7, 0},
 };
 
 }  // namespace

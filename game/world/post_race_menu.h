@@ -22,6 +22,9 @@ void post_race_menu_state_set(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 void func_800F87A0(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // post_race_menu_close: takes the menu and its boxes down.
 void post_race_menu_close(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
+// frame_handler_if_priority7: runs the flow's per-frame handler only on the thread whose
+// priority word is 7; no arguments.
+void frame_handler_if_priority7(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows post_race_menu_rows();
 

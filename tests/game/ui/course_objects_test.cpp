@@ -36,7 +36,7 @@ protected:
                                          ? kCheatResult
                                          : (name == kNames + 7 ? 0xFFFFFFFFu : name - kNames));
         });
-        calls_.add("models", game::routine::course_models_setup);
+        calls_.add("models", game::routine::course_instances_setup);
         runtime::write_u8(rdram(), game::g_resource_slot_count.address, 6);
         const auto table = [this](std::uint32_t at, std::uint32_t first, std::uint32_t count) {
             for (std::uint32_t k = 0; k < count; ++k) write_u32(rdram(), at + 4 * k, kNames + first + k);

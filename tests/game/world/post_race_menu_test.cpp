@@ -278,5 +278,16 @@ TEST_F(PostRaceMenu, TheAbortLeavesAtOnceFreeingEveryObject) {
     EXPECT_EQ(mem_u8(rdram(), game::g_post_race_menu_ready.address), 0);
 }
 
+TEST_F(PostRaceMenu, TheStrayFrameHandlerRunsOnlyOnThePriority7Thread) {
+    calls_.add("priority", game::routine::thread_get_id, 1);
+    calls_.add("handler", game::routine::func_800C9AE0);
+    for (const std::uint32_t priority : {5u, 7u, 8u}) {
+        SCOPED_TRACE(priority);
+        calls_["priority"].returns({priority});
+        const Log expected = priority == 7 ? Log{"priority(0)", "handler"} : Log{"priority(0)"};
+        EXPECT_EQ(run(game::routine::frame_handler_if_priority7), expected);
+    }
+}
+
 }  // namespace
 }  // namespace world_test
