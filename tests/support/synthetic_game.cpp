@@ -57,9 +57,9 @@ namespace test_support {
 
 namespace {
 
-// The resources the sound start-up and the front end load as small plain resources, their
-// size and where the ROM holds only zeros.
-constexpr std::uint32_t kSoundResourceIds[] = {6, 7, 8, 58, 59};
+// The resources the sound start-up, the front end and the race (10, its first sound bank) load as
+// small plain resources, their size and where the ROM holds only zeros.
+constexpr std::uint32_t kSoundResourceIds[] = {6, 7, 8, 10, 58, 59};
 constexpr std::uint32_t kSoundResourceSize = 64;
 constexpr std::uint32_t kZeroRomRange = 0x00100000u;
 
