@@ -5,7 +5,7 @@
 // thread at once. The main section's data is zeros, as a freshly built game's would be where it
 // has no value (no optional sound block held), and carries the sound start-up's game data and
 // the core services' data the start-up reads: the heap lock not yet created, and the sound
-// resources as small plain resources over zeros of the ROM. On top of that lies what the
+// resources as plain resources over zeros of the ROM. On top of that lies what the
 // game's own start-up reads on its way to the front end: the mode words 0 and 0x1 (the boot
 // mode requested) and no mode to resume (1), a 320 x 220 screen and the video mode that shows it, the overlays' ROM addresses, the two static display
 // lists every frame calls, the frame clock's tick lengths, the front end's resources 54, 58 and
@@ -58,9 +58,11 @@ namespace test_support {
 namespace {
 
 // The resources the sound start-up, the front end and the race (10, its first sound bank) load as
-// small plain resources, their size and where the ROM holds only zeros.
+// plain resources over zeros, their size and where the ROM holds only zeros. They are given room:
+// with 64 bytes each, by the race's end 28-byte records had been written over the heap blocks
+// that follow them, and the next heap walk left guest RAM.
 constexpr std::uint32_t kSoundResourceIds[] = {6, 7, 8, 10, 58, 59};
-constexpr std::uint32_t kSoundResourceSize = 64;
+constexpr std::uint32_t kSoundResourceSize = 0x4000;
 constexpr std::uint32_t kZeroRomRange = 0x00100000u;
 
 // The text bank: its resource id and where the ROM holds it.
