@@ -32,6 +32,8 @@ inline constexpr unsigned kHoldMs = 250;
 inline constexpr unsigned kGapMs = 400;
 // After a mode change the new screen sets itself up (and clears the input) first.
 inline constexpr unsigned kScreenSettleMs = 900;
+// How long a walk lets the race run before it presses anything.
+inline constexpr unsigned kRacingMs = 3000;
 
 inline const std::string kToTitle = "GUEST_GAME_MODE: 0x40000000 -> 0x00000004";
 inline const std::string kToMainMenu = "GUEST_GAME_MODE: 0x00000004 -> 0x00000010";
@@ -40,6 +42,9 @@ inline const std::string kToGameType = "GUEST_GAME_MODE: 0x00000020 -> 0x0000004
 inline const std::string kToRaceSettings = "GUEST_GAME_MODE: 0x00000040 -> 0x00000080";
 inline const std::string kToVehicleSetUp = "GUEST_GAME_MODE: 0x00000080 -> 0x00000100";
 inline const std::string kToRaceSetUp = "GUEST_GAME_MODE: 0x00040000 -> 0x00200000";
+inline const std::string kToRacing = "GUEST_GAME_MODE: 0x00100000 -> 0x00400000";
+inline const std::string kToResults = "GUEST_GAME_MODE: 0x01000000 -> 0x02000000";
+inline const std::string kToAfterResults = "GUEST_GAME_MODE: 0x02000000 -> 0x00800000";
 inline const std::string kToRecords = "GUEST_GAME_MODE: 0x00000010 -> 0x00002000";
 inline const std::string kRecordsToMainMenu = "GUEST_GAME_MODE: 0x00002000 -> 0x00000010";
 

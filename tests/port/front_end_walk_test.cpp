@@ -3,10 +3,13 @@
 // the title through the main menu to the save selection, names a new note on the keyboard and
 // starts with it; the pak file then holds the note under the game's prefix and the typed name,
 // with save data whose every checksum holds. A second run on the same file finds the note in the
-// list, chooses and loads it, and leaves it as it was.
+// list, chooses and loads it, and leaves it as it was. Further walks choose a track and a vehicle
+// on the set-up screens, race, quit from the pause menu through the results, and find the choices
+// again in the next run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,29 +105,102 @@ TEST_F(FrontEndWalkTest, ANoteNamedOnTheKeyboardIsSavedAndChosenAgainInTheNextRu
     expect_the_keyboard(test_support::read_ppm(scratch_ / "keyboard.ppm"), 10);
 }
 
-// The walk goes on past the game type screen: A takes the first type, A leaves the race
-// settings as they are, A leaves the vehicle set-up, and the game asks for the race to start;
-// the race start-up takes the request and moves on to its set-up phase. (What follows depends on
-// the race's routines still standing in, so the walk ends there.) The note named on the way is
-// on the pak as before.
-TEST_F(FrontEndWalkTest, ANamedPlayerGoesOnThroughRaceSettingsAndVehicleSetUpIntoTheRaceStartUp) {
-    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
-    write_pak(pak_format::PakWriter().bytes());
-    std::vector<test_support::ScriptedStep> steps = naming_the_note();
-    for (const std::string& screen : {kToGameType, kToRaceSettings, kToVehicleSetUp}) {
-        steps.push_back(press_once_on(screen, test_support::raw_button::kA));
-    }
-    const auto named = [](const pak_format::Bytes& pak) { return bool(holds_the_named_note(pak)); };
-    const test_support::ProgramRun run = walk(steps, named, {}, kToRaceSetUp);
+// The save data of the pak's only note, once the pak holds exactly one note with that much data.
+std::optional<test_support::save_format::SaveImage> only_profile(const pak_format::Bytes& bytes) {
+    const pak_format::PakContents contents = pak_format::read_pak(bytes);
+    if (!contents.problems.empty() || contents.notes.size() != 1u) return std::nullopt;
+    const pak_format::Note& note = contents.notes.front().note;
+    if (note.data.size() < test_support::save_format::kSaveDataBytes) return std::nullopt;
+    test_support::save_format::SaveImage save;
+    std::copy_n(note.data.begin(), test_support::save_format::kSaveDataBytes, save.bytes().begin());
+    return save;
+}
+
+// The race game type's stored choices: its track (type byte 0) and its vehicle (type byte 1).
+struct RaceChoice {
+    int track;
+    int vehicle;
+    bool operator==(const RaceChoice&) const = default;
+};
+std::optional<RaceChoice> race_choice(const pak_format::Bytes& bytes) {
+    const auto save = only_profile(bytes);
+    if (!save) return std::nullopt;
+    const std::size_t block = test_support::save_format::section("race block").offset + 4;
+    return RaceChoice{save->bytes()[block], save->bytes()[block + 1]};
+}
+
+// The modes of a walk from the start-up through race settings and vehicle set-up into the race.
+std::vector<std::string> modes_into_the_race() {
     std::vector<std::string> modes = kWalkModes;
     for (const char* change : {"0x00000040 -> 0x00000080", "0x00000080 -> 0x00000100", "0x00000100 -> 0x00040000",
                                "0x00040000 -> 0x00200000"}) {
         modes.push_back(change);
     }
-    std::vector<std::string> seen = test_support::mode_changes(run.standard_output);
-    if (seen.size() > modes.size()) seen.resize(modes.size());  // the race's later phases may follow
-    EXPECT_EQ(seen, modes) << run.standard_output;
+    return modes;
+}
+
+// From the game type screen into the race: A takes the first type; on the race settings screen
+// (cursor on the track row once its set-up has run) right steps to the next track and A goes on;
+// on the vehicle set-up (cursor on the vehicle) right takes the next vehicle and A confirms.
+std::vector<test_support::ScriptedStep> into_the_race(std::vector<test_support::ScriptedStep> steps) {
+    namespace raw = test_support::raw_button;
+    steps.push_back(press_once_on(kToGameType, raw::kA));
+    steps.push_back(press_once_on(kToRaceSettings, raw::kRight));
+    steps.push_back(press(raw::kA));
+    steps.push_back(press_once_on(kToVehicleSetUp, raw::kRight));
+    steps.push_back(press(raw::kA));
+    return steps;
+}
+
+// The walk goes on past the game type screen through the race settings and the vehicle set-up,
+// both set up for real, into the race; the choices made in one run are the next run's starting
+// point, and a race is left through its pause menu and its results. Run 1 names a note and goes
+// on until the race start-up takes the request and moves on to its count-down. The choices made on
+// the way are on the pak: the race settings screen's set-up put the cursor on the track row, so
+// right stepped from track 0 to track 1, and the vehicle set-up's put it on the vehicle, so right
+// took the one after a new profile's (2); a screen without its set-up has neither row under its
+// cursor. Run 2 chooses that note again; the race settings screen's set-up
+// takes the saved track, so right now steps to track 2, and the vehicle set-up's takes the saved
+// vehicle, so right takes vehicle 4 (each would be one less had the choice not been carried). The
+// race counts down, starts and runs for three seconds; start pauses it, up moves the pause menu's
+// cursor from the top entry round to the last (quit) and A quits. In this racing mode quitting asks
+// the race start-up to end the race, which goes on to the results; A closes them and the menu
+// after the results comes. Both choices are on the pak.
+TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuitFromThePauseMenuThroughTheResults) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    write_pak(pak_format::PakWriter().bytes());
+    const RaceChoice first{1, 3};
+    const test_support::ProgramRun into_the_start_up = walk(
+        into_the_race(naming_the_note()),
+        [&](const pak_format::Bytes& pak) { return holds_the_named_note(pak) && race_choice(pak) == first; }, {},
+        kToRaceSetUp);
+    std::vector<std::string> seen = test_support::mode_changes(into_the_start_up.standard_output);
+    const std::vector<std::string> start_up_modes = modes_into_the_race();
+    if (seen.size() > start_up_modes.size()) seen.resize(start_up_modes.size());  // later race phases may follow
+    EXPECT_EQ(seen, start_up_modes) << into_the_start_up.standard_output;
     EXPECT_TRUE(holds_the_named_note(read_pak()));
+    ASSERT_EQ(race_choice(read_pak()), std::optional<RaceChoice>(first)) << "after the first run";
+
+    namespace raw = test_support::raw_button;
+    std::vector<test_support::ScriptedStep> steps = to_the_save_list();
+    for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) steps.push_back(press(buttons));
+    steps = into_the_race(std::move(steps));
+    steps.push_back({kToRacing, 0, 0, kRacingMs, {}});
+    for (unsigned buttons : {raw::kStart, raw::kUp, raw::kA}) steps.push_back(press(buttons));
+    steps.push_back(press_once_on(kToResults, raw::kA));
+    const RaceChoice second{2, 4};
+    const test_support::ProgramRun run = walk(
+        steps, [&](const pak_format::Bytes& pak) { return race_choice(pak) == second; }, {}, kToAfterResults);
+    std::vector<std::string> modes = modes_into_the_race();
+    for (const char* change : {"0x00200000 -> 0x00100000", "0x00100000 -> 0x00400000", "0x00400000 -> 0x01000000",
+                               "0x01000000 -> 0x02000000", "0x02000000 -> 0x00800000"}) {
+        modes.push_back(change);
+    }
+    EXPECT_EQ(test_support::mode_changes(run.standard_output), modes) << run.standard_output;
+    const auto choice = race_choice(read_pak());
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->track, second.track);
+    EXPECT_EQ(choice->vehicle, second.vehicle);
 }
 
 // Main-menu entry 1 (down once, then A: start would always take entry 0) opens the records

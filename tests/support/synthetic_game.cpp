@@ -5,7 +5,7 @@
 // thread at once. The main section's data is zeros, as a freshly built game's would be where it
 // has no value (no optional sound block held), and carries the sound start-up's game data and
 // the core services' data the start-up reads: the heap lock not yet created, and the sound
-// resources as small plain resources over zeros of the ROM. On top of that lies what the
+// resources as plain resources over zeros of the ROM. On top of that lies what the
 // game's own start-up reads on its way to the front end: the mode words 0 and 0x1 (the boot
 // mode requested) and no mode to resume (1), a 320 x 220 screen and the video mode that shows it, the overlays' ROM addresses, the two static display
 // lists every frame calls, the frame clock's tick lengths, the front end's resources 54, 58 and
@@ -18,7 +18,10 @@
 // bank is bank 0, the one the start-up asks for once it has loaded the default bank, so that it
 // is read and bound once. The menus' and the game type screen's templates name their call-backs;
 // the screens' model tables name one model per number; the save notes' prefix, extension and
-// the pak's character codes let a note be named, found again and told apart. The bad images each
+// the pak's character codes let a note be named, found again and told apart. The race settings
+// and vehicle set-up screens find what their set-ups read (panels, item tables, templates, track
+// previews without outlines, the vehicle order, the player models in the resources the vehicle
+// set-up loads), so a walk through them sets both up for real. The bad images each
 // change one of these. The audio program the
 // game's audio tasks name is the tests' synthetic one (or, in one bad image, a loop that never
 // ends).
@@ -54,10 +57,12 @@ namespace test_support {
 
 namespace {
 
-// The resources the sound start-up and the front end load as small plain resources, their
-// size and where the ROM holds only zeros.
-constexpr std::uint32_t kSoundResourceIds[] = {6, 7, 8, 58, 59};
-constexpr std::uint32_t kSoundResourceSize = 64;
+// The resources the sound start-up, the front end and the race (10, its first sound bank) load as
+// plain resources over zeros, their size and where the ROM holds only zeros. They are given room:
+// with 64 bytes each, by the race's end 28-byte records had been written over the heap blocks
+// that follow them, and the next heap walk left guest RAM.
+constexpr std::uint32_t kSoundResourceIds[] = {6, 7, 8, 10, 58, 59};
+constexpr std::uint32_t kSoundResourceSize = 0x4000;
 constexpr std::uint32_t kZeroRomRange = 0x00100000u;
 
 // The text bank: its resource id and where the ROM holds it.
@@ -293,22 +298,31 @@ std::string model_name_text(std::uint32_t m) { return "MENU_MODEL_" + std::to_st
 // each with one level of detail whose display list only ends.
 constexpr std::uint32_t kFrontEndModelsId = 54;
 constexpr std::uint32_t kFrontEndModelsRom = 0x00260000u;
+// The vehicle set-up screen's resources (62, with 81 for the early tracks or 80 and 61) hold the
+// same models, so the names the screen looks up in the last one loaded are found there.
+constexpr std::uint32_t kVehicleSetupModelIds[] = {61, 62, 80, 81};
+
+// The vehicle set-up screen's two player models, named after the menu models so the names stay
+// in order.
+constexpr const char* kPlayerModelNames[] = {"PLAYER_A", "PLAYER_B"};
 
 std::vector<std::uint8_t> front_end_models_resource() {
+    std::vector<std::string> names;
+    for (std::uint32_t m = 0; m < kModelNames; ++m) names.push_back(model_name_text(m));
+    for (const char* name : kPlayerModelNames) names.push_back(name);
+    const auto count = static_cast<std::uint32_t>(names.size());
     constexpr std::uint32_t kEntries = 0x10;
     constexpr std::uint32_t kObjects = 0x20;
-    constexpr std::uint32_t kList = kObjects + game::kObjectDefSize * kModelNames;
+    const std::uint32_t list = kObjects + game::kObjectDefSize * count;
     std::vector<std::uint8_t> bytes;
-    for (std::uint32_t word : {kEntries, 1u, 0u, 0u, game::kChunkObjects, kObjects, kModelNames, 0u}) {
+    for (std::uint32_t word : {kEntries, 1u, 0u, 0u, game::kChunkObjects, kObjects, count, 0u})
         append_be32(bytes, word);
-    }
-    for (std::uint32_t m = 0; m < kModelNames; ++m) {
+    for (const std::string& name : names) {
         std::vector<std::uint8_t> definition(game::kObjectDefSize, 0);
-        const std::string name = model_name_text(m);
         std::copy(name.begin(), name.end(), definition.begin());
         definition[game::kObjectDefPartCount + 1] = 1;  // one level of detail, its distance 0 (any)
         for (std::uint32_t at : {game::kObjectDefParts, game::kObjectDefParts + 4}) {
-            for (int b = 0; b < 4; ++b) definition[at + b] = static_cast<std::uint8_t>(kList >> (24 - 8 * b));
+            for (int b = 0; b < 4; ++b) definition[at + b] = static_cast<std::uint8_t>(list >> (24 - 8 * b));
         }
         bytes.insert(bytes.end(), definition.begin(), definition.end());
     }
@@ -320,6 +334,7 @@ std::vector<std::uint8_t> front_end_models_resource() {
 std::vector<GuestImage> text_main_section_data() {
     std::vector<GuestImage> data;
     add_plain_resource(data, kFrontEndModelsId, kFrontEndModelsRom, true);
+    for (std::uint32_t id : kVehicleSetupModelIds) add_plain_resource(data, id, kFrontEndModelsRom, true);
     for (std::uint32_t n = 0; n < kFontNumbers; ++n) {
         add_plain_resource(data, game::kFontMetricsResource + n, kFontMetricsRom, false);
         add_plain_resource(data, game::kFontBitmapsResource + n, kFontBitmapsRom, true);
@@ -798,11 +813,178 @@ std::vector<GuestImage> records_overlay_data() {
     return {data, menu_scene, view_scene, setup};
 }
 
+// The race settings screen's data. One stretch from its panel: the panel's model names, its 48
+// tiles with no node yet (label tiles of kind 0, value tiles of kind 1, then the backdrop, the
+// marker and the four fixed parts), the panel's layout (scale, row spacing, left x, band top and
+// bottom, depth, divisor), a model name per track and for the map, no title images, the items
+// every game type offers (the track, laps and two more rows), the 17 descriptor templates (the
+// item texts' and the row markers' call-backs first) and the screen's state: not set up, no
+// outlines to build (no course segments), no track data, 20 track previews without a node at
+// scale 1. Apart from it: every track available, the map's and previews' places, the colours,
+// the panel's image names, the map's and panel's motion floats and the handlers' value formats
+// and bounds.
+constexpr std::uint32_t kSettingsTemplates = 17;
+constexpr std::int32_t kSettingsItemsOffered[] = {0, 3, 4, 5};
+
+std::vector<GuestImage> race_settings_overlay_data() {
+    std::vector<GuestImage> data;
+    GuestImage panel(game::kSettingsPanelNames);
+    for (std::uint32_t m = 0; m < 9; ++m) panel.u32(model_name(m % kModelNames));
+    for (std::uint32_t i = 0; i < 48; ++i) {
+        panel.u32(i < 21 ? 0 : (i < 42 ? 1 : i - 40));  // kind
+        panel.s32(-1);
+        panel.zeros(56);
+    }
+    panel.u32(0);  // built
+    panel.u32(0);  // snap
+    for (float value : {1.0f, 20.0f, 0.0f, 40.0f, -40.0f, 300.0f, 200.0f}) panel.f32(value);
+    for (std::uint32_t t = 0; t < 20; ++t) panel.u32(model_name(t % kModelNames));
+    for (std::uint32_t t = 0; t < 19; ++t) panel.u32(0);  // title images: none
+    for (std::uint32_t type = 0; type < 7; ++type) {
+        for (std::int32_t kind = 0; kind < 21; ++kind) {
+            panel.u32(std::count(std::begin(kSettingsItemsOffered), std::end(kSettingsItemsOffered), kind) != 0 ? 1
+                                                                                                                : 0);
+        }
+    }
+    panel.zeros(game::kSettingsTemplates - (panel.base() + static_cast<std::uint32_t>(panel.bytes().size())));
+    append_template(panel, game::routine::overlay_a_func_803AECE4);
+    append_template(panel, game::routine::fe_options_cursor_update);
+    for (std::uint32_t t = 2; t < kSettingsTemplates; ++t) append_template(panel, 0);
+    panel.u32(0);     // group
+    panel.u32(0);     // ready byte and padding
+    panel.s32(0);     // course segments: no outlines
+    panel.s32(-1);    // no track data loaded
+    panel.f32(0.0f);  // sweep phase
+    for (std::uint32_t t = 0; t < 20; ++t) {
+        panel.s32(-1);    // node
+        panel.zeros(12);  // place, turn
+        panel.f32(1.0f);  // scale
+        panel.f32(1.0f);  // map scale
+        panel.zeros(48);  // matrix, position
+    }
+    panel.s32(-1);  // map node
+    panel.u32(0);   // map title descriptor
+    panel.u32(0);   // map colour descriptor
+    if (panel.base() + panel.bytes().size() != game::g_map_colour_desc.address + 4)
+        throw std::logic_error("the race settings screen's data is out of step with its layout");
+    data.push_back(panel);
+    GuestImage available(game::kTrackAvailable);
+    for (std::uint32_t t = 0; t < 19; ++t) available.u8(1);
+    data.push_back(available);
+    GuestImage places(game::kZoomedMapPlace);
+    for (float value : {0.0f, 0.0f, 300.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 300.0f}) places.f32(value);
+    places.f32(0.0f);         // map spin
+    places.u32(0xFFFFFFFFu);  // outline colour
+    for (float value :
+         {80.0f, 20.0f, 300.0f, 80.0f, 20.0f, 300.0f, 80.0f, 20.0f, 300.0f, 80.0f, 20.0f, 300.0f, 0.0f, 0.0f, 0.0f}) {
+        places.f32(value);  // course, map, battle and sides previews, then the preview offset
+    }
+    places.u32(0xFFFFFFFFu);  // panel colour
+    data.push_back(places);
+    for (std::uint32_t image : {game::kColourPanelImage, game::kPanelBackdropImage, game::kPanelMarkerImage,
+                                game::kPanelPartImageA, game::kPanelPartImageB, game::kLabelRaisedImage,
+                                game::kLabelLoweredImage, game::kValueRaisedImage, game::kValueLoweredImage}) {
+        data.push_back(text_at(image, "I"));
+    }
+    GuestImage motion(game::kCourseMapConstants);
+    for (float value : {0.5f, 2.0f, 0.5f, 1.0f, 100.0f, 0.5f, 1.0f}) motion.f32(value);  // the course map
+    for (float value : {6.28f, 1.0f, 0.3f, 1.2f, 6.0f, 6.0f}) motion.f32(value);         // the panel's motion
+    motion.zeros(game::kSettingsPanelPlacement - (motion.base() + static_cast<std::uint32_t>(motion.bytes().size())));
+    for (float value : {0.3f, 100.0f, -150.0f, 0.0f, 150.0f, -100.0f, -150.0f, 150.0f}) motion.f32(value);
+    motion.zeros(game::kPreviewBuildConstants - (motion.base() + static_cast<std::uint32_t>(motion.bytes().size())));
+    for (float value : {0.3f, 0.3f, 0.0f, 0.0f, 100.0f, 20.0f, 0.01f, 0.0f, 0.3f, 0.3f}) motion.f32(value);
+    data.push_back(motion);
+    for (std::uint32_t f = 0; f < 7; ++f) data.push_back(text_at(game::kOptionsValueFormats + 4 * f, "%d"));
+    GuestImage bounds(game::kOptionsBounds);
+    for (float value : {-2.0f, -1.0f, 0.5f, -2.0f, -1.0f, -2.0f, -1.0f, 0.3f, 0.3f}) bounds.f32(value);
+    data.push_back(bounds);
+    return data;
+}
+
+// The vehicle set-up screen's data. One stretch from its text permissions: no records row, a
+// model name per panel kind, four players' panel scenes of 44 tiles with no node yet, no player,
+// anchor or preview nodes, the screen's state (not set up, no group), stat factor rows of 1.0,
+// the 38 descriptor templates (the panel texts', the item markers' and the legend's call-backs
+// first), the vehicles in number order, no features, the anchors, colours and depth divisor.
+// Apart from it: the names of the player nodes' models, the screen's texts, formats and image
+// names, and the panel's, previews' and markers' floats.
+constexpr std::uint32_t kVehicleSetupTemplates = 38;
+constexpr std::uint32_t kVehicleSetupVehicles = 13;
+
+std::vector<GuestImage> vehicle_setup_overlay_data() {
+    std::vector<GuestImage> data;
+    GuestImage state(game::g_fe_records_allowed.address);
+    state.u32(0);  // no records row in the race settings
+    for (std::uint32_t k = 0; k < 9; ++k) state.u32(model_name(k % kModelNames));
+    for (std::uint32_t p = 0; p < 4; ++p) {
+        for (std::uint32_t i = 0; i < 44; ++i) {
+            state.u32(i % 9);  // kind
+            state.s32(-1);
+            state.zeros(56);
+        }
+    }
+    for (float value : {1.0f, 20.0f, 40.0f, 0.0f, 40.0f, -40.0f, 15.0f, 11.25f}) state.f32(value);  // layout
+    state.s32(-1);                                        // the parts' anchor node
+    for (std::uint32_t i = 0; i < 8; ++i) state.s32(-1);  // the players' nodes
+    state.zeros(game::g_fe_preview_nodes.address - (state.base() + static_cast<std::uint32_t>(state.bytes().size())));
+    for (std::uint32_t r = 0; r < 11; ++r) {
+        state.s32(-1);
+        state.zeros(48);
+    }
+    state.zeros(game::g_fe_setup_done.address - (state.base() + static_cast<std::uint32_t>(state.bytes().size())));
+    state.u32(0);     // set-up done byte and padding
+    state.u32(0);     // group
+    state.zeros(24);  // part choices, item cursors
+    while (state.base() + state.bytes().size() < game::kFeSetupTemplates) state.f32(1.0f);  // stat factors
+    append_template(state, game::routine::overlay_a_func_803A44FC);
+    append_template(state, game::routine::fe_marker_color_update);
+    append_template(state, game::routine::fe_marker_frame_update);
+    append_template(state, game::routine::fe_legend_text_draw);
+    for (std::uint32_t t = 4; t < kVehicleSetupTemplates; ++t) append_template(state, 0);
+    for (std::uint32_t v = 0; v < kVehicleSetupVehicles; ++v) state.u8(static_cast<std::uint8_t>(v));
+    state.zeros(3);
+    for (std::uint32_t v = 0; v < kVehicleSetupVehicles; ++v) state.u8(0);  // features
+    state.zeros(3);
+    for (float value : {0.0f, 60.0f, 300.0f, 0.0f, 40.0f, 300.0f, 0.0f, 20.0f, 300.0f}) state.f32(value);  // anchors
+    state.u32(0xFFFFFFFFu);  // choice colours: part item, normal
+    state.u32(0xFFFFFFFFu);
+    state.u32(0xFFFFFFFFu);  // panel colour
+    state.f32(200.0f);       // depth divisor
+    state.u32(0xFFFFFFFFu);  // item colour
+    data.push_back(state);
+    data.push_back(text_at(game::kFePlayerNodeNameA, kPlayerModelNames[0]));
+    data.push_back(text_at(game::kFePlayerNodeNameB, kPlayerModelNames[1]));
+    for (std::uint32_t text :
+         {game::kFeAllReadyText, game::kFeRecordLabelTextA, game::kFeRecordLabelTextB, game::kFeNobodyChoosingText})
+        data.push_back(text_at(text, "READY"));
+    for (std::uint32_t format : {game::kFeParticipantFormat, game::kFePartChoiceFormat})
+        data.push_back(text_at(format, "%d"));
+    data.push_back(text_at(game::kFeTimeFormat, "%d:%d.%d"));
+    for (std::uint32_t image : {game::kFeLegendIconImage, game::kFeLegendLineImage, game::kFePanelPictureImage,
+                                game::kFePanelMarkerImage, game::kFePanelChoosingImage, game::kFePanelWaitingImage,
+                                game::kFePanelRaisedImage, game::kFePanelLoweredImage}) {
+        data.push_back(text_at(image, "I"));
+    }
+    GuestImage motion(game::kFePanelMotion);
+    for (float value : {6.28f, 1.0f, 0.3f, 1.2f, 6.0f, 6.0f}) motion.f32(value);
+    data.push_back(motion);
+    GuestImage previews(game::kFePreviewMotion);
+    while (previews.base() + previews.bytes().size() < game::kFePanelPlacement) previews.f32(1.0f);
+    for (float value : {0.3f, -150.0f, 100.0f, 150.0f, 100.0f, -150.0f, -100.0f, 150.0f, -100.0f, 0.5f})
+        previews.f32(value);  // back tilt, the fixed parts' places
+    for (float value : {20.0f, 60.0f, -60.0f, 15.0f, 50.0f, -50.0f}) previews.f32(value);  // one view, more views
+    while (previews.base() + previews.bytes().size() < game::kFeTuningLimits) previews.f32(-1.0f);  // hide ranges
+    for (float value : {0.0f, 50.0f, 0.0f, 50.0f, 1.0f}) previews.f32(value);
+    for (float value : {1.0f, 60.0f, -60.0f}) previews.f32(value);  // markers: scale, window top, bottom
+    data.push_back(previews);
+    return data;
+}
+
 void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant variant) {
     place_main_section_data(images, variant);
     std::vector<GuestImage> data = menu_overlay_data();
-    for (const auto& screen :
-         {save_select_overlay_data(), game_type_overlay_data(), records_overlay_data(), front_end_overlay_data()}) {
+    for (const auto& screen : {save_select_overlay_data(), game_type_overlay_data(), race_settings_overlay_data(),
+                               vehicle_setup_overlay_data(), records_overlay_data(), front_end_overlay_data()}) {
         data.insert(data.end(), screen.begin(), screen.end());
     }
     place_in_first_overlay(images, std::move(data));
@@ -838,6 +1020,8 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     place_fonts(game.rom);
     const std::vector<std::uint8_t> models = front_end_models_resource();
     game.rom.place(kFrontEndModelsRom, models);
+    for (std::uint32_t id : kVehicleSetupModelIds)
+        game.rom.place_section0_word(game::kResourceSizes + 4 * id, static_cast<std::uint32_t>(models.size()));
     game.rom.place_section0_word(game::kResourceSizes + 4 * kFrontEndModelsId,
                                  static_cast<std::uint32_t>(models.size()));
     const RspAssembly& audio_program = variant == SyntheticVariant::endless_audio_program
