@@ -212,6 +212,8 @@
 #include "game/system_services/game_strings.h"
 #include "game/system_services/geometry_transforms.h"
 #include "game/system_services/heap_compaction.h"
+#include "game/system_services/model_instances.h"
+#include "game/system_services/model_placement.h"
 #include "game/system_services/node_field_setters.h"
 #include "game/system_services/object_list.h"
 #include "game/system_services/overlay_loading.h"
@@ -223,6 +225,7 @@
 #include "game/system_services/positional_sound_start.h"
 #include "game/system_services/resource_loader.h"
 #include "game/system_services/save_notes.h"
+#include "game/system_services/scene_node_relations.h"
 #include "game/system_services/segment_trace.h"
 #include "game/system_services/sound_channel_pool.h"
 #include "game/system_services/sprite_slot_allocation.h"
@@ -233,6 +236,7 @@
 #include "game/system_services/track_list_decoders.h"
 #include "game/system_services/track_regions.h"
 #include "game/system_services/track_section_contact.h"
+#include "game/system_services/transform_slots.h"
 #include "game/system_services/ui_element_creation.h"
 #include "game/system_services/view_fog.h"
 #include "game/system_services/view_layouts.h"
@@ -553,6 +557,10 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     palette_lookup_rows(),
                     view_fog_rows(),
                     positional_sound_start_rows(),
+                    transform_slot_rows(),
+                    scene_node_relation_rows(),
+                    model_placement_rows(),
+                    model_instance_rows(),
                     sprite_descriptor_rows(),
                     frame_box_rows(),
                     view_rows(),

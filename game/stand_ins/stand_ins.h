@@ -35,7 +35,7 @@ runtime::GuestFunctionRows gametype_overlay_stand_in_rows();
 runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();
 
 // The vehicle set-up screen's neighbours (vehicle_setup_stand_ins.cpp): the validity tables'
-// readers, the model and course loaders, the part images, the transform records and the race
+// readers, the model and course loaders, the part images and the race
 // entrants (main section); the screen's previews (first overlay).
 runtime::GuestFunctionRows vehicle_setup_neighbour_stand_in_rows();
 runtime::GuestFunctionRows vehicle_setup_scene_stand_in_rows();

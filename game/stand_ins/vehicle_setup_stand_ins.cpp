@@ -1,8 +1,7 @@
 // Stand-ins for what the vehicle set-up screen calls and is not translated yet: the vehicle
-// model loader, the preview models' slot binding, palette and creation, the transform records
-// and the part models a single player's chosen vehicle shows. The loader loads nothing, no
-// preview model is made (a preview whose record has no nodes is left alone), no transform record
-// is handed out (0) and no part model is shown.
+// model loader, the preview models' slot binding, palette and creation, and the part models a
+// single player's chosen vehicle shows. The loader loads nothing, no preview model is made (a
+// preview whose record has no nodes is left alone) and no part model is shown.
 #include "game/stand_ins/stand_ins.h"
 
 #include <array>
@@ -17,11 +16,8 @@ namespace {
 
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
-void no_record(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 0); }
-
 // Sizes are 0: these bodies stand in for routines not translated yet.
-constexpr std::array<runtime::GuestFunctionRow, 5> kVehicleSetupNeighbourRows{{
-    {routine::transform_slot_alloc, no_record, 0},
+constexpr std::array<runtime::GuestFunctionRow, 4> kVehicleSetupNeighbourRows{{
     {routine::vehicle_palette_build, nothing, 0},
     {routine::vehicle_model_create, nothing, 0},
     {routine::model_slot_bind, nothing, 0},
