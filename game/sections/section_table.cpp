@@ -242,6 +242,7 @@
 #include "game/system_services/view_layouts.h"
 #include "game/system_services/view_projection.h"
 #include "game/system_services/viewports.h"
+#include "game/system_services/wheel_marks.h"
 #include "game/ui/course_objects.h"
 #include "game/ui/fonts.h"
 #include "game/ui/frame_boxes.h"
@@ -561,6 +562,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     scene_node_relation_rows(),
                     model_placement_rows(),
                     model_instance_rows(),
+                    wheel_mark_rows(),
                     sprite_descriptor_rows(),
                     frame_box_rows(),
                     view_rows(),
@@ -596,7 +598,6 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     race_phase_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows(),
-                    system_services_stand_in_rows(),
                     vehicle_setup_neighbour_stand_in_rows()});
 }
 

@@ -12,9 +12,6 @@
 
 namespace game {
 
-// System services (system_services_stand_ins.cpp): the reset of the 2D element instance list.
-runtime::GuestFunctionRows system_services_stand_in_rows();
-
 // Game world (world_stand_ins.cpp): the course models set-up and the race routines not built yet.
 runtime::GuestFunctionRows world_stand_in_rows();
 

@@ -16,6 +16,7 @@
 #include "game/system_services/pool_lists.h"
 #include "game/system_services/scene_node_relations.h"
 #include "game/system_services/transform_slots.h"
+#include "game/system_services/wheel_marks.h"
 
 namespace system_services_test {
 
@@ -36,10 +37,10 @@ void write_text(std::uint8_t* rdram, std::uint32_t at, const std::string& text) 
 }  // namespace
 
 SceneServicesMachine::SceneServicesMachine() : object_def_find_(game::routine::object_def_find) {
-    for (auto rows :
-         {game::scene_node_rows(), game::game_object_rows(), game::guest_list_rows(), game::pool_list_rows(),
-          game::vector_math_rows(), game::string_search_rows(), game::game_string_rows(), game::transform_slot_rows(),
-          game::scene_node_relation_rows(), game::model_placement_rows(), game::model_instance_rows()})
+    for (auto rows : {game::scene_node_rows(), game::game_object_rows(), game::guest_list_rows(),
+                      game::pool_list_rows(), game::vector_math_rows(), game::string_search_rows(),
+                      game::game_string_rows(), game::transform_slot_rows(), game::scene_node_relation_rows(),
+                      game::model_placement_rows(), game::model_instance_rows(), game::wheel_mark_rows()})
         test_support::GuestMachine::register_rows(rows);
     object_def_find_.on_call([](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         const std::uint32_t name = runtime::arg_u32(rdram, ctx, 0);

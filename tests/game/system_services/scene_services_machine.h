@@ -1,7 +1,7 @@
 #pragma once
 // A guest machine for the scene services: the real scene nodes, game objects, pools, matrix
-// copies, string routines and this layer's transform, relation, placement and instance routines
-// registered; an empty scene; one loaded resource slot whose object definitions the test names;
+// copies, string routines and this layer's transform, relation, placement, instance and mark
+// routines registered; an empty scene; one loaded resource slot whose object definitions the test names;
 // the part-kind table filled with prefixes that match nothing until a test sets a kind.
 #include <cstdint>
 #include <string>
