@@ -207,6 +207,7 @@
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
 #include "game/system_services/display_list_state.h"
+#include "game/system_services/effect_objects.h"
 #include "game/system_services/game_sound_start.h"
 #include "game/system_services/game_state_reset.h"
 #include "game/system_services/game_strings.h"
@@ -238,6 +239,8 @@
 #include "game/system_services/track_section_contact.h"
 #include "game/system_services/transform_slots.h"
 #include "game/system_services/ui_element_creation.h"
+#include "game/system_services/vehicle_part_nodes.h"
+#include "game/system_services/vehicle_part_records.h"
 #include "game/system_services/view_fog.h"
 #include "game/system_services/view_layouts.h"
 #include "game/system_services/view_projection.h"
@@ -563,6 +566,9 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     model_placement_rows(),
                     model_instance_rows(),
                     wheel_mark_rows(),
+                    vehicle_part_node_rows(),
+                    vehicle_part_record_rows(),
+                    effect_object_rows(),
                     sprite_descriptor_rows(),
                     frame_box_rows(),
                     view_rows(),

@@ -397,6 +397,7 @@ inline constexpr std::uint32_t kGlowColour = 0x8011B464u;
 inline constexpr std::uint32_t kTrackBlendColourIndex = 0x8011B468u;  // word per track
 inline constexpr std::uint32_t kOffsetTable = 0x8011B4B4u;            // 12-byte records by model: x, y
 
+inline constexpr std::uint32_t kEffectGlowColour = 0x8011B554u;  // RGBA word of an effect's glow node
 inline constexpr std::uint32_t kMarkerTeamColours = 0x8011B558u;
 inline constexpr std::uint32_t kMarkerPlainColour = 0x8011B568u;
 inline constexpr std::uint32_t kMarkerTypeSixAlphas = 0x8011B56Cu;

@@ -14,6 +14,7 @@ inline constexpr std::uint32_t overlay_b_score_event = 0x803914B4u;
 inline constexpr std::uint32_t overlay_b_state_reset = 0x8038A8CCu;
 inline constexpr std::uint32_t overlay_b_kind0_nodes_free = 0x8038A95Cu;  // s4 vehicle index
 inline constexpr std::uint32_t overlay_b_kind1_nodes_free = 0x8038AA14u;
+inline constexpr std::uint32_t overlay_b_vehicle_object_attach = 0x8038C910u;
 inline constexpr std::uint32_t overlay_b_vehicle_reset = 0x8038CA24u;
 inline constexpr std::uint32_t overlay_b_trail_pools_init = 0x8038D1A8u;
 inline constexpr std::uint32_t overlay_b_vehicle_damage = 0x8038D3A4u;
