@@ -229,6 +229,42 @@ TEST_F(ModelPlacement, ObjectRadiusIsZeroForHandlesOfNothingLoaded) {
     }
 }
 
+// In a crowded race a kind flagged for it gets no node: the instance holds -1 as its node and its
+// own translation as its world position, and no step works on a node.
+TEST_F(ModelPlacement, AnInstanceWithoutANodeHoldsMinusOneAndItsOwnPosition) {
+    SceneServicesMachine::Kind kind;
+    kind.prefix = "FLAG";
+    kind.flags = 0x0002 | 0x0100 | 0x0300;
+    kind.type = 4;
+    machine_.set_kind(8, kind);
+    write_u16(rdram(), game::g_player_count.address, 2);
+    EXPECT_EQ(build_at("FLAG", -1, true, {4.0f, 5.0f, 6.0f}), 1u);
+    const std::uint32_t instance = newest_instance();
+    EXPECT_EQ(mem_u32(rdram(), instance + mi::kNode), 0xFFFFFFFFu);
+    EXPECT_EQ(node_count(), 0u);
+    EXPECT_EQ(mem_f32(rdram(), instance + mi::kWorldPosition), 4.0f);
+    EXPECT_EQ(mem_f32(rdram(), instance + mi::kWorldPosition + 8), 6.0f);
+    write_u16(rdram(), game::g_player_count.address, 1);
+    EXPECT_EQ(build_at("FLAG", -1, true, {4.0f, 5.0f, 6.0f}), 1u);
+    EXPECT_EQ(mem_u32(rdram(), newest_instance() + mi::kNode), 0u) << "one player: a node";
+}
+
+// Boxes past the vertex area share its last box instead of writing past it.
+TEST_F(ModelPlacement, BoxesPastTheVertexAreaShareItsLastBox) {
+    const std::uint32_t capacity = game::g_bound_vertices.width / 16;
+    write_u32(rdram(), game::g_bbox_vertex_count.address, capacity - 8);
+    const std::uint32_t after = game::g_bound_vertices.address + game::g_bound_vertices.width;
+    write_u32(rdram(), after, 0x5A5A5A5Au);
+    const std::uint32_t box = kSceneData + 0xC000;
+    for (std::uint32_t k = 0; k < 6; ++k) write_f32(rdram(), box + 4 * k, static_cast<float>(k));
+    for (int i = 0; i < 3; ++i) {
+        const std::int32_t node = game::guest_scene_node_create(rdram(), 1, kSceneData, -1, 0);
+        machine_.call().u32(box).u32(box + 12).s32(node).call(game::routine::node_bbox_build);
+        EXPECT_EQ(mem_u32(rdram(), game::scene_node_address(node) + sn::kBounds), ((capacity - 8) * 8) | 7u) << i;
+    }
+    EXPECT_EQ(mem_u32(rdram(), after), 0x5A5A5A5Au);
+}
+
 class RunningInstances : public ModelPlacement {
 protected:
     RunningInstances() {

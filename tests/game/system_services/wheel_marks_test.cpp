@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/core_services/game_objects.h"
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/symbols/boot_segment_globals.h"
@@ -210,6 +211,20 @@ TEST_F(WheelMarks, TheResetReleasesEveryMarkRebuildsThePoolAndClearsEveryWheel) 
         ASSERT_EQ(mem_u32(rdram(), game::g_wheel_mark_states.address + k), 0u) << k;
     machine_.call().call(game::routine::ui_element_list_reset);
     EXPECT_EQ(free_nodes(), game::kWheelMarkNodes) << "an empty list is rebuilt too";
+}
+
+TEST_F(WheelMarks, ClearingFreesEveryActiveObjectAndThenEmptiesTheMarks) {
+    wheels(0, {{0, 0, 0}, {2, 0, 0}, {0, 0, -3}, {0, 0, -5}});
+    begin(0, 0);
+    for (std::uint32_t i = 0; i < game::kGameObjectCapacity; ++i)
+        game::guest_object_list_push(rdram(), game::guest_object_alloc(rdram()));
+    ASSERT_EQ(game::guest_object_alloc(rdram()), 0u) << "every object active";
+    machine_.call().call(game::routine::objects_and_marks_clear);
+    EXPECT_EQ(mem_u32(rdram(), game::g_object_list.address), 0u);
+    EXPECT_EQ(mem_u32(rdram(), game::wheel_mark_state(0, 0) + wm::kNode), 0u);
+    EXPECT_EQ(free_nodes(), game::kWheelMarkNodes);
+    for (std::uint32_t i = 0; i < game::kGameObjectCapacity; ++i)
+        ASSERT_NE(game::guest_object_alloc(rdram()), 0u) << "every object free again";
 }
 
 }  // namespace
