@@ -77,10 +77,28 @@ bool optional_parts_allowed(const std::uint8_t* rdram, std::uint32_t v) {
     return type != 2 && type != 6 && runtime::mem_u16(rdram, vehicle_race_record(v) + kPartSwitch) == 0;
 }
 
-void fill_record(std::uint8_t* rdram, std::uint32_t record, std::uint32_t routine, std::uint32_t v, std::uint32_t k) {
+// An optional part's record (`first` + k) filled to run `routine`, and the node object id of its
+// style; record 0 when the vehicle has no such part (its record then runs nothing).
+struct OptionalPart {
+    std::uint32_t record = 0;
+    std::int32_t id = 0;
+};
+
+OptionalPart optional_part(std::uint8_t* rdram, std::int32_t v, std::uint32_t k, std::uint32_t first,
+                           std::uint32_t routine, std::uint32_t first_id) {
+    if (v < 0 || v >= static_cast<std::int32_t>(kVehicleCount)) return {};
+    const auto u = static_cast<std::uint32_t>(v);
+    const std::uint32_t record = vehicle_part_record(u, first + k);
+    if (!optional_parts_allowed(rdram, u)) {
+        write_u32(rdram, record + pr::kRoutine, 0);
+        return {};
+    }
     write_u32(rdram, record + pr::kRoutine, routine);
     write_u16(rdram, record + pr::kVehicle, static_cast<std::uint16_t>(v));
     write_u32(rdram, record + pr::kOptionalPart, k);
+    const std::uint32_t kind = runtime::mem_u8(rdram, vehicle_race_record(u) + kVehicleKind);
+    const std::int32_t style = style_of(rdram, u, kind);
+    return {record, static_cast<std::int32_t>(first_id + k) + static_cast<std::int32_t>(kStyleIds) * style};
 }
 
 }  // namespace
@@ -148,19 +166,13 @@ void vehicle_body_nodes_setup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
 void vehicle_extra_part_create(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const auto v = static_cast<std::int16_t>(reg(ctx, runtime::kS1));
     const std::uint32_t k = reg(ctx, runtime::kS2) & 1;
-    if (v < 0 || v >= static_cast<std::int32_t>(kVehicleCount)) return;
-    const auto u = static_cast<std::uint32_t>(v);
-    const std::uint32_t record = vehicle_part_record(u, kExtraRecord + k);
-    if (!optional_parts_allowed(rdram, u)) {
-        write_u32(rdram, record + pr::kRoutine, 0);
-        return;
-    }
-    fill_record(rdram, record, routine::vehicle_part_update, u, k);
-    const std::uint32_t kind = runtime::mem_u8(rdram, vehicle_race_record(u) + kVehicleKind);
+    const OptionalPart part = optional_part(rdram, v, k, kExtraRecord, routine::vehicle_part_update, kExtraPartFirstId);
+    if (part.record == 0) return;
+    const std::uint32_t kind =
+        runtime::mem_u8(rdram, vehicle_race_record(static_cast<std::uint32_t>(v)) + kVehicleKind);
     const float height = runtime::mem_f32(rdram, kOffsetTable + 12 * kind + kPartHeight);
-    const std::int32_t id = static_cast<std::int32_t>(kExtraPartFirstId + k) + kStyleIds * style_of(rdram, u, kind);
-    const std::int32_t node = part_node(rdram, ctx, handle_of(rdram, id), model_part_node(rdram, v, 0), 0, v);
-    write_u16(rdram, record + pr::kNode, static_cast<std::uint16_t>(node));
+    const std::int32_t node = part_node(rdram, ctx, handle_of(rdram, part.id), model_part_node(rdram, v, 0), 0, v);
+    write_u16(rdram, part.record + pr::kNode, static_cast<std::uint16_t>(node));
     {
         runtime::GuestStackFrame place(ctx, 12);
         write_f32(rdram, place.address(0), 0.0f);
@@ -175,19 +187,13 @@ void vehicle_extra_part_create(std::uint8_t* rdram, runtime::GuestCpuContext* ct
 void vehicle_extra_subpart_create(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const auto v = static_cast<std::int16_t>(reg(ctx, runtime::kT0));
     const std::uint32_t k = reg(ctx, runtime::kT3) & 1;
-    if (v < 0 || v >= static_cast<std::int32_t>(kVehicleCount)) return;
-    const auto u = static_cast<std::uint32_t>(v);
-    const std::uint32_t record = vehicle_part_record(u, kSubRecord + k);
-    if (!optional_parts_allowed(rdram, u)) {
-        write_u32(rdram, record + pr::kRoutine, 0);
-        return;
-    }
-    fill_record(rdram, record, routine::vehicle_side_light_update, u, k);
-    const std::uint32_t kind = runtime::mem_u8(rdram, vehicle_race_record(u) + kVehicleKind);
-    const std::int32_t id = static_cast<std::int32_t>(kSubPartFirstId + k) + kStyleIds * style_of(rdram, u, kind);
-    const std::int32_t parent = mem_s16(rdram, vehicle_part_record(u, kExtraRecord + k) + pr::kNode);
-    const std::int32_t node = part_node(rdram, ctx, handle_of(rdram, id), parent, 0, v);
-    write_u16(rdram, record + pr::kNode, static_cast<std::uint16_t>(node));
+    const OptionalPart part =
+        optional_part(rdram, v, k, kSubRecord, routine::vehicle_side_light_update, kSubPartFirstId);
+    if (part.record == 0) return;
+    const std::int32_t parent =
+        mem_s16(rdram, vehicle_part_record(static_cast<std::uint32_t>(v), kExtraRecord + k) + pr::kNode);
+    const std::int32_t node = part_node(rdram, ctx, handle_of(rdram, part.id), parent, 0, v);
+    write_u16(rdram, part.record + pr::kNode, static_cast<std::uint16_t>(node));
     if (is_scene_node(node)) {
         const std::uint32_t transform = mem_u32(rdram, scene_node_address(node) + scene_node::kTransform);
         if (runtime::guest_ram_bytes_from(transform + kTransformPosition) >= 12)

@@ -265,6 +265,39 @@ TEST_F(ModelPlacement, BoxesPastTheVertexAreaShareItsLastBox) {
     EXPECT_EQ(mem_u32(rdram(), after), 0x5A5A5A5Au);
 }
 
+TEST_F(ModelPlacement, ASetLoadedByNameBuildsItsTreeAndBindsTheTrackAndAMissingNameBuildsNothing) {
+    test_support::FakeGuestFunction bind(game::routine::track_data_bind);
+    const std::uint32_t table = kSceneData + 0xD000;
+    const std::uint32_t second = kPlacementArray + pl::kSize * 20;
+    const char* names[] = {"ALPHA", "BRAVO"};
+    for (std::uint32_t e = 0; e < 2; ++e) {
+        write_u32(rdram(), table + 20 * e, e == 0 ? kPlacementArray : second);
+        for (std::uint32_t c = 0; c < 16; ++c)
+            runtime::write_u8(rdram(), table + 20 * e + 4 + c,
+                              c < 5 ? static_cast<std::uint8_t>(names[e][c]) : std::uint8_t{0});
+    }
+    const std::uint32_t chunk = kSceneData + 0xD100;
+    write_u32(rdram(), chunk, 2);
+    write_u32(rdram(), game::g_model_set_chunk.address, chunk);
+    write_u32(rdram(), game::g_model_set_table.address, table);
+    placement(0, "ROCK", -1, -1);
+    placement(20, "TREE", -1, -1);
+    const auto load = [&](const char* name) {
+        return static_cast<std::int32_t>(
+            machine_.call().u32(machine_.text(name)).s32(-1).call(game::routine::model_set_load_by_name));
+    };
+    EXPECT_EQ(load("CHARLIE"), -1);
+    EXPECT_EQ(node_count(), 0u);
+    EXPECT_TRUE(bind.calls().empty());
+    EXPECT_EQ(load("BRAVO"), 0);
+    EXPECT_EQ(mem_u32(rdram(), game::g_model_placements.address), second);
+    EXPECT_EQ(node_kind(0), 1) << "the second set's tree";
+    EXPECT_EQ(bind.calls().size(), 1u);
+    machine_.call().call(game::routine::model_set_pointers_clear);
+    EXPECT_EQ(mem_u32(rdram(), game::g_model_placements.address), 0u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_model_set_table.address), 0u);
+}
+
 class RunningInstances : public ModelPlacement {
 protected:
     RunningInstances() {
