@@ -342,7 +342,8 @@ inline constexpr std::uint32_t kCoursePartTypes = 0x80117530u;
 
 inline constexpr std::uint32_t kObjectTransformShapes = 0x80118C10u;  // 32-byte records, by radius
 inline constexpr std::uint32_t kModelTypeDataStatic = 0x80118DDCu;    // word per part type
-inline constexpr std::uint32_t kObjectTransformMotion = 0x80118DFCu;  // Vec3 given to placed object transforms
+// The Vec3 a placed type-4 instance hands its object transform as the first vector.
+inline constexpr std::uint32_t kPlacedObjectVector = 0x80118DFCu;
 inline constexpr GuestGlobal g_text_pulse_registered{0x80118E1Cu, 1, "g_text_pulse_registered"};
 inline constexpr GuestGlobal g_text_align_h{0x80118E20u, 4, "g_text_align_h"};                // s32
 inline constexpr GuestGlobal g_text_align_v{0x80118E24u, 4, "g_text_align_v"};                // s32

@@ -275,7 +275,7 @@ void update_instance(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::ui
     if ((flags & pk::kPlaceAtSetup) != 0) {
         if ((mem_u8(rdram, instance + mi::kFlags) & mi::kPlacedType4) != 0) {
             runtime::GuestStackFrame motion(ctx, 12);
-            copy_words(rdram, motion.address(), kObjectTransformMotion, 3);
+            copy_words(rdram, motion.address(), kPlacedObjectVector, 3);
             GuestCall(rdram, ctx)
                 .u32(static_cast<std::uint32_t>(mem_s8(rdram, instance + mi::kTransformIndex)))
                 .u32(motion.address())

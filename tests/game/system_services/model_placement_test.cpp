@@ -298,6 +298,40 @@ TEST_F(ModelPlacement, ASetLoadedByNameBuildsItsTreeAndBindsTheTrackAndAMissingN
     EXPECT_EQ(mem_u32(rdram(), game::g_model_set_table.address), 0u);
 }
 
+// At set-up an instance takes the next slice of its type's data and, in group 4, the next object
+// transform, which a placed instance of type 4 then fills with the constant vector, its world
+// position and its matrix.
+TEST_F(ModelPlacement, AtSetUpTheUpdateHandsOutTypeDataAndObjectTransforms) {
+    SceneServicesMachine::Kind kind;
+    kind.prefix = "GATE";
+    kind.flags = 0x0008 | 0x4000;
+    kind.type = 4;
+    kind.group = 4;
+    kind.radius = 3.0f;
+    machine_.set_kind(12, kind);
+    write_u32(rdram(), game::g_model_type_data_next.address + 4 * 4, kSceneData + 0xE000);
+    runtime::write_u8(rdram(), game::kModelTypeStrides + 4, 0x18);
+    write_u32(rdram(), game::g_object_transform_count.address, 2);
+    for (std::uint32_t k = 0; k < 3; ++k) write_f32(rdram(), game::kPlacedObjectVector + 4 * k, 0.5f);
+    const float at[3] = {7.0f, 8.0f, 9.0f};
+    const std::uint32_t gate = placement(0, "GATE", -1, -1, at);
+    build_tree(gate);
+    const std::uint32_t instance = newest_instance();
+    EXPECT_EQ(mem_u8(rdram(), instance + mi::kFlags) & mi::kPlacedType4, mi::kPlacedType4);
+    machine_.ctx().r[runtime::kS1] = runtime::sign_extend(instance);
+    machine_.call().call(game::routine::model_instance_update);
+    EXPECT_EQ(mem_u32(rdram(), instance + mi::kData), kSceneData + 0xE000);
+    EXPECT_EQ(mem_u32(rdram(), game::g_model_type_data_next.address + 4 * 4), kSceneData + 0xE018);
+    EXPECT_EQ(mem_u8(rdram(), instance + mi::kTransformIndex), 2u);
+    EXPECT_EQ(mem_u32(rdram(), game::g_object_transform_count.address), 3u);
+    const std::uint32_t record = kSceneData + 64 * 2;
+    EXPECT_EQ(mem_u32(rdram(), record), game::kObjectTransformShapes + 32 * 3);
+    EXPECT_EQ(mem_f32(rdram(), record + 0x28), 0.5f) << "the constant vector first";
+    EXPECT_EQ(mem_f32(rdram(), record + 0x34), 7.0f) << "then the world position";
+    EXPECT_EQ(mem_f32(rdram(), record + 0x3C), 9.0f);
+    EXPECT_EQ(mem_f32(rdram(), record + 0x04), 1.0f) << "the placement's matrix";
+}
+
 class RunningInstances : public ModelPlacement {
 protected:
     RunningInstances() {
