@@ -226,11 +226,14 @@
 #include "game/system/thread_routines.h"
 #include "game/system/video_modes.h"
 #include "game/system_services/display_list_state.h"
+#include "game/system_services/effect_objects.h"
 #include "game/system_services/game_sound_start.h"
 #include "game/system_services/game_state_reset.h"
 #include "game/system_services/game_strings.h"
 #include "game/system_services/geometry_transforms.h"
 #include "game/system_services/heap_compaction.h"
+#include "game/system_services/model_instances.h"
+#include "game/system_services/model_placement.h"
 #include "game/system_services/node_field_setters.h"
 #include "game/system_services/object_list.h"
 #include "game/system_services/overlay_loading.h"
@@ -242,6 +245,7 @@
 #include "game/system_services/positional_sound_start.h"
 #include "game/system_services/resource_loader.h"
 #include "game/system_services/save_notes.h"
+#include "game/system_services/scene_node_relations.h"
 #include "game/system_services/segment_trace.h"
 #include "game/system_services/sound_channel_pool.h"
 #include "game/system_services/sprite_slot_allocation.h"
@@ -252,11 +256,15 @@
 #include "game/system_services/track_list_decoders.h"
 #include "game/system_services/track_regions.h"
 #include "game/system_services/track_section_contact.h"
+#include "game/system_services/transform_slots.h"
 #include "game/system_services/ui_element_creation.h"
+#include "game/system_services/vehicle_part_nodes.h"
+#include "game/system_services/vehicle_part_records.h"
 #include "game/system_services/view_fog.h"
 #include "game/system_services/view_layouts.h"
 #include "game/system_services/view_projection.h"
 #include "game/system_services/viewports.h"
+#include "game/system_services/wheel_marks.h"
 #include "game/ui/course_objects.h"
 #include "game/ui/fonts.h"
 #include "game/ui/frame_boxes.h"
@@ -613,6 +621,14 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     palette_lookup_rows(),
                     view_fog_rows(),
                     positional_sound_start_rows(),
+                    transform_slot_rows(),
+                    scene_node_relation_rows(),
+                    model_placement_rows(),
+                    model_instance_rows(),
+                    wheel_mark_rows(),
+                    vehicle_part_node_rows(),
+                    vehicle_part_record_rows(),
+                    effect_object_rows(),
                     sprite_descriptor_rows(),
                     frame_box_rows(),
                     view_rows(),
@@ -651,9 +667,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     course_instance_stand_in_rows(),
                     vehicle_model_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
-                    race_support_stand_in_rows(),
-                    system_services_stand_in_rows(),
-                    vehicle_setup_neighbour_stand_in_rows()});
+                    race_support_stand_in_rows()});
 }
 
 // The first overlay: its front-end screens and their handlers.

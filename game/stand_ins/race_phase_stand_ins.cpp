@@ -1,7 +1,7 @@
 // Stand-ins for the neighbours the race phases and the world set-up call that are not
-// translated yet: the vehicles' set-up, grid places, respawns, object spawn, the track data
-// load and the vehicles' blinking. The track data is there at once and every player is ready
-// at once; everything else does nothing.
+// translated yet: the vehicles' set-up, grid places, respawns, the track data load and the
+// vehicles' blinking. The track data is there at once and every player is ready at once;
+// everything else does nothing.
 #include <array>
 
 #include "game/stand_ins/stand_ins.h"
@@ -26,7 +26,6 @@ constexpr runtime::GuestFunctionRow kRacePhaseStandInRows[] = {
     {routine::race_grid_place, nothing, 0},
     {routine::race_vehicles_setup, nothing, 0},
     {routine::vehicles_flash_update, nothing, 0},
-    {routine::vehicle_objects_spawn, nothing, 0},
     {routine::vehicle_ready_test, agrees, 0},
 };
 

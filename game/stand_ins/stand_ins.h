@@ -12,9 +12,6 @@
 
 namespace game {
 
-// System services (system_services_stand_ins.cpp): the reset of the 2D element instance list.
-runtime::GuestFunctionRows system_services_stand_in_rows();
-
 // Game world (world_stand_ins.cpp): the course models set-up and the race routines not built yet.
 runtime::GuestFunctionRows world_stand_in_rows();
 
@@ -43,10 +40,8 @@ runtime::GuestFunctionRows race_support_stand_in_rows();
 // and the blend of two float arrays.
 runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();
 
-// The vehicle set-up screen's neighbours (vehicle_setup_stand_ins.cpp): the validity tables'
-// readers, the model and course loaders, the part images, the transform records and the race
-// entrants (main section); the screen's previews (first overlay).
-runtime::GuestFunctionRows vehicle_setup_neighbour_stand_in_rows();
+// The vehicle set-up screen's neighbour (vehicle_setup_stand_ins.cpp): the part models of a
+// single player's chosen vehicle (first overlay).
 runtime::GuestFunctionRows vehicle_setup_scene_stand_in_rows();
 
 }  // namespace game

@@ -338,6 +338,8 @@ inline constexpr GuestGlobal g_settings_sync_flag{0x80117428u, 1, "g_settings_sy
 inline constexpr GuestGlobal g_pak_check_delay{0x8011742Cu, 1, "g_pak_check_delay"};
 inline constexpr GuestGlobal g_pak_check_port{0x80117430u, 1, "g_pak_check_port"};      // s8, -1 = none
 inline constexpr GuestGlobal g_pak_port_pending{0x80117434u, 4, "g_pak_port_pending"};  // a byte per port
+inline constexpr std::uint32_t kMarkColourA = 0x80117438u;     // three colour bytes of a wheel mark
+inline constexpr std::uint32_t kWheelMarkMasks = 0x8011743Cu;  // vehicle-flag word per wheel
 inline constexpr std::uint32_t kModelHeights = 0x8011744Cu;
 inline constexpr std::uint32_t kBurstColour = 0x8011749Cu;
 
@@ -359,6 +361,8 @@ inline constexpr std::uint32_t kBoxEdgeFirst = 0x801174CCu;
 inline constexpr std::uint32_t kBoxEdgeSecond = 0x801174D4u;
 inline constexpr std::uint32_t kTrackContactTemplate = 0x801174DCu;
 inline constexpr GuestGlobal g_instance_pool_sizes{0x80117510u, 8, "g_instance_pool_sizes"};  // u8 per pool
+// The same bytes as the model placement reads them: the stride of a part type's per-instance data.
+inline constexpr std::uint32_t kModelTypeStrides = g_instance_pool_sizes.address;
 inline constexpr std::uint32_t kTriggerTests = 0x80117518u;  // six test routine addresses of the trigger kinds
 
 // The course part types of the game's data (48-byte rows, flags halfword at +0x12).
@@ -369,6 +373,10 @@ inline constexpr std::uint32_t kPartPaletteNames = 0x80118D08u;
 // Game type 6's collectables: the colour words of the alternate and the normal form.
 inline constexpr std::uint32_t kAltCollectableColour = 0x80118E14u;
 inline constexpr std::uint32_t kCollectableColour = 0x80118E18u;
+inline constexpr std::uint32_t kObjectTransformShapes = 0x80118C10u;  // 32-byte records, by radius
+inline constexpr std::uint32_t kModelTypeDataStatic = 0x80118DDCu;    // word per part type
+// The Vec3 a placed type-4 instance hands its object transform as the first vector.
+inline constexpr std::uint32_t kPlacedObjectVector = 0x80118DFCu;
 inline constexpr GuestGlobal g_text_pulse_registered{0x80118E1Cu, 1, "g_text_pulse_registered"};
 inline constexpr GuestGlobal g_text_align_h{0x80118E20u, 4, "g_text_align_h"};                // s32
 inline constexpr GuestGlobal g_text_align_v{0x80118E24u, 4, "g_text_align_v"};                // s32
@@ -408,6 +416,8 @@ inline constexpr GuestGlobal g_adjust_info_height{0x8011AD80u, 2, "g_adjust_info
 inline constexpr GuestGlobal g_adjust_question_height{0x8011AD84u, 2, "g_adjust_question_height"};  // s16
 inline constexpr std::uint32_t kShadowColour = 0x8011AD8Cu;
 inline constexpr std::uint32_t kVehicleMarkerShape = 0x8011AD90u;
+// The same template as the wheel marks use it for their elements.
+inline constexpr std::uint32_t kMarkElementTemplate = kVehicleMarkerShape;
 
 inline constexpr std::uint32_t kTrackPartColours = 0x8011ADC0u;     // two words per track
 inline constexpr std::uint32_t kFrontEndModelColour = 0x8011AE58u;  // colour word, then the colour table
@@ -427,6 +437,7 @@ inline constexpr std::uint32_t kGlowColour = 0x8011B464u;
 inline constexpr std::uint32_t kTrackBlendColourIndex = 0x8011B468u;  // word per track
 inline constexpr std::uint32_t kOffsetTable = 0x8011B4B4u;            // 12-byte records by model: x, y
 
+inline constexpr std::uint32_t kEffectGlowColour = 0x8011B554u;  // RGBA word of an effect's glow node
 inline constexpr std::uint32_t kMarkerTeamColours = 0x8011B558u;
 inline constexpr std::uint32_t kMarkerPlainColour = 0x8011B568u;
 inline constexpr std::uint32_t kMarkerTypeSixAlphas = 0x8011B56Cu;
@@ -435,6 +446,8 @@ inline constexpr std::uint32_t kColourSetPlain = 0x8011B57Cu;
 inline constexpr std::uint32_t kColourSetLit = 0x8011B58Cu;
 inline constexpr std::uint32_t kColourSetLitSpecialTrack = 0x8011B59Cu;
 
+// Eight halfwords a vehicle's asset block takes on tracks 3 and 5 after those of kColourSetLit.
+inline constexpr std::uint32_t kTrackOverridesSecond = 0x8011B5ACu;
 inline constexpr std::uint32_t kResourceRomOffsets = 0x8011B5BCu;  // u32 ROM address
 // The visibility tables of tracks 0..18 (16-byte sets per region).
 inline constexpr std::uint32_t kTrackVisibilityTables[19] = {
@@ -621,6 +634,7 @@ inline constexpr std::uint32_t kAltCollectableSecondName = 0x80121DBCu;
 inline constexpr std::uint32_t kCollectableSecondName = 0x80121DCCu;
 // The thrown parts' gravity vector (three floats).
 inline constexpr std::uint32_t kThrownGravity = 0x80121DDCu;
+inline constexpr std::uint32_t kModelTagStrings = 0x80121D40u;  // three 4-byte strings searched for in part names
 inline constexpr std::uint32_t kHeaderNumberedFormat = 0x80122614u;
 inline constexpr std::uint32_t kAdjustNumberedFormat = 0x80122628u;
 inline constexpr std::uint32_t kAdjustFlatValueFormats =
@@ -701,6 +715,12 @@ inline constexpr std::uint32_t kScreenClampY = 0x80123BD8u;  // float: the large
 inline constexpr std::uint32_t kMenuQuarterAngleFactors = 0x80123BDCu;
 inline constexpr std::uint32_t kRaceQuarterAngleFactors = 0x80123BECu;
 inline constexpr std::uint32_t kTrackMinArcDistance = 0x80123BFCu;  // float: below it a trough contact keeps the floor
+inline constexpr std::uint32_t kGlowParameter = 0x80123C00u;        // float
+inline constexpr std::uint32_t kSparkParameter = 0x80123C04u;       // float
+inline constexpr std::uint32_t kMarkHeight = 0x80123C08u;           // float, above the ground
+inline constexpr std::uint32_t kMarkStepThreshold = 0x80123C0Cu;    // float, squared distance
+inline constexpr std::uint32_t kFrameBudgets = 0x80123C10u;         // three floats, microseconds
+inline constexpr std::uint32_t kSubpartHeight = 0x80123C1Cu;        // float
 inline constexpr std::uint32_t kAdjustTilt = 0x80123DC4u;           // float c1; c2, c3, c4 follow
 inline constexpr std::uint32_t kCountdownTimeOffset = 0x80123DD4u;  // float
 inline constexpr std::uint32_t kItemIconScaleMany = 0x80123DD8u;    // float
@@ -968,10 +988,13 @@ inline constexpr GuestGlobal g_vehicle_smoke_grey{0x8013A020u, 6, "g_vehicle_smo
 inline constexpr GuestGlobal g_port_save_data{0x8013A028u, 8256, "g_port_save_data"};
 inline constexpr GuestGlobal g_control_mappings{0x8013C068u, 40, "g_control_mappings"};
 inline constexpr GuestGlobal g_sound_listener_value{0x8013C090u, 4, "g_sound_listener_value"};
+inline constexpr GuestGlobal g_effect_slot_next{0x8013C094u, 2, "g_effect_slot_next"};  // s16, 0..49
 inline constexpr GuestGlobal g_vehicle_trail_points{0x8013C098u, 24 * 6, "g_vehicle_trail_points"};
 inline constexpr GuestGlobal g_pak_profile_cells{0x8013C128u, 4 * 64, "g_pak_profile_cells"};
 inline constexpr GuestGlobal g_control_mapping_default{0x8013C228u, 10, "g_control_mapping_default"};
 inline constexpr GuestGlobal g_sprite_high{0x8013C234u, 4, "g_sprite_high"};
+// Transform records taken at race asset load; the sparks take them in turn (g_effect_transforms).
+inline constexpr GuestGlobal g_part_transforms{0x8013C238u, 50 * 4, "g_part_transforms"};
 inline constexpr GuestGlobal g_vertex_mover_list{
     0x8013C300u, 30 * 4, "g_vertex_mover_list"};  // course objects whose path carries mover groups
 inline constexpr GuestGlobal g_effect_particles{0x8013C378u, 8800, "g_effect_particles"};
@@ -1162,8 +1185,10 @@ inline constexpr GuestGlobal g_sound_tree{0x80143F58u, 12, "g_sound_tree"};
 inline constexpr std::uint32_t kWheelTextures = 0x80143F68u;  // word per texture number
 // The one wheel texture a console without the expansion uses on the first six tracks.
 inline constexpr std::uint32_t kSmallMemoryWheelTexture = 0x80143FA8u;
-// The PoolList of game type 6's course parts (130 records); its first-used word is g_object_chain.
-inline constexpr std::uint32_t kCoursePartPool = 0x80143FC8u;
+// A PoolList of ModelInstances; its used-list head (+0x10) is g_object_chain, the chain of placed objects.
+inline constexpr GuestGlobal g_model_instance_pool{0x80143FC8u, 16, "g_model_instance_pool"};
+// The same pool as game type 6's course parts see it (130 records).
+inline constexpr std::uint32_t kCoursePartPool = g_model_instance_pool.address;
 inline constexpr GuestGlobal g_course_object_chain{0x80143FD8u, 4, "g_course_object_chain"};
 // g_object_chain: the name the object list runners use for the course object chain.
 inline constexpr const GuestGlobal& g_object_chain = g_course_object_chain;
@@ -1256,8 +1281,11 @@ inline constexpr GuestGlobal g_course_object_key_count{0x801497ECu, 4, "g_course
 inline constexpr GuestGlobal g_text_font_ptr{0x801497F0u, 4, "g_text_font_ptr"};
 inline constexpr GuestGlobal g_frame_dl_start{0x801497F4u, 4, "g_frame_dl_start"};
 inline constexpr GuestGlobal g_track_polygons{0x801497F8u, 4, "g_track_polygons"};
+// The track's model-set chunk; its first word counts the model sets.
+inline constexpr GuestGlobal g_model_set_chunk{0x801497FCu, 4, "g_model_set_chunk"};
 inline constexpr GuestGlobal g_text_glyph_table{0x80149800u, 4, "g_text_glyph_table"};
 inline constexpr GuestGlobal g_sound_sequence_free_list{0x80149808u, 16, "g_sound_sequence_free_list"};
+inline constexpr GuestGlobal g_model_set_table{0x80149818u, 4, "g_model_set_table"};
 inline constexpr GuestGlobal g_text_glyph_pages{0x80149820u, 16 * 4, "g_text_glyph_pages"};
 inline constexpr GuestGlobal g_sound_sequence_list{0x80149860u, 16, "g_sound_sequence_list"};
 inline constexpr std::uint32_t kViewRectOneView = 0x80149870u;
@@ -1290,6 +1318,7 @@ inline constexpr GuestGlobal g_text_flags{0x80149B88u, 4, "g_text_flags"};
 inline constexpr GuestGlobal g_repeat_ticks{0x80149B90u, 128 * 4, "g_repeat_ticks"};    // per port, per button bit
 inline constexpr GuestGlobal g_track_first_node{0x80149D90u, 2, "g_track_first_node"};  // s16
 inline constexpr GuestGlobal g_text_cursor_x{0x80149D92u, 2, "g_text_cursor_x"};
+inline constexpr GuestGlobal g_model_current_placement{0x80149D94u, 4, "g_model_current_placement"};
 inline constexpr GuestGlobal g_race_menu_cursor{0x80149D98u, 4, "g_race_menu_cursor"};      // pause-menu entry 0..7
 inline constexpr GuestGlobal g_options_page_count{0x80149D9Cu, 2, "g_options_page_count"};  // s16
 inline constexpr GuestGlobal g_text_cursor_y{0x80149D9Eu, 2, "g_text_cursor_y"};
@@ -1323,6 +1352,11 @@ inline constexpr GuestGlobal g_progress_table_2{0x80150E30u, 52, "g_progress_tab
 inline constexpr GuestGlobal g_instance_pools{0x80150E68u, 32, "g_instance_pools"};  // heap block per pool
 inline constexpr GuestGlobal g_progress_table_3{0x80150E88u, 16, "g_progress_table_3"};
 inline constexpr GuestGlobal g_instance_pool_cursors{0x80150E98u, 32, "g_instance_pool_cursors"};
+// The model placement's names for the pools' counts and next-record words (a byte and a word per part type).
+inline constexpr const GuestGlobal& g_model_type_counts = g_instance_pool_counts;
+// Pool 5's word of g_instance_pools: the address of part type 5's 16 records.
+inline constexpr GuestGlobal g_model_type5_records{g_instance_pools.address + 5 * 4, 4, "g_model_type5_records"};
+inline constexpr const GuestGlobal& g_model_type_data_next = g_instance_pool_cursors;
 inline constexpr GuestGlobal g_progress_table_4{0x80150EB8u, 32, "g_progress_table_4"};
 inline constexpr GuestGlobal g_progress_table_5{0x80150ED8u, 36, "g_progress_table_5"};
 // Also known as g_rank_mode_setting.
@@ -1357,10 +1391,12 @@ inline constexpr GuestGlobal g_race_factors_a{0x80151510u, 24, "g_race_factors_a
 inline constexpr GuestGlobal g_mine_owner_slots{0x80151528u, 4 * 20, "g_mine_owner_slots"};
 inline constexpr GuestGlobal g_ranking_records_6_to_13{0x80151578u, 96, "g_ranking_records_6_to_13"};
 inline constexpr GuestGlobal g_race_factors_b{0x801515D8u, 24, "g_race_factors_b"};
+inline constexpr GuestGlobal g_model_type6_tagged_count{0x801515F0u, 4, "g_model_type6_tagged_count"};
 inline constexpr GuestGlobal g_ranking_record_18{0x801515F8u, 24, "g_ranking_record_18"};
 // The next progress bit numbers handed to the alternate and the normal collectables.
 inline constexpr GuestGlobal g_token_alt_bits_next{0x80151610u, 4, "g_token_alt_bits_next"};
 inline constexpr GuestGlobal g_ranking_entries{0x80151618u, 112, "g_ranking_entries"};
+inline constexpr GuestGlobal g_model_type6_plain_count{0x80151688u, 4, "g_model_type6_plain_count"};
 inline constexpr GuestGlobal g_group_lists{0x80151690u, 12 * 60, "g_group_lists"};
 inline constexpr GuestGlobal g_sound_disabled{0x80151960u, 1, "g_sound_disabled"};
 inline constexpr GuestGlobal g_token_bits_next{0x80151964u, 4, "g_token_bits_next"};
@@ -1560,6 +1596,8 @@ inline constexpr GuestGlobal g_camera_up_blend{0x80155210u, 16, "g_camera_up_ble
 inline constexpr GuestGlobal g_ui_element_list{0x80155220u, 0x18, "g_ui_element_list"};
 
 inline constexpr GuestGlobal g_rsp_task{0x80155238u, 88, "g_rsp_task"};
+inline constexpr GuestGlobal g_wheel_mark_states{0x80155290u, 2208, "g_wheel_mark_states"};
+inline constexpr std::uint32_t kWheelMarkNodeStorage = 0x80155B30u;  // 100 nodes of 36 bytes
 inline constexpr GuestGlobal g_censor_word_start{0x80156940u, 4, "g_censor_word_start"};
 inline constexpr GuestGlobal g_menu_buttons_held{0x80156944u, 4, "g_menu_buttons_held"};
 // Also known as g_input_pressed_any.
@@ -1586,6 +1624,7 @@ inline constexpr GuestGlobal g_transform_slot_count{0x80156BACu, 4, "g_transform
 inline constexpr GuestGlobal g_load_request_queue{0x80156BB0u, 24, "g_load_request_queue"};
 inline constexpr GuestGlobal g_type4_rotation_reversed_first{
     0x80156BC8u, 4, "g_type4_rotation_reversed_first"};  // rotation component 0 changed direction this frame
+inline constexpr GuestGlobal g_transform_slot_high{0x80156BD0u, 4, "g_transform_slot_high"};
 inline constexpr GuestGlobal g_load_request_message{0x80156BD4u, 4, "g_load_request_message"};
 inline constexpr GuestGlobal g_type4_rotation_reversed_second{0x80156BD8u, 4,
                                                               "g_type4_rotation_reversed_second"};  // component 1
@@ -1600,6 +1639,7 @@ inline constexpr GuestGlobal g_color_buffer_0{0x80156CECu, 4, "g_color_buffer_0"
 // Four ControllerState records of 16 bytes, the latest read of each port.
 inline constexpr GuestGlobal g_controller_states{0x80156CF0u, 64, "g_controller_states"};
 
+inline constexpr GuestGlobal g_bbox_vertex_high{0x80156D30u, 4, "g_bbox_vertex_high"};
 inline constexpr GuestGlobal g_resource_slots{0x80156D38u, 1280,
                                               "g_resource_slots"};  // 64 ResourceSlot records of 20 bytes
 inline constexpr GuestGlobal g_type4_wheels_down{0x80157238u, 4, "g_type4_wheels_down"};  // wheels in contact, 0..4
@@ -1626,9 +1666,11 @@ inline constexpr GuestGlobal g_type4_front_wheels_down{0x8015F730u, 4,
                                                        "g_type4_front_wheels_down"};  // contacts among wheels 0 and 1
 inline constexpr GuestGlobal g_hud_show_odometer{0x8015F734u, 1, "g_hud_show_odometer"};
 inline constexpr GuestGlobal g_option_texture_filter{0x8015F738u, 4, "g_option_texture_filter"};
+inline constexpr GuestGlobal g_transform_slots{0x8015F740u, 48 * 150, "g_transform_slots"};
 inline constexpr GuestGlobal g_type4_off_ground{0x80161360u, 4, "g_type4_off_ground"};
 
 inline constexpr GuestGlobal g_point_effect_frames{0x80161368u, 12, "g_point_effect_frames"};  // u16 by stage
+inline constexpr GuestGlobal g_mark_element_handle{0x80161378u, 2, "g_mark_element_handle"};
 inline constexpr GuestGlobal g_hud_show_laps{0x8016137Cu, 1, "g_hud_show_laps"};
 inline constexpr GuestGlobal g_option_color_dither{0x80161380u, 4, "g_option_color_dither"};
 inline constexpr GuestGlobal g_type4_abs_rotation{0x80161388u, 12,
@@ -1936,10 +1978,12 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_port_save_data,
     g_control_mappings,
     g_sound_listener_value,
+    g_effect_slot_next,
     g_vehicle_trail_points,
     g_pak_profile_cells,
     g_control_mapping_default,
     g_sprite_high,
+    g_part_transforms,
     g_vertex_mover_list,
     g_effect_particles,
     g_pak_profiles,
@@ -2060,6 +2104,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_finish_order,
     g_sound_tree,
     g_course_object_chain,
+    g_model_instance_pool,
     g_records_names,
     g_race_ticks,
     g_sound_free_list,
@@ -2133,8 +2178,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_course_object_key_count,
     g_text_font_ptr,
     g_frame_dl_start,
+    g_model_set_chunk,
     g_text_glyph_table,
     g_sound_sequence_free_list,
+    g_model_set_table,
     g_text_glyph_pages,
     g_sound_sequence_list,
     g_text_char_map,
@@ -2155,6 +2202,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_repeat_ticks,
     g_track_first_node,
     g_text_cursor_x,
+    g_model_current_placement,
     g_race_menu_cursor,
     g_options_page_count,
     g_text_cursor_y,
@@ -2201,9 +2249,11 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_mine_owner_slots,
     g_ranking_records_6_to_13,
     g_race_factors_b,
+    g_model_type6_tagged_count,
     g_ranking_record_18,
     g_token_alt_bits_next,
     g_ranking_entries,
+    g_model_type6_plain_count,
     g_group_lists,
     g_sound_disabled,
     g_token_bits_next,
@@ -2341,6 +2391,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_camera_up_blend,
     g_ui_element_list,
     g_rsp_task,
+    g_wheel_mark_states,
     g_censor_word_start,
     g_menu_buttons_held,
     g_menu_buttons_pressed,
@@ -2358,6 +2409,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_transform_slot_count,
     g_load_request_queue,
     g_type4_rotation_reversed_first,
+    g_transform_slot_high,
     g_load_request_message,
     g_type4_rotation_reversed_second,
     g_hud_show_track_map,
@@ -2367,6 +2419,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_hud_show_radar,
     g_color_buffer_0,
     g_controller_states,
+    g_bbox_vertex_high,
     g_resource_slots,
     g_type4_wheels_down,
     g_hud_show_times,
@@ -2386,8 +2439,10 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_type4_front_wheels_down,
     g_hud_show_odometer,
     g_option_texture_filter,
+    g_transform_slots,
     g_type4_off_ground,
     g_point_effect_frames,
+    g_mark_element_handle,
     g_hud_show_laps,
     g_option_color_dither,
     g_type4_abs_rotation,

@@ -13,6 +13,7 @@ namespace element_node {
 inline constexpr std::uint32_t kNext = 0x00;
 inline constexpr std::uint32_t kLastUpdate = 0x08;  // float, seconds of the frame clock
 inline constexpr std::uint32_t kElement = 0x0C;     // UiElement guest address
+inline constexpr std::uint32_t kCentre = 0x10;      // Vec3, set when the mark ends
 inline constexpr std::uint32_t kColour = 0x1C;      // RGBA word; alpha is byte 0x1F
 inline constexpr std::uint32_t kAlpha = 0x1F;
 inline constexpr std::uint32_t kFading = 0x20;  // nonzero: fading out
