@@ -1,6 +1,6 @@
 // Stand-ins for the neighbours the race phases and the world set-up call that are not
 // translated yet: the race support's per-frame set-ups, the vehicles' set-up, grid places,
-// respawns, object spawn and model choices, the track data load and the track objects, the
+// object spawn and model choices, the track data load and the track objects, the
 // cameras, the vehicles' blinking and the HUD set-up. The track data is there at once and every
 // player is ready at once; everything else does nothing.
 #include <array>
@@ -21,11 +21,10 @@ void agrees(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(
 // race_assets_load: v0 1, the track data is there.
 void loaded(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
 
-constexpr std::array<runtime::GuestFunctionRow, 14> kRacePhaseStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 13> kRacePhaseStandInRows{{
     {routine::race_vehicle_models_setup, nothing, 0},
     {routine::race_assets_load, loaded, 0},
     {routine::track_objects_spawn, nothing, 0},
-    {routine::vehicle_respawn, nothing, 0},
     {routine::view_camera_reset, nothing, 0},
     {routine::view_camera_update, nothing, 0},
     {routine::race_grid_place, nothing, 0},

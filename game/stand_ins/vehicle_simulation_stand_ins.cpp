@@ -1,8 +1,8 @@
-// Stand-in for what the simulation step calls of the vehicle simulation and is not
-// built yet, the per-vehicle step (the vehicle holds still) and vehicle contacts (none),
-// and for the publishing of a vehicle's pose into its race record, and the vehicle slots and
-// frame the timed demo runs. The slots' set-up keeps the track it is given, which the demo's
-// tear-down reads back.
+// Stand-in for what the vehicle step calls of the vehicle simulation and is not built yet: the
+// reset stages (none start), the computer driver (leaves the controls as they are), the
+// vehicle's sounds (silent), the restart point of a placement on the path (the main path's
+// first point); and the vehicle slots and frame the timed demo runs. The slots' set-up keeps
+// the track it is given, which the demo's tear-down reads back.
 #include "game/stand_ins/stand_ins.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -12,21 +12,26 @@
 
 namespace game {
 
-void vehicle_pose_publish(std::uint8_t*, runtime::GuestCpuContext*) {}
-
 namespace {
 
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
+
+// vehicle_route_restart: s2 and s3 the section and index words; the main path's first point.
+void restart_at_main_path_start(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+    runtime::write_u32(rdram, runtime::guest_address(ctx->r[runtime::kS2]), static_cast<std::uint32_t>(-1));
+    runtime::write_u32(rdram, runtime::guest_address(ctx->r[runtime::kS3]), 0);
+}
 
 // race_vehicle_slots_init: a0 the track.
 void vehicle_slots_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::write_u8(rdram, g_current_track.address, static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 0)));
 }
 
-constexpr std::array<runtime::GuestFunctionRow, 5> kVehicleSimulationStandInRows{{
-    {routine::vehicles_pair_contacts, nothing, 0},
-    {routine::vehicle_pose_publish, vehicle_pose_publish, 0},
-    {routine::vehicles_step, nothing, 0},
+constexpr std::array<runtime::GuestFunctionRow, 6> kVehicleSimulationStandInRows{{
+    {routine::vehicle_reset_stage_update, nothing, 0},
+    {routine::vehicle_sound_update, nothing, 0},
+    {routine::computer_driver_update, nothing, 0},
+    {routine::vehicle_route_restart, restart_at_main_path_start, 0},
     {routine::vehicles_frame_update, nothing, 0},
     {routine::race_vehicle_slots_init, vehicle_slots_init, 0},
 }};
