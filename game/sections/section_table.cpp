@@ -271,6 +271,7 @@
 #include "game/vehicle_simulation/placement_route_search.h"
 #include "game/vehicle_simulation/player_controls.h"
 #include "game/vehicle_simulation/race_end.h"
+#include "game/vehicle_simulation/reset_watch.h"
 #include "game/vehicle_simulation/retrace_thread.h"
 #include "game/vehicle_simulation/simulation_step.h"
 #include "game/vehicle_simulation/sound_sequence_posting.h"
@@ -426,6 +427,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     vehicle_contacts_rows(),
                     vehicle_placement_rows(),
                     placement_route_search_rows(),
+                    reset_watch_rows(),
                     pool_list_rows(),
                     object_list_rows(),
                     resource_loader_rows(),

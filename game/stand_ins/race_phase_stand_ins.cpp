@@ -1,8 +1,7 @@
 // Stand-ins for the neighbours the race phases and the world set-up call that are not
 // translated yet: the race support's per-frame set-ups, the vehicles' set-up, grid places,
-// object spawn and model choices, the track data load and the track objects, the
-// cameras, the vehicles' blinking and the HUD set-up. The track data is there at once and every
-// player is ready at once; everything else does nothing.
+// object spawn and model choices, the track data load and the track objects, the cameras and
+// the HUD set-up. The track data is there at once; everything else does nothing.
 #include <array>
 
 #include "game/stand_ins/stand_ins.h"
@@ -15,13 +14,11 @@ namespace {
 
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
-void agrees(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
-
 // Sizes are 0: these bodies stand in for routines not translated yet.
 // race_assets_load: v0 1, the track data is there.
 void loaded(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
 
-constexpr std::array<runtime::GuestFunctionRow, 13> kRacePhaseStandInRows{{
+constexpr std::array<runtime::GuestFunctionRow, 11> kRacePhaseStandInRows{{
     {routine::race_vehicle_models_setup, nothing, 0},
     {routine::race_assets_load, loaded, 0},
     {routine::track_objects_spawn, nothing, 0},
@@ -30,11 +27,9 @@ constexpr std::array<runtime::GuestFunctionRow, 13> kRacePhaseStandInRows{{
     {routine::race_grid_place, nothing, 0},
     {routine::race_vehicles_setup, nothing, 0},
     {routine::race_hud_setup, nothing, 0},
-    {routine::vehicles_flash_update, nothing, 0},
     {routine::vehicle_objects_spawn, nothing, 0},
     {routine::vehicle_model_select, nothing, 0},
     {routine::race_setup_1, nothing, 0},
-    {routine::vehicle_ready_test, agrees, 0},
 }};
 
 }  // namespace

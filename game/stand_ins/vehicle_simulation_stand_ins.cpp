@@ -1,8 +1,8 @@
 // Stand-in for what the vehicle step calls of the vehicle simulation and is not built yet: the
-// reset stages (none start), the computer driver (leaves the controls as they are), the
-// vehicle's sounds (silent), the restart point of a placement on the path (the main path's
-// first point); and the vehicle slots and frame the timed demo runs. The slots' set-up keeps
-// the track it is given, which the demo's tear-down reads back.
+// computer driver (leaves the controls as they are), the vehicle's sounds (silent), the
+// restart point of a placement on the path (the main path's first point); and the vehicle
+// slots and frame the timed demo runs. The slots' set-up keeps the track it is given, which the
+// demo's tear-down reads back.
 #include "game/stand_ins/stand_ins.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -27,8 +27,7 @@ void vehicle_slots_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     runtime::write_u8(rdram, g_current_track.address, static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 0)));
 }
 
-constexpr std::array<runtime::GuestFunctionRow, 6> kVehicleSimulationStandInRows{{
-    {routine::vehicle_reset_stage_update, nothing, 0},
+constexpr std::array<runtime::GuestFunctionRow, 5> kVehicleSimulationStandInRows{{
     {routine::vehicle_sound_update, nothing, 0},
     {routine::computer_driver_update, nothing, 0},
     {routine::vehicle_route_restart, restart_at_main_path_start, 0},

@@ -619,6 +619,7 @@ inline constexpr std::uint32_t vehicle_suspension_update = 0x800CF06Cu;
 inline constexpr std::uint32_t vehicle_matrix_normalize = 0x800CF290u;
 inline constexpr std::uint32_t vehicle_pose_set_start = 0x800CF374u;
 inline constexpr std::uint32_t vehicle_ready_test = 0x800CF604u;
+inline constexpr std::uint32_t vehicles_reset_watch = 0x800CF69Cu;
 inline constexpr std::uint32_t vehicles_flash_update = 0x800CFCA8u;
 inline constexpr std::uint32_t float_array_lerp = 0x800CFDECu;  // stack +0x10 t1, +0x14 t, +0x18 output
 // The other routine of this name, at 0x800BFBE8, takes w last.
@@ -642,6 +643,7 @@ inline constexpr std::uint32_t vehicle_dynamics_reset = 0x800D11BCu;
 inline constexpr std::uint32_t vehicle_respawn_apply = 0x800D1248u;
 inline constexpr std::uint32_t vehicle_reset_stage_update = 0x800D138Cu;
 inline constexpr std::uint32_t mat3_to_quat = 0x800D14F4u;
+inline constexpr std::uint32_t path_progress_mark_update = 0x800D169Cu;
 inline constexpr std::uint32_t sound_sequence_node_alloc = 0x800D18D8u;
 inline constexpr std::uint32_t sound_sequence_post = 0x800D197Cu;
 inline constexpr std::uint32_t race_positions_update = 0x800D1AB0u;
