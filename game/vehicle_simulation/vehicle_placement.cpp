@@ -61,7 +61,6 @@ constexpr std::uint16_t kNoInPlaceCell = 0x2000;
 constexpr std::uint32_t kRollingStartModes = 0x8;
 constexpr std::uint32_t kFlagInFlight = 0x10;
 constexpr std::uint8_t kBlinkFull = 255;
-constexpr std::uint32_t kQuaternion = 16;
 // The ground query's work area.
 constexpr std::uint32_t kGridWork = 64;
 
@@ -78,16 +77,6 @@ bool game_type_in(std::int32_t type, std::initializer_list<std::int32_t> types) 
 
 void copy_words(std::uint8_t* rdram, std::uint32_t from, std::uint32_t to, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i) write_u32(rdram, to + 4 * i, mem_u32(rdram, from + 4 * i));
-}
-
-// Forward speed M on the body and every wheel, each wheel spinning to roll at it.
-void roll_at(std::uint8_t* rdram, std::uint32_t r, float speed) {
-    write_f32(rdram, r + race::kLocalVelocity + 8, speed);
-    for (std::uint32_t k = 0; k < kWheels; ++k) {
-        write_f32(rdram, r + race::kContactVelocities + 12 * k + 8, speed);
-        const std::uint32_t wheel = wheel_record_at(r, k);
-        write_f32(rdram, wheel + wheel_record::kAngularSpeed, speed / mem_f32(rdram, wheel + wheel_record::kRadius));
-    }
 }
 
 // The speed byte of entry `entry` of driving route `route`, -1 when there is no such entry.
@@ -144,7 +133,7 @@ void start_placement(std::uint8_t* rdram, GuestCpuContext* ctx, const Placement&
             const std::int32_t m =
                 truncate(static_cast<float>(speed) * mem_f32(rdram, kRollingStartSpeedFactor) / 2.0f);
             write_u32(rdram, r + race::kStartSpeed, static_cast<std::uint32_t>(m));
-            roll_at(rdram, r, static_cast<float>(m));
+            vehicle_roll_at(rdram, r, static_cast<float>(m));
         }
     }
     write_u16(rdram, r + race::kRunning, 1);

@@ -140,6 +140,15 @@ void guest_mat3_to_quat(std::uint8_t* rdram, std::uint32_t matrix, std::uint32_t
     for (std::uint32_t i = 0; i < kQuaternionFloats; ++i) write_f32(rdram, quaternion + 4 * i, q[i]);
 }
 
+void vehicle_roll_at(std::uint8_t* rdram, std::uint32_t race_record, float speed) {
+    write_f32(rdram, race_record + race::kLocalVelocity + 8, speed);
+    for (std::uint32_t k = 0; k < kWheels; ++k) {
+        write_f32(rdram, at(race_record + race::kContactVelocities, k, 12) + 8, speed);
+        const std::uint32_t wheel = wheel_record_at(race_record, k);
+        write_f32(rdram, wheel + wheel_record::kAngularSpeed, speed / mem_f32(rdram, wheel + wheel_record::kRadius));
+    }
+}
+
 void vehicle_respawn_apply(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t r = runtime::arg_u32(rdram, ctx, 0);
     if (mem_s16(rdram, r + race::kRespawnState) != kPlacementPending) return;
@@ -154,12 +163,7 @@ void vehicle_respawn_apply(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u8(rdram, r + race::kGearSelector, gear);
     write_u16(rdram, r + race::kRequestedGear, gear);
     write_u16(rdram, r + race::kGear, gear);
-    write_f32(rdram, r + race::kLocalVelocity + 8, speed);
-    for (std::uint32_t k = 0; k < kWheels; ++k) {
-        write_f32(rdram, at(r + race::kContactVelocities, k, 12) + 8, speed);
-        const std::uint32_t wheel = wheel_record_at(r, k);
-        write_f32(rdram, wheel + wheel_record::kAngularSpeed, speed / mem_f32(rdram, wheel + wheel_record::kRadius));
-    }
+    vehicle_roll_at(rdram, r, speed);
     const std::int32_t v = vehicle_index_of(rdram, r);
     if (valid_vehicle(v)) write_u16(rdram, vehicle_race_record(static_cast<std::uint32_t>(v)) + race::kRunning, 1);
 }

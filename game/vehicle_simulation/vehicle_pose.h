@@ -18,6 +18,10 @@ void guest_quat_to_mat3_w_first(std::uint8_t* rdram, std::uint32_t quaternion, s
 // Matrix to an unnormalised quaternion (w, x, y, z).
 void guest_mat3_to_quat(std::uint8_t* rdram, std::uint32_t matrix, std::uint32_t quaternion);
 
+// The vehicle rolling forward at `speed`: its body and every wheel's contact point, each wheel
+// spinning to match.
+void vehicle_roll_at(std::uint8_t* rdram, std::uint32_t race_record, float speed);
+
 // --- Guest routines ---
 // vehicle_respawn_apply, vehicle_pose_set_start, vehicle_pose_interpolate, vehicle_pose_publish:
 // a0 the race record. vehicle_pose_snapshot, vehicle_running_set: a0 the vehicle index.
