@@ -260,6 +260,25 @@ TEST_F(VehicleContacts, CentresInsideEachOthersFootprintArePushedApartByAFixedLe
     EXPECT_FLOAT_EQ(force(0).x, 0.0f);
 }
 
+TEST_F(VehicleContacts, TwoMasslessVehiclesExchangeNothingRatherThanInfiniteForces) {
+    runtime::write_f32(rdram(), rec(0) + race::kContactMass, 0.0f);
+    runtime::write_f32(rdram(), rec(1) + race::kContactMass, 0.0f);
+    place(0, {0, 0, 3.9f});
+    place(1, {0, 0, 0});
+    contact(0, 1, {0.5f, 0.0f, 1.9f});
+    for (const std::uint32_t v : {0u, 1u}) {
+        const V3 f = force(v);
+        EXPECT_EQ(f.x, 0.0f);
+        EXPECT_EQ(f.y, 0.0f);
+        EXPECT_EQ(f.z, 0.0f);
+    }
+    // One massless vehicle still takes the whole impulse from the other.
+    runtime::write_f32(rdram(), rec(1) + race::kContactMass, kMass);
+    contact(0, 1, {0.5f, 0.0f, 1.9f});
+    EXPECT_FLOAT_EQ(force(0).z, 8000.0f);
+    EXPECT_FLOAT_EQ(force(1).z, 0.0f);
+}
+
 TEST_F(VehicleContacts, EqualMassesChangeTheTwoAccumulatorsByOppositeWorldVectors) {
     turn(0, 0.7f);
     turn(1, -0.3f);
