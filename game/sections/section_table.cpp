@@ -302,16 +302,22 @@
 #include "game/vehicle_simulation/heap_management.h"
 #include "game/vehicle_simulation/impact_sounds.h"
 #include "game/vehicle_simulation/lap_progress.h"
+#include "game/vehicle_simulation/placement_route_search.h"
 #include "game/vehicle_simulation/player_controls.h"
 #include "game/vehicle_simulation/race_end.h"
+#include "game/vehicle_simulation/reset_watch.h"
 #include "game/vehicle_simulation/retrace_thread.h"
 #include "game/vehicle_simulation/scripted_cameras.h"
 #include "game/vehicle_simulation/simulation_step.h"
 #include "game/vehicle_simulation/sound_sequence_posting.h"
+#include "game/vehicle_simulation/vehicle_contacts.h"
 #include "game/vehicle_simulation/vehicle_dynamics.h"
 #include "game/vehicle_simulation/vehicle_handling.h"
+#include "game/vehicle_simulation/vehicle_placement.h"
+#include "game/vehicle_simulation/vehicle_pose.h"
 #include "game/vehicle_simulation/vehicle_render_sync.h"
 #include "game/vehicle_simulation/vehicle_step_sequence.h"
+#include "game/vehicle_simulation/vehicle_turn.h"
 #include "game/vehicle_simulation/vehicle_wheel_flags.h"
 #include "game/vehicle_simulation/wheel_stage.h"
 #include "game/world/computer_pace.h"
@@ -468,6 +474,12 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     race_end_rows(),
                     simulation_step_rows(),
                     player_controls_rows(),
+                    vehicle_turn_rows(),
+                    vehicle_pose_rows(),
+                    vehicle_contacts_rows(),
+                    vehicle_placement_rows(),
+                    placement_route_search_rows(),
+                    reset_watch_rows(),
                     pool_list_rows(),
                     object_list_rows(),
                     resource_loader_rows(),
@@ -664,8 +676,6 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     world_stand_in_rows(),
                     race_phase_stand_in_rows(),
                     race_frame_stand_in_rows(),
-                    course_instance_stand_in_rows(),
-                    vehicle_model_stand_in_rows(),
                     vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows()});
 }

@@ -1,7 +1,6 @@
 // Stand-ins for the neighbours the race phases and the world set-up call that are not
-// translated yet: the vehicles' set-up, grid places, respawns, the track data load and the
-// vehicles' blinking. The track data is there at once and every player is ready at once;
-// everything else does nothing.
+// translated yet: the vehicles' set-up, grid places and the track data load. The track data
+// is there at once; everything else does nothing.
 #include <array>
 
 #include "game/stand_ins/stand_ins.h"
@@ -14,19 +13,14 @@ namespace {
 
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
-void agrees(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
-
 // Sizes are 0: these bodies stand in for routines not translated yet.
 // race_assets_load: v0 1, the track data is there.
 void loaded(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
 
 constexpr runtime::GuestFunctionRow kRacePhaseStandInRows[] = {
     {routine::race_assets_load, loaded, 0},
-    {routine::vehicle_respawn, nothing, 0},
     {routine::race_grid_place, nothing, 0},
     {routine::race_vehicles_setup, nothing, 0},
-    {routine::vehicles_flash_update, nothing, 0},
-    {routine::vehicle_ready_test, agrees, 0},
 };
 
 }  // namespace

@@ -19,25 +19,15 @@ runtime::GuestFunctionRows world_stand_in_rows();
 // spawns, readiness and end checks, track data, cameras, HUD and results.
 runtime::GuestFunctionRows race_phase_stand_in_rows();
 
-// The race frame's neighbours (race_frame_stand_ins.cpp): track update, respawn effect,
-// stuck-vehicle watch, path step and steering.
+// The race frame's neighbour (race_frame_stand_ins.cpp): the path steering.
 runtime::GuestFunctionRows race_frame_stand_in_rows();
 
-// The course instances' neighbours (course_instance_stand_ins.cpp): the model instance build
-// and update.
-runtime::GuestFunctionRows course_instance_stand_in_rows();
-
-// The vehicle models' neighbours (vehicle_model_stand_ins.cpp): part node creation and the
-// model parts' set-up.
-runtime::GuestFunctionRows vehicle_model_stand_in_rows();
-
-// Race support (race_support_stand_ins.cpp): the race assets' release, the screen position
-// page's set-up, the ground cell query and the score forwarding.
+// Race support (race_support_stand_ins.cpp): the race assets' release and the screen position
+// page's set-up.
 runtime::GuestFunctionRows race_support_stand_in_rows();
 
-// Vehicle simulation (vehicle_simulation_stand_ins.cpp): the per-vehicle step, the players'
-// controls and playback, vehicle contacts, the pose publishing and its advance to the frame,
-// and the blend of two float arrays.
+// Vehicle simulation (vehicle_simulation_stand_ins.cpp): the restart point of a placement on
+// the path and the timed demo's vehicle slots.
 runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();
 
 // The vehicle set-up screen's neighbour (vehicle_setup_stand_ins.cpp): the part models of a

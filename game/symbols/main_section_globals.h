@@ -274,6 +274,7 @@ inline constexpr std::uint32_t kItemIconNames = 0x801161BCu;  // two name addres
 inline constexpr GuestGlobal g_track_map_size{0x801161C4u, 4, "g_track_map_size"};
 inline constexpr GuestGlobal g_task_done_parity{0x801161CCu, 4, "g_task_done_parity"};
 inline constexpr GuestGlobal g_object_def_tables{0x801161F4u, 8 * 64, "g_object_def_tables"};
+inline constexpr GuestGlobal g_rumble_levels{0x801163F8u, 36 * 4, "g_rumble_levels"};  // s32 thresholds, rising
 inline constexpr GuestGlobal g_heap_lock_ready{0x80116488u, 1, "g_heap_lock_ready"};
 // The cheat state the port writes: an available byte per cheat id, the menu byte, and a value
 // halfword per cheat id.
@@ -332,6 +333,8 @@ inline constexpr GuestGlobal g_race_title_numbered{0x80117350u, 1, "g_race_title
 inline constexpr GuestGlobal g_race_confirm_choice{0x80117354u, 1, "g_race_confirm_choice"};  // 0 no, 1 yes
 inline constexpr std::uint32_t kPauseMenuColour = 0x80117358u;  // colour source of the pause menu
 inline constexpr GuestGlobal g_rand_state{0x8011735Cu, 4, "g_rand_state"};
+inline constexpr GuestGlobal g_last_in_place_respawn{0x80117360u, 6 * 4,
+                                                     "g_last_in_place_respawn"};            // float per vehicle
 inline constexpr GuestGlobal g_name_entry_charset{0x80117420u, 4, "g_name_entry_charset"};  // address of 54 characters
 inline constexpr GuestGlobal g_startup_done{0x80117424u, 1, "g_startup_done"};
 inline constexpr GuestGlobal g_settings_sync_flag{0x80117428u, 1, "g_settings_sync_flag"};
@@ -592,6 +595,7 @@ inline constexpr std::uint32_t kOptionsPageImageNames =
     0x8012102Cu;  // pointer, decoration, title images: 0x8012102C, +8, +12
 inline constexpr std::uint32_t kOptionsPageRowImageRaised = 0x80121048u;
 inline constexpr std::uint32_t kOptionsPageRowImageLowered = 0x80121058u;
+inline constexpr std::uint32_t kStartOffsets = 0x801210E8u;  // Vec3 rows: start slots 0-5, then 6 + vehicle
 inline constexpr std::uint32_t kMessageTitleFormat = 0x80121060u;
 inline constexpr std::uint32_t kMessageSeparatorA = 0x80121070u;
 inline constexpr std::uint32_t kMessageSeparatorB = 0x80121074u;
@@ -790,7 +794,15 @@ inline constexpr std::uint32_t kTitleScreenFade = 0x80123FB8u;
 inline constexpr std::uint32_t kTitleMusicFade = 0x80123FBCu;
 // Game data: the vehicle effects' tuning floats, at 0x80123FC0 + 4 n.
 inline constexpr std::uint32_t kEffectTuning = 0x80123FC0u;
+// Vehicle contacts: the smallest squared separation for a directed push, the push along x when
+// two vehicles coincide, the push length; the ram cool-downs of the two cases; the side-push
+// factors of the positive and negative x edge.
+inline constexpr std::uint32_t kContactPushTerms = 0x801240FCu;
+inline constexpr std::uint32_t kRamCooldowns = 0x80124108u;
+inline constexpr std::uint32_t kSidePushFactors = 0x80124110u;
 inline constexpr std::uint32_t kVehicleRowLengths = 0x80124118u;
+inline constexpr std::uint32_t kStuckPaceThreshold = 0x80124124u;  // float: the stuck timer runs above it
+inline constexpr std::uint32_t kFlightStillSpeed = 0x80124128u;    // float: slower velocity parts stop in a flight
 inline constexpr std::uint32_t kEngineReadoutFactors = 0x8012412Cu;
 inline constexpr std::uint32_t kSteeringScale = 0x80124134u;
 inline constexpr std::uint32_t kSecondTyreCurve = 0x80124138u;
@@ -800,9 +812,25 @@ inline constexpr std::uint32_t kStartStepLength = 0x80124160u;
 inline constexpr std::uint32_t kStartDynamicsValue = 0x80124164u;
 inline constexpr std::uint32_t kScaledBodyDiagonal = 0x80124168u;
 inline constexpr std::uint32_t kResetReadoutFactors = 0x8012416Cu;
-inline constexpr std::uint32_t kRetiredOrderBase = 0x80124178u;  // float added to a retired vehicle's ordering value
-inline constexpr std::uint32_t kRaceLevelFade = 0x801241A8u;     // float, seconds
-inline constexpr std::uint32_t kPlayerNodesFade = 0x801241ACu;   // float, seconds
+inline constexpr std::uint32_t kProgressMarkReach = 0x80124174u;  // float: starting bound of the mark search
+inline constexpr std::uint32_t kRetiredOrderBase = 0x80124178u;   // float added to a retired vehicle's ordering value
+// Starting values of the nearest-point searches: a driving route's, the restart's.
+inline constexpr std::uint32_t kNearestEntryStart = 0x8012417Cu;
+inline constexpr std::uint32_t kNearestPointStart = 0x80124180u;
+// Placement: the rolling start's speed factor, the reset distance factors (settled, not), the
+// squared reach of a route node, the blend time of most game types, the speed factors (path,
+// route) and the start speed above which it is cut to 146.
+inline constexpr std::uint32_t kRollingStartSpeedFactor = 0x80124184u;
+inline constexpr std::uint32_t kResetDistanceFactors = 0x80124188u;
+inline constexpr std::uint32_t kRouteNodeReach = 0x80124190u;
+inline constexpr std::uint32_t kRaceBlendTime = 0x80124194u;
+inline constexpr std::uint32_t kPathSpeedFactor = 0x80124198u;
+inline constexpr std::uint32_t kRouteSpeedFactor = 0x8012419Cu;
+inline constexpr std::uint32_t kStartSpeedCut = 0x801241A0u;
+// Float: the rear wheels' mean rim speed to the wheel readout.
+inline constexpr std::uint32_t kRearReadoutFactor = 0x801241A4u;
+inline constexpr std::uint32_t kRaceLevelFade = 0x801241A8u;    // float, seconds
+inline constexpr std::uint32_t kPlayerNodesFade = 0x801241ACu;  // float, seconds
 inline constexpr std::uint32_t kSoundPageObjectFloats =
     0x801241B0u;  // tilt threshold, rate, maximum, spin, static tilt, y, x, x
 inline constexpr std::uint32_t kSoundPageFades =
@@ -867,6 +895,8 @@ inline constexpr std::uint32_t kHeldBrakes = 0x801243F0u;
 inline constexpr std::uint32_t kFullBrakeThreshold = 0x801243F8u;
 inline constexpr std::uint32_t kBrakeRampSlope = 0x801243FCu;
 inline constexpr std::uint32_t kStepReadoutFactors = 0x80124400u;
+inline constexpr std::uint32_t kTimeScaleStep = 0x8012447Cu;            // float: step-time scale per time-scale count
+inline constexpr std::uint32_t kSettleSecondsShort = 0x80124480u;       // float: settling time in game types 5 and 6
 inline constexpr std::uint32_t kClutchThrottleThreshold = 0x80124484u;  // float
 inline constexpr std::uint32_t kClutchBrakeThreshold = 0x80124488u;     // float
 inline constexpr std::uint32_t kClutchBrakeFade = 0x8012448Cu;          // float, clutch per readout unit below 5000
@@ -1555,6 +1585,7 @@ inline constexpr GuestGlobal g_race_hud_view_words{0x80154350u, 16, "g_race_hud_
 inline constexpr GuestGlobal g_race_hud_word{0x80154360u, 4, "g_race_hud_word"};
 inline constexpr GuestGlobal g_countdown_elements{0x80154368u, 16, "g_countdown_elements"};
 inline constexpr GuestGlobal g_rumble_queue{0x80154378u, 24, "g_rumble_queue"};
+inline constexpr GuestGlobal g_respawn_blend_time{0x80154390u, 4, "g_respawn_blend_time"};  // float, seconds
 inline constexpr GuestGlobal g_demo_caption_index{0x80154394u, 4, "g_demo_caption_index"};  // s32
 inline constexpr GuestGlobal g_countdown_image{0x80154398u, 2, "g_countdown_image"};
 inline constexpr GuestGlobal g_rumble_queue_message{0x8015439Cu, 4, "g_rumble_queue_message"};
@@ -1699,6 +1730,7 @@ inline constexpr GuestGlobal g_view_camera_mtxf{0x801613F0u, 64, "g_view_camera_
 inline constexpr GuestGlobal g_inline_list{0x80161430u, 4, "g_inline_list"};  // open culling block, 0 none
 inline constexpr GuestGlobal g_frame_vtx_ptr{0x80161434u, 4, "g_frame_vtx_ptr"};
 inline constexpr GuestGlobal g_chunk_dma_io_message{0x80161438u, 24, "g_chunk_dma_io_message"};
+inline constexpr GuestGlobal g_respawn_arc_apex{0x80161450u, 6 * 12, "g_respawn_arc_apex"};  // Vec3 per vehicle
 inline constexpr GuestGlobal g_frame_vertex_buffers{0x80161498u, 102400, "g_frame_vertex_buffers"};
 inline constexpr GuestGlobal g_sim_retrace_queue{0x8017A498u, 24, "g_sim_retrace_queue"};
 inline constexpr GuestGlobal g_loaded_palette{0x8017A4B0u, 4, "g_loaded_palette"};
@@ -1824,6 +1856,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_track_map_size,
     g_task_done_parity,
     g_object_def_tables,
+    g_rumble_levels,
     g_heap_lock_ready,
     g_view_flip_setting,
     g_own_colours_in_sides,
@@ -1859,6 +1892,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_race_title_numbered,
     g_race_confirm_choice,
     g_rand_state,
+    g_last_in_place_respawn,
     g_name_entry_charset,
     g_startup_done,
     g_settings_sync_flag,
@@ -2358,6 +2392,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_race_hud_word,
     g_countdown_elements,
     g_rumble_queue,
+    g_respawn_blend_time,
     g_demo_caption_index,
     g_countdown_image,
     g_rumble_queue_message,
@@ -2464,6 +2499,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_inline_list,
     g_frame_vtx_ptr,
     g_chunk_dma_io_message,
+    g_respawn_arc_apex,
     g_frame_vertex_buffers,
     g_sim_retrace_queue,
     g_loaded_palette,

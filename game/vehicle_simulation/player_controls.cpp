@@ -138,18 +138,6 @@ void update_gear(std::uint8_t* rdram, std::uint32_t race_record, std::uint32_t v
     runtime::write_u8(rdram, race_record + race::kGearSelector, static_cast<std::uint8_t>(next));
 }
 
-// The vehicle's control stream, 0 when it has none or its chain leaves guest RAM.
-std::uint32_t control_stream_of(const std::uint8_t* rdram, std::uint32_t vehicle) {
-    const std::uint32_t cell = g_player_save_handles.address + 4 * vehicle;
-    if (vehicle >= g_player_save_handles.width / 4) return 0;
-    std::uint32_t address = mem_u32(rdram, cell);
-    for (const std::uint32_t offset : {kStreamFromData, 0u}) {
-        if (runtime::guest_ram_bytes_from(address) < offset + 4) return 0;
-        address = mem_u32(rdram, address + offset);
-    }
-    return runtime::guest_ram_bytes_from(address) > control_stream::kCapacity + 3 ? address : 0;
-}
-
 void play_zero_controls(std::uint8_t* rdram, std::uint32_t race_record) {
     runtime::write_u8(rdram, race_record + race::kGearSelector, 0);
     runtime::write_u8(rdram, race_record + race::kResetRequest, 0);
@@ -165,6 +153,18 @@ bool recorded_at(const std::uint8_t* rdram, float length, std::uint32_t known) {
 }
 
 }  // namespace
+
+// The vehicle's control stream, 0 when it has none or its chain leaves guest RAM.
+std::uint32_t vehicle_control_stream(const std::uint8_t* rdram, std::uint32_t vehicle) {
+    const std::uint32_t cell = g_player_save_handles.address + 4 * vehicle;
+    if (vehicle >= g_player_save_handles.width / 4) return 0;
+    std::uint32_t address = mem_u32(rdram, cell);
+    for (const std::uint32_t offset : {kStreamFromData, 0u}) {
+        if (runtime::guest_ram_bytes_from(address) < offset + 4) return 0;
+        address = mem_u32(rdram, address + offset);
+    }
+    return runtime::guest_ram_bytes_from(address) > control_stream::kCapacity + 3 ? address : 0;
+}
 
 void player_button_controls_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t race_record = runtime::arg_u32(rdram, ctx, 0);
@@ -248,7 +248,7 @@ void vehicle_controls_playback(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::write_f32(rdram, out, mem_f32(rdram, g_seconds_per_tick.address));
     runtime::return_s32(ctx, kPlaybackNormal);
     if (mem_u8(rdram, g_recordings_releasing.address) != 0 || vehicle >= kVehicleCount) return;
-    const std::uint32_t stream = control_stream_of(rdram, vehicle);
+    const std::uint32_t stream = vehicle_control_stream(rdram, vehicle);
     if (stream == 0) return;
     const std::int8_t mode = mem_s8(rdram, stream + control_stream::kMode);
     if (mode == 0) return;

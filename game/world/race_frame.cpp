@@ -231,7 +231,7 @@ void race_frame_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
             GuestCall(rdram, ctx).call(routine::overlay_b_frame_update);
             break;
         case 5:
-            GuestCall(rdram, ctx).call(routine::path_nearest_node);
+            GuestCall(rdram, ctx).call(routine::path_progress_mark_update);
             GuestCall(rdram, ctx).call(routine::race_progress_update);
             break;
         default:

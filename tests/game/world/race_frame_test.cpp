@@ -53,7 +53,7 @@ protected:
                                                                 {"type4", r::game_type4_update},
                                                                 {"ovl1", r::overlay_b_func_8038FCE0},
                                                                 {"ovl2", r::overlay_b_frame_update},
-                                                                {"nearest", r::path_nearest_node},
+                                                                {"nearest", r::path_progress_mark_update},
                                                                 {"pace", r::computer_pace_update},
                                                                 {"effects", r::vehicle_effects_update},
                                                                 {"track", r::vehicle_track_update},
