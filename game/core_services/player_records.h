@@ -25,9 +25,9 @@ inline constexpr std::uint32_t kRepeat = 0x0C;
 inline constexpr std::uint32_t kStickX = 0x10;
 inline constexpr std::uint32_t kStickY = 0x14;
 inline constexpr std::uint32_t kPatienceButtons = 0x2C;  // u32: held, they double a stuck vehicle's wait
-inline constexpr std::uint32_t kCameraButton = 0x34;  // u32: button mask of the change-camera action
-inline constexpr std::uint32_t kSoundButton = 0x38;   // u32: button mask of the button sound
-inline constexpr std::uint32_t kRespawnCount = 0x40;  // u16
+inline constexpr std::uint32_t kCameraButton = 0x34;     // u32: button mask of the change-camera action
+inline constexpr std::uint32_t kSoundButton = 0x38;      // u32: button mask of the button sound
+inline constexpr std::uint32_t kRespawnCount = 0x40;     // u16
 inline constexpr std::uint32_t kByte42 = 0x42;
 inline constexpr std::uint32_t kNode = 0x44;         // scene node, -1 = none
 inline constexpr std::uint32_t kSaveContext = 0x48;  // the keyed element of the player's save context

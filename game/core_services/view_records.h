@@ -27,7 +27,7 @@ inline constexpr std::uint32_t kLook = 0x60;              // Mat3 the camera mod
 inline constexpr std::uint32_t kEye = 0x84;               // Vec3 the camera modes produce
 inline constexpr std::uint32_t kShake = 0x90;             // float (kViewCameraShake)
 inline constexpr std::uint32_t kFollowedVehicle = 0x94;   // u8: the vehicle shown (kIndex's byte)
-inline constexpr std::uint32_t kFixedLookPoint = kEye;  // Vec3: the position a respawn's camera looks from
+inline constexpr std::uint32_t kFixedLookPoint = kEye;    // Vec3: the position a respawn's camera looks from
 inline constexpr std::uint32_t kIndex = 0x94;             // u8: the view's own index
 }  // namespace view_field
 
