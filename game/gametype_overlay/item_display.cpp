@@ -4,7 +4,7 @@
 // after each use (the fire counter is 6 and then 5 on the two frames after a use, so a flash
 // starts on both), and kind 0 adds a sixth part that steps through five images. The player's own
 // view does not show the item unless its camera looks from outside. A vehicle out of play drops
-// to the basic item and loses the parts.
+// to the basic item and loses its pieces.
 #include "game/gametype_overlay/item_display.h"
 
 #include "game/core_services/game_objects.h"

@@ -2,7 +2,7 @@
 // game checks the count, and the table's area ends where other data begins. A race that asks for
 // more than the area holds gets its last record again (shared by the late askers, which then
 // move together) instead of records written over the data behind the table, and the first such
-// request of a race says so once. The race asset load takes fifty records for the parts and
+// request of a race says so once. The race asset load takes fifty records for the vehicle pieces and
 // effects that follow the vehicles, frees every vehicle's effect entries and glow records, and
 // starts the sparks at the first of them.
 #include "game/system_services/transform_slots.h"

@@ -1,7 +1,7 @@
 // A vehicle's model is a record of scene nodes (body, shared and option parts), a 256-colour
 // palette and its 2D markers. The palette keeps the loaded colours but for three ramps from the
 // vehicle's three colour choices down to black, and greys the first 31 colours when the first
-// choice is 0. Choosing a model swaps the body's object and shows or hides the parts for the
+// choice is 0. Choosing a model swaps the body's object and shows or hides the option pieces for the
 // camera mode; an absent vehicle (choice 13) is flagged while the simulation thread is stopped,
 // so the thread never sees half of the change.
 //
@@ -145,7 +145,7 @@ constexpr std::uint32_t kViewMarkerImage = 7;
 constexpr std::uint32_t kUiElementSize = 88;
 constexpr std::uint32_t kOwnMarker = 10;
 constexpr std::uint32_t kFirstViewMarker = 11;
-constexpr std::uint32_t kLastMarkerEnd = 0x248;  // the parts cleared after the markers end here
+constexpr std::uint32_t kLastMarkerEnd = 0x248;  // the pieces cleared after the markers end here
 constexpr std::int32_t kViews = 4;
 constexpr std::uint32_t kEntryNumber = 1;
 

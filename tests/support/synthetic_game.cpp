@@ -924,7 +924,7 @@ std::vector<GuestImage> vehicle_setup_overlay_data() {
         }
     }
     for (float value : {1.0f, 20.0f, 40.0f, 0.0f, 40.0f, -40.0f, 15.0f, 11.25f}) state.f32(value);  // layout
-    state.s32(-1);                                        // the parts' anchor node
+    state.s32(-1);                                        // the panel pieces' anchor node
     for (std::uint32_t i = 0; i < 8; ++i) state.s32(-1);  // the players' nodes
     state.zeros(game::g_fe_preview_nodes.address - (state.base() + static_cast<std::uint32_t>(state.bytes().size())));
     for (std::uint32_t r = 0; r < 11; ++r) {

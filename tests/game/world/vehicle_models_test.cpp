@@ -1,6 +1,6 @@
 // The vehicle models against recording fakes: the nodes, flags, textures and colours of a race
 // and a front-end model, the race's markers, palette ramps checked against an RGBA5551 model
-// written here, the model choice's shown and hidden parts and absent flags, the parts' release
+// written here, the model choice's shown and hidden parts and absent flags, the pieces' release
 // and reset, the random variant bit; with the mends for an exhausted heap and a missing palette.
 #include "game/world/vehicle_models.h"
 
