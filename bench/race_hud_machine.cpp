@@ -93,6 +93,11 @@ std::uint32_t RaceHudMachine::group(const std::vector<ui_test::Template>& templa
 
 std::uint32_t RaceHudMachine::live_descriptors() const { return mem_u32(rdram_, game::g_sprite_desc_count.address); }
 
+void RaceHudMachine::open_frame() {
+    if (library_list_mark() != 0) game::close_library_list(rdram_);
+    world_.open_frame(0);
+}
+
 void RaceHudMachine::next_library_list() {
     game::close_library_list(rdram_);
     call().call(game::gfx_state_init);

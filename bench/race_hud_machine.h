@@ -36,8 +36,9 @@ public:
     // The number of live descriptors.
     std::uint32_t live_descriptors() const;
 
-    // The frame start: frame memory, frame list and library list opened.
-    void open_frame() { world_.open_frame(0); }
+    // The frame start: frame memory, frame list and a fresh library list opened (one left open
+    // is closed first, as the frame's end closes it).
+    void open_frame();
     // Closes the library list and opens the next one, as the frame render does when one fills.
     void next_library_list();
     // The commands appended to the library list since `mark` (a list address).
