@@ -1,12 +1,14 @@
 // One race frame of game type 6's overlay with four players and every pool full: 24 projectiles
-// of five kinds in flight over the synthetic track (each traced against it), 50 trails emitting
-// into 150 segments, 30 casings falling, four players firing with their pools full; the two
-// per-frame routines in the race frame's order, the view icons, and the overlay's HUD group (four
-// hit-point bars with their frames and the uses-left text) run by the descriptor table's runner
-// with the real text library. The state is made through the game's own set-up (state reset,
-// pools, HUD set-up, trail creation, a warm-up of frames), then put back before every timed frame
-// so each one does the same work; putting it back is not timed. The goal is at most 2 % of a
-// 60 Hz frame on one core.
+// of five kinds flying low over the synthetic track (each swept against the vehicles and traced
+// against the track), 50 trails emitting into 150 segments, 30 casings falling, and four players
+// holding fire with no projectile left to take; the two per-frame routines in the race frame's
+// order, the view icons, and the overlay's HUD group (four hit-point bars with their frames and
+// the uses-left text) run by the descriptor table's runner with the real text library. Trails
+// outnumber the projectiles that own them, so the 36 trails beyond the projectiles' are asked to
+// emit every frame here, as an owner asks: the figure is for every trail of the pool live. The
+// state is made through the game's own set-up (state reset, pools, HUD set-up, trail creation, a
+// warm-up of frames), then put back before every timed frame so each one does the same work;
+// putting it back is not timed. The goal is at most 2 % of a 60 Hz frame on one core.
 #include <benchmark/benchmark.h>
 
 #include <array>
