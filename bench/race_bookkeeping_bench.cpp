@@ -8,9 +8,10 @@
 // turns, reset stages, poses and player controls; the physics, the computer driving and the
 // vehicle sounds are no-op rows.
 //
-// The progress tracking is taken from the game's section table at its guest address, so the
-// figure includes whatever body the game has there: the set-up says whether it looked at the
-// vehicles (a body that only stands in for it does nothing and costs nothing).
+// The progress tracking and what it calls are the bodies the game's section table holds at
+// their guest addresses, so the figure includes whatever the game has there: the set-up says
+// whether the tracking looked at the vehicles (a body that only stands in for it does nothing
+// and costs nothing).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -82,15 +83,16 @@ constexpr runtime::GuestFunctionRow kFakedRows[] = {
     {game::routine::vehicle_event_record_reset, nothing, 0}, {game::routine::vehicle_sounds_stop, nothing, 0},
 };
 
-// The function the game's section table holds at `vram`.
-runtime::RecompiledFunction game_function_at(std::uint32_t vram) {
+// Every function of the game's resident code (boot segment and main section) as the game's
+// section table holds it, so whatever the routines under test call by address finds the body
+// the game has there; the benchmark's own rows are laid over these afterwards.
+void register_game_code() {
     static const game::SectionTable table({});
-    for (const runtime::RecompiledSection& section : table.sections()) {
-        if (vram < section.vram || vram - section.vram >= section.size) continue;
-        if (const runtime::RecompiledFunctionEntry* entry = runtime::find_function_entry(section, vram - section.vram))
-            return entry->function;
+    for (std::size_t index : {std::size_t{0}, std::size_t{1}}) {
+        const runtime::RecompiledSection& section = table.sections()[index];
+        for (std::uint64_t k = 0; k < section.function_count; ++k)
+            runtime::register_function(section.vram + section.functions[k].offset, section.functions[k].function);
     }
-    throw std::runtime_error("The game's section table has no function at the progress tracking's address.");
 }
 
 // The circle of the route tests' block with 15 side paths just outside it, each bypassing a
@@ -116,6 +118,7 @@ struct RaceBookkeeping {
     bool tracking_measured = false;
 
     RaceBookkeeping() {
+        register_game_code();
         core_services_test::register_core_service_rows();
         core_services_test::write_game_constants(rdram);
         for (runtime::GuestFunctionRows rows :
@@ -124,8 +127,6 @@ struct RaceBookkeeping {
               game::vehicle_contacts_rows(), game::euler_rotation_rows(), game::race_quit_rows(),
               game::geometry_transform_rows(), runtime::GuestFunctionRows(kFakedRows)})
             test_support::GuestMachine::register_rows(rows);
-        runtime::register_function(game::routine::vehicles_path_steer,
-                                   game_function_at(game::routine::vehicles_path_steer));
         route.load(track_paths());
         if (game::main_point_count(rdram) != kMainPoints || game::path_node_count(rdram) != kSidePaths)
             throw std::runtime_error("The route block did not load as written.");
