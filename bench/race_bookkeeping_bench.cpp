@@ -316,18 +316,12 @@ BENCHMARK(BM_WideScanFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     bench_support::register_frame_budget_60hz(benchmark::kMicrosecond);
-    bench_support::RatioReport report;
-    report.label = "race bookkeeping (6 lost vehicles, 2,000 points, 15 paths) and one step / the 60 Hz frame";
-    report.ours = "BM_RaceBookkeepingAndStep";
-    report.reference = bench_support::kFrameBudget60Hz;
-    report.figure = bench_support::Figure::real_time;
-    report.goal = 0.02;
-    bench_support::RatioReport part = report;
-    part.label = "the bookkeeping alone / the 60 Hz frame";
-    part.ours = "BM_RaceBookkeepingOnly";
-    part.goal.reset();
-    bench_support::RatioReport floor = part;
-    floor.label = "the lost vehicles' scans written plainly (a floor) / the 60 Hz frame";
-    floor.ours = "BM_WideScanFloor";
-    return bench_support::run_with_ratios(argc, argv, {report, part, floor});
+    using bench_support::frame_share_report;
+    return bench_support::run_with_ratios(
+        argc, argv,
+        {frame_share_report("race bookkeeping (6 lost vehicles, 2,000 points, 15 paths) and one step / the 60 Hz frame",
+                            "BM_RaceBookkeepingAndStep", 0.02),
+         frame_share_report("the bookkeeping alone / the 60 Hz frame", "BM_RaceBookkeepingOnly", std::nullopt),
+         frame_share_report("the lost vehicles' scans written plainly (a floor) / the 60 Hz frame", "BM_WideScanFloor",
+                            std::nullopt)});
 }

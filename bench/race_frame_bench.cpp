@@ -172,11 +172,8 @@ BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     bench_support::register_frame_budget_60hz(benchmark::kMicrosecond);
-    bench_support::RatioReport report;
-    report.label = "race frame, type 0, 4 players and 2 computers, a respawn and a crossing / the 60 Hz frame";
-    report.ours = "BM_RaceFrame";
-    report.reference = bench_support::kFrameBudget60Hz;
-    report.figure = bench_support::Figure::real_time;
-    report.goal = 0.01;
+    const bench_support::RatioReport report = bench_support::frame_share_report(
+        "race frame, type 0, 4 players and 2 computers, a respawn and a crossing / the 60 Hz frame", "BM_RaceFrame",
+        0.01);
     return bench_support::run_with_ratios(argc, argv, {report});
 }

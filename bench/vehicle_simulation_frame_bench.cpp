@@ -60,6 +60,7 @@
 #include "tests/game/race_support/ground_fixture.h"
 #include "tests/game/system_services/track_machine.h"
 #include "tests/game/vehicle_simulation/camera_rig.h"
+#include "tests/game/vehicle_simulation/driver_constants.h"
 #include "tests/game/vehicle_simulation/vehicle_physics_rig.h"
 #include "tests/support/route_block_writer.h"
 #include "tests/support/track_geometry_writer.h"
@@ -74,7 +75,6 @@ using runtime::write_u8;
 namespace race = game::race;
 namespace vehicle = game::vehicle;
 namespace dr = game::driver_record;
-namespace dc = game::driver_constants;
 
 constexpr std::uint32_t kViews = 4;
 constexpr int kStepsPerStart = 60;
@@ -229,7 +229,7 @@ struct SimulationFrame {
                                                 runtime::GuestFunctionRows(kNeighbourRows)})
             test_support::GuestMachine::register_rows(rows);
         load_routes();
-        driver_constants();
+        vehicle_simulation_test::write_driver_constants(rdram);
         body_tilt_data();
         race();
         place_vehicles();
@@ -249,28 +249,6 @@ struct SimulationFrame {
         machine.call().call(game::routine::track_path_nodes_load);
         if (game::route_entry_count(rdram, 0) != kRouteNodes)
             throw std::runtime_error("The driving routes did not load as written.");
-    }
-
-    void driver_constants() {
-        const std::pair<std::uint32_t, float> constants[] = {
-            {dc::kRatingScale, 1.0f},         {dc::kStraightOffset, 5.0f},     {dc::kOffsetSlowCoefficient, 1e-4f},
-            {dc::kFarOffsetFactor, 0.3f},     {dc::kShortestAimSegment, 1.0f}, {dc::kSpeedTargetScale, 1.0f},
-            {dc::kThrottleGain, 0.02f},       {dc::kSteeringGain, 1.0f},       {dc::kLargestSteeringAngle, 3.0f},
-            {dc::kAngleToSteering, 0.5f},     {dc::kStoppedSpeed, 1.0f},       {dc::kSlowRatingScale, 1.0f},
-            {dc::kSlowSideScale, 0.5f},       {dc::kTrafficSlowSlope, 0.005f}, {dc::kTrafficRadiusSquared, 40000.0f},
-            {dc::kTrafficCloseFactor, 0.2f},  {dc::kDodgeLimit, 0.5f},         {dc::kNoAimSpeedCut, 0.5f},
-            {dc::kKindTwoSpeedCut, 0.5f},     {dc::kKindOneSpeedCut, 0.5f},    {dc::kKindFiveDamping, 0.5f},
-            {dc::kKindOneWeights, 0.5f},      {dc::kKindOneWeights + 4, 0.5f}, {dc::kNearestStart, 1e9f},
-            {dc::kHeadingSpeedSquared, 1.0f}, {dc::kSpeedMatchWidth, 1000.0f}, {dc::kShortestLine, 1.0f},
-            {dc::kLineDistanceSlope, 0.1f},   {dc::kChoiceRatingScale, 1.0f},  {dc::kObjectSlowSlope, 0.0025f},
-        };
-        for (const auto& [address, value] : constants) write_f32(rdram, address, value);
-        for (std::uint32_t i = 0; i < 4; ++i) {
-            write_f32(rdram, dc::kDownhillFactors + 4 * i, 0.9f);
-            write_f32(rdram, dc::kLeastDesiredSpeeds + 4 * i, 30.0f);
-        }
-        write_u8(rdram, game::g_race_difficulty.address, 2);
-        write_u16(rdram, game::g_route_choice_turn.address, 0xFFFF);
     }
 
     // One body tilt record for every tilt class, and the tyre effect curves.
@@ -438,15 +416,11 @@ BENCHMARK(BM_VehiclesFrameUpdateFourViews)->Unit(benchmark::kMicrosecond)->UseRe
 
 int main(int argc, char** argv) {
     bench_support::register_frame_budget_60hz(benchmark::kMicrosecond);
-    bench_support::RatioReport step;
-    step.label = "simulation step, six vehicles driving on the synthetic track / the 60 Hz frame";
-    step.ours = "BM_SimulationStepSixVehicles";
-    step.reference = bench_support::kFrameBudget60Hz;
-    step.figure = bench_support::Figure::real_time;
-    step.goal = 0.05;
-    bench_support::RatioReport frame = step;
-    frame.label = "vehicles' frame update with four views / the 60 Hz frame";
-    frame.ours = "BM_VehiclesFrameUpdateFourViews";
-    frame.goal = 0.01;
-    return bench_support::run_with_ratios(argc, argv, {step, frame});
+    using bench_support::frame_share_report;
+    return bench_support::run_with_ratios(
+        argc, argv,
+        {frame_share_report("simulation step, six vehicles driving on the synthetic track / the 60 Hz frame",
+                            "BM_SimulationStepSixVehicles", 0.05),
+         frame_share_report("vehicles' frame update with four views / the 60 Hz frame",
+                            "BM_VehiclesFrameUpdateFourViews", 0.01)});
 }
