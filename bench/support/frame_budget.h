@@ -4,6 +4,12 @@
 // program's ratio report can name it.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "bench/support/ratio_report.h"
+
 namespace bench_support {
 
 inline constexpr double kFrameSeconds60Hz = 1.0 / 60.0;
@@ -18,6 +24,18 @@ inline void register_frame_budget_60hz(benchmark::TimeUnit unit) {
         ->Unit(unit)
         ->UseManualTime()
         ->Iterations(10);
+}
+
+// The comparison of `ours`'s wall-clock time per iteration with that frame, held to `goal` when
+// one is given.
+inline RatioReport frame_share_report(std::string label, std::string ours, std::optional<double> goal) {
+    RatioReport report;
+    report.label = std::move(label);
+    report.ours = std::move(ours);
+    report.reference = kFrameBudget60Hz;
+    report.figure = Figure::real_time;
+    report.goal = goal;
+    return report;
 }
 
 }  // namespace bench_support

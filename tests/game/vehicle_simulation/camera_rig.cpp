@@ -31,6 +31,8 @@ namespace cc = game::camera_constants;
 
 void write_vec(std::uint8_t* rdram, std::uint32_t address, game::Vec3 v) { game::write_vec3(rdram, address, v); }
 
+}  // namespace
+
 void write_camera_constants(std::uint8_t* m) {
     using V = CameraValues;
     write_f32(m, cc::kCockpitEye, 1.5f);
@@ -73,8 +75,6 @@ void write_camera_constants(std::uint8_t* m) {
     write_f32(m, game::g_frame_seconds.address, V::kFrameSeconds);
     runtime::write_u32(m, game::g_frame_ticks.address, 1);
 }
-
-}  // namespace
 
 void expect_vec(const game::Vec3& got, const game::Vec3& want, float tolerance) {
     EXPECT_NEAR(got.x, want.x, tolerance);

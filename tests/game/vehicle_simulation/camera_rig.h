@@ -37,6 +37,9 @@ struct CameraValues {
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 };
 
+// The cameras' game-data constants at the values above (the benchmarks' cameras use them too).
+void write_camera_constants(std::uint8_t* rdram);
+
 // Each component within `tolerance`.
 void expect_vec(const game::Vec3& got, const game::Vec3& want, float tolerance = 1e-4f);
 

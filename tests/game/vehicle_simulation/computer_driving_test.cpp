@@ -18,6 +18,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "tests/game/core_services/core_services_machine.h"
+#include "tests/game/vehicle_simulation/driver_constants.h"
 #include "tests/support/recorded_calls.h"
 
 namespace vehicle_simulation_test {
@@ -32,7 +33,6 @@ using runtime::write_u32;
 using runtime::write_u8;
 namespace race = game::race;
 namespace dr = game::driver_record;
-namespace dc = game::driver_constants;
 constexpr std::uint32_t kNodes = core_services_test::kScratch + 0x30000;  // 4 routes x 8 nodes
 constexpr std::uint32_t kObjects = kNodes + 0x1000;
 constexpr std::int32_t kCount = 8;  // nodes of each route unless a test adds some
@@ -62,25 +62,7 @@ protected:
                 place_node(k, i, {100.0f * static_cast<float>(i), 0.0f, 0.0f}, 100, 0);
         }
         write_u16(m, game::g_route_table_data.address + game::route_table::kCount, 1);
-        const std::pair<std::uint32_t, float> constants[] = {
-            {dc::kRatingScale, 1.0f},         {dc::kStraightOffset, 5.0f},     {dc::kOffsetSlowCoefficient, 1e-4f},
-            {dc::kFarOffsetFactor, 0.3f},     {dc::kShortestAimSegment, 1.0f}, {dc::kSpeedTargetScale, 1.0f},
-            {dc::kThrottleGain, 0.01f},       {dc::kSteeringGain, 1.0f},       {dc::kLargestSteeringAngle, 3.0f},
-            {dc::kAngleToSteering, 0.5f},     {dc::kStoppedSpeed, 1.0f},       {dc::kSlowRatingScale, 1.0f},
-            {dc::kSlowSideScale, 0.5f},       {dc::kTrafficSlowSlope, 0.005f}, {dc::kTrafficRadiusSquared, 40000.0f},
-            {dc::kTrafficCloseFactor, 0.2f},  {dc::kDodgeLimit, 0.5f},         {dc::kNoAimSpeedCut, 0.5f},
-            {dc::kKindTwoSpeedCut, 0.5f},     {dc::kKindOneSpeedCut, 0.5f},    {dc::kKindFiveDamping, 0.5f},
-            {dc::kKindOneWeights, 0.5f},      {dc::kKindOneWeights + 4, 0.5f}, {dc::kNearestStart, 1e9f},
-            {dc::kHeadingSpeedSquared, 1.0f}, {dc::kSpeedMatchWidth, 1000.0f}, {dc::kShortestLine, 1.0f},
-            {dc::kLineDistanceSlope, 0.1f},   {dc::kChoiceRatingScale, 1.0f},  {dc::kObjectSlowSlope, 0.0025f},
-        };
-        for (const auto& [address, value] : constants) write_f32(m, address, value);
-        for (std::uint32_t i = 0; i < 4; ++i) {
-            write_f32(m, dc::kDownhillFactors + 4 * i, 0.9f);
-            write_f32(m, dc::kLeastDesiredSpeeds + 4 * i, 30.0f);
-        }
-        write_u8(m, game::g_race_difficulty.address, 2);
-        write_u16(m, game::g_route_choice_turn.address, 0xFFFF);
+        write_driver_constants(m);
         write_f32(m, game::g_route_choice_time.address, 1000.0f);  // no route choice unless a test wants one
         for (std::uint32_t u = 0; u < game::kVehicleCount; ++u) {
             const std::uint32_t r = game::vehicle_race_record(u);
