@@ -52,7 +52,7 @@ FileLock::~FileLock() { release(); }
 void FileLock::release() {
     if (descriptor_ < 0) return;
     // Closing the last descriptor of the open file drops the lock.
-    ::close(descriptor_);
+    ::close(static_cast<int>(descriptor_));
     descriptor_ = -1;
 }
 
