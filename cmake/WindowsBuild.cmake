@@ -12,6 +12,7 @@ velkor_listed_package(g++-mingw-w64-x86-64-posix)
 velkor_listed_package(gcc-mingw-w64-x86-64-posix)
 
 add_subdirectory(platform)
+add_subdirectory(source/runtime/core/base)
 
 message(STATUS "Windows build leaves out the runtime, the game, the port, the renderer, the render interface and "
                "the small programs: they need SDL2, Dear ImGui, libzip, zstd, OpenSSL or curl, which Debian "

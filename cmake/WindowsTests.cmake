@@ -33,11 +33,6 @@ set_tests_properties(WinePrefix.Made PROPERTIES FIXTURES_SETUP wine_prefix)
 set(CMAKE_UNITY_BUILD ${VELKOR_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VELKOR_UNITY_BATCH_SIZE})
 
-# The header-only part of the shared test fixtures (scratch folders, environment, threads);
-# the rest of tests/support needs the runtime, which this build does not have yet.
-add_library(velkor_test_support INTERFACE)
-target_include_directories(velkor_test_support INTERFACE ${PROJECT_SOURCE_DIR})
-
 # velkor_test(<name> [THREADED] SOURCES <files...> LIBRARIES <targets...> [PROPERTIES <ctest
 # properties...>]): as in tests/CMakeLists.txt, but the whole program is one test, run once by
 # wine. THREADED is accepted and means nothing here: there is no ThreadSanitizer for Windows.
