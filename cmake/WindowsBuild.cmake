@@ -11,10 +11,27 @@ endif()
 velkor_listed_package(g++-mingw-w64-x86-64-posix)
 velkor_listed_package(gcc-mingw-w64-x86-64-posix)
 
+# Header-only libraries of the build machine are seen through a folder of the build folder
+# that holds only their headers: the build machine's /usr/include as a whole would hide
+# MinGW's own C library.
+set(VELKOR_HOST_HEADERS ${PROJECT_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${VELKOR_HOST_HEADERS})
+velkor_listed_package(libconcurrentqueue-dev)
+find_path(CONCURRENTQUEUE_INCLUDE_DIR concurrentqueue/blockingconcurrentqueue.h PATHS /usr/include
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT CONCURRENTQUEUE_INCLUDE_DIR)
+  message(FATAL_ERROR "concurrentqueue/blockingconcurrentqueue.h was not found; it comes with the Debian package "
+                      "libconcurrentqueue-dev. Install the packages listed in .ci/packages.txt with .ci/install-packages.")
+endif()
+file(CREATE_LINK ${CONCURRENTQUEUE_INCLUDE_DIR}/concurrentqueue ${VELKOR_HOST_HEADERS}/concurrentqueue SYMBOLIC)
+add_library(concurrentqueue::concurrentqueue INTERFACE IMPORTED GLOBAL)
+set_target_properties(concurrentqueue::concurrentqueue PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${VELKOR_HOST_HEADERS})
+
 add_subdirectory(platform)
 add_subdirectory(source/runtime/core/base)
+add_subdirectory(source/runtime/guestos/os)
 
-message(STATUS "Windows build leaves out the runtime, the game, the port, the renderer, the render interface and "
+message(STATUS "Windows build leaves out the runtime above its OS services, the game, the port, the renderer, the render interface and "
                "the small programs: they need SDL2, Dear ImGui, libzip, zstd, OpenSSL or curl, which Debian "
                "packages for Linux only.")
 message(STATUS "Windows build skips the program VelkorWindowsLantern: SDL2, Dear ImGui, libzip and zstd are not "
