@@ -26,10 +26,27 @@ endif()
 file(CREATE_LINK ${CONCURRENTQUEUE_INCLUDE_DIR}/concurrentqueue ${VELKOR_HOST_HEADERS}/concurrentqueue SYMBOLIC)
 add_library(concurrentqueue::concurrentqueue INTERFACE IMPORTED GLOBAL)
 set_target_properties(concurrentqueue::concurrentqueue PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${VELKOR_HOST_HEADERS})
+# xxHash compiled into each user from its header (XXH_INLINE_ALL): Debian's library is a
+# Linux one.
+velkor_listed_package(libxxhash-dev)
+find_file(VELKOR_XXHASH_HEADER xxhash.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT VELKOR_XXHASH_HEADER)
+  message(FATAL_ERROR "xxhash.h was not found; it comes with the Debian package libxxhash-dev. Install the packages "
+                      "listed in .ci/packages.txt with .ci/install-packages.")
+endif()
+file(CREATE_LINK ${VELKOR_XXHASH_HEADER} ${VELKOR_HOST_HEADERS}/xxhash.h SYMBOLIC)
+add_library(PkgConfig::VELKOR_XXHASH INTERFACE IMPORTED GLOBAL)
+set_target_properties(PkgConfig::VELKOR_XXHASH PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${VELKOR_HOST_HEADERS}
+                                                          INTERFACE_COMPILE_DEFINITIONS XXH_INLINE_ALL)
 
 add_subdirectory(platform)
+add_subdirectory(third_party)
 add_subdirectory(source/runtime/core/base)
+add_subdirectory(source/runtime/recompiler)
+add_subdirectory(source/NativeRsp)
 add_subdirectory(source/runtime/guestos/os)
+add_subdirectory(source/runtime/guestos/hardware)
+add_subdirectory(source/runtime/guestos/entries)
 
 message(STATUS "Windows build leaves out the runtime above its OS services, the game, the port, the renderer, the render interface and "
                "the small programs: they need SDL2, Dear ImGui, libzip, zstd, OpenSSL or curl, which Debian "

@@ -29,6 +29,9 @@ enable_testing()
 add_test(NAME WinePrefix.Made COMMAND ${VELKOR_WINE_RUNNER} wineboot -i)
 set_tests_properties(WinePrefix.Made PROPERTIES FIXTURES_SETUP wine_prefix)
 
+# Build-machine programs that tests use (the MIPS tools of the oracles), found as in the Linux build.
+include(${PROJECT_SOURCE_DIR}/cmake/TestTools.cmake)
+
 # The test programs compile in batches, as in the Linux build.
 set(CMAKE_UNITY_BUILD ${VELKOR_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VELKOR_UNITY_BATCH_SIZE})
