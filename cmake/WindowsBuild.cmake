@@ -39,6 +39,20 @@ add_library(PkgConfig::VELKOR_XXHASH INTERFACE IMPORTED GLOBAL)
 set_target_properties(PkgConfig::VELKOR_XXHASH PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${VELKOR_HOST_HEADERS}
                                                           INTERFACE_COMPILE_DEFINITIONS XXH_INLINE_ALL)
 
+# nlohmann json, header only.
+velkor_listed_package(nlohmann-json3-dev)
+find_path(VELKOR_NLOHMANN_JSON_DIR nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT VELKOR_NLOHMANN_JSON_DIR)
+  message(FATAL_ERROR "nlohmann/json.hpp was not found; it comes with the Debian package nlohmann-json3-dev. Install "
+                      "the packages listed in .ci/packages.txt with .ci/install-packages.")
+endif()
+file(CREATE_LINK ${VELKOR_NLOHMANN_JSON_DIR}/nlohmann ${VELKOR_HOST_HEADERS}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${VELKOR_HOST_HEADERS})
+
+# zlib is the one library Debian builds for Windows.
+velkor_require_package(find_package ZLIB GLOBAL DEBIAN libz-mingw-w64-dev)
+
 add_subdirectory(platform)
 add_subdirectory(third_party)
 add_subdirectory(source/runtime/core/base)
