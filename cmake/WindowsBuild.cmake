@@ -61,10 +61,17 @@ add_subdirectory(source/NativeRsp)
 add_subdirectory(source/runtime/guestos/os)
 add_subdirectory(source/runtime/guestos/hardware)
 add_subdirectory(source/runtime/guestos/entries)
+# The render interface with its Direct3D 12 back end, once the Direct3D 12 headers are found for
+# this build (cmake/SystemLibraries.cmake) and render-interface/ builds only that back end here.
+if(TARGET DirectX::Headers)
+  add_subdirectory(render-interface)
+else()
+  message(STATUS "Windows build leaves out the render interface: the Direct3D 12 headers are not set up for it.")
+endif()
 
-message(STATUS "Windows build leaves out the runtime above its OS services, the game, the port, the renderer, the render interface and "
-               "the small programs: they need SDL2, Dear ImGui, libzip, zstd, OpenSSL or curl, which Debian "
-               "packages for Linux only.")
+message(STATUS "Windows build leaves out the runtime's mod system and start layer, the game (which links them), the "
+               "port, the renderer, the Vulkan back end and the small programs: they need SDL2, Dear ImGui, libzip, "
+               "zstd, OpenSSL or curl, which Debian packages for Linux only.")
 message(STATUS "Windows build skips the program VelkorWindowsLantern: SDL2, Dear ImGui, libzip and zstd are not "
                "built for Windows yet.")
 
