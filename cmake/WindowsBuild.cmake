@@ -16,39 +16,27 @@ velkor_listed_package(gcc-mingw-w64-x86-64-posix)
 # MinGW's own C library.
 set(VELKOR_HOST_HEADERS ${PROJECT_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${VELKOR_HOST_HEADERS})
-velkor_listed_package(libconcurrentqueue-dev)
-find_path(CONCURRENTQUEUE_INCLUDE_DIR concurrentqueue/blockingconcurrentqueue.h PATHS /usr/include
-          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(NOT CONCURRENTQUEUE_INCLUDE_DIR)
-  message(FATAL_ERROR "concurrentqueue/blockingconcurrentqueue.h was not found; it comes with the Debian package "
-                      "libconcurrentqueue-dev. Install the packages listed in .ci/packages.txt with .ci/install-packages.")
-endif()
-file(CREATE_LINK ${CONCURRENTQUEUE_INCLUDE_DIR}/concurrentqueue ${VELKOR_HOST_HEADERS}/concurrentqueue SYMBOLIC)
-add_library(concurrentqueue::concurrentqueue INTERFACE IMPORTED GLOBAL)
-set_target_properties(concurrentqueue::concurrentqueue PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${VELKOR_HOST_HEADERS})
-# xxHash compiled into each user from its header (XXH_INLINE_ALL): Debian's library is a
-# Linux one.
-velkor_listed_package(libxxhash-dev)
-find_file(VELKOR_XXHASH_HEADER xxhash.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(NOT VELKOR_XXHASH_HEADER)
-  message(FATAL_ERROR "xxhash.h was not found; it comes with the Debian package libxxhash-dev. Install the packages "
-                      "listed in .ci/packages.txt with .ci/install-packages.")
-endif()
-file(CREATE_LINK ${VELKOR_XXHASH_HEADER} ${VELKOR_HOST_HEADERS}/xxhash.h SYMBOLIC)
-add_library(PkgConfig::VELKOR_XXHASH INTERFACE IMPORTED GLOBAL)
-set_target_properties(PkgConfig::VELKOR_XXHASH PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${VELKOR_HOST_HEADERS}
-                                                          INTERFACE_COMPILE_DEFINITIONS XXH_INLINE_ALL)
 
-# nlohmann json, header only.
-velkor_listed_package(nlohmann-json3-dev)
-find_path(VELKOR_NLOHMANN_JSON_DIR nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(NOT VELKOR_NLOHMANN_JSON_DIR)
-  message(FATAL_ERROR "nlohmann/json.hpp was not found; it comes with the Debian package nlohmann-json3-dev. Install "
-                      "the packages listed in .ci/packages.txt with .ci/install-packages.")
-endif()
-file(CREATE_LINK ${VELKOR_NLOHMANN_JSON_DIR}/nlohmann ${VELKOR_HOST_HEADERS}/nlohmann SYMBOLIC)
-add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
-set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${VELKOR_HOST_HEADERS})
+# velkor_host_headers(<target> <header or folder under /usr/include> <package> [<definitions>...]):
+# the imported target <target> whose include folder shows /usr/include/<header> alone, with
+# <definitions> for its users. A missing header stops configuring, naming the Debian package.
+function(velkor_host_headers target header package)
+  velkor_listed_package(${package})
+  if(NOT EXISTS /usr/include/${header})
+    message(FATAL_ERROR "/usr/include/${header} was not found; it comes with the Debian package ${package}. Install "
+                        "the packages listed in .ci/packages.txt with .ci/install-packages.")
+  endif()
+  file(CREATE_LINK /usr/include/${header} ${VELKOR_HOST_HEADERS}/${header} SYMBOLIC)
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${VELKOR_HOST_HEADERS}
+                                             INTERFACE_COMPILE_DEFINITIONS "${ARGN}")
+endfunction()
+
+# The runtime's blocking queues and the JSON reader and writer.
+velkor_host_headers(concurrentqueue::concurrentqueue concurrentqueue libconcurrentqueue-dev)
+velkor_host_headers(nlohmann_json::nlohmann_json nlohmann nlohmann-json3-dev)
+# xxHash compiled into each user from its header: Debian's library is a Linux one.
+velkor_host_headers(PkgConfig::VELKOR_XXHASH xxhash.h libxxhash-dev XXH_INLINE_ALL)
 
 # zlib is the one library Debian builds for Windows.
 velkor_require_package(find_package ZLIB GLOBAL DEBIAN libz-mingw-w64-dev)

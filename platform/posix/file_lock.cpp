@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 namespace platform {
 
@@ -36,18 +35,6 @@ std::optional<FileLock> FileLock::acquire(const std::filesystem::path& path, std
     }
     return FileLock(descriptor);
 }
-
-FileLock::FileLock(FileLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
-}
-
-FileLock::~FileLock() { release(); }
 
 void FileLock::release() {
     if (descriptor_ < 0) return;

@@ -4,8 +4,6 @@
 // crashed run never leaves the file locked. Other programs may still open the file itself.
 #include "platform/file_lock.h"
 
-#include <utility>
-
 #include "message_text.h"
 
 namespace platform {
@@ -41,18 +39,6 @@ std::optional<FileLock> FileLock::acquire(const std::filesystem::path& path, std
     }
     return FileLock(reinterpret_cast<std::intptr_t>(file));
 }
-
-FileLock::FileLock(FileLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
-}
-
-FileLock::~FileLock() { release(); }
 
 void FileLock::release() {
     if (descriptor_ == -1) return;
