@@ -36,15 +36,25 @@ include(${PROJECT_SOURCE_DIR}/cmake/TestTools.cmake)
 set(CMAKE_UNITY_BUILD ${VELKOR_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VELKOR_UNITY_BATCH_SIZE})
 
-# velkor_test(<name> [THREADED] SOURCES <files...> LIBRARIES <targets...> [PROPERTIES <ctest
-# properties...>]): as in tests/CMakeLists.txt, but the whole program is one test, run once by
-# wine. THREADED is accepted and means nothing here: there is no ThreadSanitizer for Windows.
+# velkor_test(<name> [THREADED] [WINDOW] SOURCES <files...> LIBRARIES <targets...> [PROPERTIES
+# <ctest properties...>]): as in tests/CMakeLists.txt, but the whole program is one test, run
+# once by wine. THREADED is accepted and means nothing here: there is no ThreadSanitizer for
+# Windows. WINDOW runs the program on a virtual display of its own, as the Linux build's window
+# tests run: wine's windows, and its Direct3D 12 (over the software Vulkan driver), need an X
+# server.
 function(velkor_test name)
-  cmake_parse_arguments(ARG "THREADED" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;WINDOW" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   velkor_warnings(${name})
   target_link_libraries(${name} PRIVATE velkor_test_support ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
-  add_test(NAME ${name} COMMAND ${name})
+  if(ARG_WINDOW)
+    velkor_test_tool(VELKOR_XVFB_RUN xvfb-run xvfb "the Windows build's tests with a window" REQUIRED)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/cmake/with_virtual_display.sh ${VELKOR_XVFB_RUN}
+                                  ${VELKOR_WINE_RUNNER} $<TARGET_FILE:${name}>)
+    list(APPEND ARG_PROPERTIES RESOURCE_LOCK virtual_display)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix ${ARG_PROPERTIES})
 endfunction()
 
