@@ -55,6 +55,12 @@ velkor_require_package(find_package PkgConfig DEBIAN pkg-config)
 velkor_require_package(find_package Threads GLOBAL DEBIAN libc6-dev)
 velkor_require_package(find_package Python3 COMPONENTS Interpreter GLOBAL DEBIAN python3)
 
+# The Windows build uses no library of the build machine; cmake/WindowsBuild.cmake says which
+# of its own it finds.
+if(WIN32)
+  return()
+endif()
+
 # XXH3-64, XXH3-128 and XXH64.
 velkor_require_package(pkg_check_modules VELKOR_XXHASH IMPORTED_TARGET GLOBAL libxxhash DEBIAN libxxhash-dev)
 # The runtime's blocking queues, header only.

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 namespace platform {
 
@@ -37,22 +36,10 @@ std::optional<FileLock> FileLock::acquire(const std::filesystem::path& path, std
     return FileLock(descriptor);
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
-}
-
-FileLock::~FileLock() { release(); }
-
 void FileLock::release() {
     if (descriptor_ < 0) return;
     // Closing the last descriptor of the open file drops the lock.
-    ::close(descriptor_);
+    ::close(static_cast<int>(descriptor_));
     descriptor_ = -1;
 }
 

@@ -9,26 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 namespace platform {
-
-GuestMemoryReservation::GuestMemoryReservation(GuestMemoryReservation&& other) noexcept
-    : base_(std::exchange(other.base_, nullptr)),
-      reserved_(std::exchange(other.reserved_, 0)),
-      accessible_(std::exchange(other.accessible_, 0)) {}
-
-GuestMemoryReservation& GuestMemoryReservation::operator=(GuestMemoryReservation&& other) noexcept {
-    if (this != &other) {
-        release();
-        base_ = std::exchange(other.base_, nullptr);
-        reserved_ = std::exchange(other.reserved_, 0);
-        accessible_ = std::exchange(other.accessible_, 0);
-    }
-    return *this;
-}
-
-GuestMemoryReservation::~GuestMemoryReservation() { release(); }
 
 GuestMemoryReservation GuestMemoryReservation::reserve(std::uint64_t reserved_bytes, std::uint64_t accessible_bytes) {
     if (accessible_bytes > reserved_bytes) {

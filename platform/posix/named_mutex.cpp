@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../mutex_name.h"
 #include "platform/data_folder.h"
+#include "platform/file_lock.h"
 
 namespace platform {
 
@@ -18,23 +20,14 @@ std::filesystem::path mutex_folder() {
     return user_data_folder();
 }
 
-bool is_plain_name(std::string_view name) {
-    if (name.empty()) return false;
-    for (char c : name) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-        if (!plain) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<NamedMutex> NamedMutex::try_acquire(std::string_view name) {
     std::filesystem::path folder = mutex_folder();
-    if (folder.empty() || !is_plain_name(name)) return std::nullopt;
+    if (folder.empty() || !is_plain_mutex_name(name)) return std::nullopt;
     std::optional<FileLock> lock = FileLock::acquire(folder / (std::string(name) + ".lock"), nullptr);
     if (!lock) return std::nullopt;
-    return NamedMutex(std::move(*lock));
+    return NamedMutex(std::make_shared<FileLock>(std::move(*lock)));
 }
 
 }  // namespace platform

@@ -2,10 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/support/scoped_environment.h"
 
 namespace {
 
+#ifdef _WIN32
+// The known folder is the system's, not the environment's: the LocalAppData variable the
+// system sets for the session names the same folder.
+TEST(UserDataFolder, IsTheLocalApplicationDataKnownFolder) {
+    const char* local_app_data = std::getenv("LOCALAPPDATA");
+    ASSERT_NE(local_app_data, nullptr);
+    std::filesystem::path folder = platform::user_data_folder();
+    EXPECT_TRUE(folder.is_absolute()) << folder;
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    EXPECT_TRUE(std::filesystem::equivalent(folder, local_app_data)) << folder << " and " << local_app_data;
+
+    test_support::ScopedEnvironment environment;
+    environment.set("LOCALAPPDATA", "C:\\elsewhere");
+    EXPECT_EQ(platform::user_data_folder(), folder);
+}
+#else
 TEST(UserDataFolder, FollowsTheBaseDirectoryRules) {
     struct Case {
         const char* name;
@@ -34,5 +52,6 @@ TEST(UserDataFolder, FollowsTheBaseDirectoryRules) {
         EXPECT_EQ(platform::user_data_folder(), std::filesystem::path(c.expected)) << c.name;
     }
 }
+#endif
 
 }  // namespace

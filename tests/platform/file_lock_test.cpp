@@ -5,8 +5,10 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/forked_call.h"
 #include "tests/support/scratch_folder.h"
+#ifndef _WIN32
+#include "platform/forked_call.h"
+#endif
 
 namespace {
 
@@ -44,6 +46,7 @@ TEST(FileLock, ALockInAMissingFolderFailsWithAReason) {
     EXPECT_FALSE(error.empty());
 }
 
+#ifndef _WIN32
 // Another process holds the lock while it lives; once it is killed the lock is free again.
 TEST(FileLock, AnotherProcessHoldsTheLockUntilItDies) {
     ScratchFolder folder;
@@ -65,5 +68,6 @@ TEST(FileLock, AnotherProcessHoldsTheLockUntilItDies) {
     EXPECT_EQ(holder.wait().signal, 9);
     EXPECT_TRUE(platform::FileLock::acquire(folder / "a.lock", nullptr).has_value());
 }
+#endif
 
 }  // namespace

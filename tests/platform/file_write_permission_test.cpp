@@ -2,12 +2,15 @@
 #include "platform/file_write_permission.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 
-#include "platform/forked_call.h"
 #include "tests/support/scratch_folder.h"
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "platform/forked_call.h"
+#endif
 
 namespace {
 
@@ -17,7 +20,12 @@ TEST(FileWritePermission, TheModeBitsAndTheMissingFile) {
     test_support::ScratchFolder folder;
     // The kernel lets the superuser write any file; one marked read-only for everyone is still
     // refused.
+#ifdef _WIN32
+    // Windows has one read-only mark for everyone, which the owner's write bit clears and sets.
+    const bool superuser = false;
+#else
     const bool superuser = ::geteuid() == 0;
+#endif
     struct Case {
         const char* name;
         perms mode;
@@ -35,11 +43,14 @@ TEST(FileWritePermission, TheModeBitsAndTheMissingFile) {
         const std::filesystem::path file = folder.write("file", "content");
         std::filesystem::permissions(file, c.mode);
         EXPECT_EQ(platform::file_write_permitted(file), superuser ? c.permitted_to_superuser : c.permitted_to_owner);
+        // Windows removes no read-only file.
+        std::filesystem::permissions(file, perms::owner_all);
         std::filesystem::remove(file);
     }
     EXPECT_FALSE(platform::file_write_permitted(folder / "missing"));
 }
 
+#ifndef _WIN32
 // A file whose owner may write it is still refused to another, unprivileged user.
 TEST(FileWritePermission, AnotherUsersFileIsRefused) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs to run as the superuser to become another user";
@@ -54,5 +65,6 @@ TEST(FileWritePermission, AnotherUsersFileIsRefused) {
     ASSERT_TRUE(result.exited) << result.standard_error;
     EXPECT_EQ(result.standard_output, "refused\n");
 }
+#endif
 
 }  // namespace

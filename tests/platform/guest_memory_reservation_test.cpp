@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#ifndef _WIN32
 #include "platform/forked_call.h"
+#endif
 
 namespace {
 
@@ -29,16 +31,22 @@ TEST(GuestMemoryReservation, AccessPastTheAccessiblePartFaults) {
     };
     for (Case c : {Case{"first byte after", kAccessible}, Case{"last reserved byte", kReserved - 1}}) {
         SCOPED_TRACE(c.name);
-        auto result = platform::run_forked([&] {
+        auto touch = [&] {
             auto memory = platform::GuestMemoryReservation::reserve(kReserved, kAccessible);
             volatile std::uint8_t* p = memory.base() + c.offset;
             *p = 1;
             std::printf("survived\n");
-        });
+        };
+#ifdef _WIN32
+        // No fork on Windows: GoogleTest runs the access in a new process of this program.
+        EXPECT_DEATH(touch(), "");
+#else
+        auto result = platform::run_forked(touch);
         // The child dies of the fault (or, under a sanitizer's own fault handler, ends with
         // an error status); it never gets past the access.
         EXPECT_EQ(result.standard_output.find("survived"), std::string::npos);
         EXPECT_FALSE(result.exited && result.exit_status == 0);
+#endif
     }
 }
 

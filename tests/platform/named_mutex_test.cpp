@@ -1,14 +1,17 @@
 #include "platform/named_mutex.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
-#include "platform/forked_call.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/scratch_folder.h"
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "platform/forked_call.h"
+#endif
 
 namespace {
 
@@ -29,6 +32,7 @@ TEST_F(NamedMutexTest, OneHolderAtATimeAndFreeOnceGiven) {
     EXPECT_TRUE(platform::NamedMutex::try_acquire("Velkor-Test_1"));
 }
 
+#ifndef _WIN32
 TEST_F(NamedMutexTest, AKilledHoldersMutexIsFree) {
     // The holder keeps trying for a while: the test's own probes below take the mutex for a
     // moment each, and one of them may land just as the holder first tries.
@@ -51,6 +55,7 @@ TEST_F(NamedMutexTest, AKilledHoldersMutexIsFree) {
     holder.wait();
     EXPECT_TRUE(platform::NamedMutex::try_acquire("Velkor-Test"));
 }
+#endif
 
 TEST_F(NamedMutexTest, OnlyPlainNamesAreTaken) {
     for (const char* name : {"", "a/b", "../escape", "with space", "dot.name"}) {

@@ -36,13 +36,18 @@ TEST(NativeLibrary, ExportsOfALoadedLibraryAreFoundByName) {
 TEST(NativeLibrary, AMissingFileOrAFileThatIsNoLibraryFailsWithAReason) {
     test_support::ScratchFolder folder;
     std::string error;
-    EXPECT_FALSE(platform::NativeLibrary::open(folder / "absent.so", &error));
+    const std::string suffix = platform::native_library_suffix();
+#ifdef _WIN32
+    EXPECT_EQ(suffix, ".dll");
+#else
+    EXPECT_EQ(suffix, ".so");
+#endif
+    EXPECT_FALSE(platform::NativeLibrary::open(folder / ("absent" + suffix), &error));
     EXPECT_FALSE(error.empty());
-    std::ofstream(folder / "text.so") << "not a library";
+    std::ofstream(folder / ("text" + suffix)) << "not a library";
     error.clear();
-    EXPECT_FALSE(platform::NativeLibrary::open(folder / "text.so", &error));
+    EXPECT_FALSE(platform::NativeLibrary::open(folder / ("text" + suffix), &error));
     EXPECT_FALSE(error.empty());
-    EXPECT_STREQ(platform::native_library_suffix(), ".so");
 }
 
 }  // namespace

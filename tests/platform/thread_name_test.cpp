@@ -42,7 +42,12 @@ TEST(ThreadName, AppliesToTheCallingThread) {
         seen = platform::current_thread_name();
     });
     worker.join();
+#ifdef _WIN32
+    // Windows keeps thread descriptions whole.
+    EXPECT_EQ(seen, "Game Start Thread");
+#else
     EXPECT_EQ(seen, "GameStartThread");
+#endif
 }
 
 }  // namespace

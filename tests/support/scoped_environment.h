@@ -8,15 +8,26 @@
 
 namespace test_support {
 
+namespace scoped_environment_detail {
+#ifdef _WIN32
+// Windows has no setenv; an empty value given to _putenv_s removes the variable.
+inline void set(const char* name, const char* value) { ::_putenv_s(name, value); }
+inline void unset(const char* name) { ::_putenv_s(name, ""); }
+#else
+inline void set(const char* name, const char* value) { ::setenv(name, value, 1); }
+inline void unset(const char* name) { ::unsetenv(name); }
+#endif
+}  // namespace scoped_environment_detail
+
 class ScopedEnvironment {
 public:
     ScopedEnvironment() = default;
     ~ScopedEnvironment() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
             if (it->second) {
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+                scoped_environment_detail::set(it->first.c_str(), it->second->c_str());
             } else {
-                ::unsetenv(it->first.c_str());
+                scoped_environment_detail::unset(it->first.c_str());
             }
         }
     }
@@ -25,12 +36,12 @@ public:
 
     ScopedEnvironment& set(const std::string& name, const std::string& value) {
         save(name);
-        ::setenv(name.c_str(), value.c_str(), 1);
+        scoped_environment_detail::set(name.c_str(), value.c_str());
         return *this;
     }
     ScopedEnvironment& unset(const std::string& name) {
         save(name);
-        ::unsetenv(name.c_str());
+        scoped_environment_detail::unset(name.c_str());
         return *this;
     }
 

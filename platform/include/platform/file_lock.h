@@ -2,6 +2,7 @@
 // An exclusive lock on a lock file, held for as long as the object lives. A second holder,
 // in this process or another one, is refused at once instead of being made to wait, so two
 // runs cannot use the same player file together. The lock file itself stays on the disk.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,10 +23,11 @@ public:
     ~FileLock();
 
 private:
-    explicit FileLock(int descriptor) : descriptor_(descriptor) {}
+    explicit FileLock(std::intptr_t descriptor) : descriptor_(descriptor) {}
     void release();
 
-    int descriptor_ = -1;
+    // The open file: a descriptor on POSIX, a handle on Windows; -1 when none.
+    std::intptr_t descriptor_ = -1;
 };
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 namespace platform {
 
 // Sets the calling thread's name. Where the operating system limits names (15 bytes on
-// Linux), the name is shortened so that it stays recognisable: see shorten_thread_name.
+// Linux; Windows keeps them whole), the name is shortened so that it stays recognisable: see shorten_thread_name.
 void set_current_thread_name(std::string_view name);
 
 // The name as it is actually stored for the calling thread (empty if unknown).

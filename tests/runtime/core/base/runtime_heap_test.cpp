@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 
 #include "runtime/base/guest_memory.h"
@@ -15,8 +16,9 @@ using runtime::GuestHeap;
 
 struct AlignedRegion {
     explicit AlignedRegion(std::size_t size)
-        : bytes(static_cast<std::uint8_t*>(std::aligned_alloc(16, (size + 15) & ~std::size_t{15}))), size(size) {}
-    ~AlignedRegion() { std::free(bytes); }
+        : bytes(static_cast<std::uint8_t*>(::operator new ((size + 15) & ~std::size_t{15}, std::align_val_t{16}))),
+          size(size) {}
+    ~AlignedRegion() { ::operator delete (bytes, std::align_val_t{16}); }
     std::uint8_t* bytes;
     std::size_t size;
 };

@@ -9,9 +9,11 @@
 #include <random>
 #include <thread>
 
-#include "platform/forked_call.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/scratch_folder.h"
+#ifndef _WIN32
+#include "platform/forked_call.h"
+#endif
 
 namespace {
 
@@ -43,7 +45,9 @@ std::string thrown_by(const std::function<void()>& make) {
     return {};
 }
 
-bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+// For the tests that watch another process.
+[[maybe_unused]] bool wait_for(const std::function<bool()>& done,
+                               std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -87,6 +91,7 @@ TEST_F(ControllerPakFile, AnythingButA32768ByteFileIsRefusedAndLeftAlone) {
     }
 }
 
+#ifndef _WIN32
 TEST_F(ControllerPakFile, APakLockedByAnotherRunIsRefused) {
     write_file(pak_, blank_);
     std::filesystem::path ready = folder_ / "ready";
@@ -102,6 +107,7 @@ TEST_F(ControllerPakFile, APakLockedByAnotherRunIsRefused) {
     holder.wait();
     EXPECT_EQ(thrown_by([&] { velkor_pak::Image image(pak_); }), "");
 }
+#endif
 
 TEST_F(ControllerPakFile, ReadsAndCommitsWholeAlignedBlocks) {
     Bytes original = blank_;
@@ -196,6 +202,7 @@ TEST_F(ControllerPakFile, APakFileMarkedReadOnlyIsReadButNeverWritten) {
     EXPECT_EQ(read_file(pak_)[0x2000], 0x77);
 }
 
+#ifndef _WIN32
 // The process's image follows VELKOR_CONTROLLER_PAK; each case runs in a fresh process, since
 // the image is created once per process.
 TEST_F(ControllerPakFile, TheRunTakesItsPakFromTheEnvironmentAndGoesOnWithoutOne) {
@@ -268,7 +275,9 @@ Bytes after_generations(Bytes pak, std::uint32_t last) {
     }
     return pak;
 }
+#endif
 
+#ifndef _WIN32
 // A run committing as fast as it can is killed at random moments; every time, the file holds
 // exactly the pak before or after one commit, and the next run opens it and goes on.
 TEST_F(ControllerPakFile, ACommitCutShortAtAnyMomentLeavesTheWholePakBeforeOrAfterIt) {
@@ -304,5 +313,6 @@ TEST_F(ControllerPakFile, ACommitCutShortAtAnyMomentLeavesTheWholePakBeforeOrAft
     ASSERT_TRUE(image.commit(generation_block(generation + 1), generation_content(generation + 1)));
     EXPECT_EQ(read_file(pak_), after_generations(blank_, generation + 1));
 }
+#endif
 
 }  // namespace
