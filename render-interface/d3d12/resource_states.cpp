@@ -9,8 +9,9 @@ namespace rhi {
 
 namespace {
 
-constexpr D3D12_RESOURCE_STATES kShaderResource = static_cast<D3D12_RESOURCE_STATES>(
-    D3D12_RESOURCE_STATE_NON_PIXEL_SHADER_RESOURCE | D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
+constexpr D3D12_RESOURCE_STATES kShaderResource =
+    static_cast<D3D12_RESOURCE_STATES>(static_cast<uint32_t>(D3D12_RESOURCE_STATE_NON_PIXEL_SHADER_RESOURCE) |
+                                       static_cast<uint32_t>(D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE));
 
 D3D12_RESOURCE_STATES graphicsReadState(RenderBufferFlags bufferFlags) {
     if (bufferFlags & (RenderBufferFlag::VERTEX | RenderBufferFlag::CONSTANT)) {
@@ -72,7 +73,8 @@ D3D12_RESOURCE_STATES textureStateFor(RenderTextureLayout layout, RenderTextureF
         case RenderTextureLayout::DEPTH_WRITE:
             return D3D12_RESOURCE_STATE_DEPTH_WRITE;
         case RenderTextureLayout::DEPTH_READ:
-            return static_cast<D3D12_RESOURCE_STATES>(D3D12_RESOURCE_STATE_DEPTH_READ | kShaderResource);
+            return static_cast<D3D12_RESOURCE_STATES>(static_cast<uint32_t>(D3D12_RESOURCE_STATE_DEPTH_READ) |
+                                                      static_cast<uint32_t>(kShaderResource));
         case RenderTextureLayout::COPY_SOURCE:
             return D3D12_RESOURCE_STATE_COPY_SOURCE;
         case RenderTextureLayout::COPY_DEST:
