@@ -5,8 +5,9 @@
 namespace rhi {
 namespace {
 
-constexpr auto kReadBoth = static_cast<D3D12_RESOURCE_STATES>(D3D12_RESOURCE_STATE_NON_PIXEL_SHADER_RESOURCE |
-                                                              D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
+constexpr auto kReadBoth =
+    static_cast<D3D12_RESOURCE_STATES>(static_cast<uint32_t>(D3D12_RESOURCE_STATE_NON_PIXEL_SHADER_RESOURCE) |
+                                       static_cast<uint32_t>(D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE));
 
 TEST(ResourceStates, BufferStateFollowsFlagsAccessAndStagesFirstMatchFirst) {
     using F = RenderBufferFlags;
