@@ -72,6 +72,7 @@ void D3D12Texture::setName(const std::string& name) { nameObject(resource.get(),
 
 D3D12TextureView::D3D12TextureView(const D3D12Texture* texture, const RenderTextureViewDesc& desc)
     : texture(texture),
+      renderFormat(desc.format),
       format(shaderViewFormat(toDXGI(desc.format))),
       dimension(desc.dimension),
       mipLevels(coveredSubresources(texture->desc.mipLevels, desc.mipSlice, desc.mipLevels)),

@@ -52,7 +52,8 @@ struct D3D12TextureView : RenderTextureView {
     D3D12TextureView(const D3D12Texture* texture, const RenderTextureViewDesc& desc);
 
     const D3D12Texture* texture;
-    DXGI_FORMAT format;
+    RenderFormat renderFormat;
+    DXGI_FORMAT format;  // as shaders read it (depth as a float)
     RenderTextureViewDimension dimension;
     uint32_t mipLevels;
     uint32_t mipSlice;

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace rhi::recording {
@@ -43,6 +44,23 @@ public:
     explicit FakeResource(UINT64 address) : address(address) {}
     D3D12_GPU_VIRTUAL_ADDRESS STDMETHODCALLTYPE GetGPUVirtualAddress() override { return address; }
     UINT64 address;
+};
+
+// Serialised bytes, or a serialiser's message.
+class FakeBlob final : public ID3D10Blob {
+public:
+    explicit FakeBlob(std::string bytes) : bytes(std::move(bytes)) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references; }
+    LPVOID STDMETHODCALLTYPE GetBufferPointer() override { return bytes.data(); }
+    SIZE_T STDMETHODCALLTYPE GetBufferSize() override { return bytes.size(); }
+
+    std::string bytes;
+    ULONG references = 1;
 };
 
 class RecordingDevice final : public RecordingID3D12Device8 {
@@ -99,9 +117,58 @@ public:
         writes.push_back({"Sampler", handle.ptr, nullptr, {}, {}, {}, *desc});
     }
 
+    HRESULT STDMETHODCALLTYPE CreateRootSignature(UINT, const void* blob, SIZE_T size, REFIID,
+                                                  void** rootSignature) override {
+        rootSignatureBlobs.emplace_back(static_cast<const char*>(blob), size);
+        if (FAILED(rootSignatureResult)) {
+            *rootSignature = nullptr;
+            return rootSignatureResult;
+        }
+        rootSignatures.emplace_back();
+        *rootSignature = &rootSignatures.back();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CreateGraphicsPipelineState(const D3D12_GRAPHICS_PIPELINE_STATE_DESC* desc, REFIID,
+                                                          void** state) override {
+        graphicsStates.push_back(*desc);
+        pipelineStates.emplace_back();
+        *state = &pipelineStates.back();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CreateComputePipelineState(const D3D12_COMPUTE_PIPELINE_STATE_DESC* desc, REFIID,
+                                                         void** state) override {
+        computeStates.push_back(*desc);
+        pipelineStates.emplace_back();
+        *state = &pipelineStates.back();
+        return S_OK;
+    }
+    void STDMETHODCALLTYPE CreateRenderTargetView(ID3D12Resource* resource, const D3D12_RENDER_TARGET_VIEW_DESC* desc,
+                                                  D3D12_CPU_DESCRIPTOR_HANDLE handle) override {
+        colorViews.push_back({resource, *desc, handle.ptr});
+    }
+    void STDMETHODCALLTYPE CreateDepthStencilView(ID3D12Resource* resource, const D3D12_DEPTH_STENCIL_VIEW_DESC* desc,
+                                                  D3D12_CPU_DESCRIPTOR_HANDLE handle) override {
+        depthViews.push_back({resource, *desc, handle.ptr});
+    }
+
+    template <typename Desc>
+    struct TargetView {
+        ID3D12Resource* resource;
+        Desc desc;
+        SIZE_T handle;
+    };
+
     std::deque<FakeDescriptorHeap> heaps;
     std::vector<Write> writes;
     bool refuseHeaps = false;
+    HRESULT rootSignatureResult = S_OK;
+    std::vector<std::string> rootSignatureBlobs;
+    std::deque<RecordingID3D12RootSignature> rootSignatures;
+    std::deque<RecordingID3D12PipelineState> pipelineStates;
+    std::vector<D3D12_GRAPHICS_PIPELINE_STATE_DESC> graphicsStates;
+    std::vector<D3D12_COMPUTE_PIPELINE_STATE_DESC> computeStates;
+    std::vector<TargetView<D3D12_RENDER_TARGET_VIEW_DESC>> colorViews;
+    std::vector<TargetView<D3D12_DEPTH_STENCIL_VIEW_DESC>> depthViews;
 };
 
 }  // namespace rhi::recording
