@@ -3,6 +3,7 @@
 
 #include "render-interface/d3d12/d3d12_descriptor_heap_allocator.h"
 
+#include "render-interface/d3d12/d3d12_failure.h"
 #include "render-interface/d3d12/d3d12_struct_results.h"
 
 #include <cstdio>
@@ -24,8 +25,7 @@ ComReference<ID3D12DescriptorHeap> createHeap(ID3D12Device* device, uint32_t cou
     ComReference<ID3D12DescriptorHeap> heap;
     const HRESULT result = device->CreateDescriptorHeap(&desc, __uuidof(ID3D12DescriptorHeap), heap.putVoid());
     if (FAILED(result) || !heap) {
-        std::fprintf(stderr, "CreateDescriptorHeap failed with error code 0x%lX.\n",
-                     static_cast<unsigned long>(static_cast<uint32_t>(result)));
+        reportD3D12Failure("CreateDescriptorHeap", result);
         heap.reset();
     }
     return heap;

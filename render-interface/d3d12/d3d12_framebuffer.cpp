@@ -3,9 +3,8 @@
 
 #include "render-interface/d3d12/d3d12_framebuffer.h"
 
+#include "render-interface/d3d12/d3d12_failure.h"
 #include "render-interface/d3d12/d3d12_formats.h"
-
-#include <cstdio>
 
 namespace rhi {
 
@@ -92,8 +91,6 @@ D3D12_DEPTH_STENCIL_VIEW_DESC depthStencilView(const D3D12Texture& texture, cons
     return view;
 }
 
-void reportNoSlot() { std::fputs("Allocator was unable to find free space for the set.", stderr); }
-
 }  // namespace
 
 D3D12Framebuffer::D3D12Framebuffer(ID3D12Device* device, D3D12DescriptorHeapAllocator& colorViewHeap,
@@ -114,7 +111,7 @@ D3D12Framebuffer::D3D12Framebuffer(ID3D12Device* device, D3D12DescriptorHeapAllo
         }
         const std::optional<uint32_t> slot = colorAllocator_.allocate(1);
         if (!slot) {
-            reportNoSlot();
+            reportDescriptorHeapFull();
             continue;
         }
         const D3D12_RENDER_TARGET_VIEW_DESC rtv = renderTargetView(*texture, attachmentView(*texture, view));
@@ -135,7 +132,7 @@ D3D12Framebuffer::D3D12Framebuffer(ID3D12Device* device, D3D12DescriptorHeapAllo
     }
     depthHandleIndex = depthAllocator_.allocate(1);
     if (!depthHandleIndex) {
-        reportNoSlot();
+        reportDescriptorHeapFull();
         depthTarget = nullptr;
         return;
     }

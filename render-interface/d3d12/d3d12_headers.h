@@ -5,16 +5,15 @@
 // in the native tests. The interface ids come last: they specialise what the headers declare.
 
 #ifdef _WIN32
-// The Windows headers first, without their min and max macros; their RPC header must come in
-// before the Direct3D 12 header asks for a newer one than the cross compiler ships.
+// The Windows headers first, without their min and max macros; their RPC headers (which bring
+// the rest) must come in before the Direct3D 12 header asks for a newer one than the cross
+// compiler ships.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <windows.h>
-// Lean Windows headers leave RPC out.
 #include <rpc.h>
 #include <rpcndr.h>
 #else

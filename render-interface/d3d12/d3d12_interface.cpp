@@ -4,6 +4,8 @@
 
 #include "render-interface/d3d12/d3d12_interface.h"
 
+#include "render-interface/d3d12/d3d12_failure.h"
+
 #include <cstdio>
 
 namespace rhi {
@@ -17,8 +19,7 @@ D3D12Interface::D3D12Interface(D3D12Entries entries, AdapterProbe probe)
     }
     const HRESULT result = entries_.createFactory ? entries_.createFactory(factory_) : E_NOINTERFACE;
     if (FAILED(result) || !factory_) {
-        std::fprintf(stderr, "CreateDXGIFactory2 failed with error code 0x%lX.\n",
-                     static_cast<unsigned long>(static_cast<uint32_t>(result)));
+        reportD3D12Failure("CreateDXGIFactory2", result);
         factory_.reset();
         return;
     }

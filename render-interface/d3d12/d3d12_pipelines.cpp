@@ -3,6 +3,7 @@
 
 #include "render-interface/d3d12/d3d12_pipelines.h"
 
+#include "render-interface/d3d12/d3d12_failure.h"
 #include "render-interface/d3d12/d3d12_resources.h"
 #include "render-interface/d3d12/d3d12_shader.h"
 #include "render-interface/d3d12/graphics_pipeline_state.h"
@@ -56,8 +57,7 @@ D3D12PipelineLayout::D3D12PipelineLayout(ID3D12Device* device,
     const HRESULT created = device->CreateRootSignature(0, blob->GetBufferPointer(), blob->GetBufferSize(),
                                                         __uuidof(ID3D12RootSignature), rootSignature.putVoid());
     if (FAILED(created)) {
-        std::fprintf(stderr, "CreateRootSignature failed with error code 0x%lX.\n",
-                     static_cast<unsigned long>(static_cast<uint32_t>(created)));
+        reportD3D12Failure("CreateRootSignature", created);
         rootSignature.reset();
     }
 }

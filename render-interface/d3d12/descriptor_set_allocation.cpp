@@ -4,15 +4,9 @@
 
 #include "render-interface/d3d12/descriptor_set_allocation.h"
 
-#include <cstdio>
+#include "render-interface/d3d12/d3d12_failure.h"
 
 namespace rhi {
-
-namespace {
-
-void reportNoSpace() { std::fputs("Allocator was unable to find free space for the set.", stderr); }
-
-}  // namespace
 
 DescriptorSetAllocation::DescriptorSetAllocation(DescriptorRangeAllocator& views, DescriptorRangeAllocator& samplers,
                                                  uint32_t viewCount, uint32_t samplerCount)
@@ -20,7 +14,7 @@ DescriptorSetAllocation::DescriptorSetAllocation(DescriptorRangeAllocator& views
     if (viewCount > 0) {
         const std::optional<uint32_t> offset = views_.allocate(viewCount);
         if (!offset) {
-            reportNoSpace();
+            reportDescriptorHeapFull();
             complete_ = false;
             return;
         }
@@ -29,7 +23,7 @@ DescriptorSetAllocation::DescriptorSetAllocation(DescriptorRangeAllocator& views
     if (samplerCount > 0) {
         const std::optional<uint32_t> offset = samplers_.allocate(samplerCount);
         if (!offset) {
-            reportNoSpace();
+            reportDescriptorHeapFull();
             complete_ = false;
             return;
         }
