@@ -7,6 +7,8 @@
 #include "render-interface/d3d12/d3d12_entries.h"
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,13 @@ public:
         return S_OK;
     }
 
+    HRESULT createSwapChain(ID3D12CommandQueue*, const DxgiSwapChainRequest& request,
+                            std::unique_ptr<DxgiSwapChain>& swapChain) override {
+        return swapChainMaker ? swapChainMaker(request, swapChain) : E_NOTIMPL;
+    }
+
+    HRESULT makeWindowAssociation(RenderWindow) override { return windowAssociationResult; }
+
     // What the script says a device on this adapter offers; records which adapters were asked.
     AdapterFeatures probe(IUnknown* adapter) {
         const size_t index = indexOf(adapter);
@@ -90,6 +99,8 @@ public:
 
     std::vector<size_t> probed;
     bool driverVersionKnown = true;
+    std::function<HRESULT(const DxgiSwapChainRequest&, std::unique_ptr<DxgiSwapChain>&)> swapChainMaker;
+    HRESULT windowAssociationResult = S_OK;
 
 private:
     size_t indexOf(IUnknown* adapter) const {
