@@ -5,7 +5,7 @@
 
 #include "render-interface/vulkan/memory_type_choice.h"
 
-#include "render-interface/vulkan/block_suballocator.h"
+#include "render-interface/block_suballocator.h"
 
 #include <algorithm>
 #include <bit>

@@ -6,7 +6,7 @@
 // memory type with their own limits. The allocator locks itself, so resources may be
 // created and destroyed from several threads.
 
-#include "render-interface/vulkan/block_suballocator.h"
+#include "render-interface/block_suballocator.h"
 #include "render-interface/vulkan/memory_type_choice.h"
 #include "render-interface/vulkan/vulkan_headers.h"
 

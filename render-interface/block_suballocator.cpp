@@ -1,8 +1,8 @@
-// First-fit suballocation inside one block of device memory. The Vulkan memory allocator
-// keeps one of these per block so that many buffers and images share few allocations of
-// the driver, which limits how many it allows and how fast it makes them.
+// First-fit suballocation inside one block of device memory. Each back end's memory
+// allocator keeps one of these per block so that many buffers and images share few
+// allocations of the driver, which limits how many it allows and how fast it makes them.
 
-#include "render-interface/vulkan/block_suballocator.h"
+#include "render-interface/block_suballocator.h"
 
 #include <algorithm>
 

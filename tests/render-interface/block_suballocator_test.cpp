@@ -1,4 +1,4 @@
-#include "render-interface/vulkan/block_suballocator.h"
+#include "render-interface/block_suballocator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,30 @@
+#pragma once
+
+// Methods that return a record are declared by value for some compilers and through an out
+// pointer for others (the Windows cross compiler among them); these call them alike.
+
+#include "render-interface/d3d12/d3d12_headers.h"
+
+namespace rhi {
+
+#if defined(_MSC_VER) || !defined(_WIN32)
+inline D3D12_CPU_DESCRIPTOR_HANDLE cpuHeapStart(ID3D12DescriptorHeap* heap) {
+    return heap->GetCPUDescriptorHandleForHeapStart();
+}
+inline D3D12_GPU_DESCRIPTOR_HANDLE gpuHeapStart(ID3D12DescriptorHeap* heap) {
+    return heap->GetGPUDescriptorHandleForHeapStart();
+}
+#else
+inline D3D12_CPU_DESCRIPTOR_HANDLE cpuHeapStart(ID3D12DescriptorHeap* heap) {
+    D3D12_CPU_DESCRIPTOR_HANDLE handle;
+    heap->GetCPUDescriptorHandleForHeapStart(&handle);
+    return handle;
+}
+inline D3D12_GPU_DESCRIPTOR_HANDLE gpuHeapStart(ID3D12DescriptorHeap* heap) {
+    D3D12_GPU_DESCRIPTOR_HANDLE handle;
+    heap->GetGPUDescriptorHandleForHeapStart(&handle);
+    return handle;
+}
+#endif
+
+}  // namespace rhi
