@@ -55,6 +55,22 @@ velkor_require_package(find_package PkgConfig DEBIAN pkg-config)
 velkor_require_package(find_package Threads GLOBAL DEBIAN libc6-dev)
 velkor_require_package(find_package Python3 COMPONENTS Interpreter GLOBAL DEBIAN python3)
 
+# Direct3D 12: the API's headers from their own folders (never the include root above them, where
+# a cross compiler's older copies would win). They compile on Linux too, over the package's
+# adapter of the Windows types, so the back end's rules are built and tested here.
+velkor_require_package(find_path D3D12_INCLUDE_DIR d3d12.h PATHS /usr/include/directx
+                       NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH DEBIAN directx-headers-dev)
+velkor_require_package(find_path DXGUIDS_INCLUDE_DIR dxguids.h PATHS /usr/include/dxguids
+                       NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH DEBIAN directx-headers-dev)
+add_library(DirectX::Headers INTERFACE IMPORTED GLOBAL)
+set_target_properties(DirectX::Headers PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${D3D12_INCLUDE_DIR};${DXGUIDS_INCLUDE_DIR}")
+if(NOT WIN32)
+  velkor_require_package(find_path DIRECTX_WSL_INCLUDE_DIR winadapter.h PATHS /usr/include/wsl
+                         NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH DEBIAN directx-headers-dev)
+  set_property(TARGET DirectX::Headers APPEND PROPERTY
+    INTERFACE_INCLUDE_DIRECTORIES "${DIRECTX_WSL_INCLUDE_DIR};${DIRECTX_WSL_INCLUDE_DIR}/stubs")
+endif()
 # The Windows build uses no library of the build machine; cmake/WindowsBuild.cmake says which
 # of its own it finds.
 if(WIN32)
@@ -81,22 +97,6 @@ velkor_require_package(find_package nlohmann_json GLOBAL DEBIAN nlohmann-json3-d
 # Vulkan: the API's headers, and volk, whose loader source ships with its header.
 velkor_require_package(find_package VulkanHeaders CONFIG GLOBAL DEBIAN libvulkan-dev)
 velkor_require_package(find_path VOLK_INCLUDE_DIR volk.h DEBIAN libvulkan-volk-dev)
-# Direct3D 12: the API's headers from their own folders (never the include root above them, where
-# a cross compiler's older copies would win). They compile on Linux too, over the package's
-# adapter of the Windows types, so the back end's rules are built and tested here.
-velkor_require_package(find_path D3D12_INCLUDE_DIR d3d12.h PATHS /usr/include/directx
-                       NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH DEBIAN directx-headers-dev)
-velkor_require_package(find_path DXGUIDS_INCLUDE_DIR dxguids.h PATHS /usr/include/dxguids
-                       NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH DEBIAN directx-headers-dev)
-add_library(DirectX::Headers INTERFACE IMPORTED GLOBAL)
-set_target_properties(DirectX::Headers PROPERTIES
-  INTERFACE_INCLUDE_DIRECTORIES "${D3D12_INCLUDE_DIR};${DXGUIDS_INCLUDE_DIR}")
-if(NOT WIN32)
-  velkor_require_package(find_path DIRECTX_WSL_INCLUDE_DIR winadapter.h PATHS /usr/include/wsl
-                         NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH DEBIAN directx-headers-dev)
-  set_property(TARGET DirectX::Headers APPEND PROPERTY
-    INTERFACE_INCLUDE_DIRECTORIES "${DIRECTX_WSL_INCLUDE_DIR};${DIRECTX_WSL_INCLUDE_DIR}/stubs")
-endif()
 # The SPIR-V headers and the grammar the shader specializer names opcodes by.
 velkor_require_package(find_package SPIRV-Headers CONFIG GLOBAL DEBIAN spirv-headers)
 velkor_require_package(find_file SPIRV_GRAMMAR spirv/unified1/spirv.core.grammar.json DEBIAN spirv-headers)
