@@ -46,6 +46,7 @@
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/ui/fonts.h"
 #include "game/ui/sprite_descriptors.h"
 #include "game/world/frame_start.h"
@@ -102,6 +103,26 @@ void append_be32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
+// Sorts `data` by address and refuses two stretches that overlap, or one that overlaps a stretch
+// of `others`, naming both: one would leave a screen reading another's bytes.
+void refuse_overlaps(std::vector<GuestImage>& data, const char* where, const std::vector<GuestImage>& others = {}) {
+    const auto refuse = [where](const GuestImage& a, const GuestImage& b) {
+        std::ostringstream message;
+        message << std::hex << "the " << where << "'s data at 0x" << a.base() << " runs into that at 0x" << b.base();
+        throw std::logic_error(message.str());
+    };
+    const auto end = [](const GuestImage& a) { return std::uint64_t{a.base()} + a.bytes().size(); };
+    std::sort(data.begin(), data.end(), [](const GuestImage& a, const GuestImage& b) { return a.base() < b.base(); });
+    for (std::size_t i = 0; i + 1 < data.size(); ++i) {
+        if (end(data[i]) > data[i + 1].base()) refuse(data[i], data[i + 1]);
+    }
+    for (const GuestImage& a : data) {
+        for (const GuestImage& b : others) {
+            if (a.base() < end(b) && b.base() < end(a)) refuse(a, b);
+        }
+    }
+}
+
 // Offsets of the missing-controller texts in the stray-text-pointers variant: once the bank's
 // address is added, they point below guest memory, into the uncached mirror (outside the host's
 // mapping of guest memory) and past the end of RAM.
@@ -139,6 +160,31 @@ constexpr const char* kMainMenuNames[] = {"PLAY",  "RECORDS", "OPTIONS", "SOUND"
 constexpr std::uint32_t kCheatEntries = 21;
 constexpr const char* kCheatValues[] = {"OFF", "ON", "2", "3", "4", "5", "6", "7", "8"};
 
+// The settings pages' texts: the options page's labels (messages 13 to 26), the sound page's
+// race-music name (34), the control assignment page's title format and its hint (37, 38), the
+// headers of the options, sound and screen position pages (50, 52, 53) and the word that stands
+// for a player whose controller is gone (233). Their choice groups: the options' values and the
+// sound page's "no music" (16), the rumble row's values (17), the control rows (19), the sound
+// page's rows (39) and its two-valued setting (40).
+constexpr Message kSettingsPageMessages[] = {
+    {13, "VIBRATION"}, {14, "SUBTITLES"}, {15, "MIRROR"}, {16, "GHOSTS"}, {17, "MAP"},     {18, "RADAR"},
+    {19, "CLOCK"},     {20, "SPEED"},     {21, "GEARS"},  {22, "PLACES"}, {23, "LAPS"},    {24, "NAMES"},
+    {25, "LANGUAGE"},  {26, "HINTS"},     {34, "RACE"},   {37, "%s"},     {38, "PRESS A"}, {50, "OPTIONS"},
+    {52, "SOUND"},     {53, "SCREEN"},    {233, "GONE"}};
+struct SettingsGroup {
+    std::uint32_t number;
+    std::array<const char*, 12> texts;  // unused places null
+};
+constexpr std::uint32_t kLastSettingsGroup = 40;
+constexpr SettingsGroup kSettingsGroups[] = {
+    {16, {"OFF", "ON"}},
+    {17, {"LOW", "MID", "HIGH"}},
+    {19,
+     {"GAS", "BRAKE", "ITEM", "LOOK", "HORN", "VIEW", "SHIFT UP", "SHIFT DOWN", "SPARE", "MAP", "RUMBLE", "DEFAULT"}},
+    {39, {"MUSIC", "EFFECTS", "TUNE", "STEREO"}},
+    {40, {"MONO", "STEREO"}},
+};
+
 // The bank's six sections in order, each behind its count word: the message table, the groups'
 // first indexes, the groups' string table, the lists' base, the list entries' first strings and
 // their string table. The tables hold offsets from the bank's start; the lists halfwords, padded
@@ -173,8 +219,17 @@ TextBankSections text_bank_sections() {
     for (const Message& message : kFrontEndMessages) sections.messages[message.number] = sections.text(message.text);
     sections.messages[kMainMenuHeading] = sections.text("MAIN MENU");
     sections.messages[kCheatMenuTitle] = sections.text("CHEATS");
-    sections.group_firsts.assign(kMainMenuNameGroup + 1, 0);
+    for (const Message& message : kSettingsPageMessages)
+        sections.messages[message.number] = sections.text(message.text);
+    sections.group_firsts.assign(kLastSettingsGroup + 1, 0);
+    sections.group_firsts[kMainMenuNameGroup] = 0;  // the main menu's names come first
     for (const char* name : kMainMenuNames) sections.group_strings.push_back(sections.text(name));
+    for (const SettingsGroup& group : kSettingsGroups) {
+        sections.group_firsts[group.number] = static_cast<std::uint16_t>(sections.group_strings.size());
+        for (const char* text : group.texts) {
+            if (text != nullptr) sections.group_strings.push_back(sections.text(text));
+        }
+    }
     sections.list_base = {0};
     for (std::uint32_t e = 0; e < kCheatEntries; ++e) {
         sections.list_firsts.push_back(static_cast<std::uint16_t>(sections.list_strings.size()));
@@ -390,6 +445,114 @@ std::vector<GuestImage> message_page_main_section_data() {
     return data;
 }
 
+// A descriptor template of the default image at the group's origin whose update routine is
+// `update` (0: a holder that is never run).
+void append_template(GuestImage& templates, std::uint32_t update) {
+    templates.u32(update == 0 ? 0xFFFFFFFFu : 0);  // image: the default one, or none
+    templates.u16(0);                              // x, y
+    templates.u16(0);
+    templates.u16(0);  // width, height
+    templates.u16(0);
+    for (int range = 0; range < 4; ++range) templates.u16(0xFFFF);
+    templates.u32(0);    // depth
+    templates.u32(255);  // alpha
+    templates.u32(update);
+    templates.u32(0);  // flags
+}
+
+// The settings pages of the paused race (options, sound, control assignment): every options entry
+// can take the cursor; each page's descriptor templates name its drawing call-backs (the options
+// table; the sound page's boxes and list; the control pages of the views, then holders for their
+// icons); the language and sound bank names (each after its table), the level formats and the
+// strings that size the level column, the numbered titles' formats, the sound page's fade times,
+// the control pages' boxes for every view count, every control code but 23 offered, the players'
+// title colour, the control pages' scales and the colours the pages pulse between.
+constexpr std::uint32_t kLanguages = 6;
+constexpr const char* kLanguageNameTexts[kLanguages] = {"EN", "FR", "DE", "ES", "IT", "JA"};
+constexpr std::uint32_t kSoundBanks = 12;
+constexpr std::uint32_t kAssignRaceTemplates = 21;
+constexpr std::uint32_t kControlCodes = 26;
+constexpr std::uint32_t kRefusedControlCode = 23;
+
+// The sound bank names lie after their table; the language names after those (the language
+// table has other data right behind it), in a stretch of data nothing else reads.
+constexpr std::uint32_t kLanguageNamesAt = game::kSoundBankNames + 4 * kSoundBanks + 8 * kSoundBanks;
+
+// A table of name addresses at `table` and the names, `spacing` bytes apart, from `texts`.
+std::vector<GuestImage> name_table(std::uint32_t table, const std::vector<std::string>& names, std::uint32_t texts,
+                                   std::uint32_t spacing) {
+    GuestImage addresses(table);
+    GuestImage strings(texts);
+    for (const std::string& name : names) {
+        addresses.u32(strings.here());
+        const std::uint32_t end = strings.here() + spacing;
+        for (char c : name) strings.u8(static_cast<std::uint8_t>(c));
+        strings.zeros(end - strings.here());
+    }
+    return {addresses, strings};
+}
+
+std::vector<GuestImage> settings_pages_main_section_data() {
+    std::vector<GuestImage> data;
+    GuestImage enabled(game::g_options_page_enabled.address);
+    for (std::int32_t entry = 0; entry < 14; ++entry) enabled.u32(1);
+    data.push_back(enabled);
+    GuestImage options(game::kOptionsPageRaceTemplate);
+    append_template(options, game::routine::func_8010AEAC);
+    data.push_back(options);
+    std::vector<std::string> banks;
+    for (std::uint32_t b = 0; b < kSoundBanks; ++b) banks.push_back("tune " + std::to_string(b));
+    for (GuestImage& names : name_table(game::kSoundBankNames, banks, game::kSoundBankNames + 4 * kSoundBanks, 8))
+        data.push_back(std::move(names));
+    for (GuestImage& names : name_table(
+             game::kLanguageNames, {std::begin(kLanguageNameTexts), std::end(kLanguageNameTexts)}, kLanguageNamesAt, 4))
+        data.push_back(std::move(names));
+    GuestImage sound(game::kSoundPageRaceTemplates);
+    append_template(sound, game::routine::sound_page_boxes_create);
+    append_template(sound, game::routine::sound_page_draw);
+    data.push_back(sound);
+    for (std::uint32_t format = 0; format < 4; ++format)
+        data.push_back(text_at(game::kSoundLevelFormats + 4 * format, "%d"));
+    for (std::uint32_t width = 0; width < 2; ++width)
+        data.push_back(text_at(game::kSoundLevelWidthTexts + 4 * width, "10"));
+    for (std::uint32_t format : {game::kSoundPageTitleNumberedFormat, game::kSoundPageTitleFormat,
+                                 game::kOptionsHeaderNumberedFormat, game::kPlayerPageTitleFormat}) {
+        data.push_back(text_at(format, "%d %s"));
+    }
+    GuestImage fades(game::kSoundPageFades);
+    for (int fade = 0; fade < 6; ++fade) fades.f32(0.5f);
+    data.push_back(fades);
+    GuestImage boxes(game::kPlayerPageLayouts);  // per view count n and view i: x, y, width, height, centre, hint y
+    for (std::uint32_t n = 1; n <= 4; ++n) {
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            const std::uint32_t width = n == 1 ? 240 : 150;
+            const std::uint32_t height = n <= 2 ? 190 / n : 95;
+            const std::uint32_t x = n == 1 ? 40 : 10 + 150 * (i % 2);
+            const std::uint32_t y = n == 1 ? 20 : 20 + (n == 2 ? 95 * i : 95 * (i / 2));
+            for (std::uint32_t value : {x, y, width, height, x + width / 2, y + height / 2}) boxes.u32(value);
+        }
+    }
+    data.push_back(boxes);
+    GuestImage control_pages(game::kAssignRaceTemplatesOne);
+    append_template(control_pages, game::routine::player_pages_draw);
+    for (std::uint32_t t = 1; t < kAssignRaceTemplates; ++t) append_template(control_pages, 0);
+    data.push_back(control_pages);
+    GuestImage codes(game::g_control_code_available.address);
+    for (std::uint32_t c = 0; c < kControlCodes; ++c) codes.u8(c == kRefusedControlCode ? 0 : 1);
+    data.push_back(codes);
+    GuestImage title_colours(game::g_player_colour_index.address);
+    for (std::uint32_t p = 0; p < 4; ++p) title_colours.s32(1);
+    data.push_back(title_colours);
+    GuestImage scales(game::kAssignLayoutScales);
+    for (float value : {1.0f, 0.8f, 0.6f}) scales.f32(value);
+    data.push_back(scales);
+    GuestImage pulse(game::g_pulse_colors_default.address);
+    pulse.u32(kSyntheticPulseHigh);
+    pulse.u32(kSyntheticPulseLow);
+    data.push_back(pulse);
+    return data;
+}
+
 // The console's raw button bits behind the game's button bits 0 to 13 (the button mask table:
 // bit k is set while any raw bit of entry k is held): Start, A, B, the four C buttons, L, Z, R,
 // then up, down, left and right on the pad (the menus' previous, next, lower and raise).
@@ -471,6 +634,11 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     GuestImage keyboard(game::g_name_entry_charset.address);
     keyboard.u32(kSaveKeyboardCharacters);
     all.push_back(keyboard);
+    // The stretches above rewrite some words on purpose (the later one holds); the settings pages'
+    // data is placed where nothing else is.
+    std::vector<GuestImage> pages = settings_pages_main_section_data();
+    refuse_overlaps(pages, "main section", all);
+    for (GuestImage& data : pages) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),
@@ -552,21 +720,6 @@ GuestImage zeros_at(std::uint32_t address, std::uint32_t bytes) {
     return data;
 }
 
-// A descriptor template of the default image at the group's origin whose update routine is
-// `update` (0: a holder that is never run).
-void append_template(GuestImage& templates, std::uint32_t update) {
-    templates.u32(update == 0 ? 0xFFFFFFFFu : 0);  // image: the default one, or none
-    templates.u16(0);                              // x, y
-    templates.u16(0);
-    templates.u16(0);  // width, height
-    templates.u16(0);
-    for (int range = 0; range < 4; ++range) templates.u16(0xFFFF);
-    templates.u32(0);    // depth
-    templates.u32(255);  // alpha
-    templates.u32(update);
-    templates.u32(0);  // flags
-}
-
 // The first overlay's data the front-end screens read: their descriptor templates naming the
 // notices' and the menus' call-backs, the notices' formats, and their state words as a freshly loaded overlay
 // has them.
@@ -607,16 +760,7 @@ std::vector<GuestImage> front_end_overlay_data() {
 // Each screen's stretches are placed once: two that overlap would leave one screen reading the
 // other's bytes, so they are refused, naming both.
 void place_in_first_overlay(SyntheticRom::CodeImages& images, std::vector<GuestImage> data) {
-    std::sort(data.begin(), data.end(), [](const GuestImage& a, const GuestImage& b) { return a.base() < b.base(); });
-    for (std::size_t i = 0; i + 1 < data.size(); ++i) {
-        const std::uint64_t end = std::uint64_t{data[i].base()} + data[i].bytes().size();
-        if (end > data[i + 1].base()) {
-            std::ostringstream message;
-            message << std::hex << "the first overlay's data at 0x" << data[i].base() << " runs into that at 0x"
-                    << data[i + 1].base();
-            throw std::logic_error(message.str());
-        }
-    }
+    refuse_overlaps(data, "first overlay");
     for (const GuestImage& stretch : data) {
         const std::size_t at = stretch.base() - SyntheticRom::kFirstOverlay.destination;
         if (at + stretch.bytes().size() > images.first_overlay.size())
