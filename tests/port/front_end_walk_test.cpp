@@ -233,8 +233,8 @@ std::optional<PageSettings> page_settings(const pak_format::Bytes& bytes) {
 // Inside a race the pause menu opens the options, control assignment and sound pages (its entries
 // 1, 2 and 3), each changes a setting and goes back to the pause menu, and the race resumes; the
 // changes reach the note on the pak. Run 1 names a note. Run 2 chooses it and races; start pauses.
-// Down and A open the options page, whose cursor starts on entry 0 (the language: every entry is
-// offered); down moves it to entry 1 and right flips setting 10; B goes back. Down and A open the
+// Down and A open the options page, whose cursor starts on entry 1 (the first offered: the
+// language is not, the synthetic game having one text bank); right flips setting 10; B goes back. Down and A open the
 // control assignment page on row 0; left steps its code from the default 1 to 0, which no other
 // row holds, and B leaves, storing the changed row in the profile. Down and A open the sound page
 // on its first row; right raises setting 13 by one; B goes back. Up three times and A resume the
@@ -255,13 +255,14 @@ TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
     steps.push_back(press_once_on(kToGameType, raw::kA));
     steps.push_back(press_once_on(kToRaceSettings, raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
-    steps.push_back({kToRacing, 0, 0, kRacingMs, {}});
-    for (unsigned buttons : {raw::kStart,                                               // pause
-                             raw::kDown,  raw::kA,  raw::kDown,  raw::kRight, raw::kB,  // options
-                             raw::kDown,  raw::kA,  raw::kLeft,  raw::kB,               // control assignment
-                             raw::kDown,  raw::kA,  raw::kRight, raw::kB,               // sound
-                             raw::kUp,    raw::kUp, raw::kUp,    raw::kA,               // resume
-                             raw::kStart, raw::kUp, raw::kA}) {                         // pause, quit
+    constexpr unsigned kBeforeThePauseMs = 1000;  // the race has started: the walk needs no more of it
+    steps.push_back({kToRacing, 0, 0, kBeforeThePauseMs, {}});
+    for (unsigned buttons : {raw::kStart,                                  // pause
+                             raw::kDown,  raw::kA,  raw::kRight, raw::kB,  // options
+                             raw::kDown,  raw::kA,  raw::kLeft,  raw::kB,  // control assignment
+                             raw::kDown,  raw::kA,  raw::kRight, raw::kB,  // sound
+                             raw::kUp,    raw::kUp, raw::kUp,    raw::kA,  // resume
+                             raw::kStart, raw::kUp, raw::kA}) {            // pause, quit
         steps.push_back(press(buttons));
     }
     steps.push_back(press_once_on(kToResults, raw::kA));
@@ -273,6 +274,41 @@ TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
     EXPECT_EQ(saved->option, after.option) << "options page, setting 10";
     EXPECT_EQ(saved->level, after.level) << "sound page, setting 13";
     EXPECT_EQ(saved->first_code, after.first_code) << "control assignment page, row 0";
+}
+
+// The front end opens the options page too: main-menu entry 2 (down twice, then A) asks for it;
+// its cursor starts on entry 1 (the first offered), right flips setting 10 and B goes back to the
+// main menu. Its set-up marks the live settings as the ones to keep, so the note named
+// next (start takes the save selection, where the note is named and chosen) is given them
+// instead of a new profile's: the pak's note holds setting 10 off, the rest as a new profile has
+// them.
+TEST_F(FrontEndWalkTest, AnOptionChangedOnTheFrontEndsOptionsPageIsWhatTheNextNoteHolds) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    write_pak(pak_format::PakWriter().bytes());
+    namespace raw = test_support::raw_button;
+    std::vector<test_support::ScriptedStep> steps = {press_once_on(kToTitle, raw::kStart),
+                                                     press_once_on(kToMainMenu, raw::kDown), press(raw::kDown),
+                                                     press(raw::kA)};
+    // The page builds its 32 objects on its first frame (which clears the input): the first press
+    // waits twice as long as after other screens.
+    const test_support::ScriptedStep first_on_the_page{kToOptions, raw::kRight, kHoldMs, 2 * kScreenSettleMs, {}};
+    for (const test_support::ScriptedStep& step :
+         {first_on_the_page, press(raw::kB), press_once_on(kOptionsToMainMenu, raw::kStart)}) {
+        steps.push_back(step);
+    }
+    const std::vector<test_support::ScriptedStep> naming = naming_the_note();
+    constexpr std::size_t kTitleAndMainMenu = 2;  // naming the note starts with these two presses
+    steps.insert(steps.end(), naming.begin() + kTitleAndMainMenu, naming.end());
+    const PageSettings changed{0, kNewProfile.level, kNewProfile.first_code};
+    const test_support::ProgramRun run =
+        walk(steps, [&](const pak_format::Bytes& pak) { return page_settings(pak) == changed; });
+    const std::vector<std::string> modes = {
+        "0x00000000 -> 0x00000001", "0x00000001 -> 0x00000002", "0x00000002 -> 0x40000000",
+        "0x40000000 -> 0x00000004", "0x00000004 -> 0x00000010", "0x00000010 -> 0x00000200",
+        "0x00000200 -> 0x00000010", "0x00000010 -> 0x00000020", "0x00000020 -> 0x00000040"};
+    EXPECT_EQ(test_support::mode_changes(run.standard_output), modes) << run.standard_output;
+    EXPECT_TRUE(holds_the_named_note(read_pak()));
+    EXPECT_EQ(page_settings(read_pak()), std::optional<PageSettings>(changed));
 }
 
 // Main-menu entry 1 (down once, then A: start would always take entry 0) opens the records

@@ -461,13 +461,14 @@ void append_template(GuestImage& templates, std::uint32_t update) {
 }
 
 // The settings pages of the paused race (options, sound, control assignment): every options entry
-// can take the cursor; each page's descriptor templates name its drawing call-backs (the options
+// but the language (the synthetic game has one text bank) can take the cursor; each page's descriptor templates name its drawing call-backs (the options
 // table; the sound page's boxes and list; the control pages of the views, then holders for their
 // icons); the language and sound bank names (each after its table), the level formats and the
 // strings that size the level column, the numbered titles' formats, the sound page's fade times,
 // the control pages' boxes for every view count, every control code but 23 offered, the players'
 // title colour, the control pages' scales and the colours the pages pulse between.
 constexpr std::uint32_t kLanguages = 6;
+constexpr std::int32_t kLanguageEntry = 0;
 constexpr const char* kLanguageNameTexts[kLanguages] = {"EN", "FR", "DE", "ES", "IT", "JA"};
 constexpr std::uint32_t kSoundBanks = 12;
 constexpr std::uint32_t kAssignRaceTemplates = 21;
@@ -492,10 +493,48 @@ std::vector<GuestImage> name_table(std::uint32_t table, const std::vector<std::s
     return {addresses, strings};
 }
 
+// The options page as a front-end screen: its 32 objects (fourteen labels of kind 0, their
+// values of kind 1, the pointer of kind 2 and three decorations) with no node yet, a front-end
+// model name per kind, the objects' colours, the images of the pointer, the decorations and the
+// rows, the page's floats (pointer spin; row tilt threshold, first-row factor, tilt rate and
+// maximum; the decorations' tilt, height and places) and its template naming the options table.
+constexpr std::uint32_t kOptionsObjects = 32;
+constexpr std::uint32_t kOptionsRows = 14;
+constexpr std::uint32_t kOptionsObjectKinds = 6;
+
+std::vector<GuestImage> options_page_front_end_data() {
+    std::vector<GuestImage> data;
+    GuestImage objects(game::kOptionsPageObjectNames);
+    for (std::uint32_t kind = 0; kind < kOptionsObjectKinds; ++kind) objects.u32(model_name(kind));
+    objects.zeros(game::g_options_page_objects.address - objects.here());
+    for (std::uint32_t k = 0; k < kOptionsObjects; ++k) {
+        objects.u32(k < 2 * kOptionsRows ? k / kOptionsRows : 2 + k - 2 * kOptionsRows);  // kind
+        objects.s32(-1);                                                                  // no node
+        objects.zeros(56);
+    }
+    data.push_back(objects);
+    GuestImage colours(game::g_options_page_object_colour.address);
+    colours.u32(0xFFFFFFFFu);
+    colours.u32(0xFFFFFFFFu);  // the rows'
+    data.push_back(colours);
+    for (std::uint32_t image :
+         {game::kOptionsPageImageNames, game::kOptionsPageImageNames + 8, game::kOptionsPageImageNames + 12,
+          game::kOptionsPageRowImageRaised, game::kOptionsPageRowImageLowered}) {
+        data.push_back(text_at(image, "I"));
+    }
+    GuestImage floats(game::kOptionsPageObjectFloats);
+    for (float value : {6.28f, 0.3f, 1.0f, 2.0f, 0.6f, 0.3f, -80.0f, -100.0f, 100.0f}) floats.f32(value);
+    data.push_back(floats);
+    GuestImage front_end(game::kOptionsPageFrontTemplate);
+    append_template(front_end, game::routine::func_8010AEAC);
+    data.push_back(front_end);
+    return data;
+}
+
 std::vector<GuestImage> settings_pages_main_section_data() {
     std::vector<GuestImage> data;
     GuestImage enabled(game::g_options_page_enabled.address);
-    for (std::int32_t entry = 0; entry < 14; ++entry) enabled.u32(1);
+    for (std::int32_t entry = 0; entry < 14; ++entry) enabled.u32(entry == kLanguageEntry ? 0 : 1);
     data.push_back(enabled);
     GuestImage options(game::kOptionsPageRaceTemplate);
     append_template(options, game::routine::func_8010AEAC);
@@ -515,8 +554,9 @@ std::vector<GuestImage> settings_pages_main_section_data() {
         data.push_back(text_at(game::kSoundLevelFormats + 4 * format, "%d"));
     for (std::uint32_t width = 0; width < 2; ++width)
         data.push_back(text_at(game::kSoundLevelWidthTexts + 4 * width, "10"));
-    for (std::uint32_t format : {game::kSoundPageTitleNumberedFormat, game::kSoundPageTitleFormat,
-                                 game::kOptionsHeaderNumberedFormat, game::kPlayerPageTitleFormat}) {
+    for (std::uint32_t format :
+         {game::kSoundPageTitleNumberedFormat, game::kSoundPageTitleFormat, game::kOptionsHeaderNumberedFormat,
+          game::kOptionsTitleNumberedFormat, game::kPlayerPageTitleFormat}) {
         data.push_back(text_at(format, "%d %s"));
     }
     GuestImage fades(game::kSoundPageFades);
@@ -550,6 +590,7 @@ std::vector<GuestImage> settings_pages_main_section_data() {
     pulse.u32(kSyntheticPulseHigh);
     pulse.u32(kSyntheticPulseLow);
     data.push_back(pulse);
+    for (GuestImage& front_end : options_page_front_end_data()) data.push_back(std::move(front_end));
     return data;
 }
 
