@@ -42,12 +42,14 @@
 #include "game/frontend/button_codes.h"
 #include "game/frontend/main_menu_scene.h"
 #include "game/render/frame_render.h"
+#include "game/render/texture_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/fonts.h"
+#include "game/ui/screen_decorations.h"
 #include "game/ui/sprite_descriptors.h"
 #include "game/world/frame_start.h"
 #include "tests/support/font_writer.h"
@@ -361,28 +363,61 @@ constexpr std::uint32_t kVehicleSetupModelIds[] = {61, 62, 80, 81};
 // in order.
 constexpr const char* kPlayerModelNames[] = {"PLAYER_A", "PLAYER_B"};
 
+// The front end's named images, in the same resource after the models: 8 x 8 texels of 4 bits
+// each, in name order (the lookup searches them by halves), as the fonts' pages are stored. "I"
+// is the name the screens' image words point at; the screens' scrolling decorations show
+// kDecorationImage.
+constexpr const char* kDecorationImage = "STRIPE";
+constexpr const char* kFrontEndImageNames[] = {"I", kDecorationImage};
+constexpr std::uint32_t kFrontEndImageSide = 8;
+constexpr std::uint32_t kFrontEndImageBytes = kFrontEndImageSide * kFrontEndImageSide / 2;
+constexpr std::uint32_t kImageEntryBytes = 36;
+
+void put_be32_at(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_t value) {
+    for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
+}
+
 std::vector<std::uint8_t> front_end_models_resource() {
     std::vector<std::string> names;
     for (std::uint32_t m = 0; m < kModelNames; ++m) names.push_back(model_name_text(m));
     for (const char* name : kPlayerModelNames) names.push_back(name);
     const auto count = static_cast<std::uint32_t>(names.size());
+    constexpr auto kImages = static_cast<std::uint32_t>(std::size(kFrontEndImageNames));
     constexpr std::uint32_t kEntries = 0x10;
-    constexpr std::uint32_t kObjects = 0x20;
+    constexpr std::uint32_t kObjects = 0x40;
     const std::uint32_t list = kObjects + game::kObjectDefSize * count;
+    const std::uint32_t images = list + 8;
+    const std::uint32_t texels = images + kImageEntryBytes * kImages;
     std::vector<std::uint8_t> bytes;
-    for (std::uint32_t word : {kEntries, 1u, 0u, 0u, game::kChunkObjects, kObjects, count, 0u})
+    for (std::uint32_t word : {kEntries, 3u, 0u, 0u, game::kChunkObjects, kObjects, count, game::kChunkImages, images,
+                               kImages, game::kChunkImageData, texels, kImages * kFrontEndImageBytes})
         append_be32(bytes, word);
+    bytes.resize(kObjects, 0);
     for (const std::string& name : names) {
         std::vector<std::uint8_t> definition(game::kObjectDefSize, 0);
         std::copy(name.begin(), name.end(), definition.begin());
         definition[game::kObjectDefPartCount + 1] = 1;  // one level of detail, its distance 0 (any)
-        for (std::uint32_t at : {game::kObjectDefParts, game::kObjectDefParts + 4}) {
-            for (int b = 0; b < 4; ++b) definition[at + b] = static_cast<std::uint8_t>(list >> (24 - 8 * b));
-        }
+        for (std::uint32_t at : {game::kObjectDefParts, game::kObjectDefParts + 4}) put_be32_at(definition, at, list);
         bytes.insert(bytes.end(), definition.begin(), definition.end());
     }
     append_be32(bytes, kEndDisplayList);
     append_be32(bytes, 0);
+    for (std::uint32_t k = 0; k < kImages; ++k) {
+        std::vector<std::uint8_t> entry(kImageEntryBytes, 0);
+        const std::string name = kFrontEndImageNames[k];
+        std::copy(name.begin(), name.end(), entry.begin());
+        entry[game::image_entry::kWidth + 1] = kFrontEndImageSide;
+        entry[game::image_entry::kHeight + 1] = kFrontEndImageSide;
+        put_be32_at(entry, game::image_entry::kData, kFrontEndImageBytes * k);
+        bytes.insert(bytes.end(), entry.begin(), entry.end());
+    }
+    for (std::uint32_t k = 0; k < kImages; ++k) {
+        for (std::uint32_t row = 0; row < kFrontEndImageSide; ++row) {
+            // "I" is lit whole; the decoration's image lights every other row.
+            const std::uint8_t lit = k == 0 || row % 2 == 0 ? 0xFF : 0x00;
+            bytes.insert(bytes.end(), kFrontEndImageSide / 2, lit);
+        }
+    }
     return bytes;
 }
 
@@ -531,6 +566,37 @@ std::vector<GuestImage> options_page_front_end_data() {
     return data;
 }
 
+// The decorations most front-end screens share: for every view count, four quads of the
+// decoration image at the screen's edges (per unit of depth: a band along the top and one along
+// the bottom, one down each side), scrolling at a quarter of the image a second; no stored
+// scroll positions yet. The first quad's colour is a dim translucent blue; the game reads the
+// others' colours from the words after it, which hold other data (the race's flags, zero here:
+// those quads stay transparent).
+struct DecorationQuad {
+    float right, left, bottom, top, speed_s, speed_t;
+};
+constexpr DecorationQuad kDecorationQuads[game::kScreenHelperCount] = {
+    {0.6f, -0.6f, 0.36f, 0.42f, 0.25f, 0.0f},
+    {0.6f, -0.6f, -0.42f, -0.36f, -0.25f, 0.0f},
+    {-0.52f, -0.6f, -0.3f, 0.3f, 0.0f, 0.25f},
+    {0.6f, 0.52f, -0.3f, 0.3f, 0.0f, -0.25f},
+};
+constexpr std::uint32_t kDecorationColour = 0x2040A080u;
+
+std::vector<GuestImage> screen_helper_data() {
+    GuestImage layouts(game::g_screen_helper_layouts.address);
+    for (std::uint32_t views = 1; views <= game::kScreenHelperViewCounts; ++views) {
+        for (const DecorationQuad& quad : kDecorationQuads) {
+            for (float value : {quad.right, quad.left, quad.bottom, quad.top, quad.speed_s, quad.speed_t})
+                layouts.f32(value);
+            layouts.zeros(game::kScrollQuadRecordBytes - 24);
+        }
+    }
+    GuestImage colour(game::kScreenHelperColours);  // the words after it are other data (the race's flags)
+    colour.u32(kDecorationColour);
+    return {layouts, colour, text_at(game::kScreenHelperImageName, kDecorationImage)};
+}
+
 std::vector<GuestImage> settings_pages_main_section_data() {
     std::vector<GuestImage> data;
     GuestImage enabled(game::g_options_page_enabled.address);
@@ -591,6 +657,7 @@ std::vector<GuestImage> settings_pages_main_section_data() {
     pulse.u32(kSyntheticPulseLow);
     data.push_back(pulse);
     for (GuestImage& front_end : options_page_front_end_data()) data.push_back(std::move(front_end));
+    for (GuestImage& helpers : screen_helper_data()) data.push_back(std::move(helpers));
     return data;
 }
 
