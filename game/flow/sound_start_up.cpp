@@ -19,6 +19,7 @@
 #include "game/system/os_calls.h"
 #include "game/system_services/game_sound_start.h"
 #include "runtime/base/guest_calling_convention.h"
+#include "runtime/base/guest_memory.h"
 
 namespace game {
 
@@ -303,6 +304,12 @@ void emitter_vectors_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t vectors[4] = {arg_u32(rdram, ctx, 1), arg_u32(rdram, ctx, 2), arg_u32(rdram, ctx, 3),
                                       arg_u32(rdram, ctx, 4)};
     if (node == 0xFFFFFFFFu) return;
+    // A node or vector outside guest memory (a damaged word) is taken as no emitter.
+    constexpr std::uint32_t kNodeBytes = 0xC + 4 * 12;
+    if (runtime::guest_ram_bytes_from(node) < kNodeBytes) return;
+    for (std::uint32_t source : vectors) {
+        if (runtime::guest_ram_bytes_from(source) < 12) return;
+    }
     sound_receive(rdram, ctx, g_sound_lock.address, 0, true);
     for (std::uint32_t v = 0; v < 4; ++v) {
         const std::uint32_t source = vectors[v];

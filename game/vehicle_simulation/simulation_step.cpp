@@ -235,13 +235,14 @@ void players_listener_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t players = std::clamp<std::int32_t>(mem_s16(rdram, g_player_count.address), 0, kViewRecordCount);
     for (std::int32_t k = 0; k < players; ++k) {
         const std::uint32_t player = player_record(static_cast<std::uint32_t>(k));
-        const std::int16_t node = mem_s16(rdram, player + player_field::kNode);
-        if (node == -1) continue;
+        // The whole word: the race's sound start stores an emitter node's address there.
+        const std::uint32_t node = mem_u32(rdram, player + player_field::kNode);
+        if (node == 0xFFFFFFFFu) continue;
         const std::uint32_t vehicle = mem_u8(rdram, player + player_field::kIndex);
         if (vehicle >= kVehicleCount) continue;
         const std::uint32_t view = view_record(static_cast<std::uint32_t>(k));
         GuestCall(rdram, ctx)
-            .s32(node)
+            .u32(node)
             .u32(vehicle_race_record(vehicle) + race::kLivePosition)
             .u32(kSoundOrigin)
             .u32(view + kViewListenerA)

@@ -47,6 +47,8 @@ inline const std::string kToResults = "GUEST_GAME_MODE: 0x01000000 -> 0x02000000
 inline const std::string kToAfterResults = "GUEST_GAME_MODE: 0x02000000 -> 0x00800000";
 inline const std::string kToRecords = "GUEST_GAME_MODE: 0x00000010 -> 0x00002000";
 inline const std::string kRecordsToMainMenu = "GUEST_GAME_MODE: 0x00002000 -> 0x00000010";
+inline const std::string kToOptions = "GUEST_GAME_MODE: 0x00000010 -> 0x00000200";
+inline const std::string kOptionsToMainMenu = "GUEST_GAME_MODE: 0x00000200 -> 0x00000010";
 
 // The mode changes of a walk from the start-up to the game type screen.
 inline const std::vector<std::string> kWalkModes = {

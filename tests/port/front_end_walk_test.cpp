@@ -139,6 +139,17 @@ std::vector<std::string> modes_into_the_race() {
     return modes;
 }
 
+// The modes of a walk into the race that is quit from its pause menu: the count-down, the race,
+// the race start-up ending it, the results and the menu after them.
+std::vector<std::string> modes_through_the_results() {
+    std::vector<std::string> modes = modes_into_the_race();
+    for (const char* change : {"0x00200000 -> 0x00100000", "0x00100000 -> 0x00400000", "0x00400000 -> 0x01000000",
+                               "0x01000000 -> 0x02000000", "0x02000000 -> 0x00800000"}) {
+        modes.push_back(change);
+    }
+    return modes;
+}
+
 // From the game type screen into the race: A takes the first type; on the race settings screen
 // (cursor on the track row once its set-up has run) right steps to the next track and A goes on;
 // on the vehicle set-up (cursor on the vehicle) right takes the next vehicle and A confirms.
@@ -191,16 +202,113 @@ TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuit
     const RaceChoice second{2, 4};
     const test_support::ProgramRun run = walk(
         steps, [&](const pak_format::Bytes& pak) { return race_choice(pak) == second; }, {}, kToAfterResults);
-    std::vector<std::string> modes = modes_into_the_race();
-    for (const char* change : {"0x00200000 -> 0x00100000", "0x00100000 -> 0x00400000", "0x00400000 -> 0x01000000",
-                               "0x01000000 -> 0x02000000", "0x02000000 -> 0x00800000"}) {
-        modes.push_back(change);
-    }
-    EXPECT_EQ(test_support::mode_changes(run.standard_output), modes) << run.standard_output;
+    EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through_the_results()) << run.standard_output;
     const auto choice = race_choice(read_pak());
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(choice->track, second.track);
     EXPECT_EQ(choice->vehicle, second.vehicle);
+}
+
+// The profile bytes the settings pages change: setting n lies at save byte 32 + n (the options
+// page's entry 1 flips setting 10, the sound page's first row steps setting 13, a level 0..10),
+// and the control codes start at byte 60 (row 0 first). A new profile has setting 10 on, level
+// 10 and the default first code, 1.
+struct PageSettings {
+    int option;
+    int level;
+    int first_code;
+    bool operator==(const PageSettings&) const = default;
+};
+constexpr PageSettings kNewProfile{1, 10, 1};
+std::optional<PageSettings> page_settings(const pak_format::Bytes& bytes) {
+    const auto save = only_profile(bytes);
+    if (!save || !save->damaged().empty()) return std::nullopt;
+    const std::size_t settings = test_support::save_format::section("settings").offset + 4;
+    const std::size_t controls = test_support::save_format::section("controls").offset + 4;
+    return PageSettings{static_cast<std::int8_t>(save->bytes()[settings + 10]),
+                        static_cast<std::int8_t>(save->bytes()[settings + 13]),
+                        static_cast<std::int8_t>(save->bytes()[controls])};
+}
+
+// Inside a race the pause menu opens the options, control assignment and sound pages (its entries
+// 1, 2 and 3), each changes a setting and goes back to the pause menu, and the race resumes; the
+// changes reach the note on the pak. Run 1 names a note. Run 2 chooses it and races; start pauses.
+// Down and A open the options page, whose cursor starts on entry 1 (the first offered: the
+// language is not, the synthetic game having one text bank); right flips setting 10; B goes back. Down and A open the
+// control assignment page on row 0; left steps its code from the default 1 to 0, which no other
+// row holds, and B leaves, storing the changed row in the profile. Down and A open the sound page
+// on its first row; right raises setting 13 by one; B goes back. Up three times and A resume the
+// race, which writes the settings into the loaded note; start pauses again (which writes the notes
+// to the pak), up goes round to quit and A quits through the results. The pak's profile then
+// holds setting 10 off, setting 13 gone round from 10 to 0 and code 0 in row 0, every checksum
+// holding; without a page's data (say, no options entry offered) its byte stays.
+TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    write_pak(pak_format::PakWriter().bytes());
+    walk(naming_the_note(), [](const pak_format::Bytes& pak) { return bool(holds_the_named_note(pak)); });
+    ASSERT_EQ(page_settings(read_pak()), std::optional<PageSettings>(kNewProfile)) << "after naming the note";
+    const PageSettings after{0, 0, 0};  // setting 10 flipped, setting 13 from 10 round to 0, code 1 down to 0
+
+    namespace raw = test_support::raw_button;
+    std::vector<test_support::ScriptedStep> steps = to_the_save_list();
+    for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) steps.push_back(press(buttons));
+    steps.push_back(press_once_on(kToGameType, raw::kA));
+    steps.push_back(press_once_on(kToRaceSettings, raw::kA));
+    steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
+    constexpr unsigned kBeforeThePauseMs = 1000;  // the race has started: the walk needs no more of it
+    steps.push_back({kToRacing, 0, 0, kBeforeThePauseMs, {}});
+    for (unsigned buttons : {raw::kStart,                                  // pause
+                             raw::kDown,  raw::kA,  raw::kRight, raw::kB,  // options
+                             raw::kDown,  raw::kA,  raw::kLeft,  raw::kB,  // control assignment
+                             raw::kDown,  raw::kA,  raw::kRight, raw::kB,  // sound
+                             raw::kUp,    raw::kUp, raw::kUp,    raw::kA,  // resume
+                             raw::kStart, raw::kUp, raw::kA}) {            // pause, quit
+        steps.push_back(press(buttons));
+    }
+    steps.push_back(press_once_on(kToResults, raw::kA));
+    const test_support::ProgramRun run = walk(
+        steps, [&](const pak_format::Bytes& pak) { return page_settings(pak) == after; }, {}, kToAfterResults);
+    EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through_the_results()) << run.standard_output;
+    const auto saved = page_settings(read_pak());
+    ASSERT_TRUE(saved.has_value()) << "no whole profile on the pak after the race";
+    EXPECT_EQ(saved->option, after.option) << "options page, setting 10";
+    EXPECT_EQ(saved->level, after.level) << "sound page, setting 13";
+    EXPECT_EQ(saved->first_code, after.first_code) << "control assignment page, row 0";
+}
+
+// The front end opens the options page too: main-menu entry 2 (down twice, then A) asks for it;
+// its cursor starts on entry 1 (the first offered), right flips setting 10 and B goes back to the
+// main menu. Its set-up marks the live settings as the ones to keep, so the note named
+// next (start takes the save selection, where the note is named and chosen) is given them
+// instead of a new profile's: the pak's note holds setting 10 off, the rest as a new profile has
+// them.
+TEST_F(FrontEndWalkTest, AnOptionChangedOnTheFrontEndsOptionsPageIsWhatTheNextNoteHolds) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    write_pak(pak_format::PakWriter().bytes());
+    namespace raw = test_support::raw_button;
+    std::vector<test_support::ScriptedStep> steps = {press_once_on(kToTitle, raw::kStart),
+                                                     press_once_on(kToMainMenu, raw::kDown), press(raw::kDown),
+                                                     press(raw::kA)};
+    // The page builds its 32 objects on its first frame (which clears the input): the first press
+    // waits twice as long as after other screens.
+    const test_support::ScriptedStep first_on_the_page{kToOptions, raw::kRight, kHoldMs, 2 * kScreenSettleMs, {}};
+    for (const test_support::ScriptedStep& step :
+         {first_on_the_page, press(raw::kB), press_once_on(kOptionsToMainMenu, raw::kStart)}) {
+        steps.push_back(step);
+    }
+    const std::vector<test_support::ScriptedStep> naming = naming_the_note();
+    constexpr std::size_t kTitleAndMainMenu = 2;  // naming the note starts with these two presses
+    steps.insert(steps.end(), naming.begin() + kTitleAndMainMenu, naming.end());
+    const PageSettings changed{0, kNewProfile.level, kNewProfile.first_code};
+    const test_support::ProgramRun run =
+        walk(steps, [&](const pak_format::Bytes& pak) { return page_settings(pak) == changed; });
+    const std::vector<std::string> modes = {
+        "0x00000000 -> 0x00000001", "0x00000001 -> 0x00000002", "0x00000002 -> 0x40000000",
+        "0x40000000 -> 0x00000004", "0x00000004 -> 0x00000010", "0x00000010 -> 0x00000200",
+        "0x00000200 -> 0x00000010", "0x00000010 -> 0x00000020", "0x00000020 -> 0x00000040"};
+    EXPECT_EQ(test_support::mode_changes(run.standard_output), modes) << run.standard_output;
+    EXPECT_TRUE(holds_the_named_note(read_pak()));
+    EXPECT_EQ(page_settings(read_pak()), std::optional<PageSettings>(changed));
 }
 
 // Main-menu entry 1 (down once, then A: start would always take entry 0) opens the records

@@ -42,11 +42,14 @@
 #include "game/frontend/button_codes.h"
 #include "game/frontend/main_menu_scene.h"
 #include "game/render/frame_render.h"
+#include "game/render/texture_records.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/ui/fonts.h"
+#include "game/ui/screen_decorations.h"
 #include "game/ui/sprite_descriptors.h"
 #include "game/world/frame_start.h"
 #include "tests/support/font_writer.h"
@@ -102,6 +105,26 @@ void append_be32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
+// Sorts `data` by address and refuses two stretches that overlap, or one that overlaps a stretch
+// of `others`, naming both: one would leave a screen reading another's bytes.
+void refuse_overlaps(std::vector<GuestImage>& data, const char* where, const std::vector<GuestImage>& others = {}) {
+    const auto refuse = [where](const GuestImage& a, const GuestImage& b) {
+        std::ostringstream message;
+        message << std::hex << "the " << where << "'s data at 0x" << a.base() << " runs into that at 0x" << b.base();
+        throw std::logic_error(message.str());
+    };
+    const auto end = [](const GuestImage& a) { return std::uint64_t{a.base()} + a.bytes().size(); };
+    std::sort(data.begin(), data.end(), [](const GuestImage& a, const GuestImage& b) { return a.base() < b.base(); });
+    for (std::size_t i = 0; i + 1 < data.size(); ++i) {
+        if (end(data[i]) > data[i + 1].base()) refuse(data[i], data[i + 1]);
+    }
+    for (const GuestImage& a : data) {
+        for (const GuestImage& b : others) {
+            if (a.base() < end(b) && b.base() < end(a)) refuse(a, b);
+        }
+    }
+}
+
 // Offsets of the missing-controller texts in the stray-text-pointers variant: once the bank's
 // address is added, they point below guest memory, into the uncached mirror (outside the host's
 // mapping of guest memory) and past the end of RAM.
@@ -139,6 +162,31 @@ constexpr const char* kMainMenuNames[] = {"PLAY",  "RECORDS", "OPTIONS", "SOUND"
 constexpr std::uint32_t kCheatEntries = 21;
 constexpr const char* kCheatValues[] = {"OFF", "ON", "2", "3", "4", "5", "6", "7", "8"};
 
+// The settings pages' texts: the options page's labels (messages 13 to 26), the sound page's
+// race-music name (34), the control assignment page's title format and its hint (37, 38), the
+// headers of the options, sound and screen position pages (50, 52, 53) and the word that stands
+// for a player whose controller is gone (233). Their choice groups: the options' values and the
+// sound page's "no music" (16), the rumble row's values (17), the control rows (19), the sound
+// page's rows (39) and its two-valued setting (40).
+constexpr Message kSettingsPageMessages[] = {
+    {13, "VIBRATION"}, {14, "SUBTITLES"}, {15, "MIRROR"}, {16, "GHOSTS"}, {17, "MAP"},     {18, "RADAR"},
+    {19, "CLOCK"},     {20, "SPEED"},     {21, "GEARS"},  {22, "PLACES"}, {23, "LAPS"},    {24, "NAMES"},
+    {25, "LANGUAGE"},  {26, "HINTS"},     {34, "RACE"},   {37, "%s"},     {38, "PRESS A"}, {50, "OPTIONS"},
+    {52, "SOUND"},     {53, "SCREEN"},    {233, "GONE"}};
+struct SettingsGroup {
+    std::uint32_t number;
+    std::array<const char*, 12> texts;  // unused places null
+};
+constexpr std::uint32_t kLastSettingsGroup = 40;
+constexpr SettingsGroup kSettingsGroups[] = {
+    {16, {"OFF", "ON"}},
+    {17, {"LOW", "MID", "HIGH"}},
+    {19,
+     {"GAS", "BRAKE", "ITEM", "LOOK", "HORN", "VIEW", "SHIFT UP", "SHIFT DOWN", "SPARE", "MAP", "RUMBLE", "DEFAULT"}},
+    {39, {"MUSIC", "EFFECTS", "TUNE", "STEREO"}},
+    {40, {"MONO", "STEREO"}},
+};
+
 // The bank's six sections in order, each behind its count word: the message table, the groups'
 // first indexes, the groups' string table, the lists' base, the list entries' first strings and
 // their string table. The tables hold offsets from the bank's start; the lists halfwords, padded
@@ -173,8 +221,17 @@ TextBankSections text_bank_sections() {
     for (const Message& message : kFrontEndMessages) sections.messages[message.number] = sections.text(message.text);
     sections.messages[kMainMenuHeading] = sections.text("MAIN MENU");
     sections.messages[kCheatMenuTitle] = sections.text("CHEATS");
-    sections.group_firsts.assign(kMainMenuNameGroup + 1, 0);
+    for (const Message& message : kSettingsPageMessages)
+        sections.messages[message.number] = sections.text(message.text);
+    sections.group_firsts.assign(kLastSettingsGroup + 1, 0);
+    sections.group_firsts[kMainMenuNameGroup] = 0;  // the main menu's names come first
     for (const char* name : kMainMenuNames) sections.group_strings.push_back(sections.text(name));
+    for (const SettingsGroup& group : kSettingsGroups) {
+        sections.group_firsts[group.number] = static_cast<std::uint16_t>(sections.group_strings.size());
+        for (const char* text : group.texts) {
+            if (text != nullptr) sections.group_strings.push_back(sections.text(text));
+        }
+    }
     sections.list_base = {0};
     for (std::uint32_t e = 0; e < kCheatEntries; ++e) {
         sections.list_firsts.push_back(static_cast<std::uint16_t>(sections.list_strings.size()));
@@ -306,28 +363,61 @@ constexpr std::uint32_t kVehicleSetupModelIds[] = {61, 62, 80, 81};
 // in order.
 constexpr const char* kPlayerModelNames[] = {"PLAYER_A", "PLAYER_B"};
 
+// The front end's named images, in the same resource after the models: 8 x 8 texels of 4 bits
+// each, in name order (the lookup searches them by halves), as the fonts' pages are stored. "I"
+// is the name the screens' image words point at; the screens' scrolling decorations show
+// kDecorationImage.
+constexpr const char* kDecorationImage = "STRIPE";
+constexpr const char* kFrontEndImageNames[] = {"I", kDecorationImage};
+constexpr std::uint32_t kFrontEndImageSide = 8;
+constexpr std::uint32_t kFrontEndImageBytes = kFrontEndImageSide * kFrontEndImageSide / 2;
+constexpr std::uint32_t kImageEntryBytes = 36;
+
+void put_be32_at(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_t value) {
+    for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
+}
+
 std::vector<std::uint8_t> front_end_models_resource() {
     std::vector<std::string> names;
     for (std::uint32_t m = 0; m < kModelNames; ++m) names.push_back(model_name_text(m));
     for (const char* name : kPlayerModelNames) names.push_back(name);
     const auto count = static_cast<std::uint32_t>(names.size());
+    constexpr auto kImages = static_cast<std::uint32_t>(std::size(kFrontEndImageNames));
     constexpr std::uint32_t kEntries = 0x10;
-    constexpr std::uint32_t kObjects = 0x20;
+    constexpr std::uint32_t kObjects = 0x40;
     const std::uint32_t list = kObjects + game::kObjectDefSize * count;
+    const std::uint32_t images = list + 8;
+    const std::uint32_t texels = images + kImageEntryBytes * kImages;
     std::vector<std::uint8_t> bytes;
-    for (std::uint32_t word : {kEntries, 1u, 0u, 0u, game::kChunkObjects, kObjects, count, 0u})
+    for (std::uint32_t word : {kEntries, 3u, 0u, 0u, game::kChunkObjects, kObjects, count, game::kChunkImages, images,
+                               kImages, game::kChunkImageData, texels, kImages * kFrontEndImageBytes})
         append_be32(bytes, word);
+    bytes.resize(kObjects, 0);
     for (const std::string& name : names) {
         std::vector<std::uint8_t> definition(game::kObjectDefSize, 0);
         std::copy(name.begin(), name.end(), definition.begin());
         definition[game::kObjectDefPartCount + 1] = 1;  // one level of detail, its distance 0 (any)
-        for (std::uint32_t at : {game::kObjectDefParts, game::kObjectDefParts + 4}) {
-            for (int b = 0; b < 4; ++b) definition[at + b] = static_cast<std::uint8_t>(list >> (24 - 8 * b));
-        }
+        for (std::uint32_t at : {game::kObjectDefParts, game::kObjectDefParts + 4}) put_be32_at(definition, at, list);
         bytes.insert(bytes.end(), definition.begin(), definition.end());
     }
     append_be32(bytes, kEndDisplayList);
     append_be32(bytes, 0);
+    for (std::uint32_t k = 0; k < kImages; ++k) {
+        std::vector<std::uint8_t> entry(kImageEntryBytes, 0);
+        const std::string name = kFrontEndImageNames[k];
+        std::copy(name.begin(), name.end(), entry.begin());
+        entry[game::image_entry::kWidth + 1] = kFrontEndImageSide;
+        entry[game::image_entry::kHeight + 1] = kFrontEndImageSide;
+        put_be32_at(entry, game::image_entry::kData, kFrontEndImageBytes * k);
+        bytes.insert(bytes.end(), entry.begin(), entry.end());
+    }
+    for (std::uint32_t k = 0; k < kImages; ++k) {
+        for (std::uint32_t row = 0; row < kFrontEndImageSide; ++row) {
+            // "I" is lit whole; the decoration's image lights every other row.
+            const std::uint8_t lit = k == 0 || row % 2 == 0 ? 0xFF : 0x00;
+            bytes.insert(bytes.end(), kFrontEndImageSide / 2, lit);
+        }
+    }
     return bytes;
 }
 
@@ -387,6 +477,187 @@ std::vector<GuestImage> message_page_main_section_data() {
     GuestImage pace(game::kPaceTuning);
     for (float value : kPaceTuningValues) pace.f32(value);
     data.push_back(pace);
+    return data;
+}
+
+// A descriptor template of the default image at the group's origin whose update routine is
+// `update` (0: a holder that is never run).
+void append_template(GuestImage& templates, std::uint32_t update) {
+    templates.u32(update == 0 ? 0xFFFFFFFFu : 0);  // image: the default one, or none
+    templates.u16(0);                              // x, y
+    templates.u16(0);
+    templates.u16(0);  // width, height
+    templates.u16(0);
+    for (int range = 0; range < 4; ++range) templates.u16(0xFFFF);
+    templates.u32(0);    // depth
+    templates.u32(255);  // alpha
+    templates.u32(update);
+    templates.u32(0);  // flags
+}
+
+// The settings pages of the paused race (options, sound, control assignment): every options entry
+// but the language (the synthetic game has one text bank) can take the cursor; each page's descriptor templates name its drawing call-backs (the options
+// table; the sound page's boxes and list; the control pages of the views, then holders for their
+// icons); the language and sound bank names (each after its table), the level formats and the
+// strings that size the level column, the numbered titles' formats, the sound page's fade times,
+// the control pages' boxes for every view count, every control code but 23 offered, the players'
+// title colour, the control pages' scales and the colours the pages pulse between.
+constexpr std::uint32_t kLanguages = 6;
+constexpr std::int32_t kLanguageEntry = 0;
+constexpr const char* kLanguageNameTexts[kLanguages] = {"EN", "FR", "DE", "ES", "IT", "JA"};
+constexpr std::uint32_t kSoundBanks = 12;
+constexpr std::uint32_t kAssignRaceTemplates = 21;
+constexpr std::uint32_t kControlCodes = 26;
+constexpr std::uint32_t kRefusedControlCode = 23;
+
+// The sound bank names lie after their table; the language names after those (the language
+// table has other data right behind it), in a stretch of data nothing else reads.
+constexpr std::uint32_t kLanguageNamesAt = game::kSoundBankNames + 4 * kSoundBanks + 8 * kSoundBanks;
+
+// A table of name addresses at `table` and the names, `spacing` bytes apart, from `texts`.
+std::vector<GuestImage> name_table(std::uint32_t table, const std::vector<std::string>& names, std::uint32_t texts,
+                                   std::uint32_t spacing) {
+    GuestImage addresses(table);
+    GuestImage strings(texts);
+    for (const std::string& name : names) {
+        addresses.u32(strings.here());
+        const std::uint32_t end = strings.here() + spacing;
+        for (char c : name) strings.u8(static_cast<std::uint8_t>(c));
+        strings.zeros(end - strings.here());
+    }
+    return {addresses, strings};
+}
+
+// The options page as a front-end screen: its 32 objects (fourteen labels of kind 0, their
+// values of kind 1, the pointer of kind 2 and three decorations) with no node yet, a front-end
+// model name per kind, the objects' colours, the images of the pointer, the decorations and the
+// rows, the page's floats (pointer spin; row tilt threshold, first-row factor, tilt rate and
+// maximum; the decorations' tilt, height and places) and its template naming the options table.
+constexpr std::uint32_t kOptionsObjects = 32;
+constexpr std::uint32_t kOptionsRows = 14;
+constexpr std::uint32_t kOptionsObjectKinds = 6;
+
+std::vector<GuestImage> options_page_front_end_data() {
+    std::vector<GuestImage> data;
+    GuestImage objects(game::kOptionsPageObjectNames);
+    for (std::uint32_t kind = 0; kind < kOptionsObjectKinds; ++kind) objects.u32(model_name(kind));
+    objects.zeros(game::g_options_page_objects.address - objects.here());
+    for (std::uint32_t k = 0; k < kOptionsObjects; ++k) {
+        objects.u32(k < 2 * kOptionsRows ? k / kOptionsRows : 2 + k - 2 * kOptionsRows);  // kind
+        objects.s32(-1);                                                                  // no node
+        objects.zeros(56);
+    }
+    data.push_back(objects);
+    GuestImage colours(game::g_options_page_object_colour.address);
+    colours.u32(0xFFFFFFFFu);
+    colours.u32(0xFFFFFFFFu);  // the rows'
+    data.push_back(colours);
+    for (std::uint32_t image :
+         {game::kOptionsPageImageNames, game::kOptionsPageImageNames + 8, game::kOptionsPageImageNames + 12,
+          game::kOptionsPageRowImageRaised, game::kOptionsPageRowImageLowered}) {
+        data.push_back(text_at(image, "I"));
+    }
+    GuestImage floats(game::kOptionsPageObjectFloats);
+    for (float value : {6.28f, 0.3f, 1.0f, 2.0f, 0.6f, 0.3f, -80.0f, -100.0f, 100.0f}) floats.f32(value);
+    data.push_back(floats);
+    GuestImage front_end(game::kOptionsPageFrontTemplate);
+    append_template(front_end, game::routine::func_8010AEAC);
+    data.push_back(front_end);
+    return data;
+}
+
+// The decorations most front-end screens share: for every view count, four quads of the
+// decoration image at the screen's edges (per unit of depth: a band along the top and one along
+// the bottom, one down each side), scrolling at a quarter of the image a second; no stored
+// scroll positions yet. The first quad's colour is a dim translucent blue; the game reads the
+// others' colours from the words after it, which hold other data (the race's flags, zero here:
+// those quads stay transparent).
+struct DecorationQuad {
+    float right, left, bottom, top, speed_s, speed_t;
+};
+constexpr DecorationQuad kDecorationQuads[game::kScreenHelperCount] = {
+    {0.6f, -0.6f, 0.36f, 0.42f, 0.25f, 0.0f},
+    {0.6f, -0.6f, -0.42f, -0.36f, -0.25f, 0.0f},
+    {-0.52f, -0.6f, -0.3f, 0.3f, 0.0f, 0.25f},
+    {0.6f, 0.52f, -0.3f, 0.3f, 0.0f, -0.25f},
+};
+constexpr std::uint32_t kDecorationColour = 0x2040A080u;
+
+std::vector<GuestImage> screen_helper_data() {
+    GuestImage layouts(game::g_screen_helper_layouts.address);
+    for (std::uint32_t views = 1; views <= game::kScreenHelperViewCounts; ++views) {
+        for (const DecorationQuad& quad : kDecorationQuads) {
+            for (float value : {quad.right, quad.left, quad.bottom, quad.top, quad.speed_s, quad.speed_t})
+                layouts.f32(value);
+            layouts.zeros(game::kScrollQuadRecordBytes - 24);
+        }
+    }
+    GuestImage colour(game::kScreenHelperColours);  // the words after it are other data (the race's flags)
+    colour.u32(kDecorationColour);
+    return {layouts, colour, text_at(game::kScreenHelperImageName, kDecorationImage)};
+}
+
+std::vector<GuestImage> settings_pages_main_section_data() {
+    std::vector<GuestImage> data;
+    GuestImage enabled(game::g_options_page_enabled.address);
+    for (std::int32_t entry = 0; entry < 14; ++entry) enabled.u32(entry == kLanguageEntry ? 0 : 1);
+    data.push_back(enabled);
+    GuestImage options(game::kOptionsPageRaceTemplate);
+    append_template(options, game::routine::func_8010AEAC);
+    data.push_back(options);
+    std::vector<std::string> banks;
+    for (std::uint32_t b = 0; b < kSoundBanks; ++b) banks.push_back("tune " + std::to_string(b));
+    for (GuestImage& names : name_table(game::kSoundBankNames, banks, game::kSoundBankNames + 4 * kSoundBanks, 8))
+        data.push_back(std::move(names));
+    for (GuestImage& names : name_table(
+             game::kLanguageNames, {std::begin(kLanguageNameTexts), std::end(kLanguageNameTexts)}, kLanguageNamesAt, 4))
+        data.push_back(std::move(names));
+    GuestImage sound(game::kSoundPageRaceTemplates);
+    append_template(sound, game::routine::sound_page_boxes_create);
+    append_template(sound, game::routine::sound_page_draw);
+    data.push_back(sound);
+    for (std::uint32_t format = 0; format < 4; ++format)
+        data.push_back(text_at(game::kSoundLevelFormats + 4 * format, "%d"));
+    for (std::uint32_t width = 0; width < 2; ++width)
+        data.push_back(text_at(game::kSoundLevelWidthTexts + 4 * width, "10"));
+    for (std::uint32_t format :
+         {game::kSoundPageTitleNumberedFormat, game::kSoundPageTitleFormat, game::kOptionsHeaderNumberedFormat,
+          game::kOptionsTitleNumberedFormat, game::kPlayerPageTitleFormat}) {
+        data.push_back(text_at(format, "%d %s"));
+    }
+    GuestImage fades(game::kSoundPageFades);
+    for (int fade = 0; fade < 6; ++fade) fades.f32(0.5f);
+    data.push_back(fades);
+    GuestImage boxes(game::kPlayerPageLayouts);  // per view count n and view i: x, y, width, height, centre, hint y
+    for (std::uint32_t n = 1; n <= 4; ++n) {
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            const std::uint32_t width = n == 1 ? 240 : 150;
+            const std::uint32_t height = n <= 2 ? 190 / n : 95;
+            const std::uint32_t x = n == 1 ? 40 : 10 + 150 * (i % 2);
+            const std::uint32_t y = n == 1 ? 20 : 20 + (n == 2 ? 95 * i : 95 * (i / 2));
+            for (std::uint32_t value : {x, y, width, height, x + width / 2, y + height / 2}) boxes.u32(value);
+        }
+    }
+    data.push_back(boxes);
+    GuestImage control_pages(game::kAssignRaceTemplatesOne);
+    append_template(control_pages, game::routine::player_pages_draw);
+    for (std::uint32_t t = 1; t < kAssignRaceTemplates; ++t) append_template(control_pages, 0);
+    data.push_back(control_pages);
+    GuestImage codes(game::g_control_code_available.address);
+    for (std::uint32_t c = 0; c < kControlCodes; ++c) codes.u8(c == kRefusedControlCode ? 0 : 1);
+    data.push_back(codes);
+    GuestImage title_colours(game::g_player_colour_index.address);
+    for (std::uint32_t p = 0; p < 4; ++p) title_colours.s32(1);
+    data.push_back(title_colours);
+    GuestImage scales(game::kAssignLayoutScales);
+    for (float value : {1.0f, 0.8f, 0.6f}) scales.f32(value);
+    data.push_back(scales);
+    GuestImage pulse(game::g_pulse_colors_default.address);
+    pulse.u32(kSyntheticPulseHigh);
+    pulse.u32(kSyntheticPulseLow);
+    data.push_back(pulse);
+    for (GuestImage& front_end : options_page_front_end_data()) data.push_back(std::move(front_end));
+    for (GuestImage& helpers : screen_helper_data()) data.push_back(std::move(helpers));
     return data;
 }
 
@@ -471,6 +742,11 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     GuestImage keyboard(game::g_name_entry_charset.address);
     keyboard.u32(kSaveKeyboardCharacters);
     all.push_back(keyboard);
+    // The stretches above rewrite some words on purpose (the later one holds); the settings pages'
+    // data is placed where nothing else is.
+    std::vector<GuestImage> pages = settings_pages_main_section_data();
+    refuse_overlaps(pages, "main section", all);
+    for (GuestImage& data : pages) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),
@@ -552,21 +828,6 @@ GuestImage zeros_at(std::uint32_t address, std::uint32_t bytes) {
     return data;
 }
 
-// A descriptor template of the default image at the group's origin whose update routine is
-// `update` (0: a holder that is never run).
-void append_template(GuestImage& templates, std::uint32_t update) {
-    templates.u32(update == 0 ? 0xFFFFFFFFu : 0);  // image: the default one, or none
-    templates.u16(0);                              // x, y
-    templates.u16(0);
-    templates.u16(0);  // width, height
-    templates.u16(0);
-    for (int range = 0; range < 4; ++range) templates.u16(0xFFFF);
-    templates.u32(0);    // depth
-    templates.u32(255);  // alpha
-    templates.u32(update);
-    templates.u32(0);  // flags
-}
-
 // The first overlay's data the front-end screens read: their descriptor templates naming the
 // notices' and the menus' call-backs, the notices' formats, and their state words as a freshly loaded overlay
 // has them.
@@ -607,16 +868,7 @@ std::vector<GuestImage> front_end_overlay_data() {
 // Each screen's stretches are placed once: two that overlap would leave one screen reading the
 // other's bytes, so they are refused, naming both.
 void place_in_first_overlay(SyntheticRom::CodeImages& images, std::vector<GuestImage> data) {
-    std::sort(data.begin(), data.end(), [](const GuestImage& a, const GuestImage& b) { return a.base() < b.base(); });
-    for (std::size_t i = 0; i + 1 < data.size(); ++i) {
-        const std::uint64_t end = std::uint64_t{data[i].base()} + data[i].bytes().size();
-        if (end > data[i + 1].base()) {
-            std::ostringstream message;
-            message << std::hex << "the first overlay's data at 0x" << data[i].base() << " runs into that at 0x"
-                    << data[i + 1].base();
-            throw std::logic_error(message.str());
-        }
-    }
+    refuse_overlaps(data, "first overlay");
     for (const GuestImage& stretch : data) {
         const std::size_t at = stretch.base() - SyntheticRom::kFirstOverlay.destination;
         if (at + stretch.bytes().size() > images.first_overlay.size())

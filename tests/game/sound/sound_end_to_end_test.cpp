@@ -667,6 +667,23 @@ TEST_F(StartUpRoutines, EmitterVectorsOfNoEmitterTakeNoLock) {
     SUCCEED();
 }
 
+// A node word or vector address outside guest memory is taken as no emitter: no lock, no write
+// (such a word once sent the copy far outside guest memory).
+TEST_F(StartUpRoutines, EmitterVectorsOutsideGuestMemoryTakeNoLockAndWriteNothing) {
+    for (const auto& [node, vector] : {std::pair{0xFFFF801Au, 0x80300000u}, std::pair{0x807FFFF0u, 0x80300000u},
+                                       std::pair{0x80300100u, 0x00001000u}}) {
+        runtime::fill_guest(rdram(), 0x80300100u, 0x5A, 0x40);
+        machine_.call()
+            .u32(node)
+            .u32(vector)
+            .u32(0x80300000u)
+            .u32(0x80300000u)
+            .u32(0x80300000u)
+            .call(game::emitter_vectors_set);
+        for (std::uint32_t i = 0; i < 0x40; ++i) ASSERT_EQ(runtime::mem_u8(rdram(), 0x80300100u + i), 0x5Au);
+    }
+}
+
 TEST_F(StartUpRoutines, CartridgeAddressesAndAnEmptyChunkRequest) {
     EXPECT_EQ(machine_.call().u32(0x00123456u).call(game::rom_cart_address), 0xB0123456u);
     EXPECT_EQ(machine_.call().u32(0x90123456u).call(game::rom_cart_address), 0xB0123456u);

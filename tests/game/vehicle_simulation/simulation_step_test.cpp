@@ -311,17 +311,20 @@ TEST(DriveFactor, TheClutchOpensStandingStillAndWhenBrakingSlowly) {
     }
 }
 
-TEST_F(SimulationStep, EachPlayerWithAListenerHearsFromItsVehicle) {
+// The listener word is the emitter node's whole address as the race's sound start stores it:
+// read as a halfword, 0x801A0040 gave 0xFFFF801A and the node's vectors were written far outside
+// guest memory (the program ended on resuming a paused race).
+TEST_F(SimulationStep, EachPlayerWithAListenerHearsFromItsVehicleThroughTheWholeNodeWord) {
     write_s16(rdram(), game::g_player_count.address, 2);
-    write_s16(rdram(), game::player_record(0) + game::player_field::kNode, 7);
-    write_s16(rdram(), game::player_record(1) + game::player_field::kNode, -1);
+    runtime::write_u32(rdram(), game::player_record(0) + game::player_field::kNode, 0x801A0040u);
+    runtime::write_u32(rdram(), game::player_record(1) + game::player_field::kNode, 0xFFFFFFFFu);
     std::vector<std::uint32_t> args;
     calls_.on("listener", [&args](std::uint8_t* m, runtime::GuestCpuContext* ctx) {
         for (int k = 0; k < 5; ++k) args.push_back(runtime::arg_u32(m, ctx, k));
     });
     machine_.call().call(game::routine::players_listener_update);
     const std::uint32_t view = game::view_record(0);
-    EXPECT_EQ(args, (std::vector<std::uint32_t>{7, game::vehicle_race_record(0) + race::kLivePosition,
+    EXPECT_EQ(args, (std::vector<std::uint32_t>{0x801A0040u, game::vehicle_race_record(0) + race::kLivePosition,
                                                 game::kSoundOrigin, view + 0x18, view + 0x0C}));
 }
 
