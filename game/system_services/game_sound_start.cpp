@@ -11,6 +11,7 @@
 // Beside them, the two one-line bank routines: unload the current bank, forget the loaded one.
 #include "game/system_services/game_sound_start.h"
 
+#include "game/core_services/sound_banks.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_groups.h"
 #include "game/sound/sound_records.h"
@@ -113,6 +114,7 @@ void restart(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t voices, st
 }
 
 void push_start_groups(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    declare_sample_table_resource(rdram, mem_u32(rdram, g_sound_res8_data.address));
     for (std::uint32_t i = 0; i < kSoundStartGroupCount; ++i) {
         GuestCall(rdram, ctx)
             .u32(mem_u32(rdram, g_sound_group_chain.address))
