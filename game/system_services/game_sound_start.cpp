@@ -6,7 +6,9 @@
 // and the engine is shut down and started again without a new thread. Either way the four
 // resident groups are pushed, the master faders opened and the game's sound channels built.
 //
-// A resource load that finds no slot answers -1; its data address then counts as 0.
+// A resource load that finds no slot answers -1; its data address then counts as 0. Before the
+// resident groups are pushed the engine is told how large the sample table's resource is, so
+// that a damaged table is not counted past it.
 //
 // Beside them, the two one-line bank routines: unload the current bank, forget the loaded one.
 #include "game/system_services/game_sound_start.h"
