@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "game/symbols/main_section_globals.h"
@@ -316,11 +315,7 @@ TEST_F(Heap, ALookupStopsAtALinkOutsideTheHeapWithOneRecord) {
         // An address inside the last block's data, so that the lookup walks the chain.
         EXPECT_EQ(call().u32(kDefaultHeap).u32(last + 8).u32(0).call(game::heap_find_block), 0u);
         const std::string out = testing::internal::GetCapturedStdout();
-        char expected[96];
-        std::snprintf(expected, sizeof expected, "HEAP_FATAL: heap 0x%08X: block 0x%08X links to 0x%08X", kDefaultHeap,
-                      middle - 32, link);
-        EXPECT_NE(out.find(expected), std::string::npos) << out;
-        EXPECT_EQ(out.find("HEAP_FATAL", out.find("HEAP_FATAL") + 1), std::string::npos) << "one record: " << out;
+        expect_one_bad_link_record(out, kDefaultHeap, middle - 32, link);
     }
 }
 

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -199,11 +198,7 @@ TEST_F(HeapCompaction, ABrokenChainStopsTheCleanUpWithOneRecord) {
         testing::internal::CaptureStdout();
         compact();
         const std::string out = testing::internal::GetCapturedStdout();
-        char expected[96];
-        std::snprintf(expected, sizeof expected, "HEAP_FATAL: heap 0x%08X: block 0x%08X links to 0x%08X", kHeap,
-                      kept - 32, link);
-        EXPECT_NE(out.find(expected), std::string::npos) << out;
-        EXPECT_EQ(out.find("HEAP_FATAL", out.find("HEAP_FATAL") + 1), std::string::npos) << "one record: " << out;
+        core_services_test::expect_one_bad_link_record(out, kHeap, kept - 32, link);
         EXPECT_EQ(runtime::mem_u8(rdram(), temporary - 32 + hb::kUsed), 0u) << "swept before the bad link";
         EXPECT_EQ(mem_u32(rdram(), cell), kept + 32 + 64) << "the handle block did not move";
     }
