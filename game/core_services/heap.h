@@ -71,6 +71,13 @@ std::uint32_t heap_holding(const std::uint8_t* rdram, std::uint32_t address);
 // Frees the block with `tag` holding `address` (or whose handle it is); an address in no
 // heap or no such block is ignored.
 void heap_release_block(std::uint8_t* rdram, std::uint32_t address, std::uint8_t tag);
+// Whether a link of `heap`'s block chain may be followed: a whole block header inside guest RAM
+// and inside the heap's range. A damaged chain (a block overwritten by a stray writer) can hold
+// any value; walkers check each link before they read behind it.
+bool heap_link_inside(const std::uint8_t* rdram, std::uint32_t heap, std::uint32_t block);
+// The one record of a walk stopped at a bad link: "HEAP_FATAL: heap 0x...: block 0x... links
+// to 0x..., outside the heap; the walk stops." (`from` is the heap itself for its first link).
+void report_bad_heap_link(std::uint32_t heap, std::uint32_t from, std::uint32_t link);
 // Writes the fill pattern over bytes / 4 words (inside guest RAM only).
 void heap_fill(std::uint8_t* rdram, std::uint32_t address, std::uint32_t bytes);
 

@@ -2,7 +2,9 @@
 // heap in address order; every header and data address is a multiple of 32; after every free
 // no two neighbours are both free. A free block is split only when a whole header and 32 data
 // bytes would remain. Every walk is bounded by what the heap's range can hold, so a damaged
-// chain ends a walk instead of looping.
+// chain ends a walk instead of looping; the lookup of a block also checks each link against
+// guest RAM and the heap's range, so a link a stray writer left there ends it with one record
+// instead of a read outside RAM.
 #include <cstdio>
 
 #include "game/core_services/heap.h"
@@ -89,11 +91,12 @@ void report_exhausted(std::uint32_t heap, std::uint32_t size) {
 std::uint32_t resolve_handle(const std::uint8_t* rdram, std::uint32_t heap, std::uint32_t address) {
     std::uint32_t table = heap + heap_record::kFirstTable;
     for (std::uint32_t steps = block_walk_limit(rdram, heap); table != 0 && steps > 0; --steps) {
+        if (!in_ram(table, handle_table::kSize)) return address;
         const std::uint32_t cells = mem_u32(rdram, table + handle_table::kCells);
         if (cells == 0) break;
         const std::uint64_t cells_end =
             cells + 4ull * static_cast<std::uint64_t>(mem_u32(rdram, table + handle_table::kCount));
-        if (address >= cells && address < cells_end) return mem_u32(rdram, address);
+        if (address >= cells && address < cells_end) return in_ram(address, 4) ? mem_u32(rdram, address) : address;
         table = mem_u32(rdram, table + handle_table::kNext);
     }
     return address;
@@ -107,7 +110,9 @@ std::uint32_t block_just_below(const std::uint8_t* rdram, std::uint32_t heap, st
     const std::uint32_t first = mem_u32(rdram, heap + heap_record::kFirstBlock);
     const std::uint32_t end = mem_u32(rdram, heap + heap_record::kEnd);
     const std::uint32_t block = address - heap_block::kHeaderSize;
-    auto inside = [first, end](std::uint32_t at) { return at >= first && at < end && (at - first) % 32 == 0; };
+    auto inside = [first, end](std::uint32_t at) {
+        return at >= first && at < end && (at - first) % 32 == 0 && in_ram(at, heap_block::kHeaderSize);
+    };
     if (address < heap_block::kHeaderSize || !inside(block) || !in_ram(block, heap_block::kHeaderSize)) return 0;
     if (field(rdram, block, heap_block::kMagic) != kHeapMagic) return 0;
     const std::uint32_t previous = field(rdram, block, heap_block::kPrevious);
@@ -176,14 +181,37 @@ std::uint32_t heap_take_from_top(std::uint8_t* rdram, std::uint32_t heap, std::u
     return 0;
 }
 
+bool heap_link_inside(const std::uint8_t* rdram, std::uint32_t heap, std::uint32_t block) {
+    if (!in_ram(heap, heap_record::kSize) || !in_ram(block, heap_block::kHeaderSize)) return false;
+    const std::uint32_t first = mem_u32(rdram, heap + heap_record::kFirstBlock);
+    const std::uint32_t end = mem_u32(rdram, heap + heap_record::kEnd);
+    return block >= first && block < end && end - block >= heap_block::kHeaderSize;
+}
+
+void report_bad_heap_link(std::uint32_t heap, std::uint32_t from, std::uint32_t link) {
+    std::printf("HEAP_FATAL: heap 0x%08X: block 0x%08X links to 0x%08X, outside the heap; the walk stops.\n", heap,
+                from, link);
+    std::fflush(stdout);
+}
+
 std::uint32_t heap_block_of(const std::uint8_t* rdram, std::uint32_t heap, std::uint32_t address, std::uint8_t tag) {
+    if (!in_ram(heap, heap_record::kSize)) return 0;
     address = resolve_handle(rdram, heap, address);
     if (const std::uint32_t below = block_just_below(rdram, heap, address); below != 0) {
         return mem_u8(rdram, below + heap_block::kTag) == tag ? below : 0;
     }
     std::uint32_t block = mem_u32(rdram, heap + heap_record::kFirstBlock);
+    if (block != 0 && !heap_link_inside(rdram, heap, block)) {
+        report_bad_heap_link(heap, heap, block);
+        return 0;
+    }
     for (std::uint32_t steps = block_walk_limit(rdram, heap); block != 0 && steps > 0; --steps) {
+        // A link is checked before it is used at all: a bad one would also bound the match.
         const std::uint32_t next = field(rdram, block, heap_block::kNext);
+        if (next != 0 && !heap_link_inside(rdram, heap, next)) {
+            report_bad_heap_link(heap, block, next);
+            return 0;
+        }
         if (mem_u8(rdram, block + heap_block::kTag) == tag && block <= address && (next == 0 || address < next)) {
             return block;
         }

@@ -153,6 +153,16 @@ std::uint32_t resource_data_address(const std::uint8_t* rdram, std::uint32_t slo
     return mem_u32(rdram, data);
 }
 
+std::optional<std::uint32_t> resource_bytes_at(const std::uint8_t* rdram, std::uint32_t data) {
+    if (data == 0) return std::nullopt;
+    for (std::uint32_t slot = 0; slot < kResourceSlotCount; ++slot) {
+        if (resource_data_address(rdram, slot) == data) {
+            return id_table_word(rdram, kResourceSizes, slot_byte(rdram, slot, rs::kId));
+        }
+    }
+    return std::nullopt;
+}
+
 std::int32_t guest_resource_slot_ready(const std::uint8_t* rdram, std::uint32_t slot) {
     if (slot >= kResourceSlotCount) return 0;
     if (slot_word(rdram, slot, rs::kData) == 0 || slot_byte(rdram, slot, rs::kLinked) == 0) return 0;

@@ -3,6 +3,7 @@
 // block, its bytes come from the ROM plain, LZSS or DEFLATE, in the calling thread or in the
 // resource-loading thread, and a resource with a chunk directory is then linked in place.
 #include <cstdint>
+#include <optional>
 
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/guest_global.h"
@@ -38,6 +39,10 @@ inline constexpr std::uint32_t resource_slot_address(std::uint32_t slot) {
 
 // The slot's data address (read through the handle cell when relocatable).
 std::uint32_t resource_data_address(const std::uint8_t* rdram, std::uint32_t slot);
+
+// The size of the loaded resource whose data starts at `data` (the ROM's size table's word for
+// its id), or nothing when no slot holds data there.
+std::optional<std::uint32_t> resource_bytes_at(const std::uint8_t* rdram, std::uint32_t data);
 
 // For resident code: resource_read with its slot put in s8 (s8 itself is preserved).
 void call_resource_read(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t slot);

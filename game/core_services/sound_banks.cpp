@@ -5,9 +5,15 @@
 // not pushed or started: the game would push the group of whatever the slot table held before
 // the first slot and start its entry on that data. Bank numbers past the 16 entries of the
 // group table load nothing for the same reason.
+//
+// Mend: before the push the engine is told the size of the resource that holds the sample
+// table, so that a damaged table without its end record is counted only inside that resource
+// instead of on into the heap blocks beside it, which the bank set-up and every note on a
+// counted sample would write into.
 #include "game/core_services/sound_banks.h"
 
 #include "game/core_services/resource_slots.h"
+#include "game/sound/sample_table_bounds.h"
 #include "game/sound/sound_groups.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -47,6 +53,7 @@ void sound_bank_load(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t data = mem_u32(rdram, resource_slot_address(slot) + resource_slot::kData);
     write_u32(rdram, g_sound_bank_data.address, data);
     const std::uint16_t group = runtime::mem_u16(rdram, kSoundBankGroups + 4 * bank + 2);
+    declare_sample_table_resource(rdram, mem_u32(rdram, g_sound_res8_data.address));
     GuestCall(rdram, ctx)
         .u32(mem_u32(rdram, g_sound_group_chain.address))
         .u32(group)
@@ -62,6 +69,12 @@ void sound_bank_load(std::uint8_t* rdram, GuestCpuContext* ctx) {
                                      .call(routine::sound_engine_group_start_entry);
     write_u32(rdram, g_sound_bank_handle.address, handle);
     write_u32(rdram, g_sound_bank_number.address, bank);
+}
+
+void declare_sample_table_resource(const std::uint8_t* rdram, std::uint32_t table) {
+    if (const std::optional<std::uint32_t> bytes = resource_bytes_at(rdram, table)) {
+        declare_sample_table_bytes(table, *bytes);
+    }
 }
 
 void sound_bank_unload(std::uint8_t* rdram, GuestCpuContext* ctx) {

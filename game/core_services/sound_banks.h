@@ -21,6 +21,11 @@ void sound_bank_load(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // sound_bank_unload: a0 not used.
 void sound_bank_unload(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
+// Tells the sound engine how large the resource holding the sample table at `table` is, so
+// that a table without its end record is counted only inside it. Called before each group
+// push that names the table; a table in no loaded resource is left to the engine's own bound.
+void declare_sample_table_resource(const std::uint8_t* rdram, std::uint32_t table);
+
 runtime::GuestFunctionRows sound_bank_rows();
 GuestGlobals sound_bank_globals();
 

@@ -8,9 +8,11 @@
 //
 // Registry 0 has buckets for ids 0..32767 only: a larger id is refused at the add and found
 // nowhere. A sample table or record table that runs past the console's RAM is taken as
-// ending there, with one record.
+// ending there, with one record; so is a sample table that runs past the resource that holds
+// it, when its loader declared that resource's size.
 #include "game/sound/sound_registries.h"
 
+#include "game/sound/sample_table_bounds.h"
 #include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_lock.h"
 #include "game/sound/sound_records.h"
@@ -238,16 +240,20 @@ int find_bank(const std::uint8_t* rdram, std::uint32_t table) {
     return -1;
 }
 
-// Records before the 0xFFFF record; the end of RAM ends the table too.
+// Records before the 0xFFFF record. The end of the table's resource (or of RAM) ends the table
+// too: only whole records inside it count, and an end record needs only its id inside.
 std::uint32_t count_sample_records(const std::uint8_t* rdram, std::uint32_t table) {
-    std::uint32_t n = 0;
-    for (;; ++n) {
-        const std::uint32_t record = sample_record(table, n);
-        if (!sound_ram_holds(record, SoundSampleRecord::kSize)) {
+    const std::uint32_t room = sample_table_room(table);
+    for (std::uint32_t n = 0;; ++n) {
+        const std::uint32_t offset = SoundSampleRecord::kSize * n;
+        if (room >= offset + SoundSampleRecord::kId + 2 &&
+            mem_u16(rdram, table + offset + SoundSampleRecord::kId) == kSoundIdListEnd) {
+            return n;
+        }
+        if (room < offset + SoundSampleRecord::kSize) {
             record_sound_data_fault("sample table without end", table);
             return n;
         }
-        if (mem_u16(rdram, record + SoundSampleRecord::kId) == kSoundIdListEnd) return n;
     }
 }
 
@@ -362,6 +368,7 @@ std::uint32_t find_sound_record(std::uint8_t* rdram, GuestCpuContext* ctx, std::
 }
 
 void reset_registries(std::uint8_t* rdram) {
+    forget_sample_table_bytes();
     for (const GuestGlobal& count : {g_sound_sample_bank_count, g_sound_registry1_count, g_sound_registry2_count,
                                      g_sound_registry3_count, g_sound_record_table_count, g_sound_registry0_total}) {
         write_u32(rdram, count.address, 0);

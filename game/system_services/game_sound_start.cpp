@@ -6,11 +6,14 @@
 // and the engine is shut down and started again without a new thread. Either way the four
 // resident groups are pushed, the master faders opened and the game's sound channels built.
 //
-// A resource load that finds no slot answers -1; its data address then counts as 0.
+// A resource load that finds no slot answers -1; its data address then counts as 0. Before the
+// resident groups are pushed the engine is told how large the sample table's resource is, so
+// that a damaged table is not counted past it.
 //
 // Beside them, the two one-line bank routines: unload the current bank, forget the loaded one.
 #include "game/system_services/game_sound_start.h"
 
+#include "game/core_services/sound_banks.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_groups.h"
 #include "game/sound/sound_records.h"
@@ -113,6 +116,7 @@ void restart(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t voices, st
 }
 
 void push_start_groups(std::uint8_t* rdram, GuestCpuContext* ctx) {
+    declare_sample_table_resource(rdram, mem_u32(rdram, g_sound_res8_data.address));
     for (std::uint32_t i = 0; i < kSoundStartGroupCount; ++i) {
         GuestCall(rdram, ctx)
             .u32(mem_u32(rdram, g_sound_group_chain.address))

@@ -74,6 +74,8 @@ std::uint32_t heap_move_target(const std::uint8_t* rdram, std::uint32_t heap, st
     if (size == 0) return 0;
     std::uint32_t candidate = mem_u32(rdram, heap + heap_record::kFirstBlock);
     for (std::uint32_t steps = walk_limit(rdram, heap); candidate != 0 && candidate != block && steps > 0; --steps) {
+        // The compaction's own walk reports a bad link; here it only means no room below.
+        if (!heap_link_inside(rdram, heap, candidate)) return 0;
         const std::uint32_t next = next_of(rdram, candidate);
         const std::uint32_t room = size_of(rdram, candidate);
         // The adjacent form needs room of its own: it becomes the freed rest of the pair.

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -73,6 +74,7 @@ struct OverlayState {
     std::mutex status_mutex;
     std::string status_text;
     OverlayInput input;
+    std::deque<SDL_Event> waiting_events;  // taken from the queue, held for a later frame
     Clock::time_point last_frame{};
 };
 
@@ -348,7 +350,14 @@ void take_requests(OverlayState& overlay) {
         overlay.tab_selection_frames = kTabSelectionFrames;
     }
     ImGuiIO& io = ImGui::GetIO();
+    // Events this frame cannot show wait, in order, ahead of newer ones; like the queue, the
+    // waiting line drops what comes beyond its limit rather than growing.
     for (const SDL_Event& event : take_overlay_events()) {
+        if (overlay.waiting_events.size() < kOverlayEventLimit) overlay.waiting_events.push_back(event);
+    }
+    while (!overlay.waiting_events.empty() && overlay.input.takes(overlay.waiting_events.front())) {
+        const SDL_Event event = overlay.waiting_events.front();
+        overlay.waiting_events.pop_front();
         offer_event_to_binding_capture(event);
         overlay.input.feed(io, event);
     }
@@ -463,6 +472,7 @@ void remove_overlay() {
     overlay.active_options.reset();
     overlay.application = nullptr;
     take_overlay_events();
+    overlay.waiting_events.clear();
     Lantern::setPresentationHooks(nullptr, nullptr, nullptr);
 }
 

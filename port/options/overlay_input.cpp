@@ -27,6 +27,20 @@ int button_index(Uint8 button) {
     }
 }
 
+bool is_modifier(SDL_Scancode scancode) { return scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI; }
+
+// A press ImGui does something with in a text field: a navigation or editing key, or any key
+// with Ctrl, Alt or the system key held. Plain letters and digits only type, through their text.
+bool acts_on_text(SDL_Scancode scancode, Uint16 mod) {
+    if ((mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return true;
+    const bool typing = (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_0) ||
+                        (scancode >= SDL_SCANCODE_MINUS && scancode <= SDL_SCANCODE_SLASH) ||
+                        (scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_KP_PERIOD &&
+                         scancode != SDL_SCANCODE_KP_ENTER) ||
+                        scancode == SDL_SCANCODE_SPACE;
+    return !typing && !is_modifier(scancode);
+}
+
 void set_modifiers(ImGuiIO& io, Uint16 mod) {
     io.KeyShift = (mod & KMOD_SHIFT) != 0;
     io.KeyCtrl = (mod & KMOD_CTRL) != 0;
@@ -61,6 +75,43 @@ void OverlayInput::configure(ImGuiIO& io) {
     io.KeyMap[ImGuiKey_Z] = SDL_SCANCODE_Z;
 }
 
+bool OverlayInput::takes(const SDL_Event& event) const {
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+            return !button_changed_;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int index = button_index(event.button.button);
+            if (index < 0) return true;
+            // A click after a key press is shown after it: the key acts where the UI was.
+            if (event.type == SDL_MOUSEBUTTONDOWN && any_key_pressed_) return false;
+            const auto i = static_cast<std::size_t>(index);
+            // The release of a press is shown a frame after it, where the press was: ImGui's
+            // buttons act on a release over them.
+            return !button_pressed_[i] && !button_released_[i];
+        }
+        case SDL_TEXTINPUT:
+            return !acting_key_pressed_;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const int scancode = event.key.keysym.scancode;
+            if (scancode <= 0 || scancode >= kKeys) return true;
+            const auto i = static_cast<std::size_t>(scancode);
+            // A release after a click too: a modifier held for the click stays held for it.
+            if (event.type == SDL_KEYUP) return !key_released_[i] && !button_changed_;
+            if (key_pressed_[i] || key_released_[i]) return false;
+            // A key pressed after a click is shown after it: it acts on what the click opened.
+            if (button_changed_) return false;
+            // The frame shows one set of modifiers with its presses.
+            constexpr Uint16 kHeld = KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI;
+            if (pressed_with_ && (*pressed_with_ & kHeld) != (event.key.keysym.mod & kHeld)) return false;
+            return !(text_taken_ && acts_on_text(event.key.keysym.scancode, event.key.keysym.mod));
+        }
+        default:
+            return true;
+    }
+}
+
 void OverlayInput::feed(ImGuiIO& io, const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEMOTION:
@@ -73,7 +124,8 @@ void OverlayInput::feed(ImGuiIO& io, const SDL_Event& event) {
             if (index < 0) break;
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
             button_held_[static_cast<std::size_t>(index)] = down;
-            if (down) button_pressed_[static_cast<std::size_t>(index)] = true;
+            (down ? button_pressed_ : button_released_)[static_cast<std::size_t>(index)] = true;
+            button_changed_ = true;
             break;
         }
         case SDL_MOUSEWHEEL:
@@ -82,6 +134,7 @@ void OverlayInput::feed(ImGuiIO& io, const SDL_Event& event) {
             break;
         case SDL_TEXTINPUT:
             io.AddInputCharactersUTF8(event.text.text);
+            text_taken_ = true;
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -93,6 +146,10 @@ void OverlayInput::feed(ImGuiIO& io, const SDL_Event& event) {
             if (down) {
                 key_pressed_[static_cast<std::size_t>(scancode)] = true;
                 pressed_with_ = modifiers_;
+                if (!is_modifier(event.key.keysym.scancode)) any_key_pressed_ = true;
+                if (acts_on_text(event.key.keysym.scancode, modifiers_)) acting_key_pressed_ = true;
+            } else {
+                key_released_[static_cast<std::size_t>(scancode)] = true;
             }
             break;
         }
@@ -107,11 +164,17 @@ void OverlayInput::apply(ImGuiIO& io) {
     for (std::size_t i = 0; i < kKeys; ++i) {
         io.KeysDown[i] = key_held_[i] || key_pressed_[i];
         key_pressed_[i] = false;
+        key_released_[i] = false;
     }
     for (std::size_t i = 0; i < kButtons; ++i) {
         io.MouseDown[i] = button_held_[i] || button_pressed_[i];
         button_pressed_[i] = false;
+        button_released_[i] = false;
     }
+    button_changed_ = false;
+    any_key_pressed_ = false;
+    acting_key_pressed_ = false;
+    text_taken_ = false;
 }
 
 }  // namespace velkor::options

@@ -4,6 +4,13 @@
 // and released between two frames still counts as pressed for one frame, so a quick click or
 // tap is not lost; so do the modifiers held when it was pressed, so a quick Ctrl+A is not taken
 // for a plain A.
+//
+// A slow frame can gather more than it can show: a click on a list and a click on one of its
+// items, a key pressed twice, Ctrl+A and the text typed over the selection. Folded into one frame
+// the first click would be lost (the pointer is where the last event left it) and the order of
+// keys and text would be ImGui's, not the player's. So each frame takes events only while they
+// add to what it shows; an event that would undo or reorder input the frame has not shown yet
+// waits for the next frame, with everything behind it.
 #include <SDL2/SDL_events.h>
 
 #include <array>
@@ -18,6 +25,13 @@ public:
     // The navigation keys ImGui needs, by SDL scancode.
     static void configure(ImGuiIO& io);
 
+    // Whether `event` can join the frame being gathered: false when it is a second change of a
+    // key or button this frame (a button's release after its press included), a pointer move away from a click, a key pressed or released
+    // after a click or a click after a key press (other than a modifier's), a key press with other modifiers than this frame's presses,
+    // text after a key press ImGui acts on (a navigation
+    // key, or any key with Ctrl, Alt or the system key), or such a press after text. The first
+    // event after `apply` always joins.
+    bool takes(const SDL_Event& event) const;
     void feed(ImGuiIO& io, const SDL_Event& event);
     // Before each UI frame: the held keys and buttons, plus those pressed since the last frame.
     void apply(ImGuiIO& io);
@@ -27,10 +41,16 @@ private:
     static constexpr int kButtons = 5;
     std::array<bool, kKeys> key_held_{};
     std::array<bool, kKeys> key_pressed_{};
+    std::array<bool, kKeys> key_released_{};  // this frame
     std::array<bool, kButtons> button_held_{};
     std::array<bool, kButtons> button_pressed_{};
-    Uint16 modifiers_ = 0;                  // as the last key event left them
-    std::optional<Uint16> pressed_with_{};  // at the last key press since the last frame
+    std::array<bool, kButtons> button_released_{};  // this frame
+    bool button_changed_ = false;                   // any button, this frame
+    bool any_key_pressed_ = false;                  // other than a modifier, this frame
+    bool acting_key_pressed_ = false;               // this frame
+    bool text_taken_ = false;                       // this frame
+    Uint16 modifiers_ = 0;                          // as the last key event left them
+    std::optional<Uint16> pressed_with_{};          // at the last key press since the last frame
 };
 
 }  // namespace velkor::options

@@ -81,9 +81,23 @@ protected:
         press_keys(window_, names);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
+    // Picks an item of a list as a player does: once the list is on the screen, and then waits
+    // for it to close. A slow frame (the software renderer on a loaded machine) can take longer
+    // than the pause between two clicks, and a list shows only a frame after it opens.
     void choose(Point combo, int index) {
+        const Point item = combo_item(combo, index);
+        const Rgb before = pixel(item);
         click(combo);
-        click(combo_item(combo, index));
+        settle_until([&] { return pixel(item) != before; });
+        click(item);
+        settle_until([&] { return pixel(item) == before; });
+    }
+    // Waits at most ten seconds for what the screen shows.
+    static void settle_until(const std::function<bool()>& shown) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!shown() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
     void type_into(Point field, const std::string& text) {
         click(field);
@@ -255,6 +269,9 @@ TEST_F(OverlayScreen, EverySettingActsInTheRunningGameAndIsSavedInTheOptionsFile
         const int before = row.record.empty() ? 0 : records(row.record);
         const int saves_before = records("PORT_OPTIONS_SAVED");
         row.act();
+        // A game that ended took its window with it: every later row would wait out its limits.
+        const int ended = game_->wait(std::chrono::milliseconds(0));
+        ASSERT_EQ(ended, -1) << "the game ended (status " << ended << ")";
         if (!row.record.empty()) {
             EXPECT_TRUE(game_->wait_for(row.record, before + 1, std::chrono::seconds(20)));
         }
@@ -282,6 +299,42 @@ TEST_F(OverlayScreen, EverySettingActsInTheRunningGameAndIsSavedInTheOptionsFile
     }
     // The menu bar has grown with the interface scale: one and a half 19-pixel rows.
     EXPECT_EQ(pixel({1246, 22}), kMenuBar);
+    EXPECT_EQ(game_->end(), 0);
+}
+
+// A list opened by a click is walked with the arrow keys and picked with Space, the first
+// arrow after it opens included, even when it comes before the list is drawn; what was picked
+// is applied, saved and reaches the renderer.
+TEST_F(OverlayScreen, AListOpenedByAClickIsWalkedWithTheArrowKeys) {
+    ASSERT_NO_FATAL_FAILURE(start_game(R"({"schema": 5})"));
+    keys("F2");
+    struct Walk {
+        const char* arrows;
+        int resolution;
+        const char* record;
+    };
+    // The list holds the render resolutions; the default (1x) is its third item.
+    const Walk walks[] = {
+        {"Up", 1, "PORT_LANTERN_CONFIG: resolutionMultiplier=2.0"},
+        {"Down", 2, "PORT_LANTERN_CONFIG: resolutionMultiplier=1.0"},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.arrows);
+        const int before = records(walk.record);
+        // The arrow comes right behind the click, before the list has been drawn.
+        click_then_press(window_, kRenderResolution.x, kRenderResolution.y, walk.arrows);
+        keys("space");
+        click(apply_and_save(600));
+        EXPECT_TRUE(game_->wait_for(walk.record, before + 1, std::chrono::seconds(20)));
+        auto saved_resolution = [&] {
+            const nlohmann::json saved = saved_options();
+            return saved.is_object() ? saved.value("resolution", -1) : -1;
+        };
+        for (int attempt = 0; attempt < 50 && saved_resolution() != walk.resolution; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(saved_resolution(), walk.resolution);
+    }
     EXPECT_EQ(game_->end(), 0);
 }
 

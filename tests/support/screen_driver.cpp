@@ -156,6 +156,15 @@ void click_in(const std::string& window, int x, int y, const std::string& held) 
           " sleep 0.2" + click);
 }
 
+void click_then_press(const std::string& window, int x, int y, const std::string& keys) {
+    if (window.empty()) {
+        ADD_FAILURE() << "no window to click in";
+        return;
+    }
+    shell(xdotool() + " windowfocus --sync " + window + " mousemove --window " + window + " " + std::to_string(x) +
+          " " + std::to_string(y) + " sleep 0.2 click 1 key --clearmodifiers " + keys);
+}
+
 WindowGeometry window_geometry(const std::string& window) {
     WindowGeometry geometry;
     for (const std::string& line : lines_of(output_of(xdotool() + " getwindowgeometry --shell " + window))) {

@@ -54,6 +54,10 @@ struct ScreenPoint {
 // when one is given.
 void click_in(const std::string& window, int x, int y, const std::string& held = "");
 
+// Clicks at `x`, `y` of the window and presses `keys` right after, as a quick player does:
+// the keys may reach the program before it has drawn what the click opened.
+void click_then_press(const std::string& window, int x, int y, const std::string& keys);
+
 struct WindowGeometry {
     int x = 0;
     int y = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/core_services/heap.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -364,6 +365,13 @@ void expect_heap_data_signed(const std::uint8_t* rdram, std::uint32_t data, std:
     for (std::uint32_t w = 0; w + 4 <= bytes; w += 4) {
         ASSERT_EQ(runtime::mem_u32(rdram, data + w), key << 16 | w / 4) << "key " << key << " word " << w / 4;
     }
+}
+
+void expect_one_bad_link_record(const std::string& output, std::uint32_t heap, std::uint32_t from, std::uint32_t link) {
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "HEAP_FATAL: heap 0x%08X: block 0x%08X links to 0x%08X", heap, from, link);
+    EXPECT_NE(output.find(expected), std::string::npos) << output;
+    EXPECT_EQ(output.find("HEAP_FATAL", output.find("HEAP_FATAL") + 1), std::string::npos) << "one record: " << output;
 }
 
 }  // namespace core_services_test

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace core_services_test {
@@ -89,5 +90,7 @@ void expect_heap_invariants(const std::uint8_t* rdram, std::uint32_t heap);
 // shifts a byte shows; the check asserts the first `bytes` are still so.
 void sign_heap_data(std::uint8_t* rdram, std::uint32_t data, std::uint32_t bytes, std::uint32_t key);
 void expect_heap_data_signed(const std::uint8_t* rdram, std::uint32_t data, std::uint32_t bytes, std::uint32_t key);
+// A walk's standard output held exactly one HEAP_FATAL record, naming the bad link.
+void expect_one_bad_link_record(const std::string& output, std::uint32_t heap, std::uint32_t from, std::uint32_t link);
 
 }  // namespace core_services_test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "game/symbols/main_section_globals.h"
 #include "game/vehicle_simulation/heap_management.h"
@@ -18,6 +19,7 @@ namespace {
 
 using runtime::mem_u32;
 using runtime::mem_u8;
+using runtime::write_u32;
 namespace hb = game::heap_block;
 namespace hr = game::heap_record;
 
@@ -295,6 +297,26 @@ TEST_F(Heap, AddressesInNoHeapOrBlockAreIgnored) {
     EXPECT_EQ(call().u32(0x80100000u).call(game::heap_block_size), 0u);
     EXPECT_EQ(call().u32(0x80100000u).call(game::heap_find_by_address), 0u);
     EXPECT_EQ(read_bytes(rdram(), kDefaultHeap, kHeapEnd - kDefaultHeap), before);
+}
+
+// A block a stray writer overwrote can link anywhere. The lookup of a block behind it checks
+// each link against guest RAM and the heap's range: it finds nothing and says so once, where
+// it used to read outside RAM (below it: a host crash) or wander through other memory.
+TEST_F(Heap, ALookupStopsAtALinkOutsideTheHeapWithOneRecord) {
+    const std::uint32_t links[] = {0x0000F19Cu, runtime::kGuestRamEnd - 16, kHeapEnd + 0x40, kDefaultHeap};
+    for (std::uint32_t link : links) {
+        SCOPED_TRACE(link);
+        init_heap();
+        call().u32(0).u32(64).call(game::mem_alloc);
+        const std::uint32_t middle = call().u32(0).u32(64).call(game::mem_alloc);
+        const std::uint32_t last = call().u32(0).u32(64).call(game::mem_alloc);
+        write_u32(rdram(), middle - 32 + game::heap_block::kNext, link);
+        testing::internal::CaptureStdout();
+        // An address inside the last block's data, so that the lookup walks the chain.
+        EXPECT_EQ(call().u32(kDefaultHeap).u32(last + 8).u32(0).call(game::heap_find_block), 0u);
+        const std::string out = testing::internal::GetCapturedStdout();
+        expect_one_bad_link_record(out, kDefaultHeap, middle - 32, link);
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/core_services/sound_layer.h"
 #include "game/core_services/sound_retrace_update.h"
 #include "game/core_services/sound_sequences.h"
+#include "game/sound/sample_table_bounds.h"
 #include "game/sound/sound_groups.h"
 #include "game/sound/sound_records.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -600,6 +601,23 @@ TEST_F(SoundBanks, ABankIsReadPushedStartedAndStoppedOnce) {
     unload();
     EXPECT_EQ(stop_.calls().size(), 1u) << "a second unload does nothing";
     EXPECT_EQ(pop_.calls().size(), 1u);
+}
+
+// The push learns how large the resource holding the sample table is (64 bytes here, as in
+// a damaged bank), so that the bank set-up stays inside it.
+TEST_F(SoundBanks, ThePushKnowsTheSizeOfTheResourceHoldingTheSampleTable) {
+    constexpr std::uint32_t kTableSlot = 3;
+    write_u32(rdram(), game::resource_slot_address(kTableSlot) + game::resource_slot::kData, 0x80300200u);
+    write_u8(rdram(), game::resource_slot_address(kTableSlot) + game::resource_slot::kId, 8);
+    write_u32(rdram(), game::kResourceSizes + 4 * 8, 64);
+    game::forget_sample_table_bytes();
+    std::vector<std::uint32_t> room_at_push;
+    push_.on_call([&](std::uint8_t*, runtime::GuestCpuContext*) {
+        room_at_push.push_back(game::sample_table_room(0x80300200u));
+    });
+    load(2);
+    EXPECT_EQ(room_at_push, (std::vector<std::uint32_t>{64}));
+    game::forget_sample_table_bytes();
 }
 
 // Loads that find nothing to load push and start nothing: sound switched off, a bank number

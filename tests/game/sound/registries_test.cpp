@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <random>
 
+#include "game/sound/sample_table_bounds.h"
+#include "game/sound/sound_data_guard.h"
 #include "game/sound/sound_registries.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "tests/game/sound/sound_machine.h"
@@ -178,6 +181,58 @@ TEST_F(SampleBanks, AnEmptyTableMakesABankWithoutRecords) {
     EXPECT_EQ(mem_u16(rdram(), game::g_sound_sample_banks.address + 8), 0u);
     EXPECT_EQ(machine_.call().u32(t).u32(0).call(game::sound_sample_bank_add), 1u) << "already registered";
     EXPECT_EQ(mem_u32(rdram(), game::g_sound_sample_bank_count.address), 1u);
+}
+
+// The resource that holds a table ends its walk: a table whose end record lies inside counts
+// as before, a damaged one without it counts only the whole records inside (one fault line),
+// and neither the set-up nor notes on its samples write a byte past the resource.
+TEST_F(SampleBanks, ATableWithoutItsEndRecordIsCountedOnlyInsideItsResource) {
+    struct Case {
+        const char* name;
+        std::uint32_t samples;  // records before the end record; none written when `ended` is false
+        bool ended;
+        std::optional<std::uint32_t> resource_bytes;
+        std::uint16_t expected_records;
+        std::uint64_t expected_faults;
+    };
+    const Case cases[] = {
+        {"ended inside its resource", 3, true, 4 * 28, 3, 0},
+        {"only the end record's id inside", 3, true, 3 * 28 + 2, 3, 0},
+        {"ended, no resource declared", 3, true, std::nullopt, 3, 0},
+        {"64 zero bytes without an end record", 0, false, 64, 2, 1},
+        {"an empty resource", 0, false, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine_.call().call(game::sound_registries_reset);
+        const std::uint32_t t = machine_.allocate(0x200);
+        runtime::fill_guest(rdram(), t, 0x5A, 0x200);
+        if (c.ended) {
+            std::vector<test_support::SampleRecordSpec> samples;
+            for (std::uint32_t i = 0; i < c.samples; ++i) samples.push_back({static_cast<std::uint16_t>(i), 0x40});
+            test_support::GuestImage image(t);
+            test_support::write_sample_table(image, samples);
+            image.write_to(rdram());
+        } else {
+            runtime::fill_guest(rdram(), t, 0, *c.resource_bytes);
+        }
+        if (c.resource_bytes) game::declare_sample_table_bytes(t, *c.resource_bytes);
+        const std::uint32_t outside = c.resource_bytes.value_or(4 * 28);
+        std::vector<std::uint8_t> beside;
+        for (std::uint32_t i = outside; i < 0x200; ++i) beside.push_back(runtime::mem_u8(rdram(), t + i));
+
+        const std::uint64_t faults = game::sound_data_fault_count();
+        EXPECT_EQ(machine_.call().u32(t).u32(0x80350000u).call(game::sound_sample_bank_add), 1u);
+        EXPECT_EQ(mem_u16(rdram(), game::g_sound_sample_banks.address + 8), c.expected_records);
+        EXPECT_EQ(game::sound_data_fault_count(), faults + c.expected_faults);
+        for (int note = 0; note < 3; ++note) machine_.call().u32(0).u32(t).call(game::sound_sample_use);
+        if (c.expected_records > 0) {
+            EXPECT_EQ(mem_u16(rdram(), t + 2), 3u) << "sample 0 counts its notes";
+        }
+        for (std::uint32_t i = outside; i < 0x200; ++i) {
+            ASSERT_EQ(runtime::mem_u8(rdram(), t + i), beside[i - outside]) << "byte " << i << " past the resource";
+        }
+    }
 }
 
 TEST_F(Registries, RecordTablesAreKeptPerGroupAndSearchedOldestFirst) {

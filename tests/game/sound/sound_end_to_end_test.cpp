@@ -486,10 +486,15 @@ protected:
         if (image.bytes().size() > kRoom) throw std::logic_error("The bank does not fit its room.");
         image.write_to(runner_.rdram());
         // Resources 6, 7 and 8 land in slots 0, 1 and 2: the group chain, the directory and
-        // the sample table.
+        // the sample table, each as long as the rest of the bank's image (the size the engine
+        // is told bounds the sample table's walk).
         const std::uint32_t pieces[] = {layout_.chain, layout_.directory, layout_.sample_table};
+        const std::uint32_t image_end = image.base() + static_cast<std::uint32_t>(image.bytes().size());
         for (std::uint32_t slot = 0; slot < 3; ++slot) {
-            runtime::write_u32(runner_.rdram(), game::g_resource_slots.address + 20 * slot + 12, pieces[slot]);
+            const std::uint32_t record = game::g_resource_slots.address + 20 * slot;
+            runtime::write_u32(runner_.rdram(), record + 12, pieces[slot]);
+            runtime::write_u8(runner_.rdram(), record + 6, static_cast<std::uint8_t>(6 + slot));
+            runtime::write_u32(runner_.rdram(), game::kResourceSizes + 4 * (6 + slot), image_end - pieces[slot]);
         }
         resource_load_->returns({0, 1, 2});
     }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <string>
 
 #include "game/core_services/heap.h"
 #include "game/symbols/main_section_globals.h"
@@ -179,6 +180,28 @@ TEST_F(HeapCompaction, TaggedAndReferencedBlocksStayAndATargetKeepsASurplusUnder
     ASSERT_NO_FATAL_FAILURE(expect_signed(hole, 256, 9));
     EXPECT_EQ(mem_u32(rdram(), pinned), pinned_data) << "a referenced handle block never moves";
     ASSERT_NO_FATAL_FAILURE(core_services_test::expect_heap_invariants(rdram(), kHeap));
+}
+
+// A block a stray writer overwrote links outside the heap: the clean-up between modes stops
+// at that link with one record instead of reading outside RAM, and moves nothing on a chain
+// it cannot trust. The temporary block before the bad link is still swept.
+TEST_F(HeapCompaction, ABrokenChainStopsTheCleanUpWithOneRecord) {
+    const std::uint32_t links[] = {0x0000F19Cu, runtime::kGuestRamEnd - 16, core_services_test::kHeapEnd + 0x40, kHeap};
+    for (std::uint32_t link : links) {
+        SCOPED_TRACE(link);
+        init_heap(50, 10);
+        const std::uint32_t temporary = call().u32(0).u32(64).call(game::mem_alloc);
+        const std::uint32_t kept = call().u32(0).u32(64).call(game::mem_alloc);
+        write_u8(rdram(), kept - 32 + hb::kTag, 1);
+        const std::uint32_t cell = call().u32(0).u32(128).call(game::mem_alloc_handle);
+        write_u32(rdram(), kept - 32 + hb::kNext, link);
+        testing::internal::CaptureStdout();
+        compact();
+        const std::string out = testing::internal::GetCapturedStdout();
+        core_services_test::expect_one_bad_link_record(out, kHeap, kept - 32, link);
+        EXPECT_EQ(runtime::mem_u8(rdram(), temporary - 32 + hb::kUsed), 0u) << "swept before the bad link";
+        EXPECT_EQ(mem_u32(rdram(), cell), kept + 32 + 64) << "the handle block did not move";
+    }
 }
 
 TEST_F(HeapCompaction, AHeapWithoutFreeRoomBelowItsHandlesIsLeftAsItIs) {

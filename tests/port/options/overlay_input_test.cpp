@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cstdio>
+#include <deque>
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace {
 
 using velkor::options::OverlayInput;
@@ -93,6 +99,150 @@ TEST_F(OverlayInputTest, AChordWithinOneFrameKeepsItsModifierForThatFrameOnly) {
     input_.apply(io);
     input_.apply(io);
     EXPECT_TRUE(io.KeyShift);
+}
+
+// What ImGui sees in each frame when a slow frame gathers a burst of events: the overlay's
+// draw hook lets each frame take events while `takes` allows and keeps the rest, in order.
+struct FrameSeen {
+    bool left = false;
+    float x = 0;
+    float y = 0;
+    bool down_arrow = false;
+    bool a = false;
+    bool ctrl = false;
+    bool enter = false;
+    std::string text;
+    bool operator==(const FrameSeen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FrameSeen& f) {
+    return out << "{left " << f.left << " at " << f.x << "," << f.y << " down " << f.down_arrow << " a " << f.a
+               << " ctrl " << f.ctrl << " enter " << f.enter << " text '" << f.text << "'}";
+}
+
+FrameSeen clicked_at(float x, float y) {
+    FrameSeen seen;
+    seen.left = true;
+    seen.x = x;
+    seen.y = y;
+    return seen;
+}
+FrameSeen released_at(float x, float y) {
+    FrameSeen seen = clicked_at(x, y);
+    seen.left = false;
+    return seen;
+}
+FrameSeen holding(bool FrameSeen::*key) {
+    FrameSeen seen;
+    seen.*key = true;
+    return seen;
+}
+FrameSeen arrow_at(float x, float y) {
+    FrameSeen seen = holding(&FrameSeen::down_arrow);
+    seen.x = x;
+    seen.y = y;
+    return seen;
+}
+FrameSeen select_all() {
+    FrameSeen seen = holding(&FrameSeen::a);
+    seen.ctrl = true;
+    return seen;
+}
+FrameSeen typed(const char* text) {
+    FrameSeen seen;
+    seen.text = text;
+    return seen;
+}
+
+SDL_Event button_event(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+SDL_Event motion_event(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+SDL_Event key_event(Uint32 type, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.mod = modifiers;
+    return e;
+}
+SDL_Event text_event(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof(e.text.text), "%s", text);
+    return e;
+}
+
+TEST_F(OverlayInputTest, ABurstInOneSlowFrameIsShownOverFramesInThePlayersOrder) {
+    ImGuiIO& io = ImGui::GetIO();
+    auto frames_seen = [&](const std::vector<SDL_Event>& burst) {
+        std::deque<SDL_Event> waiting(burst.begin(), burst.end());
+        std::vector<FrameSeen> frames;
+        while (!waiting.empty()) {
+            while (!waiting.empty() && input_.takes(waiting.front())) {
+                input_.feed(io, waiting.front());
+                waiting.pop_front();
+            }
+            input_.apply(io);
+            FrameSeen seen{io.MouseDown[0],
+                           io.MousePos.x,
+                           io.MousePos.y,
+                           io.KeysDown[SDL_SCANCODE_DOWN],
+                           io.KeysDown[SDL_SCANCODE_A],
+                           io.KeyCtrl,
+                           io.KeysDown[SDL_SCANCODE_RETURN],
+                           ""};
+            for (ImWchar c : io.InputQueueCharacters) seen.text += static_cast<char>(c);
+            io.InputQueueCharacters.resize(0);
+            frames.push_back(seen);
+        }
+        input_.apply(io);
+        return frames;
+    };
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> burst;
+        std::vector<FrameSeen> frames;
+    };
+    const Case cases[] = {
+        {"a click on a list, then a click on one of its items",
+         {button_event(SDL_MOUSEBUTTONDOWN, 300, 130), button_event(SDL_MOUSEBUTTONUP, 300, 130),
+          motion_event(300, 171), button_event(SDL_MOUSEBUTTONDOWN, 300, 171),
+          button_event(SDL_MOUSEBUTTONUP, 300, 171)},
+         {clicked_at(300, 130), released_at(300, 130), clicked_at(300, 171), released_at(300, 171)}},
+        {"a click on a list, then an arrow key to walk it",
+         {button_event(SDL_MOUSEBUTTONDOWN, 300, 130), button_event(SDL_MOUSEBUTTONUP, 300, 130),
+          key_event(SDL_KEYDOWN, SDL_SCANCODE_DOWN), key_event(SDL_KEYUP, SDL_SCANCODE_DOWN)},
+         {clicked_at(300, 130), released_at(300, 130), arrow_at(300, 130)}},
+        {"an arrow key tapped twice",
+         {key_event(SDL_KEYDOWN, SDL_SCANCODE_DOWN), key_event(SDL_KEYUP, SDL_SCANCODE_DOWN),
+          key_event(SDL_KEYDOWN, SDL_SCANCODE_DOWN), key_event(SDL_KEYUP, SDL_SCANCODE_DOWN)},
+         {holding(&FrameSeen::down_arrow), holding(&FrameSeen::down_arrow)}},
+        {"Ctrl+A, then the digits typed over the selection, then Return",
+         {key_event(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL), key_event(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_LCTRL),
+          key_event(SDL_KEYUP, SDL_SCANCODE_A, KMOD_LCTRL), key_event(SDL_KEYUP, SDL_SCANCODE_LCTRL),
+          key_event(SDL_KEYDOWN, SDL_SCANCODE_3), text_event("3"), key_event(SDL_KEYUP, SDL_SCANCODE_3),
+          key_event(SDL_KEYDOWN, SDL_SCANCODE_8), text_event("8"), key_event(SDL_KEYUP, SDL_SCANCODE_8),
+          key_event(SDL_KEYDOWN, SDL_SCANCODE_RETURN), key_event(SDL_KEYUP, SDL_SCANCODE_RETURN)},
+         {select_all(), typed("38"), holding(&FrameSeen::enter)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        io.MousePos = ImVec2(0, 0);
+        std::vector<FrameSeen> expected = c.frames;
+        // Keyboard cases leave the pointer where it was.
+        EXPECT_EQ(frames_seen(c.burst), expected);
+    }
 }
 
 TEST_F(OverlayInputTest, WheelAndTextAreQueuedForTheNextFrame) {
