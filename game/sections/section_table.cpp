@@ -302,6 +302,7 @@
 #include "game/vehicle_simulation/heap_management.h"
 #include "game/vehicle_simulation/impact_sounds.h"
 #include "game/vehicle_simulation/lap_progress.h"
+#include "game/vehicle_simulation/path_projection.h"
 #include "game/vehicle_simulation/placement_route_search.h"
 #include "game/vehicle_simulation/player_controls.h"
 #include "game/vehicle_simulation/race_end.h"
@@ -479,6 +480,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     vehicle_contacts_rows(),
                     vehicle_placement_rows(),
                     placement_route_search_rows(),
+                    path_projection_rows(),
                     reset_watch_rows(),
                     pool_list_rows(),
                     object_list_rows(),

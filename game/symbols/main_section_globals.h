@@ -951,6 +951,8 @@ inline constexpr GuestGlobal g_node_pos{0x80124F78u, 12, "g_node_pos"};
 
 // LookAt slots of the frame used so far (signed byte).
 inline constexpr GuestGlobal g_lookat_slot{0x80124F84u, 1, "g_lookat_slot"};
+// The path projection's side-path node entered at each recursion depth (s32, 15 depths).
+inline constexpr GuestGlobal g_project_visited{0x80124F88u, 15 * 4, "g_project_visited"};
 
 inline constexpr GuestGlobal g_scene_pass_a{0x80124FC4u, 2, "g_scene_pass_a"};
 
@@ -1959,6 +1961,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_clock_seconds_shown,
     g_node_pos,
     g_lookat_slot,
+    g_project_visited,
     g_scene_pass_a,
     g_fill_color,
     g_scene_deferred_a,
