@@ -306,6 +306,7 @@
 #include "game/vehicle_simulation/placement_route_search.h"
 #include "game/vehicle_simulation/player_controls.h"
 #include "game/vehicle_simulation/race_end.h"
+#include "game/vehicle_simulation/race_grid.h"
 #include "game/vehicle_simulation/reset_watch.h"
 #include "game/vehicle_simulation/retrace_thread.h"
 #include "game/vehicle_simulation/scripted_cameras.h"
@@ -481,6 +482,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     vehicle_placement_rows(),
                     placement_route_search_rows(),
                     path_projection_rows(),
+                    race_grid_rows(),
                     reset_watch_rows(),
                     pool_list_rows(),
                     object_list_rows(),

@@ -1,9 +1,6 @@
 // Stand-in for what the vehicle step calls of the vehicle simulation and is not built yet: the
-// restart point of a placement on the path (the main path's first point); and the vehicle
-// slots the timed demo sets up. The slots' set-up keeps the track it is given, which the demo's
-// tear-down reads back.
+// restart point of a placement on the path (the main path's first point).
 #include "game/stand_ins/stand_ins.h"
-#include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -17,14 +14,8 @@ void restart_at_main_path_start(std::uint8_t* rdram, runtime::GuestCpuContext* c
     runtime::write_u32(rdram, runtime::guest_address(ctx->r[runtime::kS3]), 0);
 }
 
-// race_vehicle_slots_init: a0 the track.
-void vehicle_slots_init(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    runtime::write_u8(rdram, g_current_track.address, static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 0)));
-}
-
 constexpr runtime::GuestFunctionRow kVehicleSimulationStandInRows[] = {
     {routine::vehicle_route_restart, restart_at_main_path_start, 0},
-    {routine::race_vehicle_slots_init, vehicle_slots_init, 0},
 };
 
 }  // namespace

@@ -867,6 +867,7 @@ inline constexpr std::uint32_t camera_fixed_point_pick = 0x800EB690u;
 inline constexpr std::uint32_t func_800EB90C = 0x800EB90Cu;
 inline constexpr std::uint32_t vehicles_frame_update = 0x800EC0DCu;
 inline constexpr std::uint32_t race_vehicle_slots_init = 0x800EC190u;
+inline constexpr std::uint32_t vehicle_race_state_reset = 0x800EC270u;  // a0 race record, a1 vehicle record
 inline constexpr std::uint32_t race_grid_place = 0x800EC2F8u;
 inline constexpr std::uint32_t race_vehicles_setup = 0x800EC914u;
 inline constexpr std::uint32_t main_path_point_nearest = 0x800ECB68u;
