@@ -855,6 +855,13 @@ inline constexpr std::uint32_t kRaceMuteFade = 0x80124280u;    // float, seconds
 inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;  // float, seconds
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
+// The progress tracking's squared distances: near enough (main path, side path), the start of
+// every search, lost (the wide scans run), tracked (the progress moves).
+inline constexpr std::uint32_t kProgressNear = 0x80124574u;
+inline constexpr std::uint32_t kProgressNearSide = 0x80124578u;
+inline constexpr std::uint32_t kProgressSearchStart = 0x8012457Cu;
+inline constexpr std::uint32_t kProgressLost = 0x80124580u;
+inline constexpr std::uint32_t kProgressTracked = 0x80124584u;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
 inline constexpr std::uint32_t kSpeedFactor = 0x801245ACu;            // float: speed value to display units
 inline constexpr std::uint32_t kSpeedFactorAlt = 0x801245B0u;         // float: the second unit's extra factor

@@ -871,7 +871,9 @@ inline constexpr std::uint32_t vehicle_race_state_reset = 0x800EC270u;  // a0 ra
 inline constexpr std::uint32_t race_grid_place = 0x800EC2F8u;
 inline constexpr std::uint32_t race_vehicles_setup = 0x800EC914u;
 inline constexpr std::uint32_t main_path_point_nearest = 0x800ECB68u;
-inline constexpr std::uint32_t vehicles_path_steer = 0x800ECC18u;
+inline constexpr std::uint32_t vehicles_progress_update = 0x800ECC18u;
+// vehicles_path_steer: the race frame's earlier name of the same routine.
+inline constexpr std::uint32_t vehicles_path_steer = vehicles_progress_update;
 inline constexpr std::uint32_t text_set_alpha = 0x800ED66Cu;
 inline constexpr std::uint32_t text_set_char_spacing = 0x800ED764u;
 inline constexpr std::uint32_t text_set_line_spacing = 0x800ED7B4u;
