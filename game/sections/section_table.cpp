@@ -681,7 +681,6 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     recording_save_menu_rows(),
                     world_stand_in_rows(),
                     race_phase_stand_in_rows(),
-                    vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows()});
 }
 

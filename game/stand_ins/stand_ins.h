@@ -23,10 +23,6 @@ runtime::GuestFunctionRows race_phase_stand_in_rows();
 // page's set-up.
 runtime::GuestFunctionRows race_support_stand_in_rows();
 
-// Vehicle simulation (vehicle_simulation_stand_ins.cpp): the restart point of a placement on
-// the path.
-runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();
-
 // The vehicle set-up screen's neighbour (vehicle_setup_stand_ins.cpp): the part models of a
 // single player's chosen vehicle (first overlay).
 runtime::GuestFunctionRows vehicle_setup_scene_stand_in_rows();

@@ -7,6 +7,7 @@
 // the list or links out of the node table end the walk as refused, so no data loops forever.
 #include "game/vehicle_simulation/path_projection.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/race_support/path_links.h"
@@ -24,6 +25,7 @@ using runtime::GuestCpuContext;
 using runtime::mem_s32;
 using runtime::mem_s8;
 using runtime::mem_u16;
+using runtime::mem_u32;
 using runtime::mem_u8;
 
 constexpr std::int32_t kProjectDepths = 15;
@@ -156,6 +158,28 @@ bool project_step(std::uint8_t* rdram, std::int32_t node, std::int32_t point, bo
 }
 
 }  // namespace
+
+bool path_points_in_ram(const std::uint8_t* rdram) {
+    const std::int32_t count = main_point_count(rdram);
+    const std::uint32_t points = mem_u32(rdram, g_path_header_data.address + path_header::kMainPoints);
+    if (count > 0 && runtime::guest_ram_bytes_from(points) / kPathPointSize < static_cast<std::uint32_t>(count)) {
+        return false;
+    }
+    const std::int32_t nodes = std::min(path_node_count(rdram), path_header::kMaxNodes);
+    if (nodes > 0 && runtime::guest_ram_bytes_from(path_node_address(rdram, 0)) / path_node::kSize <
+                         static_cast<std::uint32_t>(nodes)) {
+        return false;
+    }
+    for (std::int32_t n = 0; n < nodes; ++n) {
+        const std::uint32_t at = path_node_address(rdram, n);
+        const std::uint32_t n_points = mem_u16(rdram, at + path_node::kPointCount);
+        if (n_points > 0 &&
+            runtime::guest_ram_bytes_from(mem_u32(rdram, at + path_node::kPoints)) / kPathPointSize < n_points) {
+            return false;
+        }
+    }
+    return true;
+}
 
 PathStep walk_path_back(const std::uint8_t* rdram, std::int32_t node, std::int32_t point, std::int32_t back) {
     const PathStep from{node, point};

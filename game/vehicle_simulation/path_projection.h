@@ -9,6 +9,8 @@
 
 namespace game {
 
+// True when the main path's points, the node table and every node's points lie in guest RAM.
+bool path_points_in_ram(const std::uint8_t* rdram);
 // The main-path equivalent of (node, point) for a node of 0 or more; with `stop` the projection
 // ends at the first node whose kind is not 0. `out` starts as the given position and holds the
 // last position written; false when a walk met a refused node or the data would not end.

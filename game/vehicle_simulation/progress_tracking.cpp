@@ -79,28 +79,6 @@ struct Search {
     }
 };
 
-bool path_in_ram(const std::uint8_t* rdram) {
-    const std::int32_t count = main_point_count(rdram);
-    const std::uint32_t points = mem_u32(rdram, g_path_header_data.address + path_header::kMainPoints);
-    if (count > 0 && runtime::guest_ram_bytes_from(points) / kPathPointSize < static_cast<std::uint32_t>(count)) {
-        return false;
-    }
-    const std::int32_t nodes = std::min(path_node_count(rdram), path_header::kMaxNodes);
-    if (nodes > 0 && runtime::guest_ram_bytes_from(path_node_address(rdram, 0)) / path_node::kSize <
-                         static_cast<std::uint32_t>(nodes)) {
-        return false;
-    }
-    for (std::int32_t n = 0; n < nodes; ++n) {
-        const std::uint32_t at = path_node_address(rdram, n);
-        const std::uint32_t n_points = mem_u16(rdram, at + path_node::kPointCount);
-        if (n_points > 0 &&
-            runtime::guest_ram_bytes_from(mem_u32(rdram, at + path_node::kPoints)) / kPathPointSize < n_points) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool valid_record(const std::uint8_t* rdram, std::int32_t record) {
     return record >= 0 && record < route_table::kMaxRecords && record < route_record_count(rdram);
 }
@@ -222,7 +200,7 @@ void track(std::uint8_t* rdram, GuestCpuContext* ctx, const Thresholds& t, std::
 }  // namespace
 
 void vehicles_progress_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    if (!path_in_ram(rdram)) {
+    if (!path_points_in_ram(rdram)) {
         std::printf("ROUTE_DATA_BOUNDED: the path's points lie outside RAM; no progress is tracked\n");
         return;
     }

@@ -1,8 +1,6 @@
-// Path tracking and progress distance on a loaded square circuit: 40 main-path points 10 apart
-// round a 100 x 100 square (points 0..9 along x at z 0, 10..19 up z at x 100, 20..29 back along
-// x at z 100, 30..39 down z at x 0), gates at points 0, 10, 20 and 30, sections of 100, a lap
-// of 400; side path 0 of five points outside the second side at x 120, z 20..60, leaving at 11
-// and rejoining at 17. Thresholds (squared): near 100, side near 100, lost 200, tracked 2500.
+// Path tracking and progress distance on the loaded square circuit (loaded_track.h) with
+// sections of 100 and a lap of 400, side path 0 leaving at 11 and rejoining at 17. Thresholds
+// (squared): near 100, side near 100, lost 200, tracked 2500.
 // The readiness test is a recording fake; the projection and path walking are the real ones.
 #include <gtest/gtest.h>
 
@@ -31,35 +29,6 @@ namespace vehicle = game::vehicle;
 namespace r = game::routine;
 
 constexpr std::uint32_t kVehicle = 2;
-
-test_support::RouteBlock square_track() {
-    test_support::RouteBlock block;
-    for (std::int16_t k = 0; k < 40; ++k) {
-        const std::int16_t step = static_cast<std::int16_t>(10 * (k % 10));
-        const test_support::RoutePoint sides[] = {{step, 0, 0},
-                                                  {100, 0, step},
-                                                  {static_cast<std::int16_t>(100 - step), 0, 100},
-                                                  {0, 0, static_cast<std::int16_t>(100 - step)}};
-        block.main_path.push_back(sides[k / 10]);
-    }
-    for (int g = 0; g < 4; ++g) {
-        const test_support::RoutePoint p = block.main_path[static_cast<std::size_t>(10 * g)];
-        test_support::RouteGate gate;
-        gate.x = p.x;
-        gate.z = p.z;
-        gate.radius_squared = 50 * 50;
-        // Facing along the path: +x, +z, -x, -z.
-        const float directions[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-        gate.direction_x = directions[g][0];
-        gate.direction_z = directions[g][1];
-        block.gates.push_back(gate);
-    }
-    block.gates[0].flags = 0x1 | 0x2 | 0x4;
-    test_support::RoutePathNode side{1, {}};
-    for (std::int16_t k = 0; k < 5; ++k) side.points.push_back({120, 0, static_cast<std::int16_t>(20 + 10 * k)});
-    block.nodes.push_back(side);
-    return block;
-}
 
 class Progress : public ::testing::Test {
 protected:
