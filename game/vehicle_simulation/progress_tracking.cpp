@@ -33,7 +33,6 @@ using runtime::mem_f32;
 using runtime::mem_s16;
 using runtime::mem_s8;
 using runtime::mem_u16;
-using runtime::mem_u32;
 using runtime::mem_u8;
 
 constexpr std::int32_t kQuickPoints = 5;

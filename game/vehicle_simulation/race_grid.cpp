@@ -308,6 +308,9 @@ namespace {
 constexpr runtime::GuestFunctionRow kRaceGridRows[] = {
     {routine::race_vehicle_slots_init, race_vehicle_slots_init, 0},
     {routine::vehicle_race_state_reset, vehicle_race_state_reset, 0},
+};
+
+constexpr runtime::GuestFunctionRow kRaceGridEntryRows[] = {
     {routine::race_grid_place, race_grid_place, 0},
     {routine::race_vehicles_setup, race_vehicles_setup, 0},
 };
@@ -315,5 +318,6 @@ constexpr runtime::GuestFunctionRow kRaceGridRows[] = {
 }  // namespace
 
 runtime::GuestFunctionRows race_grid_rows() { return kRaceGridRows; }
+runtime::GuestFunctionRows race_grid_entry_rows() { return kRaceGridEntryRows; }
 
 }  // namespace game

@@ -37,6 +37,7 @@ class RaceGrid : public ::testing::Test {
 protected:
     RaceGrid() {
         test_support::GuestMachine::register_rows(game::race_grid_rows());
+        test_support::GuestMachine::register_rows(game::race_grid_entry_rows());
         calls_.add("parts", r::vehicle_parts_init, 1);
         write_s16(rdram(), game::g_race_vehicle_count.address, 6);
         write_s16(rdram(), game::g_route_table_data.address + game::route_table::kCount, 4);
