@@ -36,6 +36,8 @@ inline constexpr std::uint32_t vehicle_race_record(std::uint32_t vehicle) {
 namespace model_entry {
 inline constexpr std::uint32_t kSize = 8;
 inline constexpr std::uint32_t kTrack = 0x0;
+inline constexpr std::uint32_t kModel = 0x1;       // u8: model number, column of the per-model tables
+inline constexpr std::uint32_t kModelBytes = 0x2;  // three u8, copied to race::kModelBytes
 inline constexpr std::uint32_t kEntryNumber = 0x5;
 inline constexpr std::uint32_t kUsed = 0x6;          // 0xB0 used, 0 empty
 inline constexpr std::uint32_t kSelection = 0x7;     // 6 player, 0 computer-driven, 7 empty
@@ -105,6 +107,7 @@ inline constexpr std::uint32_t kBlinkStartClock = 0x30C;       // float
 inline constexpr std::uint32_t kBlinkFramesLeft = 0x310;       // u8
 inline constexpr std::uint32_t kBlinkPhase = 0x311;            // s8: odd = off phase
 inline constexpr std::uint32_t kDriverRecord = 0x314;          // 44-byte DriverRecord
+inline constexpr std::uint32_t kDriverRaceClock = 0x334;       // float (DriverRecord +0x20): race clock at the start
 inline constexpr std::uint32_t kDriverRouteNode = 0x338;       // s16 (DriverRecord +0x24)
 inline constexpr std::uint32_t kDriverSectionSignal = 0x33A;   // s16 (DriverRecord +0x26)
 inline constexpr std::uint32_t kDriverRoute = 0x33C;           // s16 (DriverRecord +0x28): followed route 0..3

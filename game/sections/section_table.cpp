@@ -302,9 +302,12 @@
 #include "game/vehicle_simulation/heap_management.h"
 #include "game/vehicle_simulation/impact_sounds.h"
 #include "game/vehicle_simulation/lap_progress.h"
+#include "game/vehicle_simulation/path_projection.h"
 #include "game/vehicle_simulation/placement_route_search.h"
 #include "game/vehicle_simulation/player_controls.h"
+#include "game/vehicle_simulation/progress_tracking.h"
 #include "game/vehicle_simulation/race_end.h"
+#include "game/vehicle_simulation/race_grid.h"
 #include "game/vehicle_simulation/reset_watch.h"
 #include "game/vehicle_simulation/retrace_thread.h"
 #include "game/vehicle_simulation/scripted_cameras.h"
@@ -479,6 +482,9 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     vehicle_contacts_rows(),
                     vehicle_placement_rows(),
                     placement_route_search_rows(),
+                    path_projection_rows(),
+                    race_grid_rows(),
+                    progress_tracking_rows(),
                     reset_watch_rows(),
                     pool_list_rows(),
                     object_list_rows(),
@@ -675,8 +681,6 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     recording_save_menu_rows(),
                     world_stand_in_rows(),
                     race_phase_stand_in_rows(),
-                    race_frame_stand_in_rows(),
-                    vehicle_simulation_stand_in_rows(),
                     race_support_stand_in_rows()});
 }
 

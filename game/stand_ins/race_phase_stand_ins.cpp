@@ -1,6 +1,7 @@
-// Stand-ins for the neighbours the race phases and the world set-up call that are not
-// translated yet: the vehicles' set-up, grid places and the track data load. The track data
-// is there at once; everything else does nothing.
+// Stand-ins for the neighbours the world set-up calls: the track data load (not translated yet;
+// the track data is there at once), and the vehicles' set-up and grid places (translated in
+// race_grid.*, held back until the synthetic game carries the vehicles' parameter blocks and the
+// track's paths that the participants' placement and steps follow; they set up no vehicle).
 #include <array>
 
 #include "game/stand_ins/stand_ins.h"
@@ -13,7 +14,7 @@ namespace {
 
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
-// Sizes are 0: these bodies stand in for routines not translated yet.
+// Sizes are 0: these bodies stand in for the real routines.
 // race_assets_load: v0 1, the track data is there.
 void loaded(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
 

@@ -113,6 +113,13 @@ inline constexpr std::uint32_t kRearScales = 0x801113E0u;
 inline constexpr std::uint32_t kDriveFlags = 0x801114E4u;
 inline constexpr std::uint32_t kYawAdjustKinds = 0x8011156Cu;  // byte per model: also its body tilt class
 inline constexpr std::uint32_t kRowDefaultsColumn8 = 0x8011157Cu;
+// The race grid reads five of the tables above as per-model tables (13 bytes a row, row 0 for
+// computer vehicles, row v + 1 for player vehicle v): the same addresses under its names.
+inline constexpr std::uint32_t kModelTuningIndices = kRowDefaultsColumn0;
+inline constexpr std::uint32_t kModelTuningRows = kRowDefaultsColumn1;
+inline constexpr std::uint32_t kModelGripClasses = kRowDefaultsColumn2;
+inline constexpr std::uint32_t kModelWeightClasses = kRowDefaultsColumn3;
+inline constexpr std::uint32_t kModelParameters = kRowDefaultsColumn8;
 inline constexpr std::uint32_t kRowDefaultsColumn9 = 0x801115C0u;
 inline constexpr std::uint32_t kRowDefaultsColumn5 = 0x80111604u;
 inline constexpr std::uint32_t kRowDefaultsColumn6 = 0x80111648u;
@@ -273,7 +280,10 @@ inline constexpr GuestGlobal g_clock_warning_second{0x801161B8u, 4, "g_clock_war
 inline constexpr std::uint32_t kItemIconNames = 0x801161BCu;  // two name addresses
 inline constexpr GuestGlobal g_track_map_size{0x801161C4u, 4, "g_track_map_size"};
 inline constexpr GuestGlobal g_task_done_parity{0x801161CCu, 4, "g_task_done_parity"};
+// Handed to computer-driven vehicles in turn (0..3) as their driving route; runs on across races.
+inline constexpr GuestGlobal g_cpu_slot_counter{0x801161D0u, 4, "g_cpu_slot_counter"};  // s32
 inline constexpr GuestGlobal g_object_def_tables{0x801161F4u, 8 * 64, "g_object_def_tables"};
+inline constexpr GuestGlobal g_mode8_followed_vehicle{0x801163F4u, 2, "g_mode8_followed_vehicle"};  // s16
 inline constexpr GuestGlobal g_rumble_levels{0x801163F8u, 36 * 4, "g_rumble_levels"};  // s32 thresholds, rising
 inline constexpr GuestGlobal g_heap_lock_ready{0x80116488u, 1, "g_heap_lock_ready"};
 // The cheat state the port writes: an available byte per cheat id, the menu byte, and a value
@@ -845,6 +855,13 @@ inline constexpr std::uint32_t kRaceMuteFade = 0x80124280u;    // float, seconds
 inline constexpr std::uint32_t kPauseSoundFade = 0x801242A8u;  // float, seconds
 inline constexpr std::uint32_t kStartLevelAFade = 0x80124308u;
 inline constexpr std::uint32_t kStartLevelBFade = 0x8012430Cu;
+// The progress tracking's squared distances: near enough (main path, side path), the start of
+// every search, lost (the wide scans run), tracked (the progress moves).
+inline constexpr std::uint32_t kProgressNear = 0x80124574u;
+inline constexpr std::uint32_t kProgressNearSide = 0x80124578u;
+inline constexpr std::uint32_t kProgressSearchStart = 0x8012457Cu;
+inline constexpr std::uint32_t kProgressLost = 0x80124580u;
+inline constexpr std::uint32_t kProgressTracked = 0x80124584u;
 inline constexpr std::uint32_t kHudGaugeScales = 0x801245A4u;         // two floats
 inline constexpr std::uint32_t kSpeedFactor = 0x801245ACu;            // float: speed value to display units
 inline constexpr std::uint32_t kSpeedFactorAlt = 0x801245B0u;         // float: the second unit's extra factor
@@ -951,6 +968,8 @@ inline constexpr GuestGlobal g_node_pos{0x80124F78u, 12, "g_node_pos"};
 
 // LookAt slots of the frame used so far (signed byte).
 inline constexpr GuestGlobal g_lookat_slot{0x80124F84u, 1, "g_lookat_slot"};
+// The path projection's side-path node entered at each recursion depth (s32, 15 depths).
+inline constexpr GuestGlobal g_project_visited{0x80124F88u, 15 * 4, "g_project_visited"};
 
 inline constexpr GuestGlobal g_scene_pass_a{0x80124FC4u, 2, "g_scene_pass_a"};
 
@@ -1188,6 +1207,9 @@ inline constexpr GuestGlobal g_vehicle_time_digits{0x801439D8u, 32, "g_vehicle_t
 inline constexpr GuestGlobal g_vehicle_model_selected{0x801439F8u, 6, "g_vehicle_model_selected"};
 inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
 inline constexpr GuestGlobal g_race_assets_direct{0x80143A10u, 1, "g_race_assets_direct"};
+// s16 vehicle index per player-driven vehicle of the race.
+inline constexpr GuestGlobal g_player_vehicle_list{0x80143A40u, 6 * 2, "g_player_vehicle_list"};
+
 inline constexpr GuestGlobal g_name_entry_names{0x80143A50u, 52, "g_name_entry_names"};  // 13 bytes per player
 inline constexpr GuestGlobal g_path_visited{0x80143A88u, 16 * 4,
                                             "g_path_visited"};  // s32 node per search depth, -1 = main path
@@ -1855,7 +1877,9 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_clock_warning_second,
     g_track_map_size,
     g_task_done_parity,
+    g_cpu_slot_counter,
     g_object_def_tables,
+    g_mode8_followed_vehicle,
     g_rumble_levels,
     g_heap_lock_ready,
     g_view_flip_setting,
@@ -1959,6 +1983,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_clock_seconds_shown,
     g_node_pos,
     g_lookat_slot,
+    g_project_visited,
     g_scene_pass_a,
     g_fill_color,
     g_scene_deferred_a,
@@ -2124,6 +2149,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_vehicle_model_selected,
     g_port_repeat,
     g_race_assets_direct,
+    g_player_vehicle_list,
     g_name_entry_names,
     g_path_visited,
     g_lap_clock_digits,
