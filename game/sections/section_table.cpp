@@ -169,6 +169,7 @@
 #include "game/race_support/mover_object_positions.h"
 #include "game/race_support/path_links.h"
 #include "game/race_support/path_walking.h"
+#include "game/race_support/race_assets.h"
 #include "game/race_support/rotation_math.h"
 #include "game/race_support/route_anchors.h"
 #include "game/race_support/route_loading.h"
@@ -579,6 +580,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     texture_animation_rows(),
                     texture_animation_binding_rows(),
                     vehicle_model_rows(),
+                    race_asset_rows(),
                     race_sounds_rows(),
                     race_quit_rows(),
                     screen_position_page_rows(),

@@ -1,6 +1,5 @@
 // Stand-ins for the neighbours the race phases and the world set-up call that are not
-// translated yet: the vehicles' set-up, grid places and the track data load. The track data
-// is there at once; everything else does nothing.
+// translated yet: the vehicles' set-up and grid places, which do nothing.
 #include <array>
 
 #include "game/stand_ins/stand_ins.h"
@@ -14,11 +13,7 @@ namespace {
 void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 // Sizes are 0: these bodies stand in for routines not translated yet.
-// race_assets_load: v0 1, the track data is there.
-void loaded(std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_u32(ctx, 1); }
-
 constexpr runtime::GuestFunctionRow kRacePhaseStandInRows[] = {
-    {routine::race_assets_load, loaded, 0},
     {routine::race_grid_place, nothing, 0},
     {routine::race_vehicles_setup, nothing, 0},
 };

@@ -1,5 +1,4 @@
-// Stands in for race support's release of the race's assets when a race or the timed demo is
-// left (the stand-in race start-up loads none), for the screen position page's set-up (it
+// Stands in for race support's screen position page's set-up (it
 // builds none of the page's items: it loads the shifts from the settings, puts the cursor on an
 // enabled entry and marks the page ready, so the page works and can be left).
 #include <cstdint>
@@ -12,8 +11,6 @@
 namespace game {
 
 namespace {
-
-void nothing(std::uint8_t*, runtime::GuestCpuContext*) {}
 
 void screen_adjust_setup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     constexpr std::uint32_t kSettingOffset1 = 19;
@@ -37,7 +34,6 @@ void screen_adjust_setup(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }
 
 constexpr runtime::GuestFunctionRow kRaceSupportStandInRows[] = {
-    {routine::race_assets_release, nothing, 0},
     {routine::screen_adjust_setup, screen_adjust_setup, 0},
 };
 
