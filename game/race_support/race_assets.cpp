@@ -20,7 +20,6 @@
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/string_search.h"
-#include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
@@ -292,12 +291,13 @@ void race_assets_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u32(rdram, g_world_dir_entries.address, 0);
     write_u32(rdram, g_world_data.address, 0);
     call(rdram, ctx, routine::view_object_nodes_clear);
-    for (const auto& [requested, slot] : {std::pair{ra::kGraphicsRequested, ra::kGraphicsSlot},
-                                          std::pair{ra::kWorldRequested, ra::kWorldSlot},
-                                          std::pair{ra::kTrackDataRequested, ra::kTrackDataSlot}}) {
-        if (flag(rdram, requested)) GuestCall(rdram, ctx).u32(mem_u32(rdram, record(slot))).call(routine::resource_unload);
+    for (const auto& [requested, slot] :
+         {std::pair{ra::kGraphicsRequested, ra::kGraphicsSlot}, std::pair{ra::kWorldRequested, ra::kWorldSlot},
+          std::pair{ra::kTrackDataRequested, ra::kTrackDataSlot}}) {
+        if (flag(rdram, requested))
+            GuestCall(rdram, ctx).u32(mem_u32(rdram, record(slot))).call(routine::resource_unload);
     }
-    GuestCall(rdram, ctx).u32(g_race_assets.address).u32(0).u32(ra::kSize).call(routine::memset);
+    for (std::uint32_t i = 0; i < ra::kSize; ++i) write_u8(rdram, record(i), 0);
 }
 
 void race_assets_reload(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -346,16 +346,19 @@ void view_object_nodes_clear(std::uint8_t* rdram, GuestCpuContext*) {
 
 void view_object_nodes_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int8_t track = current_track(rdram);
-    const bool no_nodes = mem_s8(rdram, g_sky_setting.address) > 0 || (track >= 7 && track <= 13) || track == 17 ||
-                          track == 18;
+    const bool no_nodes =
+        mem_s8(rdram, g_sky_setting.address) > 0 || (track >= 7 && track <= 13) || track == 17 || track == 18;
     if (no_nodes) {
         call(rdram, ctx, routine::view_object_nodes_clear);
         return;
     }
     const std::int16_t views = mem_s16(rdram, g_view_count.address);
     for (std::int32_t v = 0; v < views && v < static_cast<std::int32_t>(kViewObjectNodeViews); ++v) {
-        const std::uint32_t definition =
-            GuestCall(rdram, ctx).u32(kViewObjectName).u32(0).u32(last_resource_slot(rdram)).call(routine::object_def_find);
+        const std::uint32_t definition = GuestCall(rdram, ctx)
+                                             .u32(kViewObjectName)
+                                             .u32(0)
+                                             .u32(last_resource_slot(rdram))
+                                             .call(routine::object_def_find);
         const std::uint32_t slot = GuestCall(rdram, ctx).call(routine::transform_slot_alloc);
         write_u32(rdram, g_view_object_nodes.address + 4 * static_cast<std::uint32_t>(v), slot);
         GuestCall(rdram, ctx)

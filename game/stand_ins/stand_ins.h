@@ -22,10 +22,6 @@ runtime::GuestFunctionRows race_phase_stand_in_rows();
 // The race frame's neighbour (race_frame_stand_ins.cpp): the path steering.
 runtime::GuestFunctionRows race_frame_stand_in_rows();
 
-// Race support (race_support_stand_ins.cpp): the race assets' release and the screen position
-// page's set-up.
-runtime::GuestFunctionRows race_support_stand_in_rows();
-
 // Vehicle simulation (vehicle_simulation_stand_ins.cpp): the restart point of a placement on
 // the path and the timed demo's vehicle slots.
 runtime::GuestFunctionRows vehicle_simulation_stand_in_rows();

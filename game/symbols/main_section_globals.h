@@ -335,9 +335,10 @@ inline constexpr GuestGlobal g_race_confirm_choice{0x80117354u, 1, "g_race_confi
 inline constexpr std::uint32_t kPauseMenuColour = 0x80117358u;  // colour source of the pause menu
 inline constexpr GuestGlobal g_rand_state{0x8011735Cu, 4, "g_rand_state"};
 inline constexpr GuestGlobal g_last_in_place_respawn{0x80117360u, 6 * 4,
-                                                     "g_last_in_place_respawn"};            // float per vehicle
-inline constexpr std::uint32_t kStartPointLists = 0x801173D8u;        // address of an s16 list per track and variant
-inline constexpr std::uint32_t kStartPointListLengths = 0x80117408u;  // s16 per track and variant
+                                                     "g_last_in_place_respawn"};  // float per vehicle
+// Per track and variant: the address of its s16 start-point list, and the list's length (s16).
+inline constexpr std::uint32_t kStartPointLists = 0x801173D8u;
+inline constexpr std::uint32_t kStartPointListLengths = 0x80117408u;
 inline constexpr GuestGlobal g_name_entry_charset{0x80117420u, 4, "g_name_entry_charset"};  // address of 54 characters
 inline constexpr GuestGlobal g_startup_done{0x80117424u, 1, "g_startup_done"};
 inline constexpr GuestGlobal g_settings_sync_flag{0x80117428u, 1, "g_settings_sync_flag"};
@@ -398,10 +399,14 @@ inline constexpr GuestGlobal g_text_fit_marker{0x80119DE8u, 4, "g_text_fit_marke
 inline constexpr GuestGlobal g_texture_flip_lists{0x8011A31Cu, 4, "g_texture_flip_lists"};    // a word per track
 inline constexpr GuestGlobal g_texture_anim_lists{0x8011A840u, 4, "g_texture_anim_lists"};    // a word per track
 inline constexpr std::uint32_t kUnlockNamesA = 0x8011A8D8u;                                   // 19 name addresses
-inline constexpr std::uint32_t kTrackWorldNames = 0x8011A924u;  // address of each track's world name
+inline constexpr std::uint32_t kTrackWorldNames = 0x8011A924u;   // address of each track's world name
+inline constexpr std::uint32_t kAdjustModelNames = 0x8011A970u;  // nine name addresses, by model number
 inline constexpr GuestGlobal g_adjust_items{0x8011A994u, 12 * 64, "g_adjust_items"};
 inline constexpr GuestGlobal g_adjust_active{0x8011AC94u, 4, "g_adjust_active"};
 inline constexpr GuestGlobal g_adjust_snap{0x8011AC98u, 4, "g_adjust_snap"};
+// The page's sprite descriptor templates, with its scene and without.
+inline constexpr std::uint32_t kAdjustSceneTemplate = 0x8011ACA0u;
+inline constexpr std::uint32_t kAdjustPlainTemplate = 0x8011ACE8u;
 inline constexpr GuestGlobal g_adjust_page_open{0x8011AD30u, 1, "g_adjust_page_open"};
 inline constexpr GuestGlobal g_adjust_page_group{0x8011AD34u, 4, "g_adjust_page_group"};
 inline constexpr GuestGlobal g_adjust_setup_done{0x8011AD38u, 1, "g_adjust_setup_done"};
@@ -423,6 +428,8 @@ inline constexpr GuestGlobal g_adjust_list_rect{0x8011AD70u, 12, "g_adjust_list_
 inline constexpr GuestGlobal g_adjust_column_x{0x8011AD7Cu, 4, "g_adjust_column_x"};
 inline constexpr GuestGlobal g_adjust_info_height{0x8011AD80u, 2, "g_adjust_info_height"};          // s16
 inline constexpr GuestGlobal g_adjust_question_height{0x8011AD84u, 2, "g_adjust_question_height"};  // s16
+// The colour word given to every node of the screen-position page's scene.
+inline constexpr GuestGlobal g_adjust_node_colour{0x8011AD88u, 4, "g_adjust_node_colour"};
 inline constexpr std::uint32_t kShadowColour = 0x8011AD8Cu;
 inline constexpr std::uint32_t kVehicleMarkerShape = 0x8011AD90u;
 // The same template as the wheel marks use it for their elements.
@@ -652,6 +659,13 @@ inline constexpr std::uint32_t kAdjustFlatValueFormats =
     0x8012263Cu;  // items 0 and 1 16 bytes apart, sign strings at +8 and +12
 inline constexpr std::uint32_t kAdjustDrumValueFormats =
     0x8012265Cu;  // items 0 and 1 16 bytes apart, sign strings at +8 and +12
+// The screen-position page's set-up: the value column's format and texts, its scene's images.
+inline constexpr std::uint32_t kAdjustValueFormat = 0x8012267Cu;
+inline constexpr std::uint32_t kAdjustValueText = 0x80122684u;
+inline constexpr std::uint32_t kAdjustWideValueText = 0x80122688u;
+inline constexpr std::uint32_t kAdjustMarkerImage = 0x8012268Cu;
+inline constexpr std::uint32_t kAdjustBackImage = 0x80122694u;
+inline constexpr std::uint32_t kAdjustScreenImage = 0x80122698u;
 inline constexpr std::uint32_t kAdjustImageRaised = 0x801226A8u;
 inline constexpr std::uint32_t kAdjustImageLowered = 0x801226B8u;
 inline constexpr std::uint32_t kFePalette = 0x801226C0u;  // 4-byte entries: R, G, B
@@ -737,6 +751,12 @@ inline constexpr std::uint32_t kCountdownTimeOffset = 0x80123DD4u;  // float
 inline constexpr std::uint32_t kItemIconScaleMany = 0x80123DD8u;    // float
 inline constexpr std::uint32_t kItemIconScaleFew = 0x80123DDCu;     // float
 inline constexpr std::uint32_t kDisplaySpinRate = 0x80123DE0u;      // float
+
+// The screen-position page's scene (floats): the tilt, the height of entries 9 and 10, their x.
+inline constexpr std::uint32_t kAdjustSceneTilt = 0x80123DE4u;
+inline constexpr std::uint32_t kAdjustSceneY = 0x80123DE8u;
+inline constexpr std::uint32_t kAdjustBackX = 0x80123DECu;
+inline constexpr std::uint32_t kAdjustScreenX = 0x80123DF0u;
 inline constexpr std::uint32_t kRouteSpeedScale = 0x80123DF4u;  // float: speed rating to speed, for the section times
 inline constexpr std::uint32_t kPathLinkStartDistance = 0x80123DF8u;  // float: nearest squared distance before any link
 inline constexpr std::uint32_t kRouteAnchorStartDistance =
@@ -1369,7 +1389,8 @@ inline constexpr GuestGlobal g_text_flags{0x80149B88u, 4, "g_text_flags"};
 
 inline constexpr GuestGlobal g_repeat_ticks{0x80149B90u, 128 * 4, "g_repeat_ticks"};    // per port, per button bit
 inline constexpr GuestGlobal g_track_first_node{0x80149D90u, 2, "g_track_first_node"};  // s16
-inline constexpr const GuestGlobal& g_world_build_result = g_track_first_node;  // -1 before the world is built
+// The same halfword as the race assets name it: -1 before the world is built.
+inline constexpr const GuestGlobal& g_world_build_result = g_track_first_node;
 inline constexpr GuestGlobal g_text_cursor_x{0x80149D92u, 2, "g_text_cursor_x"};
 inline constexpr GuestGlobal g_model_current_placement{0x80149D94u, 4, "g_model_current_placement"};
 inline constexpr GuestGlobal g_race_menu_cursor{0x80149D98u, 4, "g_race_menu_cursor"};      // pause-menu entry 0..7
@@ -1612,7 +1633,8 @@ inline constexpr GuestGlobal g_race_hud_aux_descs{0x801541A4u, 4, "g_race_hud_au
 inline constexpr GuestGlobal g_race_item_icons{0x801541A8u, 4 * 104, "g_race_item_icons"};
 inline constexpr GuestGlobal g_route_point_index{
     0x80154348u, 2, "g_route_point_index"};  // s16 main path point of the placement with mode bit 0x8
-inline constexpr const GuestGlobal& g_start_path_point = g_route_point_index;  // the race assets' name
+// The same halfword as the race assets name it.
+inline constexpr const GuestGlobal& g_start_path_point = g_route_point_index;
 inline constexpr GuestGlobal g_race_hud_view_words{0x80154350u, 16, "g_race_hud_view_words"};  // a word per view
 inline constexpr GuestGlobal g_race_hud_word{0x80154360u, 4, "g_race_hud_word"};
 inline constexpr GuestGlobal g_countdown_elements{0x80154368u, 16, "g_countdown_elements"};
@@ -1757,8 +1779,8 @@ inline constexpr GuestGlobal g_ui_element_count{0x801613B4u, 4, "g_ui_element_co
 
 inline constexpr GuestGlobal g_billboard_scale{0x801613B8u, 4, "g_billboard_scale"};  // float
 inline constexpr std::uint32_t kMarkerAlphaCaps = 0x801613C0u;
-// Per track and variant: the place in the track's start-point list; kept from race to race.
-inline constexpr GuestGlobal g_start_point_cycle{0x801613D0u, 12 * 2, "g_start_point_cycle"};  // s16
+// Per track and variant (s16): the place in the track's start-point list; kept from race to race.
+inline constexpr GuestGlobal g_start_point_cycle{0x801613D0u, 12 * 2, "g_start_point_cycle"};
 inline constexpr GuestGlobal g_prompt_layout{0x801613E8u, 1, "g_prompt_layout"};  // s8
 inline constexpr GuestGlobal g_view_camera_mtxf{0x801613F0u, 64, "g_view_camera_mtxf"};
 
@@ -1971,6 +1993,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_adjust_column_x,
     g_adjust_info_height,
     g_adjust_question_height,
+    g_adjust_node_colour,
     g_sound_bank_handle,
     g_sound_started,
     g_retrace_callback,

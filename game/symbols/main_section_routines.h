@@ -486,7 +486,9 @@ inline constexpr std::uint32_t views_reset_all = 0x800B82C8u;
 inline constexpr std::uint32_t screen_helpers_create = 0x800B8374u;
 inline constexpr std::uint32_t screen_adjust_layout_measure = 0x800B8650u;
 inline constexpr std::uint32_t settings_live_flag_set = 0x800B8810u;
-inline constexpr std::uint32_t screen_adjust_setup = 0x800B8820u;
+inline constexpr std::uint32_t screen_adjust_screen_build = 0x800B8820u;
+// The name the screen-position menu calls it by.
+inline constexpr std::uint32_t screen_adjust_setup = screen_adjust_screen_build;
 inline constexpr std::uint32_t screen_adjust_menu = 0x800B8C14u;
 inline constexpr std::uint32_t view_object_nodes_clear = 0x800B90F8u;
 inline constexpr std::uint32_t race_assets_release = 0x800B912Cu;
