@@ -11,7 +11,6 @@
 
 #include <algorithm>
 
-#include "game/core_services/queue_lock.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/flow/game_mode.h"
 #include "game/symbols/main_section_globals.h"
@@ -71,13 +70,9 @@ std::int32_t width_of(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t t
     return static_cast<std::int32_t>(GuestCall(rdram, ctx).u32(text).s32(-1).call(routine::text_width));
 }
 
+// The text lock is held around the font selection only.
 void select_font(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    take_queue_lock(rdram, ctx, g_text_lock_queue.address);
-    const std::uint64_t saved_s2 = ctx->r[runtime::kS2];
-    ctx->r[runtime::kS2] = kItemFont;
-    GuestCall(rdram, ctx).call(routine::font_select);
-    ctx->r[runtime::kS2] = saved_s2;
-    give_queue_lock(rdram, ctx, g_text_lock_queue.address);
+    GuestCall(rdram, ctx).u32(kItemFont).call(routine::font_select_locked);
 }
 
 std::int32_t value_item_width(std::uint8_t* rdram, GuestCpuContext* ctx) {

@@ -13,7 +13,6 @@
 #include "game/race_support/screen_adjust_setup.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
-#include "game/system/os_calls.h"
 #include "game/ui/screen_adjust_page.h"
 #include "game/ui/text_bank_records.h"
 #include "tests/support/guest_machine.h"
@@ -45,17 +44,7 @@ protected:
     ScreenAdjustSetup() {
         test_support::GuestMachine::register_rows(game::screen_adjust_setup_rows());
         namespace r = game::routine;
-        const auto lock = [](bool taking) {
-            return [taking](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) -> std::string {
-                if (runtime::arg_u32(rdram, ctx, 0) != game::g_text_lock_queue.address) return "other";
-                return taking ? "lock" : "unlock";
-            };
-        };
-        calls_.add("recv", game::os::kRecvMesg, lock(true));
-        calls_.add("send", game::os::kSendMesg, lock(false));
-        calls_.add("font", r::font_select, [](std::uint8_t*, runtime::GuestCpuContext* ctx) {
-            return "font(" + std::to_string(ctx->r[runtime::kS2]) + ")";
-        });
+        calls_.add("font", r::font_select_locked, 1);
         calls_.add("width", r::text_width, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
             return "width(" + guest_string(rdram, runtime::arg_u32(rdram, ctx, 0)) + ")";
         });
@@ -120,11 +109,7 @@ TEST_F(ScreenAdjustSetup, TheBoxIsCentredAroundTheWidestLabelAndValueOfTheShownI
         EXPECT_EQ(box(2), c.height);
         EXPECT_EQ(mem_s32(rdram(), game::g_adjust_column_x.address), c.column);
     }
-    const std::vector<std::string> log = calls_.log();
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ((std::vector<std::string>{log[0], log[1], log[2]}),
-              (std::vector<std::string>{"lock", "font(11)", "unlock"}))
-        << "the text lock is held around the font selection only";
+    EXPECT_EQ(calls_.log().front(), "font(11)") << "the items' font, chosen before measuring";
 }
 
 class ScreenAdjustBuild : public testing::Test {
