@@ -169,10 +169,12 @@
 #include "game/race_support/mover_object_positions.h"
 #include "game/race_support/path_links.h"
 #include "game/race_support/path_walking.h"
+#include "game/race_support/race_assets.h"
 #include "game/race_support/rotation_math.h"
 #include "game/race_support/route_anchors.h"
 #include "game/race_support/route_loading.h"
 #include "game/race_support/route_placement.h"
+#include "game/race_support/screen_adjust_setup.h"
 #include "game/race_support/stunt_events.h"
 #include "game/race_support/stunt_tracking.h"
 #include "game/race_support/texture_animation.h"
@@ -585,6 +587,8 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     texture_animation_rows(),
                     texture_animation_binding_rows(),
                     vehicle_model_rows(),
+                    race_asset_rows(),
+                    screen_adjust_setup_rows(),
                     race_sounds_rows(),
                     race_quit_rows(),
                     screen_position_page_rows(),
@@ -680,8 +684,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     results_sequence_rows(),
                     recording_save_menu_rows(),
                     world_stand_in_rows(),
-                    race_phase_stand_in_rows(),
-                    race_support_stand_in_rows()});
+                    race_phase_stand_in_rows()});
 }
 
 // The first overlay: its front-end screens and their handlers.

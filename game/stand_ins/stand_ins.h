@@ -19,10 +19,6 @@ runtime::GuestFunctionRows world_stand_in_rows();
 // spawns, readiness and end checks, track data, cameras, HUD and results.
 runtime::GuestFunctionRows race_phase_stand_in_rows();
 
-// Race support (race_support_stand_ins.cpp): the race assets' release and the screen position
-// page's set-up.
-runtime::GuestFunctionRows race_support_stand_in_rows();
-
 // The vehicle set-up screen's neighbour (vehicle_setup_stand_ins.cpp): the part models of a
 // single player's chosen vehicle (first overlay).
 runtime::GuestFunctionRows vehicle_setup_scene_stand_in_rows();

@@ -195,6 +195,7 @@ inline constexpr std::uint32_t kScreenHelperColours = 0x8011464Cu;  // a colour 
 // Also known to the route loaders as g_track_data_kept: the path data of the last load stays in use.
 // Also known as g_race_text_off: the next world set-up keeps the loaded track.
 inline constexpr GuestGlobal g_race_restart{0x80114650u, 1, "g_race_restart"};
+inline constexpr const GuestGlobal& g_track_data_kept = g_race_restart;  // the race assets' name
 inline constexpr GuestGlobal g_type6_warning_played{0x80114654u, 1, "g_type6_warning_played"};
 inline constexpr std::uint32_t kTrackColours = 0x80114658u;  // r, g, b per track colour index
 inline constexpr std::uint32_t kFogColorBytes = 0x80114691u;
@@ -344,16 +345,21 @@ inline constexpr GuestGlobal g_race_confirm_choice{0x80117354u, 1, "g_race_confi
 inline constexpr std::uint32_t kPauseMenuColour = 0x80117358u;  // colour source of the pause menu
 inline constexpr GuestGlobal g_rand_state{0x8011735Cu, 4, "g_rand_state"};
 inline constexpr GuestGlobal g_last_in_place_respawn{0x80117360u, 6 * 4,
-                                                     "g_last_in_place_respawn"};            // float per vehicle
+                                                     "g_last_in_place_respawn"};  // float per vehicle
+// Per track and variant: the address of its s16 start-point list, and the list's length (s16).
+inline constexpr std::uint32_t kStartPointLists = 0x801173D8u;
+inline constexpr std::uint32_t kStartPointListLengths = 0x80117408u;
 inline constexpr GuestGlobal g_name_entry_charset{0x80117420u, 4, "g_name_entry_charset"};  // address of 54 characters
 inline constexpr GuestGlobal g_startup_done{0x80117424u, 1, "g_startup_done"};
 inline constexpr GuestGlobal g_settings_sync_flag{0x80117428u, 1, "g_settings_sync_flag"};
+inline constexpr const GuestGlobal& g_settings_live = g_settings_sync_flag;  // the race assets' name
 inline constexpr GuestGlobal g_pak_check_delay{0x8011742Cu, 1, "g_pak_check_delay"};
 inline constexpr GuestGlobal g_pak_check_port{0x80117430u, 1, "g_pak_check_port"};      // s8, -1 = none
 inline constexpr GuestGlobal g_pak_port_pending{0x80117434u, 4, "g_pak_port_pending"};  // a byte per port
 inline constexpr std::uint32_t kMarkColourA = 0x80117438u;     // three colour bytes of a wheel mark
 inline constexpr std::uint32_t kWheelMarkMasks = 0x8011743Cu;  // vehicle-flag word per wheel
 inline constexpr std::uint32_t kModelHeights = 0x8011744Cu;
+inline constexpr std::uint32_t kSharedImageNames = 0x80117480u;  // six name addresses
 inline constexpr std::uint32_t kBurstColour = 0x8011749Cu;
 
 inline constexpr std::uint32_t kTrailColours = 0x801174A0u;  // three words
@@ -403,9 +409,14 @@ inline constexpr GuestGlobal g_text_fit_marker{0x80119DE8u, 4, "g_text_fit_marke
 inline constexpr GuestGlobal g_texture_flip_lists{0x8011A31Cu, 4, "g_texture_flip_lists"};    // a word per track
 inline constexpr GuestGlobal g_texture_anim_lists{0x8011A840u, 4, "g_texture_anim_lists"};    // a word per track
 inline constexpr std::uint32_t kUnlockNamesA = 0x8011A8D8u;                                   // 19 name addresses
+inline constexpr std::uint32_t kTrackWorldNames = 0x8011A924u;   // address of each track's world name
+inline constexpr std::uint32_t kAdjustModelNames = 0x8011A970u;  // nine name addresses, by model number
 inline constexpr GuestGlobal g_adjust_items{0x8011A994u, 12 * 64, "g_adjust_items"};
 inline constexpr GuestGlobal g_adjust_active{0x8011AC94u, 4, "g_adjust_active"};
 inline constexpr GuestGlobal g_adjust_snap{0x8011AC98u, 4, "g_adjust_snap"};
+// The page's sprite descriptor templates, with its scene and without.
+inline constexpr std::uint32_t kAdjustSceneTemplate = 0x8011ACA0u;
+inline constexpr std::uint32_t kAdjustPlainTemplate = 0x8011ACE8u;
 inline constexpr GuestGlobal g_adjust_page_open{0x8011AD30u, 1, "g_adjust_page_open"};
 inline constexpr GuestGlobal g_adjust_page_group{0x8011AD34u, 4, "g_adjust_page_group"};
 inline constexpr GuestGlobal g_adjust_setup_done{0x8011AD38u, 1, "g_adjust_setup_done"};
@@ -427,6 +438,8 @@ inline constexpr GuestGlobal g_adjust_list_rect{0x8011AD70u, 12, "g_adjust_list_
 inline constexpr GuestGlobal g_adjust_column_x{0x8011AD7Cu, 4, "g_adjust_column_x"};
 inline constexpr GuestGlobal g_adjust_info_height{0x8011AD80u, 2, "g_adjust_info_height"};          // s16
 inline constexpr GuestGlobal g_adjust_question_height{0x8011AD84u, 2, "g_adjust_question_height"};  // s16
+// The colour word given to every node of the screen-position page's scene.
+inline constexpr GuestGlobal g_adjust_node_colour{0x8011AD88u, 4, "g_adjust_node_colour"};
 inline constexpr std::uint32_t kShadowColour = 0x8011AD8Cu;
 inline constexpr std::uint32_t kVehicleMarkerShape = 0x8011AD90u;
 // The same template as the wheel marks use it for their elements.
@@ -634,6 +647,7 @@ inline constexpr std::uint32_t kRecordingNoteExtension = 0x801211F4u;
 inline constexpr std::uint32_t kProfileNotePrefix = 0x801211F8u;  // 8 characters
 inline constexpr std::uint32_t kProfileNoteNameJoin = 0x80121200u;
 inline constexpr std::uint32_t kProfileNoteNumberFormat = 0x80121204u;
+inline constexpr std::uint32_t kViewObjectName = 0x8012120Cu;  // the object each view shows the others
 // Game type 6: red, green and blue of each side's colour (three bytes a side).
 inline constexpr std::uint32_t kSideRgb = 0x80121D54u;
 // Game type 6's course parts: the count handed out with each of the eight items (words).
@@ -655,6 +669,13 @@ inline constexpr std::uint32_t kAdjustFlatValueFormats =
     0x8012263Cu;  // items 0 and 1 16 bytes apart, sign strings at +8 and +12
 inline constexpr std::uint32_t kAdjustDrumValueFormats =
     0x8012265Cu;  // items 0 and 1 16 bytes apart, sign strings at +8 and +12
+// The screen-position page's set-up: the value column's format and texts, its scene's images.
+inline constexpr std::uint32_t kAdjustValueFormat = 0x8012267Cu;
+inline constexpr std::uint32_t kAdjustValueText = 0x80122684u;
+inline constexpr std::uint32_t kAdjustWideValueText = 0x80122688u;
+inline constexpr std::uint32_t kAdjustMarkerImage = 0x8012268Cu;
+inline constexpr std::uint32_t kAdjustBackImage = 0x80122694u;
+inline constexpr std::uint32_t kAdjustScreenImage = 0x80122698u;
 inline constexpr std::uint32_t kAdjustImageRaised = 0x801226A8u;
 inline constexpr std::uint32_t kAdjustImageLowered = 0x801226B8u;
 inline constexpr std::uint32_t kFePalette = 0x801226C0u;  // 4-byte entries: R, G, B
@@ -740,6 +761,12 @@ inline constexpr std::uint32_t kCountdownTimeOffset = 0x80123DD4u;  // float
 inline constexpr std::uint32_t kItemIconScaleMany = 0x80123DD8u;    // float
 inline constexpr std::uint32_t kItemIconScaleFew = 0x80123DDCu;     // float
 inline constexpr std::uint32_t kDisplaySpinRate = 0x80123DE0u;      // float
+
+// The screen-position page's scene (floats): the tilt, the height of entries 9 and 10, their x.
+inline constexpr std::uint32_t kAdjustSceneTilt = 0x80123DE4u;
+inline constexpr std::uint32_t kAdjustSceneY = 0x80123DE8u;
+inline constexpr std::uint32_t kAdjustBackX = 0x80123DECu;
+inline constexpr std::uint32_t kAdjustScreenX = 0x80123DF0u;
 inline constexpr std::uint32_t kRouteSpeedScale = 0x80123DF4u;  // float: speed rating to speed, for the section times
 inline constexpr std::uint32_t kPathLinkStartDistance = 0x80123DF8u;  // float: nearest squared distance before any link
 inline constexpr std::uint32_t kRouteAnchorStartDistance =
@@ -978,6 +1005,8 @@ inline constexpr GuestGlobal g_fill_color{0x80124FC8u, 4, "g_fill_color"};
 
 inline constexpr GuestGlobal g_scene_deferred_a{0x80124FCCu, 2, "g_scene_deferred_a"};  // s16 node, -1 none
 inline constexpr GuestGlobal g_view_objects{0x80124FD0u, 16, "g_view_objects"};
+// The same words as the race assets name them: the transform slot of each view's object node.
+inline constexpr const GuestGlobal& g_view_object_nodes = g_view_objects;
 inline constexpr GuestGlobal g_scene_pass_b{0x80124FE0u, 2, "g_scene_pass_b"};
 inline constexpr GuestGlobal g_scene_deferred_b{0x80124FE2u, 2, "g_scene_deferred_b"};
 inline constexpr GuestGlobal g_gfx_list_buffers{0x80124FE8u, 38400, "g_gfx_list_buffers"};
@@ -1049,6 +1078,7 @@ inline constexpr GuestGlobal g_vertex_mover_list{
 inline constexpr GuestGlobal g_effect_particles{0x8013C378u, 8800, "g_effect_particles"};
 inline constexpr GuestGlobal g_pak_profiles{0x8013E5D8u, 48 * 64, "g_pak_profiles"};
 inline constexpr GuestGlobal g_part_b_race_hide{0x8013F1D8u, 1, "g_part_b_race_hide"};
+inline constexpr const GuestGlobal& g_sky_setting = g_part_b_race_hide;  // s8, the race assets' name
 // The same byte read as the race's fog set by the view fog set-up (0 = no fog set-up).
 inline constexpr const GuestGlobal& g_fog_setting = g_part_b_race_hide;
 inline constexpr std::uint32_t kMirrorSecondFlag = 0x8013F1D9u;
@@ -1206,10 +1236,12 @@ inline constexpr GuestGlobal g_sound_cmd_pool{0x80142DD8u, 128 * 24, "g_sound_cm
 inline constexpr GuestGlobal g_vehicle_time_digits{0x801439D8u, 32, "g_vehicle_time_digits"};
 inline constexpr GuestGlobal g_vehicle_model_selected{0x801439F8u, 6, "g_vehicle_model_selected"};
 inline constexpr GuestGlobal g_port_repeat{0x80143A00u, 16, "g_port_repeat"};
-inline constexpr GuestGlobal g_race_assets_direct{0x80143A10u, 1, "g_race_assets_direct"};
+// RaceAssetsRecord: the stage flags and resource slots of the race's asset load (44 bytes).
+inline constexpr GuestGlobal g_race_assets{0x80143A10u, 44, "g_race_assets"};
+// Its first byte, the final stage done, as the world set-up clears it for a direct reload.
+inline constexpr const GuestGlobal& g_race_assets_direct = g_race_assets;
 // s16 vehicle index per player-driven vehicle of the race.
 inline constexpr GuestGlobal g_player_vehicle_list{0x80143A40u, 6 * 2, "g_player_vehicle_list"};
-
 inline constexpr GuestGlobal g_name_entry_names{0x80143A50u, 52, "g_name_entry_names"};  // 13 bytes per player
 inline constexpr GuestGlobal g_path_visited{0x80143A88u, 16 * 4,
                                             "g_path_visited"};  // s32 node per search depth, -1 = main path
@@ -1310,6 +1342,7 @@ inline constexpr GuestGlobal g_controller_status{0x80149440u, 16, "g_controller_
 inline constexpr GuestGlobal g_sprite_desc_table{0x80149450u, 800, "g_sprite_desc_table"};
 inline constexpr GuestGlobal g_course_tree{
     0x80149770u, 4, "g_course_tree"};  // 28-byte quadtree nodes of the course's trigger objects (also g_gdat_chunk)
+inline constexpr const GuestGlobal& g_gdat_chunk = g_course_tree;  // the world resource's "GDAT" chunk
 inline constexpr GuestGlobal g_title_entries{0x80149774u, 1, "g_title_entries"};
 inline constexpr GuestGlobal g_results_page_boxes{0x80149778u, 8, "g_results_page_boxes"};
 inline constexpr GuestGlobal g_text_font_slot{0x80149780u, 4, "g_text_font_slot"};  // s32
@@ -1318,6 +1351,7 @@ inline constexpr GuestGlobal g_menu_buttons_repeat{0x80149784u, 4, "g_menu_butto
 
 inline constexpr GuestGlobal g_sprite_desc_count{0x80149788u, 4, "g_sprite_desc_count"};  // s32
 inline constexpr GuestGlobal g_current_track{0x8014978Cu, 1, "g_current_track"};          // s8
+inline constexpr GuestGlobal g_gdat_chunk_size{0x80149790u, 4, "g_gdat_chunk_size"};
 
 inline constexpr GuestGlobal g_pak_service_started{0x80149794u, 1, "g_pak_service_started"};
 inline constexpr GuestGlobal g_results_pak_boxes{0x80149798u, 12, "g_results_pak_boxes"};
@@ -1330,14 +1364,20 @@ inline constexpr GuestGlobal g_frame_dl_ptr{0x801497C8u, 4, "g_frame_dl_ptr"};
 inline constexpr GuestGlobal g_controller_io_lock{0x801497D0u, 24, "g_controller_io_lock"};
 inline constexpr GuestGlobal g_sound_listener_byte{0x801497E8u, 1, "g_sound_listener_byte"};
 inline constexpr GuestGlobal g_course_object_key_count{0x801497ECu, 4, "g_course_object_key_count"};  // s32
+// The world resource's "GTLD" chunk and its size, as the race assets find them.
+inline constexpr const GuestGlobal& g_gtld_chunk = g_course_object_keys;
+inline constexpr const GuestGlobal& g_gtld_chunk_size = g_course_object_key_count;
 inline constexpr GuestGlobal g_text_font_ptr{0x801497F0u, 4, "g_text_font_ptr"};
 inline constexpr GuestGlobal g_frame_dl_start{0x801497F4u, 4, "g_frame_dl_start"};
 inline constexpr GuestGlobal g_track_polygons{0x801497F8u, 4, "g_track_polygons"};
 // The track's model-set chunk; its first word counts the model sets.
 inline constexpr GuestGlobal g_model_set_chunk{0x801497FCu, 4, "g_model_set_chunk"};
+// The same chunk as the race assets name it: the world directory ("WHDR"), entries after its count.
+inline constexpr const GuestGlobal& g_world_dir = g_model_set_chunk;
 inline constexpr GuestGlobal g_text_glyph_table{0x80149800u, 4, "g_text_glyph_table"};
 inline constexpr GuestGlobal g_sound_sequence_free_list{0x80149808u, 16, "g_sound_sequence_free_list"};
 inline constexpr GuestGlobal g_model_set_table{0x80149818u, 4, "g_model_set_table"};
+inline constexpr const GuestGlobal& g_world_dir_entries = g_model_set_table;  // g_world_dir + 4
 inline constexpr GuestGlobal g_text_glyph_pages{0x80149820u, 16 * 4, "g_text_glyph_pages"};
 inline constexpr GuestGlobal g_sound_sequence_list{0x80149860u, 16, "g_sound_sequence_list"};
 inline constexpr std::uint32_t kViewRectOneView = 0x80149870u;
@@ -1364,11 +1404,14 @@ inline constexpr GuestGlobal g_controller_stick_to_buttons{0x80149B74u, 4, "g_co
 inline constexpr std::uint32_t kViewRectFourViews3 = 0x80149B78u;
 // The placements of the track's model set.
 inline constexpr GuestGlobal g_model_placements{0x80149B80u, 4, "g_model_placements"};
+inline constexpr const GuestGlobal& g_world_data = g_model_placements;  // the current track's world data
 inline constexpr GuestGlobal g_options_page_rows{0x80149B84u, 2, "g_options_page_rows"};  // s16
 inline constexpr GuestGlobal g_text_flags{0x80149B88u, 4, "g_text_flags"};
 
 inline constexpr GuestGlobal g_repeat_ticks{0x80149B90u, 128 * 4, "g_repeat_ticks"};    // per port, per button bit
 inline constexpr GuestGlobal g_track_first_node{0x80149D90u, 2, "g_track_first_node"};  // s16
+// The same halfword as the race assets name it: -1 before the world is built.
+inline constexpr const GuestGlobal& g_world_build_result = g_track_first_node;
 inline constexpr GuestGlobal g_text_cursor_x{0x80149D92u, 2, "g_text_cursor_x"};
 inline constexpr GuestGlobal g_model_current_placement{0x80149D94u, 4, "g_model_current_placement"};
 inline constexpr GuestGlobal g_race_menu_cursor{0x80149D98u, 4, "g_race_menu_cursor"};      // pause-menu entry 0..7
@@ -1391,9 +1434,12 @@ inline constexpr GuestGlobal g_player_records{0x8014A118u, 76 * 4, "g_player_rec
 
 inline constexpr GuestGlobal g_gfx_render_mode{0x8014A248u, 4, "g_gfx_render_mode"};  // s32, -1 none
 inline constexpr GuestGlobal g_vehicle_race_records{0x8014A250u, 12336, "g_vehicle_race_records"};
+inline constexpr std::uint32_t kCoursePartRecords = 0x8014D280u;  // 130 records of 112 bytes
 inline constexpr GuestGlobal g_result_tie_count{0x80150B60u, 4, "g_result_tie_count"};
 // The same word as the results read it.
 inline constexpr const GuestGlobal& g_result_number = g_result_tie_count;
+// Cleared when the race records are reset.
+inline constexpr GuestGlobal g_race_reset_word_a{0x80150B64u, 4, "g_race_reset_word_a"};
 inline constexpr GuestGlobal g_result_tie_flags{0x80150B68u, 4, "g_result_tie_flags"};
 inline constexpr GuestGlobal g_view_records{0x80150B70u, 152 * 4, "g_view_records"};
 // A copy of g_race_restart (the text-off byte) taken by the race asset reset.
@@ -1436,6 +1482,8 @@ inline constexpr std::uint32_t kGroupListValues = 0x80150F8Cu;
 // Record tables cleared with the ranking times (the sizes of the save data's record sections).
 // The record screen's arena records (24 bytes each) and count records (12 bytes each).
 inline constexpr std::uint32_t kRecordArenaTable = 0x801513B8u;
+// Cleared when the race records are reset.
+inline constexpr GuestGlobal g_race_reset_word_b{0x80151408u, 4, "g_race_reset_word_b"};
 inline constexpr GuestGlobal g_ranking_records_14_to_17{0x80151410u, 256, "g_ranking_records_14_to_17"};
 inline constexpr std::uint32_t kRecordCountTable = 0x801514E8u;
 inline constexpr GuestGlobal g_race_factors_a{0x80151510u, 24, "g_race_factors_a"};
@@ -1455,6 +1503,8 @@ inline constexpr GuestGlobal g_token_bits_next{0x80151964u, 4, "g_token_bits_nex
 // Cleared with the ranking tables at start-up.
 inline constexpr GuestGlobal g_ranking_reset_block_a{0x80151968u, 260, "g_ranking_reset_block_a"};
 inline constexpr GuestGlobal g_sound_bank_number{0x80151A6Cu, 4, "g_sound_bank_number"};
+// Game type 6: the heap block holding the pending trigger items.
+inline constexpr GuestGlobal g_pending_trigger_storage{0x80151A70u, 4, "g_pending_trigger_storage"};
 // Cleared with the ranking tables at start-up.
 inline constexpr GuestGlobal g_ranking_reset_block_b{0x80151A78u, 40, "g_ranking_reset_block_b"};
 
@@ -1493,6 +1543,7 @@ inline constexpr GuestGlobal g_track_vertex_lists{0x80152568u, 4, "g_track_verte
 inline constexpr GuestGlobal g_type6_side_out{0x8015256Cu, 4, "g_type6_side_out"};  // byte per side
 // Also known as g_track_mirrored.
 inline constexpr GuestGlobal g_model_variant_option{0x80152570u, 1, "g_model_variant_option"};
+inline constexpr const GuestGlobal& g_track_variant = g_model_variant_option;  // the track's second variant
 inline constexpr GuestGlobal g_track_tagged_polygons{
     0x801525ECu, 4, "g_track_tagged_polygons"};  // 32-byte track patches (also g_track_mover_groups)
 inline constexpr GuestGlobal g_camera_cut{0x80152574u, 4, "g_camera_cut"};  // u8 per view
@@ -1603,6 +1654,8 @@ inline constexpr GuestGlobal g_race_hud_aux_descs{0x801541A4u, 4, "g_race_hud_au
 inline constexpr GuestGlobal g_race_item_icons{0x801541A8u, 4 * 104, "g_race_item_icons"};
 inline constexpr GuestGlobal g_route_point_index{
     0x80154348u, 2, "g_route_point_index"};  // s16 main path point of the placement with mode bit 0x8
+// The same halfword as the race assets name it.
+inline constexpr const GuestGlobal& g_start_path_point = g_route_point_index;
 inline constexpr GuestGlobal g_race_hud_view_words{0x80154350u, 16, "g_race_hud_view_words"};  // a word per view
 inline constexpr GuestGlobal g_race_hud_word{0x80154360u, 4, "g_race_hud_word"};
 inline constexpr GuestGlobal g_countdown_elements{0x80154368u, 16, "g_countdown_elements"};
@@ -1664,6 +1717,7 @@ inline constexpr GuestGlobal g_race_control_player{0x8015698Cu, 4, "g_race_contr
 inline constexpr GuestGlobal g_scene_node_count{0x80156990u, 4, "g_scene_node_count"};  // s32
 // Also known as g_expanded_memory.
 inline constexpr GuestGlobal g_ram_expanded{0x80156994u, 1, "g_ram_expanded"};
+inline constexpr const GuestGlobal& g_high_memory = g_ram_expanded;
 inline constexpr GuestGlobal g_port_pressed{0x80156998u, 16, "g_port_pressed"};
 
 inline constexpr GuestGlobal g_scene_node_high_mark{0x801569A8u, 4, "g_scene_node_high_mark"};  // s32
@@ -1746,6 +1800,8 @@ inline constexpr GuestGlobal g_ui_element_count{0x801613B4u, 4, "g_ui_element_co
 
 inline constexpr GuestGlobal g_billboard_scale{0x801613B8u, 4, "g_billboard_scale"};  // float
 inline constexpr std::uint32_t kMarkerAlphaCaps = 0x801613C0u;
+// Per track and variant (s16): the place in the track's start-point list; kept from race to race.
+inline constexpr GuestGlobal g_start_point_cycle{0x801613D0u, 12 * 2, "g_start_point_cycle"};
 inline constexpr GuestGlobal g_prompt_layout{0x801613E8u, 1, "g_prompt_layout"};  // s8
 inline constexpr GuestGlobal g_view_camera_mtxf{0x801613F0u, 64, "g_view_camera_mtxf"};
 
@@ -1960,6 +2016,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_adjust_column_x,
     g_adjust_info_height,
     g_adjust_question_height,
+    g_adjust_node_colour,
     g_sound_bank_handle,
     g_sound_started,
     g_retrace_callback,
@@ -2148,7 +2205,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_vehicle_time_digits,
     g_vehicle_model_selected,
     g_port_repeat,
-    g_race_assets_direct,
+    g_race_assets,
     g_player_vehicle_list,
     g_name_entry_names,
     g_path_visited,
@@ -2226,6 +2283,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_menu_buttons_repeat,
     g_sprite_desc_count,
     g_current_track,
+    g_gdat_chunk_size,
     g_pak_service_started,
     g_results_pak_boxes,
     g_text_glyph_slot,
@@ -2282,6 +2340,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_gfx_render_mode,
     g_vehicle_race_records,
     g_result_tie_count,
+    g_race_reset_word_a,
     g_result_tie_flags,
     g_view_records,
     g_race_text_off_latched,
@@ -2304,6 +2363,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_progress_table_8,
     g_object_transform_count,
     g_group_records,
+    g_race_reset_word_b,
     g_ranking_records_14_to_17,
     g_race_factors_a,
     g_mine_owner_slots,
@@ -2319,6 +2379,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_token_bits_next,
     g_ranking_reset_block_a,
     g_sound_bank_number,
+    g_pending_trigger_storage,
     g_ranking_reset_block_b,
     g_draw_distance,
     g_pending_triggers,
@@ -2520,6 +2581,7 @@ inline constexpr GuestGlobal kMainSectionGlobals[] = {
     g_missing_controller_index,
     g_ui_element_count,
     g_billboard_scale,
+    g_start_point_cycle,
     g_prompt_layout,
     g_view_camera_mtxf,
     g_inline_list,

@@ -41,7 +41,9 @@ inline const std::string kToSaves = "GUEST_GAME_MODE: 0x00000010 -> 0x00000020";
 inline const std::string kToGameType = "GUEST_GAME_MODE: 0x00000020 -> 0x00000040";
 inline const std::string kToRaceSettings = "GUEST_GAME_MODE: 0x00000040 -> 0x00000080";
 inline const std::string kToVehicleSetUp = "GUEST_GAME_MODE: 0x00000080 -> 0x00000100";
-inline const std::string kToRaceSetUp = "GUEST_GAME_MODE: 0x00040000 -> 0x00200000";
+// The track's resources load over several frames: the world set-up phase (0x00080000) is current
+// until they are in, then the count-down starts.
+inline const std::string kToRaceSetUp = "GUEST_GAME_MODE: 0x00080000 -> 0x00200000";
 inline const std::string kToRacing = "GUEST_GAME_MODE: 0x00100000 -> 0x00400000";
 inline const std::string kToResults = "GUEST_GAME_MODE: 0x01000000 -> 0x02000000";
 inline const std::string kToAfterResults = "GUEST_GAME_MODE: 0x02000000 -> 0x00800000";

@@ -133,7 +133,7 @@ std::optional<RaceChoice> race_choice(const pak_format::Bytes& bytes) {
 std::vector<std::string> modes_into_the_race() {
     std::vector<std::string> modes = kWalkModes;
     for (const char* change : {"0x00000040 -> 0x00000080", "0x00000080 -> 0x00000100", "0x00000100 -> 0x00040000",
-                               "0x00040000 -> 0x00200000"}) {
+                               "0x00040000 -> 0x00080000", "0x00080000 -> 0x00200000"}) {
         modes.push_back(change);
     }
     return modes;

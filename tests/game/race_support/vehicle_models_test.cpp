@@ -171,5 +171,60 @@ TEST_F(VehicleModels, AFailedPaletteAllocationSharesAnEarlierPaletteInsteadOfAdd
     EXPECT_EQ(palette(1), 0x80300000u);
 }
 
+// The real heap, filled so that two models with their palettes fit and then less than a palette
+// is left: the loader fake takes each model's bytes from that heap. The later computer vehicles
+// take an earlier vehicle's model and resource slot and share its palette and colour bytes; no
+// vehicle is left with a palette at address 0.
+class VehicleModelsOnAFilledHeap : public core_services_test::CoreServicesTest {};
+
+TEST_F(VehicleModelsOnAFilledHeap, LaterComputerVehiclesTakeEarlierModelsAndShareTheirPalettes) {
+    constexpr std::uint32_t kModelBytes = 0x10000;
+    constexpr std::uint32_t kHeader = 0x20;
+    init_heap();
+    test_support::GuestMachine::register_rows(game::vehicle_model_rows());
+    test_support::RecordedCalls calls;
+    std::int32_t next_slot = 20;
+    calls.add("load", game::routine::resource_load, 1).on_call([&](std::uint8_t*, runtime::GuestCpuContext* ctx) {
+        const std::uint32_t data = call().u32(0).u32(kModelBytes).call(game::routine::mem_alloc);
+        runtime::return_s32(ctx, data == 0 ? -1 : next_slot++);
+    });
+    calls.add("find", game::routine::resource_find, 1).returns({0xFFFFFFFFu});
+    write_u32(rdram(), game::g_rand_state.address, 777);
+    for (std::uint32_t m = 0; m < 13; ++m) {
+        write_u32(rdram(), game::kResourceSizes + 4 * (m + 88), kModelBytes);
+        write_u8(rdram(), game::kRowDefaultsColumn5 + m, static_cast<std::uint8_t>(0x50 + m));
+    }
+    for (std::uint32_t v = 0; v < 6; ++v) write_u8(rdram(), game::vehicle_race_record(v) + game::race::kDriverKind, 1);
+
+    const std::uint32_t target = 2 * (kModelBytes + kHeader + 512 + kHeader) + 192;
+    const std::uint32_t free_now = call().u32(0).call(game::routine::heap_free_bytes);
+    ASSERT_GT(free_now, target + 64);
+    ASSERT_NE(call().u32(0).u32((free_now - target - kHeader) / 32 * 32).call(game::routine::mem_alloc), 0u);
+    ASSERT_LT(call().u32(0).call(game::routine::heap_free_bytes), target + 32);
+
+    call().u32(0).call(game::routine::vehicle_models_load);
+    const auto model = [&](std::uint32_t v) { return mem_u8(rdram(), game::model_entry_address(v) + 1); };
+    const auto slot = [&](std::uint32_t v) {
+        return runtime::mem_s16(rdram(), game::g_model_resource_handles.address + 2 * v);
+    };
+    const auto palette = [&](std::uint32_t v) { return mem_u32(rdram(), game::kModelSlots + 24 * v + 0x14); };
+    EXPECT_EQ(calls["load"].calls().size(), 2u) << "nothing else fits: no further load is asked for";
+    EXPECT_NE(model(0), model(1));
+    EXPECT_NE(palette(0), palette(1));
+    for (std::uint32_t v = 0; v < 2; ++v) {
+        EXPECT_EQ(slot(v), static_cast<std::int16_t>(20 + v));
+        EXPECT_GT(palette(v), 0x8017A640u) << "a palette from the heap";
+        EXPECT_LT(palette(v), core_services_test::kHeapEnd);
+    }
+    for (std::uint32_t v = 2; v < 6; ++v) {
+        const std::uint32_t owner = model(v) == model(0) ? 0 : 1;
+        EXPECT_EQ(model(v), model(owner)) << v;
+        EXPECT_EQ(slot(v), slot(owner)) << v;
+        EXPECT_EQ(palette(v), palette(owner)) << v << " shares the palette";
+        EXPECT_EQ(mem_u8(rdram(), game::model_entry_address(v) + 2), 0x50 + model(owner)) << v << "'s colours";
+    }
+    EXPECT_LT(call().u32(0).call(game::routine::heap_free_bytes), 512u);
+}
+
 }  // namespace
 }  // namespace race_support_test
