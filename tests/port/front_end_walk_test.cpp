@@ -150,6 +150,15 @@ std::vector<std::string> modes_through_the_results() {
     return modes;
 }
 
+// On to the front end again: the menu after the results hands over to the front end's start
+// (mode 0x4), which loads the first overlay again, and the main menu comes.
+std::vector<std::string> modes_back_to_the_main_menu() {
+    std::vector<std::string> modes = modes_through_the_results();
+    modes.push_back("0x00800000 -> 0x00000004");
+    modes.push_back("0x00000004 -> 0x00000010");
+    return modes;
+}
+
 // From the game type screen into the race: A takes the first type; on the race settings screen
 // (cursor on the track row once its set-up has run) right steps to the next track and A goes on;
 // on the vehicle set-up (cursor on the vehicle) right takes the next vehicle and A confirms.
@@ -176,8 +185,11 @@ std::vector<test_support::ScriptedStep> into_the_race(std::vector<test_support::
 // race counts down, starts and runs for three seconds; start pauses it, up moves the pause menu's
 // cursor from the top entry round to the last (quit) and A quits. In this racing mode quitting asks
 // the race start-up to end the race, which goes on to the results; A closes them and the menu
-// after the results comes. Both choices are on the pak.
-TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuitFromThePauseMenuThroughTheResults) {
+// after the results comes. There up moves its cursor round to the last entry and A leaves for the
+// front end, whose start loads the first overlay again into the heap the race used (it failed with
+// no heap block at the overlay's address while a race overran a heap block), and the main menu
+// comes. Both choices are on the pak.
+TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuitThroughTheResultsBackToTheMainMenu) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     const RaceChoice first{1, 3};
@@ -199,10 +211,12 @@ TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuit
     steps.push_back({kToRacing, 0, 0, kRacingMs, {}});
     for (unsigned buttons : {raw::kStart, raw::kUp, raw::kA}) steps.push_back(press(buttons));
     steps.push_back(press_once_on(kToResults, raw::kA));
+    steps.push_back(press_once_on(kToAfterResults, raw::kUp));
+    steps.push_back(press(raw::kA));
     const RaceChoice second{2, 4};
     const test_support::ProgramRun run = walk(
-        steps, [&](const pak_format::Bytes& pak) { return race_choice(pak) == second; }, {}, kToAfterResults);
-    EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through_the_results()) << run.standard_output;
+        steps, [&](const pak_format::Bytes& pak) { return race_choice(pak) == second; }, {}, kToMainMenu);
+    EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_back_to_the_main_menu()) << run.standard_output;
     const auto choice = race_choice(read_pak());
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(choice->track, second.track);
