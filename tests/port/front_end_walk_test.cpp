@@ -258,6 +258,10 @@ std::optional<PageSettings> page_settings(const pak_format::Bytes& bytes) {
 // holding; without a page's data (say, no options entry offered) its byte stays.
 TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    // Inside the race the pages open and close with no record to wait on, so the presses keep a
+    // player's timing; the program built with the sanitizers runs a few frames a second and a
+    // press can fall into a page's fade. The default build runs this walk.
+    if (VELKOR_SANITIZED_BUILD) GTEST_SKIP() << "a player's timing inside the race: default build only";
     write_pak(pak_format::PakWriter().bytes());
     walk(naming_the_note(), [](const pak_format::Bytes& pak) { return bool(holds_the_named_note(pak)); });
     ASSERT_EQ(page_settings(read_pak()), std::optional<PageSettings>(kNewProfile)) << "after naming the note";

@@ -130,9 +130,12 @@ uint32_t FramebufferUploader::upload(CommandWorker* worker, TexturePoolEntry* en
                                       set.uploadView.get());
     }
 
-    void* mapped = set.uploadBuffer->map();
-    std::memcpy(mapped, words, bytes);
-    set.uploadBuffer->unmap();
+    // No rows means no staging words either (their buffer may never have been allocated).
+    if (bytes != 0) {
+        void* mapped = set.uploadBuffer->map();
+        std::memcpy(mapped, words, bytes);
+        set.uploadBuffer->unmap();
+    }
 
     if (compare) {
         bufferBarrier(worker, Stage::COMPUTE, {{countBuffer.get(), Access::WRITE}});

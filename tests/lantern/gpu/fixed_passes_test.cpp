@@ -305,6 +305,20 @@ TEST_F(FixedPasses, SixteenBitReadbackAddsTheImagesDitherThresholds) {
     }
 }
 
+// An image whose upload covers no rows (a framebuffer the game set up with no height yet) has
+// nothing to copy: its staging buffer was never filled, so the copy must not read through it.
+TEST_F(FixedPasses, AnUploadOfNoRowsCopiesNothingAndCountsNoChange) {
+    Framebuffer fb;
+    fb.siz = 2;
+    fb.width = 20;
+    fb.height = 0;
+    TexturePool pool;
+    TexturePoolEntry* entry = pool.get(worker.get(), 0, 20, 6, false);
+    const uint32_t words[1] = {0x12345678};
+    EXPECT_EQ(fb.uploadRAMCompare(worker.get(), entry, words, 0, 0, 0, false, library.get()), 0u);
+    submitAndWait();
+}
+
 TEST_F(FixedPasses, TheComparingUploadCountsChangedPixels) {
     const uint32_t width = 20, height = 6;
     std::vector<uint32_t> words(width * height / 2, 0x12345678);
