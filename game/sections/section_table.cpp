@@ -164,6 +164,7 @@
 #include "game/main_loop/sprite_routines.h"
 #include "game/main_loop/timed_demo.h"
 #include "game/main_loop/track_map.h"
+#include "game/race_support/course_object_paths.h"
 #include "game/race_support/course_object_sounds.h"
 #include "game/race_support/ground_alignment.h"
 #include "game/race_support/mover_object_positions.h"
@@ -579,6 +580,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     stunt_tracking_rows(),
                     ground_alignment_rows(),
                     route_placement_rows(),
+                    course_object_path_rows(),
                     course_object_sound_rows(),
                     track_ground_query_rows(),
                     track_surface_event_rows(),

@@ -786,6 +786,13 @@ inline constexpr std::uint32_t kSlerpUpperBound =
     0x80123E7Cu;  // float: above it the second; also scales the dot product
 inline constexpr std::uint32_t kSlerpSphericalLimit =
     0x80123E80u;  // float: cosine from which the blend is component-wise
+// Floats of the keyed course objects: the squared distances from vehicle 0 within which a
+// moving part of the ground is turned and moved in game type 5, and the image cycle period
+// after each step and at the start.
+inline constexpr std::uint32_t kMoverTurnReach = 0x80123E84u;
+inline constexpr std::uint32_t kMoverMoveReach = 0x80123E88u;
+inline constexpr std::uint32_t kImageCyclePeriod = 0x80123E8Cu;
+inline constexpr std::uint32_t kImageCycleFirstPeriod = 0x80123E90u;
 inline constexpr std::uint32_t kTwoWheelEventSteps = 0x80123EE4u;  // float seconds per event: front pair, rear pair
 inline constexpr std::uint32_t kRotationXEventLimits =
     0x80123EECu;  // floats: off-axis limit, window low, high, landing, adjust +, adjust -
@@ -1214,6 +1221,9 @@ inline constexpr std::uint32_t kShapeVariants = 0x80142948u;
 inline constexpr std::uint32_t kShapeBurstKind = 0x80142958u;
 inline constexpr std::uint32_t kShapeBurstFirst = 0x8014295Au;
 inline constexpr std::uint32_t kShapeBurstSecond = 0x80142962u;
+// The images a switch-operated course object shows in its two states.
+inline constexpr std::uint32_t kSwitchImageA = 0x80142A78u;
+inline constexpr std::uint32_t kSwitchImageB = 0x80142A7Au;
 inline constexpr GuestGlobal g_cheat_body_handle{0x80142998u, 2, "g_cheat_body_handle"};
 inline constexpr GuestGlobal g_lap_line_clocks{0x80142AC8u, 4 * 4, "g_lap_line_clocks"};  // float per player
 
