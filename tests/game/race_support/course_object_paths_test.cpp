@@ -126,13 +126,17 @@ public:
     }
 
     void path(std::uint32_t flags, const std::vector<KeySpec>& keys, std::int16_t mover_id = 0) {
+        path_at(kPath, kKeys, flags, keys, mover_id);
+    }
+    void path_at(std::uint32_t path, std::uint32_t key_array, std::uint32_t flags, const std::vector<KeySpec>& keys,
+                 std::int16_t mover_id = 0) {
         std::uint8_t* r = rdram();
-        runtime::write_u32(r, kPath + 0x10, flags);
-        runtime::write_u16(r, kPath + 0x14, static_cast<std::uint16_t>(keys.size()));
-        runtime::write_u16(r, kPath + 0x16, static_cast<std::uint16_t>(mover_id));
-        runtime::write_u32(r, kPath + 0x1C, kKeys);
+        runtime::write_u32(r, path + 0x10, flags);
+        runtime::write_u16(r, path + 0x14, static_cast<std::uint16_t>(keys.size()));
+        runtime::write_u16(r, path + 0x16, static_cast<std::uint16_t>(mover_id));
+        runtime::write_u32(r, path + 0x1C, key_array);
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            const std::uint32_t at = kKeys + 68 * static_cast<std::uint32_t>(i);
+            const std::uint32_t at = key_array + 68 * static_cast<std::uint32_t>(i);
             const KeySpec& k = keys[i];
             for (std::uint32_t a = 0; a < 3; ++a) {
                 runtime::write_f32(r, at + 4 * a, k.position[a]);
@@ -359,6 +363,74 @@ TEST_F(CourseObjectPaths, ASwitchStartsInStateBAndAPulseSetsItGoingInStateA) {
     EXPECT_EQ(rig.flags(), kSwitched | kStateA);
     EXPECT_EQ(game::guest_scene_node_kind(machine.rdram(), kNode), image_a);
     EXPECT_EQ(rig.position(), (Vec{1, 0, 0}));
+}
+
+TEST_F(CourseObjectPaths, AReturningSwitchRunsWhileItIsPulsedAndComesHomeWhenLeft) {
+    // A platform that rides to the far end while a vehicle stands on it (a pulse each frame),
+    // waits there, and comes back to rest, armed again, once the pulses stop.
+    rig.path(
+        kSwitched | 0x4000,
+        {{{0, 0, 0}, {0, 1, 0}, 4.0f, 1.0f, kStart}, {{0, 4, 0}, {0, 1, 0}, 4.0f, 1.0f}, {{0, 8, 0}, {}, 4.0f, 1.0f}});
+    rig.place();
+    EXPECT_EQ(rig.flags(), kSwitched | 0x4000 | kHalted | kArmed);
+    rig.frame_seconds(0.5f);
+    struct Step {
+        bool pulse;
+        float y;
+        Log log;
+    };
+    const Step steps[] = {
+        {false, 0, {}},                   // armed at rest
+        {true, 2, {"begin", "update"}},   // set going
+        {true, 4, {"update"}},            //
+        {true, 6, {"update"}},            //
+        {true, 8, {"end"}},               // halts at the far end
+        {true, 8, {}},                    // and waits there while pulsed
+        {false, 6, {"begin", "update"}},  // left: comes back
+        {false, 4, {"update"}},           //
+        {false, 2, {"update"}},           //
+        {false, 0, {"end", "end"}},       // home: begins again at key 0, halted
+        {false, 0, {}},                   //
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        ++n;
+        if (s.pulse) rig.set_flags(rig.flags() | kPulse);
+        EXPECT_EQ(rig.frame(), s.log) << "frame " << n;
+        EXPECT_EQ(rig.position(), (Vec{0, s.y, 0})) << "frame " << n;
+    }
+    EXPECT_EQ(rig.flags(), kSwitched | 0x4000 | kHalted | kArmed);
+}
+
+TEST_F(CourseObjectPaths, AToggleReversesItsMovingPartnerAndAWaitingSwitchClosesOnceThePartnerHalts) {
+    constexpr std::uint32_t kPartnerPath = 0x80400400u, kPartnerKeys = 0x80400500u, kPartnerState = 0x80400600u;
+    constexpr std::uint32_t kToggles = 0x1000, kWaits = 0x2000;
+    std::uint8_t* r = machine.rdram();
+    rig.path_at(kPartnerPath, kPartnerKeys, 0, {{{0, 0, 0}, {1, 0, 0}, 1.0f, 2.0f}, {{2, 0, 0}, {}, 1.0f, 2.0f}});
+    runtime::write_u32(r, kPartnerPath + 0x20, kPartnerState);
+    runtime::write_u16(r, kPartnerState + 0x0E, 0x4);
+    runtime::write_f32(r, kPartnerState + 0x04, 0.5f);
+    rig.path(kSwitched | kToggles, {{{0, 0, 0}, {1, 0, 0}, 4.0f, 4.0f, kStart}, {{16, 0, 0}, {}, 4.0f, 1.0f}});
+    runtime::write_u32(r, kPath + 0x18, kPartnerPath);
+    rig.place();
+    rig.set_flags(rig.flags() | kPulse);
+    EXPECT_EQ(rig.frame(), (Log{"begin", "update"}));
+    EXPECT_EQ(runtime::mem_u16(r, kPartnerState + 0x0E), 0x8);
+    EXPECT_EQ(runtime::mem_f32(r, kPartnerState + 0x04), 1.5f);
+    EXPECT_EQ(rig.flags(), kSwitched | kToggles | kStateA);
+    // Waiting for the partner: once it halts the switch goes back to state B, armed, and stands
+    // still that frame.
+    rig.set_flags(rig.flags() | kWaits);
+    runtime::write_u32(r, kPartnerPath + 0x10, kHalted);
+    EXPECT_EQ(rig.frame(), Log{"end"});
+    EXPECT_EQ(rig.position(), (Vec{1, 0, 0}));
+    EXPECT_EQ(rig.flags(), kSwitched | kToggles | kWaits | kStateB | kArmed);
+    // The next pulse releases the halted partner and sets the switch to state A again.
+    rig.set_flags(rig.flags() | kPulse);
+    EXPECT_EQ(rig.frame(), (Log{"begin", "update"}));
+    EXPECT_EQ(runtime::mem_u32(r, kPartnerPath + 0x10), 0u);
+    EXPECT_EQ(rig.flags(), kSwitched | kToggles | kWaits | kStateA);
+    EXPECT_EQ(rig.position(), (Vec{2, 0, 0}));
 }
 
 TEST_F(CourseObjectPaths, AnImageCyclingObjectWaitsForItsTimerBeforeTheTransformAndTheRemoval) {
@@ -599,6 +671,28 @@ TEST_F(CoursePlatform, TheGroundOfATurntableTurnsWithItUnderTheGridQuery) {
     }
     EXPECT_GT(compared, 800);
     EXPECT_GT(turned_away, 30);  // the turn really changed what lies on the platform
+}
+
+TEST_F(CoursePlatform, InGameTypeTwoTheObjectTakesItsFixedPoseAtInitWithItsGroundAndStaysThere) {
+    runtime::write_u32(rdram(), game::g_game_type.address, 2);
+    const double h = M_PI / 8;  // half of an eighth of a turn
+    const std::array<float, 4> eighth{0.0f, static_cast<float>(std::sin(h)), 0.0f, static_cast<float>(std::cos(h))};
+    rig.path(kCarries,
+             {{{16, 0, 16}, {1, 0, 0}, 4.0f, 1.0f, kStart},
+              {{16, 0, 16}, {}, 0.0f, 1.0f, 0x1000000, 0.0f, eighth},
+              {{16, 0, 16}, {}, 0.0f, 1.0f}},
+             kMoverId);
+    rig.place();
+    EXPECT_EQ(runtime::mem_u32(rdram(), game::g_object_list.address), 0u);  // nothing runs it
+    EXPECT_EQ(runtime::mem_s32(rdram(), game::g_vertex_mover_count.address), 0);
+    EXPECT_EQ(runtime::mem_u8(rdram(), kObject + 0x04) & 0x01, 0x01);
+    EXPECT_NEAR(
+        std::fabs(std::atan2(runtime::mem_f32(rdram(), kObject + 0x1C), runtime::mem_f32(rdram(), kObject + 0x14))),
+        M_PI / 4, 1e-6);
+    Vec on;
+    EXPECT_TRUE(ground({26, 3, 16}, on));  // the square stands on its corner
+    EXPECT_FALSE(ground({23, 3, 23}, on));
+    EXPECT_TRUE(ground({16, 3, 16}, on));
 }
 
 }  // namespace course_object_paths
