@@ -309,6 +309,36 @@ TEST_F(CourseObjectPaths, AShuttleTurnsBackAtTheLastKeyAndPublishesItsVelocityBo
     }
 }
 
+TEST_F(CourseObjectPaths, TheRowsOfTheOrientationTakeTheScaleBetweenTheKeys) {
+    struct ScaleCase {
+        const char* what;
+        std::uint32_t key_flags;
+        Vec row0, row2;
+    };
+    const ScaleCase cases[] = {
+        {"half way from 1 to 3 and from 2 to 1", 0, {2, 0, 0}, {0, 0, 1.5f}},
+        {"without scale interpolation the rows stay as the pose left them", 0x10, {1, 0, 0}, {0, 0, 1}},
+    };
+    for (const ScaleCase& c : cases) {
+        test_support::GuestMachine m;
+        PathRig r(m);
+        r.frame_seconds(0.5f);
+        KeySpec from{{0, 0, 0}, {1, 0, 0}, 1.0f, 1.0f, kStart | c.key_flags};
+        from.scale = {1, 1, 2};
+        KeySpec to{{1, 0, 0}, {}, 1.0f, 1.0f};
+        to.scale = {3, 1, 1};
+        r.path(0, {from, to, {{2, 0, 0}, {}, 1.0f, 1.0f}});
+        r.place();
+        // At the start the rows carry the start key's scale.
+        EXPECT_EQ(runtime::mem_f32(m.rdram(), kObject + 0x14 + 4 * 8), 2.0f) << c.what;
+        r.frame();
+        for (std::uint32_t a = 0; a < 3; ++a) {
+            EXPECT_EQ(runtime::mem_f32(m.rdram(), kObject + 0x14 + 4 * a), c.row0[a]) << c.what;
+            EXPECT_EQ(runtime::mem_f32(m.rdram(), kObject + 0x14 + 24 + 4 * a), c.row2[a]) << c.what;
+        }
+    }
+}
+
 TEST_F(CourseObjectPaths, AThirtyFirstGroundCarrierIsRefusedPinsTheMoverListBoundMend) {
     rig.path(kCarries, {{{0, 0, 0}, {1, 0, 0}, 1.0f, 1.0f, kStart}, {{1, 0, 0}, {}, 1.0f, 1.0f}}, 4);
     const std::uint32_t after_list = game::g_vertex_mover_list.address + 4 * 30;
