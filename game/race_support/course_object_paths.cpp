@@ -803,11 +803,74 @@ void course_object_path_pose(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
         .call(routine::course_object_mesh_update);
 }
 
+namespace {
+
+// Turns one mover group's polygon frame and point from their rest pose: by the inverse of the
+// start rotation, then by the current one, the point about the pivot.
+class GroundTurn {
+public:
+    GroundTurn(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t pivot, std::uint32_t inverse,
+               std::uint32_t rotation)
+        : rdram_(rdram),
+          ctx_(ctx),
+          pivot_{mem_f32(rdram, pivot), mem_f32(rdram, pivot + 4), mem_f32(rdram, pivot + 8)},
+          inverse_(inverse),
+          rotation_(rotation),
+          scratch_(ctx, 3 * 36 + 3 * 12) {}
+
+    void frame(std::uint32_t group, std::uint32_t polygon) {
+        const std::uint32_t rest = scratch_.address(0), partial = scratch_.address(36), turned = scratch_.address(72);
+        for (std::uint32_t e = 0; e < 9; ++e) {
+            write_f32(rdram_, rest + 4 * e,
+                      static_cast<float>(mem_s16(rdram_, group + mover_group::kRestFrame + 2 * e)) / 16384.0f);
+        }
+        call(routine::mat3_multiply, inverse_, rest, partial);
+        call(routine::mat3_multiply, rotation_, partial, turned);
+        for (std::uint32_t e = 0; e < 9; ++e) {
+            const std::int32_t v = runtime::guest_convert_to_s32(mem_f32(rdram_, turned + 4 * e) * 16384.0f,
+                                                                 runtime::GuestRoundingMode::TowardZero);
+            write_u16(rdram_, polygon + kPolygonFrame + 2 * e, static_cast<std::uint16_t>(v));
+        }
+    }
+
+    void point(std::uint32_t group, std::uint32_t vertex) {
+        const std::uint32_t offset = scratch_.address(108), half = scratch_.address(120), whole = scratch_.address(132);
+        const std::uint16_t fractions = mem_u16(rdram_, group + mover_group::kRestFraction);
+        for (std::uint32_t a = 0; a < 3; ++a) {
+            const std::int32_t units = mem_s16(rdram_, group + mover_group::kRestPosition + 2 * a) * 32 +
+                                       static_cast<std::int32_t>((fractions >> kFractionShift[a]) & 31u);
+            write_f32(rdram_, offset + 4 * a, static_cast<float>(units) / 32.0f - pivot_[a]);
+        }
+        call(routine::vec3_mul_mat3, offset, half, inverse_);
+        call(routine::vec3_mul_mat3, half, whole, rotation_);
+        std::uint16_t packed = 0;
+        for (std::uint32_t a = 0; a < 3; ++a) {
+            const std::int32_t v = runtime::guest_convert_to_s32((pivot_[a] + mem_f32(rdram_, whole + 4 * a)) * 32.0f,
+                                                                 runtime::GuestRoundingMode::TowardZero);
+            write_u16(rdram_, vertex + 2 * a, static_cast<std::uint16_t>(v >> 5));
+            packed = static_cast<std::uint16_t>(packed | ((v & 31) << kFractionShift[a]));
+        }
+        write_u16(rdram_, vertex + 6, packed);
+    }
+
+private:
+    static constexpr std::uint32_t kFractionShift[3] = {10, 5, 0};
+
+    void call(std::uint32_t routine, std::uint32_t a0, std::uint32_t a1, std::uint32_t a2) {
+        runtime::GuestCall(rdram_, ctx_).u32(a0).u32(a1).u32(a2).call(routine);
+    }
+
+    std::uint8_t* rdram_;
+    runtime::GuestCpuContext* ctx_;
+    std::array<float, 3> pivot_;
+    std::uint32_t inverse_, rotation_;
+    runtime::GuestStackFrame scratch_;
+};
+
+}  // namespace
+
 void course_object_mesh_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const auto id = static_cast<std::uint16_t>(runtime::arg_u32(rdram, ctx, 0));
-    const std::uint32_t pivot = runtime::arg_u32(rdram, ctx, 1);
-    const std::uint32_t inverse = runtime::arg_u32(rdram, ctx, 2);
-    const std::uint32_t rotation = runtime::arg_u32(rdram, ctx, 3);
     const GuestSpan ram = guest_ram_span();
     const std::uint32_t groups = mem_u32(rdram, g_track_tagged_polygons.address);
     const std::uint32_t count = mem_u16(rdram, g_track_tagged_polygon_count.address);
@@ -817,13 +880,8 @@ void course_object_mesh_update(std::uint8_t* rdram, runtime::GuestCpuContext* ct
     }
     const std::uint32_t polygons = mem_u32(rdram, g_track_polygons.address);
     const std::uint32_t vertices = mem_u32(rdram, g_track_vertices.address);
-    const float p[3] = {mem_f32(rdram, pivot), mem_f32(rdram, pivot + 4), mem_f32(rdram, pivot + 8)};
-    runtime::GuestStackFrame frame(ctx, 3 * 36 + 3 * 12);
-    const std::uint32_t rest = frame.address(0), partial = frame.address(36), turned = frame.address(72);
-    const std::uint32_t offset = frame.address(108), half = frame.address(120), whole = frame.address(132);
-    const auto call = [&](std::uint32_t routine, std::uint32_t a0, std::uint32_t a1, std::uint32_t a2) {
-        runtime::GuestCall(rdram, ctx).u32(a0).u32(a1).u32(a2).call(routine);
-    };
+    GroundTurn turn(rdram, ctx, runtime::arg_u32(rdram, ctx, 1), runtime::arg_u32(rdram, ctx, 2),
+                    runtime::arg_u32(rdram, ctx, 3));
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t group = groups + mover_group::kSize * i;
         if (mem_u16(rdram, group + mover_group::kId) != id) continue;
@@ -833,34 +891,8 @@ void course_object_mesh_update(std::uint8_t* rdram, runtime::GuestCpuContext* ct
             std::printf("TRACK_DATA_BOUNDED: mover group %u names a polygon or point outside RAM\n", i);
             continue;
         }
-        for (std::uint32_t e = 0; e < 9; ++e) {
-            write_f32(rdram, rest + 4 * e,
-                      static_cast<float>(mem_s16(rdram, group + mover_group::kRestFrame + 2 * e)) / 16384.0f);
-        }
-        call(routine::mat3_multiply, inverse, rest, partial);
-        call(routine::mat3_multiply, rotation, partial, turned);
-        for (std::uint32_t e = 0; e < 9; ++e) {
-            const std::int32_t v = runtime::guest_convert_to_s32(mem_f32(rdram, turned + 4 * e) * 16384.0f,
-                                                                 runtime::GuestRoundingMode::TowardZero);
-            write_u16(rdram, polygon + kPolygonFrame + 2 * e, static_cast<std::uint16_t>(v));
-        }
-        const std::uint16_t fractions = mem_u16(rdram, group + mover_group::kRestFraction);
-        const std::uint32_t shifts[3] = {10, 5, 0};
-        for (std::uint32_t a = 0; a < 3; ++a) {
-            const std::int32_t units = mem_s16(rdram, group + mover_group::kRestPosition + 2 * a) * 32 +
-                                       static_cast<std::int32_t>((fractions >> shifts[a]) & 31u);
-            write_f32(rdram, offset + 4 * a, static_cast<float>(units) / 32.0f - p[a]);
-        }
-        call(routine::vec3_mul_mat3, offset, half, inverse);
-        call(routine::vec3_mul_mat3, half, whole, rotation);
-        std::uint16_t packed = 0;
-        for (std::uint32_t a = 0; a < 3; ++a) {
-            const std::int32_t v = runtime::guest_convert_to_s32((p[a] + mem_f32(rdram, whole + 4 * a)) * 32.0f,
-                                                                 runtime::GuestRoundingMode::TowardZero);
-            write_u16(rdram, vertex + 2 * a, static_cast<std::uint16_t>(v >> 5));
-            packed = static_cast<std::uint16_t>(packed | ((v & 31) << shifts[a]));
-        }
-        write_u16(rdram, vertex + 6, packed);
+        turn.frame(group, polygon);
+        turn.point(group, vertex);
     }
 }
 
