@@ -1,7 +1,7 @@
 // The running program on Windows: the process id from the system, the executable from the
-// module the process was started from. Windows keeps a running program's file open and will
-// not let it be replaced in place (only renamed), so the path names the file that is running
-// unless it was renamed since; the module's path follows such a rename on current systems.
+// module the process was started from. Windows will not let a running program's file be
+// replaced or removed, only renamed; the module's path is the name the program was started by,
+// so it reaches the running file unless that file was renamed since.
 #include "platform/running_program.h"
 
 #include <string>
