@@ -11,7 +11,8 @@ if(NOT VELKOR_GOOGLETEST_SOURCE)
                       "googletest. Install the packages listed in .ci/packages.txt with .ci/install-packages.")
 endif()
 find_program(VELKOR_WINE wine NO_CMAKE_FIND_ROOT_PATH)
-if(NOT VELKOR_WINE)
+find_program(VELKOR_WINESERVER wineserver NO_CMAKE_FIND_ROOT_PATH)
+if(NOT VELKOR_WINE OR NOT VELKOR_WINESERVER)
   message(FATAL_ERROR "wine was not found; it comes with the Debian packages wine and wine64 and runs the Windows "
                       "build's tests. Install the packages listed in .ci/packages.txt with .ci/install-packages.")
 endif()
@@ -41,7 +42,10 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VELKOR_UNITY_BATCH_SIZE})
 # once by wine. THREADED is accepted and means nothing here: there is no ThreadSanitizer for
 # Windows. WINDOW runs the program on a virtual display of its own, as the Linux build's window
 # tests run: wine's windows, and its Direct3D 12 (over the software Vulkan driver), need an X
-# server.
+# server. Wine makes one desktop per wine server, on the display of the process that first needs
+# it: a WINDOW program therefore runs alone (RUN_SERIAL), after the server of the programs before
+# it has ended, so that its desktop is made on its own display, and its own server ends before
+# its display does.
 function(velkor_test name)
   cmake_parse_arguments(ARG "THREADED;WINDOW" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -49,9 +53,13 @@ function(velkor_test name)
   target_link_libraries(${name} PRIVATE velkor_test_support ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
   if(ARG_WINDOW)
     velkor_test_tool(VELKOR_XVFB_RUN xvfb-run xvfb "the Windows build's tests with a window" REQUIRED)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/cmake/with_virtual_display.sh ${VELKOR_XVFB_RUN}
-                                  ${VELKOR_WINE_RUNNER} $<TARGET_FILE:${name}>)
-    list(APPEND ARG_PROPERTIES RESOURCE_LOCK virtual_display)
+    # sh -c <script> <wineserver> <prefix> <runner and program...>; the script is one argument.
+    set(alone "server=\"$0\" prefix=\"$1\"; shift; WINEPREFIX=\"$prefix\" \"$server\" -w; \"$@\"; status=$?; ")
+    string(APPEND alone "WINEPREFIX=\"$prefix\" \"$server\" -w; exit $status")
+    add_test(NAME ${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/cmake/with_virtual_display.sh ${VELKOR_XVFB_RUN} /bin/sh -c "${alone}"
+                     ${VELKOR_WINESERVER} ${VELKOR_WINE_PREFIX} ${VELKOR_WINE_RUNNER} $<TARGET_FILE:${name}>)
+    list(APPEND ARG_PROPERTIES RESOURCE_LOCK virtual_display RUN_SERIAL TRUE)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

@@ -9,12 +9,38 @@
 #include <sstream>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 // Functions with 16 bytes of no-operations at their entry, room for a jump.
 [[gnu::noipa, gnu::patchable_function_entry(16, 0)]] int patched_target(int x) { return x + 1; }
 [[gnu::noipa]] int replacement(int x) { return x * 100; }
 
+#ifdef _WIN32
+// The protection letters ("r-x", "rwx") of the pages that hold `address`.
+std::string permissions_at(const void* address) {
+    MEMORY_BASIC_INFORMATION information{};
+    if (VirtualQuery(address, &information, sizeof(information)) == 0) return "";
+    switch (information.Protect & 0xFF) {
+        case PAGE_READONLY:
+            return "r--";
+        case PAGE_READWRITE:
+        case PAGE_WRITECOPY:
+            return "rw-";
+        case PAGE_EXECUTE:
+            return "--x";
+        case PAGE_EXECUTE_READ:
+            return "r-x";
+        case PAGE_EXECUTE_READWRITE:
+        case PAGE_EXECUTE_WRITECOPY:
+            return "rwx";
+    }
+    return "---";
+}
+#else
 // The protection letters ("r-xp") of the mapping that holds `address`.
 std::string permissions_at(const void* address) {
     std::ifstream maps("/proc/self/maps");
@@ -30,6 +56,7 @@ std::string permissions_at(const void* address) {
     }
     return "";
 }
+#endif
 
 // mov rax, target; jmp rax
 std::array<std::uint8_t, 12> jump_to(const void* target) {

@@ -7,6 +7,20 @@
 
 namespace {
 
+#ifdef _WIN32
+// The known folder is the system's: an existing folder, whatever the environment says the
+// home is.
+TEST(DesktopFolder, IsTheDesktopKnownFolder) {
+    const std::filesystem::path desktop = platform::user_desktop_folder();
+    ASSERT_FALSE(desktop.empty());
+    EXPECT_TRUE(desktop.is_absolute());
+    EXPECT_TRUE(std::filesystem::is_directory(desktop));
+    test_support::ScratchFolder home;
+    test_support::ScopedEnvironment environment;
+    environment.set("HOME", home.path().string()).set("USERPROFILE", home.path().string());
+    EXPECT_EQ(platform::user_desktop_folder(), desktop);
+}
+#else
 TEST(DesktopFolder, UserDirsLines) {
     struct Case {
         const char* what;
@@ -52,5 +66,6 @@ TEST(DesktopFolder, TheConfigFolderAndAMissingHome) {
     environment.unset("HOME");
     EXPECT_EQ(platform::user_desktop_folder(), std::filesystem::path());
 }
+#endif
 
 }  // namespace

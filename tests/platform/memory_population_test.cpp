@@ -4,8 +4,13 @@
 #include "platform/memory_population.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <new>
@@ -19,12 +24,21 @@ constexpr std::size_t kHuge = 2 * 1024 * 1024;
 // a range that starts anywhere near a boundary and runs over two more.
 class Mapping {
 public:
+#ifdef _WIN32
+    Mapping() {
+        void* mapped = VirtualAlloc(nullptr, kBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        if (mapped == nullptr) throw std::bad_alloc();
+        base_ = static_cast<std::uint8_t*>(mapped);
+    }
+    ~Mapping() { VirtualFree(base_, 0, MEM_RELEASE); }
+#else
     Mapping() {
         void* mapped = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) throw std::bad_alloc();
         base_ = static_cast<std::uint8_t*>(mapped);
     }
     ~Mapping() { munmap(base_, kBytes); }
+#endif
     Mapping(const Mapping&) = delete;
     Mapping& operator=(const Mapping&) = delete;
 
@@ -46,7 +60,13 @@ TEST(MemoryPopulation, KeepsEveryByteInAndAroundTheRange) {
         std::size_t start;   // from a huge-page boundary
         std::size_t length;  // of the populated range
     };
+#ifdef _WIN32
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    const std::size_t page = system.dwPageSize;
+#else
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
     const Case cases[] = {
         {"an allocator's block: a header, then the range, in a huge page's first page", 16, kHuge + 12345},
         {"on a huge-page boundary, ending a few bytes into the next huge page", 0, kHuge + 16},
@@ -80,6 +100,23 @@ TEST(MemoryPopulation, ARangeWithoutAWholePageIsLeftAlone) {
     EXPECT_FALSE(platform::populate_for_writing(boundary + 100, 200));
     EXPECT_FALSE(platform::populate_for_writing(boundary + 100, 0));
     EXPECT_EQ(boundary[100], 0x5A);
+}
+
+// Memory that may not be written is not touched (a write would fault), and nothing is done.
+TEST(MemoryPopulation, MemoryThatCannotBeWrittenIsRefused) {
+    Mapping mapping;
+    std::uint8_t* boundary = mapping.boundary();
+#ifdef _WIN32
+    DWORD previous = 0;
+    ASSERT_TRUE(VirtualProtect(boundary, kHuge, PAGE_READONLY, &previous));
+    EXPECT_FALSE(platform::populate_for_writing(boundary, kHuge));
+    ASSERT_TRUE(VirtualProtect(boundary, kHuge, PAGE_READWRITE, &previous));
+#else
+    ASSERT_EQ(mprotect(boundary, kHuge, PROT_READ), 0);
+    EXPECT_FALSE(platform::populate_for_writing(boundary, kHuge));
+    ASSERT_EQ(mprotect(boundary, kHuge, PROT_READ | PROT_WRITE), 0);
+#endif
+    EXPECT_EQ(boundary[0], 0);
 }
 
 TEST(MemoryPopulation, ABlockSizedForHugePagesHoldsItsBytes) {

@@ -4,6 +4,10 @@
 
 #include <csignal>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "platform/child_process.h"
 #include "platform/running_program.h"
 #include "tests/support/scratch_folder.h"
@@ -23,6 +27,26 @@ TEST(ProcessList, ThisProcessIsListedByItsProgramFile) {
     EXPECT_EQ(name_of(platform::current_process_id()), platform::executable_path().filename().string());
 }
 
+#ifdef _WIN32
+// A process is named after its whole program file name, and leaves the list when it ends.
+TEST(ProcessList, LongNamesAndEndedProcesses) {
+    test_support::ScratchFolder folder;
+    const std::filesystem::path program = folder / "VelkorProcessListLongName.exe";
+    std::filesystem::copy_file(std::filesystem::absolute(VELKOR_CHILD_PROCESS_FIXTURE), program);
+    platform::ChildStart start;
+    start.program = program;
+    start.arguments = {"sleep", "30000"};
+    std::optional<platform::ChildProcess> child = platform::start_child(start, nullptr);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(name_of(child->id()), "VelkorProcessListLongName.exe");
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, child->id());
+    ASSERT_NE(process, nullptr);
+    TerminateProcess(process, 9);
+    CloseHandle(process);
+    EXPECT_EQ(child->wait(), 9);
+    EXPECT_EQ(name_of(child->id()), std::nullopt);
+}
+#else
 // A process is named after its whole program file name, not its short thread name, and keeps
 // it when the file goes away while it runs.
 TEST(ProcessList, LongNamesAndRemovedProgramFiles) {
@@ -41,5 +65,6 @@ TEST(ProcessList, LongNamesAndRemovedProgramFiles) {
     child->wait();
     EXPECT_EQ(name_of(child->id()), std::nullopt);
 }
+#endif
 
 }  // namespace

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/blocking_fifo.h"
 #include "tests/support/scratch_folder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <string>
+#else
+#include "tests/support/blocking_fifo.h"
+#endif
 
 namespace {
 
@@ -29,8 +36,26 @@ TEST(SmallFile, WhatIsNotARegularFileIsRefusedUnread) {
     EXPECT_EQ(platform::read_small_file(folder / "absent.txt", 4096).status, SmallFileStatus::Missing);
     EXPECT_EQ(platform::read_small_file(folder / "absent" / "input.txt", 4096).status, SmallFileStatus::Missing);
     EXPECT_EQ(platform::read_small_file(folder / "folder", 4096).status, SmallFileStatus::NotRegularFile);
+#ifdef _WIN32
+    EXPECT_EQ(platform::read_small_file("NUL", 4096).status, SmallFileStatus::NotRegularFile);
+#else
     EXPECT_EQ(platform::read_small_file("/dev/null", 4096).status, SmallFileStatus::NotRegularFile);
+#endif
 }
+
+#ifdef _WIN32
+// A pipe whose server never writes would hold a read for ever; it is refused once opened.
+TEST(SmallFile, APipeIsRefusedWithoutReadingIt) {
+    const std::wstring name = L"\\\\.\\pipe\\velkor-small-file-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE server =
+        CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const platform::SmallFileRead result = platform::read_small_file(name, 4096);
+    CloseHandle(server);
+    EXPECT_EQ(result.status, SmallFileStatus::NotRegularFile);
+    EXPECT_TRUE(result.content.empty());
+}
+#else
 
 // The process's own memory file is a regular file whose first bytes (an unmapped page) cannot
 // be read: a read failure is told apart from a file that could not be opened.
@@ -50,5 +75,6 @@ TEST(SmallFile, AFifoIsRefusedWithoutWaitingForAWriter) {
     EXPECT_EQ(result.status, SmallFileStatus::NotRegularFile);
     EXPECT_TRUE(result.content.empty());
 }
+#endif
 
 }  // namespace

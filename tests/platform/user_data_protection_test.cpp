@@ -1,7 +1,13 @@
 #include "platform/user_data_protection.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+// Without WIN32_LEAN_AND_MEAN this brings the data-protection functions too.
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -33,7 +39,9 @@ TEST_F(UserDataProtection, SealedBytesComeBackForTheSameUserOnly) {
     for (const std::string& plain : {std::string(), std::string("{\"schema\":1}"), std::string(100000, 'x')}) {
         std::optional<std::vector<std::uint8_t>> sealed = protect_for_user(bytes_of(plain));
         ASSERT_TRUE(sealed);
+#ifndef _WIN32
         EXPECT_EQ(sealed->size(), plain.size() + 36);  // header of 20 bytes, tag of 16
+#endif
         std::optional<std::vector<std::uint8_t>> back = unprotect_for_user(*sealed);
         ASSERT_TRUE(back);
         EXPECT_EQ(std::string(back->begin(), back->end()), plain);
@@ -56,6 +64,20 @@ TEST_F(UserDataProtection, AnyFlippedByteIsDetected) {
     EXPECT_FALSE(unprotect_for_user({}));
 }
 
+#ifdef _WIN32
+// The system's protection seals anything for the user; only what this layer sealed opens here.
+TEST_F(UserDataProtection, BytesTheSystemSealedForAnotherUseAreRefused) {
+    const std::string plain = "someone else's record";
+    DATA_BLOB in{static_cast<DWORD>(plain.size()), reinterpret_cast<BYTE*>(const_cast<char*>(plain.data()))};
+    for (const wchar_t* description : {static_cast<const wchar_t*>(nullptr), L"Another program's data"}) {
+        DATA_BLOB out{};
+        ASSERT_TRUE(CryptProtectData(&in, description, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out));
+        const std::vector<std::uint8_t> sealed(out.pbData, out.pbData + out.cbData);
+        LocalFree(out.pbData);
+        EXPECT_FALSE(unprotect_for_user(sealed));
+    }
+}
+#else
 TEST_F(UserDataProtection, TheKeyIsMadeOnceAsAPrivateFile) {
     const std::vector<std::uint8_t> sealed = *protect_for_user(bytes_of("first"));
     struct stat info {};
@@ -85,6 +107,7 @@ TEST_F(UserDataProtection, AKeyOthersCanReadIsNotUsed) {
     EXPECT_FALSE(unprotect_for_user(sealed));
     EXPECT_FALSE(protect_for_user(bytes_of("again")));  // and it is not replaced either
 }
+#endif
 
 }  // namespace
 }  // namespace platform
