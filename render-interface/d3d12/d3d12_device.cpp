@@ -1,5 +1,6 @@
-// The Direct3D 12 device and what it makes. Memory comes from committed resources on the heap
-// each description names; descriptor sets and framebuffers share the device's four heaps.
+// The Direct3D 12 device and what it makes. Buffers and textures are placed by the device's
+// memory allocator on the heap each description names; descriptor sets and framebuffers share
+// the device's four descriptor heaps.
 
 #include "render-interface/d3d12/d3d12_device.h"
 
@@ -41,6 +42,7 @@ D3D12Device::D3D12Device(D3D12Interface& renderInterface, ChosenAdapter adapter)
     if (!device_) {
         return;
     }
+    memoryAllocator_ = std::make_unique<D3D12MemoryAllocator>(device_.get());
 
     if (capabilities_.raytracing) {
         RenderPipelineLayoutDesc empty;
@@ -73,7 +75,7 @@ D3D12Device::D3D12Device(D3D12Interface& renderInterface, ChosenAdapter adapter)
     if (useCustomUploadPool_) {
         RenderPoolDesc poolDesc;
         poolDesc.heapType = RenderHeapType::GPU_UPLOAD;
-        customUploadPool_ = std::make_unique<D3D12Pool>(device_.get(), poolDesc, true);
+        customUploadPool_ = std::make_unique<D3D12Pool>(device_.get(), *memoryAllocator_, poolDesc, true);
     }
 
     D3D12CommandQueue queue(this, RenderCommandListType::DIRECT);
@@ -97,6 +99,7 @@ D3D12Device::~D3D12Device() {
     rtDummyGlobalPipelineLayout_.reset();
     rtDummyLocalPipelineLayout_.reset();
     customUploadPool_.reset();
+    memoryAllocator_.reset();
     device_.reset();
     adapter_.reset();
     depthTargetHeapAllocator_.reset();
@@ -132,11 +135,11 @@ std::unique_ptr<RenderBuffer> D3D12Device::createBuffer(const RenderBufferDesc& 
     if (desc.heapType == RenderHeapType::GPU_UPLOAD && customUploadPool_) {
         return customUploadPool_->createBuffer(desc);
     }
-    return createD3D12Buffer(device_.get(), desc, heapPropertiesFor(device_.get(), desc.heapType, false));
+    return createD3D12Buffer(*memoryAllocator_, desc, heapPropertiesFor(device_.get(), desc.heapType, false));
 }
 
 std::unique_ptr<RenderTexture> D3D12Device::createTexture(const RenderTextureDesc& desc) {
-    return createD3D12Texture(device_.get(), desc);
+    return createD3D12Texture(*memoryAllocator_, desc);
 }
 
 std::unique_ptr<RenderAccelerationStructure> D3D12Device::createAccelerationStructure(
@@ -145,7 +148,7 @@ std::unique_ptr<RenderAccelerationStructure> D3D12Device::createAccelerationStru
 }
 
 std::unique_ptr<RenderPool> D3D12Device::createPool(const RenderPoolDesc& desc) {
-    return std::make_unique<D3D12Pool>(device_.get(), desc, useCustomUploadPool_);
+    return std::make_unique<D3D12Pool>(device_.get(), *memoryAllocator_, desc, useCustomUploadPool_);
 }
 
 std::unique_ptr<RenderPipelineLayout> D3D12Device::createPipelineLayout(const RenderPipelineLayoutDesc& desc) {
@@ -167,7 +170,7 @@ std::unique_ptr<RenderFramebuffer> D3D12Device::createFramebuffer(const RenderFr
 }
 
 std::unique_ptr<RenderQueryPool> D3D12Device::createQueryPool(uint32_t queryCount) {
-    return std::make_unique<D3D12QueryPool>(device_.get(), queryCount, timestampFrequency_);
+    return std::make_unique<D3D12QueryPool>(device_.get(), *memoryAllocator_, queryCount, timestampFrequency_);
 }
 
 RenderSampleCounts D3D12Device::getSampleCountsSupported(RenderFormat format) const {

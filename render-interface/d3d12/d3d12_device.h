@@ -14,9 +14,10 @@
 
 namespace rhi {
 
-// The Direct3D 12 device on the chosen adapter: four descriptor heaps shared by every
-// descriptor set and framebuffer, the capability and description records, the timestamp
-// frequency of its direct queue, and on unified-memory adapters a pool for GPU_UPLOAD buffers.
+// The Direct3D 12 device on the chosen adapter: the memory allocator its buffers and textures
+// are placed by, four descriptor heaps shared by every descriptor set and framebuffer, the
+// capability and description records, the timestamp frequency of its direct queue, and on
+// unified-memory adapters a pool for GPU_UPLOAD buffers.
 // Every object it makes goes before it.
 class D3D12Device : public RenderDevice {
 public:
@@ -70,6 +71,7 @@ public:
     uint64_t timestampFrequency() const { return timestampFrequency_; }
     bool useCustomUploadPool() const { return useCustomUploadPool_; }
     D3D12Pool* customUploadPool() const { return customUploadPool_.get(); }
+    D3D12MemoryAllocator& memoryAllocator() const { return *memoryAllocator_; }
     D3D12DescriptorHeapAllocator* viewHeapAllocator() const { return viewHeapAllocator_.get(); }
     D3D12DescriptorHeapAllocator* samplerHeapAllocator() const { return samplerHeapAllocator_.get(); }
     D3D12DescriptorHeapAllocator* colorTargetHeapAllocator() const { return colorTargetHeapAllocator_.get(); }
@@ -88,6 +90,7 @@ private:
     bool useCustomUploadPool_ = false;
     std::unique_ptr<D3D12DescriptorHeapAllocator> depthTargetHeapAllocator_;
     std::unique_ptr<D3D12DescriptorHeapAllocator> colorTargetHeapAllocator_;
+    std::unique_ptr<D3D12MemoryAllocator> memoryAllocator_;
     std::unique_ptr<D3D12Pool> customUploadPool_;
     std::unique_ptr<D3D12PipelineLayout> rtDummyGlobalPipelineLayout_;
     std::unique_ptr<D3D12PipelineLayout> rtDummyLocalPipelineLayout_;

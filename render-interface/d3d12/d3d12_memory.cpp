@@ -1,6 +1,6 @@
-// Memory of the Direct3D 12 back end. Every buffer and texture gets a committed resource of its
-// own on the heap its description asks for; pools keep their heap and place their resources
-// the same way. Query pools pair a timestamp heap with a readback buffer.
+// Memory of the Direct3D 12 back end. Every buffer and texture is placed on the heap its
+// description asks for by the device's allocator; pools keep their heap and place their
+// resources the same way. Query pools pair a timestamp heap with a readback buffer.
 
 #include "render-interface/d3d12/d3d12_memory.h"
 
@@ -43,18 +43,20 @@ D3D12_HEAP_PROPERTIES heapPropertiesFor(ID3D12Device* device, RenderHeapType hea
     }
 }
 
-std::unique_ptr<D3D12Buffer> createD3D12Buffer(ID3D12Device* device, const RenderBufferDesc& desc,
+std::unique_ptr<D3D12Buffer> createD3D12Buffer(D3D12MemoryAllocator& allocator, const RenderBufferDesc& desc,
                                                const D3D12_HEAP_PROPERTIES& heap) {
     const D3D12_RESOURCE_DESC resourceDesc = bufferResourceDesc(desc);
     const D3D12_RESOURCE_STATES initialState = bufferInitialState(desc);
     ComReference<ID3D12Resource> resource;
-    const HRESULT result = device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &resourceDesc, initialState,
-                                                           nullptr, __uuidof(ID3D12Resource), resource.putVoid());
+    std::unique_ptr<D3D12Allocation> allocation;
+    const HRESULT result =
+        allocator.createResource(heap, resourceDesc, initialState, nullptr, desc.committed, resource, allocation);
     if (FAILED(result)) {
         reportD3D12Failure("CreateResource", result);
         resource.reset();
+        allocation.reset();
     }
-    return std::make_unique<D3D12Buffer>(std::move(resource), desc);
+    return std::make_unique<D3D12Buffer>(std::move(resource), desc, std::move(allocation));
 }
 
 D3D12_CLEAR_VALUE optimizedClearValue(const RenderClearValue& value) {
@@ -65,7 +67,7 @@ D3D12_CLEAR_VALUE optimizedClearValue(const RenderClearValue& value) {
     return clear;
 }
 
-std::unique_ptr<D3D12Texture> createD3D12Texture(ID3D12Device* device, const RenderTextureDesc& desc) {
+std::unique_ptr<D3D12Texture> createD3D12Texture(D3D12MemoryAllocator& allocator, const RenderTextureDesc& desc) {
     const D3D12_RESOURCE_DESC resourceDesc = textureResourceDesc(desc);
     const D3D12_HEAP_PROPERTIES heap = heapOfType(D3D12_HEAP_TYPE_DEFAULT);
     D3D12_CLEAR_VALUE clear = {};
@@ -73,21 +75,25 @@ std::unique_ptr<D3D12Texture> createD3D12Texture(ID3D12Device* device, const Ren
         clear = optimizedClearValue(*desc.optimizedClearValue);
     }
     ComReference<ID3D12Resource> resource;
-    const HRESULT result = device->CreateCommittedResource(
-        &heap, D3D12_HEAP_FLAG_NONE, &resourceDesc, D3D12_RESOURCE_STATE_COMMON,
-        desc.optimizedClearValue != nullptr ? &clear : nullptr, __uuidof(ID3D12Resource), resource.putVoid());
+    std::unique_ptr<D3D12Allocation> allocation;
+    const HRESULT result = allocator.createResource(heap, resourceDesc, D3D12_RESOURCE_STATE_COMMON,
+                                                    desc.optimizedClearValue != nullptr ? &clear : nullptr,
+                                                    desc.committed, resource, allocation);
     if (FAILED(result)) {
         reportD3D12Failure("CreateResource", result);
         resource.reset();
+        allocation.reset();
     }
-    return std::make_unique<D3D12Texture>(std::move(resource), desc);
+    return std::make_unique<D3D12Texture>(std::move(resource), desc, RenderTextureLayout::UNKNOWN,
+                                          std::move(allocation));
 }
 
-D3D12Pool::D3D12Pool(ID3D12Device* device, const RenderPoolDesc& desc, bool useCustomUploadPool)
-    : device_(device), desc_(desc), heap_(heapPropertiesFor(device, desc.heapType, useCustomUploadPool)) {}
+D3D12Pool::D3D12Pool(ID3D12Device* device, D3D12MemoryAllocator& allocator, const RenderPoolDesc& desc,
+                     bool useCustomUploadPool)
+    : allocator_(allocator), desc_(desc), heap_(heapPropertiesFor(device, desc.heapType, useCustomUploadPool)) {}
 
 std::unique_ptr<RenderBuffer> D3D12Pool::createBuffer(const RenderBufferDesc& desc) {
-    return createD3D12Buffer(device_, desc, heap_);
+    return createD3D12Buffer(allocator_, desc, heap_);
 }
 
 std::unique_ptr<RenderTexture> D3D12Pool::createTexture(const RenderTextureDesc& desc) {
@@ -96,10 +102,11 @@ std::unique_ptr<RenderTexture> D3D12Pool::createTexture(const RenderTextureDesc&
         reportD3D12Failure("CreateResource", E_INVALIDARG);
         return std::make_unique<D3D12Texture>(ComReference<ID3D12Resource>(), desc);
     }
-    return createD3D12Texture(device_, desc);
+    return createD3D12Texture(allocator_, desc);
 }
 
-D3D12QueryPool::D3D12QueryPool(ID3D12Device* device, uint32_t count, uint64_t frequency)
+D3D12QueryPool::D3D12QueryPool(ID3D12Device* device, D3D12MemoryAllocator& allocator, uint32_t count,
+                               uint64_t frequency)
     : results_(count, 0), frequency_(frequency) {
     D3D12_QUERY_HEAP_DESC heapDesc = {};
     heapDesc.Type = D3D12_QUERY_HEAP_TYPE_TIMESTAMP;
@@ -114,7 +121,7 @@ D3D12QueryPool::D3D12QueryPool(ID3D12Device* device, uint32_t count, uint64_t fr
     RenderBufferDesc readbackDesc;
     readbackDesc.size = static_cast<uint64_t>(count) * sizeof(uint64_t);
     readbackDesc.heapType = RenderHeapType::READBACK;
-    readback_ = createD3D12Buffer(device, readbackDesc, heapOfType(D3D12_HEAP_TYPE_READBACK));
+    readback_ = createD3D12Buffer(allocator, readbackDesc, heapOfType(D3D12_HEAP_TYPE_READBACK));
 }
 
 void D3D12QueryPool::queryResults() {

@@ -2,6 +2,7 @@
 
 #include "render-interface/d3d12/com_reference.h"
 #include "render-interface/d3d12/d3d12_headers.h"
+#include "render-interface/d3d12/d3d12_memory_allocator.h"
 #include "render-interface/d3d12/d3d12_resources.h"
 #include "render-interface/render_interface.h"
 
@@ -20,21 +21,24 @@ inline constexpr D3D12_HEAP_TYPE kHeapTypeGpuUpload = static_cast<D3D12_HEAP_TYP
 // description of an UPLOAD heap (on unified-memory adapters, which lack the newer type).
 D3D12_HEAP_PROPERTIES heapPropertiesFor(ID3D12Device* device, RenderHeapType heapType, bool customUploadHeap);
 
-// A buffer or texture in memory of its own on the given heap. A refused resource prints
+// A buffer on the given heap or a texture in default memory, placed by the allocator (in
+// memory of its own when the description asks for it). A refused resource prints
 // "CreateResource failed with error code 0x<result>." and leaves the object without one.
-std::unique_ptr<D3D12Buffer> createD3D12Buffer(ID3D12Device* device, const RenderBufferDesc& desc,
+std::unique_ptr<D3D12Buffer> createD3D12Buffer(D3D12MemoryAllocator& allocator, const RenderBufferDesc& desc,
                                                const D3D12_HEAP_PROPERTIES& heap);
-std::unique_ptr<D3D12Texture> createD3D12Texture(ID3D12Device* device, const RenderTextureDesc& desc);
+std::unique_ptr<D3D12Texture> createD3D12Texture(D3D12MemoryAllocator& allocator, const RenderTextureDesc& desc);
 
 // The optimized clear value a texture is created with: a depth-stencil texture kept typeless
 // (so that shaders can read it) is cleared through its typed depth-stencil format.
 D3D12_CLEAR_VALUE optimizedClearValue(const RenderClearValue& value);
 
 // A pool of memory of one heap type. Its buffers and textures are placed as the device's own
-// are, on the pool's heap; a pool for buffers only refuses textures.
+// are, on the pool's heap and in the device's shared heaps of that memory; a pool for buffers
+// only refuses textures.
 class D3D12Pool : public RenderPool {
 public:
-    D3D12Pool(ID3D12Device* device, const RenderPoolDesc& desc, bool useCustomUploadPool);
+    D3D12Pool(ID3D12Device* device, D3D12MemoryAllocator& allocator, const RenderPoolDesc& desc,
+              bool useCustomUploadPool);
 
     std::unique_ptr<RenderBuffer> createBuffer(const RenderBufferDesc& desc) override;
     std::unique_ptr<RenderTexture> createTexture(const RenderTextureDesc& desc) override;
@@ -43,7 +47,7 @@ public:
     const D3D12_HEAP_PROPERTIES& heap() const { return heap_; }
 
 private:
-    ID3D12Device* device_;
+    D3D12MemoryAllocator& allocator_;
     RenderPoolDesc desc_;
     D3D12_HEAP_PROPERTIES heap_;
 };
@@ -53,7 +57,7 @@ private:
 class D3D12QueryPool : public RenderQueryPool {
 public:
     // frequency: the direct queue's ticks per second.
-    D3D12QueryPool(ID3D12Device* device, uint32_t count, uint64_t frequency);
+    D3D12QueryPool(ID3D12Device* device, D3D12MemoryAllocator& allocator, uint32_t count, uint64_t frequency);
 
     void queryResults() override;
     const uint64_t* getResults() const override { return results_.data(); }

@@ -114,10 +114,10 @@ TEST(D3D12Device, BuffersGetCommittedResourcesOnTheirHeapInTheirFirstState) {
         {RenderHeapType::GPU_UPLOAD, RenderBufferFlag::NONE, 64, kHeapTypeGpuUpload, 64, D3D12_RESOURCE_STATE_COMMON},
     };
     for (const Case& c : cases) {
-        fixture.d3d.committed.clear();
+        fixture.d3d.made.clear();
         const auto buffer = fixture.device->createBuffer({c.size, c.heap, c.flags, false});
-        ASSERT_EQ(fixture.d3d.committed.size(), 1u);
-        const auto& made = fixture.d3d.committed[0];
+        ASSERT_EQ(fixture.d3d.made.size(), 1u);
+        const auto& made = fixture.d3d.made[0];
         EXPECT_EQ(made.heap.Type, c.expectedHeap) << c.size << " " << static_cast<int>(c.heap);
         EXPECT_EQ(made.desc.Width, c.expectedWidth);
         EXPECT_EQ(made.state, c.expectedState);
@@ -131,13 +131,13 @@ TEST(D3D12Device, OnUnifiedMemoryGpuUploadBuffersComeFromTheCustomUploadPool) {
     ASSERT_NE(fixture.device->customUploadPool(), nullptr);
     EXPECT_TRUE(fixture.device->getCapabilities().uma);
     const auto buffer = fixture.device->createBuffer({64, RenderHeapType::GPU_UPLOAD, RenderBufferFlag::NONE, false});
-    ASSERT_EQ(fixture.d3d.committed.size(), 1u);
-    EXPECT_EQ(fixture.d3d.committed[0].heap.Type, D3D12_HEAP_TYPE_CUSTOM);
-    EXPECT_EQ(fixture.d3d.committed[0].heap.CPUPageProperty, D3D12_CPU_PAGE_PROPERTY_WRITE_COMBINE);
-    EXPECT_EQ(fixture.d3d.committed[0].heap.MemoryPoolPreference, D3D12_MEMORY_POOL_L0);
+    ASSERT_EQ(fixture.d3d.made.size(), 1u);
+    EXPECT_EQ(fixture.d3d.made[0].heap.Type, D3D12_HEAP_TYPE_CUSTOM);
+    EXPECT_EQ(fixture.d3d.made[0].heap.CPUPageProperty, D3D12_CPU_PAGE_PROPERTY_WRITE_COMBINE);
+    EXPECT_EQ(fixture.d3d.made[0].heap.MemoryPoolPreference, D3D12_MEMORY_POOL_L0);
     // Other heaps are untouched by the pool.
     const auto upload = fixture.device->createBuffer({64, RenderHeapType::UPLOAD, RenderBufferFlag::NONE, false});
-    EXPECT_EQ(fixture.d3d.committed[1].heap.Type, D3D12_HEAP_TYPE_UPLOAD);
+    EXPECT_EQ(fixture.d3d.made[1].heap.Type, D3D12_HEAP_TYPE_UPLOAD);
 }
 
 TEST(D3D12Device, ARefusedResourceSaysSoAndLeavesTheObjectWithoutOne) {
@@ -179,8 +179,8 @@ TEST(D3D12Device, TexturesStartCommonWithTheirClearValueInAFormatTheResourceAcce
     desc.optimizedClearValue = &colorClear;
     const auto color = fixture.device->createTexture(desc);
 
-    ASSERT_EQ(fixture.d3d.committed.size(), 2u);
-    const auto& depthMade = fixture.d3d.committed[0];
+    ASSERT_EQ(fixture.d3d.made.size(), 2u);
+    const auto& depthMade = fixture.d3d.made[0];
     EXPECT_EQ(depthMade.heap.Type, D3D12_HEAP_TYPE_DEFAULT);
     EXPECT_EQ(depthMade.state, D3D12_RESOURCE_STATE_COMMON);
     EXPECT_EQ(depthMade.desc.Format, DXGI_FORMAT_R32G8X24_TYPELESS) << "typeless, so that shaders can read it";
@@ -189,7 +189,7 @@ TEST(D3D12Device, TexturesStartCommonWithTheirClearValueInAFormatTheResourceAcce
     EXPECT_EQ(depthMade.clear->Format, DXGI_FORMAT_D32_FLOAT_S8X24_UINT);
     EXPECT_EQ(depthMade.clear->DepthStencil.Depth, 1.0f);
     EXPECT_EQ(depthMade.clear->DepthStencil.Stencil, 7);
-    const auto& colorMade = fixture.d3d.committed[1];
+    const auto& colorMade = fixture.d3d.made[1];
     ASSERT_TRUE(colorMade.clear);
     EXPECT_EQ(colorMade.clear->Format, DXGI_FORMAT_R8G8B8A8_UNORM);
     EXPECT_EQ(colorMade.clear->Color[0], 0.25f);
@@ -213,15 +213,15 @@ TEST(D3D12Device, PoolsPlaceOnTheirHeapAndABuffersOnlyPoolRefusesTextures) {
     poolDesc.allowOnlyBuffers = true;
     const auto pool = fixture.device->createPool(poolDesc);
     const auto buffer = pool->createBuffer({64, RenderHeapType::DEFAULT, RenderBufferFlag::NONE, false});
-    ASSERT_EQ(fixture.d3d.committed.size(), 1u);
-    EXPECT_EQ(fixture.d3d.committed[0].heap.Type, D3D12_HEAP_TYPE_UPLOAD) << "the pool decides the heap";
+    ASSERT_EQ(fixture.d3d.made.size(), 1u);
+    EXPECT_EQ(fixture.d3d.made[0].heap.Type, D3D12_HEAP_TYPE_UPLOAD) << "the pool decides the heap";
     RenderTextureDesc textureDesc;
     textureDesc.dimension = RenderTextureDimension::TEXTURE_2D;
     ::testing::internal::CaptureStderr();
     const auto texture = pool->createTexture(textureDesc);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "CreateResource failed with error code 0x80070057.\n");
     EXPECT_FALSE(static_cast<D3D12Texture&>(*texture).resource);
-    EXPECT_EQ(fixture.d3d.committed.size(), 1u);
+    EXPECT_EQ(fixture.d3d.made.size(), 1u);
 }
 
 TEST(D3D12Device, QueryPoolsReadTimestampsBackInNanoseconds) {
@@ -230,9 +230,9 @@ TEST(D3D12Device, QueryPoolsReadTimestampsBackInNanoseconds) {
     ASSERT_EQ(fixture.d3d.queryHeapDescs.size(), 1u);
     EXPECT_EQ(fixture.d3d.queryHeapDescs[0].Type, D3D12_QUERY_HEAP_TYPE_TIMESTAMP);
     EXPECT_EQ(fixture.d3d.queryHeapDescs[0].Count, 2u);
-    ASSERT_EQ(fixture.d3d.committed.size(), 1u);
-    EXPECT_EQ(fixture.d3d.committed[0].heap.Type, D3D12_HEAP_TYPE_READBACK);
-    EXPECT_EQ(fixture.d3d.committed[0].desc.Width, 16u);
+    ASSERT_EQ(fixture.d3d.made.size(), 1u);
+    EXPECT_EQ(fixture.d3d.made[0].heap.Type, D3D12_HEAP_TYPE_READBACK);
+    EXPECT_EQ(fixture.d3d.made[0].desc.Width, 16u);
     EXPECT_EQ(pool->getCount(), 2u);
     const uint64_t ticks[] = {10000000, 5};  // at 10 MHz: one second, half a microsecond
     std::memcpy(fixture.d3d.resources[0].bytes.data(), ticks, sizeof(ticks));
@@ -247,7 +247,7 @@ TEST(D3D12Device, ARefusedQueryHeapSaysSoAndReadsBackZeros) {
     ::testing::internal::CaptureStderr();
     const auto pool = fixture.device->createQueryPool(4);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "CreateQueryHeap failed with error code 0x8007000E.\n");
-    EXPECT_TRUE(fixture.d3d.committed.empty()) << "no readback buffer without a heap";
+    EXPECT_TRUE(fixture.d3d.made.empty()) << "no readback buffer without a heap";
     pool->queryResults();
     ASSERT_EQ(pool->getCount(), 4u);
     EXPECT_EQ(pool->getResults()[3], 0u);

@@ -226,6 +226,11 @@ public:
     std::vector<Copy> copies;
 };
 
+class FakeHeap final : public RecordingID3D12Heap {
+public:
+    D3D12_HEAP_DESC desc = {};
+};
+
 class FakeCommandAllocator final : public RecordingID3D12CommandAllocator {
 public:
     HRESULT STDMETHODCALLTYPE Reset() override {
@@ -343,16 +348,56 @@ public:
                                                       const D3D12_RESOURCE_DESC* desc, D3D12_RESOURCE_STATES state,
                                                       const D3D12_CLEAR_VALUE* clear, REFIID,
                                                       void** resource) override {
-        committed.push_back(
-            {*heap, *desc, state, clear != nullptr ? std::optional<D3D12_CLEAR_VALUE>(*clear) : std::nullopt});
-        if (FAILED(resourceResult)) {
-            *resource = nullptr;
-            return resourceResult;
+        return makeResource({*heap, *desc, state, optionalClear(clear), nullptr, 0},
+                            0x100000000ull + 0x10000 * resources.size(), resource);
+    }
+    HRESULT STDMETHODCALLTYPE CreateHeap(const D3D12_HEAP_DESC* desc, REFIID, void** heap) override {
+        record("CreateHeap");
+        if (FAILED(heapResult)) {
+            *heap = nullptr;
+            return heapResult;
         }
-        resources.emplace_back(0x10000 * resources.size() + 0x10000);
-        resources.back().bytes.resize(desc->Dimension == D3D12_RESOURCE_DIMENSION_BUFFER ? desc->Width : 0);
-        *resource = &resources.back();
+        memoryHeaps.emplace_back();
+        memoryHeaps.back().desc = *desc;
+        *heap = &memoryHeaps.back();
         return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CreatePlacedResource(ID3D12Heap* heap, UINT64 offset, const D3D12_RESOURCE_DESC* desc,
+                                                   D3D12_RESOURCE_STATES state, const D3D12_CLEAR_VALUE* clear, REFIID,
+                                                   void** resource) override {
+        // Each heap at its own invented address, far apart.
+        UINT64 base = 0;
+        for (size_t i = 0; i < memoryHeaps.size(); i++) {
+            if (&memoryHeaps[i] == heap) {
+                base = 0x1000000000ull * (i + 1);
+            }
+        }
+        return makeResource(
+            {static_cast<FakeHeap*>(heap)->desc.Properties, *desc, state, optionalClear(clear), heap, offset},
+            base + offset, resource);
+    }
+#if defined(_MSC_VER) || !defined(_WIN32)
+    D3D12_RESOURCE_ALLOCATION_INFO STDMETHODCALLTYPE
+    GetResourceAllocationInfo(UINT, UINT, const D3D12_RESOURCE_DESC* desc) override {
+        return allocationInfo(*desc);
+    }
+#else
+    D3D12_RESOURCE_ALLOCATION_INFO* STDMETHODCALLTYPE GetResourceAllocationInfo(
+        D3D12_RESOURCE_ALLOCATION_INFO* info, UINT, UINT, const D3D12_RESOURCE_DESC* desc) override {
+        *info = allocationInfo(*desc);
+        return info;
+    }
+#endif
+    // 64 KiB units: a buffer's width, a texture's texels at four bytes (mips and samples not counted).
+    static D3D12_RESOURCE_ALLOCATION_INFO allocationInfo(const D3D12_RESOURCE_DESC& desc) {
+        constexpr UINT64 kUnit = 0x10000;
+        if (desc.Dimension == D3D12_RESOURCE_DIMENSION_UNKNOWN) {
+            return {UINT64_MAX, kUnit};
+        }
+        const UINT64 bytes = desc.Dimension == D3D12_RESOURCE_DIMENSION_BUFFER
+                                 ? desc.Width
+                                 : desc.Width * desc.Height * desc.DepthOrArraySize * 4;
+        return {(bytes + kUnit - 1) / kUnit * kUnit, kUnit};
     }
     HRESULT STDMETHODCALLTYPE CreateCommandQueue(const D3D12_COMMAND_QUEUE_DESC* desc, REFIID, void** queue) override {
         record("CreateCommandQueue");
@@ -432,12 +477,31 @@ public:
         return heap;
     }
 
-    struct Committed {
+    // A resource made, committed (placedIn empty) or placed in a heap at offset.
+    struct Made {
         D3D12_HEAP_PROPERTIES heap;
         D3D12_RESOURCE_DESC desc;
         D3D12_RESOURCE_STATES state;
         std::optional<D3D12_CLEAR_VALUE> clear;
+        ID3D12Heap* placedIn;
+        UINT64 offset;
     };
+    static std::optional<D3D12_CLEAR_VALUE> optionalClear(const D3D12_CLEAR_VALUE* clear) {
+        return clear != nullptr ? std::optional<D3D12_CLEAR_VALUE>(*clear) : std::nullopt;
+    }
+    HRESULT makeResource(const Made& record, UINT64 address, void** resource) {
+        made.push_back(record);
+        if (FAILED(resourceResult)) {
+            *resource = nullptr;
+            return resourceResult;
+        }
+        resources.emplace_back(address);
+        // Bytes to map for small buffers only (large ones only test placement).
+        const bool mappable = record.desc.Dimension == D3D12_RESOURCE_DIMENSION_BUFFER && record.desc.Width <= 0x100000;
+        resources.back().bytes.resize(mappable ? record.desc.Width : 0);
+        *resource = &resources.back();
+        return S_OK;
+    }
 
     template <typename Desc>
     struct TargetView {
@@ -458,7 +522,9 @@ public:
     std::vector<TargetView<D3D12_RENDER_TARGET_VIEW_DESC>> colorViews;
     std::vector<TargetView<D3D12_DEPTH_STENCIL_VIEW_DESC>> depthViews;
 
-    std::vector<Committed> committed;
+    std::vector<Made> made;
+    std::deque<FakeHeap> memoryHeaps;
+    HRESULT heapResult = S_OK;
     std::deque<FakeResource> resources;
     HRESULT resourceResult = S_OK;
     std::deque<FakeCommandQueue> queues;
