@@ -64,7 +64,8 @@ public:
     bool reservedQueryA() const override { return false; }
     bool reservedQueryB() const override { return false; }
 
-    ID3D12Device8* d3d() const { return device_.get(); }
+    // The device through its base interface: every object of the back end needs no more of it.
+    ID3D12Device* d3d() const { return device_.get(); }
     IUnknown* adapter() const { return adapter_.get(); }
     D3D12Interface& renderInterface() const { return renderInterface_; }
     uint32_t shaderModel() const { return shaderModel_; }
@@ -81,7 +82,7 @@ public:
 
 private:
     D3D12Interface& renderInterface_;
-    ComReference<ID3D12Device8> device_;
+    ComReference<ID3D12Device> device_;
     ComReference<IUnknown> adapter_;
     uint32_t shaderModel_ = 0;
     RenderDeviceCapabilities capabilities_;

@@ -51,7 +51,7 @@ struct DeviceFixture {
         renderInterface = std::make_unique<D3D12Interface>(std::move(entries));
         ChosenAdapter chosen;
         d3d.AddRef();
-        chosen.features.device = ComReference<ID3D12Device8>(&d3d);
+        chosen.features.device = ComReference<ID3D12Device>(&d3d);
         chosen.features.deviceResult = S_OK;
         chosen.features.shaderModelResult = S_OK;
         chosen.features.shaderModel = adapter.shaderModel;

@@ -297,7 +297,7 @@ TEST(D3D12Interface, CreateDeviceOnAQualifyingAdapterGivesTheDevice) {
         AdapterFeatures features;
         features.deviceResult = S_OK;
         d3d.AddRef();
-        features.device = ComReference<ID3D12Device8>(&d3d);
+        features.device = ComReference<ID3D12Device>(&d3d);
         features.shaderModelResult = S_OK;
         features.shaderModel = 0x62;
         return features;
