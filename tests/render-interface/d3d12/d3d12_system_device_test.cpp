@@ -6,12 +6,14 @@
 #include "render-interface/d3d12/d3d12_command_list.h"
 #include "render-interface/d3d12/d3d12_command_queue.h"
 #include "render-interface/d3d12/d3d12_device.h"
+#include "render-interface/d3d12/d3d12_system_entries.h"
 #include "tests/render-interface/d3d12/scripted_dxgi.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -227,6 +229,25 @@ TEST(D3D12SystemDevice, TimestampsAroundWorkReadBackInOrder) {
     pool->queryResults();
     EXPECT_GT(pool->getResults()[0], 0u);
     EXPECT_GE(pool->getResults()[1], pool->getResults()[0]);
+}
+
+TEST(D3D12SystemEntries, TheSystemsAdaptersAreListedAndADeviceIsMadeOnlyWithTheRequiredFeatures) {
+    const auto renderInterface = CreateD3D12Interface(systemD3D12Entries());
+    ASSERT_NE(renderInterface, nullptr) << "every Windows has a DXGI factory";
+    const std::vector<std::string>& names = renderInterface->getDeviceNames();
+    if (names.empty()) {
+        GTEST_SKIP() << "This system has no hardware adapter.";
+    }
+    ::testing::internal::CaptureStderr();
+    const auto device = renderInterface->createDevice("");
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    if (device == nullptr) {
+        // Wine's Direct3D 12 offers no ID3D12Device8.
+        EXPECT_EQ(printed, "Unable to create a D3D12 device with the required features.\n");
+    } else {
+        EXPECT_NE(std::find(names.begin(), names.end(), device->getDescription().name), names.end());
+        EXPECT_GT(device->getDescription().driverVersion, 0u);
+    }
 }
 
 }  // namespace
