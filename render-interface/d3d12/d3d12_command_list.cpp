@@ -214,8 +214,7 @@ void D3D12CommandList::applyFramebufferSamplePositions() {
     }
 }
 
-void D3D12CommandList::drawInstanced(uint32_t vertexCountPerInstance, uint32_t instanceCount,
-                                     uint32_t startVertexLocation, uint32_t startInstanceLocation) {
+void D3D12CommandList::prepareDraw() {
     if (activeGraphicsPipeline != nullptr) {
         if (static_cast<uint32_t>(activeGraphicsPipeline->topology) != activeTopology) {
             commandList->IASetPrimitiveTopology(activeGraphicsPipeline->topology);
@@ -227,23 +226,18 @@ void D3D12CommandList::drawInstanced(uint32_t vertexCountPerInstance, uint32_t i
         }
     }
     applyFramebufferSamplePositions();
+}
+
+void D3D12CommandList::drawInstanced(uint32_t vertexCountPerInstance, uint32_t instanceCount,
+                                     uint32_t startVertexLocation, uint32_t startInstanceLocation) {
+    prepareDraw();
     commandList->DrawInstanced(vertexCountPerInstance, instanceCount, startVertexLocation, startInstanceLocation);
 }
 
 void D3D12CommandList::drawIndexedInstanced(uint32_t indexCountPerInstance, uint32_t instanceCount,
                                             uint32_t startIndexLocation, int32_t baseVertexLocation,
                                             uint32_t startInstanceLocation) {
-    if (activeGraphicsPipeline != nullptr) {
-        if (static_cast<uint32_t>(activeGraphicsPipeline->topology) != activeTopology) {
-            commandList->IASetPrimitiveTopology(activeGraphicsPipeline->topology);
-            activeTopology = static_cast<uint32_t>(activeGraphicsPipeline->topology);
-        }
-        if (activeGraphicsPipeline->stencilReference != activeStencilRef) {
-            commandList->OMSetStencilRef(activeGraphicsPipeline->stencilReference);
-            activeStencilRef = activeGraphicsPipeline->stencilReference;
-        }
-    }
-    applyFramebufferSamplePositions();
+    prepareDraw();
     commandList->DrawIndexedInstanced(indexCountPerInstance, instanceCount, startIndexLocation, baseVertexLocation,
                                       startInstanceLocation);
 }

@@ -98,6 +98,9 @@ private:
     void setDescriptorSet(const D3D12PipelineLayout* layout, bool graphics, RenderDescriptorSet* descriptorSet,
                           uint32_t setIndex);
     void applyFramebufferSamplePositions();
+    // What every draw sets first: the pipeline's topology and stencil reference when they
+    // changed, the framebuffer's sample positions once.
+    void prepareDraw();
     // Runs a copy or resolve into destination with its sample positions set around it.
     template <typename Operation>
     void withDestinationPositions(const RenderTexture* destination, Operation operation);

@@ -168,13 +168,13 @@ TEST(D3D12CommandList, ConsecutiveDrawsSetTopologyStencilAndSamplePositionsOnlyW
     fixture.list->setPipeline(lists.get());
     fixture.list->drawInstanced(6, 2, 0, 0);
     fixture.list->setFramebuffer(framebuffer.get());
-    fixture.list->drawInstanced(6, 2, 0, 0);
+    fixture.list->drawIndexedInstanced(6, 2, 0, 0, 0);
     const std::string depthHandle = hex(static_cast<const D3D12Framebuffer&>(*framebuffer).depthHandle.ptr);
     EXPECT_EQ(fixture.calls(),
               (Calls{"OMSetRenderTargets 0 depth " + depthHandle, "SetPipelineState", "IASetPrimitiveTopology 5",
                      "SetSamplePositions 2 1", "DrawInstanced 3 1", "DrawInstanced 4 1", "SetPipelineState",
                      "IASetPrimitiveTopology 4", "OMSetStencilRef 7", "DrawInstanced 6 2",
-                     "OMSetRenderTargets 0 depth " + depthHandle, "SetSamplePositions 2 1", "DrawInstanced 6 2"}));
+                     "OMSetRenderTargets 0 depth " + depthHandle, "SetSamplePositions 2 1", "DrawIndexedInstanced"}));
 }
 
 TEST(D3D12CommandList, EndClearsActiveSamplePositionsAndTheNextRecordingStartsClean) {
