@@ -6,6 +6,7 @@
 #include "render-interface/d3d12/d3d12_command_list.h"
 #include "render-interface/d3d12/d3d12_command_queue.h"
 #include "render-interface/d3d12/d3d12_device.h"
+#include "render-interface/d3d12/d3d12_pipelines.h"
 #include "render-interface/d3d12/d3d12_system_entries.h"
 #include "tests/render-interface/d3d12/scripted_dxgi.h"
 
@@ -160,6 +161,135 @@ TEST(D3D12SystemDevice, AClearIsReadBackExactlyAfterTheFenceIsWaitedFor) {
         ASSERT_EQ(pixels.size(), kSize * kSize * 4u);
         for (uint32_t i = 0; i < kSize * kSize; i += 97) {
             ASSERT_EQ(std::memcmp(&pixels[i * 4], expected[round], 4), 0) << "round " << round << ", pixel " << i;
+        }
+    }
+}
+
+// Byte code compiled at run time by the system's HLSL compiler (shader model 5.0, which every
+// Direct3D 12 device runs), or empty with why in failure.
+using CompileFunction = HRESULT(WINAPI*)(const void* source, SIZE_T size, const char* name, const void* defines,
+                                         void* include, const char* entry, const char* target, UINT flags,
+                                         UINT effectFlags, ID3DBlob** code, ID3DBlob** errors);
+
+std::string compileShader(const char* source, const char* entry, const char* target, std::string& failure) {
+    HMODULE library = LoadLibraryW(L"d3dcompiler_47.dll");
+    if (library == nullptr) {
+        failure = "d3dcompiler_47.dll could not be loaded";
+        return {};
+    }
+    const auto compile =
+        reinterpret_cast<CompileFunction>(reinterpret_cast<void*>(GetProcAddress(library, "D3DCompile")));
+    if (compile == nullptr) {
+        failure = "d3dcompiler_47.dll has no D3DCompile";
+        return {};
+    }
+    ComReference<ID3DBlob> code;
+    ComReference<ID3DBlob> errors;
+    const HRESULT result =
+        compile(source, std::strlen(source), "test", nullptr, nullptr, entry, target, 0, 0, code.put(), errors.put());
+    if (FAILED(result) || !code) {
+        failure = errors ? std::string(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize())
+                         : "D3DCompile failed";
+        return {};
+    }
+    return std::string(static_cast<const char*>(code->GetBufferPointer()), code->GetBufferSize());
+}
+
+// A triangle from its vertex buffer, in the colour of its push constants.
+constexpr const char* kTriangleShader = R"(
+cbuffer Colour : register(b0) { float4 colour; };
+float4 VSMain(float2 position : POSITION) : SV_Position { return float4(position, 0.0, 1.0); }
+float4 PSMain() : SV_Target { return colour; }
+)";
+
+TEST(D3D12SystemDevice, ATriangleFromAVertexBufferDrawnWithPushConstantsIsReadBackExactly) {
+    RealDeviceFixture fixture;
+    SKIP_WITHOUT_DEVICE(fixture);
+    std::string failure;
+    const std::string vertexCode = compileShader(kTriangleShader, "VSMain", "vs_5_0", failure);
+    const std::string pixelCode = compileShader(kTriangleShader, "PSMain", "ps_5_0", failure);
+    if (vertexCode.empty() || pixelCode.empty()) {
+        GTEST_SKIP() << "No HLSL compiler for the test's shaders on this system: " << failure;
+    }
+    const auto vertexShader =
+        fixture.device->createShader(vertexCode.data(), vertexCode.size(), "VSMain", RenderShaderFormat::DXIL);
+    const auto pixelShader =
+        fixture.device->createShader(pixelCode.data(), pixelCode.size(), "PSMain", RenderShaderFormat::DXIL);
+    const RenderPushConstantRange colour{0, 0, 0, 16, RenderShaderStageFlag::PIXEL};
+    RenderPipelineLayoutDesc layoutDesc;
+    layoutDesc.pushConstantRanges = &colour;
+    layoutDesc.pushConstantRangesCount = 1;
+    layoutDesc.allowInputLayout = true;
+    const auto layout = fixture.device->createPipelineLayout(layoutDesc);
+    ASSERT_TRUE(static_cast<D3D12PipelineLayout&>(*layout).rootSignature);
+    RenderGraphicsPipelineDesc pipelineDesc;
+    pipelineDesc.pipelineLayout = layout.get();
+    pipelineDesc.vertexShader = vertexShader.get();
+    pipelineDesc.pixelShader = pixelShader.get();
+    pipelineDesc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
+    pipelineDesc.renderTargetCount = 1;
+    pipelineDesc.primitiveTopology = RenderPrimitiveTopology::TRIANGLE_LIST;
+    const RenderInputSlot slot{0, 8, RenderInputSlotClassification::PER_VERTEX_DATA};
+    RenderInputElement position;
+    position.semanticName = "POSITION";
+    position.format = RenderFormat::R32G32_FLOAT;
+    pipelineDesc.inputSlots = &slot;
+    pipelineDesc.inputSlotsCount = 1;
+    pipelineDesc.inputElements = &position;
+    pipelineDesc.inputElementsCount = 1;
+    const auto pipeline = fixture.device->createGraphicsPipeline(pipelineDesc);
+    ASSERT_TRUE(static_cast<D3D12GraphicsPipeline&>(*pipeline).pipelineState);
+
+    const auto queue = fixture.device->createCommandQueue(RenderCommandListType::DIRECT);
+    const auto list = queue->createCommandList(RenderCommandListType::DIRECT);
+    const auto fence = fixture.device->createCommandFence();
+    const auto texture = fixture.target();
+    const auto buffer = fixture.readback();
+    const RenderTexture* attachments[] = {texture.get()};
+    RenderFramebufferDesc framebufferDesc;
+    framebufferDesc.colorAttachments = attachments;
+    framebufferDesc.colorAttachmentsCount = 1;
+    const auto framebuffer = fixture.device->createFramebuffer(framebufferDesc);
+    // The upper-left half of the target: top left, top right, bottom left.
+    const float corners[] = {-1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f};
+    const auto vertices =
+        fixture.device->createBuffer({sizeof(corners), RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, false});
+    void* mapped = vertices->map(0, nullptr);
+    ASSERT_NE(mapped, nullptr);
+    std::memcpy(mapped, corners, sizeof(corners));
+    vertices->unmap(0, nullptr);
+
+    list->begin();
+    recordClear(*list, *texture, *framebuffer, {0.0f, 0.0f, 0.0f, 1.0f});
+    const RenderViewport viewport{0.0f, 0.0f, float(kSize), float(kSize), 0.0f, 1.0f};
+    const RenderRect scissor{0, 0, int32_t(kSize), int32_t(kSize)};
+    list->setViewports(&viewport, 1);
+    list->setScissors(&scissor, 1);
+    list->setGraphicsPipelineLayout(layout.get());
+    list->setPipeline(pipeline.get());
+    const float red[] = {1.0f, 0.0f, 0.0f, 1.0f};
+    list->setGraphicsPushConstants(0, red);
+    const RenderVertexBufferView view{vertices->at(0), sizeof(corners)};
+    list->setVertexBuffers(0, &view, 1, &slot);
+    list->drawInstanced(3, 1, 0, 0);
+    recordReadback(*list, *texture, *buffer);
+    list->end();
+    const RenderCommandList* lists[] = {list.get()};
+    queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+    queue->waitForCommandFence(fence.get());
+
+    const std::vector<uint8_t> pixels = RealDeviceFixture::pixels(*buffer);
+    ASSERT_EQ(pixels.size(), kSize * kSize * 4u);
+    const uint8_t redPixel[] = {255, 0, 0, 255};
+    const uint8_t blackPixel[] = {0, 0, 0, 255};
+    // Inside the triangle (above the diagonal) red, below it the clear colour.
+    for (uint32_t y = 0; y < kSize; y += 7) {
+        for (uint32_t x = 0; x < kSize; x += 5) {
+            if (x + y + 2 < kSize) {
+                ASSERT_EQ(std::memcmp(&pixels[(y * kSize + x) * 4], redPixel, 4), 0) << x << "," << y;
+            } else if (x + y > kSize) {
+                ASSERT_EQ(std::memcmp(&pixels[(y * kSize + x) * 4], blackPixel, 4), 0) << x << "," << y;
+            }
         }
     }
 }
