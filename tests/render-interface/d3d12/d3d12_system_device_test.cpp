@@ -294,6 +294,68 @@ TEST(D3D12SystemDevice, ATriangleFromAVertexBufferDrawnWithPushConstantsIsReadBa
     }
 }
 
+TEST(D3D12SystemDevice, EachMipOfEachLayerIsClearedAndReadBackOnItsOwn) {
+    RealDeviceFixture fixture;
+    SKIP_WITHOUT_DEVICE(fixture);
+    RenderTextureDesc desc;
+    desc.dimension = RenderTextureDimension::TEXTURE_2D;
+    desc.width = kSize * 2;
+    desc.height = kSize * 2;
+    desc.mipLevels = 2;
+    desc.arraySize = 2;
+    desc.format = RenderFormat::R8G8B8A8_UNORM;
+    desc.flags = RenderTextureFlag::RENDER_TARGET;
+    const auto texture = fixture.device->createTexture(desc);
+    const auto queue = fixture.device->createCommandQueue(RenderCommandListType::DIRECT);
+    const auto list = queue->createCommandList(RenderCommandListType::DIRECT);
+    const auto fence = fixture.device->createCommandFence();
+    // Mip 1 of each layer is kSize square, as the read-back buffer is.
+    const RenderColor colors[] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+    const uint8_t expected[][4] = {{255, 0, 0, 255}, {0, 0, 255, 255}};
+    std::vector<std::unique_ptr<RenderTextureView>> views;
+    std::vector<std::unique_ptr<RenderFramebuffer>> framebuffers;
+    std::vector<std::unique_ptr<RenderBuffer>> buffers;
+    list->begin();
+    const RenderTextureBarrier toTarget[] = {{texture.get(), RenderTextureLayout::COLOR_WRITE}};
+    list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toTarget, 1);
+    for (uint32_t layer = 0; layer < 2; layer++) {
+        RenderTextureViewDesc viewDesc;
+        viewDesc.format = RenderFormat::R8G8B8A8_UNORM;
+        viewDesc.dimension = RenderTextureViewDimension::TEXTURE_2D;
+        viewDesc.mipSlice = 1;
+        viewDesc.arrayIndex = layer;
+        viewDesc.arraySize = 1;
+        views.push_back(texture->createTextureView(viewDesc));
+        const RenderTexture* attachments[] = {texture.get()};
+        const RenderTextureView* attachmentViews[] = {views.back().get()};
+        RenderFramebufferDesc framebufferDesc;
+        framebufferDesc.colorAttachments = attachments;
+        framebufferDesc.colorAttachmentViews = attachmentViews;
+        framebufferDesc.colorAttachmentsCount = 1;
+        framebuffers.push_back(fixture.device->createFramebuffer(framebufferDesc));
+        list->setFramebuffer(framebuffers.back().get());
+        list->clearColor(0, colors[layer]);
+    }
+    const RenderTextureBarrier toSource[] = {{texture.get(), RenderTextureLayout::COPY_SOURCE}};
+    list->barriers(RenderBarrierStage::COPY, nullptr, 0, toSource, 1);
+    for (uint32_t layer = 0; layer < 2; layer++) {
+        buffers.push_back(fixture.readback());
+        list->copyTextureRegion(RenderTextureCopyLocation::PlacedFootprint(
+                                    buffers.back().get(), RenderFormat::R8G8B8A8_UNORM, kSize, kSize, 1, kSize),
+                                RenderTextureCopyLocation::Subresource(texture.get(), 1, layer));
+    }
+    list->end();
+    const RenderCommandList* lists[] = {list.get()};
+    queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+    queue->waitForCommandFence(fence.get());
+    for (uint32_t layer = 0; layer < 2; layer++) {
+        const std::vector<uint8_t> pixels = RealDeviceFixture::pixels(*buffers[layer]);
+        ASSERT_EQ(pixels.size(), kSize * kSize * 4u);
+        EXPECT_EQ(std::memcmp(&pixels[0], expected[layer], 4), 0) << "layer " << layer;
+        EXPECT_EQ(std::memcmp(&pixels[(kSize * kSize - 1) * 4], expected[layer], 4), 0) << "layer " << layer;
+    }
+}
+
 TEST(D3D12SystemDevice, ACopyQueueWaitsOnTheSemaphoreTheDirectQueueSignals) {
     RealDeviceFixture fixture;
     SKIP_WITHOUT_DEVICE(fixture);
