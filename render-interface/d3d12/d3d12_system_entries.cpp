@@ -29,9 +29,47 @@ Function libraryFunction(const wchar_t* library, const char* name) {
 
 using CreateFactory2 = HRESULT(WINAPI*)(UINT flags, REFIID id, void** factory);
 
+// A flip-model swap chain with its frame-latency waitable object, taken once the latency is set.
+class SystemDxgiSwapChain final : public DxgiSwapChain {
+public:
+    explicit SystemDxgiSwapChain(ComReference<IDXGISwapChain3> swapChain) : swapChain_(std::move(swapChain)) {}
+    SystemDxgiSwapChain(const SystemDxgiSwapChain&) = delete;
+    SystemDxgiSwapChain& operator=(const SystemDxgiSwapChain&) = delete;
+    ~SystemDxgiSwapChain() override {
+        if (waitable_ != nullptr) {
+            CloseHandle(waitable_);
+        }
+    }
+
+    HRESULT present(uint32_t syncInterval, uint32_t flags) override { return swapChain_->Present(syncInterval, flags); }
+    HRESULT resizeBuffers(uint32_t swapChainFlags) override {
+        return swapChain_->ResizeBuffers(0, 0, 0, DXGI_FORMAT_UNKNOWN, swapChainFlags);
+    }
+    HRESULT getBuffer(uint32_t index, ComReference<ID3D12Resource>& buffer) override {
+        return swapChain_->GetBuffer(index, __uuidof(ID3D12Resource), buffer.putVoid());
+    }
+    uint32_t currentBackBufferIndex() override { return swapChain_->GetCurrentBackBufferIndex(); }
+    void setMaximumFrameLatency(uint32_t frames) override {
+        swapChain_->SetMaximumFrameLatency(frames);
+        if (waitable_ == nullptr) {
+            waitable_ = swapChain_->GetFrameLatencyWaitableObject();
+        }
+    }
+    void waitForFrameLatency() override {
+        if (waitable_ != nullptr) {
+            WaitForSingleObject(waitable_, INFINITE);
+        }
+    }
+
+private:
+    ComReference<IDXGISwapChain3> swapChain_;
+    HANDLE waitable_ = nullptr;
+};
+
 class SystemDxgiFactory final : public DxgiFactory {
 public:
-    explicit SystemDxgiFactory(ComReference<IDXGIFactory4> factory) : factory_(std::move(factory)) {}
+    SystemDxgiFactory(ComReference<IDXGIFactory4> factory, std::function<HWND(RenderWindow)> nativeWindow)
+        : factory_(std::move(factory)), nativeWindow_(std::move(nativeWindow)) {}
 
     HRESULT enumAdapter(uint32_t index, ComReference<IUnknown>& adapter, DxgiAdapterDescription& description) override {
         ComReference<IDXGIAdapter1> found;
@@ -82,22 +120,55 @@ public:
         return result;
     }
 
-    HRESULT createSwapChain(ID3D12CommandQueue*, const DxgiSwapChainRequest&,
-                            std::unique_ptr<DxgiSwapChain>&) override {
-        return E_NOTIMPL;
+    HRESULT createSwapChain(ID3D12CommandQueue* queue, const DxgiSwapChainRequest& request,
+                            std::unique_ptr<DxgiSwapChain>& swapChain) override {
+        if (!nativeWindow_) {
+            return E_NOTIMPL;
+        }
+        DXGI_SWAP_CHAIN_DESC1 desc = {};
+        desc.Width = request.width;
+        desc.Height = request.height;
+        desc.Format = request.format;
+        desc.Stereo = FALSE;
+        desc.SampleDesc = {1, 0};
+        desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+        desc.BufferCount = request.bufferCount;
+        desc.Scaling = DXGI_SCALING_STRETCH;
+        desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_DISCARD;
+        desc.AlphaMode = DXGI_ALPHA_MODE_UNSPECIFIED;
+        desc.Flags = request.swapChainFlags;
+        ComReference<IDXGISwapChain1> made;
+        HRESULT result =
+            factory_->CreateSwapChainForHwnd(queue, nativeWindow_(request.window), &desc, nullptr, nullptr, made.put());
+        if (FAILED(result)) {
+            return result;
+        }
+        ComReference<IDXGISwapChain3> swapChain3;
+        result = made->QueryInterface(__uuidof(IDXGISwapChain3), swapChain3.putVoid());
+        if (FAILED(result)) {
+            return result;
+        }
+        swapChain = std::make_unique<SystemDxgiSwapChain>(std::move(swapChain3));
+        return S_OK;
     }
 
-    HRESULT makeWindowAssociation(RenderWindow) override { return E_NOTIMPL; }
+    HRESULT makeWindowAssociation(RenderWindow window) override {
+        if (!nativeWindow_) {
+            return E_NOTIMPL;
+        }
+        return factory_->MakeWindowAssociation(nativeWindow_(window), DXGI_MWA_NO_ALT_ENTER);
+    }
 
 private:
     ComReference<IDXGIFactory4> factory_;
+    std::function<HWND(RenderWindow)> nativeWindow_;
 };
 
 }  // namespace
 
-D3D12Entries systemD3D12Entries() {
+D3D12Entries systemD3D12Entries(std::function<HWND(RenderWindow)> nativeWindow) {
     D3D12Entries entries;
-    entries.createFactory = [](std::unique_ptr<DxgiFactory>& factory) {
+    entries.createFactory = [nativeWindow](std::unique_ptr<DxgiFactory>& factory) {
         const auto create = libraryFunction<CreateFactory2>(L"dxgi.dll", "CreateDXGIFactory2");
         if (create == nullptr) {
             return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
@@ -105,20 +176,27 @@ D3D12Entries systemD3D12Entries() {
         ComReference<IDXGIFactory4> made;
         const HRESULT result = create(0, __uuidof(IDXGIFactory4), made.putVoid());
         if (SUCCEEDED(result)) {
-            factory = std::make_unique<SystemDxgiFactory>(std::move(made));
+            factory = std::make_unique<SystemDxgiFactory>(std::move(made), nativeWindow);
         }
         return result;
     };
     entries.createDevice = libraryFunction<PFN_D3D12_CREATE_DEVICE>(L"d3d12.dll", "D3D12CreateDevice");
     entries.serializeRootSignature =
         libraryFunction<PFN_D3D12_SERIALIZE_ROOT_SIGNATURE>(L"d3d12.dll", "D3D12SerializeRootSignature");
-    entries.windowClientSize = [](RenderWindow) { return WindowClientSize{}; };
+    entries.windowClientSize = [nativeWindow](RenderWindow window) {
+        RECT rect = {};
+        if (!nativeWindow || !GetClientRect(nativeWindow(window), &rect)) {
+            return WindowClientSize{};
+        }
+        return WindowClientSize{static_cast<uint32_t>(rect.right - rect.left),
+                                static_cast<uint32_t>(rect.bottom - rect.top)};
+    };
     return entries;
 }
 
 #else
 
-D3D12Entries systemD3D12Entries() { return {}; }
+D3D12Entries systemD3D12Entries(std::function<HWND(RenderWindow)>) { return {}; }
 
 #endif
 

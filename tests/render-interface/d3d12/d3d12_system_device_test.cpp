@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,17 +60,23 @@ struct SystemDevice {
     std::string why;
 };
 
-// The back end's device over the system's, with the system's fence events.
+// The back end's device over the system's, with the system's fence events. With a native
+// window for render windows, the interface has the system's DXGI factory too (for swap chains).
 struct RealDeviceFixture {
-    RealDeviceFixture() {
+    explicit RealDeviceFixture(std::function<HWND(RenderWindow)> nativeWindow = {}) {
         if (!system.device) {
             return;
         }
         D3D12Entries entries;
-        entries.createFactory = [](std::unique_ptr<DxgiFactory>& factory) {
-            factory = std::make_unique<dxgi_script::ScriptedDxgiFactory>(std::vector<dxgi_script::ScriptedAdapter>{});
-            return S_OK;
-        };
+        if (nativeWindow) {
+            entries = systemD3D12Entries(std::move(nativeWindow));
+        } else {
+            entries.createFactory = [](std::unique_ptr<DxgiFactory>& factory) {
+                factory =
+                    std::make_unique<dxgi_script::ScriptedDxgiFactory>(std::vector<dxgi_script::ScriptedAdapter>{});
+                return S_OK;
+            };
+        }
         entries.createDevice = system.createDevice;
         entries.serializeRootSignature = system.serializeRootSignature;
         renderInterface = std::make_unique<D3D12Interface>(std::move(entries));
@@ -354,6 +361,105 @@ TEST(D3D12SystemDevice, EachMipOfEachLayerIsClearedAndReadBackOnItsOwn) {
         EXPECT_EQ(std::memcmp(&pixels[0], expected[layer], 4), 0) << "layer " << layer;
         EXPECT_EQ(std::memcmp(&pixels[(kSize * kSize - 1) * 4], expected[layer], 4), 0) << "layer " << layer;
     }
+}
+
+// A plain window of the given client size, destroyed with the object.
+struct TestWindow {
+    TestWindow(int width, int height) {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"D3D12SwapChainTest";
+        RegisterClassW(&windowClass);
+        RECT rect{0, 0, width, height};
+        AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
+        handle = CreateWindowExW(0, L"D3D12SwapChainTest", L"Swap chain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                 rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    }
+    ~TestWindow() {
+        if (handle != nullptr) {
+            DestroyWindow(handle);
+        }
+    }
+    void resize(int width, int height) {
+        RECT rect{0, 0, width, height};
+        AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
+        SetWindowPos(handle, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top, SWP_NOMOVE | SWP_NOZORDER);
+    }
+
+    HWND handle = nullptr;
+};
+
+// Clears the back buffer it is handed and presents it, waiting for the clear.
+bool drawFrame(RealDeviceFixture& fixture, RenderCommandQueue& queue, RenderCommandList& list,
+               RenderCommandFence& fence, RenderSwapChain& swapChain) {
+    uint32_t index = 0;
+    swapChain.acquireTexture(nullptr, &index);
+    RenderTexture* texture = swapChain.getTexture(index);
+    const RenderTexture* attachments[] = {texture};
+    RenderFramebufferDesc framebufferDesc;
+    framebufferDesc.colorAttachments = attachments;
+    framebufferDesc.colorAttachmentsCount = 1;
+    const auto framebuffer = fixture.device->createFramebuffer(framebufferDesc);
+    list.begin();
+    recordClear(list, *texture, *framebuffer, {0.0f, 0.5f, 1.0f, 1.0f});
+    const RenderTextureBarrier toPresent[] = {{texture, RenderTextureLayout::PRESENT}};
+    list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toPresent, 1);
+    list.end();
+    const RenderCommandList* lists[] = {&list};
+    queue.executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, &fence);
+    const bool presented = swapChain.present(index, nullptr, 0);
+    queue.waitForCommandFence(&fence);
+    swapChain.waitForPresent(0);
+    return presented;
+}
+
+TEST(D3D12SystemDevice, ASwapChainPresentsResizesAndKeepsItsBuffersWhileTheWindowHasNoArea) {
+    TestWindow window(320, 240);
+    ASSERT_NE(window.handle, nullptr);
+    RealDeviceFixture fixture([&window](RenderWindow) { return window.handle; });
+    SKIP_WITHOUT_DEVICE(fixture);
+    const auto queue = fixture.device->createCommandQueue(RenderCommandListType::DIRECT);
+    const auto list = queue->createCommandList(RenderCommandListType::DIRECT);
+    const auto fence = fixture.device->createCommandFence();
+    RenderSwapChainDesc desc;
+    desc.format = RenderFormat::B8G8R8A8_UNORM;
+    desc.textureCount = 2;
+    desc.maxFrameLatency = 1;
+    const auto swapChain = queue->createSwapChain(desc);
+    ASSERT_FALSE(swapChain->isEmpty());
+    EXPECT_EQ(swapChain->getWidth(), 320u);
+    EXPECT_EQ(swapChain->getHeight(), 240u);
+    EXPECT_FALSE(swapChain->needsResize());
+    ASSERT_EQ(swapChain->getTextureCount(), 2u);
+    EXPECT_TRUE(drawFrame(fixture, *queue, *list, *fence, *swapChain));
+    EXPECT_TRUE(drawFrame(fixture, *queue, *list, *fence, *swapChain));
+
+    window.resize(200, 100);
+    EXPECT_TRUE(swapChain->needsResize());
+    ASSERT_TRUE(swapChain->resize());
+    EXPECT_EQ(swapChain->getWidth(), 200u);
+    EXPECT_EQ(swapChain->getHeight(), 100u);
+    for (uint32_t i = 0; i < 2; i++) {
+        const auto& texture = static_cast<D3D12Texture&>(*swapChain->getTexture(i));
+        EXPECT_TRUE(texture.resource);
+        EXPECT_EQ(texture.layout, RenderTextureLayout::PRESENT);
+        EXPECT_EQ(texture.desc.width, 200u);
+    }
+    EXPECT_TRUE(drawFrame(fixture, *queue, *list, *fence, *swapChain));
+
+    window.resize(0, 0);
+    RECT client = {};
+    GetClientRect(window.handle, &client);
+    if (client.right != 0 && client.bottom != 0) {
+        GTEST_SKIP() << "This system keeps a client area for a window sized to nothing.";
+    }
+    EXPECT_TRUE(swapChain->needsResize());
+    EXPECT_FALSE(swapChain->resize()) << "no area: the buffers stay";
+    EXPECT_TRUE(swapChain->isEmpty()) << "nothing to draw into until the window has an area again";
+    EXPECT_TRUE(static_cast<D3D12Texture&>(*swapChain->getTexture(0)).resource);
+    EXPECT_TRUE(static_cast<D3D12Texture&>(*swapChain->getTexture(1)).resource);
 }
 
 TEST(D3D12SystemDevice, ACopyQueueWaitsOnTheSemaphoreTheDirectQueueSignals) {
