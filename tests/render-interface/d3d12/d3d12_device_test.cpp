@@ -90,7 +90,7 @@ TEST(D3D12Device, AFailedTimestampFrequencyKeepsOneAndSaysTimestampsWillBeInaccu
     EXPECT_EQ(fixture.device->timestampFrequency(), 1u);
 }
 
-TEST(D3D12Device, BuffersGetCommittedResourcesOnTheirHeapInTheirFirstState) {
+TEST(D3D12Device, BuffersGetResourcesOnTheirHeapInTheirFirstState) {
     DeviceFixture fixture;
     struct Case {
         RenderHeapType heap;
