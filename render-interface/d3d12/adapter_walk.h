@@ -19,7 +19,9 @@ inline constexpr uint32_t kRequiredShaderModel = 0x60;
 // deviceResult comes with a device.
 struct AdapterFeatures {
     HRESULT deviceResult = E_NOINTERFACE;
-    ComReference<ID3D12Device8> device;
+    // Created as an ID3D12Device8 and held through its base interface, whose methods are all
+    // the back end calls.
+    ComReference<ID3D12Device> device;
     HRESULT shaderModelResult = E_NOINTERFACE;
     uint32_t shaderModel = 0;
     bool sampleLocations = false;

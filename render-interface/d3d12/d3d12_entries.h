@@ -76,6 +76,18 @@ struct WindowClientSize {
     uint32_t height = 0;
 };
 
+// The events fences wake their waiters through: auto-reset, unnamed, not signalled at first.
+// On Windows these are the system's events (systemFenceEvents); tests script their own.
+struct FenceEvents {
+    std::function<HRESULT(HANDLE& event)> create;
+    // Blocks until the event is signalled, without time-out.
+    std::function<void(HANDLE event)> wait;
+    std::function<void(HANDLE event)> close;
+};
+
+// The system's events on Windows; elsewhere there are none (every function empty).
+FenceEvents systemFenceEvents();
+
 // The system entries the back end starts from: the DXGI factory's creation and the two
 // functions of the Direct3D 12 library it calls directly.
 struct D3D12Entries {
@@ -83,6 +95,7 @@ struct D3D12Entries {
     PFN_D3D12_CREATE_DEVICE createDevice = nullptr;
     PFN_D3D12_SERIALIZE_ROOT_SIGNATURE serializeRootSignature = nullptr;
     std::function<WindowClientSize(RenderWindow window)> windowClientSize;
+    FenceEvents fenceEvents = systemFenceEvents();
 };
 
 }  // namespace rhi

@@ -24,10 +24,14 @@ AttachmentView attachmentView(const D3D12Texture& texture, const D3D12TextureVie
     return {toDXGI(texture.desc.format), 0, 0, texture.desc.arraySize};
 }
 
+// A target is an array view when it covers several layers or starts past the first: a plain
+// view would draw into layer 0, whatever layer it names.
+bool isArrayTarget(const AttachmentView& source) { return source.arraySize >= 2 || source.arrayIndex > 0; }
+
 D3D12_RENDER_TARGET_VIEW_DESC renderTargetView(const D3D12Texture& texture, const AttachmentView& source) {
     D3D12_RENDER_TARGET_VIEW_DESC view = {};
     view.Format = source.format;
-    const bool array = source.arraySize >= 2;
+    const bool array = isArrayTarget(source);
     const bool multisampled = texture.desc.multisampling.sampleCount > 1;
     switch (texture.desc.dimension) {
         case RenderTextureDimension::TEXTURE_1D:
@@ -66,7 +70,7 @@ D3D12_DEPTH_STENCIL_VIEW_DESC depthStencilView(const D3D12Texture& texture, cons
     D3D12_DEPTH_STENCIL_VIEW_DESC view = {};
     view.Format = depthStencilViewFormat(source.format);
     view.Flags = readOnly ? D3D12_DSV_FLAG_READ_ONLY_DEPTH : D3D12_DSV_FLAG_NONE;
-    const bool array = source.arraySize >= 2;
+    const bool array = isArrayTarget(source);
     const bool multisampled = texture.desc.multisampling.sampleCount > 1;
     if (texture.desc.dimension == RenderTextureDimension::TEXTURE_1D) {
         if (array) {

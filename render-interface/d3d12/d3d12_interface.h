@@ -27,6 +27,8 @@ public:
     bool hasFactory() const { return factory_ != nullptr; }
     bool tearingSupported() const { return tearingSupported_; }
     const D3D12Entries& entries() const { return entries_; }
+    // The DXGI factory; only an interface that has one makes devices.
+    DxgiFactory& factory() const { return *factory_; }
 
 private:
     D3D12Entries entries_;

@@ -26,8 +26,9 @@ void nameObject(ID3D12Object* object, const std::string& name) {
     object->SetName(wide.c_str());
 }
 
-D3D12Buffer::D3D12Buffer(ComReference<ID3D12Resource> resource, const RenderBufferDesc& desc)
-    : resource(std::move(resource)), desc(desc), states(bufferInitialState(desc)) {}
+D3D12Buffer::D3D12Buffer(ComReference<ID3D12Resource> resource, const RenderBufferDesc& desc,
+                         std::unique_ptr<D3D12Allocation> allocation)
+    : allocation(std::move(allocation)), resource(std::move(resource)), desc(desc), states(bufferInitialState(desc)) {}
 
 void* D3D12Buffer::map(uint32_t subresource, const RenderRange* readRange) {
     if (!resource) {
@@ -59,8 +60,8 @@ void D3D12Buffer::setName(const std::string& name) { nameObject(resource.get(), 
 uint64_t D3D12Buffer::getDeviceAddress() const { return resource ? resource->GetGPUVirtualAddress() : 0; }
 
 D3D12Texture::D3D12Texture(ComReference<ID3D12Resource> resource, const RenderTextureDesc& desc,
-                           RenderTextureLayout layout)
-    : resource(std::move(resource)), desc(desc), layout(layout) {
+                           RenderTextureLayout layout, std::unique_ptr<D3D12Allocation> allocation)
+    : allocation(std::move(allocation)), resource(std::move(resource)), desc(desc), layout(layout) {
     this->desc.optimizedClearValue = nullptr;
 }
 

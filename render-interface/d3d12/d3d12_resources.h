@@ -2,6 +2,7 @@
 
 #include "render-interface/d3d12/com_reference.h"
 #include "render-interface/d3d12/d3d12_headers.h"
+#include "render-interface/d3d12/d3d12_memory_allocator.h"
 #include "render-interface/d3d12/resource_states.h"
 #include "render-interface/render_interface.h"
 
@@ -11,9 +12,11 @@
 
 namespace rhi {
 
-// A buffer over a resource the device made. It tracks its own state for barriers.
+// A buffer over a resource the device made. It tracks its own state for barriers. A placed
+// resource's range of its heap is given back after the resource goes.
 struct D3D12Buffer : RenderBuffer {
-    D3D12Buffer(ComReference<ID3D12Resource> resource, const RenderBufferDesc& desc);
+    D3D12Buffer(ComReference<ID3D12Resource> resource, const RenderBufferDesc& desc,
+                std::unique_ptr<D3D12Allocation> allocation = nullptr);
 
     void* map(uint32_t subresource, const RenderRange* readRange) override;
     void unmap(uint32_t subresource, const RenderRange* writtenRange) override;
@@ -21,6 +24,7 @@ struct D3D12Buffer : RenderBuffer {
     void setName(const std::string& name) override;
     uint64_t getDeviceAddress() const override;
 
+    std::unique_ptr<D3D12Allocation> allocation;
     ComReference<ID3D12Resource> resource;
     RenderBufferDesc desc;
     ResourceStateTracker states;
@@ -36,11 +40,13 @@ struct D3D12BufferFormattedView : RenderBufferFormattedView {
 // A texture over a resource the device or a swap chain made, with its current layout.
 struct D3D12Texture : RenderTexture {
     D3D12Texture(ComReference<ID3D12Resource> resource, const RenderTextureDesc& desc,
-                 RenderTextureLayout layout = RenderTextureLayout::UNKNOWN);
+                 RenderTextureLayout layout = RenderTextureLayout::UNKNOWN,
+                 std::unique_ptr<D3D12Allocation> allocation = nullptr);
 
     std::unique_ptr<RenderTextureView> createTextureView(const RenderTextureViewDesc& desc) override;
     void setName(const std::string& name) override;
 
+    std::unique_ptr<D3D12Allocation> allocation;  // empty for committed and swap-chain textures
     ComReference<ID3D12Resource> resource;
     RenderTextureDesc desc;  // without its optimized clear value, which only creation reads
     ResourceStateTracker states;

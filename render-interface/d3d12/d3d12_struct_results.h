@@ -14,7 +14,23 @@ inline D3D12_CPU_DESCRIPTOR_HANDLE cpuHeapStart(ID3D12DescriptorHeap* heap) {
 inline D3D12_GPU_DESCRIPTOR_HANDLE gpuHeapStart(ID3D12DescriptorHeap* heap) {
     return heap->GetGPUDescriptorHandleForHeapStart();
 }
+inline D3D12_HEAP_PROPERTIES customHeapProperties(ID3D12Device* device, D3D12_HEAP_TYPE type) {
+    return device->GetCustomHeapProperties(0, type);
+}
+inline D3D12_RESOURCE_ALLOCATION_INFO resourceAllocationInfo(ID3D12Device* device, const D3D12_RESOURCE_DESC& desc) {
+    return device->GetResourceAllocationInfo(0, 1, &desc);
+}
 #else
+inline D3D12_HEAP_PROPERTIES customHeapProperties(ID3D12Device* device, D3D12_HEAP_TYPE type) {
+    D3D12_HEAP_PROPERTIES properties;
+    device->GetCustomHeapProperties(&properties, 0, type);
+    return properties;
+}
+inline D3D12_RESOURCE_ALLOCATION_INFO resourceAllocationInfo(ID3D12Device* device, const D3D12_RESOURCE_DESC& desc) {
+    D3D12_RESOURCE_ALLOCATION_INFO info;
+    device->GetResourceAllocationInfo(&info, 0, 1, &desc);
+    return info;
+}
 inline D3D12_CPU_DESCRIPTOR_HANDLE cpuHeapStart(ID3D12DescriptorHeap* heap) {
     D3D12_CPU_DESCRIPTOR_HANDLE handle;
     heap->GetCPUDescriptorHandleForHeapStart(&handle);

@@ -46,7 +46,9 @@ std::optional<BufferElements> bufferElements(T type, uint64_t size, const Render
     }
 }
 
-bool isArray(uint32_t arraySize) { return arraySize >= 2; }
+// A view is an array view when it covers several layers or starts past the first: a plain view
+// would read layer 0, whatever layer it names.
+bool isArray(uint32_t arrayIndex, uint32_t arraySize) { return arraySize >= 2 || arrayIndex > 0; }
 
 }  // namespace
 
@@ -112,7 +114,7 @@ D3D12_SHADER_RESOURCE_VIEW_DESC textureShaderView(const D3D12TextureView& source
     const bool multisampled = source.texture->desc.multisampling.sampleCount >= 2;
     switch (source.dimension) {
         case RenderTextureViewDimension::TEXTURE_1D:
-            if (isArray(source.arraySize)) {
+            if (isArray(source.arrayIndex, source.arraySize)) {
                 view.ViewDimension = D3D12_SRV_DIMENSION_TEXTURE1DARRAY;
                 view.Texture1DArray = {source.mipSlice, source.mipLevels, source.arrayIndex, source.arraySize, 0.0f};
             } else {
@@ -135,12 +137,12 @@ D3D12_SHADER_RESOURCE_VIEW_DESC textureShaderView(const D3D12TextureView& source
             }
             break;
         default:
-            if (multisampled && isArray(source.arraySize)) {
+            if (multisampled && isArray(source.arrayIndex, source.arraySize)) {
                 view.ViewDimension = D3D12_SRV_DIMENSION_TEXTURE2DMSARRAY;
                 view.Texture2DMSArray = {source.arrayIndex, source.arraySize};
             } else if (multisampled) {
                 view.ViewDimension = D3D12_SRV_DIMENSION_TEXTURE2DMS;
-            } else if (isArray(source.arraySize)) {
+            } else if (isArray(source.arrayIndex, source.arraySize)) {
                 view.ViewDimension = D3D12_SRV_DIMENSION_TEXTURE2DARRAY;
                 view.Texture2DArray = {source.mipSlice, source.mipLevels, source.arrayIndex, source.arraySize, 0, 0.0f};
             } else {
@@ -157,7 +159,7 @@ D3D12_UNORDERED_ACCESS_VIEW_DESC textureUnorderedView(const D3D12TextureView& so
     view.Format = source.format;
     switch (source.dimension) {
         case RenderTextureViewDimension::TEXTURE_1D:
-            if (isArray(source.arraySize)) {
+            if (isArray(source.arrayIndex, source.arraySize)) {
                 view.ViewDimension = D3D12_UAV_DIMENSION_TEXTURE1DARRAY;
                 view.Texture1DArray = {source.mipSlice, source.arrayIndex, source.arraySize};
             } else {
@@ -170,7 +172,7 @@ D3D12_UNORDERED_ACCESS_VIEW_DESC textureUnorderedView(const D3D12TextureView& so
             view.Texture3D = {source.mipSlice, 0, UINT32_MAX};
             break;
         default:
-            if (isArray(source.arraySize)) {
+            if (isArray(source.arrayIndex, source.arraySize)) {
                 view.ViewDimension = D3D12_UAV_DIMENSION_TEXTURE2DARRAY;
                 view.Texture2DArray = {source.mipSlice, source.arrayIndex, source.arraySize, 0};
             } else {

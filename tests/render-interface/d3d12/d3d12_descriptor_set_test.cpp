@@ -192,5 +192,34 @@ TEST(D3D12DescriptorSet, TextureViewsCoverWhatTheTextureHas) {
     EXPECT_FALSE(writes[1].shaderView) << "no view: the resource's own";
 }
 
+TEST(D3D12DescriptorSet, AOneLayerViewPastTheFirstLayerIsAnArrayViewOfThatLayerRatherThanLayerZero) {
+    DescriptorSetFixture fixture;
+    const auto set = fixture.makeSet({{T::TEXTURE, 1, 0}, {T::READ_WRITE_TEXTURE, 1, 1}});
+    recording::FakeResource resource(0);
+    resource.AddRef();
+    RenderTextureDesc desc;
+    desc.dimension = RenderTextureDimension::TEXTURE_2D;
+    desc.arraySize = 4;
+    desc.format = RenderFormat::R8G8B8A8_UNORM;
+    D3D12Texture texture(ComReference<ID3D12Resource>(&resource), desc);
+    RenderTextureViewDesc viewDesc;
+    viewDesc.format = RenderFormat::R8G8B8A8_UNORM;
+    viewDesc.dimension = RenderTextureViewDimension::TEXTURE_2D;
+    viewDesc.arrayIndex = 3;
+    viewDesc.arraySize = 1;
+    const auto view = texture.createTextureView(viewDesc);
+    set->setTexture(0, &texture, RenderTextureLayout::SHADER_READ, view.get());
+    set->setTexture(1, &texture, RenderTextureLayout::GENERAL, view.get());
+    const auto& writes = fixture.device.writes;
+    ASSERT_EQ(writes.size(), 2u);
+    ASSERT_TRUE(writes[0].shaderView);
+    EXPECT_EQ(writes[0].shaderView->ViewDimension, D3D12_SRV_DIMENSION_TEXTURE2DARRAY);
+    EXPECT_EQ(writes[0].shaderView->Texture2DArray.FirstArraySlice, 3u);
+    EXPECT_EQ(writes[0].shaderView->Texture2DArray.ArraySize, 1u);
+    ASSERT_TRUE(writes[1].unorderedView);
+    EXPECT_EQ(writes[1].unorderedView->ViewDimension, D3D12_UAV_DIMENSION_TEXTURE2DARRAY);
+    EXPECT_EQ(writes[1].unorderedView->Texture2DArray.FirstArraySlice, 3u);
+}
+
 }  // namespace
 }  // namespace rhi

@@ -76,5 +76,41 @@ TEST(D3D12Framebuffer, EachColourAttachmentTakesASlotThatComesBackWithTheFramebu
     EXPECT_EQ(fixture.colors.ranges().freeRunCount(), 1u);
 }
 
+TEST(D3D12Framebuffer, AOneLayerTargetPastTheFirstLayerIsAnArrayViewOfThatLayerRatherThanLayerZero) {
+    FramebufferFixture fixture;
+    auto color = fixture.texture(RenderFormat::R8G8B8A8_UNORM, 64, 64);
+    color->desc.arraySize = 2;
+    color->desc.mipLevels = 2;
+    auto depth = fixture.texture(RenderFormat::D32_FLOAT, 64, 64);
+    depth->desc.arraySize = 2;
+    RenderTextureViewDesc viewDesc;
+    viewDesc.format = RenderFormat::R8G8B8A8_UNORM;
+    viewDesc.dimension = RenderTextureViewDimension::TEXTURE_2D;
+    viewDesc.mipSlice = 1;
+    viewDesc.arrayIndex = 1;
+    viewDesc.arraySize = 1;
+    const auto colorView = color->createTextureView(viewDesc);
+    viewDesc.format = RenderFormat::D32_FLOAT;
+    viewDesc.mipSlice = 0;
+    const auto depthView = depth->createTextureView(viewDesc);
+    const RenderTexture* attachments[] = {color.get()};
+    const RenderTextureView* views[] = {colorView.get()};
+    RenderFramebufferDesc desc;
+    desc.colorAttachments = attachments;
+    desc.colorAttachmentViews = views;
+    desc.colorAttachmentsCount = 1;
+    desc.depthAttachmentView = depthView.get();
+    const D3D12Framebuffer framebuffer(&fixture.device, fixture.colors, fixture.depths, desc);
+    ASSERT_EQ(fixture.device.colorViews.size(), 1u);
+    const D3D12_RENDER_TARGET_VIEW_DESC& target = fixture.device.colorViews[0].desc;
+    EXPECT_EQ(target.ViewDimension, D3D12_RTV_DIMENSION_TEXTURE2DARRAY);
+    EXPECT_EQ(target.Texture2DArray.MipSlice, 1u);
+    EXPECT_EQ(target.Texture2DArray.FirstArraySlice, 1u);
+    EXPECT_EQ(target.Texture2DArray.ArraySize, 1u);
+    ASSERT_EQ(fixture.device.depthViews.size(), 1u);
+    EXPECT_EQ(fixture.device.depthViews[0].desc.ViewDimension, D3D12_DSV_DIMENSION_TEXTURE2DARRAY);
+    EXPECT_EQ(fixture.device.depthViews[0].desc.Texture2DArray.FirstArraySlice, 1u);
+}
+
 }  // namespace
 }  // namespace rhi

@@ -1,5 +1,7 @@
 #include "render-interface/d3d12/d3d12_interface.h"
 
+#include "render-interface/d3d12/d3d12_system_entries.h"
+
 #include "tests/render-interface/d3d12/scripted_dxgi.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,14 @@ TEST(D3D12Interface, CreateDeviceWithoutDevice8ReturnsEmptyWithTheRequiredFeatur
     EXPECT_TRUE(gDeviceRequests.askedForDevice8);
     EXPECT_EQ(factory->referencesHeld(), 0u);
 }
+
+#ifndef _WIN32
+TEST(D3D12Interface, OutsideWindowsTheSystemHasNoFactoryAndSoNoInterface) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(CreateD3D12Interface(systemD3D12Entries()), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "CreateDXGIFactory2 failed with error code 0x80004002.\n");
+}
+#endif
 
 }  // namespace
 }  // namespace rhi
