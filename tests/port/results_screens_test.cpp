@@ -229,12 +229,57 @@ void expect_the_menu_page(const Screenshot& shot) {
     }
 }
 
+// The menu's sub-page (item 0), the lap-time table of the one player in a race of three laps (a
+// new profile's lap setting): two columns of 60 x 16 cells centred on x 160 (from x 100) and
+// six rows centred on y 110 (from y 62); the header row, the total and best rows, a black band
+// of 8 lines, then a row per lap. The player's cells in player colour 0, the rest black; the
+// player's name on the header, the labels TIME and BEST, then the lap format with the lap's
+// number, and the "no time" text in every data cell (no lap was driven); every text in white,
+// centred on its cell's middle line (y + 8).
+void expect_the_lap_table(const Screenshot& shot) {
+    constexpr int x0 = 100, y0 = 62, kCell = 60, kRow = 16, kBand = 8;
+    const auto row_y = [&](int r) { return y0 + kRow * r + (r >= 3 ? kBand : 0); };
+    for (int r = 1; r < 6; ++r) {
+        EXPECT_TRUE(rectangle_is(shot, x0 + kCell, row_y(r), x0 + 2 * kCell - 1, row_y(r) + 1, player_zero_cell))
+            << "row " << r << "'s cell, above its text";
+        EXPECT_TRUE(rectangle_is(shot, x0, row_y(r), x0 + kCell - 1, row_y(r) + 1, black))
+            << "row " << r << "'s label cell, above its text";
+    }
+    EXPECT_TRUE(rectangle_is(shot, x0 + kCell, row_y(0), x0 + 2 * kCell - 1, row_y(0) + 1, black)) << "the header";
+    EXPECT_TRUE(rectangle_is(shot, x0, y0 + 3 * kRow, x0 + 2 * kCell - 1, y0 + 3 * kRow + kBand - 1, black))
+        << "the band";
+    EXPECT_TRUE(rectangle_is(shot, x0 + 2 * kCell + 1, y0, x0 + 2 * kCell + 30, row_y(6) - 1, black))
+        << "right of the table";
+    EXPECT_TRUE(rectangle_is(shot, x0, row_y(6) + 1, x0 + 2 * kCell - 1, row_y(6) + kRow, black))
+        << "below the table: no other row";
+    char lap[3][16];
+    for (int n = 0; n < 3; ++n) std::snprintf(lap[n], sizeof lap[n], results::kLapFormat, n + 1);
+    const std::vector<std::vector<std::string>> texts = {{"", kTypedName},
+                                                         {"TIME", results::kNoTimeText},
+                                                         {"BEST", results::kNoTimeText},
+                                                         {lap[0], results::kNoTimeText},
+                                                         {lap[1], results::kNoTimeText},
+                                                         {lap[2], results::kNoTimeText}};
+    for (int r = 0; r < 6; ++r) {
+        std::vector<GlyphColumns> glyphs;
+        for (int c = 0; c < 2; ++c) {
+            const std::string& text = texts[r][c];
+            if (!text.empty()) append(glyphs, glyphs_from(text, centred(text, x0 + kCell * c + 30)));
+        }
+        TextLine line = line_of(glyphs, row_y(r) + 8 - 5, 2);
+        line.text = white;
+        line.background = cell_or_black;
+        expect_line(shot, line, "lap table row " + std::to_string(r));
+    }
+}
+
 // A run names a note (its profile's name is the one the standings show) and goes on with it
 // through the race settings and the vehicle set-up (track 0, the first vehicle) into the race;
 // start pauses it, up moves to quit and A quits. The results come with page 0 of the course's
 // best laps, which no one has driven: five default lines. A closes them and the menu after the
-// results comes with its cursor on item 0; up moves it round to the last item and A leaves for
-// the front end, where the main menu comes again. Each page is read from the window before the
+// results comes with its cursor on item 0, which A opens: the lap-time table; A goes back to the
+// menu, up moves its cursor round to the last item and A leaves for the front end, where the
+// main menu comes again. Each page is read from the window before the
 // press that leaves it.
 TEST_F(FrontEndWalkTest, TheResultsPagesAndTheMenuAfterThemShowTheirTablesAndTexts) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
@@ -249,14 +294,19 @@ TEST_F(FrontEndWalkTest, TheResultsPagesAndTheMenuAfterThemShowTheirTablesAndTex
     const std::size_t results_page = steps.size();
     steps.push_back(press_once_on(kToResults, raw::kA));
     const std::size_t menu_page = steps.size();
-    steps.push_back(press_once_on(kToAfterResults, raw::kUp));
+    steps.push_back(press_once_on(kToAfterResults, raw::kA));
+    const std::size_t laps_page = steps.size();
+    steps.push_back({"", raw::kA, kHoldMs, kScreenSettleMs, {}});
+    steps.push_back({"", raw::kUp, kHoldMs, kScreenSettleMs, {}});
     steps.push_back(press(raw::kA));
     const test_support::ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {{results_page, "results.ppm"}, {menu_page, "menu.ppm"}},
-        kToMainMenu);
+        steps, [](const pak_format::Bytes&) { return true; },
+        {{results_page, "results.ppm"}, {menu_page, "menu.ppm"}, {laps_page, "laps.ppm"}}, kToMainMenu);
+
     EXPECT_EQ(test_support::mode_changes(run.standard_output), kModes) << run.standard_output;
     expect_the_results_page(test_support::read_ppm(scratch_ / "results.ppm"));
     expect_the_menu_page(test_support::read_ppm(scratch_ / "menu.ppm"));
+    expect_the_lap_table(test_support::read_ppm(scratch_ / "laps.ppm"));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ GuestImage one_descriptor_template(std::uint32_t address, std::uint32_t update) 
 }  // namespace
 
 std::vector<ScreenMessage> messages() {
-    return {{kMenuTitle, kMenuTitleText}, {208, "TIME"}, {210, "BEST"}, {215, kNoTimeText}};
+    return {{kMenuTitle, kMenuTitleText}, {205, kLapFormat}, {208, "TIME"}, {210, "BEST"}, {215, kNoTimeText}};
 }
 
 std::vector<ChoiceGroup> choice_groups() {

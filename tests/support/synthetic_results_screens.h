@@ -24,12 +24,13 @@ struct ChoiceGroup {
 
 // The results pages' title (group 27, one per page), the menu's title (message 63) and its
 // items (group 45; item 0 shows message 0 instead in most game types), the standings table's
-// header (messages 208, 210, 22), the "no time" text (215), the vehicle column's texts (group
-// 54) and the ranks' endings (group 55).
+// header (messages 208, 210, 22), the lap rows' label format of the lap-time table (205), the
+// "no time" text (215), the vehicle column's texts (group 54) and the ranks' endings (group 55).
 inline constexpr const char* kPageTitles[] = {"BEST LAPS", "BEST AVERAGE", "BEST RACES"};
 inline constexpr std::uint32_t kMenuTitle = 63;
 inline constexpr const char* kMenuTitleText = "RESULTS";
 inline constexpr const char* kNoTimeText = "--";
+inline constexpr const char* kLapFormat = "LAP %d";
 
 std::vector<ScreenMessage> messages();
 // The groups past the bank's other groups first, in increasing order, then the one among them:
