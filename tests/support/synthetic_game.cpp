@@ -55,6 +55,7 @@
 #include "tests/support/font_writer.h"
 #include "tests/support/sound_game_data.h"
 #include "tests/support/synthetic_audio_program.h"
+#include "tests/support/synthetic_results_screens.h"
 
 namespace test_support {
 
@@ -231,6 +232,17 @@ TextBankSections text_bank_sections() {
         for (const char* text : group.texts) {
             if (text != nullptr) sections.group_strings.push_back(sections.text(text));
         }
+    }
+    // The screens after a race: their messages, and choice groups each ended by the next
+    // group's first index (the groups between stay empty).
+    for (const results_screens::ScreenMessage& message : results_screens::messages())
+        sections.messages.at(message.number) = sections.text(message.text);
+    for (const results_screens::ChoiceGroup& group : results_screens::choice_groups()) {
+        const auto first = static_cast<std::uint16_t>(sections.group_strings.size());
+        if (sections.group_firsts.size() < group.number + 2) sections.group_firsts.resize(group.number + 2, first);
+        sections.group_firsts[group.number] = first;
+        for (const std::string& text : group.texts) sections.group_strings.push_back(sections.text(text));
+        sections.group_firsts[group.number + 1] = static_cast<std::uint16_t>(sections.group_strings.size());
     }
     sections.list_base = {0};
     for (std::uint32_t e = 0; e < kCheatEntries; ++e) {
@@ -747,6 +759,9 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> pages = settings_pages_main_section_data();
     refuse_overlaps(pages, "main section", all);
     for (GuestImage& data : pages) all.push_back(std::move(data));
+    std::vector<GuestImage> results = results_screens::main_section_data();
+    refuse_overlaps(results, "main section", all);
+    for (GuestImage& data : results) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),
@@ -1270,6 +1285,7 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     place_start_up_section0_data(game.rom);
     place_video_mode_section0_data(game.rom);
     place_fonts(game.rom);
+    for (const GuestImage& data : results_screens::section0_data()) game.rom.place_section0(data.base(), data.bytes());
     const std::vector<std::uint8_t> models = front_end_models_resource();
     game.rom.place(kFrontEndModelsRom, models);
     for (std::uint32_t id : kVehicleSetupModelIds)

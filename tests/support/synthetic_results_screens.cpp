@@ -1,0 +1,102 @@
+// The data the screens after a race read, in the game's own layouts: two one-descriptor
+// templates naming the screens' drawing call-backs, the menu title's place, the default entrants'
+// name table with its names, the time and rank formats, the generator's seed factor and the
+// courses' base times. The names lie between the results tables' formats and the results pages'
+// formats, a stretch of the section's data that nothing else reads.
+#include "tests/support/synthetic_results_screens.h"
+
+#include <stdexcept>
+
+#include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/system/section0_data.h"
+#include "game/ui/sprite_descriptors.h"
+
+namespace test_support::results_screens {
+
+namespace {
+
+constexpr std::uint32_t kEntrantNameTexts = 0x80120400u;
+constexpr std::uint32_t kEntrantNameSpacing = 16;
+constexpr int kTracks = 19;
+
+GuestImage text_at(std::uint32_t address, const char* text) {
+    GuestImage image(address);
+    for (const char* c = text; *c != 0; ++c) image.u8(static_cast<std::uint8_t>(*c));
+    image.u8(0);
+    return image;
+}
+
+// One descriptor of the default image at the group's origin, run every frame by `update`.
+GuestImage one_descriptor_template(std::uint32_t address, std::uint32_t update) {
+    GuestImage image(address);
+    image.u32(0);  // the default image
+    image.u16(0);  // x, y
+    image.u16(0);
+    image.u16(0);  // width, height
+    image.u16(0);
+    for (int range = 0; range < 4; ++range) image.u16(0xFFFF);
+    image.u32(0);    // depth
+    image.u32(255);  // alpha
+    image.u32(update);
+    image.u32(0);  // flags
+    if (image.bytes().size() != game::sprite_template::kBytes) throw std::logic_error("a template's size");
+    return image;
+}
+
+}  // namespace
+
+std::vector<ScreenMessage> messages() {
+    return {{kMenuTitle, kMenuTitleText}, {205, kLapFormat}, {208, "TIME"}, {210, "BEST"}, {215, kNoTimeText}};
+}
+
+std::vector<ChoiceGroup> choice_groups() {
+    return {{45, {"VIEW", "RETRY", "TRACK", "VEHICLE", "TYPE", "SERIES", "QUIT"}},
+            {54, {"CAR", "VAN", "TRUCK"}},
+            {55, {"ST", "ND", "RD", "TH", "TH"}},
+            {27, {kPageTitles[0], kPageTitles[1], kPageTitles[2]}}};
+}
+
+float base_time(int track) { return 60.0f + 5.0f * static_cast<float>(track); }
+
+std::vector<GuestImage> main_section_data() {
+    std::vector<GuestImage> data;
+    GuestImage menu = one_descriptor_template(game::kPostRaceMenuTemplates, game::routine::func_80102F30);
+    menu.u8(kMenuTitleX);
+    menu.u8(kMenuTitleY);
+    data.push_back(menu);
+    data.push_back(one_descriptor_template(game::kResultsTemplate, game::routine::func_80105480));
+    GuestImage names(game::kEntrantNames);
+    for (std::uint32_t k = 0; k < kEntrants; ++k) {
+        names.u32(kEntrantNameTexts + kEntrantNameSpacing * (k % kEntrantNames.size()));
+    }
+    data.push_back(names);
+    for (std::uint32_t k = 0; k < kEntrantNames.size(); ++k) {
+        data.push_back(text_at(kEntrantNameTexts + kEntrantNameSpacing * k, kEntrantNames[k]));
+    }
+    data.push_back(text_at(game::kRaceTableComputerName, "CPU"));
+    for (std::uint32_t format : {game::kRaceTableTotalFormat, game::kRaceTableBestFormat, game::kResultsDefaultFormat,
+                                 game::kResultsStoredFormat}) {
+        data.push_back(text_at(format, kTimeFormat));
+    }
+    data.push_back(text_at(game::kRecordsRankFormat, "%d"));
+    GuestImage seed(game::kResultsSeedFactor);
+    seed.f32(kSeedFactor);
+    data.push_back(seed);
+    return data;
+}
+
+std::vector<GuestImage> section0_data() {
+    GuestImage times(game::kDefaultCourseTimes);
+    for (int track = 0; track < kTracks; ++track) times.f32(base_time(track));
+    // The padding the formatted output copies for a field wider than its digits ("%02d" of 5 is
+    // "05"): without it a padded field ends the text where its padding starts.
+    GuestImage padding(game::section0::kBlankPadding);
+    for (std::uint32_t i = 0; i < game::section0::kPaddingTextLength; ++i) padding.u8(' ');
+    if (padding.here() != game::section0::kZeroPadding) throw std::logic_error("the padding texts' places");
+    for (std::uint32_t i = 0; i < game::section0::kPaddingTextLength; ++i) padding.u8('0');
+    return {times, padding};
+}
+
+}  // namespace test_support::results_screens

@@ -1,0 +1,59 @@
+#pragma once
+// What the synthetic game gives the screens that follow a race: the results pages' background
+// descriptor (whose call-back draws the five-line lists), the menu after the results (whose
+// call-back draws its title, items and standings table), their messages and choice groups, the
+// default entrants' names, the courses' base times and the formats the lines are printed with.
+// The expected drawings of the end-to-end tests are worked out from these values.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/guest_image.h"
+
+namespace test_support::results_screens {
+
+struct ScreenMessage {
+    std::uint32_t number;
+    const char* text;
+};
+struct ChoiceGroup {
+    std::uint32_t number;
+    std::vector<std::string> texts;
+};
+
+// The results pages' title (group 27, one per page), the menu's title (message 63) and its
+// items (group 45; item 0 shows message 0 instead in most game types), the standings table's
+// header (messages 208, 210, 22), the lap rows' label format of the lap-time table (205), the
+// "no time" text (215), the vehicle column's texts (group 54) and the ranks' endings (group 55).
+inline constexpr const char* kPageTitles[] = {"BEST LAPS", "BEST AVERAGE", "BEST RACES"};
+inline constexpr std::uint32_t kMenuTitle = 63;
+inline constexpr const char* kMenuTitleText = "RESULTS";
+inline constexpr const char* kNoTimeText = "--";
+inline constexpr const char* kLapFormat = "LAP %d";
+
+std::vector<ScreenMessage> messages();
+// The groups past the bank's other groups first, in increasing order, then the one among them:
+// each group then ends where the next one's strings begin.
+std::vector<ChoiceGroup> choice_groups();
+
+// The default entrants: 55 name addresses cycling through these five names.
+inline constexpr std::array<const char*, 5> kEntrantNames = {"RIVAL", "MAVERICK", "BOLT", "ZEPHYR", "ONYX"};
+inline constexpr std::uint32_t kEntrants = 55;
+// The courses' base times (the first variant, not mirrored): track t takes 60 + 5 t seconds.
+float base_time(int track);
+// The seed factor the default lines' generator starts from.
+inline constexpr float kSeedFactor = 1000.0f;
+// Every time on these screens is printed as minutes, seconds and thousandths.
+inline constexpr const char* kTimeFormat = "%d:%02d.%03d";
+
+// Where the menu after the results puts its title: centred on x, top at y.
+inline constexpr std::uint8_t kMenuTitleX = 160;
+inline constexpr std::uint8_t kMenuTitleY = 12;
+
+// The main section's data (section 1), and the boot segment's (section 0): the base times and
+// the padding texts of the formatted output.
+std::vector<GuestImage> main_section_data();
+std::vector<GuestImage> section0_data();
+
+}  // namespace test_support::results_screens
