@@ -220,8 +220,11 @@ void LiveGeneratorState::branch_condition(const BranchOpEntry& entry, const Inst
         default:
             return fail();
     }
-    sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, a->arg, a->argw);
-    pending_branch_ = sljit_emit_cmp(compiler_, skip_type, SLJIT_R0, 0, b->arg, b->argw);
+    if (a->is_imm()) {
+        sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, a->arg, a->argw);
+        a = Operand::reg(SLJIT_R0);
+    }
+    pending_branch_ = sljit_emit_cmp(compiler_, skip_type, a->arg, a->argw, b->arg, b->argw);
 }
 
 void LiveGeneratorState::branch_close() {
