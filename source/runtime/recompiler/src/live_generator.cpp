@@ -153,6 +153,8 @@ void LiveGeneratorState::store_kept_registers(const std::vector<KeptRegister>& k
 }
 
 void LiveGeneratorState::load_kept_registers() {
+    // A call may have changed any register.
+    forget_small_registers();
     for (const KeptRegister& register_ : kept_) {
         sljit_emit_op1(compiler_, SLJIT_MOV, register_.host, 0, SLJIT_MEM1(kContext),
                        static_cast<sljit_sw>(8 * register_.guest));
@@ -167,6 +169,7 @@ void LiveGeneratorState::function_start(const std::string& name, std::size_t ind
     } else {
         fail();
     }
+    forget_small_registers();
     sljit_emit_enter(compiler_, 0, SLJIT_ARGS2V(P, P), kFunctionScratches, kFunctionSaveds, 0);
     sljit_emit_op2(compiler_, SLJIT_ADD, kMemoryBase, 0, kMemoryBase, 0, SLJIT_IMM, kGuestMemoryBase);
     kept_.clear();
@@ -197,6 +200,7 @@ void LiveGeneratorState::function_end() {
     store_kept_registers(kept_);
     sljit_emit_return_void(compiler_);
     kept_.clear();
+    forget_small_registers();
     for (PendingTable& table : pending_tables_) {
         ResolvedTable resolved{{}, std::move(table.addresses)};
         for (const std::string& label : table.labels) {
@@ -216,6 +220,7 @@ void LiveGeneratorState::function_end() {
 }
 
 void LiveGeneratorState::define_label(const std::string& name) {
+    forget_small_registers();
     sljit_label* label = sljit_emit_label(compiler_);
     auto pending = pending_label_jumps_.find(name);
     if (pending != pending_label_jumps_.end()) {
@@ -281,6 +286,7 @@ void LiveGeneratorState::branch_condition(const BranchOpEntry& entry, const Inst
 
 void LiveGeneratorState::branch_close() {
     if (pending_branch_ == nullptr) return fail();
+    forget_small_registers();
     sljit_set_label(pending_branch_, sljit_emit_label(compiler_));
     pending_branch_ = nullptr;
 }

@@ -229,8 +229,93 @@ void LiveGeneratorState::store_doubleword(sljit_s32 address, sljit_s32 value, sl
     sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_MEM2(kMemoryBase, address), 0, scratch, 0);
 }
 
+std::optional<sljit_sw> LiveGeneratorState::constant_source(OperandKind kind, const InstructionFields& fields) const {
+    if (fields.relocation_type != 0) return std::nullopt;
+    switch (kind) {
+        case O::Zero:
+            return 0;
+        case O::ImmU16:
+            return fields.imm16;
+        case O::ImmS16:
+            return static_cast<std::int16_t>(fields.imm16);
+        case O::Sa:
+            return fields.sa;
+        case O::Rd:
+        case O::Rs:
+        case O::Rt:
+            if (general_register_of(kind, fields) == 0) return 0;
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool LiveGeneratorState::small_source(OperandKind kind, const InstructionFields& fields) const {
+    if (const std::optional<sljit_sw> value = constant_source(kind, fields)) return *value >= 0 && *value <= 0xFFFF;
+    return fields.relocation_type == 0 && is_general_register(kind) && small_[general_register_of(kind, fields)];
+}
+
+void LiveGeneratorState::forget_small_registers() { small_.fill(false); }
+
 void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
     if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
+    const O a_kind = entry.operands[0], b_kind = entry.operands[1];
+    // Whether the 32-bit result is sure to fit, so a whole-register operation gives its sign
+    // extension; and whether the result is small itself.
+    const std::optional<sljit_sw> b_constant = constant_source(b_kind, fields);
+    const bool a_small = small_source(a_kind, fields), b_small = small_source(b_kind, fields);
+    switch (entry.kind) {
+        case B::Add32:
+            narrow_ = a_small && (b_small || (b_constant && *b_constant >= -0x8000 && *b_constant <= 0x7FFF));
+            break;
+        case B::Sub32:
+            narrow_ = a_small && b_small;
+            break;
+        case B::Sll32:
+            narrow_ = a_small && b_kind == O::Sa && b_constant && *b_constant <= 15;
+            break;
+        default:
+            narrow_ = false;
+            break;
+    }
+    bool small = false;
+    const std::optional<sljit_sw> a_constant = constant_source(a_kind, fields);
+    if (a_constant && b_constant) {
+        const std::optional<sljit_sw> value = folded_constant(entry.kind, *a_constant, *b_constant);
+        small = value && *value >= 0 && *value <= 0xFFFF;
+    } else {
+        switch (entry.kind) {
+            case B::And64:
+                small = a_small || b_small;
+                break;
+            case B::Or64:
+            case B::Xor64:
+                small = a_small && b_small;
+                break;
+            case B::Srl32:
+                small = b_kind == O::Sa && fields.sa >= 16;
+                break;
+            case B::LoadBU:
+            case B::LoadHU:
+            case B::Equal:
+            case B::NotEqual:
+            case B::Less:
+            case B::LessEq:
+            case B::Greater:
+            case B::GreaterEq:
+            case B::False:
+                small = true;
+                break;
+            default:
+                break;
+        }
+    }
+    emit_binary(entry, fields);
+    narrow_ = false;
+    if (is_general_register(entry.output)) small_[general_register_of(entry.output, fields)] = small;
+}
+
+void LiveGeneratorState::emit_binary(const BinaryOpEntry& entry, const InstructionFields& fields) {
     const O a_kind = entry.operands[0], b_kind = entry.operands[1];
     if (is_word_view(a_kind) || is_word_view(b_kind) || (is_word_view(entry.output) && entry.kind != B::LoadW) ||
         is_reserved(a_kind) || is_reserved(b_kind) || is_reserved(entry.output)) {
@@ -306,6 +391,10 @@ void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand
     };
     switch (entry.kind) {
         case B::Add32:
+            if (narrow_) {
+                sljit_emit_op2(c, SLJIT_ADD, target, 0, a.arg, a.argw, b.arg, b.argw);
+                return finish_64();
+            }
             if (b.is_imm() && b.argw == 0) {
                 // Adding nothing (a jump table's entry address) only sign-extends.
                 sljit_emit_op1(c, SLJIT_MOV_S32, target, 0, a.arg, a.argw);
@@ -314,6 +403,10 @@ void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand
             sljit_emit_op2(c, SLJIT_ADD32, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_32();
         case B::Sub32:
+            if (narrow_) {
+                sljit_emit_op2(c, SLJIT_SUB, target, 0, a.arg, a.argw, b.arg, b.argw);
+                return finish_64();
+            }
             sljit_emit_op2(c, SLJIT_SUB32, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_32();
         case B::Add64:
@@ -336,6 +429,10 @@ void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand
             sljit_emit_op2(c, SLJIT_XOR, target, 0, target, 0, SLJIT_IMM, -1);
             return finish_64();
         case B::Sll32:
+            if (narrow_) {
+                sljit_emit_op2(c, SLJIT_SHL, target, 0, a.arg, a.argw, b.arg, b.argw);
+                return finish_64();
+            }
             sljit_emit_op2(c, SLJIT_MSHL32, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_32();
         case B::Srl32:
@@ -515,6 +612,7 @@ void LiveGeneratorState::emit_float_binary(const BinaryOpEntry& entry, const Ins
 void LiveGeneratorState::unary_operation(const UnaryOpEntry& entry, const InstructionFields& fields) {
     sljit_compiler* c = compiler_;
     if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
+    if (is_general_register(entry.output)) small_[general_register_of(entry.output, fields)] = false;
     if ((is_word_view(entry.input) && is_word_view(entry.output)) || is_reserved(entry.input) ||
         is_reserved(entry.output)) {
         return fail();
