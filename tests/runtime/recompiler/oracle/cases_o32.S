@@ -234,6 +234,20 @@ CASE case_small_values
         sltu    $t9, $t0, $t1
 END_CASE case_small_values
 
+# The zero register as the first operand while the second is a register.
+CASE case_zero_first_operand
+        slt     $v0, $zero, $t0
+        sltu    $v1, $zero, $t1
+        sllv    $a1, $zero, $t2
+        srav    $a2, $zero, $t3
+        nor     $a3, $zero, $t4
+        and     $t5, $zero, $t6
+        or      $t7, $zero, $t8
+        subu    $s0, $zero, $s1
+        jr      $ra
+        xor     $t9, $zero, $s2
+END_CASE case_zero_first_operand
+
 CASE helper_add
         addu    $v0, $a1, $a2
         jr      $ra
@@ -446,6 +460,7 @@ case_table:
         .word   case_likely_branches, 0
         .word   case_loop, 0
         .word   case_small_values, 0
+        .word   case_zero_first_operand, 0
         .word   case_calls, 0
         .word   case_switch, 0
         .word   case_single_arithmetic, 1
