@@ -6,6 +6,7 @@
 // the function's busiest general registers, which are written back to the context around calls.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <utility>
 
@@ -63,25 +64,76 @@ Operand LiveGeneratorState::general_register(std::uint32_t reg) const {
     return Operand::mem(kContext, static_cast<sljit_sw>(8 * reg));
 }
 
-// The registers the function's instructions name most often (every register field counted,
-// used or not), as many as there are host registers to keep them in.
+// The registers the function's instructions use most, as many as there are host registers to
+// keep them in. A use inside a loop (the span a backward branch closes) counts eight times for
+// each loop around it, so a loop's registers win over those used once on the way in or out.
 void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     kept_.clear();
     if (setup_.module == nullptr || index >= setup_.module->functions.size()) return;
+    const std::vector<std::uint32_t>& words = setup_.module->functions[index].words;
+    std::vector<std::size_t> depth(words.size(), 0);
+    std::vector<bool> in_loop(words.size(), false);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::uint32_t instruction = __builtin_bswap32(words[i]);
+        const std::uint32_t opcode = instruction >> 26;
+        const std::uint32_t rt = (instruction >> 16) & 31;
+        const bool branch = (opcode >= 4 && opcode <= 7) || (opcode >= 0x14 && opcode <= 0x17) ||
+                            (opcode == 1 && (rt & 0x0C) == 0) || (opcode == 0x11 && ((instruction >> 21) & 31) == 8);
+        if (!branch) continue;
+        const auto offset = static_cast<std::int16_t>(instruction & 0xFFFF);
+        if (offset >= 0 || static_cast<std::size_t>(-static_cast<std::ptrdiff_t>(offset)) > i + 1) continue;
+        // The loop runs from the target through the branch's delay slot. A backward jump that
+        // always goes (b, the end of a switch's case) marks a loop without nesting one: several
+        // of them lead to one join point.
+        const std::size_t target = i + 1 - static_cast<std::size_t>(-static_cast<std::ptrdiff_t>(offset));
+        const bool always = (opcode == 4 && ((instruction >> 16) & 0x3FF) == 0) ||
+                            (opcode == 1 && rt == 1 && ((instruction >> 21) & 31) == 0);
+        for (std::size_t k = target; k <= i + 1 && k < words.size(); ++k) {
+            if (always) {
+                in_loop[k] = true;
+            } else {
+                ++depth[k];
+            }
+        }
+    }
     std::array<std::size_t, 32> uses{};
     bool uses_hi_lo = false;
     bool uses_float_unit = false;
-    for (std::uint32_t word : setup_.module->functions[index].words) {
-        const std::uint32_t instruction = __builtin_bswap32(word);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::uint32_t instruction = __builtin_bswap32(words[i]);
         const std::uint32_t opcode = instruction >> 26;
-        ++uses[(instruction >> 21) & 31];
-        ++uses[(instruction >> 16) & 31];
-        if (opcode == 0) {
-            ++uses[(instruction >> 11) & 31];
-            // mfhi to ddivu (a few shifts of that range counted too)
-            uses_hi_lo = uses_hi_lo || (instruction & 0x30) == 0x10;
+        const std::uint32_t rs = (instruction >> 21) & 31, rt = (instruction >> 16) & 31;
+        const std::size_t loops = std::max<std::size_t>(depth[i], in_loop[i] ? 1 : 0);
+        const std::size_t weight = std::size_t{1} << (3 * std::min<std::size_t>(loops, 3));
+        switch (opcode) {
+            case 0:
+                uses[rs] += weight;
+                uses[rt] += weight;
+                uses[(instruction >> 11) & 31] += weight;
+                // mfhi to ddivu (a few shifts of that range counted too)
+                uses_hi_lo = uses_hi_lo || (instruction & 0x30) == 0x10;
+                break;
+            case 2:  // j and jal name no register
+            case 3:
+                break;
+            case 0x11:  // the float unit: only its moves to and from general registers name one
+                if (rs < 8) uses[rt] += weight;
+                uses_float_unit = true;
+                break;
+            case 0x13:
+                uses_float_unit = true;
+                break;
+            case 0x31:  // lwc1, ldc1, swc1, sdc1: the base is the one general register
+            case 0x35:
+            case 0x39:
+            case 0x3D:
+                uses[rs] += weight;
+                break;
+            default:
+                uses[rs] += weight;
+                uses[rt] += weight;
+                break;
         }
-        uses_float_unit = uses_float_unit || opcode == 0x11 || opcode == 0x13;
     }
     uses[0] = 0;
     std::vector<sljit_s32> hosts(std::begin(kKeptRegisters), std::end(kKeptRegisters));
@@ -101,6 +153,8 @@ void LiveGeneratorState::store_kept_registers(const std::vector<KeptRegister>& k
 }
 
 void LiveGeneratorState::load_kept_registers() {
+    // A call may have changed any register.
+    forget_small_registers();
     for (const KeptRegister& register_ : kept_) {
         sljit_emit_op1(compiler_, SLJIT_MOV, register_.host, 0, SLJIT_MEM1(kContext),
                        static_cast<sljit_sw>(8 * register_.guest));
@@ -115,6 +169,7 @@ void LiveGeneratorState::function_start(const std::string& name, std::size_t ind
     } else {
         fail();
     }
+    forget_small_registers();
     sljit_emit_enter(compiler_, 0, SLJIT_ARGS2V(P, P), kFunctionScratches, kFunctionSaveds, 0);
     sljit_emit_op2(compiler_, SLJIT_ADD, kMemoryBase, 0, kMemoryBase, 0, SLJIT_IMM, kGuestMemoryBase);
     kept_.clear();
@@ -145,6 +200,7 @@ void LiveGeneratorState::function_end() {
     store_kept_registers(kept_);
     sljit_emit_return_void(compiler_);
     kept_.clear();
+    forget_small_registers();
     for (PendingTable& table : pending_tables_) {
         ResolvedTable resolved{{}, std::move(table.addresses)};
         for (const std::string& label : table.labels) {
@@ -164,6 +220,7 @@ void LiveGeneratorState::function_end() {
 }
 
 void LiveGeneratorState::define_label(const std::string& name) {
+    forget_small_registers();
     sljit_label* label = sljit_emit_label(compiler_);
     auto pending = pending_label_jumps_.find(name);
     if (pending != pending_label_jumps_.end()) {
@@ -220,12 +277,16 @@ void LiveGeneratorState::branch_condition(const BranchOpEntry& entry, const Inst
         default:
             return fail();
     }
-    sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, a->arg, a->argw);
-    pending_branch_ = sljit_emit_cmp(compiler_, skip_type, SLJIT_R0, 0, b->arg, b->argw);
+    if (a->is_imm()) {
+        sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, a->arg, a->argw);
+        a = Operand::reg(SLJIT_R0);
+    }
+    pending_branch_ = sljit_emit_cmp(compiler_, skip_type, a->arg, a->argw, b->arg, b->argw);
 }
 
 void LiveGeneratorState::branch_close() {
     if (pending_branch_ == nullptr) return fail();
+    forget_small_registers();
     sljit_set_label(pending_branch_, sljit_emit_label(compiler_));
     pending_branch_ = nullptr;
 }

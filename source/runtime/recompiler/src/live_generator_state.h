@@ -5,6 +5,7 @@
 // game). Private to the generator's sources.
 #include "sljitLir.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -120,10 +121,17 @@ private:
     void unaligned_unit(bool doubleword, bool left, sljit_s32 word_move);
     void emit_unaligned_load(BinaryOpKind kind, Operand output);
     void emit_unaligned_store(StoreOpKind kind, Operand value);
+    void emit_binary(const BinaryOpEntry& entry, const InstructionFields& fields);
     void emit_integer_binary(const BinaryOpEntry& entry, Operand a, Operand b, Operand output);
     void emit_float_binary(const BinaryOpEntry& entry, const InstructionFields& fields);
     void emit_float_unary(const UnaryOpEntry& entry, const InstructionFields& fields);
     void emit_division(InstructionId id);
+
+    // What is known of register values along straight-line code: a small register holds a
+    // value from 0 to 0xFFFF. Forgotten at every label (where paths join) and every call.
+    std::optional<sljit_sw> constant_source(OperandKind kind, const InstructionFields& fields) const;
+    bool small_source(OperandKind kind, const InstructionFields& fields) const;
+    void forget_small_registers();
 
     // Calls out of generated code.
     void load_call_arguments();  // R0 = guest memory, R1 = context
@@ -154,6 +162,8 @@ private:
     std::vector<SwitchErrorStub> switch_error_stubs_;
     sljit_jump* pending_branch_ = nullptr;
     std::vector<KeptRegister> kept_;
+    std::array<bool, 32> small_{};
+    bool narrow_ = false;  // the operation being emitted may work on whole registers
 };
 
 }  // namespace recompiler

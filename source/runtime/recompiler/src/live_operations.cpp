@@ -7,6 +7,7 @@
 // runtime's helper, which gives the console's value for NaN and values out of range.
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "live_generator_state.h"
 #include "runtime/base/float_conversion.h"
@@ -20,6 +21,14 @@ using B = BinaryOpKind;
 using U = UnaryOpKind;
 
 constexpr sljit_sw kFloatRegisters = 256;
+
+// Whether the emitter's 32-bit operations leave zeros in a register's upper half (the emitter
+// leaves that half undefined in general; these processors clear it).
+#if (defined SLJIT_CONFIG_X86_64 && SLJIT_CONFIG_X86_64) || (defined SLJIT_CONFIG_ARM_64 && SLJIT_CONFIG_ARM_64)
+constexpr bool kWordOperationsClearUpperHalf = true;
+#else
+constexpr bool kWordOperationsClearUpperHalf = false;
+#endif
 
 bool is_general_register(O kind) { return kind == O::Rd || kind == O::Rs || kind == O::Rt; }
 bool is_word_view(O kind) { return kind == O::FdLow32 || kind == O::FsLow32 || kind == O::FtLow32; }
@@ -74,6 +83,32 @@ std::int32_t floor_double(double value) {
 }
 float square_root_single(float value) { return std::sqrt(value); }
 double square_root_double(double value) { return std::sqrt(value); }
+
+// What an operation on two constants gives, for the operations that build constants.
+std::optional<sljit_sw> folded_constant(BinaryOpKind kind, sljit_sw a, sljit_sw b) {
+    const auto ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
+    auto word = [](std::uint64_t value) {
+        return static_cast<sljit_sw>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+    };
+    switch (kind) {
+        case B::Add32:
+            return word(ua + ub);
+        case B::Sub32:
+            return word(ua - ub);
+        case B::Add64:
+            return static_cast<sljit_sw>(ua + ub);
+        case B::Sub64:
+            return static_cast<sljit_sw>(ua - ub);
+        case B::And64:
+            return static_cast<sljit_sw>(ua & ub);
+        case B::Or64:
+            return static_cast<sljit_sw>(ua | ub);
+        case B::Xor64:
+            return static_cast<sljit_sw>(ua ^ ub);
+        default:
+            return std::nullopt;
+    }
+}
 
 template <typename Function>
 const void* entry_of(Function* function) {
@@ -194,8 +229,93 @@ void LiveGeneratorState::store_doubleword(sljit_s32 address, sljit_s32 value, sl
     sljit_emit_op1(compiler_, SLJIT_MOV32, SLJIT_MEM2(kMemoryBase, address), 0, scratch, 0);
 }
 
+std::optional<sljit_sw> LiveGeneratorState::constant_source(OperandKind kind, const InstructionFields& fields) const {
+    if (fields.relocation_type != 0) return std::nullopt;
+    switch (kind) {
+        case O::Zero:
+            return 0;
+        case O::ImmU16:
+            return fields.imm16;
+        case O::ImmS16:
+            return static_cast<std::int16_t>(fields.imm16);
+        case O::Sa:
+            return fields.sa;
+        case O::Rd:
+        case O::Rs:
+        case O::Rt:
+            if (general_register_of(kind, fields) == 0) return 0;
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool LiveGeneratorState::small_source(OperandKind kind, const InstructionFields& fields) const {
+    if (const std::optional<sljit_sw> value = constant_source(kind, fields)) return *value >= 0 && *value <= 0xFFFF;
+    return fields.relocation_type == 0 && is_general_register(kind) && small_[general_register_of(kind, fields)];
+}
+
+void LiveGeneratorState::forget_small_registers() { small_.fill(false); }
+
 void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
     if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
+    const O a_kind = entry.operands[0], b_kind = entry.operands[1];
+    // Whether the 32-bit result is sure to fit, so a whole-register operation gives its sign
+    // extension; and whether the result is small itself.
+    const std::optional<sljit_sw> b_constant = constant_source(b_kind, fields);
+    const bool a_small = small_source(a_kind, fields), b_small = small_source(b_kind, fields);
+    switch (entry.kind) {
+        case B::Add32:
+            narrow_ = a_small && (b_small || (b_constant && *b_constant >= -0x8000 && *b_constant <= 0x7FFF));
+            break;
+        case B::Sub32:
+            narrow_ = a_small && b_small;
+            break;
+        case B::Sll32:
+            narrow_ = a_small && b_kind == O::Sa && b_constant && *b_constant <= 15;
+            break;
+        default:
+            narrow_ = false;
+            break;
+    }
+    bool small = false;
+    const std::optional<sljit_sw> a_constant = constant_source(a_kind, fields);
+    if (a_constant && b_constant) {
+        const std::optional<sljit_sw> value = folded_constant(entry.kind, *a_constant, *b_constant);
+        small = value && *value >= 0 && *value <= 0xFFFF;
+    } else {
+        switch (entry.kind) {
+            case B::And64:
+                small = a_small || b_small;
+                break;
+            case B::Or64:
+            case B::Xor64:
+                small = a_small && b_small;
+                break;
+            case B::Srl32:
+                small = b_kind == O::Sa && fields.sa >= 16;
+                break;
+            case B::LoadBU:
+            case B::LoadHU:
+            case B::Equal:
+            case B::NotEqual:
+            case B::Less:
+            case B::LessEq:
+            case B::Greater:
+            case B::GreaterEq:
+            case B::False:
+                small = true;
+                break;
+            default:
+                break;
+        }
+    }
+    emit_binary(entry, fields);
+    narrow_ = false;
+    if (is_general_register(entry.output)) small_[general_register_of(entry.output, fields)] = small;
+}
+
+void LiveGeneratorState::emit_binary(const BinaryOpEntry& entry, const InstructionFields& fields) {
     const O a_kind = entry.operands[0], b_kind = entry.operands[1];
     if (is_word_view(a_kind) || is_word_view(b_kind) || (is_word_view(entry.output) && entry.kind != B::LoadW) ||
         is_reserved(a_kind) || is_reserved(b_kind) || is_reserved(entry.output)) {
@@ -222,7 +342,16 @@ void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const Inst
     }
     std::optional<Operand> a = integer_source(a_kind, fields, SLJIT_R2);
     if (!a || !b) return fail();
-    if (a->is_imm()) {
+    if (a->is_imm() && b->is_imm() && !is_load(entry.kind)) {
+        // Two constants (li, move from zero): the result is a constant too.
+        std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
+        std::optional<sljit_sw> value = folded_constant(entry.kind, a->argw, b->argw);
+        if (output && value) {
+            sljit_emit_op1(compiler_, SLJIT_MOV, output->arg, output->argw, SLJIT_IMM, *value);
+            return;
+        }
+    }
+    if (a->is_imm() && (b->is_imm() || is_load(entry.kind))) {
         // The emitter wants at most one constant per operation.
         sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, a->arg, a->argw);
         a = Operand::reg(SLJIT_R0);
@@ -244,67 +373,91 @@ void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const Inst
 void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand a, Operand b, Operand output) {
     sljit_compiler* c = compiler_;
     const bool is_signed = entry.conversions[0] == U::ToS64;
+    // A guest register kept in a host register is computed in place; any other output is
+    // computed in R0 and stored once.
+    const bool in_place = output.arg != SLJIT_IMM && (output.arg & SLJIT_MEM) == 0;
+    const sljit_s32 target = in_place ? output.arg : SLJIT_R0;
     // A sign-extending move writes only 32 bits to memory: extend in the register first.
     auto finish_32 = [&] {
-        sljit_emit_op1(c, SLJIT_MOV_S32, SLJIT_R0, 0, SLJIT_R0, 0);
-        sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0);
+        sljit_emit_op1(c, SLJIT_MOV_S32, target, 0, target, 0);
+        if (!in_place) sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0);
     };
-    auto finish_64 = [&] { sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0); };
+    auto finish_64 = [&] {
+        if (!in_place) sljit_emit_op1(c, SLJIT_MOV, output.arg, output.argw, SLJIT_R0, 0);
+    };
     auto compare = [&](sljit_s32 set, sljit_s32 type) {
-        sljit_emit_op1(c, SLJIT_MOV, SLJIT_R0, 0, a.arg, a.argw);
-        sljit_emit_op2u(c, SLJIT_SUB | set, SLJIT_R0, 0, b.arg, b.argw);
-        sljit_emit_op_flags(c, SLJIT_MOV, SLJIT_R0, 0, type);
-        finish_64();
+        sljit_emit_op2u(c, SLJIT_SUB | set, a.arg, a.argw, b.arg, b.argw);
+        sljit_emit_op_flags(c, SLJIT_MOV, output.arg, output.argw, type);
     };
     switch (entry.kind) {
         case B::Add32:
-            sljit_emit_op2(c, SLJIT_ADD32, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            if (narrow_) {
+                sljit_emit_op2(c, SLJIT_ADD, target, 0, a.arg, a.argw, b.arg, b.argw);
+                return finish_64();
+            }
+            if (b.is_imm() && b.argw == 0) {
+                // Adding nothing (a jump table's entry address) only sign-extends.
+                sljit_emit_op1(c, SLJIT_MOV_S32, target, 0, a.arg, a.argw);
+                return finish_64();
+            }
+            sljit_emit_op2(c, SLJIT_ADD32, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_32();
         case B::Sub32:
-            sljit_emit_op2(c, SLJIT_SUB32, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            if (narrow_) {
+                sljit_emit_op2(c, SLJIT_SUB, target, 0, a.arg, a.argw, b.arg, b.argw);
+                return finish_64();
+            }
+            sljit_emit_op2(c, SLJIT_SUB32, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_32();
         case B::Add64:
-            sljit_emit_op2(c, SLJIT_ADD, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            sljit_emit_op2(c, SLJIT_ADD, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_64();
         case B::Sub64:
-            sljit_emit_op2(c, SLJIT_SUB, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            sljit_emit_op2(c, SLJIT_SUB, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_64();
         case B::And64:
-            sljit_emit_op2(c, SLJIT_AND, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            sljit_emit_op2(c, SLJIT_AND, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_64();
         case B::Or64:
-            sljit_emit_op2(c, SLJIT_OR, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            sljit_emit_op2(c, SLJIT_OR, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_64();
         case B::Xor64:
-            sljit_emit_op2(c, SLJIT_XOR, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            sljit_emit_op2(c, SLJIT_XOR, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_64();
         case B::Nor64:
-            sljit_emit_op2(c, SLJIT_OR, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
-            sljit_emit_op2(c, SLJIT_XOR, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM, -1);
+            sljit_emit_op2(c, SLJIT_OR, target, 0, a.arg, a.argw, b.arg, b.argw);
+            sljit_emit_op2(c, SLJIT_XOR, target, 0, target, 0, SLJIT_IMM, -1);
             return finish_64();
         case B::Sll32:
-            sljit_emit_op2(c, SLJIT_MSHL32, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            if (narrow_) {
+                sljit_emit_op2(c, SLJIT_SHL, target, 0, a.arg, a.argw, b.arg, b.argw);
+                return finish_64();
+            }
+            sljit_emit_op2(c, SLJIT_MSHL32, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_32();
         case B::Srl32:
-            sljit_emit_op2(c, SLJIT_MLSHR32, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            sljit_emit_op2(c, SLJIT_MLSHR32, target, 0, a.arg, a.argw, b.arg, b.argw);
+            // A shift by a constant of at least one clears bit 31, and where a 32-bit operation
+            // clears the upper half the value is already its own sign extension.
+            if (kWordOperationsClearUpperHalf && b.is_imm() && (b.argw & 31) != 0) return finish_64();
             return finish_32();
         case B::Sra32:
             // The whole 64-bit value shifts, then its low word is sign-extended.
             if (b.is_imm()) {
-                sljit_emit_op2(c, SLJIT_ASHR, SLJIT_R0, 0, a.arg, a.argw, SLJIT_IMM, b.argw & 31);
+                sljit_emit_op2(c, SLJIT_ASHR, target, 0, a.arg, a.argw, SLJIT_IMM, b.argw & 31);
             } else {
                 sljit_emit_op2(c, SLJIT_AND, SLJIT_R1, 0, b.arg, b.argw, SLJIT_IMM, 31);
-                sljit_emit_op2(c, SLJIT_ASHR, SLJIT_R0, 0, a.arg, a.argw, SLJIT_R1, 0);
+                sljit_emit_op2(c, SLJIT_ASHR, target, 0, a.arg, a.argw, SLJIT_R1, 0);
             }
             return finish_32();
         case B::Sll64:
-            sljit_emit_op2(c, SLJIT_MSHL, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            sljit_emit_op2(c, SLJIT_MSHL, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_64();
         case B::Srl64:
-            sljit_emit_op2(c, SLJIT_MLSHR, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            sljit_emit_op2(c, SLJIT_MLSHR, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_64();
         case B::Sra64:
-            sljit_emit_op2(c, SLJIT_MASHR, SLJIT_R0, 0, a.arg, a.argw, b.arg, b.argw);
+            sljit_emit_op2(c, SLJIT_MASHR, target, 0, a.arg, a.argw, b.arg, b.argw);
             return finish_64();
         case B::Equal:
             return compare(SLJIT_SET_Z, SLJIT_EQUAL);
@@ -357,6 +510,11 @@ void LiveGeneratorState::emit_load(BinaryOpKind kind, bool into_word, std::optio
             break;
         default:
             return fail();
+    }
+    if (!into_word && output->arg != SLJIT_IMM && (output->arg & SLJIT_MEM) == 0) {
+        // Straight into the host register that keeps the guest register.
+        sljit_emit_op1(c, move, output->arg, 0, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0);
+        return;
     }
     sljit_emit_op1(c, move, SLJIT_R1, 0, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0);
     // A load into a float register's word (lwc1) writes only that word.
@@ -454,6 +612,7 @@ void LiveGeneratorState::emit_float_binary(const BinaryOpEntry& entry, const Ins
 void LiveGeneratorState::unary_operation(const UnaryOpEntry& entry, const InstructionFields& fields) {
     sljit_compiler* c = compiler_;
     if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
+    if (is_general_register(entry.output)) small_[general_register_of(entry.output, fields)] = false;
     if ((is_word_view(entry.input) && is_word_view(entry.output)) || is_reserved(entry.input) ||
         is_reserved(entry.output)) {
         return fail();
@@ -483,6 +642,13 @@ void LiveGeneratorState::unary_operation(const UnaryOpEntry& entry, const Instru
             std::optional<Operand> input = integer_source(entry.input, fields, SLJIT_R3);
             if (!input) return fail();
             const sljit_s32 load = is_word_view(entry.input) ? SLJIT_MOV_U32 : SLJIT_MOV;
+            if (is_general_register(entry.output)) {
+                const Operand output = general_register(general_register_of(entry.output, fields));
+                if (!output.is_imm() && (output.arg & SLJIT_MEM) == 0) {
+                    sljit_emit_op1(c, load, output.arg, 0, input->arg, input->argw);
+                    return;
+                }
+            }
             sljit_emit_op1(c, load, SLJIT_R0, 0, input->arg, input->argw);
             std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
             if (!output) return fail();
@@ -615,6 +781,10 @@ void LiveGeneratorState::store_operation(const StoreOpEntry& entry, const Instru
             return store_doubleword(SLJIT_R0, SLJIT_R1, SLJIT_R2);
         case StoreOpKind::StoreW:
         case StoreOpKind::StoreWCop1:
+            if (!value->is_imm() && (value->arg & SLJIT_MEM) == 0) {
+                sljit_emit_op1(c, SLJIT_MOV32, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, value->arg, 0);
+                return;
+            }
             sljit_emit_op1(c, SLJIT_MOV32, SLJIT_R1, 0, value->arg, value->argw);
             sljit_emit_op1(c, SLJIT_MOV32, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, SLJIT_R1, 0);
             return;

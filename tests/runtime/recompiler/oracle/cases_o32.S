@@ -207,6 +207,47 @@ CASE case_loop
         nop
 END_CASE case_loop
 
+# Values that fit in 16 bits (andi, lbu, srl by 16), whose word sums, differences and shifts
+# cannot overflow; and a register that holds such a value on one path only, used where the
+# paths join.
+CASE case_small_values
+        andi    $t0, $t0, 0xFFFF
+        lbu     $t1, 5($a0)
+        subu    $v0, $zero, $t0
+        addiu   $v1, $t0, -32768
+        addu    $a1, $t0, $t1
+        subu    $a2, $t1, $t0
+        sll     $a3, $t0, 15
+        srl     $t2, $t2, 16
+        addiu   $t2, $t2, 0x7FFF
+        andi    $t3, $t3, 1
+        lui     $t4, 0x7FFF
+        ori     $t4, $t4, 0xFFFF
+        bne     $t3, $zero, 1f
+        nop
+        andi    $t4, $t4, 0xFF
+1:      addiu   $t5, $t4, 1
+        subu    $t6, $zero, $t4
+        sll     $t7, $t4, 15
+        addu    $t8, $t4, $t0
+        jr      $ra
+        sltu    $t9, $t0, $t1
+END_CASE case_small_values
+
+# The zero register as the first operand while the second is a register.
+CASE case_zero_first_operand
+        slt     $v0, $zero, $t0
+        sltu    $v1, $zero, $t1
+        sllv    $a1, $zero, $t2
+        srav    $a2, $zero, $t3
+        nor     $a3, $zero, $t4
+        and     $t5, $zero, $t6
+        or      $t7, $zero, $t8
+        subu    $s0, $zero, $s1
+        jr      $ra
+        xor     $t9, $zero, $s2
+END_CASE case_zero_first_operand
+
 CASE helper_add
         addu    $v0, $a1, $a2
         jr      $ra
@@ -418,6 +459,8 @@ case_table:
         .word   case_branches, 0
         .word   case_likely_branches, 0
         .word   case_loop, 0
+        .word   case_small_values, 0
+        .word   case_zero_first_operand, 0
         .word   case_calls, 0
         .word   case_switch, 0
         .word   case_single_arithmetic, 1
