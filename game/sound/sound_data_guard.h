@@ -3,7 +3,7 @@
 // tables, songs. Data that points outside the console's RAM, a chain that does not move on or
 // a song that loops inside one tick would make the engine read stray memory or never return.
 // The engine checks each address it follows against the RAM and ends such a walk with one
-// diagnostic record instead; valid data never comes near these checks.
+// diagnostic record instead (printed once per place); valid data never comes near these checks.
 #include <cstdint>
 
 #include "runtime/base/guest_memory.h"
@@ -17,9 +17,10 @@ constexpr bool sound_ram_holds(std::uint32_t address, std::uint32_t bytes = 1) {
     return address >= runtime::kGuestMemoryBase && address < kGuestRamEnd && bytes <= kGuestRamEnd - address;
 }
 
-// Prints "SOUND_DATA_FAULT: <what> at 0x<address>" on standard output and counts it.
+// Counts a refusal and, the first time this `what` is refused at this address, prints
+// "SOUND_DATA_FAULT: <what> at 0x<address>" on standard output.
 void record_sound_data_fault(const char* what, std::uint32_t address);
-// Records printed since the process started.
+// Refusals counted since the process started, repeats included.
 std::uint64_t sound_data_fault_count();
 
 }  // namespace game

@@ -1,9 +1,14 @@
 // Hooks around game routines of the main section and the first overlay: trace records of a
-// framebuffer run, and the points where the player's cheat settings meet the game. The cheat
-// menu is the one screen where the game itself changes cheat state; changes made there are
-// saved back so that the launcher shows what the player chose in the game.
+// framebuffer run (the game mode's changes, and the paused race's page that takes presses), and
+// the points where the player's cheat settings meet the game. The cheat menu is the one screen
+// where the game itself changes cheat state; changes made there are saved back so that the
+// launcher shows what the player chose in the game.
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
 
+#include "game/flow/race_states.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "port/diagnostic_stages.h"
@@ -25,6 +30,8 @@ constexpr std::uint8_t kFogColorLast = 26;
 constexpr std::uint8_t kFogColorBase = 18;
 
 std::atomic<std::uint64_t> g_startup_mode_trace{0};
+// The race page last reported; the main loop's frames run on one guest thread.
+std::string g_race_page = "racing";
 std::atomic<std::uint64_t> g_mode_transition_trace{0};
 
 void run_traced(WrappedBody body, std::atomic<std::uint64_t>& counter, const char* entered, const char* returned,
@@ -33,6 +40,32 @@ void run_traced(WrappedBody body, std::atomic<std::uint64_t>& counter, const cha
     if (traced) std::puts(entered);
     run_wrapped_body(body, rdram, ctx);
     if (traced) std::puts(returned);
+}
+
+// Which page of a paused race takes the player's presses after a frame, with the pause menu's
+// entry. A settings page counts once its first frame has built it (that frame also clears the
+// input), so a player who waits for it knows the next press reaches the page; nothing while a
+// page builds.
+std::optional<std::string> race_page(const std::uint8_t* rdram) {
+    namespace state = game::race_state;
+    const auto once_built = [rdram](const game::GuestGlobal& flag, const char* page) -> std::optional<std::string> {
+        if (runtime::mem_u8(rdram, flag.address) == 0) return std::nullopt;
+        return page;
+    };
+    switch (runtime::mem_s32(rdram, game::g_race_state.address)) {
+        case state::kRacing:
+            return "racing";
+        case state::kPauseMenu:
+            return "pause menu, entry " + std::to_string(runtime::mem_s32(rdram, game::g_race_menu_cursor.address));
+        case state::kOptionsPage:
+            return once_built(game::g_options_page_built, "options page");
+        case state::kControlsPage:
+            return once_built(game::g_assign_page_built, "control assignment page");
+        case state::kSoundPage:
+            return once_built(game::g_sound_page_built, "sound page");
+        default:
+            return "other page " + std::to_string(runtime::mem_s32(rdram, game::g_race_state.address));
+    }
 }
 
 void show_cheat_menu_entry(std::uint8_t* rdram) {
@@ -81,6 +114,12 @@ void guest_main_loop_frame(std::uint8_t* rdram, GuestCpuContext* ctx) {
                     static_cast<unsigned long long>(frame));
         std::fflush(stdout);
     }
+    if (!traced) return;
+    std::optional<std::string> page = race_page(rdram);
+    if (!page || *page == g_race_page) return;
+    std::printf("GUEST_RACE_PAGE: %s frame=%llu\n", page->c_str(), static_cast<unsigned long long>(frame));
+    std::fflush(stdout);
+    g_race_page = std::move(*page);
 }
 
 void guest_overlay_screen(std::uint8_t* rdram, GuestCpuContext* ctx) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/port/front_end_walk.h"
@@ -244,24 +245,33 @@ std::optional<PageSettings> page_settings(const pak_format::Bytes& bytes) {
                         static_cast<std::int8_t>(save->bytes()[controls])};
 }
 
+// The record of the paused race's page that takes the presses once it is on (a settings page
+// counts once built), with the pause menu's entry: "pause menu, entry 1", "options page", "racing".
+std::string race_page_on(const std::string& page) { return "GUEST_RACE_PAGE: " + page + " frame="; }
+
+// Pressed once the race page `page` is on: a settings page has cleared the input as it was built,
+// the pause menu takes presses at its next frame.
+test_support::ScriptedStep press_on_race_page(const std::string& page, unsigned buttons) {
+    return {race_page_on(page), buttons, kHoldMs, kGapMs, {}};
+}
+
 // Inside a race the pause menu opens the options, control assignment and sound pages (its entries
 // 1, 2 and 3), each changes a setting and goes back to the pause menu, and the race resumes; the
 // changes reach the note on the pak. Run 1 names a note. Run 2 chooses it and races; start pauses.
 // Down and A open the options page, whose cursor starts on entry 1 (the first offered: the
-// language is not, the synthetic game having one text bank); right flips setting 10; B goes back. Down and A open the
-// control assignment page on row 0; left steps its code from the default 1 to 0, which no other
-// row holds, and B leaves, storing the changed row in the profile. Down and A open the sound page
-// on its first row; right raises setting 13 by one; B goes back. Up three times and A resume the
-// race, which writes the settings into the loaded note; start pauses again (which writes the notes
-// to the pak), up goes round to quit and A quits through the results. The pak's profile then
-// holds setting 10 off, setting 13 gone round from 10 to 0 and code 0 in row 0, every checksum
-// holding; without a page's data (say, no options entry offered) its byte stays.
+// language is not, the synthetic game having one text bank); right flips setting 10; B goes back.
+// Down and A open the control assignment page on row 0; left steps its code from the default 1 to
+// 0, which no other row holds, and B leaves, storing the changed row in the profile. Down and A
+// open the sound page on its first row; right raises setting 13 by one; B goes back. Up three
+// times and A resume the race, which writes the settings into the loaded note; start pauses again
+// (which writes the notes to the pak), up goes round to quit and A quits through the results. The
+// pak's profile then holds setting 10 off, setting 13 gone round from 10 to 0 and code 0 in row 0,
+// every checksum holding; without a page's data (say, no options entry offered) its byte stays.
+// Inside the race each press waits for the page (and pause-menu entry) that the press before it
+// led to, B on a settings page only for the press before it, so the walk keeps to the game's
+// frames however slowly they come.
 TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
-    // Inside the race the pages open and close with no record to wait on, so the presses keep a
-    // player's timing; the program built with the sanitizers runs a few frames a second and a
-    // press can fall into a page's fade. The default build runs this walk.
-    if (VELKOR_SANITIZED_BUILD) GTEST_SKIP() << "a player's timing inside the race: default build only";
     write_pak(pak_format::PakWriter().bytes());
     walk(naming_the_note(), [](const pak_format::Bytes& pak) { return bool(holds_the_named_note(pak)); });
     ASSERT_EQ(page_settings(read_pak()), std::optional<PageSettings>(kNewProfile)) << "after naming the note";
@@ -274,14 +284,41 @@ TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
     steps.push_back(press_once_on(kToRaceSettings, raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
     constexpr unsigned kBeforeThePauseMs = 1000;  // the race has started: the walk needs no more of it
-    steps.push_back({kToRacing, 0, 0, kBeforeThePauseMs, {}});
-    for (unsigned buttons : {raw::kStart,                                  // pause
-                             raw::kDown,  raw::kA,  raw::kRight, raw::kB,  // options
-                             raw::kDown,  raw::kA,  raw::kLeft,  raw::kB,  // control assignment
-                             raw::kDown,  raw::kA,  raw::kRight, raw::kB,  // sound
-                             raw::kUp,    raw::kUp, raw::kUp,    raw::kA,  // resume
-                             raw::kStart, raw::kUp, raw::kA}) {            // pause, quit
-        steps.push_back(press(buttons));
+    steps.push_back({kToRacing, raw::kStart, kHoldMs, kBeforeThePauseMs, {}});
+    // Each press with the race page it waits for (none: right after the press before).
+    const std::pair<std::string, unsigned> in_the_race[] = {
+        // The options page: right, B.
+        {"pause menu, entry 0", raw::kDown},
+        {"pause menu, entry 1", raw::kA},
+        {"options page", raw::kRight},
+        {"", raw::kB},
+        // The control assignment page: left, B.
+        {"pause menu, entry 1", raw::kDown},
+        {"pause menu, entry 2", raw::kA},
+        {"control assignment page", raw::kLeft},
+        {"", raw::kB},
+        // The sound page: right, B.
+        {"pause menu, entry 2", raw::kDown},
+        {"pause menu, entry 3", raw::kA},
+        {"sound page", raw::kRight},
+        {"", raw::kB},
+        // Up to "resume", A; start pauses again, up round to "quit", A.
+        {"pause menu, entry 3", raw::kUp},
+        {"pause menu, entry 2", raw::kUp},
+        {"pause menu, entry 1", raw::kUp},
+        {"pause menu, entry 0", raw::kA},
+        {"racing", raw::kStart},
+        {"pause menu, entry 0", raw::kUp},
+        {"pause menu, entry 7", raw::kA},
+    };
+    for (const auto& [page, buttons] : in_the_race) {
+        if (page.empty()) {
+            steps.push_back(press(buttons));
+        } else if (page.ends_with("page")) {
+            steps.push_back(press_once_on(race_page_on(page), buttons));  // a page builds itself first
+        } else {
+            steps.push_back(press_on_race_page(page, buttons));
+        }
     }
     steps.push_back(press_once_on(kToResults, raw::kA));
     const test_support::ProgramRun run = walk(

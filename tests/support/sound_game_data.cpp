@@ -15,6 +15,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/game_sound_start.h"
+#include "tests/support/sound_data_writer.h"
 
 namespace test_support {
 
@@ -118,6 +119,24 @@ std::vector<GuestImage> sound_main_section_data() {
     data.push_back(retrace_callback);
     data.push_back(floats_at(game::kListenerScaleFactor, {1.0f}));
     return data;
+}
+
+std::vector<std::uint8_t> empty_start_resource(std::uint32_t id) {
+    GuestImage image(0);  // the bytes lie at the resource's start, wherever it is loaded
+    switch (id) {
+        case 6:
+            write_group_chain(image, {});
+            break;
+        case 7:
+            write_directory(image, {});
+            break;
+        case 8:
+            write_sample_table(image, {});
+            break;
+        default:
+            break;
+    }
+    return image.bytes();
 }
 
 void write_sound_game_data(std::uint8_t* rdram) {

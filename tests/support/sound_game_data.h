@@ -38,6 +38,10 @@ struct SoundGameValues {
 std::vector<GuestImage> sound_section0_data();
 // The main section's: configuration record, resident groups, cleared flags, listener factor.
 std::vector<GuestImage> sound_main_section_data();
+// The bytes of one of the start-up's resources (ids 6, 7, 8: the group chain, the sound data
+// directory and the sample table) with nothing in it but its end records, as a game whose data
+// carries no groups would hold them: pushes find no group and lookups no item, quietly.
+std::vector<std::uint8_t> empty_start_resource(std::uint32_t id);
 // Both, into guest memory.
 void write_sound_game_data(std::uint8_t* rdram);
 

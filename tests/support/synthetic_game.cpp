@@ -68,6 +68,13 @@ namespace {
 constexpr std::uint32_t kSoundResourceIds[] = {6, 7, 8, 10, 58, 59};
 constexpr std::uint32_t kSoundResourceSize = 0x4000;
 constexpr std::uint32_t kZeroRomRange = 0x00100000u;
+// The start-up's group chain, sound data directory and sample table (6, 7, 8) hold their end
+// records, each at the start of its own ROM range past the zeros, so that the engine's walks
+// over them end as the game's data ends them rather than at a chain of zeros that never moves on.
+constexpr std::uint32_t kSoundStartResourceRom = kZeroRomRange + kSoundResourceSize;
+constexpr std::uint32_t sound_resource_rom(std::uint32_t id) {
+    return id >= 6 && id <= 8 ? kSoundStartResourceRom + kSoundResourceSize * (id - 6) : kZeroRomRange;
+}
 
 // The text bank: its resource id and where the ROM holds it.
 constexpr std::uint32_t kTextBankId = 0;
@@ -331,7 +338,7 @@ std::vector<GuestImage> core_services_main_section_data() {
     data.push_back(heap_lock_ready);
     for (std::uint32_t id : kSoundResourceIds) {
         GuestImage rom_offset(game::kResourceRomOffsets + 4 * id);
-        rom_offset.u32(kZeroRomRange);
+        rom_offset.u32(sound_resource_rom(id));
         data.push_back(rom_offset);
         GuestImage kind(game::kResourceKinds + 4 * id);
         kind.u32(game::kResourceKindPlain);
@@ -1278,6 +1285,7 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     for (const GuestImage& data : sound_section0_data()) game.rom.place_section0(data.base(), data.bytes());
     for (std::uint32_t id : kSoundResourceIds) {
         game.rom.place_section0_word(game::kResourceSizes + 4 * id, kSoundResourceSize);
+        game.rom.place(sound_resource_rom(id), empty_start_resource(id));
     }
     const std::vector<std::uint8_t> bank = text_bank(variant);
     game.rom.place(kTextBankRom, bank);
