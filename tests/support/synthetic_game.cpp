@@ -56,6 +56,7 @@
 #include "tests/support/sound_game_data.h"
 #include "tests/support/synthetic_audio_program.h"
 #include "tests/support/synthetic_results_screens.h"
+#include "tests/support/synthetic_type_six.h"
 
 namespace test_support {
 
@@ -400,8 +401,12 @@ std::vector<std::uint8_t> front_end_models_resource() {
     std::vector<std::string> names;
     for (std::uint32_t m = 0; m < kModelNames; ++m) names.push_back(model_name_text(m));
     for (const char* name : kPlayerModelNames) names.push_back(name);
+    for (const std::string& name : type_six_object_names()) names.push_back(name);
     const auto count = static_cast<std::uint32_t>(names.size());
-    constexpr auto kImages = static_cast<std::uint32_t>(std::size(kFrontEndImageNames));
+    std::vector<std::string> image_names(std::begin(kFrontEndImageNames), std::end(kFrontEndImageNames));
+    for (const std::string& name : type_six_image_names()) image_names.push_back(name);
+    const auto kImages = static_cast<std::uint32_t>(image_names.size());
+    constexpr auto kImagesWithTexels = static_cast<std::uint32_t>(std::size(kFrontEndImageNames));
     constexpr std::uint32_t kEntries = 0x10;
     constexpr std::uint32_t kObjects = 0x40;
     const std::uint32_t list = kObjects + game::kObjectDefSize * count;
@@ -409,7 +414,7 @@ std::vector<std::uint8_t> front_end_models_resource() {
     const std::uint32_t texels = images + kImageEntryBytes * kImages;
     std::vector<std::uint8_t> bytes;
     for (std::uint32_t word : {kEntries, 3u, 0u, 0u, game::kChunkObjects, kObjects, count, game::kChunkImages, images,
-                               kImages, game::kChunkImageData, texels, kImages * kFrontEndImageBytes})
+                               kImages, game::kChunkImageData, texels, kImagesWithTexels * kFrontEndImageBytes})
         append_be32(bytes, word);
     bytes.resize(kObjects, 0);
     for (const std::string& name : names) {
@@ -423,14 +428,15 @@ std::vector<std::uint8_t> front_end_models_resource() {
     append_be32(bytes, 0);
     for (std::uint32_t k = 0; k < kImages; ++k) {
         std::vector<std::uint8_t> entry(kImageEntryBytes, 0);
-        const std::string name = kFrontEndImageNames[k];
+        const std::string& name = image_names[k];
         std::copy(name.begin(), name.end(), entry.begin());
         entry[game::image_entry::kWidth + 1] = kFrontEndImageSide;
         entry[game::image_entry::kHeight + 1] = kFrontEndImageSide;
-        put_be32_at(entry, game::image_entry::kData, kFrontEndImageBytes * k);
+        // The second overlay's images show the texels of "I".
+        put_be32_at(entry, game::image_entry::kData, k < kImagesWithTexels ? kFrontEndImageBytes * k : 0);
         bytes.insert(bytes.end(), entry.begin(), entry.end());
     }
-    for (std::uint32_t k = 0; k < kImages; ++k) {
+    for (std::uint32_t k = 0; k < kImagesWithTexels; ++k) {
         for (std::uint32_t row = 0; row < kFrontEndImageSide; ++row) {
             // "I" is lit whole; the decoration's image lights every other row.
             const std::uint8_t lit = k == 0 || row % 2 == 0 ? 0xFF : 0x00;
@@ -758,6 +764,7 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     for (GuestImage& data : message_page_main_section_data()) all.push_back(std::move(data));
     for (GuestImage& data : input_main_section_data()) all.push_back(std::move(data));
     for (GuestImage& data : save_note_main_section_data()) all.push_back(std::move(data));
+    for (GuestImage& data : type_six_main_section_data()) all.push_back(std::move(data));
     GuestImage keyboard(game::g_name_entry_charset.address);
     keyboard.u32(kSaveKeyboardCharacters);
     all.push_back(keyboard);
@@ -1262,6 +1269,7 @@ void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant va
         data.insert(data.end(), screen.begin(), screen.end());
     }
     place_in_first_overlay(images, std::move(data));
+    place_type_six_data(images.second_overlay);
 }
 
 // Other bytes in place of the microcode text the frame tasks name: the renderer no longer

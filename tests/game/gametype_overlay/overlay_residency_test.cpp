@@ -3,6 +3,10 @@
 // end loads the first overlay over it, and loaded again with all its state cleared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "game/flow/mode_switching.h"
 #include "game/gametype_overlay/marker_cycles.h"
 #include "game/gametype_overlay/overlay_state.h"
@@ -13,6 +17,7 @@
 #include "game/symbols/second_overlay_routines.h"
 #include "game/symbols/sections.h"
 #include "game/system_services/overlay_loading.h"
+#include "game/ui/sprite_descriptors.h"
 #include "port/guest_hooks/guest_hooks.h"
 #include "port/program_section_table.h"
 #include "runtime/base/function_table.h"
@@ -22,6 +27,7 @@
 #include "tests/game/core_services/resource_world.h"
 #include "tests/support/synthetic_game.h"
 #include "tests/support/synthetic_rom.h"
+#include "tests/support/synthetic_type_six.h"
 
 namespace gametype_overlay_test {
 namespace {
@@ -80,6 +86,50 @@ TEST_F(OverlayResidency, RowsAnswerOnlyWhileOverlayBIsLoadedAndEachLoadClearsIts
     EXPECT_EQ(runtime::find_function(kFirstOverlayScreen), nullptr);
     EXPECT_EQ(mem_u8(rdram(), game::g_overlay_b_markers.address + game::marker_state::kCount), 0);
     EXPECT_EQ(mem_u8(rdram(), game::g_overlay_b_kind_built.address), 0);
+}
+
+// What the synthetic game's overlay carries for a race of game type 6, read back from guest memory
+// after the real load: every name the pools' set-up and the icons look up is one the model resource
+// holds, and each HUD template's update routine answers while the overlay is resident.
+TEST_F(OverlayResidency, TheLoadedOverlayCarriesTheNamesAndTemplatesOfGameTypeSix) {
+    call().call(game::routine::overlay_b_load);
+    ASSERT_EQ(mem_u8(rdram(), game::g_overlay_b_loaded.address), 1);
+    const auto text = [this](std::uint32_t pointer_at) {
+        std::string name;
+        for (std::uint32_t at = runtime::mem_u32(rdram(), pointer_at); mem_u8(rdram(), at) != 0 && name.size() < 40;
+             ++at)
+            name += static_cast<char>(mem_u8(rdram(), at));
+        return name;
+    };
+    const auto holds = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    const auto& objects = test_support::type_six_object_names();
+    const auto& images = test_support::type_six_image_names();
+    struct Table {
+        std::uint32_t names;
+        std::uint32_t first;
+        std::uint32_t count;
+        bool images;
+    };
+    for (const Table& t :
+         {Table{game::kOverlayBObjectNamesA, 0, 10, false}, Table{game::kOverlayBObjectNamesB, 0, 7, false},
+          Table{game::kOverlayBImageNamesA, 0, 5, true}, Table{game::kOverlayBImageNamesB, 0, 5, true},
+          Table{game::kOverlayBSideIconNames, 0, 4, false}, Table{game::kOverlayBFlagIconNames, 1, 2, false}}) {
+        for (std::uint32_t k = t.first; k < t.first + t.count; ++k) {
+            const std::string name = text(t.names + 4 * k);
+            EXPECT_TRUE(holds(t.images ? images : objects, name))
+                << std::hex << t.names << " entry " << k << ": \"" << name << "\"";
+        }
+    }
+    for (std::uint32_t k = 0; k < 10; ++k) {
+        const std::uint32_t update =
+            runtime::mem_u32(rdram(), game::kOverlayBHudTemplatesTypeSix + game::sprite_template::kBytes * k +
+                                          game::sprite_template::kUpdate);
+        EXPECT_NE(runtime::find_function(update), nullptr) << "template " << k;
+    }
+    front_end(1);
+    EXPECT_EQ(runtime::find_function(game::routine::overlay_b_health_bar_update), nullptr);
 }
 
 TEST(OverlayGlobals, EveryGlobalOfTheOverlayLiesInItsClearedData) {
