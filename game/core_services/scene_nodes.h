@@ -65,6 +65,7 @@ void guest_scene_node_set_transform(std::uint8_t* rdram, std::int32_t node, std:
                                     std::uint32_t matrix);
 void guest_scene_node_set_texture(std::uint8_t* rdram, std::int32_t node, std::uint32_t texture, std::int32_t slot);
 std::uint32_t guest_scene_node_transform(const std::uint8_t* rdram, std::int32_t node);
+// Kind -1 is refused (the node keeps its kind), as a linked node of that kind would read as free.
 void guest_scene_node_set_kind(std::uint8_t* rdram, std::int32_t node, std::uint16_t kind);
 std::int16_t guest_scene_node_kind(const std::uint8_t* rdram, std::int32_t node);
 void guest_scene_node_set_colour(std::uint8_t* rdram, std::int32_t node, std::uint32_t rgba);

@@ -312,6 +312,25 @@ TEST_F(SceneNodes, RefusedCreateLeavesTheNextParentWithOneChild) {
     EXPECT_EQ(mem_s32(rdram(), game::g_scene_node_count.address), 2);
 }
 
+// Swapping a linked node's model to a failed lookup's -1 would free its record in place.
+TEST_F(SceneNodes, SetKindRefusesTheFreeKindAndTheNodeStaysInUse) {
+    const int parent = create(1, -1);
+    const int child = create(5, parent);
+    call().u32(static_cast<std::uint32_t>(child)).u32(9).call(game::scene_node_set_kind);
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(child) + sn::kKind), 9);
+    testing::internal::CaptureStdout();
+    call().u32(static_cast<std::uint32_t>(child)).u32(0xFFFFu).call(game::scene_node_set_kind);
+    game::guest_scene_node_set_kind(rdram(), child, 0xFFFFu);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << printed;
+    EXPECT_EQ(printed.find("SCENE_NODE_REFUSED"), 0u) << printed;
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(child) + sn::kKind), 9) << "the node keeps its kind";
+    const int next = create(6, parent);
+    EXPECT_NE(next, child) << "the record is still in use";
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(child) + sn::kNextSibling), next);
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(next) + sn::kNextSibling), -1);
+}
+
 TEST(SceneNodeCapacity, TheSixHundredAndFirstNodeEndsTheRunWithARecord) {
     EXPECT_EXIT(
         {
