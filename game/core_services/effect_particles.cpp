@@ -159,7 +159,8 @@ struct Emitter {
         const std::int32_t node = guest_scene_node_create(rdram, mem_u16(rdram, shape_word), particle + ep::kTransform,
                                                           kNoNode, kParticleNodeFlags);
         write_u32(rdram, particle + ep::kNode, static_cast<std::uint32_t>(node));
-        if (kind == 5) write_f32(rdram, scene_node_address(node) + scene_node::kWeight, F(rdram, kBurstNodeWeight));
+        if (kind == 5 && is_scene_node(node))
+            write_f32(rdram, scene_node_address(node) + scene_node::kWeight, F(rdram, kBurstNodeWeight));
         return node;
     }
 
@@ -171,7 +172,7 @@ struct Emitter {
     }
 
     void set_node_scale(std::int32_t node, float scale) const {
-        write_f32(rdram, scene_node_address(node) + scene_node::kScale, scale);
+        if (is_scene_node(node)) write_f32(rdram, scene_node_address(node) + scene_node::kScale, scale);
     }
 
     float model_height() const { return F(rdram, kModelHeights + 4u * mem_u8(rdram, race + race::kModel)); }
@@ -321,8 +322,11 @@ struct Emitter {
                 p = trail_position(offset, i, n, last_point, node);
             }
             show_in_views(node);
-            const std::uint32_t colour_word = scene_node_address(node) + scene_node::kColour;
-            write_u32(rdram, colour_word, colour(mem_u32(rdram, colour_word)));
+            // A shape whose definition is missing leaves the particle without a node.
+            if (is_scene_node(node)) {
+                const std::uint32_t colour_word = scene_node_address(node) + scene_node::kColour;
+                write_u32(rdram, colour_word, colour(mem_u32(rdram, colour_word)));
+            }
             write_vec3(rdram, particle + ep::kPosition, p);
         }
     }

@@ -5,7 +5,9 @@
 // half-changed tree.
 //
 // The table holds 600 records. A request for a 601st node cannot be answered (callers use the
-// index without checking), so it ends the run with a record. Indices outside the table are
+// index without checking), so it ends the run with a record. Kind -1 (what a failed
+// object-definition lookup hands on) marks a free record, so a node is neither made with it
+// (creation answers -1) nor given it; each refusal leaves a record. Indices outside the table are
 // ignored by every routine that would write through them, and the recursive walks stop at a
 // depth no valid tree reaches, so damaged links cannot run away with the host.
 #include "game/core_services/scene_nodes.h"
@@ -186,6 +188,15 @@ std::uint32_t view_bits(std::uint32_t views) { return views << sn::kViewHideShif
 
 std::int32_t guest_scene_node_create(std::uint8_t* rdram, std::uint16_t kind, std::uint32_t transform,
                                      std::int32_t parent, std::uint32_t flags) {
+    // The handle of a failed definition lookup is -1, the kind that marks a free record: such a
+    // node would stay linked under its parent while the table hands its record out again, and the
+    // next node made there would be linked to itself. It is refused; callers get no node (-1),
+    // which every routine here ignores.
+    if (static_cast<std::int16_t>(kind) == kNoNode) {
+        std::printf("SCENE_NODE_REFUSED: kind -1 (no object definition) under parent %d\n", parent);
+        std::fflush(stdout);
+        return kNoNode;
+    }
     const std::int32_t node = take_record(rdram);
     if (mem_s32(rdram, g_scene_node_high_mark.address) < node_count(rdram)) {
         write_u32(rdram, g_scene_node_high_mark.address, static_cast<std::uint32_t>(node_count(rdram)));
@@ -307,7 +318,15 @@ void guest_scene_node_set_texture(std::uint8_t* rdram, std::int32_t node, std::u
 }
 
 void guest_scene_node_set_kind(std::uint8_t* rdram, std::int32_t node, std::uint16_t kind) {
-    if (is_scene_node(node)) write_u16(rdram, scene_node_address(node) + sn::kKind, kind);
+    if (!is_scene_node(node)) return;
+    // Kind -1 would make a linked node read as free (see creation); the node keeps its kind.
+    if (static_cast<std::int16_t>(kind) == kNoNode) {
+        std::printf("SCENE_NODE_REFUSED: kind -1 (no object definition) for node %d, which keeps kind %d\n", node,
+                    link(rdram, node, sn::kKind));
+        std::fflush(stdout);
+        return;
+    }
+    write_u16(rdram, scene_node_address(node) + sn::kKind, kind);
 }
 
 std::int16_t guest_scene_node_kind(const std::uint8_t* rdram, std::int32_t node) {

@@ -51,6 +51,7 @@ inline constexpr bool is_scene_node(std::int32_t node) {
 }
 
 // --- For resident code calling them directly ---
+// The new node's index, or kNoNode when `kind` is -1 (refused, nothing linked).
 std::int32_t guest_scene_node_create(std::uint8_t* rdram, std::uint16_t kind, std::uint32_t transform,
                                      std::int32_t parent, std::uint32_t flags);
 void guest_scene_node_free(std::uint8_t* rdram, std::int32_t node, bool children, bool siblings);
@@ -64,6 +65,7 @@ void guest_scene_node_set_transform(std::uint8_t* rdram, std::int32_t node, std:
                                     std::uint32_t matrix);
 void guest_scene_node_set_texture(std::uint8_t* rdram, std::int32_t node, std::uint32_t texture, std::int32_t slot);
 std::uint32_t guest_scene_node_transform(const std::uint8_t* rdram, std::int32_t node);
+// Kind -1 is refused (the node keeps its kind), as a linked node of that kind would read as free.
 void guest_scene_node_set_kind(std::uint8_t* rdram, std::int32_t node, std::uint16_t kind);
 std::int16_t guest_scene_node_kind(const std::uint8_t* rdram, std::int32_t node);
 void guest_scene_node_set_colour(std::uint8_t* rdram, std::int32_t node, std::uint32_t rgba);
@@ -78,7 +80,8 @@ bool guest_scene_node_not_drawn(const std::uint8_t* rdram, std::int32_t node);
 void guest_scene_node_blink(std::uint8_t* rdram, std::int32_t node, bool was_not_drawn, bool blink);
 
 // --- Guest routines (node indices are the low 16 bits of their register, sign-extended) ---
-// scene_node_create, scene_node_add: a0 kind, a1 transform, a2 parent, a3 flag word; v0 node.
+// scene_node_create, scene_node_add: a0 kind, a1 transform, a2 parent, a3 flag word; v0 node,
+// or -1 (nothing made or linked) for kind -1, which would read as a free record.
 void scene_node_create(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void scene_node_add(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // scene_node_attach: a0 node, a1 parent (negative = the root chain).

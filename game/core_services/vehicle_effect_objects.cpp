@@ -137,6 +137,7 @@ void start_fifth_node(std::uint8_t* rdram, std::uint32_t record, std::uint32_t v
     write_u32(rdram, record + rr::kFifthNode, static_cast<std::uint32_t>(node));
     write_u8(rdram, record + rr::kFifthAlpha, kFifthStartAlpha);
     write_u8(rdram, record + rr::kFifthPhase, 0);
+    if (!is_scene_node(node)) return;
     write_f32(rdram, scene_node_address(node) + scene_node::kScale, F(rdram, kRingRateSpread));
     write_f32(rdram, scene_node_address(node) + scene_node::kWeight, F(rdram, kFifthNodeWeight));
     set_node_colour(rdram, node, kWhite, kFifthStartAlpha);

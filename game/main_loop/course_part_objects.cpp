@@ -205,8 +205,7 @@ bool set_up_collectable(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, cons
     const std::int32_t node = mem_s16(rdram, p + course_part::kNodeHalf);
     const std::uint32_t base =
         GuestCall(rdram, ctx).u32(kCollectableModelName).s32(0).s32(kAllSlots).call(routine::object_def_find);
-    if (is_scene_node(node))
-        write_u16(rdram, scene_node_address(node) + scene_node::kKind, static_cast<std::uint16_t>(base));
+    guest_scene_node_set_kind(rdram, node, static_cast<std::uint16_t>(base));
     write_f32(rdram, d + token::kTurnRates, 0.0f);
     write_f32(rdram, d + token::kTurnRates + 4, kCollectableSpinY);
     write_f32(rdram, d + token::kTurnRates + 8, 0.0f);

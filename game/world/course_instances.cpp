@@ -10,6 +10,7 @@
 // with one record instead of writing at address 0.
 #include "game/world/course_instances.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/symbols/main_section_globals.h"
@@ -236,14 +237,27 @@ void resolve_keys(std::uint8_t* rdram) {
     }
 }
 
+// The bytes of pool t's block as allocate_pools sized it: its count times its record size.
+std::uint32_t pool_bytes(const std::uint8_t* rdram, std::uint32_t t) {
+    const std::int8_t count = mem_s8(rdram, g_instance_pool_counts.address + t);
+    if (count <= 0) return 0;
+    return static_cast<std::uint32_t>(count) * mem_u8(rdram, g_instance_pool_sizes.address + t);
+}
+
+// The marker pool is meant to hold 16 records of 136 bytes, but its size comes from the game's
+// data: a pool sized smaller gets only the records that fit in its block, with one record saying
+// so, and nothing is written past the block.
 void free_marker_records(std::uint8_t* rdram) {
     const std::uint32_t pool = mem_u32(rdram, g_instance_pools.address + 4 * kMarkerPool);
-    if (pool == 0 || runtime::guest_ram_bytes_from(pool) < kMarkerRecords * kMarkerRecordSize) {
-        std::printf("COURSE_BLOCK_SKIPPED: marker records need pool %u\n", kMarkerPool);
+    const std::uint32_t bytes =
+        pool == 0 ? 0 : std::min(pool_bytes(rdram, kMarkerPool), runtime::guest_ram_bytes_from(pool));
+    const std::uint32_t records = std::min(kMarkerRecords, bytes / kMarkerRecordSize);
+    if (records < kMarkerRecords) {
+        std::printf("COURSE_BLOCK_SKIPPED: marker records need pool %u of %u bytes; it holds %u, %u records set\n",
+                    kMarkerPool, kMarkerRecords * kMarkerRecordSize, bytes, records);
         std::fflush(stdout);
-        return;
     }
-    for (std::uint32_t r = 0; r < kMarkerRecords; ++r) {
+    for (std::uint32_t r = 0; r < records; ++r) {
         const std::uint32_t record = pool + kMarkerRecordSize * r;
         for (std::uint32_t w = 0; w < 3; ++w) write_u32(rdram, record + 4 * w, 0xFFFFFFFFu);
         write_u16(rdram, record + kMarkerRecordFree, 0);

@@ -1,12 +1,16 @@
 // The scene-node tree against a host model: seeded sequences of creation, freeing with every
 // combination of switches and every flag mode, compared record by record after each step;
-// the edge cases; and the end of the run when a 601st node is asked for.
+// the edge cases; a node of the free kind refused; and the end of the run when a 601st node is
+// asked for.
 #include "game/core_services/scene_nodes.h"
 #include "game/symbols/main_section_globals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "tests/game/core_services/core_services_machine.h"
 
@@ -245,6 +249,86 @@ TEST_F(SceneNodes, ShowHideTexturesAndTransforms) {
     EXPECT_EQ(call().u32(static_cast<std::uint32_t>(child)).call(game::scene_node_get_transform), kScratch + 0x400);
     EXPECT_EQ(static_cast<std::int32_t>(call().u32(0xFFFFFFFFu).call(game::scene_node_find_parent)), child)
         << "the lowest node whose first child is -1";
+}
+
+// A failed definition lookup hands on -1, the kind that marks a free record. Made, such a node
+// would stay linked under its parent while its record is handed out again, and the next node
+// would then be linked to itself.
+TEST_F(SceneNodes, CreateRefusesTheFreeKindAndLinksNothing) {
+    const int parent = create(1, -1);
+    const int first = create(2, parent);
+    testing::internal::CaptureStdout();
+    const int refused = create(-1, parent);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(refused, -1) << "no node";
+    EXPECT_EQ(printed.find("SCENE_NODE_REFUSED"), 0u) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << "one record line";
+    EXPECT_EQ(mem_s32(rdram(), game::g_scene_node_count.address), 2) << "no record taken";
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(first) + sn::kNextSibling), -1);
+    EXPECT_EQ(mem_s16(rdram(), game::g_scene_root.address), parent);
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(parent) + sn::kNextSibling), -1) << "no root appended";
+
+    // At the root too, and through scene_node_add, whose handle is a full register.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(create(-1, -1), -1);
+    EXPECT_EQ(static_cast<std::int32_t>(
+                  call().u32(0xFFFFFFFFu).u32(kScratch).u32(0xFFFFFFFFu).u32(0).call(game::scene_node_add)),
+              -1);
+    const std::string at_root = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(at_root.begin(), at_root.end(), '\n'), 2) << at_root;
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(parent) + sn::kNextSibling), -1);
+    EXPECT_EQ(mem_s32(rdram(), game::g_scene_node_count.address), 2);
+
+    const int next = create(3, parent);
+    EXPECT_EQ(next, 2);
+    EXPECT_NE(mem_s16(rdram(), game::scene_node_address(next) + sn::kNextSibling), next) << "not linked to itself";
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(next) + sn::kNextSibling), -1);
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(first) + sn::kNextSibling), next);
+
+    // A flag walk over the parent's subtree meets each child once and stops without a record.
+    testing::internal::CaptureStdout();
+    call().u32(static_cast<std::uint32_t>(parent)).u32(2).u32(4).call(game::scene_node_set_flags);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    std::vector<int> children;
+    for (int c = mem_s16(rdram(), game::scene_node_address(parent) + sn::kFirstChild);
+         c >= 0 && children.size() <= game::kSceneNodeCapacity;
+         c = mem_s16(rdram(), game::scene_node_address(c) + sn::kNextSibling)) {
+        children.push_back(c);
+        EXPECT_EQ(mem_u32(rdram(), game::scene_node_address(c)) & 0x400u, 0x400u) << c;
+    }
+    EXPECT_EQ(children, (std::vector<int>{first, next}));
+}
+
+// A refused first child takes nothing: the next child made is the parent's only child.
+TEST_F(SceneNodes, RefusedCreateLeavesTheNextParentWithOneChild) {
+    const int parent = create(1, -1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(create(-1, parent), -1);
+    testing::internal::GetCapturedStdout();
+    const int child = create(4, parent);
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(parent) + sn::kFirstChild), child);
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(child) + sn::kNextSibling), -1) << "one child";
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(child) + sn::kKind), 4);
+    EXPECT_EQ(mem_s32(rdram(), game::g_scene_node_count.address), 2);
+}
+
+// Swapping a linked node's model to a failed lookup's -1 would free its record in place.
+TEST_F(SceneNodes, SetKindRefusesTheFreeKindAndTheNodeStaysInUse) {
+    const int parent = create(1, -1);
+    const int child = create(5, parent);
+    call().u32(static_cast<std::uint32_t>(child)).u32(9).call(game::scene_node_set_kind);
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(child) + sn::kKind), 9);
+    testing::internal::CaptureStdout();
+    call().u32(static_cast<std::uint32_t>(child)).u32(0xFFFFu).call(game::scene_node_set_kind);
+    game::guest_scene_node_set_kind(rdram(), child, 0xFFFFu);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << printed;
+    EXPECT_EQ(printed.find("SCENE_NODE_REFUSED"), 0u) << printed;
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(child) + sn::kKind), 9) << "the node keeps its kind";
+    const int next = create(6, parent);
+    EXPECT_NE(next, child) << "the record is still in use";
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(child) + sn::kNextSibling), next);
+    EXPECT_EQ(mem_s16(rdram(), game::scene_node_address(next) + sn::kNextSibling), -1);
 }
 
 TEST(SceneNodeCapacity, TheSixHundredAndFirstNodeEndsTheRunWithARecord) {

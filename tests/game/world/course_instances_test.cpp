@@ -1,11 +1,12 @@
 // The course instances set-up against recording fakes: which part sets are built, disabled or
 // skipped on each track variant and game type, the text-off set-up, pools, keys, the objects'
 // first update, and the track patches byte for byte; with the mends for patches outside the
-// track, an endless object chain and an exhausted heap.
+// track, an endless object chain, an exhausted heap and a marker pool smaller than its records.
 #include "game/world/course_instances.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,56 @@ TEST_F(CourseInstances, MendAnExhaustedHeapLeavesPoolsAtZeroAndWritesNothingAtAd
     EXPECT_NE(out.find("COURSE_BLOCK_SKIPPED: transforms"), std::string::npos) << out;
     EXPECT_NE(out.find("COURSE_BLOCK_SKIPPED: marker records"), std::string::npos) << out;
     EXPECT_EQ(mem_u32(rdram(), game::g_instance_pool_cursors.address + 20), 0u);
+}
+
+// The marker pool's size comes from the game's data (its count and record size); the 16 marker
+// records are set only as far as its block reaches, the bytes after it (the next heap block's
+// header) are left alone, and a short pool says so in one record.
+TEST_F(CourseInstances, MendMarkerRecordsAreSetOnlyWithinThePoolsBlock) {
+    struct Row {
+        const char* shows;
+        std::int8_t count;
+        std::uint8_t size;
+        std::uint32_t stale;  // a pool word left from an earlier race, for a pool not allocated now
+        std::uint32_t records;
+        std::uint32_t block_bytes;
+    };
+    const std::vector<Row> rows = {
+        {"sixteen records of 136 bytes", 16, 136, 0, 16, 2176},
+        {"record size zero: an empty block", 16, 0, 0, 0, 0},
+        {"three records", 3, 136, 0, 3, 408},
+        {"one larger record", 1, 200, 0, 1, 200},
+        {"records smaller than a marker", 16, 100, 0, 11, 1600},
+        {"no pool this race, a stale word", 0, 136, kHeap, 0, 0},
+    };
+    constexpr std::uint32_t kWatched = 0x1000;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        heap_next_ = kHeap;
+        write_u32(rdram(), game::g_instance_pools.address + 20, row.stale);
+        write_u8(rdram(), game::g_instance_pool_counts.address + 5, static_cast<std::uint8_t>(row.count));
+        write_u8(rdram(), game::g_instance_pool_sizes.address + 5, row.size);
+        write_u32(rdram(), game::g_game_type.address, 6);
+        for (std::uint32_t b = 0; b < kWatched; ++b) write_u8(rdram(), kHeap + b, 0xA5);
+        testing::internal::CaptureStdout();
+        run(game::routine::course_instances_setup);
+        const std::string out = testing::internal::GetCapturedStdout();
+        for (std::uint32_t r = 0; r < row.records; ++r) {
+            EXPECT_EQ(mem_u32(rdram(), kHeap + 136 * r), 0xFFFFFFFFu) << r;
+            EXPECT_EQ(mem_u32(rdram(), kHeap + 136 * r + 8), 0xFFFFFFFFu) << r;
+            EXPECT_EQ(mem_u16(rdram(), kHeap + 136 * r + 0x86), 0) << r;
+        }
+        std::uint32_t changed_after = 0;
+        for (std::uint32_t b = row.block_bytes; b < kWatched; ++b) changed_after += mem_u8(rdram(), kHeap + b) != 0xA5;
+        EXPECT_EQ(changed_after, 0u) << "bytes written past the pool's block";
+        const std::size_t lines = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
+        if (row.records == 16) {
+            EXPECT_EQ(out, "");
+        } else {
+            EXPECT_EQ(lines, 1u) << out;
+            EXPECT_EQ(out.find("COURSE_BLOCK_SKIPPED: marker records"), 0u) << out;
+        }
+    }
 }
 
 }  // namespace
