@@ -5,8 +5,6 @@
 // launcher shows what the player chose in the game.
 #include <cstdio>
 #include <optional>
-#include <string>
-#include <utility>
 
 #include "game/flow/race_states.h"
 #include "game/symbols/first_overlay_globals.h"
@@ -30,8 +28,6 @@ constexpr std::uint8_t kFogColorLast = 26;
 constexpr std::uint8_t kFogColorBase = 18;
 
 std::atomic<std::uint64_t> g_startup_mode_trace{0};
-// The race page last reported; the main loop's frames run on one guest thread.
-std::string g_race_page = "racing";
 std::atomic<std::uint64_t> g_mode_transition_trace{0};
 
 void run_traced(WrappedBody body, std::atomic<std::uint64_t>& counter, const char* entered, const char* returned,
@@ -42,21 +38,34 @@ void run_traced(WrappedBody body, std::atomic<std::uint64_t>& counter, const cha
     if (traced) std::puts(returned);
 }
 
+// The page of a paused race that takes the player's presses: its name, and the pause menu's
+// entry (or the race state of a page without a name); -1 where no number belongs. Plain values,
+// so that the trace needs no allocation on the game's thread.
+struct RacePage {
+    const char* name = "racing";
+    std::int32_t number = -1;
+    bool operator==(const RacePage&) const = default;
+};
+
+// The race page last reported; the main loop's frames run on one guest thread.
+RacePage g_race_page;
+
 // Which page of a paused race takes the player's presses after a frame, with the pause menu's
 // entry. A settings page counts once its first frame has built it (that frame also clears the
 // input), so a player who waits for it knows the next press reaches the page; nothing while a
 // page builds.
-std::optional<std::string> race_page(const std::uint8_t* rdram) {
+std::optional<RacePage> race_page(const std::uint8_t* rdram) {
     namespace state = game::race_state;
-    const auto once_built = [rdram](const game::GuestGlobal& flag, const char* page) -> std::optional<std::string> {
+    const auto once_built = [rdram](const game::GuestGlobal& flag, const char* page) -> std::optional<RacePage> {
         if (runtime::mem_u8(rdram, flag.address) == 0) return std::nullopt;
-        return page;
+        return RacePage{page};
     };
-    switch (runtime::mem_s32(rdram, game::g_race_state.address)) {
+    const std::int32_t race_state = runtime::mem_s32(rdram, game::g_race_state.address);
+    switch (race_state) {
         case state::kRacing:
-            return "racing";
+            return RacePage{"racing"};
         case state::kPauseMenu:
-            return "pause menu, entry " + std::to_string(runtime::mem_s32(rdram, game::g_race_menu_cursor.address));
+            return RacePage{"pause menu, entry", runtime::mem_s32(rdram, game::g_race_menu_cursor.address)};
         case state::kOptionsPage:
             return once_built(game::g_options_page_built, "options page");
         case state::kControlsPage:
@@ -64,7 +73,7 @@ std::optional<std::string> race_page(const std::uint8_t* rdram) {
         case state::kSoundPage:
             return once_built(game::g_sound_page_built, "sound page");
         default:
-            return "other page " + std::to_string(runtime::mem_s32(rdram, game::g_race_state.address));
+            return RacePage{"other page", race_state};
     }
 }
 
@@ -115,11 +124,16 @@ void guest_main_loop_frame(std::uint8_t* rdram, GuestCpuContext* ctx) {
         std::fflush(stdout);
     }
     if (!traced) return;
-    std::optional<std::string> page = race_page(rdram);
+    const std::optional<RacePage> page = race_page(rdram);
     if (!page || *page == g_race_page) return;
-    std::printf("GUEST_RACE_PAGE: %s frame=%llu\n", page->c_str(), static_cast<unsigned long long>(frame));
+    if (page->number >= 0) {
+        std::printf("GUEST_RACE_PAGE: %s %d frame=%llu\n", page->name, page->number,
+                    static_cast<unsigned long long>(frame));
+    } else {
+        std::printf("GUEST_RACE_PAGE: %s frame=%llu\n", page->name, static_cast<unsigned long long>(frame));
+    }
     std::fflush(stdout);
-    g_race_page = std::move(*page);
+    g_race_page = *page;
 }
 
 void guest_overlay_screen(std::uint8_t* rdram, GuestCpuContext* ctx) {
