@@ -363,8 +363,8 @@ constexpr std::uint32_t kVehicleSetupModelIds[] = {61, 62, 80, 81};
 // in order.
 constexpr const char* kPlayerModelNames[] = {"PLAYER_A", "PLAYER_B"};
 
-// The front end's named images, in the same resource after the models: 8 x 8 texels of 4 bits
-// each, in name order (the lookup searches them by halves), as the fonts' pages are stored. "I"
+// The front end's named images, in the same resource after the models: 8 x 8 texels of 4-bit
+// intensity each, without a palette, in name order (the lookup searches them by halves), as the fonts' pages are stored. "I"
 // is the name the screens' image words point at; the screens' scrolling decorations show
 // kDecorationImage.
 constexpr const char* kDecorationImage = "STRIPE";
@@ -372,6 +372,9 @@ constexpr const char* kFrontEndImageNames[] = {"I", kDecorationImage};
 constexpr std::uint32_t kFrontEndImageSide = 8;
 constexpr std::uint32_t kFrontEndImageBytes = kFrontEndImageSide * kFrontEndImageSide / 2;
 constexpr std::uint32_t kImageEntryBytes = 36;
+// 4-bit intensity texels: a lit texel is white, a dark one black.
+constexpr std::uint8_t kFrontEndImageTexelSize = 0;
+constexpr std::uint8_t kFrontEndImageFormat = 4;
 
 void put_be32_at(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_t value) {
     for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
@@ -408,6 +411,10 @@ std::vector<std::uint8_t> front_end_models_resource() {
         std::copy(name.begin(), name.end(), entry.begin());
         entry[game::image_entry::kWidth + 1] = kFrontEndImageSide;
         entry[game::image_entry::kHeight + 1] = kFrontEndImageSide;
+        entry[game::image_entry::kSize] = kFrontEndImageTexelSize;
+        entry[game::image_entry::kFormat] = kFrontEndImageFormat;
+        entry[game::image_entry::kPalette] = 0xFF;  // no palette
+        entry[game::image_entry::kPalette + 1] = 0xFF;
         put_be32_at(entry, game::image_entry::kData, kFrontEndImageBytes * k);
         bytes.insert(bytes.end(), entry.begin(), entry.end());
     }
@@ -582,6 +589,14 @@ constexpr DecorationQuad kDecorationQuads[game::kScreenHelperCount] = {
     {0.6f, 0.52f, -0.3f, 0.3f, 0.0f, -0.25f},
 };
 constexpr std::uint32_t kDecorationColour = 0x2040A080u;
+// Each quad is drawn in every view of its view count, without fog.
+constexpr std::uint32_t kDecorationNoFog = 0x100;
+// The group beside the quads: two marks of the image "I" in the top corners on most screens, in
+// the bottom corners on the settings screens (mode bit 0x80).
+struct ScreenMark {
+    std::int16_t x, y;
+};
+constexpr ScreenMark kScreenMarks[] = {{16, 16}, {296, 16}, {16, 196}, {296, 196}};
 
 std::vector<GuestImage> screen_helper_data() {
     GuestImage layouts(game::g_screen_helper_layouts.address);
@@ -592,9 +607,26 @@ std::vector<GuestImage> screen_helper_data() {
             layouts.zeros(game::kScrollQuadRecordBytes - 24);
         }
     }
+    GuestImage flags(game::kScreenHelperFlags);
+    for (std::uint32_t views = 1; views <= game::kScreenHelperViewCounts; ++views) {
+        for (std::uint32_t i = 0; i < game::kScreenHelperCount; ++i) flags.u32(kDecorationNoFog | ((1u << views) - 1));
+    }
     GuestImage colour(game::kScreenHelperColours);  // the words after it are other data (the race's flags)
     colour.u32(kDecorationColour);
-    return {layouts, colour, text_at(game::kScreenHelperImageName, kDecorationImage)};
+    GuestImage marks(game::kScreenHelperTemplatesPlain);
+    for (const ScreenMark& mark : kScreenMarks) {
+        marks.u32(game::kOptionsPageImageNames);  // "I"
+        marks.u16(static_cast<std::uint16_t>(mark.x));
+        marks.u16(static_cast<std::uint16_t>(mark.y));
+        marks.u16(0xFFFF);  // the image's width and height
+        marks.u16(0xFFFF);
+        for (int range = 0; range < 4; ++range) marks.u16(0xFFFF);
+        marks.u32(0);
+        marks.u32(255);  // alpha
+        marks.u32(0);    // no callback
+        marks.u32(0);
+    }
+    return {layouts, flags, colour, marks, text_at(game::kScreenHelperImageName, kDecorationImage)};
 }
 
 std::vector<GuestImage> settings_pages_main_section_data() {
@@ -659,6 +691,53 @@ std::vector<GuestImage> settings_pages_main_section_data() {
     for (GuestImage& front_end : options_page_front_end_data()) data.push_back(std::move(front_end));
     for (GuestImage& helpers : screen_helper_data()) data.push_back(std::move(helpers));
     return data;
+}
+
+// The identity matrix a view's camera starts from, and the views' projection constants, as a standard single-precision tangent keeps them: the
+// argument limit, 2/pi for the quadrant, pi/2 in two parts (the high part exact in a few bits),
+// the small-argument threshold and the rational approximation's coefficients (highest order
+// first); degrees to radians for both angle arguments, a right angle for views given none, the
+// largest screen coordinates a projection keeps, and no change of angle in any quarter of the
+// four-view layouts. Without them every tangent is 0: points project to nothing and screens that
+// place text over their 3D objects draw it all along the screen's first lines.
+constexpr float kTangentConstants[] = {6433.0f,
+                                       0.636619772f,
+                                       1.5703125f,
+                                       4.83826794897e-4f,
+                                       2.44140625e-4f,
+                                       -0.17861707342254426711e-4f,
+                                       0.34248878235890589960e-2f,
+                                       -0.13338350006421960681f,
+                                       0.49819433993786512270e-6f,
+                                       -0.31181531907010027307e-3f,
+                                       0.25663832289440112864e-1f,
+                                       -0.46671683339755294240f};
+// The arctangent's constants: a rational approximation in x squared on |x| up to tan(pi/8) (the
+// shared constant term first, then the numerator's and the monic denominator's other
+// coefficients, highest order first), the limits tan(pi/8) and tan(3pi/8) between which the
+// argument is taken about 1, pi/2 and pi/4, and the answers of atan2 on the axes (pi/2, -pi/2)
+// and its offsets for negative x (pi, -pi). The views' vertical angle is an arctangent.
+constexpr float kArctangentConstants[] = {733.158730f,  15.5119678f,  242.548753f,  997.822222f, 1492.04233f,
+                                          55.0f,        476.666667f,  1430.0f,      1736.42857f, 0.414213562f,
+                                          2.41421356f,  1.57079633f,  0.785398163f, 1.57079633f, -1.57079633f,
+                                          3.14159265f, -3.14159265f};
+constexpr float kDegrees = 0.0174532925f;
+constexpr float kRightAngle = 1.57079633f;
+constexpr float kLargestScreenCoordinate = 32000.0f;
+
+std::vector<GuestImage> projection_main_section_data() {
+    GuestImage identity(game::kIdentityMatrix);  // the views' orientation after a reset, rows of three
+    for (std::uint32_t row = 0; row < 3; ++row) {
+        for (std::uint32_t column = 0; column < 3; ++column) identity.f32(row == column ? 1.0f : 0.0f);
+    }
+    GuestImage arctangent(game::arctangent_constants::kCoefficients);
+    for (float value : kArctangentConstants) arctangent.f32(value);
+    GuestImage constants(game::projection_constants::kTanLimit);
+    for (float value : kTangentConstants) constants.f32(value);
+    for (float value : {kDegrees, kDegrees, kRightAngle, kLargestScreenCoordinate, kLargestScreenCoordinate})
+        constants.f32(value);
+    for (std::uint32_t quarter = 0; quarter < 8; ++quarter) constants.f32(1.0f);
+    return {identity, arctangent, constants};
 }
 
 // The console's raw button bits behind the game's button bits 0 to 13 (the button mask table:
@@ -745,6 +824,7 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     // The stretches above rewrite some words on purpose (the later one holds); the settings pages'
     // data is placed where nothing else is.
     std::vector<GuestImage> pages = settings_pages_main_section_data();
+    for (GuestImage& data : projection_main_section_data()) pages.push_back(std::move(data));
     refuse_overlaps(pages, "main section", all);
     for (GuestImage& data : pages) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
