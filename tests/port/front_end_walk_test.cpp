@@ -281,9 +281,11 @@ TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
                              raw::kDown,  raw::kA,  raw::kRight, raw::kB,  // sound
                              raw::kUp,    raw::kUp, raw::kUp,    raw::kA,  // resume
                              raw::kStart, raw::kUp, raw::kA}) {            // pause, quit
-        steps.push_back(press(buttons));
+        // The race draws its track in 3D, which the software GPU takes its time over: each press
+        // here and on the results is held, and waited for, twice as long as on the front end.
+        steps.push_back({"", buttons, 2 * kHoldMs, 2 * kGapMs, {}});
     }
-    steps.push_back(press_once_on(kToResults, raw::kA));
+    steps.push_back({kToResults, raw::kA, 2 * kHoldMs, 2 * kScreenSettleMs, {}});
     const test_support::ProgramRun run = walk(
         steps, [&](const pak_format::Bytes& pak) { return page_settings(pak) == after; }, {}, kToAfterResults);
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through_the_results()) << run.standard_output;

@@ -609,7 +609,7 @@ std::vector<GuestImage> screen_helper_data() {
     }
     GuestImage flags(game::kScreenHelperFlags);
     for (std::uint32_t views = 1; views <= game::kScreenHelperViewCounts; ++views) {
-        for (std::uint32_t i = 0; i < game::kScreenHelperCount; ++i) flags.u32(kDecorationNoFog | ((1u << views) - 1));
+        for (std::uint32_t i = 0; i < game::kScreenHelperCount; ++i) flags.u32(0);
     }
     GuestImage colour(game::kScreenHelperColours);  // the words after it are other data (the race's flags)
     colour.u32(kDecorationColour);
@@ -626,7 +626,7 @@ std::vector<GuestImage> screen_helper_data() {
         marks.u32(0);    // no callback
         marks.u32(0);
     }
-    return {layouts, flags, colour, marks, text_at(game::kScreenHelperImageName, kDecorationImage)};
+    return {layouts, flags, colour, text_at(game::kScreenHelperImageName, kDecorationImage)};
 }
 
 std::vector<GuestImage> settings_pages_main_section_data() {
