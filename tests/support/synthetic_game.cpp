@@ -589,14 +589,6 @@ constexpr DecorationQuad kDecorationQuads[game::kScreenHelperCount] = {
     {0.6f, 0.52f, -0.3f, 0.3f, 0.0f, -0.25f},
 };
 constexpr std::uint32_t kDecorationColour = 0x2040A080u;
-// Each quad is drawn in every view of its view count, without fog.
-constexpr std::uint32_t kDecorationNoFog = 0x100;
-// The group beside the quads: two marks of the image "I" in the top corners on most screens, in
-// the bottom corners on the settings screens (mode bit 0x80).
-struct ScreenMark {
-    std::int16_t x, y;
-};
-constexpr ScreenMark kScreenMarks[] = {{16, 16}, {296, 16}, {16, 196}, {296, 196}};
 
 std::vector<GuestImage> screen_helper_data() {
     GuestImage layouts(game::g_screen_helper_layouts.address);
@@ -607,26 +599,9 @@ std::vector<GuestImage> screen_helper_data() {
             layouts.zeros(game::kScrollQuadRecordBytes - 24);
         }
     }
-    GuestImage flags(game::kScreenHelperFlags);
-    for (std::uint32_t views = 1; views <= game::kScreenHelperViewCounts; ++views) {
-        for (std::uint32_t i = 0; i < game::kScreenHelperCount; ++i) flags.u32(0);
-    }
     GuestImage colour(game::kScreenHelperColours);  // the words after it are other data (the race's flags)
     colour.u32(kDecorationColour);
-    GuestImage marks(game::kScreenHelperTemplatesPlain);
-    for (const ScreenMark& mark : kScreenMarks) {
-        marks.u32(game::kOptionsPageImageNames);  // "I"
-        marks.u16(static_cast<std::uint16_t>(mark.x));
-        marks.u16(static_cast<std::uint16_t>(mark.y));
-        marks.u16(0xFFFF);  // the image's width and height
-        marks.u16(0xFFFF);
-        for (int range = 0; range < 4; ++range) marks.u16(0xFFFF);
-        marks.u32(0);
-        marks.u32(255);  // alpha
-        marks.u32(0);    // no callback
-        marks.u32(0);
-    }
-    return {layouts, flags, colour, text_at(game::kScreenHelperImageName, kDecorationImage)};
+    return {layouts, colour, text_at(game::kScreenHelperImageName, kDecorationImage)};
 }
 
 std::vector<GuestImage> settings_pages_main_section_data() {
@@ -717,9 +692,9 @@ constexpr float kTangentConstants[] = {6433.0f,
 // coefficients, highest order first), the limits tan(pi/8) and tan(3pi/8) between which the
 // argument is taken about 1, pi/2 and pi/4, and the answers of atan2 on the axes (pi/2, -pi/2)
 // and its offsets for negative x (pi, -pi). The views' vertical angle is an arctangent.
-constexpr float kArctangentConstants[] = {733.158730f,  15.5119678f,  242.548753f,  997.822222f, 1492.04233f,
-                                          55.0f,        476.666667f,  1430.0f,      1736.42857f, 0.414213562f,
-                                          2.41421356f,  1.57079633f,  0.785398163f, 1.57079633f, -1.57079633f,
+constexpr float kArctangentConstants[] = {733.158730f, 15.5119678f, 242.548753f,  997.822222f, 1492.04233f,
+                                          55.0f,       476.666667f, 1430.0f,      1736.42857f, 0.414213562f,
+                                          2.41421356f, 1.57079633f, 0.785398163f, 1.57079633f, -1.57079633f,
                                           3.14159265f, -3.14159265f};
 constexpr float kDegrees = 0.0174532925f;
 constexpr float kRightAngle = 1.57079633f;
