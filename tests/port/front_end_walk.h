@@ -20,10 +20,11 @@ namespace test_support::front_end_walk {
 
 // Only a hang reaches the limit. Each run ends once the game type screen is on and the pak
 // file holds what the run writes; its own bound (which leaves room for the start-up on the
-// software GPU and the start-up screen's 3.0 s before the title, then for the walk's presses)
+// software GPU and the start-up screen's 3.0 s before the title, then for the walk's presses,
+// the longest through a race whose 3D track the software GPU draws at a few frames a second)
 // ends a run whose last screen never comes.
 inline constexpr int kWalkTimeLimitSeconds = 150;
-inline constexpr const char* kWalkRunSeconds = "45";
+inline constexpr const char* kWalkRunSeconds = "75";
 
 // A press is held long enough for a frame on a busy machine to see it, and well below the
 // synthetic game's half-second auto-repeat, so a held direction moves a cursor once; the pause

@@ -284,7 +284,7 @@ TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
     steps.push_back(press_once_on(kToRaceSettings, raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
     constexpr unsigned kBeforeThePauseMs = 1000;  // the race has started: the walk needs no more of it
-    steps.push_back({kToRacing, raw::kStart, kHoldMs, kBeforeThePauseMs, {}});
+    steps.push_back({kToRacing, raw::kStart, 2 * kHoldMs, kBeforeThePauseMs, {}});
     // Each press with the race page it waits for (none: right after the press before).
     const std::pair<std::string, unsigned> in_the_race[] = {
         // The options page: right, B.
@@ -313,14 +313,16 @@ TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
     };
     for (const auto& [page, buttons] : in_the_race) {
         if (page.empty()) {
-            steps.push_back(press(buttons));
+            // The race draws its track in 3D, which the software GPU takes its time over: a press
+            // with no record to wait on is held, and waited after, twice as long as on the front end.
+            steps.push_back({"", buttons, 2 * kHoldMs, 2 * kGapMs, {}});
         } else if (page.ends_with("page")) {
             steps.push_back(press_once_on(race_page_on(page), buttons));  // a page builds itself first
         } else {
             steps.push_back(press_on_race_page(page, buttons));
         }
     }
-    steps.push_back(press_once_on(kToResults, raw::kA));
+    steps.push_back({kToResults, raw::kA, 2 * kHoldMs, 2 * kScreenSettleMs, {}});
     const test_support::ProgramRun run = walk(
         steps, [&](const pak_format::Bytes& pak) { return page_settings(pak) == after; }, {}, kToAfterResults);
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through_the_results()) << run.standard_output;

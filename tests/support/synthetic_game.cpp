@@ -383,8 +383,8 @@ constexpr std::uint32_t kVehicleSetupModelIds[] = {61, 62, 80, 81};
 // in order.
 constexpr const char* kPlayerModelNames[] = {"PLAYER_A", "PLAYER_B"};
 
-// The front end's named images, in the same resource after the models: 8 x 8 texels of 4 bits
-// each, in name order (the lookup searches them by halves), as the fonts' pages are stored. "I"
+// The front end's named images, in the same resource after the models: 8 x 8 texels of 4-bit
+// intensity each, without a palette, in name order (the lookup searches them by halves), as the fonts' pages are stored. "I"
 // is the name the screens' image words point at; the screens' scrolling decorations show
 // kDecorationImage.
 constexpr const char* kDecorationImage = "STRIPE";
@@ -392,6 +392,9 @@ constexpr const char* kFrontEndImageNames[] = {"I", kDecorationImage};
 constexpr std::uint32_t kFrontEndImageSide = 8;
 constexpr std::uint32_t kFrontEndImageBytes = kFrontEndImageSide * kFrontEndImageSide / 2;
 constexpr std::uint32_t kImageEntryBytes = 36;
+// 4-bit intensity texels: a lit texel is white, a dark one black.
+constexpr std::uint8_t kFrontEndImageTexelSize = 0;
+constexpr std::uint8_t kFrontEndImageFormat = 4;
 
 void put_be32_at(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_t value) {
     for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
@@ -432,6 +435,10 @@ std::vector<std::uint8_t> front_end_models_resource() {
         std::copy(name.begin(), name.end(), entry.begin());
         entry[game::image_entry::kWidth + 1] = kFrontEndImageSide;
         entry[game::image_entry::kHeight + 1] = kFrontEndImageSide;
+        entry[game::image_entry::kSize] = kFrontEndImageTexelSize;
+        entry[game::image_entry::kFormat] = kFrontEndImageFormat;
+        entry[game::image_entry::kPalette] = 0xFF;  // no palette
+        entry[game::image_entry::kPalette + 1] = 0xFF;
         // The second overlay's images show the texels of "I".
         put_be32_at(entry, game::image_entry::kData, k < kImagesWithTexels ? kFrontEndImageBytes * k : 0);
         bytes.insert(bytes.end(), entry.begin(), entry.end());
@@ -686,6 +693,53 @@ std::vector<GuestImage> settings_pages_main_section_data() {
     return data;
 }
 
+// The identity matrix a view's camera starts from, and the views' projection constants, as a standard single-precision tangent keeps them: the
+// argument limit, 2/pi for the quadrant, pi/2 in two parts (the high part exact in a few bits),
+// the small-argument threshold and the rational approximation's coefficients (highest order
+// first); degrees to radians for both angle arguments, a right angle for views given none, the
+// largest screen coordinates a projection keeps, and no change of angle in any quarter of the
+// four-view layouts. Without them every tangent is 0: points project to nothing and screens that
+// place text over their 3D objects draw it all along the screen's first lines.
+constexpr float kTangentConstants[] = {6433.0f,
+                                       0.636619772f,
+                                       1.5703125f,
+                                       4.83826794897e-4f,
+                                       2.44140625e-4f,
+                                       -0.17861707342254426711e-4f,
+                                       0.34248878235890589960e-2f,
+                                       -0.13338350006421960681f,
+                                       0.49819433993786512270e-6f,
+                                       -0.31181531907010027307e-3f,
+                                       0.25663832289440112864e-1f,
+                                       -0.46671683339755294240f};
+// The arctangent's constants: a rational approximation in x squared on |x| up to tan(pi/8) (the
+// shared constant term first, then the numerator's and the monic denominator's other
+// coefficients, highest order first), the limits tan(pi/8) and tan(3pi/8) between which the
+// argument is taken about 1, pi/2 and pi/4, and the answers of atan2 on the axes (pi/2, -pi/2)
+// and its offsets for negative x (pi, -pi). The views' vertical angle is an arctangent.
+constexpr float kArctangentConstants[] = {733.158730f, 15.5119678f, 242.548753f,  997.822222f, 1492.04233f,
+                                          55.0f,       476.666667f, 1430.0f,      1736.42857f, 0.414213562f,
+                                          2.41421356f, 1.57079633f, 0.785398163f, 1.57079633f, -1.57079633f,
+                                          3.14159265f, -3.14159265f};
+constexpr float kDegrees = 0.0174532925f;
+constexpr float kRightAngle = 1.57079633f;
+constexpr float kLargestScreenCoordinate = 32000.0f;
+
+std::vector<GuestImage> projection_main_section_data() {
+    GuestImage identity(game::kIdentityMatrix);  // the views' orientation after a reset, rows of three
+    for (std::uint32_t row = 0; row < 3; ++row) {
+        for (std::uint32_t column = 0; column < 3; ++column) identity.f32(row == column ? 1.0f : 0.0f);
+    }
+    GuestImage arctangent(game::arctangent_constants::kCoefficients);
+    for (float value : kArctangentConstants) arctangent.f32(value);
+    GuestImage constants(game::projection_constants::kTanLimit);
+    for (float value : kTangentConstants) constants.f32(value);
+    for (float value : {kDegrees, kDegrees, kRightAngle, kLargestScreenCoordinate, kLargestScreenCoordinate})
+        constants.f32(value);
+    for (std::uint32_t quarter = 0; quarter < 8; ++quarter) constants.f32(1.0f);
+    return {identity, arctangent, constants};
+}
+
 // The console's raw button bits behind the game's button bits 0 to 13 (the button mask table:
 // bit k is set while any raw bit of entry k is held): Start, A, B, the four C buttons, L, Z, R,
 // then up, down, left and right on the pad (the menus' previous, next, lower and raise).
@@ -771,6 +825,7 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     // The stretches above rewrite some words on purpose (the later one holds); the settings pages'
     // data is placed where nothing else is.
     std::vector<GuestImage> pages = settings_pages_main_section_data();
+    for (GuestImage& data : projection_main_section_data()) pages.push_back(std::move(data));
     refuse_overlaps(pages, "main section", all);
     for (GuestImage& data : pages) all.push_back(std::move(data));
     std::vector<GuestImage> results = results_screens::main_section_data();
