@@ -65,6 +65,10 @@ void set_colour_source(std::uint8_t* rdram, const Sprite& s, const Image& image)
     if (palette_record != 0) {
         guest_gfx_set_color_source(rdram, mem_u32(rdram, palette_record + palette_entry::kData), kind, size, 0);
     } else if (image.palette >= 0) {
+        // An image naming a palette its resource does not hold (or a resource with no palette
+        // table at all) would read a palette entry from whatever lies there, down to address 0:
+        // it keeps the colour source it has.
+        if (static_cast<std::uint32_t>(image.palette) >= palette_count_of_slot(rdram, resource)) return;
         const std::uint32_t entry =
             palette_table_of_slot(rdram, resource) + palette_entry::kBytes * static_cast<std::uint32_t>(image.palette);
         guest_gfx_set_color_source(rdram, mem_u32(rdram, entry + palette_entry::kData), kind, size, 0);

@@ -229,6 +229,8 @@ TEST_F(FrameRenderTest, ColourSourcesFollowTheImagesPalette) {
         {"FirstPaletteOfTheResource", 2, -1, false, world_.palette_data(first)},
         {"IntensityAlphaColourBlock", 3, -1, false, 0x8011ED08u},
         {"RgbaNone", 0, -1, false, 0},
+        // The resource holds palettes 0 and 1: a third is not read from past its table.
+        {"PalettePastTheResourcesTableIsNotRead", 2, 5, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
