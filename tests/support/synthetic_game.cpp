@@ -55,6 +55,7 @@
 #include "tests/support/font_writer.h"
 #include "tests/support/sound_game_data.h"
 #include "tests/support/synthetic_audio_program.h"
+#include "tests/support/synthetic_race_track.h"
 
 namespace test_support {
 
@@ -331,6 +332,8 @@ std::vector<GuestImage> core_services_main_section_data() {
     return data;
 }
 
+}  // namespace
+
 void add_plain_resource(std::vector<GuestImage>& data, std::uint32_t id, std::uint32_t rom, bool has_chunks) {
     GuestImage rom_offset(game::kResourceRomOffsets + 4 * id);
     rom_offset.u32(rom);
@@ -342,6 +345,8 @@ void add_plain_resource(std::vector<GuestImage>& data, std::uint32_t id, std::ui
     chunks.u8(has_chunks ? 1 : 0);
     data.push_back(chunks);
 }
+
+namespace {
 
 // The front-end screens' model names, one string per model number, shared by the main menu, the
 // save selection and the game type screen (each screen's name table points at them).
@@ -747,6 +752,9 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> pages = settings_pages_main_section_data();
     refuse_overlaps(pages, "main section", all);
     for (GuestImage& data : pages) all.push_back(std::move(data));
+    std::vector<GuestImage> track = race_track_main_section_data();
+    refuse_overlaps(track, "race track", all);
+    for (GuestImage& data : track) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),
@@ -1270,6 +1278,7 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     place_start_up_section0_data(game.rom);
     place_video_mode_section0_data(game.rom);
     place_fonts(game.rom);
+    place_race_track(game.rom);
     const std::vector<std::uint8_t> models = front_end_models_resource();
     game.rom.place(kFrontEndModelsRom, models);
     for (std::uint32_t id : kVehicleSetupModelIds)

@@ -49,6 +49,10 @@ const SyntheticGame& synthetic_game(SyntheticVariant variant = SyntheticVariant:
 // any other name.
 bool synthetic_variant_named(std::string_view name, SyntheticVariant& variant);
 
+// Names resource `id` in the resource tables as a plain resource stored at `rom` (its size lies
+// in section 0), with a chunk directory or without one.
+void add_plain_resource(std::vector<GuestImage>& data, std::uint32_t id, std::uint32_t rom, bool has_chunks);
+
 // One vehicle's handling as the game's data holds it, for model 0, tuning 0, grip class 0,
 // weight class 0 and vehicle type 0: the tables these index, the vehicle's parameter block with
 // its four wheel specifications (placed at `parameter_block`, 0xB4 + 4 x 24 bytes), the
