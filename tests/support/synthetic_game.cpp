@@ -1377,7 +1377,7 @@ std::int16_t synthetic_torque_map_value(int row, int column) {
     return static_cast<std::int16_t>((row * (400 + 20 * column)) / 9 - 40);
 }
 
-std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block) {
+std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block, std::uint32_t models) {
     constexpr float kMass = 100.0f;
     constexpr float kSpring = kSyntheticGravity * kMass;  // four springs at 0.25 carry the weight
     constexpr std::uint32_t kParamsBytes = 0xB4;
@@ -1418,13 +1418,20 @@ std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block) {
     }
     data.push_back(params);
 
-    GuestImage models(game::kWheelData);
-    models.u32(parameter_block);
-    data.push_back(models);
-    data.push_back(floats_at(game::kBrakeFactors, {0.5f}));
-    data.push_back(floats_at(game::kBaseMasses, {kMass}));
-    data.push_back(floats_at(game::kBaseContactMasses, {kMass}));
-    data.push_back(floats_at(game::kBaseImpactThresholds, {20000.0f}));
+    // The tables by model: every model the same.
+    const auto per_model = [models](std::uint32_t address, std::initializer_list<float> values) {
+        GuestImage image(address);
+        for (std::uint32_t m = 0; m < models; ++m)
+            for (float value : values) image.f32(value);
+        return image;
+    };
+    GuestImage wheel_data(game::kWheelData);
+    for (std::uint32_t m = 0; m < models; ++m) wheel_data.u32(parameter_block);
+    data.push_back(wheel_data);
+    data.push_back(per_model(game::kBrakeFactors, {0.5f}));
+    data.push_back(per_model(game::kBaseMasses, {kMass}));
+    data.push_back(per_model(game::kBaseContactMasses, {kMass}));
+    data.push_back(per_model(game::kBaseImpactThresholds, {20000.0f}));
     data.push_back(floats_at(game::kGearRatios, {-3.0f, 0.0f, 3.0f, 2.0f, 1.4f, 1.0f}));
     // The drive-grip row of type 0 starts one word before gear 0's column.
     data.push_back(floats_at(game::kRearDriveGrip - 4, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
@@ -1435,7 +1442,7 @@ std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block) {
     data.push_back(floats_at(game::kWeightClasses, {0.0f}));
     data.push_back(floats_at(game::kAirControlFactors, {0.5f}));
     GuestImage no_adjust(game::kYawAdjustKinds);
-    no_adjust.u8(1);
+    for (std::uint32_t m = 0; m < models; ++m) no_adjust.u8(1);
     data.push_back(no_adjust);
     // rear smoothing, mass factor, torque scale, final drive, clutch factor, shift-speed scale,
     // rear grip factors, yaw damping
@@ -1452,7 +1459,7 @@ std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block) {
         }
     }
     data.push_back(torque_map);
-    data.push_back(floats_at(game::kCollisionBoxes, {6.0f, 6.0f, 3.5f, 1.5f}));
+    data.push_back(per_model(game::kCollisionBoxes, {6.0f, 6.0f, 3.5f, 1.5f}));
 
     data.push_back(floats_at(game::kTyreSlipFarFactors, {0.0025f, 0.0025f, 0.9f, 0.0f, -1.0f / 60.0f, 0.0f}));
     data.push_back(floats_at(game::kSpecialSurfaceGrip, {0.5f, 0.5f, 0.5f}));

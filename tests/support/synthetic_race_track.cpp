@@ -32,7 +32,18 @@ constexpr std::uint32_t kCircuitRouteRom = 0x00620000u;
 // block, then the world's name.
 constexpr std::uint32_t kHandlingParameterBlock = 0x80119800u;
 constexpr std::uint32_t kWorldNameAddress = kHandlingParameterBlock + 0x200;
+constexpr std::uint32_t kTiltRecord = kHandlingParameterBlock + 0x220;
+// The body's lean, one record for the three tilt classes: forward, backward and side thresholds
+// of the summed tyre forces, the ranges over which the lean grows and its largest angles.
+constexpr std::uint32_t kTiltClasses = 3;
+constexpr float kTiltValues[] = {500.0f, 5000.0f, 0.05f, -500.0f, 5000.0f, 0.05f, 500.0f, 5000.0f, 0.05f};
 
+constexpr std::uint32_t kDifficulties = 4;
+constexpr std::uint32_t kStartOffsetRows = 12;
+constexpr float kGridSide = 20.0f;
+constexpr float kGridStep = 25.0f;
+// The race's vehicles are drawn from thirteen models.
+constexpr std::uint32_t kVehicleModels = 13;
 constexpr int kCircuitRoadSegments = 32;
 constexpr std::uint8_t kCircuitRouteSpeed = 10;
 constexpr std::uint32_t kChunkDirectoryBytes = 0x10;
@@ -87,11 +98,36 @@ std::vector<std::uint8_t> race_track_route_resource() {
 }
 
 std::vector<GuestImage> race_track_main_section_data() {
-    std::vector<GuestImage> data = vehicle_handling_data(kHandlingParameterBlock);
+    std::vector<GuestImage> data = vehicle_handling_data(kHandlingParameterBlock, kVehicleModels);
     GuestImage name(kWorldNameAddress);
     for (const char* c = kSyntheticWorldName; *c != 0; ++c) name.u8(static_cast<std::uint8_t>(*c));
     name.u8(0);
     data.push_back(name);
+    GuestImage tilt(kTiltRecord);
+    for (const float value : kTiltValues) tilt.f32(value);
+    data.push_back(tilt);
+    GuestImage tilt_classes(game::render_sync_constants::kTiltRecords);
+    for (std::uint32_t c = 0; c < kTiltClasses; ++c) tilt_classes.u32(kTiltRecord);
+    data.push_back(tilt_classes);
+    // The race's gravity: the base factor at every difficulty, and the same on a restart.
+    GuestImage gravity(game::kRestartFactor);
+    gravity.f32(kSyntheticGravity);
+    gravity.f32(kSyntheticGravity);
+    data.push_back(gravity);
+    GuestImage difficulties(game::kDifficultyFactors);
+    for (std::uint32_t d = 0; d < kDifficulties; ++d) difficulties.f32(1.0f);
+    data.push_back(difficulties);
+    // The grid: start slot s stands kGridSide to the left or right of the start point and
+    // kGridStep x s behind it (in the vehicle's frame: x to the side, z forward); the rows of the
+    // put-back slots (6 + vehicle) are the same.
+    GuestImage grid(game::kStartOffsets);
+    for (std::uint32_t row = 0; row < kStartOffsetRows; ++row) {
+        const std::uint32_t s = row % 6;
+        grid.f32(s % 2 == 0 ? -kGridSide : kGridSide);
+        grid.f32(0.0f);
+        grid.f32(-kGridStep * static_cast<float>(s));
+    }
+    data.push_back(grid);
     GuestImage names(game::kTrackWorldNames);
     for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t) names.u32(kWorldNameAddress);
     data.push_back(names);

@@ -4,8 +4,9 @@
 // the track's world and that world's one placement; its track data resource a flat road round a
 // circle (the collision the vehicles stand on); its route resource the circuit's gates, main path
 // and driving route on the same circle. Beside them lie the vehicles' handling data (one
-// parameter block that every model's wheel data word names) and the world name every track's
-// name word points at.
+// parameter block that every model's wheel data word names), the body's tilt record of every
+// tilt class, the race's gravity, the grid's start places and the world name every track's name
+// word points at.
 #include <cstdint>
 #include <vector>
 
