@@ -57,7 +57,8 @@ void save_game_changes(options::CheatStore& store, const options::CheatSettings&
 }
 
 // Where each vehicle of the race stands when the racing starts and when it ends: its position,
-// the ground polygon under each wheel (65535: none) and its progress along the circuit.
+// the ground polygon under each wheel (65535: none), its progress along the circuit and whether
+// it runs; then the simulation's tick count and whether it steps.
 constexpr std::uint32_t kRacingMode = 0x00400000u;
 
 void trace_race_vehicles(const std::uint8_t* rdram, const char* when) {
@@ -73,10 +74,15 @@ void trace_race_vehicles(const std::uint8_t* rdram, const char* when) {
         const auto ground = [&](std::uint32_t wheel) {
             return static_cast<unsigned>(runtime::mem_u16(rdram, r + game::race::kGroundPolygons + 2 * wheel));
         };
-        std::printf("GUEST_RACE_VEHICLE: %s vehicle=%d x=%.2f y=%.2f z=%.2f ground=%u,%u,%u,%u progress=%.2f\n", when,
-                    v, f(r + game::race::kPosition), f(r + game::race::kPosition + 4), f(r + game::race::kPosition + 8),
-                    ground(0), ground(1), ground(2), ground(3), f(record + game::vehicle::kProgress));
+        std::printf(
+            "GUEST_RACE_VEHICLE: %s vehicle=%d x=%.2f y=%.2f z=%.2f ground=%u,%u,%u,%u progress=%.2f running=%d\n",
+            when, v, f(r + game::race::kPosition), f(r + game::race::kPosition + 4), f(r + game::race::kPosition + 8),
+            ground(0), ground(1), ground(2), ground(3), f(record + game::vehicle::kProgress),
+            runtime::mem_s16(rdram, r + game::race::kRunning));
     }
+    std::printf("GUEST_RACE_STEPS: %s ticks=%d simulation=%u\n", when,
+                runtime::mem_s32(rdram, game::g_race_ticks.address),
+                static_cast<unsigned>(runtime::mem_u16(rdram, game::g_sim_enabled.address)));
     std::fflush(stdout);
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -177,11 +178,26 @@ std::vector<test_support::ScriptedStep> into_the_race(std::vector<test_support::
     return steps;
 }
 
+// A race steps record's tick count and whether the simulation is on ("GUEST_RACE_STEPS", when the
+// racing starts or ends).
+int race_ticks(const std::string& output, const std::string& when, unsigned& simulation) {
+    const std::string tag = "GUEST_RACE_STEPS: " + when + " ticks=";
+    const std::size_t at = output.find(tag);
+    int ticks = 0;
+    simulation = 0;
+    if (at == std::string::npos ||
+        std::sscanf(output.c_str() + at + tag.size(), "%d simulation=%u", &ticks, &simulation) != 2)
+        ADD_FAILURE() << "no " << when << " steps record";
+    return ticks;
+}
+
 // The race's vehicles where the "GUEST_RACE_VEHICLE" records put them. When the racing starts
 // there are six, each once, each on its own grid place (at least kGridApart from every other
 // one), on the synthetic circuit's road (within its half width of the circle the road follows),
 // at most kAboveTheRoad above it and with every wheel over a road polygon. When the racing ends
-// (the race is quit) the same six are there, their positions numbers, still over the road.
+// (the race is quit) the same six are there, their positions numbers, still over the road. The
+// simulation steps while the race runs: it is on when the racing starts and its tick count has
+// grown by the time it ends.
 constexpr double kGridApart = 10.0;
 constexpr double kAboveTheRoad = 5.0;
 constexpr unsigned kNoGround = 65535;
@@ -196,6 +212,10 @@ std::string describe(const std::vector<RaceVehicle>& vehicles) {
 }
 
 void expect_the_vehicles_on_the_road(const std::string& output) {
+    unsigned simulation_at_start = 0, simulation_at_end = 0;
+    const int start_ticks = race_ticks(output, "start", simulation_at_start);
+    EXPECT_EQ(simulation_at_start, 1u);
+    EXPECT_GT(race_ticks(output, "end", simulation_at_end), start_ticks);
     const std::vector<RaceVehicle> all = race_vehicles(output);
     for (const std::string when : {"start", "end"}) {
         std::vector<RaceVehicle> at;
@@ -234,7 +254,8 @@ void expect_the_vehicles_on_the_road(const std::string& output) {
 // cursor. Run 2 chooses that note again; the race settings screen's set-up
 // takes the saved track, so right now steps to track 2, and the vehicle set-up's takes the saved
 // vehicle, so right takes vehicle 4 (each would be one less had the choice not been carried). The
-// race counts down, starts and runs for three seconds; start pauses it, up moves the pause menu's
+// race (on the synthetic circuit) counts down with its six vehicles on their grid places on the
+// road, starts and runs for three seconds with the simulation stepping; start pauses it, up moves the pause menu's
 // cursor from the top entry round to the last (quit) and A quits. In this racing mode quitting asks
 // the race start-up to end the race, which goes on to the results; A closes them and the menu
 // after the results comes. There up moves its cursor round to the last entry and A leaves for the
