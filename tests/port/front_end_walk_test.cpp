@@ -291,6 +291,9 @@ TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuit
         steps, [&](const pak_format::Bytes& pak) { return race_choice(pak) == second; }, {}, kToMainMenu);
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_back_to_the_main_menu()) << run.standard_output;
     expect_the_vehicles_on_the_road(run.standard_output);
+    // The circuit's world, route and the vehicles' data are all there.
+    for (const char* record : {"WORLD_NOT_FOUND", "ROUTE_DATA_BOUNDED", "VEHICLE_DATA_BOUNDED"})
+        EXPECT_FALSE(has(run.standard_output, record)) << record;
     const auto choice = race_choice(read_pak());
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(choice->track, second.track);
