@@ -120,7 +120,15 @@ inline std::int32_t route_entry_count(const std::uint8_t* rdram, std::int32_t ro
 struct PathPosition {
     std::int16_t x, y, z;
 };
+// Says once that a path point was read outside RAM (route_loading.cpp).
+void report_path_point_outside_ram(std::uint32_t address);
+// A point outside RAM (a track whose route data is absent leaves every path address 0) reads as
+// the origin.
 inline PathPosition read_path_position(const std::uint8_t* rdram, std::uint32_t address) {
+    if (runtime::guest_ram_bytes_from(address) < kPathPointSize) {
+        report_path_point_outside_ram(address);
+        return {0, 0, 0};
+    }
     return {runtime::mem_s16(rdram, address), runtime::mem_s16(rdram, address + 2),
             runtime::mem_s16(rdram, address + 4)};
 }

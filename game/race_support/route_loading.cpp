@@ -8,6 +8,7 @@
 #include "game/race_support/route_loading.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 
 #include "game/core_services/guest_span.h"
@@ -52,6 +53,9 @@ void copy_guest_bytes(std::uint8_t* rdram, std::uint32_t to, std::uint32_t from,
 void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {
     write_u16(rdram, address, static_cast<std::uint16_t>(value));
 }
+
+// Whether a path point outside RAM has been read since the path was last loaded.
+std::atomic<bool> g_path_point_reported{false};
 
 void report(const char* what, std::uint32_t block) {
     std::printf("ROUTE_DATA_BOUNDED: %s (route block 0x%08X)\n", what, block);
@@ -195,7 +199,10 @@ void load_path_nodes(std::uint8_t* rdram) {
 
 void track_route_table_load(std::uint8_t* rdram, runtime::GuestCpuContext*) { load_route_table(rdram); }
 
-void track_path_nodes_load(std::uint8_t* rdram, runtime::GuestCpuContext*) { load_path_nodes(rdram); }
+void track_path_nodes_load(std::uint8_t* rdram, runtime::GuestCpuContext*) {
+    g_path_point_reported = false;  // each race's path says it once
+    load_path_nodes(rdram);
+}
 
 void track_paths_setup(std::uint8_t* rdram, runtime::GuestCpuContext*) {
     load_path_nodes(rdram);
@@ -226,5 +233,11 @@ constexpr std::array<runtime::GuestFunctionRow, 4> kRouteLoadingRows{{
 }  // namespace
 
 runtime::GuestFunctionRows route_loading_rows() { return kRouteLoadingRows; }
+
+void report_path_point_outside_ram(std::uint32_t address) {
+    if (g_path_point_reported.exchange(true)) return;
+    std::printf("ROUTE_DATA_BOUNDED: a path point at 0x%08X lies outside RAM; it reads as the origin\n", address);
+    std::fflush(stdout);
+}
 
 }  // namespace game

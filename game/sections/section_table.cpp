@@ -487,6 +487,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     placement_route_search_rows(),
                     path_projection_rows(),
                     race_grid_rows(),
+                    race_grid_entry_rows(),
                     progress_tracking_rows(),
                     reset_watch_rows(),
                     pool_list_rows(),
@@ -685,8 +686,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     results_page_rows(),
                     results_sequence_rows(),
                     recording_save_menu_rows(),
-                    world_stand_in_rows(),
-                    race_phase_stand_in_rows()});
+                    world_stand_in_rows()});
 }
 
 // The first overlay: its front-end screens and their handlers.

@@ -20,10 +20,7 @@ void race_grid_place(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 void vehicle_race_state_reset(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
 runtime::GuestFunctionRows race_grid_rows();
-// race_vehicles_setup and race_grid_place. The game's table does not list them yet: the
-// participants they create are placed and stepped by routines that follow the vehicles'
-// parameter blocks and the track's paths, which the synthetic game does not carry yet, so the
-// race start keeps their stand-ins until it does.
+// race_vehicles_setup and race_grid_place: the world set-up's two passes.
 runtime::GuestFunctionRows race_grid_entry_rows();
 
 }  // namespace game

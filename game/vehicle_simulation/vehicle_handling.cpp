@@ -6,6 +6,7 @@
 #include "game/vehicle_simulation/vehicle_handling.h"
 
 #include <array>
+#include <cstdio>
 
 #include "game/core_services/vec3_values.h"
 #include "game/core_services/vehicle_records.h"
@@ -14,6 +15,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system/float_math.h"
 #include "runtime/base/guest_calling_convention.h"
+#include "runtime/base/guest_memory.h"
 
 namespace game {
 
@@ -35,6 +37,7 @@ using runtime::write_u8;
 constexpr std::uint32_t kWheels = 4;
 constexpr std::uint32_t kAirControlColumns = 13;
 constexpr std::uint32_t kWheelSpecWords = 6;
+constexpr std::uint32_t kParameterBlockBytes = vehicle_params::kDownshiftSpeed + 4;
 constexpr float kContactMassPerWeightClass = 1000.0f;
 constexpr float kSteeringLockDegrees = 540.0f;
 constexpr std::uint8_t kLoadSplitFlag = 1;
@@ -132,6 +135,17 @@ void tyre_curve_setup(std::uint8_t* rdram, std::uint32_t r, std::uint32_t w, flo
     write_f32(rdram, w + race::kWheelSecondConstant, mem_f32(rdram, kSecondTyreCurve + 12));
 }
 
+// The block and the four wheel specifications it names all lie in RAM.
+bool parameter_block_in_ram(const std::uint8_t* rdram, std::uint32_t p) {
+    if (runtime::guest_ram_bytes_from(p) < kParameterBlockBytes) return false;
+    for (std::uint32_t k = 0; k < kWheels; ++k) {
+        if (runtime::guest_ram_bytes_from(mem_u32(rdram, p + vehicle_params::kWheelSpecs + 4 * k)) <
+            4 * kWheelSpecWords)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::uint32_t vehicle_air_control_index(const std::uint8_t* rdram, std::uint32_t r) {
@@ -145,8 +159,19 @@ void guest_vehicle_handling_setup(std::uint8_t* rdram, std::uint32_t r) {
     const std::uint32_t m = model(rdram, r);
     write_u32(rdram, r + race::kTuning,
               kVehicleTuningBlocks + signed_offset(tuning_index(rdram, r), vehicle_tuning::kBlockBytes));
-    // The model's parameter block pointer: the same table the vehicle parts call wheel data.
-    const std::uint32_t p = mem_u32(rdram, kWheelData + 4 * m);
+    // The model's parameter block pointer: the same table the vehicle parts call wheel data. A
+    // model without a block in RAM keeps the block the record already names (the grid gives
+    // every vehicle model 0's); with none there either, nothing here is read from it.
+    std::uint32_t p = mem_u32(rdram, kWheelData + 4 * m);
+    if (!parameter_block_in_ram(rdram, p)) {
+        const std::uint32_t kept = mem_u32(rdram, r + race::kParams);
+        const bool keeps = parameter_block_in_ram(rdram, kept);
+        std::printf("VEHICLE_DATA_BOUNDED: model %u's parameter block 0x%08X is not in RAM; %s\n", m, p,
+                    keeps ? "the vehicle keeps the block it had" : "its handling is not set up");
+        std::fflush(stdout);
+        if (!keeps) return;
+        p = kept;
+    }
     write_u32(rdram, r + race::kParams, p);
     write_f32(rdram, r + race::kAirControlFactor,
               mem_f32(rdram, kAirControlFactors + 4 * vehicle_air_control_index(rdram, r)));

@@ -6,6 +6,8 @@
 #include "game/vehicle_simulation/vehicle_render_sync.h"
 
 #include <array>
+#include <atomic>
+#include <cstdio>
 
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vector_math.h"
@@ -20,6 +22,7 @@
 #include "game/vehicle_simulation/camera_services.h"
 #include "game/vehicle_simulation/vehicle_wheel_flags.h"
 #include "runtime/base/guest_calling_convention.h"
+#include "runtime/base/guest_memory.h"
 
 namespace game {
 
@@ -64,6 +67,7 @@ constexpr std::uint32_t kBackwardLargest = 0x14;
 constexpr std::uint32_t kSideThreshold = 0x18;
 constexpr std::uint32_t kSideRange = 0x1C;
 constexpr std::uint32_t kRollLargest = 0x20;
+constexpr std::uint32_t kTiltRecordBytes = kRollLargest + 4;
 
 float min_of(float a, float b) { return a < b ? a : b; }
 float max_of(float a, float b) { return a > b ? a : b; }
@@ -78,6 +82,16 @@ void body_tilt(std::uint8_t* rdram, std::uint32_t v, std::uint32_t r) {
         f = vec3_add(f, read_vec3(rdram, r + race::kTyreForces + kVec3Bytes * k));
     const std::int8_t tilt_class = mem_s8(rdram, kYawAdjustKinds + mem_u8(rdram, r + race::kModel));
     const std::uint32_t p = mem_u32(rdram, rs::kTiltRecords + 4 * static_cast<std::uint32_t>(tilt_class));
+    if (runtime::guest_ram_bytes_from(p) < kTiltRecordBytes) {
+        // A class without its record in RAM leaves the body as it is; said once.
+        static std::atomic<bool> reported{false};
+        if (!reported.exchange(true)) {
+            std::printf("VEHICLE_DATA_BOUNDED: tilt class %d's record 0x%08X is not in RAM; the body does not lean\n",
+                        tilt_class, p);
+            std::fflush(stdout);
+        }
+        return;
+    }
     const auto field = [&](std::uint32_t offset) { return mem_f32(rdram, p + offset); };
 
     float pitch = 0.0f;

@@ -4,8 +4,10 @@
 #include "tests/port/front_end_walk.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "tests/port/window_session.h"
@@ -40,6 +42,24 @@ std::vector<ScriptedStep> naming_the_note() {
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<RaceVehicle> race_vehicles(const std::string& output) {
+    std::vector<RaceVehicle> vehicles;
+    std::istringstream lines(output);
+    const std::string tag = "GUEST_RACE_VEHICLE: ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(tag, 0) != 0) continue;
+        RaceVehicle v;
+        char when[8] = {};
+        const int read = std::sscanf(
+            line.c_str() + tag.size(), "%7s vehicle=%d x=%lf y=%lf z=%lf ground=%u,%u,%u,%u progress=%lf", when,
+            &v.vehicle, &v.x, &v.y, &v.z, &v.ground[0], &v.ground[1], &v.ground[2], &v.ground[3], &v.progress);
+        if (read != 10) continue;
+        v.when = when;
+        vehicles.push_back(v);
+    }
+    return vehicles;
+}
 
 void FrontEndWalkTest::write_pak(const pak_format::Bytes& bytes) {
     std::ofstream(pak(), std::ios::binary)

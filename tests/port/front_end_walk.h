@@ -4,6 +4,7 @@
 // which screen is on, and the presses that reach the save selection and name a note there.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -83,6 +84,18 @@ std::vector<ScriptedStep> naming_the_note();
 inline constexpr std::size_t kKeyboardStepFromTheEnd = 2;
 
 bool has(const std::string& text, const std::string& part);
+
+// One vehicle of the race as a "GUEST_RACE_VEHICLE" record gives it when the racing starts or
+// ends: its position, the ground polygon under each wheel (65535: none) and its progress.
+struct RaceVehicle {
+    std::string when;  // "start" or "end"
+    int vehicle = -1;
+    double x = 0, y = 0, z = 0;
+    std::array<unsigned, 4> ground{};
+    double progress = 0;
+};
+// The records of a run's output, in order; a record that does not read whole is left out.
+std::vector<RaceVehicle> race_vehicles(const std::string& output);
 
 // What a walk's pak must hold once a run has written it.
 using PakCheck = std::function<::testing::AssertionResult(const pak_format::Bytes&)>;

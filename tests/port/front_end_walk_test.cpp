@@ -9,7 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +23,7 @@
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/save_data_format.h"
+#include "tests/support/synthetic_race_track.h"
 
 namespace {
 
@@ -173,6 +179,72 @@ std::vector<test_support::ScriptedStep> into_the_race(std::vector<test_support::
     return steps;
 }
 
+// A race steps record's tick count and whether the simulation is on ("GUEST_RACE_STEPS", when the
+// racing starts or ends).
+int race_ticks(const std::string& output, const std::string& when, unsigned& simulation) {
+    const std::string tag = "GUEST_RACE_STEPS: " + when + " ticks=";
+    const std::size_t at = output.find(tag);
+    int ticks = 0;
+    simulation = 0;
+    if (at == std::string::npos ||
+        std::sscanf(output.c_str() + at + tag.size(), "%d simulation=%u", &ticks, &simulation) != 2)
+        ADD_FAILURE() << "no " << when << " steps record";
+    return ticks;
+}
+
+// The race's vehicles where the "GUEST_RACE_VEHICLE" records put them. When the racing starts
+// there are six, each once, each on its own grid place (at least kGridApart from every other
+// one), on the synthetic circuit's road (within its half width of the circle the road follows),
+// at most kAboveTheRoad above it and with every wheel over a road polygon. When the racing ends
+// (the race is quit) the same six are there, their positions numbers, still over the road. The
+// simulation steps while the race runs: it is on when the racing starts and its tick count has
+// grown by the time it ends.
+constexpr double kGridApart = 10.0;
+constexpr double kAboveTheRoad = 5.0;
+constexpr unsigned kNoGround = 65535;
+
+std::string describe(const std::vector<RaceVehicle>& vehicles) {
+    std::ostringstream text;
+    for (const RaceVehicle& v : vehicles)
+        text << v.when << " vehicle " << v.vehicle << " at (" << v.x << ", " << v.y << ", " << v.z << ") ground "
+             << v.ground[0] << "," << v.ground[1] << "," << v.ground[2] << "," << v.ground[3] << " progress "
+             << v.progress << "\n";
+    return text.str();
+}
+
+void expect_the_vehicles_on_the_road(const std::string& output) {
+    unsigned simulation_at_start = 0, simulation_at_end = 0;
+    const int start_ticks = race_ticks(output, "start", simulation_at_start);
+    EXPECT_EQ(simulation_at_start, 1u);
+    EXPECT_GT(race_ticks(output, "end", simulation_at_end), start_ticks);
+    const std::vector<RaceVehicle> all = race_vehicles(output);
+    for (const std::string when : {"start", "end"}) {
+        std::vector<RaceVehicle> at;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(at),
+                     [&](const RaceVehicle& v) { return v.when == when; });
+        ASSERT_EQ(at.size(), 6u) << when << "\n" << describe(all);
+        std::set<int> seen;
+        for (const RaceVehicle& v : at) {
+            seen.insert(v.vehicle);
+            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << describe(all);
+            const double from_the_circle = std::hypot(v.x, v.z) - test_support::kSyntheticCircuitRadius;
+            EXPECT_LE(std::fabs(from_the_circle), test_support::kSyntheticRoadHalfWidth) << describe(all);
+            for (const unsigned polygon : v.ground) EXPECT_NE(polygon, kNoGround) << describe(all);
+            if (when == "start") {
+                EXPECT_GE(v.y, 0.0) << describe(all);
+                EXPECT_LE(v.y, kAboveTheRoad) << describe(all);
+            }
+        }
+        EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3, 4, 5})) << describe(all);
+        if (when != "start") continue;
+        for (std::size_t i = 0; i < at.size(); ++i)
+            for (std::size_t j = i + 1; j < at.size(); ++j)
+                EXPECT_GE(std::hypot(at[i].x - at[j].x, at[i].z - at[j].z), kGridApart)
+                    << "vehicles " << at[i].vehicle << " and " << at[j].vehicle << "\n"
+                    << describe(all);
+    }
+}
+
 // The walk goes on past the game type screen through the race settings and the vehicle set-up,
 // both set up for real, into the race; the choices made in one run are the next run's starting
 // point, and a race is left through its pause menu and its results. Run 1 names a note and goes
@@ -183,7 +255,8 @@ std::vector<test_support::ScriptedStep> into_the_race(std::vector<test_support::
 // cursor. Run 2 chooses that note again; the race settings screen's set-up
 // takes the saved track, so right now steps to track 2, and the vehicle set-up's takes the saved
 // vehicle, so right takes vehicle 4 (each would be one less had the choice not been carried). The
-// race counts down, starts and runs for three seconds; start pauses it, up moves the pause menu's
+// race (on the synthetic circuit) counts down with its six vehicles on their grid places on the
+// road, starts and runs for three seconds with the simulation stepping; start pauses it, up moves the pause menu's
 // cursor from the top entry round to the last (quit) and A quits. In this racing mode quitting asks
 // the race start-up to end the race, which goes on to the results; A closes them and the menu
 // after the results comes. There up moves its cursor round to the last entry and A leaves for the
@@ -218,6 +291,10 @@ TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuit
     const test_support::ProgramRun run = walk(
         steps, [&](const pak_format::Bytes& pak) { return race_choice(pak) == second; }, {}, kToMainMenu);
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_back_to_the_main_menu()) << run.standard_output;
+    expect_the_vehicles_on_the_road(run.standard_output);
+    // The circuit's world, route and the vehicles' data are all there.
+    for (const char* record : {"WORLD_NOT_FOUND", "ROUTE_DATA_BOUNDED", "VEHICLE_DATA_BOUNDED"})
+        EXPECT_FALSE(has(run.standard_output, record)) << record;
     const auto choice = race_choice(read_pak());
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(choice->track, second.track);

@@ -94,14 +94,14 @@ void place_guest_bytes(std::uint8_t* rdram, std::uint32_t address, const std::ve
     }
 }
 
-RouteBlock circle_route_block(int points, int gates, std::uint8_t speed) {
+RouteBlock circle_route_block(int points, int gates, std::uint8_t speed, double radius) {
     RouteBlock block;
     const auto at = [](double angle, double radius) {
         return RoutePoint{static_cast<std::int16_t>(std::lround(radius * std::cos(angle))), 0,
                           static_cast<std::int16_t>(std::lround(radius * std::sin(angle)))};
     };
     for (int i = 0; i < points; ++i) {
-        block.main_path.push_back(at(2 * std::numbers::pi * i / points, 1000.0));
+        block.main_path.push_back(at(2 * std::numbers::pi * i / points, radius));
         const RoutePoint p = block.main_path.back();
         block.routes[0].push_back({p.x, p.y, p.z, speed, 0});
     }
@@ -109,8 +109,8 @@ RouteBlock circle_route_block(int points, int gates, std::uint8_t speed) {
         // Halfway between two path points, facing along the path (counter-clockwise).
         const double angle = 2 * std::numbers::pi * (g * points / gates + 0.5) / points;
         RouteGate gate;
-        gate.x = static_cast<float>(1000.0 * std::cos(angle));
-        gate.z = static_cast<float>(1000.0 * std::sin(angle));
+        gate.x = static_cast<float>(radius * std::cos(angle));
+        gate.z = static_cast<float>(radius * std::sin(angle));
         gate.direction_x = static_cast<float>(-std::sin(angle));
         gate.direction_z = static_cast<float>(std::cos(angle));
         gate.radius_squared = 200 * 200;

@@ -48,9 +48,9 @@ std::vector<std::uint8_t> write_route_block(const RouteBlock& block);
 // Puts bytes at a guest address through the runtime's byte order.
 void place_guest_bytes(std::uint8_t* rdram, std::uint32_t address, const std::vector<std::uint8_t>& bytes);
 
-// A small closed circuit: a main path of `points` points on a circle of radius 1000 around the
-// origin (counter-clockwise seen from above), with gates at evenly spread angles, each one a
+// A small closed circuit: a main path of `points` points on a circle of radius `radius` around
+// the origin (counter-clockwise seen from above), with gates at evenly spread angles, each one a
 // line across the path; route 0 follows the same circle with speed `speed`.
-RouteBlock circle_route_block(int points, int gates, std::uint8_t speed = 10);
+RouteBlock circle_route_block(int points, int gates, std::uint8_t speed = 10, double radius = 1000.0);
 
 }  // namespace test_support

@@ -55,6 +55,7 @@
 #include "tests/support/font_writer.h"
 #include "tests/support/sound_game_data.h"
 #include "tests/support/synthetic_audio_program.h"
+#include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_results_screens.h"
 #include "tests/support/synthetic_type_six.h"
 
@@ -351,6 +352,8 @@ std::vector<GuestImage> core_services_main_section_data() {
     return data;
 }
 
+}  // namespace
+
 void add_plain_resource(std::vector<GuestImage>& data, std::uint32_t id, std::uint32_t rom, bool has_chunks) {
     GuestImage rom_offset(game::kResourceRomOffsets + 4 * id);
     rom_offset.u32(rom);
@@ -362,6 +365,8 @@ void add_plain_resource(std::vector<GuestImage>& data, std::uint32_t id, std::ui
     chunks.u8(has_chunks ? 1 : 0);
     data.push_back(chunks);
 }
+
+namespace {
 
 // The front-end screens' model names, one string per model number, shared by the main menu, the
 // save selection and the game type screen (each screen's name table points at them).
@@ -831,6 +836,9 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> results = results_screens::main_section_data();
     refuse_overlaps(results, "main section", all);
     for (GuestImage& data : results) all.push_back(std::move(data));
+    std::vector<GuestImage> track = race_track_main_section_data();
+    refuse_overlaps(track, "race track", all);
+    for (GuestImage& data : track) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),
@@ -1357,6 +1365,7 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     place_video_mode_section0_data(game.rom);
     place_fonts(game.rom);
     for (const GuestImage& data : results_screens::section0_data()) game.rom.place_section0(data.base(), data.bytes());
+    place_race_track(game.rom);
     const std::vector<std::uint8_t> models = front_end_models_resource();
     game.rom.place(kFrontEndModelsRom, models);
     for (std::uint32_t id : kVehicleSetupModelIds)
@@ -1455,7 +1464,7 @@ std::int16_t synthetic_torque_map_value(int row, int column) {
     return static_cast<std::int16_t>((row * (400 + 20 * column)) / 9 - 40);
 }
 
-std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block) {
+std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block, std::uint32_t models) {
     constexpr float kMass = 100.0f;
     constexpr float kSpring = kSyntheticGravity * kMass;  // four springs at 0.25 carry the weight
     constexpr std::uint32_t kParamsBytes = 0xB4;
@@ -1496,13 +1505,20 @@ std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block) {
     }
     data.push_back(params);
 
-    GuestImage models(game::kWheelData);
-    models.u32(parameter_block);
-    data.push_back(models);
-    data.push_back(floats_at(game::kBrakeFactors, {0.5f}));
-    data.push_back(floats_at(game::kBaseMasses, {kMass}));
-    data.push_back(floats_at(game::kBaseContactMasses, {kMass}));
-    data.push_back(floats_at(game::kBaseImpactThresholds, {20000.0f}));
+    // The tables by model: every model the same.
+    const auto per_model = [models](std::uint32_t address, std::initializer_list<float> values) {
+        GuestImage image(address);
+        for (std::uint32_t m = 0; m < models; ++m)
+            for (float value : values) image.f32(value);
+        return image;
+    };
+    GuestImage wheel_data(game::kWheelData);
+    for (std::uint32_t m = 0; m < models; ++m) wheel_data.u32(parameter_block);
+    data.push_back(wheel_data);
+    data.push_back(per_model(game::kBrakeFactors, {0.5f}));
+    data.push_back(per_model(game::kBaseMasses, {kMass}));
+    data.push_back(per_model(game::kBaseContactMasses, {kMass}));
+    data.push_back(per_model(game::kBaseImpactThresholds, {20000.0f}));
     data.push_back(floats_at(game::kGearRatios, {-3.0f, 0.0f, 3.0f, 2.0f, 1.4f, 1.0f}));
     // The drive-grip row of type 0 starts one word before gear 0's column.
     data.push_back(floats_at(game::kRearDriveGrip - 4, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
@@ -1513,7 +1529,7 @@ std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block) {
     data.push_back(floats_at(game::kWeightClasses, {0.0f}));
     data.push_back(floats_at(game::kAirControlFactors, {0.5f}));
     GuestImage no_adjust(game::kYawAdjustKinds);
-    no_adjust.u8(1);
+    for (std::uint32_t m = 0; m < models; ++m) no_adjust.u8(1);
     data.push_back(no_adjust);
     // rear smoothing, mass factor, torque scale, final drive, clutch factor, shift-speed scale,
     // rear grip factors, yaw damping
@@ -1530,7 +1546,7 @@ std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block) {
         }
     }
     data.push_back(torque_map);
-    data.push_back(floats_at(game::kCollisionBoxes, {6.0f, 6.0f, 3.5f, 1.5f}));
+    data.push_back(per_model(game::kCollisionBoxes, {6.0f, 6.0f, 3.5f, 1.5f}));
 
     data.push_back(floats_at(game::kTyreSlipFarFactors, {0.0025f, 0.0025f, 0.9f, 0.0f, -1.0f / 60.0f, 0.0f}));
     data.push_back(floats_at(game::kSpecialSurfaceGrip, {0.5f, 0.5f, 0.5f}));

@@ -49,14 +49,18 @@ const SyntheticGame& synthetic_game(SyntheticVariant variant = SyntheticVariant:
 // any other name.
 bool synthetic_variant_named(std::string_view name, SyntheticVariant& variant);
 
-// One vehicle's handling as the game's data holds it, for model 0, tuning 0, grip class 0,
-// weight class 0 and vehicle type 0: the tables these index, the vehicle's parameter block with
-// its four wheel specifications (placed at `parameter_block`, 0xB4 + 4 x 24 bytes), the
-// engine's torque map and the physics constants. A light car of mass 100 on springs that carry
-// it at a compression of 0.25 under a gravity of kSyntheticGravity.
+// Names resource `id` in the resource tables as a plain resource stored at `rom` (its size lies
+// in section 0), with a chunk directory or without one.
+void add_plain_resource(std::vector<GuestImage>& data, std::uint32_t id, std::uint32_t rom, bool has_chunks);
+
+// One vehicle's handling as the game's data holds it, for models 0 to `models` - 1 (all alike),
+// tuning 0, grip class 0, weight class 0 and vehicle type 0: the tables these index, the
+// vehicle's parameter block with its four wheel specifications (placed at `parameter_block`,
+// 0xB4 + 4 x 24 bytes), the engine's torque map and the physics constants. A light car of mass
+// 100 on springs that carry it at a compression of 0.25 under a gravity of kSyntheticGravity.
 inline constexpr float kSyntheticGravity = 32.0f;
 inline constexpr std::uint32_t kSyntheticParameterBlockBytes = 0xB4 + 4 * 24;
-std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block);
+std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block, std::uint32_t models = 1);
 // The torque map's values (throttle band row, engine speed band column).
 std::int16_t synthetic_torque_map_value(int row, int column);
 

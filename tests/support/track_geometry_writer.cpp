@@ -66,6 +66,119 @@ struct Candidate {
     std::size_t home;
 };
 
+// The region tree over the ground square: a node is split into four while `split(its width)`
+// says so; the quadrants left unsplit are the cells.
+template <typename Split>
+void build_tree(TrackGeometry& track, Split split) {
+    struct Pending {
+        std::int16_t x0, x1, z0, z1;
+        std::int16_t parent;
+        std::size_t slot;  // parent's quadrant to point here
+    };
+    std::vector<Pending> work{{kTrackGroundMin, kTrackGroundMax, kTrackGroundMin, kTrackGroundMax, -1, 0}};
+    while (!work.empty()) {
+        const Pending p = work.front();
+        work.erase(work.begin());
+        const auto index = static_cast<std::uint16_t>(track.regions.size());
+        TrackRegionValues r;
+        r.parent = p.parent;
+        r.x_min = p.x0;
+        r.x_max = p.x1;
+        r.z_min = p.z0;
+        r.z_max = p.z1;
+        track.regions.push_back(r);
+        if (p.parent >= 0) {
+            track.regions[static_cast<std::size_t>(p.parent)].quadrants[p.slot] = index;
+            track.regions[static_cast<std::size_t>(p.parent)].mask |= static_cast<std::uint8_t>(1u << p.slot);
+        }
+        const int size = p.x1 - p.x0;
+        const auto mx = static_cast<std::int16_t>((p.x0 + p.x1) / 2);
+        const auto mz = static_cast<std::int16_t>((p.z0 + p.z1) / 2);
+        for (std::size_t q = 0; q < 4; ++q) {
+            if (!split(size)) continue;
+            const bool right = (q & 1u) != 0;
+            const bool low = (q & 2u) != 0;
+            work.push_back({right ? mx : p.x0, right ? p.x1 : mx, low ? p.z0 : mz, low ? mz : p.z1,
+                            static_cast<std::int16_t>(index), q});
+        }
+    }
+}
+
+// The cell of a ground point.
+std::size_t cell_of(const std::vector<TrackCellValues>& cells, double x, double z) {
+    for (std::size_t c = 0; c < cells.size(); ++c)
+        if (cells[c].x_lo <= x && x < cells[c].x_hi && cells[c].z_lo <= z && z < cells[c].z_hi) return c;
+    throw std::logic_error("point outside the synthetic tree");
+}
+
+// The polygons' vertices, vertex lists (three ways of writing one) and the cells' lists, the
+// polygons numbered cell by cell; with `split_lists` the second half of the cells' lists lies past
+// the 64 KiB mark.
+void write_lists(TrackGeometry& track, const std::vector<TrackCellValues>& cells, std::vector<Candidate>& accepted,
+                 bool split_lists) {
+    std::stable_sort(accepted.begin(), accepted.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.home < b.home; });
+
+    // Vertices and vertex lists, three ways of writing a list.
+    Writer lists;
+    std::vector<std::vector<std::uint16_t>> listed(cells.size());
+    for (std::size_t i = 0; i < accepted.size(); ++i) {
+        Candidate& c = accepted[i];
+        TrackPolygonValues& poly = c.polygon;
+        const auto base = static_cast<std::uint16_t>(track.vertices.size());
+        track.vertices.push_back(vertex_words(c.origin));
+        for (const Vec& v : c.local) track.vertices.push_back(vertex_words(v));
+        const auto n = static_cast<std::uint16_t>(poly.corners.size());
+        for (std::uint16_t k = 0; k < n; ++k) poly.vertex_indices.push_back(static_cast<std::uint16_t>(base + k));
+        poly.list_offset = static_cast<std::uint16_t>(lists.bytes.size());
+        switch (i % 3) {
+            case 0:
+                for (std::uint16_t k = 0; k < n; ++k) lists.u16(base + k);
+                break;
+            case 1:
+                lists.u16(base);
+                lists.u8(0xE0u | (n - 1u));
+                break;
+            default:
+                lists.u16(base);
+                lists.u16(base + 1u);
+                lists.u8(0xE0u | (n - 2u));
+                break;
+        }
+        lists.u16(poly.surface);
+        for (const std::size_t k : c.cells) listed[k].push_back(static_cast<std::uint16_t>(i));
+        track.polygons.push_back(poly);
+    }
+    if (lists.bytes.size() > 0xFFFF) throw std::logic_error("vertex lists past their 16-bit offsets");
+    track.vertex_lists = std::move(lists.bytes);
+
+    // Cell lists: packed runs of up to eight; the second half of the cells lies past 64 KiB.
+    Writer area;
+    area.u8(0);  // offset 0 means "no list"
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (split_lists && k == cells.size() / 2) area.bytes.resize(0x10000 + 1, 0);
+        std::vector<std::uint16_t>& ids = listed[k];
+        TrackRegionValues& node = track.regions[cells[k].node];
+        const std::uint32_t q = cells[k].quadrant;
+        if (ids.empty()) {
+            node.quadrants[q] = 0;
+            continue;
+        }
+        std::sort(ids.begin(), ids.end());
+        const auto offset = static_cast<std::uint32_t>(area.bytes.size());
+        node.quadrants[q] = static_cast<std::uint16_t>(offset);
+        node.mask = static_cast<std::uint8_t>(node.mask | ((offset >> 16) & 1u) << (4 + q));
+        area.u8(static_cast<std::uint32_t>(ids.size()));
+        for (std::size_t j = 0; j < ids.size();) {
+            std::size_t run = 0;
+            while (run < 7 && j + run + 1 < ids.size() && ids[j + run + 1] == ids[j] + run + 1) ++run;
+            area.u16(static_cast<std::uint32_t>(run << 13) | ids[j]);
+            j += run + 1;
+        }
+    }
+    track.cell_lists = std::move(area.bytes);
+}
+
 }  // namespace
 
 std::vector<TrackCellValues> track_cells(const TrackGeometry& track) {
@@ -92,46 +205,8 @@ TrackGeometry synthetic_track(std::uint32_t seed, int polygon_count, double marg
 
     // The tree: nodes of 1024 and 512 always split, nodes of 256 mostly, 128 never, so cells are
     // 64 or 128 wide.
-    struct Pending {
-        std::int16_t x0, x1, z0, z1;
-        std::int16_t parent;
-        std::size_t slot;  // parent's quadrant to point here
-    };
-    std::vector<Pending> work{{kTrackGroundMin, kTrackGroundMax, kTrackGroundMin, kTrackGroundMax, -1, 0}};
-    while (!work.empty()) {
-        const Pending p = work.front();
-        work.erase(work.begin());
-        const auto index = static_cast<std::uint16_t>(track.regions.size());
-        TrackRegionValues r;
-        r.parent = p.parent;
-        r.x_min = p.x0;
-        r.x_max = p.x1;
-        r.z_min = p.z0;
-        r.z_max = p.z1;
-        track.regions.push_back(r);
-        if (p.parent >= 0) {
-            track.regions[static_cast<std::size_t>(p.parent)].quadrants[p.slot] = index;
-            track.regions[static_cast<std::size_t>(p.parent)].mask |= static_cast<std::uint8_t>(1u << p.slot);
-        }
-        const int size = p.x1 - p.x0;
-        const auto mx = static_cast<std::int16_t>((p.x0 + p.x1) / 2);
-        const auto mz = static_cast<std::int16_t>((p.z0 + p.z1) / 2);
-        for (std::size_t q = 0; q < 4; ++q) {
-            const bool split = size >= 512 || (size == 256 && chance(0.75));
-            if (!split) continue;
-            const bool right = (q & 1u) != 0;
-            const bool low = (q & 2u) != 0;
-            work.push_back({right ? mx : p.x0, right ? p.x1 : mx, low ? p.z0 : mz, low ? mz : p.z1,
-                            static_cast<std::int16_t>(index), q});
-        }
-    }
+    build_tree(track, [&](int size) { return size >= 512 || (size == 256 && chance(0.75)); });
     const std::vector<TrackCellValues> cells = track_cells(track);
-    const auto cell_of = [&](double x, double z) {
-        for (std::size_t c = 0; c < cells.size(); ++c)
-            if (cells[c].x_lo <= x && x < cells[c].x_hi && cells[c].z_lo <= z && z < cells[c].z_hi) return c;
-        throw std::logic_error("point outside the synthetic tree");
-    };
-
     std::vector<std::size_t> load(cells.size(), 0);
     std::vector<Candidate> accepted;
     while (static_cast<int>(accepted.size()) < polygon_count) {
@@ -205,7 +280,7 @@ TrackGeometry synthetic_track(std::uint32_t seed, int polygon_count, double marg
         }
         if (!fits || c.cells.empty()) continue;
         for (const std::size_t k : c.cells) ++load[k];
-        c.home = cell_of(centre[0], centre[2]);
+        c.home = cell_of(cells, centre[0], centre[2]);
         std::uint16_t kind = static_cast<std::uint16_t>(rng() % 15);
         if (chance(0.03)) kind = 15;
         poly.flags = kind;
@@ -218,67 +293,7 @@ TrackGeometry synthetic_track(std::uint32_t seed, int polygon_count, double marg
         poly.count_word = static_cast<std::uint16_t>(corners | (rng() % 4) << 4);
         accepted.push_back(std::move(c));
     }
-    std::stable_sort(accepted.begin(), accepted.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.home < b.home; });
-
-    // Vertices and vertex lists, three ways of writing a list.
-    Writer lists;
-    std::vector<std::vector<std::uint16_t>> listed(cells.size());
-    for (std::size_t i = 0; i < accepted.size(); ++i) {
-        Candidate& c = accepted[i];
-        TrackPolygonValues& poly = c.polygon;
-        const auto base = static_cast<std::uint16_t>(track.vertices.size());
-        track.vertices.push_back(vertex_words(c.origin));
-        for (const Vec& v : c.local) track.vertices.push_back(vertex_words(v));
-        const auto n = static_cast<std::uint16_t>(poly.corners.size());
-        for (std::uint16_t k = 0; k < n; ++k) poly.vertex_indices.push_back(static_cast<std::uint16_t>(base + k));
-        poly.list_offset = static_cast<std::uint16_t>(lists.bytes.size());
-        switch (i % 3) {
-            case 0:
-                for (std::uint16_t k = 0; k < n; ++k) lists.u16(base + k);
-                break;
-            case 1:
-                lists.u16(base);
-                lists.u8(0xE0u | (n - 1u));
-                break;
-            default:
-                lists.u16(base);
-                lists.u16(base + 1u);
-                lists.u8(0xE0u | (n - 2u));
-                break;
-        }
-        lists.u16(poly.surface);
-        for (const std::size_t k : c.cells) listed[k].push_back(static_cast<std::uint16_t>(i));
-        track.polygons.push_back(poly);
-    }
-    if (lists.bytes.size() > 0xFFFF) throw std::logic_error("vertex lists past their 16-bit offsets");
-    track.vertex_lists = std::move(lists.bytes);
-
-    // Cell lists: packed runs of up to eight; the second half of the cells lies past 64 KiB.
-    Writer area;
-    area.u8(0);  // offset 0 means "no list"
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-        if (k == cells.size() / 2) area.bytes.resize(0x10000 + 1, 0);
-        std::vector<std::uint16_t>& ids = listed[k];
-        TrackRegionValues& node = track.regions[cells[k].node];
-        const std::uint32_t q = cells[k].quadrant;
-        if (ids.empty()) {
-            node.quadrants[q] = 0;
-            continue;
-        }
-        std::sort(ids.begin(), ids.end());
-        const auto offset = static_cast<std::uint32_t>(area.bytes.size());
-        node.quadrants[q] = static_cast<std::uint16_t>(offset);
-        node.mask = static_cast<std::uint8_t>(node.mask | ((offset >> 16) & 1u) << (4 + q));
-        area.u8(static_cast<std::uint32_t>(ids.size()));
-        for (std::size_t j = 0; j < ids.size();) {
-            std::size_t run = 0;
-            while (run < 7 && j + run + 1 < ids.size() && ids[j + run + 1] == ids[j] + run + 1) ++run;
-            area.u16(static_cast<std::uint32_t>(run << 13) | ids[j]);
-            j += run + 1;
-        }
-    }
-    track.cell_lists = std::move(area.bytes);
+    write_lists(track, cells, accepted, true);
 
     // A closed loop of sections turning about y, and a few tagged polygons.
     for (int i = 0; i < kTrackSectionLoop; ++i) {
@@ -322,6 +337,60 @@ TrackGeometry synthetic_track(std::uint32_t seed, int polygon_count, double marg
     }
     for (std::uint16_t i = 0; i < 8; ++i)
         track.tagged.push_back({static_cast<std::uint16_t>(i % 3), static_cast<std::uint16_t>(i * 7)});
+    return track;
+}
+
+TrackGeometry flat_ring_track(double radius, double half_width, int segments) {
+    if (radius + half_width >= kTrackGroundMax || radius <= half_width || segments < 8)
+        throw std::logic_error("a ring that does not fit the synthetic ground");
+    TrackGeometry track;
+    // Cells 128 wide: nodes of 256 and more split.
+    build_tree(track, [](int size) { return size >= 256; });
+    const std::vector<TrackCellValues> cells = track_cells(track);
+    std::vector<Candidate> accepted;
+    for (int i = 0; i < segments; ++i) {
+        const double a0 = 2 * std::numbers::pi * i / segments;
+        const double a1 = 2 * std::numbers::pi * (i + 1) / segments;
+        // Counter-clockwise seen from above in the polygon's (x, z) frame, which is the world's.
+        const Vec world[4] = {{(radius - half_width) * std::cos(a0), 0.0, (radius - half_width) * std::sin(a0)},
+                              {(radius + half_width) * std::cos(a0), 0.0, (radius + half_width) * std::sin(a0)},
+                              {(radius + half_width) * std::cos(a1), 0.0, (radius + half_width) * std::sin(a1)},
+                              {(radius - half_width) * std::cos(a1), 0.0, (radius - half_width) * std::sin(a1)}};
+        Candidate c;
+        TrackPolygonValues& poly = c.polygon;
+        // Rows: across = x, the normal = y (up), along = z.
+        for (int k = 0; k < 3; ++k) {
+            poly.matrix[4 * k] = 16384;
+            poly.rows[4 * k] = 1.0;
+        }
+        for (int k = 0; k < 3; ++k) c.origin[k] = static_cast<double>(fixed32(world[0][k])) / 32.0;
+        poly.origin = c.origin;
+        poly.corners.push_back({0.0, 0.0});
+        double x_min = c.origin[0], x_max = c.origin[0], z_min = c.origin[2], z_max = c.origin[2];
+        for (int j = 1; j < 4; ++j) {
+            const double x = static_cast<double>(fixed32(world[j][0] - c.origin[0])) / 32.0;
+            const double z = static_cast<double>(fixed32(world[j][2] - c.origin[2])) / 32.0;
+            poly.corners.push_back({x, z});
+            c.local.push_back({x, 0.0, z});
+            x_min = std::min(x_min, c.origin[0] + x);
+            x_max = std::max(x_max, c.origin[0] + x);
+            z_min = std::min(z_min, c.origin[2] + z);
+            z_max = std::max(z_max, c.origin[2] + z);
+        }
+        poly.footprint = {x_min, x_max, z_min, z_max};
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            const TrackCellValues& cell = cells[k];
+            if (x_max + 1.0 < cell.x_lo || x_min - 1.0 >= cell.x_hi || z_max + 1.0 < cell.z_lo ||
+                z_min - 1.0 >= cell.z_hi)
+                continue;
+            c.cells.push_back(k);
+        }
+        const double middle = (a0 + a1) / 2;
+        c.home = cell_of(cells, radius * std::cos(middle), radius * std::sin(middle));
+        poly.count_word = 4;
+        accepted.push_back(std::move(c));
+    }
+    write_lists(track, cells, accepted, false);
     return track;
 }
 

@@ -62,6 +62,11 @@ std::vector<TrackCellValues> track_cells(const TrackGeometry& track);
 // footprint is widened by `margin` before it is listed.
 TrackGeometry synthetic_track(std::uint32_t seed, int polygon_count = 2000, double margin = 1.0);
 
+// A flat road around the origin at height 0: `segments` four-cornered polygons of kind 0 between
+// the circles of radius `radius` - `half_width` and `radius` + `half_width`, over cells 128 wide;
+// no sections, no tagged polygons.
+TrackGeometry flat_ring_track(double radius, double half_width, int segments);
+
 // Writes the block at `address` of guest memory and points the game's track block pointer at
 // it; the caller binds it.
 void place_track(std::uint8_t* rdram, std::uint32_t address, const TrackGeometry& track, std::uint32_t pointer_global);

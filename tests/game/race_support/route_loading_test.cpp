@@ -3,6 +3,8 @@
 // clears, and how damaged blocks are bounded.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "game/core_services/resource_slots.h"
@@ -194,6 +196,39 @@ TEST(RouteDataBounds, DamagedBlocksGiveOneRecordAndNothingIsReadPastThem) {
             EXPECT_EQ(game::route_entry_count(m.rdram(), 0), 0) << c.name;
             EXPECT_EQ(game::path_node_count(m.rdram()), 0) << c.name;
         }
+    }
+}
+
+// With no route data loaded the path's addresses are 0: placing a vehicle at main-path point 0
+// read guest address 0. A point outside RAM (at 0, or running past the end of RAM) reads as the
+// origin, with one record until the path is loaded again; a loaded point reads as written.
+TEST(PathPoints, APointOutsideRamReadsAsTheOriginWithOneRecordPerLoad) {
+    RouteMachine m;
+    const auto expect_point = [&](std::int32_t index, std::int16_t x, std::int16_t z) {
+        const game::PathPosition p = game::main_point(m.rdram(), index);
+        EXPECT_EQ(p.x, x) << index;
+        EXPECT_EQ(p.y, 0) << index;
+        EXPECT_EQ(p.z, z) << index;
+    };
+    const auto circle = [](int k, double (*f)(double)) {
+        return static_cast<std::int16_t>(std::lround(1000.0 * f(2 * std::numbers::pi * k / 20)));
+    };
+    const std::uint32_t main_points = game::g_path_header_data.address + kMainPoints;
+    for (int load = 0; load < 2; ++load) {
+        m.load(test_support::circle_route_block(20, 2));
+        const std::uint32_t loaded = runtime::mem_u32(m.rdram(), main_points);
+        expect_point(5, circle(5, std::cos), circle(5, std::sin));
+        testing::internal::CaptureStdout();
+        for (const std::uint32_t points : {0u, 0x807FFFFCu}) {
+            runtime::write_u32(m.rdram(), main_points, points);
+            expect_point(0, 0, 0);
+            expect_point(1, 0, 0);
+        }
+        const std::string records = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(records.find("ROUTE_DATA_BOUNDED: a path point"), 0u) << records;
+        EXPECT_EQ(records.find('\n'), records.size() - 1) << records;
+        runtime::write_u32(m.rdram(), main_points, loaded);
+        expect_point(5, circle(5, std::cos), circle(5, std::sin));
     }
 }
 

@@ -180,5 +180,26 @@ TEST_F(RenderSync, BodyTiltByHand) {
     }
 }
 
+// A tilt class whose record is not in RAM (no record, or one running past the end of RAM) would
+// read at guest address 0 every frame: the body keeps its lean and the draw orientation is the
+// pose's, and the snapshot is still taken.
+TEST_F(RenderSync, BodyTiltWithoutATiltRecordInRamLeavesTheBodyUpright) {
+    for (const std::uint32_t record : {0u, 0x807FFFF0u}) {
+        SCOPED_TRACE(record);
+        write_u32(rdram(), game::render_sync_constants::kTiltRecords, record);
+        write_f32(rdram(), v() + vehicle::kBodyPitch, 0.25f);
+        write_f32(rdram(), v() + vehicle::kBodyRoll, -0.25f);
+        game::write_vec3(rdram(), r() + race::kPublishedPosition, {1.0f, 2.0f, 3.0f + static_cast<float>(record)});
+        tyre_forces(1000.0f, 1000.0f);
+        sync();
+        EXPECT_EQ(f32(v() + vehicle::kBodyPitch), 0.25f);
+        EXPECT_EQ(f32(v() + vehicle::kBodyRoll), -0.25f);
+        EXPECT_EQ(vec(v() + vehicle::kPosition).z, 3.0f + static_cast<float>(record));
+        for (std::uint32_t row = 0; row < 3; ++row)
+            for (std::uint32_t k = 0; k < 3; ++k)
+                EXPECT_EQ(f32(v() + vehicle::kDrawOrientation + 12 * row + 4 * k), row == k ? 1.0f : 0.0f);
+    }
+}
+
 }  // namespace
 }  // namespace vehicle_simulation_test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "game/core_services/vec3_values.h"
 #include "game/race_support/vehicle_parameter_blocks.h"
@@ -65,6 +66,41 @@ TEST_F(VehicleStep, HandlingLoadsComeFromTheOtherAxlesDistance) {
     EXPECT_FLOAT_EQ(f32(race::kGravityWorld + 4), -kWeight);
     EXPECT_FLOAT_EQ(f32(race::kDrivenInverseInertia), 0.5f);
     EXPECT_FLOAT_EQ(f32(race::kMaximumSteering), 0.5f);
+}
+
+// A model whose wheel-data word names no parameter block in RAM (none at all, one running past
+// the end of RAM, one whose wheel specification lies outside it) would have the set-up read at
+// guest address 0: the vehicle keeps the block its record names, with one record each; with no
+// usable block there either, the set-up reads none and leaves the record's block as it was.
+TEST_F(VehicleStep, HandlingOfAModelWithoutAParameterBlockKeepsTheBlockTheRecordNames) {
+    constexpr std::uint32_t kModel = 3;
+    constexpr std::uint32_t kStrayBlock = kRigScratch + 0x100;
+    for (std::uint32_t k = 0; k < 4; ++k)
+        write_u32(rdram(), kStrayBlock + game::vehicle_params::kWheelSpecs + 4 * k,
+                  mem_u32(rdram(), kParameterBlock + game::vehicle_params::kWheelSpecs + 4 * k));
+    write_u32(rdram(), kStrayBlock + game::vehicle_params::kWheelSpecs + 8, 0);
+    write_u8(rdram(), kRace + race::kModel, kModel);
+    const float wheelbase = f32(race::kWheelbase);
+    for (const std::uint32_t block : {0u, 0x807FFFF0u, kStrayBlock}) {
+        SCOPED_TRACE(block);
+        write_u32(rdram(), game::kWheelData + 4 * kModel, block);
+        write_u32(rdram(), kRace + race::kParams, kParameterBlock);
+        write_f32(rdram(), kRace + race::kWheelbase, 0.0f);
+        testing::internal::CaptureStdout();
+        call().u32(kRace).call(game::routine::vehicle_handling_setup);
+        const std::string records = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(mem_u32(rdram(), kRace + race::kParams), kParameterBlock);
+        EXPECT_FLOAT_EQ(f32(race::kWheelbase), wheelbase);
+        EXPECT_EQ(records.find("VEHICLE_DATA_BOUNDED"), 0u) << records;
+        EXPECT_EQ(records.find('\n'), records.size() - 1) << records;
+
+        write_u32(rdram(), kRace + race::kParams, 0);
+        testing::internal::CaptureStdout();
+        call().u32(kRace).call(game::routine::vehicle_handling_setup);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("not set up"), std::string::npos);
+        EXPECT_EQ(mem_u32(rdram(), kRace + race::kParams), 0u);
+        EXPECT_FLOAT_EQ(f32(race::kWheelbase), wheelbase);
+    }
 }
 
 TEST_F(VehicleStep, HandlingBoxRadiusAndLookups) {

@@ -1,0 +1,74 @@
+// The synthetic game's circuit as the game reads it: the track data resource bound by the game's
+// routine and queried with its grid query, against the circle the route resource's main path
+// follows. Every main-path point, and points across the road's width at every point, stand on
+// the road at height 0; the infield and the ground beyond the road's edge have none. The route
+// resource holds the circuit's path as written.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "game/symbols/main_section_routines.h"
+#include "tests/game/race_support/ground_fixture.h"
+#include "tests/game/system_services/track_machine.h"
+#include "tests/support/route_block_writer.h"
+#include "tests/support/synthetic_race_track.h"
+#include "tests/support/track_geometry_writer.h"
+
+namespace race_support_test {
+namespace {
+
+class SyntheticCircuit : public testing::Test {
+protected:
+    SyntheticCircuit() {
+        register_ground_rows();
+        m_.bind(test_support::flat_ring_track(test_support::kSyntheticCircuitRadius,
+                                              test_support::kSyntheticRoadHalfWidth, 32));
+        store_ground_constants(m_.rdram());
+    }
+    // The polygon the grid query finds under (x, 5, z), or -1; the point it projects to.
+    int ground(double x, double z, Vec3f& projected) {
+        m_.vec(kPoint, {static_cast<float>(x), 5.0f, static_cast<float>(z)});
+        const std::uint32_t got =
+            m_.machine().call().u32(kPoint).u32(kProjected).u32(kMatrixOut).call(game::routine::track_grid_query);
+        projected = m_.vec(kProjected);
+        return got == 0 ? -1 : static_cast<int>((got - m_.polygons()) / game::kTrackPolygonBytes);
+    }
+
+    system_services_test::TrackMachine m_;
+};
+
+TEST_F(SyntheticCircuit, TheRouteFollowsTheRoadAndEveryPointOfItStandsOnTheRoadAtHeightZero) {
+    const test_support::RouteBlock route =
+        test_support::circle_route_block(test_support::kSyntheticCircuitPoints, test_support::kSyntheticCircuitGates,
+                                         10, test_support::kSyntheticCircuitRadius);
+    EXPECT_EQ(test_support::write_route_block(route), test_support::race_track_route_resource());
+    ASSERT_EQ(route.main_path.size(), std::size_t(test_support::kSyntheticCircuitPoints));
+    for (const test_support::RoutePoint& p : route.main_path) {
+        EXPECT_NEAR(std::hypot(p.x, p.z), test_support::kSyntheticCircuitRadius, 1.0);
+        // Across the road: from near its inner edge to near its outer edge.
+        for (const double offset : {-90.0, -45.0, 0.0, 45.0, 90.0}) {
+            const double scale =
+                (test_support::kSyntheticCircuitRadius + offset) / test_support::kSyntheticCircuitRadius;
+            Vec3f projected;
+            ASSERT_GE(ground(p.x * scale, p.z * scale, projected), 0) << p.x << ", " << p.z << " offset " << offset;
+            EXPECT_EQ(projected[1], 0.0f);
+            EXPECT_NEAR(projected[0], p.x * scale, 1e-3);
+            EXPECT_NEAR(projected[2], p.z * scale, 1e-3);
+        }
+    }
+}
+
+TEST_F(SyntheticCircuit, TheInfieldAndTheGroundBeyondTheRoadHaveNoGround) {
+    Vec3f projected;
+    for (int k = 0; k < 16; ++k) {
+        const double a = 2 * std::numbers::pi * (k + 0.25) / 16;
+        for (const double r : {0.0, 150.0, 280.0, 520.0 - 10.0}) {
+            if (r == 0.0 && k > 0) continue;
+            EXPECT_EQ(ground(r * std::cos(a), r * std::sin(a), projected), -1) << "radius " << r << " angle " << a;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace race_support_test

@@ -1,0 +1,36 @@
+#pragma once
+// The synthetic game's race track: one small circuit that every early track number (0 to 5)
+// loads, in the game's own formats. The track's world resource holds a world directory naming
+// the track's world and that world's one placement; its track data resource a flat road round a
+// circle (the collision the vehicles stand on); its route resource the circuit's gates, main path
+// and driving route on the same circle. Beside them lie the vehicles' handling data (one
+// parameter block that every model's wheel data word names), the body's tilt record of every
+// tilt class, the race's gravity, the grid's start places and the world name every track's name
+// word points at.
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/guest_image.h"
+#include "tests/support/synthetic_rom.h"
+
+namespace test_support {
+
+inline constexpr std::uint32_t kSyntheticRaceTracks = 6;
+inline constexpr double kSyntheticCircuitRadius = 400.0;
+inline constexpr double kSyntheticRoadHalfWidth = 100.0;
+inline constexpr int kSyntheticCircuitPoints = 48;
+inline constexpr int kSyntheticCircuitGates = 4;
+inline constexpr const char* kSyntheticWorldName = "CIRCUIT";
+
+// The main-section data: the tracks' resource entries, the world name and the name words, the
+// vehicles' handling data.
+std::vector<GuestImage> race_track_main_section_data();
+// The resources' bytes in the ROM and their sizes in section 0.
+void place_race_track(SyntheticRom& rom);
+
+// The resources' bytes, as the ROM holds them.
+std::vector<std::uint8_t> race_track_world_resource();
+std::vector<std::uint8_t> race_track_collision_resource();
+std::vector<std::uint8_t> race_track_route_resource();
+
+}  // namespace test_support
