@@ -26,6 +26,18 @@ ScriptedStep press_once_on(const std::string& record, unsigned buttons) {
     return {record, buttons, kHoldMs, kScreenSettleMs, {}};
 }
 
+std::string race_page_on(const std::string& page) { return "GUEST_RACE_PAGE: " + page + " frame="; }
+
+ScriptedStep press_on_race_page(const std::string& page, unsigned buttons) {
+    return {race_page_on(page), buttons, kRaceHoldMs, kGapMs, {}};
+}
+
+void quit_the_race(std::vector<ScriptedStep>& steps) {
+    steps.push_back({kToRacing, raw_button::kStart, kRaceHoldMs, kRacingMs, {}});
+    steps.push_back(press_on_race_page("pause menu, entry 0", raw_button::kUp));
+    steps.push_back(press_on_race_page("pause menu, entry 7", raw_button::kA));
+}
+
 std::vector<ScriptedStep> to_the_save_list() {
     return {press_once_on(kToTitle, raw_button::kStart), press_once_on(kToMainMenu, raw_button::kStart),
             press_once_on(kToSaves, 0)};

@@ -36,6 +36,9 @@ inline constexpr unsigned kGapMs = 400;
 inline constexpr unsigned kScreenSettleMs = 900;
 // How long a walk lets the race run before it presses anything.
 inline constexpr unsigned kRacingMs = 3000;
+// Inside a race frames come slower (the track is drawn in 3D, which the software GPU takes its
+// time over): a press there is held twice as long as on the front end, so that a frame sees it.
+inline constexpr unsigned kRaceHoldMs = 2 * kHoldMs;
 
 inline const std::string kToTitle = "GUEST_GAME_MODE: 0x40000000 -> 0x00000004";
 inline const std::string kToMainMenu = "GUEST_GAME_MODE: 0x00000004 -> 0x00000010";
@@ -82,6 +85,16 @@ std::vector<ScriptedStep> to_the_save_list();
 // while the keyboard is on with its cursor on "K" (cell 10).
 std::vector<ScriptedStep> naming_the_note();
 inline constexpr std::size_t kKeyboardStepFromTheEnd = 2;
+
+// The record of the paused race's page that takes the presses once it is on (a settings page
+// counts once built), with the pause menu's entry: "pause menu, entry 1", "options page", "racing".
+std::string race_page_on(const std::string& page);
+// Pressed once the race page `page` is on: a settings page has cleared the input as it was built,
+// the pause menu takes presses at its next frame.
+ScriptedStep press_on_race_page(const std::string& page, unsigned buttons);
+// Once the race has run for kRacingMs: start pauses it, up goes round from "resume" (entry 0) to
+// "quit" (entry 7), each press once the pause menu shows the entry it starts from, and A quits.
+void quit_the_race(std::vector<ScriptedStep>& steps);
 
 bool has(const std::string& text, const std::string& part);
 

@@ -282,8 +282,7 @@ TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuit
     std::vector<test_support::ScriptedStep> steps = to_the_save_list();
     for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) steps.push_back(press(buttons));
     steps = into_the_race(std::move(steps));
-    steps.push_back({kToRacing, 0, 0, kRacingMs, {}});
-    for (unsigned buttons : {raw::kStart, raw::kUp, raw::kA}) steps.push_back(press(buttons));
+    quit_the_race(steps);
     steps.push_back(press_once_on(kToResults, raw::kA));
     steps.push_back(press_once_on(kToAfterResults, raw::kUp));
     steps.push_back(press(raw::kA));
@@ -322,16 +321,6 @@ std::optional<PageSettings> page_settings(const pak_format::Bytes& bytes) {
                         static_cast<std::int8_t>(save->bytes()[controls])};
 }
 
-// The record of the paused race's page that takes the presses once it is on (a settings page
-// counts once built), with the pause menu's entry: "pause menu, entry 1", "options page", "racing".
-std::string race_page_on(const std::string& page) { return "GUEST_RACE_PAGE: " + page + " frame="; }
-
-// Pressed once the race page `page` is on: a settings page has cleared the input as it was built,
-// the pause menu takes presses at its next frame.
-test_support::ScriptedStep press_on_race_page(const std::string& page, unsigned buttons) {
-    return {race_page_on(page), buttons, kHoldMs, kGapMs, {}};
-}
-
 // Inside a race the pause menu opens the options, control assignment and sound pages (its entries
 // 1, 2 and 3), each changes a setting and goes back to the pause menu, and the race resumes; the
 // changes reach the note on the pak. Run 1 names a note. Run 2 chooses it and races; start pauses.
@@ -361,7 +350,7 @@ TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
     steps.push_back(press_once_on(kToRaceSettings, raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
     constexpr unsigned kBeforeThePauseMs = 1000;  // the race has started: the walk needs no more of it
-    steps.push_back({kToRacing, raw::kStart, 2 * kHoldMs, kBeforeThePauseMs, {}});
+    steps.push_back({kToRacing, raw::kStart, kRaceHoldMs, kBeforeThePauseMs, {}});
     // Each press with the race page it waits for (none: right after the press before).
     const std::pair<std::string, unsigned> in_the_race[] = {
         // The options page: right, B.
@@ -392,14 +381,14 @@ TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
         if (page.empty()) {
             // The race draws its track in 3D, which the software GPU takes its time over: a press
             // with no record to wait on is held, and waited after, twice as long as on the front end.
-            steps.push_back({"", buttons, 2 * kHoldMs, 2 * kGapMs, {}});
+            steps.push_back({"", buttons, kRaceHoldMs, 2 * kGapMs, {}});
         } else if (page.ends_with("page")) {
             steps.push_back(press_once_on(race_page_on(page), buttons));  // a page builds itself first
         } else {
             steps.push_back(press_on_race_page(page, buttons));
         }
     }
-    steps.push_back({kToResults, raw::kA, 2 * kHoldMs, 2 * kScreenSettleMs, {}});
+    steps.push_back({kToResults, raw::kA, kRaceHoldMs, 2 * kScreenSettleMs, {}});
     const test_support::ProgramRun run = walk(
         steps, [&](const pak_format::Bytes& pak) { return page_settings(pak) == after; }, {}, kToAfterResults);
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through_the_results()) << run.standard_output;

@@ -289,8 +289,7 @@ TEST_F(FrontEndWalkTest, TheResultsPagesAndTheMenuAfterThemShowTheirTablesAndTex
     steps.push_back(press_once_on(kToGameType, raw::kA));
     steps.push_back(press_once_on(kToRaceSettings, raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
-    steps.push_back({kToRacing, 0, 0, kRacingMs, {}});
-    for (unsigned buttons : {raw::kStart, raw::kUp, raw::kA}) steps.push_back(press(buttons));
+    quit_the_race(steps);
     const std::size_t results_page = steps.size();
     steps.push_back(press_once_on(kToResults, raw::kA));
     const std::size_t menu_page = steps.size();

@@ -76,9 +76,8 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayAndIsQuitBackTo
     steps.push_back(press_once_on(kToRaceSettings, raw::kRight));
     steps.push_back(press(raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
-    steps.push_back({kToRacing, 0, 0, kRacingMs, {}});
     const std::size_t pause = steps.size();
-    for (unsigned buttons : {raw::kStart, raw::kUp, raw::kA}) steps.push_back(press(buttons));
+    quit_the_race(steps);
     // The results go by without a press in this type, and the menu after them sets itself up
     // (loading its resources) before it takes input: the first press there waits twice as long.
     steps.push_back({kToAfterResults, raw::kUp, kHoldMs, 2 * kScreenSettleMs, {}});
