@@ -289,6 +289,8 @@ void fe_preview_wheels_place(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for (std::uint32_t k = 0; k < kWheels; ++k) {
         const std::int32_t node = model_node(rdram, m, kFirstWheelNode + 4 * k);
         const std::uint32_t transform = GuestCall(rdram, ctx).s32(node).call(routine::scene_node_get_transform);
+        // A wheel whose model had no object definition got no node (and so no transform).
+        if (transform == 0) continue;
         const std::uint32_t wheel = wheels + kWheelDataStride * k;
         write_f32(rdram, transform + kTransformPosition, mem_f32(rdram, wheel));
         write_f32(rdram, transform + kTransformPosition + 4, mem_f32(rdram, wheel + 4) + kWheelLift);

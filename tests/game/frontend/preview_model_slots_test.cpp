@@ -78,7 +78,10 @@ protected:
         calls_.add("free", game::routine::scene_node_free, 2);
         calls_.add("get transform", game::routine::scene_node_get_transform);
         calls_.on("get transform", [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-            runtime::return_u32(ctx, kWheelTransforms + 48 * (runtime::arg_u32(rdram, ctx, 0) - kFirstWheel));
+            // As the node table answers: no node (-1) has no transform.
+            const std::int32_t node = runtime::arg_s32(rdram, ctx, 0);
+            runtime::return_u32(
+                ctx, node < 0 ? 0 : kWheelTransforms + 48 * (static_cast<std::uint32_t>(node) - kFirstWheel));
         });
         game::fe_display_slots_reset(rdram(), &machine_.ctx());
         game::fe_model_entries_reset(rdram(), &machine_.ctx());
@@ -272,6 +275,23 @@ TEST_F(PreviewModelSlots, SpareViewsUseTheHideBitsOfTheFirstTwoWhenFewerThanThre
         update(5, c.view, 255);
         update(5, c.view, 255);
         EXPECT_EQ(frame(5, c.view, 0), Log{c.hide});
+    }
+}
+
+// A wheel whose model had no object definition has no node (-1, refused by the node table) and
+// so no transform: it is skipped, and the wheels that have nodes are still placed.
+TEST_F(PreviewModelSlots, AWheelWithoutANodeIsSkippedAndTheOthersArePlaced) {
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        for (std::uint32_t i = 0; i < 3; ++i) write_f32(rdram(), kWheelData + 112 + 12 * k + 4 * i, 10.0f * k + i);
+        const std::uint16_t node = k % 2 == 0 ? static_cast<std::uint16_t>(kFirstWheel + k) : 0xFFFFu;
+        write_u16(rdram(), game::model_record(18) + 30 + 4 * k, node);
+    }
+    write_u32(rdram(), game::model_record(18), static_cast<std::uint16_t>(kMainNode));
+    machine_.ctx().r[runtime::kS3] = 2;
+    machine_.call().s32(18).call(game::routine::fe_preview_wheels_place);
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(mem_f32(rdram(), kWheelTransforms + 48 * k + 36), k % 2 == 0 ? 10.0f * k : 0.0f);
     }
 }
 
