@@ -51,9 +51,11 @@ std::vector<ScreenMessage> messages() {
     return {{kMenuTitle, kMenuTitleText}, {205, kLapFormat}, {208, "TIME"}, {210, "BEST"}, {215, kNoTimeText}};
 }
 
+std::vector<std::string> place_texts() { return {"CAR", "VAN", "TRUCK", "BUS", "JEEP", "BIKE"}; }
+
 std::vector<ChoiceGroup> choice_groups() {
     return {{45, {"VIEW", "RETRY", "TRACK", "VEHICLE", "TYPE", "SERIES", "QUIT"}},
-            {54, {"CAR", "VAN", "TRUCK"}},
+            {54, place_texts()},
             {55, {"ST", "ND", "RD", "TH", "TH"}},
             {27, {kPageTitles[0], kPageTitles[1], kPageTitles[2]}}};
 }

@@ -36,6 +36,8 @@ std::vector<ScreenMessage> messages();
 // The groups past the bank's other groups first, in increasing order, then the one among them:
 // each group then ends where the next one's strings begin.
 std::vector<ChoiceGroup> choice_groups();
+// The texts the standings' last cell names a place by (group 54), first place first.
+std::vector<std::string> place_texts();
 
 // The default entrants: 55 name addresses cycling through these five names.
 inline constexpr std::array<const char*, 5> kEntrantNames = {"RIVAL", "MAVERICK", "BOLT", "ZEPHYR", "ONYX"};
