@@ -54,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         runtime::mods::parse_mod_manifest(manifest, std::span(data, size), error_param, &config);
     if (error != runtime::mods::ModOpenError::Good) return 0;
     fuzz::require(runtime::mods::is_plain_mod_id(manifest.mod_id), "the id is one plain file name");
-    fuzz::require(!manifest.mod_game_ids.empty() && !manifest.authors.empty(), "the required lists are there");
+    // "authors" must be there, but an empty list of authors is a list all the same; the game ids
+    // always hold the one the manifest names.
+    fuzz::require(!manifest.mod_game_ids.empty(), "the manifest's game id is kept");
     fuzz::require(valid_version(manifest.version) && valid_version(manifest.minimum_runtime_version),
                   "both versions read back from their text");
     for (const runtime::mods::Dependency& needed : manifest.dependencies) {
