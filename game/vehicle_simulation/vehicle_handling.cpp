@@ -135,7 +135,7 @@ void tyre_curve_setup(std::uint8_t* rdram, std::uint32_t r, std::uint32_t w, flo
     write_f32(rdram, w + race::kWheelSecondConstant, mem_f32(rdram, kSecondTyreCurve + 12));
 }
 
-// The block and the four wheel specifications it names all lie in RAM.
+// The block and the four wheel records it names all lie in RAM.
 bool parameter_block_in_ram(const std::uint8_t* rdram, std::uint32_t p) {
     if (runtime::guest_ram_bytes_from(p) < kParameterBlockBytes) return false;
     for (std::uint32_t k = 0; k < kWheels; ++k) {

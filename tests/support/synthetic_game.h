@@ -55,7 +55,7 @@ void add_plain_resource(std::vector<GuestImage>& data, std::uint32_t id, std::ui
 
 // One vehicle's handling as the game's data holds it, for models 0 to `models` - 1 (all alike),
 // tuning 0, grip class 0, weight class 0 and vehicle type 0: the tables these index, the
-// vehicle's parameter block with its four wheel specifications (placed at `parameter_block`,
+// vehicle's parameter block with its four wheel records (placed at `parameter_block`,
 // 0xB4 + 4 x 24 bytes), the engine's torque map and the physics constants. A light car of mass
 // 100 on springs that carry it at a compression of 0.25 under a gravity of kSyntheticGravity.
 inline constexpr float kSyntheticGravity = 32.0f;

@@ -69,7 +69,7 @@ TEST_F(VehicleStep, HandlingLoadsComeFromTheOtherAxlesDistance) {
 }
 
 // A model whose wheel-data word names no parameter block in RAM (none at all, one running past
-// the end of RAM, one whose wheel specification lies outside it) would have the set-up read at
+// the end of RAM, one whose wheel record lies outside it) would have the set-up read at
 // guest address 0: the vehicle keeps the block its record names, with one record each; with no
 // usable block there either, the set-up reads none and leaves the record's block as it was.
 TEST_F(VehicleStep, HandlingOfAModelWithoutAParameterBlockKeepsTheBlockTheRecordNames) {
