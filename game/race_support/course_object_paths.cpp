@@ -25,6 +25,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/system_services/track_data_layout.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -132,8 +133,9 @@ constexpr std::uint32_t kFixedPose = 0x1000000;
 constexpr std::uint32_t kLinearToo = 0x10000000;
 }  // namespace mover_key
 
+// A mover group is one of the track's tagged polygons.
 namespace mover_group {
-constexpr std::uint32_t kSize = 32;
+constexpr std::uint32_t kSize = kTaggedPolygonBytes;
 constexpr std::uint32_t kId = 0x00;            // u16
 constexpr std::uint32_t kPolygon = 0x02;       // u16
 constexpr std::uint32_t kRestFrame = 0x04;     // s16 x 9, 2.14
@@ -142,9 +144,6 @@ constexpr std::uint32_t kRestPosition = 0x18;  // s16 x 3
 constexpr std::uint32_t kRestFraction = 0x1E;  // u16
 }  // namespace mover_group
 
-constexpr std::uint32_t kPolygonSize = 24;
-constexpr std::uint32_t kPolygonFrame = 0x04;
-constexpr std::uint32_t kVertexSize = 8;
 constexpr std::uint32_t kVehiclePosition = 0x08;
 constexpr std::uint32_t kRaceModes = 0x7C0000 | 0x8;
 constexpr std::int32_t kFixedPoseGameType = 2;
@@ -829,7 +828,7 @@ public:
         for (std::uint32_t e = 0; e < 9; ++e) {
             const std::int32_t v = runtime::guest_convert_to_s32(mem_f32(rdram_, turned + 4 * e) * 16384.0f,
                                                                  runtime::GuestRoundingMode::TowardZero);
-            write_u16(rdram_, polygon + kPolygonFrame + 2 * e, static_cast<std::uint16_t>(v));
+            write_u16(rdram_, polygon + track_polygon::kMatrix + 2 * e, static_cast<std::uint16_t>(v));
         }
     }
 
@@ -885,9 +884,9 @@ void course_object_mesh_update(std::uint8_t* rdram, runtime::GuestCpuContext* ct
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t group = groups + mover_group::kSize * i;
         if (mem_u16(rdram, group + mover_group::kId) != id) continue;
-        const std::uint32_t polygon = polygons + kPolygonSize * mem_u16(rdram, group + mover_group::kPolygon);
-        const std::uint32_t vertex = vertices + kVertexSize * mem_u16(rdram, group + mover_group::kVertex);
-        if (!ram.holds(polygon, kPolygonSize) || !ram.holds(vertex, kVertexSize)) {
+        const std::uint32_t polygon = polygons + kTrackPolygonBytes * mem_u16(rdram, group + mover_group::kPolygon);
+        const std::uint32_t vertex = vertices + kTrackVertexBytes * mem_u16(rdram, group + mover_group::kVertex);
+        if (!ram.holds(polygon, kTrackPolygonBytes) || !ram.holds(vertex, kTrackVertexBytes)) {
             std::printf("TRACK_DATA_BOUNDED: mover group %u names a polygon or point outside RAM\n", i);
             continue;
         }
