@@ -12,6 +12,7 @@
 #include "render-interface/d3d12/d3d12_failure.h"
 #include "render-interface/d3d12/d3d12_formats.h"
 #include "render-interface/d3d12/d3d12_memory.h"
+#include "render-interface/d3d12/d3d12_raytracing.h"
 #include "render-interface/d3d12/push_constant_words.h"
 #include "render-interface/d3d12/resource_states.h"
 
@@ -248,6 +249,10 @@ void D3D12CommandList::setPipeline(const RenderPipeline* pipeline) {
         activeGraphicsPipeline = graphics;
     } else if (const auto* compute = dynamic_cast<const D3D12ComputePipeline*>(pipeline)) {
         commandList->SetPipelineState(compute->pipelineState.get());
+    } else if (const auto* raytracing = dynamic_cast<const D3D12RaytracingPipeline*>(pipeline)) {
+        if (commandList4) {
+            commandList4->SetPipelineState1(raytracing->stateObject.get());
+        }
     }
 }
 

@@ -22,6 +22,8 @@ struct FakeAdapter {
     bool raytracing = false;
     bool sampleLocations = true;
     uint32_t shaderModel = 0x65;
+    // The root-signature serialiser the interface hands the device (none: layouts stay empty).
+    PFN_D3D12_SERIALIZE_ROOT_SIGNATURE serializeRootSignature = nullptr;
 };
 
 struct DeviceFixture {
@@ -38,6 +40,7 @@ struct DeviceFixture {
             factory = std::make_unique<dxgi_script::ScriptedDxgiFactory>(std::vector<dxgi_script::ScriptedAdapter>{});
             return S_OK;
         };
+        entries.serializeRootSignature = adapter.serializeRootSignature;
         entries.fenceEvents.create = [this](HANDLE& event) {
             event = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x100 + eventsMade++));
             return S_OK;

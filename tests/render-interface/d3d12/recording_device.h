@@ -6,6 +6,7 @@
 
 #include "recording_d3d12.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -63,6 +64,157 @@ inline std::string hex(uint64_t value) {
     std::snprintf(text, sizeof(text), "0x%llx", static_cast<unsigned long long>(value));
     return text;
 }
+
+// The API's wide names as plain text (the test names are ASCII); "(none)" for an absent one.
+inline std::string narrow(const wchar_t* name) {
+    if (name == nullptr) {
+        return "(none)";
+    }
+    std::string text;
+    for (; *name != 0; name++) {
+        text.push_back(static_cast<char>(*name));
+    }
+    return text;
+}
+
+inline std::vector<D3D12_RAYTRACING_GEOMETRY_DESC> geometriesOf(
+    const D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS& inputs) {
+    if (inputs.Type != D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL ||
+        inputs.DescsLayout != D3D12_ELEMENTS_LAYOUT_ARRAY || inputs.pGeometryDescs == nullptr) {
+        return {};
+    }
+    return {inputs.pGeometryDescs, inputs.pGeometryDescs + inputs.NumDescs};
+}
+
+// A ray-tracing state object's properties: an identifier for each program it was told it
+// exports (32 bytes, each the program's number plus one), none for any other name.
+class FakeStateObjectProperties final : public RecordingID3D12StateObjectProperties {
+public:
+    void* STDMETHODCALLTYPE GetShaderIdentifier(LPCWSTR name) override {
+        const std::string text = narrow(name);
+        calls.push_back("GetShaderIdentifier " + text);
+        for (size_t i = 0; i < programs.size(); i++) {
+            if (programs[i] == text) {
+                if (identifiers.size() <= i) {
+                    identifiers.resize(i + 1);
+                }
+                identifiers[i].fill(static_cast<uint8_t>(i + 1));
+                return identifiers[i].data();
+            }
+        }
+        return nullptr;
+    }
+    std::vector<std::string> programs;
+    std::deque<std::array<uint8_t, 32>> identifiers;
+};
+
+class FakeStateObject final : public RecordingID3D12StateObject {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (answersProperties && id == __uuidof(ID3D12StateObjectProperties)) {
+            properties.AddRef();
+            *object = &properties;
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE SetName(LPCWSTR name) override {
+        calls.push_back("SetName " + narrow(name));
+        return S_OK;
+    }
+    bool answersProperties = true;
+    FakeStateObjectProperties properties;
+};
+
+// What a state-object description held, copied while the call lasted.
+struct StateObjectMade {
+    struct Export {
+        std::string name;
+        std::string renamedFrom;
+    };
+    struct HitGroup {
+        std::string name;
+        std::string closestHit;
+        std::string anyHit;
+        std::string intersection;
+        D3D12_HIT_GROUP_TYPE type;
+    };
+    struct Association {
+        D3D12_STATE_SUBOBJECT_TYPE subobject;
+        std::vector<std::string> exports;
+    };
+
+    D3D12_STATE_OBJECT_TYPE type = D3D12_STATE_OBJECT_TYPE_COLLECTION;
+    ID3D12StateObject* grownFrom = nullptr;
+    std::vector<D3D12_STATE_SUBOBJECT_TYPE> subobjects;
+    std::vector<std::vector<Export>> libraries;
+    std::vector<SIZE_T> librarySizes;
+    std::vector<HitGroup> hitGroups;
+    std::vector<Association> associations;
+    std::vector<ID3D12RootSignature*> localRootSignatures;
+    std::vector<ID3D12RootSignature*> globalRootSignatures;
+    D3D12_RAYTRACING_SHADER_CONFIG shaderConfig = {};
+    D3D12_STATE_OBJECT_FLAGS flags = D3D12_STATE_OBJECT_FLAG_NONE;
+    UINT maxRecursion = 0;
+
+    StateObjectMade(const D3D12_STATE_OBJECT_DESC& desc, ID3D12StateObject* grownFrom)
+        : type(desc.Type), grownFrom(grownFrom) {
+        for (UINT i = 0; i < desc.NumSubobjects; i++) {
+            const D3D12_STATE_SUBOBJECT& subobject = desc.pSubobjects[i];
+            subobjects.push_back(subobject.Type);
+            switch (subobject.Type) {
+                case D3D12_STATE_SUBOBJECT_TYPE_DXIL_LIBRARY: {
+                    const auto* library = static_cast<const D3D12_DXIL_LIBRARY_DESC*>(subobject.pDesc);
+                    auto& exports = libraries.emplace_back();
+                    for (UINT j = 0; j < library->NumExports; j++) {
+                        exports.push_back(
+                            {narrow(library->pExports[j].Name), narrow(library->pExports[j].ExportToRename)});
+                    }
+                    librarySizes.push_back(library->DXILLibrary.BytecodeLength);
+                    break;
+                }
+                case D3D12_STATE_SUBOBJECT_TYPE_HIT_GROUP: {
+                    const auto* group = static_cast<const D3D12_HIT_GROUP_DESC*>(subobject.pDesc);
+                    hitGroups.push_back({narrow(group->HitGroupExport), narrow(group->ClosestHitShaderImport),
+                                         narrow(group->AnyHitShaderImport), narrow(group->IntersectionShaderImport),
+                                         group->Type});
+                    break;
+                }
+                case D3D12_STATE_SUBOBJECT_TYPE_SUBOBJECT_TO_EXPORTS_ASSOCIATION: {
+                    const auto* association =
+                        static_cast<const D3D12_SUBOBJECT_TO_EXPORTS_ASSOCIATION*>(subobject.pDesc);
+                    auto& made = associations.emplace_back();
+                    made.subobject = association->pSubobjectToAssociate->Type;
+                    for (UINT j = 0; j < association->NumExports; j++) {
+                        made.exports.push_back(narrow(association->pExports[j]));
+                    }
+                    break;
+                }
+                case D3D12_STATE_SUBOBJECT_TYPE_LOCAL_ROOT_SIGNATURE:
+                    localRootSignatures.push_back(
+                        static_cast<const D3D12_LOCAL_ROOT_SIGNATURE*>(subobject.pDesc)->pLocalRootSignature);
+                    break;
+                case D3D12_STATE_SUBOBJECT_TYPE_GLOBAL_ROOT_SIGNATURE:
+                    globalRootSignatures.push_back(
+                        static_cast<const D3D12_GLOBAL_ROOT_SIGNATURE*>(subobject.pDesc)->pGlobalRootSignature);
+                    break;
+                case D3D12_STATE_SUBOBJECT_TYPE_RAYTRACING_SHADER_CONFIG:
+                    shaderConfig = *static_cast<const D3D12_RAYTRACING_SHADER_CONFIG*>(subobject.pDesc);
+                    break;
+                case D3D12_STATE_SUBOBJECT_TYPE_STATE_OBJECT_CONFIG:
+                    flags = static_cast<const D3D12_STATE_OBJECT_CONFIG*>(subobject.pDesc)->Flags;
+                    break;
+                case D3D12_STATE_SUBOBJECT_TYPE_RAYTRACING_PIPELINE_CONFIG:
+                    maxRecursion =
+                        static_cast<const D3D12_RAYTRACING_PIPELINE_CONFIG*>(subobject.pDesc)->MaxTraceRecursionDepth;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+};
 
 class FakeFence final : public RecordingID3D12Fence {
 public:
@@ -206,6 +358,19 @@ public:
                         std::to_string(count) + " " + hex(static_cast<FakeResource*>(destination)->address) + " " +
                         std::to_string(offset));
     }
+    void STDMETHODCALLTYPE SetPipelineState1(ID3D12StateObject* stateObject) override {
+        calls.push_back("SetPipelineState1 " + hex(reinterpret_cast<uintptr_t>(stateObject)));
+    }
+    void STDMETHODCALLTYPE BuildRaytracingAccelerationStructure(
+        const D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_DESC* desc, UINT postbuildCount,
+        const D3D12_RAYTRACING_ACCELERATION_STRUCTURE_POSTBUILD_INFO_DESC*) override {
+        calls.push_back("BuildRaytracingAccelerationStructure " + std::to_string(postbuildCount));
+        builds.push_back({*desc, geometriesOf(desc->Inputs)});
+    }
+    void STDMETHODCALLTYPE DispatchRays(const D3D12_DISPATCH_RAYS_DESC* desc) override {
+        calls.push_back("DispatchRays");
+        dispatches.push_back(*desc);
+    }
     HRESULT STDMETHODCALLTYPE Close() override {
         record("Close");
         return S_OK;
@@ -220,10 +385,18 @@ public:
         D3D12_TEXTURE_COPY_LOCATION src;
     };
 
+    // A build as recorded: its description and a copy of the geometries it pointed at.
+    struct Build {
+        D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_DESC desc;
+        std::vector<D3D12_RAYTRACING_GEOMETRY_DESC> geometries;
+    };
+
     D3D12_COMMAND_LIST_TYPE type;
     bool newerInterfaces;
     std::vector<ID3D12DescriptorHeap*> boundHeaps;
     std::vector<Copy> copies;
+    std::vector<Build> builds;
+    std::vector<D3D12_DISPATCH_RAYS_DESC> dispatches;
 };
 
 class FakeHeap final : public RecordingID3D12Heap {
@@ -259,6 +432,50 @@ public:
 class RecordingDevice final : public RecordingID3D12Device8 {
 public:
     static constexpr UINT kIncrement = 32;
+
+    // The ray-tracing device interfaces are this device itself, unless it is told it is an
+    // older driver's.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (raytracingInterfaces && (id == __uuidof(ID3D12Device5) || id == __uuidof(ID3D12Device7))) {
+            AddRef();
+            *object = static_cast<ID3D12Device8*>(this);
+            return S_OK;
+        }
+        record("QueryInterface");
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE CreateStateObject(const D3D12_STATE_OBJECT_DESC* desc, REFIID,
+                                                void** stateObject) override {
+        return makeStateObject(StateObjectMade(*desc, nullptr), stateObject);
+    }
+    HRESULT STDMETHODCALLTYPE AddToStateObject(const D3D12_STATE_OBJECT_DESC* addition, ID3D12StateObject* grownFrom,
+                                               REFIID, void** stateObject) override {
+        return makeStateObject(StateObjectMade(*addition, grownFrom), stateObject);
+    }
+    // Sizes as a driver might give them, not yet aligned: per description 1000 bytes of result
+    // and 300 of scratch.
+    void STDMETHODCALLTYPE GetRaytracingAccelerationStructurePrebuildInfo(
+        const D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS* inputs,
+        D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO* info) override {
+        prebuildInputs.push_back(*inputs);
+        prebuildGeometries.push_back(geometriesOf(*inputs));
+        info->ResultDataMaxSizeInBytes = 1000ull * inputs->NumDescs;
+        info->ScratchDataSizeInBytes = 300ull * inputs->NumDescs;
+        info->UpdateScratchDataSizeInBytes = 0;
+    }
+    HRESULT makeStateObject(StateObjectMade made, void** stateObject) {
+        stateObjectsMade.push_back(std::move(made));
+        if (FAILED(stateObjectResult)) {
+            *stateObject = nullptr;
+            return stateObjectResult;
+        }
+        stateObjects.emplace_back();
+        stateObjects.back().answersProperties = stateObjectsAnswerProperties;
+        stateObjects.back().properties.programs = statePrograms;
+        *stateObject = &stateObjects.back();
+        return S_OK;
+    }
 
     struct Write {
         const char* kind;  // "CBV", "SRV", "UAV", "Sampler"
@@ -541,6 +758,15 @@ public:
     HRESULT queryHeapResult = S_OK;
     uint32_t supportedSampleCounts = 0x1 | 0x4;
     std::vector<UINT> sampleCountQueries;
+
+    bool raytracingInterfaces = true;
+    HRESULT stateObjectResult = S_OK;
+    bool stateObjectsAnswerProperties = true;
+    std::vector<std::string> statePrograms;  // what the state objects made have identifiers for
+    std::vector<StateObjectMade> stateObjectsMade;
+    std::deque<FakeStateObject> stateObjects;
+    std::vector<D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS> prebuildInputs;
+    std::vector<std::vector<D3D12_RAYTRACING_GEOMETRY_DESC>> prebuildGeometries;
 };
 
 }  // namespace rhi::recording
