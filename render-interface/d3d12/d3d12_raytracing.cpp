@@ -142,11 +142,36 @@ D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS topLevelInputs(const Render
     return inputs;
 }
 
-ShaderBindingTableLayout shaderBindingTableLayout(const RenderShaderBindingGroups& groups,
-                                                  uint32_t localRootParameterCount) {
+RootArgumentLayout rootArgumentLayout(const std::vector<uint32_t>& constantValues, uint32_t otherParameters) {
+    RootArgumentLayout layout;
+    for (const uint32_t values : constantValues) {
+        layout.offsets.push_back(layout.size);
+        layout.size += kRootConstantSize * values;
+    }
+    for (uint32_t i = 0; i < otherParameters; i++) {
+        layout.size = alignUp(layout.size, kRootHandleSize);
+        layout.offsets.push_back(layout.size);
+        layout.size += kRootHandleSize;
+    }
+    return layout;
+}
+
+RootArgumentLayout rootArgumentLayout(const D3D12PipelineLayout* layout) {
+    if (layout == nullptr) {
+        return {};
+    }
+    // The constants parameters hold whole values, as the root signature declares them.
+    std::vector<uint32_t> constantValues;
+    for (const RenderPushConstantRange& range : layout->pushConstantRanges) {
+        constantValues.push_back(static_cast<uint32_t>(alignUp(range.size, kRootConstantSize) / kRootConstantSize));
+    }
+    const uint32_t parameters = layout->rootCount + static_cast<uint32_t>(layout->rootDescriptors.size());
+    return rootArgumentLayout(constantValues, parameters - static_cast<uint32_t>(constantValues.size()));
+}
+
+ShaderBindingTableLayout shaderBindingTableLayout(const RenderShaderBindingGroups& groups, uint64_t rootArgumentsSize) {
     ShaderBindingTableLayout layout;
-    layout.recordStride = alignUp(kShaderIdentifierSize + kShaderRecordRootArgumentSize * localRootParameterCount,
-                                  kShaderRecordAlignment);
+    layout.recordStride = alignUp(kShaderIdentifierSize + rootArgumentsSize, kShaderRecordAlignment);
     uint64_t offset = 0;
     layout.groups.rayGen = tableAt(offset, groups.rayGen.programsCount, layout.recordStride);
     layout.groups.miss = tableAt(offset, groups.miss.programsCount, layout.recordStride);
@@ -361,17 +386,16 @@ void fillShaderBindingTable(RenderShaderBindingTableInfo& tableInfo, const Rende
         return;
     }
     const D3D12PipelineLayout* layout = raytracing->pipelineLayout;
-    const uint32_t rootParameters =
-        layout != nullptr ? layout->rootCount + static_cast<uint32_t>(layout->rootDescriptors.size()) : 0;
-    const ShaderBindingTableLayout table = shaderBindingTableLayout(groups, rootParameters);
+    const RootArgumentLayout argumentLayout = rootArgumentLayout(layout);
+    const ShaderBindingTableLayout table = shaderBindingTableLayout(groups, argumentLayout.size);
     tableInfo.groups = table.groups;
     tableInfo.tableBufferData.assign(table.tableSize, '\0');
 
     // The root arguments every record carries: the descriptor tables of the given sets.
-    std::vector<uint8_t> arguments(kShaderRecordRootArgumentSize * rootParameters, 0);
+    std::vector<uint8_t> arguments(argumentLayout.size, 0);
     const auto putTable = [&](uint32_t rootIndex, D3D12_GPU_DESCRIPTOR_HANDLE handle) {
-        if (rootIndex < rootParameters) {
-            std::memcpy(arguments.data() + kShaderRecordRootArgumentSize * rootIndex, &handle.ptr, sizeof(handle.ptr));
+        if (rootIndex < argumentLayout.offsets.size()) {
+            std::memcpy(arguments.data() + argumentLayout.offsets[rootIndex], &handle.ptr, sizeof(handle.ptr));
         }
     };
     const uint32_t sets = layout != nullptr ? std::min(descriptorSetCount, layout->setCount) : 0;

@@ -18,10 +18,11 @@ class D3D12Device;
 
 // Acceleration-structure memory (results, scratch, instance records) and whole shader
 // binding tables are handed out in these units; a shader record is an identifier followed by
-// 8 bytes per root parameter of the local layout, raised to the record alignment.
+// the root arguments of the local layout, raised to the record alignment.
 inline constexpr uint64_t kAccelerationStructureAlignment = 256;
 inline constexpr uint64_t kShaderIdentifierSize = 32;
-inline constexpr uint64_t kShaderRecordRootArgumentSize = 8;
+inline constexpr uint64_t kRootConstantSize = 4;
+inline constexpr uint64_t kRootHandleSize = 8;
 inline constexpr uint64_t kShaderRecordAlignment = 64;
 inline constexpr uint64_t kShaderBindingTableAlignment = 256;
 inline constexpr uint64_t kInstanceRecordSize = 64;
@@ -48,6 +49,18 @@ D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS bottomLevelInputs(
 D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS topLevelInputs(const RenderTopLevelASBuildInfo& buildInfo,
                                                                     uint64_t instancesAddress);
 
+// Where a shader record's root arguments lie after its identifier, by root parameter: the
+// layout's push constants first, 4 bytes per value, then its descriptor tables and root
+// descriptors, 8 bytes each on 8-byte boundaries; size is where the last one ends.
+struct RootArgumentLayout {
+    std::vector<uint64_t> offsets;
+    uint64_t size = 0;
+};
+// constantValues: the 32-bit values of each push-constant parameter; otherParameters: the
+// tables and root descriptors after them.
+RootArgumentLayout rootArgumentLayout(const std::vector<uint32_t>& constantValues, uint32_t otherParameters);
+RootArgumentLayout rootArgumentLayout(const D3D12PipelineLayout* layout);
+
 // Where the ray-generation, miss, hit-group and callable tables lie in one buffer, one after
 // another; a table without programs is all zero. tableSize is the whole, raised to 256.
 struct ShaderBindingTableLayout {
@@ -55,8 +68,7 @@ struct ShaderBindingTableLayout {
     uint64_t recordStride = 0;
     uint64_t tableSize = 0;
 };
-ShaderBindingTableLayout shaderBindingTableLayout(const RenderShaderBindingGroups& groups,
-                                                  uint32_t localRootParameterCount);
+ShaderBindingTableLayout shaderBindingTableLayout(const RenderShaderBindingGroups& groups, uint64_t rootArgumentsSize);
 
 // The state-object description of a ray-tracing pipeline: the shader libraries with their
 // exports, the hit groups, the shader config and the pipeline layout as local root signature

@@ -278,14 +278,14 @@ TEST(D3D12Raytracing, ADeviceWithoutRaytracingInterfacesLeavesZeroSizesWithOneLi
 
 TEST(D3D12Raytracing, ShaderBindingTablesLayTheFourTablesOneAfterAnother) {
     struct Case {
-        uint32_t rayGen, miss, hitGroup, callable, rootParameters;
+        uint32_t rayGen, miss, hitGroup, callable, rootArgumentBytes;
         uint64_t stride;
         uint64_t missOffset, hitGroupOffset, callableOffset;
         uint64_t tableSize;
     };
     const Case cases[] = {
-        {1, 1, 1, 0, 0, 64, 64, 128, 0, 256}, {1, 2, 3, 1, 4, 64, 64, 192, 384, 512},
-        {1, 0, 0, 0, 5, 128, 0, 0, 0, 256},   {2, 1, 0, 0, 12, 128, 256, 0, 0, 512},
+        {1, 1, 1, 0, 0, 64, 64, 128, 0, 256}, {1, 2, 3, 1, 32, 64, 64, 192, 384, 512},
+        {1, 0, 0, 0, 40, 128, 0, 0, 0, 256},  {2, 1, 0, 0, 96, 128, 256, 0, 0, 512},
         {0, 0, 0, 0, 0, 64, 0, 0, 0, 0},
     };
     const RenderPipelineProgram programs[4] = {};
@@ -295,7 +295,7 @@ TEST(D3D12Raytracing, ShaderBindingTablesLayTheFourTablesOneAfterAnother) {
         groups.miss = {programs, c.miss};
         groups.hitGroup = {programs, c.hitGroup};
         groups.callable = {programs, c.callable};
-        const ShaderBindingTableLayout layout = shaderBindingTableLayout(groups, c.rootParameters);
+        const ShaderBindingTableLayout layout = shaderBindingTableLayout(groups, c.rootArgumentBytes);
         const auto expect = [&](const RenderShaderBindingGroupInfo& table, uint32_t count, uint64_t offset,
                                 const char* name) {
             if (count == 0) {
@@ -313,6 +313,27 @@ TEST(D3D12Raytracing, ShaderBindingTablesLayTheFourTablesOneAfterAnother) {
         expect(layout.groups.hitGroup, c.hitGroup, c.hitGroupOffset, "hit groups");
         expect(layout.groups.callable, c.callable, c.callableOffset, "callable");
         EXPECT_EQ(layout.tableSize, c.tableSize);
+    }
+}
+
+TEST(D3D12Raytracing, DeviationRootConstantsInShaderRecordsTakeFourBytesPerValueNotEightPerParameter) {
+    // Tables and root descriptors take 8 bytes on 8-byte boundaries; constants their values.
+    // Where a layout's constants are wider than 8 bytes, 8 bytes per parameter would put the
+    // tables inside the constants the driver reads.
+    struct Case {
+        std::vector<uint32_t> constantValues;
+        uint32_t others;
+        std::vector<uint64_t> offsets;
+        uint64_t size;
+    };
+    const Case cases[] = {
+        {{}, 0, {}, 0},         {{}, 3, {0, 8, 16}, 24},   {{2}, 1, {0, 8}, 16},  {{1}, 1, {0, 8}, 16},
+        {{1, 1}, 0, {0, 4}, 8}, {{4}, 2, {0, 16, 24}, 32}, {{3}, 1, {0, 16}, 24}, {{3, 2}, 1, {0, 12, 24}, 32},
+    };
+    for (const Case& c : cases) {
+        const RootArgumentLayout layout = rootArgumentLayout(c.constantValues, c.others);
+        EXPECT_EQ(layout.offsets, c.offsets) << c.constantValues.size() << " constants, " << c.others << " others";
+        EXPECT_EQ(layout.size, c.size) << c.constantValues.size() << " constants, " << c.others << " others";
     }
 }
 
@@ -495,8 +516,9 @@ TEST(D3D12Raytracing, ARefusedGrowthSaysSo) {
 
 TEST(D3D12Raytracing, ShaderRecordsHoldTheIdentifierThenTheSetsTablesAtTheirRootIndices) {
     RaytracingFixture fixture([](RecordingDevice& d3d) { d3d.statePrograms = {"RayGen", "MissRenamed", "HitGroup"}; });
-    // Root parameters: 0 the push constants, 1 the set's view table, 2 its sampler table.
-    const RenderPushConstantRange constants[] = {{0, 0, 0, 16, RenderShaderStageFlag::COMPUTE}};
+    // Root parameters: 0 the push constants (two values), 1 the set's view table, 2 its sampler
+    // table.
+    const RenderPushConstantRange constants[] = {{0, 0, 0, 8, RenderShaderStageFlag::COMPUTE}};
     const RenderDescriptorRange ranges[] = {{RenderDescriptorRangeType::CONSTANT_BUFFER, 1, 0},
                                             {RenderDescriptorRangeType::SAMPLER, 1, 0}};
     const RenderDescriptorSetDesc setDesc{ranges, 2};
@@ -551,6 +573,37 @@ TEST(D3D12Raytracing, ShaderRecordsHoldTheIdentifierThenTheSetsTablesAtTheirRoot
         EXPECT_EQ(arguments[2], samplers) << r.offset;
         EXPECT_TRUE(std::all_of(record + 56, record + 64, [](char byte) { return byte == 0; })) << r.offset;
     }
+}
+
+TEST(D3D12Raytracing, DeviationARecordsTableFollowsTheWholeConstantsBeforeIt) {
+    RaytracingFixture fixture([](RecordingDevice& d3d) { d3d.statePrograms = {"RayGen"}; });
+    // Ten bytes of constants are three values (12 bytes); the view table then starts on the
+    // next 8-byte boundary, 16 bytes into the arguments.
+    const RenderPushConstantRange constants[] = {{0, 0, 0, 10, RenderShaderStageFlag::COMPUTE}};
+    const RenderDescriptorRange ranges[] = {{RenderDescriptorRangeType::CONSTANT_BUFFER, 1, 0}};
+    const RenderDescriptorSetDesc setDesc{ranges, 1};
+    RenderPipelineLayoutDesc layoutDesc;
+    layoutDesc.pushConstantRanges = constants;
+    layoutDesc.pushConstantRangesCount = 1;
+    layoutDesc.descriptorSetDescs = &setDesc;
+    layoutDesc.descriptorSetDescsCount = 1;
+    layoutDesc.isLocal = true;
+    const auto layout = fixture.device().createPipelineLayout(layoutDesc);
+    PipelineRecipe recipe(fixture, layout.get());
+    const auto pipeline = recipe.make();
+    const auto set = fixture.device().createDescriptorSet(setDesc);
+    const RenderPipelineProgram rayGen[] = {pipeline->getProgram("RayGen")};
+    RenderShaderBindingGroups groups;
+    groups.rayGen = {rayGen, 1};
+    RenderDescriptorSet* sets[] = {set.get()};
+    RenderShaderBindingTableInfo table;
+    fixture.device().setShaderBindingTableInfo(table, groups, pipeline.get(), sets, 1);
+    ASSERT_EQ(table.groups.rayGen.stride, 64u);
+    uint64_t arguments[3];
+    std::memcpy(arguments, table.tableBufferData.data() + 32, sizeof(arguments));
+    EXPECT_EQ(arguments[0], 0u);
+    EXPECT_EQ(arguments[1], 0u) << "eight bytes per parameter would put the table here, inside the constants";
+    EXPECT_EQ(arguments[2], static_cast<const D3D12DescriptorSet*>(set.get())->viewTableStart()->ptr);
 }
 
 TEST(D3D12Raytracing, OnlyRaytracingPipelinesHaveShaderBindingTables) {
