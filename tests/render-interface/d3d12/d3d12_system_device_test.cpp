@@ -7,6 +7,7 @@
 #include "render-interface/d3d12/d3d12_command_queue.h"
 #include "render-interface/d3d12/d3d12_device.h"
 #include "render-interface/d3d12/d3d12_pipelines.h"
+#include "render-interface/d3d12/d3d12_raytracing.h"
 #include "render-interface/d3d12/d3d12_system_entries.h"
 #include "tests/render-interface/d3d12/scripted_dxgi.h"
 
@@ -527,6 +528,42 @@ TEST(D3D12SystemDevice, TimestampsAroundWorkReadBackInOrder) {
     pool->queryResults();
     EXPECT_GT(pool->getResults()[0], 0u);
     EXPECT_GE(pool->getResults()[1], pool->getResults()[0]);
+}
+
+TEST(D3D12SystemDevice, RaytracingOnADeviceWithoutItRefusesWithOneLineAndListsStillExecute) {
+    RealDeviceFixture fixture;
+    SKIP_WITHOUT_DEVICE(fixture);
+    ComReference<ID3D12Device5> device5;
+    if (SUCCEEDED(fixture.system.device->QueryInterface(__uuidof(ID3D12Device5), device5.putVoid()))) {
+        GTEST_SKIP() << "This device has the ray-tracing interfaces.";
+    }
+    RenderBottomLevelASMesh mesh;
+    RenderBottomLevelASBuildInfo info;
+    ::testing::internal::CaptureStderr();
+    fixture.device->setBottomLevelASBuildInfo(info, &mesh, 1, false, true);
+    RenderRaytracingPipelineDesc pipelineDesc;
+    const auto pipeline = fixture.device->createRaytracingPipeline(pipelineDesc, nullptr);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed,
+              "QueryInterface failed with error code 0x80004002.\nQueryInterface failed with error code 0x80004002.\n");
+    EXPECT_EQ(info.accelerationStructureSize, 0u);
+    EXPECT_FALSE(static_cast<const D3D12RaytracingPipeline&>(*pipeline).stateObject);
+
+    const auto queue = fixture.device->createCommandQueue(RenderCommandListType::DIRECT);
+    const auto list = queue->createCommandList(RenderCommandListType::DIRECT);
+    const auto fence = fixture.device->createCommandFence();
+    const auto storage =
+        fixture.device->createBuffer({4096, RenderHeapType::DEFAULT, RenderBufferFlag::UNORDERED_ACCESS, false});
+    const auto structure = fixture.device->createAccelerationStructure(
+        {RenderAccelerationStructureType::BOTTOM_LEVEL, {storage.get(), 0}, 4096});
+    list->begin();
+    list->setPipeline(pipeline.get());
+    list->buildBottomLevelAS(structure.get(), {storage.get(), 0}, info);
+    list->traceRays(1, 1, 1, {}, {});
+    list->end();
+    const RenderCommandList* lists[] = {list.get()};
+    queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+    queue->waitForCommandFence(fence.get());
 }
 
 TEST(D3D12SystemEntries, TheSystemsAdaptersAreListedAndADeviceIsMadeOnlyWithTheRequiredFeatures) {
