@@ -329,7 +329,11 @@ bool update_entries(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t p, f
         const float x = L.l[3] + L.l[1] * entry_offset(runtime::mem_u32(rdram, record + pe::kKind));
         place(rdram, record, x, at, L.l[6]);
         texture(rdram, ctx, record, tilt <= constant(rdram, kRestTilt) ? kPreviewEntryImage : kPreviewEntryRaisedImage);
-        const std::uint8_t alpha = fade_alpha(at, L);
+        // An entry the list does not draw gets no alpha as well as a hidden board: the panels draw
+        // an entry's text wherever its alpha is not 0, and the spare entry, the status line of a
+        // pak with notes or the delete entry of an empty pak would otherwise be written over the
+        // entry that stands in their place.
+        const std::uint8_t alpha = shown(rdram, p, i) ? fade_alpha(at, L) : 0;
         apply_alpha(rdram, ctx, record, alpha);
         show(rdram, ctx, p, record, shown(rdram, p, i) && alpha != 0);
         if (shown(rdram, p, i)) y -= line;

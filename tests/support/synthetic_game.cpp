@@ -197,6 +197,35 @@ constexpr SettingsGroup kSettingsGroups[] = {
     {40, {"MONO", "STEREO"}},
 };
 
+// The save selection's texts: a player's title (29, joined to the player's number), the texts of
+// a confirmed player (151) and of one still choosing (31), the prompt while no entry is under the
+// cursor (95), the marker beside the cursor (51), the keyboard's heading (150), the delete page's
+// title, question and notice (140, 141, 142, 145) and the list's status lines, the same words the
+// Controller Pak screen gives a port's status (148 an empty pak, 161 a full one, 165 no
+// controller, 166 an unusable pak, 168 no pak, 169 a rumble pak). The Controller Pak screen's
+// own: its title (157), a port's word and the two other statuses (123, 158, 159), the note list's
+// headings, empty row and footers (84, 87, 149, 83, 85, 91, 92, 155) and its notices (102, 106,
+// 167). The list's labels (group 21: entries 0 to 2, the note entries, then 11 to 13), the
+// answers (group 24: yes, no) and the chosen note's header lines (group 47).
+constexpr Message kSaveSelectMessages[] = {
+    {29, "PLAYER"},         {31, "WAITING"},   {51, "SETUP"},      {95, "CHOOSE"},
+    {140, "DELETE"},        {141, "ERASE"},    {142, "?"},         {145, "%s ERASED"},
+    {148, "NO NOTES"},      {150, "NAME"},     {151, "READY"},     {161, "FULL"},
+    {165, "NO CONTROLLER"}, {166, "UNUSABLE"}, {168, "NO PAK"},    {169, "RUMBLE"},
+    {83, "A ERASES"},       {84, "NOTE"},      {85, " NOTE"},      {87, "PAGES"},
+    {91, " FREE"},          {92, " FREE"},     {102, "CHECK"},     {106, "RUMBLE PAK"},
+    {123, "PORT"},          {149, "EMPTY"},    {155, "NEEDED"},    {157, "CONTROLLER PAK"},
+    {158, "READY"},         {159, "IN USE"},   {167, "CANNOT USE"}};
+struct SaveSelectGroup {
+    std::uint32_t number;
+    std::vector<const char*> texts;
+};
+const SaveSelectGroup kSaveSelectGroups[] = {
+    {21, {"NO PAK", "PAK", "NOTES", "NOTE", "NEW NOTE", "DELETE", "SPARE"}},
+    {24, {"YES", "NO"}},
+    {47, {"GAME NOTE", "PAK"}},
+};
+
 // The bank's six sections in order, each behind its count word: the message table, the groups'
 // first indexes, the groups' string table, the lists' base, the list entries' first strings and
 // their string table. The tables hold offsets from the bank's start; the lists halfwords, padded
@@ -252,6 +281,19 @@ TextBankSections text_bank_sections() {
         sections.group_firsts[group.number] = first;
         for (const std::string& text : group.texts) sections.group_strings.push_back(sections.text(text));
         sections.group_firsts[group.number + 1] = static_cast<std::uint16_t>(sections.group_strings.size());
+    }
+    // The save selection's and the Controller Pak screen's texts, each in a message or group of
+    // its own: taking one another screen already named would change what that screen shows.
+    for (const Message& message : kSaveSelectMessages) {
+        if (sections.messages.at(message.number) != empty)
+            throw std::logic_error("message " + std::to_string(message.number) + " is named twice");
+        sections.messages[message.number] = sections.text(message.text);
+    }
+    for (const SaveSelectGroup& group : kSaveSelectGroups) {
+        const auto first = static_cast<std::uint16_t>(sections.group_strings.size());
+        if (sections.group_firsts.size() < group.number + 1) sections.group_firsts.resize(group.number + 1, first);
+        sections.group_firsts[group.number] = first;
+        for (const char* text : group.texts) sections.group_strings.push_back(sections.text(text));
     }
     sections.list_base = {0};
     for (std::uint32_t e = 0; e < kCheatEntries; ++e) {
@@ -798,6 +840,19 @@ std::vector<GuestImage> save_note_main_section_data() {
     return data;
 }
 
+// The four port names the save list shows beside its port entry: the main section's table points
+// at them, in a stretch of the first overlay's data that nothing else uses.
+constexpr std::uint32_t kPakPortNames = game::kMainMenuTextureNames[0] + 0x1E0;
+constexpr const char* kPakPortNameTexts[] = {"1", "2", "3", "4"};
+
+std::uint32_t pak_port_name(std::uint32_t port) { return kPakPortNames + 4 * port; }
+
+GuestImage pak_port_names_main_section_data() {
+    GuestImage names(game::kPakPortLabels);
+    for (std::uint32_t port = 0; port < 4; ++port) names.u32(pak_port_name(port));
+    return names;
+}
+
 void place_fonts(SyntheticRom& rom) {
     const std::vector<std::uint8_t> metrics = font_metrics_resource(synthetic_font());
     const std::vector<std::uint8_t> bitmaps = font_bitmaps_resource(synthetic_font());
@@ -824,6 +879,7 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     for (GuestImage& data : input_main_section_data()) all.push_back(std::move(data));
     for (GuestImage& data : save_note_main_section_data()) all.push_back(std::move(data));
     for (GuestImage& data : type_six_main_section_data()) all.push_back(std::move(data));
+    all.push_back(pak_port_names_main_section_data());
     GuestImage keyboard(game::g_name_entry_charset.address);
     keyboard.u32(kSaveKeyboardCharacters);
     all.push_back(keyboard);
@@ -1092,6 +1148,39 @@ std::vector<GuestImage> save_select_overlay_data() {
     return data;
 }
 
+// The save selection's and the Controller Pak screen's formats and texts in the first overlay: a
+// player's title, the delete question's, the two notices' titles and lines; the pak screen's
+// status lines (one string each), port line, separators, note number, size and footers, and its
+// notices' texts; and the four port names.
+std::vector<GuestImage> save_list_texts_overlay_data() {
+    std::vector<GuestImage> data;
+    data.push_back(text_at(game::kSaveTitleFormat, "%s %d"));
+    data.push_back(text_at(game::kSaveQuestionFormat, "%s %s%s"));
+    data.push_back(text_at(game::kSaveNoticeAFormat, "%s %d"));
+    data.push_back(text_at(game::kSaveNoticeAText, "NOT LOADED"));
+    data.push_back(text_at(game::kSaveNoticeBFormat, "%s %d"));
+    data.push_back(text_at(game::kSaveNoticeBText, "NOT IN USE"));
+    for (std::uint32_t format :
+         {game::kPakStatusNoControllerFormat, game::kPakStatusNoPakFormat, game::kPakStatusUnusableFormat,
+          game::kPakStatusRumbleFormat, game::kPakStatusInUseFormat, game::kPakStatusReadyFormat,
+          game::kPakStatusFullFormat}) {
+        data.push_back(text_at(format, "%s"));
+    }
+    data.push_back(text_at(game::kPakPortLineFormat, "%s %d"));
+    data.push_back(text_at(game::kPakHeaderSeparator, " "));
+    data.push_back(text_at(game::kPakNoteNumberFormat, "%d"));
+    data.push_back(text_at(game::kPakNameSeparator, "."));
+    data.push_back(text_at(game::kPakNoteSizeFormat, "%d"));
+    data.push_back(text_at(game::kPakFreeNotesFormat, "%d"));
+    data.push_back(text_at(game::kPakFreePagesFormat, "%s %s %d %s %s"));
+    data.push_back(text_at(game::kPakQuestionSeparator, "."));
+    data.push_back(text_at(game::kPakRumbleNoticeText, "R"));
+    data.push_back(text_at(game::kPakUnusableNoticeText, "U"));
+    for (std::uint32_t port = 0; port < 4; ++port)
+        data.push_back(text_at(pak_port_name(port), kPakPortNameTexts[port]));
+    return data;
+}
+
 // The game type screen's data, one stretch of the first overlay: its model names, its 13 model
 // records with no node yet (the seven boards, the marker, the decorations and the picture), the
 // column's layout, its descriptor template naming the menu's call-back, its state words, every
@@ -1327,8 +1416,9 @@ std::vector<GuestImage> vehicle_setup_overlay_data() {
 void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant variant) {
     place_main_section_data(images, variant);
     std::vector<GuestImage> data = menu_overlay_data();
-    for (const auto& screen : {save_select_overlay_data(), game_type_overlay_data(), race_settings_overlay_data(),
-                               vehicle_setup_overlay_data(), records_overlay_data(), front_end_overlay_data()}) {
+    for (const auto& screen : {save_select_overlay_data(), save_list_texts_overlay_data(), game_type_overlay_data(),
+                               race_settings_overlay_data(), vehicle_setup_overlay_data(), records_overlay_data(),
+                               front_end_overlay_data()}) {
         data.insert(data.end(), screen.begin(), screen.end());
     }
     place_in_first_overlay(images, std::move(data));

@@ -73,8 +73,8 @@ TEST_F(SavePreviews, ARefreshSnapsATallListSoTheLastEntryUnderTheCursorSitsAtThe
 }
 
 TEST_F(SavePreviews, BoardsOutsideTheWindowFadeOverOneLine) {
-    snap_to(7);  // row 6: the cursor's board at -70
-    const int expected[14] = {0, 0, 191, 191, 255, 255, 255, 255, 255, 255, 255, 255, 63, 0};
+    snap_to(7);  // row 6: the cursor's board at -70; entries 2, 8, 9, 10 and 13 are not drawn
+    const int expected[14] = {0, 0, 0, 191, 255, 255, 255, 255, 0, 0, 0, 255, 63, 0};
     const float heights[14] = {170, 130, 90, 90, 50, 10, -30, -70, -110, -110, -110, -110, -150, -190};
     for (std::uint32_t m = 0; m < 14; ++m) {
         EXPECT_FLOAT_EQ(height(m), heights[m]) << m;
@@ -85,6 +85,21 @@ TEST_F(SavePreviews, BoardsOutsideTheWindowFadeOverOneLine) {
     const auto log = calls_.log();
     EXPECT_NE(std::find(log.begin(), log.end(), hidden), log.end()) << "alpha 0 hides";
     EXPECT_NE(std::find(log.begin(), log.end(), shown), log.end());
+}
+
+// The list panels draw an entry's text wherever its alpha is not 0: an entry the list does not
+// draw (here the status line of a pak with notes, which stands where the first note does) has
+// alpha 0 even inside the window, so no text is written over the note's.
+TEST_F(SavePreviews, MendAnEntryTheListDoesNotDrawHasNoAlphaEvenInsideTheWindow) {
+    snap_to(3);  // row 2 of nine drawn entries: the cursor's board at 80 - 2 x 200 / 8 = 30
+    EXPECT_FLOAT_EQ(height(2), 30.0f);
+    EXPECT_FLOAT_EQ(height(3), 30.0f);
+    EXPECT_EQ(alpha(2), 0) << "the status line is not drawn";
+    EXPECT_EQ(alpha(3), 255);
+    EXPECT_EQ(alpha(1), 255);
+    const std::string hidden = "scene_node_set_flags(" + std::to_string(100 + 2) + ",1,1)";
+    const auto log = calls_.log();
+    EXPECT_NE(std::find(log.begin(), log.end(), hidden), log.end()) << "its board is hidden";
 }
 
 TEST_F(SavePreviews, TheColumnEasesWithOneSpeedSharedByItsBoards) {
