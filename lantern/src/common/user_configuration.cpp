@@ -208,14 +208,25 @@ uint32_t antialiasingSampleCount(uint32_t value) {
     }
 }
 
-bool UserConfiguration::isGraphicsAPIAvailable(uint32_t api) { return api != GraphicsAPI::Metal; }
+bool UserConfiguration::isGraphicsAPIAvailable(uint32_t api) {
+    if (api == GraphicsAPI::D3D12) {
+        // Direct3D 12 draws with DXIL shaders, which only a build given a DXIL compiler holds.
+#if defined(_WIN32) && defined(LANTERN_DXIL_SHADERS)
+        return true;
+#else
+        return false;
+#endif
+    }
+    return api != GraphicsAPI::Metal;
+}
 
 uint32_t UserConfiguration::resolveGraphicsAPI(uint32_t api) {
     if (api != GraphicsAPI::Automatic) {
         return api;
     }
-    // There is no Direct3D 12 interface outside Windows, so the automatic choice is Vulkan.
-    static const uint32_t automaticAnswer = GraphicsAPI::Vulkan;
+    // Without Direct3D 12 in this build the automatic choice is Vulkan.
+    static const uint32_t automaticAnswer =
+        isGraphicsAPIAvailable(GraphicsAPI::D3D12) ? GraphicsAPI::D3D12 : GraphicsAPI::Vulkan;
     return automaticAnswer;
 }
 

@@ -7,6 +7,7 @@
 // the pipeline builder both kinds share, and the two kinds themselves.
 
 #include "lantern/src/common/shader_key.h"
+#include "lantern/src/gpu/dxc_interfaces.h"
 #include "lantern/src/gpu/spirv_specializer.h"
 #include "render-interface/render_interface.h"
 
@@ -81,6 +82,25 @@ inline constexpr uint32_t PixelFlatMultisampled = 9;
 // Parses the six specialization sources into their slots; false when one does not parse.
 bool parseSpecializationModules(SpecializationModules& modules);
 
+// Precompiled DXIL libraries that export the raster stage functions the generated entry texts
+// call: one vertex library and a pixel library per sample mode.
+struct RasterLibraryBlobs {
+    std::pair<const void*, size_t> vertex;
+    std::pair<const void*, size_t> pixel;
+    std::pair<const void*, size_t> pixelMultisampled;
+};
+// The libraries built into this program; nothing when it was built without a DXIL compiler.
+const RasterLibraryBlobs* builtRasterLibraries();
+
+struct LinkedRasterShaders {
+    dxc::Reference<dxc::Blob> vertex;
+    dxc::Reference<dxc::Blob> pixel;
+};
+// Compiles the key's two entry texts and links each against its stage's library. Compiler errors
+// are thrown; a stage that could not be set up comes back empty.
+LinkedRasterShaders linkSpecializedShaders(DxcShaderCompiler& compiler, const ShaderKey& key, bool multisampled,
+                                           const RasterLibraryBlobs& libraries);
+
 class RasterShader {
 public:
     // Builds the shaders and the pipeline at once. A key whose shaders cannot be made leaves the
@@ -96,6 +116,10 @@ public:
     ShaderKey key;
     rhi::RenderDevice* device = nullptr;
     std::unique_ptr<rhi::RenderPipeline> pipeline;
+
+private:
+    void buildFromDxil(const rhi::RenderPipelineLayout* pipelineLayout, const rhi::RenderMultisampling& multisampling,
+                       DxcShaderCompiler* compiler);
 };
 
 class RasterUbershader {
