@@ -1,6 +1,6 @@
-// The compiler-library walk over folders the test builds (a probe library, and stand-ins for the
-// two compiler libraries under their own names), the compiler arguments per format and target,
-// and the compiler wrapper driven against the stand-in compiler, which records every call.
+// The compiler-library walk over folders the test builds (stand-ins for the two compiler
+// libraries under their own names), the compiler arguments per format and target, and the
+// compiler wrapper driven against the stand-in compiler, which records every call.
 #include "lantern/src/gpu/shader_compiler.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "lantern/src/gpu/raster_shader.h"
-#include "platform/native_library.h"
-#include "tests/lantern/gpu/dxc_stand_in.h"
+#include "tests/lantern/gpu/dxc_stand_in_fixture.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,9 +20,8 @@ namespace {
 
 namespace dxc = Lantern::dxc;
 
-const std::filesystem::path kFolder = VELKOR_COMPILER_LIBRARY_FOLDER;
-const std::filesystem::path kStandIns = VELKOR_COMPILER_STAND_INS;
-const std::filesystem::path kStandInAlone = VELKOR_COMPILER_STAND_IN_ALONE;
+const std::filesystem::path kStandIns = compilerStandIns();
+const std::filesystem::path kStandInAlone = compilerStandInAlone();
 
 // Whether the library at this path is loaded in this process, without loading it.
 bool loaded(const std::filesystem::path& path) {
@@ -47,9 +44,9 @@ TEST(CompilerLibraries, TheCompanionLibraryLoadsBeforeTheCompiler) {
 
 TEST(CompilerLibraries, AMissingOptionalLibraryIsSkipped) {
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(Lantern::loadCompilerLibrariesFrom(kFolder, {{"absent.so", false}, {"probe.so", true}}));
+    EXPECT_TRUE(Lantern::loadCompilerLibrariesFrom(kStandIns, {{"absent.dll", false}, {"dxil.dll", true}}));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_TRUE(loaded(kFolder / "probe.so"));
+    EXPECT_TRUE(loaded(kStandIns / "dxil.dll"));
 }
 
 TEST(CompilerLibraries, BothStandInsLoadByFullPathAndGiveTheEntryPoint) {
@@ -104,35 +101,7 @@ TEST(CompilerArguments, PerFormatAndTarget) {
     for (const Case& c : cases) EXPECT_EQ(Lantern::compilerArguments(c.format, c.target), c.arguments);
 }
 
-// The wrapper over the stand-in compiler, its control record cleared for each case.
-class CompilerWrapper : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string error;
-        library = platform::NativeLibrary::open(kStandIns / "dxcompiler.dll", &error);
-        ASSERT_TRUE(library) << error;
-        entry = reinterpret_cast<dxc::CreateInstanceFunction>(library->find("DxcCreateInstance"));
-        auto controlOf = reinterpret_cast<DxcStandInControlFunction>(library->find("dxc_stand_in_control"));
-        ASSERT_TRUE(entry != nullptr && controlOf != nullptr);
-        control = controlOf();
-        *control = DxcStandInControl();
-    }
-    void TearDown() override {
-        if (control != nullptr) {
-            EXPECT_EQ(control->liveObjects, 0) << "every object made is released";
-        }
-    }
-    static std::string bytesOf(const dxc::Reference<dxc::Blob>& blob) {
-        return std::string(static_cast<const char*>(blob->GetBufferPointer()), blob->GetBufferSize());
-    }
-    std::vector<std::string> callsAfterSetUp() const {
-        return std::vector<std::string>(control->calls.begin() + 2, control->calls.end());
-    }
-
-    std::optional<platform::NativeLibrary> library;
-    dxc::CreateInstanceFunction entry = nullptr;
-    DxcStandInControl* control = nullptr;
-};
+using CompilerWrapper = DxcStandInTest;
 
 TEST_F(CompilerWrapper, CompilesTheGivenBytesWithTheArgumentsOfTheFormat) {
     using Format = rhi::RenderShaderFormat;
@@ -310,52 +279,6 @@ TEST_F(CompilerWrapper, SetUpFailuresOfOneCallPrintAndGiveNoOutput) {
             EXPECT_FALSE(output);
             EXPECT_EQ(callsAfterSetUp(), c.calls);
         }
-        EXPECT_EQ(control->liveObjects, 0);
-    }
-}
-
-// A specialized shader: each stage's entry text compiled as a library, then linked with the
-// precompiled library of its stage under the two names the entry text and library go by.
-TEST_F(CompilerWrapper, LinksEachSpecializedStageAgainstItsLibraryBlob) {
-    const std::string vertexLibrary = "vertex library";
-    const std::string pixelLibrary = "pixel library";
-    const std::string pixelLibraryMS = "pixel library, multisampled";
-    const Lantern::RasterLibraryBlobs libraries = {{vertexLibrary.data(), vertexLibrary.size()},
-                                                   {pixelLibrary.data(), pixelLibrary.size()},
-                                                   {pixelLibraryMS.data(), pixelLibraryMS.size()}};
-    Lantern::ShaderKey key{};
-    key.ccL = 0xFFFFFFFFu;
-    key.flags = 1u << 3;
-    const auto [vertexText, pixelText] = Lantern::RasterShader::generateShaderText(key);
-    for (const bool multisampled : {false, true}) {
-        *control = DxcStandInControl();
-        const std::string& pixelLibraryUsed = multisampled ? pixelLibraryMS : pixelLibrary;
-        {
-            Lantern::DxcShaderCompiler compiler(entry);
-            const Lantern::LinkedRasterShaders linked =
-                Lantern::linkSpecializedShaders(compiler, key, multisampled, libraries);
-            ASSERT_TRUE(linked.vertex && linked.pixel);
-            EXPECT_EQ(bytesOf(linked.vertex), "linked:compiled:" + vertexText + "|" + vertexLibrary + "|");
-            EXPECT_EQ(bytesOf(linked.pixel), "linked:compiled:" + pixelText + "|" + pixelLibraryUsed + "|");
-        }
-        const std::string arguments = " arguments=-Qstrip_debug -Qstrip_reflect defines=0 include=none";
-        const std::vector<std::string> expected = {
-            "CreateBlobFromPinned size=" + std::to_string(vertexText.size()) + " codePage=0",
-            "Compile source=" + vertexText + " name= entry=VSMain target=lib_6_3" + arguments,
-            "CreateBlobFromPinned size=" + std::to_string(vertexLibrary.size()) + " codePage=0",
-            "create linker",
-            "RegisterLibrary name=RasterVSEntry bytes=compiled:" + vertexText,
-            "RegisterLibrary name=RasterVSLibrary bytes=" + vertexLibrary,
-            "Link entry=VSMain target=vs_6_3 libraries=RasterVSEntry,RasterVSLibrary arguments=0",
-            "CreateBlobFromPinned size=" + std::to_string(pixelText.size()) + " codePage=0",
-            "Compile source=" + pixelText + " name= entry=PSMain target=lib_6_3" + arguments,
-            "CreateBlobFromPinned size=" + std::to_string(pixelLibraryUsed.size()) + " codePage=0",
-            "create linker",
-            "RegisterLibrary name=RasterPSEntry bytes=compiled:" + pixelText,
-            "RegisterLibrary name=RasterPSLibrary bytes=" + pixelLibraryUsed,
-            "Link entry=PSMain target=ps_6_3 libraries=RasterPSEntry,RasterPSLibrary arguments=0",
-        };
-        EXPECT_EQ(callsAfterSetUp(), expected);
         EXPECT_EQ(control->liveObjects, 0);
     }
 }
