@@ -60,6 +60,20 @@ TEST(CompilerLibraries, BothStandInsLoadByFullPathAndGiveTheEntryPoint) {
     EXPECT_EQ(reinterpret_cast<void*>(Lantern::loadedCompilerEntry()), compiler->find("DxcCreateInstance"));
 }
 
+// The libraries beside the code that calls the walk: here the test program itself.
+TEST(CompilerLibraries, LoadFromTheFolderOfTheRenderersCode) {
+    const std::filesystem::path beside = platform::executable_path().parent_path();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Lantern::loadCompilerLibraries());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(loaded(beside / "dxil.dll"));
+    EXPECT_TRUE(loaded(beside / "dxcompiler.dll"));
+    std::string error;
+    auto compiler = platform::NativeLibrary::open(beside / "dxcompiler.dll", &error);
+    ASSERT_TRUE(compiler) << error;
+    EXPECT_EQ(reinterpret_cast<void*>(Lantern::loadedCompilerEntry()), compiler->find("DxcCreateInstance"));
+}
+
 // The companion library missing: its full path in one line, and the compiler is never loaded.
 TEST(CompilerLibraries, AMissingCompanionLibraryIsNamedByFullPathAndTheCompilerIsNotTried) {
     ASSERT_FALSE(loaded(kStandInAlone / "dxcompiler.dll"));

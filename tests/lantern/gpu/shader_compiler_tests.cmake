@@ -1,6 +1,7 @@
 # The shader compiler wrapper's tests, with stand-ins for the two compiler libraries built under
-# their own file names beside the test program: a folder with both, and a folder with the compiler
-# alone (its companion missing). The Windows build includes this file by itself.
+# their own file names: both beside the test program, as they stand beside the renderer's code,
+# both again in a folder of their own, and the compiler alone in another (its companion
+# missing). The Windows build includes this file by itself.
 set(LANTERN_SHADER_COMPILER_TEST_DIR ${PROJECT_BINARY_DIR}/tests/lantern/gpu)
 velkor_test(lantern_shader_compiler_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/shader_compiler_test.cpp
@@ -19,6 +20,8 @@ function(lantern_compiler_stand_in target source file folder)
   endif()
   add_dependencies(lantern_shader_compiler_tests ${target})
 endfunction()
+lantern_compiler_stand_in(lantern_dxil_beside_stand_in dxil_stand_in.cpp dxil .)
+lantern_compiler_stand_in(lantern_dxcompiler_beside_stand_in dxc_stand_in.cpp dxcompiler .)
 lantern_compiler_stand_in(lantern_dxil_stand_in dxil_stand_in.cpp dxil compiler_stand_ins)
 lantern_compiler_stand_in(lantern_dxcompiler_stand_in dxc_stand_in.cpp dxcompiler compiler_stand_ins)
 lantern_compiler_stand_in(lantern_dxcompiler_alone_stand_in dxc_stand_in.cpp dxcompiler compiler_stand_in_alone)
