@@ -25,6 +25,7 @@
 #include "lantern/shaders/RasterPSLibraryMS.dxil.h"
 #include "lantern/shaders/RasterVSLibrary.dxil.h"
 #endif
+#include "lantern/src/gpu/dxc_shader_halves.h"
 #include "lantern/src/gpu/raster_descriptor_sets.h"
 #include "lantern/src/gpu/shader_compiler.h"
 #include "lantern/src/gpu/shader_library.h"
@@ -349,14 +350,19 @@ std::vector<std::vector<uint32_t>> RasterUbershader::jobListsFor(uint32_t thread
 RasterUbershader::RasterUbershader(rhi::RenderDevice* device, rhi::RenderShaderFormat shaderFormat,
                                    const rhi::RenderMultisampling& multisampling, const ShaderLibrary* shaderLibrary,
                                    uint32_t threadCount) {
-    if (shaderFormat != rhi::RenderShaderFormat::SPIRV) {
+    // The halves of the interface's format; a format without them leaves the object empty.
+    const auto half = [shaderFormat](std::pair<const void*, uint64_t> spirv) {
+        return shaderHalfFor(shaderFormat, spirv.first, spirv.second);
+    };
+    const auto vertexBlob = half(blob(UbershaderVertexShader));
+    const auto pixelBlob =
+        half(multisampling.sampleCount > 1 ? blob(UbershaderPixelShaderMS) : blob(UbershaderPixelShader));
+    if (vertexBlob.first == nullptr || pixelBlob.first == nullptr) {
         threadsJoined = true;
         return;
     }
-    const auto pixelBlob = multisampling.sampleCount > 1 ? blob(UbershaderPixelShaderMS) : blob(UbershaderPixelShader);
-    vertexShader = device->createShader(UbershaderVertexShader, sizeof(UbershaderVertexShader), "VSMain",
-                                        rhi::RenderShaderFormat::SPIRV);
-    pixelShader = device->createShader(pixelBlob.first, pixelBlob.second, "PSMain", rhi::RenderShaderFormat::SPIRV);
+    vertexShader = device->createShader(vertexBlob.first, vertexBlob.second, "VSMain", shaderFormat);
+    pixelShader = device->createShader(pixelBlob.first, pixelBlob.second, "PSMain", shaderFormat);
     pipelineLayout = createRasterPipelineLayout(device, shaderLibrary);
 
     const std::vector<std::vector<uint32_t>> slots = jobListsFor(threadCount);
@@ -385,12 +391,11 @@ RasterUbershader::RasterUbershader(rhi::RenderDevice* device, rhi::RenderShaderF
     }
 
     const std::pair<const void*, uint64_t> postBlendBlobs[3] = {
-        blob(PostBlend1PixelShader), blob(PostBlend2PixelShader), blob(PostBlend3PixelShader)};
+        half(blob(PostBlend1PixelShader)), half(blob(PostBlend2PixelShader)), half(blob(PostBlend3PixelShader))};
     std::unique_ptr<rhi::RenderPipeline>* postBlendPipelines[3] = {&postBlendAddPipeline, &postBlendSubtractPipeline,
                                                                    &postBlendSubtractPipeline2};
     for (int i = 0; i < 3; i++) {
-        auto shader = device->createShader(postBlendBlobs[i].first, postBlendBlobs[i].second, "PSMain",
-                                           rhi::RenderShaderFormat::SPIRV);
+        auto shader = device->createShader(postBlendBlobs[i].first, postBlendBlobs[i].second, "PSMain", shaderFormat);
         rhi::RenderGraphicsPipelineDesc desc;
         desc.depthFunction = rhi::RenderComparisonFunction::NEVER;
         desc.depthClipEnabled = false;
