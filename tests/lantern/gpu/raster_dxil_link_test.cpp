@@ -75,7 +75,7 @@ TEST_F(SpecializedShaderLink, ACompileErrorEndsTheShaderWithTheCompilersText) {
 // Without the precompiled libraries (a build without a DXIL compiler) no key gets a pipeline of
 // its own, and nothing is compiled for it.
 TEST_F(SpecializedShaderLink, WithoutBuiltLibrariesAKeyKeepsNoPipeline) {
-    ASSERT_EQ(Lantern::builtRasterLibraries(), nullptr) << "a build without DXIL shaders";
+    if (Lantern::builtRasterLibraries() != nullptr) GTEST_SKIP() << "this build holds the raster libraries";
     Lantern::DxcShaderCompiler compiler(entry);
     Lantern::RasterShader shader(nullptr, Lantern::ShaderKey{}, nullptr, rhi::RenderShaderFormat::DXIL,
                                  rhi::RenderMultisampling{}, &compiler, nullptr);
