@@ -252,11 +252,11 @@ LinkedRasterShaders linkSpecializedShaders(DxcShaderCompiler& compiler, const Sh
 RasterShader::RasterShader(rhi::RenderDevice* renderDevice, const ShaderKey& shaderKey,
                            const rhi::RenderPipelineLayout* pipelineLayout, rhi::RenderShaderFormat shaderFormat,
                            const rhi::RenderMultisampling& multisampling, DxcShaderCompiler* compiler,
-                           const SpecializationModules* modules)
+                           const SpecializationModules* modules, const RasterLibraryBlobs* libraries)
     : key(shaderKey), device(renderDevice) {
     const bool multisampled = multisampling.sampleCount > 1;
     if (shaderFormat == rhi::RenderShaderFormat::DXIL) {
-        buildFromDxil(pipelineLayout, multisampling, compiler);
+        buildFromDxil(pipelineLayout, multisampling, compiler, libraries);
         return;
     }
     if (shaderFormat != rhi::RenderShaderFormat::SPIRV || modules == nullptr) return;
@@ -292,8 +292,8 @@ RasterShader::RasterShader(rhi::RenderDevice* renderDevice, const ShaderKey& sha
 }
 
 void RasterShader::buildFromDxil(const rhi::RenderPipelineLayout* pipelineLayout,
-                                 const rhi::RenderMultisampling& multisampling, DxcShaderCompiler* compiler) {
-    const RasterLibraryBlobs* libraries = builtRasterLibraries();
+                                 const rhi::RenderMultisampling& multisampling, DxcShaderCompiler* compiler,
+                                 const RasterLibraryBlobs* libraries) {
     if (compiler == nullptr || libraries == nullptr) return;
     const LinkedRasterShaders linked =
         linkSpecializedShaders(*compiler, key, multisampling.sampleCount > 1, *libraries);

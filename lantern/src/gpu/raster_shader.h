@@ -107,7 +107,8 @@ public:
     // object without a pipeline; the caller keeps drawing that key with the ubershader.
     RasterShader(rhi::RenderDevice* device, const ShaderKey& key, const rhi::RenderPipelineLayout* pipelineLayout,
                  rhi::RenderShaderFormat shaderFormat, const rhi::RenderMultisampling& multisampling,
-                 DxcShaderCompiler* compiler, const SpecializationModules* modules);
+                 DxcShaderCompiler* compiler, const SpecializationModules* modules,
+                 const RasterLibraryBlobs* libraries = builtRasterLibraries());
     ~RasterShader();
 
     // The generated entry-point texts of the Direct3D 12 path: (vertex, pixel).
@@ -119,7 +120,7 @@ public:
 
 private:
     void buildFromDxil(const rhi::RenderPipelineLayout* pipelineLayout, const rhi::RenderMultisampling& multisampling,
-                       DxcShaderCompiler* compiler);
+                       DxcShaderCompiler* compiler, const RasterLibraryBlobs* libraries);
 };
 
 class RasterUbershader {

@@ -1,8 +1,13 @@
 // The Direct3D 12 half of a specialized raster shader, produced through the stand-in compiler:
 // which texts are compiled, and what each stage is linked from.
 #include "lantern/src/gpu/raster_shader.h"
+#include "lantern/src/gpu/shader_cache.h"
 #include "lantern/src/gpu/shader_compiler.h"
 #include "tests/lantern/gpu/dxc_stand_in_fixture.h"
+
+#include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -81,6 +86,48 @@ TEST_F(SpecializedShaderLink, WithoutBuiltLibrariesAKeyKeepsNoPipeline) {
                                  rhi::RenderMultisampling{}, &compiler, nullptr);
     EXPECT_EQ(shader.pipeline, nullptr);
     EXPECT_TRUE(callsAfterSetUp().empty());
+}
+
+// Returns once the cache's compile threads have taken every queued key and finished it.
+void waitUntilBuilt(Lantern::ShaderCache& cache) {
+    for (;;) {
+        {
+            std::lock_guard lock(cache.queueMutex);
+            if (cache.pendingQueue.empty()) break;
+        }
+        std::this_thread::yield();
+    }
+    cache.cancelPendingAndWait();
+}
+
+// The shader cache's compile thread reports a key whose compile throws in one line, however many
+// lines the compiler wrote, and publishes nothing for it, so its draws keep the ubershader.
+TEST_F(SpecializedShaderLink, AKeyWhoseCompileThrowsIsReportedOnOneLineAndNotPublished) {
+    if (Lantern::builtRasterLibraries() != nullptr) GTEST_SKIP() << "the ubershader would need a device here";
+    ASSERT_TRUE(Lantern::loadCompilerLibrariesFrom(compilerStandIns(), Lantern::initCompilerLibraryNames()));
+    ASSERT_EQ(Lantern::loadedCompilerEntry(), entry);
+    const std::string bytes = "library";
+    const Lantern::RasterLibraryBlobs libraries = {
+        {bytes.data(), bytes.size()}, {bytes.data(), bytes.size()}, {bytes.data(), bytes.size()}};
+    control->operationStatus = dxc::Fail;
+    control->errorText = "line 1: first error\nline 2: second error\n";
+    Lantern::ShaderKey key{};
+    key.ccL = 7;
+    testing::internal::CaptureStderr();
+    {
+        Lantern::ShaderCache cache(1, 1);
+        cache.rasterLibraries = &libraries;
+        cache.setup(nullptr, rhi::RenderShaderFormat::DXIL, nullptr, rhi::RenderMultisampling{});
+        cache.queueSpecialization(key);
+        waitUntilBuilt(cache);
+        EXPECT_EQ(cache.findSpecializedShader(key), nullptr);
+    }
+    const std::string printed = testing::internal::GetCapturedStderr();
+    char hash[17];
+    std::snprintf(hash, sizeof(hash), "%016llx", static_cast<unsigned long long>(key.hash()));
+    EXPECT_EQ(printed, "The specialized shader of key " + std::string(hash) +
+                           " could not be built (Shader compilation error: line 1: first error / line 2: second "
+                           "error); its draws keep the ubershader.\n");
 }
 
 }  // namespace
