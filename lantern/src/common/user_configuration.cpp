@@ -5,6 +5,16 @@
 #include "lantern/src/common/user_configuration.h"
 #include "lantern/src/common/user_configuration_json.h"
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -220,13 +230,27 @@ bool UserConfiguration::isGraphicsAPIAvailable(uint32_t api) {
     return api != GraphicsAPI::Metal;
 }
 
+namespace {
+
+// Wine's Direct3D 12 lacks what the renderer needs, while its Vulkan passes the host's through.
+bool runningUnderWine() {
+#ifdef _WIN32
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
 uint32_t UserConfiguration::resolveGraphicsAPI(uint32_t api) {
     if (api != GraphicsAPI::Automatic) {
         return api;
     }
-    // Without Direct3D 12 in this build the automatic choice is Vulkan.
+    // Without Direct3D 12 in this build, or under Wine, the automatic choice is Vulkan.
     static const uint32_t automaticAnswer =
-        isGraphicsAPIAvailable(GraphicsAPI::D3D12) ? GraphicsAPI::D3D12 : GraphicsAPI::Vulkan;
+        isGraphicsAPIAvailable(GraphicsAPI::D3D12) && !runningUnderWine() ? GraphicsAPI::D3D12 : GraphicsAPI::Vulkan;
     return automaticAnswer;
 }
 

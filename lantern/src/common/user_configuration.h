@@ -67,7 +67,7 @@ struct UserConfiguration {
 
     // Direct3D 12 only in a Windows build that holds the DXIL shaders; never Metal.
     static bool isGraphicsAPIAvailable(uint32_t api);
-    // Automatic resolves to Direct3D 12 when it is available, to Vulkan otherwise.
+    // Automatic resolves to Direct3D 12 when it is available and not under Wine, to Vulkan otherwise.
     static uint32_t resolveGraphicsAPI(uint32_t api);
 
     bool operator==(const UserConfiguration&) const = default;
