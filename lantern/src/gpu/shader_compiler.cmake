@@ -3,4 +3,4 @@
 # builds it and runs its tests under wine.
 velkor_library(velkor_lantern_shader_compiler ${CMAKE_CURRENT_LIST_DIR}/shader_compiler.cpp)
 velkor_repository_headers(velkor_lantern_shader_compiler)
-target_link_libraries(velkor_lantern_shader_compiler PRIVATE ${CMAKE_DL_LIBS})
+target_link_libraries(velkor_lantern_shader_compiler PRIVATE velkor_platform ${CMAKE_DL_LIBS})

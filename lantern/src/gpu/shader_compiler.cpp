@@ -17,6 +17,8 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+
+#include "platform/running_program.h"
 #endif
 
 #include <atomic>
@@ -87,17 +89,24 @@ std::wstring nativeFolder(const std::filesystem::path& folder) {
 
 #else
 
-// The folder of the file that holds this code: the program, or the library it was linked into.
+// The folder of the file that holds this code: the library it was linked into, or the program.
+// The program's own name is given as it was started, perhaps relative to a folder left since, so
+// the program's path comes from the system instead.
 std::optional<std::string> rendererCodeFolder() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&loadCompilerLibraries), &info) == 0 || info.dli_fname == nullptr ||
-        info.dli_fname[0] != '/') {
+    std::string file;
+    if (dladdr(reinterpret_cast<const void*>(&loadCompilerLibraries), &info) != 0 && info.dli_fname != nullptr &&
+        info.dli_fname[0] == '/') {
+        file = info.dli_fname;
+    } else {
+        file = platform::executable_path().string();
+    }
+    if (file.empty() || file[0] != '/') {
         std::fprintf(stderr, "The folder of the renderer's code could not be found.\n");
         return std::nullopt;
     }
-    std::string folder(info.dli_fname);
-    folder.erase(folder.rfind('/') + 1);
-    return folder;
+    file.erase(file.rfind('/') + 1);
+    return file;
 }
 
 void* loadLibrary(const std::string& folder, const CompilerLibrary& library) {
