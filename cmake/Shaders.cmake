@@ -54,3 +54,39 @@ function(velkor_spirv_header out)
     VERBATIM)
   set(${out} ${${out}} ${ARG_HEADER} PARENT_SCOPE)
 endfunction()
+
+# The DXIL halves, for Direct3D 12: made only when a DXIL compiler is given (a program taking
+# -T <profile> [-E <entry>] -D<name>=<value> -Fo <output> <source>). Without one the build holds
+# SPIR-V alone and reports Direct3D 12 as not available.
+set(VELKOR_DXIL_COMPILER "" CACHE FILEPATH
+    "DXIL shader compiler that makes the Direct3D 12 halves of the shaders; empty builds without Direct3D 12")
+if(VELKOR_DXIL_COMPILER AND NOT EXISTS ${VELKOR_DXIL_COMPILER})
+  message(FATAL_ERROR "VELKOR_DXIL_COMPILER names ${VELKOR_DXIL_COMPILER}, which does not exist.")
+endif()
+
+# velkor_dxil_header(<out-variable> SOURCE <hlsl> PROFILE <target profile> [ENTRY <name>]
+#                    VARIABLE <array name> HEADER <path of the generated header>
+#                    [DEFINES <NAME=VALUE>...] [DEPENDS <included files>...])
+# Compiles one shader or library to a DXIL container, checks that it is one, and embeds it as a
+# header holding a uint32_t array. Appends the header to <out-variable> in the caller's scope.
+function(velkor_dxil_header out)
+  cmake_parse_arguments(ARG "" "SOURCE;PROFILE;ENTRY;VARIABLE;HEADER" "DEFINES;DEPENDS" ${ARGN})
+  get_filename_component(header_dir ${ARG_HEADER} DIRECTORY)
+  set(container ${ARG_HEADER}.dxil)
+  set(compile_options -T ${ARG_PROFILE})
+  if(ARG_ENTRY)
+    list(APPEND compile_options -E ${ARG_ENTRY})
+  endif()
+  foreach(define IN LISTS ARG_DEFINES)
+    list(APPEND compile_options -D${define})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${ARG_HEADER}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${header_dir}
+    COMMAND ${VELKOR_DXIL_COMPILER} ${compile_options} -Fo ${container} ${ARG_SOURCE}
+    COMMAND ${Python3_EXECUTABLE} ${VELKOR_SPIRV_TOOL} embed-dxil ${container} ${ARG_HEADER} ${ARG_VARIABLE}
+    DEPENDS ${ARG_SOURCE} ${ARG_DEPENDS} ${VELKOR_SPIRV_TOOL}
+    COMMENT "Compiling ${ARG_SOURCE} (${ARG_PROFILE}) to DXIL"
+    VERBATIM)
+  set(${out} ${${out}} ${ARG_HEADER} PARENT_SCOPE)
+endfunction()

@@ -57,6 +57,9 @@ else()
   message(STATUS "Windows build leaves out the render interface: the Direct3D 12 headers are not set up for it.")
 endif()
 
+# The renderer's shader compiler wrapper, which needs only the render interface's headers.
+include(lantern/src/gpu/shader_compiler.cmake)
+
 message(STATUS "Windows build leaves out the runtime's mod system and start layer, the game (which links them), the "
                "port, the renderer, the Vulkan back end and the small programs: they need SDL2, Dear ImGui, libzip, "
                "zstd, OpenSSL or curl, which Debian packages for Linux only.")

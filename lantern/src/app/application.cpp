@@ -279,6 +279,14 @@ uint32_t Application::createInterfaceAndDevice() {
             renderInterface.reset();
         }
         if (graphicsAPI == GraphicsAPI::D3D12) {
+            // Only Direct3D 12 compiles shaders at run time: a Vulkan start never needs the
+            // compiler libraries, nor does a build without Direct3D 12.
+            if (UserConfiguration::isGraphicsAPIAvailable(GraphicsAPI::D3D12) && !loadCompilerLibraries()) {
+                std::fprintf(stderr,
+                             "Failed to load dynamic libraries. Make sure the dependencies are next to the "
+                             "Plugin's DLL.\n");
+                return SetupResult::CompilerLibraries;
+            }
             renderInterface = d3d12InterfaceFactory();
         } else if (graphicsAPI == GraphicsAPI::Vulkan) {
             renderInterface = vulkanInterfaceFactory();
@@ -332,11 +340,6 @@ uint32_t Application::setup(uint32_t threadId) {
     releaseRendererObjects();
     // The device's per-frame memory is reused rather than faulted in afresh each frame.
     keepFreedHeapMemory();
-    if (!loadCompilerLibraries()) {
-        std::fprintf(stderr,
-                     "Failed to load dynamic libraries. Make sure the dependencies are next to the Plugin's DLL.\n");
-        return SetupResult::CompilerLibraries;
-    }
     if (configurationFileEnabled && !userPaths.isEmpty()) {
         loadConfigurationFile();
     }

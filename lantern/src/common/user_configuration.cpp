@@ -5,6 +5,16 @@
 #include "lantern/src/common/user_configuration.h"
 #include "lantern/src/common/user_configuration_json.h"
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -208,14 +218,39 @@ uint32_t antialiasingSampleCount(uint32_t value) {
     }
 }
 
-bool UserConfiguration::isGraphicsAPIAvailable(uint32_t api) { return api != GraphicsAPI::Metal; }
+bool UserConfiguration::isGraphicsAPIAvailable(uint32_t api) {
+    if (api == GraphicsAPI::D3D12) {
+        // Direct3D 12 draws with DXIL shaders, which only a build given a DXIL compiler holds.
+#if defined(_WIN32) && defined(LANTERN_DXIL_SHADERS)
+        return true;
+#else
+        return false;
+#endif
+    }
+    return api != GraphicsAPI::Metal;
+}
+
+namespace {
+
+// Wine's Direct3D 12 lacks what the renderer needs, while its Vulkan passes the host's through.
+bool runningUnderWine() {
+#ifdef _WIN32
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
 
 uint32_t UserConfiguration::resolveGraphicsAPI(uint32_t api) {
     if (api != GraphicsAPI::Automatic) {
         return api;
     }
-    // There is no Direct3D 12 interface outside Windows, so the automatic choice is Vulkan.
-    static const uint32_t automaticAnswer = GraphicsAPI::Vulkan;
+    // Without Direct3D 12 in this build, or under Wine, the automatic choice is Vulkan.
+    static const uint32_t automaticAnswer =
+        isGraphicsAPIAvailable(GraphicsAPI::D3D12) && !runningUnderWine() ? GraphicsAPI::D3D12 : GraphicsAPI::Vulkan;
     return automaticAnswer;
 }
 

@@ -65,8 +65,9 @@ struct UserConfiguration {
     bool save(std::ostream& stream) const;
     uint32_t msaaSampleCount() const;
 
+    // Direct3D 12 only in a Windows build that holds the DXIL shaders; never Metal.
     static bool isGraphicsAPIAvailable(uint32_t api);
-    // Automatic resolves to Vulkan here: this build has no other graphics interface.
+    // Automatic resolves to Direct3D 12 when it is available and not under Wine, to Vulkan otherwise.
     static uint32_t resolveGraphicsAPI(uint32_t api);
 
     bool operator==(const UserConfiguration&) const = default;

@@ -2,8 +2,9 @@
 // fixed-function variants made on a few threads (variant 0 first, the others after it), and a
 // key's specialized pipeline is made on the shader cache's threads by specializing the
 // precompiled SPIR-V sources with the key's words, so the driver compiles only what the key
-// uses. The Direct3D 12 path (generated entry text linked against precompiled libraries) exists
-// only in the Windows build; here its entry text is generated for the inspector.
+// uses. Direct3D 12 compiles only a small generated entry text per key and links it against
+// precompiled libraries holding the large stage functions; those libraries are in the program
+// only when it was built with a DXIL compiler.
 
 #include "lantern/src/gpu/raster_shader.h"
 
@@ -19,7 +20,14 @@
 #include "lantern/shaders/UbershaderPixelShader.h"
 #include "lantern/shaders/UbershaderPixelShaderMS.h"
 #include "lantern/shaders/UbershaderVertexShader.h"
+#ifdef LANTERN_DXIL_SHADERS
+#include "lantern/shaders/RasterPSLibrary.dxil.h"
+#include "lantern/shaders/RasterPSLibraryMS.dxil.h"
+#include "lantern/shaders/RasterVSLibrary.dxil.h"
+#endif
+#include "lantern/src/gpu/dxc_shader_halves.h"
 #include "lantern/src/gpu/raster_descriptor_sets.h"
+#include "lantern/src/gpu/shader_compiler.h"
 #include "lantern/src/gpu/shader_library.h"
 
 #include <algorithm>
@@ -203,16 +211,55 @@ bool parseSpecializationModules(SpecializationModules& modules) {
     return parsed;
 }
 
+const RasterLibraryBlobs* builtRasterLibraries() {
+#ifdef LANTERN_DXIL_SHADERS
+    static const RasterLibraryBlobs libraries = {blob(RasterVSLibrary), blob(RasterPSLibrary), blob(RasterPSLibraryMS)};
+    return &libraries;
+#else
+    return nullptr;
+#endif
+}
+
+LinkedRasterShaders linkSpecializedShaders(DxcShaderCompiler& compiler, const ShaderKey& key, bool multisampled,
+                                           const RasterLibraryBlobs& libraries) {
+    const auto [vertexText, pixelText] = RasterShader::generateShaderText(key);
+    const auto pixelLibrary = multisampled ? libraries.pixelMultisampled : libraries.pixel;
+    struct Stage {
+        const std::string& text;
+        const wchar_t* entry;
+        const wchar_t* target;
+        const wchar_t* names[2];
+        std::pair<const void*, size_t> library;
+        dxc::Reference<dxc::Blob>& output;
+    };
+    LinkedRasterShaders linked;
+    const Stage stages[] = {
+        {vertexText, L"VSMain", L"vs_6_3", {L"RasterVSEntry", L"RasterVSLibrary"}, libraries.vertex, linked.vertex},
+        {pixelText, L"PSMain", L"ps_6_3", {L"RasterPSEntry", L"RasterPSLibrary"}, pixelLibrary, linked.pixel},
+    };
+    for (const Stage& stage : stages) {
+        dxc::Reference<dxc::Blob> entry;
+        compiler.compile(stage.text.data(), stage.text.size(), stage.entry, L"lib_6_3", rhi::RenderShaderFormat::DXIL,
+                         entry);
+        dxc::Reference<dxc::Blob> library = compiler.wrap(stage.library.first, stage.library.second);
+        if (!entry || !library) continue;
+        dxc::Blob* const blobs[2] = {entry.get(), library.get()};
+        compiler.link(stage.entry, stage.target, blobs, stage.names, 2, stage.output);
+    }
+    return linked;
+}
+
 RasterShader::RasterShader(rhi::RenderDevice* renderDevice, const ShaderKey& shaderKey,
                            const rhi::RenderPipelineLayout* pipelineLayout, rhi::RenderShaderFormat shaderFormat,
-                           const rhi::RenderMultisampling& multisampling, DxcShaderCompiler*,
-                           const SpecializationModules* modules)
+                           const rhi::RenderMultisampling& multisampling, DxcShaderCompiler* compiler,
+                           const SpecializationModules* modules, const RasterLibraryBlobs* libraries)
     : key(shaderKey), device(renderDevice) {
-    if (shaderFormat != rhi::RenderShaderFormat::SPIRV || modules == nullptr) {
-        // Generated shader text is compiled only by the Direct3D 12 back end of the Windows build.
+    const bool multisampled = multisampling.sampleCount > 1;
+    if (shaderFormat == rhi::RenderShaderFormat::DXIL) {
+        buildFromDxil(pipelineLayout, multisampling, compiler, libraries);
         return;
     }
-    const bool multisampled = multisampling.sampleCount > 1;
+    if (shaderFormat != rhi::RenderShaderFormat::SPIRV || modules == nullptr) return;
     const bool smooth = (key.flags & RenderFlag::SmoothShading) != 0;
     const uint32_t vertexSlot = smooth ? SpecializationSlot::VertexSmooth : SpecializationSlot::VertexFlat;
     const uint32_t pixelSlot =
@@ -234,6 +281,27 @@ RasterShader::RasterShader(rhi::RenderDevice* renderDevice, const ShaderKey& sha
                                              rhi::RenderShaderFormat::SPIRV);
     auto pixelShader = device->createShader(scratch.pixelWords.data(), scratch.pixelWords.size(), "PSMain",
                                             rhi::RenderShaderFormat::SPIRV);
+    RasterPipelineJob job;
+    job.device = device;
+    job.pipelineLayout = pipelineLayout;
+    job.vertexShader = vertexShader.get();
+    job.pixelShader = pixelShader.get();
+    job.state = rasterPipelineStateOf(key);
+    job.multisampling = multisampling;
+    pipeline = createRasterPipeline(job);
+}
+
+void RasterShader::buildFromDxil(const rhi::RenderPipelineLayout* pipelineLayout,
+                                 const rhi::RenderMultisampling& multisampling, DxcShaderCompiler* compiler,
+                                 const RasterLibraryBlobs* libraries) {
+    if (compiler == nullptr || libraries == nullptr) return;
+    const LinkedRasterShaders linked =
+        linkSpecializedShaders(*compiler, key, multisampling.sampleCount > 1, *libraries);
+    if (!linked.vertex || !linked.pixel) return;
+    auto vertexShader = device->createShader(linked.vertex->GetBufferPointer(), linked.vertex->GetBufferSize(),
+                                             "VSMain", rhi::RenderShaderFormat::DXIL);
+    auto pixelShader = device->createShader(linked.pixel->GetBufferPointer(), linked.pixel->GetBufferSize(), "PSMain",
+                                            rhi::RenderShaderFormat::DXIL);
     RasterPipelineJob job;
     job.device = device;
     job.pipelineLayout = pipelineLayout;
@@ -282,14 +350,19 @@ std::vector<std::vector<uint32_t>> RasterUbershader::jobListsFor(uint32_t thread
 RasterUbershader::RasterUbershader(rhi::RenderDevice* device, rhi::RenderShaderFormat shaderFormat,
                                    const rhi::RenderMultisampling& multisampling, const ShaderLibrary* shaderLibrary,
                                    uint32_t threadCount) {
-    if (shaderFormat != rhi::RenderShaderFormat::SPIRV) {
+    // The halves of the interface's format; a format without them leaves the object empty.
+    const auto half = [shaderFormat](std::pair<const void*, uint64_t> spirv) {
+        return shaderHalfFor(shaderFormat, spirv.first, spirv.second);
+    };
+    const auto vertexBlob = half(blob(UbershaderVertexShader));
+    const auto pixelBlob =
+        half(multisampling.sampleCount > 1 ? blob(UbershaderPixelShaderMS) : blob(UbershaderPixelShader));
+    if (vertexBlob.first == nullptr || pixelBlob.first == nullptr) {
         threadsJoined = true;
         return;
     }
-    const auto pixelBlob = multisampling.sampleCount > 1 ? blob(UbershaderPixelShaderMS) : blob(UbershaderPixelShader);
-    vertexShader = device->createShader(UbershaderVertexShader, sizeof(UbershaderVertexShader), "VSMain",
-                                        rhi::RenderShaderFormat::SPIRV);
-    pixelShader = device->createShader(pixelBlob.first, pixelBlob.second, "PSMain", rhi::RenderShaderFormat::SPIRV);
+    vertexShader = device->createShader(vertexBlob.first, vertexBlob.second, "VSMain", shaderFormat);
+    pixelShader = device->createShader(pixelBlob.first, pixelBlob.second, "PSMain", shaderFormat);
     pipelineLayout = createRasterPipelineLayout(device, shaderLibrary);
 
     const std::vector<std::vector<uint32_t>> slots = jobListsFor(threadCount);
@@ -318,12 +391,11 @@ RasterUbershader::RasterUbershader(rhi::RenderDevice* device, rhi::RenderShaderF
     }
 
     const std::pair<const void*, uint64_t> postBlendBlobs[3] = {
-        blob(PostBlend1PixelShader), blob(PostBlend2PixelShader), blob(PostBlend3PixelShader)};
+        half(blob(PostBlend1PixelShader)), half(blob(PostBlend2PixelShader)), half(blob(PostBlend3PixelShader))};
     std::unique_ptr<rhi::RenderPipeline>* postBlendPipelines[3] = {&postBlendAddPipeline, &postBlendSubtractPipeline,
                                                                    &postBlendSubtractPipeline2};
     for (int i = 0; i < 3; i++) {
-        auto shader = device->createShader(postBlendBlobs[i].first, postBlendBlobs[i].second, "PSMain",
-                                           rhi::RenderShaderFormat::SPIRV);
+        auto shader = device->createShader(postBlendBlobs[i].first, postBlendBlobs[i].second, "PSMain", shaderFormat);
         rhi::RenderGraphicsPipelineDesc desc;
         desc.depthFunction = rhi::RenderComparisonFunction::NEVER;
         desc.depthClipEnabled = false;

@@ -7,6 +7,7 @@
 // the pipeline builder both kinds share, and the two kinds themselves.
 
 #include "lantern/src/common/shader_key.h"
+#include "lantern/src/gpu/dxc_interfaces.h"
 #include "lantern/src/gpu/spirv_specializer.h"
 #include "render-interface/render_interface.h"
 
@@ -81,13 +82,33 @@ inline constexpr uint32_t PixelFlatMultisampled = 9;
 // Parses the six specialization sources into their slots; false when one does not parse.
 bool parseSpecializationModules(SpecializationModules& modules);
 
+// Precompiled DXIL libraries that export the raster stage functions the generated entry texts
+// call: one vertex library and a pixel library per sample mode.
+struct RasterLibraryBlobs {
+    std::pair<const void*, size_t> vertex;
+    std::pair<const void*, size_t> pixel;
+    std::pair<const void*, size_t> pixelMultisampled;
+};
+// The libraries built into this program; nothing when it was built without a DXIL compiler.
+const RasterLibraryBlobs* builtRasterLibraries();
+
+struct LinkedRasterShaders {
+    dxc::Reference<dxc::Blob> vertex;
+    dxc::Reference<dxc::Blob> pixel;
+};
+// Compiles the key's two entry texts and links each against its stage's library. Compiler errors
+// are thrown; a stage that could not be set up comes back empty.
+LinkedRasterShaders linkSpecializedShaders(DxcShaderCompiler& compiler, const ShaderKey& key, bool multisampled,
+                                           const RasterLibraryBlobs& libraries);
+
 class RasterShader {
 public:
     // Builds the shaders and the pipeline at once. A key whose shaders cannot be made leaves the
     // object without a pipeline; the caller keeps drawing that key with the ubershader.
     RasterShader(rhi::RenderDevice* device, const ShaderKey& key, const rhi::RenderPipelineLayout* pipelineLayout,
                  rhi::RenderShaderFormat shaderFormat, const rhi::RenderMultisampling& multisampling,
-                 DxcShaderCompiler* compiler, const SpecializationModules* modules);
+                 DxcShaderCompiler* compiler, const SpecializationModules* modules,
+                 const RasterLibraryBlobs* libraries = builtRasterLibraries());
     ~RasterShader();
 
     // The generated entry-point texts of the Direct3D 12 path: (vertex, pixel).
@@ -96,6 +117,10 @@ public:
     ShaderKey key;
     rhi::RenderDevice* device = nullptr;
     std::unique_ptr<rhi::RenderPipeline> pipeline;
+
+private:
+    void buildFromDxil(const rhi::RenderPipelineLayout* pipelineLayout, const rhi::RenderMultisampling& multisampling,
+                       DxcShaderCompiler* compiler, const RasterLibraryBlobs* libraries);
 };
 
 class RasterUbershader {

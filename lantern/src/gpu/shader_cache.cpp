@@ -10,8 +10,29 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 namespace Lantern {
+
+namespace {
+
+// A compiler's error text runs over several lines; the report of a failed key keeps to one, its
+// lines joined by " / ".
+std::string oneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    std::string joined;
+    for (char c : text) {
+        if (c == '\r') continue;
+        if (c == '\n') {
+            joined += " / ";
+        } else {
+            joined += c;
+        }
+    }
+    return joined;
+}
+
+}  // namespace
 
 ShaderCache::ShaderCache(uint32_t compileCount, uint32_t ubershaderCount)
     : compileThreadCount(compileCount), ubershaderThreadCount(ubershaderCount) {
@@ -109,12 +130,12 @@ void ShaderCache::build(const ShaderKey& key) {
     std::unique_ptr<RasterShader> shader;
     try {
         const rhi::RenderPipelineLayout* layout = ubershader != nullptr ? ubershader->pipelineLayout.get() : nullptr;
-        shader =
-            std::make_unique<RasterShader>(device, key, layout, shaderFormat, multisampling, compiler.get(), &modules);
+        shader = std::make_unique<RasterShader>(device, key, layout, shaderFormat, multisampling, compiler.get(),
+                                                &modules, rasterLibraries);
     } catch (const std::exception& error) {
         std::fprintf(stderr,
                      "The specialized shader of key %016llx could not be built (%s); its draws keep the ubershader.\n",
-                     static_cast<unsigned long long>(key.hash()), error.what());
+                     static_cast<unsigned long long>(key.hash()), oneLine(error.what()).c_str());
         return;
     }
     if (shader->pipeline == nullptr) {

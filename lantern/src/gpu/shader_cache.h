@@ -65,6 +65,8 @@ public:
     uint32_t ubershaderThreadCount;
     rhi::RenderShaderFormat shaderFormat = rhi::RenderShaderFormat::UNKNOWN;
     std::unique_ptr<DxcShaderCompiler> compiler;
+    // What Direct3D 12's specialized shaders link against.
+    const RasterLibraryBlobs* rasterLibraries = builtRasterLibraries();
     rhi::RenderMultisampling multisampling;
 
 private:

@@ -1,64 +1,79 @@
 #pragma once
 
-// The run-time shader compiler of the Direct3D 12 back end (generated raster entry text
-// compiled and linked against precompiled libraries). This build renders through Vulkan, which
-// specializes precompiled SPIR-V instead, so its list of compiler libraries is empty and loading
-// succeeds with nothing to load; compiling or linking gives no output and an error.
+// The run-time shader compiler of the Direct3D 12 back end: generated raster entry text compiled
+// and linked against precompiled libraries. The two compiler libraries are loaded from the folder
+// of the renderer's own code only when Direct3D 12 is chosen; Vulkan specializes precompiled
+// SPIR-V instead and needs neither.
 
+#include "lantern/src/gpu/dxc_interfaces.h"
 #include "render-interface/render_types.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace Lantern {
 
-// A library loaded from the folder of the renderer's own code before the renderer starts.
+// A library loaded from the folder of the renderer's own code before the back end starts.
 struct CompilerLibrary {
     std::string fileName;
     bool required;
 };
-// This build's list, in load order (empty: Vulkan needs no compiler at run time).
+// The compiler libraries in load order: the companion library first, then the compiler.
 const std::vector<CompilerLibrary>& initCompilerLibraryNames();
-// The Direct3D 12 build's list, in load order.
-const std::vector<CompilerLibrary>& compilerLibraryNames();
 
-// Loads this build's list from the folder of the renderer's code; false (with the reason on
-// standard error) when a required library cannot be loaded.
+// Loads the list from the folder of the renderer's code; false (with the reason on standard
+// error) when a required library cannot be loaded.
 bool loadCompilerLibraries();
 // Loads each library of `libraries` in order by its full path in `folder`. A required one that
-// fails prints "dlopen with path <path> failed: <reason>" and ends the walk with false; an
-// optional one that fails is skipped. Loaded libraries stay loaded for the life of the process.
+// fails prints one line naming that path and ends the walk with false, so the libraries after it
+// are not tried; an optional one that fails is skipped. Loaded libraries stay loaded for the
+// life of the process, and the first that exports the create-instance entry point gives it to
+// `loadedCompilerEntry`.
 bool loadCompilerLibrariesFrom(const std::filesystem::path& folder, const std::vector<CompilerLibrary>& libraries);
-
-// What a compile or link reported: its status, and its error text when the compiler gave one.
-struct CompilerOperationResult {
-    bool succeeded = false;
-    std::optional<std::string> errorBuffer;
-};
+// The create-instance entry point of the loaded compiler; null before a walk found one.
+dxc::CreateInstanceFunction loadedCompilerEntry();
 
 // The compiler arguments for a shader format and target profile; empty for a format that is
 // not compiled.
 std::vector<std::wstring> compilerArguments(rhi::RenderShaderFormat format, const std::wstring& target);
 
-// A compiled or linked shader.
-struct CompilerBlob {
-    std::vector<uint8_t> bytes;
-};
-
+// One compiler and one utils instance, shared by every compile thread without a lock: each call
+// makes its own source blob, linker and result objects. Errors of the compiler itself are thrown
+// as std::runtime_error; a call that cannot be set up prints one line and gives no output.
 class DxcShaderCompiler {
 public:
-    DxcShaderCompiler() = default;
-    // Returns on success; otherwise throws std::runtime_error "Shader compilation error: " with
-    // the compiler's text, or "Failed to get shader compiler error" when there is none.
-    static void checkResult(const CompilerOperationResult& result);
-    // Both throw std::runtime_error: no compiler exists in this build.
-    void compile(const std::string& source, const std::wstring& entryName, const std::wstring& targetProfile,
-                 rhi::RenderShaderFormat format, CompilerBlob& output);
-    void link(const std::wstring& entryName, const std::wstring& targetProfile, const CompilerBlob* const* libraries,
-              const std::wstring* libraryNames, uint32_t count, CompilerBlob& output);
+    // Through the loaded libraries' entry point.
+    DxcShaderCompiler();
+    explicit DxcShaderCompiler(dxc::CreateInstanceFunction createInstance);
+    DxcShaderCompiler(const DxcShaderCompiler&) = delete;
+    DxcShaderCompiler& operator=(const DxcShaderCompiler&) = delete;
+    ~DxcShaderCompiler();
+
+    // Whether both instances were made.
+    bool ready() const { return compiler_ && utils_; }
+
+    // Returns when the operation succeeded; otherwise throws std::runtime_error "Shader
+    // compilation error: " with the compiler's text, or "Failed to get shader compiler error"
+    // when the text cannot be had.
+    static void checkResult(dxc::OperationResult* result);
+
+    // Compiles `size` bytes of UTF-8 text. Nothing is compiled for a format other than DXIL and
+    // SPIR-V. Throws when the compiler is missing or reports an error.
+    void compile(const char* text, size_t size, const wchar_t* entryName, const wchar_t* targetProfile,
+                 rhi::RenderShaderFormat format, dxc::Reference<dxc::Blob>& output);
+    // Links `count` compiled libraries, each registered under its name, into one shader.
+    void link(const wchar_t* entryName, const wchar_t* targetProfile, dxc::Blob* const* libraries,
+              const wchar_t* const* libraryNames, uint32_t count, dxc::Reference<dxc::Blob>& output);
+    // Wraps bytes the caller keeps alive as a blob, without copying; empty (with one line printed)
+    // when that fails.
+    dxc::Reference<dxc::Blob> wrap(const void* data, size_t size);
+
+private:
+    dxc::CreateInstanceFunction createInstance_ = nullptr;
+    dxc::Reference<dxc::Compiler> compiler_;
+    dxc::Reference<dxc::Utils> utils_;
 };
 
 }  // namespace Lantern

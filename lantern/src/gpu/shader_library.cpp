@@ -51,6 +51,7 @@
 #include "lantern/shaders/VideoInterfacePixelScalingShader.h"
 #include "lantern/shaders/VideoInterfaceShader.h"
 #include "lantern/src/common/descriptor_set_definition.h"
+#include "lantern/src/gpu/dxc_shader_halves.h"
 #include "lantern/src/gpu/gpu_descriptor_sets.h"
 #include "lantern/src/gpu/post_process_descriptor_sets.h"
 #include "lantern/src/gpu/raster_descriptor_sets.h"
@@ -136,8 +137,9 @@ struct PassTarget {
 
 class ProgramBuilder {
 public:
-    ProgramBuilder(rhi::RenderDevice* device, bool spirv, const rhi::RenderMultisampling& multisampling)
-        : device_(device), spirv_(spirv), multisampling_(multisampling) {}
+    ProgramBuilder(rhi::RenderDevice* device, rhi::RenderShaderFormat format,
+                   const rhi::RenderMultisampling& multisampling)
+        : device_(device), format_(format), multisampling_(multisampling) {}
 
     void compute(ShaderProgram& program, ShaderBlob shader, uint32_t pushConstantSize,
                  std::initializer_list<const DescriptorSetDefinition*> sets) {
@@ -199,14 +201,14 @@ private:
     }
 
     std::unique_ptr<rhi::RenderShader> makeShader(ShaderBlob shader, const char* entry) {
-        if (!spirv_) {
-            return device_->createShader(nullptr, 0, entry, rhi::RenderShaderFormat::UNKNOWN);
-        }
-        return device_->createShader(shader.data, shader.size, entry, rhi::RenderShaderFormat::SPIRV);
+        // The half of the interface's format; a format without one gets an empty shader.
+        const auto [data, size] = shaderHalfFor(format_, shader.data, shader.size);
+        if (data == nullptr) return device_->createShader(nullptr, 0, entry, rhi::RenderShaderFormat::UNKNOWN);
+        return device_->createShader(data, size, entry, format_);
     }
 
     rhi::RenderDevice* device_;
-    bool spirv_;
+    rhi::RenderShaderFormat format_;
     const rhi::RenderMultisampling& multisampling_;
 };
 
@@ -258,8 +260,7 @@ void ShaderLibrary::createPipelines(rhi::RenderInterface* renderInterface, rhi::
     createSamplerSet(device, rhi::RenderFilter::LINEAR, linearSamplers);
     createSamplerSet(device, rhi::RenderFilter::NEAREST, nearestSamplers);
     videoInterfaceLinearSampler = createVideoInterfaceSampler(device);
-    const bool spirv = renderInterface->getCapabilities().shaderFormat == rhi::RenderShaderFormat::SPIRV;
-    ProgramBuilder build(device, spirv, multisampling);
+    ProgramBuilder build(device, renderInterface->getCapabilities().shaderFormat, multisampling);
 
     const FilterDescriptorSet filterSet(this);
     const TextureInOutDescriptorSet inOutSet;
@@ -327,8 +328,7 @@ void ShaderLibrary::createMultisamplingPipelines(rhi::RenderInterface* renderInt
                                                  const rhi::RenderMultisampling& newMultisampling) {
     destroyMultisamplingPipelines();
     multisampling = newMultisampling;
-    const bool spirv = renderInterface->getCapabilities().shaderFormat == rhi::RenderShaderFormat::SPIRV;
-    ProgramBuilder build(device, spirv, multisampling);
+    ProgramBuilder build(device, renderInterface->getCapabilities().shaderFormat, multisampling);
     const uint32_t samples = multisampling.sampleCount;
     const bool multisampled = samples == 2 || samples == 4 || samples == 8;
 

@@ -154,7 +154,7 @@ TEST(UserConfigurationTest, SampleCountsAndApiChoice) {
         EXPECT_EQ(antialiasingSampleCount(value), samples) << value;
     }
     EXPECT_FALSE(UserConfiguration::isGraphicsAPIAvailable(GraphicsAPI::Metal));
-    EXPECT_TRUE(UserConfiguration::isGraphicsAPIAvailable(GraphicsAPI::D3D12));
+    EXPECT_FALSE(UserConfiguration::isGraphicsAPIAvailable(GraphicsAPI::D3D12)) << "a build without DXIL shaders";
     EXPECT_EQ(UserConfiguration::resolveGraphicsAPI(GraphicsAPI::Automatic), GraphicsAPI::Vulkan);
     EXPECT_EQ(UserConfiguration::resolveGraphicsAPI(GraphicsAPI::D3D12), GraphicsAPI::D3D12);
 }
