@@ -135,6 +135,8 @@ public:
     void checkFramebufferPair();
     // Grows the sampled bounds of the draw's texture tiles by one texture coordinate (texels).
     void extendTextureBounds(float s, float t);
+    // The same for a triangle's three corners, given as (s, t) pairs, in one pass over the tiles.
+    void extendTextureBounds(const float* const corners[3]);
 
     // Extended stacks.
     void pushScissor();
@@ -210,6 +212,8 @@ private:
     void replayBlock(const LoadOperation& load);
     void replayTLUT(const LoadOperation& load);
     void markTexture();
+    // Widens the current draw call's valid tiles' sampled bounds to take in the given texels.
+    void growTileBounds(std::int32_t lowS, std::int32_t lowT, std::int32_t highS, std::int32_t highT);
     void setTextureTileForRectangle(std::uint8_t tile);
     void drawRectangle(SubpixelRect rect, std::uint8_t tile, std::int16_t s, std::int16_t t, std::int16_t dsdx,
                        std::int16_t dtdy, bool flip, bool textured, const OriginRecord& origin);

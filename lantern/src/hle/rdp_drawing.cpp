@@ -35,9 +35,27 @@ std::int32_t saturateToInt(double value) {
 }
 
 // Toward zero, saturated; NaN gives 0.
-std::int32_t truncateToInt(float value) {
+[[gnu::always_inline]] inline std::int32_t truncateToInt(float value) {
     if (value > -2147483520.0f && value < 2147483520.0f) return static_cast<std::int32_t>(value);
     return value > 0.0f ? INT32_MAX : value < 0.0f ? INT32_MIN : 0;
+}
+
+// truncateToInt(std::ceil(value)), cheaper for the values coordinates have: below 2^23 a float
+// that truncates below itself has a fraction, and rounds up by one.
+[[gnu::always_inline]] inline std::int32_t ceilToInt(float value) {
+    if (value > -8388608.0f && value < 8388608.0f) {
+        const auto truncated = static_cast<std::int32_t>(value);
+        return truncated + (static_cast<float>(truncated) < value ? 1 : 0);
+    }
+    return truncateToInt(std::ceil(value));
+}
+
+// The texel bounds one texture coordinate pair adds.
+struct TextureBounds {
+    std::int32_t lowS, lowT, highS, highT;
+};
+[[gnu::always_inline]] inline TextureBounds textureBoundsOf(float s, float t) {
+    return {truncateToInt(s), truncateToInt(t), ceilToInt(s), ceilToInt(t)};
 }
 
 }  // namespace
@@ -211,11 +229,27 @@ void RDP::drawTris(std::uint32_t count, const float* positions, const float* tex
 void RDP::extendTextureBounds(float s, float t) {
     const DrawCall& drawCall = state->drawCall;
     if (drawCall.tileCount == 0) return;
+    const TextureBounds bounds = textureBoundsOf(s, t);
+    growTileBounds(bounds.lowS, bounds.lowT, bounds.highS, bounds.highT);
+}
+
+void RDP::extendTextureBounds(const float* const corners[3]) {
+    const DrawCall& drawCall = state->drawCall;
+    if (drawCall.tileCount == 0) return;
+    TextureBounds bounds = textureBoundsOf(corners[0][0], corners[0][1]);
+    for (int i = 1; i < 3; ++i) {
+        const TextureBounds corner = textureBoundsOf(corners[i][0], corners[i][1]);
+        bounds.lowS = std::min(bounds.lowS, corner.lowS);
+        bounds.lowT = std::min(bounds.lowT, corner.lowT);
+        bounds.highS = std::max(bounds.highS, corner.highS);
+        bounds.highT = std::max(bounds.highT, corner.highT);
+    }
+    growTileBounds(bounds.lowS, bounds.lowT, bounds.highS, bounds.highT);
+}
+
+void RDP::growTileBounds(std::int32_t lowS, std::int32_t lowT, std::int32_t highS, std::int32_t highT) {
+    const DrawCall& drawCall = state->drawCall;
     std::vector<DrawCallTile>& tiles = state->workload().drawData.callTiles;
-    const std::int32_t lowS = truncateToInt(s);
-    const std::int32_t lowT = truncateToInt(t);
-    const std::int32_t highS = truncateToInt(std::ceil(s));
-    const std::int32_t highT = truncateToInt(std::ceil(t));
     for (std::uint32_t i = 0; i < drawCall.tileCount; ++i) {
         const std::size_t index = drawCall.tileIndex + i;
         if (index >= tiles.size() || !tiles[index].valid) continue;

@@ -251,6 +251,19 @@ namespace {
     std::memcpy(tmem + ((p + 4) ^ x), &halves[1], 4);
 }
 
+// `count` whole words from a 4-byte aligned source to contiguous TMEM: each RDRAM word's two
+// halves read big-endian, in their order, or swapped when `swapped` (an odd row's layout).
+[[gnu::always_inline]] inline void copyWords(std::uint8_t* tmem, const std::uint8_t* source, std::uint32_t count,
+                                             bool swapped) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint64_t word;
+        std::memcpy(&word, source + 8 * i, 8);
+        word = __builtin_bswap64(word);
+        if (!swapped) word = (word << 32) | (word >> 32);
+        std::memcpy(tmem + 8 * i, &word, 8);
+    }
+}
+
 }  // namespace
 
 void RDP::replayTile(const LoadOperation& load) {
@@ -313,14 +326,31 @@ void RDP::replayBlock(const LoadOperation& load) {
     std::uint32_t p = (load.tile.tmem * 8u) & mask;
     std::uint32_t x = 0;
     std::uint32_t sum = 0;
-    const bool wholeWords = !g.split && (g.start & 3) == 0;
-    const std::uint8_t* source = state->rdram + g.start;
-    for (std::uint32_t i = 0; i < g.wordsPerRow; ++i) {
-        if (wholeWords && (p & 7) == 0) {
-            writeAlignedWord(tmem, source + 8 * i, p, x);
-        } else {
-            writeWord(tmem, state->rdram, g.start + 8 * i, p, x, g.split);
+    if (!g.split && (g.start & 3) == 0) {
+        // Whole words from an aligned source: p stays on a word, so the words between two swap
+        // toggles (and before TMEM's end) are copied as one run.
+        const std::uint8_t* source = state->rdram + g.start;
+        std::uint32_t i = 0;
+        while (i < g.wordsPerRow) {
+            // Words until the one whose dxt step passes 2047 toggles the swap (that one included).
+            const std::uint64_t untilToggle =
+                load.lrt == 0 ? UINT64_MAX : (2047u - sum) / static_cast<std::uint64_t>(load.lrt) + 1;
+            const std::uint32_t run = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>({untilToggle, g.wordsPerRow - i, (mask + 1 - p) / 8}));
+            copyWords(tmem + p, source + 8 * i, run, x != 0);
+            i += run;
+            p = (p + 8 * run) & mask;
+            sum += static_cast<std::uint32_t>(run * static_cast<std::uint64_t>(load.lrt));
+            while (sum > 2047) {
+                sum -= 2048;
+                x ^= 4;
+                p = (p + lineBytes) & mask;
+            }
         }
+        return;
+    }
+    for (std::uint32_t i = 0; i < g.wordsPerRow; ++i) {
+        writeWord(tmem, state->rdram, g.start + 8 * i, p, x, g.split);
         sum += load.lrt;
         while (sum > 2047) {
             sum -= 2048;

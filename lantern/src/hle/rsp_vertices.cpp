@@ -40,7 +40,12 @@ void transformDirection(const float transform[3][4], const float in[3], float ou
     for (int j = 0; j < 3; ++j) out[j] = in[0] * transform[0][j] + in[1] * transform[1][j] + in[2] * transform[2][j];
 }
 
-std::int32_t ceilQuarter(float value) { return static_cast<std::int32_t>(std::ceil(value)) * 4; }
+// For the finite corners below 1e8 that bound anything: a float that truncates below itself has a
+// fraction (from 2^24 up every float is whole), so it rounds up by one.
+std::int32_t ceilQuarter(float value) {
+    const auto truncated = static_cast<std::int32_t>(value);
+    return (truncated + (static_cast<float>(truncated) < value ? 1 : 0)) * 4;
+}
 std::int32_t truncQuarter(float value) { return static_cast<std::int32_t>(value * 4.0f); }
 
 // Screen coordinates can be infinite or NaN (w = 0); such a corner does not bound anything.
@@ -357,8 +362,10 @@ void RSP::drawIndexedTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c,
         used.set(b);
         used.set(c);
     }
+    const float* const coordinates[3] = {&data.srcTc[2 * corners[0]], &data.srcTc[2 * corners[1]],
+                                         &data.srcTc[2 * corners[2]]};
+    state->rdp->extendTextureBounds(coordinates);
     for (std::uint32_t corner : corners) {
-        state->rdp->extendTextureBounds(data.srcTc[2 * corner], data.srcTc[2 * corner + 1]);
         data.srcFaceIndices.push_back(corner);
         const std::uint16_t world = data.srcWorldIndices[corner];
         drawCall.minWorldMatrix = std::min(drawCall.minWorldMatrix, world);

@@ -1,6 +1,7 @@
 #pragma once
 // Rectangles in quarter pixels (the RDP's 10.2 fixed point): scissors, framebuffer-pair areas,
 // draw-call bounds and texture-rectangle areas. Right and bottom are inclusive limits.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -36,8 +37,19 @@ struct SubpixelRect {
     bool fullyContains(const SubpixelRect& o) const {
         return o.ulx >= ulx && o.uly >= uly && o.lrx <= lrx && o.lry <= lry;
     }
-    void merge(const SubpixelRect& o);
-    SubpixelRect intersection(const SubpixelRect& o) const;
+    // Merging skips the null test: merging into the empty rect yields the other rect unchanged.
+    // An intersection of two disjoint rects is reported as the (null) overlap rather than as empty.
+    // Both are inline: the interpreter bounds every triangle with them.
+    void merge(const SubpixelRect& o) {
+        ulx = std::min(ulx, o.ulx);
+        uly = std::min(uly, o.uly);
+        lrx = std::max(lrx, o.lrx);
+        lry = std::max(lry, o.lry);
+    }
+    SubpixelRect intersection(const SubpixelRect& o) const {
+        if (isNull() || o.isNull()) return SubpixelRect();
+        return SubpixelRect(std::max(ulx, o.ulx), std::max(uly, o.uly), std::min(lrx, o.lrx), std::min(lry, o.lry));
+    }
     SubpixelRect scaled(float sx, float sy) const;
 
     bool operator==(const SubpixelRect&) const = default;

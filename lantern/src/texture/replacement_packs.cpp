@@ -85,7 +85,9 @@ bool TextureCache::loadReplacementDirectories(const std::vector<ReplacementDirec
                 database.fromJson(document);
                 const auto hashVersion = std::uint32_t(database.configuration.hashVersion);
                 if (hashVersion <= kNewestHashVersion) {
-                    database.resolvePaths(fileSystem, std::uint32_t(layer), layerMaps[layer], preloadSets[layer]);
+                    // The stream threads wait for these paths: their processors look the files up.
+                    database.resolvePaths(fileSystem, std::uint32_t(layer), layerMaps[layer], preloadSets[layer],
+                                          std::uint32_t(streamThreads.size() + 1));
                     layerVersions[layer] = hashVersion;
                     versions.insert(hashVersion);
                     if (editable) map.database = std::move(database);

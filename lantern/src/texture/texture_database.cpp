@@ -5,12 +5,17 @@
 #include "lantern/src/texture/texture_database.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "lantern/src/texture/file_system.h"
 #include "lantern/src/texture/file_system_directory.h"
@@ -24,6 +29,8 @@ namespace {
 constexpr const char* kOperationNames[] = {"preload", "stream", "stall", "auto"};
 constexpr const char* kShiftNames[] = {"none", "half", "auto"};
 constexpr const char* kAutoPathNames[] = {"lantern", "rice"};
+// Fewer entries than this are not worth a thread of their own.
+constexpr std::size_t kLookupsPerThread = 64;
 
 // Throws the library's type error when `value` is not an object, as its keyed reads do.
 void requireObject(const json& value) {
@@ -268,7 +275,7 @@ void TextureDatabase::resolveShifts(ReplacementLayerMap& layerMap) const {
 }
 
 void TextureDatabase::resolvePaths(FileSystem& fileSystem, std::uint32_t layer, ReplacementLayerMap& layerMap,
-                                   ReplacementPathSet& preloadSet) const {
+                                   ReplacementPathSet& preloadSet, std::uint32_t threads) const {
     // Keys of the pack's image files, for entries that name no path.
     std::unordered_map<std::string, std::string> autoPaths;
     for (FileSystemIterator file = fileSystem.begin(), end = fileSystem.end(); !(file == end); ++file) {
@@ -302,33 +309,75 @@ void TextureDatabase::resolvePaths(FileSystem& fileSystem, std::uint32_t layer, 
         if (entry.resolvedOperation == ReplacementOperation::Preload) preloadSet.insert(path);
     };
 
-    for (const Texture& texture : textures) {
-        if (!texture.path.empty()) {
-            const std::uint64_t hash = texture.hashes.lantern.empty() ? 0 : stringToHash(texture.hashes.lantern);
-            const std::string base = removeKnownExtension(withForwardSlashes(texture.path));
-            for (const char* extension : {".dds", ".png"}) {
-                const std::string canonical = fileSystem.makeCanonical(base + extension);
-                if (canonical.empty()) continue;
-                if (leavesFolder(canonical)) {
-                    reportOutsidePack(texture.path);
-                    break;
+    // Each entry's file, looked up apart from the others: the file system is only asked.
+    struct Lookup {
+        enum class Kind : std::uint8_t { None, Outside, Found } kind = Kind::None;
+        std::string path;  // the file found, or the path reported as outside
+        std::exception_ptr error;
+    };
+    std::vector<Lookup> lookups(textures.size());
+    auto lookUp = [&](std::size_t index) {
+        const Texture& texture = textures[index];
+        Lookup& lookup = lookups[index];
+        try {
+            if (!texture.path.empty()) {
+                const std::string base = removeKnownExtension(withForwardSlashes(texture.path));
+                for (const char* extension : {".dds", ".png"}) {
+                    const std::string canonical = fileSystem.makeCanonical(base + extension);
+                    if (canonical.empty()) continue;
+                    if (leavesFolder(canonical)) {
+                        lookup = {Lookup::Kind::Outside, texture.path, nullptr};
+                        break;
+                    }
+                    if (fileSystem.exists(canonical)) {
+                        lookup = {Lookup::Kind::Found, withForwardSlashes(canonical), nullptr};
+                        break;
+                    }
                 }
-                if (fileSystem.exists(canonical)) {
-                    addEntry(texture, hash, withForwardSlashes(canonical));
-                    break;
-                }
+                return;
             }
-            continue;
+            const std::string& key =
+                configuration.autoPath == ReplacementAutoPath::Rice ? texture.hashes.rice : texture.hashes.lantern;
+            const auto found = autoPaths.find(key);
+            if (found == autoPaths.end()) return;
+            const bool outside = leavesFolder(fileSystem.makeCanonical(found->second));
+            lookup = {outside ? Lookup::Kind::Outside : Lookup::Kind::Found, found->second, nullptr};
+        } catch (...) {
+            lookup.error = std::current_exception();
         }
-        const std::string& key =
-            configuration.autoPath == ReplacementAutoPath::Rice ? texture.hashes.rice : texture.hashes.lantern;
-        const auto found = autoPaths.find(key);
-        if (found == autoPaths.end()) continue;
-        if (leavesFolder(fileSystem.makeCanonical(found->second))) {
-            reportOutsidePack(found->second);
-            continue;
+    };
+    {
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t index = next++; index < lookups.size(); index = next++) lookUp(index);
+        };
+        std::vector<std::thread> helpers;
+        const std::size_t wanted = std::min<std::size_t>(threads, lookups.size() / kLookupsPerThread + 1);
+        for (std::size_t i = 1; i < wanted; ++i) {
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // no more threads: the others finish the work
+            }
         }
-        addEntry(texture, stringToHash(texture.hashes.lantern), found->second);
+        work();
+        for (std::thread& helper : helpers) helper.join();
+    }
+
+    for (std::size_t index = 0; index < textures.size(); ++index) {
+        const Texture& texture = textures[index];
+        const Lookup& lookup = lookups[index];
+        if (lookup.error) std::rethrow_exception(lookup.error);
+        if (lookup.kind == Lookup::Kind::Outside) {
+            reportOutsidePack(lookup.path);
+        } else if (lookup.kind == Lookup::Kind::Found) {
+            if (!texture.path.empty()) {
+                addEntry(texture, texture.hashes.lantern.empty() ? 0 : stringToHash(texture.hashes.lantern),
+                         lookup.path);
+            } else {
+                addEntry(texture, stringToHash(texture.hashes.lantern), lookup.path);
+            }
+        }
     }
 }
 

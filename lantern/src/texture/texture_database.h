@@ -86,9 +86,12 @@ public:
     void resolveShifts(ReplacementLayerMap& layerMap) const;
 
     // Fills the layer's map and preload set from the pack's files. Entries whose file lies
-    // outside the pack are skipped with a message. May throw the file system's errors.
+    // outside the pack are skipped with a message. May throw the file system's errors. The
+    // entries' files are looked up on `threads` threads at once (a pack names thousands, and
+    // each lookup walks its whole path); the map, the messages and the first error thrown are
+    // those of looking them up one after another.
     void resolvePaths(FileSystem& fileSystem, std::uint32_t layer, ReplacementLayerMap& layerMap,
-                      ReplacementPathSet& preloadSet) const;
+                      ReplacementPathSet& preloadSet, std::uint32_t threads = 1) const;
 
     Configuration configuration;
     std::vector<Texture> textures;

@@ -109,6 +109,49 @@ TEST_F(TmemReplay, LoadBlockTogglesTheSwapEveryDxtRow) {
     EXPECT_EQ(tmem, expected);
 }
 
+TEST_F(TmemReplay, LoadBlockMatchesTheWordByWordLayoutForEveryDxtStartAndWrap) {
+    // Word w of a block load lands after T = floor(w * dxt / 2048) swap toggles: at TMEM byte
+    // tmem * 8 + 8 * w + T * line * 8 (wrapping at 4 KB), with its halves swapped when T is odd.
+    struct Case {
+        const char* name;
+        std::uint8_t siz;
+        std::uint16_t uls, lrs, dxt, line, tmem;
+    };
+    const Case cases[] = {
+        {"never toggles", 2, 0, 1023, 0, 0, 0},
+        {"a toggle every eight words, wrapping", 2, 0, 1023, 256, 0, 300},
+        {"a toggle every word, rows a word apart", 2, 0, 255, 2048, 1, 8},
+        {"nearly two toggles a word", 2, 0, 255, 4095, 2, 40},
+        {"toggles between words", 2, 0, 1023, 171, 3, 0},
+        {"aligned start past the image's start", 2, 2, 513, 256, 0, 100},
+        {"start between two RDRAM words", 2, 1, 512, 256, 0, 100},
+        {"eight-bit texels from TMEM's last word", 1, 0, 2047, 128, 0, 511},
+    };
+    for (const Case& c : cases) {
+        Lantern::RDP& r = rdp();
+        std::fill(std::begin(r.tmem), std::end(r.tmem), 0);
+        r.setTextureImage(0, c.siz, 64, kImage);
+        r.setTile(7, 0, c.siz, c.line, c.tmem, 0, 0, 0, 0, 0, 0, 0);
+        const std::size_t before = harness_.workload().drawData.loadOperations.size();
+        r.loadBlock(7, c.uls, 0, c.lrs, c.dxt);
+        const auto& loads = harness_.workload().drawData.loadOperations;
+        ASSERT_EQ(loads.size(), before + 1) << c.name;
+        r.replayLoad(loads.back());
+
+        Tmem expected{};
+        const std::uint32_t startByte = (std::uint32_t(c.uls) << c.siz) >> 1;
+        const std::uint32_t words = (std::uint32_t(c.lrs - c.uls) >> (4 - c.siz)) + 1;
+        for (std::uint32_t word = 0; word < words; ++word) {
+            const std::uint32_t toggles = word * c.dxt / 2048;
+            const std::uint32_t at = c.tmem * 8u + 8 * word + toggles * c.line * 8u;
+            for (std::uint32_t byte = 0; byte < 8; ++byte) {
+                expected[((at + byte) ^ ((toggles & 1) * 4)) & 0xFFF] = pattern(startByte + 8 * word + byte);
+            }
+        }
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), std::begin(r.tmem))) << c.name;
+    }
+}
+
 TEST_F(TmemReplay, APaletteEntryFillsItsWholeWordFourTimes) {
     const Tmem tmem = replay(
         2, 16, 0, 256, [](Lantern::RDP& r) { r.loadTLUT(7, 0, 0, 15 << 2, 0); }, 0);

@@ -3,7 +3,10 @@
 // coordinates, culling, winding and modified vertices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "lantern/src/hle/render_state.h"
 #include "lantern/src/hle/rsp.h"
@@ -130,6 +133,83 @@ TEST_F(Triangles, CullingDecidesWhatIsRecordedAndWhatGrowsThePairArea) {
         EXPECT_EQ(!pair.drawColorArea.isNull(), c.grows);
         scene_.harness.state->drawCall.triangleCount = 0;
     }
+}
+
+TEST_F(Triangles, TheDrawnAreaIsTheCornersTruncatedDownAndCeiledUpInQuarterPixels) {
+    // On screen, every corner between two pixels on both axes.
+    writeFixedMatrix(scene_.rdram(), scene::kProjection,
+                     {{{1.0 / 128, 0, 0, 0}, {0, 1.0 / 128, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+    writeFixedMatrix(scene_.rdram(), scene::kModel, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+    writeVertices(scene_.rdram(), scene::kVertices,
+                  {{-51, 50, 0, 0, 0, 0, 0, 0, 0}, {49, 50, 0, 0, 0, 0, 0, 0, 0}, {3, -47, 0, 0, 0, 0, 0, 0, 0}});
+    const Lantern::Workload& frame = run(0);
+    const Lantern::DrawData& data = frame.drawData;
+    ASSERT_EQ(data.screenPositions.size(), 3u);
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    for (const auto& p : data.screenPositions) {
+        ASSERT_NE(std::floor(p[0]), p[0]);
+        ASSERT_NE(std::floor(p[1]), p[1]);
+        left = std::min(left, std::trunc(double(p[0]) * 4));
+        top = std::min(top, std::trunc(double(p[1]) * 4));
+        right = std::max(right, std::ceil(double(p[0])) * 4);
+        bottom = std::max(bottom, std::ceil(double(p[1])) * 4);
+    }
+    const Lantern::FramebufferPair& pair = frame.framebufferPairs[frame.currentFramebufferPairIndex()];
+    EXPECT_EQ(pair.drawColorArea, Lantern::SubpixelRect(int(left), int(top), int(right), int(bottom)));
+}
+
+TEST_F(Triangles, TextureBoundsTakeTheTruncatedLowAndCeiledHighOfEveryCorner) {
+    // Against double-precision rounding, saturated to 32 bits, NaN as 0; the triangle form must
+    // give what its three corners give one at a time.
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case {
+        const char* name;
+        float corners[3][2];
+    };
+    const Case cases[] = {
+        {"fractions of both signs", {{1.5f, -1.5f}, {-0.25f, 3.0f}, {2.75f, 0.5f}}},
+        {"whole texels", {{0.0f, 31.0f}, {-4.0f, 7.0f}, {16.0f, -2.0f}}},
+        {"minus zero and tiny fractions", {{-0.0f, 1e-6f}, {-1e-6f, -0.0f}, {0.0f, 0.0f}}},
+        {"around 2^23 and 2^24", {{8388607.5f, -8388607.5f}, {8388608.0f, 16777216.0f}, {-16777218.0f, 1.0f}}},
+        {"saturating", {{3e9f, -3e9f}, {inf, -inf}, {0.0f, 0.0f}}},
+        {"not a number", {{nan, 2.5f}, {-2.5f, nan}, {0.5f, 0.5f}}},
+    };
+    auto model = [](float value, bool up) {
+        if (std::isnan(value)) return std::int32_t(0);
+        const double rounded = up ? std::ceil(double(value)) : std::trunc(double(value));
+        return std::int32_t(std::clamp(rounded, -2147483648.0, 2147483647.0));
+    };
+    Lantern::RenderState& state = *scene_.harness.state;
+    std::vector<Lantern::DrawCallTile>& tiles = scene_.harness.workload().drawData.callTiles;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lantern::DrawCallTile start;
+        start.valid = 1;
+        start.minS = start.minT = INT32_MAX;
+        start.maxS = start.maxT = INT32_MIN;
+        tiles.assign({start, start});
+        state.drawCall.tileIndex = 0;
+        state.drawCall.tileCount = 1;
+        const float* const corners[3] = {c.corners[0], c.corners[1], c.corners[2]};
+        state.rdp->extendTextureBounds(corners);
+        state.drawCall.tileIndex = 1;
+        for (const auto& corner : c.corners) state.rdp->extendTextureBounds(corner[0], corner[1]);
+
+        std::int32_t minS = INT32_MAX, minT = INT32_MAX, maxS = INT32_MIN, maxT = INT32_MIN;
+        for (const auto& corner : c.corners) {
+            minS = std::min(minS, model(corner[0], false));
+            minT = std::min(minT, model(corner[1], false));
+            maxS = std::max(maxS, model(corner[0], true));
+            maxT = std::max(maxT, model(corner[1], true));
+        }
+        for (const Lantern::DrawCallTile& tile : tiles) {
+            EXPECT_EQ(tile.minS, minS);
+            EXPECT_EQ(tile.minT, minT);
+            EXPECT_EQ(tile.maxS, maxS);
+            EXPECT_EQ(tile.maxT, maxT);
+        }
+    }
+    state.drawCall.tileCount = 0;
 }
 
 TEST_F(Triangles, ModifyingAUsedVertexKeepsEarlierTrianglesOnTheOldCopy) {

@@ -2,9 +2,11 @@
 // resolution against folder and zip packs, and saving into the pack folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 
 #include "lantern/src/texture/file_system_directory.h"
@@ -295,6 +297,113 @@ TEST(TextureDatabase, EntriesWhoseFileLiesOutsideThePackAreSkippedWithAMessage) 
     EXPECT_EQ(layerMap.at(0xdd).path, "kept.png");
     EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 3) << messages;
     EXPECT_NE(messages.find("../secret.png"), std::string::npos) << messages;
+}
+
+// A pack of a few hundred entries of every kind (a .dds beside a .png, a .png alone, missing,
+// outside through a link or "..", found by key, a hash named twice), resolved on one thread
+// and on several: the same map, preload set and messages in the same order.
+TEST(TextureDatabase, ResolvingOnSeveralThreadsGivesWhatOneThreadGives) {
+    ScratchFolder scratch;
+    fs::create_directories(scratch / "pack" / "ui");
+    test_support::writeFile(scratch / "secret.png", "S");
+    std::string text = R"({"configuration": {"defaultOperation": "preload"}, "textures": [)";
+    for (int i = 0; i < 400; ++i) {
+        char hash[17];
+        std::snprintf(hash, sizeof(hash), "%016x", i % 390 + 1);
+        const std::string name = "t" + std::to_string(i);
+        switch (i % 6) {
+            case 0:
+                test_support::writeFile(scratch / "pack" / (name + ".dds"), "D");
+                test_support::writeFile(scratch / "pack" / (name + ".png"), "P");
+                break;
+            case 1:
+                test_support::writeFile(scratch / "pack" / (name + ".png"), "P");
+                break;
+            case 3:
+                fs::create_symlink(scratch / "secret.png", scratch / "pack" / (name + ".png"));
+                break;
+            case 4:
+                test_support::writeFile(scratch / "pack" / "ui" / (std::string(hash) + ".png"), "K");
+                break;
+        }
+        text += std::string(i == 0 ? "" : ",") + "{";
+        if (i % 6 == 5) {
+            text += R"("path": "../)" + name + R"(", )";
+        } else if (i % 6 != 4) {
+            text += R"("path": ")" + name + R"(", )";
+        }
+        text += R"("hashes": {"lantern": ")" + std::string(hash) + R"("}})";
+    }
+    const TextureDatabase database = read(text + "]}");
+    auto folder = FileSystemDirectory::create(scratch / "pack");
+
+    auto resolve = [&](std::uint32_t threads, ReplacementLayerMap& layerMap, ReplacementPathSet& preloads) {
+        testing::internal::CaptureStderr();
+        database.resolvePaths(*folder, 1, layerMap, preloads, threads);
+        return testing::internal::GetCapturedStderr();
+    };
+    ReplacementLayerMap serialMap;
+    ReplacementPathSet serialPreloads;
+    const std::string serialMessages = resolve(1, serialMap, serialPreloads);
+    EXPECT_EQ(serialMap.size(), 390u / 6 * 3) << "three kinds in six find a file; the last ten repeat hashes";
+    EXPECT_EQ(serialMap.at(1).path, "t0.dds");
+    EXPECT_EQ(serialMap.at(2).path, "t1.png");
+    EXPECT_EQ(serialMap.at(5).path, "ui/0000000000000005.png");
+    for (std::uint32_t threads : {2u, 4u, 16u}) {
+        ReplacementLayerMap layerMap;
+        ReplacementPathSet preloads;
+        EXPECT_EQ(resolve(threads, layerMap, preloads), serialMessages) << threads;
+        EXPECT_EQ(preloads, serialPreloads) << threads;
+        ASSERT_EQ(layerMap.size(), serialMap.size()) << threads;
+        for (const auto& [hash, entry] : serialMap) {
+            ASSERT_EQ(layerMap.count(hash), 1u) << threads;
+            EXPECT_EQ(layerMap.at(hash).path, entry.path) << threads;
+        }
+    }
+}
+
+// A pack whose file system fails on one entry: the entries before it are resolved, and the
+// failure is thrown, however many threads look the files up.
+class FailingFileSystem : public FileSystem {
+public:
+    FileSystemIterator begin() override { return inner_->begin(); }
+    FileSystemIterator end() override { return inner_->end(); }
+    bool load(const std::string& path, std::uint8_t* destination, std::size_t length) override {
+        return inner_->load(path, destination, length);
+    }
+    std::uint64_t getSize(const std::string& path) override { return inner_->getSize(path); }
+    bool exists(const std::string& path) override {
+        if (path == "broken.png") throw std::runtime_error("cannot examine broken.png");
+        return inner_->exists(path);
+    }
+    std::string makeCanonical(const std::string& path) override { return inner_->makeCanonical(path); }
+
+    explicit FailingFileSystem(const fs::path& folder) : inner_(FileSystemDirectory::create(folder)) {}
+
+private:
+    std::unique_ptr<FileSystemDirectory> inner_;
+};
+
+TEST(TextureDatabase, AFileSystemErrorEndsResolvingAtItsEntryOnAnyNumberOfThreads) {
+    ScratchFolder scratch;
+    std::string text = R"({"textures": [)";
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = i == 150 ? "broken" : "t" + std::to_string(i);
+        test_support::writeFile(scratch / (name + ".png"), "P");
+        char hash[17];
+        std::snprintf(hash, sizeof(hash), "%016x", i + 1);
+        text +=
+            std::string(i == 0 ? "" : ",") + R"({"path": ")" + name + R"(", "hashes": {"lantern": ")" + hash + R"("}})";
+    }
+    const TextureDatabase database = read(text + "]}");
+    FailingFileSystem fileSystem(scratch.path());
+    for (std::uint32_t threads : {1u, 4u}) {
+        ReplacementLayerMap layerMap;
+        ReplacementPathSet preloads;
+        EXPECT_THROW(database.resolvePaths(fileSystem, 0, layerMap, preloads, threads), std::runtime_error) << threads;
+        EXPECT_EQ(layerMap.size(), 150u) << threads;
+        EXPECT_EQ(layerMap.count(151), 0u) << threads;
+    }
 }
 
 // --- Saving --------------------------------------------------------------------------------
