@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/section0_data.h"
@@ -48,13 +49,15 @@ GuestImage one_descriptor_template(std::uint32_t address, std::uint32_t update) 
 }  // namespace
 
 std::vector<ScreenMessage> messages() {
-    return {{kMenuTitle, kMenuTitleText}, {205, kLapFormat}, {208, "TIME"}, {210, "BEST"}, {215, kNoTimeText}};
+    return {{kMenuTitle, kMenuTitleText},      {205, kLapFormat}, {208, "TIME"}, {210, "BEST"}, {215, kNoTimeText},
+            {kRecordsTitle, kRecordsTitleText}};
 }
 
 std::vector<std::string> place_texts() { return {"CAR", "VAN", "TRUCK", "BUS", "JEEP", "BIKE"}; }
 
 std::vector<ChoiceGroup> choice_groups() {
     return {{45, {"VIEW", "RETRY", "TRACK", "VEHICLE", "TYPE", "SERIES", "QUIT"}},
+            {kRecordsRowGroup, {kRecordsRowTexts[0], kRecordsRowTexts[1], kRecordsRowTexts[2]}},
             {54, place_texts()},
             {55, {"ST", "ND", "RD", "TH", "TH"}},
             {27, {kPageTitles[0], kPageTitles[1], kPageTitles[2]}}};
@@ -99,6 +102,15 @@ std::vector<GuestImage> section0_data() {
     if (padding.here() != game::section0::kZeroPadding) throw std::logic_error("the padding texts' places");
     for (std::uint32_t i = 0; i < game::section0::kPaddingTextLength; ++i) padding.u8('0');
     return {times, padding};
+}
+
+std::vector<GuestImage> with_records_screen_data(std::vector<GuestImage> records_screen) {
+    GuestImage window(game::kRecordPanelDepthWindow);
+    window.f32(kRecordsSteadyBound);
+    window.f32(kRecordsHideBounds[1]);
+    window.f32(kRecordsHideBounds[0]);
+    records_screen.push_back(window);
+    return records_screen;
 }
 
 }  // namespace test_support::results_screens
