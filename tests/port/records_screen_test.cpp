@@ -92,5 +92,59 @@ TEST_F(FrontEndWalkTest, TheRecordsScreensNoteMenuStandsWhereItsCardsProject) {
     expect_the_note_menu(test_support::read_ppm(scratch_ / "row1.ppm"), 1);
 }
 
+// The records view of everything stored. Its title (message 176, font 13, white) is centred on
+// the title model's point, (160, 18), like the note menu's: rows 13 to 20.
+//
+// Its two head lines stand on the view's two cards, both always shown: they fit the window, so
+// card 0 stands at y = 90 and card 1 at 70 wherever the cursor is, at depth 300, and 140 left of
+// the column x: x = -180. In single precision -180 / 300 x 160 rounds to -96, so both cards
+// project to x 64, and to y 62 and (as in the note menu) 72. A head line's label (group 51)
+// starts 300 x 35 / 300 = 35 left of its card's point, at 29; its value starts 55 left of the
+// companion card's point: that card stands 100 right of the column x, at 60, which projects to
+// 160 + 32 = 192, so the values start at 137. Both centred vertically on the card's point: rows
+// 57 to 64 and 67 to 74. Line 0's value names the table, the first course's ("COURSE 0"); line
+// 1's the page, the category's option (group 52). The line under the view's cursor pulses, the
+// other is white. The page itself is drawn from line 86 down, in its box.
+void expect_the_records_view(const Screenshot& shot, int cursor, int page) {
+    const std::string title = results::kRecordsEverythingText;
+    TextLine title_line = line_of(glyphs_from(title, centred(title, 160)), 18 - kHalfLine, 4);
+    title_line.text = white;
+    title_line.background = black;
+    expect_line(shot, title_line, "the view's title");
+    const int row_y[2] = {62, 72};
+    const std::string values[2] = {results::course_name(0), results::records_page_name(page)};
+    for (int r = 0; r < 2; ++r) {
+        std::vector<test_support::GlyphColumns> glyphs = glyphs_from(results::kRecordsHeadTexts[r], 29);
+        for (const test_support::GlyphColumns& glyph : glyphs_from(values[r], 137)) glyphs.push_back(glyph);
+        TextLine line = line_of(glyphs, row_y[r] - kHalfLine, 1);
+        line.text = r == cursor ? pulsing : white;
+        line.background = black;
+        expect_line(shot, line,
+                    "head line " + std::to_string(r) + " with the cursor on line " + std::to_string(cursor) +
+                        " and page " + std::to_string(page));
+    }
+}
+
+// On the note menu, A (row 0, everything stored) loads the records and opens the view on table
+// 0, page 0, its cursor on the table line; down moves the cursor to the page line and right
+// turns the page on; B goes back to the note menu and B again to the main menu.
+TEST_F(FrontEndWalkTest, TheRecordsViewsHeadLinesNameTheTableAndThePageTurned) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
+    write_pak(pak_format::PakWriter().bytes());
+    const std::vector<test_support::ScriptedStep> steps = {press_once_on(kToTitle, raw::kStart),
+                                                           press_once_on(kToMainMenu, raw::kDown),
+                                                           press(raw::kA),
+                                                           press_once_on(kToRecords, raw::kA),
+                                                           {"", raw::kDown, kHoldMs, kScreenSettleMs, {}},
+                                                           {"", raw::kRight, kHoldMs, kScreenSettleMs, {}},
+                                                           {"", raw::kB, kHoldMs, kScreenSettleMs, {}},
+                                                           {"", raw::kB, kHoldMs, kScreenSettleMs, {}}};
+    walk(
+        steps, [](const pak_format::Bytes&) { return true; }, {{4, "page0.ppm"}, {6, "page1.ppm"}}, kRecordsToMainMenu);
+    expect_the_records_view(test_support::read_ppm(scratch_ / "page0.ppm"), 0, 0);
+    expect_the_records_view(test_support::read_ppm(scratch_ / "page1.ppm"), 1, 1);
+}
+
 }  // namespace
 }  // namespace records_screen_test

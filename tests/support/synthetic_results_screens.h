@@ -66,13 +66,25 @@ inline constexpr std::uint32_t kRecordsTitle = 47;
 inline constexpr const char* kRecordsTitleText = "RECORDS";
 inline constexpr std::uint32_t kRecordsRowGroup = 50;
 inline constexpr const char* kRecordsRowTexts[] = {"EVERYTHING", "PORT", "ERASE"};
+// The records view's title for everything stored (message 176), its two head lines' labels
+// (group 51: the table, the page) and the pages' names (group 52, one a page); the tables of a
+// course are named by the course's name.
+inline constexpr std::uint32_t kRecordsEverythingTitle = 176;
+inline constexpr const char* kRecordsEverythingText = "ALL RECORDS";
+inline constexpr std::uint32_t kRecordsHeadGroup = 51;
+inline constexpr const char* kRecordsHeadTexts[] = {"TABLE", "PAGE"};
+inline constexpr std::uint32_t kRecordsPageGroup = 52;
+inline constexpr int kRecordsPages = 13;
+std::string records_page_name(int page);
+std::string course_name(int track);
 // The depth window of the note menu's rows: a row whose card's tilt key lies between the two
 // bounds draws nothing (none does: both lie below every tilt), and a row whose key is below the
 // steady bound is drawn in white, above it (the tilted card under the cursor) pulsing.
 inline constexpr float kRecordsSteadyBound = 0.3f;
 inline constexpr float kRecordsHideBounds[2] = {-2.0f, -1.0f};
+// The view's head lines use the same bounds.
 // The records screen's data in the first overlay (with the screen's own stretch, given here to
-// be placed with it): the depth window.
+// be placed with it): the depth window of the menu's rows and that of the view's head lines.
 std::vector<GuestImage> with_records_screen_data(std::vector<GuestImage> records_screen);
 
 }  // namespace test_support::results_screens
