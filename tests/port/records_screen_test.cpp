@@ -125,9 +125,35 @@ void expect_the_records_view(const Screenshot& shot, int cursor, int page) {
     }
 }
 
+// The pages' box (the screen's frame box, made at opacity 192 of 255) lies over their texts:
+// white text under it shows 255 x 63 / 255 = 63 in red and green, and the box's own blue (12 over
+// black) on top of its blue; the box over black shows that blue alone.
+bool near(int value, int expected) { return value >= expected - 4 && value <= expected + 4; }
+bool dimmed_white(const std::uint8_t* p) { return near(p[0], 63) && near(p[1], 63) && near(p[2], 75); }
+bool under_a_box(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10; }
+
+// Page 1 of a course's tables, its best laps: the list's name (group 27, list 0, font 11)
+// centred on x 160 from line 90, then its five times one line (11) apart from line 101, each
+// centred on 160; nothing is stored (an empty pak, no player's save data), so each shows the
+// text of no time. All in white under the page's box.
+void expect_the_best_laps(const Screenshot& shot) {
+    const std::string name = results::kPageTitles[0];
+    TextLine name_line = line_of(glyphs_from(name, centred(name, 160)), 90, 2);
+    name_line.text = dimmed_white;
+    name_line.background = under_a_box;
+    expect_line(shot, name_line, "the list's name");
+    const std::string time = results::kRecordsNoTime;
+    for (int j = 0; j < 5; ++j) {
+        TextLine line = line_of(glyphs_from(time, centred(time, 160)), 101 + 11 * j, 2);
+        line.text = dimmed_white;
+        line.background = under_a_box;
+        expect_line(shot, line, "time " + std::to_string(j));
+    }
+}
+
 // On the note menu, A (row 0, everything stored) loads the records and opens the view on table
 // 0, page 0, its cursor on the table line; down moves the cursor to the page line and right
-// turns the page on; B goes back to the note menu and B again to the main menu.
+// turns the page on to the best laps; B goes back to the note menu and B again to the main menu.
 TEST_F(FrontEndWalkTest, TheRecordsViewsHeadLinesNameTheTableAndThePageTurned) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
@@ -143,7 +169,9 @@ TEST_F(FrontEndWalkTest, TheRecordsViewsHeadLinesNameTheTableAndThePageTurned) {
     walk(
         steps, [](const pak_format::Bytes&) { return true; }, {{4, "page0.ppm"}, {6, "page1.ppm"}}, kRecordsToMainMenu);
     expect_the_records_view(test_support::read_ppm(scratch_ / "page0.ppm"), 0, 0);
-    expect_the_records_view(test_support::read_ppm(scratch_ / "page1.ppm"), 1, 1);
+    const Screenshot page1 = test_support::read_ppm(scratch_ / "page1.ppm");
+    expect_the_records_view(page1, 1, 1);
+    expect_the_best_laps(page1);
 }
 
 }  // namespace

@@ -142,6 +142,8 @@ std::vector<GuestImage> with_records_screen_data(std::vector<GuestImage> records
     head.f32(kRecordsHideBounds[1]);
     head.f32(kRecordsSteadyBound);
     records_screen.push_back(head);
+    records_screen.push_back(text_at(game::kRecordTimePlaceholder, kRecordsNoTime));
+    records_screen.push_back(text_at(game::kRecordTimeFormat, kTimeFormat));
     return records_screen;
 }
 

@@ -76,6 +76,9 @@ inline constexpr const char* kRecordsHeadTexts[] = {"TABLE", "PAGE"};
 inline constexpr std::uint32_t kRecordsPageGroup = 52;
 inline constexpr int kRecordsPages = 13;
 std::string records_page_name(int page);
+// The records pages print a time with the format every time on these screens takes, and a time
+// of 0 (none stored) as this text.
+inline constexpr const char* kRecordsNoTime = "--:--.---";
 std::string course_name(int track);
 // The depth window of the note menu's rows: a row whose card's tilt key lies between the two
 // bounds draws nothing (none does: both lie below every tilt), and a row whose key is below the
@@ -84,7 +87,8 @@ inline constexpr float kRecordsSteadyBound = 0.3f;
 inline constexpr float kRecordsHideBounds[2] = {-2.0f, -1.0f};
 // The view's head lines use the same bounds.
 // The records screen's data in the first overlay (with the screen's own stretch, given here to
-// be placed with it): the depth window of the menu's rows and that of the view's head lines.
+// be placed with it): the depth window of the menu's rows and that of the view's head lines, and
+// the pages' time format and the text of no time.
 std::vector<GuestImage> with_records_screen_data(std::vector<GuestImage> records_screen);
 
 }  // namespace test_support::results_screens
