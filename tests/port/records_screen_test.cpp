@@ -33,6 +33,10 @@ bool black(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 
 // The cursor's row pulses between the synthetic pulse colours, yellow and red.
 bool pulsing(const std::uint8_t* p) { return p[0] >= 250 && p[2] <= 5; }
 
+// A look at the window waits this long after the press before it: on a busy machine the
+// software GPU draws only a few frames a second, and the press must have shown.
+constexpr unsigned kLookMs = 2500;
+
 void expect_line(const Screenshot& shot, const TextLine& line, const std::string& what) {
     const test_support::TextLineCheck check = test_support::check_text_line(shot, line);
     EXPECT_TRUE(check.shows(line)) << what << ": " << check.describe();
@@ -84,8 +88,8 @@ TEST_F(FrontEndWalkTest, TheRecordsScreensNoteMenuStandsWhereItsCardsProject) {
     const std::vector<test_support::ScriptedStep> steps = {press_once_on(kToTitle, raw::kStart),
                                                            press_once_on(kToMainMenu, raw::kDown),
                                                            press(raw::kA),
-                                                           press_once_on(kToRecords, raw::kDown),
-                                                           {"", raw::kB, kHoldMs, kScreenSettleMs, {}}};
+                                                           {kToRecords, raw::kDown, kHoldMs, kLookMs, {}},
+                                                           {"", raw::kB, kHoldMs, kLookMs, {}}};
     walk(
         steps, [](const pak_format::Bytes&) { return true; }, {{3, "row0.ppm"}, {4, "row1.ppm"}}, kRecordsToMainMenu);
     expect_the_note_menu(test_support::read_ppm(scratch_ / "row0.ppm"), 0);
@@ -162,9 +166,9 @@ TEST_F(FrontEndWalkTest, TheRecordsViewsHeadLinesNameTheTableAndThePageTurned) {
                                                            press_once_on(kToMainMenu, raw::kDown),
                                                            press(raw::kA),
                                                            press_once_on(kToRecords, raw::kA),
-                                                           {"", raw::kDown, kHoldMs, kScreenSettleMs, {}},
+                                                           {"", raw::kDown, kHoldMs, kLookMs, {}},
                                                            {"", raw::kRight, kHoldMs, kScreenSettleMs, {}},
-                                                           {"", raw::kB, kHoldMs, kScreenSettleMs, {}},
+                                                           {"", raw::kB, kHoldMs, kLookMs, {}},
                                                            {"", raw::kB, kHoldMs, kScreenSettleMs, {}}};
     walk(
         steps, [](const pak_format::Bytes&) { return true; }, {{4, "page0.ppm"}, {6, "page1.ppm"}}, kRecordsToMainMenu);
