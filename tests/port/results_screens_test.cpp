@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/port/front_end_walk.h"
+#include "tests/port/synthetic_font_text.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/synthetic_results_screens.h"
@@ -23,6 +24,10 @@ namespace results = test_support::results_screens;
 using test_support::GlyphColumns;
 using test_support::Screenshot;
 using test_support::TextLine;
+using test_support::synthetic_font_text::centred;
+using test_support::synthetic_font_text::glyphs_from;
+using test_support::synthetic_font_text::line_of;
+using test_support::synthetic_font_text::width_of;
 
 // The modes of the run: start-up to the game type screen, race settings, vehicle set-up, the
 // race's start-up phases and the race, its end, the results, the menu after them, the front
@@ -33,48 +38,6 @@ const std::vector<std::string> kModes = {
     "0x00000080 -> 0x00000100", "0x00000100 -> 0x00040000", "0x00040000 -> 0x00080000", "0x00080000 -> 0x00200000",
     "0x00200000 -> 0x00100000", "0x00100000 -> 0x00400000", "0x00400000 -> 0x01000000", "0x01000000 -> 0x02000000",
     "0x02000000 -> 0x00800000", "0x00800000 -> 0x00000004", "0x00000004 -> 0x00000010"};
-
-// The synthetic font, every number of it: glyph c is 3 + c % 5 pixels wide and eight rows high,
-// one pixel apart; a space moves on 4; 'A' after 'V' and 'o' after 'T' are drawn 1 and 2 pixels
-// closer. A text's width runs from its first glyph's left column to its last glyph's right one.
-constexpr int kGlyphRows = 8;
-
-std::vector<GlyphColumns> glyphs_from(const std::string& text, int left) {
-    std::vector<GlyphColumns> glyphs;
-    int pen = left;
-    char before = 0;
-    for (char c : text) {
-        if (c == ' ') {
-            pen += 4;
-        } else {
-            if (before == 'V' && c == 'A') pen -= 1;
-            if (before == 'T' && c == 'o') pen -= 2;
-            const int width = 3 + static_cast<unsigned char>(c) % 5;
-            glyphs.push_back({c, pen, pen + width - 1});
-            pen += width + 1;
-        }
-        before = c;
-    }
-    return glyphs;
-}
-
-int width_of(const std::string& text) {
-    const std::vector<GlyphColumns> glyphs = glyphs_from(text, 0);
-    return glyphs.empty() ? 0 : glyphs.back().x1 + 1;
-}
-
-// Centred on x: the left edge at x less half the width (rounded down).
-int centred(const std::string& text, int x) { return x - width_of(text) / 2; }
-
-// Texts with their top at `top`; `band` lines above and below them must show the background.
-TextLine line_of(std::vector<GlyphColumns> glyphs, int top, int band) {
-    TextLine line;
-    line.glyphs = std::move(glyphs);
-    line.top = top;
-    line.bottom = top + kGlyphRows - 1;
-    line.band = band;
-    return line;
-}
 
 void append(std::vector<GlyphColumns>& to, const std::vector<GlyphColumns>& glyphs) {
     to.insert(to.end(), glyphs.begin(), glyphs.end());

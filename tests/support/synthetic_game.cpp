@@ -1243,7 +1243,7 @@ std::vector<GuestImage> records_overlay_data() {
     for (float value : {0.05f, 0.3f, 1.0f, 2.0f, 0.6f}) view_scene.f32(value);
     GuestImage setup(game::kRecordsSetupFloats);
     for (float value : {0.3f, -60.0f, -100.0f, 0.5f, 100.0f, -80.0f, 80.0f}) setup.f32(value);
-    return {data, menu_scene, view_scene, setup};
+    return results_screens::with_records_screen_data({data, menu_scene, view_scene, setup});
 }
 
 // The race settings screen's data. One stretch from its panel: the panel's model names, its 48

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/section0_data.h"
@@ -20,6 +21,9 @@ namespace {
 constexpr std::uint32_t kEntrantNameTexts = 0x80120400u;
 constexpr std::uint32_t kEntrantNameSpacing = 16;
 constexpr int kTracks = 19;
+// The courses' names follow the entrants' names in the same stretch.
+constexpr std::uint32_t kCourseNameTexts = 0x80120460u;
+constexpr std::uint32_t kCourseNameSpacing = 16;
 
 GuestImage text_at(std::uint32_t address, const char* text) {
     GuestImage image(address);
@@ -45,16 +49,35 @@ GuestImage one_descriptor_template(std::uint32_t address, std::uint32_t update) 
     return image;
 }
 
+std::vector<std::string> page_names() {
+    std::vector<std::string> names;
+    for (int page = 0; page < kRecordsPages; ++page) names.push_back(records_page_name(page));
+    return names;
+}
+
 }  // namespace
 
 std::vector<ScreenMessage> messages() {
-    return {{kMenuTitle, kMenuTitleText}, {205, kLapFormat}, {208, "TIME"}, {210, "BEST"}, {215, kNoTimeText}};
+    return {{kMenuTitle, kMenuTitleText},
+            {205, kLapFormat},
+            {208, "TIME"},
+            {210, "BEST"},
+            {215, kNoTimeText},
+            {kRecordsTitle, kRecordsTitleText},
+            {kRecordsEverythingTitle, kRecordsEverythingText}};
 }
+
+std::string records_page_name(int page) { return "PAGE " + std::to_string(page); }
+
+std::string course_name(int track) { return "COURSE " + std::to_string(track); }
 
 std::vector<std::string> place_texts() { return {"CAR", "VAN", "TRUCK", "BUS", "JEEP", "BIKE"}; }
 
 std::vector<ChoiceGroup> choice_groups() {
     return {{45, {"VIEW", "RETRY", "TRACK", "VEHICLE", "TYPE", "SERIES", "QUIT"}},
+            {kRecordsRowGroup, {kRecordsRowTexts[0], kRecordsRowTexts[1], kRecordsRowTexts[2]}},
+            {kRecordsHeadGroup, {kRecordsHeadTexts[0], kRecordsHeadTexts[1]}},
+            {kRecordsPageGroup, page_names()},
             {54, place_texts()},
             {55, {"ST", "ND", "RD", "TH", "TH"}},
             {27, {kPageTitles[0], kPageTitles[1], kPageTitles[2]}}};
@@ -77,6 +100,13 @@ std::vector<GuestImage> main_section_data() {
     for (std::uint32_t k = 0; k < kEntrantNames.size(); ++k) {
         data.push_back(text_at(kEntrantNameTexts + kEntrantNameSpacing * k, kEntrantNames[k]));
     }
+    GuestImage courses(game::kUnlockNamesA);
+    for (int track = 0; track < kTracks; ++track) {
+        const std::uint32_t at = kCourseNameTexts + kCourseNameSpacing * static_cast<std::uint32_t>(track);
+        courses.u32(at);
+        data.push_back(text_at(at, course_name(track).c_str()));
+    }
+    data.push_back(courses);
     data.push_back(text_at(game::kRaceTableComputerName, "CPU"));
     for (std::uint32_t format : {game::kRaceTableTotalFormat, game::kRaceTableBestFormat, game::kResultsDefaultFormat,
                                  game::kResultsStoredFormat}) {
@@ -99,6 +129,22 @@ std::vector<GuestImage> section0_data() {
     if (padding.here() != game::section0::kZeroPadding) throw std::logic_error("the padding texts' places");
     for (std::uint32_t i = 0; i < game::section0::kPaddingTextLength; ++i) padding.u8('0');
     return {times, padding};
+}
+
+std::vector<GuestImage> with_records_screen_data(std::vector<GuestImage> records_screen) {
+    GuestImage window(game::kRecordPanelDepthWindow);
+    window.f32(kRecordsSteadyBound);
+    window.f32(kRecordsHideBounds[1]);
+    window.f32(kRecordsHideBounds[0]);
+    records_screen.push_back(window);
+    GuestImage head(game::kRecordHeadHideRange);
+    head.f32(kRecordsHideBounds[0]);
+    head.f32(kRecordsHideBounds[1]);
+    head.f32(kRecordsSteadyBound);
+    records_screen.push_back(head);
+    records_screen.push_back(text_at(game::kRecordTimePlaceholder, kRecordsNoTime));
+    records_screen.push_back(text_at(game::kRecordTimeFormat, kTimeFormat));
+    return records_screen;
 }
 
 }  // namespace test_support::results_screens

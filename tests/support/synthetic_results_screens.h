@@ -2,7 +2,8 @@
 // What the synthetic game gives the screens that follow a race: the results pages' background
 // descriptor (whose call-back draws the five-line lists), the menu after the results (whose
 // call-back draws its title, items and standings table), their messages and choice groups, the
-// default entrants' names, the courses' base times and the formats the lines are printed with.
+// default entrants' names, the courses' base times and the formats the lines are printed with;
+// and the texts of the records screen the main menu opens.
 // The expected drawings of the end-to-end tests are worked out from these values.
 #include <array>
 #include <cstdint>
@@ -57,5 +58,37 @@ inline constexpr std::uint8_t kMenuTitleY = 12;
 // the padding texts of the formatted output.
 std::vector<GuestImage> main_section_data();
 std::vector<GuestImage> section0_data();
+
+// The records screen of the main menu. Its note menu's title (message 47) and the labels of its
+// first two rows and of the erase marker (group 50: everything stored, the controller port,
+// erase).
+inline constexpr std::uint32_t kRecordsTitle = 47;
+inline constexpr const char* kRecordsTitleText = "RECORDS";
+inline constexpr std::uint32_t kRecordsRowGroup = 50;
+inline constexpr const char* kRecordsRowTexts[] = {"EVERYTHING", "PORT", "ERASE"};
+// The records view's title for everything stored (message 176), its two head lines' labels
+// (group 51: the table, the page) and the pages' names (group 52, one a page); the tables of a
+// course are named by the course's name.
+inline constexpr std::uint32_t kRecordsEverythingTitle = 176;
+inline constexpr const char* kRecordsEverythingText = "ALL RECORDS";
+inline constexpr std::uint32_t kRecordsHeadGroup = 51;
+inline constexpr const char* kRecordsHeadTexts[] = {"TABLE", "PAGE"};
+inline constexpr std::uint32_t kRecordsPageGroup = 52;
+inline constexpr int kRecordsPages = 13;
+std::string records_page_name(int page);
+// The records pages print a time with the format every time on these screens takes, and a time
+// of 0 (none stored) as this text.
+inline constexpr const char* kRecordsNoTime = "--:--.---";
+std::string course_name(int track);
+// The depth window of the note menu's rows: a row whose card's tilt key lies between the two
+// bounds draws nothing (none does: both lie below every tilt), and a row whose key is below the
+// steady bound is drawn in white, above it (the tilted card under the cursor) pulsing.
+inline constexpr float kRecordsSteadyBound = 0.3f;
+inline constexpr float kRecordsHideBounds[2] = {-2.0f, -1.0f};
+// The view's head lines use the same bounds.
+// The records screen's data in the first overlay (with the screen's own stretch, given here to
+// be placed with it): the depth window of the menu's rows and that of the view's head lines, and
+// the pages' time format and the text of no time.
+std::vector<GuestImage> with_records_screen_data(std::vector<GuestImage> records_screen);
 
 }  // namespace test_support::results_screens
