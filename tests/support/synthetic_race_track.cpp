@@ -18,6 +18,7 @@
 #include "tests/support/route_block_writer.h"
 #include "tests/support/synthetic_game.h"
 #include "tests/support/synthetic_track_graphics.h"
+#include "tests/support/synthetic_vehicle_models.h"
 #include "tests/support/track_geometry_writer.h"
 
 namespace test_support {
@@ -138,6 +139,7 @@ std::vector<GuestImage> race_track_main_section_data() {
         add_plain_resource(data, t + game::kTrackRouteResource, kCircuitRouteRom, false);
     }
     add_track_graphics_main_section_data(data);
+    add_vehicle_models_main_section_data(data);
     return data;
 }
 
@@ -156,6 +158,7 @@ void place_race_track(SyntheticRom& rom) {
             rom.place_section0_word(game::kResourceSizes + 4 * (first + t), static_cast<std::uint32_t>(bytes.size()));
     }
     place_track_graphics(rom);
+    place_vehicle_models(rom);
 }
 
 }  // namespace test_support
