@@ -5,6 +5,7 @@
 // colour the ROM holds at entry 3, not the one at entry 1.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,7 @@
 #include "tests/port/front_end_walk.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
+#include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_track_graphics.h"
 
 namespace {
@@ -52,9 +54,10 @@ int count_of(const Screenshot& shot, Rgb colour) {
 
 // A run goes through the race settings and the vehicle set-up (track 0, the first vehicle) into
 // the race and reads the window once the race has run for a while, then quits the race. The
-// view is centred on the player's vehicle, which stands on the road: the picture's centre shows
-// the road's texel in the palette's colour after one rotation, and no pixel shows the colour the
-// ROM holds at entry 1, nor the one a second rotation (or a rotation the other way) would bring.
+// view looks down at the player's vehicle, which stands on the road (its start record says
+// where): the picture's centre shows the road's texel in the palette's colour after one
+// rotation, and no pixel shows the colour the ROM holds at entry 1, nor the one a second
+// rotation (or a rotation the other way) would bring.
 TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColour) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
@@ -71,6 +74,14 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColour) {
     // The track's graphics and the vehicles' models load whole.
     for (const char* record : {"PALETTE_NOT_FOUND", "RESOURCE_LINK_BOUNDED", "DISPLAY_LIST_BOUNDED"})
         EXPECT_FALSE(has(run.standard_output, record)) << record << "\n" << run.standard_output;
+    bool player_on_the_road = false;
+    for (const RaceVehicle& v : race_vehicles(run.standard_output)) {
+        const double r = std::hypot(v.x, v.z);
+        if (v.when == "start" && v.vehicle == 0)
+            player_on_the_road =
+                std::abs(r - test_support::kSyntheticCircuitRadius) < test_support::kSyntheticRoadHalfWidth;
+    }
+    EXPECT_TRUE(player_on_the_road) << run.standard_output;
     const Screenshot shot = test_support::read_ppm(scratch_ / "racing.ppm");
     ASSERT_GT(shot.width, 0) << "no screenshot of the race";
     const auto& colours = test_support::kSyntheticRoadColours;
