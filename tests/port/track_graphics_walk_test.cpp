@@ -52,8 +52,8 @@ int count_of(const Screenshot& shot, Rgb colour) {
     return count;
 }
 
-// A run goes through the race settings and the vehicle set-up (track 0, the first vehicle) into
-// the race and reads the window once the race has run for a while, then quits the race. The
+// A run goes through the race settings and the vehicle set-up (the textured track, the first
+// vehicle) into the race and reads the window once the race has run for a while, then quits the race. The
 // view looks down at the player's vehicle, which stands on the road (its start record says
 // where): the picture's centre shows the road's texel in the palette's colour after one
 // rotation, and no pixel shows the colour the ROM holds at entry 1, nor the one a second
@@ -64,7 +64,10 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColour) {
     write_pak(pak_format::PakWriter().bytes());
     std::vector<test_support::ScriptedStep> steps = naming_the_note();
     steps.push_back(press_once_on(kToGameType, raw::kA));
-    steps.push_back(press_once_on(kToRaceSettings, raw::kA));
+    // The race settings open on track 0: right steps to the textured track.
+    steps.push_back(press_once_on(kToRaceSettings, raw::kRight));
+    for (std::uint32_t t = 1; t < test_support::kSyntheticTexturedTrack; ++t) steps.push_back(press(raw::kRight));
+    steps.push_back(press(raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
     const std::size_t racing = steps.size();
     quit_the_race(steps);

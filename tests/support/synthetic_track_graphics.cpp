@@ -22,7 +22,13 @@ namespace test_support {
 
 namespace {
 
-constexpr std::uint32_t kGraphicsRom = 0x00630000u;
+// The plain road and the textured road, 32 KiB apart.
+constexpr std::uint32_t kPlainGraphicsRom = 0x00630000u;
+constexpr std::uint32_t kTexturedGraphicsRom = 0x00638000u;
+constexpr std::uint32_t kRoadGrey = 0x606060FFu;
+
+bool textured_track(std::uint32_t t) { return t == kSyntheticTexturedTrack; }
+std::uint32_t graphics_rom(std::uint32_t t) { return textured_track(t) ? kTexturedGraphicsRom : kPlainGraphicsRom; }
 // Main-section data nothing else of the synthetic game uses: the palette's name, then the
 // animation list (one record and the record that ends the list).
 constexpr std::uint32_t kPaletteNameAddress = 0x80119B00u;
@@ -61,8 +67,10 @@ std::uint32_t other_mode(std::uint8_t opcode, std::uint32_t shift, std::uint32_t
     return static_cast<std::uint32_t>(opcode) << 24 | (32 - shift - length) << 8 | (length - 1);
 }
 
-// The road's commands, with the vertices at `vertices` (offsets in the resource).
-std::vector<std::uint32_t> road_commands(std::uint32_t palette, std::uint32_t texels, std::uint32_t vertices) {
+// The road's commands, with the vertices at `vertices` (offsets in the resource): textured, or
+// plain in the vertices' colour.
+std::vector<std::uint32_t> road_commands(bool textured, std::uint32_t palette, std::uint32_t texels,
+                                         std::uint32_t vertices) {
     constexpr std::uint32_t kPipeSync = 0xE7000000u, kLoadSync = 0xE6000000u, kTileSync = 0xE8000000u;
     constexpr std::uint32_t kLoadTile = 7;
     constexpr std::uint32_t kFormatRgba = 0, kFormatIndexed = 2;
@@ -73,8 +81,8 @@ std::vector<std::uint32_t> road_commands(std::uint32_t palette, std::uint32_t te
     };
     // Cleared: depth test, both cullings, fog, lighting, generated coordinates.
     constexpr std::uint32_t kCleared = 0x00000001u | 0x00000600u | 0x00010000u | 0x00020000u | 0x00040000u;
-    // The colour is the texel's (0 - 0) x 0 + texel 0 in both cycles, alpha 1.
-    constexpr std::uint32_t kTexelOnlyHigh = 0xFCFFFFFFu, kTexelOnlyLow = 0xFFFCFC7Eu;
+    // The colour is the texel's, or the shade's, in both cycles ((0 - 0) x 0 + it), alpha 1.
+    constexpr std::uint32_t kCombineHigh = 0xFCFFFFFFu, kTexelOnlyLow = 0xFFFCFC7Eu, kShadeOnlyLow = 0xFFFE793Cu;
     // An opaque surface: the blender passes the pixel's colour through.
     constexpr std::uint32_t kOpaqueSurface = 0x0F0A4000u;
     std::vector<std::uint32_t> words = {
@@ -90,39 +98,45 @@ std::vector<std::uint32_t> road_commands(std::uint32_t palette, std::uint32_t te
         0,  // point sampling
         other_mode(0xE2, 3, 29),
         kOpaqueSurface,
-        kTexelOnlyHigh,
-        kTexelOnlyLow,
-        0xD7000002u,
-        0xFFFFFFFFu,  // texturing on, tile 0, full scale
-        // The palette: 256 colours into the upper half of texture memory.
-        image(kFormatRgba, kSize16),
-        palette,
-        kTileSync,
-        0,
-        tile(kFormatRgba, 0, 0, 256),
-        kLoadTile << 24,
-        kLoadSync,
-        0,
-        0xF0000000u,
-        kLoadTile << 24 | (kPaletteColours - 1) << 14,
-        kPipeSync,
-        0,
-        // The texture: 64 one-byte texels loaded as 32 16-bit words in one line.
-        image(kFormatIndexed, kSize16),
-        texels,
-        tile(kFormatIndexed, kSize16, 0, 0),
-        kLoadTile << 24,
-        kLoadSync,
-        0,
-        0xF3000000u,
-        kLoadTile << 24 | (kTextureSide * kTextureSide / 2 - 1) << 12 | 2048,
-        kPipeSync,
-        0,
-        tile(kFormatIndexed, kSize8, 1, 0),
-        3u << 14 | 3u << 4,  // wrapping 8 x 8
-        0xF2000000u,
-        (kTextureSide - 1) << 2 << 12 | (kTextureSide - 1) << 2,
     };
+    if (!textured) {
+        words.insert(words.end(), {kCombineHigh, kShadeOnlyLow, 0xD7000000u, 0xFFFFFFFFu});  // texturing off
+    } else {
+        words.insert(words.end(), {
+                                      kCombineHigh,
+                                      kTexelOnlyLow,
+                                      0xD7000002u,
+                                      0xFFFFFFFFu,  // texturing on, tile 0, full scale
+                                      // The palette: 256 colours into the upper half of texture memory.
+                                      image(kFormatRgba, kSize16),
+                                      palette,
+                                      kTileSync,
+                                      0,
+                                      tile(kFormatRgba, 0, 0, 256),
+                                      kLoadTile << 24,
+                                      kLoadSync,
+                                      0,
+                                      0xF0000000u,
+                                      kLoadTile << 24 | (kPaletteColours - 1) << 14,
+                                      kPipeSync,
+                                      0,
+                                      // The texture: 64 one-byte texels loaded as 32 16-bit words in one line.
+                                      image(kFormatIndexed, kSize16),
+                                      texels,
+                                      tile(kFormatIndexed, kSize16, 0, 0),
+                                      kLoadTile << 24,
+                                      kLoadSync,
+                                      0,
+                                      0xF3000000u,
+                                      kLoadTile << 24 | (kTextureSide * kTextureSide / 2 - 1) << 12 | 2048,
+                                      kPipeSync,
+                                      0,
+                                      tile(kFormatIndexed, kSize8, 1, 0),
+                                      3u << 14 | 3u << 4,  // wrapping 8 x 8
+                                      0xF2000000u,
+                                      (kTextureSide - 1) << 2 << 12 | (kTextureSide - 1) << 2,
+                                  });
+    }
     for (int i = 0; i < kSegments; ++i) {
         // Inner and outer edge at the segment's start (0, 1) and end (2, 3).
         words.push_back(0x01000000u | 4u << 12 | 4u << 1);
@@ -139,12 +153,12 @@ std::vector<std::uint32_t> road_commands(std::uint32_t palette, std::uint32_t te
 
 }  // namespace
 
-std::vector<std::uint8_t> track_graphics_resource() {
+std::vector<std::uint8_t> track_graphics_resource(bool textured) {
     namespace cd = game::chunk_directory;
     namespace od = game::object_def;
     const std::uint32_t vertices_count = 2 * (kSegments + 1);
     // The list's length does not depend on its addresses.
-    const auto list_bytes = static_cast<std::uint32_t>(4 * road_commands(0, 0, 0).size());
+    const auto list_bytes = static_cast<std::uint32_t>(4 * road_commands(textured, 0, 0, 0).size());
     const std::uint32_t vertices = kDisplayList + list_bytes;
     const std::uint32_t image_data = vertices + kVertexBytes * vertices_count;
     const std::uint32_t texels = image_data + 2 * kPaletteColours;
@@ -173,7 +187,7 @@ std::vector<std::uint8_t> track_graphics_resource() {
     store_word(bytes, kPalettes + game::kPaletteEntryAddress, 0);
     static_assert(kPalettes + kPaletteEntryBytes <= kDisplayList);
 
-    const std::vector<std::uint32_t> words = road_commands(image_data, texels, vertices);
+    const std::vector<std::uint32_t> words = road_commands(textured, image_data, texels, vertices);
     for (std::size_t w = 0; w < words.size(); ++w)
         store_word(bytes, kDisplayList + 4 * static_cast<std::uint32_t>(w), words[w]);
 
@@ -189,7 +203,7 @@ std::vector<std::uint8_t> track_graphics_resource() {
             store_half(bytes, v + 2, 0);
             store_half(bytes, v + 4,
                        static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(r * std::sin(a)))));
-            store_word(bytes, v + 12, 0xFFFFFFFFu);
+            store_word(bytes, v + 12, kRoadGrey);
         }
     }
 
@@ -217,7 +231,8 @@ void add_track_graphics_main_section_data(std::vector<GuestImage>& data) {
     for (std::uint32_t b = 0; b < kAnimationRecordBytes; ++b) list.u8(0);
     data.push_back(list);
     GuestImage lists(game::g_texture_anim_lists.address);
-    for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t) lists.u32(kAnimationList);
+    // Only the textured road has the palette the record names.
+    for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t) lists.u32(textured_track(t) ? kAnimationList : 0);
     data.push_back(lists);
     GuestImage unit(game::kTextureAnimPeriodUnit);
     unit.f32(kPeriodUnit);
@@ -226,15 +241,17 @@ void add_track_graphics_main_section_data(std::vector<GuestImage>& data) {
     start.f32(kSyntheticRoadCycleDelay);
     data.push_back(start);
     for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t)
-        add_plain_resource(data, t + game::kTrackGraphicsResource, kGraphicsRom, true);
+        add_plain_resource(data, t + game::kTrackGraphicsResource, graphics_rom(t), true);
 }
 
 void place_track_graphics(SyntheticRom& rom) {
-    const std::vector<std::uint8_t> bytes = track_graphics_resource();
-    rom.place(kGraphicsRom, bytes);
+    const std::vector<std::uint8_t> plain = track_graphics_resource(false);
+    const std::vector<std::uint8_t> textured = track_graphics_resource(true);
+    rom.place(kPlainGraphicsRom, plain);
+    rom.place(kTexturedGraphicsRom, textured);
     for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t)
         rom.place_section0_word(game::kResourceSizes + 4 * (game::kTrackGraphicsResource + t),
-                                static_cast<std::uint32_t>(bytes.size()));
+                                static_cast<std::uint32_t>((textured_track(t) ? textured : plain).size()));
 }
 
 }  // namespace test_support

@@ -1,10 +1,13 @@
 #pragma once
 // The synthetic circuit's graphics resource (track number + 101): the object the track's world
-// places, "CIRCUIT", drawn as the ring of flat road the collision describes, every texel of its
-// road texture showing colour 1 of the track's palette, and the track's texture-animation list,
-// whose one record cycles colours 1 to 3 of that palette once, a moment after the race binds it,
-// and then not again for hours. A screenshot of the race therefore shows the road in the cycle's
-// next colour, the one the palette holds at entry 3, not the colour the ROM holds at entry 1.
+// places, "CIRCUIT", drawn as the ring of flat road the collision describes. On one track the
+// road is textured, every texel of its texture showing colour 1 of the track's palette, and the
+// track's texture-animation list has one record, which cycles colours 1 to 3 of that palette
+// once, a moment after the race binds it, and then not again for hours: a screenshot of that
+// race shows the road in the cycle's next colour, the one the palette holds at entry 3, not the
+// colour the ROM holds at entry 1. On the other tracks the road is plain grey and nothing is
+// animated: a textured surface that fills the view costs the software GPU several times a plain
+// one, and the walks that race there keep their pace.
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +16,7 @@
 
 namespace test_support {
 
+inline constexpr std::uint32_t kSyntheticTexturedTrack = 3;
 inline constexpr const char* kSyntheticRoadPaletteName = "ROADPAL";
 // The palette's cycled colours as the ROM holds them (16-bit 5551): entry 1 red, 2 green, 3 blue.
 // One upward rotation of entries 1 to 3 puts blue at entry 1, the entry every road texel shows.
@@ -25,9 +29,9 @@ inline constexpr float kSyntheticRoadCyclePeriod = 30000.0f;
 
 // The graphics resource's bytes, as the ROM holds them: a chunk directory with the object
 // definitions, the palette entries and the image data.
-std::vector<std::uint8_t> track_graphics_resource();
-// The main-section data: the resource entries of tracks 0 to 5, the animation list they share,
-// its palette name and the animation's time constants.
+std::vector<std::uint8_t> track_graphics_resource(bool textured);
+// The main-section data: the resource entries of tracks 0 to 5, the textured track's animation
+// list, its palette name and the animation's time constants.
 void add_track_graphics_main_section_data(std::vector<GuestImage>& data);
 // The resource's bytes in the ROM and its sizes in section 0.
 void place_track_graphics(SyntheticRom& rom);
