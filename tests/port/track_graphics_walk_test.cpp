@@ -53,9 +53,9 @@ int count_of(const Screenshot& shot, Rgb colour) {
 }
 
 // A run goes through the race settings and the vehicle set-up (the textured track, the first
-// vehicle) into the race and reads the window once the race has run for a while, then quits the race. The
-// view looks down at the player's vehicle, which stands on the road (its start record says
-// where): the picture's centre shows the road's texel in the palette's colour after one
+// vehicle) into the race and reads the window once the race has run for a while, then quits the
+// race. The view looks down at the player's vehicle, which stands on the road (its start record
+// says where): the picture's centre shows the road's texel in the palette's colour after one
 // rotation, and no pixel shows the colour the ROM holds at entry 1, nor the one a second
 // rotation (or a rotation the other way) would bring.
 TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColour) {

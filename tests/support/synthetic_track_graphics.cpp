@@ -25,7 +25,6 @@ namespace {
 // The plain road and the textured road, 32 KiB apart.
 constexpr std::uint32_t kPlainGraphicsRom = 0x00630000u;
 constexpr std::uint32_t kTexturedGraphicsRom = 0x00638000u;
-constexpr std::uint32_t kRoadGrey = 0x606060FFu;
 
 bool textured_track(std::uint32_t t) { return t == kSyntheticTexturedTrack; }
 std::uint32_t graphics_rom(std::uint32_t t) { return textured_track(t) ? kTexturedGraphicsRom : kPlainGraphicsRom; }
@@ -67,8 +66,8 @@ std::uint32_t other_mode(std::uint8_t opcode, std::uint32_t shift, std::uint32_t
     return static_cast<std::uint32_t>(opcode) << 24 | (32 - shift - length) << 8 | (length - 1);
 }
 
-// The road's commands, with the vertices at `vertices` (offsets in the resource): textured, or
-// plain in the vertices' colour.
+// The road's commands, with the vertices at `vertices` (offsets in the resource); untextured, the
+// list only ends.
 std::vector<std::uint32_t> road_commands(bool textured, std::uint32_t palette, std::uint32_t texels,
                                          std::uint32_t vertices) {
     constexpr std::uint32_t kPipeSync = 0xE7000000u, kLoadSync = 0xE6000000u, kTileSync = 0xE8000000u;
@@ -81,10 +80,11 @@ std::vector<std::uint32_t> road_commands(bool textured, std::uint32_t palette, s
     };
     // Cleared: depth test, both cullings, fog, lighting, generated coordinates.
     constexpr std::uint32_t kCleared = 0x00000001u | 0x00000600u | 0x00010000u | 0x00020000u | 0x00040000u;
-    // The colour is the texel's, or the shade's, in both cycles ((0 - 0) x 0 + it), alpha 1.
-    constexpr std::uint32_t kCombineHigh = 0xFCFFFFFFu, kTexelOnlyLow = 0xFFFCFC7Eu, kShadeOnlyLow = 0xFFFE793Cu;
+    // The colour is the texel's (0 - 0) x 0 + texel 0 in both cycles, alpha 1.
+    constexpr std::uint32_t kCombineHigh = 0xFCFFFFFFu, kTexelOnlyLow = 0xFFFCFC7Eu;
     // An opaque surface: the blender passes the pixel's colour through.
     constexpr std::uint32_t kOpaqueSurface = 0x0F0A4000u;
+    if (!textured) return {0xDF000000u, 0};
     std::vector<std::uint32_t> words = {
         kPipeSync,
         0,
@@ -99,9 +99,7 @@ std::vector<std::uint32_t> road_commands(bool textured, std::uint32_t palette, s
         other_mode(0xE2, 3, 29),
         kOpaqueSurface,
     };
-    if (!textured) {
-        words.insert(words.end(), {kCombineHigh, kShadeOnlyLow, 0xD7000000u, 0xFFFFFFFFu});  // texturing off
-    } else {
+    {
         words.insert(words.end(), {
                                       kCombineHigh,
                                       kTexelOnlyLow,
@@ -203,7 +201,7 @@ std::vector<std::uint8_t> track_graphics_resource(bool textured) {
             store_half(bytes, v + 2, 0);
             store_half(bytes, v + 4,
                        static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(r * std::sin(a)))));
-            store_word(bytes, v + 12, kRoadGrey);
+            store_word(bytes, v + 12, 0xFFFFFFFFu);
         }
     }
 

@@ -5,9 +5,9 @@
 // track's texture-animation list has one record, which cycles colours 1 to 3 of that palette
 // once, a moment after the race binds it, and then not again for hours: a screenshot of that
 // race shows the road in the cycle's next colour, the one the palette holds at entry 3, not the
-// colour the ROM holds at entry 1. On the other tracks the road is plain grey and nothing is
-// animated: a textured surface that fills the view costs the software GPU several times a plain
-// one, and the walks that race there keep their pace.
+// colour the ROM holds at entry 1. On the other tracks the object's list only ends and nothing
+// is animated: the road that fills the view would cost the software GPU several times a bare
+// frame, and the walks that race there keep their pace and their black background.
 #include <cstdint>
 #include <vector>
 
