@@ -17,6 +17,8 @@
 #include "game/system_services/model_placement.h"
 #include "tests/support/route_block_writer.h"
 #include "tests/support/synthetic_game.h"
+#include "tests/support/synthetic_track_graphics.h"
+#include "tests/support/synthetic_vehicle_models.h"
 #include "tests/support/track_geometry_writer.h"
 
 namespace test_support {
@@ -136,6 +138,8 @@ std::vector<GuestImage> race_track_main_section_data() {
         add_plain_resource(data, t + game::kTrackDataResource, kCircuitCollisionRom, false);
         add_plain_resource(data, t + game::kTrackRouteResource, kCircuitRouteRom, false);
     }
+    add_track_graphics_main_section_data(data);
+    add_vehicle_models_main_section_data(data);
     return data;
 }
 
@@ -153,6 +157,8 @@ void place_race_track(SyntheticRom& rom) {
         for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t)
             rom.place_section0_word(game::kResourceSizes + 4 * (first + t), static_cast<std::uint32_t>(bytes.size()));
     }
+    place_track_graphics(rom);
+    place_vehicle_models(rom);
 }
 
 }  // namespace test_support

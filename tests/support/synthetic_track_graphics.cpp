@@ -1,0 +1,255 @@
+// The road is one display list: it sets its own modes (one cycle, the texel's colour alone, an
+// opaque surface with no depth test, no culling, fog or lighting), loads the 256-colour palette
+// and the 8 x 8 colour-indexed texture, then draws each of the ring's segments as two triangles
+// from four vertices. Addresses in the list and in the object definition are offsets in the
+// resource, which linking makes absolute; the palette entry's is an offset in the image data.
+#include "tests/support/synthetic_track_graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "game/core_services/resource_chunks.h"
+#include "game/core_services/resource_slots.h"
+#include "game/race_support/race_assets.h"
+#include "game/render/scene_node_drawing.h"
+#include "game/symbols/main_section_globals.h"
+#include "tests/support/synthetic_game.h"
+#include "tests/support/synthetic_race_track.h"
+
+namespace test_support {
+
+namespace {
+
+// The plain road and the textured road, 32 KiB apart.
+constexpr std::uint32_t kPlainGraphicsRom = 0x00630000u;
+constexpr std::uint32_t kTexturedGraphicsRom = 0x00638000u;
+
+bool textured_track(std::uint32_t t) { return t == kSyntheticTexturedTrack; }
+std::uint32_t graphics_rom(std::uint32_t t) { return textured_track(t) ? kTexturedGraphicsRom : kPlainGraphicsRom; }
+// Main-section data nothing else of the synthetic game uses: the palette's name, then the
+// animation list (one record and the record that ends the list).
+constexpr std::uint32_t kPaletteNameAddress = 0x80119B00u;
+constexpr std::uint32_t kAnimationList = 0x80119B10u;
+constexpr std::uint32_t kAnimationRecordBytes = 20;
+constexpr std::uint8_t kRotateUpwards = 0;
+constexpr float kPeriodUnit = 1.0f;
+
+constexpr int kSegments = 32;
+// Models are drawn in sixteenths of a world unit.
+constexpr double kModelUnits = 16.0;
+constexpr std::uint32_t kVertexBytes = 16;
+constexpr std::uint32_t kPaletteColours = 256;
+constexpr std::uint32_t kTextureSide = 8;
+constexpr std::uint32_t kPaletteEntryBytes = 24;
+
+// Where the parts lie in the resource.
+constexpr std::uint32_t kDirectoryEntries = 0x10;
+constexpr std::uint32_t kObjects = 0x40;
+constexpr std::uint32_t kPalettes = kObjects + game::kObjectDefSize;
+constexpr std::uint32_t kDisplayList = 0x100;
+
+void store_word(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_t value) {
+    for (std::uint32_t b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
+}
+void store_half(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint16_t value) {
+    bytes[at] = static_cast<std::uint8_t>(value >> 8);
+    bytes[at + 1] = static_cast<std::uint8_t>(value);
+}
+void store_name(std::vector<std::uint8_t>& bytes, std::uint32_t at, const std::string& text) {
+    std::copy(text.begin(), text.end(), bytes.begin() + at);
+}
+
+// Other-mode commands: the field at `shift` of `length` bits takes `value`.
+std::uint32_t other_mode(std::uint8_t opcode, std::uint32_t shift, std::uint32_t length) {
+    return static_cast<std::uint32_t>(opcode) << 24 | (32 - shift - length) << 8 | (length - 1);
+}
+
+// The road's commands, with the vertices at `vertices` (offsets in the resource); untextured, the
+// list only ends.
+std::vector<std::uint32_t> road_commands(bool textured, std::uint32_t palette, std::uint32_t texels,
+                                         std::uint32_t vertices) {
+    constexpr std::uint32_t kPipeSync = 0xE7000000u, kLoadSync = 0xE6000000u, kTileSync = 0xE8000000u;
+    constexpr std::uint32_t kLoadTile = 7;
+    constexpr std::uint32_t kFormatRgba = 0, kFormatIndexed = 2;
+    constexpr std::uint32_t kSize8 = 1, kSize16 = 2;
+    const auto image = [](std::uint32_t format, std::uint32_t size) { return 0xFDu << 24 | format << 21 | size << 19; };
+    const auto tile = [](std::uint32_t format, std::uint32_t size, std::uint32_t line, std::uint32_t tmem) {
+        return 0xF5u << 24 | format << 21 | size << 19 | line << 9 | tmem;
+    };
+    // Cleared: depth test, both cullings, fog, lighting, generated coordinates.
+    constexpr std::uint32_t kCleared = 0x00000001u | 0x00000600u | 0x00010000u | 0x00020000u | 0x00040000u;
+    // The colour is the texel's (0 - 0) x 0 + texel 0 in both cycles, alpha 1.
+    constexpr std::uint32_t kCombineHigh = 0xFCFFFFFFu, kTexelOnlyLow = 0xFFFCFC7Eu;
+    // An opaque surface: the blender passes the pixel's colour through.
+    constexpr std::uint32_t kOpaqueSurface = 0x0F0A4000u;
+    if (!textured) return {0xDF000000u, 0};
+    std::vector<std::uint32_t> words = {
+        kPipeSync,
+        0,
+        0xD9000000u | (~kCleared & 0x00FFFFFFu),
+        0x00000004u,  // shading on, the rest off
+        other_mode(0xE3, 20, 2),
+        0,  // one cycle
+        other_mode(0xE3, 14, 2),
+        0x00008000u,  // 16-bit colour palette
+        other_mode(0xE3, 12, 2),
+        0,  // point sampling
+        other_mode(0xE2, 3, 29),
+        kOpaqueSurface,
+    };
+    {
+        words.insert(words.end(), {
+                                      kCombineHigh,
+                                      kTexelOnlyLow,
+                                      0xD7000002u,
+                                      0xFFFFFFFFu,  // texturing on, tile 0, full scale
+                                      // The palette: 256 colours into the upper half of texture memory.
+                                      image(kFormatRgba, kSize16),
+                                      palette,
+                                      kTileSync,
+                                      0,
+                                      tile(kFormatRgba, 0, 0, 256),
+                                      kLoadTile << 24,
+                                      kLoadSync,
+                                      0,
+                                      0xF0000000u,
+                                      kLoadTile << 24 | (kPaletteColours - 1) << 14,
+                                      kPipeSync,
+                                      0,
+                                      // The texture: 64 one-byte texels loaded as 32 16-bit words in one line.
+                                      image(kFormatIndexed, kSize16),
+                                      texels,
+                                      tile(kFormatIndexed, kSize16, 0, 0),
+                                      kLoadTile << 24,
+                                      kLoadSync,
+                                      0,
+                                      0xF3000000u,
+                                      kLoadTile << 24 | (kTextureSide * kTextureSide / 2 - 1) << 12 | 2048,
+                                      kPipeSync,
+                                      0,
+                                      tile(kFormatIndexed, kSize8, 1, 0),
+                                      3u << 14 | 3u << 4,  // wrapping 8 x 8
+                                      0xF2000000u,
+                                      (kTextureSide - 1) << 2 << 12 | (kTextureSide - 1) << 2,
+                                  });
+    }
+    for (int i = 0; i < kSegments; ++i) {
+        // Inner and outer edge at the segment's start (0, 1) and end (2, 3).
+        words.push_back(0x01000000u | 4u << 12 | 4u << 1);
+        words.push_back(vertices + 2 * kVertexBytes * static_cast<std::uint32_t>(i));
+        words.push_back(0x06000000u | 0u << 16 | 2u << 8 | 6u);
+        words.push_back(0u << 16 | 6u << 8 | 4u);
+    }
+    words.push_back(kPipeSync);
+    words.push_back(0);
+    words.push_back(0xDF000000u);
+    words.push_back(0);
+    return words;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> track_graphics_resource(bool textured) {
+    namespace cd = game::chunk_directory;
+    namespace od = game::object_def;
+    const std::uint32_t vertices_count = 2 * (kSegments + 1);
+    // The list's length does not depend on its addresses.
+    const auto list_bytes = static_cast<std::uint32_t>(4 * road_commands(textured, 0, 0, 0).size());
+    const std::uint32_t vertices = kDisplayList + list_bytes;
+    const std::uint32_t image_data = vertices + kVertexBytes * vertices_count;
+    const std::uint32_t texels = image_data + 2 * kPaletteColours;
+    const std::uint32_t image_bytes = 2 * kPaletteColours + kTextureSide * kTextureSide;
+    std::vector<std::uint8_t> bytes(image_data + image_bytes, 0);
+
+    const std::uint32_t chunks[][3] = {{game::kChunkObjects, kObjects, 1},
+                                       {game::kChunkPalettes, kPalettes, 1},
+                                       {game::kChunkImageData, image_data, image_bytes}};
+    store_word(bytes, cd::kEntries, kDirectoryEntries);
+    store_word(bytes, cd::kCount, static_cast<std::uint32_t>(std::size(chunks)));
+    for (std::uint32_t c = 0; c < std::size(chunks); ++c) {
+        const std::uint32_t entry = kDirectoryEntries + cd::kEntrySize * c;
+        store_word(bytes, entry + cd::kEntryTag, chunks[c][0]);
+        store_word(bytes, entry + cd::kEntryOffset, chunks[c][1]);
+        store_word(bytes, entry + cd::kEntryLength, chunks[c][2]);
+    }
+
+    // The world's object: one level of detail, drawn at any distance, without a material of its own.
+    store_name(bytes, kObjects, kSyntheticWorldName);
+    store_half(bytes, kObjects + od::kLodCount, 1);
+    store_word(bytes, kObjects + od::kLods + od::kLodList, kDisplayList);
+    store_word(bytes, kObjects + od::kLods + od::kLodList + 4, kDisplayList);
+
+    store_name(bytes, kPalettes, kSyntheticRoadPaletteName);
+    store_word(bytes, kPalettes + game::kPaletteEntryAddress, 0);
+    static_assert(kPalettes + kPaletteEntryBytes <= kDisplayList);
+
+    const std::vector<std::uint32_t> words = road_commands(textured, image_data, texels, vertices);
+    for (std::size_t w = 0; w < words.size(); ++w)
+        store_word(bytes, kDisplayList + 4 * static_cast<std::uint32_t>(w), words[w]);
+
+    // The ring: inner and outer edge at each of the segments' ends, on the ground (y = 0), white.
+    for (int i = 0; i <= kSegments; ++i) {
+        const double a = 2 * std::numbers::pi * i / kSegments;
+        for (int side = 0; side < 2; ++side) {
+            const double r = kModelUnits * (kSyntheticCircuitRadius +
+                                            (side == 0 ? -kSyntheticRoadHalfWidth : kSyntheticRoadHalfWidth));
+            const std::uint32_t v = vertices + kVertexBytes * static_cast<std::uint32_t>(2 * i + side);
+            store_half(bytes, v + 0,
+                       static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(r * std::cos(a)))));
+            store_half(bytes, v + 2, 0);
+            store_half(bytes, v + 4,
+                       static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(r * std::sin(a)))));
+            store_word(bytes, v + 12, 0xFFFFFFFFu);
+        }
+    }
+
+    for (std::uint32_t k = 0; k < std::size(kSyntheticRoadColours); ++k)
+        store_half(bytes, image_data + 2 * (1 + k), kSyntheticRoadColours[k]);
+    std::fill(bytes.begin() + texels, bytes.end(), static_cast<std::uint8_t>(kSyntheticRoadTexel));
+    return bytes;
+}
+
+void add_track_graphics_main_section_data(std::vector<GuestImage>& data) {
+    GuestImage name(kPaletteNameAddress);
+    for (const char* c = kSyntheticRoadPaletteName; *c != 0; ++c) name.u8(static_cast<std::uint8_t>(*c));
+    name.u8(0);
+    data.push_back(name);
+    // Rotate entries 1 to 3 upwards; the binding gives the record its palette and first time.
+    GuestImage list(kAnimationList);
+    list.u32(kPaletteNameAddress);
+    list.u16(1);
+    list.u16(static_cast<std::uint16_t>(std::size(kSyntheticRoadColours)));
+    list.u8(0);
+    list.u8(kRotateUpwards);
+    list.u16(static_cast<std::uint16_t>(kSyntheticRoadCyclePeriod / kPeriodUnit));
+    list.f32(0.0f);
+    list.u32(0);
+    for (std::uint32_t b = 0; b < kAnimationRecordBytes; ++b) list.u8(0);
+    data.push_back(list);
+    GuestImage lists(game::g_texture_anim_lists.address);
+    // Only the textured road has the palette the record names.
+    for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t) lists.u32(textured_track(t) ? kAnimationList : 0);
+    data.push_back(lists);
+    GuestImage unit(game::kTextureAnimPeriodUnit);
+    unit.f32(kPeriodUnit);
+    data.push_back(unit);
+    GuestImage start(game::kTextureAnimStartTime);
+    start.f32(kSyntheticRoadCycleDelay);
+    data.push_back(start);
+    for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t)
+        add_plain_resource(data, t + game::kTrackGraphicsResource, graphics_rom(t), true);
+}
+
+void place_track_graphics(SyntheticRom& rom) {
+    const std::vector<std::uint8_t> plain = track_graphics_resource(false);
+    const std::vector<std::uint8_t> textured = track_graphics_resource(true);
+    rom.place(kPlainGraphicsRom, plain);
+    rom.place(kTexturedGraphicsRom, textured);
+    for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t)
+        rom.place_section0_word(game::kResourceSizes + 4 * (game::kTrackGraphicsResource + t),
+                                static_cast<std::uint32_t>((textured_track(t) ? textured : plain).size()));
+}
+
+}  // namespace test_support
