@@ -157,6 +157,7 @@ std::vector<std::uint8_t> font_bitmaps_resource(const FontDescription& font) {
         put_be16(bytes, entry + 0x10, font.pages[k].width);
         put_be16(bytes, entry + 0x12, font.pages[k].height);
         put_be32(bytes, entry + 0x18, L::page_texels(font, k));
+        put_be32(bytes, entry + 0x1C, 0x08000000u);  // an image, not a material's display list
     }
     for (const FontGlyph& glyph : font.glyphs) {
         if (glyph.page >= font.pages.size()) continue;
