@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -103,14 +102,6 @@ constexpr std::uint32_t kSecondsPerTick60Hz = game::g_seconds_per_tick_60hz.addr
 constexpr std::uint32_t kScreenWidth = 320;
 constexpr std::uint32_t kScreenHeight = 220;
 constexpr std::uint32_t kEndDisplayList = 0xDF000000u;
-// The sine's polynomial in x squared (after x), 1/pi and pi in a high and a low part, as the
-// sine and the cosine both keep them; and degrees to radians for the drawn views' perspective.
-constexpr double kSinePolynomial[4] = {-0.16666659550427756, 0.008333066246082, -1.980960290193795e-4,
-                                       2.6019031396724698e-6};
-constexpr double kInversePi = 0.3183098861837907;
-constexpr double kPiHigh = 3.1415926218032837;
-constexpr double kPiLow = 3.1786509424591713e-08;
-constexpr double kDegreesToRadiansDouble = 0.017453292519943295;
 
 // The save selection keyboard's characters, in the stretch of the first overlay's data that holds
 // the front-end screens' model names, after the names (see model_name).
@@ -709,7 +700,6 @@ constexpr float kArctangentConstants[] = {733.158730f, 15.5119678f, 242.548753f,
                                           2.41421356f, 1.57079633f, 0.785398163f, 1.57079633f, -1.57079633f,
                                           3.14159265f, -3.14159265f};
 constexpr float kDegrees = 0.0174532925f;
-constexpr float kRadiansToDegrees = 57.2957795f;
 constexpr float kRightAngle = 1.57079633f;
 constexpr float kLargestScreenCoordinate = 32000.0f;
 
@@ -725,11 +715,7 @@ std::vector<GuestImage> projection_main_section_data() {
     for (float value : {kDegrees, kDegrees, kRightAngle, kLargestScreenCoordinate, kLargestScreenCoordinate})
         constants.f32(value);
     for (std::uint32_t quarter = 0; quarter < 8; ++quarter) constants.f32(1.0f);
-    // The drawn views' perspective takes its angle in degrees: radians to degrees, then no roll.
-    GuestImage perspective(game::kFieldOfViewFactor);
-    perspective.f32(kRadiansToDegrees);
-    perspective.f32(0.0f);
-    return {identity, arctangent, constants, perspective};
+    return {identity, arctangent, constants};
 }
 
 // The console's raw button bits behind the game's button bits 0 to 13 (the button mask table:
@@ -843,34 +829,6 @@ void place_start_up_section0_data(SyntheticRom& rom) {
         rom.place_section0_word(list, kEndDisplayList);
         rom.place_section0_word(list + 4, 0);
     }
-    const auto f64 = [](GuestImage& image, double value) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        image.u32(static_cast<std::uint32_t>(bits >> 32));
-        image.u32(static_cast<std::uint32_t>(bits));
-    };
-    namespace s0 = game::section0;
-    for (const auto& [coefficients, inverse_pi, pi_high, pi_low, zero] :
-         {std::array<std::uint32_t, 5>{s0::kSinCoefficients, s0::kSinInversePi, s0::kSinPiHigh, s0::kSinPiLow,
-                                       s0::kSinZero},
-          std::array<std::uint32_t, 5>{s0::kCosCoefficients, s0::kCosInversePi, s0::kCosPiHigh, s0::kCosPiLow,
-                                       s0::kCosZero}}) {
-        GuestImage polynomial(coefficients);
-        for (double value : kSinePolynomial) f64(polynomial, value);
-        GuestImage reciprocal(inverse_pi);
-        f64(reciprocal, kInversePi);
-        GuestImage high(pi_high);
-        f64(high, kPiHigh);
-        GuestImage low(pi_low);
-        f64(low, kPiLow);
-        GuestImage at_zero(zero);
-        at_zero.f32(0.0f);
-        for (const GuestImage* image : {&polynomial, &reciprocal, &high, &low, &at_zero})
-            rom.place_section0(image->base(), image->bytes());
-    }
-    GuestImage degrees(s0::kDegreesToRadians);
-    f64(degrees, kDegreesToRadiansDouble);
-    rom.place_section0(degrees.base(), degrees.bytes());
     GuestImage ticks(kSecondsPerTick50Hz);
     ticks.f32(1.0f / 50.0f);
     ticks.f32(1.0f / 60.0f);
