@@ -81,13 +81,13 @@ void fill_screen_rectangle(DisplayListCursor& list, ViewCaches& caches, std::uin
                  gfx::kPipeSync});
 }
 
-// The end of the vertex buffer that `pointer` writes into; 0 when it is in neither.
-std::uint32_t vertex_buffer_end(std::uint32_t pointer) {
-    for (std::uint32_t b = 0; b < 2; ++b) {
-        const std::uint32_t start = g_frame_vertex_buffers.address + kVertexBufferBytes * b;
-        if (pointer >= start && pointer <= start + kVertexBufferBytes) return start + kVertexBufferBytes;
-    }
-    return 0;
+// The end of the vertex buffer of the frame being built (the buffers alternate with the graphics
+// tasks); 0 when `pointer` is not inside it. The first buffer's end is the second's start, so the
+// task decides which buffer a pointer at that address belongs to.
+std::uint32_t vertex_buffer_end(const std::uint8_t* rdram, std::uint32_t pointer) {
+    const std::uint32_t task_index = runtime::mem_u8(rdram, frame_gfx_task_index.address) & 1u;
+    const std::uint32_t start = g_frame_vertex_buffers.address + kVertexBufferBytes * task_index;
+    return pointer >= start && pointer <= start + kVertexBufferBytes ? start + kVertexBufferBytes : 0;
 }
 
 // Writes the element's vertices; false when the element is left out.
@@ -111,7 +111,7 @@ bool write_vertices(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uin
         }
     }
     const std::uint32_t vertices = mem_u32(rdram, g_frame_vtx_ptr.address);
-    const std::uint32_t end = vertex_buffer_end(vertices);
+    const std::uint32_t end = vertex_buffer_end(rdram, vertices);
     if (end == 0 || end - vertices < kVertexBytes * count) {
         note_bound_reached(RenderBound::vertex_buffer);
         return false;

@@ -157,6 +157,12 @@ std::vector<std::uint8_t> font_bitmaps_resource(const FontDescription& font) {
         put_be16(bytes, entry + 0x10, font.pages[k].width);
         put_be16(bytes, entry + 0x12, font.pages[k].height);
         put_be32(bytes, entry + 0x18, L::page_texels(font, k));
+        // 4-bit intensity (size 0, format 4) or 8-bit intensity-alpha (size 1, format 3), no palette;
+        // an image, not a material's display list.
+        bytes[entry + 0x14] = font.four_bit ? 0 : 1;
+        bytes[entry + 0x15] = font.four_bit ? 4 : 3;
+        put_be16(bytes, entry + 0x16, 0xFFFF);
+        put_be32(bytes, entry + 0x1C, 0x08000000u);
     }
     for (const FontGlyph& glyph : font.glyphs) {
         if (glyph.page >= font.pages.size()) continue;

@@ -55,6 +55,7 @@
 #include "tests/support/font_writer.h"
 #include "tests/support/sound_game_data.h"
 #include "tests/support/synthetic_audio_program.h"
+#include "tests/support/synthetic_decorations.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_results_screens.h"
 #include "tests/support/synthetic_type_six.h"
@@ -488,6 +489,8 @@ std::vector<std::uint8_t> front_end_models_resource() {
         entry[game::image_entry::kPalette + 1] = 0xFF;
         // The second overlay's images show the texels of "I".
         put_be32_at(entry, game::image_entry::kData, k < kImagesWithTexels ? kFrontEndImageBytes * k : 0);
+        // An image: drawn on an element or a scene node, not called as a material's display list.
+        put_be32_at(entry, game::image_entry::kFlags, game::image_entry::kIsImage);
         bytes.insert(bytes.end(), entry.begin(), entry.end());
     }
     for (std::uint32_t k = 0; k < kImagesWithTexels; ++k) {
@@ -645,37 +648,6 @@ std::vector<GuestImage> options_page_front_end_data() {
     return data;
 }
 
-// The decorations most front-end screens share: for every view count, four quads of the
-// decoration image at the screen's edges (per unit of depth: a band along the top and one along
-// the bottom, one down each side), scrolling at a quarter of the image a second; no stored
-// scroll positions yet. The first quad's colour is a dim translucent blue; the game reads the
-// others' colours from the words after it, which hold other data (the race's flags, zero here:
-// those quads stay transparent).
-struct DecorationQuad {
-    float right, left, bottom, top, speed_s, speed_t;
-};
-constexpr DecorationQuad kDecorationQuads[game::kScreenHelperCount] = {
-    {0.6f, -0.6f, 0.36f, 0.42f, 0.25f, 0.0f},
-    {0.6f, -0.6f, -0.42f, -0.36f, -0.25f, 0.0f},
-    {-0.52f, -0.6f, -0.3f, 0.3f, 0.0f, 0.25f},
-    {0.6f, 0.52f, -0.3f, 0.3f, 0.0f, -0.25f},
-};
-constexpr std::uint32_t kDecorationColour = 0x2040A080u;
-
-std::vector<GuestImage> screen_helper_data() {
-    GuestImage layouts(game::g_screen_helper_layouts.address);
-    for (std::uint32_t views = 1; views <= game::kScreenHelperViewCounts; ++views) {
-        for (const DecorationQuad& quad : kDecorationQuads) {
-            for (float value : {quad.right, quad.left, quad.bottom, quad.top, quad.speed_s, quad.speed_t})
-                layouts.f32(value);
-            layouts.zeros(game::kScrollQuadRecordBytes - 24);
-        }
-    }
-    GuestImage colour(game::kScreenHelperColours);  // the words after it are other data (the race's flags)
-    colour.u32(kDecorationColour);
-    return {layouts, colour, text_at(game::kScreenHelperImageName, kDecorationImage)};
-}
-
 std::vector<GuestImage> settings_pages_main_section_data() {
     std::vector<GuestImage> data;
     GuestImage enabled(game::g_options_page_enabled.address);
@@ -736,7 +708,8 @@ std::vector<GuestImage> settings_pages_main_section_data() {
     pulse.u32(kSyntheticPulseLow);
     data.push_back(pulse);
     for (GuestImage& front_end : options_page_front_end_data()) data.push_back(std::move(front_end));
-    for (GuestImage& helpers : screen_helper_data()) data.push_back(std::move(helpers));
+    for (GuestImage& helpers : decorations::main_section_data(kDecorationImage, game::kOptionsPageImageNames))
+        data.push_back(std::move(helpers));
     return data;
 }
 

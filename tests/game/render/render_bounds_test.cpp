@@ -196,6 +196,42 @@ TEST_F(RenderBoundsTest, AFullVertexBufferLeavesElementsOut) {
     expect_balanced_frame();
 }
 
+// The two vertex buffers lie end to end, one per graphics task: the first one's end is the
+// second one's start. Which of the two a pointer at that address is in depends on the task being
+// built: for task 1 it is the empty second buffer (a frame of task 1 always starts there), for
+// task 0 the full first one.
+TEST_F(RenderBoundsTest, AnElementFitsTheVertexBufferOfTheTaskBeingBuilt) {
+    const std::uint32_t e = game::ui_element_address(0);
+    write_u16(rdram(), e, 4);
+    write_u16(rdram(), e + 2, 0x0001);
+    write_u32(rdram(), game::g_ui_element_count.address, 1);
+    const std::uint32_t second = game::g_frame_vertex_buffers.address + game::kVertexBufferBytes;
+    const std::uint32_t second_end = second + game::kVertexBufferBytes;
+    struct Case {
+        std::uint8_t task;
+        std::uint32_t pointer;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {1, second, true},          {0, second, false},          {0, second - 64, true},
+        {1, second_end - 64, true}, {1, second_end - 48, false}, {1, game::g_frame_vertex_buffers.address, false},
+    };
+    for (const Case& c : cases) {
+        world_.open_frame(c.task);
+        game::reset_bound_record(game::RenderBound::vertex_buffer);
+        write_u32(rdram(), game::g_frame_vtx_ptr.address, c.pointer);
+        game::DisplayListCursor list(rdram(), game::g_frame_dl_ptr.address);
+        testing::internal::CaptureStdout();
+        game::set_up_view(list, &ctx(), 0, game::g_view_records.address);
+        list.store();
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string where = "task " + std::to_string(c.task) + ", pointer " + std::to_string(c.pointer);
+        EXPECT_EQ(count_of(out, "vertex buffer is full"), c.drawn ? 0u : 1u) << where;
+        EXPECT_EQ(mem_u32(rdram(), game::g_frame_vtx_ptr.address), c.pointer + (c.drawn ? 64u : 0u)) << where;
+        expect_balanced_frame();
+    }
+}
+
 TEST_F(RenderBoundsTest, ALoopInTheSiblingLinksEndsTheWalk) {
     world_.node(0, 0, {0, 0, 10}, world_.object({{0.0f, 1}}));
     write_u16(rdram(), SceneWorld::address(0) + game::scene_node::kNextSibling, 0);
