@@ -14,9 +14,13 @@ namespace Lantern::dxc {
 
 using Result = int32_t;
 inline constexpr Result Ok = 0;
-inline constexpr Result Fail = static_cast<Result>(0x80004005u);
-inline constexpr Result NoInterface = static_cast<Result>(0x80004002u);
-inline constexpr Result OutOfMemory = static_cast<Result>(0x8007000Eu);
+// A failure result: the severity bit, the facility and the code.
+inline constexpr Result failure(uint32_t facility, uint32_t code) {
+    return static_cast<Result>((1u << 31) | (facility << 16) | code);
+}
+inline constexpr Result Fail = failure(0, 0x4005);
+inline constexpr Result NoInterface = failure(0, 0x4002);
+inline constexpr Result OutOfMemory = failure(7, 0x000E);
 inline bool succeeded(Result result) { return result >= 0; }
 
 struct Guid {
