@@ -124,6 +124,11 @@ constexpr DriverValue kDriverValues[] = {
 // Per difficulty (0 to 3): harder drivers slow less going downhill and never ask for less.
 constexpr float kDownhillFactors[] = {0.8f, 0.85f, 0.9f, 0.95f};
 constexpr float kLeastDesiredSpeeds[] = {30.0f, 35.0f, 40.0f, 45.0f};
+// The computer vehicles' pace: in the race's first seconds each runs at time scale 1.0 whatever
+// its place (the first two pace constants: the base and the step per place); every later pace
+// rate is 0, so a computer keeps the pace the start gave it.
+constexpr float kStartTimeScale = 1.0f;
+constexpr float kTimeScalePerPlace = 0.0f;
 // The computer schedule: row n (n computer vehicles) and row 7 + n (the same with two players)
 // step all n at every tick, so every computer vehicle's step is one tick long.
 constexpr std::uint32_t kScheduleRows = 14;
@@ -217,6 +222,10 @@ std::vector<GuestImage> computer_driver_data() {
     GuestImage least(dc::kLeastDesiredSpeeds);
     for (const float f : kLeastDesiredSpeeds) least.f32(f);
     data.push_back(least);
+    GuestImage pace(game::kPaceConstants);
+    pace.f32(kStartTimeScale);
+    pace.f32(kTimeScalePerPlace);
+    data.push_back(pace);
     GuestImage schedule(game::g_cpu_schedule);
     for (std::uint32_t row = 0; row < kScheduleRows; ++row) {
         schedule.u16(static_cast<std::uint16_t>(row % kPlayerScheduleRows));

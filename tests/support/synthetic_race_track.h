@@ -28,8 +28,9 @@ inline constexpr const char* kSyntheticWorldName = "CIRCUIT";
 std::vector<GuestImage> race_track_main_section_data();
 
 // What the computer drivers read from the game's data: their gains, limits and speed cuts, the
-// downhill factor and least desired speed of every difficulty, and the computer schedule (every
-// computer vehicle stepped at every tick, with one player or two).
+// downhill factor and least desired speed of every difficulty, the computer vehicles' pace (time
+// scale 1.0, kept), and the computer schedule (every computer vehicle stepped at every tick, with
+// one player or two).
 std::vector<GuestImage> computer_driver_data();
 
 // The circuit's routes as the route resource holds them: the main path and the gates of a circle
