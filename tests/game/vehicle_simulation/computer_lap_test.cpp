@@ -263,15 +263,14 @@ TEST_F(ComputerLap, FourDriversLapTheCircuitWithoutAReset) {
             travelled[v] += step;
             last[v] = a;
             all_lapped = all_lapped && travelled[v] > kTwoPi;
-            if (ticks % 300 == 0)
+            // Where each driver was every five seconds, for a failure's message.
+            if (ticks % 300 == 0) {
+                const std::uint32_t d = game::driver_record_of(v);
                 trail << "tick " << ticks << " vehicle " << v << " at (" << x << ", " << z << ") speed "
-                      << f(r + race::kSpeed) << " steering " << steering << " node "
-                      << runtime::mem_s16(rdram_, game::driver_record_of(v) + dr::kNode) << " route "
-                      << runtime::mem_s16(rdram_, game::driver_record_of(v) + dr::kRoute) << " progress "
-                      << f(game::driver_record_of(v) + dr::kProgress) << " offset "
-                      << f(game::driver_record_of(v) + dr::kProgress + 4) << " nodeclock "
-                      << f(game::driver_record_of(v) + dr::kNodeClock) << " throttle " << f(r + race::kThrottleInput)
-                      << "\n";
+                      << f(r + race::kSpeed) << " steering " << steering << " route "
+                      << runtime::mem_s16(rdram_, d + dr::kRoute) << " node " << runtime::mem_s16(rdram_, d + dr::kNode)
+                      << " throttle " << f(r + race::kThrottleInput) << "\n";
+            }
         }
         if (all_lapped) break;
     }
