@@ -23,9 +23,6 @@ constexpr unsigned kDrivingMs = 8000;
 // A computer vehicle counts as driven once it has moved kDrivenAtLeast off its grid place.
 constexpr double kDrivenAtLeast = 20.0;
 constexpr int kComputerVehicles = 5;
-// Not every computer vehicle gets away from the grid yet (some stay at full throttle without
-// moving); at least this many do.
-constexpr int kDrivingAtLeast = 1;
 
 std::string describe(const std::vector<RaceVehicle>& vehicles) {
     std::ostringstream text;
@@ -48,8 +45,8 @@ using RaceDriveWalkTest = FrontEndWalkTest;
 
 // The race runs for kDrivingMs before it is quit. Every vehicle is there when the racing starts
 // and when it ends, its position a number on the road (within its half width of the circle the
-// road follows); computer vehicles (all but the player's, vehicle 0) have driven off the grid,
-// along the circuit.
+// road follows); every computer vehicle (all but the player's, vehicle 0) has driven off the
+// grid, along the circuit.
 TEST_F(RaceDriveWalkTest, TheComputerDriversDriveAlongTheCircuit) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
@@ -71,18 +68,16 @@ TEST_F(RaceDriveWalkTest, TheComputerDriversDriveAlongTheCircuit) {
             << "vehicle " << vehicle << "\n"
             << describe(all);
     }
-    // The computer vehicles that drove went the way the circuit runs, counter-clockwise seen from
-    // above: the angle of their position about the circle's centre grew.
-    int driven = 0;
+    // Every computer vehicle drove off its grid place the way the circuit runs, counter-clockwise
+    // seen from above: the angle of its position about the circle's centre grew.
     for (int vehicle = 1; vehicle <= kComputerVehicles; ++vehicle) {
         const RaceVehicle& from = start[vehicle];
         const RaceVehicle& to = end[vehicle];
-        if (std::hypot(to.x - from.x, to.z - from.z) < kDrivenAtLeast) continue;
-        ++driven;
+        EXPECT_GE(std::hypot(to.x - from.x, to.z - from.z), kDrivenAtLeast) << "vehicle " << vehicle << "\n"
+                                                                            << describe(all);
         const double turned = std::remainder(std::atan2(to.z, to.x) - std::atan2(from.z, from.x), 2 * std::numbers::pi);
         EXPECT_GT(turned, 0.0) << "vehicle " << vehicle << "\n" << describe(all);
     }
-    EXPECT_GE(driven, kDrivingAtLeast) << describe(all);
     std::printf("%s", describe(all).c_str());
 }
 

@@ -1498,6 +1498,14 @@ GuestImage floats_at(std::uint32_t address, std::initializer_list<float> values)
     return image;
 }
 
+constexpr std::uint32_t kTuningTableEntries = 9 * 3;
+
+GuestImage tuning_table(std::uint32_t address, float value) {
+    GuestImage image(address);
+    for (std::uint32_t k = 0; k < kTuningTableEntries; ++k) image.f32(value);
+    return image;
+}
+
 }  // namespace
 
 std::int16_t synthetic_torque_map_value(int row, int column) {
@@ -1564,8 +1572,10 @@ std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block, std
     data.push_back(floats_at(game::kGearRatios, {-3.0f, 0.0f, 3.0f, 2.0f, 1.4f, 1.0f}));
     // The drive-grip row of type 0 starts one word before gear 0's column.
     data.push_back(floats_at(game::kRearDriveGrip - 4, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
-    data.push_back(floats_at(game::kTorqueScales, {0.1f}));
-    data.push_back(floats_at(game::kRearGripByTuning, {1.0f}));
+    // The torque scale and the rear grip of every tuning row and column alike (9 rows of 3): the
+    // race gives a computer vehicle the row of its number's low two bits.
+    data.push_back(tuning_table(game::kTorqueScales, 0.1f));
+    data.push_back(tuning_table(game::kRearGripByTuning, 1.0f));
     data.push_back(floats_at(game::kYawFactors, {0.1f}));
     data.push_back(floats_at(game::kRearGripByClass, {1.0f}));
     data.push_back(floats_at(game::kWeightClasses, {0.0f}));
