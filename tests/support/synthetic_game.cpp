@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -487,6 +488,9 @@ std::vector<std::uint8_t> front_end_models_resource() {
         entry[game::image_entry::kFormat] = kFrontEndImageFormat;
         entry[game::image_entry::kPalette] = 0xFF;  // no palette
         entry[game::image_entry::kPalette + 1] = 0xFF;
+        // An image, not a display list standing for a material: a material load (the ground
+        // marks' quads) loads its texels.
+        put_be32_at(entry, game::image_entry::kFlags, game::image_entry::kIsImage);
         // The second overlay's images show the texels of "I".
         put_be32_at(entry, game::image_entry::kData, k < kImagesWithTexels ? kFrontEndImageBytes * k : 0);
         // An image: drawn on an element or a scene node, not called as a material's display list.
@@ -875,7 +879,45 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     }
 }
 
+// Sine and cosine's section-0 constants, as a standard single-precision sine keeps them: the
+// odd polynomial's coefficients P1..P4, 1/pi, pi in a high and a low part, and the zero a huge
+// argument gives. Without them every sine is its argument and every cosine its reduced argument,
+// so a vehicle turned on the track gets an orientation whose rows are not unit vectors.
+constexpr double kSineCoefficients[4] = {-0.16666659550427756, 0.008333066246082, -1.980960290193795e-4,
+                                         2.6019031396724698e-6};
+constexpr double kInversePi = 0.3183098861837907;
+constexpr double kPiHigh = 3.1415926218032837;
+constexpr double kPiLow = 3.1786509424591713e-08;
+
+void place_trigonometry_section0_data(SyntheticRom& rom) {
+    const auto f64 = [](GuestImage& image, double value) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        image.u32(static_cast<std::uint32_t>(bits >> 32));
+        image.u32(static_cast<std::uint32_t>(bits));
+    };
+    namespace s0 = game::section0;
+    for (const auto [coefficients, inverse_pi, pi_high, pi_low, zero] :
+         {std::array<std::uint32_t, 5>{s0::kSinCoefficients, s0::kSinInversePi, s0::kSinPiHigh, s0::kSinPiLow,
+                                       s0::kSinZero},
+          std::array<std::uint32_t, 5>{s0::kCosCoefficients, s0::kCosInversePi, s0::kCosPiHigh, s0::kCosPiLow,
+                                       s0::kCosZero}}) {
+        GuestImage polynomial(coefficients);
+        for (const double c : kSineCoefficients) f64(polynomial, c);
+        rom.place_section0(polynomial.base(), polynomial.bytes());
+        for (const auto& [at, value] : {std::pair{inverse_pi, kInversePi}, {pi_high, kPiHigh}, {pi_low, kPiLow}}) {
+            GuestImage image(at);
+            f64(image, value);
+            rom.place_section0(image.base(), image.bytes());
+        }
+        GuestImage nothing(zero);
+        nothing.f32(0.0f);
+        rom.place_section0(nothing.base(), nothing.bytes());
+    }
+}
+
 void place_start_up_section0_data(SyntheticRom& rom) {
+    place_trigonometry_section0_data(rom);
     rom.place_section0_word(game::g_screen_width_word.address, kScreenWidth);
     rom.place_section0_word(game::g_screen_height_word.address, kScreenHeight);
     rom.place_section0_word(game::g_overlay_a_rom.address, SyntheticRom::kFirstOverlay.rom_offset);
@@ -1519,6 +1561,14 @@ GuestImage floats_at(std::uint32_t address, std::initializer_list<float> values)
     return image;
 }
 
+constexpr std::uint32_t kTuningTableEntries = 9 * 3;
+
+GuestImage tuning_table(std::uint32_t address, float value) {
+    GuestImage image(address);
+    for (std::uint32_t k = 0; k < kTuningTableEntries; ++k) image.f32(value);
+    return image;
+}
+
 }  // namespace
 
 std::int16_t synthetic_torque_map_value(int row, int column) {
@@ -1585,8 +1635,10 @@ std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block, std
     data.push_back(floats_at(game::kGearRatios, {-3.0f, 0.0f, 3.0f, 2.0f, 1.4f, 1.0f}));
     // The drive-grip row of type 0 starts one word before gear 0's column.
     data.push_back(floats_at(game::kRearDriveGrip - 4, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
-    data.push_back(floats_at(game::kTorqueScales, {0.1f}));
-    data.push_back(floats_at(game::kRearGripByTuning, {1.0f}));
+    // The torque scale and the rear grip of every tuning row and column alike (9 rows of 3): the
+    // race gives a computer vehicle the row of its number's low two bits.
+    data.push_back(tuning_table(game::kTorqueScales, 0.1f));
+    data.push_back(tuning_table(game::kRearGripByTuning, 1.0f));
     data.push_back(floats_at(game::kYawFactors, {0.1f}));
     data.push_back(floats_at(game::kRearGripByClass, {1.0f}));
     data.push_back(floats_at(game::kWeightClasses, {0.0f}));

@@ -1,12 +1,14 @@
 // The circuit is a ring of flat road 200 wide round a circle of radius 400, inside the ground
-// square the region tree covers; the main path, the gates and driving route 0 follow the same
-// circle, so every vehicle put on the grid stands on the road. The world resource is the least
+// square the region tree covers; the main path and the gates follow the same circle, so every
+// vehicle put on the grid stands on the road, and the four driving routes are lanes of the road. The world resource is the least
 // the race's asset loader reads: a chunk directory with the world directory, and a world of one
 // placement with no children.
 #include "tests/support/synthetic_race_track.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <utility>
 
@@ -47,10 +49,102 @@ constexpr float kGridStep = 25.0f;
 // The race's vehicles are drawn from thirteen models.
 constexpr std::uint32_t kVehicleModels = 13;
 constexpr int kCircuitRoadSegments = 32;
-constexpr std::uint8_t kCircuitRouteSpeed = 10;
 constexpr std::uint32_t kChunkDirectoryBytes = 0x10;
 constexpr std::uint32_t kWorldDirectoryAt = 0x40;
 constexpr std::uint32_t kWorldPlacementAt = 0x60;
+
+// The computer drivers' data. A driver aims at the point of its route 80 ahead and turns that aim
+// into pedals and a steering value through these figures; each is chosen so that the formula
+// using it stays in range and the pieces meet where one rule hands over to the next.
+namespace dc = game::driver_constants;
+struct DriverValue {
+    std::uint32_t address;
+    float value;
+};
+constexpr float kPi = 3.14159265f;
+constexpr DriverValue kDriverValues[] = {
+    // An object 125 ahead slows a driver to 0.75; the slope takes that to 1.0 at 225 ahead.
+    {dc::kObjectSlowSlope, 0.25f / 100.0f},
+    // Below 1 unit a second a vehicle has no heading worth steering by: it aims straight ahead.
+    {dc::kStoppedSpeed, 1.0f},
+    // The ratings are speeds in world units a second, in the slow test as in the desired speed.
+    {dc::kSlowRatingScale, 1.0f},
+    // A slow vehicle steers as a fast one does.
+    {dc::kSlowSideScale, 1.0f},
+    // A vehicle 20 ahead slows a driver to the close factor; from 100 ahead the factor falls
+    // linearly to it: 1 - 80 x 0.01 = 0.2.
+    {dc::kTrafficSlowSlope, 0.01f},
+    // Vehicles within 200 count as traffic: the 200 ahead a player is watched for, and the 100
+    // ahead a vehicle slows a driver from.
+    {dc::kTrafficRadiusSquared, 200.0f * 200.0f},
+    {dc::kTrafficCloseFactor, 0.2f},
+    // A driver slowed to below half its speed by traffic also steers aside.
+    {dc::kDodgeLimit, 0.5f},
+    // The desired-speed cuts take at most half the slow-down factor's shortfall off the speed.
+    {dc::kNoAimSpeedCut, 0.5f},
+    // Kind-5 nodes halve the sideways aim.
+    {dc::kKindFiveDamping, 0.5f},
+    {dc::kKindTwoSpeedCut, 0.5f},
+    // Kind-1 nodes aim halfway between this step's and the last step's aim.
+    {dc::kKindOneWeights, 0.5f},
+    {dc::kKindOneWeights + 4, 0.5f},
+    {dc::kKindOneSpeedCut, 0.5f},
+    // The nearest node search starts farther than any two points of a track can be apart.
+    {dc::kNearestStart, 1.0e10f},
+    // Below 1 unit a second (squared) a vehicle has no heading for the route choice.
+    {dc::kHeadingSpeedSquared, 1.0f},
+    // A route whose rating squared lies within 2500 (50 units a second squared) of the vehicle's
+    // speed squared scores for it.
+    {dc::kSpeedMatchWidth, 2500.0f},
+    // Route segments shorter than a unit give no line to measure from.
+    {dc::kShortestLine, 1.0f},
+    // The line term falls from 1 on the line to 0 at 10 away, where it stops counting.
+    {dc::kLineDistanceSlope, 0.1f},
+    {dc::kChoiceRatingScale, 1.0f},
+    {dc::kRatingScale, 1.0f},
+    // Within 10 of its route line a driver keeps its speed; beyond it the speed falls with the
+    // offset squared to the far factor at 80: 1 - 0.7 / 6400 x 80 x 80 = 0.3.
+    {dc::kStraightOffset, 10.0f},
+    {dc::kFarOffsetFactor, 0.3f},
+    {dc::kOffsetSlowCoefficient, 0.7f / 6400.0f},
+    // Route segments shorter than a unit are no segment to aim along.
+    {dc::kShortestAimSegment, 1.0f},
+    // The desired speed is the speed the throttle works towards.
+    {dc::kSpeedTargetScale, 1.0f},
+    // Each unit a second short of the target opens the throttle by 0.01 a step: from rest a
+    // driver floors it at once, and a driver 150 too fast (the excess halved) brakes.
+    {dc::kThrottleGain, 0.01f},
+    // The aim's sideways part is scaled by the step time and this gain: at 60 steps a second it
+    // is unscaled, so the angle of the aim from the sideways axis is a right angle less the
+    // heading error.
+    {dc::kSteeringGain, 60.0f},
+    // That angle runs from 0 (aim to the right) to pi (to the left); steering = 1 - angle x 2/pi
+    // turns it into -1 .. 1, 0 for an aim straight ahead.
+    {dc::kLargestSteeringAngle, kPi},
+    {dc::kAngleToSteering, 2.0f / kPi},
+};
+// Per difficulty (0 to 3): harder drivers slow less going downhill and never ask for less.
+constexpr float kDownhillFactors[] = {0.8f, 0.85f, 0.9f, 0.95f};
+constexpr float kLeastDesiredSpeeds[] = {30.0f, 35.0f, 40.0f, 45.0f};
+// The computer vehicles' pace: in the race's first seconds each runs at time scale 1.0 whatever
+// its place (the first two pace constants: the base and the step per place); every later pace
+// rate is 0, so a computer keeps the pace the start gave it.
+constexpr float kStartTimeScale = 1.0f;
+constexpr float kTimeScalePerPlace = 0.0f;
+// The computer schedule: row n (n computer vehicles) and row 7 + n (the same with two players)
+// step all n at every tick, so every computer vehicle's step is one tick long.
+constexpr std::uint32_t kScheduleRows = 14;
+constexpr std::uint32_t kPlayerScheduleRows = 7;
+constexpr std::int16_t kScheduleRowEnd = -1;
+
+// The driving routes: four lanes 30 apart across the road, route k at radius 355 + 30 k, every
+// node rated at the circuit's speed. A driver more than a second on one node past node 10 calls
+// itself stuck: the nodes lie close enough (3.75 degrees, 23 to 29 apart) for a vehicle still
+// gathering speed, and the lead-in from behind the grid to the start line takes the first ones.
+constexpr double kLaneSpacing = 30.0;
+constexpr int kRouteNodesPerLap = 96;
+constexpr int kRouteLeadInNodes = 8;
+constexpr auto kCircuitRouteSpeed = static_cast<std::uint8_t>(kSyntheticCircuitSpeed);
 
 void put_word(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_t value) {
     for (std::uint32_t b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
@@ -94,13 +188,59 @@ std::vector<std::uint8_t> race_track_collision_resource() {
     return flat_ring_track(kSyntheticCircuitRadius, kSyntheticRoadHalfWidth, kCircuitRoadSegments).encode();
 }
 
-std::vector<std::uint8_t> race_track_route_resource() {
-    return write_route_block(circle_route_block(kSyntheticCircuitPoints, kSyntheticCircuitGates, kCircuitRouteSpeed,
-                                                kSyntheticCircuitRadius));
+RouteBlock synthetic_circuit_route_block() {
+    RouteBlock block = circle_route_block(kSyntheticCircuitPoints, kSyntheticCircuitGates, kCircuitRouteSpeed,
+                                          kSyntheticCircuitRadius);
+    // Node j of a lane lies at angle (j + 1/2) steps. The lead-in (j <= 0) runs from behind the
+    // grid to the start line; the loop (j = 1 .. kRouteNodesPerLap) from just past the start line
+    // once round, its last node where the lead-in's last one is. The loop-back gate's anchor is
+    // the first node past the line, j = 1, where the route goes on after its last node.
+    const double step = 2 * std::numbers::pi / kRouteNodesPerLap;
+    for (std::size_t k = 0; k < block.routes.size(); ++k) {
+        const double radius = kSyntheticCircuitRadius + kLaneSpacing * (static_cast<double>(k) - 1.5);
+        block.routes[k].clear();
+        for (int j = -kRouteLeadInNodes; j <= kRouteNodesPerLap; ++j) {
+            const double a = (j + 0.5) * step;
+            block.routes[k].push_back({static_cast<std::int16_t>(std::lround(radius * std::cos(a))), 0,
+                                       static_cast<std::int16_t>(std::lround(radius * std::sin(a))), kCircuitRouteSpeed,
+                                       0});
+        }
+    }
+    return block;
+}
+
+std::vector<std::uint8_t> race_track_route_resource() { return write_route_block(synthetic_circuit_route_block()); }
+
+std::vector<GuestImage> computer_driver_data() {
+    std::vector<GuestImage> data;
+    for (const DriverValue& v : kDriverValues) {
+        GuestImage image(v.address);
+        image.f32(v.value);
+        data.push_back(image);
+    }
+    GuestImage downhill(dc::kDownhillFactors);
+    for (const float f : kDownhillFactors) downhill.f32(f);
+    data.push_back(downhill);
+    GuestImage least(dc::kLeastDesiredSpeeds);
+    for (const float f : kLeastDesiredSpeeds) least.f32(f);
+    data.push_back(least);
+    GuestImage pace(game::kPaceConstants);
+    pace.f32(kStartTimeScale);
+    pace.f32(kTimeScalePerPlace);
+    data.push_back(pace);
+    GuestImage schedule(game::g_cpu_schedule);
+    for (std::uint32_t row = 0; row < kScheduleRows; ++row) {
+        schedule.u16(static_cast<std::uint16_t>(row % kPlayerScheduleRows));
+        schedule.u16(static_cast<std::uint16_t>(kScheduleRowEnd));
+        schedule.u16(0);
+    }
+    data.push_back(schedule);
+    return data;
 }
 
 std::vector<GuestImage> race_track_main_section_data() {
     std::vector<GuestImage> data = vehicle_handling_data(kHandlingParameterBlock, kVehicleModels);
+    for (GuestImage& image : computer_driver_data()) data.push_back(std::move(image));
     GuestImage name(kWorldNameAddress);
     for (const char* c = kSyntheticWorldName; *c != 0; ++c) name.u8(static_cast<std::uint8_t>(*c));
     name.u8(0);

@@ -2,8 +2,8 @@
 // The synthetic game's race track: one small circuit that every early track number (0 to 5)
 // loads, in the game's own formats. The track's world resource holds a world directory naming
 // the track's world and that world's one placement; its track data resource a flat road round a
-// circle (the collision the vehicles stand on); its route resource the circuit's gates, main path
-// and driving route on the same circle. Beside them lie the vehicles' handling data (one
+// circle (the collision the vehicles stand on); its route resource the circuit's gates and main path
+// on the same circle and four driving routes along it. Beside them lie the vehicles' handling data (one
 // parameter block that every model's wheel data word names), the body's tilt record of every
 // tilt class, the race's gravity, the grid's start places and the world name every track's name
 // word points at.
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/guest_image.h"
+#include "tests/support/route_block_writer.h"
 #include "tests/support/synthetic_rom.h"
 
 namespace test_support {
@@ -23,8 +24,21 @@ inline constexpr int kSyntheticCircuitGates = 4;
 inline constexpr const char* kSyntheticWorldName = "CIRCUIT";
 
 // The main-section data: the tracks' resource entries, the world name and the name words, the
-// vehicles' handling data.
+// vehicles' handling data, the computer drivers' data.
 std::vector<GuestImage> race_track_main_section_data();
+
+// What the computer drivers read from the game's data: their gains, limits and speed cuts, the
+// downhill factor and least desired speed of every difficulty, the computer vehicles' pace (time
+// scale 1.0, kept), and the computer schedule (every computer vehicle stepped at every tick, with
+// one player or two).
+std::vector<GuestImage> computer_driver_data();
+
+// The circuit's routes as the route resource holds them: the main path and the gates of a circle
+// of radius kSyntheticCircuitRadius, and four driving routes, one lane each, across the road,
+// each a lead-in from behind the grid to the start line and then a loop round the circuit.
+RouteBlock synthetic_circuit_route_block();
+// The speed (world units per second) the driving routes' ratings ask for.
+inline constexpr double kSyntheticCircuitSpeed = 60.0;
 // The resources' bytes in the ROM and their sizes in section 0.
 void place_race_track(SyntheticRom& rom);
 

@@ -39,10 +39,14 @@ protected:
 };
 
 TEST_F(SyntheticCircuit, TheRouteFollowsTheRoadAndEveryPointOfItStandsOnTheRoadAtHeightZero) {
-    const test_support::RouteBlock route =
-        test_support::circle_route_block(test_support::kSyntheticCircuitPoints, test_support::kSyntheticCircuitGates,
-                                         10, test_support::kSyntheticCircuitRadius);
+    const test_support::RouteBlock route = test_support::synthetic_circuit_route_block();
     EXPECT_EQ(test_support::write_route_block(route), test_support::race_track_route_resource());
+    // The driving routes are lanes of the road, round the same circle.
+    for (const auto& lane : route.routes) {
+        for (const test_support::RouteEntry& e : lane)
+            EXPECT_LT(std::fabs(std::hypot(e.x, e.z) - test_support::kSyntheticCircuitRadius),
+                      test_support::kSyntheticRoadHalfWidth / 2);
+    }
     ASSERT_EQ(route.main_path.size(), std::size_t(test_support::kSyntheticCircuitPoints));
     for (const test_support::RoutePoint& p : route.main_path) {
         EXPECT_NEAR(std::hypot(p.x, p.z), test_support::kSyntheticCircuitRadius, 1.0);
