@@ -488,12 +488,10 @@ std::vector<std::uint8_t> front_end_models_resource() {
         entry[game::image_entry::kFormat] = kFrontEndImageFormat;
         entry[game::image_entry::kPalette] = 0xFF;  // no palette
         entry[game::image_entry::kPalette + 1] = 0xFF;
-        // An image, not a display list standing for a material: a material load (the ground
-        // marks' quads) loads its texels.
-        put_be32_at(entry, game::image_entry::kFlags, game::image_entry::kIsImage);
         // The second overlay's images show the texels of "I".
         put_be32_at(entry, game::image_entry::kData, k < kImagesWithTexels ? kFrontEndImageBytes * k : 0);
-        // An image: drawn on an element or a scene node, not called as a material's display list.
+        // An image: drawn on an element or a scene node, and loaded as texels by a material load (the
+        // ground marks' quads), never called as a display list.
         put_be32_at(entry, game::image_entry::kFlags, game::image_entry::kIsImage);
         bytes.insert(bytes.end(), entry.begin(), entry.end());
     }
