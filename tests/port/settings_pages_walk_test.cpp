@@ -1,19 +1,24 @@
 // Walks through the settings pages the way a player does, each run the game program with a time
 // limit and a scripted player that presses once each screen is on: the screen position page
-// opened from the main menu shifts the picture and the next note keeps the shift, and a pak that
+// opened from the main menu shows its test chart, shifts the picture and the next note keeps the
+// shift, and a pak that
 // becomes unusable while the game runs brings up a message page that a press answers, after which
 // the game goes on.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/port/front_end_walk.h"
+#include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 
 namespace {
@@ -27,6 +32,19 @@ namespace raw = test_support::raw_button;
 constexpr unsigned kFirstShift = 20;
 constexpr unsigned kSecondShift = 19;
 
+// The pak file holds a whole note: each block the game writes replaces the whole file, flushed to
+// the disk, so a new note can take a while on a busy machine, and a press while the game writes
+// may go unseen. The press that chooses a new note waits for it (for a bounded time).
+void wait_for_the_note(const std::filesystem::path& pak) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream in(pak, std::ios::binary);
+        const pak_format::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (saved_setting(bytes, 0).has_value()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 // The modes of a walk from the start-up through the main menu's entry `mode` and back, then on
 // through the save selection to the game type screen.
 std::vector<std::string> modes_through(const std::string& mode) {
@@ -35,13 +53,41 @@ std::vector<std::string> modes_through(const std::string& mode) {
             mode + " -> 0x00000010",    "0x00000010 -> 0x00000020", "0x00000020 -> 0x00000040"};
 }
 
+// The screen position page's test chart as the player sees it: its fill rectangles stand where
+// the page puts them on the 320-wide screen, under the translucent frame box from (20, 136) to
+// (300, 204), which dims them alike. Looked at in the middle of each rectangle (the box's fill
+// dims but keeps their order): a white one from (24, 160) to (56, 180) above a black one to
+// (56, 200), a red one from (56, 160) to (104, 200) (the white one's right edge its left one), a green one from (136, 160) to (184, 200) and
+// a blue one from (216, 160) to (264, 200); on the row above, the grey ramp from (32, 140) in 32
+// steps 8 wide, 8 levels apart, so step 29 is well lighter than step 2.
+void expect_the_test_chart(const test_support::Screenshot& shot) {
+    ASSERT_GT(shot.width, 0) << "no screenshot";
+    const test_support::PictureMapping mapping(shot);
+    const auto pixel = [&](int x, int y) { return shot.at(mapping.window_x(x + 0.5), mapping.window_y(y + 0.5)); };
+    const auto sum = [](const std::uint8_t* p) { return int(p[0]) + p[1] + p[2]; };
+    const auto dominant = [](const std::uint8_t* p, int channel) {
+        return p[channel] >= 0x40 && p[channel] > p[(channel + 1) % 3] + 0x30 &&
+               p[channel] > p[(channel + 2) % 3] + 0x30;
+    };
+    EXPECT_TRUE(dominant(pixel(80, 180), 0)) << "red rectangle";
+    EXPECT_TRUE(dominant(pixel(160, 180), 1)) << "green rectangle";
+    EXPECT_TRUE(dominant(pixel(240, 180), 2)) << "blue rectangle";
+    EXPECT_GT(sum(pixel(40, 170)), sum(pixel(40, 190)) + 3 * 0x40) << "white above black";
+    // The edges, three pixels either side: white to red at x 56, blue to white at x 264.
+    EXPECT_TRUE(dominant(pixel(59, 165), 0) && !dominant(pixel(53, 165), 0)) << "the red rectangle's left edge";
+    EXPECT_GT(sum(pixel(53, 165)), sum(pixel(59, 165))) << "white left of the red rectangle";
+    EXPECT_TRUE(dominant(pixel(261, 165), 2) && !dominant(pixel(267, 165), 2)) << "the blue rectangle's right edge";
+    EXPECT_GT(sum(pixel(267, 165)), sum(pixel(261, 165))) << "white right of the blue rectangle";
+    EXPECT_GT(sum(pixel(32 + 8 * 29 + 4, 150)), sum(pixel(32 + 8 * 2 + 4, 150)) + 3 * 0x40) << "grey ramp";
+}
+
 // Main-menu entry 4 (down four times from entry 0, then A) opens the screen position page. Its
 // cursor starts on the first row; right shifts the picture one step that way, down moves to the
 // second row and left shifts the picture one step the other way; B goes back to the main menu.
 // The page's set-up marks the live settings as the ones to keep, so the note named next is given
 // them instead of a new profile's: the pak's note holds the first shift at 1 and the second at -1.
-// A row mixed up with the other, a step not clamped to the setting, or a page that never left
-// would each show here.
+// A row mixed up with the other, a step in the wrong direction or a page that never left would
+// each show here. Once the page is on, the window shows its test chart where the page draws it.
 TEST_F(FrontEndWalkTest, TheScreenPositionPageShiftsThePictureAndTheNextNoteKeepsTheShift) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
@@ -56,10 +102,17 @@ TEST_F(FrontEndWalkTest, TheScreenPositionPageShiftsThePictureAndTheNextNoteKeep
     const std::vector<test_support::ScriptedStep> naming = naming_the_note();
     constexpr std::size_t kTitleAndMainMenu = 2;  // naming the note starts with these two presses
     steps.insert(steps.end(), naming.begin() + kTitleAndMainMenu, naming.end());
+    steps.back().action = [this] { wait_for_the_note(pak()); };  // A on the new note
     const auto shifted = [](const pak_format::Bytes& pak) {
         return saved_setting(pak, kFirstShift) == 1 && saved_setting(pak, kSecondShift) == -1;
     };
-    const test_support::ProgramRun run = walk(steps, shifted);
+    // The window is looked at once the page is on, before the first press moves the picture.
+    constexpr std::size_t kFirstOnThePage = 6;
+    const bool look = !std::string(VELKOR_IMPORT).empty();
+    std::map<std::size_t, std::string> screenshots;
+    if (look) screenshots[kFirstOnThePage] = "screen_position.ppm";
+    const test_support::ProgramRun run = walk(steps, shifted, screenshots);
+    if (look) expect_the_test_chart(test_support::read_ppm(scratch_ / "screen_position.ppm"));
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through("0x00001000")) << run.standard_output;
     EXPECT_EQ(saved_setting(read_pak(), kFirstShift), std::optional<int>(1));
     EXPECT_EQ(saved_setting(read_pak(), kSecondShift), std::optional<int>(-1));
@@ -125,7 +178,7 @@ TEST_F(FrontEndWalkTest, APakThatStopsTakingWritesBringsUpAMessagePageThatAPress
                          waited = !has(output.substr(output.rfind(kMessagePageOn)), kNoMessagePage);
                          pak_state.usable();
                      }});
-    steps.push_back({kNoMessagePage, choose.buttons, kHoldMs, kScreenSettleMs, {}});
+    steps.push_back({kNoMessagePage, choose.buttons, kHoldMs, kScreenSettleMs, [this] { wait_for_the_note(pak()); }});
     const auto written = [](const pak_format::Bytes& pak) { return saved_setting(pak, 0).has_value(); };
     const test_support::ProgramRun run = walk(steps, written);
     EXPECT_TRUE(waited) << "the message page closed before the press\n" << run.standard_output;

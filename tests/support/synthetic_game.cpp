@@ -638,10 +638,17 @@ std::vector<GuestImage> screen_helper_data() {
     return {layouts, colour, text_at(game::kScreenHelperImageName, kDecorationImage)};
 }
 
-// The screen position page: its four rows all offered, the cursor on the first, and its twelve
-// scene entries (the rows' labels and values, the marker, the backdrop, the screen and the top)
-// with no node yet and a model number past the name table, so that its set-up makes none.
+// The screen position page: its four rows all offered, the cursor on the first, its twelve scene
+// entries (the rows' labels and values, the marker, the backdrop, the screen and the top) with no
+// node yet and a model number past the name table, so that its set-up makes none, and for both of
+// its forms (the front end's and the race's) the descriptor templates naming its frame boxes' and
+// its test chart's drawing.
 std::vector<GuestImage> screen_position_page_data() {
+    GuestImage templates(game::kAdjustSceneTemplate);
+    for (std::uint32_t form = 0; form < 2; ++form) {
+        append_template(templates, game::routine::screen_adjust_boxes_create);
+        append_template(templates, game::routine::screen_adjust_chart_draw);
+    }
     GuestImage entries(game::g_adjust_items.address);
     for (std::uint32_t k = 0; k < game::kAdjustEntries; ++k) {
         entries.u32(9);   // model
@@ -651,7 +658,7 @@ std::vector<GuestImage> screen_position_page_data() {
     GuestImage shown(game::g_adjust_item_shown.address);
     for (std::uint32_t item = 0; item < game::kAdjustItems; ++item) shown.u8(1);
     shown.u32(0);  // selected
-    return {entries, shown};
+    return {templates, entries, shown};
 }
 
 std::vector<GuestImage> settings_pages_main_section_data() {
