@@ -1,9 +1,8 @@
 // Walks through the settings pages the way a player does, each run the game program with a time
 // limit and a scripted player that presses once each screen is on: the screen position page
 // opened from the main menu shows its test chart, shifts the picture and the next note keeps the
-// shift, and a pak that
-// becomes unusable while the game runs brings up a message page that a press answers, after which
-// the game goes on.
+// shift, and a pak that becomes unusable while the game runs brings up a message page that a press
+// answers, after which the game goes on.
 #include <gtest/gtest.h>
 
 #include <chrono>
