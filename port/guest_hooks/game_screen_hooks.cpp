@@ -1,9 +1,9 @@
 // Hooks around game routines of the main section and the first overlay: trace records of a
 // framebuffer run (the game mode's changes, the race's vehicles when the racing starts and ends,
-// the paused race's page that takes presses and the controller message page on show), and the points where the player's cheat
-// settings meet the game. The cheat menu is the one screen where the game itself changes cheat
-// state; changes made there are saved back so that the launcher shows what the player chose in
-// the game.
+// the paused race's page that takes presses and the controller message page on show), and the
+// points where the player's cheat settings meet the game. The cheat menu is the one screen where
+// the game itself changes cheat state; changes made there are saved back so that the launcher
+// shows what the player chose in the game.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
