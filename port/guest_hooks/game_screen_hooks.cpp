@@ -76,6 +76,8 @@ std::optional<RacePage> race_page(const std::uint8_t* rdram) {
             return once_built(game::g_assign_page_built, "control assignment page");
         case state::kSoundPage:
             return once_built(game::g_sound_page_built, "sound page");
+        case state::kScreenPage:
+            return once_built(game::g_adjust_page_open, "screen position page");
         default:
             return RacePage{"other page", race_state};
     }

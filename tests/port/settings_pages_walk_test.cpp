@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/port/front_end_walk.h"
@@ -115,6 +116,61 @@ TEST_F(FrontEndWalkTest, TheScreenPositionPageShiftsThePictureAndTheNextNoteKeep
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through("0x00001000")) << run.standard_output;
     EXPECT_EQ(saved_setting(read_pak(), kFirstShift), std::optional<int>(1));
     EXPECT_EQ(saved_setting(read_pak(), kSecondShift), std::optional<int>(-1));
+}
+
+// Inside a race the pause menu's entry 4 opens the screen position page too. Run 1 names a note.
+// Run 2 chooses it and races; start pauses. Down four times and A open the page on its first row;
+// right shifts the picture one step; B goes back to the pause menu. Up four times and A resume the
+// race, which writes the settings into the loaded note; start pauses again (which writes the notes
+// to the pak), up goes round to quit and A quits through the results. The pak's note then holds
+// the first shift at 1, the second still at 0.
+TEST_F(FrontEndWalkTest, TheRacesScreenPositionPageShiftsThePictureAndTheNoteKeepsTheShift) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    write_pak(pak_format::PakWriter().bytes());
+    std::vector<test_support::ScriptedStep> naming = naming_the_note();
+    naming.back().action = [this] { wait_for_the_note(pak()); };
+    walk(naming, [](const pak_format::Bytes& pak) { return saved_setting(pak, kFirstShift) == 0; });
+
+    std::vector<test_support::ScriptedStep> steps = to_the_save_list();
+    for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) steps.push_back(press(buttons));
+    steps.push_back(press_once_on(kToGameType, raw::kA));
+    steps.push_back(press_once_on(kToRaceSettings, raw::kA));
+    steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
+    constexpr unsigned kBeforeThePauseMs = 1000;  // the race has started: the walk needs no more of it
+    steps.push_back({kToRacing, raw::kStart, kRaceHoldMs, kBeforeThePauseMs, {}});
+    const std::pair<std::string, unsigned> in_the_race[] = {
+        {"pause menu, entry 0", raw::kDown},
+        {"pause menu, entry 1", raw::kDown},
+        {"pause menu, entry 2", raw::kDown},
+        {"pause menu, entry 3", raw::kDown},
+        {"pause menu, entry 4", raw::kA},
+        {"screen position page", raw::kRight},
+        {"", raw::kB},
+        {"pause menu, entry 4", raw::kUp},
+        {"pause menu, entry 3", raw::kUp},
+        {"pause menu, entry 2", raw::kUp},
+        {"pause menu, entry 1", raw::kUp},
+        {"pause menu, entry 0", raw::kA},
+        {"racing", raw::kStart},
+        {"pause menu, entry 0", raw::kUp},
+        {"pause menu, entry 7", raw::kA},
+    };
+    for (const auto& [page, buttons] : in_the_race) {
+        if (page.empty()) {
+            steps.push_back({"", buttons, kRaceHoldMs, 2 * kGapMs, {}});
+        } else if (page.ends_with("page")) {
+            steps.push_back(press_once_on(race_page_on(page), buttons));  // a page builds itself first
+        } else {
+            steps.push_back(press_on_race_page(page, buttons));
+        }
+    }
+    steps.push_back({kToResults, raw::kA, kRaceHoldMs, 2 * kScreenSettleMs, {}});
+    const auto shifted = [](const pak_format::Bytes& pak) {
+        return saved_setting(pak, kFirstShift) == 1 && saved_setting(pak, kSecondShift) == 0;
+    };
+    walk(steps, shifted, {}, kToAfterResults);
+    EXPECT_EQ(saved_setting(read_pak(), kFirstShift), std::optional<int>(1));
+    EXPECT_EQ(saved_setting(read_pak(), kSecondShift), std::optional<int>(0));
 }
 
 // What the program prints while a controller's message page shows ("controller 0 kind 5") and
