@@ -57,9 +57,10 @@ std::vector<std::string> modes_through(const std::string& mode) {
 // the page puts them on the 320-wide screen, under the translucent frame box from (20, 136) to
 // (300, 204), which dims them alike. Looked at in the middle of each rectangle (the box's fill
 // dims but keeps their order): a white one from (24, 160) to (56, 180) above a black one to
-// (56, 200), a red one from (56, 160) to (104, 200) (the white one's right edge its left one), a green one from (136, 160) to (184, 200) and
-// a blue one from (216, 160) to (264, 200); on the row above, the grey ramp from (32, 140) in 32
-// steps 8 wide, 8 levels apart, so step 29 is well lighter than step 2.
+// (56, 200), a red one from (56, 160) to (104, 200) (the white one's right edge its left one), a
+// green one from (136, 160) to (184, 200) and a blue one from (216, 160) to (264, 200), a white
+// one right of it; on the row above, the grey ramp from (32, 140) in 32 steps 8 wide, 8 levels
+// apart, so step 29 is well lighter than step 2.
 void expect_the_test_chart(const test_support::Screenshot& shot) {
     ASSERT_GT(shot.width, 0) << "no screenshot";
     const test_support::PictureMapping mapping(shot);
@@ -230,7 +231,8 @@ TEST_F(FrontEndWalkTest, APakThatStopsTakingWritesBringsUpAMessagePageThatAPress
     bool waited = false;
     steps.push_back({kMessagePageOn, raw::kA, kHoldMs, kScreenSettleMs, [&] {
                          const std::string output = read_text(scratch_ / "stdout.txt");
-                         waited = !has(output.substr(output.rfind(kMessagePageOn)), kNoMessagePage);
+                         const std::size_t shown = output.rfind(kMessagePageOn);
+                         waited = shown != std::string::npos && !has(output.substr(shown), kNoMessagePage);
                          pak_state.usable();
                      }});
     steps.push_back({kNoMessagePage, choose.buttons, kHoldMs, kScreenSettleMs, [this] { wait_for_the_note(pak()); }});
