@@ -1,14 +1,15 @@
 // Hooks around game routines of the main section and the first overlay: trace records of a
 // framebuffer run (the game mode's changes, the race's vehicles when the racing starts and ends,
-// and the paused race's page that takes presses), and the points where the player's cheat
-// settings meet the game. The cheat menu is the one screen where the game itself changes cheat
-// state; changes made there are saved back so that the launcher shows what the player chose in
-// the game.
+// the paused race's page that takes presses and the controller message page on show), and the
+// points where the player's cheat settings meet the game. The cheat menu is the one screen where
+// the game itself changes cheat state; changes made there are saved back so that the launcher
+// shows what the player chose in the game.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "game/core_services/vehicle_records.h"
+#include "game/flow/controller_message_pages.h"
 #include "game/flow/race_states.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/main_section_globals.h"
@@ -75,9 +76,47 @@ std::optional<RacePage> race_page(const std::uint8_t* rdram) {
             return once_built(game::g_assign_page_built, "control assignment page");
         case state::kSoundPage:
             return once_built(game::g_sound_page_built, "sound page");
+        case state::kScreenPage:
+            return once_built(game::g_adjust_page_open, "screen position page");
         default:
             return RacePage{"other page", race_state};
     }
+}
+
+// The controller message page on show: the first controller with a page up, and the kind of its
+// top page (the newer of its two); controller -1 when no page shows. The frame handler runs both
+// from the main loop and from the pak service's modal loop, so a page is reported while the
+// service waits for its answer, and its closing at the frame after.
+struct MessagePage {
+    std::int32_t controller = -1;
+    std::uint32_t kind = 0;
+    bool operator==(const MessagePage&) const = default;
+};
+
+// The message page last reported; the frame handler runs on the main thread only.
+MessagePage g_message_page;
+
+MessagePage message_page(const std::uint8_t* rdram) {
+    for (std::uint32_t c = 0; c < game::kControlPageControllers; ++c) {
+        for (std::uint32_t i = game::kControlPagesPerController; i-- > 0;) {
+            const std::uint32_t kind =
+                runtime::mem_u32(rdram, game::control_page_record(c, i) + game::control_page::kKind);
+            if (kind != 0) return MessagePage{static_cast<std::int32_t>(c), kind};
+        }
+    }
+    return {};
+}
+
+void trace_message_page(const std::uint8_t* rdram) {
+    const MessagePage page = message_page(rdram);
+    if (page == g_message_page) return;
+    if (page.controller < 0) {
+        std::puts("GUEST_MESSAGE_PAGE: none");
+    } else {
+        std::printf("GUEST_MESSAGE_PAGE: controller %d kind %u\n", page.controller, page.kind);
+    }
+    std::fflush(stdout);
+    g_message_page = page;
 }
 
 void show_cheat_menu_entry(std::uint8_t* rdram) {
@@ -134,6 +173,7 @@ void trace_race_vehicles(const std::uint8_t* rdram, const char* when) {
 void guest_startup_mode_handler(std::uint8_t* rdram, GuestCpuContext* ctx) {
     run_traced(WrappedBody::startup_mode_handler, g_startup_mode_trace, "Guest startup mode handler entered.",
                "Guest startup mode handler returned.", rdram, ctx);
+    if (stage_at(StageLevel::framebuffer)) trace_message_page(rdram);
 }
 
 void guest_mode_transition(std::uint8_t* rdram, GuestCpuContext* ctx) {

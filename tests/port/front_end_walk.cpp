@@ -3,6 +3,7 @@
 // every walk presses and judges alike.
 #include "tests/port/front_end_walk.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "tests/port/window_session.h"
+#include "tests/support/save_data_format.h"
 
 namespace test_support::front_end_walk {
 
@@ -54,6 +56,20 @@ std::vector<ScriptedStep> naming_the_note() {
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::optional<int> saved_setting(const pak_format::Bytes& bytes, unsigned n) {
+    namespace save_format = test_support::save_format;
+    const pak_format::PakContents contents = pak_format::read_pak(bytes);
+    if (!contents.problems.empty() || contents.notes.size() != 1u) return std::nullopt;
+    const pak_format::Note& note = contents.notes.front().note;
+    if (note.data.size() < save_format::kSaveDataBytes) return std::nullopt;
+    save_format::SaveImage save;
+    std::copy_n(note.data.begin(), save_format::kSaveDataBytes, save.bytes().begin());
+    if (!save.damaged().empty()) return std::nullopt;
+    const auto place = save_format::setting_place(n, save_format::TrackGroup::race);
+    if (!place) return std::nullopt;
+    return static_cast<std::int8_t>(save.bytes()[place->offset]);
+}
 
 std::vector<RaceVehicle> race_vehicles(const std::string& output) {
     std::vector<RaceVehicle> vehicles;

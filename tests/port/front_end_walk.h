@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ inline const std::string kToRecords = "GUEST_GAME_MODE: 0x00000010 -> 0x00002000
 inline const std::string kRecordsToMainMenu = "GUEST_GAME_MODE: 0x00002000 -> 0x00000010";
 inline const std::string kToOptions = "GUEST_GAME_MODE: 0x00000010 -> 0x00000200";
 inline const std::string kOptionsToMainMenu = "GUEST_GAME_MODE: 0x00000200 -> 0x00000010";
+inline const std::string kToScreenPosition = "GUEST_GAME_MODE: 0x00000010 -> 0x00001000";
+inline const std::string kScreenPositionToMainMenu = "GUEST_GAME_MODE: 0x00001000 -> 0x00000010";
 
 // The mode changes of a walk from the start-up to the game type screen.
 inline const std::vector<std::string> kWalkModes = {
@@ -97,6 +100,10 @@ ScriptedStep press_on_race_page(const std::string& page, unsigned buttons);
 void quit_the_race(std::vector<ScriptedStep>& steps);
 
 bool has(const std::string& text, const std::string& part);
+
+// Setting `n` (0..20, a signed byte at save byte 32 + n) of the pak's only note, once the pak
+// holds exactly one note whose save data is whole and whose every checksum holds.
+std::optional<int> saved_setting(const pak_format::Bytes& bytes, unsigned n);
 
 // One vehicle of the race as a "GUEST_RACE_VEHICLE" record gives it when the racing starts or
 // ends: its position, the ground polygon under each wheel (65535: none) and its progress.

@@ -50,6 +50,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/fonts.h"
+#include "game/ui/screen_adjust_page.h"
 #include "game/ui/screen_decorations.h"
 #include "game/ui/sprite_descriptors.h"
 #include "game/world/frame_start.h"
@@ -179,7 +180,8 @@ constexpr const char* kCheatValues[] = {"OFF", "ON", "2", "3", "4", "5", "6", "7
 // headers of the options, sound and screen position pages (50, 52, 53) and the word that stands
 // for a player whose controller is gone (233). Their choice groups: the options' values and the
 // sound page's "no music" (16), the rumble row's values (17), the control rows (19), the sound
-// page's rows (39) and its two-valued setting (40).
+// page's rows (39) and its two-valued setting (40); the screen position page's row labels (41) and
+// the two texts of its third row's value (42).
 constexpr Message kSettingsPageMessages[] = {
     {13, "VIBRATION"}, {14, "SUBTITLES"}, {15, "MIRROR"}, {16, "GHOSTS"}, {17, "MAP"},     {18, "RADAR"},
     {19, "CLOCK"},     {20, "SPEED"},     {21, "GEARS"},  {22, "PLACES"}, {23, "LAPS"},    {24, "NAMES"},
@@ -189,7 +191,7 @@ struct SettingsGroup {
     std::uint32_t number;
     std::array<const char*, 12> texts;  // unused places null
 };
-constexpr std::uint32_t kLastSettingsGroup = 40;
+constexpr std::uint32_t kLastSettingsGroup = 42;
 constexpr SettingsGroup kSettingsGroups[] = {
     {16, {"OFF", "ON"}},
     {17, {"LOW", "MID", "HIGH"}},
@@ -197,6 +199,8 @@ constexpr SettingsGroup kSettingsGroups[] = {
      {"GAS", "BRAKE", "ITEM", "LOOK", "HORN", "VIEW", "SHIFT UP", "SHIFT DOWN", "SPARE", "MAP", "RUMBLE", "DEFAULT"}},
     {39, {"MUSIC", "EFFECTS", "TUNE", "STEREO"}},
     {40, {"MONO", "STEREO"}},
+    {41, {"ACROSS", "DOWN", "FILTER", "CENTRE"}},
+    {42, {"SOFT", "SHARP"}},
 };
 
 // The save selection's texts: a player's title (29, joined to the player's number), the texts of
@@ -650,8 +654,32 @@ std::vector<GuestImage> options_page_front_end_data() {
     return data;
 }
 
+// The screen position page: its four rows all offered, the cursor on the first, its twelve scene
+// entries (the rows' labels and values, the marker, the backdrop, the screen and the top) with no
+// node yet and a model number past the name table, so that its set-up makes none, and for both of
+// its forms (the front end's and the race's) the descriptor templates naming its frame boxes' and
+// its test chart's drawing.
+std::vector<GuestImage> screen_position_page_data() {
+    GuestImage templates(game::kAdjustSceneTemplate);
+    for (std::uint32_t form = 0; form < 2; ++form) {
+        append_template(templates, game::routine::screen_adjust_boxes_create);
+        append_template(templates, game::routine::screen_adjust_chart_draw);
+    }
+    GuestImage entries(game::g_adjust_items.address);
+    for (std::uint32_t k = 0; k < game::kAdjustEntries; ++k) {
+        entries.u32(9);   // model
+        entries.s32(-1);  // node
+        entries.zeros(game::kAdjustEntryBytes - 8);
+    }
+    GuestImage shown(game::g_adjust_item_shown.address);
+    for (std::uint32_t item = 0; item < game::kAdjustItems; ++item) shown.u8(1);
+    shown.u32(0);  // selected
+    return {templates, entries, shown};
+}
+
 std::vector<GuestImage> settings_pages_main_section_data() {
     std::vector<GuestImage> data;
+    for (GuestImage& page : screen_position_page_data()) data.push_back(std::move(page));
     GuestImage enabled(game::g_options_page_enabled.address);
     for (std::int32_t entry = 0; entry < 14; ++entry) enabled.u32(entry == kLanguageEntry ? 0 : 1);
     data.push_back(enabled);
