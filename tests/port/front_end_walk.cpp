@@ -45,14 +45,25 @@ std::vector<ScriptedStep> to_the_save_list() {
             press_once_on(kToSaves, 0)};
 }
 
-std::vector<ScriptedStep> naming_the_note() {
+std::vector<ScriptedStep> naming_the_note(const std::filesystem::path& pak) {
     namespace raw = raw_button;
     std::vector<ScriptedStep> steps = to_the_save_list();
     for (unsigned buttons :
          {raw::kDown, raw::kDown, raw::kA, raw::kA, raw::kRight, raw::kA, raw::kDown, raw::kA, raw::kStart, raw::kA}) {
         steps.push_back(press(buttons));
     }
+    steps.back().action = [pak] { wait_for_the_note(pak); };
     return steps;
+}
+
+void wait_for_the_note(const std::filesystem::path& pak) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream in(pak, std::ios::binary);
+        const pak_format::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (saved_setting(bytes, 0).has_value()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -141,7 +152,7 @@ ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
 void FrontEndWalkTest::name_then_choose_again(const PakCheck& holds,
                                               const std::map<std::size_t, std::string>& screenshots) {
     const auto held = [&holds](const pak_format::Bytes& bytes) { return bool(holds(bytes)); };
-    const ProgramRun first = walk(naming_the_note(), held, screenshots);
+    const ProgramRun first = walk(naming_the_note(pak()), held, screenshots);
     EXPECT_EQ(mode_changes(first.standard_output), kWalkModes) << first.standard_output;
     const pak_format::Bytes written = read_pak();
     EXPECT_TRUE(holds(written)) << "after the first run";

@@ -85,8 +85,13 @@ std::vector<ScriptedStep> to_the_save_list();
 // From the save list of a pak without the game's notes: down twice to "new note", choose it, type
 // A, move right and type B, move down and type K, start (finish), then choose the new note (A),
 // which confirms the player: the game type screen follows. The step before the last two is taken
-// while the keyboard is on with its cursor on "K" (cell 10).
-std::vector<ScriptedStep> naming_the_note();
+// while the keyboard is on with its cursor on "K" (cell 10). The last press waits for the new note
+// to be whole in the pak file `pak` (see wait_for_the_note).
+std::vector<ScriptedStep> naming_the_note(const std::filesystem::path& pak);
+// Each block the game writes replaces the whole pak file, flushed to the disk, so a new note can
+// take a while on a busy machine, and a press while the game writes may go unseen: waits (for a
+// bounded time) until the pak file holds one whole note.
+void wait_for_the_note(const std::filesystem::path& pak);
 inline constexpr std::size_t kKeyboardStepFromTheEnd = 2;
 
 // The record of the paused race's page that takes the presses once it is on (a settings page

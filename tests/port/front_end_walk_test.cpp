@@ -107,7 +107,7 @@ void expect_the_keyboard(const test_support::Screenshot& shot, int cursor) {
 TEST_F(FrontEndWalkTest, ANoteNamedOnTheKeyboardIsSavedAndChosenAgainInTheNextRun) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
-    const std::size_t finish = naming_the_note().size() - kKeyboardStepFromTheEnd;
+    const std::size_t finish = naming_the_note(pak()).size() - kKeyboardStepFromTheEnd;
     name_then_choose_again(holds_the_named_note, {{finish, "keyboard.ppm"}});
     expect_the_keyboard(test_support::read_ppm(scratch_ / "keyboard.ppm"), 10);
 }
@@ -268,7 +268,7 @@ TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuit
     write_pak(pak_format::PakWriter().bytes());
     const RaceChoice first{1, 3};
     const test_support::ProgramRun into_the_start_up = walk(
-        into_the_race(naming_the_note()),
+        into_the_race(naming_the_note(pak())),
         [&](const pak_format::Bytes& pak) { return holds_the_named_note(pak) && race_choice(pak) == first; }, {},
         kToRaceSetUp);
     std::vector<std::string> seen = test_support::mode_changes(into_the_start_up.standard_output);
@@ -339,7 +339,7 @@ std::optional<PageSettings> page_settings(const pak_format::Bytes& bytes) {
 TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
-    walk(naming_the_note(), [](const pak_format::Bytes& pak) { return bool(holds_the_named_note(pak)); });
+    walk(naming_the_note(pak()), [](const pak_format::Bytes& pak) { return bool(holds_the_named_note(pak)); });
     ASSERT_EQ(page_settings(read_pak()), std::optional<PageSettings>(kNewProfile)) << "after naming the note";
     const PageSettings after{0, 0, 0};  // setting 10 flipped, setting 13 from 10 round to 0, code 1 down to 0
 
@@ -419,7 +419,7 @@ TEST_F(FrontEndWalkTest, AnOptionChangedOnTheFrontEndsOptionsPageIsWhatTheNextNo
          {first_on_the_page, press(raw::kB), press_once_on(kOptionsToMainMenu, raw::kStart)}) {
         steps.push_back(step);
     }
-    const std::vector<test_support::ScriptedStep> naming = naming_the_note();
+    const std::vector<test_support::ScriptedStep> naming = naming_the_note(pak());
     constexpr std::size_t kTitleAndMainMenu = 2;  // naming the note starts with these two presses
     steps.insert(steps.end(), naming.begin() + kTitleAndMainMenu, naming.end());
     const PageSettings changed{0, kNewProfile.level, kNewProfile.first_code};

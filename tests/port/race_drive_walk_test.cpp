@@ -50,7 +50,7 @@ using RaceDriveWalkTest = FrontEndWalkTest;
 TEST_F(RaceDriveWalkTest, TheComputerDriversDriveAlongTheCircuit) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
-    std::vector<ScriptedStep> steps = into_the_first_race(naming_the_note());
+    std::vector<ScriptedStep> steps = into_the_first_race(naming_the_note(pak()));
     steps.push_back({kToRacing, raw_button::kStart, kRaceHoldMs, kDrivingMs, {}});
     steps.push_back(press_on_race_page("pause menu, entry 0", raw_button::kUp));
     steps.push_back(press_on_race_page("pause menu, entry 7", raw_button::kA));

@@ -32,19 +32,6 @@ namespace raw = test_support::raw_button;
 constexpr unsigned kFirstShift = 20;
 constexpr unsigned kSecondShift = 19;
 
-// The pak file holds a whole note: each block the game writes replaces the whole file, flushed to
-// the disk, so a new note can take a while on a busy machine, and a press while the game writes
-// may go unseen. The press that chooses a new note waits for it (for a bounded time).
-void wait_for_the_note(const std::filesystem::path& pak) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(pak, std::ios::binary);
-        const pak_format::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (saved_setting(bytes, 0).has_value()) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
 // The modes of a walk from the start-up through the main menu's entry `mode` and back, then on
 // through the save selection to the game type screen.
 std::vector<std::string> modes_through(const std::string& mode) {
@@ -100,10 +87,9 @@ TEST_F(FrontEndWalkTest, TheScreenPositionPageShiftsThePictureAndTheNextNoteKeep
     steps.push_back({kToScreenPosition, raw::kRight, kHoldMs, 2 * kScreenSettleMs, {}});
     for (unsigned buttons : {raw::kDown, raw::kLeft, raw::kB}) steps.push_back(press(buttons));
     steps.push_back(press_once_on(kScreenPositionToMainMenu, raw::kStart));
-    const std::vector<test_support::ScriptedStep> naming = naming_the_note();
+    const std::vector<test_support::ScriptedStep> naming = naming_the_note(pak());
     constexpr std::size_t kTitleAndMainMenu = 2;  // naming the note starts with these two presses
     steps.insert(steps.end(), naming.begin() + kTitleAndMainMenu, naming.end());
-    steps.back().action = [this] { wait_for_the_note(pak()); };  // A on the new note
     const auto shifted = [](const pak_format::Bytes& pak) {
         return saved_setting(pak, kFirstShift) == 1 && saved_setting(pak, kSecondShift) == -1;
     };
@@ -128,8 +114,7 @@ TEST_F(FrontEndWalkTest, TheScreenPositionPageShiftsThePictureAndTheNextNoteKeep
 TEST_F(FrontEndWalkTest, TheRacesScreenPositionPageShiftsThePictureAndTheNoteKeepsTheShift) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
-    std::vector<test_support::ScriptedStep> naming = naming_the_note();
-    naming.back().action = [this] { wait_for_the_note(pak()); };
+    std::vector<test_support::ScriptedStep> naming = naming_the_note(pak());
     walk(naming, [](const pak_format::Bytes& pak) { return saved_setting(pak, kFirstShift) == 0; });
 
     std::vector<test_support::ScriptedStep> steps = to_the_save_list();
@@ -223,7 +208,7 @@ TEST_F(FrontEndWalkTest, APakThatStopsTakingWritesBringsUpAMessagePageThatAPress
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     const UnusablePak pak_state(pak());
-    std::vector<test_support::ScriptedStep> steps = naming_the_note();
+    std::vector<test_support::ScriptedStep> steps = naming_the_note(pak());
     const std::size_t finish = steps.size() - kKeyboardStepFromTheEnd;
     steps.at(finish).action = [&pak_state] { pak_state.unusable(); };
     const test_support::ScriptedStep choose = steps.back();  // A on the new note

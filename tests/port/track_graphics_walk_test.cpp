@@ -62,7 +62,7 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColour) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
-    std::vector<test_support::ScriptedStep> steps = naming_the_note();
+    std::vector<test_support::ScriptedStep> steps = naming_the_note(pak());
     steps.push_back(press_once_on(kToGameType, raw::kA));
     // The race settings open on track 0: right steps to the textured track.
     steps.push_back(press_once_on(kToRaceSettings, raw::kRight));

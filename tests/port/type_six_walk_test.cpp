@@ -70,7 +70,7 @@ test_support::TextLine player_one_score() {
 TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayAndIsQuitBackToTheFrontEnd) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
-    std::vector<test_support::ScriptedStep> steps = naming_the_note();
+    std::vector<test_support::ScriptedStep> steps = naming_the_note(pak());
     steps.push_back(press_once_on(kToGameType, raw::kUp));
     steps.push_back(press(raw::kA));
     steps.push_back(press_once_on(kToRaceSettings, raw::kRight));
