@@ -30,9 +30,6 @@ TEST_F(FrontEndWalkTest, TheMainMenuShowsTheCornerMarksOfItsDecorations) {
     const std::vector<test_support::ScriptedStep> steps = {press_once_on(kToTitle, raw::kStart),
                                                            press_once_on(kToMainMenu, raw::kDown), press(raw::kA),
                                                            press_once_on(kToRecords, raw::kB)};
-    walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {{1, "main_menu.ppm"}}, kRecordsToMainMenu);
-
     test_support::TextLine marks;
     for (const decorations::Mark& mark : decorations::kPlainMarks) marks.glyphs.push_back({'I', mark.x, mark.x + 7});
     marks.top = 200;
@@ -40,6 +37,11 @@ TEST_F(FrontEndWalkTest, TheMainMenuShowsTheCornerMarksOfItsDecorations) {
     marks.band = 3;
     marks.text = [](const std::uint8_t* p) { return p[0] >= 0xC0; };
     marks.background = [](const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; };
+    const auto shows = [&marks](const std::filesystem::path& file) {
+        return test_support::check_text_line(test_support::read_ppm(file), marks).shows(marks);
+    };
+    walk(
+        steps, [](const pak_format::Bytes&) { return true; }, {{1, "main_menu.ppm"}}, kRecordsToMainMenu, shows);
     const test_support::TextLineCheck check =
         test_support::check_text_line(test_support::read_ppm(scratch_ / "main_menu.ppm"), marks);
     EXPECT_TRUE(check.shows(marks)) << check.describe();

@@ -112,13 +112,22 @@ pak_format::Bytes FrontEndWalkTest::read_pak() const {
 
 ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
                                   const std::function<bool(const pak_format::Bytes&)>& written,
-                                  const std::map<std::size_t, std::string>& screenshots, const std::string& last) {
+                                  const std::map<std::size_t, std::string>& screenshots, const std::string& last,
+                                  const std::function<bool(const std::filesystem::path&)>& shows) {
     const std::filesystem::path input = scratch_ / "input.txt";
     std::ofstream(input) << "0 0 0 0 0\n";
     const WindowSession session(scratch_.path());
     for (const auto& [index, file] : screenshots) {
-        steps.at(index).action = [this, &session, file = file] {
-            EXPECT_TRUE(session.screenshot(scratch_ / file)) << file;
+        steps.at(index).action = [this, &session, &shows, path = scratch_ / file] {
+            const auto deadline = std::chrono::steady_clock::now() + kLookLimit;
+            for (;;) {
+                if (!session.screenshot(path)) {
+                    ADD_FAILURE() << path;
+                    return;
+                }
+                if (!shows || shows(path) || std::chrono::steady_clock::now() >= deadline) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
         };
     }
     steps.push_back({last, 0, 0, kScreenSettleMs, [&] {

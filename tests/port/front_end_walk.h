@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +36,8 @@ inline constexpr unsigned kHoldMs = 250;
 inline constexpr unsigned kGapMs = 400;
 // After a mode change the new screen sets itself up (and clears the input) first.
 inline constexpr unsigned kScreenSettleMs = 900;
+// How long a screenshot that must show something is taken again before the test looks at it.
+inline constexpr auto kLookLimit = std::chrono::seconds(10);
 // How long a walk lets the race run before it presses anything.
 inline constexpr unsigned kRacingMs = 3000;
 // Inside a race frames come slower (the track is drawn in 3D, which the software GPU takes its
@@ -137,9 +140,12 @@ protected:
     // (it is read until it does, for a bounded time).
     // Every step must be taken, the run must end by the test's request (not its own bound, nor
     // the time limit), reach no routine without a body and draw without a validation message.
-    // Before the steps `screenshots` names, the window is read into the scratch file named.
+    // Before the steps `screenshots` names, the window is read into the scratch file named; with
+    // `shows`, read again until it accepts the file or kLookLimit has passed (a busy machine may
+    // draw a screen's first frames after the settling pause).
     ProgramRun walk(std::vector<ScriptedStep> steps, const std::function<bool(const pak_format::Bytes&)>& written,
-                    const std::map<std::size_t, std::string>& screenshots = {}, const std::string& last = kToGameType);
+                    const std::map<std::size_t, std::string>& screenshots = {}, const std::string& last = kToGameType,
+                    const std::function<bool(const std::filesystem::path&)>& shows = {});
 
     // Two walks on the pak as it is: the first names a note and starts with it, the second
     // chooses that note from the list (down twice from entry 0 passes the port selector) and
