@@ -358,14 +358,7 @@ void D3D12RaytracingPipeline::setName(const std::string& name) const {
     if (!stateObject || name.empty()) {
         return;
     }
-    std::u16string utf16;
-    try {
-        utf16 = platform::utf8_to_utf16(name);
-    } catch (const std::exception&) {
-        return;
-    }
-    const std::wstring wide(utf16.begin(), utf16.end());
-    stateObject->SetName(wide.c_str());
+    nameObject(stateObject.get(), name);
 }
 
 RenderPipelineProgram D3D12RaytracingPipeline::getProgram(const std::string& name) const {

@@ -44,7 +44,7 @@ constexpr std::uint32_t kPaletteColours = 256;
 constexpr std::uint32_t kTextureSide = 8;
 constexpr std::uint32_t kPaletteEntryBytes = 24;
 
-// Where the parts lie in the resource.
+// Where the resource's sections lie.
 constexpr std::uint32_t kDirectoryEntries = 0x10;
 constexpr std::uint32_t kObjects = 0x40;
 constexpr std::uint32_t kPalettes = kObjects + game::kObjectDefSize;

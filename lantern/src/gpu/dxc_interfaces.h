@@ -1,6 +1,6 @@
 #pragma once
 
-// The parts of the DXIL shader compiler's COM interfaces that the renderer calls, declared here
+// The pieces of the DXIL shader compiler's COM interfaces that the renderer calls, declared here
 // from their published description: each interface is a table of methods in a fixed order after
 // the three of IUnknown, so a class of pure virtual methods declared in that order, without a
 // virtual destructor, has the same table. Only the methods up to the last one called are
