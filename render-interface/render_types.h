@@ -10,6 +10,13 @@
 #include <string>
 
 struct SDL_Window;
+// The native window types, named as their system headers name them, so that this header needs
+// neither of them.
+#ifdef _WIN32
+struct HWND__;
+#else
+struct _XDisplay;
+#endif
 
 namespace rhi {
 
@@ -453,10 +460,19 @@ struct RenderPoolDesc {
     bool allowOnlyBuffers = false;
 };
 
-// The window a swap chain presents to: the SDL window the program created with Vulkan
-// support. Its drawable size is the swap chain's client area.
+// The window a swap chain presents to: the SDL window the program created with Vulkan support,
+// whose drawable size is the Vulkan swap chain's client area, and the native window under it,
+// which a back end that presents without SDL draws into: on Windows the window handle, on X11
+// the display connection and the window's id. The native fields stay empty when the window
+// system is another one.
 struct RenderWindow {
     SDL_Window* window = nullptr;
+#ifdef _WIN32
+    HWND__* handle = nullptr;
+#else
+    _XDisplay* display = nullptr;
+    unsigned long handle = 0;
+#endif
 };
 
 struct RenderSwapChainDesc {

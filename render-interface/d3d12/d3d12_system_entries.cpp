@@ -68,8 +68,7 @@ private:
 
 class SystemDxgiFactory final : public DxgiFactory {
 public:
-    SystemDxgiFactory(ComReference<IDXGIFactory4> factory, std::function<HWND(RenderWindow)> nativeWindow)
-        : factory_(std::move(factory)), nativeWindow_(std::move(nativeWindow)) {}
+    explicit SystemDxgiFactory(ComReference<IDXGIFactory4> factory) : factory_(std::move(factory)) {}
 
     HRESULT enumAdapter(uint32_t index, ComReference<IUnknown>& adapter, DxgiAdapterDescription& description) override {
         ComReference<IDXGIAdapter1> found;
@@ -122,8 +121,8 @@ public:
 
     HRESULT createSwapChain(ID3D12CommandQueue* queue, const DxgiSwapChainRequest& request,
                             std::unique_ptr<DxgiSwapChain>& swapChain) override {
-        if (!nativeWindow_) {
-            return E_NOTIMPL;
+        if (request.window.handle == nullptr) {
+            return E_INVALIDARG;
         }
         DXGI_SWAP_CHAIN_DESC1 desc = {};
         desc.Width = request.width;
@@ -139,7 +138,7 @@ public:
         desc.Flags = request.swapChainFlags;
         ComReference<IDXGISwapChain1> made;
         HRESULT result =
-            factory_->CreateSwapChainForHwnd(queue, nativeWindow_(request.window), &desc, nullptr, nullptr, made.put());
+            factory_->CreateSwapChainForHwnd(queue, request.window.handle, &desc, nullptr, nullptr, made.put());
         if (FAILED(result)) {
             return result;
         }
@@ -153,22 +152,21 @@ public:
     }
 
     HRESULT makeWindowAssociation(RenderWindow window) override {
-        if (!nativeWindow_) {
-            return E_NOTIMPL;
+        if (window.handle == nullptr) {
+            return E_INVALIDARG;
         }
-        return factory_->MakeWindowAssociation(nativeWindow_(window), DXGI_MWA_NO_ALT_ENTER);
+        return factory_->MakeWindowAssociation(window.handle, DXGI_MWA_NO_ALT_ENTER);
     }
 
 private:
     ComReference<IDXGIFactory4> factory_;
-    std::function<HWND(RenderWindow)> nativeWindow_;
 };
 
 }  // namespace
 
-D3D12Entries systemD3D12Entries(std::function<HWND(RenderWindow)> nativeWindow) {
+D3D12Entries systemD3D12Entries() {
     D3D12Entries entries;
-    entries.createFactory = [nativeWindow](std::unique_ptr<DxgiFactory>& factory) {
+    entries.createFactory = [](std::unique_ptr<DxgiFactory>& factory) {
         const auto create = libraryFunction<CreateFactory2>(L"dxgi.dll", "CreateDXGIFactory2");
         if (create == nullptr) {
             return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
@@ -176,16 +174,16 @@ D3D12Entries systemD3D12Entries(std::function<HWND(RenderWindow)> nativeWindow) 
         ComReference<IDXGIFactory4> made;
         const HRESULT result = create(0, __uuidof(IDXGIFactory4), made.putVoid());
         if (SUCCEEDED(result)) {
-            factory = std::make_unique<SystemDxgiFactory>(std::move(made), nativeWindow);
+            factory = std::make_unique<SystemDxgiFactory>(std::move(made));
         }
         return result;
     };
     entries.createDevice = libraryFunction<PFN_D3D12_CREATE_DEVICE>(L"d3d12.dll", "D3D12CreateDevice");
     entries.serializeRootSignature =
         libraryFunction<PFN_D3D12_SERIALIZE_ROOT_SIGNATURE>(L"d3d12.dll", "D3D12SerializeRootSignature");
-    entries.windowClientSize = [nativeWindow](RenderWindow window) {
+    entries.windowClientSize = [](RenderWindow window) {
         RECT rect = {};
-        if (!nativeWindow || !GetClientRect(nativeWindow(window), &rect)) {
+        if (window.handle == nullptr || !GetClientRect(window.handle, &rect)) {
             return WindowClientSize{};
         }
         return WindowClientSize{static_cast<uint32_t>(rect.right - rect.left),
@@ -196,7 +194,7 @@ D3D12Entries systemD3D12Entries(std::function<HWND(RenderWindow)> nativeWindow) 
 
 #else
 
-D3D12Entries systemD3D12Entries(std::function<HWND(RenderWindow)>) { return {}; }
+D3D12Entries systemD3D12Entries() { return {}; }
 
 #endif
 

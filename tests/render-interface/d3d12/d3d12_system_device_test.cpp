@@ -61,16 +61,16 @@ struct SystemDevice {
     std::string why;
 };
 
-// The back end's device over the system's, with the system's fence events. With a native
-// window for render windows, the interface has the system's DXGI factory too (for swap chains).
+// The back end's device over the system's, with the system's fence events. With systemFactory,
+// the interface has the system's DXGI factory too (for swap chains); otherwise a scripted one.
 struct RealDeviceFixture {
-    explicit RealDeviceFixture(std::function<HWND(RenderWindow)> nativeWindow = {}) {
+    explicit RealDeviceFixture(bool systemFactory = false) {
         if (!system.device) {
             return;
         }
         D3D12Entries entries;
-        if (nativeWindow) {
-            entries = systemD3D12Entries(std::move(nativeWindow));
+        if (systemFactory) {
+            entries = systemD3D12Entries();
         } else {
             entries.createFactory = [](std::unique_ptr<DxgiFactory>& factory) {
                 factory =
@@ -419,12 +419,13 @@ bool drawFrame(RealDeviceFixture& fixture, RenderCommandQueue& queue, RenderComm
 TEST(D3D12SystemDevice, ASwapChainPresentsResizesAndKeepsItsBuffersWhileTheWindowHasNoArea) {
     TestWindow window(320, 240);
     ASSERT_NE(window.handle, nullptr);
-    RealDeviceFixture fixture([&window](RenderWindow) { return window.handle; });
+    RealDeviceFixture fixture(true);
     SKIP_WITHOUT_DEVICE(fixture);
     const auto queue = fixture.device->createCommandQueue(RenderCommandListType::DIRECT);
     const auto list = queue->createCommandList(RenderCommandListType::DIRECT);
     const auto fence = fixture.device->createCommandFence();
     RenderSwapChainDesc desc;
+    desc.window.handle = window.handle;
     desc.format = RenderFormat::B8G8R8A8_UNORM;
     desc.textureCount = 2;
     desc.maxFrameLatency = 1;
@@ -461,6 +462,46 @@ TEST(D3D12SystemDevice, ASwapChainPresentsResizesAndKeepsItsBuffersWhileTheWindo
     EXPECT_TRUE(swapChain->isEmpty()) << "nothing to draw into until the window has an area again";
     EXPECT_TRUE(static_cast<D3D12Texture&>(*swapChain->getTexture(0)).resource);
     EXPECT_TRUE(static_cast<D3D12Texture&>(*swapChain->getTexture(1)).resource);
+}
+
+TEST(D3D12SystemDevice, EachSwapChainPresentsToTheNativeWindowItsRenderWindowCarries) {
+    TestWindow wide(320, 240);
+    TestWindow small(160, 120);
+    ASSERT_NE(wide.handle, nullptr);
+    ASSERT_NE(small.handle, nullptr);
+    RealDeviceFixture fixture(true);
+    SKIP_WITHOUT_DEVICE(fixture);
+    const auto queue = fixture.device->createCommandQueue(RenderCommandListType::DIRECT);
+    const auto list = queue->createCommandList(RenderCommandListType::DIRECT);
+    const auto fence = fixture.device->createCommandFence();
+    const struct {
+        HWND handle;
+        uint32_t width, height;
+    } windows[] = {{wide.handle, 320, 240}, {small.handle, 160, 120}};
+    for (const auto& window : windows) {
+        RenderSwapChainDesc desc;
+        desc.window.handle = window.handle;
+        desc.format = RenderFormat::B8G8R8A8_UNORM;
+        desc.textureCount = 2;
+        desc.maxFrameLatency = 1;
+        const auto swapChain = queue->createSwapChain(desc);
+        ASSERT_FALSE(swapChain->isEmpty());
+        EXPECT_EQ(swapChain->getWindow().handle, window.handle);
+        EXPECT_EQ(swapChain->getWidth(), window.width);
+        EXPECT_EQ(swapChain->getHeight(), window.height);
+        EXPECT_TRUE(drawFrame(fixture, *queue, *list, *fence, *swapChain));
+    }
+
+    // A render window whose window system gave no native handle: no swap chain, said once.
+    RenderSwapChainDesc unnamed;
+    unnamed.format = RenderFormat::B8G8R8A8_UNORM;
+    unnamed.textureCount = 2;
+    ::testing::internal::CaptureStderr();
+    const auto none = queue->createSwapChain(unnamed);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "CreateSwapChainForHwnd failed with error code 0x80070057.\n");
+    EXPECT_TRUE(none->isEmpty());
+    EXPECT_FALSE(none->present(0, nullptr, 0));
+    EXPECT_FALSE(none->resize());
 }
 
 TEST(D3D12SystemDevice, ACopyQueueWaitsOnTheSemaphoreTheDirectQueueSignals) {
