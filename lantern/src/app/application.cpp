@@ -26,6 +26,11 @@
 #include "platform/durable_file.h"
 #include "render-interface/vulkan/vulkan_interface.h"
 
+#ifdef _WIN32
+#include "render-interface/d3d12/d3d12_interface.h"
+#include "render-interface/d3d12/d3d12_system_entries.h"
+#endif
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -130,7 +135,7 @@ RendererThreadCounts rendererThreadCountsFor(uint32_t threads) {
 rhi::RenderSwapChainDesc swapChainDescFor(SDL_Window* window, const UserConfiguration& configuration,
                                           const rhi::RenderDeviceCapabilities& capabilities, uint32_t api) {
     rhi::RenderSwapChainDesc desc;
-    desc.window = {window};
+    desc.window = renderWindowFor(window);
     desc.format = rhi::RenderFormat::B8G8R8A8_UNORM;
     desc.textureCount = configuration.displayBuffering == 1 ? 3 : 2;
     if (capabilities.presentWait) {
@@ -161,8 +166,14 @@ Application::Application(const CoreInterface& coreRecord, const ApplicationOptio
         createDataFolder();
     }
     vulkanInterfaceFactory = [] { return rhi::CreateVulkanInterface(); };
+#ifdef _WIN32
+    // The system's DXGI and Direct3D 12; swap chains present to the native window each swap
+    // chain's render window carries.
+    d3d12InterfaceFactory = [] { return rhi::CreateD3D12Interface(rhi::systemD3D12Entries()); };
+#else
     // Direct3D 12 exists only in the Windows build.
     d3d12InterfaceFactory = [] { return std::unique_ptr<rhi::RenderInterface>(); };
+#endif
     inspector = std::make_unique<Inspector>();
     // The render state draws the "Game editor" while developer mode is on.
     inspector->gameEditor = [this] { drawGameEditor(gameEditorContextFor(*this)); };

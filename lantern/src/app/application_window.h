@@ -5,6 +5,7 @@
 // switches borderless full screen and reports the display's refresh rate.
 
 #include "lantern/src/gpu/present_window.h"
+#include "render-interface/render_types.h"
 
 #include <atomic>
 #include <climits>
@@ -58,6 +59,12 @@ public:
     bool eventFilterInstalled = false;
     int32_t savedRect[4] = {};  // left, top, right, bottom when full screen was entered
 };
+
+// The render window of an SDL window, which every swap chain of the renderer presents to: the SDL
+// window itself and the native window under it as SDL's window-manager information gives it
+// (the window handle on Windows, the display and window id on X11; empty on other window
+// systems). No SDL window gives an empty render window.
+rhi::RenderWindow renderWindowFor(SDL_Window* window);
 
 // Client area of a created window: 1280 x 720 centred on a screen of the given size.
 struct WindowPlacement {
