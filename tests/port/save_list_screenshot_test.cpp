@@ -52,8 +52,9 @@ bool pulsing(const std::uint8_t* p) { return p[0] >= 0xE0 && p[2] < 0x40; }
 bool black(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; }
 
 // The background of the list's lines: black, but for the first of the screen's decoration quads,
-// which lies behind the prompt's line and the cursor's: the window's pixels wholly inside it show
-// its colour over black, the ones near its border anything between black and that colour.
+// which lies in the bands of the prompt's line and the cursor's: the window's pixels a screen
+// pixel clear of its border (the window's scaling blends neighbours) show its colour over black,
+// the ones nearer its border anything between black and that colour.
 std::function<bool(const std::uint8_t*)> background_of(const test_support::Screenshot& shot) {
     namespace decorations = test_support::decorations;
     return [&shot](const std::uint8_t* p) {
@@ -147,7 +148,7 @@ test_support::TextLineCheck check_within_rounding(const test_support::Screenshot
 //   45: 179) on the cursor's line.
 // - The delete entry and the spare entry are not drawn (no note to delete): nothing where they
 //   stand, under "new note" at height -60, line 142.
-// - Behind the prompt's lower rows and the cursor's line's upper band: the first decoration quad,
+// - Between the prompt and the cursor's line, in both lines' bands: the first decoration quad,
 //   lines 42.8 to 52.4 (see the decorations' data), translucent blue.
 TEST_F(FrontEndWalkTest, TheSaveListsTextsStandWhereTheirBoardsProject) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
