@@ -4,12 +4,15 @@
 // stand.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/port/front_end_walk.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
+#include "tests/support/synthetic_decorations.h"
 
 namespace save_list_screenshot {
 namespace {
@@ -48,13 +51,45 @@ bool white(const std::uint8_t* p) { return p[0] >= 0xE0 && p[1] >= 0xE0 && p[2] 
 bool pulsing(const std::uint8_t* p) { return p[0] >= 0xE0 && p[2] < 0x40; }
 bool black(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; }
 
+// The background of the list's lines: black, but for the first of the screen's decoration quads,
+// which lies in the bands of the prompt's line and the cursor's: the window's pixels a screen
+// pixel clear of its border (the window's scaling blends neighbours) show its colour over black,
+// the ones nearer its border anything between black and that colour.
+std::function<bool(const std::uint8_t*)> background_of(const test_support::Screenshot& shot) {
+    namespace decorations = test_support::decorations;
+    return [&shot](const std::uint8_t* p) {
+        const auto index = static_cast<int>((p - shot.rgb.data()) / 3);
+        const int x = index % shot.width, y = index / shot.width;
+        const test_support::PictureMapping picture(shot);
+        // The window's pixel and the picture's pixels its scaling blends in, one either side.
+        const double left = x / picture.scale - 1.0, right = (x + 1) / picture.scale + 1.0;
+        const double top = (y - picture.top) / picture.scale - 1.0;
+        const double bottom = (y + 1 - picture.top) / picture.scale + 1.0;
+        const decorations::ScreenRect& quad = decorations::kFirstQuadOnScreen;
+        const std::uint8_t* colour = decorations::kFirstQuadOverBlack;
+        constexpr int kTolerance = 3;
+        if (left >= quad.left && right <= quad.right && top >= quad.top && bottom <= quad.bottom) {
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(p[c] - colour[c]) > kTolerance) return false;
+            return true;
+        }
+        if (right > quad.left && left < quad.right && bottom > quad.top && top < quad.bottom) {
+            for (int c = 0; c < 3; ++c)
+                if (p[c] > colour[c] + kTolerance) return false;
+            return true;
+        }
+        return black(p);
+    };
+}
+
 struct Text {
     std::string text;
     int x0;
 };
 
 // Texts on one line, vertically centred on y with the font's line height 11: rows y - 5 to y + 2.
-test_support::TextLine line_at(const std::vector<Text>& texts, int y, bool (*colour)(const std::uint8_t*)) {
+test_support::TextLine line_at(const std::vector<Text>& texts, int y, bool (*colour)(const std::uint8_t*),
+                               const test_support::Screenshot& shot) {
     test_support::TextLine line;
     for (const Text& t : texts) {
         for (const test_support::GlyphColumns& g : glyphs_from(t.text, t.x0)) line.glyphs.push_back(g);
@@ -63,7 +98,7 @@ test_support::TextLine line_at(const std::vector<Text>& texts, int y, bool (*col
     line.bottom = y + 2;
     line.band = 4;
     line.text = colour;
-    line.background = black;
+    line.background = background_of(shot);
     return line;
 }
 
@@ -113,6 +148,8 @@ test_support::TextLineCheck check_within_rounding(const test_support::Screenshot
 //   45: 179) on the cursor's line.
 // - The delete entry and the spare entry are not drawn (no note to delete): nothing where they
 //   stand, under "new note" at height -60, line 142.
+// - Between the prompt and the cursor's line, in both lines' bands: the first decoration quad,
+//   lines 42.8 to 52.4 (see the decorations' data), translucent blue.
 TEST_F(FrontEndWalkTest, TheSaveListsTextsStandWhereTheirBoardsProject) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
@@ -130,12 +167,12 @@ TEST_F(FrontEndWalkTest, TheSaveListsTextsStandWhereTheirBoardsProject) {
         bool x_whole, y_whole;
     };
     const std::vector<Expected> expected = {
-        {"title", line_at({{"PLAYER 1", 160 - width_of("PLAYER 1") / 2}}, 18, white), false, false},
-        {"prompt", line_at({{"CHOOSE", 160 - width_of("CHOOSE") / 2}}, 40, pulsing), false, false},
-        {"no pak note and the marker", line_at({{"NO PAK", 51}, {"SETUP", 179}}, 56, pulsing), true, false},
-        {"port", line_at({{"PAK", 51}, {"1", 220}}, 78, white), true, true},
-        {"new note", line_at({{"NEW NOTE", 51}}, 120, white), true, false},
-        {"where delete and spare stand", line_at({}, 142, white), false, true},
+        {"title", line_at({{"PLAYER 1", 160 - width_of("PLAYER 1") / 2}}, 18, white, shot), false, false},
+        {"prompt", line_at({{"CHOOSE", 160 - width_of("CHOOSE") / 2}}, 40, pulsing, shot), false, false},
+        {"no pak note and the marker", line_at({{"NO PAK", 51}, {"SETUP", 179}}, 56, pulsing, shot), true, false},
+        {"port", line_at({{"PAK", 51}, {"1", 220}}, 78, white, shot), true, true},
+        {"new note", line_at({{"NEW NOTE", 51}}, 120, white, shot), true, false},
+        {"where delete and spare stand", line_at({}, 142, white, shot), false, true},
     };
     for (const Expected& e : expected) {
         bool shows = false;

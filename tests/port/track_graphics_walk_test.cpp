@@ -44,6 +44,35 @@ bool near(const std::uint8_t* pixel, Rgb colour) {
            std::abs(pixel[2] - colour.b) <= kTolerance;
 }
 
+// The race's view as the chase camera of a standing vehicle places it: the standard camera keeps
+// 16 units behind the followed point (the vehicle's position raised by 0.25) and 3 above it, and
+// sits 4 higher still, so with the vehicle's position 0.75 above the road its eye is 8 above the
+// road; it looks parallel to the line from itself to the point 4 below it, down by atan(3 / 16).
+// The view is the front end's: 320 x 220, a horizontal angle of 90 degrees, so a direction e
+// degrees above the view's axis shows on line 110 - 160 tan(e) (the vertical factor of the
+// decorations' and the menus' screenshot tests). The horizon is 3 / 16 of 160 above the centre:
+// line 80. The road is a ring of radius 300 to 500 on the plane 8 below the eye; nothing lies
+// above the horizon, and the ring's far side, seen across the ring's inside hundreds of units
+// away (the left edge's ray crosses it some 500 ahead: line 110 - 160 (500 sin a - 8 cos a) /
+// (500 cos a + 8 sin a) = 82.7 with a = atan(3 / 16)), shows within four lines of it. At the
+// bottom line, 110 lines below the centre, the ground lies 8 / (sin a + 0.6875 cos a) = 9.3 units
+// deep in the view, so the line takes in 9.3 units either side of the axis: the player's vehicle stands
+// (and drives, see the vehicle records) more than that from both of the road's edges, so the
+// whole line is road. A view narrower or wider than the angle, or a camera looking down by
+// another angle, moves the horizon off line 80.
+constexpr double kHorizonLine = 80.0;
+constexpr double kFarSideLines = 4.0;
+constexpr double kRoadFilledLine = 219.0;
+
+// The screen's line of the window's first line that shows `colour`, or a huge value.
+double first_line_showing(const Screenshot& shot, Rgb colour) {
+    const test_support::PictureMapping picture(shot);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (near(shot.at(x, y), colour)) return picture.screen_y(y);
+    return 1e9;
+}
+
 // How many pixels of the shot show `colour`.
 int count_of(const Screenshot& shot, Rgb colour) {
     int count = 0;
@@ -57,8 +86,9 @@ int count_of(const Screenshot& shot, Rgb colour) {
 // race. The view looks down at the player's vehicle, which stands on the road (its start record
 // says where): the picture's centre shows the road's texel in the palette's colour after one
 // rotation, and no pixel shows the colour the ROM holds at entry 1, nor the one a second
-// rotation (or a rotation the other way) would bring.
-TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColour) {
+// rotation (or a rotation the other way) would bring. The road lies as the camera's height and
+// the view's angle place it (worked out above).
+TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTheHorizon) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
@@ -97,6 +127,14 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColour) {
                                     << int(centre[2]);
     EXPECT_EQ(count_of(shot, stored), 0);
     EXPECT_EQ(count_of(shot, other), 0);
+
+    const double road_top = first_line_showing(shot, next);
+    EXPECT_GE(road_top, kHorizonLine) << "road above the horizon";
+    EXPECT_LE(road_top, kHorizonLine + kFarSideLines) << "the road's far side does not reach the horizon";
+    int bottom_not_road = 0;
+    for (int x = 0; x < shot.width; ++x)
+        bottom_not_road += near(shot.at(x, picture.window_y(kRoadFilledLine + 0.5)), next) ? 0 : 1;
+    EXPECT_EQ(bottom_not_road, 0) << "pixels of the bottom line that are not road";
 }
 
 }  // namespace

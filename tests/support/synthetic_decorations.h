@@ -26,6 +26,18 @@ inline constexpr Quad kQuads[4] = {
 // quads' colours from the words after it, which hold the race's flags (zero on the front end):
 // those quads are fully transparent.
 inline constexpr std::uint32_t kFirstQuadColour = 0x2040A080u;
+// Where the first quad shows on the front end's one view (320 x 220, a horizontal angle of 90
+// degrees): the view looks along z, so a point (x, y, z) lands at 160 + 160 x / z (the width
+// times 0.5 / tan 45) and 110 - 160 y / z (the vertical angle's tangent is 220 / 320 of the
+// horizontal one's: 220 times 0.5 / 0.6875). The quad's corners are its layout's values times the
+// depth, at that depth: columns 160 -+ 96, lines 110 - 67.2 and 110 - 57.6.
+struct ScreenRect {
+    double left, top, right, bottom;
+};
+inline constexpr ScreenRect kFirstQuadOnScreen = {64.0, 42.8, 256.0, 52.4};
+// Its colour over the black screen: the image's texels are white, so the quad's colour, blended
+// at its alpha of one half (0x80 / 0xFF rounds to it in the window's eight bits).
+inline constexpr std::uint8_t kFirstQuadOverBlack[3] = {0x10, 0x20, 0x50};
 // Element flags beside the view bits: drawn without fog.
 inline constexpr std::uint32_t kNoFog = 0x100;
 // The element flags of every quad in the layout of `views` views: drawn in each of those views.

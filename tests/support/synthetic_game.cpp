@@ -56,6 +56,7 @@
 #include "game/world/frame_start.h"
 #include "tests/support/font_writer.h"
 #include "tests/support/sound_game_data.h"
+#include "tests/support/synthetic_angles.h"
 #include "tests/support/synthetic_audio_program.h"
 #include "tests/support/synthetic_decorations.h"
 #include "tests/support/synthetic_race_track.h"
@@ -890,6 +891,7 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     // data is placed where nothing else is.
     std::vector<GuestImage> pages = settings_pages_main_section_data();
     for (GuestImage& data : projection_main_section_data()) pages.push_back(std::move(data));
+    for (GuestImage& data : angles::main_section_data()) pages.push_back(std::move(data));
     refuse_overlaps(pages, "main section", all);
     for (GuestImage& data : pages) all.push_back(std::move(data));
     std::vector<GuestImage> results = results_screens::main_section_data();
@@ -944,6 +946,7 @@ void place_trigonometry_section0_data(SyntheticRom& rom) {
 
 void place_start_up_section0_data(SyntheticRom& rom) {
     place_trigonometry_section0_data(rom);
+    angles::place_section0_data(rom);
     rom.place_section0_word(game::g_screen_width_word.address, kScreenWidth);
     rom.place_section0_word(game::g_screen_height_word.address, kScreenHeight);
     rom.place_section0_word(game::g_overlay_a_rom.address, SyntheticRom::kFirstOverlay.rom_offset);
