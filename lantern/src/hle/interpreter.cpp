@@ -1,8 +1,8 @@
 // The display-list interpreter. Dispatch is one table lookup and one indirect call per command.
 // Display lists come from the game, so the walk is bounded three ways: the cursor must stay
-// inside guest RAM (a list that runs or jumps out ends there), a list may run only for a frame's
-// time (one that branches onto itself ends), and calls nest only so deep (the return stack is
-// cleared for every task). Each of these ends the list with one record on standard error.
+// inside guest RAM (a list that runs or jumps out ends there), a list may take only a frame's
+// worth of processor time (one that branches onto itself ends), and calls nest only so deep (the
+// return stack is cleared for every task). Each of these ends the list with one record on standard error.
 #include "lantern/src/hle/interpreter.h"
 
 #include <algorithm>
@@ -11,8 +11,13 @@
 #include "lantern/src/hle/rdp.h"
 #include "lantern/src/hle/render_state.h"
 #include "lantern/src/hle/rsp.h"
+#include "platform/thread_processor_clock.h"
 
 namespace Lantern {
+
+ListClock::time_point ListClock::now() {
+    return time_point(duration(static_cast<rep>(platform::thread_processor_nanoseconds())));
+}
 
 Interpreter::Interpreter() : extendedDispatcher_(GBIRegistry::extendedDispatcher()) {}
 

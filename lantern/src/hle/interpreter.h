@@ -10,6 +10,16 @@
 
 namespace Lantern {
 
+// The processor time the calling thread has used, as a clock.
+struct ListClock {
+    using rep = std::int64_t;
+    using period = std::nano;
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ListClock>;
+    static constexpr bool is_steady = true;
+    static time_point now();
+};
+
 class Interpreter {
 public:
     // With the built-in microcode databases and the additional rows registered so far.
@@ -28,11 +38,13 @@ public:
     // The opcode that routes a command to the extended commands; 0 = off.
     std::uint8_t extendedOpcode = 0;
 
-    // How long one display list may run before it is taken for a runaway (a list that branches
-    // onto itself) and ended: a frame of a 30 Hz game. Commands differ in cost by orders of
-    // magnitude, so no count of them both spares every real frame and stops a loop of costly
-    // ones in time. The clock is read once every kClockInterval commands.
-    using Clock = std::chrono::steady_clock;
+    // How much processor time one display list may take before it is taken for a runaway (a
+    // list that branches onto itself) and ended: a frame of a 30 Hz game. Commands differ in
+    // cost by orders of magnitude, so no count of them both spares every real frame and stops a
+    // loop of costly ones in time. The time is the interpreting thread's own (ListClock): on a
+    // busy machine the thread waits for a processor, and waiting must not cut a real frame.
+    // The clock is read once every kClockInterval commands.
+    using Clock = ListClock;
     static constexpr Clock::duration kListTimeBudget = std::chrono::microseconds(1000000 / 30);
     static constexpr std::uint32_t kClockInterval = 256;
     // The clock the budget is measured on; tests put their own in.
