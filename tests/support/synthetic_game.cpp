@@ -92,9 +92,10 @@ constexpr std::uint32_t kFirstControllerMessage = 124;
 constexpr std::uint32_t kPortNumberFormat = game::kMissingPlayerFormat;
 constexpr std::uint32_t kMissingControllerFormat = game::kMissingMessageFormat;
 
-// The fonts the screens select, 0 to 13: each number's metrics (n + 38) and glyph bitmaps
-// (n + 22) are the one synthetic font, stored plain where the ROM has room.
-constexpr std::uint32_t kFontNumbers = 14;
+// The fonts the screens select, 0 to 14 (14 the Controller Pak screen's note list): each
+// number's metrics (n + 38) and glyph bitmaps (n + 22) are the one synthetic font, stored plain
+// where the ROM has room.
+constexpr std::uint32_t kFontNumbers = 15;
 constexpr std::uint32_t kFontMetricsRom = 0x00220000u;
 constexpr std::uint32_t kFontBitmapsRom = 0x00228000u;
 
