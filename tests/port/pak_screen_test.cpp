@@ -1,7 +1,7 @@
 // The Controller Pak screen as a player reaches it: Start held from power-on takes the start-up
-// straight to it, a screenshot of the program's window read back from the X server shows its
-// port list where the screen places it, and leaving it goes on through the start-up's picture to
-// the title.
+// straight to it, and screenshots of the program's window read back from the X server show its
+// port list and a port's note list where the screen places them; a note deleted there is gone
+// from the pak file, and leaving the screen goes on through the start-up's picture to the title.
 #include <gtest/gtest.h>
 
 #include <chrono>
