@@ -1,9 +1,9 @@
 // Hooks around game routines of the main section and the first overlay: trace records of a
 // framebuffer run (the game mode's changes, the race's vehicles when the racing starts and ends,
-// the paused race's page that takes presses and the controller message page on show), and the
-// points where the player's cheat settings meet the game. The cheat menu is the one screen where
-// the game itself changes cheat state; changes made there are saved back so that the launcher
-// shows what the player chose in the game.
+// the paused race's page that takes presses, the Controller Pak screen's page and cursor, and the
+// controller message page on show), and the points where the player's cheat settings meet the
+// game. The cheat menu is the one screen where the game itself changes cheat state; changes made
+// there are saved back so that the launcher shows what the player chose in the game.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -119,6 +119,41 @@ void trace_message_page(const std::uint8_t* rdram) {
     g_message_page = page;
 }
 
+// The Controller Pak screen's state a player acts on: its page, the port shown, the note slot
+// under the cursor, the delete question's answer and the port message running (0: none). The
+// screen counts once its first frame has set it up; the record follows each change, so a player
+// who waits for it presses on the page it names.
+constexpr std::uint32_t kPakScreenMode = 0x04000000u;
+
+struct PakScreenView {
+    std::int32_t page = -1;
+    std::int32_t port = -1;
+    std::int32_t slot = -1;
+    std::int32_t answer = -1;
+    std::uint32_t message = 0;
+    bool operator==(const PakScreenView&) const = default;
+};
+
+// The view last reported; the main loop's frames run on one guest thread.
+PakScreenView g_pak_screen_view;
+
+void trace_pak_screen(const std::uint8_t* rdram, std::uint32_t mode, std::uint64_t frame) {
+    if ((mode & kPakScreenMode) == 0 || runtime::mem_u8(rdram, game::g_pak_screen_ready.address) == 0) {
+        g_pak_screen_view = {};
+        return;
+    }
+    const PakScreenView view{runtime::mem_s32(rdram, game::g_pak_screen_page.address),
+                             runtime::mem_s16(rdram, game::g_pak_screen_port.address),
+                             runtime::mem_s16(rdram, game::g_pak_screen_cursor.address),
+                             runtime::mem_u8(rdram, game::g_pak_screen_answer.address),
+                             runtime::mem_u32(rdram, game::g_pak_screen_message.address)};
+    if (view == g_pak_screen_view) return;
+    std::printf("GUEST_PAK_SCREEN: page %d port %d slot %d answer %d message %u frame=%llu\n", view.page, view.port,
+                view.slot, view.answer, view.message, static_cast<unsigned long long>(frame));
+    std::fflush(stdout);
+    g_pak_screen_view = view;
+}
+
 void show_cheat_menu_entry(std::uint8_t* rdram) {
     std::uint8_t fog = runtime::mem_u8(rdram, game::kFogColorByte);
     bool fog_selected = fog >= kFogColorFirst && fog <= kFogColorLast;
@@ -199,6 +234,7 @@ void guest_main_loop_frame(std::uint8_t* rdram, GuestCpuContext* ctx) {
         if (mode_before == kRacingMode) trace_race_vehicles(rdram, "end");
     }
     if (!traced) return;
+    trace_pak_screen(rdram, mode_after, frame);
     const std::optional<RacePage> page = race_page(rdram);
     if (!page || *page == g_race_page) return;
     if (page->number >= 0) {

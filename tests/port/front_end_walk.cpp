@@ -115,7 +115,9 @@ ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
                                   const std::map<std::size_t, std::string>& screenshots, const std::string& last,
                                   const std::function<bool(const std::filesystem::path&)>& shows) {
     const std::filesystem::path input = scratch_ / "input.txt";
-    std::ofstream(input) << "0 0 0 0 0\n";
+    // A button held from power-on stays held for as long as the whole run may take.
+    std::ofstream(input) << "0 " << held_from_power_on_ << " 0 0 "
+                         << (held_from_power_on_ != 0 ? kWalkTimeLimitSeconds * 1000 : 0) << "\n";
     const WindowSession session(scratch_.path());
     for (const auto& [index, file] : screenshots) {
         steps.at(index).action = [this, &session, &shows, path = scratch_ / file] {

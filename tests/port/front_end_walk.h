@@ -132,6 +132,10 @@ class FrontEndWalkTest : public GameProgramTest {
 protected:
     std::filesystem::path pak() const { return scratch_ / "controller.mpk"; }
 
+    // The raw `buttons` of the walks after this are held from the program's first frame until the
+    // first step presses (a step that presses nothing lets them go).
+    void hold_from_power_on(unsigned buttons) { held_from_power_on_ = buttons; }
+
     void write_pak(const pak_format::Bytes& bytes);
     pak_format::Bytes read_pak() const;
 
@@ -152,6 +156,9 @@ protected:
     // starts with it. Both reach the game type screen; `holds` must hold of the pak after each
     // (the first run ends once it does), and the second leaves the pak as the first left it.
     void name_then_choose_again(const PakCheck& holds, const std::map<std::size_t, std::string>& screenshots = {});
+
+private:
+    unsigned held_from_power_on_ = 0;
 };
 
 }  // namespace test_support::front_end_walk

@@ -93,9 +93,10 @@ constexpr std::uint32_t kFirstControllerMessage = 124;
 constexpr std::uint32_t kPortNumberFormat = game::kMissingPlayerFormat;
 constexpr std::uint32_t kMissingControllerFormat = game::kMissingMessageFormat;
 
-// The fonts the screens select, 0 to 13: each number's metrics (n + 38) and glyph bitmaps
-// (n + 22) are the one synthetic font, stored plain where the ROM has room.
-constexpr std::uint32_t kFontNumbers = 14;
+// The fonts the screens select, 0 to 14 (14 the Controller Pak screen's note list): each
+// number's metrics (n + 38) and glyph bitmaps (n + 22) are the one synthetic font, stored plain
+// where the ROM has room.
+constexpr std::uint32_t kFontNumbers = 15;
 constexpr std::uint32_t kFontMetricsRom = 0x00220000u;
 constexpr std::uint32_t kFontBitmapsRom = 0x00228000u;
 
@@ -1457,12 +1458,22 @@ std::vector<GuestImage> vehicle_setup_overlay_data() {
     return data;
 }
 
+// The Controller Pak screen's data in the first overlay: its state words as a freshly loaded
+// overlay has them (not set up, no group, no page shown, no port message), then its one
+// descriptor template, naming the page's drawing call-back.
+std::vector<GuestImage> pak_screen_overlay_data() {
+    GuestImage state(game::g_pak_screen_ready.address);
+    state.zeros(game::kPakScreenTemplate - game::g_pak_screen_ready.address);
+    append_template(state, game::routine::overlay_a_func_803A7918);
+    return {state};
+}
+
 void place_code_image_data(SyntheticRom::CodeImages& images, SyntheticVariant variant) {
     place_main_section_data(images, variant);
     std::vector<GuestImage> data = menu_overlay_data();
     for (const auto& screen : {save_select_overlay_data(), save_list_texts_overlay_data(), game_type_overlay_data(),
                                race_settings_overlay_data(), vehicle_setup_overlay_data(), records_overlay_data(),
-                               front_end_overlay_data()}) {
+                               front_end_overlay_data(), pak_screen_overlay_data()}) {
         data.insert(data.end(), screen.begin(), screen.end());
     }
     place_in_first_overlay(images, std::move(data));
