@@ -146,6 +146,24 @@ constexpr int kRouteNodesPerLap = 96;
 constexpr int kRouteLeadInNodes = 8;
 constexpr auto kCircuitRouteSpeed = static_cast<std::uint8_t>(kSyntheticCircuitSpeed);
 
+// The progress tracking's squared distances from a vehicle to the main path's points. The 48
+// points lie about 52 apart round the circle, so a vehicle anywhere on the road (100 either side
+// of it) is at most about sqrt(100^2 + 26^2) = 104 from the nearest point.
+// A search starts farther than any two points of the track can be apart.
+constexpr float kProgressSearchStart = 1.0e10f;
+// Within 30 of a point the scans need look no further.
+constexpr float kProgressNear = 30.0f * 30.0f;
+// More than 120 from the five points ahead of the tracked one (off the road) sends the search
+// across the route section and the whole path.
+constexpr float kProgressLost = 120.0f * 120.0f;
+// Within 150 of its nearest point a vehicle counts as on the road, and its progress moves.
+constexpr float kProgressTracked = 150.0f * 150.0f;
+// A retired vehicle is ordered by nine laps' length, plus this, less its progress: well behind
+// every finisher's time (a lap takes under a minute), and the farther it came the nearer the front.
+constexpr float kRetiredOrderBase = 1.0f;
+// Every player's best lap starts longer than any lap: the first lap driven replaces it.
+constexpr float kBestLapStart = 3600.0f;
+
 void put_word(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_t value) {
     for (std::uint32_t b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
 }
@@ -245,6 +263,19 @@ std::vector<GuestImage> race_track_main_section_data() {
     for (const char* c = kSyntheticWorldName; *c != 0; ++c) name.u8(static_cast<std::uint8_t>(*c));
     name.u8(0);
     data.push_back(name);
+    GuestImage near(game::kProgressNear);
+    near.f32(kProgressNear);
+    near.f32(kProgressNear);
+    near.f32(kProgressSearchStart);
+    near.f32(kProgressLost);
+    near.f32(kProgressTracked);
+    data.push_back(near);
+    GuestImage retired(game::kRetiredOrderBase);
+    retired.f32(kRetiredOrderBase);
+    data.push_back(retired);
+    GuestImage best_lap(game::kPlayerRaceValue);
+    best_lap.f32(kBestLapStart);
+    data.push_back(best_lap);
     GuestImage tilt(kTiltRecord);
     for (const float value : kTiltValues) tilt.f32(value);
     data.push_back(tilt);
