@@ -256,6 +256,24 @@ std::vector<GuestImage> computer_driver_data() {
     return data;
 }
 
+std::vector<GuestImage> race_bookkeeping_data() {
+    std::vector<GuestImage> data;
+    GuestImage progress(game::kProgressNear);
+    progress.f32(kProgressNear);
+    progress.f32(kProgressNear);
+    progress.f32(kProgressSearchStart);
+    progress.f32(kProgressLost);
+    progress.f32(kProgressTracked);
+    data.push_back(progress);
+    GuestImage retired(game::kRetiredOrderBase);
+    retired.f32(kRetiredOrderBase);
+    data.push_back(retired);
+    GuestImage best_lap(game::kPlayerRaceValue);
+    best_lap.f32(kBestLapStart);
+    data.push_back(best_lap);
+    return data;
+}
+
 std::vector<GuestImage> race_track_main_section_data() {
     std::vector<GuestImage> data = vehicle_handling_data(kHandlingParameterBlock, kVehicleModels);
     for (GuestImage& image : computer_driver_data()) data.push_back(std::move(image));
@@ -263,19 +281,7 @@ std::vector<GuestImage> race_track_main_section_data() {
     for (const char* c = kSyntheticWorldName; *c != 0; ++c) name.u8(static_cast<std::uint8_t>(*c));
     name.u8(0);
     data.push_back(name);
-    GuestImage near(game::kProgressNear);
-    near.f32(kProgressNear);
-    near.f32(kProgressNear);
-    near.f32(kProgressSearchStart);
-    near.f32(kProgressLost);
-    near.f32(kProgressTracked);
-    data.push_back(near);
-    GuestImage retired(game::kRetiredOrderBase);
-    retired.f32(kRetiredOrderBase);
-    data.push_back(retired);
-    GuestImage best_lap(game::kPlayerRaceValue);
-    best_lap.f32(kBestLapStart);
-    data.push_back(best_lap);
+    for (GuestImage& image : race_bookkeeping_data()) data.push_back(std::move(image));
     GuestImage tilt(kTiltRecord);
     for (const float value : kTiltValues) tilt.f32(value);
     data.push_back(tilt);

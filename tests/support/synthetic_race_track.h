@@ -33,6 +33,12 @@ std::vector<GuestImage> race_track_main_section_data();
 // one player or two).
 std::vector<GuestImage> computer_driver_data();
 
+// What the race's bookkeeping reads from the game's data: the progress tracking's squared
+// distances (search start, near enough, lost, tracked) for a circuit whose main-path points lie
+// about 52 apart, the base of a retired vehicle's ordering value and every player's best lap
+// before the first.
+std::vector<GuestImage> race_bookkeeping_data();
+
 // The circuit's routes as the route resource holds them: the main path and the gates of a circle
 // of radius kSyntheticCircuitRadius, and four driving routes, one lane each, across the road,
 // each a lead-in from behind the grid to the start line and then a loop round the circuit.
