@@ -164,9 +164,9 @@ void guest_main_loop_frame(std::uint8_t* rdram, GuestCpuContext* ctx) {
         std::printf("GUEST_GAME_MODE: 0x%08X -> 0x%08X frame=%llu\n", mode_before, mode_after,
                     static_cast<unsigned long long>(frame));
         std::fflush(stdout);
-        trace_race_frame(rdram, mode_before, mode_after);
     }
     if (!traced) return;
+    trace_race_frame(rdram, mode_before, mode_after);
     const std::optional<RacePage> page = race_page(rdram);
     if (!page || *page == g_race_page) return;
     if (page->number >= 0) {

@@ -30,6 +30,10 @@ int race_vehicles(const std::uint8_t* rdram, std::uint32_t (&vehicles)[game::kVe
     return count;
 }
 
+// The vehicles past their last line when the count was last printed; the main loop's frames
+// run on one guest thread.
+int g_finishers_shown = 0;
+
 double f32_at(const std::uint8_t* rdram, std::uint32_t at) { return static_cast<double>(runtime::mem_f32(rdram, at)); }
 
 // Where each vehicle of the race stands: its position, the ground polygon under each wheel
@@ -56,6 +60,16 @@ void trace_race_vehicles(const std::uint8_t* rdram, const char* when) {
                 static_cast<unsigned>(runtime::mem_u16(rdram, game::g_sim_enabled.address)));
 }
 
+int finishers(const std::uint8_t* rdram) {
+    std::uint32_t vehicles[game::kVehicleCount];
+    const int count = race_vehicles(rdram, vehicles);
+    int finished = 0;
+    for (int k = 0; k < count; ++k) {
+        if (runtime::mem_s8(rdram, game::vehicle_record(vehicles[k]) + game::vehicle::kFinished) == 1) ++finished;
+    }
+    return finished;
+}
+
 // Every vehicle's result as the race left it: its place (the game counts from 0), the laps it
 // completed and the race clock at its finish (what the record holds for a vehicle that did not
 // finish).
@@ -75,12 +89,19 @@ void trace_race_results(const std::uint8_t* rdram) {
 }  // namespace
 
 void trace_race_frame(const std::uint8_t* rdram, std::uint32_t before, std::uint32_t after) {
-    if (after == before) return;
     if (after == phase::kRacing) {
-        trace_race_vehicles(rdram, "start");
-        std::printf("GUEST_RACE_LAPS: %d\n", runtime::mem_s16(rdram, game::g_race_laps.address));
+        if (before != after) {
+            trace_race_vehicles(rdram, "start");
+            std::printf("GUEST_RACE_LAPS: %d\n", runtime::mem_s16(rdram, game::g_race_laps.address));
+            g_finishers_shown = 0;
+        }
+        const int finished = finishers(rdram);
+        if (finished > g_finishers_shown) {
+            std::printf("GUEST_RACE_FINISHERS: %d\n", finished);
+            g_finishers_shown = finished;
+        }
     }
-    if (before == phase::kRacing) trace_race_vehicles(rdram, "end");
+    if (before != after && before == phase::kRacing) trace_race_vehicles(rdram, "end");
     if ((after & phase::kEnded) != 0 && (before & phase::kEnded) == 0) trace_race_results(rdram);
     std::fflush(stdout);
 }

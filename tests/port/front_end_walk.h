@@ -152,6 +152,9 @@ protected:
     // starts with it. Both reach the game type screen; `holds` must hold of the pak after each
     // (the first run ends once it does), and the second leaves the pak as the first left it.
     void name_then_choose_again(const PakCheck& holds, const std::map<std::size_t, std::string>& screenshots = {});
+
+    // The run's own bound in seconds (kWalkRunSeconds unless a walk that races longer sets it).
+    std::string run_seconds_ = kWalkRunSeconds;
 };
 
 }  // namespace test_support::front_end_walk

@@ -43,8 +43,9 @@ std::vector<GuestImage> race_bookkeeping_data();
 // of radius kSyntheticCircuitRadius, and four driving routes, one lane each, across the road,
 // each a lead-in from behind the grid to the start line and then a loop round the circuit.
 RouteBlock synthetic_circuit_route_block();
-// The speed (world units per second) the driving routes' ratings ask for.
-inline constexpr double kSyntheticCircuitSpeed = 60.0;
+// The speed (world units per second) the driving routes' ratings ask for: a lap takes the computer
+// drivers about 40 s, and round the circle they keep within about half the road's half width.
+inline constexpr double kSyntheticCircuitSpeed = 90.0;
 // The resources' bytes in the ROM and their sizes in section 0.
 void place_race_track(SyntheticRom& rom);
 
