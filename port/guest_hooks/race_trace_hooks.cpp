@@ -16,7 +16,8 @@ namespace {
 
 namespace phase = game::race_phase;
 
-// The vehicle index of each race record taking part, in race-record order: `count` entries.
+// Fills `vehicles` with the vehicle index of each race record taking part, in race-record order,
+// and gives how many there are.
 int race_vehicles(const std::uint8_t* rdram, std::uint32_t (&vehicles)[game::kVehicleCount]) {
     const int entries =
         std::clamp<int>(runtime::mem_s8(rdram, game::g_race_record_count.address), 0, game::kVehicleCount);
