@@ -163,6 +163,12 @@ constexpr float kProgressTracked = 150.0f * 150.0f;
 constexpr float kRetiredOrderBase = 1.0f;
 // Every player's best lap starts longer than any lap: the first lap driven replaces it.
 constexpr float kBestLapStart = 3600.0f;
+// Below a tenth of the throttle (the pedal's lowest step above 0 included) a nearly standing
+// vehicle is declutched; above a quarter of the brake any slow one is, fully below a readout of
+// 4000 and fading to engaged at 5000.
+constexpr float kClutchThrottleBelow = 0.1f;
+constexpr float kClutchBrakeAbove = 0.25f;
+constexpr float kClutchBrakeFade = 1.0f / 1000.0f;
 
 void put_word(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_t value) {
     for (std::uint32_t b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
@@ -274,6 +280,14 @@ std::vector<GuestImage> race_bookkeeping_data() {
     return data;
 }
 
+std::vector<GuestImage> clutch_data() {
+    GuestImage clutch(game::kClutchThrottleThreshold);
+    clutch.f32(kClutchThrottleBelow);
+    clutch.f32(kClutchBrakeAbove);
+    clutch.f32(kClutchBrakeFade);
+    return {clutch};
+}
+
 std::vector<GuestImage> race_track_main_section_data() {
     std::vector<GuestImage> data = vehicle_handling_data(kHandlingParameterBlock, kVehicleModels);
     for (GuestImage& image : computer_driver_data()) data.push_back(std::move(image));
@@ -282,6 +296,7 @@ std::vector<GuestImage> race_track_main_section_data() {
     name.u8(0);
     data.push_back(name);
     for (GuestImage& image : race_bookkeeping_data()) data.push_back(std::move(image));
+    for (GuestImage& image : clutch_data()) data.push_back(std::move(image));
     GuestImage tilt(kTiltRecord);
     for (const float value : kTiltValues) tilt.f32(value);
     data.push_back(tilt);

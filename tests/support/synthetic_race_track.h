@@ -39,6 +39,11 @@ std::vector<GuestImage> computer_driver_data();
 // before the first.
 std::vector<GuestImage> race_bookkeeping_data();
 
+// The clutch's pedal figures: a vehicle nearly standing with less than a tenth of the throttle is
+// declutched (its idling engine does not drive it), and so is one braking with more than a
+// quarter of the brake, fading in over the engine readout's last thousand.
+std::vector<GuestImage> clutch_data();
+
 // The circuit's routes as the route resource holds them: the main path and the gates of a circle
 // of radius kSyntheticCircuitRadius, and four driving routes, one lane each, across the road,
 // each a lead-in from behind the grid to the start line and then a loop round the circuit.

@@ -1,5 +1,5 @@
 // Four computer drivers race round the synthetic game's circuit with the synthetic game's own
-// driver data, routes, handling data and road: the simulation step, the vehicles' turns, the
+// driver data, clutch figures, routes, handling data and road: the simulation step, the vehicles' turns, the
 // physics, the drivers, the vehicle contacts and the track collision are all the game's, stepped
 // tick by tick; the sound layer, the route locating and the reset are no-op rows (the reset
 // counts its calls). The test follows each vehicle round the circle by its own angle about the
@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/flow/race_quit.h"
 #include "game/flow/route_stepping.h"
@@ -148,6 +149,8 @@ protected:
               runtime::GuestFunctionRows(kNeighbourRows)})
             test_support::GuestMachine::register_rows(rows);
         for (const test_support::GuestImage& image : test_support::computer_driver_data())
+            core_services_test::write_bytes(rdram_, image.base(), image.bytes());
+        for (const test_support::GuestImage& image : test_support::clutch_data())
             core_services_test::write_bytes(rdram_, image.base(), image.bytes());
         load_routes();
         race();
@@ -285,6 +288,34 @@ TEST_F(ComputerLap, FourDriversLapTheCircuitWithoutAReset) {
         EXPECT_GT(travelled[v], kTwoPi) << "vehicle " << v << " after " << ticks << " ticks\n" << trail.str();
     EXPECT_EQ(g_resets, 0);
     std::printf("all four lapped after %.1f s; widest off the circle %.1f\n", ticks * kTick, widest);
+}
+
+// Vehicle 3, the last on the grid, is a player's who presses nothing (its controls are the
+// no-op row, its pedals and steering 0) while the other three drive off ahead of it: over twenty
+// seconds it stays where the grid put it, declutched with its engine idling in first gear.
+TEST_F(ComputerLap, APlayersVehicleWithNothingPressedStandsStill) {
+    constexpr std::uint32_t kPlayer = 3;
+    constexpr int kTicks = 20 * 60;
+    const std::uint32_t r = game::vehicle_race_record(kPlayer);
+    write_u8(rdram_, r + race::kDriverKind, 2);
+    write_u16(rdram_, r + race::kPlainComputer, 0);
+    write_u8(rdram_, game::model_entry_address(kPlayer) + game::model_entry::kSelection, game::model_entry::kPlayer);
+    write_u8(rdram_, game::player_record(0) + game::player_field::kIndex, kPlayer);
+    write_u32(rdram_, game::vehicle_record(kPlayer) + game::vehicle::kPlayerRecord, game::player_record(0));
+    write_u16(rdram_, game::g_player_vehicle_count.address, 1);
+    write_u16(rdram_, game::g_cpu_vehicle_count.address, kDrivers - 1);
+    write_u16(rdram_, game::g_cpu_schedule_row.address, kDrivers - 1);
+    write_u16(rdram_, game::g_cpu_schedule_base_row.address, kDrivers - 1);
+    for (const std::uint32_t input : {race::kThrottleInput, race::kBrakeInput, race::kSteeringInput})
+        write_f32(rdram_, r + input, 0.0f);
+    const float x = f(r + race::kPosition), z = f(r + race::kPosition + 8);
+    for (int t = 0; t < kTicks; ++t) machine_.call().call(game::routine::simulation_step);
+    EXPECT_LT(std::hypot(f(r + race::kPosition) - x, f(r + race::kPosition + 8) - z), 1.0f);
+    EXPECT_EQ(f(r + race::kClutchInput), 1.0f);
+    // The others did drive off.
+    const std::uint32_t ahead = game::vehicle_race_record(0);
+    EXPECT_GT(std::hypot(f(ahead + race::kPosition) - g_starts[0][0], f(ahead + race::kPosition + 8) - g_starts[0][2]),
+              100.0f);
 }
 
 // The same four drivers in a race of one lap, with the race frame's bookkeeping run after every
