@@ -1,6 +1,7 @@
 // A race of one lap on the synthetic circuit in which the computer drivers drive: the walk chooses
 // a note whose settings ask for one lap, goes into the race and lets it run until every computer
-// driver has finished, then pauses, quits (and confirms) and waits for the results. The "GUEST_RACE_VEHICLE" records when the racing
+// driver has finished, then pauses, quits (and confirms), and goes through the results and the
+// menu after them back to the front end's main menu. The "GUEST_RACE_VEHICLE" records when the racing
 // starts and ends tell where each vehicle stood and how far along the circuit it had come; the
 // "GUEST_RACE_RESULT" records when the race has ended give every vehicle's place, laps and time.
 #include <gtest/gtest.h>
@@ -116,7 +117,8 @@ using RaceDriveWalkTest = FrontEndWalkTest;
 // within three of the main path's points of a lap's length.
 // Results: one per vehicle when the race has ended, the places 1 to 6 once each; the five
 // computer vehicles completed the lap and hold the first five places, their finish times rising
-// with the place; the player's vehicle, which never finished, comes last.
+// with the place; the player's vehicle, which never finished, comes last. The game then shows the
+// results and the menu after them, and goes back to the front end.
 TEST_F(RaceDriveWalkTest, TheComputerDriversFinishALapAndEveryVehicleHasAResult) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_with_one_lap_races());
@@ -127,10 +129,22 @@ TEST_F(RaceDriveWalkTest, TheComputerDriversFinishALapAndEveryVehicleHasAResult)
     // So late in the race quitting asks first: right turns the answer to yes, A quits.
     steps.push_back(press_on_race_page("other page 8", raw_button::kRight));
     steps.push_back(press(raw_button::kA));
+    // Through the results (A) to the menu after them, whose last entry (up from the first) goes
+    // back to the front end.
+    steps.push_back(press_once_on(kToResults, raw_button::kA));
+    steps.push_back(press_once_on(kToAfterResults, raw_button::kUp));
+    steps.push_back(press(raw_button::kA));
     run_seconds_ = kLapRunSeconds;
     const ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {}, kToResults);
+        steps, [](const pak_format::Bytes&) { return true; }, {}, kToMainMenu);
     const std::string records = race_records(run.standard_output);
+    const std::vector<std::string> modes = mode_changes(run.standard_output);
+    const std::vector<std::string> after_the_race(std::find(modes.begin(), modes.end(), "0x00400000 -> 0x01000000"),
+                                                  modes.end());
+    EXPECT_EQ(after_the_race, (std::vector<std::string>{"0x00400000 -> 0x01000000", "0x01000000 -> 0x02000000",
+                                                        "0x02000000 -> 0x00800000", "0x00800000 -> 0x00000004",
+                                                        "0x00000004 -> 0x00000010"}))
+        << records;
 
     ASSERT_EQ(race_laps(run.standard_output), 1) << records;
     const std::vector<RaceVehicle> all = race_vehicles(run.standard_output);
