@@ -1,14 +1,13 @@
 // Hooks around game routines of the main section and the first overlay: trace records of a
-// framebuffer run (the game mode's changes, the race's vehicles when the racing starts and ends,
-// the paused race's page that takes presses, the Controller Pak screen's page and cursor, and the
-// controller message page on show), and the points where the player's cheat settings meet the
-// game. The cheat menu is the one screen where the game itself changes cheat state; changes made
-// there are saved back so that the launcher shows what the player chose in the game.
+// framebuffer run (the game mode's changes, the race's records, the paused race's page that takes
+// presses, the Controller Pak screen's page and cursor, and the controller message page on show),
+// and the points where the player's cheat settings meet the game. The cheat menu is the one screen
+// where the game itself changes cheat state; changes made there are saved back so that the
+// launcher shows what the player chose in the game.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
-#include "game/core_services/vehicle_records.h"
 #include "game/flow/controller_message_pages.h"
 #include "game/flow/race_states.h"
 #include "game/symbols/first_overlay_globals.h"
@@ -16,6 +15,7 @@
 #include "port/diagnostic_stages.h"
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/guest_hooks.h"
+#include "port/guest_hooks/race_trace_hooks.h"
 #include "port/guest_hooks/wrapped_bodies.h"
 #include "port/options/cheat_settings.h"
 #include "port/trace_gate.h"
@@ -173,36 +173,6 @@ void save_game_changes(options::CheatStore& store, const options::CheatSettings&
     }
 }
 
-// Where each vehicle of the race stands when the racing starts and when it ends: its position,
-// the ground polygon under each wheel (65535: none), its progress along the circuit and whether
-// it runs; then the simulation's tick count and whether it steps.
-constexpr std::uint32_t kRacingMode = 0x00400000u;
-
-void trace_race_vehicles(const std::uint8_t* rdram, const char* when) {
-    const int entries =
-        std::clamp<int>(runtime::mem_s8(rdram, game::g_race_record_count.address), 0, game::kVehicleCount);
-    for (int k = 0; k < entries; ++k) {
-        const std::int16_t v = runtime::mem_s16(
-            rdram, game::vehicle_race_record(static_cast<std::uint32_t>(k)) + game::race::kVehicleNumber);
-        if (v < 0 || v >= static_cast<std::int16_t>(game::kVehicleCount)) continue;
-        const std::uint32_t r = game::vehicle_race_record(static_cast<std::uint32_t>(v));
-        const std::uint32_t record = game::vehicle_record(static_cast<std::uint32_t>(v));
-        const auto f = [&](std::uint32_t at) { return static_cast<double>(runtime::mem_f32(rdram, at)); };
-        const auto ground = [&](std::uint32_t wheel) {
-            return static_cast<unsigned>(runtime::mem_u16(rdram, r + game::race::kGroundPolygons + 2 * wheel));
-        };
-        std::printf(
-            "GUEST_RACE_VEHICLE: %s vehicle=%d x=%.2f y=%.2f z=%.2f ground=%u,%u,%u,%u progress=%.2f running=%d\n",
-            when, v, f(r + game::race::kPosition), f(r + game::race::kPosition + 4), f(r + game::race::kPosition + 8),
-            ground(0), ground(1), ground(2), ground(3), f(record + game::vehicle::kProgress),
-            runtime::mem_s16(rdram, r + game::race::kRunning));
-    }
-    std::printf("GUEST_RACE_STEPS: %s ticks=%d simulation=%u\n", when,
-                runtime::mem_s32(rdram, game::g_race_ticks.address),
-                static_cast<unsigned>(runtime::mem_u16(rdram, game::g_sim_enabled.address)));
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 void guest_startup_mode_handler(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -230,11 +200,10 @@ void guest_main_loop_frame(std::uint8_t* rdram, GuestCpuContext* ctx) {
         std::printf("GUEST_GAME_MODE: 0x%08X -> 0x%08X frame=%llu\n", mode_before, mode_after,
                     static_cast<unsigned long long>(frame));
         std::fflush(stdout);
-        if (mode_after == kRacingMode) trace_race_vehicles(rdram, "start");
-        if (mode_before == kRacingMode) trace_race_vehicles(rdram, "end");
     }
     if (!traced) return;
     trace_pak_screen(rdram, mode_after, frame);
+    trace_race_frame(rdram, mode_before, mode_after);
     const std::optional<RacePage> page = race_page(rdram);
     if (!page || *page == g_race_page) return;
     if (page->number >= 0) {

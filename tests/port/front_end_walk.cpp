@@ -143,7 +143,7 @@ ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
     std::filesystem::remove(output);                               // not the run before's
     ScriptedPlayer player(output, input, std::move(steps));
     ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, session.prefix(display_wrapper()),
-                            {{"VELKOR_RUN_SECONDS", kWalkRunSeconds},
+                            {{"VELKOR_RUN_SECONDS", run_seconds_},
                              {"VELKOR_VERBOSE_TRACE", "1"},
                              {"VELKOR_CONTROLLER_PAK", pak().string()},
                              {"VELKOR_NATIVE_INPUT", input.string()}},

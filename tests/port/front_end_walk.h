@@ -157,6 +157,9 @@ protected:
     // (the first run ends once it does), and the second leaves the pak as the first left it.
     void name_then_choose_again(const PakCheck& holds, const std::map<std::size_t, std::string>& screenshots = {});
 
+    // The run's own bound in seconds (kWalkRunSeconds unless a walk that races longer sets it).
+    std::string run_seconds_ = kWalkRunSeconds;
+
 private:
     unsigned held_from_power_on_ = 0;
 };

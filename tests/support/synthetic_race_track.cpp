@@ -146,6 +146,30 @@ constexpr int kRouteNodesPerLap = 96;
 constexpr int kRouteLeadInNodes = 8;
 constexpr auto kCircuitRouteSpeed = static_cast<std::uint8_t>(kSyntheticCircuitSpeed);
 
+// The progress tracking's squared distances from a vehicle to the main path's points. The 48
+// points lie about 52 apart round the circle, so a vehicle anywhere on the road (100 either side
+// of it) is at most about sqrt(100^2 + 26^2) = 104 from the nearest point.
+// A search starts farther than any two points of the track can be apart.
+constexpr float kProgressSearchStart = 1.0e10f;
+// Within 30 of a point the scans need look no further.
+constexpr float kProgressNear = 30.0f * 30.0f;
+// More than 120 from the five points ahead of the tracked one (off the road) sends the search
+// across the route section and the whole path.
+constexpr float kProgressLost = 120.0f * 120.0f;
+// Within 150 of its nearest point a vehicle counts as on the road, and its progress moves.
+constexpr float kProgressTracked = 150.0f * 150.0f;
+// A retired vehicle is ordered by nine laps' length, plus this, less its progress: well behind
+// every finisher's time (a lap takes under a minute), and the farther it came the nearer the front.
+constexpr float kRetiredOrderBase = 1.0f;
+// Every player's best lap starts longer than any lap: the first lap driven replaces it.
+constexpr float kBestLapStart = 3600.0f;
+// Below a tenth of the throttle (the pedal's lowest step above 0 included) a nearly standing
+// vehicle is declutched; above a quarter of the brake any slow one is, fully below a readout of
+// 4000 and fading to engaged at 5000.
+constexpr float kClutchThrottleBelow = 0.1f;
+constexpr float kClutchBrakeAbove = 0.25f;
+constexpr float kClutchBrakeFade = 1.0f / 1000.0f;
+
 void put_word(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_t value) {
     for (std::uint32_t b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
 }
@@ -238,6 +262,32 @@ std::vector<GuestImage> computer_driver_data() {
     return data;
 }
 
+std::vector<GuestImage> race_bookkeeping_data() {
+    std::vector<GuestImage> data;
+    GuestImage progress(game::kProgressNear);
+    progress.f32(kProgressNear);
+    progress.f32(kProgressNear);
+    progress.f32(kProgressSearchStart);
+    progress.f32(kProgressLost);
+    progress.f32(kProgressTracked);
+    data.push_back(progress);
+    GuestImage retired(game::kRetiredOrderBase);
+    retired.f32(kRetiredOrderBase);
+    data.push_back(retired);
+    GuestImage best_lap(game::kPlayerRaceValue);
+    best_lap.f32(kBestLapStart);
+    data.push_back(best_lap);
+    return data;
+}
+
+std::vector<GuestImage> clutch_data() {
+    GuestImage clutch(game::kClutchThrottleThreshold);
+    clutch.f32(kClutchThrottleBelow);
+    clutch.f32(kClutchBrakeAbove);
+    clutch.f32(kClutchBrakeFade);
+    return {clutch};
+}
+
 std::vector<GuestImage> race_track_main_section_data() {
     std::vector<GuestImage> data = vehicle_handling_data(kHandlingParameterBlock, kVehicleModels);
     for (GuestImage& image : computer_driver_data()) data.push_back(std::move(image));
@@ -245,6 +295,8 @@ std::vector<GuestImage> race_track_main_section_data() {
     for (const char* c = kSyntheticWorldName; *c != 0; ++c) name.u8(static_cast<std::uint8_t>(*c));
     name.u8(0);
     data.push_back(name);
+    for (GuestImage& image : race_bookkeeping_data()) data.push_back(std::move(image));
+    for (GuestImage& image : clutch_data()) data.push_back(std::move(image));
     GuestImage tilt(kTiltRecord);
     for (const float value : kTiltValues) tilt.f32(value);
     data.push_back(tilt);

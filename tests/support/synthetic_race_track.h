@@ -33,12 +33,24 @@ std::vector<GuestImage> race_track_main_section_data();
 // one player or two).
 std::vector<GuestImage> computer_driver_data();
 
+// What the race's bookkeeping reads from the game's data: the progress tracking's squared
+// distances (search start, near enough, lost, tracked) for a circuit whose main-path points lie
+// about 52 apart, the base of a retired vehicle's ordering value and every player's best lap
+// before the first.
+std::vector<GuestImage> race_bookkeeping_data();
+
+// The clutch's pedal figures: a vehicle nearly standing with less than a tenth of the throttle is
+// declutched (its idling engine does not drive it), and so is one braking with more than a
+// quarter of the brake, fading in over the engine readout's last thousand.
+std::vector<GuestImage> clutch_data();
+
 // The circuit's routes as the route resource holds them: the main path and the gates of a circle
 // of radius kSyntheticCircuitRadius, and four driving routes, one lane each, across the road,
 // each a lead-in from behind the grid to the start line and then a loop round the circuit.
 RouteBlock synthetic_circuit_route_block();
-// The speed (world units per second) the driving routes' ratings ask for.
-inline constexpr double kSyntheticCircuitSpeed = 60.0;
+// The speed (world units per second) the driving routes' ratings ask for: a lap takes the computer
+// drivers about 40 s, and round the circle they keep within about half the road's half width.
+inline constexpr double kSyntheticCircuitSpeed = 90.0;
 // The resources' bytes in the ROM and their sizes in section 0.
 void place_race_track(SyntheticRom& rom);
 

@@ -1,17 +1,19 @@
 // Four computer drivers race round the synthetic game's circuit with the synthetic game's own
-// driver data, routes, handling data and road: the simulation step, the vehicles' turns, the
+// driver data, clutch figures, routes, handling data and road: the simulation step, the vehicles' turns, the
 // physics, the drivers, the vehicle contacts and the track collision are all the game's, stepped
 // tick by tick; the sound layer, the route locating and the reset are no-op rows (the reset
 // counts its calls). The test follows each vehicle round the circle by its own angle about the
 // circle's centre, an oracle apart from the game's progress bookkeeping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <sstream>
 #include <string>
 
+#include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/flow/race_quit.h"
 #include "game/flow/route_stepping.h"
@@ -29,7 +31,12 @@
 #include "game/system_services/geometry_transforms.h"
 #include "game/vehicle_simulation/computer_driving.h"
 #include "game/vehicle_simulation/engine_sounds.h"
+#include "game/vehicle_simulation/finish_order.h"
 #include "game/vehicle_simulation/impact_sounds.h"
+#include "game/vehicle_simulation/lap_progress.h"
+#include "game/vehicle_simulation/path_projection.h"
+#include "game/vehicle_simulation/progress_tracking.h"
+#include "game/vehicle_simulation/race_grid.h"
 #include "game/vehicle_simulation/reset_watch.h"
 #include "game/vehicle_simulation/simulation_step.h"
 #include "game/vehicle_simulation/vehicle_contacts.h"
@@ -37,6 +44,7 @@
 #include "game/vehicle_simulation/vehicle_render_sync.h"
 #include "game/vehicle_simulation/vehicle_turn.h"
 #include "game/vehicle_simulation/vehicle_wheel_flags.h"
+#include "game/world/race_frame.h"
 #include "tests/game/core_services/core_services_machine.h"
 #include "tests/game/race_support/ground_fixture.h"
 #include "tests/game/system_services/track_machine.h"
@@ -141,6 +149,8 @@ protected:
               runtime::GuestFunctionRows(kNeighbourRows)})
             test_support::GuestMachine::register_rows(rows);
         for (const test_support::GuestImage& image : test_support::computer_driver_data())
+            core_services_test::write_bytes(rdram_, image.base(), image.bytes());
+        for (const test_support::GuestImage& image : test_support::clutch_data())
             core_services_test::write_bytes(rdram_, image.base(), image.bytes());
         load_routes();
         race();
@@ -278,6 +288,166 @@ TEST_F(ComputerLap, FourDriversLapTheCircuitWithoutAReset) {
         EXPECT_GT(travelled[v], kTwoPi) << "vehicle " << v << " after " << ticks << " ticks\n" << trail.str();
     EXPECT_EQ(g_resets, 0);
     std::printf("all four lapped after %.1f s; widest off the circle %.1f\n", ticks * kTick, widest);
+}
+
+// Vehicle 3, the last on the grid, is a player's who presses nothing (its controls are the
+// no-op row, its pedals and steering 0) while the other three drive off ahead of it: over twenty
+// seconds it stays where the grid put it, declutched with its engine idling in first gear.
+TEST_F(ComputerLap, APlayersVehicleWithNothingPressedStandsStill) {
+    constexpr std::uint32_t kPlayer = 3;
+    constexpr int kTicks = 20 * 60;
+    const std::uint32_t r = game::vehicle_race_record(kPlayer);
+    write_u8(rdram_, r + race::kDriverKind, 2);
+    write_u16(rdram_, r + race::kPlainComputer, 0);
+    write_u8(rdram_, game::model_entry_address(kPlayer) + game::model_entry::kSelection, game::model_entry::kPlayer);
+    write_u8(rdram_, game::player_record(0) + game::player_field::kIndex, kPlayer);
+    write_u32(rdram_, game::vehicle_record(kPlayer) + game::vehicle::kPlayerRecord, game::player_record(0));
+    write_u16(rdram_, game::g_player_vehicle_count.address, 1);
+    write_u16(rdram_, game::g_cpu_vehicle_count.address, kDrivers - 1);
+    write_u16(rdram_, game::g_cpu_schedule_row.address, kDrivers - 1);
+    write_u16(rdram_, game::g_cpu_schedule_base_row.address, kDrivers - 1);
+    for (const std::uint32_t input : {race::kThrottleInput, race::kBrakeInput, race::kSteeringInput})
+        write_f32(rdram_, r + input, 0.0f);
+    const float x = f(r + race::kPosition), z = f(r + race::kPosition + 8);
+    for (int t = 0; t < kTicks; ++t) machine_.call().call(game::routine::simulation_step);
+    EXPECT_LT(std::hypot(f(r + race::kPosition) - x, f(r + race::kPosition + 8) - z), 1.0f);
+    EXPECT_EQ(f(r + race::kClutchInput), 1.0f);
+    // The others did drive off.
+    const std::uint32_t ahead = game::vehicle_race_record(0);
+    EXPECT_GT(std::hypot(f(ahead + race::kPosition) - g_starts[0][0], f(ahead + race::kPosition + 8) - g_starts[0][2]),
+              100.0f);
+}
+
+// The same four drivers in a race of one lap, with the race frame's bookkeeping run after every
+// tick as the race frame runs it: the snapshot of the vehicles, the gate crossings with the laps
+// and the finish, the progress along the circuit and the positions, over the synthetic game's own
+// bookkeeping data. The test's oracle is again each vehicle's angle about the circle's centre.
+class OneLapRace : public ComputerLap {
+protected:
+    // A progress no measurement gives: the vehicle has not been tracked yet.
+    static constexpr float kGridProgress = -1000.0f;
+
+    OneLapRace() {
+        for (runtime::GuestFunctionRows rows :
+             {game::race_frame_rows(), game::progress_tracking_rows(), game::lap_progress_rows(),
+              game::finish_order_rows(), game::path_projection_rows(), game::race_grid_rows()})
+            test_support::GuestMachine::register_rows(rows);
+        for (const test_support::GuestImage& image : test_support::race_bookkeeping_data())
+            core_services_test::write_bytes(rdram_, image.base(), image.bytes());
+        machine_.call().s32(-1).call(game::routine::route_anchors_compute);
+        write_u16(rdram_, game::g_race_laps.address, 1);
+        write_u16(rdram_, game::g_race_vehicle_count.address, kDrivers);
+        // As the grid leaves every vehicle: in route record 0 heading for record 1, its path
+        // position untracked, ready (settled, no respawn), its first gate side unknown.
+        for (std::uint32_t v = 0; v < kDrivers; ++v) {
+            const std::uint32_t r = game::vehicle_race_record(v);
+            write_u16(rdram_, r + race::kCurrentRoute, 0);
+            write_u16(rdram_, r + race::kNextRoute, 1);
+            machine_.call().u32(r).u32(game::vehicle_record(v)).call(game::routine::vehicle_race_state_reset);
+            write_u8(rdram_, r + race::kSettledLatchB, 1);
+            write_u16(rdram_, game::vehicle_record(v) + game::vehicle::kTrackedNode, 0xFFFF);
+            write_f32(rdram_, game::vehicle_record(v) + game::vehicle::kProgress, kGridProgress);
+        }
+    }
+
+    void frame() {
+        machine_.call().call(game::routine::simulation_step);
+        machine_.call().call(game::routine::vehicles_render_sync);
+        machine_.call().call(game::routine::race_progress_update);
+        machine_.call().call(game::routine::vehicles_reset_watch);
+    }
+
+    float vf(std::uint32_t v, std::uint32_t field) const { return f(game::vehicle_record(v) + field); }
+};
+
+// Every driver completes the lap and finishes once, on the clock at which the test saw it pass
+// the start line's gate (within the tick it passed it); the places follow those times. While a
+// driver is tracked its progress grows as its angle does, by the circle's radius per radian
+// (within the along-track offset of a lane 45 off the path): whenever it changes it is where the
+// angle puts it, so it never jumps or falls back.
+TEST_F(OneLapRace, FourDriversFinishInTheOrderTheyPassTheLine) {
+    constexpr int kMostTicks = 75 * 60;
+    // The start line's gate lies halfway between main-path points 0 and 1.
+    const double line = std::numbers::pi / test_support::kSyntheticCircuitPoints;
+    constexpr double kProgressSlack = 15.0;
+    constexpr double kLapLength = kTwoPi * test_support::kSyntheticCircuitRadius;
+    constexpr double kPointSpacing = kLapLength / test_support::kSyntheticCircuitPoints;
+    double unwrapped[kDrivers];
+    double crossed_at[kDrivers];
+    double tracked_from_angle[kDrivers];
+    float tracked_from_progress[kDrivers];
+    bool tracked[kDrivers] = {};
+    float last_progress[kDrivers];
+    for (std::uint32_t v = 0; v < kDrivers; ++v) {
+        unwrapped[v] = angle_of(v);
+        crossed_at[v] = -1.0;
+        tracked_from_angle[v] = 0.0;
+        tracked_from_progress[v] = 0.0f;
+        last_progress[v] = kGridProgress;
+    }
+    int ticks = 0;
+    for (; ticks < kMostTicks; ++ticks) {
+        const float clock_before = f(game::g_race_clock.address);
+        frame();
+        bool all_finished = true;
+        for (std::uint32_t v = 0; v < kDrivers; ++v) {
+            double step = angle_of(v) - std::remainder(unwrapped[v], kTwoPi);
+            step = std::remainder(step, kTwoPi);
+            const double before = unwrapped[v];
+            unwrapped[v] += step;
+            if (before < kTwoPi + line && unwrapped[v] >= kTwoPi + line && crossed_at[v] < 0) {
+                // Where within the tick the line was passed, as a share of the tick's turn.
+                const double share = (kTwoPi + line - before) / step;
+                crossed_at[v] = clock_before + share * (f(game::g_race_clock.address) - clock_before);
+            }
+            const std::int8_t finished = runtime::mem_s8(rdram_, game::vehicle_record(v) + game::vehicle::kFinished);
+            all_finished = all_finished && finished == 1;
+            if (finished == 1) continue;
+            ASSERT_LT(crossed_at[v], 0.0) << "vehicle " << v << " passed the line at " << crossed_at[v]
+                                          << " and has not finished, tick " << ticks;
+            const float progress = vf(v, game::vehicle::kProgress);
+            if (!tracked[v]) {
+                if (progress != kGridProgress) {
+                    tracked[v] = true;
+                    tracked_from_progress[v] = progress;
+                    tracked_from_angle[v] = unwrapped[v];
+                    last_progress[v] = progress;
+                }
+                continue;
+            }
+            // A vehicle whose nearest point lies outside its route section (past the loop's last
+            // point, before the line's gate) keeps its progress until it is back in one.
+            if (progress == last_progress[v]) continue;
+            last_progress[v] = progress;
+            const double expected = tracked_from_progress[v] +
+                                    test_support::kSyntheticCircuitRadius * (unwrapped[v] - tracked_from_angle[v]);
+            ASSERT_NEAR(progress, expected, kProgressSlack) << "vehicle " << v << " tick " << ticks;
+        }
+        if (all_finished) break;
+    }
+    ASSERT_LT(ticks, kMostTicks);
+    std::uint32_t by_time[kDrivers];
+    for (std::uint32_t v = 0; v < kDrivers; ++v) {
+        by_time[v] = v;
+        const std::uint32_t r = game::vehicle_race_record(v);
+        EXPECT_EQ(runtime::mem_s8(rdram_, r + race::kLaps), 1) << "vehicle " << v;
+        ASSERT_GE(crossed_at[v], 0.0) << "vehicle " << v;
+        EXPECT_NEAR(vf(v, game::vehicle::kFinishTime), crossed_at[v], kTick) << "vehicle " << v;
+        // Tracked round the whole lap: the progress stopped within two main-path points of the
+        // line, where it froze at the finish.
+        EXPECT_TRUE(tracked[v]) << "vehicle " << v;
+        EXPECT_GT(last_progress[v], kLapLength - 2 * kPointSpacing) << "vehicle " << v;
+        EXPECT_EQ(vf(v, game::vehicle::kProgress), last_progress[v]) << "vehicle " << v;
+    }
+    std::sort(by_time, by_time + kDrivers,
+              [&](std::uint32_t a, std::uint32_t b) { return crossed_at[a] < crossed_at[b]; });
+    for (std::uint32_t place = 0; place < kDrivers; ++place) {
+        EXPECT_EQ(runtime::mem_s8(rdram_, game::vehicle_record(by_time[place]) + game::vehicle::kPlace),
+                  static_cast<std::int8_t>(place))
+            << "vehicle " << by_time[place];
+    }
+    std::printf("finishes at %.2f %.2f %.2f %.2f s\n", crossed_at[by_time[0]], crossed_at[by_time[1]],
+                crossed_at[by_time[2]], crossed_at[by_time[3]]);
 }
 
 }  // namespace

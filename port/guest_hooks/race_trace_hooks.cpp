@@ -1,0 +1,110 @@
+// The race's trace records. Every record is read from the race and vehicle records after the
+// frame, on the main loop's thread; none allocates.
+#include "port/guest_hooks/race_trace_hooks.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "game/core_services/vehicle_records.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/world/race_start_phases.h"
+#include "runtime/base/guest_memory.h"
+
+namespace velkor {
+
+namespace {
+
+namespace phase = game::race_phase;
+
+// Fills `vehicles` with the vehicle index of each race record taking part, in race-record order,
+// and gives how many there are.
+int race_vehicles(const std::uint8_t* rdram, std::uint32_t (&vehicles)[game::kVehicleCount]) {
+    const int entries =
+        std::clamp<int>(runtime::mem_s8(rdram, game::g_race_record_count.address), 0, game::kVehicleCount);
+    int count = 0;
+    for (int k = 0; k < entries; ++k) {
+        const std::int16_t v = runtime::mem_s16(
+            rdram, game::vehicle_race_record(static_cast<std::uint32_t>(k)) + game::race::kVehicleNumber);
+        if (v < 0 || v >= static_cast<std::int16_t>(game::kVehicleCount)) continue;
+        vehicles[count++] = static_cast<std::uint32_t>(v);
+    }
+    return count;
+}
+
+// The vehicles past their last line when the count was last printed; the main loop's frames
+// run on one guest thread.
+int g_finishers_shown = 0;
+
+double f32_at(const std::uint8_t* rdram, std::uint32_t at) { return static_cast<double>(runtime::mem_f32(rdram, at)); }
+
+// Where each vehicle of the race stands: its position, the ground polygon under each wheel
+// (65535: none), its progress along the circuit and whether it runs; then the simulation's tick
+// count and whether it steps.
+void trace_race_vehicles(const std::uint8_t* rdram, const char* when) {
+    std::uint32_t vehicles[game::kVehicleCount];
+    const int count = race_vehicles(rdram, vehicles);
+    for (int k = 0; k < count; ++k) {
+        const std::uint32_t v = vehicles[k];
+        const std::uint32_t r = game::vehicle_race_record(v);
+        const std::uint32_t record = game::vehicle_record(v);
+        const auto ground = [&](std::uint32_t wheel) {
+            return static_cast<unsigned>(runtime::mem_u16(rdram, r + game::race::kGroundPolygons + 2 * wheel));
+        };
+        std::printf(
+            "GUEST_RACE_VEHICLE: %s vehicle=%u x=%.2f y=%.2f z=%.2f ground=%u,%u,%u,%u progress=%.2f running=%d\n",
+            when, v, f32_at(rdram, r + game::race::kPosition), f32_at(rdram, r + game::race::kPosition + 4),
+            f32_at(rdram, r + game::race::kPosition + 8), ground(0), ground(1), ground(2), ground(3),
+            f32_at(rdram, record + game::vehicle::kProgress), runtime::mem_s16(rdram, r + game::race::kRunning));
+    }
+    std::printf("GUEST_RACE_STEPS: %s ticks=%d simulation=%u\n", when,
+                runtime::mem_s32(rdram, game::g_race_ticks.address),
+                static_cast<unsigned>(runtime::mem_u16(rdram, game::g_sim_enabled.address)));
+}
+
+int finishers(const std::uint8_t* rdram) {
+    std::uint32_t vehicles[game::kVehicleCount];
+    const int count = race_vehicles(rdram, vehicles);
+    int finished = 0;
+    for (int k = 0; k < count; ++k) {
+        if (runtime::mem_s8(rdram, game::vehicle_record(vehicles[k]) + game::vehicle::kFinished) == 1) ++finished;
+    }
+    return finished;
+}
+
+// Every vehicle's result as the race left it: its place (the game counts from 0), the laps it
+// completed and the race clock at its finish (what the record holds for a vehicle that did not
+// finish).
+void trace_race_results(const std::uint8_t* rdram) {
+    std::uint32_t vehicles[game::kVehicleCount];
+    const int count = race_vehicles(rdram, vehicles);
+    for (int k = 0; k < count; ++k) {
+        const std::uint32_t v = vehicles[k];
+        const std::uint32_t record = game::vehicle_record(v);
+        std::printf("GUEST_RACE_RESULT: vehicle=%u place=%d laps=%d time=%.2f\n", v,
+                    runtime::mem_s8(rdram, record + game::vehicle::kPlace) + 1,
+                    runtime::mem_s8(rdram, game::vehicle_race_record(v) + game::race::kLaps),
+                    f32_at(rdram, record + game::vehicle::kFinishTime));
+    }
+}
+
+}  // namespace
+
+void trace_race_frame(const std::uint8_t* rdram, std::uint32_t before, std::uint32_t after) {
+    if (after == phase::kRacing) {
+        if (before != after) {
+            trace_race_vehicles(rdram, "start");
+            std::printf("GUEST_RACE_LAPS: %d\n", runtime::mem_s16(rdram, game::g_race_laps.address));
+            g_finishers_shown = 0;
+        }
+        const int finished = finishers(rdram);
+        if (finished > g_finishers_shown) {
+            std::printf("GUEST_RACE_FINISHERS: %d\n", finished);
+            g_finishers_shown = finished;
+        }
+    }
+    if (before != after && before == phase::kRacing) trace_race_vehicles(rdram, "end");
+    if ((after & phase::kEnded) != 0 && (before & phase::kEnded) == 0) trace_race_results(rdram);
+    std::fflush(stdout);
+}
+
+}  // namespace velkor
