@@ -35,22 +35,3 @@ set(VELKOR_UNITY_EXCLUDED
   runtime/guestos/hardware/vi_thread_test.cpp
   runtime/guestos/os/message_path_allocation_test.cpp
   tools/shared/whole_files_test.cpp)
-function(velkor_exclude_from_unity_build directory)
-  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
-  foreach(subdirectory IN LISTS subdirectories)
-    velkor_exclude_from_unity_build(${subdirectory})
-  endforeach()
-  foreach(source IN LISTS VELKOR_UNITY_EXCLUDED)
-    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${source} DIRECTORY ${directory}
-      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  endforeach()
-  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target IN LISTS targets)
-    get_target_property(target_sources ${target} SOURCES)
-    foreach(source IN LISTS target_sources)
-      if(source MATCHES "^${PROJECT_BINARY_DIR}/tests/port/generated/")
-        set_source_files_properties(${source} DIRECTORY ${directory} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endforeach()
-  endforeach()
-endfunction()
