@@ -34,7 +34,7 @@ bool switch_on(const std::uint8_t* rdram, const GuestGlobal& flag) { return mem_
 
 // The player's loaded SaveData, 0 when none (or when its chain leaves guest RAM).
 std::uint32_t save_of(const std::uint8_t* rdram, std::uint32_t p) {
-    return checked_save_data(rdram, player_save_cell(rdram, p));
+    return checked_save_data(rdram, player_own_save_cell(rdram, p));
 }
 
 class Row {

@@ -46,7 +46,7 @@ constexpr std::uint32_t kErase = 0x4;
 
 // The player's SaveHeader, 0 when its cell is unset or leads outside guest RAM.
 std::uint32_t profile_of(const std::uint8_t* rdram, std::uint32_t player) {
-    return checked_profile(rdram, player_save_cell(rdram, player));
+    return checked_profile(rdram, player_own_save_cell(rdram, player));
 }
 
 std::uint32_t pending(std::uint32_t player) { return g_name_entry_active.address + player; }

@@ -86,7 +86,7 @@ void recompute(std::uint8_t* rdram, std::uint32_t port) {
     std::int32_t status = status_of(rdram, port);
     write_u32(rdram, status_word(port), static_cast<std::uint32_t>(status));
     if (status != kPortFree || mem_s32(rdram, g_game_type.address) != kTimeTrial) return;
-    const std::uint32_t profile = checked_profile(rdram, player_save_cell(rdram, 0));
+    const std::uint32_t profile = checked_profile(rdram, player_own_save_cell(rdram, 0));
     if (profile == 0) return;
     const std::uint32_t own_handle = link(rdram, link(rdram, profile + save_profile::kNoteHandle), handle_field::kSize);
     if (own_handle == 0) return;

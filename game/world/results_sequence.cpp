@@ -256,7 +256,7 @@ void record_series(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         .u32(mem_u32(rdram, vehicle_record(player) + vehicle::kRaceTime))
         .call(routine::series_race_record);
     write_u8(rdram, kCourseEntryIndex, race);
-    const bool on_pak = profile_on_pak(rdram, checked_profile(rdram, player_save_cell(rdram, player)));
+    const bool on_pak = profile_on_pak(rdram, checked_profile(rdram, player_own_save_cell(rdram, player)));
     if (!on_pak && mem_s8(rdram, kCourseEntryIndex) < mem_s8(rdram, g_progress_total.address) - 1) {
         write_u8(rdram, kSeriesCodePending, 1);
         GuestCall(rdram, ctx).u32(g_code_text.address).call(routine::series_code_generate);

@@ -31,8 +31,9 @@ inline std::uint32_t checked_save_data(const std::uint8_t* rdram, std::uint32_t 
     return checked_profile_data(rdram, checked_profile(rdram, cell));
 }
 
-// The same from a player's record, whose save cell word may still be 0.
-inline std::uint32_t player_save_cell(const std::uint8_t* rdram, std::uint32_t player) {
+// The cell a player's record names, which may still be 0 (player_save_cell.h falls back to the
+// cell of the player's port instead).
+inline std::uint32_t player_own_save_cell(const std::uint8_t* rdram, std::uint32_t player) {
     return runtime::mem_u32(rdram, player_record(player) + player_field::kSaveContext);
 }
 

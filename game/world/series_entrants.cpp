@@ -59,7 +59,7 @@ private:
 };
 
 std::uint32_t series_block_of(const std::uint8_t* rdram, std::uint32_t player) {
-    const std::uint32_t data = checked_save_data(rdram, player_save_cell(rdram, player));
+    const std::uint32_t data = checked_save_data(rdram, player_own_save_cell(rdram, player));
     return data != 0 ? data + save_data::kBlock : 0;
 }
 

@@ -43,7 +43,7 @@ std::uint32_t save_cell_word(std::uint32_t player) { return player_record(player
 std::uint32_t series_data(const std::uint8_t* rdram) {
     const std::uint32_t player = series_player(rdram);
     if (player >= kPlayerRecordCount) return 0;
-    return checked_save_data(rdram, player_save_cell(rdram, player));
+    return checked_save_data(rdram, player_own_save_cell(rdram, player));
 }
 
 std::uint32_t series_class(const std::uint8_t* rdram, std::uint32_t block) {

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/port/decoration_background.h"
 #include "tests/port/front_end_walk.h"
 #include "tests/port/synthetic_font_text.h"
 #include "tests/port/window_screenshot.h"
@@ -43,7 +44,6 @@ constexpr unsigned kRawL = 0x0020;
 constexpr unsigned kRawZ = 0x2000;
 
 bool white(const std::uint8_t* p) { return p[0] >= 0xE0 && p[1] >= 0xE0 && p[2] >= 0xE0; }
-bool black(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; }
 // The port under the cursor pulses between the synthetic pulse colours, yellow and red.
 bool pulsing(const std::uint8_t* p) { return p[0] >= 0xE0 && p[2] < 0x40; }
 // Colour 12 of the synthetic colour table: A0 E0 E0.
@@ -62,7 +62,6 @@ Expected line_from(const std::string& what, std::vector<test_support::GlyphColum
                    bool (*colour)(const std::uint8_t*)) {
     TextLine line = line_of(std::move(glyphs), top, band);
     line.text = colour;
-    line.background = black;
     return {what, line};
 }
 
@@ -94,17 +93,25 @@ std::vector<Expected> the_port_page() {
     return expected;
 }
 
+// The line as the shot shows it: the header's band crosses the screen's first decoration quad.
+TextLine on(const Screenshot& shot, TextLine line) {
+    line.background = test_support::black_or_first_decoration(shot);
+    return line;
+}
+
 bool shows_all(const Screenshot& shot, const std::vector<Expected>& expected) {
     for (const Expected& e : expected) {
-        if (!test_support::check_text_line(shot, e.line).shows(e.line)) return false;
+        const TextLine line = on(shot, e.line);
+        if (!test_support::check_text_line(shot, line).shows(line)) return false;
     }
     return true;
 }
 
 void expect_all(const Screenshot& shot, const std::vector<Expected>& expected) {
     for (const Expected& e : expected) {
-        const test_support::TextLineCheck check = test_support::check_text_line(shot, e.line);
-        EXPECT_TRUE(check.shows(e.line)) << e.what << ": " << check.describe();
+        const TextLine line = on(shot, e.line);
+        const test_support::TextLineCheck check = test_support::check_text_line(shot, line);
+        EXPECT_TRUE(check.shows(line)) << e.what << ": " << check.describe();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/port/decoration_background.h"
 #include "tests/port/front_end_walk.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
@@ -49,38 +50,6 @@ int width_of(const std::string& text) {
 bool white(const std::uint8_t* p) { return p[0] >= 0xE0 && p[1] >= 0xE0 && p[2] >= 0xE0; }
 // The pulsing colour runs between full red with full green and full red without: red, never blue.
 bool pulsing(const std::uint8_t* p) { return p[0] >= 0xE0 && p[2] < 0x40; }
-bool black(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; }
-
-// The background of the list's lines: black, but for the first of the screen's decoration quads,
-// which lies in the bands of the prompt's line and the cursor's: the window's pixels a screen
-// pixel clear of its border (the window's scaling blends neighbours) show its colour over black,
-// the ones nearer its border anything between black and that colour.
-std::function<bool(const std::uint8_t*)> background_of(const test_support::Screenshot& shot) {
-    namespace decorations = test_support::decorations;
-    return [&shot](const std::uint8_t* p) {
-        const auto index = static_cast<int>((p - shot.rgb.data()) / 3);
-        const int x = index % shot.width, y = index / shot.width;
-        const test_support::PictureMapping picture(shot);
-        // The window's pixel and the picture's pixels its scaling blends in, one either side.
-        const double left = x / picture.scale - 1.0, right = (x + 1) / picture.scale + 1.0;
-        const double top = (y - picture.top) / picture.scale - 1.0;
-        const double bottom = (y + 1 - picture.top) / picture.scale + 1.0;
-        const decorations::ScreenRect& quad = decorations::kFirstQuadOnScreen;
-        const std::uint8_t* colour = decorations::kFirstQuadOverBlack;
-        constexpr int kTolerance = 3;
-        if (left >= quad.left && right <= quad.right && top >= quad.top && bottom <= quad.bottom) {
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(p[c] - colour[c]) > kTolerance) return false;
-            return true;
-        }
-        if (right > quad.left && left < quad.right && bottom > quad.top && top < quad.bottom) {
-            for (int c = 0; c < 3; ++c)
-                if (p[c] > colour[c] + kTolerance) return false;
-            return true;
-        }
-        return black(p);
-    };
-}
 
 struct Text {
     std::string text;
@@ -98,7 +67,7 @@ test_support::TextLine line_at(const std::vector<Text>& texts, int y, bool (*col
     line.bottom = y + 2;
     line.band = 4;
     line.text = colour;
-    line.background = background_of(shot);
+    line.background = test_support::black_or_first_decoration(shot);
     return line;
 }
 
