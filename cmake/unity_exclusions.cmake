@@ -1,55 +1,104 @@
 # Our sources that stay out of the unity build's batches (cmake/UnityBuild.cmake), paths from
-# the top folder: each defines a file-local name (a constant, an alias, a helper) that a
-# neighbour in its batch defines differently.
+# the top folder: each declares for itself a name (a constant, an alias, a helper) that a header
+# or a neighbour declares too, or a macro; in a batch it would stop the build or, worse, change
+# what a later source in the batch calls or reads. cmake/check_unity_batches.py (a test) finds
+# them.
 set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/core_services/arctangent.cpp
+  game/core_services/asset_instances.cpp
   game/core_services/effect_particles.cpp
+  game/core_services/game_objects.cpp
+  game/core_services/guest_lists.cpp
   game/core_services/heap.cpp
+  game/core_services/heap_blocks.cpp
+  game/core_services/keyed_lists.cpp
+  game/core_services/resource_chunks.cpp
+  game/core_services/resource_slots.cpp
+  game/core_services/retrace_callback_thread.cpp
+  game/core_services/scene_nodes.cpp
+  game/core_services/sound_banks.cpp
   game/core_services/sound_channels.cpp
   game/core_services/sound_command_server.cpp
+  game/core_services/sound_controls.cpp
+  game/core_services/sound_instances.cpp
+  game/core_services/sound_positional.cpp
   game/core_services/sound_retrace_update.cpp
   game/core_services/sound_sequences.cpp
+  game/core_services/sprite_slots.cpp
+  game/core_services/vector_math.cpp
+  game/core_services/vehicle_body.cpp
+  game/core_services/vehicle_effect_objects.cpp
+  game/core_services/vehicle_parts.cpp
+  game/core_services/vehicle_point_effects.cpp
   game/core_services/vehicle_wheels.cpp
+  game/flow/best_recordings.cpp
+  game/flow/code_bit_buffer.cpp
   game/flow/control_assignment_objects.cpp
   game/flow/control_assignment_page.cpp
+  game/flow/controller_input.cpp
+  game/flow/controller_message_pages.cpp
+  game/flow/frame_box_changes.cpp
   game/flow/heap_trimming.cpp
+  game/flow/menu_objects.cpp
+  game/flow/mode_switching.cpp
   game/flow/numbered_settings.cpp
   game/flow/options_page.cpp
+  game/flow/pace_factors.cpp
+  game/flow/pak_note_registration.cpp
   game/flow/profile_notes.cpp
   game/flow/race_quit.cpp
+  game/flow/race_sounds.cpp
   game/flow/race_states.cpp
+  game/flow/ranking_tables.cpp
   game/flow/recording_notes.cpp
+  game/flow/recording_packing.cpp
   game/flow/route_stepping.cpp
+  game/flow/save_data.cpp
   game/flow/screen_position_page.cpp
+  game/flow/settings_application.cpp
   game/flow/settings_page_context.cpp
   game/flow/sound_settings_page.cpp
+  game/flow/sound_start_up.cpp
+  game/flow/vehicle_effect_update.cpp
+  game/frontend/cheat_menu.cpp
+  game/frontend/game_type_screen.cpp
   game/frontend/main_menu.cpp
   game/frontend/main_menu_scene.cpp
   game/frontend/pak_screen.cpp
   game/frontend/pak_space_screen.cpp
+  game/frontend/preview_model_slots.cpp
+  game/frontend/progress_code_keyboard.cpp
   game/frontend/progress_scene.cpp
   game/frontend/progress_screen.cpp
   game/frontend/progress_screen_setup.cpp
   game/frontend/race_settings_course_map.cpp
   game/frontend/race_settings_panel.cpp
+  game/frontend/race_settings_previews.cpp
   game/frontend/race_settings_screen.cpp
   game/frontend/race_settings_setup.cpp
   game/frontend/records_note_menu.cpp
+  game/frontend/records_screen_flow.cpp
+  game/frontend/records_screen_scene.cpp
   game/frontend/records_screen_setup.cpp
   game/frontend/save_list_navigation.cpp
   game/frontend/save_name_entry.cpp
   game/frontend/save_select_lists.cpp
   game/frontend/save_select_previews.cpp
   game/frontend/save_select_screen.cpp
+  game/frontend/startup_screen.cpp
   game/frontend/title_screen.cpp
+  game/frontend/vehicle_setup_items.cpp
   game/frontend/vehicle_setup_lifetime.cpp
   game/frontend/vehicle_setup_panel.cpp
   game/frontend/vehicle_setup_previews.cpp
   game/frontend/vehicle_setup_records.cpp
   game/frontend/vehicle_setup_screen.cpp
+  game/frontend_handlers/cheat_list.cpp
+  game/frontend_handlers/cup_screen_display.cpp
   game/frontend_handlers/game_type_menu.cpp
   game/frontend_handlers/main_menu_labels.cpp
   game/frontend_handlers/notice_handlers.cpp
+  game/frontend_handlers/notice_text.cpp
   game/frontend_handlers/pak_page.cpp
   game/frontend_handlers/race_settings_labels.cpp
   game/frontend_handlers/record_display.cpp
@@ -60,53 +109,92 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/frontend_handlers/save_confirm_panel.cpp
   game/frontend_handlers/save_entry_panels.cpp
   game/frontend_handlers/save_list_panel.cpp
+  game/frontend_handlers/save_panel_text.cpp
+  game/frontend_handlers/save_panels.cpp
   game/frontend_handlers/vehicle_setup_labels.cpp
   game/frontend_handlers/vehicle_setup_legend.cpp
   game/frontend_handlers/vehicle_setup_markers.cpp
+  game/gametype_overlay/event_display.cpp
+  game/gametype_overlay/ground_marks.cpp
   game/gametype_overlay/hud_display.cpp
+  game/gametype_overlay/item_aim.cpp
   game/gametype_overlay/item_display.cpp
   game/gametype_overlay/item_use.cpp
+  game/gametype_overlay/marker_cycles.cpp
+  game/gametype_overlay/overlay_frame_update.cpp
+  game/gametype_overlay/overlay_state.cpp
   game/gametype_overlay/projectile_flight.cpp
   game/gametype_overlay/projectile_hits.cpp
+  game/gametype_overlay/projectile_parts.cpp
   game/gametype_overlay/projectile_trails.cpp
+  game/gametype_overlay/score_events.cpp
+  game/gametype_overlay/vehicle_damage.cpp
+  game/gametype_overlay/vehicle_effects.cpp
   game/gametype_overlay/view_icons.cpp
+  game/main_loop/box_collision.cpp
+  game/main_loop/code_entry.cpp
   game/main_loop/course_part_actions.cpp
   game/main_loop/course_part_objects.cpp
   game/main_loop/course_part_tests.cpp
   game/main_loop/mine_object.cpp
+  game/main_loop/option_table.cpp
   game/main_loop/player_pages.cpp
   game/main_loop/prompt_texts.cpp
   game/main_loop/race_menu_callbacks.cpp
+  game/main_loop/race_order.cpp
+  game/main_loop/race_radar.cpp
+  game/main_loop/race_result_boxes.cpp
   game/main_loop/race_time_panels.cpp
   game/main_loop/race_view_figures.cpp
   game/main_loop/records_screen.cpp
   game/main_loop/results_screen.cpp
   game/main_loop/screen_adjust_drawing.cpp
   game/main_loop/sound_page.cpp
+  game/main_loop/sprite_routines.cpp
+  game/main_loop/track_map.cpp
   game/race_support/course_object_paths.cpp
+  game/race_support/course_object_sounds.cpp
   game/race_support/path_links.cpp
+  game/race_support/race_assets.cpp
+  game/race_support/rotation_math.cpp
   game/race_support/route_anchors.cpp
+  game/race_support/route_loading.cpp
   game/race_support/route_placement.cpp
   game/race_support/screen_adjust_setup.cpp
   game/race_support/stunt_events.cpp
+  game/race_support/stunt_tracking.cpp
+  game/race_support/texture_animation.cpp
   game/race_support/texture_animation_binding.cpp
+  game/race_support/track_ground_query.cpp
+  game/race_support/track_patch_points.cpp
+  game/race_support/trigger_check.cpp
   game/race_support/vehicle_models.cpp
   game/race_support/vehicle_track_collision.cpp
   game/race_support/wheel_surface.cpp
   game/render/frame_render.cpp
   game/render/material_load.cpp
+  game/render/node_matrices.cpp
+  game/render/overlay_loader.cpp
   game/render/scene_node_drawing.cpp
   game/render/scene_tree.cpp
+  game/render/sprite_drawing.cpp
+  game/render/texture_loading.cpp
+  game/render/trigonometry.cpp
+  game/render/view_elements.cpp
   game/render/view_setup.cpp
+  game/sound/audio_frame.cpp
   game/sound/channel_state.cpp
   game/sound/controller_table.cpp
+  game/sound/delay_effect.cpp
   game/sound/engine_calls.cpp
   game/sound/engine_handles.cpp
+  game/sound/engine_reset.cpp
   game/sound/fader_ramps.cpp
   game/sound/handle_registry.cpp
   game/sound/instance_start.cpp
   game/sound/instance_tick.cpp
   game/sound/modulation_routes.cpp
+  game/sound/note_start.cpp
   game/sound/parameter_commands.cpp
   game/sound/player_control.cpp
   game/sound/positional_evaluation.cpp
@@ -116,42 +204,93 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/sound/script_flow_commands.cpp
   game/sound/script_interpreter.cpp
   game/sound/sequence_players.cpp
+  game/sound/sequence_tick.cpp
+  game/sound/sound_driver.cpp
   game/sound/sound_groups.cpp
   game/sound/sound_registries.cpp
   game/sound/stream_decoder.cpp
   game/sound/stream_player.cpp
+  game/sound/stream_voices.cpp
   game/sound/synth_voices.cpp
   game/sound/voice_allocation.cpp
   game/stand_ins/vehicle_setup_stand_ins.cpp
+  game/stand_ins/world_stand_ins.cpp
+  game/system/formatted_output.cpp
+  game/system/inflate_codes.cpp
+  game/system/matrix.cpp
   game/system/pak_mount.cpp
   game/system/pak_notes.cpp
+  game/system/pak_serial.cpp
+  game/system/pak_volume.cpp
+  game/system/rom_decoder_guards.cpp
+  game/system/rom_inflate.cpp
+  game/system/scheduler.cpp
   game/system/scheduler_tasks.cpp
+  game/system/system_threads.cpp
+  game/system/thread_routines.cpp
   game/system_services/effect_objects.cpp
+  game/system_services/game_sound_start.cpp
+  game/system_services/game_state_reset.cpp
+  game/system_services/game_strings.cpp
+  game/system_services/geometry_transforms.cpp
+  game/system_services/heap_block_move.cpp
   game/system_services/heap_compaction.cpp
   game/system_services/model_instances.cpp
+  game/system_services/model_placement.cpp
+  game/system_services/node_field_setters.cpp
+  game/system_services/positional_sound_start.cpp
+  game/system_services/resource_loader.cpp
+  game/system_services/save_notes.cpp
+  game/system_services/scene_node_relations.cpp
   game/system_services/sound_channel_pool.cpp
   game/system_services/text_bank.cpp
+  game/system_services/track_regions.cpp
+  game/system_services/transform_slots.cpp
   game/system_services/vehicle_part_nodes.cpp
   game/system_services/vehicle_part_records.cpp
+  game/system_services/view_fog.cpp
+  game/system_services/view_projection.cpp
+  game/system_services/wheel_marks.cpp
+  game/ui/fonts.cpp
+  game/ui/frame_boxes.cpp
+  game/ui/input_reset.cpp
+  game/ui/object_chain_reset.cpp
+  game/ui/race_countdown.cpp
   game/ui/race_display.cpp
+  game/ui/race_screen_release.cpp
+  game/ui/screen_adjust_page.cpp
+  game/ui/screen_decorations.cpp
+  game/ui/settings_sync.cpp
+  game/ui/sprite_descriptors.cpp
+  game/ui/text_draw.cpp
+  game/ui/text_fitting.cpp
+  game/ui/text_measure.cpp
+  game/ui/views.cpp
   game/vehicle_simulation/camera_director.cpp
+  game/vehicle_simulation/camera_follow.cpp
   game/vehicle_simulation/chase_cameras.cpp
   game/vehicle_simulation/computer_driving.cpp
+  game/vehicle_simulation/controller_read.cpp
   game/vehicle_simulation/crash_check.cpp
+  game/vehicle_simulation/drivetrain.cpp
   game/vehicle_simulation/engine_sounds.cpp
   game/vehicle_simulation/finish_order.cpp
   game/vehicle_simulation/force_sums.cpp
   game/vehicle_simulation/impact_sounds.cpp
+  game/vehicle_simulation/lap_progress.cpp
   game/vehicle_simulation/path_projection.cpp
+  game/vehicle_simulation/placement_route_search.cpp
   game/vehicle_simulation/player_controls.cpp
   game/vehicle_simulation/progress_tracking.cpp
   game/vehicle_simulation/race_end.cpp
   game/vehicle_simulation/race_grid.cpp
   game/vehicle_simulation/reset_watch.cpp
+  game/vehicle_simulation/retrace_thread.cpp
   game/vehicle_simulation/scripted_cameras.cpp
   game/vehicle_simulation/simulation_step.cpp
   game/vehicle_simulation/vehicle_contacts.cpp
   game/vehicle_simulation/vehicle_dynamics.cpp
+  game/vehicle_simulation/vehicle_handling.cpp
   game/vehicle_simulation/vehicle_placement.cpp
   game/vehicle_simulation/vehicle_pose.cpp
   game/vehicle_simulation/vehicle_render_sync.cpp
@@ -160,12 +299,23 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/vehicle_simulation/vehicle_wheel_flags.cpp
   game/vehicle_simulation/wheel_stage.cpp
   game/world/computer_pace.cpp
+  game/world/controller_missing_message.cpp
   game/world/course_instances.cpp
+  game/world/course_objects.cpp
   game/world/depth_curve.cpp
   game/world/font_charset.cpp
+  game/world/frame_pacing.cpp
+  game/world/post_race_menu.cpp
+  game/world/progress_bits.cpp
+  game/world/progress_flags.cpp
   game/world/progress_tables.cpp
   game/world/race_frame.cpp
+  game/world/race_hud_readouts.cpp
+  game/world/race_hud_setup.cpp
+  game/world/race_model_entries.cpp
+  game/world/race_records.cpp
   game/world/race_results_order.cpp
+  game/world/race_start_phases.cpp
   game/world/race_world_setup.cpp
   game/world/record_names.cpp
   game/world/recording_save_menu.cpp
@@ -176,24 +326,126 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/world/time_trial_ghosts.cpp
   game/world/vehicle_models.cpp
   game/world/word_filter.cpp
+  lantern/src/common/matrix_functions.cpp
+  lantern/src/common/timing.cpp
+  lantern/src/common/user_configuration.cpp
+  lantern/src/gpu/framebuffer_renderer.cpp
+  lantern/src/gpu/framebuffer_uploader.cpp
+  lantern/src/gpu/present_queue.cpp
+  lantern/src/gpu/ram_frame.cpp
+  lantern/src/gpu/raster_shader.cpp
+  lantern/src/gpu/render_target.cpp
+  lantern/src/gpu/shader_compiler.cpp
+  lantern/src/gpu/shader_library.cpp
+  lantern/src/gpu/spirv_specializer.cpp
   lantern/src/gpu/tile_copies.cpp
+  lantern/src/gpu/vertex_passes.cpp
+  lantern/src/gpu/workload_processing.cpp
+  lantern/src/gpu/workload_queue.cpp
+  lantern/src/hle/combiner_decoding.cpp
+  lantern/src/hle/extended_commands.cpp
+  lantern/src/hle/full_sync.cpp
+  lantern/src/hle/gbi.cpp
+  lantern/src/hle/gbi_database.cpp
+  lantern/src/hle/gbi_f3d.cpp
   lantern/src/hle/gbi_f3dex.cpp
   lantern/src/hle/gbi_f3dex2.cpp
+  lantern/src/hle/gbi_s2dex.cpp
   lantern/src/hle/rdp_commands.cpp
+  lantern/src/hle/rdp_loads.cpp
+  lantern/src/hle/render_flags.cpp
   lantern/src/hle/render_state.cpp
   lantern/src/hle/rsp.cpp
   lantern/src/hle/rsp_vertices.cpp
+  lantern/src/hle/s2d_background.cpp
+  lantern/src/inspector/debugger_frame_tree.cpp
   lantern/src/inspector/debugger_inspector.cpp
+  lantern/src/inspector/debugger_text.cpp
+  lantern/src/inspector/debugger_widgets.cpp
+  lantern/src/texture/dds_header.cpp
+  lantern/src/texture/file_system_directory.cpp
+  lantern/src/texture/file_system_zip.cpp
   lantern/src/texture/low_mip_cache.cpp
   lantern/src/texture/png_decoding.cpp
+  lantern/src/texture/replacement_image.cpp
+  lantern/src/texture/texture_database_file.cpp
+  platform/posix/code_patching.cpp
   platform/posix/digest.cpp
+  platform/posix/durable_file.cpp
   platform/posix/file_lock.cpp
+  platform/posix/memory_population.cpp
+  platform/posix/user_data_protection.cpp
+  platform/win32/child_process.cpp
+  platform/win32/code_patching.cpp
+  platform/win32/digest.cpp
+  platform/win32/file_lock.cpp
+  platform/win32/mapped_file.cpp
+  platform/win32/memory_population.cpp
+  platform/win32/small_file.cpp
+  port/diagnostic_stages.cpp
+  port/guest_hooks/hook_table.cpp
+  port/guest_hooks/wrapped_bodies.cpp
+  port/input/builtin_profiles.cpp
+  port/input/device_manager.cpp
+  port/input/input_config_parser.cpp
+  port/input/input_config_writer.cpp
   port/input/input_system.cpp
+  port/input/keyboard_input.cpp
+  port/input/message_boxes.cpp
   port/input/profile_mapping.cpp
+  port/input/profile_validation.cpp
+  port/input/runtime_input_callbacks.cpp
+  port/input/setup_dialog.cpp
+  port/options/binding_capture.cpp
+  port/options/cheat_settings.cpp
+  port/options/options_file.cpp
+  port/options/options_overlay.cpp
+  port/options/settings_actions.cpp
+  port/renderer_context.cpp
   port/renderer_settings.cpp
+  render-interface/d3d12/d3d12_system_entries.cpp
+  render-interface/d3d12/descriptor_views.cpp
+  render-interface/vulkan/vulkan_framebuffer.cpp
+  render-interface/vulkan/vulkan_render_pass.cpp
+  source/NativeRsp/src/cop0_registers.cpp
+  source/NativeRsp/src/cop2_instructions.cpp
+  source/NativeRsp/src/scalar_instructions.cpp
   source/NativeRsp/src/vector_unit_scalar.cpp
+  source/NativeRsp/src/vector_unit_simd.cpp
+  source/runtime/core/base/src/function_table.cpp
+  source/runtime/core/base/src/runtime_heap.cpp
+  source/runtime/core/base/src/version.cpp
+  source/runtime/core/start/src/game_status.cpp
+  source/runtime/core/start/src/runtime_start.cpp
   source/runtime/core/start/src/save_system.cpp
+  source/runtime/guestos/hardware/src/cartridge_dma.cpp
+  source/runtime/guestos/hardware/src/controllers.cpp
+  source/runtime/guestos/os/src/completion_dependency.cpp
+  source/runtime/guestos/os/src/runtime_clock.cpp
+  source/runtime/mods/src/mod_api_exports.cpp
+  source/runtime/mods/src/mod_config.cpp
+  source/runtime/mods/src/mod_events.cpp
+  source/runtime/mods/src/mod_file_handle.cpp
+  source/runtime/mods/src/mod_hooks.cpp
+  source/runtime/mods/src/mod_linking.cpp
+  source/runtime/mods/src/mods_json.cpp
+  source/runtime/mods/src/runtime_services.cpp
   source/runtime/recompiler/src/function_recompiler.cpp
+  source/runtime/recompiler/src/jump_table_analysis.cpp
+  source/runtime/recompiler/src/live_generator.cpp
+  source/runtime/recompiler/src/live_operations.cpp
+  source/runtime/recompiler/src/mips_decoder.cpp
+  source/runtime/recompiler/src/operation_tables.cpp
+  source/runtime/recompiler/src/symbol_file.cpp
+  tools/agent/agent_main.cpp
+  tools/agent/file_catalog.cpp
   tools/agent/verified_install.cpp
+  tools/setup/blank_controller_pak.cpp
+  tools/setup/setup_window.cpp
+  tools/shared/https_get.cpp
+  tools/shared/launch_options.cpp
+  tools/shared/payload_archive.cpp
   tools/shared/release_rules.cpp
+  tools/shared/rom_image.cpp
+  tools/shared/whole_files.cpp
 )
