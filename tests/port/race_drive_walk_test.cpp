@@ -21,13 +21,24 @@
 #include <vector>
 
 #include "tests/port/front_end_walk.h"
+#include "tests/port/synthetic_font_text.h"
+#include "tests/port/window_screenshot.h"
 #include "tests/support/save_data_format.h"
 #include "tests/support/synthetic_race_track.h"
+#include "tests/support/synthetic_results_screens.h"
 
 namespace test_support::front_end_walk {
 namespace {
 
 namespace save_format = test_support::save_format;
+namespace results = test_support::results_screens;
+using test_support::GlyphColumns;
+using test_support::Screenshot;
+using test_support::TextLine;
+using test_support::synthetic_font_text::centred;
+using test_support::synthetic_font_text::glyphs_from;
+using test_support::synthetic_font_text::line_of;
+using test_support::synthetic_font_text::width_of;
 
 constexpr int kComputerVehicles = 5;
 constexpr int kVehicles = kComputerVehicles + 1;
@@ -40,6 +51,8 @@ constexpr double kPointSpacing = kLapLength / kSyntheticCircuitPoints;
 // The run's bound: the front end, then a lap of the computer drivers at their pace (about 40 s of
 // race time) and of the player, and the results.
 constexpr const char* kLapRunSeconds = "120";
+// The name the pak's note gives the player.
+const std::string kPlayerName = "LAP";
 // The racing ends (the game's mode leaves the racing phase).
 const std::string kRacingEnds = "GUEST_GAME_MODE: 0x00400000 -> ";
 
@@ -145,8 +158,7 @@ pak_format::Bytes pak_with_one_lap_races() {
     save_format::SaveImage save = save_format::SaveImage::defaults({}, 1);
     const auto laps = save_format::setting_place(kLapsSetting, save_format::TrackGroup::race);
     if (laps) save.bytes()[laps->offset] = 1;
-    const std::string player = "LAP";
-    std::copy(player.begin(), player.end(), save.bytes().begin() + kSaveName);
+    std::copy(kPlayerName.begin(), kPlayerName.end(), save.bytes().begin() + kSaveName);
     save.seal_all();
     note.data.assign(save.bytes().begin(), save.bytes().end());
     pak_format::PakWriter pak;
@@ -170,6 +182,79 @@ std::vector<ScriptedStep> into_a_one_lap_race() {
 // enough that the vehicle keeps its controls through a slow frame.
 constexpr unsigned kDriveHoldMs = 300;
 
+// The texts a time the result record gives to the hundredth may show as on the screens after the
+// race, which print minutes, seconds and thousandths: the ten thousandths that round to it.
+std::vector<std::string> time_texts(double time) {
+    const long hundredths = std::lround(time * 100);
+    std::vector<std::string> texts;
+    for (long ms = hundredths * 10 - 5; ms < hundredths * 10 + 5; ++ms) {
+        char text[32];
+        std::snprintf(text, sizeof text, results::kTimeFormat, static_cast<int>(ms / 60000),
+                      static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+bool within_four(int value, int expected) { return value >= expected - 4 && value <= expected + 4; }
+// The colours of the screens after the race: white text under a translucent frame box shows dimmed
+// (79, 79, 90) over the box's dark blue; the standings' texts are white on cells of player 0's
+// blue or black, where a dark grey menu object turning behind the table may show: a background
+// is anything darker than text in red and green.
+bool dimmed_white_text(const std::uint8_t* p) {
+    return within_four(p[0], 79) && within_four(p[1], 79) && within_four(p[2], 90);
+}
+bool over_the_box(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10; }
+bool white_text(const std::uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; }
+bool standings_background(const std::uint8_t* p) { return p[0] < 0x40 && p[1] < 0x40; }
+
+// Whether some line of `lines` shows on the screenshot; if none does, how the first one differs.
+::testing::AssertionResult shows_one_of(const Screenshot& shot, const std::vector<TextLine>& lines) {
+    for (const TextLine& line : lines)
+        if (test_support::check_text_line(shot, line).shows(line)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (lines.empty() ? std::string("no lines")
+                                                           : test_support::check_text_line(shot, lines[0]).describe());
+}
+
+// Page 0 of the results, the best laps of the course: the player's lap, far below the default
+// lines' (a minute and more), comes first, on line 0: the player's name from (69, 80), its time
+// ending at x 304 (the rank, from x 16, left out).
+std::vector<TextLine> best_lap_lines(const std::string& name, double time) {
+    std::vector<TextLine> lines;
+    for (const std::string& text : time_texts(time)) {
+        std::vector<GlyphColumns> glyphs = glyphs_from(name, 69);
+        for (const GlyphColumns& g : glyphs_from(text, 304 - width_of(text))) glyphs.push_back(g);
+        TextLine line = line_of(glyphs, 80, 2);
+        line.unchecked = {{'#', 16, 40}};
+        line.text = dimmed_white_text;
+        line.background = over_the_box;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The menu after the results, the standings table (four cells of 60 x 14 from x 40, y 36), row 1:
+// the player's name, its race time, its best lap (the race's one lap: the same time) and the text
+// of its place, each centred on its cell.
+std::vector<TextLine> standings_lines(const std::string& name, double time, const std::string& place) {
+    constexpr int x0 = 40, y0 = 36, kCell = 60, kRow = 14;
+    std::vector<TextLine> lines;
+    for (const std::string& text : time_texts(time)) {
+        std::vector<GlyphColumns> glyphs;
+        int c = 0;
+        for (const std::string& cell : {name, text, text, place}) {
+            for (const GlyphColumns& g : glyphs_from(cell, centred(cell, x0 + kCell * c + kCell / 2)))
+                glyphs.push_back(g);
+            ++c;
+        }
+        TextLine line = line_of(glyphs, y0 + kRow + kRow / 2 - test_support::synthetic_font_text::kHalfLine, 2);
+        line.text = white_text;
+        line.background = standings_background;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 using RaceDriveWalkTest = FrontEndWalkTest;
 
 // The player's vehicle's track in the run, every tenth "GUEST_RACE_DRIVE" record, for a failure's
@@ -190,8 +275,9 @@ std::string drive_trail(const std::string& output) {
 // round the circuit: its progress, frozen where it was last measured before its line, is within
 // three of the main path's points of a lap's length.
 // Results: one per vehicle when the race has ended, the places 1 to 6 once each, every vehicle with
-// the lap completed and its finish time rising with its place. The game then shows the results and
-// the menu after them, and goes back to the front end.
+// the lap completed and its finish time rising with its place. The game then shows the results,
+// whose best laps begin with the player's, and the menu after them, whose standings give the
+// player's time and place, and goes back to the front end.
 TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinished) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_with_one_lap_races());
@@ -201,14 +287,17 @@ TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinis
     steps.push_back(driving);
     // Through the results (A) to the menu after them, whose last entry (up from the first) goes
     // back to the front end.
+    const std::size_t results_page = steps.size();
     steps.push_back(press_once_on(kToResults, raw_button::kA));
+    const std::size_t menu_page = steps.size();
     steps.push_back(press_once_on(kToAfterResults, raw_button::kUp));
     steps.push_back(press(raw_button::kA));
     run_seconds_ = kLapRunSeconds;
     const ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {}, kToMainMenu);
+        steps, [](const pak_format::Bytes&) { return true; }, {{results_page, "results.ppm"}, {menu_page, "menu.ppm"}},
+        kToMainMenu);
     const std::string records = race_records(run.standard_output) + drive_trail(run.standard_output);
-    EXPECT_FALSE(has(run.standard_output, race_page_on("pause menu"))) << "the race was paused\n" << records;
+    EXPECT_FALSE(has(run.standard_output, "GUEST_RACE_PAGE: pause menu")) << "the race was paused\n" << records;
     const std::vector<std::string> modes = mode_changes(run.standard_output);
     const std::vector<std::string> after_the_race(std::find(modes.begin(), modes.end(), "0x00400000 -> 0x01000000"),
                                                   modes.end());
@@ -250,6 +339,21 @@ TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinis
             EXPECT_GE(results[k].time, results[k - 1].time) << records;
         }
     }
+
+    // The screens after the race show the player's time: first among the course's best laps, and
+    // in the standings with the player's place.
+    const auto player =
+        std::find_if(results.begin(), results.end(), [](const RaceResult& r) { return r.vehicle == 0; });
+    ASSERT_NE(player, results.end()) << records;
+    const Screenshot results_shot = test_support::read_ppm(scratch_ / "results.ppm");
+    EXPECT_TRUE(shows_one_of(results_shot, best_lap_lines(kPlayerName, player->time)))
+        << "the best laps do not begin with the player's " << player->time << " s";
+    const Screenshot menu_shot = test_support::read_ppm(scratch_ / "menu.ppm");
+    const std::vector<std::string> place_names = results::place_texts();
+    ASSERT_GE(player->place, 1);
+    ASSERT_LE(player->place, static_cast<int>(place_names.size()));
+    EXPECT_TRUE(shows_one_of(menu_shot, standings_lines(kPlayerName, player->time, place_names[player->place - 1])))
+        << "the standings do not show the player's " << player->time << " s and place " << player->place;
     std::printf("%s", race_records(run.standard_output).c_str());
 }
 
