@@ -61,6 +61,29 @@ void trace_race_vehicles(const std::uint8_t* rdram, const char* when) {
                 static_cast<unsigned>(runtime::mem_u16(rdram, game::g_sim_enabled.address)));
 }
 
+// Where each player-driven vehicle is after a racing frame, for a scripted player that steers:
+// its position and the ground-plane parts (x, z) of its forward and right axes, its speed, its
+// progress, the laps it has completed, and the race clock.
+void trace_player_vehicles(const std::uint8_t* rdram) {
+    std::uint32_t vehicles[game::kVehicleCount];
+    const int count = race_vehicles(rdram, vehicles);
+    for (int k = 0; k < count; ++k) {
+        const std::uint32_t v = vehicles[k];
+        const std::uint32_t record = game::vehicle_record(v);
+        if (runtime::mem_u32(rdram, record + game::vehicle::kPlayerRecord) == 0) continue;
+        const std::uint32_t r = game::vehicle_race_record(v);
+        std::printf(
+            "GUEST_RACE_DRIVE: vehicle=%u x=%.2f z=%.2f forward=%.3f,%.3f right=%.3f,%.3f speed=%.2f progress=%.2f "
+            "laps=%d clock=%.2f\n",
+            v, f32_at(rdram, record + game::vehicle::kPosition), f32_at(rdram, record + game::vehicle::kPosition + 8),
+            f32_at(rdram, record + game::vehicle::kForwardAxis),
+            f32_at(rdram, record + game::vehicle::kForwardAxis + 8), f32_at(rdram, record + game::vehicle::kRightAxis),
+            f32_at(rdram, record + game::vehicle::kRightAxis + 8), f32_at(rdram, r + game::race::kSpeed),
+            f32_at(rdram, record + game::vehicle::kProgress), runtime::mem_s8(rdram, r + game::race::kLaps),
+            f32_at(rdram, game::g_race_clock.address));
+    }
+}
+
 int finishers(const std::uint8_t* rdram) {
     std::uint32_t vehicles[game::kVehicleCount];
     const int count = race_vehicles(rdram, vehicles);
@@ -96,6 +119,7 @@ void trace_race_frame(const std::uint8_t* rdram, std::uint32_t before, std::uint
             std::printf("GUEST_RACE_LAPS: %d\n", runtime::mem_s16(rdram, game::g_race_laps.address));
             g_finishers_shown = 0;
         }
+        trace_player_vehicles(rdram);
         const int finished = finishers(rdram);
         if (finished > g_finishers_shown) {
             std::printf("GUEST_RACE_FINISHERS: %d\n", finished);

@@ -1,29 +1,44 @@
-// A race of one lap on the synthetic circuit in which the computer drivers drive: the walk chooses
-// a note whose settings ask for one lap, goes into the race and lets it run until every computer
-// driver has finished, then pauses, quits (and confirms), and goes through the results and the
-// menu after them back to the front end's main menu. The "GUEST_RACE_VEHICLE" records when the racing
-// starts and ends tell where each vehicle stood and how far along the circuit it had come; the
-// "GUEST_RACE_RESULT" records when the race has ended give every vehicle's place, laps and time.
+// A race of one lap on the synthetic circuit, driven to its end: the walk chooses a note whose
+// settings ask for one lap and goes into the race, where the scripted player holds accelerate and
+// steers round the circle (reading where its vehicle is from the "GUEST_RACE_DRIVE" records) until
+// the race has ended by itself, then goes through the results and the menu after them back to the
+// front end's main menu. The "GUEST_RACE_VEHICLE" records when the racing starts and ends tell
+// where each vehicle stood and how far along the circuit it had come; the "GUEST_RACE_RESULT"
+// records when the race has ended give every vehicle's place, laps and time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/port/front_end_walk.h"
+#include "tests/port/synthetic_font_text.h"
+#include "tests/port/window_screenshot.h"
 #include "tests/support/save_data_format.h"
 #include "tests/support/synthetic_race_track.h"
+#include "tests/support/synthetic_results_screens.h"
 
 namespace test_support::front_end_walk {
 namespace {
 
 namespace save_format = test_support::save_format;
+namespace results = test_support::results_screens;
+using test_support::GlyphColumns;
+using test_support::Screenshot;
+using test_support::TextLine;
+using test_support::synthetic_font_text::centred;
+using test_support::synthetic_font_text::glyphs_from;
+using test_support::synthetic_font_text::line_of;
+using test_support::synthetic_font_text::width_of;
 
 constexpr int kComputerVehicles = 5;
 constexpr int kVehicles = kComputerVehicles + 1;
@@ -33,10 +48,13 @@ constexpr unsigned kLapsSetting = 21;
 // points lie on it (about 52).
 constexpr double kLapLength = 2 * std::numbers::pi * kSyntheticCircuitRadius;
 constexpr double kPointSpacing = kLapLength / kSyntheticCircuitPoints;
-const std::string kAllComputersFinished = "GUEST_RACE_FINISHERS: " + std::to_string(kComputerVehicles);
 // The run's bound: the front end, then a lap of the computer drivers at their pace (about 40 s of
-// race time) and the results.
+// race time) and of the player, and the results.
 constexpr const char* kLapRunSeconds = "120";
+// The name the pak's note gives the player.
+const std::string kPlayerName = "LAP";
+// The racing ends (the game's mode leaves the racing phase).
+const std::string kRacingEnds = "GUEST_GAME_MODE: 0x00400000 -> ";
 
 // One "GUEST_RACE_RESULT" record.
 struct RaceResult {
@@ -66,12 +84,66 @@ int race_laps(const std::string& output) {
     return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + tag.size());
 }
 
+// One "GUEST_RACE_DRIVE" record: where the player's vehicle is and which way it faces on the
+// ground plane.
+struct DriveRecord {
+    double x = 0, z = 0;
+    double forward_x = 0, forward_z = 0;
+    double right_x = 0, right_z = 0;
+    double speed = 0;
+};
+
+// The last whole "GUEST_RACE_DRIVE" record of vehicle 0 in the output so far.
+std::optional<DriveRecord> last_drive_record(const std::string& output) {
+    const std::string tag = "GUEST_RACE_DRIVE: vehicle=0 ";
+    for (std::size_t at = output.rfind(tag); at != std::string::npos && at > 0; at = output.rfind(tag, at - 1)) {
+        if (output.find('\n', at) == std::string::npos) continue;  // still being written
+        DriveRecord r;
+        if (std::sscanf(output.c_str() + at + tag.size(), "x=%lf z=%lf forward=%lf,%lf right=%lf,%lf speed=%lf", &r.x,
+                        &r.z, &r.forward_x, &r.forward_z, &r.right_x, &r.right_z, &r.speed) == 7)
+            return r;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The player's driving: accelerate held below a cruising speed, the stick steering towards a point
+// on the circle the road follows a little ahead of the vehicle, in the direction the vehicle faced
+// on the grid, until the racing ends.
+std::function<std::optional<HeldControls>(const std::string&)> drive_round_the_circle() {
+    // Ahead by a quarter of a radian (about 100 along the circle); the stick turns fully for a
+    // heading off by a third of a radian or more.
+    constexpr double kLookAhead = 0.25;
+    constexpr double kSteerGain = 3.0;
+    // Much faster and the vehicle runs wide of the circle and spins as it is steered back; at this
+    // pace its lap ends a little after the computer drivers' (about 90 along their routes).
+    constexpr double kCruisingSpeed = 70.0;
+    auto way = std::make_shared<double>(0.0);  // +1 or -1 once the grid's heading is known
+    return [way](const std::string& output) -> std::optional<HeldControls> {
+        if (output.find(kRacingEnds) != std::string::npos) return std::nullopt;
+        HeldControls held{raw_button::kA, 0.0f, 0.0f};
+        const std::optional<DriveRecord> at = last_drive_record(output);
+        if (!at) return held;
+        if (at->speed >= kCruisingSpeed) held.buttons = 0;
+        if (*way == 0.0) *way = at->x * at->forward_z - at->z * at->forward_x >= 0 ? 1.0 : -1.0;
+        const double angle = std::atan2(at->z, at->x) + *way * kLookAhead;
+        const double to_x = kSyntheticCircuitRadius * std::cos(angle) - at->x;
+        const double to_z = kSyntheticCircuitRadius * std::sin(angle) - at->z;
+        const double off =
+            std::atan2(to_x * at->right_x + to_z * at->right_z, to_x * at->forward_x + to_z * at->forward_z);
+        held.stick_x = static_cast<float>(std::clamp(kSteerGain * off, -1.0, 1.0));
+        return held;
+    };
+}
+
 // The race records of a run, for a failure's message.
 std::string race_records(const std::string& output) {
     std::istringstream lines(output);
     std::string records;
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind("GUEST_RACE_", 0) == 0 || line.rfind("GUEST_GAME_MODE", 0) == 0) records += line + "\n";
+        if ((line.rfind("GUEST_RACE_", 0) == 0 && line.rfind("GUEST_RACE_DRIVE", 0) != 0) ||
+            line.rfind("GUEST_GAME_MODE", 0) == 0)
+            records += line + "\n";
     return records;
 }
 
@@ -86,8 +158,7 @@ pak_format::Bytes pak_with_one_lap_races() {
     save_format::SaveImage save = save_format::SaveImage::defaults({}, 1);
     const auto laps = save_format::setting_place(kLapsSetting, save_format::TrackGroup::race);
     if (laps) save.bytes()[laps->offset] = 1;
-    const std::string player = "LAP";
-    std::copy(player.begin(), player.end(), save.bytes().begin() + kSaveName);
+    std::copy(kPlayerName.begin(), kPlayerName.end(), save.bytes().begin() + kSaveName);
     save.seal_all();
     note.data.assign(save.bytes().begin(), save.bytes().end());
     pak_format::PakWriter pak;
@@ -107,37 +178,126 @@ std::vector<ScriptedStep> into_a_one_lap_race() {
     return steps;
 }
 
+// Each steering decision is held this long unless the next replaces it (about every 50 ms): long
+// enough that the vehicle keeps its controls through a slow frame.
+constexpr unsigned kDriveHoldMs = 300;
+
+// The texts a time the result record gives to the hundredth may show as on the screens after the
+// race, which print minutes, seconds and thousandths: the ten thousandths that round to it.
+std::vector<std::string> time_texts(double time) {
+    const long hundredths = std::lround(time * 100);
+    std::vector<std::string> texts;
+    for (long ms = hundredths * 10 - 5; ms < hundredths * 10 + 5; ++ms) {
+        char text[32];
+        std::snprintf(text, sizeof text, results::kTimeFormat, static_cast<int>(ms / 60000),
+                      static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+bool within_four(int value, int expected) { return value >= expected - 4 && value <= expected + 4; }
+// The colours of the screens after the race: white text under a translucent frame box shows dimmed
+// (79, 79, 90) over the box's dark blue; the standings' texts are white on cells of player 0's
+// blue or black, where a dark grey menu object turning behind the table may show: a background
+// is anything darker than text in red and green.
+bool dimmed_white_text(const std::uint8_t* p) {
+    return within_four(p[0], 79) && within_four(p[1], 79) && within_four(p[2], 90);
+}
+bool over_the_box(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10; }
+bool white_text(const std::uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; }
+bool standings_background(const std::uint8_t* p) { return p[0] < 0x40 && p[1] < 0x40; }
+
+// Whether some line of `lines` shows on the screenshot; if none does, how the first one differs.
+::testing::AssertionResult shows_one_of(const Screenshot& shot, const std::vector<TextLine>& lines) {
+    for (const TextLine& line : lines)
+        if (test_support::check_text_line(shot, line).shows(line)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (lines.empty() ? std::string("no lines")
+                                                           : test_support::check_text_line(shot, lines[0]).describe());
+}
+
+// Page 0 of the results, the best laps of the course: the player's lap, far below the default
+// lines' (a minute and more), comes first, on line 0: the player's name from (69, 80), its time
+// ending at x 304 (the rank, from x 16, left out).
+std::vector<TextLine> best_lap_lines(const std::string& name, double time) {
+    std::vector<TextLine> lines;
+    for (const std::string& text : time_texts(time)) {
+        std::vector<GlyphColumns> glyphs = glyphs_from(name, 69);
+        for (const GlyphColumns& g : glyphs_from(text, 304 - width_of(text))) glyphs.push_back(g);
+        TextLine line = line_of(glyphs, 80, 2);
+        line.unchecked = {{'#', 16, 40}};
+        line.text = dimmed_white_text;
+        line.background = over_the_box;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The menu after the results, the standings table (four cells of 60 x 14 from x 40, y 36), row 1:
+// the player's name, its race time, its best lap (the race's one lap: the same time) and the text
+// of its place, each centred on its cell.
+std::vector<TextLine> standings_lines(const std::string& name, double time, const std::string& place) {
+    constexpr int x0 = 40, y0 = 36, kCell = 60, kRow = 14;
+    std::vector<TextLine> lines;
+    for (const std::string& text : time_texts(time)) {
+        std::vector<GlyphColumns> glyphs;
+        int c = 0;
+        for (const std::string& cell : {name, text, text, place}) {
+            for (const GlyphColumns& g : glyphs_from(cell, centred(cell, x0 + kCell * c + kCell / 2)))
+                glyphs.push_back(g);
+            ++c;
+        }
+        TextLine line = line_of(glyphs, y0 + kRow + kRow / 2 - test_support::synthetic_font_text::kHalfLine, 2);
+        line.text = white_text;
+        line.background = standings_background;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 using RaceDriveWalkTest = FrontEndWalkTest;
 
-// One run: a race of one lap runs until all five computer drivers have finished, then the player
-// (who presses nothing) quits it.
+// The player's vehicle's track in the run, every tenth "GUEST_RACE_DRIVE" record, for a failure's
+// message.
+std::string drive_trail(const std::string& output) {
+    std::istringstream lines(output);
+    std::string trail;
+    int n = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("GUEST_RACE_DRIVE: ", 0) == 0 && n++ % 10 == 0) trail += line + "\n";
+    return trail;
+}
+
+// One run: a race of one lap in which the player drives round the circuit until the race ends by
+// itself, nothing pausing or quitting it.
 // Driving: every vehicle is there when the racing starts and when it ends, its position a number
-// on the road (within its half width of the circle the road follows); every computer vehicle has
-// driven round the circuit: its progress, frozen where it was last measured before its line, is
-// within three of the main path's points of a lap's length.
-// Results: one per vehicle when the race has ended, the places 1 to 6 once each; the five
-// computer vehicles completed the lap and hold the first five places, their finish times rising
-// with the place; the player's vehicle, which never finished, comes last. The game then shows the
-// results and the menu after them, and goes back to the front end.
-TEST_F(RaceDriveWalkTest, TheComputerDriversFinishALapAndEveryVehicleHasAResult) {
+// on the road (within its half width of the circle the road follows); every vehicle has driven
+// round the circuit: its progress, frozen where it was last measured before its line, is within
+// three of the main path's points of a lap's length.
+// Results: one per vehicle when the race has ended, the places 1 to 6 once each, every vehicle with
+// the lap completed and its finish time rising with its place. The game then shows the results,
+// whose best laps begin with the player's, and the menu after them, whose standings give the
+// player's time and place, and goes back to the front end.
+TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinished) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_with_one_lap_races());
     std::vector<ScriptedStep> steps = into_a_one_lap_race();
-    steps.push_back({kAllComputersFinished, raw_button::kStart, kRaceHoldMs, 0, {}});
-    steps.push_back(press_on_race_page("pause menu, entry 0", raw_button::kUp));
-    steps.push_back(press_on_race_page("pause menu, entry 7", raw_button::kA));
-    // So late in the race quitting asks first: right turns the answer to yes, A quits.
-    steps.push_back(press_on_race_page("other page 8", raw_button::kRight));
-    steps.push_back(press(raw_button::kA));
+    ScriptedStep driving{kToRacing, 0, kDriveHoldMs, 0, {}};
+    driving.drive = drive_round_the_circle();
+    steps.push_back(driving);
     // Through the results (A) to the menu after them, whose last entry (up from the first) goes
     // back to the front end.
+    const std::size_t results_page = steps.size();
     steps.push_back(press_once_on(kToResults, raw_button::kA));
+    const std::size_t menu_page = steps.size();
     steps.push_back(press_once_on(kToAfterResults, raw_button::kUp));
     steps.push_back(press(raw_button::kA));
     run_seconds_ = kLapRunSeconds;
     const ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {}, kToMainMenu);
-    const std::string records = race_records(run.standard_output);
+        steps, [](const pak_format::Bytes&) { return true; }, {{results_page, "results.ppm"}, {menu_page, "menu.ppm"}},
+        kToMainMenu);
+    const std::string records = race_records(run.standard_output) + drive_trail(run.standard_output);
+    EXPECT_FALSE(has(run.standard_output, "GUEST_RACE_PAGE: pause menu")) << "the race was paused\n" << records;
     const std::vector<std::string> modes = mode_changes(run.standard_output);
     const std::vector<std::string> after_the_race(std::find(modes.begin(), modes.end(), "0x00400000 -> 0x01000000"),
                                                   modes.end());
@@ -157,10 +317,8 @@ TEST_F(RaceDriveWalkTest, TheComputerDriversFinishALapAndEveryVehicleHasAResult)
         EXPECT_LE(std::fabs(std::hypot(at_end.x, at_end.z) - kSyntheticCircuitRadius), kSyntheticRoadHalfWidth)
             << "vehicle " << vehicle << "\n"
             << records;
-    }
-    for (int vehicle = 1; vehicle <= kComputerVehicles; ++vehicle) {
-        EXPECT_LE(end[vehicle].progress, kLapLength) << "vehicle " << vehicle << "\n" << records;
-        EXPECT_GT(end[vehicle].progress, kLapLength - 3 * kPointSpacing) << "vehicle " << vehicle << "\n" << records;
+        EXPECT_LE(at_end.progress, kLapLength) << "vehicle " << vehicle << "\n" << records;
+        EXPECT_GT(at_end.progress, kLapLength - 3 * kPointSpacing) << "vehicle " << vehicle << "\n" << records;
     }
 
     std::vector<RaceResult> results = race_results(run.standard_output);
@@ -174,17 +332,29 @@ TEST_F(RaceDriveWalkTest, TheComputerDriversFinishALapAndEveryVehicleHasAResult)
     EXPECT_EQ(places, (std::set<int>{1, 2, 3, 4, 5, 6})) << records;
     std::sort(results.begin(), results.end(),
               [](const RaceResult& a, const RaceResult& b) { return a.place < b.place; });
-    for (std::size_t k = 0; k < kComputerVehicles; ++k) {
-        EXPECT_NE(results[k].vehicle, 0) << records;
-        EXPECT_EQ(results[k].laps, 1) << records;
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        EXPECT_EQ(results[k].laps, 1) << "place " << k + 1 << "\n" << records;
         EXPECT_GT(results[k].time, 0.0) << records;
         if (k > 0) {
             EXPECT_GE(results[k].time, results[k - 1].time) << records;
         }
     }
-    EXPECT_EQ(results.back().vehicle, 0) << records;
-    EXPECT_EQ(results.back().laps, 0) << records;
-    std::printf("%s", records.c_str());
+
+    // The screens after the race show the player's time: first among the course's best laps, and
+    // in the standings with the player's place.
+    const auto player =
+        std::find_if(results.begin(), results.end(), [](const RaceResult& r) { return r.vehicle == 0; });
+    ASSERT_NE(player, results.end()) << records;
+    const Screenshot results_shot = test_support::read_ppm(scratch_ / "results.ppm");
+    EXPECT_TRUE(shows_one_of(results_shot, best_lap_lines(kPlayerName, player->time)))
+        << "the best laps do not begin with the player's " << player->time << " s";
+    const Screenshot menu_shot = test_support::read_ppm(scratch_ / "menu.ppm");
+    const std::vector<std::string> place_names = results::place_texts();
+    ASSERT_GE(player->place, 1);
+    ASSERT_LE(player->place, static_cast<int>(place_names.size()));
+    EXPECT_TRUE(shows_one_of(menu_shot, standings_lines(kPlayerName, player->time, place_names[player->place - 1])))
+        << "the standings do not show the player's " << player->time << " s and place " << player->place;
+    std::printf("%s", race_records(run.standard_output).c_str());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace test_support {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
+constexpr unsigned kDriveIntervalMs = 50;
 
 std::string output_so_far(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -46,8 +47,12 @@ void ScriptedPlayer::play() {
         if (!step.record.empty() && !wait_for(step.record, from)) return;
         if (!pause_for(step.settle_ms)) return;
         if (step.action) step.action();
-        press(step.buttons, step.hold_ms);
-        if (!pause_for(step.hold_ms)) return;
+        if (step.drive) {
+            if (!drive(step)) return;
+        } else {
+            press({step.buttons, step.stick_x, step.stick_y}, step.hold_ms);
+            if (!pause_for(step.hold_ms)) return;
+        }
         taken_.fetch_add(1);
     }
 }
@@ -74,9 +79,18 @@ bool ScriptedPlayer::pause_for(unsigned milliseconds) {
     return !stopping_.load();
 }
 
-void ScriptedPlayer::press(unsigned buttons, unsigned hold_ms) {
+bool ScriptedPlayer::drive(const ScriptedStep& step) {
+    while (std::optional<HeldControls> held = step.drive(output_so_far(output_))) {
+        press(*held, step.hold_ms);
+        if (!pause_for(kDriveIntervalMs)) return false;
+    }
+    return true;
+}
+
+void ScriptedPlayer::press(const HeldControls& held, unsigned hold_ms) {
     const std::filesystem::path next = input_.string() + ".next";
-    std::ofstream(next) << ++serial_ << ' ' << buttons << " 0 0 " << hold_ms << '\n';
+    std::ofstream(next) << ++serial_ << ' ' << held.buttons << ' ' << held.stick_x << ' ' << held.stick_y << ' '
+                        << hold_ms << '\n';
     std::error_code ignored;  // a press that cannot be written shows as a walk that stops short
     std::filesystem::rename(next, input_, ignored);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,13 @@ inline constexpr unsigned kLeft = 0x0200;
 inline constexpr unsigned kRight = 0x0100;
 }  // namespace raw_button
 
+// Buttons and stick held together.
+struct HeldControls {
+    unsigned buttons = 0;
+    float stick_x = 0.0f;
+    float stick_y = 0.0f;
+};
+
 struct ScriptedStep {
     std::string record;    // pressed once this text has appeared (empty: right after the step before)
     unsigned buttons = 0;  // raw buttons held
@@ -33,6 +41,14 @@ struct ScriptedStep {
     unsigned settle_ms = 0;  // waited between the record (or the step before) and the press
     // Done after the settling pause, before the press (a look at the window, ending the run).
     std::function<void()> action;
+    // The analogue stick held with the buttons, each axis from -1 (left, down) to 1 (right, up).
+    float stick_x = 0.0f;
+    float stick_y = 0.0f;
+    // A step that drives: after the settling pause (and the action) it is asked what to hold,
+    // given the program's output so far, again and again (about every 50 ms) until it answers
+    // nothing; each answer is held for hold_ms unless the next one replaces it first. The step's
+    // own buttons and stick are not pressed.
+    std::function<std::optional<HeldControls>(const std::string& output)> drive{};
 };
 
 class ScriptedPlayer {
@@ -54,7 +70,8 @@ private:
     void play();
     bool wait_for(const std::string& record, std::size_t& from);
     bool pause_for(unsigned milliseconds);
-    void press(unsigned buttons, unsigned hold_ms);
+    void press(const HeldControls& held, unsigned hold_ms);
+    bool drive(const ScriptedStep& step);
 
     std::filesystem::path output_;
     std::filesystem::path input_;

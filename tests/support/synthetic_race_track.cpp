@@ -14,6 +14,7 @@
 
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
+#include "game/flow/control_assignment_page.h"
 #include "game/race_support/race_assets.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/system_services/model_placement.h"
@@ -41,6 +42,19 @@ constexpr std::uint32_t kTiltRecord = kHandlingParameterBlock + 0x220;
 // of the summed tyre forces, the ranges over which the lean grows and its largest angles.
 constexpr std::uint32_t kTiltClasses = 3;
 constexpr float kTiltValues[] = {500.0f, 5000.0f, 0.05f, -500.0f, 5000.0f, 0.05f, 500.0f, 5000.0f, 0.05f};
+
+// The action word of each control code: codes 0 to 13 are the game's button bits 0 to 13 (start,
+// A, B, the four C buttons, L, Z, R, the pad's four directions), codes 14 to 17 the four C buttons
+// again; the stick and analog codes stand for themselves, every other code for nothing. So the
+// default row makes A the throttle, B the brake, the stick's cubic response the steering and R
+// the gear up.
+constexpr std::uint32_t kButtonCodes = 14;
+constexpr std::uint32_t kSecondCButtonCodes = 4;
+constexpr std::uint32_t kFirstCButtonBit = 3;
+constexpr std::uint32_t kStickUpCode = 19;
+constexpr std::uint32_t kAnalogCCode = 21;
+constexpr std::uint32_t kAnalogDCode = 22;
+constexpr std::uint32_t kStickLinearCode = 25;
 
 constexpr std::uint32_t kDifficulties = 4;
 constexpr std::uint32_t kStartOffsetRows = 12;
@@ -288,8 +302,25 @@ std::vector<GuestImage> clutch_data() {
     return {clutch};
 }
 
+std::vector<GuestImage> control_code_words() {
+    GuestImage words(game::g_control_code_words.address);
+    for (std::uint32_t code = 0; code < game::kControlCodes; ++code) {
+        std::uint32_t word = 0;
+        if (code < kButtonCodes) {
+            word = 1u << code;
+        } else if (code < kButtonCodes + kSecondCButtonCodes) {
+            word = 1u << (kFirstCButtonBit + code - kButtonCodes);
+        } else if (code == kStickUpCode || code == kStickLinearCode || code == kAnalogCCode || code == kAnalogDCode) {
+            word = code;
+        }
+        words.u32(word);
+    }
+    return {words};
+}
+
 std::vector<GuestImage> race_track_main_section_data() {
     std::vector<GuestImage> data = vehicle_handling_data(kHandlingParameterBlock, kVehicleModels);
+    for (GuestImage& image : control_code_words()) data.push_back(std::move(image));
     for (GuestImage& image : computer_driver_data()) data.push_back(std::move(image));
     GuestImage name(kWorldNameAddress);
     for (const char* c = kSyntheticWorldName; *c != 0; ++c) name.u8(static_cast<std::uint8_t>(*c));

@@ -39,6 +39,10 @@ std::vector<GuestImage> computer_driver_data();
 // before the first.
 std::vector<GuestImage> race_bookkeeping_data();
 
+// The action words the players' control codes stand for (read when a player's controls are set
+// from the codes of the player's port): the game's button bits, the stick and the analog bytes.
+std::vector<GuestImage> control_code_words();
+
 // The clutch's pedal figures: a vehicle nearly standing with less than a tenth of the throttle is
 // declutched (its idling engine does not drive it), and so is one braking with more than a
 // quarter of the brake, fading in over the engine readout's last thousand.

@@ -1,0 +1,114 @@
+// The scripted player against files of its own, no program: the test writes the "output" the
+// player reads and watches the scripted-input lines ("serial buttons x y duration") it writes.
+#include "tests/port/scripted_player.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/scratch_folder.h"
+
+namespace test_support {
+namespace {
+
+struct InputLine {
+    unsigned long long serial = 0;
+    unsigned buttons = 0;
+    float x = 0, y = 0;
+    unsigned duration = 0;
+};
+
+std::optional<InputLine> read_input(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    InputLine line;
+    if (in >> line.serial >> line.buttons >> line.x >> line.y >> line.duration) return line;
+    return std::nullopt;
+}
+
+void append(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::app) << text << std::flush;
+}
+
+// Every line the player writes after serial `after` until `done` holds of the lines so far (or
+// five seconds pass).
+template <typename Done>
+std::vector<InputLine> watch_input(const std::filesystem::path& file, unsigned long long after, Done done) {
+    std::vector<InputLine> seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done(seen) && std::chrono::steady_clock::now() < deadline) {
+        const std::optional<InputLine> line = read_input(file);
+        if (line && line->serial > (seen.empty() ? after : seen.back().serial)) seen.push_back(*line);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return seen;
+}
+
+// A step holding the stick presses it with its buttons once its record has appeared; a driving
+// step then holds whatever it answers, each answer a new press, until it answers nothing, and the
+// step after it waits for its own record.
+TEST(ScriptedPlayerTest, AStepHoldsTheStickAndADrivingStepHoldsItsAnswersUntilItAnswersNothing) {
+    ScratchFolder scratch;
+    const std::filesystem::path output = scratch / "stdout.txt";
+    const std::filesystem::path input = scratch / "input.txt";
+    append(output, "");
+
+    ScriptedStep stick{"ON", raw_button::kB, 40, 0, {}};
+    stick.stick_x = -0.5f;
+    stick.stick_y = 0.75f;
+    ScriptedStep driving{"GO", 0, 300, 0, {}};
+    std::atomic<int> asked{0};
+    driving.drive = [&asked](const std::string& so_far) -> std::optional<HeldControls> {
+        if (so_far.find("STOP") != std::string::npos) return std::nullopt;
+        ++asked;
+        return HeldControls{raw_button::kA, 0.25f, -1.0f};
+    };
+    ScriptedPlayer player(output, input, {stick, driving, {"NEXT", raw_button::kStart, 40, 0, {}}});
+
+    append(output, "ON\n");
+    std::vector<InputLine> lines = watch_input(input, 0, [](const auto& seen) { return !seen.empty(); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].buttons, raw_button::kB);
+    EXPECT_EQ(lines[0].x, -0.5f);
+    EXPECT_EQ(lines[0].y, 0.75f);
+    EXPECT_EQ(lines[0].duration, 40u);
+
+    append(output, "GO\n");
+    lines = watch_input(input, lines.back().serial, [](const auto& seen) { return seen.size() >= 3; });
+    ASSERT_GE(lines.size(), 3u);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_EQ(lines[k].buttons, raw_button::kA);
+        EXPECT_EQ(lines[k].x, 0.25f);
+        EXPECT_EQ(lines[k].y, -1.0f);
+        EXPECT_EQ(lines[k].duration, 300u);
+    }
+    EXPECT_EQ(player.steps_taken(), 1u) << "the driving step ended before it answered nothing";
+
+    append(output, "STOP\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(player.steps_taken(), 2u);
+    const int answers = asked.load();
+    const std::optional<InputLine> last_answer = read_input(input);
+    ASSERT_TRUE(last_answer.has_value());
+    EXPECT_EQ(last_answer->buttons, raw_button::kA) << "the next step pressed before its record";
+
+    append(output, "NEXT\n");
+    lines = watch_input(input, last_answer->serial, [](const auto& seen) { return !seen.empty(); });
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().buttons, raw_button::kStart);
+    EXPECT_EQ(lines.back().x, 0.0f);
+    EXPECT_EQ(lines.back().y, 0.0f);
+    EXPECT_EQ(asked.load(), answers) << "the driving step was asked again after it answered nothing";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    player.stop();
+    EXPECT_EQ(player.steps_taken(), 3u);
+}
+
+}  // namespace
+}  // namespace test_support
