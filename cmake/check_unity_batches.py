@@ -23,7 +23,7 @@ import sys
 # Our libraries and programs; the tests' batches keep their own list (tests/unity_exclusions.cmake),
 # built up from what stopped their build.
 SOURCE_FOLDERS = ["platform", "source", "tools", "port", "game", "render-interface", "lantern"]
-LISTS = {"cmake/unity_exclusions.cmake": ""}
+EXCLUSIONS = "cmake/unity_exclusions.cmake"
 
 IDENTIFIER = r"[A-Za-z_]\w*"
 KEYWORDS = set(
@@ -78,34 +78,28 @@ def strip_comments_and_strings(text):
 
 
 def namespace_scope_text(text):
-    """Per position, the text at namespace scope (outside any function, class or initialiser
-    body), and the ranges of unnamed namespaces. Braces of `namespace ... {` keep the scope."""
-    scope = []  # stack of booleans: True for a namespace brace
-    unnamed = []  # stack of booleans: True while inside an unnamed namespace brace
-    chunks = []  # (text at namespace scope, inside an unnamed namespace)
+    """The stretches of text at namespace scope (outside any function, class or initialiser
+    body), each with whether it lies inside an unnamed namespace. What opens a body is at
+    namespace scope up to its brace: it is kept, the body is not; `namespace ... {` keeps the
+    scope."""
+    scope = []  # per open brace: True for a namespace's
+    unnamed = []  # per open brace: True for an unnamed namespace's
+    chunks = []
     start = 0
-    i = 0
     for m in re.finditer(r"[{}]", text):
         i = m.start()
         at_namespace = all(scope)
+        if at_namespace:
+            chunks.append((text[start:i], any(unnamed)))
         if m.group() == "{":
-            if at_namespace:
-                chunks.append((text[start:i], any(unnamed)))
             head = text[max(0, text.rfind(";", 0, i), text.rfind("}", 0, i), text.rfind("{", 0, i)) : i]
             is_namespace = at_namespace and re.search(r"\bnamespace(\s+[\w:]+)?\s*$", head) is not None
-            is_unnamed = is_namespace and re.search(r"\bnamespace\s*$", head) is not None
-            # What opens a function, class or initialiser body is at namespace scope up to the
-            # brace: it is kept, the body is not.
             scope.append(is_namespace)
-            unnamed.append(is_unnamed)
-            start = i + 1
-        else:
-            if at_namespace:
-                chunks.append((text[start:i], any(unnamed)))
-            if scope:
-                scope.pop()
-                unnamed.pop()
-            start = i + 1
+            unnamed.append(is_namespace and re.search(r"\bnamespace\s*$", head) is not None)
+        elif scope:
+            scope.pop()
+            unnamed.pop()
+        start = i + 1
     chunks.append((text[start:], any(unnamed)))
     return chunks
 
@@ -145,9 +139,9 @@ def declared_names(chunk):
     return names
 
 
-def file_local_names(text):
+def file_local_names(chunks):
     names = set()
-    for chunk, in_unnamed in namespace_scope_text(text):
+    for chunk, in_unnamed in chunks:
         if in_unnamed:
             names |= declared_names(chunk)
         else:
@@ -157,11 +151,11 @@ def file_local_names(text):
     return names
 
 
-def leaks_beyond_itself(text):
+def leaks_beyond_itself(text, chunks):
     """A macro or a namespace opened for the rest of the file: visible to the next source."""
     if re.search(r"^\s*#\s*define\b", text, re.M):
         return "defines a macro"
-    for chunk, _ in namespace_scope_text(text):
+    for chunk, _ in chunks:
         if re.search(r"\busing\s+namespace\b", chunk):
             return "opens a namespace with `using namespace`"
     return None
@@ -169,14 +163,12 @@ def leaks_beyond_itself(text):
 
 def listed(root):
     names = set()
-    for path, prefix in LISTS.items():
-        full = os.path.join(root, path)
-        if not os.path.exists(full):
-            continue
+    full = os.path.join(root, EXCLUSIONS)
+    if os.path.exists(full):
         for line in open(full, encoding="utf-8"):
             line = line.split("#", 1)[0].strip().rstrip(")")
             if line.endswith((".cpp", ".c", ".cc")):
-                names.add(os.path.normpath(prefix + line))
+                names.add(os.path.normpath(line))
     return names
 
 
@@ -202,8 +194,8 @@ def main():
                     for chunk, _ in namespace_scope_text(text):
                         headers |= declared_names(chunk)
                 elif name.endswith((".cpp", ".cc")):
-                    sources[os.path.relpath(path, root)] = text
-    local = {path: file_local_names(text) for path, text in sources.items()}
+                    sources[os.path.relpath(path, root)] = (text, namespace_scope_text(text))
+    local = {path: file_local_names(chunks) for path, (_, chunks) in sources.items()}
     # Sources share batches only inside their own target, which lives in one folder.
     seen = {}
     for path, names in local.items():
@@ -214,7 +206,7 @@ def main():
     for path in sorted(sources):
         if path in excluded:
             continue
-        why = leaks_beyond_itself(sources[path])
+        why = leaks_beyond_itself(*sources[path])
         if not why:
             folder = os.path.dirname(path)
             clashes = sorted(n for n in local[path] if n in headers or len(seen[(folder, n)]) > 1)
@@ -228,7 +220,7 @@ def main():
             print(path)
         return 0
     for path, why in missing:
-        print(f"{path}: {why}: list it in cmake/unity_exclusions.cmake or rename")
+        print(f"{path}: {why}: list it in {EXCLUSIONS} or rename")
     print(f"unity batch check: {len(sources)} sources; {len(missing)} not compiled on their own that should be")
     return 1 if missing else 0
 

@@ -4,11 +4,11 @@
 // and the points where the player's cheat settings meet the game. The cheat menu is the one screen
 // where the game itself changes cheat state; changes made there are saved back so that the
 // launcher shows what the player chose in the game.
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "game/flow/controller_message_pages.h"
+#include "game/flow/game_mode.h"
 #include "game/flow/race_states.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/main_section_globals.h"
@@ -123,7 +123,6 @@ void trace_message_page(const std::uint8_t* rdram) {
 // under the cursor, the delete question's answer and the port message running (0: none). The
 // screen counts once its first frame has set it up; the record follows each change, so a player
 // who waits for it presses on the page it names.
-constexpr std::uint32_t kPakScreenMode = 0x04000000u;
 
 struct PakScreenView {
     std::int32_t page = -1;
@@ -138,7 +137,8 @@ struct PakScreenView {
 PakScreenView g_pak_screen_view;
 
 void trace_pak_screen(const std::uint8_t* rdram, std::uint32_t mode, std::uint64_t frame) {
-    if ((mode & kPakScreenMode) == 0 || runtime::mem_u8(rdram, game::g_pak_screen_ready.address) == 0) {
+    if ((mode & game::mode_bit::kControlSettings) == 0 ||
+        runtime::mem_u8(rdram, game::g_pak_screen_ready.address) == 0) {
         g_pak_screen_view = {};
         return;
     }

@@ -16,19 +16,25 @@ namespace {
 
 namespace phase = game::race_phase;
 
-// Fills `vehicles` with the vehicle index of each race record taking part, in race-record order,
-// and gives how many there are.
-int race_vehicles(const std::uint8_t* rdram, std::uint32_t (&vehicles)[game::kVehicleCount]) {
+// The vehicle index of each race record taking part, in race-record order.
+struct RaceVehicles {
+    std::uint32_t index[game::kVehicleCount];
+    int count = 0;
+    const std::uint32_t* begin() const { return index; }
+    const std::uint32_t* end() const { return index + count; }
+};
+
+RaceVehicles race_vehicles(const std::uint8_t* rdram) {
     const int entries =
         std::clamp<int>(runtime::mem_s8(rdram, game::g_race_record_count.address), 0, game::kVehicleCount);
-    int count = 0;
+    RaceVehicles vehicles;
     for (int k = 0; k < entries; ++k) {
         const std::int16_t v = runtime::mem_s16(
             rdram, game::vehicle_race_record(static_cast<std::uint32_t>(k)) + game::race::kVehicleNumber);
         if (v < 0 || v >= static_cast<std::int16_t>(game::kVehicleCount)) continue;
-        vehicles[count++] = static_cast<std::uint32_t>(v);
+        vehicles.index[vehicles.count++] = static_cast<std::uint32_t>(v);
     }
-    return count;
+    return vehicles;
 }
 
 // The vehicles past their last line when the count was last printed; the main loop's frames
@@ -40,11 +46,8 @@ double f32_at(const std::uint8_t* rdram, std::uint32_t at) { return static_cast<
 // Where each vehicle of the race stands: its position, the ground polygon under each wheel
 // (65535: none), its progress along the circuit and whether it runs; then the simulation's tick
 // count and whether it steps.
-void trace_race_vehicles(const std::uint8_t* rdram, const char* when) {
-    std::uint32_t vehicles[game::kVehicleCount];
-    const int count = race_vehicles(rdram, vehicles);
-    for (int k = 0; k < count; ++k) {
-        const std::uint32_t v = vehicles[k];
+void trace_race_vehicles(const std::uint8_t* rdram, const RaceVehicles& vehicles, const char* when) {
+    for (const std::uint32_t v : vehicles) {
         const std::uint32_t r = game::vehicle_race_record(v);
         const std::uint32_t record = game::vehicle_record(v);
         const auto ground = [&](std::uint32_t wheel) {
@@ -64,11 +67,8 @@ void trace_race_vehicles(const std::uint8_t* rdram, const char* when) {
 // Where each player-driven vehicle is after a racing frame, for a scripted player that steers:
 // its position and the ground-plane parts (x, z) of its forward and right axes, its speed, its
 // progress, the laps it has completed, and the race clock.
-void trace_player_vehicles(const std::uint8_t* rdram) {
-    std::uint32_t vehicles[game::kVehicleCount];
-    const int count = race_vehicles(rdram, vehicles);
-    for (int k = 0; k < count; ++k) {
-        const std::uint32_t v = vehicles[k];
+void trace_player_vehicles(const std::uint8_t* rdram, const RaceVehicles& vehicles) {
+    for (const std::uint32_t v : vehicles) {
         const std::uint32_t record = game::vehicle_record(v);
         if (runtime::mem_u32(rdram, record + game::vehicle::kPlayerRecord) == 0) continue;
         const std::uint32_t r = game::vehicle_race_record(v);
@@ -84,12 +84,10 @@ void trace_player_vehicles(const std::uint8_t* rdram) {
     }
 }
 
-int finishers(const std::uint8_t* rdram) {
-    std::uint32_t vehicles[game::kVehicleCount];
-    const int count = race_vehicles(rdram, vehicles);
+int finishers(const std::uint8_t* rdram, const RaceVehicles& vehicles) {
     int finished = 0;
-    for (int k = 0; k < count; ++k) {
-        if (runtime::mem_s8(rdram, game::vehicle_record(vehicles[k]) + game::vehicle::kFinished) == 1) ++finished;
+    for (const std::uint32_t v : vehicles) {
+        if (runtime::mem_s8(rdram, game::vehicle_record(v) + game::vehicle::kFinished) == 1) ++finished;
     }
     return finished;
 }
@@ -97,11 +95,8 @@ int finishers(const std::uint8_t* rdram) {
 // Every vehicle's result as the race left it: its place (the game counts from 0), the laps it
 // completed and the race clock at its finish (what the record holds for a vehicle that did not
 // finish).
-void trace_race_results(const std::uint8_t* rdram) {
-    std::uint32_t vehicles[game::kVehicleCount];
-    const int count = race_vehicles(rdram, vehicles);
-    for (int k = 0; k < count; ++k) {
-        const std::uint32_t v = vehicles[k];
+void trace_race_results(const std::uint8_t* rdram, const RaceVehicles& vehicles) {
+    for (const std::uint32_t v : vehicles) {
         const std::uint32_t record = game::vehicle_record(v);
         std::printf("GUEST_RACE_RESULT: vehicle=%u place=%d laps=%d time=%.2f\n", v,
                     runtime::mem_s8(rdram, record + game::vehicle::kPlace) + 1,
@@ -113,21 +108,26 @@ void trace_race_results(const std::uint8_t* rdram) {
 }  // namespace
 
 void trace_race_frame(const std::uint8_t* rdram, std::uint32_t before, std::uint32_t after) {
+    const bool starts = before != after && after == phase::kRacing;
+    const bool ends = before != after && before == phase::kRacing;
+    const bool ended = (after & phase::kEnded) != 0 && (before & phase::kEnded) == 0;
+    if (after != phase::kRacing && !ends && !ended) return;
+    const RaceVehicles vehicles = race_vehicles(rdram);
     if (after == phase::kRacing) {
-        if (before != after) {
-            trace_race_vehicles(rdram, "start");
+        if (starts) {
+            trace_race_vehicles(rdram, vehicles, "start");
             std::printf("GUEST_RACE_LAPS: %d\n", runtime::mem_s16(rdram, game::g_race_laps.address));
             g_finishers_shown = 0;
         }
-        trace_player_vehicles(rdram);
-        const int finished = finishers(rdram);
+        trace_player_vehicles(rdram, vehicles);
+        const int finished = finishers(rdram, vehicles);
         if (finished > g_finishers_shown) {
             std::printf("GUEST_RACE_FINISHERS: %d\n", finished);
             g_finishers_shown = finished;
         }
     }
-    if (before != after && before == phase::kRacing) trace_race_vehicles(rdram, "end");
-    if ((after & phase::kEnded) != 0 && (before & phase::kEnded) == 0) trace_race_results(rdram);
+    if (ends) trace_race_vehicles(rdram, vehicles, "end");
+    if (ended) trace_race_results(rdram, vehicles);
     std::fflush(stdout);
 }
 
