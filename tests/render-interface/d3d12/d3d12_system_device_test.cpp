@@ -393,6 +393,17 @@ struct TestWindow {
 };
 
 // Clears the back buffer it is handed and presents it, waiting for the clear.
+// Two buffers in the presentation format on the native window `handle` (null: none), one frame
+// ahead at most.
+RenderSwapChainDesc twoBufferSwapChain(HWND handle) {
+    RenderSwapChainDesc desc;
+    desc.window.handle = handle;
+    desc.format = RenderFormat::B8G8R8A8_UNORM;
+    desc.textureCount = 2;
+    desc.maxFrameLatency = 1;
+    return desc;
+}
+
 bool drawFrame(RealDeviceFixture& fixture, RenderCommandQueue& queue, RenderCommandList& list,
                RenderCommandFence& fence, RenderSwapChain& swapChain) {
     uint32_t index = 0;
@@ -424,12 +435,7 @@ TEST(D3D12SystemDevice, ASwapChainPresentsResizesAndKeepsItsBuffersWhileTheWindo
     const auto queue = fixture.device->createCommandQueue(RenderCommandListType::DIRECT);
     const auto list = queue->createCommandList(RenderCommandListType::DIRECT);
     const auto fence = fixture.device->createCommandFence();
-    RenderSwapChainDesc desc;
-    desc.window.handle = window.handle;
-    desc.format = RenderFormat::B8G8R8A8_UNORM;
-    desc.textureCount = 2;
-    desc.maxFrameLatency = 1;
-    const auto swapChain = queue->createSwapChain(desc);
+    const auto swapChain = queue->createSwapChain(twoBufferSwapChain(window.handle));
     ASSERT_FALSE(swapChain->isEmpty());
     EXPECT_EQ(swapChain->getWidth(), 320u);
     EXPECT_EQ(swapChain->getHeight(), 240u);
@@ -479,12 +485,7 @@ TEST(D3D12SystemDevice, EachSwapChainPresentsToTheNativeWindowItsRenderWindowCar
         uint32_t width, height;
     } windows[] = {{wide.handle, 320, 240}, {small.handle, 160, 120}};
     for (const auto& window : windows) {
-        RenderSwapChainDesc desc;
-        desc.window.handle = window.handle;
-        desc.format = RenderFormat::B8G8R8A8_UNORM;
-        desc.textureCount = 2;
-        desc.maxFrameLatency = 1;
-        const auto swapChain = queue->createSwapChain(desc);
+        const auto swapChain = queue->createSwapChain(twoBufferSwapChain(window.handle));
         ASSERT_FALSE(swapChain->isEmpty());
         EXPECT_EQ(swapChain->getWindow().handle, window.handle);
         EXPECT_EQ(swapChain->getWidth(), window.width);
@@ -493,11 +494,8 @@ TEST(D3D12SystemDevice, EachSwapChainPresentsToTheNativeWindowItsRenderWindowCar
     }
 
     // A render window whose window system gave no native handle: no swap chain, said once.
-    RenderSwapChainDesc unnamed;
-    unnamed.format = RenderFormat::B8G8R8A8_UNORM;
-    unnamed.textureCount = 2;
     ::testing::internal::CaptureStderr();
-    const auto none = queue->createSwapChain(unnamed);
+    const auto none = queue->createSwapChain(twoBufferSwapChain(nullptr));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "CreateSwapChainForHwnd failed with error code 0x80070057.\n");
     EXPECT_TRUE(none->isEmpty());
     EXPECT_FALSE(none->present(0, nullptr, 0));
