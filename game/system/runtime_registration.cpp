@@ -1,7 +1,8 @@
 // The game's globals that the runtime reads. The runtime knows no game address of its own: the
 // game hands over where it keeps the game-init thread's queue and the count of graphics tasks
 // still pending, which the completion-dependency hook inspects before it hands over, and the
-// one routine whose wait may hand over.
+// routines whose waits for those tasks may hand over: unloading a resource, and the main-loop
+// frame before a mode change.
 #include "game/system/runtime_registration.h"
 
 #include "game/symbols/boot_segment_globals.h"
@@ -14,7 +15,7 @@ namespace game {
 
 void register_game_globals_with_runtime() {
     guestos::register_completion_dependency_globals(
-        {kInitThreadQueue.queue, g_gfx_tasks_pending.address, routine::resource_unload});
+        {kInitThreadQueue.queue, g_gfx_tasks_pending.address, {routine::resource_unload, routine::func_800FD464}});
 }
 
 }  // namespace game

@@ -21,7 +21,7 @@ constexpr std::uint32_t kCompletionDependencySite = 0x80096130u;
 TEST(CompletionDependencyDisabled, TheKnownSiteOnlyWaitsAndReschedules) {
     const char* setting = std::getenv("VELKOR_COMPLETION_DEPENDENCY_YIELD");
     if (setting == nullptr || std::strcmp(setting, "0") != 0) GTEST_SKIP() << "run with the variable set to 0";
-    register_completion_dependency_globals({0x8002ECF8u, 0x8002EB70u, kCompletionDependencySite});
+    register_completion_dependency_globals({0x8002ECF8u, 0x8002EB70u, {kCompletionDependencySite}});
     test_support::GuestThreadRunner runner;
     std::uint32_t lower = runner.spawn(2, 3, [&](std::uint8_t* r) {
         runner.record("lower runs");

@@ -1,5 +1,5 @@
 // The completion-dependency hook: which addresses count as thread records, the hand-over at
-// the one known call site when the main thread waits on the blocked scheduler thread, and
+// the known call sites when the main thread waits on the blocked scheduler thread, and
 // nothing but a short wait everywhere else.
 #include "runtime/os/completion_dependency.h"
 
@@ -36,6 +36,8 @@ TEST(ThreadAddress, OnlyAlignedAddressesOfTheConsolesRamAreValid) {
 constexpr std::uint32_t kSchedulerQueue = 0x8002ECF8u;
 constexpr std::uint32_t kGfxTasksPending = 0x8002EB70u;
 constexpr std::uint32_t kCompletionDependencySite = 0x80096130u;
+// The main-loop frame, whose wait before a mode change meets the same stall.
+constexpr std::uint32_t kMainLoopFrameSite = 0x800FD464u;
 
 // The game's stalled state: the scheduler thread (4, priority 12) blocked sending to its
 // full 60-message queue, game-init (6, priority 4) at the head of the run queue, and the
@@ -43,7 +45,8 @@ constexpr std::uint32_t kCompletionDependencySite = 0x80096130u;
 // Runs in a forked child: the hook reports the site once per process.
 Trace run_stalled_main_thread(std::uint32_t caller_vram, bool globals_registered = true) {
     if (globals_registered)
-        register_completion_dependency_globals({kSchedulerQueue, kGfxTasksPending, kCompletionDependencySite});
+        register_completion_dependency_globals(
+            {kSchedulerQueue, kGfxTasksPending, {kCompletionDependencySite, kMainLoopFrameSite}});
     GuestThreadRunner runner;
     std::uint8_t* rdram = runner.rdram();
     create_message_queue(rdram, kSchedulerQueue, runner.allocate(60 * 4), 60);
@@ -88,6 +91,20 @@ TEST(CompletionDependency, TheKnownSiteHandsOverToTheRunQueueHeadOnceAndReportsI
     EXPECT_EQ(result.standard_output.find(site), result.standard_output.rfind(site)) << "printed once";
     EXPECT_NE(result.standard_output.find(site), std::string::npos);
     EXPECT_NE(result.standard_output.find(handoff), std::string::npos);
+}
+
+// Without the hand-over the main-loop frame spun forever against the scheduler thread once a
+// slow graphics task had let the game-init thread's queue fill (seen on a loaded machine: the
+// game stopped after its first frame).
+TEST(CompletionDependency, MendTheMainLoopFramesWaitHandsOverAsTheUnloadingSiteDoes) {
+    platform::ForkedCallResult result = platform::run_forked([] {
+        Trace trace = run_stalled_main_thread(kMainLoopFrameSite);
+        std::exit(trace == Trace{"game-init runs", "main after hook"} ? 0 : 3);
+    });
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output;
+    EXPECT_NE(result.standard_output.find("COMPLETION_DEPENDENCY_SITE: call site matches exact func_800FD464.\n"),
+              std::string::npos);
 }
 
 TEST(CompletionDependency, AnyOtherCallerOnlyWaitsAndReschedules) {

@@ -1,13 +1,17 @@
 // The completion-dependency hook. Translated game code calls it inside busy-wait loops so
-// that runtime messages get in and higher priorities run. At one site the main thread
-// (id 7, priority 5) waits for graphics tasks while the scheduler thread (id 4, priority 12)
-// is blocked sending to the game-init thread's full 60-message queue, and only the game-init
-// thread (id 6, priority 4) at the head of the run queue can drain it; there the main
-// thread hands the processor to that lower-priority thread. The call site passes its own
-// function's address, so only that function can trigger the hand-over. The queue and the
-// count of pending graphics tasks are the game's globals, registered by the game.
+// that runtime messages get in and higher priorities run. Where the main thread (id 7,
+// priority 5) waits for graphics tasks while the scheduler thread (id 4, priority 12) is
+// blocked sending to the game-init thread's full 60-message queue, only the game-init thread
+// (id 6, priority 4) at the head of the run queue can drain it; there the main thread hands
+// the processor to that lower-priority thread. The game registers the functions whose waits
+// can meet that state (unloading a resource, and the main-loop frame before a mode change: a
+// graphics task slow enough to span a second of retraces fills the queue, and the frame then
+// waited forever); the call site passes its own function's address, so only those functions
+// can trigger the hand-over. The queue and the count of pending graphics tasks are the game's
+// globals, registered by the game.
 #include "runtime/os/completion_dependency.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +33,7 @@ constexpr std::int32_t kFullQueueCount = 60;
 // Registered once at game start, read by the guest thread in the hook.
 std::atomic<std::uint32_t> g_game_init_queue{0};
 std::atomic<std::uint32_t> g_gfx_tasks_pending{0};
-std::atomic<std::uint32_t> g_site{0};
+std::array<std::atomic<std::uint32_t>, kCompletionDependencySites> g_sites{};
 
 struct ExpectedThread {
     std::int32_t id;
@@ -87,8 +91,17 @@ bool main_thread_waits_on_blocked_scheduler(const std::uint8_t* rdram) {
            is(rdram, head, kDrainingThread);
 }
 
-void hand_over_if_dependency_blocked(std::uint8_t* rdram) {
-    print_once(g_site_reported, "COMPLETION_DEPENDENCY_SITE: call site matches exact func_80096130.");
+bool is_registered_site(std::uint32_t caller_vram) {
+    return caller_vram != 0 && std::any_of(g_sites.begin(), g_sites.end(), [caller_vram](const auto& site) {
+               return site.load() == caller_vram;
+           });
+}
+
+void hand_over_if_dependency_blocked(std::uint8_t* rdram, std::uint32_t caller_vram) {
+    if (!g_site_reported.exchange(true)) {
+        std::printf("COMPLETION_DEPENDENCY_SITE: call site matches exact func_%08X.\n", caller_vram);
+        std::fflush(stdout);
+    }
     if (!main_thread_waits_on_blocked_scheduler(rdram)) return;
     if (yield_to_run_queue_head(rdram, thread_queue_peek(rdram, kRunQueue))) {
         print_once(g_handoff_reported,
@@ -101,7 +114,7 @@ void hand_over_if_dependency_blocked(std::uint8_t* rdram) {
 void register_completion_dependency_globals(const CompletionDependencyGlobals& globals) {
     g_game_init_queue.store(globals.game_init_queue);
     g_gfx_tasks_pending.store(globals.gfx_tasks_pending);
-    g_site.store(globals.site);
+    for (std::size_t i = 0; i < kCompletionDependencySites; ++i) g_sites[i].store(globals.sites[i]);
 }
 
 bool is_valid_thread_address(std::uint32_t address) {
@@ -111,8 +124,8 @@ bool is_valid_thread_address(std::uint32_t address) {
 
 void completion_dependency_yield(std::uint8_t* rdram, runtime::GuestCpuContext* /*ctx*/, std::uint32_t caller_vram) {
     if (rdram == nullptr) return;  // nothing can be delivered without guest memory
-    if (handover_enabled() && is_game_thread() && caller_vram != 0 && caller_vram == g_site.load()) {
-        hand_over_if_dependency_blocked(rdram);
+    if (handover_enabled() && is_game_thread() && is_registered_site(caller_vram)) {
+        hand_over_if_dependency_blocked(rdram, caller_vram);
     }
     wait_external_message_timeout(rdram, 1);
     reschedule(rdram);
