@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "game/core_services/asset_instances.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vehicle_records.h"
@@ -142,7 +143,6 @@ constexpr std::uint32_t kTextureEntrySize = 36;
 constexpr std::uint32_t kDecalImage = 8;
 constexpr std::uint32_t kMarkerImage = 6;
 constexpr std::uint32_t kViewMarkerImage = 7;
-constexpr std::uint32_t kUiElementSize = 88;
 constexpr std::uint32_t kOwnMarker = 10;
 constexpr std::uint32_t kFirstViewMarker = 11;
 constexpr std::uint32_t kLastMarkerEnd = 0x248;  // the pieces cleared after the markers end here
