@@ -150,8 +150,7 @@ void open_message(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t port, 
 // The port chosen on the port page: its message, a notice, or its note list from slot 0.
 void choose_port(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t port = shown_port(rdram);
-    const std::uint32_t state =
-        g_controller_states.address + kControllerStateSize * static_cast<std::uint32_t>(port & 3);
+    const std::uint32_t state = controller_state_address(static_cast<std::uint32_t>(port & 3));
     if (mem_u8(rdram, state + controller_state::kConnected) == 0) {
         open_message(rdram, ctx, port, pak_screen_message::kNoController);
     } else if (port_query(rdram, ctx, routine::pak_port_flag_1, port) == 0) {

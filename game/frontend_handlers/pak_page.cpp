@@ -244,7 +244,7 @@ void port_status(std::uint8_t* rdram, GuestCpuContext* ctx, const PageBuffers& b
                  std::uint32_t into) {
     std::uint32_t status_format = kPakStatusReadyFormat;
     std::uint32_t words = text::kPortReady;
-    const std::uint32_t state = g_controller_states.address + kControllerStateSize * port;
+    const std::uint32_t state = controller_state_address(port);
     if (mem_u8(rdram, state + controller_state::kConnected) == 0) {
         status_format = kPakStatusNoControllerFormat;
         words = text::kNoController;
