@@ -8,6 +8,7 @@
 #include "game/frontend/game_type_screen.h"
 
 #include "game/core_services/player_records.h"
+#include "game/core_services/scene_nodes.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/numbered_settings.h"
 #include "game/frontend/menu_layout_records.h"
@@ -55,7 +56,6 @@ constexpr std::int32_t kProgressColumn = 18;
 constexpr std::int32_t kEntrantsType = 3;
 constexpr std::int32_t kMaxPlayers = 4;
 constexpr std::uint32_t kModelNameCount = 8;
-constexpr std::uint32_t kAllViews = 0xF;
 
 // Where the decorations stand and how fast the boards and the marker move.
 constexpr float kDecorZ = 100.0f;
