@@ -9,6 +9,7 @@
 #include "game/frontend_handlers/save_panels.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/world/record_names.h"
 #include "runtime/base/float_conversion.h"
 
 namespace game {
@@ -30,7 +31,6 @@ constexpr std::uint32_t kAnswerGroup = 24;
 constexpr std::uint32_t kLabelGroup = 21;
 constexpr std::uint32_t kPictureModel = 16;
 constexpr std::uint32_t kPortMarkerModel = 15;
-constexpr std::uint32_t kNameBytes = 13;
 
 class ConfirmPanel {
 public:

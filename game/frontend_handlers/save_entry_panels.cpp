@@ -7,6 +7,7 @@
 #include "game/frontend_handlers/save_panel_text.h"
 #include "game/frontend_handlers/save_panels.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/world/record_names.h"
 
 namespace game {
 
@@ -23,7 +24,6 @@ constexpr std::uint32_t kKeyboardMessage = 150;
 constexpr std::uint32_t kPictureModel = 16;
 constexpr std::int32_t kColumns = 9;
 constexpr std::int32_t kCells = 54;
-constexpr std::uint32_t kNameBytes = 13;
 
 struct PanelLayout {
     std::int32_t top, centre;
