@@ -23,6 +23,7 @@
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "game/ui/text_bank_records.h"
+#include "game/ui/text_colours.h"
 #include "game/ui/text_register_calls.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -49,7 +50,6 @@ namespace page_field = control_page;
 constexpr std::int32_t kPageFont = 11;
 constexpr std::int32_t kChosenFont = 10;
 constexpr std::uint32_t kNormalColour = 1;
-constexpr std::uint32_t kPulsingColour = 22;
 constexpr std::int32_t kHeaderReserve = 20;
 constexpr std::int32_t kAnswerReserve = 40;
 constexpr float kPageSeconds = 3.0f;
@@ -185,7 +185,7 @@ void draw_block(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t cx, std:
 void draw_answer(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t cx, std::int32_t y, std::uint32_t text_address,
                  bool chosen) {
     select_font(rdram, ctx, chosen ? kChosenFont : kPageFont);
-    set_colour(rdram, ctx, chosen ? kPulsingColour : kNormalColour);
+    set_colour(rdram, ctx, chosen ? kPulsingTextColour : kNormalColour);
     write_u32(rdram, g_text_align_h.address, 1);
     GuestCall(rdram, ctx).s32(cx).s32(chosen ? y - 1 : y).u32(text_address).call(routine::text_draw);
     write_u32(rdram, g_text_align_h.address, 0);

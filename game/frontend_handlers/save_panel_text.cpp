@@ -184,7 +184,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> start_row(std::uint8_t* rdr
     if ((window.w1 < key && key < window.w2) || alpha == 0) return std::nullopt;
     text.alpha(static_cast<float>(alpha));
     text.pulse_defaults();
-    text.colour(key < window.k ? kWhite : kPulsing);
+    text.colour(key < window.k ? kWhite : kPulsingTextColour);
     text.depth_curve(runtime::mem_f32(rdram, record + kPosition + 8) - 10.0f);
     return text.project(p, record + kPosition);
 }
