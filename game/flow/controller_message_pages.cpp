@@ -17,6 +17,7 @@
 #include "game/core_services/pak_port_records.h"
 #include "game/core_services/queue_lock.h"
 #include "game/flow/game_mode.h"
+#include "game/flow/race_states.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_routines.h"
@@ -55,13 +56,7 @@ constexpr std::int32_t kAnswerReserve = 40;
 constexpr float kPageSeconds = 3.0f;
 constexpr std::uint32_t kConfirmSound = 37;
 
-namespace button {
-constexpr std::uint32_t kPause = 0x1;
-constexpr std::uint32_t kConfirm = 0x2;
-constexpr std::uint32_t kBack = 0x4;
-constexpr std::uint32_t kPrevious = 0x400;
-constexpr std::uint32_t kNext = 0x800;
-}  // namespace button
+namespace button = race_button;
 
 // Texts of the main string table, and offsets of the index of the second one.
 namespace text {

@@ -11,6 +11,7 @@
 #include "game/core_services/scene_nodes.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/numbered_settings.h"
+#include "game/frontend/menu_buttons.h"
 #include "game/frontend/menu_layout_records.h"
 #include "game/frontend/model_textures.h"
 #include "game/frontend/panel_entry_calls.h"
@@ -45,10 +46,10 @@ using panel_entry_calls::scale;
 using panel_entry_calls::set_position;
 
 // Game buttons of the combined new-press word.
-constexpr std::uint32_t kChoose = 0x3;
-constexpr std::uint32_t kBack = 0x4;
-constexpr std::uint32_t kPrevious = 0x400;
-constexpr std::uint32_t kNext = 0x800;
+constexpr std::uint32_t kChoose = menu_button::kStart | menu_button::kConfirm;
+using menu_button::kBack;
+using menu_button::kNext;
+using menu_button::kPrevious;
 
 constexpr std::int32_t kTypes = static_cast<std::int32_t>(kGameTypes);
 constexpr std::int32_t kProgressType = 5;
