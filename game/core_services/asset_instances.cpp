@@ -340,8 +340,7 @@ void vehicle_marker_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
     // The marker stands around the vehicle's position relative to the view's camera, its size
     // following the distance.
-    const std::uint32_t camera =
-        g_view_records.address + kViewRecordSize * static_cast<std::uint32_t>(view) + kViewCameraPosition;
+    const std::uint32_t camera = view_record(static_cast<std::uint32_t>(view)) + kViewCameraPosition;
     const std::uint32_t relative = frame.address(0);
     for (std::uint32_t a = 0; a < 3; ++a) {
         write_f32(rdram, relative + 4 * a,

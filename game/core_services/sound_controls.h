@@ -19,13 +19,6 @@ inline constexpr std::uint32_t kActive = 0x0;
 inline constexpr std::uint32_t kStopAll = 0x4;
 }  // namespace sound_channel
 
-// SoundEmitter fields the position routine writes.
-namespace sound_emitter {
-inline constexpr std::uint32_t kPosition = 0x0C;  // 3 floats
-inline constexpr std::uint32_t kNearGain = 0x1C;
-inline constexpr std::uint32_t kPitch = 0x24;
-}  // namespace sound_emitter
-
 // The sound number whose positional pitch factors from 0 to 1 are halved.
 inline constexpr std::int32_t kHalvedPitchSound = 14;
 // A parameter of this value leaves the parameter unchanged.

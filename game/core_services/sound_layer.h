@@ -80,10 +80,17 @@ enum SoundCommandNumber : std::uint8_t {
     kSoundCmdEngineOption = 11,
 };
 
-// SoundEmitter, as far as ending a positional instance touches it.
+// SoundEmitter (44 bytes): the source of a positional sound, on the emitter list while it sounds.
 namespace sound_emitter {
+inline constexpr std::uint32_t kSize = 44;
 inline constexpr std::uint32_t kOnFreeList = 0x08;
 inline constexpr std::uint32_t kOnList = 0x09;
+inline constexpr std::uint32_t kPosition = 0x0C;  // 3 floats
+inline constexpr std::uint32_t kRange = 0x18;     // 0.0 or less: no fall-off with distance
+inline constexpr std::uint32_t kNearGain = 0x1C;
+inline constexpr std::uint32_t kFarGain = 0x20;  // the gain at the range
+inline constexpr std::uint32_t kPitch = 0x24;
+inline constexpr std::uint32_t kHandle = 0x28;
 }  // namespace sound_emitter
 
 // --- For resident code (the caller holds g_sound_lock) ---

@@ -17,14 +17,6 @@ namespace game {
 
 namespace sound_layer {}  // namespace sound_layer
 
-// SoundEmitter (44 bytes) beyond the fields the layer's other parts name.
-namespace sound_emitter {
-inline constexpr std::uint32_t kSize = 44;
-inline constexpr std::uint32_t kRange = 0x18;    // 0.0 or less: no fall-off with distance
-inline constexpr std::uint32_t kFarGain = 0x20;  // the gain at the range
-inline constexpr std::uint32_t kHandle = 0x28;
-}  // namespace sound_emitter
-
 // SoundListener (60 bytes).
 namespace sound_listener {
 inline constexpr std::uint32_t kSize = 60;

@@ -33,12 +33,11 @@ constexpr std::uint32_t kModeRefreshBit = 0x2000000u;
 constexpr std::uint32_t kNoImage = 0xFFFFFFFFu;
 
 bool is_slot(std::uint32_t slot) { return slot < kSpriteSlotCount; }
-std::uint32_t slot_address(std::uint32_t slot) { return g_sprite_slot_table.address + kSpriteSlotSize * slot; }
 
 void set_range(std::uint8_t* rdram, std::uint32_t slot, std::int16_t first_row, std::int16_t last_row,
                std::int16_t first_column, std::int16_t last_column) {
     if (!is_slot(slot)) return;
-    const std::uint32_t s = slot_address(slot);
+    const std::uint32_t s = sprite_slot_address(slot);
     auto store = [rdram](std::uint32_t address, std::int32_t value) {
         write_u16(rdram, address, static_cast<std::uint16_t>(value));
     };
@@ -50,7 +49,7 @@ void set_range(std::uint8_t* rdram, std::uint32_t slot, std::int16_t first_row, 
 
 void set_visibility(std::uint8_t* rdram, std::uint32_t slot, bool hidden, std::int32_t alpha, std::uint32_t depth) {
     if (!is_slot(slot)) return;
-    const std::uint32_t s = slot_address(slot);
+    const std::uint32_t s = sprite_slot_address(slot);
     if (mem_u8(rdram, s + ss::kState) == ss::kStateFree) return;
     write_u8(rdram, s + ss::kState, hidden ? 1 : 0);
     if (alpha >= 0) write_u8(rdram, s + ss::kAlpha, static_cast<std::uint8_t>(alpha));
@@ -59,7 +58,7 @@ void set_visibility(std::uint8_t* rdram, std::uint32_t slot, bool hidden, std::i
 
 void set_flag(std::uint8_t* rdram, std::uint32_t slot, std::uint8_t flag, bool on) {
     if (!is_slot(slot)) return;
-    const std::uint32_t address = slot_address(slot) + ss::kFlags;
+    const std::uint32_t address = sprite_slot_address(slot) + ss::kFlags;
     const std::uint8_t flags = mem_u8(rdram, address);
     write_u8(rdram, address, on ? flags | flag : flags & static_cast<std::uint8_t>(~flag));
 }
@@ -75,7 +74,7 @@ void show_when(std::uint8_t* rdram, std::uint32_t descriptor, std::int8_t hidden
 void guest_sprite_set(std::uint8_t* rdram, std::uint32_t d) {
     const std::uint32_t slot = mem_u16(rdram, d + sd::kSlot);
     if (is_slot(slot)) {
-        const std::uint32_t s = slot_address(slot);
+        const std::uint32_t s = sprite_slot_address(slot);
         write_u16(rdram, s + ss::kHeight, mem_u16(rdram, d + sd::kHeight));
         write_u16(rdram, s + ss::kWidth, mem_u16(rdram, d + sd::kWidth));
         write_u16(rdram, s + ss::kY, mem_u16(rdram, d + sd::kY));
@@ -120,7 +119,7 @@ void sprite_set_hidden(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void sprite_slot_set_fields(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t slot = arg_u32(rdram, ctx, 0);
-    const std::uint32_t s = slot_address(slot);
+    const std::uint32_t s = sprite_slot_address(slot);
     if (is_slot(slot)) {
         write_u16(rdram, s + ss::kPaletteHandle, static_cast<std::uint16_t>(arg_u32(rdram, ctx, 1)));
         write_u32(rdram, s + ss::kImage, arg_u32(rdram, ctx, 2));

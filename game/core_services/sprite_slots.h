@@ -13,6 +13,9 @@ namespace game {
 
 inline constexpr std::uint32_t kSpriteSlotCount = 200;
 inline constexpr std::uint32_t kSpriteSlotSize = 32;
+inline constexpr std::uint32_t sprite_slot_address(std::uint32_t slot) {
+    return g_sprite_slot_table.address + kSpriteSlotSize * slot;
+}
 
 namespace sprite_slot {
 inline constexpr std::uint32_t kColourOrPalette = 0x00;

@@ -168,6 +168,7 @@ inline constexpr std::uint32_t kAutomaticGearbox = 0x00A;  // s8
 inline constexpr std::uint32_t kTuningIndex = 0x00B;       // s8
 inline constexpr std::uint32_t kTuningColumn = 0x0B;
 inline constexpr std::uint32_t kTuningRow = 0x00C;            // s8: torque-scale and rear-grip row
+inline constexpr std::uint32_t kSoundTable = 0x00C;           // the same field, as the race's sounds read it
 inline constexpr std::uint32_t kGripClass = 0x00D;            // s8
 inline constexpr std::uint32_t kWeightClass = 0x00E;          // s8
 inline constexpr std::uint32_t kModelParameter = 0x00F;       // u8
@@ -393,6 +394,7 @@ inline constexpr std::uint32_t kTyreEffectLevels = 0x7F8;  // four floats
 
 // Bits of kFlags.
 inline constexpr std::uint32_t kFlagBlink = 0x8;
+inline constexpr std::uint32_t kFlagInFlight = 0x10;
 
 // The wheel parameters and state as the vehicle physics reads them, offsets from a wheel record.
 inline constexpr std::uint32_t kWheelRadius = 0x00;

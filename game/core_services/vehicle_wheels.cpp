@@ -104,8 +104,7 @@ void vehicle_wheel_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
         const float s = F(rdram, kShakePerSpeed) * q;
         const float r = (2.0f * R_fraction(rdram)) / 32768.0f - 1.0f;
         const float shake = ground == kGroundRough ? s * r : ground == kGroundSmooth ? 0.0f : 0.25f * (s * r);
-        const std::uint32_t stored =
-            g_view_records.address + kViewRecordSize * static_cast<std::uint32_t>(view) + kViewCameraShake;
+        const std::uint32_t stored = view_record(static_cast<std::uint32_t>(view)) + kViewCameraShake;
         write_f32(rdram, stored, shake + 0.75f * F(rdram, stored));
     }
 

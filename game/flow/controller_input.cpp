@@ -13,6 +13,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
 #include "game/system/scheduler.h"
+#include "game/ui/frame_callbacks.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -27,7 +28,6 @@ namespace field = player_field;
 
 constexpr std::uint32_t kButtonBits = 32;
 constexpr std::uint32_t kRepeatTicksPerPort = 128;
-constexpr std::uint32_t kFrameCallbackCount = 10;
 constexpr float kStickFullScale = 1.0f;
 
 std::uint32_t word(std::uint32_t base, std::uint32_t port) { return base + 4 * port; }

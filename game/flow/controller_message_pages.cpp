@@ -17,12 +17,14 @@
 #include "game/core_services/pak_port_records.h"
 #include "game/core_services/queue_lock.h"
 #include "game/flow/game_mode.h"
+#include "game/flow/race_states.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "game/ui/text_bank_records.h"
+#include "game/ui/text_colours.h"
 #include "game/ui/text_register_calls.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -49,19 +51,12 @@ namespace page_field = control_page;
 constexpr std::int32_t kPageFont = 11;
 constexpr std::int32_t kChosenFont = 10;
 constexpr std::uint32_t kNormalColour = 1;
-constexpr std::uint32_t kPulsingColour = 22;
 constexpr std::int32_t kHeaderReserve = 20;
 constexpr std::int32_t kAnswerReserve = 40;
 constexpr float kPageSeconds = 3.0f;
 constexpr std::uint32_t kConfirmSound = 37;
 
-namespace button {
-constexpr std::uint32_t kPause = 0x1;
-constexpr std::uint32_t kConfirm = 0x2;
-constexpr std::uint32_t kBack = 0x4;
-constexpr std::uint32_t kPrevious = 0x400;
-constexpr std::uint32_t kNext = 0x800;
-}  // namespace button
+namespace button = race_button;
 
 // Texts of the main string table, and offsets of the index of the second one.
 namespace text {
@@ -185,7 +180,7 @@ void draw_block(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t cx, std:
 void draw_answer(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t cx, std::int32_t y, std::uint32_t text_address,
                  bool chosen) {
     select_font(rdram, ctx, chosen ? kChosenFont : kPageFont);
-    set_colour(rdram, ctx, chosen ? kPulsingColour : kNormalColour);
+    set_colour(rdram, ctx, chosen ? kPulsingTextColour : kNormalColour);
     write_u32(rdram, g_text_align_h.address, 1);
     GuestCall(rdram, ctx).s32(cx).s32(chosen ? y - 1 : y).u32(text_address).call(routine::text_draw);
     write_u32(rdram, g_text_align_h.address, 0);

@@ -14,6 +14,7 @@
 
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
+#include "game/core_services/vehicle_records.h"
 #include "game/flow/race_sounds.h"
 #include "game/flow/recording_notes.h"
 #include "game/flow/sound_start_up.h"
@@ -39,7 +40,6 @@ using runtime::write_u8;
 
 constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
 constexpr std::uint32_t kPlayers = 4;
-constexpr std::uint32_t kRaceRecords = 6;
 constexpr std::uint32_t kMaxViews = 4;
 constexpr std::uint8_t kStopAllSounds = 7;
 constexpr std::uint32_t kFrontEndMode = 4;
@@ -49,14 +49,8 @@ constexpr std::int32_t kGameTypeWithOverlayObjects[] = {4, 6};
 constexpr std::uint32_t kNoSceneNode = 0xFFFF;
 
 // VehicleRaceRecord fields.
-constexpr std::uint32_t kRaceRecordCleared = 0x71C;    // u16
-constexpr std::uint32_t kRaceRecordTakesPart = 0x7C8;  // u16
+constexpr std::uint32_t kRaceRecordCleared = 0x71C;  // u16
 constexpr std::uint32_t kRaceRecordResetWords[] = {0x7FC, 0x800, 0x804, 0x7F8};
-// VehicleRecord (952 bytes) fields.
-constexpr std::uint32_t kVehicleRecordSize = 952;
-constexpr std::uint32_t kVehicleKeepsRecording = 0xEF;
-constexpr std::uint32_t kVehicleRaceTime = 0xF0;
-constexpr std::uint32_t kVehicleState = 857;
 // HUD view record fields: two scene node halfwords.
 constexpr std::uint32_t kHudViewBytes = 104;
 constexpr std::uint32_t kHudViewNodes[] = {0x00, 0x34};
@@ -109,8 +103,8 @@ void release_recording(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t 
     }
     if (state == 0) return;
     write_u8(rdram, header + recording_header::kState, 0);
-    const std::uint32_t vehicle = g_vehicle_records.address + kVehicleRecordSize * player;
-    if (mem_u8(rdram, vehicle + kVehicleKeepsRecording) == 0) {
+    const std::uint32_t vehicle = vehicle_record(player);
+    if (mem_u8(rdram, vehicle + vehicle::kFinished) == 0) {
         take_queue_lock(rdram, ctx, g_heap_lock.address);
         GuestCall(rdram, ctx)
             .u32(0)
@@ -121,7 +115,7 @@ void release_recording(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t 
         write_u32(rdram, header + recording_header::kBody, 0);
         return;
     }
-    write_u32(rdram, header + recording_header::kTime, mem_u32(rdram, vehicle + kVehicleRaceTime));
+    write_u32(rdram, header + recording_header::kTime, mem_u32(rdram, vehicle + vehicle::kRaceTime));
     write_u32(rdram, header + recording_header::kFrames, mem_u32(rdram, header + recording_header::kWord50));
     write_u32(rdram, g_kept_recording.address, header);
 }
@@ -133,9 +127,9 @@ void race_quit(std::uint8_t* rdram, GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).call(routine::race_hud_release);
     free_chain(rdram, ctx, g_race_hud_aux_descs.address);
     const std::int8_t vehicles = mem_s8(rdram, g_race_entry_count.address);
-    for (std::int32_t r = 0; r < std::min<std::int32_t>(vehicles, kRaceRecords); ++r) {
+    for (std::int32_t r = 0; r < std::min<std::int32_t>(vehicles, kVehicleCount); ++r) {
         const auto index = static_cast<std::int16_t>(
-            runtime::mem_u16(rdram, race_record_address(static_cast<std::uint32_t>(r)) + race_record::kVehicle));
+            runtime::mem_u16(rdram, vehicle_race_record(static_cast<std::uint32_t>(r)) + race::kVehicleNumber));
         GuestCall(rdram, ctx).s32(index).call(routine::vehicle_race_record_reset);
     }
     GuestCall(rdram, ctx).call(routine::vehicles_sounds_stop);
@@ -174,8 +168,8 @@ void player_sound_node_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void vehicle_race_record_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const auto index = static_cast<std::int16_t>(arg_u32(rdram, ctx, 0));
-    if (index < 0 || index >= static_cast<std::int16_t>(kRaceRecords)) return;
-    const std::uint32_t record = race_record_address(static_cast<std::uint32_t>(index));
+    if (index < 0 || index >= static_cast<std::int16_t>(kVehicleCount)) return;
+    const std::uint32_t record = vehicle_race_record(static_cast<std::uint32_t>(index));
     runtime::write_u16(rdram, record + kRaceRecordCleared, 0);
     GuestCall(rdram, ctx).u32(record).call(routine::vehicle_sounds_stop);
     for (std::uint32_t word : kRaceRecordResetWords) write_u32(rdram, record + word, 0);
@@ -190,7 +184,7 @@ void race_recordings_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
         const std::uint32_t cell = mem_u32(rdram, word);
         if (cell == 0) continue;
         write_u32(rdram, word, 0);
-        runtime::write_u16(rdram, race_record_address(p) + kRaceRecordCleared, 0);
+        runtime::write_u16(rdram, vehicle_race_record(p) + kRaceRecordCleared, 0);
         release_recording(rdram, ctx, p, cell);
     }
     runtime::write_u16(rdram, g_player_count.address, 1);
@@ -232,11 +226,10 @@ void race_hud_aux_free(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }
 
 void vehicles_pose_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    for (std::uint32_t i = 0; i < kRaceRecords; ++i) {
-        const std::uint32_t record = race_record_address(i);
-        const std::uint32_t vehicle = g_vehicle_records.address + kVehicleRecordSize * i;
-        if (runtime::mem_u16(rdram, record + kRaceRecordTakesPart) == 0 ||
-            mem_s8(rdram, vehicle + kVehicleState) >= 2) {
+    for (std::uint32_t i = 0; i < kVehicleCount; ++i) {
+        const std::uint32_t record = vehicle_race_record(i);
+        const std::uint32_t vehicle = vehicle_record(i);
+        if (runtime::mem_u16(rdram, record + race::kActive) == 0 || mem_s8(rdram, vehicle + vehicle::kState) >= 2) {
             continue;
         }
         GuestCall(rdram, ctx).u32(record).call(routine::vehicle_pose_publish);

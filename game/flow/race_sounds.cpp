@@ -16,6 +16,7 @@
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/sound_controls.h"
+#include "game/core_services/vehicle_records.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/sound_start_up.h"
 #include "game/symbols/main_section_globals.h"
@@ -43,7 +44,6 @@ constexpr float kUnset = -2.0f;
 constexpr std::uint32_t kTableBytes = 64;
 constexpr std::uint32_t kSecondSoundWord = 0x20;
 constexpr std::uint8_t kPlainDriver = 2;
-constexpr std::uint32_t kVehicles = 6;
 constexpr std::uint32_t kVehiclesWithEngineSlots = 4;
 constexpr std::uint32_t kVehicleSoundSetBytes = 84;
 constexpr std::uint32_t kSetSlots[] = {0x04, 0x18};
@@ -73,12 +73,12 @@ std::uint32_t float_bits(float value) {
 }
 
 std::uint32_t vehicle_of(const std::uint8_t* rdram, std::uint32_t record) {
-    return runtime::mem_u16(rdram, record + race_record::kVehicle);
+    return runtime::mem_u16(rdram, record + race::kVehicleNumber);
 }
 
 std::uint32_t vehicle_count(const std::uint8_t* rdram) {
     const std::int8_t count = runtime::mem_s8(rdram, g_race_entry_count.address);
-    return count <= 0 ? 0 : std::min<std::uint32_t>(static_cast<std::uint32_t>(count), kVehicles);
+    return count <= 0 ? 0 : std::min<std::uint32_t>(static_cast<std::uint32_t>(count), kVehicleCount);
 }
 
 std::uint32_t sound_set(std::uint32_t vehicle) {
@@ -116,15 +116,14 @@ void reset_vehicle(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t vehi
 }
 
 void start_vehicle(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record) {
-    if (mem_u8(rdram, g_sound_effects_enabled.address) == 0 || mem_u8(rdram, record + race_record::kSilent) != 0)
-        return;
+    if (mem_u8(rdram, g_sound_effects_enabled.address) == 0 || mem_u8(rdram, record + race::kOutOfPlay) != 0) return;
     const std::uint32_t vehicle = vehicle_of(rdram, record);
-    if (vehicle >= kVehicles) return;
+    if (vehicle >= kVehicleCount) return;
     const std::uint32_t set = sound_set(vehicle);
     const std::uint32_t table = kVehicleSoundTables + kTableBytes * static_cast<std::uint32_t>(runtime::mem_s8(
-                                                                        rdram, record + race_record::kKind));
+                                                                        rdram, record + race::kSoundTable));
     write_u32(rdram, set, table);
-    const bool plain = mem_u8(rdram, record + race_record::kDriverKind) == kPlainDriver;
+    const bool plain = mem_u8(rdram, record + race::kDriverKind) == kPlainDriver;
     for (std::uint32_t k = 0; k < 2; ++k) {
         const std::uint32_t slot = set + kSetSlots[k];
         clear_slot(rdram, slot);
@@ -165,10 +164,10 @@ void start_vehicle(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t reco
 
 void stop_vehicle(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record) {
     const std::uint32_t vehicle = vehicle_of(rdram, record);
-    if (vehicle >= kVehicles || mem_u8(rdram, g_vehicle_sounds_started.address + vehicle) == 0) return;
+    if (vehicle >= kVehicleCount || mem_u8(rdram, g_vehicle_sounds_started.address + vehicle) == 0) return;
     write_u8(rdram, g_vehicle_sounds_started.address + vehicle, 0);
     write_u8(rdram, g_vehicle_sound_parity.address + vehicle, vehicle % 2 == 0 ? 1 : 0);
-    const bool plain = mem_u8(rdram, record + race_record::kDriverKind) == kPlainDriver;
+    const bool plain = mem_u8(rdram, record + race::kDriverKind) == kPlainDriver;
     const std::uint32_t set = sound_set(vehicle);
     for (std::uint32_t offset : {kSetSlots[0], kSetSlots[1], kSetLastSlot}) {
         if (mem_u32(rdram, set + offset + sound_slot::kHandle) != kNoHandle)
@@ -263,7 +262,7 @@ void vehicle_sounds_stop(std::uint8_t* rdram, GuestCpuContext* ctx) {
 void vehicles_sounds_stop(std::uint8_t* rdram, GuestCpuContext* ctx) {
     runtime::write_u16(rdram, g_sim_enabled.address, 0);
     for (std::uint32_t i = 0; i < vehicle_count(rdram); ++i) {
-        GuestCall(rdram, ctx).u32(race_record_address(i)).call(routine::vehicle_sounds_stop);
+        GuestCall(rdram, ctx).u32(vehicle_race_record(i)).call(routine::vehicle_sounds_stop);
     }
     if ((mem_u32(rdram, g_game_mode.address) & kDemoMode) == 0) GuestCall(rdram, ctx).call(routine::rumble_stop_all);
 }
@@ -272,7 +271,7 @@ void race_sim_resume(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t mode = mem_u32(rdram, g_game_mode.address);
     if ((mode & (kDemoMode | kRaceStartModes)) != 0) {
         for (std::uint32_t i = 0; i < vehicle_count(rdram); ++i) {
-            GuestCall(rdram, ctx).u32(race_record_address(i)).call(routine::vehicle_sounds_start);
+            GuestCall(rdram, ctx).u32(vehicle_race_record(i)).call(routine::vehicle_sounds_start);
         }
     }
     if ((mode & kDemoMode) == 0) write_u8(rdram, g_rumble_enabled.address, 1);

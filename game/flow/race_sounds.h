@@ -4,7 +4,6 @@
 // posted to the sound server; and the players' sound nodes taken from their pool.
 #include <cstdint>
 
-#include "game/symbols/main_section_globals.h"
 #include "runtime/base/guest_function_row.h"
 
 namespace game {
@@ -15,19 +14,6 @@ inline constexpr std::uint32_t kSize = 20;
 inline constexpr std::uint32_t kHandle = 0x00;
 inline constexpr std::uint32_t kFloats = 0x04;  // four, -2.0 = unset
 }  // namespace sound_slot
-
-// VehicleRaceRecord fields the race's sounds read.
-namespace race_record {
-inline constexpr std::uint32_t kSize = 2056;
-inline constexpr std::uint32_t kKind = 0x00C;        // s8: its sound table
-inline constexpr std::uint32_t kSilent = 0x640;      // u8: non-zero, no sounds
-inline constexpr std::uint32_t kVehicle = 0x7C6;     // u16 vehicle index
-inline constexpr std::uint32_t kDriverKind = 0x7CC;  // u8: 2 plain sounds, else positional
-}  // namespace race_record
-
-inline constexpr std::uint32_t race_record_address(std::uint32_t index) {
-    return g_vehicle_race_records.address + race_record::kSize * index;
-}
 
 // Player sound node fields: on the free list, on the active list.
 namespace player_sound_node {

@@ -24,6 +24,7 @@
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/system_services/input_tables.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_register_calls.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -52,7 +53,6 @@ constexpr std::uint8_t kResumeSounds = 9;
 constexpr std::uint32_t kChoiceSound = 37;
 constexpr std::uint32_t kPauseSound = 46;
 constexpr std::uint32_t kAllControllers = 0xFFFFFFFFu;
-constexpr std::uint32_t kControllerRecordBytes = 16;
 
 // The object sound records: byte +100 sound state (2 stopped), word +96 sound handle.
 constexpr std::uint32_t kObjectSoundState = 100;
@@ -79,7 +79,7 @@ std::int32_t race_state_now(const std::uint8_t* rdram) { return mem_s32(rdram, g
 
 bool controller_missing(const std::uint8_t* rdram, std::uint32_t player) {
     if (player >= kPlayerRecordCount) return true;
-    return mem_u8(rdram, g_controller_states.address + kControllerRecordBytes * player) == 0;
+    return mem_u8(rdram, controller_state_address(player) + controller_state::kConnected) == 0;
 }
 
 std::uint32_t control_player(const std::uint8_t* rdram) { return mem_u32(rdram, g_race_control_player.address); }

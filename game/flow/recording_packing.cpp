@@ -19,6 +19,7 @@
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/system/pak_layout.h"
 #include "game/system_services/pak_ports.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -35,7 +36,6 @@ using runtime::write_u32;
 using runtime::write_u8;
 
 constexpr std::uint32_t kPlanes = 3;
-constexpr std::uint32_t kPageBytes = 256;
 
 // The planes' capacity: the track's time limit plus ten seconds of frames.
 std::int32_t plane_capacity(const std::uint8_t* rdram) {
@@ -155,7 +155,7 @@ std::uint32_t pack_recording(std::uint8_t* rdram, GuestCpuContext* ctx, std::uin
     heap_free_locked(rdram, ctx, work);
     fill_record(rdram, record, header);
     const std::uint32_t data_bytes = GuestCall(rdram, ctx).u32(data_cell).call(routine::heap_block_size);
-    write_u8(rdram, pages_out, static_cast<std::uint8_t>((data_bytes + kPageBytes - 1) / kPageBytes));
+    write_u8(rdram, pages_out, static_cast<std::uint8_t>((data_bytes + pak::kPageBytes - 1) / pak::kPageBytes));
     return cell;
 }
 

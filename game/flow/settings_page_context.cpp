@@ -9,6 +9,7 @@
 #include "game/flow/game_mode.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/system_services/input_tables.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_register_calls.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -22,7 +23,6 @@ using runtime::GuestCall;
 using runtime::GuestCpuContext;
 using runtime::mem_u32;
 
-constexpr std::uint32_t kControllerRecordBytes = 16;
 constexpr std::int32_t kHeaderFont = 13;
 constexpr std::uint32_t kPlayerMessage = 233;
 constexpr std::uint32_t kMessageBytes = 96;
@@ -62,7 +62,7 @@ PageButtons page_buttons(const std::uint8_t* rdram) {
 std::uint8_t page_controller_missing(const std::uint8_t* rdram) {
     const std::uint32_t player = mem_u32(rdram, g_race_control_player.address);
     if (player >= kPlayerRecordCount) return 1;
-    return runtime::mem_u8(rdram, g_controller_states.address + kControllerRecordBytes * player) == 0 ? 1 : 0;
+    return runtime::mem_u8(rdram, controller_state_address(player) + controller_state::kConnected) == 0 ? 1 : 0;
 }
 
 void page_font_select(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t font) {

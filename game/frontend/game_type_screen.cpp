@@ -8,8 +8,10 @@
 #include "game/frontend/game_type_screen.h"
 
 #include "game/core_services/player_records.h"
+#include "game/core_services/scene_nodes.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/numbered_settings.h"
+#include "game/frontend/menu_buttons.h"
 #include "game/frontend/menu_layout_records.h"
 #include "game/frontend/model_textures.h"
 #include "game/frontend/panel_entry_calls.h"
@@ -44,10 +46,10 @@ using panel_entry_calls::scale;
 using panel_entry_calls::set_position;
 
 // Game buttons of the combined new-press word.
-constexpr std::uint32_t kChoose = 0x3;
-constexpr std::uint32_t kBack = 0x4;
-constexpr std::uint32_t kPrevious = 0x400;
-constexpr std::uint32_t kNext = 0x800;
+constexpr std::uint32_t kChoose = menu_button::kStart | menu_button::kConfirm;
+using menu_button::kBack;
+using menu_button::kNext;
+using menu_button::kPrevious;
 
 constexpr std::int32_t kTypes = static_cast<std::int32_t>(kGameTypes);
 constexpr std::int32_t kProgressType = 5;
@@ -55,7 +57,6 @@ constexpr std::int32_t kProgressColumn = 18;
 constexpr std::int32_t kEntrantsType = 3;
 constexpr std::int32_t kMaxPlayers = 4;
 constexpr std::uint32_t kModelNameCount = 8;
-constexpr std::uint32_t kAllViews = 0xF;
 
 // Where the decorations stand and how fast the boards and the marker move.
 constexpr float kDecorZ = 100.0f;

@@ -17,6 +17,7 @@
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/system_services/input_tables.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -38,7 +39,6 @@ constexpr std::uint32_t kRaceChainModes = 0x7C0000;  // a resume mode inside the
 constexpr std::int32_t kMusicOffFrom = 13;
 constexpr std::uint32_t kMusicSecond = 0x3C;  // offset of the pass-through's level value from kMainMenuConstants
 constexpr std::uint32_t kMaxControllers = 4;
-constexpr std::uint32_t kControllerStateBytes = 16;
 constexpr std::uint8_t kControllerAnswering = 1;
 
 enum Action : std::int32_t { kNone = 0, kConfirm = 1, kBack = 2 };
@@ -130,7 +130,7 @@ std::int32_t at_least_one(std::int32_t controllers) { return controllers == 0 ? 
 std::int32_t count_controllers(std::uint8_t* rdram) {
     std::uint32_t count = 0;
     while (count < kMaxControllers &&
-           runtime::mem_u8(rdram, g_controller_states.address + kControllerStateBytes * count) ==
+           runtime::mem_u8(rdram, controller_state_address(count) + controller_state::kConnected) ==
                kControllerAnswering) {
         ++count;
     }

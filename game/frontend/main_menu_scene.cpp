@@ -7,6 +7,7 @@
 // set-up everything stands at its target at once.
 #include "game/frontend/main_menu_scene.h"
 
+#include "game/core_services/scene_nodes.h"
 #include "game/frontend/button_codes.h"
 #include "game/frontend/menu_layout_records.h"
 #include "game/symbols/boot_segment_globals.h"
@@ -29,7 +30,6 @@ using runtime::write_f32;
 using runtime::write_u32;
 namespace mm = menu_model;
 
-constexpr std::uint32_t kAllViews = 0xF;
 constexpr std::uint32_t kSetFlagsNodeOnly = 0;
 constexpr std::uint32_t kClearFlagsNodeOnly = 0;
 constexpr std::uint32_t kLitNodeFlags = 0x42000;  // model numbers 0 and 1

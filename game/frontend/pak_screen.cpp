@@ -10,6 +10,7 @@
 
 #include "game/core_services/guest_lists.h"
 #include "game/flow/game_mode.h"
+#include "game/frontend/menu_buttons.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
@@ -30,12 +31,12 @@ using runtime::mem_u32;
 using runtime::mem_u8;
 
 // Game buttons (the combined button words).
-constexpr std::uint32_t kConfirm = 0x2;
-constexpr std::uint32_t kBackButtons = 0x5;
-constexpr std::uint32_t kAnyPageButton = 0x7;
-constexpr std::uint32_t kPrevious = 0x400;
-constexpr std::uint32_t kNext = 0x800;
-constexpr std::uint32_t kSideways = 0x3000;
+using menu_button::kConfirm;
+constexpr std::uint32_t kBackButtons = menu_button::kStart | menu_button::kBack;
+constexpr std::uint32_t kAnyPageButton = menu_button::kStart | menu_button::kConfirm | menu_button::kBack;
+using menu_button::kNext;
+using menu_button::kPrevious;
+constexpr std::uint32_t kSideways = menu_button::kLower | menu_button::kRaise;
 constexpr std::uint32_t kDeleteLeft = 0x80;
 constexpr std::uint32_t kDeleteRight = 0x100;
 
@@ -150,8 +151,7 @@ void open_message(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t port, 
 // The port chosen on the port page: its message, a notice, or its note list from slot 0.
 void choose_port(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t port = shown_port(rdram);
-    const std::uint32_t state =
-        g_controller_states.address + kControllerStateSize * static_cast<std::uint32_t>(port & 3);
+    const std::uint32_t state = controller_state_address(static_cast<std::uint32_t>(port & 3));
     if (mem_u8(rdram, state + controller_state::kConnected) == 0) {
         open_message(rdram, ctx, port, pak_screen_message::kNoController);
     } else if (port_query(rdram, ctx, routine::pak_port_flag_1, port) == 0) {

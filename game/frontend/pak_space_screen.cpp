@@ -36,9 +36,7 @@ std::uint32_t ask(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t routi
 
 bool any_controller_answers(const std::uint8_t* rdram) {
     for (std::uint32_t port = 0; port < kPorts; ++port) {
-        if (mem_u8(rdram, g_controller_states.address + kControllerStateSize * port + controller_state::kConnected) !=
-            0)
-            return true;
+        if (mem_u8(rdram, controller_state_address(port) + controller_state::kConnected) != 0) return true;
     }
     return false;
 }

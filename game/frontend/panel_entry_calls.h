@@ -37,7 +37,6 @@ inline void set_position(std::uint8_t* rdram, std::uint32_t record, float x, flo
 // node flags. A kind outside the table makes no node. Returns the record's node word.
 inline std::int32_t create_node(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t record,
                                 std::uint32_t names, std::uint32_t kinds, std::uint32_t last_raised) {
-    constexpr std::uint32_t kRaisedNodeFlags = 0x42000;
     identity(rdram, ctx, record);
     const std::uint32_t kind = runtime::mem_u32(rdram, record + panel_entry::kKind);
     if (kind >= kinds) return runtime::mem_s32(rdram, record + panel_entry::kNode);
@@ -51,7 +50,7 @@ inline std::int32_t create_node(std::uint8_t* rdram, runtime::GuestCpuContext* c
                                    .u32(definition)
                                    .u32(record + panel_entry::kMatrix)
                                    .s32(-1)
-                                   .u32(kind <= last_raised ? kRaisedNodeFlags : 0)
+                                   .u32(kind <= last_raised ? panel_entry::kRaisedNodeFlags : 0)
                                    .call(routine::scene_node_add);
     runtime::write_u32(rdram, record + panel_entry::kNode, node);
     return runtime::mem_s32(rdram, record + panel_entry::kNode);

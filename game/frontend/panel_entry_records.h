@@ -13,6 +13,8 @@ inline constexpr std::uint32_t kValue = 0x08;   // float: tilt, spin or depth ke
 inline constexpr std::uint32_t kMatrix = 0x0C;  // 3x3 floats, followed by the position
 inline constexpr std::uint32_t kPosition = 0x30;
 inline constexpr std::uint32_t kAlpha = 0x3C;
+// The scene-node flags of a raised entry's node.
+inline constexpr std::uint32_t kRaisedNodeFlags = 0x42000;
 }  // namespace panel_entry
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "game/core_services/player_records.h"
 #include "game/flow/game_mode.h"
+#include "game/frontend/menu_buttons.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -32,14 +33,14 @@ using runtime::mem_u8;
 using runtime::write_u32;
 using runtime::write_u8;
 
-constexpr std::uint32_t kAccept = 0x2;
-constexpr std::uint32_t kQuick = 0x1;
-constexpr std::uint32_t kBack = 0x4;
-constexpr std::uint32_t kChoiceButtons = 0x7;
-constexpr std::uint32_t kPrevious = 0x400;
-constexpr std::uint32_t kNext = 0x800;
-constexpr std::uint32_t kLower = 0x1000;
-constexpr std::uint32_t kRaise = 0x2000;
+constexpr std::uint32_t kAccept = menu_button::kConfirm;
+constexpr std::uint32_t kQuick = menu_button::kStart;
+using menu_button::kBack;
+constexpr std::uint32_t kChoiceButtons = kQuick | kAccept | kBack;
+using menu_button::kLower;
+using menu_button::kNext;
+using menu_button::kPrevious;
+using menu_button::kRaise;
 constexpr std::uint32_t kQuickSound = 46;
 constexpr std::uint32_t kAcceptSound = 37;
 constexpr std::uint32_t kBackSound = 38;

@@ -33,7 +33,6 @@ namespace pe = panel_entry;
 
 constexpr std::uint32_t kModelNameCount = 9;
 constexpr std::uint32_t kPreviewChoices = 3;
-constexpr std::uint32_t kRaisedNodeFlags = 0x42000;
 constexpr std::uint32_t kPreviewAttachFlags = 0x2C6084;
 constexpr std::uint32_t kPreviewNodeDetail = 0x10;
 constexpr std::uint32_t kFrontEndModes = 0x7C03FFFE;
@@ -145,7 +144,7 @@ void fe_progress_models_setup(std::uint8_t* rdram, GuestCpuContext* ctx) {
         if (kind >= kModelNameCount) continue;
         const std::int32_t node =
             add_node(rdram, ctx, definition(rdram, ctx, mem_u32(rdram, kProgressModelNames + 4 * kind)),
-                     record + pe::kMatrix, -1, kind <= 2 ? kRaisedNodeFlags : 0);
+                     record + pe::kMatrix, -1, kind <= 2 ? pe::kRaisedNodeFlags : 0);
         write_u32(rdram, record + pe::kNode, static_cast<std::uint32_t>(node));
         GuestCall(rdram, ctx).s32(node).u32(kProgressNodeColour).call(routine::scene_node_set_colour);
     }

@@ -7,6 +7,7 @@
 // alpha each tile is given here.
 #include "game/frontend/race_settings_panel.h"
 
+#include "game/core_services/scene_nodes.h"
 #include "game/frontend/model_textures.h"
 #include "game/frontend/panel_entry_calls.h"
 
@@ -38,7 +39,6 @@ namespace pe = panel_entry;
 
 constexpr std::uint32_t kPanelNameCount = 9;  // the name table's words
 constexpr std::uint32_t kLitNodeFlags = 0x42000;
-constexpr std::uint32_t kAllViews = 0xF;
 constexpr std::int32_t kEntrantsType = 3;
 constexpr std::int32_t kRecordSlotType = 2;
 

@@ -11,6 +11,7 @@
 #include "game/frontend/race_settings_screen.h"
 
 #include "game/flow/game_mode.h"
+#include "game/frontend/menu_buttons.h"
 #include "game/frontend/race_settings_records.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -37,12 +38,12 @@ using runtime::write_u32;
 using runtime::write_u8;
 
 // Game buttons.
-constexpr std::uint32_t kForward = 0x3;
-constexpr std::uint32_t kBack = 0x4;
-constexpr std::uint32_t kUp = 0x400;
-constexpr std::uint32_t kDown = 0x800;
-constexpr std::uint32_t kLower = 0x1000;
-constexpr std::uint32_t kRaise = 0x2000;
+constexpr std::uint32_t kForward = menu_button::kStart | menu_button::kConfirm;
+using menu_button::kBack;
+constexpr std::uint32_t kUp = menu_button::kPrevious;
+constexpr std::uint32_t kDown = menu_button::kNext;
+using menu_button::kLower;
+using menu_button::kRaise;
 constexpr std::uint32_t kAdjustHeld = 0x3080;
 constexpr std::uint32_t kSecretHeld = 0x3C000;
 

@@ -9,6 +9,7 @@
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/system_services/input_tables.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -18,8 +19,6 @@ namespace {
 using namespace records;
 using runtime::GuestCall;
 using runtime::GuestCpuContext;
-
-constexpr std::uint32_t kControllerRecordBytes = 16;
 
 void state_set(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t state) {
     GuestCall(rdram, ctx).s32(state).call(routine::fe_records_state_set);
@@ -127,7 +126,7 @@ void fe_records_port_status_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for (std::int32_t p = 0; p < kPorts; ++p) {
         const std::uint32_t port = static_cast<std::uint32_t>(p);
         std::int32_t status = 0;
-        if (runtime::mem_u8(rdram, g_controller_states.address + kControllerRecordBytes * port) == 0) {
+        if (runtime::mem_u8(rdram, controller_state_address(port) + controller_state::kConnected) == 0) {
             status = -4;
         } else if (GuestCall(rdram, ctx).u32(port).call(routine::pak_port_flag_1) == 0) {
             status = -1;

@@ -8,6 +8,7 @@
 // and an erase marker beside the selected note; its prompt hides all but four fixed models.
 #include "game/frontend/records_screen_scene.h"
 
+#include "game/core_services/scene_nodes.h"
 #include "game/frontend/model_textures.h"
 #include "game/frontend/records_screen_tables.h"
 #include "game/symbols/boot_segment_globals.h"
@@ -30,7 +31,6 @@ using runtime::mem_u32;
 using runtime::write_f32;
 namespace pe = panel_entry;
 
-constexpr std::uint32_t kAllViews = 0xF;
 constexpr std::uint32_t kPointerModel = 18;
 constexpr std::uint32_t kEraseMarkerModel = 13;
 constexpr std::uint32_t kPortCompanionModel = 14;

@@ -4,6 +4,7 @@
 // them once and marks it gone, so a second release does nothing.
 #include "game/frontend/records_screen_setup.h"
 
+#include "game/core_services/scene_nodes.h"
 #include "game/frontend/model_textures.h"
 #include "game/frontend/records_screen_tables.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -26,8 +27,6 @@ namespace pe = panel_entry;
 
 constexpr std::uint32_t kModelKinds = 14;
 constexpr std::uint32_t kMatrixBytes = 36;
-constexpr std::uint32_t kRaisedNodeFlags = 0x42000;
-constexpr std::uint32_t kAllViews = 0xF;
 constexpr float kFixedZ = 100.0f;
 constexpr float kHalfSize = 0.5f;
 constexpr float kPositionScale = 1.0f;
@@ -67,7 +66,7 @@ void create_node(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t record
                                    .u32(definition)
                                    .u32(record + pe::kMatrix)
                                    .s32(-1)
-                                   .u32(raised_kind(kind) ? kRaisedNodeFlags : 0)
+                                   .u32(raised_kind(kind) ? pe::kRaisedNodeFlags : 0)
                                    .call(routine::scene_node_add);
     const std::int32_t index = static_cast<std::int16_t>(node);
     runtime::write_u32(rdram, record + pe::kNode, static_cast<std::uint32_t>(index));

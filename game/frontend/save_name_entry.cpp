@@ -14,6 +14,8 @@
 #include "game/frontend/save_select_tables.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/ui/text_encoding.h"
+#include "game/world/record_names.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -29,11 +31,9 @@ using runtime::write_u8;
 constexpr std::int32_t kColumns = 9;
 constexpr std::int32_t kCells = 54;
 constexpr std::int32_t kSpaceKey = -3;
+constexpr auto kNameLimit = static_cast<std::int32_t>(kNameCharacters);
 constexpr std::int32_t kDeleteKey = -2;
 constexpr std::int32_t kFinishKey = -1;
-constexpr std::int32_t kNameLimit = 12;
-constexpr std::uint32_t kNameBytes = 13;
-constexpr std::uint8_t kSpace = 0x20;
 
 // ---- keyboard ----
 

@@ -13,6 +13,7 @@
 #include "game/frontend/save_select_tables.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/world/record_names.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -28,7 +29,6 @@ using runtime::write_u8;
 
 constexpr std::uint32_t kNoteBytes = 2064;
 constexpr std::uint32_t kControllerStateBytes = 16;
-constexpr std::uint32_t kNameBytes = 13;
 
 std::int32_t reg_s32(const GuestCpuContext* ctx, int reg) { return static_cast<std::int32_t>(ctx->r[reg]); }
 

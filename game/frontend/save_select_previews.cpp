@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game/core_services/scene_nodes.h"
 #include "game/frontend/save_select_tables.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -30,7 +31,6 @@ using runtime::write_f32;
 namespace pe = panel_entry;
 
 constexpr std::uint32_t kMatrixBytes = 36;
-constexpr std::uint32_t kAllViews = 15;
 constexpr std::uint32_t kBillboardFlags = 0x42000;
 constexpr std::int32_t kOptionsMarker = 14;
 constexpr std::int32_t kPortMarker = 15;

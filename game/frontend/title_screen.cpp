@@ -6,6 +6,7 @@
 #include "game/frontend/title_screen.h"
 
 #include "game/core_services/player_records.h"
+#include "game/flow/controller_input.h"
 #include "game/flow/game_mode.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/symbols/first_overlay_globals.h"
@@ -32,7 +33,6 @@ constexpr float kTitleSeconds = 5.0f;
 constexpr std::uint8_t kTitleEntriesLimit = 2;
 constexpr std::uint32_t kStartSound = 79;
 constexpr std::uint32_t kPlayers = 4;
-constexpr std::uint8_t kNoControllerPort = 5;
 
 void request(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t mode) {
     GuestCall(rdram, ctx).u32(mode).call(routine::mode_request);

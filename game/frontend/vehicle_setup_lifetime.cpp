@@ -6,6 +6,7 @@
 #include "game/frontend/vehicle_setup_lifetime.h"
 
 #include "game/core_services/player_records.h"
+#include "game/core_services/scene_nodes.h"
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/vehicle_setup_items.h"
 #include "game/frontend/vehicle_setup_panel.h"
@@ -44,9 +45,7 @@ constexpr std::int32_t kFirstLateTrack = 6;
 constexpr std::uint32_t kTransformSlots = 48;
 constexpr float kFieldOfView = 90.0f;
 constexpr std::uint32_t kBoxStyle = 192;
-constexpr std::uint32_t kAllViews = 15;
 constexpr std::uint32_t kFirstNodeFlags = 0x40000;
-constexpr std::uint32_t kTransformBytes = 48;
 constexpr std::uint32_t kTransformTranslation = 36;
 constexpr std::uint32_t kPanelEntries = 44;
 constexpr std::uint32_t kPanelSceneBytes = 2816;

@@ -6,6 +6,7 @@
 // the cursor tilts up, and boards fade out at the window's edges.
 #include "game/frontend/vehicle_setup_panel.h"
 
+#include "game/core_services/scene_nodes.h"
 #include "game/frontend/model_textures.h"
 #include "game/frontend/panel_entry_calls.h"
 #include "game/frontend/panel_entry_records.h"
@@ -46,7 +47,6 @@ constexpr std::uint32_t kItems = 19;
 constexpr std::uint32_t kAnchorEntry = 38;
 constexpr std::uint32_t kMarkerEntry = 39;
 constexpr std::uint32_t kObjectNames = 9;
-constexpr std::uint32_t kAllViews = 15;
 constexpr std::int32_t kRecordGameType = 2;
 constexpr float kMarkerX = -170.0f;
 constexpr float kItemX = 120.0f;

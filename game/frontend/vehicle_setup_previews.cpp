@@ -9,6 +9,7 @@
 #include <array>
 
 #include "game/core_services/game_objects.h"
+#include "game/core_services/scene_nodes.h"
 #include "game/frontend/preview_model_slots.h"
 #include "game/frontend/scene_calls.h"
 #include "game/symbols/boot_segment_globals.h"
@@ -46,8 +47,6 @@ constexpr std::uint32_t kEntryModel = 9;
 constexpr std::uint32_t kItemListBytes = 76;
 constexpr std::uint32_t kItemListWords = kItemListBytes / 4;
 constexpr std::uint32_t kPlayerTransformBytes = 96;
-constexpr std::uint32_t kTransformBytes = 48;
-constexpr std::uint32_t kTransformPosition = 36;
 constexpr std::uint32_t kTyreItem = 11;
 constexpr std::uint32_t kFirstPartItem = 1;
 constexpr std::uint32_t kLastPartItem = 5;

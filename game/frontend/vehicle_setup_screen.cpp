@@ -9,6 +9,7 @@
 
 #include "game/core_services/player_records.h"
 #include "game/flow/game_mode.h"
+#include "game/frontend/menu_buttons.h"
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/vehicle_setup_items.h"
 #include "game/frontend/vehicle_setup_lifetime.h"
@@ -38,12 +39,12 @@ using runtime::write_u32;
 using runtime::write_u8;
 
 // Game buttons.
-constexpr std::uint32_t kConfirm = 0x3;
-constexpr std::uint32_t kCancel = 0x4;
-constexpr std::uint32_t kPrevious = 0x400;
-constexpr std::uint32_t kNext = 0x800;
-constexpr std::uint32_t kLower = 0x1000;
-constexpr std::uint32_t kRaise = 0x2000;
+constexpr std::uint32_t kConfirm = menu_button::kStart | menu_button::kConfirm;
+constexpr std::uint32_t kCancel = menu_button::kBack;
+using menu_button::kLower;
+using menu_button::kNext;
+using menu_button::kPrevious;
+using menu_button::kRaise;
 constexpr std::uint32_t kReset = 0x80;
 constexpr std::uint32_t kValueButtons = kLower | kRaise | kReset;
 

@@ -17,6 +17,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/save_entry_records.h"
 #include "game/ui/text_bank_records.h"
+#include "game/ui/text_colours.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_cpu_context.h"
@@ -38,7 +39,6 @@ namespace ht = handler_text;
 
 constexpr std::int32_t kCentre = 160;
 constexpr std::int32_t kPlain = 1;
-constexpr std::int32_t kPulsing = 22;
 constexpr std::uint32_t kLineBytes = 256;
 constexpr std::uint16_t kNarrowest = 20;
 constexpr float kLabelShift = 35.0f;
@@ -161,7 +161,7 @@ void draw_labels(std::uint8_t* rdram, GuestCpuContext* ctx) {
         std::int32_t sy = 0;
         project(rdram, ctx, entry, &sx, &sy);
         ht::default_pulse_colours(rdram, ctx);
-        colour(rdram, ctx, pulse_depth > key ? kPlain : kPulsing);
+        colour(rdram, ctx, pulse_depth > key ? kPlain : kPulsingTextColour);
         ht::draw(rdram, ctx, label_x(rdram, sx), sy, group(rdram, 43, i));
         if (i == 1) {
             project(rdram, ctx, scene_entry(kRaceAnchor), &sx, &sy);
@@ -289,7 +289,7 @@ void code_page(std::uint8_t* rdram, GuestCpuContext* ctx) {
     y = 126;
     std::int32_t last_y = y;
     for (std::int32_t n = 0; n < 32; ++n) {
-        colour(rdram, ctx, n == cursor ? kPulsing : kPlain);
+        colour(rdram, ctx, n == cursor ? kPulsingTextColour : kPlain);
         if (keys_present) one_character(rdram, ctx, character.address(), mem_u8(rdram, charset + n), x + 5, y);
         last_y = y;
         x += 11;
@@ -298,7 +298,7 @@ void code_page(std::uint8_t* rdram, GuestCpuContext* ctx) {
             y += 11;
         }
     }
-    colour(rdram, ctx, cursor == kCodeDeleteKey ? kPulsing : kPlain);
+    colour(rdram, ctx, cursor == kCodeDeleteKey ? kPulsingTextColour : kPlain);
     const std::uint32_t end_text = mem_u32(rdram, kCodeDeleteText);
     if (runtime::guest_ram_bytes_from(end_text) != 0) draw_centred(rdram, ctx, x + 12 + 5, last_y, end_text);
     Page::set_box(rdram, ctx, 80, 55, 240, 165);
@@ -322,9 +322,9 @@ void question_page(std::uint8_t* rdram, GuestCpuContext* ctx) {
     }
     const std::int32_t y = 59 + 5 * ht::line_height(rdram, ctx);
     const bool yes = mem_u8(rdram, g_progress_answer.address) != 0;
-    colour(rdram, ctx, yes ? kPulsing : kPlain);
+    colour(rdram, ctx, yes ? kPulsingTextColour : kPlain);
     ht::draw(rdram, ctx, 145, y, group(rdram, 24, 1));
-    colour(rdram, ctx, yes ? kPlain : kPulsing);
+    colour(rdram, ctx, yes ? kPlain : kPulsingTextColour);
     ht::draw(rdram, ctx, 175, y, group(rdram, 24, 0));
     ht::align(rdram, ctx, ht::kAlignLeft, ht::kAlignDefaultVertical);
     Page::set_box(rdram, ctx, 60, 55, 260, 130);

@@ -13,6 +13,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/text_bank_records.h"
+#include "game/ui/text_colours.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 
@@ -31,7 +32,6 @@ constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kEntryFont = 10;
 constexpr std::int32_t kPlainColour = 1;
 constexpr std::int32_t kTitleGapColour = 10;
-constexpr std::int32_t kPulsingColour = 22;
 constexpr std::uint32_t kTitleMessage = 40;
 constexpr std::uint32_t kTypeNamesGroup = 22;
 constexpr std::int32_t kCentreX = 160;
@@ -109,7 +109,7 @@ void fe_mode_menu_draw(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const float pulse_depth = mem_f32(rdram, kGameTypeMenuHideRange + 16);
     for (std::int32_t type = 0; type < 7; ++type) {
         if (GuestCall(rdram, ctx).s32(type).call(routine::fe_player_count_table_lookup) == 0) continue;
-        set_colour(rdram, ctx, type == cursor ? kPulsingColour : kPlainColour);
+        set_colour(rdram, ctx, type == cursor ? kPulsingTextColour : kPlainColour);
         if (in_3d) {
             const std::uint32_t board = g_game_type_models.address + pe::kBytes * static_cast<std::uint32_t>(type);
             const float depth = mem_f32(rdram, board + pe::kValue);
@@ -118,7 +118,7 @@ void fe_mode_menu_draw(std::uint8_t* rdram, GuestCpuContext* ctx) {
                 .f32(strictly_inside(rdram, depth, fade_range) ? kFadedAlpha : -1.0f)
                 .call(routine::text_set_alpha);
             default_pulse_colours(rdram, ctx);
-            set_colour(rdram, ctx, pulse_depth > depth ? kPlainColour : kPulsingColour);
+            set_colour(rdram, ctx, pulse_depth > depth ? kPlainColour : kPulsingTextColour);
             std::int32_t sx = 0;
             project(rdram, ctx, board + pe::kPosition, &sx, &y);
             x = sx - kEntryOffsetX;

@@ -13,6 +13,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/system/formatted_output.h"
 #include "game/ui/text_bank_records.h"
+#include "game/ui/text_colours.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -24,7 +25,6 @@ using runtime::GuestCpuContext;
 using runtime::mem_s8;
 using runtime::mem_u8;
 
-constexpr std::int32_t kPulsing = 22;
 constexpr std::int32_t kCentreX = 160;
 
 void begin(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -65,7 +65,7 @@ void draw(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t y, std::uint32
 // A choice of the pak notice on line y (the raised line when selected).
 void draw_choice(std::uint8_t* rdram, GuestCpuContext* ctx, bool selected, std::int32_t y, std::uint32_t text) {
     if (selected) {
-        font_and_colour(rdram, ctx, 10, kPulsing);
+        font_and_colour(rdram, ctx, 10, kPulsingTextColour);
         draw(rdram, ctx, y - 1, text);
     } else {
         font_and_colour(rdram, ctx, 11, 1);
@@ -78,10 +78,10 @@ void draw_choice(std::uint8_t* rdram, GuestCpuContext* ctx, bool selected, std::
 void fe_message_block_draw(std::uint8_t* rdram, GuestCpuContext* ctx) {
     begin(rdram, ctx);
     if (mem_s8(rdram, g_prompt_layout.address) == 1) {
-        font_and_colour(rdram, ctx, 13, kPulsing);
+        font_and_colour(rdram, ctx, 13, kPulsingTextColour);
         draw_block(rdram, ctx, 190, 320, 110, kFeMessageText);
     } else {
-        font_and_colour(rdram, ctx, 11, kPulsing);
+        font_and_colour(rdram, ctx, 11, kPulsingTextColour);
         draw_block(rdram, ctx, 185, 320, 110, text_bank_message(rdram, 32));
         font_and_colour(rdram, ctx, 12, 0);
         draw(rdram, ctx, 205, text_bank_message(rdram, 235));

@@ -19,6 +19,7 @@
 #include "game/system_services/input_tables.h"
 #include "game/ui/save_handle_records.h"
 #include "game/ui/text_bank_records.h"
+#include "game/ui/text_colours.h"
 #include "game/ui/text_strings.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
@@ -39,7 +40,6 @@ constexpr std::int32_t kChosenFont = 10;
 constexpr std::int32_t kTextFont = 11;
 constexpr std::int32_t kListFont = 14;
 constexpr std::int32_t kPlainColour = 1;
-constexpr std::int32_t kPulsingColour = 22;
 constexpr std::int32_t kCentreX = 160;
 
 // Main strings of the text bank.
@@ -244,7 +244,7 @@ void port_status(std::uint8_t* rdram, GuestCpuContext* ctx, const PageBuffers& b
                  std::uint32_t into) {
     std::uint32_t status_format = kPakStatusReadyFormat;
     std::uint32_t words = text::kPortReady;
-    const std::uint32_t state = g_controller_states.address + kControllerStateSize * port;
+    const std::uint32_t state = controller_state_address(port);
     if (mem_u8(rdram, state + controller_state::kConnected) == 0) {
         status_format = kPakStatusNoControllerFormat;
         words = text::kNoController;
@@ -296,7 +296,7 @@ void fe_pak_port_list_draw(std::uint8_t* rdram, GuestCpuContext* ctx) {
         const std::int32_t y = 64 + 36 * static_cast<std::int32_t>(port);
         const std::int32_t c = static_cast<std::int32_t>(port) == cursor ? 1 : 0;
         select_font(rdram, ctx, c != 0 ? kChosenFont : kTextFont);
-        set_colour(rdram, ctx, c != 0 ? kPulsingColour : kPlainColour);
+        set_colour(rdram, ctx, c != 0 ? kPulsingTextColour : kPlainColour);
         format(rdram, ctx, buffers.first(), kPakPortLineFormat,
                {string(message(rdram, buffers, text::kPortWord)), number(static_cast<std::int32_t>(port) + 1)});
         draw_centred(rdram, ctx, kCentreX, y - c, buffers.first());
@@ -336,7 +336,7 @@ void fe_record_list_draw(std::uint8_t* rdram, GuestCpuContext* ctx) {
         if (slot >= count) slot -= count;
         const std::uint32_t cell = GuestCall(rdram, ctx).s32(slot).call(routine::fe_list_find_by_id);
         const std::uint32_t record = handle_record(rdram, cell);
-        set_colour(rdram, ctx, slot == cursor ? kPulsingColour : kPlainColour);
+        set_colour(rdram, ctx, slot == cursor ? kPulsingTextColour : kPlainColour);
         format(rdram, ctx, buffers.first(), kPakNoteNumberFormat, {number(slot + 1)});
         draw_centred(rdram, ctx, 23, y, buffers.first());
 
@@ -396,11 +396,11 @@ void fe_confirm_dialog_draw(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const bool yes = mem_u8(rdram, g_pak_screen_answer.address) != 0;
     const std::uint32_t left = group_string(rdram, buffers, kAnswerGroup, 1);
     select_font(rdram, ctx, yes ? kTextFont : kChosenFont);
-    set_colour(rdram, ctx, yes ? kPlainColour : kPulsingColour);
+    set_colour(rdram, ctx, yes ? kPlainColour : kPulsingTextColour);
     const auto left_x = static_cast<std::int16_t>(GuestCall(rdram, ctx).u32(left).s32(145).call(routine::text_right_x));
     draw(rdram, ctx, left_x, 130 - (yes ? 0 : 1), left);
     select_font(rdram, ctx, yes ? kChosenFont : kTextFont);
-    set_colour(rdram, ctx, yes ? kPulsingColour : kPlainColour);
+    set_colour(rdram, ctx, yes ? kPulsingTextColour : kPlainColour);
     draw(rdram, ctx, 175, 130 - (yes ? 1 : 0), group_string(rdram, buffers, kAnswerGroup, 0));
 }
 

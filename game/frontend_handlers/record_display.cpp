@@ -14,6 +14,7 @@
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/ui/text_colours.h"
 #include "runtime/base/float_conversion.h"
 
 namespace game {
@@ -36,7 +37,6 @@ constexpr std::uint32_t kMirroredText = 6;
 constexpr std::uint32_t kCupText = 42;
 constexpr std::uint32_t kPages = 13;
 constexpr std::uint32_t kCounterPage = 6;
-constexpr std::int32_t kPulsing = 22;
 
 std::uint32_t model(std::uint32_t index) { return g_records_models.address + pe::kBytes * index; }
 
@@ -97,7 +97,7 @@ void head_lines(std::uint8_t* rdram, GuestCpuContext* ctx, save_panels::PanelTex
         if ((key > hide_low && key < hide_high) || alpha == 0) continue;
         text.alpha(static_cast<float>(alpha));
         text.pulse_defaults();
-        text.colour(steady > key ? 1 : kPulsing);
+        text.colour(steady > key ? 1 : kPulsingTextColour);
         text.depth_curve(mem_f32(rdram, entry + pe::kPosition + 8) - 10.0f);
         const auto [xk, yk] = text.project(0, entry + pe::kPosition);
         const std::int32_t lx = label_x(xk, scale, divisor, 35.0f);

@@ -14,6 +14,7 @@
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/ui/text_colours.h"
 
 namespace game {
 
@@ -30,7 +31,6 @@ namespace pe = panel_entry;
 constexpr std::uint32_t kTitleModel = 17;
 constexpr std::uint32_t kMarkerModel = 13;
 constexpr std::uint32_t kPortValueModel = 14;
-constexpr std::int32_t kPulsing = 22;
 constexpr std::int32_t kNameWrap = 98;
 constexpr std::int32_t kTightNameWidth = 141;
 
@@ -133,9 +133,9 @@ private:
         block(text);
         y_ += (lines(text) + 1) * text_.line_height();
         const bool first = runtime::mem_u8(rdram_, g_records_answer.address) == 1;
-        text_.colour(first ? kPulsing : 1);
+        text_.colour(first ? kPulsingTextColour : 1);
         text_.draw_ending_at(group_string(rdram_, 24, 0), x_ - 5, y_);
-        text_.colour(first ? 1 : kPulsing);
+        text_.colour(first ? 1 : kPulsingTextColour);
         text_.draw(x_ + 5, y_, group_string(rdram_, 24, 1));
     }
 
@@ -176,7 +176,7 @@ private:
             if ((window_.w1 < key && key < window_.w2) || alpha == 0) continue;
             text_.alpha(static_cast<float>(alpha));
             text_.pulse_defaults();
-            text_.colour(key < window_.k ? 1 : kPulsing);
+            text_.colour(key < window_.k ? 1 : kPulsingTextColour);
             row(r, x, vx, py);
             text_.line_height();
         }
@@ -189,7 +189,7 @@ private:
         if (!(key < window_.w1 || key > window_.w2) || alpha == 0) return;
         text_.alpha(static_cast<float>(alpha));
         text_.pulse_defaults();
-        text_.colour(key < window_.k ? 1 : kPulsing);
+        text_.colour(key < window_.k ? 1 : kPulsingTextColour);
         text_.font(11);
         text_.draw(vx, y, group_string(rdram_, 50, 2));
         text_.font(10);

@@ -9,6 +9,7 @@
 #include "game/frontend_handlers/save_panels.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/world/record_names.h"
 #include "runtime/base/float_conversion.h"
 
 namespace game {
@@ -30,7 +31,6 @@ constexpr std::uint32_t kAnswerGroup = 24;
 constexpr std::uint32_t kLabelGroup = 21;
 constexpr std::uint32_t kPictureModel = 16;
 constexpr std::uint32_t kPortMarkerModel = 15;
-constexpr std::uint32_t kNameBytes = 13;
 
 class ConfirmPanel {
 public:
@@ -116,9 +116,9 @@ private:
             .call(routine::text_sprintf);
         y_ += (draw_block() + 1) * text_.line_height();
         const bool yes = flag(g_save_delete_choice);
-        text_.colour(yes ? kPulsing : kWhite);
+        text_.colour(yes ? kPulsingTextColour : kWhite);
         text_.draw_ending_at(group_string(rdram_, kAnswerGroup, 0), tx_ - 5, y_);
-        text_.colour(yes ? kWhite : kPulsing);
+        text_.colour(yes ? kWhite : kPulsingTextColour);
         text_.draw(tx_ + 5, y_, group_string(rdram_, kAnswerGroup, 1));
         y_ += text_.line_height();
     }
@@ -160,7 +160,7 @@ private:
         if (r == kPortEntry) {
             const std::int32_t vx =
                 offx(text_.project(p_, preview_model(p_, kPortMarkerModel) + pe::kPosition).first, 25.0f);
-            text_.colour(v == kPortEntry ? kPulsing : kWhite);
+            text_.colour(v == kPortEntry ? kPulsingTextColour : kWhite);
             text_.draw(x, y, group_string(rdram_, kLabelGroup, 1));
             text_.draw(vx, y,
                        runtime::mem_u32(rdram_, kPakPortLabels + 4 * static_cast<std::uint32_t>(port(rdram_, p_))));
@@ -184,7 +184,7 @@ private:
         if (cell == 0) return;
         std::int32_t colour = kWhite;
         if (r == v && cell == selected) {
-            colour = kPulsing;
+            colour = kPulsingTextColour;
         } else {
             if (GuestCall(rdram_, ctx_).u32(cell).u32(0).s32(p_).call(routine::fe_value_taken_by_other_player) != 0) {
                 colour = kGrey;

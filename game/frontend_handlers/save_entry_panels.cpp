@@ -7,6 +7,7 @@
 #include "game/frontend_handlers/save_panel_text.h"
 #include "game/frontend_handlers/save_panels.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/world/record_names.h"
 
 namespace game {
 
@@ -23,7 +24,6 @@ constexpr std::uint32_t kKeyboardMessage = 150;
 constexpr std::uint32_t kPictureModel = 16;
 constexpr std::int32_t kColumns = 9;
 constexpr std::int32_t kCells = 54;
-constexpr std::uint32_t kNameBytes = 13;
 
 struct PanelLayout {
     std::int32_t top, centre;
@@ -89,7 +89,7 @@ void draw_keyboard(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t p) {
     text.font(count < 2 ? 13 : 11);
     text.align(1, 1);
     const auto [x, y] = over_picture(rdram, text, p);
-    text.colour(kPulsing);
+    text.colour(kPulsingTextColour);
     text.draw_wrapped(x, y, count == 1 ? 150 : 69,
                       g_save_name_buffer.address + kNameBytes * static_cast<std::uint32_t>(p));
     text.align(0, 1);
@@ -116,7 +116,7 @@ void draw_keyboard(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t p) {
         runtime::write_u8(rdram, one,
                           readable ? runtime::mem_u8(rdram, characters + static_cast<std::uint32_t>(i)) : 0);
         runtime::write_u8(rdram, one + 1, 0);
-        text.colour(i == key ? kPulsing : kWhite);
+        text.colour(i == key ? kPulsingTextColour : kWhite);
         text.draw_centred(one, cell_x, row_y);
         cell_x += 12;
         if ((i + 1) % kColumns == 0) {
@@ -129,7 +129,7 @@ void draw_keyboard(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t p) {
         std::uint32_t name;
     } keys[] = {{-3, -36, kNameKeySpaceText}, {-2, 0, kNameKeyDeleteText}, {-1, 36, kNameKeyFinishText}};
     for (const auto& k : keys) {
-        text.colour(key == k.key ? kPulsing : kKeyColour);
+        text.colour(key == k.key ? kPulsingTextColour : kKeyColour);
         text.draw_centred(k.name, layout.centre + k.dx, row_y);
     }
     text.box(runtime::mem_u32(rdram, word_of(g_save_select_boxes, p)), layout.centre - 56, box_top, layout.centre + 56,

@@ -84,7 +84,7 @@ private:
         const auto [qx, qy] = text_.project(p_, 0.0f, count_ == 1 ? 130.0f : 115.0f, depth);
         text_.depth_curve(depth - 10.0f);
         text_.colour(kWhite);
-        text_.colour(kPulsing);
+        text_.colour(kPulsingTextColour);
         text_.draw_centred(message(rdram_, kPromptMessage), qx, qy);
     }
 
@@ -101,11 +101,11 @@ private:
         const std::uint32_t kind = runtime::mem_u32(rdram_, record + pe::kKind);
         const std::int32_t x = kind == 9 ? px : offx(px, kind == 7 ? 65.0f : 45.0f);
         if (r == kNoPakEntry) {
-            text_.colour(row_ != 0 || steady_ ? kWhite : kPulsing);
+            text_.colour(row_ != 0 || steady_ ? kWhite : kPulsingTextColour);
             text_.draw(x, py, label(r));
         } else if (r == kPortEntry) {
             const std::int32_t vx = offx(text_.project(p_, model(kPortMarkerModel) + pe::kPosition).first, 25.0f);
-            text_.colour(row_ == kPortEntry ? kPulsing : kWhite);
+            text_.colour(row_ == kPortEntry ? kPulsingTextColour : kWhite);
             text_.draw(x, py, label(r));
             text_.draw(vx, py,
                        runtime::mem_u32(rdram_, kPakPortLabels + 4 * static_cast<std::uint32_t>(port(rdram_, p_))));
@@ -119,7 +119,7 @@ private:
         } else if (is_note_entry(r)) {
             note_row(r, x, py);
         } else {
-            std::int32_t colour = r == row_ ? kPulsing : kWhite;
+            std::int32_t colour = r == row_ ? kPulsingTextColour : kWhite;
             if (r == kCreateEntry && call_other(kNaming)) colour = kGrey;
             if (r == kDeleteEntry && call_other(kDeleting)) colour = kGrey;
             text_.colour(colour);
@@ -141,7 +141,7 @@ private:
         if (cell == 0) return;
         std::int32_t colour = kWhite;
         if (r == row_ && cell == selected) {
-            colour = steady_ ? kWhite : kPulsing;
+            colour = steady_ ? kWhite : kPulsingTextColour;
         } else if (GuestCall(rdram_, ctx_).u32(cell).u32(0).s32(p_).call(routine::fe_value_taken_by_other_player) !=
                    0) {
             colour = kGrey;
@@ -155,13 +155,13 @@ private:
         const std::uint32_t record = model(kMarkerModel);
         const auto [px, my] = text_.project(p_, record + pe::kPosition);
         const std::int32_t mx = offx(px, 45.0f);
-        text_.colour(runtime::mem_u8(rdram_, byte_of(g_save_select_options, p_)) == 1 ? kPulsing : kWhite);
+        text_.colour(runtime::mem_u8(rdram_, byte_of(g_save_select_options, p_)) == 1 ? kPulsingTextColour : kWhite);
         const float key = mem_f32(rdram_, record + pe::kValue);
         const std::uint8_t alpha = runtime::mem_u8(rdram_, record + pe::kAlpha);
         if (!(key <= window_.w1 || key >= window_.w2) || alpha == 0) return;
         text_.alpha(static_cast<float>(alpha));
         text_.pulse_defaults();
-        text_.colour(key < window_.k ? kWhite : kPulsing);
+        text_.colour(key < window_.k ? kWhite : kPulsingTextColour);
         text_.draw(mx, my, message(rdram_, kMarkerMessage));
     }
 

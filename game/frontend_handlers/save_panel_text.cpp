@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "game/core_services/view_records.h"
 #include "game/frontend/save_select_previews.h"
 #include "game/frontend/save_select_tables.h"
 #include "game/symbols/main_section_routines.h"
@@ -20,7 +21,6 @@ namespace {
 using runtime::GuestCall;
 using namespace save_select;
 
-constexpr std::uint32_t kViewRecordBytes = 152;
 constexpr std::uint32_t kFrameBytes = 16 + 8 + 12 + PanelText::kBufferBytes;
 constexpr std::uint32_t kResultOffset = 16;  // above the callees' argument area
 constexpr std::uint32_t kPointOffset = 24;
@@ -129,7 +129,7 @@ std::pair<std::int32_t, std::int32_t> PanelText::project(std::int32_t p, std::ui
     GuestCall(rdram_, ctx_)
         .s32(p)
         .u32(point)
-        .u32(g_view_records.address + kViewRecordBytes * static_cast<std::uint32_t>(p))
+        .u32(view_record(static_cast<std::uint32_t>(p)))
         .u32(0)
         .u32(result)
         .call(routine::project_point_to_screen);
@@ -184,7 +184,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> start_row(std::uint8_t* rdr
     if ((window.w1 < key && key < window.w2) || alpha == 0) return std::nullopt;
     text.alpha(static_cast<float>(alpha));
     text.pulse_defaults();
-    text.colour(key < window.k ? kWhite : kPulsing);
+    text.colour(key < window.k ? kWhite : kPulsingTextColour);
     text.depth_curve(runtime::mem_f32(rdram, record + kPosition + 8) - 10.0f);
     return text.project(p, record + kPosition);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "game/ui/text_colours.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game::save_panels {
@@ -16,7 +17,6 @@ inline constexpr std::int32_t kWhite = 1;
 inline constexpr std::int32_t kUnavailable = 4;
 inline constexpr std::int32_t kKeyColour = 16;
 inline constexpr std::int32_t kNoticeColour = 17;
-inline constexpr std::int32_t kPulsing = 22;
 
 // A panel's drawing: text calls by guest address, and a frame on the guest stack holding the
 // projection results, a point to project and a text buffer. A text of 0 (missing from the

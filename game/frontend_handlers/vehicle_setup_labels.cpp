@@ -14,6 +14,7 @@
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/ui/text_colours.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
@@ -35,7 +36,6 @@ namespace text = handler_text;
 constexpr std::uint32_t kItemBoards = 19;
 constexpr std::uint32_t kNameEntry = 38;
 constexpr std::int32_t kRecordGameType = 2;
-constexpr std::int32_t kPulsing = 22;
 constexpr std::uint32_t kEmptySlotText = 224;
 constexpr std::uint32_t kEmptySlotLockedText = 225;
 constexpr std::uint32_t kWaitingText = 151;
@@ -184,7 +184,7 @@ void draw_items(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, floa
         if ((low < key && key < high) || alpha == 0) continue;
         text::alpha(rdram, ctx, static_cast<float>(alpha));
         text::default_pulse_colours(rdram, ctx);
-        text::colour_index(rdram, ctx, pulse_depth > key ? 1 : kPulsing);
+        text::colour_index(rdram, ctx, pulse_depth > key ? 1 : kPulsingTextColour);
         GuestCall(rdram, ctx)
             .f32(mem_f32(rdram, label_entry + pe::kPosition + 8) - 10.0f)
             .call(routine::depth_curve_apply);

@@ -5,6 +5,7 @@
 // are queued: each shows for eleven frames, then one frame without, then the next.
 #include "game/gametype_overlay/event_display.h"
 
+#include "game/core_services/view_records.h"
 #include "game/gametype_overlay/hud_display.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/view_icons.h"
@@ -186,12 +187,12 @@ void show_icon(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, std::
     GuestCall(rdram, ctx)
         .u32(p)
         .u32(d + ei::kScreen)
-        .u32(overlay_b_view_record(p))
+        .u32(view_record(p))
         .f32(kDepth)
         .u32(d + 0x28)
         .call(routine::unproject_screen_point);
     GuestCall(rdram, ctx)
-        .u32(overlay_b_view_record(p))
+        .u32(view_record(p))
         .u32(d + 4)
         .f32(mem_f32(rdram, view_count(rdram) == 2 ? kOverlayBEventScaleTwo : kOverlayBEventScale))
         .call(routine::mat3_scale);

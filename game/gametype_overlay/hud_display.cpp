@@ -6,6 +6,7 @@
 #include "game/gametype_overlay/hud_display.h"
 
 #include "game/core_services/sprite_desc_records.h"
+#include "game/core_services/sprite_slots.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/score_events.h"
 #include "game/gametype_overlay/screen_places.h"
@@ -32,8 +33,6 @@ constexpr std::int32_t kBarInset = 8;
 constexpr std::int32_t kBarSpare = 17;
 constexpr std::uint32_t kBarImageSize = 24;
 constexpr std::uint32_t kBarImageColours = 0x14;
-constexpr std::uint32_t kSpriteSlotSize = 32;
-constexpr std::uint32_t kSpriteSlotFlags = 0x15;
 constexpr std::uint32_t kBoxAlpha = 128;
 
 std::uint32_t item_icon(std::uint32_t view) { return g_overlay_b_player_slots.address + oi::kSize * view; }
@@ -203,8 +202,7 @@ void overlay_b_health_bar_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
         runtime::write_u32(rdram, image + kBarImageColours, kOverlayBBarColours + 8 * player);
         runtime::write_u32(rdram, s + sd::kWord04, image);
     } else {
-        const std::uint32_t slot =
-            g_sprite_slot_table.address + kSpriteSlotSize * runtime::mem_u16(rdram, s + sd::kSlot) + kSpriteSlotFlags;
+        const std::uint32_t slot = sprite_slot_address(runtime::mem_u16(rdram, s + sd::kSlot)) + sprite_slot::kFlags;
         runtime::write_u8(rdram, slot, runtime::mem_u8(rdram, slot) | 1);
     }
     GuestCall(rdram, ctx).u32(s).call(routine::sprite_set);

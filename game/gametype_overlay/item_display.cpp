@@ -8,6 +8,7 @@
 #include "game/gametype_overlay/item_display.h"
 
 #include "game/core_services/game_objects.h"
+#include "game/core_services/scene_nodes.h"
 #include "game/gametype_overlay/guest_vectors.h"
 #include "game/gametype_overlay/overlay_random.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
@@ -16,6 +17,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
 #include "game/symbols/second_overlay_routines.h"
+#include "game/system_services/vehicle_part_nodes.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 
@@ -35,16 +37,10 @@ using runtime::write_u8;
 namespace ov = overlay_vehicle;
 namespace orr = overlay_race;
 
-// The extra object's fields (part record 20 of the vehicle).
-namespace extra_object {
-inline constexpr std::uint32_t kAtVehicle = 0x2F0;
-inline constexpr std::uint32_t kZero = 0x04;     // u16
-inline constexpr std::uint32_t kNode = 0x06;     // s16 the item node; negative = not created
-inline constexpr std::uint32_t kVehicle = 0x08;  // s16
-inline constexpr std::uint32_t kStamp = 0x10;    // f32
-inline constexpr std::uint32_t kUpdate = 0x14;   // u32 update routine
-}  // namespace extra_object
-namespace eo = extra_object;
+// The extra object is the vehicle's part record 20; its node is the item node, negative while
+// not created.
+constexpr std::uint32_t kExtraObjectPart = 20;
+namespace eo = part_record;
 
 // ModelRecord words the item display uses.
 constexpr std::uint32_t kModelBodyWord = 0x00;  // its low half is the body node
@@ -64,7 +60,6 @@ constexpr std::uint32_t kParts = 5;
 constexpr std::uint32_t kSixthDefinition = 6;
 constexpr std::uint32_t kPartNodeFlags = 0x42000;
 constexpr std::uint32_t kItemNodeFlags = 0x2000;
-constexpr std::uint32_t kAllViews = 15;
 constexpr std::uint8_t kLowestAlpha = 48;
 constexpr std::int8_t kFlashCounter = 5;
 constexpr std::int8_t kIdle = -1;
@@ -303,12 +298,12 @@ void overlay_b_vehicle_object_attach(std::uint8_t* rdram, GuestCpuContext* ctx) 
     // The overlay's tables have a row for each of the four vehicles game type 6 can have.
     if (i < 0 || i >= static_cast<std::int16_t>(kOverlayBVehicles)) return;
     const auto vi = static_cast<std::uint32_t>(i);
-    const std::uint32_t object = vehicle_record(vi) + eo::kAtVehicle;
+    const std::uint32_t object = vehicle_part_record(vi, kExtraObjectPart);
     if (mem_s16(rdram, object + eo::kNode) >= 0) return;
-    runtime::write_u16(rdram, object + eo::kZero, 0);
-    write_u32(rdram, object + eo::kUpdate, routine::overlay_b_func_8038AA8C);
+    runtime::write_u16(rdram, object + eo::kPartNumber, 0);
+    write_u32(rdram, object + eo::kRoutine, routine::overlay_b_func_8038AA8C);
     runtime::write_u16(rdram, object + eo::kVehicle, static_cast<std::uint16_t>(i));
-    write_u32(rdram, object + eo::kStamp, mem_u32(rdram, g_frame_elapsed.address));
+    write_u32(rdram, object + eo::kTimeStamp, mem_u32(rdram, g_frame_elapsed.address));
     const std::uint32_t model = model_record(i);
     const std::uint32_t node = GuestCall(rdram, ctx)
                                    .u32(runtime::mem_u16(rdram, g_object_handle_table.address + 2 * kFirstItemObject))

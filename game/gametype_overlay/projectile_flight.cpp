@@ -11,6 +11,7 @@
 #include "game/gametype_overlay/projectile_flight.h"
 
 #include "game/core_services/guest_lists.h"
+#include "game/core_services/scene_nodes.h"
 #include "game/gametype_overlay/guest_vectors.h"
 #include "game/gametype_overlay/overlay_random.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
@@ -60,8 +61,6 @@ constexpr std::uint32_t kTrackContactFrame = 36;
 constexpr std::uint32_t kAllPolygons = 65535;
 constexpr std::uint32_t kFlashCorners = 4;
 constexpr std::uint32_t kFlashElementFlags = 527;
-constexpr std::uint32_t kSceneNodeSize = 68;
-constexpr std::uint32_t kSceneNodeScale = 0x0C;
 constexpr std::uint32_t kHeldPartKind = 4;
 constexpr std::uint32_t kHeldChildKind = 5;
 constexpr std::uint32_t kHeldPartFlags = 0x2000;
@@ -509,9 +508,8 @@ void stay_and_grow(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, s
     if (!(age >= data(rdram, kOverlayBGrowthAge))) return;
     write_f32(rdram, p + pr::kAge, age - data(rdram, kOverlayBGrowthStep));
     const std::int32_t node = part_node(rdram, r);
-    if (node < 0 || static_cast<std::uint32_t>(node) >= g_scene_nodes.width / kSceneNodeSize) return;
-    const std::uint32_t scale_at =
-        g_scene_nodes.address + kSceneNodeSize * static_cast<std::uint32_t>(node) + kSceneNodeScale;
+    if (!is_scene_node(node)) return;
+    const std::uint32_t scale_at = scene_node_address(node) + scene_node::kScale;
     const float scale = mem_f32(rdram, scale_at) + 1.0f;
     write_f32(rdram, scale_at, scale);
     for (std::uint32_t k = 0; k < 3; ++k) write_f32(rdram, r + part::kMatrix + 16 * k, scale);

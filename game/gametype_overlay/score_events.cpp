@@ -9,6 +9,7 @@
 // instead of reading the name through an address of 0.
 #include "game/gametype_overlay/score_events.h"
 
+#include "game/core_services/player_records.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/screen_places.h"
 #include "game/symbols/boot_segment_routines.h"
@@ -16,6 +17,7 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
 #include "game/symbols/second_overlay_routines.h"
+#include "game/ui/save_entry_records.h"
 #include "game/ui/text_bank_records.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -31,9 +33,6 @@ namespace se = score_event;
 
 // The penalty setting's byte among the settings.
 constexpr std::uint32_t kScorePenaltySetting = 40;
-constexpr std::uint32_t kPlayerRecordSize = 76;
-constexpr std::uint32_t kPlayerProfile = 0x48;  // word: the profile, 0 = none
-constexpr std::uint32_t kProfileNameOffset = 20;
 constexpr std::uint32_t kLastFlightFrame = 40;
 constexpr std::uint32_t kPairMessage = 28;
 constexpr std::uint32_t kSelfMessage = 27;
@@ -80,12 +79,12 @@ void draw_block(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t x, std::
 
 // The owner's name, or an empty text (the byte 0 at `empty`) for a player without a profile.
 std::uint32_t owner_name(const std::uint8_t* rdram, std::int32_t owner, std::uint32_t empty) {
-    const std::uint32_t record = g_player_records.address + kPlayerRecordSize * static_cast<std::uint32_t>(owner);
-    const std::uint32_t profile = runtime::mem_u32(rdram, record + kPlayerProfile);
+    const std::uint32_t record = player_record(static_cast<std::uint32_t>(owner));
+    const std::uint32_t profile = runtime::mem_u32(rdram, record + player_field::kSaveContext);
     if (runtime::guest_ram_bytes_from(profile) < 4) return empty;
     const std::uint32_t name = runtime::mem_u32(rdram, profile);
-    if (runtime::guest_ram_bytes_from(name) <= kProfileNameOffset) return empty;
-    return name + kProfileNameOffset;
+    if (runtime::guest_ram_bytes_from(name) <= save_entry::kName) return empty;
+    return name + save_entry::kName;
 }
 
 // The message at the source's view; font 11 stays selected for the rest of the call.

@@ -8,6 +8,8 @@
 // Item kinds outside 0..8 count as no item, and a flag word with neither known bit shows no flag.
 #include "game/gametype_overlay/view_icons.h"
 
+#include "game/core_services/scene_nodes.h"
+#include "game/core_services/view_records.h"
 #include "game/gametype_overlay/event_display.h"
 #include "game/gametype_overlay/hud_display.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
@@ -29,8 +31,6 @@ using runtime::mem_u32;
 namespace ov = overlay_vehicle;
 namespace ic = overlay_icon;
 
-constexpr std::uint32_t kViewRecordSize = 152;
-constexpr std::uint32_t kSceneNodeSize = 68;
 constexpr std::uint32_t kSceneNodeDrawSize = 0x10;
 constexpr std::uint32_t kFirstItemObject = 216;
 constexpr std::uint32_t kItemNodeFlags = 0x42000;
@@ -83,7 +83,7 @@ void hide_everywhere(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t nod
 
 // The icon's matrix: the view's orientation scaled, then turned.
 void orient(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t icon, std::uint32_t view, float scale) {
-    GuestCall(rdram, ctx).u32(overlay_b_view_record(view)).u32(icon + kTransform).f32(scale).call(routine::mat3_scale);
+    GuestCall(rdram, ctx).u32(view_record(view)).u32(icon + kTransform).f32(scale).call(routine::mat3_scale);
 }
 
 void place(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t icon, std::uint32_t view, std::uint32_t point,
@@ -91,7 +91,7 @@ void place(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t icon, std::u
     GuestCall(rdram, ctx)
         .u32(view)
         .u32(point)
-        .u32(overlay_b_view_record(view))
+        .u32(view_record(view))
         .f32(depth)
         .u32(icon + kPosition)
         .call(routine::unproject_screen_point);
@@ -135,13 +135,9 @@ void side_icons(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 }  // namespace
 
-std::uint32_t overlay_b_view_record(std::uint32_t view) { return g_view_records.address + kViewRecordSize * view; }
-
 void overlay_b_icon_node_size(std::uint8_t* rdram, std::int32_t node) {
-    if (node < 0 || static_cast<std::uint32_t>(node) >= g_scene_nodes.width / kSceneNodeSize) return;
-    runtime::write_f32(rdram,
-                       g_scene_nodes.address + kSceneNodeSize * static_cast<std::uint32_t>(node) + kSceneNodeDrawSize,
-                       kIconNodeSize);
+    if (!is_scene_node(node)) return;
+    runtime::write_f32(rdram, scene_node_address(node) + kSceneNodeDrawSize, kIconNodeSize);
 }
 
 void overlay_b_icon_show_in_view(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t node, std::uint32_t view) {

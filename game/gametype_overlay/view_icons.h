@@ -17,11 +17,10 @@ void overlay_b_flag_icons_update(std::uint8_t* rdram, runtime::GuestCpuContext* 
 // overlay_b_item_uses_draw: a sprite descriptor callback, a0 the descriptor (not used); v0 1.
 void overlay_b_item_uses_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
-// Shared with game type 4's event icons: a new scene node's draw size, the view record of a view,
-// and showing a node in its own view only.
+// Shared with game type 4's event icons: a new scene node's draw size and showing a node in its
+// own view only.
 inline constexpr float kIconNodeSize = 1.5f;
 void overlay_b_icon_node_size(std::uint8_t* rdram, std::int32_t node);
-std::uint32_t overlay_b_view_record(std::uint32_t view);
 void overlay_b_icon_show_in_view(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t node,
                                  std::uint32_t view);
 // The handle of a named object definition, looked up over all loaded resource slots.

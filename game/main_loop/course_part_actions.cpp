@@ -13,6 +13,7 @@
 #include "game/main_loop/course_part_actions.h"
 
 #include "game/core_services/game_objects.h"
+#include "game/core_services/scene_nodes.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/main_loop/course_part_records.h"
 #include "game/symbols/boot_segment_globals.h"
@@ -43,7 +44,6 @@ constexpr std::int32_t kDamage = 800;
 constexpr std::uint32_t kSoundBalance = 2;
 constexpr std::uint32_t kHideMode = 0;
 constexpr std::uint32_t kViewMode = 1;
-constexpr std::uint32_t kAllViews = 15;
 constexpr std::uint32_t kBarredFromPickups = 0x10;
 constexpr std::int32_t kFirstPickup = 350;
 constexpr std::int32_t kLastPickup = 360;
@@ -248,7 +248,7 @@ void part_action_damage(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     }
     const std::int32_t owner = mem_s8(rdram, t.part + course_part::kOwner);
     GuestCall(rdram, ctx)
-        .u32(g_vehicle_records.address + static_cast<std::uint32_t>(owner) * kVehicleRecordSize)
+        .u32(vehicle_record(static_cast<std::uint32_t>(owner)))
         .u32(t.vehicle)
         .s32(damage)
         .call(routine::overlay_b_vehicle_damage);

@@ -24,7 +24,6 @@ using runtime::mem_s32;
 constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kRowFont = 11;
 constexpr std::int32_t kPlainColour = 1;
-constexpr std::int32_t kPulsing = static_cast<std::int32_t>(kPulsingColour);
 constexpr std::uint32_t kTitleMessage = 50;
 constexpr std::uint32_t kValueGroup = 16;
 constexpr std::uint32_t kDrumTitleRow = 31;
@@ -76,7 +75,7 @@ void option_row_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     } else {
         pulsing = static_cast<std::int32_t>(row) == runtime::mem_s16(rdram, g_options_page_cursor.address);
     }
-    use_text_colour(rdram, ctx, static_cast<std::uint32_t>(pulsing ? kPulsing : kPlainColour));
+    use_text_colour(rdram, ctx, static_cast<std::uint32_t>(pulsing ? kPulsingTextColour : kPlainColour));
     draw_string_if_any(rdram, ctx, x - 105, y, label);
     draw_string_if_any(rdram, ctx, x + 40, y, value);
 }

@@ -13,9 +13,11 @@
 #include "game/core_services/pak_port_records.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/sprite_desc_records.h"
+#include "game/flow/game_mode.h"
 #include "game/main_loop/screen_text.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/system_services/input_tables.h"
 #include "game/system_services/save_records.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_draw.h"
@@ -34,7 +36,6 @@ using runtime::mem_u8;
 
 constexpr std::uint32_t kViews = 4;
 constexpr std::uint8_t kNoController = 5;
-constexpr std::uint32_t kRaceModes = 0x7C0000u;
 constexpr std::int32_t kPageFont = 11;
 constexpr std::uint32_t kPlainColour = 1;
 constexpr std::uint32_t kGreyColour = 3;
@@ -48,7 +49,6 @@ constexpr std::int32_t kHiddenRow = 8;
 constexpr std::int32_t kRumbleRow = 10;
 constexpr std::int32_t kCentredRow = 11;
 constexpr std::int32_t kRowStep = 16;
-constexpr std::uint32_t kControllerStateSize = 16;
 constexpr std::uint32_t kBufferBytes = 256;
 constexpr std::uint32_t kTitleRecord = 13;
 constexpr std::uint32_t kValueRecord = 12;
@@ -65,7 +65,9 @@ std::int32_t view_count(const std::uint8_t* rdram) {
     const std::int32_t n = runtime::mem_s16(rdram, g_view_count.address);
     return n < 0 ? 0 : (n > static_cast<std::int32_t>(kViews) ? kViews : n);
 }
-bool race_modes(const std::uint8_t* rdram) { return (mem_u32(rdram, g_game_mode.address) & kRaceModes) != 0; }
+bool race_modes(const std::uint8_t* rdram) {
+    return (mem_u32(rdram, g_game_mode.address) & mode_mask::kRaceModes) != 0;
+}
 std::uint8_t page_state(const std::uint8_t* rdram, std::uint32_t view) {
     return mem_u8(rdram, g_player_page_state.address + view);
 }
@@ -126,7 +128,8 @@ void flat_title(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_
     const std::uint32_t name = buffers;
     const std::uint32_t title = buffers + kBufferBytes;
     const std::uint8_t port = port_of(rdram, view);
-    const bool answers = port < kViews && mem_u8(rdram, g_controller_states.address + kControllerStateSize * port) != 0;
+    const bool answers =
+        port < kViews && mem_u8(rdram, controller_state_address(port) + controller_state::kConnected) != 0;
     if (!answers) {
         GuestCall(rdram, ctx)
             .u32(title)

@@ -27,7 +27,6 @@ constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kItemFont = 10;
 constexpr std::int32_t kPageFont = 11;
 constexpr std::int32_t kPlainColour = 1;
-constexpr std::int32_t kPulsing = static_cast<std::int32_t>(kPulsingColour);
 constexpr std::uint32_t kMenuGroup = 56;
 constexpr std::uint32_t kConfirmGroup = 24;
 constexpr std::uint32_t kPlayerMessage = 233;
@@ -126,7 +125,7 @@ void pause_menu_items_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         text.font(kItemFont);
         const std::int32_t cursor = mem_s32(rdram, g_race_menu_cursor.address);
         for (std::int32_t i = 0; i < kMenuItems; ++i) {
-            text.colour(i == cursor ? kPulsing : kPlainColour);
+            text.colour(i == cursor ? kPulsingTextColour : kPlainColour);
             text.draw_centred(menu_x(rdram), y, screen_choice(rdram, kMenuGroup, i + 1));
             y += text.line_height();
         }
@@ -149,9 +148,9 @@ void quit_confirm_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         const std::int32_t y2 = y1 + text.line_height();
         const std::int32_t quarter = runtime::guest_div(question != 0 ? text.width(question) : 0, 4).quotient;
         const bool yes = mem_u8(rdram, g_race_confirm_choice.address) != 0;
-        text.colour(yes ? kPulsing : kPlainColour);
+        text.colour(yes ? kPulsingTextColour : kPlainColour);
         text.draw_centred(menu_x(rdram) - quarter, y2, screen_choice(rdram, kConfirmGroup, 0));
-        text.colour(yes ? kPlainColour : kPulsing);
+        text.colour(yes ? kPlainColour : kPulsingTextColour);
         text.draw_centred(menu_x(rdram) + quarter, y2, screen_choice(rdram, kConfirmGroup, 1));
         text.depth(kTextDeferred);
     }
@@ -170,7 +169,7 @@ void rumble_status_page_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
         text.depth(kTextOverBoxes);
         if (missing) {
             text.font(kItemFont);
-            text.colour(kPulsing);
+            text.colour(kPulsingTextColour);
             const std::uint32_t warning_line = kRumblePageLayout + 24;  // the entry of player 1 of one
             const std::int32_t y =
                 mem_s32(rdram, warning_line + 4) - runtime::guest_div(text.line_height(), 2).quotient;

@@ -23,9 +23,6 @@ using runtime::mem_s8;
 
 constexpr std::uint32_t kTimedVehicles = 4;
 constexpr std::uint32_t kDigitBytes = 8;
-constexpr std::uint32_t kPlace = 0xEE;     // s8, 0 = first
-constexpr std::uint32_t kFinished = 0xEF;  // u8, 1 = finished
-constexpr std::uint32_t kRaceTime = 0xF0;  // float seconds
 constexpr std::uint32_t kTimeFormat = 'f';
 constexpr std::int8_t kComputerDriver = 1;
 constexpr std::int8_t kNoVehicle = -1;
@@ -33,8 +30,8 @@ constexpr std::int8_t kNoVehicle = -1;
 void write_times(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     for (std::uint32_t v = 0; v < kTimedVehicles; ++v) {
         const std::uint32_t record = vehicle_record(v);
-        const float time = runtime::mem_u8(rdram, record + kFinished) == 1
-                               ? runtime::mem_f32(rdram, record + kRaceTime)
+        const float time = runtime::mem_u8(rdram, record + vehicle::kFinished) == 1
+                               ? runtime::mem_f32(rdram, record + vehicle::kRaceTime)
                                : runtime::mem_f32(rdram, g_race_clock.address);
         runtime::GuestCall(rdram, ctx)
             .f32(time)
@@ -52,7 +49,7 @@ std::array<std::int16_t, kVehicleCount> place_order(const std::uint8_t* rdram, s
         for (std::int32_t j = 0; j < count; ++j) {
             vehicle = mem_s16(rdram, vehicle_race_record(static_cast<std::uint32_t>(j)) + race::kVehicleNumber);
             if (vehicle >= 0 && static_cast<std::uint32_t>(vehicle) < kVehicleCount &&
-                mem_s8(rdram, vehicle_record(static_cast<std::uint32_t>(vehicle)) + kPlace) == k) {
+                mem_s8(rdram, vehicle_record(static_cast<std::uint32_t>(vehicle)) + vehicle::kPlace) == k) {
                 break;
             }
         }

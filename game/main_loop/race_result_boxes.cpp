@@ -32,7 +32,6 @@ using runtime::mem_u8;
 constexpr std::int32_t kResultFont = 10;
 constexpr std::uint32_t kBoxAlpha = 192;
 constexpr std::uint32_t kMessageAlpha = 255;
-constexpr std::int32_t kPulsing = static_cast<std::int32_t>(kPulsingColour);
 constexpr std::int32_t kPlainColour = 1;
 constexpr std::uint32_t kMessage = 226;
 constexpr std::uint32_t kDriverKindCpu = 1;
@@ -230,7 +229,7 @@ void race_result_boxes_draw(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) 
             runtime::write_u32(rdram, g_race_hud_word.address,
                                create_box(rdram, ctx, 91, 106 - half, 229, 114 + half, kBoxAlpha, 0));
         }
-        text.colour(kPulsing);
+        text.colour(kPulsingTextColour);
         draw_block(rdram, ctx, 160, 110, centre_text(rdram, texts));
     }
     text.colour(kPlainColour);

@@ -116,15 +116,12 @@ std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game
 std::uint32_t laps_done(const std::uint8_t* rdram, std::int32_t vehicle) {
     return mem_u8(rdram, g_vehicle_laps_done.address + static_cast<std::uint32_t>(vehicle));
 }
-std::uint32_t vehicle_at(std::int32_t vehicle) {
-    return g_vehicle_records.address + kVehicleRecordSize * static_cast<std::uint32_t>(vehicle);
-}
+std::uint32_t vehicle_at(std::int32_t vehicle) { return vehicle_record(static_cast<std::uint32_t>(vehicle)); }
 std::int32_t colour_index_of(const std::uint8_t* rdram, std::int32_t player) {
     return mem_s32(rdram, g_player_colour_index.address + 4 * static_cast<std::uint32_t>(player));
 }
 std::int32_t vehicle_of_player(const std::uint8_t* rdram, std::int32_t player) {
-    return mem_u8(rdram, g_player_records.address + kPlayerRecordSize * static_cast<std::uint32_t>(player) +
-                             player_field::kIndex);
+    return mem_u8(rdram, player_record(static_cast<std::uint32_t>(player)) + player_field::kIndex);
 }
 std::int32_t entry_at_place(const std::uint8_t* rdram, std::int32_t place) {
     return mem_s8(rdram, g_finish_order.address + static_cast<std::uint32_t>(place - 1));

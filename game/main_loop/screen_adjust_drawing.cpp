@@ -16,6 +16,7 @@
 #include "game/render/display_list.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/system_services/input_tables.h"
 #include "game/ui/text_draw.h"
 #include "runtime/base/guest_division.h"
 
@@ -42,7 +43,6 @@ constexpr std::uint32_t kItems = 4;
 constexpr std::uint32_t kValueRows = 4;
 constexpr std::uint32_t kTitleRow = 11;
 constexpr std::uint32_t kBoxAlpha = 176;
-constexpr std::uint32_t kControllerStateSize = 16;
 constexpr std::int32_t kMessageBoxWidth = 160;
 constexpr float kHalfTransparent = 128.0f;
 
@@ -183,7 +183,7 @@ void screen_adjust_boxes_create(std::uint8_t* rdram, runtime::GuestCpuContext* c
             font_under_text_lock(rdram, ctx, kTitleFont);
             const auto player = runtime::mem_u32(rdram, g_race_control_player.address);
             const bool answers =
-                player < 4 && mem_u8(rdram, g_controller_states.address + kControllerStateSize * player) != 0;
+                player < 4 && mem_u8(rdram, controller_state_address(player) + controller_state::kConnected) != 0;
             runtime::write_u8(rdram, g_header_numbered.address, answers ? 0 : 1);
             GuestCall(rdram, ctx).call(routine::ui_header_box_update);
             const auto h = static_cast<std::int16_t>(2 * line_height(rdram, ctx) + 10);

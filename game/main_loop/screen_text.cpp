@@ -9,6 +9,8 @@
 
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
+#include "game/core_services/view_records.h"
+#include "game/flow/game_mode.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/formatted_output.h"
@@ -25,12 +27,6 @@ using runtime::mem_u16;
 using runtime::mem_u32;
 
 bool readable(std::uint32_t address, std::uint32_t bytes) { return runtime::guest_ram_bytes_from(address) >= bytes; }
-
-}  // namespace
-
-namespace {
-
-constexpr std::uint32_t kViewRecordBytes = 152;
 
 }  // namespace
 
@@ -90,7 +86,7 @@ ScreenPoint project_to_screen(std::uint8_t* rdram, runtime::GuestCpuContext* ctx
     GuestCall(rdram, ctx)
         .u32(view)
         .u32(point)
-        .u32(g_view_records.address + kViewRecordBytes * view)
+        .u32(view_record(view))
         .u32(0)
         .u32(out.address())
         .call(routine::project_point_to_screen);
@@ -173,9 +169,8 @@ std::uint32_t ScreenLine::character(std::uint8_t character) {
 
 std::uint32_t flat_page_title(std::uint8_t* rdram, ScreenLine& line, std::uint32_t numbered,
                               std::uint32_t numbered_format, std::uint32_t title_message) {
-    constexpr std::uint32_t kRaceModes = 0x7C0000u;
     constexpr std::uint32_t kPlayerMessage = 233;
-    if ((mem_u32(rdram, g_game_mode.address) & kRaceModes) == 0 || runtime::mem_u8(rdram, numbered) == 0) {
+    if ((mem_u32(rdram, g_game_mode.address) & mode_mask::kRaceModes) == 0 || runtime::mem_u8(rdram, numbered) == 0) {
         return screen_message(rdram, title_message);
     }
     const auto player = static_cast<std::uint32_t>(runtime::mem_s32(rdram, g_race_control_player.address) + 1);
@@ -217,7 +212,7 @@ std::uint32_t screen_choice(const std::uint8_t* rdram, std::uint32_t group, std:
 }
 
 std::uint32_t player_name(const std::uint8_t* rdram, std::int32_t player) {
-    const std::uint32_t record = g_player_records.address + kPlayerRecordSize * static_cast<std::uint32_t>(player);
+    const std::uint32_t record = player_record(static_cast<std::uint32_t>(player));
     if (!readable(record + player_field::kSaveContext, 4)) return 0;
     const std::uint32_t link = mem_u32(rdram, record + player_field::kSaveContext);
     if (!readable(link, 4)) return 0;

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/ui/text_colours.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
 
 inline constexpr float kTextOverBoxes = 0.0f;
 inline constexpr float kTextDeferred = -1.0f;
-inline constexpr std::uint32_t kPulsingColour = 22;
+inline constexpr auto kPulsingColour = static_cast<std::uint32_t>(kPulsingTextColour);
 
 // font_select under the text lock; the previous font is not restored.
 void font_under_text_lock(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t font);

@@ -7,9 +7,11 @@
 // not fit it shows as nothing rather than running past it.
 #include "game/main_loop/sound_page.h"
 
+#include "game/flow/game_mode.h"
 #include "game/main_loop/screen_text.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/system_services/input_tables.h"
 #include "game/ui/text_bank_records.h"
 #include "game/ui/text_draw.h"
 #include "runtime/base/guest_calling_convention.h"
@@ -24,7 +26,6 @@ using runtime::mem_s32;
 using runtime::mem_u32;
 
 constexpr std::uint32_t kRaceForm = 0x7C03FFFEu;  // no front-end bit of these: the race form
-constexpr std::uint32_t kRaceModes = 0x7C0000u;
 constexpr std::int32_t kTitleFont = 13;
 constexpr std::int32_t kListFont = 10;
 constexpr std::int32_t kDrumFont = 11;
@@ -39,7 +40,6 @@ constexpr std::int32_t kAllBanks = 12;
 constexpr std::int32_t kNoBank = 13;
 constexpr std::int32_t kNamedBanks = 12;
 constexpr std::uint32_t kBoxAlpha = 176;
-constexpr std::uint32_t kControllerStateSize = 16;
 constexpr std::uint32_t kPlayers = 4;
 constexpr std::uint32_t kTitleRecord = 11;
 constexpr std::uint32_t kValueRecords = 4;
@@ -114,13 +114,13 @@ std::uint32_t drum_row(std::uint32_t k) { return g_sound_page_drum_rows.address 
 
 bool controller_answers(const std::uint8_t* rdram, std::uint32_t player) {
     if (player >= kPlayers) return false;
-    return runtime::mem_u8(rdram, g_controller_states.address + kControllerStateSize * player) != 0;
+    return runtime::mem_u8(rdram, controller_state_address(player) + controller_state::kConnected) != 0;
 }
 
 // The flat list's title: message 52, or in the race while the controlling player's controller
 // does not answer, the numbered title naming that player.
 std::uint32_t flat_title(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t buffer) {
-    const bool numbered = (mem_u32(rdram, g_game_mode.address) & kRaceModes) != 0 &&
+    const bool numbered = (mem_u32(rdram, g_game_mode.address) & mode_mask::kRaceModes) != 0 &&
                           runtime::mem_u8(rdram, g_sound_page_title_numbered.address) != 0;
     if (!numbered) return text_bank_message(rdram, kTitleMessage);
     GuestCall(rdram, ctx)

@@ -187,7 +187,7 @@ void track_map_marker_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
     runtime::write_u16(rdram, d + sprite_desc::kY, static_cast<std::uint16_t>(truncate(my)));
     const std::uint32_t sprite = runtime::mem_u16(rdram, d + sprite_desc::kSlot);
     if (sprite < kSpriteSlotCount) {
-        const std::uint32_t flags = g_sprite_slot_table.address + kSpriteSlotSize * sprite + sprite_slot::kFlags;
+        const std::uint32_t flags = sprite_slot_address(sprite) + sprite_slot::kFlags;
         runtime::write_u8(rdram, flags, runtime::mem_u8(rdram, flags) | 0x01);
     }
     const bool dim = (runtime::mem_u32(rdram, g_retrace_ticks.address) & 0x8u) != 0 && blinks(rdram, vehicle);

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 
+#include "game/core_services/effect_particles.h"
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
@@ -59,8 +60,6 @@ constexpr std::uint32_t kHiddenViewShift = 8;
 constexpr std::uint32_t kStartPointCycles = 12;
 constexpr std::uint32_t kSharedImages = 6;
 constexpr std::uint32_t kVehicleEffectFlagWords = 6;
-constexpr std::uint32_t kEffectParticleCount = 100;
-constexpr std::uint32_t kEffectParticleSize = 88;
 constexpr std::uint32_t kCoursePartCount = 130;
 constexpr std::uint32_t kCoursePartSize = 112;
 constexpr std::uint32_t kPendingTriggerCount = 15;

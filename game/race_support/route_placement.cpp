@@ -27,34 +27,19 @@ using runtime::mem_u32;
 using runtime::write_f32;
 using runtime::write_u32;
 
+// Vehicle record fields of the computer driver's route state that the route placement sets.
 namespace vehicle_route {
 constexpr std::uint32_t kFollowDistance = 0x314;  // f32
 constexpr std::uint32_t kFollowOffset = 0x318;    // f32
-constexpr std::uint32_t kRouteResetClock = 0x334;
-constexpr std::uint32_t kRouteNode = 0x338;   // u16
-constexpr std::uint32_t kRouteEntry = 0x33A;  // s16
-constexpr std::uint32_t kRouteList = 0x33C;   // s16
-constexpr std::uint32_t kResetStage = 0x358;
-constexpr std::uint32_t kResetHold = 0x359;
+constexpr std::uint32_t kRouteEntry = 0x33A;      // s16
 }  // namespace vehicle_route
-
-namespace race_place {
-constexpr std::uint32_t kPlacement = 0x66C;        // f32 x 3
-constexpr std::uint32_t kPlacementMatrix = 0x678;  // f32 x 9
-constexpr std::uint32_t kResetTime = 0x6C0;
-constexpr std::uint32_t kStepClock = 0x714;
-constexpr std::uint32_t kStored = 0x794;  // f32 x 3
-constexpr std::uint32_t kIndex = 0x7C6;   // s16
-constexpr std::uint32_t kRoute = 0x7E2;   // s16
-constexpr std::uint32_t kNextRoute = 0x7E4;
-}  // namespace race_place
 
 constexpr std::uint32_t kRouteSearchMode = 0x8;
 constexpr std::int32_t kArenaGameTypes[] = {4, 6};
 constexpr float kResetAfter = 5.0f;
 
 std::int32_t vehicle_of(const std::uint8_t* rdram, std::uint32_t race_record) {
-    return mem_s16(rdram, race_record + race_place::kIndex);
+    return mem_s16(rdram, race_record + race::kVehicleNumber);
 }
 bool valid_vehicle(std::int32_t index) { return index >= 0 && index < static_cast<std::int32_t>(kVehicleCount); }
 std::uint32_t vehicle_at(std::int32_t index) { return vehicle_record(static_cast<std::uint32_t>(index)); }
@@ -66,18 +51,18 @@ void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {
 }
 
 void set_placement(std::uint8_t* rdram, std::uint32_t r, PathPosition p) {
-    write_f32(rdram, r + race_place::kPlacement, static_cast<float>(p.x));
-    write_f32(rdram, r + race_place::kPlacement + 4, static_cast<float>(p.y));
-    write_f32(rdram, r + race_place::kPlacement + 8, static_cast<float>(p.z));
+    write_f32(rdram, r + race::kReferencePosition, static_cast<float>(p.x));
+    write_f32(rdram, r + race::kReferencePosition + 4, static_cast<float>(p.y));
+    write_f32(rdram, r + race::kReferencePosition + 8, static_cast<float>(p.z));
 }
 
 void route_reset(std::uint8_t* rdram, std::uint32_t r, std::int32_t node) {
     const std::int32_t index = vehicle_of(rdram, r);
     if (!valid_vehicle(index)) return;
     const std::uint32_t v = vehicle_at(index);
-    write_s16(rdram, v + vehicle_route::kRouteNode, node);
+    write_s16(rdram, v + vehicle::kDriverRouteNode, node);
     write_s16(rdram, v + vehicle_route::kRouteEntry, -1);
-    write_u32(rdram, v + vehicle_route::kRouteResetClock, mem_u32(rdram, g_race_clock.address));
+    write_u32(rdram, v + vehicle::kDriverRaceClock, mem_u32(rdram, g_race_clock.address));
     write_f32(rdram, v + vehicle_route::kFollowDistance, 20.0f);
     write_f32(rdram, v + vehicle_route::kFollowOffset, 0.0f);
 }
@@ -85,20 +70,20 @@ void route_reset(std::uint8_t* rdram, std::uint32_t r, std::int32_t node) {
 void route_entry_set(std::uint8_t* rdram, std::int32_t index) {
     if (!valid_vehicle(index)) return;
     const std::uint32_t v = vehicle_at(index);
-    const std::int32_t list = mem_s16(rdram, v + vehicle_route::kRouteList);
+    const std::int32_t list = mem_s16(rdram, v + vehicle::kDriverRoute);
     if (!valid_list(list)) return;
-    const std::int32_t route = mem_s16(rdram, race_record_at(index) + race_place::kRoute);
+    const std::int32_t route = mem_s16(rdram, race_record_at(index) + race::kCurrentRoute);
     write_s16(rdram, v + vehicle_route::kRouteEntry, route_anchor(rdram, route, route_record::kFirstRouteSlot + list));
 }
 
 void nearest_node(std::uint8_t* rdram, std::uint32_t r, std::int32_t node, std::int32_t point) {
     const std::int32_t index = vehicle_of(rdram, r);
     if (!valid_vehicle(index)) return;
-    const std::int32_t list = mem_s16(rdram, vehicle_at(index) + vehicle_route::kRouteList);
+    const std::int32_t list = mem_s16(rdram, vehicle_at(index) + vehicle::kDriverRoute);
     if (!valid_list(list)) return;
     const PathPosition target = node < 0 ? main_point(rdram, point) : node_point(rdram, node, point);
-    const std::int32_t route = mem_s16(rdram, r + race_place::kRoute);
-    const std::int32_t next_route = mem_s16(rdram, r + race_place::kNextRoute);
+    const std::int32_t route = mem_s16(rdram, r + race::kCurrentRoute);
+    const std::int32_t next_route = mem_s16(rdram, r + race::kNextRoute);
     const std::int32_t count = route_entry_count(rdram, list);
     const std::int32_t start = route_anchor(rdram, route, route_record::kFirstRouteSlot + list);
     std::int32_t end =
@@ -126,14 +111,14 @@ void nearest_node(std::uint8_t* rdram, std::uint32_t r, std::int32_t node, std::
 void locate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t mode, std::uint32_t r) {
     if (mode == 2) {
         for (std::uint32_t i = 0; i < 12; i += 4) {
-            write_u32(rdram, r + race_place::kPlacement + i, mem_u32(rdram, r + race_place::kStored + i));
+            write_u32(rdram, r + race::kReferencePosition + i, mem_u32(rdram, r + race::kPublishedPosition + i));
         }
-        write_u32(rdram, r + race_place::kResetTime, mem_u32(rdram, r + race_place::kStepClock));
+        write_u32(rdram, r + race::kResetClock, mem_u32(rdram, r + race::kLastStepClock));
         return;
     }
     if (mode != 0) return;
     const std::int32_t index = vehicle_of(rdram, r);
-    const std::uint32_t matrix = r + race_place::kPlacementMatrix;
+    const std::uint32_t matrix = r + race::kTargetOrientation;
     const std::int32_t game_type = runtime::mem_s32(rdram, g_game_type.address);
     if ((mem_u32(rdram, g_game_mode.address) & kRouteSearchMode) != 0) {
         const std::int32_t point = mem_s16(rdram, g_route_point_index.address);
@@ -141,29 +126,29 @@ void locate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t mod
         const std::int32_t count = route_record_count(rdram);
         for (std::int32_t route = count - 1; route >= 0; --route) {
             if (route_anchor(rdram, route, route_record::kMainSlot) > point) continue;
-            write_s16(rdram, r + race_place::kRoute, route);
-            write_s16(rdram, r + race_place::kNextRoute, next_route_record(rdram, route));
+            write_s16(rdram, r + race::kCurrentRoute, route);
+            write_s16(rdram, r + race::kNextRoute, next_route_record(rdram, route));
             break;
         }
         nearest_node(rdram, r, -1, point);
         if (valid_vehicle(index)) {
             const std::uint32_t v = vehicle_at(index);
-            const std::int32_t list = mem_s16(rdram, v + vehicle_route::kRouteList);
+            const std::int32_t list = mem_s16(rdram, v + vehicle::kDriverRoute);
             if (valid_list(list)) {
                 set_placement(rdram, r,
                               read_path_position(
                                   rdram, route_entry_address(rdram, list,
-                                                             runtime::mem_u16(rdram, v + vehicle_route::kRouteNode))));
+                                                             runtime::mem_u16(rdram, v + vehicle::kDriverRouteNode))));
             }
         }
-        write_f32(rdram, r + race_place::kResetTime, 0.0f);
+        write_f32(rdram, r + race::kResetClock, 0.0f);
         return;
     }
     if (game_type == kArenaGameTypes[0] || game_type == kArenaGameTypes[1]) {
         const std::int32_t slot = index == 0 ? 0 : index == 1 ? 2 : index == 2 ? 1 : 3;
         const std::uint32_t gate = route_record_address(slot);
         for (std::uint32_t i = 0; i < 12; i += 4) {
-            write_u32(rdram, r + race_place::kPlacement + i, mem_u32(rdram, gate + route_record::kPosition + i));
+            write_u32(rdram, r + race::kReferencePosition + i, mem_u32(rdram, gate + route_record::kPosition + i));
         }
         for (std::uint32_t i = 0; i < 36; i += 4) write_u32(rdram, matrix + i, mem_u32(rdram, kIdentityMatrix + i));
         const std::uint32_t row0 = matrix, row1 = matrix + 12, row2 = matrix + 24;
@@ -178,14 +163,14 @@ void locate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::int32_t mod
         for (std::uint32_t i = 0; i < 3; ++i) write_f32(rdram, row0 + 4 * i, cross[i]);
         runtime::GuestCall(rdram, ctx).u32(row0).call(routine::vec3_normalize_in_place);
         route_entry_set(rdram, index);
-        write_f32(rdram, r + race_place::kResetTime, 0.0f);
+        write_f32(rdram, r + race::kResetClock, 0.0f);
         return;
     }
-    const std::int32_t point = route_anchor(rdram, mem_s16(rdram, r + race_place::kRoute), route_record::kMainSlot);
+    const std::int32_t point = route_anchor(rdram, mem_s16(rdram, r + race::kCurrentRoute), route_record::kMainSlot);
     set_placement(rdram, r, main_point(rdram, point));
     align_to_ground(rdram, ctx, 1, point, -1, matrix);
     route_entry_set(rdram, index);
-    write_f32(rdram, r + race_place::kResetTime, 0.0f);
+    write_f32(rdram, r + race::kResetClock, 0.0f);
 }
 
 }  // namespace
@@ -206,9 +191,9 @@ void vehicle_reset_to_track(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) 
     }
     runtime::GuestCall(rdram, ctx).s32(2).u32(race_record_at(index)).u32(1).call(routine::vehicle_route_locate);
     const std::uint32_t v = vehicle_at(index);
-    runtime::write_u8(rdram, v + vehicle_route::kResetStage, 2);
+    runtime::write_u8(rdram, v + vehicle::kResetStage, 2);
     const bool hold = runtime::mem_u8(rdram, g_race_skip_ready_test.address) == 0 || flag == 0;
-    runtime::write_u8(rdram, v + vehicle_route::kResetHold, hold ? 255 : 0);
+    runtime::write_u8(rdram, v + vehicle::kState, hold ? 255 : 0);
 }
 
 void vehicle_route_nearest_node(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {

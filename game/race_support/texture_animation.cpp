@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "game/core_services/display_list_prep.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -38,7 +39,6 @@ constexpr std::int32_t kTracksWithSkippedFrames = 6;
 constexpr std::uint32_t kOpSetTileSize = 0xF2;
 constexpr std::uint32_t kOpSetTextureImage = 0xFD;
 constexpr std::uint32_t kOpEnd = 0xDF;
-constexpr std::uint32_t kCommandBytes = 8;
 constexpr std::uint32_t kCommandLimit = 4096;
 constexpr std::uint32_t kDisplayListFlag = 0x08000000;
 constexpr std::uint32_t kEntryDisplayList = 0x18;
@@ -255,8 +255,8 @@ void step_flip_books(std::uint8_t* rdram) {
 
 // The address of command `k` of `list`, 0 past the end of RAM or the command limit.
 std::uint32_t command_at(std::uint32_t list, std::uint32_t k) {
-    const std::uint32_t at = list + kCommandBytes * k;
-    if (k >= kCommandLimit || runtime::guest_ram_bytes_from(at) < kCommandBytes) {
+    const std::uint32_t at = list + display_list::kCommandBytes * k;
+    if (k >= kCommandLimit || runtime::guest_ram_bytes_from(at) < display_list::kCommandBytes) {
         report_texture_data_bounded("display list without its end command", list);
         return 0;
     }

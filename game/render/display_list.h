@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "game/core_services/display_list_commands.h"
+#include "game/core_services/display_list_prep.h"
 #include "game/render/frame_memory.h"
 #include "game/symbols/guest_global.h"
 #include "game/symbols/main_section_globals.h"
@@ -28,7 +29,7 @@ inline constexpr std::uint32_t library_list_start(std::uint32_t index) {
     return g_gfx_list_buffers.address + kLibraryListBytes * index;
 }
 
-inline constexpr std::uint32_t kCommandBytes = 8;
+using display_list::kCommandBytes;
 // Commands kept free at the end of each list for what closes it: the library list's G_ENDDL;
 // the frame list's call of the library list, full sync and G_ENDDL.
 inline constexpr std::uint32_t kLibraryListClosingCommands = 1;

@@ -90,7 +90,7 @@ void gfx_frame_render(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u32(rdram, g_frame_vtx_ptr.address, g_frame_vertex_buffers.address + kVertexBufferBytes * task_index);
     // The frame memory holds four views, whatever the count says.
     for (std::uint32_t view = 0; view < mem_u8(rdram, g_viewport_count.address) && view < kMaxViews; ++view) {
-        set_up_view(list, ctx, view, g_view_records.address + kViewRecordSize * view);
+        set_up_view(list, ctx, view, view_record(view));
     }
 
     const std::int32_t width = mem_s32(rdram, g_screen_width_word.address);

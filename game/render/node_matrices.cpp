@@ -74,7 +74,7 @@ void read_orientation(const std::uint8_t* rdram, std::uint32_t transform, float 
 }  // namespace
 
 Vec3f view_camera_position(const std::uint8_t* rdram, std::uint32_t view) {
-    return read_vec3(rdram, g_view_records.address + kViewRecordSize * view + kViewCameraPosition);
+    return read_vec3(rdram, view_record(view) + kViewCameraPosition);
 }
 
 bool build_node_mtx(std::uint8_t* rdram, std::uint32_t view, std::uint32_t transform, std::uint32_t out, float weight,

@@ -197,7 +197,7 @@ void draw_sprites(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const bool interlaced = mem_s32(rdram, g_screen_height_word.address) >= kInterlacedLines;
     for (std::uint32_t index = 0; index < mem_u32(rdram, g_sprite_slot_count.address) && index < kSpriteSlotCount;
          ++index) {
-        const std::uint32_t address = g_sprite_slot_table.address + kSpriteSlotSize * index;
+        const std::uint32_t address = sprite_slot_address(index);
         if (mem_s8(rdram, address + slot::kState) != 0) continue;
         draw_slot(rdram, ctx, address, interlaced);
     }

@@ -8,6 +8,7 @@
 // routines here read and write nothing for them.
 #include "game/sound/engine_reset.h"
 
+#include "game/sound/engine_instances.h"
 #include "game/sound/player_control.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_records.h"
@@ -79,7 +80,7 @@ std::uint32_t fader_slot(std::uint32_t code) { return g_sound_fader_slots.addres
 
 void reset_instances(std::uint8_t* rdram) {
     for (std::uint32_t i = 0; i < I::kCount; ++i) {
-        const std::uint32_t instance = g_sound_engine_instances.address + I::kSize * i;
+        const std::uint32_t instance = engine_instance(i);
         for (const FieldValue& word : kInstanceWords) write_u32(rdram, instance + word.offset, word.value);
         for (const FieldValue& byte : kInstanceBytes) {
             write_u8(rdram, instance + byte.offset, static_cast<std::uint8_t>(byte.value));

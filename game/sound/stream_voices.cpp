@@ -6,6 +6,7 @@
 #include "game/sound/stream_voices.h"
 
 #include "game/sound/audio_frame.h"
+#include "game/sound/engine_instances.h"
 #include "game/sound/sample_fetch.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_lock.h"
@@ -34,13 +35,12 @@ constexpr std::uint32_t kRateMark = 0x400000u;
 constexpr std::uint8_t kStreamClass = 1;
 
 std::uint32_t record_of(std::uint32_t voice) { return g_sound_stream_voices.address + R::kSize * voice; }
-std::uint32_t instance_of(std::uint32_t voice) { return g_sound_engine_instances.address + I::kSize * voice; }
 
 std::int32_t claim_voice(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint8_t priority) {
     const auto voice = static_cast<std::int32_t>(
         GuestCall(rdram, ctx).u32(priority).u32(255).u32(0xFFFF).u32(kStreamClass).call(routine::sound_voice_allocate));
     if (voice < 0 || static_cast<std::uint32_t>(voice) >= kSoundMaxVoices) return kNoVoice;
-    const std::uint32_t instance = instance_of(static_cast<std::uint32_t>(voice));
+    const std::uint32_t instance = engine_instance(static_cast<std::uint32_t>(voice));
     write_u8(rdram, instance + I::kBusy, 1);
     write_u8(rdram, instance + I::kVoiceClass, kStreamClass);
     GuestCall(rdram, ctx).u32(instance).call(routine::sound_instance_unlink_handle);
@@ -56,7 +56,7 @@ void release_voice(std::uint8_t* rdram, GuestCpuContext* ctx, std::int32_t voice
     if (voice < 0 || static_cast<std::uint32_t>(voice) >= kSoundMaxVoices) return;
     const auto v = static_cast<std::uint32_t>(voice);
     if (voice_is_active(rdram, v)) stop_voice_now(rdram, v);
-    const std::uint32_t instance = instance_of(v);
+    const std::uint32_t instance = engine_instance(v);
     write_u32(rdram, instance + I::kHandle, v);
     GuestCall(rdram, ctx).u32(instance).call(routine::sound_voice_free);
     write_u8(rdram, instance + I::kBusy, 0);

@@ -13,6 +13,7 @@
 // Beside them, the two one-line bank routines: unload the current bank, forget the loaded one.
 #include "game/system_services/game_sound_start.h"
 
+#include "game/core_services/resource_slots.h"
 #include "game/core_services/sound_banks.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_groups.h"
@@ -36,9 +37,6 @@ using runtime::mem_u8;
 using runtime::write_u32;
 using runtime::write_u8;
 
-constexpr std::uint32_t kResourceSlotSize = 20;
-constexpr std::uint32_t kResourceSlotData = 12;
-constexpr std::int32_t kResourceSlotCount = 64;
 constexpr std::uint32_t kLongSampleCache = 0x80000;
 constexpr std::uint32_t kShortSampleCache = 0x10000;
 constexpr std::uint32_t kStartGroupId = 2;  // halfword of a start-group entry
@@ -69,9 +67,8 @@ std::uint32_t load_resource(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint
         GuestCall(rdram, ctx).u32(id).u32(0).u32(0).u32(0).u32(0).call(routine::resource_load));
     GuestCall(rdram, ctx).s32(slot).call(routine::resource_pin);
     GuestCall(rdram, ctx).s32(slot).u32(0).u32(0).call(routine::resource_touch_stub);
-    if (slot < 0 || slot >= kResourceSlotCount) return 0;
-    return mem_u32(rdram,
-                   g_resource_slots.address + kResourceSlotSize * static_cast<std::uint32_t>(slot) + kResourceSlotData);
+    if (slot < 0 || slot >= static_cast<std::int32_t>(kResourceSlotCount)) return 0;
+    return mem_u32(rdram, resource_slot_address(static_cast<std::uint32_t>(slot)) + resource_slot::kData);
 }
 
 void start_engine(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t entry, std::uint32_t voices,

@@ -15,6 +15,9 @@ inline constexpr std::uint32_t kInputPorts = 4;
 inline constexpr std::uint8_t kControllersNotInitialised = 0x80;
 inline constexpr std::uint32_t kMappedButtons = 19;
 inline constexpr std::uint32_t kControllerStateSize = 16;
+inline constexpr std::uint32_t controller_state_address(std::uint32_t port) {
+    return g_controller_states.address + kControllerStateSize * port;
+}
 namespace controller_state {
 inline constexpr std::uint32_t kConnected = 0x0;  // u8
 inline constexpr std::uint32_t kButtons = 0x4;    // u32 mapped bits

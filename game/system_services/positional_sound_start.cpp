@@ -26,27 +26,16 @@ using runtime::write_f32;
 using runtime::write_u32;
 using runtime::write_u8;
 namespace si = sound_instance;
+namespace se = sound_emitter;
 
 constexpr std::uint32_t kNoSound = 0xFFFFFFFFu;
 constexpr std::int32_t kHalvedSound = 14;
-constexpr std::uint32_t kListFirst = 0x08;
-
-namespace record {
-constexpr std::uint32_t kOnFreeList = 0x08;
-constexpr std::uint32_t kOnList = 0x09;
-constexpr std::uint32_t kPosition = 0x0C;
-constexpr std::uint32_t kRange = 0x18;
-constexpr std::uint32_t kVolume = 0x1C;
-constexpr std::uint32_t kLevel = 0x20;
-constexpr std::uint32_t kScale = 0x24;
-constexpr std::uint32_t kHandle = 0x28;
-}  // namespace record
 
 std::uint32_t take_record(std::uint8_t* rdram) {
-    const std::uint32_t first = runtime::mem_u32(rdram, g_sound_emitter_free_list.address + kListFirst);
+    const std::uint32_t first = runtime::mem_u32(rdram, g_sound_emitter_free_list.address + guest_list::kHead);
     if (first == 0) return 0;
     guest_list_remove(rdram, g_sound_emitter_free_list.address, first);
-    write_u8(rdram, first + record::kOnFreeList, 0);
+    write_u8(rdram, first + se::kOnFreeList, 0);
     return first;
 }
 
@@ -83,8 +72,8 @@ void sound_play_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         if (c != 0) write_u8(rdram, c + kSoundCommandInUse, 0);
         if (r != 0) {
             guest_list_insert(rdram, g_sound_emitter_free_list.address, r,
-                              runtime::mem_u32(rdram, g_sound_emitter_free_list.address + kListFirst));
-            write_u8(rdram, r + record::kOnFreeList, 1);
+                              runtime::mem_u32(rdram, g_sound_emitter_free_list.address + guest_list::kHead));
+            write_u8(rdram, r + se::kOnFreeList, 1);
         }
         give_queue_lock(rdram, ctx, g_sound_lock.address);
         runtime::return_u32(ctx, kNoSound);
@@ -92,11 +81,11 @@ void sound_play_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     }
     if (sound == kHalvedSound && volume >= 0.0f && volume <= 1.0f) volume *= 0.5f;
     for (std::uint32_t k = 0; k < 3; ++k)
-        write_u32(rdram, r + record::kPosition + 4 * k, runtime::mem_u32(rdram, position + 4 * k));
-    write_f32(rdram, r + record::kRange, range);
-    write_f32(rdram, r + record::kVolume, unit_clamp(volume));
-    write_f32(rdram, r + record::kLevel, unit_clamp(level));
-    write_f32(rdram, r + record::kScale, 1.0f);
+        write_u32(rdram, r + se::kPosition + 4 * k, runtime::mem_u32(rdram, position + 4 * k));
+    write_f32(rdram, r + se::kRange, range);
+    write_f32(rdram, r + se::kNearGain, unit_clamp(volume));
+    write_f32(rdram, r + se::kFarGain, unit_clamp(level));
+    write_f32(rdram, r + se::kPitch, 1.0f);
 
     write_u8(rdram, c + kSoundCommandNumber, kSoundCmdPlay);
     write_u32(rdram, c + kSoundCommandArgument, command_word);
@@ -116,15 +105,15 @@ void sound_play_at(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     write_u32(rdram, i + si::kOwner, owner);
     write_u32(rdram, i + si::kSource, r);
     const std::uint32_t handle = runtime::mem_u32(rdram, i + si::kHandle);
-    write_u32(rdram, r + record::kHandle, handle);
+    write_u32(rdram, r + se::kHandle, handle);
 
     give_queue_lock(rdram, ctx, g_sound_lock.address);
     post_command(rdram, ctx, c);
     take_queue_lock(rdram, ctx, g_sound_lock.address);
-    if (runtime::mem_u8(rdram, r + record::kOnFreeList) == 0) {
+    if (runtime::mem_u8(rdram, r + se::kOnFreeList) == 0) {
         guest_list_insert(rdram, g_sound_emitter_list.address, r,
-                          runtime::mem_u32(rdram, g_sound_emitter_list.address + kListFirst));
-        write_u8(rdram, r + record::kOnList, 1);
+                          runtime::mem_u32(rdram, g_sound_emitter_list.address + guest_list::kHead));
+        write_u8(rdram, r + se::kOnList, 1);
     }
     give_queue_lock(rdram, ctx, g_sound_lock.address);
     runtime::return_u32(ctx, handle);

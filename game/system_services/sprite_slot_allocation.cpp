@@ -22,15 +22,13 @@ using runtime::write_u32;
 using runtime::write_u8;
 namespace ss = sprite_slot;
 
-std::uint32_t slot_address(std::uint32_t slot) { return g_sprite_slot_table.address + kSpriteSlotSize * slot; }
-
 }  // namespace
 
 void sprite_slot_alloc(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t count = mem_u32(rdram, g_sprite_slot_count.address);
     std::uint32_t slot = std::min(count, kSpriteSlotCount);
     for (std::uint32_t i = 0; i < std::min(count, kSpriteSlotCount); ++i) {
-        if (runtime::mem_u8(rdram, slot_address(i) + ss::kState) == ss::kStateFree) {
+        if (runtime::mem_u8(rdram, sprite_slot_address(i) + ss::kState) == ss::kStateFree) {
             slot = i;
             break;
         }
@@ -43,7 +41,7 @@ void sprite_slot_alloc(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         write_u32(rdram, g_sprite_slot_count.address, slot + 1);
         if (mem_u32(rdram, g_sprite_high.address) < slot + 1) write_u32(rdram, g_sprite_high.address, slot + 1);
     }
-    const std::uint32_t s = slot_address(slot);
+    const std::uint32_t s = sprite_slot_address(slot);
     const std::uint32_t width = arg_u32(rdram, ctx, 5);
     const std::uint32_t height = arg_u32(rdram, ctx, 6);
     write_u32(rdram, s + ss::kColourOrPalette, arg_u32(rdram, ctx, 2));
@@ -66,7 +64,7 @@ void sprite_slot_alloc(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 void sprite_slot_free(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     // The index is the caller's; a slot outside RAM is not written.
-    const std::uint32_t state = slot_address(arg_u32(rdram, ctx, 0)) + ss::kState;
+    const std::uint32_t state = sprite_slot_address(arg_u32(rdram, ctx, 0)) + ss::kState;
     if (runtime::guest_ram_bytes_from(state) >= 1) write_u8(rdram, state, ss::kStateFree);
 }
 

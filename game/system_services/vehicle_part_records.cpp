@@ -56,9 +56,6 @@ constexpr std::uint32_t kOverrideHalfwords = 8;
 constexpr std::uint32_t kEntityBody = 4;
 constexpr std::uint32_t kEntityBits = 0x60;
 constexpr std::uint32_t kWheelEntityBits[kWheels] = {0x40000, 0x80000, 0x10000, 0x20000};
-constexpr std::uint32_t kSurfaces = 0x61C;
-constexpr std::uint32_t kWheelPolygons = 0x5A0;
-constexpr std::uint32_t kAirborne = 0x6C4;
 constexpr std::uint16_t kSurfaceVariant = 2;
 constexpr std::uint16_t kSurfaceNoMarks = 8;
 constexpr std::uint16_t kSurfaceColourB = 0;
@@ -93,10 +90,11 @@ bool polygon_takes_marks(const std::uint8_t* rdram, std::uint32_t polygon) {
 }
 
 bool lays_mark(const std::uint8_t* rdram, std::uint32_t v, std::uint32_t w) {
-    const std::uint32_t race = vehicle_race_record(v);
+    const std::uint32_t r = vehicle_race_record(v);
     return (mem_u32(rdram, vehicle_record(v) + vehicle::kFlags) & mem_u32(rdram, kWheelMarkMasks + 4 * w)) != 0 &&
-           mem_s16(rdram, race + kAirborne) == -1 && mem_u16(rdram, race + kSurfaces + 2 * w) != kSurfaceNoMarks &&
-           polygon_takes_marks(rdram, mem_u16(rdram, race + kWheelPolygons + 2 * w));
+           mem_s16(rdram, r + race::kRespawnState) == -1 &&
+           mem_u16(rdram, r + race::kSurfaces + 2 * w) != kSurfaceNoMarks &&
+           polygon_takes_marks(rdram, mem_u16(rdram, r + race::kGroundPolygons + 2 * w));
 }
 
 void begin_mark(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t v, std::uint32_t w,
@@ -207,7 +205,7 @@ void vehicle_objects_spawn(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     if ((flags & kEntityBits) != 0)
         GuestCall(rdram, ctx).s32(v).u32(kEntityBody).u32(0).u32(0).call(routine::entity_spawn_init);
     for (std::uint32_t w = 0; w < kWheels; ++w) {
-        if (mem_u16(rdram, vehicle_race_record(u) + kSurfaces + 2 * w) == kSurfaceVariant)
+        if (mem_u16(rdram, vehicle_race_record(u) + race::kSurfaces + 2 * w) == kSurfaceVariant)
             GuestCall(rdram, ctx).s32(v).u32(w).u32(1).u32(0).call(routine::entity_spawn_init);
         else if ((flags & kWheelEntityBits[w]) != 0)
             GuestCall(rdram, ctx).s32(v).u32(w).u32(0).u32(0).call(routine::entity_spawn_init);
@@ -226,7 +224,7 @@ void vehicle_wheel_marks_update(std::uint8_t* rdram, runtime::GuestCpuContext* c
     const auto u = static_cast<std::uint32_t>(v);
     for (std::uint32_t w = 0; w < kWheels; ++w) {
         const std::uint32_t state = wheel_mark_state(u, w);
-        const std::uint32_t colour = mem_u16(rdram, vehicle_race_record(u) + kSurfaces + 2 * w) == kSurfaceColourB
+        const std::uint32_t colour = mem_u16(rdram, vehicle_race_record(u) + race::kSurfaces + 2 * w) == kSurfaceColourB
                                          ? kShadowColour
                                          : kMarkColourA;
         const bool lay = lays_mark(rdram, u, w);

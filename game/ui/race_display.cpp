@@ -54,7 +54,6 @@ constexpr std::uint32_t kIconMatrix = 0x04;  // the node's transform: matrix, th
 constexpr std::uint32_t kIconPosition = 0x28;
 constexpr float kIconNodeScale = 10.0f;
 constexpr float kIconDepth = 2.0f;
-constexpr std::uint32_t kAllViews = 0xF;
 constexpr std::uint32_t kPlaceBytes = 8;
 constexpr std::uint32_t kPlacesPerViewCount = 4;
 

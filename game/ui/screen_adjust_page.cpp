@@ -7,6 +7,7 @@
 // marks the page closed, so a second release does nothing.
 #include "game/ui/screen_adjust_page.h"
 
+#include "game/core_services/scene_nodes.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -36,7 +37,6 @@ constexpr float kMarkerZ = 225.0f;
 constexpr float kMarkerSpeedPerUnit = 60.0f / 10.0f;
 constexpr float kMarkerTopSpeed = 540.0f;
 constexpr float kMarkerScale = 0.4f;
-constexpr std::uint32_t kAllViews = 0xF;
 constexpr std::uint32_t kLastTwinShown = 2;
 
 struct Constants {

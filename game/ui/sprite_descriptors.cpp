@@ -165,8 +165,7 @@ void guest_sprite_desc_group_free(std::uint8_t* rdram, std::uint32_t first) {
             if (mem_u32(rdram, table_entry(i)) != desc) continue;
             const std::uint32_t slot = mem_u16(rdram, desc + sd::kSlot);
             if (slot < kSpriteSlotCount) {
-                write_u8(rdram, g_sprite_slot_table.address + kSpriteSlotSize * slot + sprite_slot::kState,
-                         sprite_slot::kStateFree);
+                write_u8(rdram, sprite_slot_address(slot) + sprite_slot::kState, sprite_slot::kStateFree);
             }
             const std::uint32_t last = count - 1;
             set_live_count(rdram, last);

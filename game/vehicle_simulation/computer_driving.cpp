@@ -56,7 +56,6 @@ constexpr float kLostDistance = 100.0f;
 constexpr float kChoiceInterval = 0.5f;
 constexpr float kChoiceReachSquared = 400.0f;
 constexpr float kChoiceLineDistance = 10.0f;
-constexpr std::int32_t kRoutes = 4;
 constexpr std::int16_t kLeastWindow = 5;
 constexpr float kStoppedDesired = 100.0f;
 constexpr float kPlayerNearSide = 60.0f;
@@ -163,7 +162,7 @@ void choose_route(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t r, st
     float best = 0.0f;
     std::int32_t best_route = -1;
     std::int16_t best_node = 0;
-    for (std::int32_t k = 0; k < kRoutes; ++k) {
+    for (std::int32_t k = 0; k < route_list::kRoutes; ++k) {
         float score = 0.0f;
         const std::int16_t i =
             guest_route_window_nearest_node(rdram, k, own_route, mem_s16(rdram, d + dr::kNode),

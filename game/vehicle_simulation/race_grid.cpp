@@ -39,7 +39,6 @@ constexpr std::uint32_t kModelTableRow = 13;  // one byte per model
 constexpr std::uint8_t kTakesPart = 0x80;
 constexpr std::int32_t kCpuSlots = 4;
 constexpr std::int32_t kTwoPlayerScheduleRows = 7;
-constexpr std::uint32_t kPlayerRecordCount = 4;
 constexpr std::uint32_t kBoxSize = 16;
 
 void write_s16(std::uint8_t* rdram, std::uint32_t address, std::int32_t value) {

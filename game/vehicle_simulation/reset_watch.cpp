@@ -55,7 +55,6 @@ constexpr std::uint8_t kHeld = 1;
 constexpr std::uint8_t kPutBack = 2;
 constexpr std::uint8_t kHeldMark = 255;
 constexpr std::int16_t kNoRespawn = -1;
-constexpr std::uint32_t kFlagBlink = 0x8;
 
 bool valid(std::int32_t v) { return v >= 0 && v < static_cast<std::int32_t>(kVehicleCount); }
 
@@ -165,7 +164,7 @@ void direction_to_track(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t
 
 void set_blink(std::uint8_t* rdram, std::uint32_t r, bool on) {
     const std::uint32_t flags = mem_u32(rdram, r + race::kFlags);
-    write_u32(rdram, r + race::kFlags, on ? flags | kFlagBlink : flags & ~kFlagBlink);
+    write_u32(rdram, r + race::kFlags, on ? flags | race::kFlagBlink : flags & ~race::kFlagBlink);
 }
 
 }  // namespace

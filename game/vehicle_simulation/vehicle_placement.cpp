@@ -59,7 +59,6 @@ constexpr std::int32_t kCutStartSpeed = 146;
 constexpr std::int32_t kResetStartSpeed = 58;
 constexpr std::uint16_t kNoInPlaceCell = 0x2000;
 constexpr std::uint32_t kRollingStartModes = 0x8;
-constexpr std::uint32_t kFlagInFlight = 0x10;
 constexpr std::uint8_t kBlinkFull = 255;
 // The ground query's work area.
 constexpr std::uint32_t kGridWork = 64;
@@ -178,7 +177,7 @@ void arm_flight(std::uint8_t* rdram, GuestCpuContext* ctx, const Placement& p) {
 }
 
 void clear_in_flight_flag(std::uint8_t* rdram, std::uint32_t r) {
-    write_u32(rdram, r + race::kFlags, mem_u32(rdram, r + race::kFlags) & ~kFlagInFlight);
+    write_u32(rdram, r + race::kFlags, mem_u32(rdram, r + race::kFlags) & ~race::kFlagInFlight);
 }
 
 void ground_align(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t r, std::int32_t kind, std::int32_t index,

@@ -47,8 +47,6 @@ constexpr std::int8_t kOutOfRace = 2;
 constexpr float kSecondGearSpeed = 44.0f;
 constexpr float kApexRise = 1.0f / 8.0f;
 constexpr float kApexCap = 100.0f;
-constexpr std::uint32_t kFlagBlink = 0x8;
-constexpr std::uint32_t kFlagInFlight = 0x10;
 constexpr std::int16_t kNoContactKind = 8;
 // VehicleParams: the wheels' mounting points in the vehicle frame.
 constexpr std::uint32_t kParamsWheelMounts = 0x70;
@@ -223,11 +221,11 @@ void vehicle_pose_interpolate(std::uint8_t* rdram, GuestCpuContext* ctx) {
         const float rise = apex_height(read_vec3(rdram, start), read_vec3(rdram, target));
         guest_float_array_lerp(rdram, start, target, 3, 0.0f, duration, half, apex);
         write_f32(rdram, apex + 4, mem_f32(rdram, apex + 4) + rise);
-        clear_flag(rdram, r, kFlagBlink);
+        clear_flag(rdram, r, race::kFlagBlink);
     }
     write_u16(rdram, r + race::kRespawnState, static_cast<std::uint16_t>(frames + 1));
     const float flown = mem_f32(rdram, r + race::kLastStepClock) - mem_f32(rdram, r + race::kFlightClock);
-    clear_flag(rdram, r, kFlagInFlight);
+    clear_flag(rdram, r, race::kFlagInFlight);
 
     if (flown > duration) {
         write_u16(rdram, r + race::kRespawnState, static_cast<std::uint16_t>(kPlacementPending));

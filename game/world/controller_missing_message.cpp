@@ -12,6 +12,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/input_tables.h"
+#include "game/ui/text_colours.h"
 #include "runtime/base/guest_calling_convention.h"
 
 namespace game {
@@ -25,7 +26,6 @@ using runtime::mem_u32;
 
 constexpr std::int32_t kSingleControllerGameType = 2;
 constexpr std::uint32_t kMessageFont = 11;
-constexpr std::uint32_t kPulsingColour = 22;
 constexpr std::uint32_t kModesWithoutMessage = 0x1u | 0x2u;
 constexpr std::uint32_t kFrontEndModes = 0x40000000u | 0x4u | 0x8u;
 constexpr std::int32_t kTopLine = 8;
@@ -77,7 +77,7 @@ void select_message_style(std::uint8_t* rdram, GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).call(routine::font_select);
     ctx->r[runtime::kS2] = saved_s2;
     give_queue_lock(rdram, ctx, g_text_lock_queue.address);
-    GuestCall(rdram, ctx).u32(kPulsingColour).call(routine::text_set_color_index);
+    GuestCall(rdram, ctx).u32(kPulsingTextColour).call(routine::text_set_color_index);
 }
 
 }  // namespace

@@ -6,16 +6,11 @@
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/ui/fonts.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 
 namespace game {
-
-namespace {
-constexpr std::uint32_t kGlyphCount = 0x0C;  // FontHeader u8
-constexpr std::uint32_t kGlyphSize = 12;
-constexpr std::uint32_t kGlyphCharacter = 4;
-}  // namespace
 
 void font_charset_list(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t destination = runtime::arg_u32(rdram, ctx, 0);
@@ -26,11 +21,13 @@ void font_charset_list(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
         ctx->r[runtime::kT0] = saved_t0;
     }
     const std::uint32_t font = runtime::mem_u32(rdram, g_text_font_ptr.address);
-    const std::uint32_t count =
-        runtime::guest_ram_bytes_from(font) > kGlyphCount ? runtime::mem_u8(rdram, font + kGlyphCount) : 0;
+    const std::uint32_t count = runtime::guest_ram_bytes_from(font) > font_header::kGlyphCount
+                                    ? runtime::mem_u8(rdram, font + font_header::kGlyphCount)
+                                    : 0;
     const std::uint32_t glyphs = runtime::mem_u32(rdram, g_text_glyph_table.address);
     for (std::uint32_t k = 0; k < count; ++k)
-        runtime::write_u8(rdram, destination + k, runtime::mem_u8(rdram, glyphs + kGlyphSize * k + kGlyphCharacter));
+        runtime::write_u8(rdram, destination + k,
+                          runtime::mem_u8(rdram, glyphs + glyph_record::kSize * k + glyph_record::kCode));
     runtime::write_u8(rdram, destination + count, 0);
     runtime::return_u32(ctx, count);
 }

@@ -6,6 +6,7 @@
 #include "game/world/progress_bits.h"
 
 #include "game/world/player_save_cell.h"
+#include "game/world/saved_records.h"
 
 #include "game/core_services/player_records.h"
 #include "game/flow/game_mode.h"
@@ -25,15 +26,19 @@ using runtime::mem_u16;
 using runtime::mem_u32;
 
 constexpr std::int32_t kRaceTracks = 6;
-constexpr std::int32_t kFirstArena = 14;
-constexpr std::int32_t kTrackLimit = 18;
-constexpr std::uint32_t kCourseRecordSize = 96;
-constexpr std::uint32_t kCourseMask = 0xE8;
-constexpr std::uint32_t kCourseCopyMask = 0x328;
-constexpr std::uint32_t kArenaRecordSize = 64;
-constexpr std::uint32_t kArenaMask = 0x1C8;
-// Every mask lies below this far into the save data.
-constexpr std::uint32_t kSaveDataReach = kArenaMask + kArenaRecordSize * kTrackLimit;
+constexpr std::uint32_t kFirstArena = 14;
+constexpr std::uint32_t kTrackLimit = 18;
+
+// A course's mask in the save data; the mirrored variant's record holds the copy.
+constexpr std::uint32_t course_mask(std::uint32_t data, std::uint32_t course) {
+    return data + kSavedCourses + kCourseRecordSize * course + course_record::kProgressMask;
+}
+constexpr std::uint32_t arena_mask(std::uint32_t data, std::uint32_t track) {
+    return data + kSavedEventTotals + kEventTotalsSize * (track - kFirstArena) + event_totals::kProgressMask;
+}
+// Every mask lies below this far into the save data: where the mask of the track past the last
+// arena would be.
+constexpr std::uint32_t kSaveDataReach = arena_mask(0, kTrackLimit);
 
 // The player's loaded save data, or 0; every link is checked against guest RAM.
 std::uint32_t loaded_save_data(const std::uint8_t* rdram, std::uint32_t cell) {
@@ -48,12 +53,13 @@ std::uint32_t loaded_save_data(const std::uint8_t* rdram, std::uint32_t cell) {
 std::int32_t current_track(const std::uint8_t* rdram) { return runtime::mem_s8(rdram, g_current_track.address); }
 
 bool keeps_mask(std::int32_t track) {
-    return (track >= 0 && track < kRaceTracks) || (track >= kFirstArena && track < kTrackLimit);
+    return (track >= 0 && track < kRaceTracks) ||
+           (track >= static_cast<std::int32_t>(kFirstArena) && track < static_cast<std::int32_t>(kTrackLimit));
 }
 
 std::uint32_t mask_address(std::uint32_t data, std::int32_t track) {
     const auto c = static_cast<std::uint32_t>(track);
-    return track < kRaceTracks ? data + kCourseRecordSize * c + kCourseMask : data + kArenaRecordSize * c + kArenaMask;
+    return track < kRaceTracks ? course_mask(data, c) : arena_mask(data, c);
 }
 
 bool demo_race(const std::uint8_t* rdram) { return (mem_u32(rdram, g_game_mode.address) & mode_bit::kDemoRace) != 0; }
@@ -85,7 +91,7 @@ void progress_bit_set(std::uint8_t* rdram, GuestCpuContext* ctx) {
         runtime::write_u16(rdram, address, static_cast<std::uint16_t>(mem_u16(rdram, address) | (1u << bit)));
     };
     set(mask_address(data, track));
-    if (track < kRaceTracks) set(data + kCourseRecordSize * static_cast<std::uint32_t>(track) + kCourseCopyMask);
+    if (track < kRaceTracks) set(course_mask(data, static_cast<std::uint32_t>(track + kRaceTracks)));
     if (player_has_own_save(rdram, p)) {
         runtime::GuestCall(rdram, ctx)
             .u32(cell)

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+#include "game/core_services/asset_instances.h"
+#include "game/core_services/game_objects.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vehicle_records.h"
@@ -36,8 +38,6 @@ using runtime::mem_u8;
 using runtime::write_u16;
 using runtime::write_u32;
 
-constexpr std::uint32_t kModelRecordSize = 64;
-constexpr std::uint32_t kModelRecords = 52;
 constexpr std::uint32_t kBody = 0x00;
 constexpr std::uint32_t kPartOne = 0x10;
 constexpr std::uint32_t kSharedParts[] = {0x1C, 0x20, 0x24, 0x28};
@@ -59,7 +59,6 @@ constexpr std::uint32_t kModelSlotPalette = 0x14;
 constexpr std::uint32_t kPaletteEntryData = 0x14;
 constexpr std::uint32_t kNameBuffer = 32;
 
-std::uint32_t model_record(std::uint32_t m) { return g_models.address + kModelRecordSize * m; }
 // The node index held in the low halfword of a ModelRecord word.
 std::int16_t node_at(const std::uint8_t* rdram, std::uint32_t m, std::uint32_t offset) {
     return mem_s16(rdram, model_record(m) + offset + 2);
@@ -142,7 +141,6 @@ constexpr std::uint32_t kTextureEntrySize = 36;
 constexpr std::uint32_t kDecalImage = 8;
 constexpr std::uint32_t kMarkerImage = 6;
 constexpr std::uint32_t kViewMarkerImage = 7;
-constexpr std::uint32_t kUiElementSize = 88;
 constexpr std::uint32_t kOwnMarker = 10;
 constexpr std::uint32_t kFirstViewMarker = 11;
 constexpr std::uint32_t kLastMarkerEnd = 0x248;  // the pieces cleared after the markers end here
@@ -260,7 +258,7 @@ void vehicle_palette_build(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const auto a = static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 2));
     const auto b = static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 3));
     const auto c = static_cast<std::uint8_t>(runtime::arg_u32(rdram, ctx, 4));
-    if (m < 0 || static_cast<std::uint32_t>(m) >= kModelRecords) return;
+    if (m < 0 || static_cast<std::uint32_t>(m) >= kModelRecordCount) return;
     const auto model = static_cast<std::uint32_t>(m);
     runtime::write_u8(rdram, g_model_flags.address + model, 1);
 
@@ -294,7 +292,7 @@ void vehicle_model_create(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const auto m = static_cast<std::int16_t>(runtime::arg_u32(rdram, ctx, 0));
     const std::uint32_t mask = runtime::arg_u32(rdram, ctx, 1) & 0xFFFFu;
     const std::uint32_t race = runtime::arg_u32(rdram, ctx, 2);
-    if (m < 0 || static_cast<std::uint32_t>(m) >= kModelRecords ||
+    if (m < 0 || static_cast<std::uint32_t>(m) >= kModelRecordCount ||
         (race != 0 && m >= static_cast<std::int16_t>(kVehicleCount))) {
         return;
     }

@@ -11,6 +11,7 @@
 
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/player_records.h"
+#include "game/core_services/vehicle_records.h"
 #include "game/flow/game_mode.h"
 #include "game/flow/sound_start_up.h"
 #include "game/symbols/main_section_globals.h"
@@ -68,9 +69,9 @@ protected:
     // Vehicle `v` in race record i with sound table `kind` whose two sounds are given.
     void vehicle(std::uint32_t i, std::uint16_t v, std::int8_t kind, std::uint32_t first, std::uint32_t second,
                  std::uint8_t driver) {
-        runtime::write_u16(rdram(), record(i) + game::race_record::kVehicle, v);
-        write_u8(rdram(), record(i) + game::race_record::kKind, static_cast<std::uint8_t>(kind));
-        write_u8(rdram(), record(i) + game::race_record::kDriverKind, driver);
+        runtime::write_u16(rdram(), record(i) + game::race::kVehicleNumber, v);
+        write_u8(rdram(), record(i) + game::race::kSoundTable, static_cast<std::uint8_t>(kind));
+        write_u8(rdram(), record(i) + game::race::kDriverKind, driver);
         write_u32(rdram(), game::kVehicleSoundTables + 64 * static_cast<std::uint32_t>(kind), first);
         write_u32(rdram(), game::kVehicleSoundTables + 64 * static_cast<std::uint32_t>(kind) + 0x20, second);
     }

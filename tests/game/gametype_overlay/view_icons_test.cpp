@@ -114,7 +114,7 @@ protected:
     static std::string at(std::uint32_t address) { return std::to_string(static_cast<std::int32_t>(address)); }
     static std::string view(std::uint32_t i) {
         char text[16];
-        std::snprintf(text, sizeof(text), "%X", game::overlay_b_view_record(i));
+        std::snprintf(text, sizeof(text), "%X", game::g_view_records.address + 152 * i);
         return text;
     }
 };
