@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -216,15 +217,15 @@ bool standings_background(const std::uint8_t* p) { return p[0] < 0x40 && p[1] < 
                                                            : test_support::check_text_line(shot, lines[0]).describe());
 }
 
-// Page 0 of the results, the best laps of the course: the player's lap, far below the default
-// lines' (a minute and more), comes first, on line 0: the player's name from (69, 80), its time
-// ending at x 304 (the rank, from x 16, left out).
-std::vector<TextLine> best_lap_lines(const std::string& name, double time) {
+// Page 0 of the results, the best laps of the course: the laps driven, far below the default
+// lines' (a minute and more), come first. Line i (the player's lap first, on line 0): the
+// holder's name from (69, 80 + 24 i), its time ending at x 304 (the rank, from x 16, left out).
+std::vector<TextLine> best_lap_lines(const std::string& name, double time, int line_index = 0) {
     std::vector<TextLine> lines;
     for (const std::string& text : time_texts(time)) {
         std::vector<GlyphColumns> glyphs = glyphs_from(name, 69);
         for (const GlyphColumns& g : glyphs_from(text, 304 - width_of(text))) glyphs.push_back(g);
-        TextLine line = line_of(glyphs, 80, 2);
+        TextLine line = line_of(glyphs, 80 + 24 * line_index, 2);
         line.unchecked = {{'#', 16, 40}};
         line.text = dimmed_white_text;
         line.background = over_the_box;
@@ -255,8 +256,6 @@ std::vector<TextLine> standings_lines(const std::string& name, double time, cons
     return lines;
 }
 
-using RaceDriveWalkTest = FrontEndWalkTest;
-
 // The player's vehicle's track in the run, every tenth "GUEST_RACE_DRIVE" record, for a failure's
 // message.
 std::string drive_trail(const std::string& output) {
@@ -268,6 +267,72 @@ std::string drive_trail(const std::string& output) {
     return trail;
 }
 
+// Reads the save data of the pak's note into `save`: the pak must read whole and hold the game's
+// one note, and every section of its save data (the mirrored tracks' records, which a load does
+// not examine, included) must have its checksum.
+::testing::AssertionResult whole_save(const pak_format::Bytes& bytes, save_format::SaveImage& save) {
+    const pak_format::PakContents contents = pak_format::read_pak(bytes);
+    if (!contents.problems.empty())
+        return ::testing::AssertionFailure() << "the pak is damaged: " << contents.problems[0];
+    if (contents.notes.size() != 1u || contents.find(kGameCode, kCompany) == nullptr)
+        return ::testing::AssertionFailure()
+               << "the pak holds " << contents.notes.size() << " notes, not the game's one";
+    const pak_format::Note& note = contents.notes.front().note;
+    if (note.data.size() < save_format::kSaveDataBytes)
+        return ::testing::AssertionFailure() << "the note holds " << note.data.size() << " bytes";
+    std::copy_n(note.data.begin(), save_format::kSaveDataBytes, save.bytes().begin());
+    std::string broken;
+    for (const save_format::Section& s : save_format::sections())
+        if (!save.valid(s)) broken += " " + s.name;
+    if (!broken.empty()) return ::testing::AssertionFailure() << "checksums that do not hold:" << broken;
+    return ::testing::AssertionSuccess();
+}
+
+// The race's record: the walk races the first track (0), not mirrored.
+constexpr int kRacedTrack = 0;
+
+// Whether the pak's note holds a best lap on the raced track (the run has written its record).
+bool holds_a_best_lap(const pak_format::Bytes& bytes) {
+    save_format::SaveImage save;
+    return whole_save(bytes, save) && save_format::course_record(save, kRacedTrack).best_laps[0] > 0.0f;
+}
+
+// A lap time as the record keeps it and the result record's time to the hundredth (a one-lap
+// race's time is its lap's) are the same time.
+bool same_time(float kept, double result) { return std::fabs(kept - result) <= 0.0051; }
+
+// The places a record counts: first, second and third, with six vehicles in the race.
+std::array<std::uint16_t, 3> place_counts(const std::vector<int>& places) {
+    std::array<std::uint16_t, 3> counts{};
+    for (int place : places)
+        if (place >= 1 && place <= 3) ++counts[place - 1];
+    return counts;
+}
+
+class RaceDriveWalkTest : public FrontEndWalkTest {
+protected:
+    // A race of one lap on the pak as it is, the player driving round the circuit until the race
+    // ends by itself, nothing pausing or quitting it; then A through the results, and from the
+    // menu after them back to the front end's main menu. The results' page 0 and the menu are
+    // read into `results_file` and `menu_file`; the run ends once the pak's note holds a best
+    // lap of the raced track.
+    ProgramRun drive_a_lap_race(const std::string& results_file, const std::string& menu_file) {
+        std::vector<ScriptedStep> steps = into_a_one_lap_race();
+        ScriptedStep driving{kToRacing, 0, kDriveHoldMs, 0, {}};
+        driving.drive = drive_round_the_circle();
+        steps.push_back(driving);
+        // Through the results (A) to the menu after them, whose last entry (up from the first)
+        // goes back to the front end.
+        const std::size_t results_page = steps.size();
+        steps.push_back(press_once_on(kToResults, raw_button::kA));
+        const std::size_t menu_page = steps.size();
+        steps.push_back(press_once_on(kToAfterResults, raw_button::kUp));
+        steps.push_back(press(raw_button::kA));
+        run_seconds_ = kLapRunSeconds;
+        return walk(steps, holds_a_best_lap, {{results_page, results_file}, {menu_page, menu_file}}, kToMainMenu);
+    }
+};
+
 // One run: a race of one lap in which the player drives round the circuit until the race ends by
 // itself, nothing pausing or quitting it.
 // Driving: every vehicle is there when the racing starts and when it ends, its position a number
@@ -278,24 +343,15 @@ std::string drive_trail(const std::string& output) {
 // the lap completed and its finish time rising with its place. The game then shows the results,
 // whose best laps begin with the player's, and the menu after them, whose standings give the
 // player's time and place, and goes back to the front end.
+// Records: the pak's note then holds the lap as the raced track's best lap and best average, the
+// race and its lap counted, every checksum true; the other tracks' records are as they were.
+// A second race on the same pak: its results list the first race's lap beside its own, as the
+// note then keeps both.
 TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinished) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
-    write_pak(pak_with_one_lap_races());
-    std::vector<ScriptedStep> steps = into_a_one_lap_race();
-    ScriptedStep driving{kToRacing, 0, kDriveHoldMs, 0, {}};
-    driving.drive = drive_round_the_circle();
-    steps.push_back(driving);
-    // Through the results (A) to the menu after them, whose last entry (up from the first) goes
-    // back to the front end.
-    const std::size_t results_page = steps.size();
-    steps.push_back(press_once_on(kToResults, raw_button::kA));
-    const std::size_t menu_page = steps.size();
-    steps.push_back(press_once_on(kToAfterResults, raw_button::kUp));
-    steps.push_back(press(raw_button::kA));
-    run_seconds_ = kLapRunSeconds;
-    const ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {{results_page, "results.ppm"}, {menu_page, "menu.ppm"}},
-        kToMainMenu);
+    const pak_format::Bytes before = pak_with_one_lap_races();
+    write_pak(before);
+    const ProgramRun run = drive_a_lap_race("results.ppm", "menu.ppm");
     const std::string records = race_records(run.standard_output) + drive_trail(run.standard_output);
     EXPECT_FALSE(has(run.standard_output, "GUEST_RACE_PAGE: pause menu")) << "the race was paused\n" << records;
     const std::vector<std::string> modes = mode_changes(run.standard_output);
@@ -355,6 +411,61 @@ TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinis
     EXPECT_TRUE(shows_one_of(menu_shot, standings_lines(kPlayerName, player->time, place_names[player->place - 1])))
         << "the standings do not show the player's " << player->time << " s and place " << player->place;
     std::printf("%s", race_records(run.standard_output).c_str());
+
+    // The note keeps the lap as the course's record: alone in the best laps and the best averages
+    // (one lap is its own average), no race time (those are another game type's), the race and
+    // its lap counted with the player's place, and only this course's record changed.
+    save_format::SaveImage written, first;
+    ASSERT_TRUE(whole_save(before, written));
+    ASSERT_TRUE(whole_save(read_pak(), first));
+    const save_format::CourseRecord kept = save_format::course_record(first, kRacedTrack);
+    const float lap = kept.best_laps[0];
+    EXPECT_TRUE(same_time(lap, player->time)) << lap << " s kept for the player's " << player->time << " s";
+    EXPECT_EQ(kept.best_laps, (std::array<float, 5>{lap, 0, 0, 0, 0}));
+    EXPECT_EQ(kept.best_averages, kept.best_laps);
+    EXPECT_EQ(kept.best_races, (std::array<float, 5>{}));
+    EXPECT_EQ(kept.lap_total, lap);
+    EXPECT_EQ(kept.laps, 1);
+    EXPECT_EQ(kept.races, 1);
+    EXPECT_EQ(kept.places, place_counts({player->place}));
+    for (const int track : save_format::kCourseRecordTracks) {
+        if (track == kRacedTrack) continue;
+        const save_format::Section& record = save_format::section("track " + std::to_string(track));
+        EXPECT_TRUE(std::equal(written.bytes().begin() + record.offset,
+                               written.bytes().begin() + record.offset + record.bytes(),
+                               first.bytes().begin() + record.offset))
+            << "the record of track " << track << " changed";
+    }
+
+    // A second race on the same pak: the note keeps both laps, ascending, and counts both races;
+    // the results' best laps list them in that order under the player's name.
+    const ProgramRun again = drive_a_lap_race("results_again.ppm", "menu_again.ppm");
+    const std::string records_again = race_records(again.standard_output);
+    const std::vector<RaceResult> results_again = race_results(again.standard_output);
+    const auto player_again =
+        std::find_if(results_again.begin(), results_again.end(), [](const RaceResult& r) { return r.vehicle == 0; });
+    ASSERT_NE(player_again, results_again.end()) << records_again;
+    save_format::SaveImage second;
+    ASSERT_TRUE(whole_save(read_pak(), second));
+    const save_format::CourseRecord both = save_format::course_record(second, kRacedTrack);
+    const bool first_ahead = both.best_laps[0] == lap;
+    const float own = both.best_laps[first_ahead ? 1 : 0];
+    EXPECT_EQ(both.best_laps[first_ahead ? 0 : 1], lap) << records_again;
+    EXPECT_TRUE(same_time(own, player_again->time))
+        << own << " s kept for the player's " << player_again->time << " s\n"
+        << records_again;
+    EXPECT_LE(both.best_laps[0], both.best_laps[1]);
+    EXPECT_EQ((std::array<float, 3>{both.best_laps[2], both.best_laps[3], both.best_laps[4]}),
+              (std::array<float, 3>{}));
+    EXPECT_EQ(both.lap_total, lap + own);
+    EXPECT_EQ(both.laps, 2);
+    EXPECT_EQ(both.races, 2);
+    EXPECT_EQ(both.places, place_counts({player->place, player_again->place}));
+    const Screenshot again_shot = test_support::read_ppm(scratch_ / "results_again.ppm");
+    for (int line = 0; line < 2; ++line) {
+        EXPECT_TRUE(shows_one_of(again_shot, best_lap_lines(kPlayerName, both.best_laps[line], line)))
+            << "line " << line << " of the best laps does not show the player's " << both.best_laps[line] << " s";
+    }
 }
 
 }  // namespace

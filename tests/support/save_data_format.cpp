@@ -2,6 +2,7 @@
 // checksum word and its payload, in address order, with the rule a load repairs it by.
 #include "tests/support/save_data_format.h"
 
+#include <bit>
 #include <stdexcept>
 
 namespace test_support::save_format {
@@ -144,6 +145,25 @@ std::vector<std::string> SaveImage::damaged() const {
         if (s.repair != Repair::not_examined && !valid(s)) names.push_back(s.name);
     }
     return names;
+}
+
+CourseRecord course_record(const SaveImage& save, int track) {
+    const std::size_t at = section("track " + std::to_string(track)).offset;
+    auto time = [&](std::size_t offset) { return std::bit_cast<float>(save.word(at + offset)); };
+    auto count = [&](std::size_t offset) {
+        return static_cast<std::uint16_t>(save.bytes()[at + offset] << 8 | save.bytes()[at + offset + 1]);
+    };
+    CourseRecord record;
+    for (std::size_t i = 0; i < 5; ++i) {
+        record.best_laps[i] = time(0x04 + 4 * i);
+        record.best_averages[i] = time(0x18 + 4 * i);
+        record.best_races[i] = time(0x2C + 4 * i);
+    }
+    record.lap_total = time(0x40);
+    record.laps = count(0x44);
+    record.races = count(0x46);
+    for (std::size_t i = 0; i < 3; ++i) record.places[i] = count(0x48 + 2 * i);
+    return record;
 }
 
 SaveImage SaveImage::defaults(const std::array<std::array<std::int8_t, kRowColumns>, kRows>& row_defaults,

@@ -53,6 +53,22 @@ std::int8_t setting_default(unsigned n, std::uint32_t tv_type_word);
 // The block of a game type's four type bytes (0..6).
 std::string type_block(unsigned game_type);
 
+class SaveImage;
+
+// A race track's record (tracks 0..5, and 19..24 for the same tracks mirrored): three best-of
+// lists of five ascending times (0.0: empty), the total of the laps' times and the counts.
+struct CourseRecord {
+    std::array<float, 5> best_laps{};
+    std::array<float, 5> best_averages{};
+    std::array<float, 5> best_races{};
+    float lap_total = 0;
+    std::uint16_t laps = 0;
+    std::uint16_t races = 0;
+    std::array<std::uint16_t, 3> places{};  // first, second and third places
+};
+inline constexpr std::array<int, 12> kCourseRecordTracks{0, 1, 2, 3, 4, 5, 19, 20, 21, 22, 23, 24};
+CourseRecord course_record(const SaveImage& save, int track);
+
 class SaveImage {
 public:
     SaveImage() : bytes_{} {}
