@@ -92,9 +92,8 @@ bool main_thread_waits_on_blocked_scheduler(const std::uint8_t* rdram) {
 }
 
 bool is_registered_site(std::uint32_t caller_vram) {
-    return caller_vram != 0 && std::any_of(g_sites.begin(), g_sites.end(), [caller_vram](const auto& site) {
-               return site.load() == caller_vram;
-           });
+    return caller_vram != 0 && std::any_of(g_sites.begin(), g_sites.end(),
+                                           [caller_vram](const auto& site) { return site.load() == caller_vram; });
 }
 
 void hand_over_if_dependency_blocked(std::uint8_t* rdram, std::uint32_t caller_vram) {
