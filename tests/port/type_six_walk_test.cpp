@@ -10,7 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <optional>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -237,7 +237,8 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     // speed: between two records of one projectile it has moved 2000 x the age between them.
     const std::vector<ProjectileRecord> shots = projectile_records(run.standard_output);
     ASSERT_FALSE(shots.empty()) << "no projectile flew\n" << records;
-    std::optional<ProjectileRecord> before;
+    // The record before of each pool item; a record younger than it is a new shot in that item.
+    std::map<int, ProjectileRecord> last;
     int launches = 0;
     for (const ProjectileRecord& r : shots) {
         ASSERT_EQ(r.owner, 0) << records;
@@ -245,8 +246,8 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
         ASSERT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z)) << records;
         EXPECT_GT(r.age, 0.0) << records;
         EXPECT_NEAR(r.age + r.timer, kBasicShotSeconds, 1e-3) << "the shot touched something\n" << records;
-        const bool launched = !before || before->item != r.item || r.age < before->age;
-        if (launched) {
+        const auto before = last.find(r.item);
+        if (before == last.end() || r.age < before->second.age) {
             // Launched from the vehicle (the synthetic data gives the muzzle no offset) in the
             // frame of the record, which has aged it by that frame.
             ++launches;
@@ -257,12 +258,13 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
             EXPECT_NEAR(r.dz, r.forward_z, 0.01) << records;
             EXPECT_NEAR(r.dy, 0.0, 0.01) << records;
         } else {
-            const double moved = kBasicShotSpeed * (r.age - before->age);
-            EXPECT_NEAR(r.x - before->x, moved * before->dx, 0.05 + 1e-3 * moved) << records;
-            EXPECT_NEAR(r.y - before->y, moved * before->dy, 0.05 + 1e-3 * moved) << records;
-            EXPECT_NEAR(r.z - before->z, moved * before->dz, 0.05 + 1e-3 * moved) << records;
+            const ProjectileRecord& b = before->second;
+            const double moved = kBasicShotSpeed * (r.age - b.age);
+            EXPECT_NEAR(r.x - b.x, moved * b.dx, 0.05 + 1e-3 * moved) << records;
+            EXPECT_NEAR(r.y - b.y, moved * b.dy, 0.05 + 1e-3 * moved) << records;
+            EXPECT_NEAR(r.z - b.z, moved * b.dz, 0.05 + 1e-3 * moved) << records;
         }
-        before = r;
+        last[r.item] = r;
     }
     EXPECT_GE(launches, 1);
 
