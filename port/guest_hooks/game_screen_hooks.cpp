@@ -16,6 +16,7 @@
 #include "port/guest_hooks/boot_progress.h"
 #include "port/guest_hooks/guest_hooks.h"
 #include "port/guest_hooks/race_trace_hooks.h"
+#include "port/guest_hooks/type_six_trace_hooks.h"
 #include "port/guest_hooks/wrapped_bodies.h"
 #include "port/options/cheat_settings.h"
 #include "port/trace_gate.h"
@@ -204,6 +205,7 @@ void guest_main_loop_frame(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (!traced) return;
     trace_pak_screen(rdram, mode_after, frame);
     trace_race_frame(rdram, mode_before, mode_after);
+    trace_type_six_frame(rdram, mode_after);
     const std::optional<RacePage> page = race_page(rdram);
     if (!page || *page == g_race_page) return;
     if (page->number >= 0) {

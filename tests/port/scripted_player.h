@@ -25,6 +25,7 @@ inline constexpr unsigned kUp = 0x0800;
 inline constexpr unsigned kDown = 0x0400;
 inline constexpr unsigned kLeft = 0x0200;
 inline constexpr unsigned kRight = 0x0100;
+inline constexpr unsigned kL = 0x0020;
 }  // namespace raw_button
 
 // Buttons and stick held together.

@@ -8,6 +8,11 @@
 // end, whose start loads the first overlay over the second again.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,19 +60,134 @@ test_support::TextLine player_one_score() {
     return line;
 }
 
+// One "GUEST_TYPE_SIX_VEHICLE" record: a vehicle's overlay fields after a racing frame.
+struct TypeSixVehicle {
+    int vehicle = -1;
+    int hit_points = 0, last_damage = 0, item = 0, uses = 0, counter = 0, out = 0;
+};
+
+// One "GUEST_TYPE_SIX_PROJECTILE" record: a projectile in flight after a racing frame, and the
+// "GUEST_RACE_DRIVE" record of its shooter's vehicle printed after the same frame (just before it).
+struct ProjectileRecord {
+    int item = -1, owner = -1, kind = -1;
+    double age = 0, timer = 0;
+    double x = 0, y = 0, z = 0;
+    double dx = 0, dy = 0, dz = 0;
+    double vehicle_x = 0, vehicle_z = 0;  // where the shooter's vehicle is
+    double forward_x = 0, forward_z = 0;  // the vehicle's forward axis on the ground plane
+};
+
+std::vector<TypeSixVehicle> type_six_vehicles(const std::string& output) {
+    std::vector<TypeSixVehicle> records;
+    std::istringstream lines(output);
+    const std::string tag = "GUEST_TYPE_SIX_VEHICLE: ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(tag, 0) != 0) continue;
+        TypeSixVehicle v;
+        if (std::sscanf(line.c_str() + tag.size(),
+                        "vehicle=%d hit_points=%d last_damage=%d item=%d uses=%d counter=%d out=%d", &v.vehicle,
+                        &v.hit_points, &v.last_damage, &v.item, &v.uses, &v.counter, &v.out) == 7)
+            records.push_back(v);
+    }
+    return records;
+}
+
+std::vector<ProjectileRecord> projectile_records(const std::string& output) {
+    std::vector<ProjectileRecord> records;
+    std::istringstream lines(output);
+    const std::string tag = "GUEST_TYPE_SIX_PROJECTILE: ";
+    const std::string drive = "GUEST_RACE_DRIVE: vehicle=0 ";
+    double x = 0, z = 0, forward_x = 0, forward_z = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(drive, 0) == 0) {
+            std::sscanf(line.c_str() + drive.size(), "x=%lf z=%lf forward=%lf,%lf", &x, &z, &forward_x, &forward_z);
+            continue;
+        }
+        if (line.rfind(tag, 0) != 0) continue;
+        ProjectileRecord r;
+        if (std::sscanf(line.c_str() + tag.size(),
+                        "item=%d owner=%d kind=%d age=%lf timer=%lf x=%lf y=%lf z=%lf direction=%lf,%lf,%lf", &r.item,
+                        &r.owner, &r.kind, &r.age, &r.timer, &r.x, &r.y, &r.z, &r.dx, &r.dy, &r.dz) == 11) {
+            r.vehicle_x = x;
+            r.vehicle_z = z;
+            r.forward_x = forward_x;
+            r.forward_z = forward_z;
+            records.push_back(r);
+        }
+    }
+    return records;
+}
+
+// The records of the run that a failure's message shows.
+std::string type_six_records(const std::string& output) {
+    std::istringstream lines(output);
+    std::string records;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("GUEST_TYPE_SIX_", 0) == 0 || line.rfind("GUEST_RACE_VEHICLE", 0) == 0 ||
+            line.rfind("GUEST_GAME_MODE", 0) == 0)
+            records += line + "\n";
+    return records;
+}
+
+// The basic item's shot flies straight ahead at 2000 world units a second for 4 seconds unless it
+// touches something.
+constexpr double kBasicShotSpeed = 2000.0;
+constexpr double kBasicShotSeconds = 4.0;
+
+// One "GUEST_TYPE_SIX_BAR" record: where a player's hit-point bar is and which columns of its
+// image it shows.
+struct BarRecord {
+    int player = -1, x = 0, y = 0, first = 0, last = 0;
+    bool operator==(const BarRecord&) const = default;
+    friend void PrintTo(const BarRecord& r, std::ostream* out) {
+        *out << "player " << r.player << " at (" << r.x << ", " << r.y << ") columns " << r.first << " to " << r.last;
+    }
+};
+
+std::vector<BarRecord> bar_records(const std::string& output) {
+    std::vector<BarRecord> records;
+    std::istringstream lines(output);
+    const std::string tag = "GUEST_TYPE_SIX_BAR: ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(tag, 0) != 0) continue;
+        BarRecord r;
+        if (std::sscanf(line.c_str() + tag.size(), "player=%d x=%d y=%d first=%d last=%d", &r.player, &r.x, &r.y,
+                        &r.first, &r.last) == 5)
+            records.push_back(r);
+    }
+    return records;
+}
+
+// Player 1's bar with one view, worked by hand for a fraction f of the full 800 hit points: the
+// bar's descriptor (its template's 64 x 4) is centred on the player's bar place (160, 16), then
+// moved 8 to the right: x = 160 - 32 + 8, y = 16 - 2; it shows its image's columns from 8 to
+// f x (64 - 17) + 8, truncated.
+BarRecord player_one_bar(double fraction) {
+    const test_support::TypeSixBarPlace place = test_support::type_six_bar_place(1, 0);
+    const int width = test_support::kTypeSixBarWidth;
+    const int height = test_support::kTypeSixBarHeight - 4;
+    return {0, place.x - width / 2 + 8, place.y - height / 2, 8, static_cast<int>(fraction * (width - 17) + 8.0)};
+}
+
 // One player names a note and starts with it. On the game type screen, whose cursor starts on
 // type 0, up goes round to the last type, 6, and A chooses it. The race settings of this type start
 // on track 6; right steps to track 7, one of the tracks that make no view objects (the synthetic
 // game has no definition of that object, and a node made of a missing definition would look free
 // in the scene table while still linked), and A goes on; A takes the vehicle as it is. The race
-// loads (the second overlay with it), counts down and runs for three seconds, when the window is
-// read: the HUD the overlay set up shows the player's score. Start pauses, up goes round to the
-// pause menu's last entry (quit) and A quits; the results of this type go by without a press, and
-// on the menu after them up goes round to its last entry and A leaves for the front end, whose
-// start loads the first overlay over the second and whose main menu comes. No routine the run
-// reaches lacks a body, so every entry of the second overlay the race called (its set-up, its
-// frame routines, the HUD's callbacks) was resident when it was called.
-TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayAndIsQuitBackToTheFrontEnd) {
+// loads (the second overlay with it) on the synthetic circuit and counts down; three seconds into
+// the racing L, the fire button of the default controls, fires the basic item the vehicle holds;
+// three seconds later the window is read: the HUD the overlay set up shows the player's score.
+// Start pauses, up goes round to the pause menu's last entry (quit) and A quits; the results of
+// this type go by without a press, and on the menu after them up goes round to its last entry and
+// A leaves for the front end, whose start loads the first overlay over the second and whose main
+// menu comes. No routine the run reaches lacks a body, so every entry of the second overlay the
+// race called (its set-up, its frame routines, the HUD's callbacks) was resident when it was
+// called.
+// The race's trace: the vehicle starts with 800 hit points and the basic item (unlimited uses);
+// the shot sets its fire counter and flies from it along its forward axis at the basic item's
+// speed until the pause; the vehicle, alone in the race, is never hurt; and its hit-point bar
+// shows the length the HUD's callback gives full hit points.
+TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAndIsQuitBackToTheFrontEnd) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     std::vector<test_support::ScriptedStep> steps = naming_the_note(pak());
@@ -76,8 +196,11 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayAndIsQuitBackTo
     steps.push_back(press_once_on(kToRaceSettings, raw::kRight));
     steps.push_back(press(raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
+    steps.push_back({kToRacing, raw::kL, kRaceHoldMs, kRacingMs, {}});
     const std::size_t pause = steps.size();
-    quit_the_race(steps);
+    steps.push_back({"", raw::kStart, kRaceHoldMs, kRacingMs, {}});
+    steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
+    steps.push_back(press_on_race_page("pause menu, entry 7", raw::kA));
     // The results go by without a press in this type, and the menu after them sets itself up
     // (loading its resources) before it takes input: the first press there waits twice as long.
     steps.push_back({kToAfterResults, raw::kUp, kHoldMs, 2 * kScreenSettleMs, {}});
@@ -89,6 +212,67 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayAndIsQuitBackTo
     const test_support::TextLineCheck check =
         test_support::check_text_line(test_support::read_ppm(scratch_ / "racing.ppm"), score);
     EXPECT_TRUE(check.shows(score)) << "the score of player 1 in the race's HUD: " << check.describe();
+
+    const std::string records = type_six_records(run.standard_output);
+    // The race set-up's values (800 hit points, the basic item with unlimited uses); the shot sets
+    // the fire counter to 6, and the same frame's overlay update lowers it to 5. The basic item
+    // keeps its unlimited uses, and the only vehicle is never hurt: its own shot passes it by.
+    const std::vector<TypeSixVehicle> vehicles = type_six_vehicles(run.standard_output);
+    ASSERT_FALSE(vehicles.empty()) << records;
+    const TypeSixVehicle& first = vehicles.front();
+    EXPECT_EQ((std::vector<int>{first.vehicle, first.hit_points, first.last_damage, first.item, first.uses,
+                                first.counter, first.out}),
+              (std::vector<int>{0, 800, 0, 8, -1, 0, 0}))
+        << records;
+    bool fired = false;
+    for (const TypeSixVehicle& v : vehicles) {
+        EXPECT_EQ((std::vector<int>{v.vehicle, v.hit_points, v.last_damage, v.item, v.uses, v.out}),
+                  (std::vector<int>{0, 800, 0, 8, -1, 0}))
+            << records;
+        if (v.counter == 5) fired = true;
+    }
+    EXPECT_TRUE(fired) << "no shot set the fire counter\n" << records;
+
+    // The shot flies from the vehicle straight along its forward axis, level, at the basic item's
+    // speed: between two records of one projectile it has moved 2000 x the age between them.
+    const std::vector<ProjectileRecord> shots = projectile_records(run.standard_output);
+    ASSERT_FALSE(shots.empty()) << "no projectile flew\n" << records;
+    // The record before of each pool item; a record younger than it is a new shot in that item.
+    std::map<int, ProjectileRecord> last;
+    int launches = 0;
+    for (const ProjectileRecord& r : shots) {
+        ASSERT_EQ(r.owner, 0) << records;
+        ASSERT_EQ(r.kind, 8) << records;
+        ASSERT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z)) << records;
+        EXPECT_GT(r.age, 0.0) << records;
+        EXPECT_NEAR(r.age + r.timer, kBasicShotSeconds, 1e-3) << "the shot touched something\n" << records;
+        const auto before = last.find(r.item);
+        if (before == last.end() || r.age < before->second.age) {
+            // Launched from the vehicle (the synthetic data gives the muzzle no offset) in the
+            // frame of the record, which has aged it by that frame.
+            ++launches;
+            const double moved = kBasicShotSpeed * r.age;
+            EXPECT_NEAR(r.x - r.vehicle_x, moved * r.forward_x, 0.05 + 1e-2 * moved) << records;
+            EXPECT_NEAR(r.z - r.vehicle_z, moved * r.forward_z, 0.05 + 1e-2 * moved) << records;
+            EXPECT_NEAR(r.dx, r.forward_x, 0.01) << records;
+            EXPECT_NEAR(r.dz, r.forward_z, 0.01) << records;
+            EXPECT_NEAR(r.dy, 0.0, 0.01) << records;
+        } else {
+            const ProjectileRecord& b = before->second;
+            const double moved = kBasicShotSpeed * (r.age - b.age);
+            EXPECT_NEAR(r.x - b.x, moved * b.dx, 0.05 + 1e-3 * moved) << records;
+            EXPECT_NEAR(r.y - b.y, moved * b.dy, 0.05 + 1e-3 * moved) << records;
+            EXPECT_NEAR(r.z - b.z, moved * b.dz, 0.05 + 1e-3 * moved) << records;
+        }
+        last[r.item] = r;
+    }
+    EXPECT_GE(launches, 1);
+
+    // Player 1's bar, full all race long: 1.0 x 47 + 8 = 55, columns 8 to 55.
+    const std::vector<BarRecord> bars = bar_records(run.standard_output);
+    ASSERT_FALSE(bars.empty()) << records;
+    EXPECT_EQ(player_one_bar(1.0).last, 55);
+    for (const BarRecord& bar : bars) EXPECT_EQ(bar, player_one_bar(1.0)) << records;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The synthetic game's race track: one small circuit that every early track number (0 to 5)
-// loads, in the game's own formats. The track's world resource holds a world directory naming
+// loads, and the first two tracks of the game type played with items and hit points (6 and 7),
+// in the game's own formats. The track's world resource holds a world directory naming
 // the track's world and that world's one placement; its track data resource a flat road round a
 // circle (the collision the vehicles stand on); its route resource the circuit's gates and main path
 // on the same circle and four driving routes along it. Beside them lie the vehicles' handling data (one
@@ -16,7 +17,7 @@
 
 namespace test_support {
 
-inline constexpr std::uint32_t kSyntheticRaceTracks = 6;
+inline constexpr std::uint32_t kSyntheticRaceTracks = 8;
 inline constexpr double kSyntheticCircuitRadius = 400.0;
 inline constexpr double kSyntheticRoadHalfWidth = 100.0;
 inline constexpr int kSyntheticCircuitPoints = 48;

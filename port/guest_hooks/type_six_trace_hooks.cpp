@@ -1,0 +1,129 @@
+// The trace records of a race of game type 6. Everything is read from the overlay's projectile
+// pool and the vehicle records after the frame, on the main loop's thread; nothing allocates.
+#include "port/guest_hooks/type_six_trace_hooks.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "game/core_services/sprite_desc_records.h"
+#include "game/gametype_overlay/overlay_vehicle_fields.h"
+#include "game/gametype_overlay/pool_walk.h"
+#include "game/gametype_overlay/projectile_record.h"
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/second_overlay_globals.h"
+#include "game/symbols/second_overlay_routines.h"
+#include "game/world/race_start_phases.h"
+#include "runtime/base/guest_memory.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr std::int32_t kItemsAndHitPoints = 6;
+
+// What a vehicle's record line shows; a line is printed when it differs from the one before.
+struct VehicleLine {
+    std::int16_t hit_points = 0;
+    std::int16_t last_damage = 0;
+    std::uint8_t item = 0;
+    std::int8_t uses = 0;
+    std::int8_t counter = 0;
+    std::uint8_t out = 0;
+    bool operator==(const VehicleLine&) const = default;
+};
+
+// Where a player's hit-point bar is drawn: the descriptor's left edge and top, and the first and
+// last column of its image it shows.
+struct BarLine {
+    std::int16_t x = 0, y = 0, first = 0, last = 0;
+    bool operator==(const BarLine&) const = default;
+};
+
+// The lines last printed; the main loop's frames run on one guest thread.
+VehicleLine g_shown[game::kOverlayBVehicles];
+BarLine g_bars_shown[game::kOverlayBVehicles];
+bool g_racing = false;
+
+double float_field(const std::uint8_t* rdram, std::uint32_t at) {
+    return static_cast<double>(runtime::mem_f32(rdram, at));
+}
+
+VehicleLine vehicle_line(const std::uint8_t* rdram, std::uint32_t v) {
+    namespace ov = game::overlay_vehicle;
+    const std::uint32_t record = game::vehicle_record(v);
+    VehicleLine line;
+    line.hit_points = runtime::mem_s16(rdram, record + ov::kHitPoints);
+    line.last_damage = runtime::mem_s16(rdram, record + ov::kLastDamage);
+    line.item = runtime::mem_u8(rdram, record + ov::kItemKind);
+    line.uses = runtime::mem_s8(rdram, record + ov::kItemUses);
+    line.counter = runtime::mem_s8(rdram, record + ov::kCountdown);
+    line.out = runtime::mem_u8(rdram, game::vehicle_race_record(v) + game::overlay_race::kOutOfPlay);
+    return line;
+}
+
+void trace_vehicles(const std::uint8_t* rdram, bool starts) {
+    const std::int32_t count = std::clamp<std::int32_t>(runtime::mem_s16(rdram, game::g_race_vehicle_count.address), 0,
+                                                        game::kOverlayBVehicles);
+    for (std::uint32_t v = 0; v < static_cast<std::uint32_t>(count); ++v) {
+        const VehicleLine line = vehicle_line(rdram, v);
+        if (!starts && line == g_shown[v]) continue;
+        g_shown[v] = line;
+        std::printf(
+            "GUEST_TYPE_SIX_VEHICLE: vehicle=%u hit_points=%d last_damage=%d item=%u uses=%d counter=%d out=%u\n", v,
+            line.hit_points, line.last_damage, static_cast<unsigned>(line.item), line.uses, line.counter,
+            static_cast<unsigned>(line.out));
+    }
+}
+
+// The bars of the HUD group: its descriptors whose callback sizes a hit-point bar, the bar itself
+// (part 1 of the parameter) rather than its frame (part 0). The group's chain is bounded by the
+// descriptor count.
+void trace_bars(const std::uint8_t* rdram, bool starts) {
+    namespace sd = game::sprite_desc;
+    std::uint32_t d = runtime::mem_u32(rdram, game::g_overlay_b_hud_group.address);
+    for (std::uint32_t n = 0; d != 0 && n < game::kSpriteDescCapacity;
+         ++n, d = runtime::mem_u32(rdram, d + sd::kNext)) {
+        if (runtime::mem_u32(rdram, d + sd::kUpdate) != game::routine::overlay_b_health_bar_update) continue;
+        const std::uint32_t parameter = runtime::mem_u32(rdram, d + sd::kParameter);
+        const std::uint32_t player = (parameter >> 4) & 0xF;
+        if ((parameter & 0xF) == 0 || player >= game::kOverlayBVehicles) continue;
+        const BarLine line{runtime::mem_s16(rdram, d + sd::kX), runtime::mem_s16(rdram, d + sd::kY),
+                           runtime::mem_s16(rdram, d + sd::kFirstColumn), runtime::mem_s16(rdram, d + sd::kLastColumn)};
+        if (!starts && line == g_bars_shown[player]) continue;
+        g_bars_shown[player] = line;
+        std::printf("GUEST_TYPE_SIX_BAR: player=%u x=%d y=%d first=%d last=%d\n", player, line.x, line.y, line.first,
+                    line.last);
+    }
+}
+
+void trace_projectiles(const std::uint8_t* rdram) {
+    namespace pr = game::projectile;
+    game::overlay_b_for_each_used(rdram, game::g_overlay_b_pool_104.address, [rdram](std::uint32_t p) {
+        const std::uint32_t direction = p + pr::kMatrix + 24;
+        std::printf(
+            "GUEST_TYPE_SIX_PROJECTILE: item=%u owner=%d kind=%d age=%.6f timer=%.6f x=%.3f y=%.3f z=%.3f "
+            "direction=%.4f,%.4f,%.4f\n",
+            (p - game::g_overlay_b_pool_104_items.address) / pr::kSize, runtime::mem_s8(rdram, p + pr::kOwner),
+            runtime::mem_s8(rdram, p + pr::kKind), float_field(rdram, p + pr::kAge), float_field(rdram, p + pr::kTimer),
+            float_field(rdram, p + pr::kPosition), float_field(rdram, p + pr::kPosition + 4),
+            float_field(rdram, p + pr::kPosition + 8), float_field(rdram, direction), float_field(rdram, direction + 4),
+            float_field(rdram, direction + 8));
+    });
+}
+
+}  // namespace
+
+void trace_type_six_frame(const std::uint8_t* rdram, std::uint32_t after) {
+    const bool racing = after == game::race_phase::kRacing &&
+                        runtime::mem_s32(rdram, game::g_game_type.address) == kItemsAndHitPoints &&
+                        runtime::mem_u8(rdram, game::g_overlay_b_loaded.address) != 0;
+    const bool starts = racing && !g_racing;
+    g_racing = racing;
+    if (!racing) return;
+    trace_vehicles(rdram, starts);
+    trace_bars(rdram, starts);
+    trace_projectiles(rdram);
+    std::fflush(stdout);
+}
+
+}  // namespace velkor
