@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -126,24 +127,36 @@ TEST_F(FrontEndWalkTest, TheSaveListsTextsStandWhereTheirBoardsProject) {
     std::vector<test_support::ScriptedStep> steps = to_the_save_list();
     const std::size_t on_the_list = steps.size();
     steps.push_back(press(test_support::raw_button::kB));  // back to the main menu, which ends the run
-    walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {{on_the_list, "save_list.ppm"}}, kSavesToMainMenu);
-    const test_support::Screenshot shot = test_support::read_ppm(scratch_ / "save_list.ppm");
-
     struct Expected {
         const char* what;
         test_support::TextLine line;
         bool x_whole, y_whole;
     };
-    const std::vector<Expected> expected = {
-        {"title", line_at({{"PLAYER 1", 160 - width_of("PLAYER 1") / 2}}, 18, white, shot), false, false},
-        {"prompt", line_at({{"CHOOSE", 160 - width_of("CHOOSE") / 2}}, 40, pulsing, shot), false, false},
-        {"no pak note and the marker", line_at({{"NO PAK", 51}, {"SETUP", 179}}, 56, pulsing, shot), true, false},
-        {"port", line_at({{"PAK", 51}, {"1", 220}}, 78, white, shot), true, true},
-        {"new note", line_at({{"NEW NOTE", 51}}, 120, white, shot), true, false},
-        {"where delete and spare stand", line_at({}, 142, white, shot), false, true},
+    const auto expected_on = [](const test_support::Screenshot& shot) {
+        return std::vector<Expected>{
+            {"title", line_at({{"PLAYER 1", 160 - width_of("PLAYER 1") / 2}}, 18, white, shot), false, false},
+            {"prompt", line_at({{"CHOOSE", 160 - width_of("CHOOSE") / 2}}, 40, pulsing, shot), false, false},
+            {"no pak note and the marker", line_at({{"NO PAK", 51}, {"SETUP", 179}}, 56, pulsing, shot), true, false},
+            {"port", line_at({{"PAK", 51}, {"1", 220}}, 78, white, shot), true, true},
+            {"new note", line_at({{"NEW NOTE", 51}}, 120, white, shot), true, false},
+            {"where delete and spare stand", line_at({}, 142, white, shot), false, true},
+        };
     };
-    for (const Expected& e : expected) {
+    // A busy machine may still be sliding the list in when the window is first read.
+    const auto shows_all = [&expected_on](const std::filesystem::path& file) {
+        const test_support::Screenshot shot = test_support::read_ppm(file);
+        for (const Expected& e : expected_on(shot)) {
+            bool shows = false;
+            check_within_rounding(shot, e.line, e.x_whole, e.y_whole, &shows);
+            if (!shows) return false;
+        }
+        return true;
+    };
+    walk(
+        steps, [](const pak_format::Bytes&) { return true; }, {{on_the_list, "save_list.ppm"}}, kSavesToMainMenu,
+        shows_all);
+    const test_support::Screenshot shot = test_support::read_ppm(scratch_ / "save_list.ppm");
+    for (const Expected& e : expected_on(shot)) {
         bool shows = false;
         const test_support::TextLineCheck check = check_within_rounding(shot, e.line, e.x_whole, e.y_whole, &shows);
         EXPECT_TRUE(shows) << e.what << ": " << check.describe();
