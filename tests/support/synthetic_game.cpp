@@ -58,6 +58,7 @@
 #include "tests/support/sound_game_data.h"
 #include "tests/support/synthetic_angles.h"
 #include "tests/support/synthetic_audio_program.h"
+#include "tests/support/synthetic_cameras.h"
 #include "tests/support/synthetic_decorations.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_results_screens.h"
@@ -901,6 +902,9 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> track = race_track_main_section_data();
     refuse_overlaps(track, "race track", all);
     for (GuestImage& data : track) all.push_back(std::move(data));
+    std::vector<GuestImage> camera = cameras::main_section_data();
+    refuse_overlaps(camera, "cameras", all);
+    for (GuestImage& data : camera) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),
