@@ -33,30 +33,17 @@ std::vector<GuestImage> main_section_data() {
     // From the lag scale to the lift threshold, one float after another (but for one word the
     // cameras do not read, after the chase lag slope).
     data.push_back(floats_from(cc::kLagScale, {kLagScale, kRailSpeedFactor, kStretchThreshold, kChaseLagSlope}));
-    data.push_back(floats_from(cc::kFixedZoomFactor, {kFixedZoomFactor,
-                                                      kOrbitMillisecondFactor,
-                                                      kOrbitTurnPerSecond,
-                                                      kOrbitMillisecondFactor,
-                                                      kOrbitTurnPerSecond,
-                                                      kHighChaseLag,
-                                                      kStretchPerSpeed,
-                                                      kLagDropPer140,
-                                                      kLagStandstill,
-                                                      kLagAt140,
-                                                      kUpRateSlope,
-                                                      kUpRateBase,
-                                                      kLeastDirection,
-                                                      kLeastDirection,
-                                                      kLeastDirection,
-                                                      kLeastDirection,
-                                                      kLeastDirection,
-                                                      kLiftThreshold}));
+    data.push_back(floats_from(
+        cc::kFixedZoomFactor,
+        {kFixedZoomFactor, kOrbitMillisecondFactor, kOrbitTurnPerSecond, kOrbitMillisecondFactor, kOrbitTurnPerSecond,
+         kHighChaseLag, kStretchPerSpeed, kLagDropPer140, kLagStandstill, kLagAt140, kUpRateSlope, kUpRateBase,
+         kLeastDirection, kLeastDirection, kLeastDirection, kLeastDirection, kLeastDirection, kLiftThreshold}));
     static_assert(cc::kFixedZoomFactor + 4 * 17 == cc::kLiftThreshold);
     static_assert(cc::kFixedZoomFactor + 4 * 6 == cc::kStretchPerSpeed);
     static_assert(cc::kFixedZoomFactor + 4 * 11 == cc::kUpRateBase);
     static_assert(cc::kFixedZoomFactor + 4 == cc::kOrbitStoppedFactors);
-    data.push_back(floats_from(cc::kSwayForceScale,
-                               {kSwayForceScale, -kSwayForceBound, kSwayForceBound, kFloorLiftFactor, kCameraPointsEnd}));
+    data.push_back(floats_from(
+        cc::kSwayForceScale, {kSwayForceScale, -kSwayForceBound, kSwayForceBound, kFloorLiftFactor, kCameraPointsEnd}));
     static_assert(cc::kSwayForceScale + 16 == cc::kCameraPointsEnd);
     data.push_back(floats_from(cc::kNearestPointBound, {kNearestPointBound}));
     data.push_back(floats_from(vc::kInvLengthLowestSquare, {kInvLengthLowestSquare, kSmallestSideAxis}));

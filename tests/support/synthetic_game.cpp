@@ -1621,8 +1621,7 @@ std::int16_t synthetic_torque_map_value(int row, int column) {
     return static_cast<std::int16_t>((row * (400 + 20 * column)) / 9 - 40);
 }
 
-std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block, std::uint32_t models,
-                                              ShiftSpeeds shifts) {
+std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block, std::uint32_t models, ShiftSpeeds shifts) {
     constexpr float kMass = 100.0f;
     constexpr float kSpring = kSyntheticGravity * kMass;  // four springs at 0.25 carry the weight
     constexpr std::uint32_t kParamsBytes = 0xB4;

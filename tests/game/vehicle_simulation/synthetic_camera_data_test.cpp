@@ -92,8 +92,8 @@ TEST_F(SyntheticCameraData, AStandingVehiclesChaseEyeSitsTheDistanceBehindAndThe
     EXPECT_NEAR(dot(offset, {forward.z, 0.0f, -forward.x}), 0.0f, 1e-3f);
     expect_orthonormal(look(), 1e-5f);
     const float length = std::sqrt(kDistance * kDistance + kHeight * kHeight);
-    expect_vec(vec(look() + 24),
-               {forward.x * kDistance / length, -kHeight / length, forward.z * kDistance / length}, 1e-4f);
+    expect_vec(vec(look() + 24), {forward.x * kDistance / length, -kHeight / length, forward.z * kDistance / length},
+               1e-4f);
     expect_vec(vec(look()), {forward.z, 0.0f, -forward.x}, 1e-4f);
 }
 
@@ -104,9 +104,9 @@ TEST_F(SyntheticCameraData, AStandingVehiclesChaseEyeSitsTheDistanceBehindAndThe
 TEST_F(SyntheticCameraData, EveryFrameKeepsTheLookOrthonormalAndTheEyeBehindAndAbove) {
     const struct {
         const char* name;
-        float speed;       // along the heading, or straight down when `falling`
-        float turn;        // radians a second
-        float roll;        // of the body
+        float speed;  // along the heading, or straight down when `falling`
+        float turn;   // radians a second
+        float roll;   // of the body
         std::uint8_t wheels;
         float compression;
         bool falling;
@@ -131,8 +131,8 @@ TEST_F(SyntheticCameraData, EveryFrameKeepsTheLookOrthonormalAndTheEyeBehindAndA
         for (int frame = 0; frame < 120; ++frame) {
             SCOPED_TRACE(frame);
             const Vec3 forward{std::sin(heading), 0.0f, std::cos(heading)};
-            const Vec3 motion = c.falling ? Vec3{0.0f, -c.speed, 0.0f}
-                                          : Vec3{forward.x * c.speed, 0.0f, forward.z * c.speed};
+            const Vec3 motion =
+                c.falling ? Vec3{0.0f, -c.speed, 0.0f} : Vec3{forward.x * c.speed, 0.0f, forward.z * c.speed};
             pose(heading, c.roll);
             velocity(0, motion);
             at(position);
@@ -160,13 +160,21 @@ TEST_F(SyntheticCameraData, TheFlyInRunsItsStagesAndHandsOverToTheChaseCamera) {
     write_u8(rdram(), v() + game::vehicle::kCameraMode, game::kCameraModeFlyIn);
     at({0.0f, 0.75f, 0.0f});
     game::write_vec3(rdram(), kStartPoint, {20.0f, 5.75f, 80.0f});
-    call().s32(0).u32(v()).u32(kStartPoint).u32(v() + game::vehicle::kDrawOrientation).call(
-        game::routine::view_camera_update);
+    call()
+        .s32(0)
+        .u32(v())
+        .u32(kStartPoint)
+        .u32(v() + game::vehicle::kDrawOrientation)
+        .call(game::routine::view_camera_update);
     const int frames = static_cast<int>(std::lround((data::kFlyinStageLengths[0] + data::kFlyinStageLengths[1]) / kDt));
     int handed_over = -1;
     for (int frame = 0; frame < frames + 4 && handed_over < 0; ++frame) {
-        call().s32(2).u32(v()).u32(kTarget).u32(v() + game::vehicle::kDrawOrientation).call(
-            game::routine::view_camera_update);
+        call()
+            .s32(2)
+            .u32(v())
+            .u32(kTarget)
+            .u32(v() + game::vehicle::kDrawOrientation)
+            .call(game::routine::view_camera_update);
         ASSERT_TRUE(finite(eye())) << "frame " << frame;
         if (mode(0) != game::kCameraModeFlyIn) handed_over = frame;
     }
