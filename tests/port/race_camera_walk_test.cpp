@@ -239,13 +239,13 @@ std::function<std::optional<HeldControls>(const std::string&)> up_the_gears_then
 // A front-end press held just below the menus' half-second auto-repeat.
 constexpr unsigned kLongHoldMs = 450;
 
-// A pak holding one note of the game's own with the default save data: the walk chooses it and
-// writes nothing before the race.
+// A pak holding one note of the game's own (its extension the game's "P") with the default save
+// data: the walk chooses it and writes nothing before the race.
 pak_format::Bytes pak_with_one_note() {
     pak_format::Note note;
     note.game_code = kGameCode;
     note.company = kCompany;
-    note.extension = pak_format::pak_text<4>("C");
+    note.extension = pak_format::pak_text<4>("P");
     note.name = pak_format::pak_text<16>("VELKORZVCAM");
     save_format::SaveImage save = save_format::SaveImage::defaults({}, 1);
     const std::string name = "CAM";
