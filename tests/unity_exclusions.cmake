@@ -25,6 +25,7 @@ set(VELKOR_UNITY_EXCLUDED
   lantern/hle/gbi_detection_test.cpp
   port/audio_end_to_end_test.cpp
   port/audio_program_runs_test.cpp
+  port/decorations_screenshot_test.cpp
   port/input/profile_validation_test.cpp
   port/start_up_runs_test.cpp
   render-interface/vulkan/vulkan_descriptor_set_test.cpp

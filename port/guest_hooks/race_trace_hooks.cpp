@@ -3,9 +3,11 @@
 #include "port/guest_hooks/race_trace_hooks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "game/core_services/vehicle_records.h"
+#include "game/core_services/view_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/world/race_start_phases.h"
 #include "runtime/base/guest_memory.h"
@@ -66,7 +68,8 @@ void trace_race_vehicles(const std::uint8_t* rdram, const RaceVehicles& vehicles
 
 // Where each player-driven vehicle is after a racing frame, for a scripted player that steers:
 // its position and the ground-plane parts (x, z) of its forward and right axes, its speed, its
-// progress, the laps it has completed, and the race clock.
+// progress, the laps it has completed, the race clock, its gear and the speed readout the race
+// display shows.
 void trace_player_vehicles(const std::uint8_t* rdram, const RaceVehicles& vehicles) {
     for (const std::uint32_t v : vehicles) {
         const std::uint32_t record = game::vehicle_record(v);
@@ -74,14 +77,39 @@ void trace_player_vehicles(const std::uint8_t* rdram, const RaceVehicles& vehicl
         const std::uint32_t r = game::vehicle_race_record(v);
         std::printf(
             "GUEST_RACE_DRIVE: vehicle=%u x=%.2f z=%.2f forward=%.3f,%.3f right=%.3f,%.3f speed=%.2f progress=%.2f "
-            "laps=%d clock=%.2f\n",
+            "laps=%d clock=%.2f gear=%d readout=%d\n",
             v, f32_at(rdram, record + game::vehicle::kPosition), f32_at(rdram, record + game::vehicle::kPosition + 8),
             f32_at(rdram, record + game::vehicle::kForwardAxis),
             f32_at(rdram, record + game::vehicle::kForwardAxis + 8), f32_at(rdram, record + game::vehicle::kRightAxis),
             f32_at(rdram, record + game::vehicle::kRightAxis + 8), f32_at(rdram, r + game::race::kSpeed),
             f32_at(rdram, record + game::vehicle::kProgress), runtime::mem_s8(rdram, r + game::race::kLaps),
-            f32_at(rdram, game::g_race_clock.address));
+            f32_at(rdram, game::g_race_clock.address), runtime::mem_s16(rdram, r + game::race::kGear),
+            runtime::mem_s16(rdram, record + game::vehicle::kSpeed));
     }
+}
+
+// What view 0 is drawn from after a racing frame: the vehicle it follows (its position and
+// camera mode), and the view's camera position and orientation (rows: side, up, forward), which
+// the cameras have just set and the view's set-up draws with.
+void trace_first_view(const std::uint8_t* rdram) {
+    const std::uint32_t view = game::view_record(0);
+    const std::uint32_t v = runtime::mem_u8(rdram, view + game::view_field::kFollowedVehicle);
+    if (v >= game::kVehicleCount) return;
+    const std::uint32_t record = game::vehicle_record(v);
+    const auto vec = [&](std::uint32_t at) {
+        return std::array<double, 3>{f32_at(rdram, at), f32_at(rdram, at + 4), f32_at(rdram, at + 8)};
+    };
+    const auto target = vec(record + game::vehicle::kPosition);
+    const auto eye = vec(view + game::view_field::kPosition);
+    const auto side = vec(view + game::view_field::kOrientation);
+    const auto up = vec(view + game::view_field::kOrientation + 12);
+    const auto forward = vec(view + game::view_field::kOrientation + 24);
+    std::printf(
+        "GUEST_VIEW_CAMERA: view=0 vehicle=%u mode=%u target=%.3f,%.3f,%.3f eye=%.3f,%.3f,%.3f side=%.4f,%.4f,%.4f "
+        "up=%.4f,%.4f,%.4f forward=%.4f,%.4f,%.4f\n",
+        v, static_cast<unsigned>(runtime::mem_u8(rdram, record + game::vehicle::kCameraMode)), target[0], target[1],
+        target[2], eye[0], eye[1], eye[2], side[0], side[1], side[2], up[0], up[1], up[2], forward[0], forward[1],
+        forward[2]);
 }
 
 int finishers(const std::uint8_t* rdram, const RaceVehicles& vehicles) {
@@ -120,6 +148,7 @@ void trace_race_frame(const std::uint8_t* rdram, std::uint32_t before, std::uint
             g_finishers_shown = 0;
         }
         trace_player_vehicles(rdram, vehicles);
+        trace_first_view(rdram);
         const int finished = finishers(rdram, vehicles);
         if (finished > g_finishers_shown) {
             std::printf("GUEST_RACE_FINISHERS: %d\n", finished);

@@ -8,7 +8,8 @@ namespace velkor {
 // stages on: where the vehicles stand when the racing starts and ends ("GUEST_RACE_VEHICLE"),
 // the race's lap count at its start ("GUEST_RACE_LAPS"), each rise of the number of vehicles past
 // their last line while racing ("GUEST_RACE_FINISHERS"), where each player-driven vehicle is
-// after every racing frame ("GUEST_RACE_DRIVE") and, when the race has ended, every
+// after every racing frame ("GUEST_RACE_DRIVE"), what view 0 is drawn from after every racing
+// frame ("GUEST_VIEW_CAMERA") and, when the race has ended, every
 // vehicle's result ("GUEST_RACE_RESULT": place from 1, laps completed, finish time).
 void trace_race_frame(const std::uint8_t* rdram, std::uint32_t before, std::uint32_t after);
 

@@ -11,16 +11,14 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <map>
-#include <memory>
 #include <numbers>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
 #include "tests/port/synthetic_font_text.h"
 #include "tests/port/window_screenshot.h"
@@ -36,6 +34,7 @@ namespace results = test_support::results_screens;
 using test_support::GlyphColumns;
 using test_support::Screenshot;
 using test_support::TextLine;
+using test_support::circuit_driving::drive_round_the_circle;
 using test_support::synthetic_font_text::centred;
 using test_support::synthetic_font_text::glyphs_from;
 using test_support::synthetic_font_text::line_of;
@@ -54,8 +53,6 @@ constexpr double kPointSpacing = kLapLength / kSyntheticCircuitPoints;
 constexpr const char* kLapRunSeconds = "120";
 // The name the pak's note gives the player.
 const std::string kPlayerName = "LAP";
-// The racing ends (the game's mode leaves the racing phase).
-const std::string kRacingEnds = "GUEST_GAME_MODE: 0x00400000 -> ";
 
 // One "GUEST_RACE_RESULT" record.
 struct RaceResult {
@@ -83,58 +80,6 @@ int race_laps(const std::string& output) {
     const std::string tag = "GUEST_RACE_LAPS: ";
     const std::size_t at = output.find(tag);
     return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + tag.size());
-}
-
-// One "GUEST_RACE_DRIVE" record: where the player's vehicle is and which way it faces on the
-// ground plane.
-struct DriveRecord {
-    double x = 0, z = 0;
-    double forward_x = 0, forward_z = 0;
-    double right_x = 0, right_z = 0;
-    double speed = 0;
-};
-
-// The last whole "GUEST_RACE_DRIVE" record of vehicle 0 in the output so far.
-std::optional<DriveRecord> last_drive_record(const std::string& output) {
-    const std::string tag = "GUEST_RACE_DRIVE: vehicle=0 ";
-    for (std::size_t at = output.rfind(tag); at != std::string::npos && at > 0; at = output.rfind(tag, at - 1)) {
-        if (output.find('\n', at) == std::string::npos) continue;  // still being written
-        DriveRecord r;
-        if (std::sscanf(output.c_str() + at + tag.size(), "x=%lf z=%lf forward=%lf,%lf right=%lf,%lf speed=%lf", &r.x,
-                        &r.z, &r.forward_x, &r.forward_z, &r.right_x, &r.right_z, &r.speed) == 7)
-            return r;
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-// The player's driving: accelerate held below a cruising speed, the stick steering towards a point
-// on the circle the road follows a little ahead of the vehicle, in the direction the vehicle faced
-// on the grid, until the racing ends.
-std::function<std::optional<HeldControls>(const std::string&)> drive_round_the_circle() {
-    // Ahead by a quarter of a radian (about 100 along the circle); the stick turns fully for a
-    // heading off by a third of a radian or more.
-    constexpr double kLookAhead = 0.25;
-    constexpr double kSteerGain = 3.0;
-    // Much faster and the vehicle runs wide of the circle and spins as it is steered back; at this
-    // pace its lap ends a little after the computer drivers' (about 90 along their routes).
-    constexpr double kCruisingSpeed = 70.0;
-    auto way = std::make_shared<double>(0.0);  // +1 or -1 once the grid's heading is known
-    return [way](const std::string& output) -> std::optional<HeldControls> {
-        if (output.find(kRacingEnds) != std::string::npos) return std::nullopt;
-        HeldControls held{raw_button::kA, 0.0f, 0.0f};
-        const std::optional<DriveRecord> at = last_drive_record(output);
-        if (!at) return held;
-        if (at->speed >= kCruisingSpeed) held.buttons = 0;
-        if (*way == 0.0) *way = at->x * at->forward_z - at->z * at->forward_x >= 0 ? 1.0 : -1.0;
-        const double angle = std::atan2(at->z, at->x) + *way * kLookAhead;
-        const double to_x = kSyntheticCircuitRadius * std::cos(angle) - at->x;
-        const double to_z = kSyntheticCircuitRadius * std::sin(angle) - at->z;
-        const double off =
-            std::atan2(to_x * at->right_x + to_z * at->right_z, to_x * at->forward_x + to_z * at->forward_z);
-        held.stick_x = static_cast<float>(std::clamp(kSteerGain * off, -1.0, 1.0));
-        return held;
-    };
 }
 
 // The race records of a run, for a failure's message.

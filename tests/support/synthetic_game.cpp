@@ -58,6 +58,7 @@
 #include "tests/support/sound_game_data.h"
 #include "tests/support/synthetic_angles.h"
 #include "tests/support/synthetic_audio_program.h"
+#include "tests/support/synthetic_cameras.h"
 #include "tests/support/synthetic_decorations.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_results_screens.h"
@@ -901,6 +902,9 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> track = race_track_main_section_data();
     refuse_overlaps(track, "race track", all);
     for (GuestImage& data : track) all.push_back(std::move(data));
+    std::vector<GuestImage> camera = cameras::main_section_data();
+    refuse_overlaps(camera, "cameras", all);
+    for (GuestImage& data : camera) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),
@@ -1617,7 +1621,7 @@ std::int16_t synthetic_torque_map_value(int row, int column) {
     return static_cast<std::int16_t>((row * (400 + 20 * column)) / 9 - 40);
 }
 
-std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block, std::uint32_t models) {
+std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block, std::uint32_t models, ShiftSpeeds shifts) {
     constexpr float kMass = 100.0f;
     constexpr float kSpring = kSyntheticGravity * kMass;  // four springs at 0.25 carry the weight
     constexpr std::uint32_t kParamsBytes = 0xB4;
@@ -1650,8 +1654,8 @@ std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block, std
     params.f32(10.0f);    // inverse engine inertia
     params.f32(1.0f);     // drivetrain factor
     params.f32(2000.0f);  // clutch capacity
-    params.f32(5000.0f);  // upshift speed
-    params.f32(2000.0f);  // downshift speed
+    params.f32(shifts.up);
+    params.f32(shifts.down);
     for (int k = 0; k < 4; ++k) {
         // radius, tread stiffness and damping, cornering stiffness, friction, inverse inertia
         for (float value : {1.0f, 20000.0f, 50.0f, 8000.0f, 1.0f, 1.0f}) params.f32(value);
@@ -1709,6 +1713,10 @@ std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block, std
     data.push_back(
         floats_at(game::kEngineReadoutFactors, {1.0f, 1.0f, 1.0f / 36.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 10.0f,
                                                 0.0f, 0.0f, 100.0f, 1.0f / 60.0f, 0.0f, 1.2f, 1.0f, 1.0f}));
+    // The rear-wheel readout is the rear wheels' mean rim speed x this: 4 makes the readout's
+    // quarter (what the race display shows, scaled, and what a player's gear choice compares with
+    // 51, 81 and 111) the rim speed in world units a second.
+    data.push_back(floats_at(game::kRearReadoutFactor, {4.0f}));
     data.push_back(
         floats_at(game::kBumpThresholds,
                   {0.5f, 1.0f, 2.0f,    0.5f, 0.9f, 0.6f, -0.5f, 0.3f, 0.05f, 0.05f, 0.1f,  12000.0f, 1.0f, 1.0f, 5.0f,

@@ -60,7 +60,15 @@ void add_plain_resource(std::vector<GuestImage>& data, std::uint32_t id, std::ui
 // 100 on springs that carry it at a compression of 0.25 under a gravity of kSyntheticGravity.
 inline constexpr float kSyntheticGravity = 32.0f;
 inline constexpr std::uint32_t kSyntheticParameterBlockBytes = 0xB4 + 4 * 24;
-std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block, std::uint32_t models = 1);
+// The automatic gearbox's engine speeds (at full throttle) above which it shifts up and below
+// which it shifts down; the engine turns at the rear wheels' rim speed x the gear's ratio (3, 2,
+// 1.4, 1) x the final drive (20).
+struct ShiftSpeeds {
+    float up = 5000.0f;
+    float down = 2000.0f;
+};
+std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block, std::uint32_t models = 1,
+                                              ShiftSpeeds shifts = {});
 // The torque map's values (throttle band row, engine speed band column).
 std::int16_t synthetic_torque_map_value(int row, int column);
 

@@ -60,6 +60,13 @@ constexpr std::uint32_t kDifficulties = 4;
 constexpr std::uint32_t kStartOffsetRows = 12;
 constexpr float kGridSide = 20.0f;
 constexpr float kGridStep = 25.0f;
+// The circuit's gearing. Round a circle of radius 400 with a grip of 1 under the gravity of 32 a
+// vehicle holds at most sqrt(32 x 400) = 113 units a second; the walks drive at 70, the computer
+// drivers at 90. At full throttle the gearbox shifts up at rim speeds of up / 60, up / 40 and
+// up / 28: 1800 puts the top gear at 64, within reach. Below 600 (x 0.75 to 1 by the throttle)
+// it shifts down: less than each gear's engine speed right after the shift into it (1200, 1260,
+// 1286), so the two never undo each other.
+constexpr ShiftSpeeds kCircuitShiftSpeeds{1800.0f, 600.0f};
 // The race's vehicles are drawn from thirteen models.
 constexpr std::uint32_t kVehicleModels = 13;
 constexpr int kCircuitRoadSegments = 32;
@@ -319,7 +326,7 @@ std::vector<GuestImage> control_code_words() {
 }
 
 std::vector<GuestImage> race_track_main_section_data() {
-    std::vector<GuestImage> data = vehicle_handling_data(kHandlingParameterBlock, kVehicleModels);
+    std::vector<GuestImage> data = vehicle_handling_data(kHandlingParameterBlock, kVehicleModels, kCircuitShiftSpeeds);
     for (GuestImage& image : control_code_words()) data.push_back(std::move(image));
     for (GuestImage& image : computer_driver_data()) data.push_back(std::move(image));
     GuestImage name(kWorldNameAddress);

@@ -1,0 +1,331 @@
+// The race as the player's camera shows it: a run goes into a race on the synthetic circuit's
+// textured track, where the scripted player holds the throttle and steers round the circle until
+// the automatic gearbox has reached its top gear, then brakes to a stand and reads the window
+// before it quits the race. The "GUEST_RACE_DRIVE" records give the vehicle's speed, gear and the
+// race display's speed readout after every frame; the "GUEST_VIEW_CAMERA" records what view 0 is
+// drawn from: the vehicle it follows, the camera's position and its orientation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/port/circuit_driving.h"
+#include "tests/port/front_end_walk.h"
+#include "tests/port/window_screenshot.h"
+#include "tests/support/pak_format.h"
+#include "tests/support/save_data_format.h"
+#include "tests/support/synthetic_race_track.h"
+#include "tests/support/synthetic_track_graphics.h"
+
+namespace test_support::front_end_walk {
+namespace {
+
+namespace pak_format = test_support::pak_format;
+namespace save_format = test_support::save_format;
+namespace raw = test_support::raw_button;
+using test_support::Screenshot;
+using test_support::circuit_driving::DriveRecord;
+
+using Vec = std::array<double, 3>;
+
+Vec minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// One "GUEST_VIEW_CAMERA" record.
+struct ViewCamera {
+    int vehicle = -1;
+    int mode = -1;
+    Vec target{}, eye{}, side{}, up{}, forward{};
+};
+
+std::vector<ViewCamera> view_cameras(const std::string& output) {
+    std::vector<ViewCamera> cameras;
+    std::istringstream lines(output);
+    const std::string tag = "GUEST_VIEW_CAMERA: view=0 ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(tag, 0) != 0) continue;
+        ViewCamera c;
+        const int read = std::sscanf(
+            line.c_str() + tag.size(),
+            "vehicle=%d mode=%d target=%lf,%lf,%lf eye=%lf,%lf,%lf side=%lf,%lf,%lf up=%lf,%lf,%lf forward=%lf,%lf,%lf",
+            &c.vehicle, &c.mode, &c.target[0], &c.target[1], &c.target[2], &c.eye[0], &c.eye[1], &c.eye[2], &c.side[0],
+            &c.side[1], &c.side[2], &c.up[0], &c.up[1], &c.up[2], &c.forward[0], &c.forward[1], &c.forward[2]);
+        if (read == 17) cameras.push_back(c);
+    }
+    return cameras;
+}
+
+// The race's one view: 320 x 220 with a horizontal angle of 90 degrees, so a point of the view's
+// frame (side, up, forward from the camera) at (x, y, z) shows at 160 + 160 x / z, 110 - 160 y / z.
+constexpr double kCentreX = 160.0;
+constexpr double kCentreY = 110.0;
+constexpr double kFocal = 160.0;
+
+struct ScreenPoint {
+    double x, y;
+};
+
+std::optional<ScreenPoint> projected(const ViewCamera& c, const Vec& world) {
+    const Vec rel = minus(world, c.eye);
+    const double z = dot(rel, c.forward);
+    if (z <= 1.0) return std::nullopt;
+    return ScreenPoint{kCentreX + kFocal * dot(rel, c.side) / z, kCentreY - kFocal * dot(rel, c.up) / z};
+}
+
+// The standard chase camera: 16 behind the followed point (the vehicle's position raised by
+// 0.25) and 3 above it, the eye a further 4 up.
+constexpr double kDistance = 16.0;
+constexpr double kHeight = 3.0;
+constexpr double kEyeLift = 4.0;
+constexpr double kTargetRaise = 0.25;
+// The gearbox shifts into its top gear once the engine (the rear wheels' rim speed x 1.4 x 20 in
+// third) passes 1800 x 0.75 at a closed throttle and more with it open: a rim speed of 48 at
+// least. The record after the shift shows it less what the frame's drag took.
+constexpr int kThirdGearRimSpeed = 45;
+// The camera records of the last frames, the vehicle standing, that must be one.
+constexpr std::size_t kSettledRecords = 10;
+
+// The circuit's road as the track's graphics draw it: a ring of 32 segments between radii 300 and
+// 500, its corners at angles 2 pi k / 32, on the ground (y = 0).
+constexpr int kRingSegments = 32;
+constexpr double kRingRadii[2] = {test_support::kSyntheticCircuitRadius - test_support::kSyntheticRoadHalfWidth,
+                                  test_support::kSyntheticCircuitRadius + test_support::kSyntheticRoadHalfWidth};
+// Points this far either side of an edge are well inside the road or off it.
+constexpr double kAcross = 6.0;
+constexpr int kLeastEdgeSamples = 3;
+
+// A point of one of the road's edges in view, with the points either side of it.
+struct EdgeSample {
+    ScreenPoint edge, inside, outside;
+    std::string where;
+};
+
+std::vector<EdgeSample> edge_samples(const ViewCamera& c) {
+    std::vector<EdgeSample> samples;
+    for (int ring = 0; ring < 2; ++ring) {
+        const double r = kRingRadii[ring];
+        const double toward_road = ring == 0 ? 1.0 : -1.0;  // outward from the inner edge
+        for (int k = 0; k < kRingSegments; ++k) {
+            const double a0 = 2 * std::numbers::pi * k / kRingSegments;
+            const double a1 = 2 * std::numbers::pi * (k + 1) / kRingSegments;
+            const double am = 0.5 * (a0 + a1);
+            for (const double t : {0.25, 0.5, 0.75}) {
+                const Vec edge{r * ((1 - t) * std::cos(a0) + t * std::cos(a1)), 0.0,
+                               r * ((1 - t) * std::sin(a0) + t * std::sin(a1))};
+                const Vec step{toward_road * kAcross * std::cos(am), 0.0, toward_road * kAcross * std::sin(am)};
+                const auto e = projected(c, edge);
+                const auto in = projected(c, {edge[0] + step[0], 0.0, edge[2] + step[2]});
+                const auto out = projected(c, {edge[0] - step[0], 0.0, edge[2] - step[2]});
+                if (!e || !in || !out) continue;
+                const auto on_screen = [](const ScreenPoint& p) {
+                    return p.x >= 4 && p.x <= 316 && p.y >= 40 && p.y <= 216;
+                };
+                if (!on_screen(*e) || !on_screen(*in) || !on_screen(*out)) continue;
+                if (std::hypot(in->x - out->x, in->y - out->y) < 2 * kAcross) continue;
+                char where[96];
+                std::snprintf(where, sizeof where, "%s edge, segment %d at %.2f: (%.1f, %.1f)",
+                              ring == 0 ? "inner" : "outer", k, t, e->x, e->y);
+                samples.push_back({*e, *in, *out, where});
+            }
+        }
+    }
+    return samples;
+}
+
+// What the picture shows either side of one edge sample.
+struct EdgeLook {
+    bool road_inside = false;
+    bool dark_outside = false;
+};
+
+bool road(const std::uint8_t* p) {
+    const std::uint16_t colour = test_support::kSyntheticRoadColours[2];
+    const auto channel = [](unsigned five) { return static_cast<int>(five << 3 | five >> 2); };
+    const int want[3] = {channel(colour >> 11 & 31u), channel(colour >> 6 & 31u), channel(colour >> 1 & 31u)};
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(p[i] - want[i]) > 24) return false;
+    return true;
+}
+bool dark(const std::uint8_t* p) { return p[0] < 0x30 && p[1] < 0x30 && p[2] < 0x30; }
+
+EdgeLook look_across(const Screenshot& shot, const EdgeSample& e) {
+    const test_support::PictureMapping picture(shot);
+    const auto pixel = [&](const ScreenPoint& p) {
+        const int x = std::clamp(picture.window_x(p.x), 0, shot.width - 1);
+        const int y = std::clamp(picture.window_y(p.y), 0, shot.height - 1);
+        return shot.at(x, y);
+    };
+    return {road(pixel(e.inside)), dark(pixel(e.outside))};
+}
+
+std::string view_trail(const std::string& output) {
+    std::istringstream lines(output);
+    std::string trail;
+    int n = 0;
+    for (std::string line; std::getline(lines, line);)
+        if ((line.rfind("GUEST_RACE_DRIVE: ", 0) == 0 || line.rfind("GUEST_VIEW_CAMERA: ", 0) == 0) && n++ % 20 == 0)
+            trail += line + "\n";
+    return trail;
+}
+
+// The scripted player: throttle held, steering round the circle, until the gearbox is in its top
+// gear (or the race clock passes a minute); then the brake held, still steering, until the
+// vehicle has stood for a good number of frames, its camera settled behind it.
+std::function<std::optional<HeldControls>(const std::string&)> up_the_gears_then_stop() {
+    using namespace test_support::circuit_driving;
+    constexpr int kTopGear = 4;
+    constexpr double kGiveUpClock = 60.0;
+    // Faster and the vehicle runs wide of the circle (see circuit_driving.h); the top gear comes
+    // well below this.
+    constexpr double kCruisingSpeed = 80.0;
+    constexpr double kStanding = 0.5;
+    constexpr int kStandingFrames = 15;
+    struct State {
+        double way = 0.0;
+        bool braking = false;
+        double last_clock = -1.0;
+        int standing = 0;
+    };
+    auto state = std::make_shared<State>();
+    return [state](const std::string& output) -> std::optional<HeldControls> {
+        if (output.find(kRacingEnds) != std::string::npos) return std::nullopt;
+        const std::optional<DriveRecord> at = last_drive_record(output);
+        if (!at) return HeldControls{raw::kA, 0.0f, 0.0f};
+        if (state->way == 0.0) state->way = way_round(*at);
+        if (at->gear >= kTopGear || at->clock > kGiveUpClock) state->braking = true;
+        HeldControls held = steer_round_the_circle(*at, state->way);
+        held.buttons = state->braking ? raw::kB : (at->speed < kCruisingSpeed ? raw::kA : 0u);
+        if (state->braking && at->clock != state->last_clock) {
+            state->last_clock = at->clock;
+            state->standing = at->speed < kStanding ? state->standing + 1 : 0;
+            if (state->standing >= kStandingFrames) return std::nullopt;
+        }
+        return held;
+    };
+}
+
+// A front-end press held just below the menus' half-second auto-repeat.
+constexpr unsigned kLongHoldMs = 450;
+
+// A pak holding one note of the game's own (its extension the game's "P") with the default save
+// data: the walk chooses it and writes nothing before the race.
+pak_format::Bytes pak_with_one_note() {
+    pak_format::Note note;
+    note.game_code = kGameCode;
+    note.company = kCompany;
+    note.extension = pak_format::pak_text<4>("P");
+    note.name = pak_format::pak_text<16>("VELKORZVCAM");
+    save_format::SaveImage save = save_format::SaveImage::defaults({}, 1);
+    const std::string name = "CAM";
+    std::copy(name.begin(), name.end(), save.bytes().begin() + kSaveName);
+    save.seal_all();
+    note.data.assign(save.bytes().begin(), save.bytes().end());
+    pak_format::PakWriter pak;
+    pak.add_note(note);
+    return pak.bytes();
+}
+
+using RaceCameraWalkTest = FrontEndWalkTest;
+
+TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheChaseCameraShowsTheRoadWhereItLies) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
+    write_pak(pak_with_one_note());
+    // The save list: down twice from entry 0 passes the port selector to the note, which A chooses.
+    // Each press is held a little below the menus' auto-repeat, so that slow frames see it.
+    std::vector<ScriptedStep> steps = to_the_save_list();
+    const auto held_press = [](ScriptedStep step) {
+        step.hold_ms = kLongHoldMs;
+        return step;
+    };
+    for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) steps.push_back(held_press(press(buttons)));
+    steps.push_back(held_press(press_once_on(kToGameType, raw::kA)));
+    // The race settings open on track 0: right steps to the textured track.
+    steps.push_back(held_press(press_once_on(kToRaceSettings, raw::kRight)));
+    for (std::uint32_t t = 1; t < test_support::kSyntheticTexturedTrack; ++t)
+        steps.push_back(held_press(press(raw::kRight)));
+    steps.push_back(held_press(press(raw::kA)));
+    steps.push_back(held_press(press_once_on(kToVehicleSetUp, raw::kA)));
+    ScriptedStep driving{kToRacing, 0, 300, 0, {}};
+    driving.drive = up_the_gears_then_stop();
+    steps.push_back(driving);
+    // Standing: the window is read, then start pauses the race and the pause menu quits it.
+    const std::size_t standing = steps.size();
+    steps.push_back({"", raw::kStart, kRaceHoldMs, 1000, {}});
+    steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
+    steps.push_back(press_on_race_page("pause menu, entry 7", raw::kA));
+    run_seconds_ = "140";
+    const test_support::ProgramRun run = walk(
+        steps, [](const pak_format::Bytes&) { return true; }, {{standing, "standing.ppm"}}, kToResults);
+    const std::string trail = view_trail(run.standard_output);
+
+    // Driving: the gearbox climbs through the gears to the top one, and the readout climbs with
+    // the rear wheels' speed: 0 on the grid, and when the top gear comes its quarter (the rim
+    // speed) is past where full throttle shifts into third.
+    const std::vector<DriveRecord> drive = test_support::circuit_driving::drive_records(run.standard_output);
+    ASSERT_FALSE(drive.empty()) << trail;
+    EXPECT_EQ(drive.front().readout, 0) << trail;
+    std::size_t first_in[5] = {};
+    for (std::size_t k = drive.size(); k-- > 0;)
+        if (drive[k].gear >= 1 && drive[k].gear <= 4) first_in[drive[k].gear] = k + 1;
+    ASSERT_NE(first_in[4], 0u) << "the gearbox never reached its top gear\n" << trail;
+    EXPECT_LT(first_in[1], first_in[2]) << trail;
+    EXPECT_LT(first_in[2], first_in[3]) << trail;
+    EXPECT_LT(first_in[3], first_in[4]) << trail;
+    EXPECT_GE(drive[first_in[4] - 1].readout >> 2, kThirdGearRimSpeed) << trail;
+
+    // Standing: the last camera records are one (the camera has settled; a braked vehicle may
+    // still creep by a few hundredths, a small part of a pixel at the road's edges), the chase camera's,
+    // 16 behind the vehicle along its heading and 3 + 4 above the followed point, looking along
+    // the line to the point 4 below the eye, down by atan(3 / 16), its side level.
+    const std::vector<ViewCamera> cameras = view_cameras(run.standard_output);
+    ASSERT_GE(cameras.size(), kSettledRecords) << trail;
+    const ViewCamera& c = cameras.back();
+    for (std::size_t k = cameras.size() - kSettledRecords; k < cameras.size(); ++k) {
+        for (const auto& [a, b] : {std::pair{cameras[k].eye, c.eye}, {cameras[k].forward, c.forward}})
+            for (int i = 0; i < 3; ++i) ASSERT_NEAR(a[i], b[i], 0.05) << "the view still moves\n" << trail;
+    }
+    EXPECT_EQ(c.vehicle, 0);
+    EXPECT_EQ(c.mode, 2) << trail;
+    const DriveRecord& stood = drive.back();
+    const Vec heading{stood.forward_x, 0.0, stood.forward_z};
+    const Vec offset = minus(c.eye, c.target);
+    EXPECT_NEAR(offset[0], -kDistance * heading[0], 0.05) << trail;
+    EXPECT_NEAR(offset[2], -kDistance * heading[2], 0.05) << trail;
+    EXPECT_NEAR(offset[1], kTargetRaise + kHeight + kEyeLift, 0.05) << trail;
+    const double slant = std::hypot(kDistance, kHeight);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(c.forward[i], (kDistance * heading[i] - (i == 1 ? kHeight : 0.0)) / slant, 2e-3) << i;
+    }
+    EXPECT_NEAR(c.side[0], heading[2], 2e-3);
+    EXPECT_NEAR(c.side[1], 0.0, 2e-3);
+    EXPECT_NEAR(c.side[2], -heading[0], 2e-3);
+    const Vec rows[3] = {c.side, c.up, c.forward};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(dot(rows[i], rows[j]), i == j ? 1.0 : 0.0, 2e-3) << i << j;
+
+    // The picture: the road's edges lie where the camera's record and the view's projection put
+    // them, within 6 units either way: road 6 inside each edge in view, background 6 outside.
+    const Screenshot shot = test_support::read_ppm(scratch_ / "standing.ppm");
+    ASSERT_GT(shot.width, 0) << "no screenshot of the race";
+    int checked = 0;
+    for (const EdgeSample& e : edge_samples(c)) {
+        const EdgeLook look = look_across(shot, e);
+        EXPECT_TRUE(look.road_inside) << e.where;
+        EXPECT_TRUE(look.dark_outside) << e.where;
+        ++checked;
+    }
+    EXPECT_GE(checked, kLeastEdgeSamples) << trail;
+}
+
+}  // namespace
+}  // namespace test_support::front_end_walk
