@@ -82,17 +82,23 @@ std::optional<int> saved_setting(const pak_format::Bytes& bytes, unsigned n) {
     return static_cast<std::int8_t>(save.bytes()[place->offset]);
 }
 
+std::vector<std::string> trace_records(const std::string& output, const std::string& tag) {
+    std::vector<std::string> records;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(tag, 0) == 0) records.push_back(line.substr(tag.size()));
+    }
+    return records;
+}
+
 std::vector<RaceVehicle> race_vehicles(const std::string& output) {
     std::vector<RaceVehicle> vehicles;
-    std::istringstream lines(output);
-    const std::string tag = "GUEST_RACE_VEHICLE: ";
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(tag, 0) != 0) continue;
+    for (const std::string& record : trace_records(output, "GUEST_RACE_VEHICLE: ")) {
         RaceVehicle v;
         char when[8] = {};
-        const int read = std::sscanf(
-            line.c_str() + tag.size(), "%7s vehicle=%d x=%lf y=%lf z=%lf ground=%u,%u,%u,%u progress=%lf", when,
-            &v.vehicle, &v.x, &v.y, &v.z, &v.ground[0], &v.ground[1], &v.ground[2], &v.ground[3], &v.progress);
+        const int read = std::sscanf(record.c_str(), "%7s vehicle=%d x=%lf y=%lf z=%lf ground=%u,%u,%u,%u progress=%lf",
+                                     when, &v.vehicle, &v.x, &v.y, &v.z, &v.ground[0], &v.ground[1], &v.ground[2],
+                                     &v.ground[3], &v.progress);
         if (read != 10) continue;
         v.when = when;
         vehicles.push_back(v);
@@ -147,7 +153,7 @@ ProgramRun FrontEndWalkTest::walk(std::vector<ScriptedStep> steps,
                              {"VELKOR_VERBOSE_TRACE", "1"},
                              {"VELKOR_CONTROLLER_PAK", pak().string()},
                              {"VELKOR_NATIVE_INPUT", input.string()}},
-                            kWalkTimeLimitSeconds);
+                            std::max(kWalkTimeLimitSeconds, std::stoi(run_seconds_) + kPastTheRunsBoundSeconds));
     player.stop();
     EXPECT_EQ(player.steps_taken(), count) << "still waiting for \"" << player.waiting_for() << "\"\n"
                                            << result.standard_output;

@@ -27,6 +27,8 @@ namespace test_support::front_end_walk {
 // the longest through a race whose 3D track the software GPU draws at a few frames a second)
 // ends a run whose last screen never comes.
 inline constexpr int kWalkTimeLimitSeconds = 150;
+// A run whose own bound is longer is given this long past it before it counts as hung.
+inline constexpr int kPastTheRunsBoundSeconds = 30;
 inline constexpr const char* kWalkRunSeconds = "75";
 
 // A press is held long enough for a frame on a busy machine to see it, and well below the
@@ -112,6 +114,9 @@ bool has(const std::string& text, const std::string& part);
 // Setting `n` (0..20, a signed byte at save byte 32 + n) of the pak's only note, once the pak
 // holds exactly one note whose save data is whole and whose every checksum holds.
 std::optional<int> saved_setting(const pak_format::Bytes& bytes, unsigned n);
+
+// What follows `tag` on each line of a run's output that begins with it, in order.
+std::vector<std::string> trace_records(const std::string& output, const std::string& tag);
 
 // One vehicle of the race as a "GUEST_RACE_VEHICLE" record gives it when the racing starts or
 // ends: its position, the ground polygon under each wheel (65535: none) and its progress.

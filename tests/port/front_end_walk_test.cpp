@@ -39,7 +39,11 @@ namespace pak_format = test_support::pak_format;
     if (contents.notes.size() != 1u) return ::testing::AssertionFailure() << contents.notes.size() << " notes";
     const pak_format::Note& note = contents.notes.front().note;
     if (note.game_code != kGameCode) return ::testing::AssertionFailure() << "game code " << note.game_code;
-    if (note.name != pak_format::pak_text<16>(kNoteName)) return ::testing::AssertionFailure() << "another name";
+    if (note.name != pak_format::pak_text<16>(kNoteName)) {
+        ::testing::AssertionResult failure = ::testing::AssertionFailure() << "another name (codes";
+        for (const std::uint8_t code : note.name) failure << ' ' << static_cast<unsigned>(code);
+        return failure << ')';
+    }
     if (note.extension != pak_format::pak_text<4>("P")) return ::testing::AssertionFailure() << "another extension";
     if (contents.notes.front().pages.size() != 9u)
         return ::testing::AssertionFailure() << contents.notes.front().pages.size() << " pages";

@@ -49,13 +49,10 @@ struct ViewCamera {
 
 std::vector<ViewCamera> view_cameras(const std::string& output) {
     std::vector<ViewCamera> cameras;
-    std::istringstream lines(output);
-    const std::string tag = "GUEST_VIEW_CAMERA: view=0 ";
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(tag, 0) != 0) continue;
+    for (const std::string& record : trace_records(output, "GUEST_VIEW_CAMERA: view=0 ")) {
         ViewCamera c;
         const int read = std::sscanf(
-            line.c_str() + tag.size(),
+            record.c_str(),
             "vehicle=%d mode=%d target=%lf,%lf,%lf eye=%lf,%lf,%lf side=%lf,%lf,%lf up=%lf,%lf,%lf forward=%lf,%lf,%lf",
             &c.vehicle, &c.mode, &c.target[0], &c.target[1], &c.target[2], &c.eye[0], &c.eye[1], &c.eye[2], &c.side[0],
             &c.side[1], &c.side[2], &c.up[0], &c.up[1], &c.up[2], &c.forward[0], &c.forward[1], &c.forward[2]);

@@ -49,8 +49,12 @@ constexpr unsigned kLapsSetting = 21;
 constexpr double kLapLength = 2 * std::numbers::pi * kSyntheticCircuitRadius;
 constexpr double kPointSpacing = kLapLength / kSyntheticCircuitPoints;
 // The run's bound: the front end, then a lap of the computer drivers at their pace (about 40 s of
-// race time) and of the player, and the results.
-constexpr const char* kLapRunSeconds = "120";
+// race time) and of the player, and the results. A run takes about 75 s alone; with three other
+// tests beside it on the software GPU one took over 120 s and was cut short in the menu after the
+// results.
+constexpr const char* kLapRunSeconds = "200";
+// How long the menu after the results is given before each press.
+constexpr unsigned kMenuSettleMs = 3000;
 // The name the pak's note gives the player.
 const std::string kPlayerName = "LAP";
 
@@ -64,13 +68,10 @@ struct RaceResult {
 
 std::vector<RaceResult> race_results(const std::string& output) {
     std::vector<RaceResult> results;
-    std::istringstream lines(output);
-    const std::string tag = "GUEST_RACE_RESULT: ";
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(tag, 0) != 0) continue;
+    for (const std::string& record : trace_records(output, "GUEST_RACE_RESULT: ")) {
         RaceResult r;
-        if (std::sscanf(line.c_str() + tag.size(), "vehicle=%d place=%d laps=%d time=%lf", &r.vehicle, &r.place,
-                        &r.laps, &r.time) == 4)
+        if (std::sscanf(record.c_str(), "vehicle=%d place=%d laps=%d time=%lf", &r.vehicle, &r.place, &r.laps,
+                        &r.time) == 4)
             results.push_back(r);
     }
     return results;
@@ -267,12 +268,13 @@ protected:
         driving.drive = drive_round_the_circle();
         steps.push_back(driving);
         // Through the results (A) to the menu after them, whose last entry (up from the first)
-        // goes back to the front end.
+        // goes back to the front end. In one run the two presses, the first 0.9 s after the menu
+        // came and A 0.4 s after it, left the menu where it was, so each waits longer.
         const std::size_t results_page = steps.size();
         steps.push_back(press_once_on(kToResults, raw_button::kA));
         const std::size_t menu_page = steps.size();
-        steps.push_back(press_once_on(kToAfterResults, raw_button::kUp));
-        steps.push_back(press(raw_button::kA));
+        steps.push_back({kToAfterResults, raw_button::kUp, kHoldMs, kMenuSettleMs, {}});
+        steps.push_back({"", raw_button::kA, kHoldMs, kMenuSettleMs, {}});
         run_seconds_ = kLapRunSeconds;
         return walk(steps, holds_a_best_lap, {{results_page, results_file}, {menu_page, menu_file}}, kToMainMenu);
     }

@@ -79,14 +79,10 @@ struct ProjectileRecord {
 
 std::vector<TypeSixVehicle> type_six_vehicles(const std::string& output) {
     std::vector<TypeSixVehicle> records;
-    std::istringstream lines(output);
-    const std::string tag = "GUEST_TYPE_SIX_VEHICLE: ";
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(tag, 0) != 0) continue;
+    for (const std::string& record : trace_records(output, "GUEST_TYPE_SIX_VEHICLE: ")) {
         TypeSixVehicle v;
-        if (std::sscanf(line.c_str() + tag.size(),
-                        "vehicle=%d hit_points=%d last_damage=%d item=%d uses=%d counter=%d out=%d", &v.vehicle,
-                        &v.hit_points, &v.last_damage, &v.item, &v.uses, &v.counter, &v.out) == 7)
+        if (std::sscanf(record.c_str(), "vehicle=%d hit_points=%d last_damage=%d item=%d uses=%d counter=%d out=%d",
+                        &v.vehicle, &v.hit_points, &v.last_damage, &v.item, &v.uses, &v.counter, &v.out) == 7)
             records.push_back(v);
     }
     return records;
@@ -146,13 +142,10 @@ struct BarRecord {
 
 std::vector<BarRecord> bar_records(const std::string& output) {
     std::vector<BarRecord> records;
-    std::istringstream lines(output);
-    const std::string tag = "GUEST_TYPE_SIX_BAR: ";
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(tag, 0) != 0) continue;
+    for (const std::string& record : trace_records(output, "GUEST_TYPE_SIX_BAR: ")) {
         BarRecord r;
-        if (std::sscanf(line.c_str() + tag.size(), "player=%d x=%d y=%d first=%d last=%d", &r.player, &r.x, &r.y,
-                        &r.first, &r.last) == 5)
+        if (std::sscanf(record.c_str(), "player=%d x=%d y=%d first=%d last=%d", &r.player, &r.x, &r.y, &r.first,
+                        &r.last) == 5)
             records.push_back(r);
     }
     return records;
