@@ -5,11 +5,11 @@ the homes or an address or name declared twice in them fails with the file and l
     check_guest_addresses_test.py <path of check_guest_addresses.py>
 """
 
-import os
-import subprocess
 import sys
-import tempfile
 import unittest
+
+sys.dont_write_bytecode = True  # no cache files beside the sources
+import check_fixture  # noqa: E402  (beside this file)
 
 CHECK = None  # set from the command line
 
@@ -46,13 +46,7 @@ CLEAN_TREE = {
 
 def run_check(files):
     """Writes the fixture tree, runs the check; (exit status, output)."""
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-            with open(os.path.join(root, path), "w", encoding="utf-8") as out:
-                out.write(text)
-        result = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
-        return result.returncode, result.stdout + result.stderr
+    return check_fixture.run_check(CHECK, files)
 
 
 def with_file(path, text):

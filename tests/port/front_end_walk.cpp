@@ -22,6 +22,24 @@ constexpr auto kPakWriteLimit = std::chrono::seconds(20);
 
 }  // namespace
 
+pak_format::Bytes pak_with_the_games_note(const std::string& player,
+                                          const std::function<void(test_support::save_format::SaveImage&)>& change) {
+    namespace save_format = test_support::save_format;
+    pak_format::Note note;
+    note.game_code = kGameCode;
+    note.company = kCompany;
+    note.extension = pak_format::pak_text<4>("P");
+    note.name = pak_format::pak_text<16>("VELKORZV" + player);
+    save_format::SaveImage save = save_format::SaveImage::defaults({}, 1);
+    std::copy(player.begin(), player.end(), save.bytes().begin() + kSaveName);
+    if (change) change(save);
+    save.seal_all();
+    note.data.assign(save.bytes().begin(), save.bytes().end());
+    pak_format::PakWriter pak;
+    pak.add_note(note);
+    return pak.bytes();
+}
+
 ScriptedStep press(unsigned buttons) { return {"", buttons, kHoldMs, kGapMs, {}}; }
 
 ScriptedStep press_once_on(const std::string& record, unsigned buttons) {

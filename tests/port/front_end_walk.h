@@ -18,6 +18,7 @@
 #include "tests/port/game_program_fixture.h"
 #include "tests/port/scripted_player.h"
 #include "tests/support/pak_format.h"
+#include "tests/support/save_data_format.h"
 
 namespace test_support::front_end_walk {
 
@@ -79,6 +80,12 @@ inline const std::string kNoteName = "VELKORZVABK";
 // Where the save data keeps the player's name (terminated, at most 12 characters).
 inline constexpr std::size_t kSaveName = 13;
 inline constexpr std::size_t kSaveNameBytes = 13;
+
+// A blank pak holding one note of the game's own (extension "P") for the player `player` (at
+// most six characters: the note's name is the game's prefix then the name), with the default save
+// data, the player's name in it, changed by `change` when given, every checksum sealed.
+pak_format::Bytes pak_with_the_games_note(
+    const std::string& player, const std::function<void(test_support::save_format::SaveImage&)>& change = {});
 
 ScriptedStep press(unsigned buttons);
 // Pressed once `record` has appeared and the screen it announces has set itself up.

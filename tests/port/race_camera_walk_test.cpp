@@ -213,30 +213,13 @@ std::function<std::optional<HeldControls>(const std::string&)> up_the_gears_then
 // A front-end press held just below the menus' half-second auto-repeat.
 constexpr unsigned kLongHoldMs = 450;
 
-// A pak holding one note of the game's own (its extension the game's "P") with the default save
-// data: the walk chooses it and writes nothing before the race.
-pak_format::Bytes pak_with_one_note() {
-    pak_format::Note note;
-    note.game_code = kGameCode;
-    note.company = kCompany;
-    note.extension = pak_format::pak_text<4>("P");
-    note.name = pak_format::pak_text<16>("VELKORZVCAM");
-    save_format::SaveImage save = save_format::SaveImage::defaults({}, 1);
-    const std::string name = "CAM";
-    std::copy(name.begin(), name.end(), save.bytes().begin() + kSaveName);
-    save.seal_all();
-    note.data.assign(save.bytes().begin(), save.bytes().end());
-    pak_format::PakWriter pak;
-    pak.add_note(note);
-    return pak.bytes();
-}
-
 using RaceCameraWalkTest = FrontEndWalkTest;
 
 TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheChaseCameraShowsTheRoadWhereItLies) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
-    write_pak(pak_with_one_note());
+    // A note with the default save data: the walk chooses it and writes nothing before the race.
+    write_pak(pak_with_the_games_note("CAM"));
     // The save list: down twice from entry 0 passes the port selector to the note, which A chooses.
     // Each press is held a little below the menus' auto-repeat, so that slow frames see it.
     std::vector<ScriptedStep> steps = to_the_save_list();

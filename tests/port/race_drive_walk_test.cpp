@@ -97,20 +97,10 @@ std::string race_records(const std::string& output) {
 // A pak holding one note of the game's own whose save data asks for races of one lap (and is
 // otherwise the defaults), so that the race the walk starts is over after one lap.
 pak_format::Bytes pak_with_one_lap_races() {
-    pak_format::Note note;
-    note.game_code = kGameCode;
-    note.company = kCompany;
-    note.extension = pak_format::pak_text<4>("P");
-    note.name = pak_format::pak_text<16>("VELKORZVLAP");
-    save_format::SaveImage save = save_format::SaveImage::defaults({}, 1);
-    const auto laps = save_format::setting_place(kLapsSetting, save_format::TrackGroup::race);
-    if (laps) save.bytes()[laps->offset] = 1;
-    std::copy(kPlayerName.begin(), kPlayerName.end(), save.bytes().begin() + kSaveName);
-    save.seal_all();
-    note.data.assign(save.bytes().begin(), save.bytes().end());
-    pak_format::PakWriter pak;
-    pak.add_note(note);
-    return pak.bytes();
+    return pak_with_the_games_note(kPlayerName, [](save_format::SaveImage& save) {
+        const auto laps = save_format::setting_place(kLapsSetting, save_format::TrackGroup::race);
+        if (laps) save.bytes()[laps->offset] = 1;
+    });
 }
 
 // From the title to the save list, then the pak's note (down twice from entry 0 passes the port
