@@ -40,6 +40,12 @@ function(velkor_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(VELKOR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 at -O3 reports a possible overlap inside the standard library's string
+    # concatenation ("." + std::string) that cannot happen; it stays a warning there, so the
+    # release build does not fail on the library's own code.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
   endif()
 endfunction()
 
