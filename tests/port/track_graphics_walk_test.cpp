@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,8 +102,17 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
     const std::size_t racing = steps.size();
     quit_the_race(steps);
+    const Rgb next = widened(test_support::kSyntheticRoadColours[2]);
+    // A busy machine may still be fading the race in when the step comes: the window is read again
+    // until its centre shows the road, for a bounded time; a wrong colour still fails below.
+    const auto shows = [&next](const std::filesystem::path& file) {
+        const Screenshot shot = test_support::read_ppm(file);
+        if (shot.width <= 0) return false;
+        const test_support::PictureMapping picture(shot);
+        return near(shot.at(picture.window_x(kScreenWidth / 2.0), picture.window_y(kScreenHeight / 2.0)), next);
+    };
     const test_support::ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {{racing, "racing.ppm"}}, kToResults);
+        steps, [](const pak_format::Bytes&) { return true; }, {{racing, "racing.ppm"}}, kToResults, shows);
 
     // The track's graphics and the vehicles' models load whole.
     for (const char* record : {"PALETTE_NOT_FOUND", "RESOURCE_LINK_BOUNDED", "DISPLAY_LIST_BOUNDED"})
@@ -119,7 +129,6 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     ASSERT_GT(shot.width, 0) << "no screenshot of the race";
     const auto& colours = test_support::kSyntheticRoadColours;
     const Rgb stored = widened(colours[0]);
-    const Rgb next = widened(colours[2]);
     const Rgb other = widened(colours[1]);
     const test_support::PictureMapping picture(shot);
     const std::uint8_t* centre = shot.at(picture.window_x(kScreenWidth / 2.0), picture.window_y(kScreenHeight / 2.0));
