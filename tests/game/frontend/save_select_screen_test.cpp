@@ -1,8 +1,12 @@
 // The save selection screen frame by frame for one to four players on fabricated ports and
 // notes: the start, the way back, the abort and the return from a race, each way out freeing
 // every node, box, group and helper the set-up made; the confirmed, settings-page and message
-// states; and bad input (a pak pulled under a confirmed player, a failed load, a damaged list).
+// states; and bad input (a pak pulled under a confirmed player, a failed load, a damaged list, a
+// full pak, names that fill their fields).
 #include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,7 @@
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
+#include "game/ui/save_entry_records.h"
 #include "game/ui/sprite_descriptors.h"
 #include "runtime/base/guest_memory.h"
 #include "tests/game/frontend/save_select_machine.h"
@@ -293,6 +298,174 @@ TEST_F(SaveSelectScreen, ADamagedListOfOpenNotesEndsEveryWalk) {
     EXPECT_EQ(mode_requested_, 0x40u);
     EXPECT_TRUE(holds_nothing());
 }
+
+// Bad input, frame by frame through the whole screen: a note whose name fills its 16 bytes with
+// no terminator near, four names typed to the keyboard's twelve characters, a pak that fills while
+// a name is typed, and a pak pulled (its note closed) while its player is confirmed. The screen
+// goes on taking presses to its normal end (every player starts), every frame returns, and the
+// other screens' globals around the screen's tables, and the bytes after its last table, keep
+// what they held.
+class SaveSelectBadInput;
+struct BadInputCase {
+    const char* what;
+    void (SaveSelectBadInput::*drive)();
+};
+void PrintTo(const BadInputCase& c, std::ostream* out) { *out << c.what; }
+
+class SaveSelectBadInput : public SaveSelectScreen, public ::testing::WithParamInterface<BadInputCase> {
+public:
+    void a_note_name_filling_its_sixteen_bytes() {
+        const std::uint32_t note = add_note(0, "ABCDEFGHIJKLMNOP");
+        runtime::write_guest_string(rdram(), runtime::mem_u32(rdram(), note) + game::save_entry::kName + 16,
+                                    "QRSTUVWXYZ");
+        frame();
+        for (int i = 0; i < 4; ++i) frame_with(0, 0, ss::kDown);  // past the note and "new note"
+        ASSERT_EQ(cursor(0), ss::kDeleteEntry);
+        frame_with(0, ss::kButtonConfirm);
+        ASSERT_EQ(state(0), ss::kDeleting);
+        frame_with(0, ss::kButtonConfirm);  // asks about the only note
+        EXPECT_EQ(runtime::read_guest_string(rdram(), game::g_save_delete_name.address, 64), "ABCDEFGHIJKL");
+        frame_with(0, ss::kButtonBack);  // the question closes
+        frame_with(0, ss::kButtonBack);  // and the deletion
+        ASSERT_EQ(state(0), ss::kChoosing);
+        frame_with(0, 0, ss::kUp);  // "new note"
+        frame_with(0, 0, ss::kUp);  // the note
+        ASSERT_EQ(cursor(0), ss::kFirstNoteEntry);
+        frame_with(0, ss::kButtonA);
+        EXPECT_EQ(calls_named("save_data_load"), (Log{"save_data_load(" + signed_text(note) + ")"}));
+        EXPECT_EQ(note_name(note), "ABCDEFGHIJKLMNOPQRSTUVWXYZ") << "the note's record as the save layer left it";
+    }
+
+    // One after another (the keyboard is one player's at a time), player p types the character of
+    // cell p twelve times, which takes the cursor to the finish key, and finishes: a note of that
+    // name on the player's own port. Then all four choose their new notes.
+    void four_names_of_twelve_characters() {
+        set_players(4);
+        frame();
+        const std::string characters = keyboard_characters();
+        for (std::int32_t p = 0; p < 4; ++p) {
+            frame_with(p, 0, ss::kDown);
+            frame_with(p, 0, ss::kDown);
+            ASSERT_EQ(cursor(p), ss::kCreateEntry) << p;
+            frame_with(p, ss::kButtonConfirm);
+            ASSERT_EQ(state(p), ss::kNaming) << p;
+            for (std::int32_t i = 0; i < p; ++i) frame_with(p, 0, ss::kRight);
+            for (int i = 0; i < 12; ++i) frame_with(p, ss::kButtonConfirm);
+            EXPECT_EQ(key_cursor(p), -1) << p;
+            frame_with(p, ss::kButtonConfirm);
+            ASSERT_EQ(state(p), ss::kChoosing) << p;
+            EXPECT_EQ(cursor(p), ss::kFirstNoteEntry) << p;
+        }
+        Log saved;
+        for (std::int32_t p = 0; p < 4; ++p) {
+            saved.push_back("save_file_save(" + std::to_string(p) + "," + std::string(12, characters[std::size_t(p)]) +
+                            ")");
+        }
+        EXPECT_EQ(calls_named("save_file_save"), saved);
+        for (std::int32_t p = 0; p < 4; ++p) press(p, ss::kButtonA);
+        frame();
+        release_all();
+        EXPECT_EQ(calls_named("save_data_load").size(), 4u);
+    }
+
+    // The pak fills while its player types; in the frame the keyboard ends A finishes the name
+    // too, and the pak refuses the note. Back on the list "new note" cannot be chosen: the cursor
+    // moves up to the note the pak holds, which the player chooses.
+    void a_pak_filling_while_a_name_is_typed() {
+        const std::uint32_t held = add_note(0, "HELD");
+        frame();
+        for (int i = 0; i < 3; ++i) frame_with(0, 0, ss::kDown);
+        ASSERT_EQ(cursor(0), ss::kCreateEntry);
+        frame_with(0, ss::kButtonConfirm);
+        frame_with(0, ss::kButtonConfirm);
+        ASSERT_EQ(typed_name(0), "A");
+        ports_[0].free_notes = 0;
+        frame();  // its end finds the pak full
+        EXPECT_TRUE(port_full(0));
+        frame_with(0, ss::kButtonA);
+        EXPECT_EQ(state(0), ss::kChoosing);
+        EXPECT_EQ(calls_named("save_file_save"), (Log{"save_file_save(0,A)"}));
+        EXPECT_EQ(listed_cells(), (std::vector<std::uint32_t>{held}));
+        EXPECT_EQ(enabled_row(0), "11010000000010");
+        EXPECT_EQ(shown_row(0), "11110000000010") << "the status line tells of the full pak";
+        frame();
+        EXPECT_EQ(cursor(0), ss::kFirstNoteEntry);
+        frame_with(0, ss::kButtonA);
+        EXPECT_EQ(calls_named("save_data_load"), (Log{"save_data_load(" + signed_text(held) + ")"}));
+    }
+
+    // Player 0 is confirmed on its note when the pak is pulled: the port reports the change and
+    // the save layer closes the note. Player 0 is back on the list without the note (cursor on
+    // "no pak note", the port without a pak), so player 1's confirmation starts nothing; once the
+    // change is taken, player 0 confirms without a pak and both start, the closed note never
+    // loaded.
+    void a_pak_pulled_while_its_player_is_confirmed() {
+        set_players(2);
+        const std::uint32_t note = add_note(0, "HERE");
+        frame();
+        frame_with(0, 0, ss::kDown);
+        frame_with(0, 0, ss::kDown);
+        frame_with(0, ss::kButtonA);
+        ASSERT_EQ(state(0), ss::kConfirmed);
+        ports_[0].pak = false;
+        ports_[0].changed = true;
+        remove_note(note);
+        frame();
+        EXPECT_EQ(state(0), ss::kChoosing);
+        EXPECT_EQ(save_link(0), 0u);
+        EXPECT_EQ(cursor(0), ss::kNoPakEntry);
+        EXPECT_EQ(port_status(0), ss::kNoPak);
+        frame_with(1, ss::kButtonA);
+        EXPECT_EQ(mode_requested_, 0u);
+        ports_[0].changed = false;
+        frame_with(0, ss::kButtonA);
+        EXPECT_EQ(calls_named("save_data_load"), (Log{"save_data_load(" + signed_text(default_cell(0)) + ")",
+                                                      "save_data_load(" + signed_text(default_cell(1)) + ")"}));
+    }
+
+protected:
+    static std::string signed_text(std::uint32_t value) { return std::to_string(static_cast<std::int32_t>(value)); }
+};
+
+// The other screens' globals beside the screen's tables, and the bytes from the end of its last
+// table to the end of the overlay's data.
+constexpr game::GuestGlobal kNeighbours[] = {
+    game::g_game_type_marker_speed,
+    game::g_main_menu_pointer_speed,
+    game::g_map_model_transform,
+    game::g_map_track,
+    game::g_preview_track,
+    game::g_map_blend,
+    game::g_progress_box,
+    game::g_progress_cursor,
+    game::g_progress_level,
+    game::g_progress_record,
+    game::g_progress_code_text,
+    game::g_progress_answer,
+    {game::g_save_delete_name.end(), game::kOverlayABssEnd - game::g_save_delete_name.end(), "after the tables"},
+};
+constexpr std::uint8_t kGuardByte = 0xA5;
+
+TEST_P(SaveSelectBadInput, TheScreenGoesOnToTheStartAndLeavesItsNeighboursAsTheyWere) {
+    for (const game::GuestGlobal& g : kNeighbours) runtime::fill_guest(rdram(), g.address, kGuardByte, g.width);
+    (this->*GetParam().drive)();
+    EXPECT_EQ(mode_requested_, 0x40u) << "the screen stopped taking presses";
+    EXPECT_TRUE(holds_nothing());
+    for (const game::GuestGlobal& g : kNeighbours) {
+        for (std::uint32_t i = 0; i < g.width; ++i)
+            EXPECT_EQ(runtime::mem_u8(rdram(), g.address + i), kGuardByte) << g.name << " byte " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveSelectBadInput,
+    ::testing::Values(
+        BadInputCase{"ANoteNameFillingItsSixteenBytes", &SaveSelectBadInput::a_note_name_filling_its_sixteen_bytes},
+        BadInputCase{"FourNamesOfTwelveCharacters", &SaveSelectBadInput::four_names_of_twelve_characters},
+        BadInputCase{"APakFillingWhileANameIsTyped", &SaveSelectBadInput::a_pak_filling_while_a_name_is_typed},
+        BadInputCase{"APakPulledWhileItsPlayerIsConfirmed",
+                     &SaveSelectBadInput::a_pak_pulled_while_its_player_is_confirmed}),
+    [](const ::testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace frontend_test
