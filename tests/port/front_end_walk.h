@@ -26,11 +26,13 @@ namespace test_support::front_end_walk {
 // file holds what the run writes; its own bound (which leaves room for the start-up on the
 // software GPU and the start-up screen's 3.0 s before the title, then for the walk's presses,
 // the longest through a race whose 3D track the software GPU draws at a few frames a second)
-// ends a run whose last screen never comes.
+// ends a run whose last screen never comes. A run that finishes ends at once, so the bound costs
+// time only on a hang: it is set for the slowest machine the suite runs on, two processors
+// running the sanitizer build beside other tests, where a race's walk takes over 75 s.
 inline constexpr int kWalkTimeLimitSeconds = 150;
 // A run whose own bound is longer is given this long past it before it counts as hung.
 inline constexpr int kPastTheRunsBoundSeconds = 30;
-inline constexpr const char* kWalkRunSeconds = "75";
+inline constexpr const char* kWalkRunSeconds = "120";
 
 // A press is held long enough for a frame on a busy machine to see it, and well below the
 // synthetic game's half-second auto-repeat, so a held direction moves a cursor once; the pause
