@@ -87,6 +87,7 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/frontend/save_select_screen.cpp
   game/frontend/startup_screen.cpp
   game/frontend/title_screen.cpp
+  game/frontend/vehicle_part_previews.cpp
   game/frontend/vehicle_setup_items.cpp
   game/frontend/vehicle_setup_lifetime.cpp
   game/frontend/vehicle_setup_panel.cpp
@@ -213,7 +214,6 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/sound/stream_voices.cpp
   game/sound/synth_voices.cpp
   game/sound/voice_allocation.cpp
-  game/stand_ins/vehicle_setup_stand_ins.cpp
   game/stand_ins/world_stand_ins.cpp
   game/system/formatted_output.cpp
   game/system/inflate_codes.cpp

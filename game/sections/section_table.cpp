@@ -99,6 +99,7 @@
 #include "game/frontend/save_select_screen.h"
 #include "game/frontend/startup_screen.h"
 #include "game/frontend/title_screen.h"
+#include "game/frontend/vehicle_part_previews.h"
 #include "game/frontend/vehicle_setup_items.h"
 #include "game/frontend/vehicle_setup_previews.h"
 #include "game/frontend/vehicle_setup_screen.h"
@@ -736,7 +737,7 @@ std::vector<runtime::GuestFunctionRow> first_overlay_rows() {
                     vehicle_setup_screen_rows(),
                     preview_model_slot_rows(),
                     vehicle_setup_preview_rows(),
-                    vehicle_setup_scene_stand_in_rows(),
+                    vehicle_part_preview_rows(),
                     vehicle_setup_marker_rows(),
                     vehicle_setup_legend_rows(),
                     vehicle_setup_label_rows()});

@@ -443,7 +443,11 @@ inline constexpr std::uint32_t kFeRecordLabelAnchor = 0x803B0358u;              
 inline constexpr GuestGlobal g_fe_panel_layout{0x803B25A8u, 32, "g_fe_panel_layout"};  // eight floats
 inline constexpr GuestGlobal g_fe_part_anchor_node{0x803B25C8u, 4, "g_fe_part_anchor_node"};
 inline constexpr GuestGlobal g_fe_player_nodes{0x803B25CCu, 4 * 8, "g_fe_player_nodes"};
+inline constexpr std::uint32_t kFePartNameFormats = 0x803B25ECu;  // a name format address per part kind
+inline constexpr std::uint32_t kFePartSlotKinds = 0x803B2600u;    // a halfword per part slot
 inline constexpr GuestGlobal g_fe_preview_nodes{0x803B2618u, 11 * 52, "g_fe_preview_nodes"};
+// The part models' light sets (40 bytes each): normal, then highlighted.
+inline constexpr GuestGlobal g_fe_part_lights{0x803B2858u, 2 * 40, "g_fe_part_lights"};
 inline constexpr GuestGlobal g_fe_setup_done{0x803B28A8u, 1, "g_fe_setup_done"};
 inline constexpr GuestGlobal g_fe_setup_group{0x803B28ACu, 4, "g_fe_setup_group"};
 inline constexpr GuestGlobal g_fe_part_choice{0x803B28B0u, 8, "g_fe_part_choice"};  // s16 per player
@@ -458,6 +462,7 @@ inline constexpr std::uint32_t kFeSetupTemplates = 0x803B2AB8u;     // 38 Sprite
 inline constexpr std::uint32_t kFeVehicleOrder = 0x803B3010u;       // 13 vehicle numbers
 inline constexpr std::uint32_t kFeVehicleFeatures = 0x803B3020u;    // a byte per vehicle
 inline constexpr std::uint32_t kFeWaitingAnchor = 0x803B3030u;      // three floats
+inline constexpr std::uint32_t kFePartLightVector = 0x803B303Cu;    // three floats
 inline constexpr std::uint32_t kFeWaitingTextAnchor = 0x803B3048u;  // three floats
 inline constexpr std::uint32_t kFeChoiceColours = 0x803B3054u;      // colour words: part item, normal
 inline constexpr std::uint32_t kFePanelColour = 0x803B305Cu;        // colour word of new panel nodes
@@ -468,6 +473,7 @@ inline constexpr std::uint32_t kFeRecordLabelTextA = 0x803B8590u;
 inline constexpr std::uint32_t kFeRecordLabelTextB = 0x803B85A0u;
 inline constexpr std::uint32_t kFePlayerNodeNameA = 0x803B85B0u;
 inline constexpr std::uint32_t kFePlayerNodeNameB = 0x803B85BCu;
+inline constexpr std::uint32_t kFePartAnchorName = 0x803B85CCu;
 inline constexpr std::uint32_t kFeLegendIconImage = 0x803B85D8u;    // the icons' image with three or four players
 inline constexpr std::uint32_t kFeLegendLineImage = 0x803B85E8u;    // its height sets the legend's line spacing
 inline constexpr std::uint32_t kFeParticipantFormat = 0x803B85F8u;  // one integer
@@ -482,6 +488,10 @@ inline constexpr std::uint32_t kFePanelRaisedImage = 0x803B8650u;
 inline constexpr std::uint32_t kFePanelLoweredImage = 0x803B8660u;
 // Spin, marker scale, base tilt, selected angle, raise and lower rates of the panel scene.
 inline constexpr std::uint32_t kFePanelMotion = 0x803B9610u;
+// The part models' pulse depth, which is also the height of the parts on the body (float).
+inline constexpr std::uint32_t kFePartPulse = 0x803B9628u;
+// The turns about Y of the parts on the first and the fourth wheel (floats).
+inline constexpr std::uint32_t kFePartWheelTurns = 0x803B966Cu;
 // The vehicle previews' angle window and turn rates, heights, second copy and player
 // transforms (floats, 0x803B9674 to 0x803B96E8).
 inline constexpr std::uint32_t kFePreviewMotion = 0x803B9674u;
@@ -703,6 +713,7 @@ inline constexpr GuestGlobal kFirstOverlayGlobals[] = {
     g_fe_panel_depth_divisor,
     g_fe_player_nodes,
     g_fe_preview_nodes,
+    g_fe_part_lights,
     g_fe_setup_done,
     g_fe_setup_group,
     g_fe_part_choice,
