@@ -1,13 +1,18 @@
 // Walks through the settings pages the way a player does, each run the game program with a time
-// limit and a scripted player that presses once each screen is on: the screen position page
-// opened from the main menu shows its test chart, shifts the picture and the next note keeps the
-// shift, and a pak that becomes unusable while the game runs brings up a message page that a press
-// answers, after which the game goes on.
+// limit and a scripted player that presses once each screen is on: the options page, on the front
+// end and in the race, and the race's control assignment page show their rows and the cursor's row
+// where the pages place them; the screen position page shows its test chart, shifts the picture
+// and the next note keeps the shift; and a pak that becomes unusable while the game runs brings up
+// a message page that a press answers, after which the game goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -18,26 +23,37 @@
 #include <vector>
 
 #include "tests/port/front_end_walk.h"
+#include "tests/port/synthetic_font_text.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 
+// A namespace of its own: the program tests are compiled together.
+namespace settings_pages_walk_test {
 namespace {
 
 using namespace test_support::front_end_walk;
 namespace pak_format = test_support::pak_format;
 namespace raw = test_support::raw_button;
+namespace sfont = test_support::synthetic_font_text;
 
 // The settings that keep the picture's shifts: the page's first row steps setting 20, its second
 // row setting 19, each from -32 to 32. A new profile has both at 0.
 constexpr unsigned kFirstShift = 20;
 constexpr unsigned kSecondShift = 19;
 
-// The modes of a walk from the start-up through the main menu's entry `mode` and back, then on
-// through the save selection to the game type screen.
-std::vector<std::string> modes_through(const std::string& mode) {
-    return {"0x00000000 -> 0x00000001", "0x00000001 -> 0x00000002", "0x00000002 -> 0x40000000",
-            "0x40000000 -> 0x00000004", "0x00000004 -> 0x00000010", "0x00000010 -> " + mode,
-            mode + " -> 0x00000010",    "0x00000010 -> 0x00000020", "0x00000020 -> 0x00000040"};
+// The modes of a walk from the start-up through the main menu's entries `modes` and back from
+// each, then on through the save selection to the game type screen.
+std::vector<std::string> modes_through(const std::vector<std::string>& modes) {
+    std::vector<std::string> changes = {"0x00000000 -> 0x00000001", "0x00000001 -> 0x00000002",
+                                        "0x00000002 -> 0x40000000", "0x40000000 -> 0x00000004",
+                                        "0x00000004 -> 0x00000010"};
+    for (const std::string& mode : modes) {
+        changes.push_back("0x00000010 -> " + mode);
+        changes.push_back(mode + " -> 0x00000010");
+    }
+    changes.push_back("0x00000010 -> 0x00000020");
+    changes.push_back("0x00000020 -> 0x00000040");
+    return changes;
 }
 
 // The screen position page's test chart as the player sees it: its fill rectangles stand where
@@ -69,21 +85,224 @@ void expect_the_test_chart(const test_support::Screenshot& shot) {
     EXPECT_GT(sum(pixel(32 + 8 * 29 + 4, 150)), sum(pixel(32 + 8 * 2 + 4, 150)) + 3 * 0x40) << "grey ramp";
 }
 
-// Main-menu entry 4 (down four times from entry 0, then A) opens the screen position page. Its
-// cursor starts on the first row; right shifts the picture one step that way, down moves to the
-// second row and left shifts the picture one step the other way; B goes back to the main menu.
-// The page's set-up marks the live settings as the ones to keep, so the note named next is given
+// What a look at a page must find: lines of text, each named for the failure message.
+struct PageLine {
+    std::string what;
+    test_support::TextLine line;
+};
+using PageLook = std::vector<PageLine>;
+
+bool shows_every_line(const test_support::Screenshot& shot, const PageLook& look) {
+    for (const PageLine& line : look) {
+        if (!test_support::check_text_line(shot, line.line).shows(line.line)) return false;
+    }
+    return true;
+}
+
+void expect_every_line(const test_support::Screenshot& shot, const PageLook& look, const std::string& page) {
+    for (const PageLine& line : look) {
+        const test_support::TextLineCheck check = test_support::check_text_line(shot, line.line);
+        EXPECT_TRUE(check.shows(line.line)) << page << ", " << line.what << ": " << check.describe();
+    }
+}
+
+// The looks of one walk by screenshot file, and a check for the walk to take a screenshot again
+// until it shows its look (the frame after a press may come late on a busy machine).
+using PageLooks = std::map<std::string, PageLook>;
+std::function<bool(const std::filesystem::path&)> showing(const PageLooks& looks) {
+    return [&looks](const std::filesystem::path& file) {
+        const auto look = looks.find(file.filename().string());
+        return look == looks.end() || shows_every_line(test_support::read_ppm(file), look->second);
+    };
+}
+
+void expect_the_looks(const std::filesystem::path& folder, const PageLooks& looks) {
+    for (const auto& [file, look] : looks) expect_every_line(test_support::read_ppm(folder / file), look, file);
+}
+
+// A text at `left` from line `top`, in the colour `text` on the `background`, `band` lines above
+// and below clear of anything else.
+PageLine text_line(const std::string& what, const std::string& text, int left, int top, int band,
+                   const std::function<bool(const std::uint8_t*)>& colour,
+                   const std::function<bool(const std::uint8_t*)>& background) {
+    test_support::TextLine line = sfont::line_of(sfont::glyphs_from(text, left), top, band);
+    line.text = colour;
+    line.background = background;
+    return {what + " \"" + text + "\"", line};
+}
+
+// A label and a value on one line.
+PageLine row_line(const std::string& what, const std::string& label, int label_left, const std::string& value,
+                  int value_left, int top, int band, const std::function<bool(const std::uint8_t*)>& colour,
+                  const std::function<bool(const std::uint8_t*)>& background) {
+    PageLine line = text_line(what, label, label_left, top, band, colour, background);
+    for (const test_support::GlyphColumns& glyph : sfont::glyphs_from(value, value_left))
+        line.line.glyphs.push_back(glyph);
+    line.what += " \"" + value + "\"";
+    return line;
+}
+
+// The options page's entries 1 to 13 (entry 0, the language, is not offered: the synthetic game
+// has one text bank): the label the synthetic text bank gives each, and the setting it switches.
+struct OptionsEntry {
+    const char* label;
+    unsigned setting;
+};
+constexpr OptionsEntry kOptionsEntries[14] = {
+    {"LANGUAGE", 16}, {"VIBRATION", 10}, {"MIRROR", 0}, {"GHOSTS", 1}, {"MAP", 2},   {"RADAR", 3},  {"CLOCK", 4},
+    {"SPEED", 5},     {"GEARS", 6},      {"PLACES", 7}, {"LAPS", 8},   {"NAMES", 9}, {"HINTS", 18}, {"SUBTITLES", 11}};
+constexpr int kFirstOffered = 1;
+constexpr int kOptionsEntryCount = 14;
+constexpr int kOffered = kOptionsEntryCount - kFirstOffered;
+// An option's value as its choice group (16) names it.
+std::string option_value(int value) { return value == 0 ? "OFF" : "ON"; }
+
+// The synthetic font's line height: 11 for every font number.
+constexpr int kLineHeight = 11;
+
+// Colours under the race pages' boxes (made at opacity 176 of 255): a text colour c shows
+// c x 79 / 255 with the box's own blue, 11, on top of its blue; the box over the black screen its
+// blue alone. The plain colour (white) shows (79, 79, 90); the pulsing colour, which runs from
+// yellow to red, (79, 0 to 79, 11).
+bool near(int value, int expected) { return value >= expected - 4 && value <= expected + 4; }
+bool boxed_white(const std::uint8_t* p) { return near(p[0], 79) && near(p[1], 79) && near(p[2], 90); }
+bool boxed_pulse(const std::uint8_t* p) { return near(p[0], 79) && p[1] <= 83 && near(p[2], 11); }
+bool boxed_grey(const std::uint8_t* p) { return near(p[0], 20) && near(p[1], 79) && near(p[2], 31); }  // colour 3
+bool under_a_box(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10; }  // its blue edges too
+
+// The paused race's options page, with the cursor on `cursor` and the settings `values` (setting
+// n at n). Its header (message 50, font 13) is centred on x 160 from line 10. Below it the list
+// starts two title lines lower, at 2 x 11 + 10 = 32: the page fits (210 - 2 x 11 - 11) / 11 = 16
+// rows, more than the 13 entries offered, so every offered entry shows from its top one on, 11
+// lines apart: entry k from line 32 + 11 (k - 1). Its label starts 105 left of the column x 160,
+// at 55, its value 40 right of it, at 200. The cursor's entry pulses, the others are plain.
+PageLook race_options_page(int cursor, const std::array<int, 21>& values) {
+    PageLook look;
+    look.push_back(text_line("the header", "OPTIONS", sfont::centred("OPTIONS", 160), 10, 2, boxed_white, under_a_box));
+    for (int k = kFirstOffered; k < kOptionsEntryCount; ++k) {
+        const std::string value = option_value(values[kOptionsEntries[k].setting]);
+        look.push_back(row_line("entry " + std::to_string(k) + (k == cursor ? " (the cursor's)" : ""),
+                                kOptionsEntries[k].label, 55, value, 200, 32 + kLineHeight * (k - kFirstOffered), 1,
+                                k == cursor ? boxed_pulse : boxed_white, under_a_box));
+    }
+    return look;
+}
+
+// The paused race's control assignment page for the one player, in the one view, with the cursor
+// on row `cursor`. The synthetic layout gives the view the box from (40, 20), 240 x 190, its
+// column at x 160: the title (format 37, "%s", with the player's name) centred on 160 from line
+// 30, then the rows' labels (group 19) from line 44, 16 apart, each ending at the column plus 10
+// (its last glyph's right column 169). The list takes (190 - 24) / 16 = 10 lines: rows 0 to 7,
+// 9 (row 8 is never shown) and 10, the rumble row, grey on a port without a rumble pak, whose
+// value ("OFF", the first of group 16 there) starts 20 right of the labels' end, at 190; row 11
+// does not fit. The cursor's row pulses. (The rows' codes show as icons from an image sheet the
+// synthetic game does not give: none show.)
+PageLook race_control_page(int cursor, const std::string& player) {
+    PageLook look;
+    look.push_back(text_line("the title", player, sfont::centred(player, 160), 30, 2, boxed_white, under_a_box));
+    const char* labels[] = {"GAS", "BRAKE", "ITEM", "LOOK", "HORN", "VIEW", "SHIFT UP", "SHIFT DOWN", "", "MAP"};
+    int top = 44;
+    for (int row = 0; row <= 9; ++row) {
+        if (row == 8) continue;
+        const std::string label = labels[row];
+        look.push_back(text_line("row " + std::to_string(row) + (row == cursor ? " (the cursor's)" : ""), label,
+                                 170 - sfont::width_of(label), top, 2, row == cursor ? boxed_pulse : boxed_white,
+                                 under_a_box));
+        top += 16;
+    }
+    look.push_back(
+        row_line("row 10", "RUMBLE", 170 - sfont::width_of("RUMBLE"), "OFF", 190, top, 2, boxed_grey, under_a_box));
+    return look;
+}
+
+// The front end's decorations include a band down the screen's left side, from column 64 to 76
+// (at depth z its corners stand at x -0.6 z and -0.52 z), which the synthetic game's colours
+// leave fully transparent; drawn before the page's texts, it may hide what of them lies behind it.
+// Those columns are left out of a front-end line: the glyphs' parts beside them are looked at (but
+// for parts one column wide), a glyph wholly behind them is not.
+constexpr int kSideBandLeft = 64;
+constexpr int kSideBandRight = 76;
+void leave_out_the_side_band(test_support::TextLine& line) {
+    std::vector<test_support::GlyphColumns> beside;
+    for (const test_support::GlyphColumns& glyph : line.glyphs) {
+        const test_support::GlyphColumns left{glyph.glyph, glyph.x0, std::min(glyph.x1, kSideBandLeft - 1)};
+        const test_support::GlyphColumns right{glyph.glyph, std::max(glyph.x0, kSideBandRight + 1), glyph.x1};
+        for (const test_support::GlyphColumns& part : {left, right}) {
+            // A part one column wide is too narrow to look into: its pixels may be either.
+            if (part.x1 > part.x0) beside.push_back(part);
+            if (part.x1 == part.x0) line.unchecked.push_back(part);
+        }
+    }
+    line.glyphs = beside;
+    line.unchecked.push_back({'|', kSideBandLeft, kSideBandRight});
+}
+
+bool white(const std::uint8_t* p) { return p[0] >= 0xE0 && p[1] >= 0xE0 && p[2] >= 0xE0; }
+bool black(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; }
+bool pulsing(const std::uint8_t* p) { return p[0] >= 250 && p[2] <= 5; }
+
+// The front end's options page with the cursor on `cursor`, as its 3D rows place it on the one
+// view of 320 x 220 from the origin, where a point (x, y, z) projects to (160 + 160 x / z,
+// 110 - 160 y / z), each truncated. (The rows' and the pointer's models have no geometry in the
+// synthetic game: only the texts drawn at the rows' points show.)
+//
+// The title (message 50, font 13, white) is centred on the title object's point, (0, 115, 200):
+// on (160, 18), its rows 13 to 20. With c offered entries above the cursor's (13 offered), the
+// pointer aims at y = 75 - 165 c / 12 and the rows stand at depth 300 from y0 = trunc(that times
+// the page's first-row factor, 1 here, + 40 c) down, 40 apart, an entry not offered taking no place; each has settled there once the walk
+// looks. A row's label object stands at x -90, which projects to 112: its texts are drawn 50 right
+// of that, the label from 105 left of it (57), the value from 40 right (202), both centred
+// vertically on the row's point. Rows more than 100 up or 120 down fade (and from 140 or 160 are
+// hidden): only the rows at full strength are looked at. Only the cursor's row, tilted to the
+// page's maximum, pulses; the others are white. Live settings 0..5 and 10 are a new game's, all 1.
+PageLook front_options_page(int cursor) {
+    const int c = cursor - kFirstOffered;
+    const double pointer = 75.0 - 165.0 * c / (kOffered - 1);
+    int y = static_cast<int>(pointer + 40 * c);
+    PageLook look;
+    look.push_back(
+        text_line("the title", "OPTIONS", sfont::centred("OPTIONS", 160), 18 - sfont::kHalfLine, 4, white, black));
+    for (int k = kFirstOffered; k < kOptionsEntryCount; ++k, y -= 40) {
+        if (y > 100 || y < -120) continue;
+        const int centre = static_cast<int>(110.0 - 160.0 * y / 300.0);
+        PageLine row =
+            row_line("entry " + std::to_string(k) + (k == cursor ? " (the cursor's)" : ""), kOptionsEntries[k].label,
+                     57, "ON", 202, centre - sfont::kHalfLine, 4, k == cursor ? pulsing : white, black);
+        leave_out_the_side_band(row.line);
+        look.push_back(row);
+    }
+    return look;
+}
+
+// On the way, main-menu entry 2 (down twice from entry 0, then A) opens the options page: its
+// cursor starts on entry 1, the first offered; down moves it to entry 2 and B goes back to the
+// main menu, whose cursor stays on entry 2. The window is looked at once the page is on and after
+// the down press.
+// Then entry 4 (down twice more, then A) opens the screen position page. Its cursor starts on the
+// first row; right shifts the picture one step that way, down moves to the second row and left
+// shifts the picture one step the other way; B goes back to the main menu.
+// The pages' set-ups mark the live settings as the ones to keep, so the note named next is given
 // them instead of a new profile's: the pak's note holds the first shift at 1 and the second at -1.
 // A row mixed up with the other, a step in the wrong direction or a page that never left would
 // each show here. Once the page is on, the window shows its test chart where the page draws it.
 TEST_F(FrontEndWalkTest, TheScreenPositionPageShiftsThePictureAndTheNextNoteKeepsTheShift) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
+    const bool look = !std::string(VELKOR_IMPORT).empty();
+    std::map<std::size_t, std::string> screenshots;
     std::vector<test_support::ScriptedStep> steps = {press_once_on(kToTitle, raw::kStart),
-                                                     press_once_on(kToMainMenu, raw::kDown)};
-    for (unsigned buttons : {raw::kDown, raw::kDown, raw::kDown, raw::kA}) steps.push_back(press(buttons));
-    // The page builds its objects on its first frame (which clears the input): the first press
+                                                     press_once_on(kToMainMenu, raw::kDown), press(raw::kDown),
+                                                     press(raw::kA)};
+    // A page builds its objects on its first frame (which clears the input): the first press on it
     // waits twice as long as after other screens.
+    if (look) screenshots[steps.size()] = "options_entry_1.ppm";
+    steps.push_back({kToOptions, raw::kDown, kHoldMs, 2 * kScreenSettleMs, {}});
+    if (look) screenshots[steps.size()] = "options_entry_2.ppm";
+    steps.push_back({"", raw::kB, kHoldMs, kScreenSettleMs, {}});
+    steps.push_back(press_once_on(kOptionsToMainMenu, raw::kDown));
+    for (unsigned buttons : {raw::kDown, raw::kA}) steps.push_back(press(buttons));
+    // The window is looked at once the page is on, before the first press moves the picture.
+    if (look) screenshots[steps.size()] = "screen_position.ppm";
     steps.push_back({kToScreenPosition, raw::kRight, kHoldMs, 2 * kScreenSettleMs, {}});
     for (unsigned buttons : {raw::kDown, raw::kLeft, raw::kB}) steps.push_back(press(buttons));
     steps.push_back(press_once_on(kScreenPositionToMainMenu, raw::kStart));
@@ -93,29 +312,42 @@ TEST_F(FrontEndWalkTest, TheScreenPositionPageShiftsThePictureAndTheNextNoteKeep
     const auto shifted = [](const pak_format::Bytes& pak) {
         return saved_setting(pak, kFirstShift) == 1 && saved_setting(pak, kSecondShift) == -1;
     };
-    // The window is looked at once the page is on, before the first press moves the picture.
-    constexpr std::size_t kFirstOnThePage = 6;
-    const bool look = !std::string(VELKOR_IMPORT).empty();
-    std::map<std::size_t, std::string> screenshots;
-    if (look) screenshots[kFirstOnThePage] = "screen_position.ppm";
-    const test_support::ProgramRun run = walk(steps, shifted, screenshots);
-    if (look) expect_the_test_chart(test_support::read_ppm(scratch_ / "screen_position.ppm"));
-    EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through("0x00001000")) << run.standard_output;
+    const PageLooks looks = {{"options_entry_1.ppm", front_options_page(1)},
+                             {"options_entry_2.ppm", front_options_page(2)}};
+    const test_support::ProgramRun run = walk(steps, shifted, screenshots, kToGameType, showing(looks));
+    if (look) {
+        expect_the_looks(scratch_.path(), looks);
+        expect_the_test_chart(test_support::read_ppm(scratch_ / "screen_position.ppm"));
+    }
+    EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through({"0x00000200", "0x00001000"}))
+        << run.standard_output;
     EXPECT_EQ(saved_setting(read_pak(), kFirstShift), std::optional<int>(1));
     EXPECT_EQ(saved_setting(read_pak(), kSecondShift), std::optional<int>(-1));
 }
 
-// Inside a race the pause menu's entry 4 opens the screen position page too. Run 1 names a note.
-// Run 2 chooses it and races; start pauses. Down four times and A open the page on its first row;
-// right shifts the picture one step; B goes back to the pause menu. Up four times and A resume the
-// race, which writes the settings into the loaded note; start pauses again (which writes the notes
-// to the pak), up goes round to quit and A quits through the results. The pak's note then holds
-// the first shift at 1, the second still at 0.
+// Inside a race the pause menu's entries 1, 2 and 4 open the options, control assignment and
+// screen position pages. Run 1 names a note. Run 2 chooses it and races; start pauses. Down and A
+// open the options page on entry 1 (the first offered); down moves its cursor to entry 2 and B
+// goes back to the pause menu. Down and A open the control assignment page on row 0; down moves
+// its cursor to row 1 and B goes back, nothing changed. The window is looked at once each of the
+// two pages is on and after the down press. Down twice more and A open the screen position page
+// on its first row; right shifts the picture one step; B goes back to the pause menu. Up four times
+// and A resume the race, which writes the settings into the loaded note; start pauses again (which
+// writes the notes to the pak), up goes round to quit and A quits through the results. The pak's
+// note then holds the first shift at 1, the second still at 0.
 TEST_F(FrontEndWalkTest, TheRacesScreenPositionPageShiftsThePictureAndTheNoteKeepsTheShift) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     std::vector<test_support::ScriptedStep> naming = naming_the_note(pak());
     walk(naming, [](const pak_format::Bytes& pak) { return saved_setting(pak, kFirstShift) == 0; });
+    // The settings the options page shows are the note's.
+    const pak_format::Bytes named = read_pak();
+    std::array<int, 21> settings{};
+    for (unsigned n = 0; n < settings.size(); ++n) {
+        const std::optional<int> setting = saved_setting(named, n);
+        ASSERT_TRUE(setting.has_value()) << "setting " << n << " of the named note";
+        settings[n] = *setting;
+    }
 
     std::vector<test_support::ScriptedStep> steps = to_the_save_list();
     for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) steps.push_back(press(buttons));
@@ -124,24 +356,38 @@ TEST_F(FrontEndWalkTest, TheRacesScreenPositionPageShiftsThePictureAndTheNoteKee
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
     constexpr unsigned kBeforeThePauseMs = 1000;  // the race has started: the walk needs no more of it
     steps.push_back({kToRacing, raw::kStart, kRaceHoldMs, kBeforeThePauseMs, {}});
-    const std::pair<std::string, unsigned> in_the_race[] = {
-        {"pause menu, entry 0", raw::kDown},
-        {"pause menu, entry 1", raw::kDown},
-        {"pause menu, entry 2", raw::kDown},
-        {"pause menu, entry 3", raw::kDown},
-        {"pause menu, entry 4", raw::kA},
-        {"screen position page", raw::kRight},
-        {"", raw::kB},
-        {"pause menu, entry 4", raw::kUp},
-        {"pause menu, entry 3", raw::kUp},
-        {"pause menu, entry 2", raw::kUp},
-        {"pause menu, entry 1", raw::kUp},
-        {"pause menu, entry 0", raw::kA},
-        {"racing", raw::kStart},
-        {"pause menu, entry 0", raw::kUp},
-        {"pause menu, entry 7", raw::kA},
+    struct InTheRace {
+        std::string page;  // the race page the press waits for (none: right after the press before)
+        unsigned buttons;
+        std::string look;  // the screenshot taken before the press, if any
     };
-    for (const auto& [page, buttons] : in_the_race) {
+    const InTheRace in_the_race[] = {
+        {"pause menu, entry 0", raw::kDown, ""},
+        {"pause menu, entry 1", raw::kA, ""},
+        {"options page", raw::kDown, "race_options_entry_1.ppm"},
+        {"", raw::kB, "race_options_entry_2.ppm"},
+        {"pause menu, entry 1", raw::kDown, ""},
+        {"pause menu, entry 2", raw::kA, ""},
+        {"control assignment page", raw::kDown, "control_row_0.ppm"},
+        {"", raw::kB, "control_row_1.ppm"},
+        {"pause menu, entry 2", raw::kDown, ""},
+        {"pause menu, entry 3", raw::kDown, ""},
+        {"pause menu, entry 4", raw::kA, ""},
+        {"screen position page", raw::kRight, ""},
+        {"", raw::kB, ""},
+        {"pause menu, entry 4", raw::kUp, ""},
+        {"pause menu, entry 3", raw::kUp, ""},
+        {"pause menu, entry 2", raw::kUp, ""},
+        {"pause menu, entry 1", raw::kUp, ""},
+        {"pause menu, entry 0", raw::kA, ""},
+        {"racing", raw::kStart, ""},
+        {"pause menu, entry 0", raw::kUp, ""},
+        {"pause menu, entry 7", raw::kA, ""},
+    };
+    const bool look = !std::string(VELKOR_IMPORT).empty();
+    std::map<std::size_t, std::string> screenshots;
+    for (const auto& [page, buttons, file] : in_the_race) {
+        if (look && !file.empty()) screenshots[steps.size()] = file;
         if (page.empty()) {
             steps.push_back({"", buttons, kRaceHoldMs, 2 * kGapMs, {}});
         } else if (page.ends_with("page")) {
@@ -154,7 +400,12 @@ TEST_F(FrontEndWalkTest, TheRacesScreenPositionPageShiftsThePictureAndTheNoteKee
     const auto shifted = [](const pak_format::Bytes& pak) {
         return saved_setting(pak, kFirstShift) == 1 && saved_setting(pak, kSecondShift) == 0;
     };
-    walk(steps, shifted, {}, kToAfterResults);
+    const PageLooks looks = {{"race_options_entry_1.ppm", race_options_page(1, settings)},
+                             {"race_options_entry_2.ppm", race_options_page(2, settings)},
+                             {"control_row_0.ppm", race_control_page(0, kTypedName)},
+                             {"control_row_1.ppm", race_control_page(1, kTypedName)}};
+    walk(steps, shifted, screenshots, kToAfterResults, showing(looks));
+    if (look) expect_the_looks(scratch_.path(), looks);
     EXPECT_EQ(saved_setting(read_pak(), kFirstShift), std::optional<int>(1));
     EXPECT_EQ(saved_setting(read_pak(), kSecondShift), std::optional<int>(0));
 }
@@ -231,3 +482,4 @@ TEST_F(FrontEndWalkTest, APakThatStopsTakingWritesBringsUpAMessagePageThatAPress
 }
 
 }  // namespace
+}  // namespace settings_pages_walk_test

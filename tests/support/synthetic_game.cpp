@@ -624,7 +624,9 @@ std::vector<GuestImage> name_table(std::uint32_t table, const std::vector<std::s
 // values of kind 1, the pointer of kind 2 and three decorations) with no node yet, a front-end
 // model name per kind, the objects' colours, the images of the pointer, the decorations and the
 // rows, the page's floats (pointer spin; row tilt threshold, first-row factor, tilt rate and
-// maximum; the decorations' tilt, height and places) and its template naming the options table.
+// maximum; the decorations' tilt, height and places), the tilt from which a row's texts pulse (the
+// row under the cursor tilts to the maximum, the others back to none, so only its texts pulse) and
+// its template naming the options table.
 constexpr std::uint32_t kOptionsObjects = 32;
 constexpr std::uint32_t kOptionsRows = 14;
 constexpr std::uint32_t kOptionsObjectKinds = 6;
@@ -652,6 +654,9 @@ std::vector<GuestImage> options_page_front_end_data() {
     GuestImage floats(game::kOptionsPageObjectFloats);
     for (float value : {6.28f, 0.3f, 1.0f, 2.0f, 0.6f, 0.3f, -80.0f, -100.0f, 100.0f}) floats.f32(value);
     data.push_back(floats);
+    GuestImage highlight(game::kOptionDrumHighlight);
+    highlight.f32(0.3f);
+    data.push_back(highlight);
     GuestImage front_end(game::kOptionsPageFrontTemplate);
     append_template(front_end, game::routine::func_8010AEAC);
     data.push_back(front_end);
