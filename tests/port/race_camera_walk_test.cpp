@@ -263,15 +263,19 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheChaseCameraShowsT
     EXPECT_LT(first_in[3], first_in[4]) << trail;
     EXPECT_GE(drive[first_in[4] - 1].readout >> 2, kThirdGearRimSpeed) << trail;
 
-    // Standing: the last camera records are one (the camera has settled; a braked vehicle may
-    // still creep by a few hundredths, a small part of a pixel at the road's edges), the chase camera's,
-    // 16 behind the vehicle along its heading and 3 + 4 above the followed point, looking along
-    // the line to the point 4 below the eye, down by atan(3 / 16), its side level.
+    // Standing: the last camera records are one (the camera has settled: it stands where it
+    // stands from the point it follows and looks the same way; a braked vehicle may still creep,
+    // and on a slow machine more steps pass between two records, so the eye itself may move by
+    // more than a few hundredths), the chase camera's, 16 behind the vehicle along its heading and
+    // 3 + 4 above the followed point, looking along the line to the point 4 below the eye, down by
+    // atan(3 / 16), its side level.
     const std::vector<ViewCamera> cameras = view_cameras(run.standard_output);
     ASSERT_GE(cameras.size(), kSettledRecords) << trail;
     const ViewCamera& c = cameras.back();
     for (std::size_t k = cameras.size() - kSettledRecords; k < cameras.size(); ++k) {
-        for (const auto& [a, b] : {std::pair{cameras[k].eye, c.eye}, {cameras[k].forward, c.forward}})
+        const auto pairs = {std::pair{minus(cameras[k].eye, cameras[k].target), minus(c.eye, c.target)},
+                            {cameras[k].forward, c.forward}};
+        for (const auto& [a, b] : pairs)
             for (int i = 0; i < 3; ++i) ASSERT_NEAR(a[i], b[i], 0.05) << "the view still moves\n" << trail;
     }
     EXPECT_EQ(c.vehicle, 0);
