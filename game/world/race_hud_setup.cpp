@@ -46,8 +46,15 @@ constexpr std::uint32_t kCaptionTitleGroup = 0;
 constexpr std::int32_t kLineHeight = 10;
 constexpr std::int32_t kBoxStyle = 192;
 
-std::uint32_t create_group(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t templates) {
-    return GuestCall(rdram, ctx).u32(0).u32(0).u32(templates).u32(1).call(routine::sprite_desc_group_create);
+// The full race HUD is every element for every view count (each hides where it does not fit);
+// the chain beside it has eight; the quiet HUD and the split-screen frames one each.
+constexpr std::uint32_t kRaceTemplateCount = 89;
+constexpr std::uint32_t kChainTemplateCount = 8;
+constexpr std::uint32_t kOneTemplate = 1;
+
+std::uint32_t create_group(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t templates,
+                           std::uint32_t count = kOneTemplate) {
+    return GuestCall(rdram, ctx).u32(0).u32(0).u32(templates).u32(count).call(routine::sprite_desc_group_create);
 }
 
 void create_hud(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -73,9 +80,9 @@ void create_hud(std::uint8_t* rdram, GuestCpuContext* ctx) {
         if (type == 4 || type == 6) {
             GuestCall(rdram, ctx).call(routine::overlay_b_display_setup);
         } else {
-            write_u32(rdram, g_race_hud_chain.address, create_group(rdram, ctx, kHudRaceTemplates));
+            write_u32(rdram, g_race_hud_chain.address, create_group(rdram, ctx, kHudRaceTemplates, kRaceTemplateCount));
         }
-        write_u32(rdram, g_race_hud_descs.address, create_group(rdram, ctx, kHudChainTemplates));
+        write_u32(rdram, g_race_hud_descs.address, create_group(rdram, ctx, kHudChainTemplates, kChainTemplateCount));
     }
     runtime::write_u16(rdram, g_race_order_ready.address, 0);
 }

@@ -1,9 +1,11 @@
 // The race as the player's camera shows it: a run goes into a race on the synthetic circuit's
 // textured track, where the scripted player holds the throttle and steers round the circle until
-// the automatic gearbox has reached its top gear, then brakes to a stand and reads the window
-// before it quits the race. The "GUEST_RACE_DRIVE" records give the vehicle's speed, gear and the
-// race display's speed readout after every frame; the "GUEST_VIEW_CAMERA" records what view 0 is
-// drawn from: the vehicle it follows, the camera's position and its orientation.
+// the automatic gearbox has reached its top gear, reads the window, then brakes to a stand and
+// reads the window again before it quits the race. Both looks find the race's speed readout where
+// the synthetic game's places put it, and no gear: the automatic gearbox hides it. The
+// "GUEST_RACE_DRIVE" records give the vehicle's speed, gear and the race display's speed readout
+// after every frame; the "GUEST_VIEW_CAMERA" records what view 0 is drawn from: the vehicle it
+// follows, the camera's position and its orientation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 
 #include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
+#include "tests/port/race_instruments_picture.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/save_data_format.h"
@@ -174,37 +177,56 @@ std::string view_trail(const std::string& output) {
     return trail;
 }
 
-// The scripted player: throttle held, steering round the circle, until the gearbox is in its top
-// gear (or the race clock passes a minute); then the brake held, still steering, until the
-// vehicle has stood for a good number of frames, its camera settled behind it.
-std::function<std::optional<HeldControls>(const std::string&)> up_the_gears_then_stop() {
+// The scripted player in two steps, a look at the window between them: throttle held, steering
+// round the circle, until the gearbox is in its top gear (or the race clock passes a minute); then
+// the brake held, still steering, until the vehicle has stood for a good number of frames, its
+// camera settled behind it. The driving records printed before the look, and those printed by
+// the time the braking starts, bound the frames the look can show.
+struct Driving {
+    double way = 0.0;
+    double last_clock = -1.0;
+    int standing = 0;
+    std::size_t records_before_look = 0;
+    std::size_t records_after_look = 0;
+};
+
+std::function<std::optional<HeldControls>(const std::string&)> up_the_gears(std::shared_ptr<Driving> d) {
     using namespace test_support::circuit_driving;
     constexpr int kTopGear = 4;
     constexpr double kGiveUpClock = 60.0;
     // Faster and the vehicle runs wide of the circle (see circuit_driving.h); the top gear comes
     // well below this.
     constexpr double kCruisingSpeed = 80.0;
-    constexpr double kStanding = 0.5;
-    constexpr int kStandingFrames = 15;
-    struct State {
-        double way = 0.0;
-        bool braking = false;
-        double last_clock = -1.0;
-        int standing = 0;
-    };
-    auto state = std::make_shared<State>();
-    return [state](const std::string& output) -> std::optional<HeldControls> {
+    return [d](const std::string& output) -> std::optional<HeldControls> {
         if (output.find(kRacingEnds) != std::string::npos) return std::nullopt;
         const std::optional<DriveRecord> at = last_drive_record(output);
         if (!at) return HeldControls{raw::kA, 0.0f, 0.0f};
-        if (state->way == 0.0) state->way = way_round(*at);
-        if (at->gear >= kTopGear || at->clock > kGiveUpClock) state->braking = true;
-        HeldControls held = steer_round_the_circle(*at, state->way);
-        held.buttons = state->braking ? raw::kB : (at->speed < kCruisingSpeed ? raw::kA : 0u);
-        if (state->braking && at->clock != state->last_clock) {
-            state->last_clock = at->clock;
-            state->standing = at->speed < kStanding ? state->standing + 1 : 0;
-            if (state->standing >= kStandingFrames) return std::nullopt;
+        if (d->way == 0.0) d->way = way_round(*at);
+        if (at->gear >= kTopGear || at->clock > kGiveUpClock) {
+            d->records_before_look = drive_records(output).size();
+            return std::nullopt;
+        }
+        HeldControls held = steer_round_the_circle(*at, d->way);
+        held.buttons = at->speed < kCruisingSpeed ? raw::kA : 0u;
+        return held;
+    };
+}
+
+std::function<std::optional<HeldControls>(const std::string&)> brake_to_a_stand(std::shared_ptr<Driving> d) {
+    using namespace test_support::circuit_driving;
+    constexpr double kStanding = 0.5;
+    constexpr int kStandingFrames = 15;
+    return [d](const std::string& output) -> std::optional<HeldControls> {
+        if (output.find(kRacingEnds) != std::string::npos) return std::nullopt;
+        if (d->records_after_look == 0) d->records_after_look = drive_records(output).size();
+        const std::optional<DriveRecord> at = last_drive_record(output);
+        if (!at) return std::nullopt;
+        HeldControls held = steer_round_the_circle(*at, d->way);
+        held.buttons = raw::kB;
+        if (at->clock != d->last_clock) {
+            d->last_clock = at->clock;
+            d->standing = at->speed < kStanding ? d->standing + 1 : 0;
+            if (d->standing >= kStandingFrames) return std::nullopt;
         }
         return held;
     };
@@ -215,7 +237,7 @@ constexpr unsigned kLongHoldMs = 450;
 
 using RaceCameraWalkTest = FrontEndWalkTest;
 
-TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheChaseCameraShowsTheRoadWhereItLies) {
+TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoadAndTheInstrumentsWhereTheyLie) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
     // A note with the default save data: the walk chooses it and writes nothing before the race.
@@ -235,9 +257,15 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheChaseCameraShowsT
         steps.push_back(held_press(press(raw::kRight)));
     steps.push_back(held_press(press(raw::kA)));
     steps.push_back(held_press(press_once_on(kToVehicleSetUp, raw::kA)));
-    ScriptedStep driving{kToRacing, 0, 300, 0, {}};
-    driving.drive = up_the_gears_then_stop();
-    steps.push_back(driving);
+    // In the top gear the window is read, then the braking starts.
+    const auto driving = std::make_shared<Driving>();
+    ScriptedStep accelerating{kToRacing, 0, 300, 0, {}};
+    accelerating.drive = up_the_gears(driving);
+    steps.push_back(accelerating);
+    const std::size_t cruising = steps.size();
+    ScriptedStep braking{"", 0, 300, 0, {}};
+    braking.drive = brake_to_a_stand(driving);
+    steps.push_back(braking);
     // Standing: the window is read, then start pauses the race and the pause menu quits it.
     const std::size_t standing = steps.size();
     steps.push_back({"", raw::kStart, kRaceHoldMs, 1000, {}});
@@ -245,7 +273,8 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheChaseCameraShowsT
     steps.push_back(press_on_race_page("pause menu, entry 7", raw::kA));
     run_seconds_ = "140";
     const test_support::ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {{standing, "standing.ppm"}}, kToResults);
+        steps, [](const pak_format::Bytes&) { return true; }, {{cruising, "cruising.ppm"}, {standing, "standing.ppm"}},
+        kToResults);
     const std::string trail = view_trail(run.standard_output);
 
     // Driving: the gearbox climbs through the gears to the top one, and the readout climbs with
@@ -309,6 +338,33 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheChaseCameraShowsT
         ++checked;
     }
     EXPECT_GE(checked, kLeastEdgeSamples) << trail;
+
+    // The instruments in the view's top lines: the speed, but not the gear, which the automatic
+    // gearbox hides. The note's settings choose the first speed unit (setting 9 is 0 for the
+    // synthetic game's television standard). In the top gear the window shows the speed of one
+    // of the frames about the look (the frame shown may trail the last record printed by a few):
+    // past 100, all three digits lit. Standing, that of the last frames.
+    namespace instruments = test_support::race_instruments;
+    ASSERT_EQ(saved_setting(read_pak(), 9), std::optional<int>(0));
+    ASSERT_GT(driving->records_before_look, 0u) << trail;
+    ASSERT_GE(driving->records_after_look, driving->records_before_look) << trail;
+    constexpr std::size_t kShownLag = 3;
+    constexpr std::size_t kStoodRecords = 5;
+    constexpr int kLeastTextPixels = 60;
+    const Screenshot moving = test_support::read_ppm(scratch_ / "cruising.ppm");
+    ASSERT_GT(moving.width, 0) << "no screenshot in the top gear";
+    const std::size_t before = driving->records_before_look;
+    const auto in_gear = instruments::best_match(moving, drive, before - std::min(before, kShownLag),
+                                                 driving->records_after_look + 1, false);
+    ASSERT_TRUE(in_gear) << trail;
+    EXPECT_EQ(in_gear->check.wrong, 0) << instruments::described(*in_gear) << "\n" << trail;
+    EXPECT_GE(in_gear->check.text_pixels, kLeastTextPixels) << instruments::described(*in_gear);
+    EXPECT_GE(instruments::shown_speed(in_gear->record.readout), 100.0f) << instruments::described(*in_gear);
+    const auto stood_shown =
+        instruments::best_match(shot, drive, drive.size() - std::min(drive.size(), kStoodRecords), drive.size(), false);
+    ASSERT_TRUE(stood_shown) << trail;
+    EXPECT_EQ(stood_shown->check.wrong, 0) << instruments::described(*stood_shown) << "\n" << trail;
+    EXPECT_GE(stood_shown->check.text_pixels, kLeastTextPixels) << instruments::described(*stood_shown);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // synthetic circuit, whose graphics come from the track's own resource, and reads the window
 // while the race runs. The road's texture shows colour 1 of the track's palette everywhere, and
 // the track's texture animation has rotated colours 1 to 3 once by then: the road shows the
-// colour the ROM holds at entry 3, not the one at entry 1.
+// colour the ROM holds at entry 3, not the one at entry 1. Above the horizon the race's
+// instruments show the standing vehicle's speed and gear.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
+#include "tests/port/race_instruments_picture.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
+#include "tests/support/save_data_format.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_track_graphics.h"
 
@@ -82,6 +86,11 @@ int count_of(const Screenshot& shot, Rgb colour) {
     return count;
 }
 
+// The game type's byte of the save data that the vehicle set-up's first item starts from; an odd
+// value is the manual gearbox.
+constexpr std::size_t kGearboxByte = 2;
+constexpr std::uint8_t kManualGearbox = 1;
+
 // A run goes through the race settings and the vehicle set-up (the textured track, the first
 // vehicle) into the race and reads the window once the race has run for a while, then quits the
 // race. The view looks down at the player's vehicle, which stands on the road (its start record
@@ -92,8 +101,15 @@ int count_of(const Screenshot& shot, Rgb colour) {
 TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTheHorizon) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
-    write_pak(pak_format::PakWriter().bytes());
-    std::vector<test_support::ScriptedStep> steps = naming_the_note(pak());
+    // The note's first game type (the one A takes) has the vehicle set-up's first item odd: the
+    // player's gearbox is manual, so the race shows the gear.
+    write_pak(pak_with_the_games_note("TRACK", [](test_support::save_format::SaveImage& save) {
+        save[test_support::save_format::section(test_support::save_format::type_block(0)).offset + 4 + kGearboxByte] =
+            kManualGearbox;
+    }));
+    // The save list: down twice from entry 0 passes the port selector to the note, which A chooses.
+    std::vector<test_support::ScriptedStep> steps = to_the_save_list();
+    for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) steps.push_back(press(buttons));
     steps.push_back(press_once_on(kToGameType, raw::kA));
     // The race settings open on track 0: right steps to the textured track.
     steps.push_back(press_once_on(kToRaceSettings, raw::kRight));
@@ -144,6 +160,18 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     for (int x = 0; x < shot.width; ++x)
         bottom_not_road += near(shot.at(x, picture.window_y(kRoadFilledLine + 0.5)), next) ? 0 : 1;
     EXPECT_EQ(bottom_not_road, 0) << "pixels of the bottom line that are not road";
+
+    // The instruments in the view's top lines, for the speed and gear the driving records give
+    // (the vehicle stands all along, so every record gives the same): the speed, and the gear,
+    // which the manual gearbox shows.
+    namespace instruments = test_support::race_instruments;
+    const std::vector<test_support::circuit_driving::DriveRecord> drive =
+        test_support::circuit_driving::drive_records(run.standard_output);
+    const auto shown = instruments::best_match(shot, drive, 0, drive.size(), true);
+    ASSERT_TRUE(shown) << "no driving records\n" << run.standard_output;
+    EXPECT_EQ(shown->check.wrong, 0) << instruments::described(*shown);
+    constexpr int kLeastTextPixels = 100;
+    EXPECT_GE(shown->check.text_pixels, kLeastTextPixels) << instruments::described(*shown);
 }
 
 }  // namespace

@@ -61,6 +61,7 @@
 #include "tests/support/synthetic_cameras.h"
 #include "tests/support/synthetic_decorations.h"
 #include "tests/support/synthetic_engine_sounds.h"
+#include "tests/support/synthetic_race_readouts.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_results_screens.h"
 #include "tests/support/synthetic_type_six.h"
@@ -298,6 +299,12 @@ TextBankSections text_bank_sections() {
         if (sections.messages.at(message.number) != empty)
             throw std::logic_error("message " + std::to_string(message.number) + " is named twice");
         sections.messages[message.number] = sections.text(message.text);
+    }
+    // The race instruments' labels.
+    for (const auto& [number, text] : race_readouts::messages()) {
+        if (sections.messages.at(number) != empty)
+            throw std::logic_error("message " + std::to_string(number) + " is named twice");
+        sections.messages[number] = sections.text(text);
     }
     for (const SaveSelectGroup& group : kSaveSelectGroups) {
         const auto first = static_cast<std::uint16_t>(sections.group_strings.size());
@@ -914,6 +921,10 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> running_sounds = engine_sounds::main_section_data();
     refuse_overlaps(running_sounds, "engine sounds", all);
     for (GuestImage& data : running_sounds) all.push_back(std::move(data));
+    // The race HUD's templates with the instruments, their places and the speed's units.
+    std::vector<GuestImage> readouts = race_readouts::main_section_data();
+    refuse_overlaps(readouts, "race readouts", all);
+    for (GuestImage& data : readouts) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),

@@ -113,13 +113,13 @@ TEST_F(RaceHudSetup, EachKindOfRaceGetsItsGroupsOncePerRace) {
     const std::vector<Row> rows = {
         {"demo race", 0x8, 0, 1, 1, 0, {"group(quiet,1)"}},
         {"last phase", 0x02000000, 0, 2, 1, 0, {"group(quiet,1)"}},
-        {"one view", 0x200000, 0, 1, 1, 0, {"group(race,1)", "group(chain,1)"}},
-        {"four views", 0x200000, 0, 4, 1, 0, {"group(race,1)", "group(chain,1)"}},
-        {"two views, expanded", 0x200000, 0, 2, 1, 0, {"group(split2,1)", "group(race,1)", "group(chain,1)"}},
-        {"three views, track 6", 0x200000, 3, 3, 0, 6, {"group(split3,1)", "group(race,1)", "group(chain,1)"}},
-        {"two views, small memory, track 5", 0x200000, 0, 2, 0, 5, {"group(race,1)", "group(chain,1)"}},
-        {"game type 4", 0x200000, 4, 1, 1, 0, {"overlay", "group(chain,1)"}},
-        {"game type 6, two views", 0x200000, 6, 2, 1, 0, {"group(split2,1)", "overlay", "group(chain,1)"}},
+        {"one view", 0x200000, 0, 1, 1, 0, {"group(race,89)", "group(chain,8)"}},
+        {"four views", 0x200000, 0, 4, 1, 0, {"group(race,89)", "group(chain,8)"}},
+        {"two views, expanded", 0x200000, 0, 2, 1, 0, {"group(split2,1)", "group(race,89)", "group(chain,8)"}},
+        {"three views, track 6", 0x200000, 3, 3, 0, 6, {"group(split3,1)", "group(race,89)", "group(chain,8)"}},
+        {"two views, small memory, track 5", 0x200000, 0, 2, 0, 5, {"group(race,89)", "group(chain,8)"}},
+        {"game type 4", 0x200000, 4, 1, 1, 0, {"overlay", "group(chain,8)"}},
+        {"game type 6, two views", 0x200000, 6, 2, 1, 0, {"group(split2,1)", "overlay", "group(chain,8)"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);
