@@ -331,6 +331,7 @@
 #include "game/world/course_instances.h"
 #include "game/world/course_objects.h"
 #include "game/world/deferred_text_replay.h"
+#include "game/world/depth_curve.h"
 #include "game/world/font_charset.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
@@ -686,7 +687,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     results_page_rows(),
                     results_sequence_rows(),
                     recording_save_menu_rows(),
-                    world_stand_in_rows()});
+                    depth_curve_rows()});
 }
 
 // The first overlay: its front-end screens and their handlers.

@@ -12,9 +12,6 @@
 
 namespace game {
 
-// Game world (world_stand_ins.cpp): the course models set-up and the race routines not built yet.
-runtime::GuestFunctionRows world_stand_in_rows();
-
 // The vehicle set-up screen's neighbour (vehicle_setup_stand_ins.cpp): the part models of a
 // single player's chosen vehicle (first overlay).
 runtime::GuestFunctionRows vehicle_setup_scene_stand_in_rows();

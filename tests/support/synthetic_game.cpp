@@ -60,6 +60,7 @@
 #include "tests/support/synthetic_audio_program.h"
 #include "tests/support/synthetic_cameras.h"
 #include "tests/support/synthetic_decorations.h"
+#include "tests/support/synthetic_depth_curve.h"
 #include "tests/support/synthetic_engine_sounds.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_results_screens.h"
@@ -909,6 +910,9 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> running_sounds = engine_sounds::main_section_data();
     refuse_overlaps(running_sounds, "engine sounds", all);
     for (GuestImage& data : running_sounds) all.push_back(std::move(data));
+    std::vector<GuestImage> curve = depth_curve::main_section_data();
+    refuse_overlaps(curve, "depth curve", all);
+    for (GuestImage& data : curve) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),
