@@ -118,7 +118,7 @@ SUBLAYERS = {
         "game/gametype_overlay/",  # to come: the second code overlay
         "game/frontend/",  # to come: the first code overlay's screens
         "game/frontend_handlers/",  # to come: the routines its screens reach by pointer
-        "game/stand_ins/",
+        "game/stand_ins/",  # stand-ins, while a routine is not built yet
         "game/sections/",
     ],
 }

@@ -214,7 +214,6 @@ set(VELKOR_PRODUCT_UNITY_EXCLUDED
   game/sound/stream_voices.cpp
   game/sound/synth_voices.cpp
   game/sound/voice_allocation.cpp
-  game/stand_ins/world_stand_ins.cpp
   game/system/formatted_output.cpp
   game/system/inflate_codes.cpp
   game/system/matrix.cpp

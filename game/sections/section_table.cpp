@@ -204,7 +204,6 @@
 #include "game/render/view_setup.h"
 #include "game/sections/empty_functions.h"
 #include "game/sound/sound_rows.h"
-#include "game/stand_ins/stand_ins.h"
 #include "game/symbols/sections.h"
 #include "game/system/arithmetic64.h"
 #include "game/system/block_memory.h"
@@ -332,6 +331,7 @@
 #include "game/world/course_instances.h"
 #include "game/world/course_objects.h"
 #include "game/world/deferred_text_replay.h"
+#include "game/world/depth_curve.h"
 #include "game/world/font_charset.h"
 #include "game/world/frame_pacing.h"
 #include "game/world/frame_start.h"
@@ -687,7 +687,7 @@ std::vector<runtime::GuestFunctionRow> main_section_rows() {
                     results_page_rows(),
                     results_sequence_rows(),
                     recording_save_menu_rows(),
-                    world_stand_in_rows()});
+                    depth_curve_rows()});
 }
 
 // The first overlay: its front-end screens and their handlers.

@@ -60,6 +60,7 @@
 #include "tests/support/synthetic_audio_program.h"
 #include "tests/support/synthetic_cameras.h"
 #include "tests/support/synthetic_decorations.h"
+#include "tests/support/synthetic_depth_curve.h"
 #include "tests/support/synthetic_engine_sounds.h"
 #include "tests/support/synthetic_race_readouts.h"
 #include "tests/support/synthetic_race_track.h"
@@ -925,6 +926,9 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> readouts = race_readouts::main_section_data();
     refuse_overlaps(readouts, "race readouts", all);
     for (GuestImage& data : readouts) all.push_back(std::move(data));
+    std::vector<GuestImage> curve = depth_curve::main_section_data();
+    refuse_overlaps(curve, "depth curve", all);
+    for (GuestImage& data : curve) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),

@@ -10,7 +10,6 @@
 #include <set>
 
 #include "game/flow/numbered_settings.h"
-#include "game/stand_ins/stand_ins.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system_services/game_strings.h"

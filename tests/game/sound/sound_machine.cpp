@@ -7,7 +7,6 @@
 #include "game/main_loop/small_routines.h"
 #include "game/sound/sound_rows.h"
 #include "game/sound/synth_voices.h"
-#include "game/stand_ins/stand_ins.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/boot_segment_routines.h"
 #include "game/system/memory_routines.h"

@@ -1,5 +1,7 @@
 // The word filter's cases as a table with guard bytes after each text, the word list's walk,
-// the font's character list, and the depth curve against a double-precision reference.
+// the font's character list, the depth curve against a double-precision reference, its walk
+// bounded on a curve without its end mark, and the synthetic game's curve at the depths its
+// screens ask for.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "tests/game/world/player_saves.h"
 #include "tests/support/guest_machine.h"
 #include "tests/support/recorded_calls.h"
+#include "tests/support/synthetic_depth_curve.h"
 
 namespace world_test {
 namespace text_services_test {
@@ -162,6 +165,43 @@ TEST_F(TextServices, TheDepthCurveInterpolatesLikeTheReferenceAndSetsThePrimitiv
                 << d;
         }
     }
+}
+
+// Deviation: the game's walk has no bound and runs through memory on a curve whose end mark is
+// missing; this one stops at the 64th point and interpolates between the last two it reached.
+TEST_F(TextServices, DeviationTheDepthCurveWalkStopsAtItsSixtyFourthPointWithoutAnEndMark) {
+    for (std::uint32_t n = 0; n < 80; ++n) {
+        write_f32(rdram(), game::kDepthCurve + 8 * n, 10.0f * static_cast<float>(n));
+        write_f32(rdram(), game::kDepthCurve + 8 * n + 4, n % 2 == 0 ? 100.0f : 200.0f);
+    }
+    test_support::RecordedCalls calls;
+    calls.add("prim", game::routine::gfx_set_prim_depth, 1);
+    // 625 lies between points 62 (x 620, y 100) and 63 (x 630, y 200), 700 beyond point 63: both
+    // take that last segment, the second extended past its end.
+    for (const auto& [d, expected] : {std::pair{625.0f, 150.0f}, std::pair{700.0f, 900.0f}}) {
+        machine_.call().f32(d).call(game::routine::depth_curve_apply);
+        EXPECT_FLOAT_EQ(runtime::mem_f32(rdram(), game::g_text_depth.address), expected) << d;
+    }
+    EXPECT_EQ(calls.log(), (std::vector<std::string>{"prim(150)", "prim(900)"}));
+}
+
+// The synthetic game's views draw every point at depth 0, so its curve must leave every text its
+// screens place on a board undeferred and without a primitive depth: from the save list's prompt
+// on a model at the origin (-10) through the boards near the camera (0, 5) to the drum rows and
+// boards (190, 290) and beyond the far plane.
+TEST_F(TextServices, TheSyntheticGamesCurveDrawsTheScreensTextsAtOnceWithoutAPrimitiveDepth) {
+    for (const test_support::GuestImage& image : test_support::depth_curve::main_section_data())
+        image.write_to(rdram());
+    test_support::RecordedCalls calls;
+    calls.add("prim", game::routine::gfx_set_prim_depth, 1);
+    for (float d : {-10.0f, 0.0f, 5.0f, 190.0f, 290.0f, 2000.0f, 5000.0f}) {
+        write_f32(rdram(), game::g_text_depth.address, -1.0f);
+        write_u32(rdram(), game::g_text_flags.address, 0x10);
+        machine_.call().f32(d).call(game::routine::depth_curve_apply);
+        EXPECT_EQ(runtime::mem_f32(rdram(), game::g_text_depth.address), 0.0f) << d;
+        EXPECT_EQ(runtime::mem_u32(rdram(), game::g_text_flags.address), 0u) << d;
+    }
+    EXPECT_TRUE(calls.log().empty());
 }
 
 }  // namespace text_services_test
