@@ -5,7 +5,6 @@
 #include "game/core_services/heap.h"
 #include "game/core_services/service_threads.h"
 #include "game/flow/pak_note_registration.h"
-#include "game/stand_ins/stand_ins.h"
 #include "game/symbols/boot_segment_globals.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
