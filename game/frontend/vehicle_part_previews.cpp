@@ -147,10 +147,14 @@ void light_sets(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t vehicle
     const std::uint32_t lights = g_fe_part_lights.address;
     write_u8(rdram, lights + kHighlightedLights, static_cast<std::uint8_t>(truncated(255.0f * pulse)));
     runtime::GuestStackFrame frame(ctx, 12);
-    GuestCall(rdram, ctx).u32(kFePartLightVector).u32(frame.address()).u32(vehicle_transform).call(
-        routine::vec3_transform_mat3);
+    GuestCall(rdram, ctx)
+        .u32(kFePartLightVector)
+        .u32(frame.address())
+        .u32(vehicle_transform)
+        .call(routine::vec3_transform_mat3);
     for (std::uint32_t i = 0; i < 3; ++i) {
-        const auto component = static_cast<std::uint8_t>(truncated(kLightLength * mem_f32(rdram, frame.address(4 * i))));
+        const auto component =
+            static_cast<std::uint8_t>(truncated(kLightLength * mem_f32(rdram, frame.address(4 * i))));
         write_u8(rdram, lights + kNormalLights + kLightDirection + i, component);
         write_u8(rdram, lights + kHighlightedLights + kLightDirection + i, component);
     }
@@ -192,12 +196,13 @@ void place(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t slot, std::u
     for (std::uint32_t i = 0; i < 3; ++i)
         write_f32(rdram, slot + ps::kPosition + 4 * i, mem_f32(rdram, wheel + kTransformPosition + 4 * i));
     if (placement.turn != kNoTurn)
-        GuestCall(rdram, ctx).f32(mem_f32(rdram, kFePartWheelTurns + placement.turn)).u32(matrix).call(
-            routine::mat3_rotate_y);
+        GuestCall(rdram, ctx)
+            .f32(mem_f32(rdram, kFePartWheelTurns + placement.turn))
+            .u32(matrix)
+            .call(routine::mat3_rotate_y);
 }
 
-void show_parts(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, std::uint32_t model,
-                std::uint32_t item) {
+void show_parts(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p, std::uint32_t model, std::uint32_t item) {
     const std::uint32_t choice = mem_u8(rdram, g_fe_vehicle_choice.address + p);
     const std::uint32_t vehicle_transform = transform_of(rdram, mem_s16(rdram, model + kMainNode));
     const auto parent = static_cast<std::int16_t>(anchor(rdram, ctx, vehicle_transform));

@@ -15,9 +15,9 @@ inline constexpr std::uint32_t kPartSlots = 11;
 // PartSlot: 52 bytes, the single player's kPartSlots at g_fe_preview_nodes; +4 is the node's
 // transform.
 namespace part_slot {
-inline constexpr std::uint32_t kNode = 0;      // s16, -1 = none
-inline constexpr std::uint32_t kVariant = 2;   // s16, -1 = none
-inline constexpr std::uint32_t kMatrix = 4;    // 3x3 floats
+inline constexpr std::uint32_t kNode = 0;       // s16, -1 = none
+inline constexpr std::uint32_t kVariant = 2;    // s16, -1 = none
+inline constexpr std::uint32_t kMatrix = 4;     // 3x3 floats
 inline constexpr std::uint32_t kPosition = 40;  // three floats
 inline constexpr std::uint32_t kBytes = 52;
 }  // namespace part_slot

@@ -70,10 +70,12 @@ std::string text_at(const std::uint8_t* rdram, std::uint32_t address) {
 }
 // "slot j" for an address inside the part slots, else the number.
 std::string where(std::uint32_t address) {
-    if (address >= slot(0) && address < slot(game::kPartSlots)) return "slot" + std::to_string((address - slot(0)) / 52);
+    if (address >= slot(0) && address < slot(game::kPartSlots))
+        return "slot" + std::to_string((address - slot(0)) / 52);
     if (address == lights(0)) return "normal";
     if (address == lights(1)) return "highlighted";
-    if (address >= kTransforms && address < kTransforms + 0x40 * 64) return "T" + std::to_string((address - kTransforms) / 0x40);
+    if (address >= kTransforms && address < kTransforms + 0x40 * 64)
+        return "T" + std::to_string((address - kTransforms) / 0x40);
     return std::to_string(static_cast<std::int32_t>(address));
 }
 
@@ -94,26 +96,27 @@ protected:
             .add("anchor", game::routine::scene_node_create_masked,
                  [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
                      return "anchor(" + std::to_string(arg_s32(rdram, ctx, 0)) + "," + where(arg_u32(rdram, ctx, 1)) +
-                            "," + std::to_string(arg_s32(rdram, ctx, 2)) + "," + std::to_string(arg_s32(rdram, ctx, 3)) +
-                            "," + std::to_string(arg_s32(rdram, ctx, 4)) + ")";
+                            "," + std::to_string(arg_s32(rdram, ctx, 2)) + "," +
+                            std::to_string(arg_s32(rdram, ctx, 3)) + "," + std::to_string(arg_s32(rdram, ctx, 4)) + ")";
                  })
             .returns({kAnchorNode});
         calls_
             .add("add", game::routine::scene_node_add,
                  [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
                      return "add(" + std::to_string(arg_s32(rdram, ctx, 0)) + "," + where(arg_u32(rdram, ctx, 1)) +
-                            "," + std::to_string(arg_s32(rdram, ctx, 2)) + "," + std::to_string(arg_s32(rdram, ctx, 3)) +
-                            ")";
+                            "," + std::to_string(arg_s32(rdram, ctx, 2)) + "," +
+                            std::to_string(arg_s32(rdram, ctx, 3)) + ")";
                  })
             .returns({100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112});
         calls_.add("hide", game::routine::scene_node_set_flags, 3);
         calls_.add("show", game::routine::scene_node_clear_flags, 3);
         calls_.add("reparent", game::routine::scene_node_reparent, 2);
         calls_.add("free", game::routine::scene_node_free_single, 1);
-        calls_.add("lights", game::routine::scene_node_set_extra, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-            return "lights(" + std::to_string(arg_s32(rdram, ctx, 0)) + "," + std::to_string(arg_s32(rdram, ctx, 1)) +
-                   "," + where(arg_u32(rdram, ctx, 2)) + ")";
-        });
+        calls_.add("lights", game::routine::scene_node_set_extra,
+                   [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+                       return "lights(" + std::to_string(arg_s32(rdram, ctx, 0)) + "," +
+                              std::to_string(arg_s32(rdram, ctx, 1)) + "," + where(arg_u32(rdram, ctx, 2)) + ")";
+                   });
         calls_.add("pulse", game::routine::ui_pulse_get);
         calls_.on("pulse", [](std::uint8_t*, runtime::GuestCpuContext* ctx) { runtime::return_f32(ctx, kPulse); });
         calls_.add("turn", game::routine::mat3_rotate_y, [](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
@@ -156,7 +159,8 @@ protected:
             for (std::uint32_t i = 0; i < 9; ++i)
                 write_f32(rdram(), transform(node) + 4 * i, i % 4 == 0 ? static_cast<float>(node) : 0.0f);
             for (std::uint32_t i = 0; i < 3; ++i)
-                write_f32(rdram(), transform(node) + 36 + 4 * i, static_cast<float>(node * static_cast<std::int32_t>(i + 1)));
+                write_f32(rdram(), transform(node) + 36 + 4 * i,
+                          static_cast<float>(node * static_cast<std::int32_t>(i + 1)));
         }
     }
     std::uint8_t* rdram() { return machine_.rdram(); }
@@ -193,11 +197,13 @@ TEST_F(VehiclePartPreviews, TheFirstFrameMakesTheAnchorAndEachSlotsNodeHiddenThe
     choose(0, 7);  // 7 mod 5 = 2: the third variant
     choose(2, 5);  // 5 mod 3 = 2
     // Item 3 is kind 0's: slot 0 pulses and gets the highlighted lights, slot 2 the normal ones.
-    EXPECT_EQ(frame(), (Log{"find(ANCHOR)", "anchor(7,T10,15,-1,0)", "hide(50,1,15)", "pulse",
-                            "find(K0_3)", "add(8,slot0,-1,0)", "hide(100,1,15)", "reparent(100,50)", "show(100,0,1)",
-                            "lights(100,2,highlighted)", "find(K2_3)", "add(8,slot2,-1,0)", "hide(101,1,15)",
-                            "turn(slot2,0.750000)", "reparent(101,50)", "show(101,0,1)", "lights(101,2,normal)",
-                            "turn(slot5,-0.500000)", "turn(slot6,0.750000)", "turn(slot9,-0.500000)"}))
+    EXPECT_EQ(
+        frame(),
+        (Log{"find(ANCHOR)",         "anchor(7,T10,15,-1,0)",     "hide(50,1,15)",        "pulse",
+             "find(K0_3)",           "add(8,slot0,-1,0)",         "hide(100,1,15)",       "reparent(100,50)",
+             "show(100,0,1)",        "lights(100,2,highlighted)", "find(K2_3)",           "add(8,slot2,-1,0)",
+             "hide(101,1,15)",       "turn(slot2,0.750000)",      "reparent(101,50)",     "show(101,0,1)",
+             "lights(101,2,normal)", "turn(slot5,-0.500000)",     "turn(slot6,0.750000)", "turn(slot9,-0.500000)"}))
         << "the slots without a model are placed all the same";
     EXPECT_EQ(runtime::mem_s32(rdram(), game::g_fe_part_anchor_node.address), kAnchorNode);
     EXPECT_EQ(node_of(0), 100);
@@ -259,9 +265,9 @@ TEST_F(VehiclePartPreviews, TheSlotsSitOnTheBodyAndOnTheWheelsTheFirstAndFourthW
         SCOPED_TRACE(c.slot);
         const float s = c.wheel == 0 ? 1.125f : 1.125f * static_cast<float>(c.wheel);
         const auto w = static_cast<float>(c.wheel);
-        const std::vector<float> expected =
-            c.wheel == 0 ? std::vector<float>{s, 0, 0, 0, s, 0, 0, 0, s, 0, kPulseDepth, 0}
-                         : std::vector<float>{s, 0, 0, 0, s, 0, 0, 0, s, w, 2 * w, 3 * w};
+        const std::vector<float> expected = c.wheel == 0
+                                                ? std::vector<float>{s, 0, 0, 0, s, 0, 0, 0, s, 0, kPulseDepth, 0}
+                                                : std::vector<float>{s, 0, 0, 0, s, 0, 0, 0, s, w, 2 * w, 3 * w};
         EXPECT_EQ(matrix_of(c.slot), expected);
         const std::string turn = "turn(slot" + std::to_string(c.slot) + ",";
         const bool turned = std::find_if(log.begin(), log.end(), [&](const std::string& line) {
