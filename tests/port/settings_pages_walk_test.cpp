@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/port/front_end_walk.h"
+#include "tests/port/race_instruments_picture.h"
 #include "tests/port/synthetic_font_text.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
@@ -170,6 +171,34 @@ bool boxed_pulse(const std::uint8_t* p) { return near(p[0], 79) && p[1] <= 83 &&
 bool boxed_grey(const std::uint8_t* p) { return near(p[0], 20) && near(p[1], 79) && near(p[2], 31); }  // colour 3
 bool under_a_box(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10; }  // its blue edges too
 
+// A paused race still draws its instruments over the view, in the view's top lines: the speed
+// readout's digits over their unlit eights and its unit, and the gear's label and figure (hidden
+// with the automatic gearbox). The columns they may cover are left out of a race page's line
+// whose rows they share; what they show is the instruments' walks' to check.
+void leave_out_the_instruments(test_support::TextLine& line) {
+    namespace instruments = test_support::race_instruments;
+    instruments::Picture picture;
+    picture.speed(0, test_support::race_readouts::speed_place(1, 0));
+    picture.gear(0, test_support::race_readouts::gear_place(1, 0));
+    int run_start = -1;
+    for (int x = 0; x <= instruments::Picture::kWidth; ++x) {
+        bool painted = false;
+        for (int y = line.top - line.band; x < instruments::Picture::kWidth && y <= line.bottom + line.band; ++y)
+            painted = painted ||
+                      (y >= 0 && y < instruments::Picture::kHeight && picture.at(x, y) != instruments::Paint::scene);
+        if (painted && run_start < 0) run_start = x;
+        if (!painted && run_start >= 0) {
+            line.unchecked.push_back({'|', run_start, x - 1});
+            run_start = -1;
+        }
+    }
+}
+
+PageLook without_the_instruments(PageLook look) {
+    for (PageLine& line : look) leave_out_the_instruments(line.line);
+    return look;
+}
+
 // The paused race's options page, with the cursor on `cursor` and the settings `values` (setting
 // n at n). Its header (message 50, font 13) is centred on x 160 from line 10. Below it the list
 // starts two title lines lower, at 2 x 11 + 10 = 32: the page fits (210 - 2 x 11 - 11) / 11 = 16
@@ -185,7 +214,7 @@ PageLook race_options_page(int cursor, const std::array<int, 21>& values) {
                                 kOptionsEntries[k].label, 55, value, 200, 32 + kLineHeight * (k - kFirstOffered), 1,
                                 k == cursor ? boxed_pulse : boxed_white, under_a_box));
     }
-    return look;
+    return without_the_instruments(look);
 }
 
 // The paused race's control assignment page for the one player, in the one view, with the cursor
@@ -212,7 +241,7 @@ PageLook race_control_page(int cursor, const std::string& player) {
     }
     look.push_back(
         row_line("row 10", "RUMBLE", 170 - sfont::width_of("RUMBLE"), "OFF", 190, top, 2, boxed_grey, under_a_box));
-    return look;
+    return without_the_instruments(look);
 }
 
 // The front end's decorations include a band down the screen's left side, from column 64 to 76
