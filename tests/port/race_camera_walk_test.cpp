@@ -99,42 +99,99 @@ constexpr std::size_t kSettledRecords = 10;
 constexpr int kRingSegments = 32;
 constexpr double kRingRadii[2] = {test_support::kSyntheticCircuitRadius - test_support::kSyntheticRoadHalfWidth,
                                   test_support::kSyntheticCircuitRadius + test_support::kSyntheticRoadHalfWidth};
-// Points this far either side of an edge are well inside the road or off it.
-constexpr double kAcross = 6.0;
 constexpr int kLeastEdgeSamples = 3;
 
-// A point of one of the road's edges in view, with the points either side of it.
+// Where the pixel at (x, y) of the view looks at the ground: the ray from the eye through it (the
+// inverse of `projected`), when it points down.
+std::optional<Vec> ground_at(const ViewCamera& c, const ScreenPoint& p) {
+    const double across = (p.x - kCentreX) / kFocal;
+    const double rise = (kCentreY - p.y) / kFocal;
+    Vec ray{};
+    for (int i = 0; i < 3; ++i) ray[i] = c.forward[i] + across * c.side[i] + rise * c.up[i];
+    if (ray[1] >= 0.0) return std::nullopt;
+    const double reach = -c.eye[1] / ray[1];
+    return Vec{c.eye[0] + reach * ray[0], 0.0, c.eye[2] + reach * ray[2]};
+}
+
+// Whether a point of the ground lies on the road: outside the ring's inner polygon and inside its
+// outer one. A point lies inside a regular polygon of circumradius r when its reach along every
+// side's middle direction is at most the side's distance from the centre, r cos(pi / sides).
+bool on_road(const Vec& p) {
+    double reach = -1e30;
+    for (int k = 0; k < kRingSegments; ++k) {
+        const double middle = 2 * std::numbers::pi * (k + 0.5) / kRingSegments;
+        reach = std::max(reach, p[0] * std::cos(middle) + p[2] * std::sin(middle));
+    }
+    const double side_distance = std::cos(std::numbers::pi / kRingSegments);
+    return reach > kRingRadii[0] * side_distance && reach < kRingRadii[1] * side_distance;
+}
+
+// The pixels read either side of an edge lie this far from its line on the screen, across it. The
+// drawn edge blends the road into the background over about a pixel of the window; near the
+// horizon a step of a few units across the ring's edge runs almost along the edge's line on the
+// screen (less than a pixel from it), so the step is taken on the screen, not on the ground.
+constexpr double kAcrossPixels = 2.0;
+// Every point from the edge's line to a pixel beyond the read one must be on the same side in the
+// camera's view of the ring, so that no other edge (the far side of the ring, near the horizon)
+// lies near the pixel read.
+constexpr double kClearPixels = kAcrossPixels + 1.0;
+constexpr double kClearStep = 0.25;
+// How far before its traced position at the racing's end a computer vehicle may reach: its length
+// and the way it drives between the look and the pause menu (a second at its pace).
+constexpr double kOtherVehicleReach = 100.0;
+
+// A point of one of the road's edges in view, with the pixels either side of it, and its depth in
+// the view (the farthest of the ground points those pixels show, or the edge's own).
 struct EdgeSample {
     ScreenPoint edge, inside, outside;
+    double depth = 0.0;
     std::string where;
 };
 
 std::vector<EdgeSample> edge_samples(const ViewCamera& c) {
+    const auto on_screen = [](const ScreenPoint& p) { return p.x >= 4 && p.x <= 316 && p.y >= 40 && p.y <= 216; };
+    const auto depth = [&](const Vec& p) { return dot(minus(p, c.eye), c.forward); };
     std::vector<EdgeSample> samples;
     for (int ring = 0; ring < 2; ++ring) {
         const double r = kRingRadii[ring];
-        const double toward_road = ring == 0 ? 1.0 : -1.0;  // outward from the inner edge
         for (int k = 0; k < kRingSegments; ++k) {
             const double a0 = 2 * std::numbers::pi * k / kRingSegments;
             const double a1 = 2 * std::numbers::pi * (k + 1) / kRingSegments;
-            const double am = 0.5 * (a0 + a1);
+            const auto along = [&](double t) {
+                return Vec{r * ((1 - t) * std::cos(a0) + t * std::cos(a1)), 0.0,
+                           r * ((1 - t) * std::sin(a0) + t * std::sin(a1))};
+            };
             for (const double t : {0.25, 0.5, 0.75}) {
-                const Vec edge{r * ((1 - t) * std::cos(a0) + t * std::cos(a1)), 0.0,
-                               r * ((1 - t) * std::sin(a0) + t * std::sin(a1))};
-                const Vec step{toward_road * kAcross * std::cos(am), 0.0, toward_road * kAcross * std::sin(am)};
-                const auto e = projected(c, edge);
-                const auto in = projected(c, {edge[0] + step[0], 0.0, edge[2] + step[2]});
-                const auto out = projected(c, {edge[0] - step[0], 0.0, edge[2] - step[2]});
-                if (!e || !in || !out) continue;
-                const auto on_screen = [](const ScreenPoint& p) {
-                    return p.x >= 4 && p.x <= 316 && p.y >= 40 && p.y <= 216;
+                const auto e = projected(c, along(t));
+                const auto before = projected(c, along(t - 0.05));
+                const auto after = projected(c, along(t + 0.05));
+                if (!e || !before || !after || !on_screen(*e)) continue;
+                // The edge's line on the screen, and across it towards the road (the side the model
+                // shows as road a pixel away).
+                const double length = std::hypot(after->x - before->x, after->y - before->y);
+                if (length == 0.0) continue;
+                ScreenPoint across{-(after->y - before->y) / length, (after->x - before->x) / length};
+                const auto at = [&](double pixels) {
+                    return ScreenPoint{e->x + pixels * across.x, e->y + pixels * across.y};
                 };
-                if (!on_screen(*e) || !on_screen(*in) || !on_screen(*out)) continue;
-                if (std::hypot(in->x - out->x, in->y - out->y) < 2 * kAcross) continue;
+                const auto road_at = [&](double pixels) {
+                    const std::optional<Vec> g = ground_at(c, at(pixels));
+                    return g && on_road(*g);
+                };
+                if (!road_at(1.0)) across = {-across.x, -across.y};
+                bool clear = true;
+                double farthest = depth(along(t));
+                for (double p = kClearStep; p <= kClearPixels && clear; p += kClearStep) {
+                    clear = road_at(p) && !road_at(-p) && on_screen(at(p)) && on_screen(at(-p));
+                    for (const double side : {p, -p})
+                        if (const std::optional<Vec> g = ground_at(c, at(side)))
+                            farthest = std::max(farthest, depth(*g));
+                }
+                if (!clear) continue;
                 char where[96];
                 std::snprintf(where, sizeof where, "%s edge, segment %d at %.2f: (%.1f, %.1f)",
                               ring == 0 ? "inner" : "outer", k, t, e->x, e->y);
-                samples.push_back({*e, *in, *out, where});
+                samples.push_back({*e, at(kAcrossPixels), at(-kAcrossPixels), farthest, where});
             }
         }
     }
@@ -327,11 +384,21 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(dot(rows[i], rows[j]), i == j ? 1.0 : 0.0, 2e-3) << i << j;
 
     // The picture: the road's edges lie where the camera's record and the view's projection put
-    // them, within 6 units either way: road 6 inside each edge in view, background 6 outside.
+    // them, within two pixels either way: road two pixels inside each edge in view, background two
+    // outside. The computer drivers keep driving while the player stands; a vehicle covers only
+    // what lies behind it, so edges in view beyond the nearest of them (where the racing's end
+    // finds them, less what they may have driven since the look) are left out.
     const Screenshot shot = test_support::read_ppm(scratch_ / "standing.ppm");
     ASSERT_GT(shot.width, 0) << "no screenshot of the race";
+    double nearest_other = 1e30;
+    for (const RaceVehicle& v : race_vehicles(run.standard_output))
+        if (v.when == "end" && v.vehicle != c.vehicle) {
+            const double depth = dot(minus({v.x, v.y, v.z}, c.eye), c.forward);
+            if (depth > -kOtherVehicleReach) nearest_other = std::min(nearest_other, depth);
+        }
     int checked = 0;
     for (const EdgeSample& e : edge_samples(c)) {
+        if (e.depth > nearest_other - kOtherVehicleReach) continue;
         const EdgeLook look = look_across(shot, e);
         EXPECT_TRUE(look.road_inside) << e.where;
         EXPECT_TRUE(look.dark_outside) << e.where;
