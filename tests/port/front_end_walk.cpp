@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -52,10 +53,61 @@ ScriptedStep press_on_race_page(const std::string& page, unsigned buttons) {
     return {race_page_on(page), buttons, kRaceHoldMs, kGapMs, {}};
 }
 
+ScriptedStep answering_the_quit_question() {
+    // Waiting for the question or the race's end, then right held, let go, and A held.
+    enum class Phase { waiting, yes, gap, confirm, done };
+    struct Answer {
+        Phase phase = Phase::waiting;
+        std::chrono::steady_clock::time_point since{};
+    };
+    constexpr auto kQuestionLimit = std::chrono::seconds(20);
+    auto answer = std::make_shared<Answer>();
+    ScriptedStep step{"", 0, kRaceHoldMs, 0, {}};
+    step.drive = [answer, kQuestionLimit](const std::string& output) -> std::optional<HeldControls> {
+        const auto now = std::chrono::steady_clock::now();
+        if (answer->since == std::chrono::steady_clock::time_point{}) answer->since = now;
+        const auto after = [&](unsigned ms) { return now - answer->since >= std::chrono::milliseconds(ms); };
+        const auto next = [&](Phase phase) {
+            answer->phase = phase;
+            answer->since = now;
+        };
+        switch (answer->phase) {
+            case Phase::waiting: {
+                const std::size_t quit = output.rfind(race_page_on("pause menu, entry 7"));
+                const std::size_t from = quit == std::string::npos ? 0 : quit;
+                if (output.find("GUEST_GAME_MODE: ", from) != std::string::npos) return std::nullopt;
+                if (output.find(race_page_on("other page 8"), from) != std::string::npos) {
+                    next(Phase::yes);
+                    return HeldControls{raw_button::kRight};
+                }
+                if (now - answer->since >= kQuestionLimit) return std::nullopt;
+                return HeldControls{};
+            }
+            case Phase::yes:
+                if (!after(kRaceHoldMs)) return HeldControls{raw_button::kRight};
+                next(Phase::gap);
+                return HeldControls{};
+            case Phase::gap:
+                if (!after(kGapMs)) return HeldControls{};
+                next(Phase::confirm);
+                return HeldControls{raw_button::kA};
+            case Phase::confirm:
+                if (!after(kRaceHoldMs)) return HeldControls{raw_button::kA};
+                next(Phase::done);
+                return HeldControls{};
+            case Phase::done:
+                return std::nullopt;
+        }
+        return std::nullopt;
+    };
+    return step;
+}
+
 void quit_the_race(std::vector<ScriptedStep>& steps) {
     steps.push_back({kToRacing, raw_button::kStart, kRaceHoldMs, kRacingMs, {}});
     steps.push_back(press_on_race_page("pause menu, entry 0", raw_button::kUp));
     steps.push_back(press_on_race_page("pause menu, entry 7", raw_button::kA));
+    steps.push_back(answering_the_quit_question());
 }
 
 std::vector<ScriptedStep> to_the_save_list() {

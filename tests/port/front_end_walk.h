@@ -114,8 +114,14 @@ std::string race_page_on(const std::string& page);
 // Pressed once the race page `page` is on: a settings page has cleared the input as it was built,
 // the pause menu takes presses at its next frame.
 ScriptedStep press_on_race_page(const std::string& page, unsigned buttons);
+// Right after A on "quit": a race whose clock has passed 15 s asks first, its answer on "no"
+// (the race's page 8). When the question comes up, right turns the answer to "yes" and A gives
+// it; when the race ends at once, nothing is pressed. A busy machine's race may pass 15 s before
+// the walk's presses reach "quit", a quiet one's does not.
+ScriptedStep answering_the_quit_question();
 // Once the race has run for kRacingMs: start pauses it, up goes round from "resume" (entry 0) to
-// "quit" (entry 7), each press once the pause menu shows the entry it starts from, and A quits.
+// "quit" (entry 7), each press once the pause menu shows the entry it starts from, A quits and
+// the question a late quit asks is answered.
 void quit_the_race(std::vector<ScriptedStep>& steps);
 
 bool has(const std::string& text, const std::string& part);

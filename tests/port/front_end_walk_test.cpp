@@ -392,6 +392,7 @@ TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
             steps.push_back(press_on_race_page(page, buttons));
         }
     }
+    steps.push_back(answering_the_quit_question());
     steps.push_back({kToResults, raw::kA, kRaceHoldMs, 2 * kScreenSettleMs, {}});
     const test_support::ProgramRun run = walk(
         steps, [&](const pak_format::Bytes& pak) { return page_settings(pak) == after; }, {}, kToAfterResults);

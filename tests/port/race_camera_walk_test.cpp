@@ -328,6 +328,7 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     steps.push_back({"", raw::kStart, kRaceHoldMs, 1000, {}});
     steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
     steps.push_back(press_on_race_page("pause menu, entry 7", raw::kA));
+    steps.push_back(answering_the_quit_question());
     run_seconds_ = "140";
     const test_support::ProgramRun run = walk(
         steps, [](const pak_format::Bytes&) { return true; }, {{cruising, "cruising.ppm"}, {standing, "standing.ppm"}},

@@ -425,6 +425,7 @@ TEST_F(FrontEndWalkTest, TheRacesScreenPositionPageShiftsThePictureAndTheNoteKee
             steps.push_back(press_on_race_page(page, buttons));
         }
     }
+    steps.push_back(answering_the_quit_question());
     steps.push_back({kToResults, raw::kA, kRaceHoldMs, 2 * kScreenSettleMs, {}});
     const auto shifted = [](const pak_format::Bytes& pak) {
         return saved_setting(pak, kFirstShift) == 1 && saved_setting(pak, kSecondShift) == 0;

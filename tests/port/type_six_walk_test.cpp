@@ -194,6 +194,7 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     steps.push_back({"", raw::kStart, kRaceHoldMs, kRacingMs, {}});
     steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
     steps.push_back(press_on_race_page("pause menu, entry 7", raw::kA));
+    steps.push_back(answering_the_quit_question());
     // The results go by without a press in this type, and the menu after them sets itself up
     // (loading its resources) before it takes input: the first press there waits twice as long.
     steps.push_back({kToAfterResults, raw::kUp, kHoldMs, 2 * kScreenSettleMs, {}});
