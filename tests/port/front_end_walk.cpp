@@ -53,6 +53,10 @@ ScriptedStep press_on_race_page(const std::string& page, unsigned buttons) {
     return {race_page_on(page), buttons, kRaceHoldMs, kGapMs, {}};
 }
 
+ScriptedStep press_once_built(const std::string& page, unsigned buttons) {
+    return {race_page_on(page), buttons, kRaceHoldMs, kScreenSettleMs, {}};
+}
+
 ScriptedStep answering_the_quit_question() {
     // Waiting for the question or the race's end, then right held, let go, and A held.
     enum class Phase { waiting, yes, gap, confirm, done };

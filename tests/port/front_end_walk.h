@@ -114,6 +114,10 @@ std::string race_page_on(const std::string& page);
 // Pressed once the race page `page` is on: a settings page has cleared the input as it was built,
 // the pause menu takes presses at its next frame.
 ScriptedStep press_on_race_page(const std::string& page, unsigned buttons);
+// Pressed once the paused race's settings page `page` is built and has set itself up, held as
+// long as a press in the race: behind the page the race's 3D scene still draws at a few frames a
+// second, between which a front-end press may fall.
+ScriptedStep press_once_built(const std::string& page, unsigned buttons);
 // Right after A on "quit": a race whose clock has passed 15 s asks first, its answer on "no"
 // (the race's page 8). When the question comes up, right turns the answer to "yes" and A gives
 // it; when the race ends at once, nothing is pressed. A busy machine's race may pass 15 s before

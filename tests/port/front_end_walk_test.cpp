@@ -387,7 +387,7 @@ TEST_F(FrontEndWalkTest, TheRacesSettingsPagesChangeWhatTheNoteOnThePakHolds) {
             // with no record to wait on is held, and waited after, twice as long as on the front end.
             steps.push_back({"", buttons, kRaceHoldMs, 2 * kGapMs, {}});
         } else if (page.ends_with("page")) {
-            steps.push_back(press_once_on(race_page_on(page), buttons));  // a page builds itself first
+            steps.push_back(press_once_built(page, buttons));
         } else {
             steps.push_back(press_on_race_page(page, buttons));
         }

@@ -420,7 +420,7 @@ TEST_F(FrontEndWalkTest, TheRacesScreenPositionPageShiftsThePictureAndTheNoteKee
         if (page.empty()) {
             steps.push_back({"", buttons, kRaceHoldMs, 2 * kGapMs, {}});
         } else if (page.ends_with("page")) {
-            steps.push_back(press_once_on(race_page_on(page), buttons));  // a page builds itself first
+            steps.push_back(press_once_built(page, buttons));
         } else {
             steps.push_back(press_on_race_page(page, buttons));
         }
@@ -434,10 +434,10 @@ TEST_F(FrontEndWalkTest, TheRacesScreenPositionPageShiftsThePictureAndTheNoteKee
                              {"race_options_entry_2.ppm", race_options_page(2, settings)},
                              {"control_row_0.ppm", race_control_page(0, kTypedName)},
                              {"control_row_1.ppm", race_control_page(1, kTypedName)}};
-    walk(steps, shifted, screenshots, kToAfterResults, showing(looks));
+    const test_support::ProgramRun run = walk(steps, shifted, screenshots, kToAfterResults, showing(looks));
     if (look) expect_the_looks(scratch_.path(), looks);
-    EXPECT_EQ(saved_setting(read_pak(), kFirstShift), std::optional<int>(1));
-    EXPECT_EQ(saved_setting(read_pak(), kSecondShift), std::optional<int>(0));
+    EXPECT_EQ(saved_setting(read_pak(), kFirstShift), std::optional<int>(1)) << run.standard_output;
+    EXPECT_EQ(saved_setting(read_pak(), kSecondShift), std::optional<int>(0)) << run.standard_output;
 }
 
 // What the program prints while a controller's message page shows ("controller 0 kind 5") and
