@@ -1,9 +1,10 @@
-// The parts ride on the vehicle through an anchor node that shares the vehicle's transform: the
-// part nodes are children of the anchor, placed on the body or on a wheel in the vehicle's own
-// frame. A slot's node is made again only when the player's choice for its kind changes, so
-// browsing the values of an item swaps one model while the others stay. The light sets turn with
-// the vehicle so its parts stay lit from the same side of the screen as it spins. Leaving the
-// part items hides the parts and takes them off the anchor; they are freed with the screen.
+// Body and wheel pieces ride on the vehicle through an anchor node that shares the vehicle's
+// transform: the part nodes are children of the anchor, placed on the body or on a wheel in the
+// vehicle's own frame. A slot's node is made again only when the player's choice for its kind
+// changes, so browsing the values of an item swaps one model while the others stay. The light
+// sets turn with the vehicle so its parts stay lit from the same side of the screen as it spins.
+// Leaving the part items hides every piece and takes it off the anchor; they are freed with the
+// screen.
 #include "game/frontend/vehicle_part_previews.h"
 
 #include <array>
@@ -62,7 +63,7 @@ constexpr std::uint32_t kWheelRearLeft = 38;
 constexpr std::uint32_t kWheelRearRight = 42;
 
 // Per part kind: the table of the players' choices (5 rows x 13), how many variants there are,
-// and the item whose values choose them, under which the part pulses.
+// and the item whose values choose them, under which its piece pulses.
 struct PartKind {
     std::uint32_t table;
     std::int32_t variants;
@@ -257,7 +258,7 @@ void overlay_a_func_8039E444(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t item = item_under_cursor(rdram, p);
     const bool part_item =
         mem_u8(rdram, g_fe_player_ready.address + p) == 0 && item >= kFirstPartItem && item <= kLastPartItem;
-    // The parts are placed on the vehicle's nodes: until its model is made they stay away.
+    // Pieces are placed on the vehicle's nodes: until its model is made they stay away.
     const std::uint32_t choice = mem_u8(rdram, g_fe_vehicle_choice.address + p);
     const std::uint32_t model = model_record(static_cast<std::int32_t>(kVehicles * p + choice));
     if (part_item && choice < kVehicles && mem_u32(rdram, model) != 0) {

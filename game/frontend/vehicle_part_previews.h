@@ -1,7 +1,7 @@
 #pragma once
-// The part models of a single player's chosen vehicle on the vehicle set-up screen: while one
+// Part models of a single player's chosen vehicle on the vehicle set-up screen: while one
 // of the five part items is under the cursor, eleven part slots show the variants of the body,
-// wheel and trim parts the player has chosen, riding on the vehicle, the part of the item under
+// wheel and trim parts the player has chosen, riding on the vehicle, the piece of the item under
 // the cursor pulsing and lit by the highlighted light set.
 #include <cstdint>
 

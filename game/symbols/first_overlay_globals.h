@@ -446,7 +446,7 @@ inline constexpr GuestGlobal g_fe_player_nodes{0x803B25CCu, 4 * 8, "g_fe_player_
 inline constexpr std::uint32_t kFePartNameFormats = 0x803B25ECu;  // a name format address per part kind
 inline constexpr std::uint32_t kFePartSlotKinds = 0x803B2600u;    // a halfword per part slot
 inline constexpr GuestGlobal g_fe_preview_nodes{0x803B2618u, 11 * 52, "g_fe_preview_nodes"};
-// The part models' light sets (40 bytes each): normal, then highlighted.
+// Light sets of the vehicle set-up's part models (40 bytes each): normal, then highlighted.
 inline constexpr GuestGlobal g_fe_part_lights{0x803B2858u, 2 * 40, "g_fe_part_lights"};
 inline constexpr GuestGlobal g_fe_setup_done{0x803B28A8u, 1, "g_fe_setup_done"};
 inline constexpr GuestGlobal g_fe_setup_group{0x803B28ACu, 4, "g_fe_setup_group"};
@@ -488,9 +488,9 @@ inline constexpr std::uint32_t kFePanelRaisedImage = 0x803B8650u;
 inline constexpr std::uint32_t kFePanelLoweredImage = 0x803B8660u;
 // Spin, marker scale, base tilt, selected angle, raise and lower rates of the panel scene.
 inline constexpr std::uint32_t kFePanelMotion = 0x803B9610u;
-// The part models' pulse depth, which is also the height of the parts on the body (float).
+// Pulse depth of the vehicle set-up's part models, also their height on the body (float).
 inline constexpr std::uint32_t kFePartPulse = 0x803B9628u;
-// The turns about Y of the parts on the first and the fourth wheel (floats).
+// Turns about Y of the pieces on the first and the fourth wheel (floats).
 inline constexpr std::uint32_t kFePartWheelTurns = 0x803B966Cu;
 // The vehicle previews' angle window and turn rates, heights, second copy and player
 // transforms (floats, 0x803B9674 to 0x803B96E8).

@@ -1,4 +1,4 @@
-// The part models of a single player's chosen vehicle, frame by frame against recording fakes of
+// Part models of a single player's chosen vehicle, frame by frame against recording fakes of
 // the scene routines (node numbers handed out by the fakes) with the game's own matrix and text
 // routines: the anchor made once on the vehicle's transform, each kind's variant from its table
 // and the item it pulses under, the slots' places on the body and the wheels worked by hand, the
@@ -68,7 +68,7 @@ std::string text_at(const std::uint8_t* rdram, std::uint32_t address) {
         text += static_cast<char>(mem_u8(rdram, address + i));
     return text;
 }
-// "slot j" for an address inside the part slots, else the number.
+// "slot j" for an address inside the slot table of the pieces, else the number.
 std::string where(std::uint32_t address) {
     if (address >= slot(0) && address < slot(game::kPartSlots))
         return "slot" + std::to_string((address - slot(0)) / 52);
@@ -359,7 +359,7 @@ TEST_F(VehiclePartPreviews, NothingHappensWithTwoOrMorePlayersOrInTheRecordGameT
 }
 
 TEST_F(VehiclePartPreviews, DeviationWhileTheVehiclesModelIsNotMadeThePartsStayHidden) {
-    // The parts are placed from the vehicle's nodes; before its model exists there are none.
+    // Pieces are placed from the vehicle's nodes; before its model exists there are none.
     kind(0, 0);
     frame();
     write_u32(rdram(), game::model_record(kChoice), 0);
