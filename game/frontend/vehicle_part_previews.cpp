@@ -40,10 +40,6 @@ using runtime::write_u8;
 namespace ps = part_slot;
 
 constexpr std::int32_t kRecordGameType = 2;
-constexpr std::uint32_t kItemListBytes = 76;
-constexpr std::uint32_t kItemListWords = kItemListBytes / 4;
-constexpr std::uint32_t kFirstPartItem = 1;
-constexpr std::uint32_t kLastPartItem = 5;
 constexpr std::uint32_t kVehicles = 13;
 constexpr std::uint32_t kNameBytes = 32;
 
@@ -100,13 +96,6 @@ constexpr std::array<Placement, kPartSlots> kPlacements{{
 }};
 
 std::uint32_t slot_address(std::uint32_t j) { return g_fe_preview_nodes.address + ps::kBytes * j; }
-
-// The item under player `p`'s cursor, 0 when the cursor is outside the list.
-std::uint32_t item_under_cursor(const std::uint8_t* rdram, std::uint32_t p) {
-    const std::uint32_t cursor = mem_u32(rdram, g_fe_item_cursor.address + 4 * p);
-    if (cursor >= kItemListWords) return 0;
-    return mem_u32(rdram, g_fe_item_lists.address + kItemListBytes * p + 4 * cursor);
-}
 
 // The address of node `node`'s NodeTransform, 0 when it has none in guest RAM.
 std::uint32_t transform_of(const std::uint8_t* rdram, std::int32_t node) {
@@ -255,9 +244,8 @@ void overlay_a_func_8039E444(std::uint8_t* rdram, GuestCpuContext* ctx) {
     // The slots are the single player's: any other player has none.
     const auto p = static_cast<std::uint32_t>(ctx->r[runtime::kS6]);
     if (p != 0) return;
-    const std::uint32_t item = item_under_cursor(rdram, p);
-    const bool part_item =
-        mem_u8(rdram, g_fe_player_ready.address + p) == 0 && item >= kFirstPartItem && item <= kLastPartItem;
+    const std::uint32_t item = vehicle_setup_item_under_cursor(rdram, p);
+    const bool part_item = mem_u8(rdram, g_fe_player_ready.address + p) == 0 && vehicle_setup_is_part_item(item);
     // Pieces are placed on the vehicle's nodes: until its model is made they stay away.
     const std::uint32_t choice = mem_u8(rdram, g_fe_vehicle_choice.address + p);
     const std::uint32_t model = model_record(static_cast<std::int32_t>(kVehicles * p + choice));

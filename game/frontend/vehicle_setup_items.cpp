@@ -339,6 +339,13 @@ void fe_player_stats_compute(std::uint8_t* rdram, GuestCpuContext* ctx) {
     }
 }
 
+std::uint32_t vehicle_setup_item_under_cursor(const std::uint8_t* rdram, std::uint32_t player) {
+    constexpr std::uint32_t kItemListBytes = 76;
+    const std::uint32_t cursor = runtime::mem_u32(rdram, g_fe_item_cursor.address + 4 * player);
+    if (cursor >= kItemListBytes / 4) return 0;
+    return runtime::mem_u32(rdram, g_fe_item_lists.address + kItemListBytes * player + 4 * cursor);
+}
+
 void vehicle_setup_items_build(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t player) {
     ctx->r[runtime::kT4] = player;
     GuestCall(rdram, ctx).call(routine::fe_player_items_build);

@@ -29,6 +29,13 @@ void fe_player_items_build(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 // fe_player_stats_compute: a0 player; the player's four stats from the values of items 1 to 5.
 void fe_player_stats_compute(std::uint8_t* rdram, runtime::GuestCpuContext* ctx);
 
+// The item under `player`'s cursor in the player's item list, 0 when the cursor is outside the
+// list.
+std::uint32_t vehicle_setup_item_under_cursor(const std::uint8_t* rdram, std::uint32_t player);
+// Whether `item` is one of the five part items (items 1 to 5), whose values choose the vehicle's
+// part models.
+inline constexpr bool vehicle_setup_is_part_item(std::uint32_t item) { return item >= 1 && item <= 5; }
+
 // Calls fe_player_items_build for `player` through its register interface.
 void vehicle_setup_items_build(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t player);
 

@@ -5,6 +5,7 @@
 // and the transforms the player's panel scene reads. The models themselves are loaded, created
 // and released by the preview model slots, so a vehicle only costs memory while it is visible.
 #include "game/frontend/vehicle_setup_previews.h"
+#include "game/frontend/vehicle_setup_items.h"
 
 #include <array>
 
@@ -44,12 +45,8 @@ constexpr std::uint32_t kEntryBytes = 12;
 constexpr std::uint32_t kEntryFade = 0;
 constexpr std::uint32_t kEntryAngle = 4;
 constexpr std::uint32_t kEntryModel = 9;
-constexpr std::uint32_t kItemListBytes = 76;
-constexpr std::uint32_t kItemListWords = kItemListBytes / 4;
 constexpr std::uint32_t kPlayerTransformBytes = 96;
 constexpr std::uint32_t kTyreItem = 11;
-constexpr std::uint32_t kFirstPartItem = 1;
-constexpr std::uint32_t kLastPartItem = 5;
 constexpr std::uint32_t kTallVehicle = 10;
 constexpr std::uint32_t kCopyModelOffset = 26;
 constexpr float kFadeRate = 5.0f;
@@ -107,13 +104,6 @@ std::uint32_t entry_address(std::uint32_t view, std::uint32_t position) {
 std::int32_t player_count(const std::uint8_t* rdram) {
     const std::int32_t players = mem_s16(rdram, g_player_count.address);
     return players < 0 ? 0 : players > kMaxPlayers ? kMaxPlayers : players;
-}
-
-// The item under player `p`'s cursor, 0 when the cursor is outside the list.
-std::uint32_t item_under_cursor(const std::uint8_t* rdram, std::uint32_t p) {
-    const std::uint32_t cursor = mem_u32(rdram, g_fe_item_cursor.address + 4 * p);
-    if (cursor >= kItemListWords) return 0;
-    return mem_u32(rdram, g_fe_item_lists.address + kItemListBytes * p + 4 * cursor);
 }
 
 float wrapped(const std::uint8_t* rdram, float angle) {
@@ -224,7 +214,7 @@ void player_previews(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p,
     if (length > static_cast<std::int32_t>(kPreviewVehicles)) length = static_cast<std::int32_t>(kPreviewVehicles);
     const std::uint32_t selected = mem_u8(rdram, g_fe_vehicle_pos.address + p);
     const bool ready = mem_u8(rdram, g_fe_player_ready.address + p) != 0;
-    const bool tyre_item = item_under_cursor(rdram, p) == kTyreItem;
+    const bool tyre_item = vehicle_setup_item_under_cursor(rdram, p) == kTyreItem;
     const float dt = mem_f32(rdram, g_frame_seconds.address);
     const bool one_view = mem_s16(rdram, g_view_count.address) == 1;
     const std::int32_t game_type = mem_s32(rdram, g_game_type.address);
@@ -293,9 +283,8 @@ void fe_vehicle_previews_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
             player_previews(rdram, ctx, static_cast<std::uint32_t>(p), players);
         }
         if (p != 0 || players != 1 || game_type == kRecordGameType) continue;
-        const std::uint32_t item = item_under_cursor(rdram, 0);
-        const bool part_item =
-            mem_u8(rdram, g_fe_player_ready.address) == 0 && item >= kFirstPartItem && item <= kLastPartItem;
+        const std::uint32_t item = vehicle_setup_item_under_cursor(rdram, 0);
+        const bool part_item = mem_u8(rdram, g_fe_player_ready.address) == 0 && vehicle_setup_is_part_item(item);
         GuestCall(rdram, ctx).u32(part_item ? 1 : 0).call(routine::fe_choice_model_colour);
         const std::uint64_t saved = ctx->r[runtime::kS6];
         ctx->r[runtime::kS6] = 0;
