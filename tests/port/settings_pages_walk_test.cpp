@@ -177,9 +177,12 @@ bool under_a_box(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10; }  
 // whose rows they share; what they show is the instruments' walks' to check.
 void leave_out_the_instruments(test_support::TextLine& line) {
     namespace instruments = test_support::race_instruments;
-    instruments::Picture picture;
-    picture.speed(0, test_support::race_readouts::speed_place(1, 0));
-    picture.gear(0, test_support::race_readouts::gear_place(1, 0));
+    static const instruments::Picture picture = [] {
+        instruments::Picture painted;
+        painted.speed(0, test_support::race_readouts::speed_place(1, 0));
+        painted.gear(0, test_support::race_readouts::gear_place(1, 0));
+        return painted;
+    }();
     int run_start = -1;
     for (int x = 0; x <= instruments::Picture::kWidth; ++x) {
         bool painted = false;
