@@ -1,9 +1,9 @@
 // Body and wheel pieces ride on the vehicle through an anchor node that shares the vehicle's
-// transform: the part nodes are children of the anchor, placed on the body or on a wheel in the
+// transform: every part node is a child of the anchor, placed on the body or on a wheel in the
 // vehicle's own frame. A slot's node is made again only when the player's choice for its kind
 // changes, so browsing the values of an item swaps one model while the others stay. The light
 // sets turn with the vehicle so its parts stay lit from the same side of the screen as it spins.
-// Leaving the part items hides every piece and takes it off the anchor; they are freed with the
+// Leaving every part item hides every piece and takes it off the anchor; they are freed with the
 // screen.
 #include "game/frontend/vehicle_part_previews.h"
 
