@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/vehicle_records.h"
@@ -44,7 +45,6 @@ constexpr std::uint32_t kMaxViews = 4;
 constexpr std::uint8_t kStopAllSounds = 7;
 constexpr std::uint32_t kFrontEndMode = 4;
 constexpr std::uint32_t kRaceStartMode = 0x40000;
-constexpr std::uint32_t kRecordingGameType = 2;
 constexpr std::int32_t kGameTypeWithOverlayObjects[] = {4, 6};
 constexpr std::uint32_t kNoSceneNode = 0xFFFF;
 
@@ -177,7 +177,7 @@ void vehicle_race_record_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void race_recordings_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
     write_u32(rdram, g_kept_recording.address, 0);
-    if (mem_u32(rdram, g_game_type.address) != kRecordingGameType) return;
+    if (mem_u32(rdram, g_game_type.address) != kGameTypeTimeTrial) return;
     write_u8(rdram, g_recordings_releasing.address, 1);
     for (std::uint32_t p = 0; p < player_count(rdram); ++p) {
         const std::uint32_t word = g_player_save_handles.address + 4 * p;

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "game/core_services/game_objects.h"
+#include "game/core_services/game_types.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/frontend/scene_calls.h"
 #include "game/frontend/vehicle_setup_items.h"
@@ -39,7 +40,6 @@ using runtime::write_u32;
 using runtime::write_u8;
 namespace ps = part_slot;
 
-constexpr std::int32_t kRecordGameType = 2;
 constexpr std::uint32_t kVehicles = 13;
 constexpr std::uint32_t kNameBytes = 32;
 
@@ -240,7 +240,8 @@ void hide_parts(std::uint8_t* rdram, GuestCpuContext* ctx) {
 }  // namespace
 
 void overlay_a_func_8039E444(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    if (mem_s16(rdram, g_player_count.address) >= 2 || mem_s32(rdram, g_game_type.address) == kRecordGameType) return;
+    if (mem_s16(rdram, g_player_count.address) >= 2 || mem_s32(rdram, g_game_type.address) == kGameTypeTimeTrial)
+        return;
     // The slots are the single player's: any other player has none.
     const auto p = static_cast<std::uint32_t>(ctx->r[runtime::kS6]);
     if (p != 0) return;

@@ -7,6 +7,7 @@
 // hangs the screen.
 #include "game/frontend/vehicle_setup_items.h"
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -31,9 +32,6 @@ using runtime::write_f32;
 using runtime::write_u32;
 using runtime::write_u8;
 
-constexpr std::int32_t kSideGameType = 6;
-constexpr std::int32_t kRecordGameType = 2;
-constexpr std::int32_t kThreeValueGameType = 4;
 constexpr std::int32_t kSides = 4;
 constexpr std::int32_t kPartChoices = 11;
 constexpr std::uint32_t kFirstPreviewSound = 26;
@@ -138,8 +136,8 @@ void change_vehicle(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t pla
     }
     write_u8(rdram, g_fe_vehicle_pos.address + player, static_cast<std::uint8_t>(position));
     write_u8(rdram, g_fe_vehicle_choice.address + player, mem_u8(rdram, list + static_cast<std::uint32_t>(position)));
-    std::uint8_t item_one = kSideGameType;
-    if (game_type(rdram) != kSideGameType) {
+    std::uint8_t item_one = kGameTypeSides;
+    if (game_type(rdram) != kGameTypeSides) {
         item_one = static_cast<std::uint8_t>(
             GuestCall(rdram, ctx).u32(profile_of(rdram, player)).call(routine::save_type_setting2_get));
     }
@@ -168,7 +166,7 @@ void change_byte_item(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p
     const std::uint32_t vehicle = vehicle_of(rdram, player);
     const std::uint32_t at = item_byte_at(entry.table, player, vehicle);
     std::int32_t largest = entry.largest;
-    if (entry.item == 6 && game_type(rdram) == kThreeValueGameType) largest = 2;
+    if (entry.item == 6 && game_type(rdram) == kGameTypeEvents) largest = 2;
     std::int32_t value = mem_u8(rdram, at);
     if (direction == 0) {
         value = mem_u8(rdram, entry.table + vehicle);
@@ -275,22 +273,22 @@ bool available(const std::uint8_t* rdram, std::int32_t item, std::uint32_t playe
         case 11:
             return expanded || track > 5;
         case 6:
-            return type != 2 && type != kSideGameType;
+            return type != 2 && type != kGameTypeSides;
         case 7:
         case 8:
         case 9: {
-            if (type == kSideGameType && mem_s16(rdram, g_own_colours_in_sides.address) == 0) return false;
+            if (type == kGameTypeSides && mem_s16(rdram, g_own_colours_in_sides.address) == 0) return false;
             const std::uint32_t features = mem_u8(rdram, kFeVehicleFeatures + vehicle_of(rdram, player));
             return (features & (1u << static_cast<std::uint32_t>(item - 7))) != 0;
         }
         case 10:
-            return type == kSideGameType;
+            return type == kGameTypeSides;
         case 16:
         case 17:
         case 18:
             if (item != 16 && !expanded) return false;
             if (mem_u32(rdram, g_fe_records_allowed.address) == 0) return false;
-            return type == kRecordGameType;
+            return type == kGameTypeTimeTrial;
         default:
             return item >= 0 && item < kVehicleSetupItemKinds;
     }
@@ -357,7 +355,7 @@ bool vehicle_setup_item_change(std::uint8_t* rdram, GuestCpuContext* ctx, std::u
     if (item == 0) {
         change_vehicle(rdram, ctx, player, direction);
     } else if (item == 1) {
-        if (game_type(rdram) == kSideGameType) return false;
+        if (game_type(rdram) == kGameTypeSides) return false;
         change_item_one(rdram, ctx, player, direction);
     } else if (const ByteItem* entry = byte_item(item); entry != nullptr) {
         change_byte_item(rdram, ctx, player, *entry, direction);

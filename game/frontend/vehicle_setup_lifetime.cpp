@@ -5,6 +5,7 @@
 // the set-up loaded them by, so the next screen starts from what this one found.
 #include "game/frontend/vehicle_setup_lifetime.h"
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/frontend/panel_entry_records.h"
@@ -34,9 +35,6 @@ using runtime::write_u32;
 using runtime::write_u8;
 
 constexpr std::int32_t kMaxPlayers = 4;
-constexpr std::int32_t kRecordGameType = 2;
-constexpr std::int32_t kThreeValueGameType = 4;
-constexpr std::int32_t kSideGameType = 6;
 constexpr std::int32_t kCommonResource = 62;
 constexpr std::int32_t kExpandedResourceA = 80;
 constexpr std::int32_t kExpandedResourceB = 61;
@@ -105,7 +103,7 @@ void create_player_node(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t
                                    .u32(flags)
                                    .call(routine::scene_node_add);
     write_u32(rdram, player_node(player, which), node);
-    const std::uint32_t mask = game_type(rdram) == kRecordGameType ? kAllViews : 1u << player;
+    const std::uint32_t mask = game_type(rdram) == kGameTypeTimeTrial ? kAllViews : 1u << player;
     GuestCall(rdram, ctx).u32(node).u32(1).u32(kAllViews).call(routine::scene_node_set_flags);
     GuestCall(rdram, ctx).u32(node).u32(0).u32(mask).call(routine::scene_node_clear_flags);
 }
@@ -147,7 +145,7 @@ void load_item_values(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p
         load_checked_option(rdram, ctx, player, v, 2, kRowDefaultsColumn2, routine::grid_byte_get_w5);
         load_checked_option(rdram, ctx, player, v, 3, kRowDefaultsColumn3, routine::grid_byte_get_w6);
         std::int32_t sixth = static_cast<std::int8_t>(saved_option(rdram, ctx, player, v, 4));
-        if (game_type(rdram) != kThreeValueGameType && sixth >= 2) sixth = 1;
+        if (game_type(rdram) != kGameTypeEvents && sixth >= 2) sixth = 1;
         write_u8(rdram, item_byte_at(kRowDefaultsColumn4, player, v), static_cast<std::uint8_t>(sixth));
         plain(kRowDefaultsColumn5, 5);
         plain(kRowDefaultsColumn6, 6);
@@ -212,8 +210,8 @@ void fill_carousel(std::uint8_t* rdram, std::uint32_t player) {
 // The item-1 byte: 6 in the sides game type, else the profile's, lowered by 2 while refused.
 // Below 0 the table has no column: when nothing down to there is accepted the saved value stays.
 void choose_item_one(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t player) {
-    std::int32_t value = kSideGameType;
-    if (game_type(rdram) != kSideGameType) {
+    std::int32_t value = kGameTypeSides;
+    if (game_type(rdram) != kGameTypeSides) {
         const std::int32_t saved = static_cast<std::int8_t>(
             GuestCall(rdram, ctx).u32(profile_of(rdram, player)).call(routine::save_type_setting2_get) & 0xFF);
         value = saved;
@@ -249,7 +247,7 @@ void set_up_player(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p) {
 void set_views(std::uint8_t* rdram, GuestCpuContext* ctx) {
     std::int32_t views = mem_s16(rdram, g_player_count.address);
     if (views == 3) views = 4;
-    if (game_type(rdram) == kRecordGameType) {
+    if (game_type(rdram) == kGameTypeTimeTrial) {
         write_u8(rdram, g_fe_record_slot_count.address, 3);
         views = 4;
         if (!expanded(rdram)) {

@@ -6,6 +6,7 @@
 // the cursor tilts up, and boards fade out at the window's edges.
 #include "game/frontend/vehicle_setup_panel.h"
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/frontend/model_textures.h"
 #include "game/frontend/panel_entry_calls.h"
@@ -47,7 +48,6 @@ constexpr std::uint32_t kItems = 19;
 constexpr std::uint32_t kAnchorEntry = 38;
 constexpr std::uint32_t kMarkerEntry = 39;
 constexpr std::uint32_t kObjectNames = 9;
-constexpr std::int32_t kRecordGameType = 2;
 constexpr float kMarkerX = -170.0f;
 constexpr float kItemX = 120.0f;
 constexpr float kSlowest = 180.0f;
@@ -145,7 +145,7 @@ void place_fixed_parts(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t 
     identity(rdram, ctx, picture);
     rotate_x(rdram, ctx, picture, back_tilt);
     set_position(rdram, picture, 0.0f, (one_view ? 115.0f : 105.0f) / divisor, 200.0f / divisor);
-    if (runtime::mem_s32(rdram, g_game_type.address) == kRecordGameType) {
+    if (runtime::mem_s32(rdram, g_game_type.address) == kGameTypeTimeTrial) {
         show_in(rdram, ctx, node_of(rdram, picture), kAllViews);
     }
     model_texture_set(rdram, ctx, entry(player, kMarkerEntry), kFePanelMarkerImage);

@@ -5,6 +5,7 @@
 // and the transforms the player's panel scene reads. The models themselves are loaded, created
 // and released by the preview model slots, so a vehicle only costs memory while it is visible.
 #include "game/frontend/vehicle_setup_previews.h"
+#include "game/core_services/game_types.h"
 #include "game/frontend/vehicle_setup_items.h"
 
 #include <array>
@@ -38,8 +39,6 @@ using runtime::write_f32;
 using runtime::write_u8;
 
 constexpr std::int32_t kMaxPlayers = 4;
-constexpr std::int32_t kRecordGameType = 2;
-constexpr std::int32_t kSideGameType = 6;
 constexpr std::uint32_t kCarouselBytes = 156;
 constexpr std::uint32_t kEntryBytes = 12;
 constexpr std::uint32_t kEntryFade = 0;
@@ -168,7 +167,7 @@ struct Colours {
 };
 
 Colours colours_of(const std::uint8_t* rdram, std::uint32_t p, std::uint32_t vehicle) {
-    if (mem_s32(rdram, g_game_type.address) == kSideGameType && mem_u16(rdram, g_own_colours_in_sides.address) == 0) {
+    if (mem_s32(rdram, g_game_type.address) == kGameTypeSides && mem_u16(rdram, g_own_colours_in_sides.address) == 0) {
         const std::uint8_t side = mem_u8(rdram, kVehicleSides + p);
         const std::uint8_t colour = mem_u8(rdram, kSideColourTable + side);
         return {{colour, colour, colour}};
@@ -254,7 +253,7 @@ void player_previews(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t p,
         const Colours colours = colours_of(rdram, p, vehicle);
         draw(rdram, ctx, model, p, colours, parts, position, matrix, alpha);
 
-        if (players < 3 && game_type != kRecordGameType) {
+        if (players < 3 && game_type != kGameTypeTimeTrial) {
             const std::uint32_t view = p + 2;
             const std::uint32_t copy_model = model + kCopyModelOffset;
             write_u8(rdram, entry_address(view, static_cast<std::uint32_t>(k)) + kEntryModel,
@@ -282,7 +281,7 @@ void fe_vehicle_previews_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
         if (mem_s16(rdram, g_fe_vehicle_list_len.address + 2 * static_cast<std::uint32_t>(p)) > 0) {
             player_previews(rdram, ctx, static_cast<std::uint32_t>(p), players);
         }
-        if (p != 0 || players != 1 || game_type == kRecordGameType) continue;
+        if (p != 0 || players != 1 || game_type == kGameTypeTimeTrial) continue;
         const std::uint32_t item = vehicle_setup_item_under_cursor(rdram, 0);
         const bool part_item = mem_u8(rdram, g_fe_player_ready.address) == 0 && vehicle_setup_is_part_item(item);
         GuestCall(rdram, ctx).u32(part_item ? 1 : 0).call(routine::fe_choice_model_colour);

@@ -7,6 +7,7 @@
 // broken or circular list cannot hang or crash the screen.
 #include "game/frontend/vehicle_setup_records.h"
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/symbols/first_overlay_globals.h"
 #include "game/symbols/first_overlay_routines.h"
@@ -29,7 +30,6 @@ using runtime::mem_u32;
 using runtime::mem_u8;
 using runtime::write_u32;
 
-constexpr std::int32_t kRecordGameType = 2;
 constexpr std::uint32_t kSlots = 3;
 // Longer lists than this are taken as broken and read no further.
 constexpr std::size_t kLongestList = 1024;
@@ -261,7 +261,7 @@ bool still_there(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t handle
 void fe_record_slots_default(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for (std::uint32_t s = 0; s <= kSlots; ++s) set_slot(rdram, s, 0);
     for (std::uint32_t p = 1; p < 4; ++p) runtime::write_u16(rdram, g_fe_saved_vehicle.address + 2 * p, 0xFFFF);
-    if (runtime::mem_s32(rdram, g_game_type.address) != kRecordGameType) return;
+    if (runtime::mem_s32(rdram, g_game_type.address) != kGameTypeTimeTrial) return;
     if (mem_u8(rdram, g_record_selection_kind.address) != 0) {
         choose_best_three(rdram, ctx);
     } else if (const std::uint32_t own = own_best(rdram, ctx); own != 0) {

@@ -7,6 +7,7 @@
 // frames, so a late change of mind still counts.
 #include "game/frontend/vehicle_setup_screen.h"
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/flow/game_mode.h"
 #include "game/frontend/menu_buttons.h"
@@ -55,9 +56,6 @@ constexpr std::uint32_t kPreviousSound = 40;
 constexpr std::uint32_t kRefusedSound = 42;
 
 constexpr std::int32_t kMaxPlayers = 4;
-constexpr std::int32_t kRecordGameType = 2;
-constexpr std::int32_t kEntrantsGameType = 3;
-constexpr std::int32_t kSideGameType = 6;
 constexpr std::uint32_t kModelEntryBytes = 8;
 constexpr std::uint8_t kModelEntryReady = 160;
 constexpr std::uint32_t kBuiltinRowBytes = 12;
@@ -245,7 +243,7 @@ void fill_model_entry(std::uint8_t* rdram, std::uint32_t player) {
     const std::uint32_t vehicle = vehicle_of(rdram, player);
     write_u8(rdram, entry + 6, kModelEntryReady);
     write_u8(rdram, entry + 1, static_cast<std::uint8_t>(vehicle));
-    if (game_type(rdram) == kSideGameType && mem_s16(rdram, g_own_colours_in_sides.address) == 0) {
+    if (game_type(rdram) == kGameTypeSides && mem_s16(rdram, g_own_colours_in_sides.address) == 0) {
         const std::uint8_t colour = mem_u8(rdram, kSideColourTable + mem_u8(rdram, kVehicleSides + player));
         for (std::uint32_t k = 0; k < 3; ++k) write_u8(rdram, entry + 2 + k, colour);
         return;
@@ -307,7 +305,7 @@ void keep_saved_vehicle(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t
 void choosing_player(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t player) {
     item_input(rdram, ctx, player);
     keep_saved_vehicle(rdram, ctx, player);
-    if (game_type(rdram) == kRecordGameType) lay_out_record_labels(rdram, ctx);
+    if (game_type(rdram) == kGameTypeTimeTrial) lay_out_record_labels(rdram, ctx);
     vehicle_setup_panel_animate(rdram, ctx, player);
     GuestCall(rdram, ctx).u32(player).call(routine::fe_player_stats_compute);
 }
@@ -318,8 +316,8 @@ void start_race(std::uint8_t* rdram, GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).u32(mode_bit::kRaceEntry).call(routine::mode_request);
     teardown(rdram, ctx);
     const std::int32_t type = game_type(rdram);
-    if (type == kEntrantsGameType) GuestCall(rdram, ctx).call(routine::race_entrants_setup);
-    if (type == kRecordGameType) {
+    if (type == kGameTypeSeries) GuestCall(rdram, ctx).call(routine::race_entrants_setup);
+    if (type == kGameTypeTimeTrial) {
         std::uint32_t handle = mem_u32(rdram, g_recording_list.address + 8);
         // Each handle's record leads to the next; the walk ends at 0, or at a handle outside RAM.
         for (std::uint32_t walked = 0; handle != 0 && readable(handle, 4) && walked < 0x10000; ++walked) {

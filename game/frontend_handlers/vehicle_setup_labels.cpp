@@ -5,6 +5,7 @@
 // value text; their markers stand there instead.
 #include "game/frontend_handlers/vehicle_setup_labels.h"
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/frontend/panel_entry_records.h"
 #include "game/frontend/vehicle_setup_items.h"
@@ -35,7 +36,6 @@ namespace text = handler_text;
 
 constexpr std::uint32_t kItemBoards = 19;
 constexpr std::uint32_t kNameEntry = 38;
-constexpr std::int32_t kRecordGameType = 2;
 constexpr std::uint32_t kEmptySlotText = 224;
 constexpr std::uint32_t kEmptySlotLockedText = 225;
 constexpr std::uint32_t kWaitingText = 151;
@@ -261,7 +261,7 @@ void overlay_a_func_803A44FC(std::uint8_t* rdram, GuestCpuContext* ctx) {
                 .call(routine::text_draw_fitted);
         }
         text::align(rdram, ctx, text::kAlignLeft, text::kAlignCentred);
-        if (runtime::mem_s32(rdram, g_game_type.address) == kRecordGameType)
+        if (runtime::mem_s32(rdram, g_game_type.address) == kGameTypeTimeTrial)
             draw_participants(rdram, ctx, buffer.address());
         if (!done(rdram, p)) {
             draw_items(rdram, ctx, p, a, buffer.address());

@@ -5,6 +5,7 @@
 // nothing.
 #include "game/frontend_handlers/vehicle_setup_legend.h"
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/sprite_desc_records.h"
 #include "game/frontend_handlers/handler_text_calls.h"
 #include "game/main_loop/screen_text.h"
@@ -31,7 +32,6 @@ using runtime::write_u32;
 namespace sd = sprite_desc;
 
 constexpr std::uint32_t kFirstRun = 1u << 31;  // set after the first run
-constexpr std::int32_t kRecordGameType = 2;
 constexpr std::int32_t kLeft = 10;
 constexpr std::int32_t kTop = 48;
 constexpr std::uint32_t kLegendGroup = 13;
@@ -39,7 +39,7 @@ constexpr std::uint32_t kImageHeight = 0x12;
 
 std::int32_t player_count(const std::uint8_t* rdram) { return mem_s16(rdram, g_player_count.address); }
 bool legend_shown(const std::uint8_t* rdram) {
-    return player_count(rdram) == 1 && runtime::mem_s32(rdram, g_game_type.address) != kRecordGameType;
+    return player_count(rdram) == 1 && runtime::mem_s32(rdram, g_game_type.address) != kGameTypeTimeTrial;
 }
 bool done(const std::uint8_t* rdram, std::uint32_t player) {
     return mem_u8(rdram, g_fe_player_ready.address + player) == 1;

@@ -8,6 +8,7 @@
 // Item kinds outside 0..8 count as no item, and a flag word with neither known bit shows no flag.
 #include "game/gametype_overlay/view_icons.h"
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/view_records.h"
 #include "game/gametype_overlay/event_display.h"
@@ -41,8 +42,6 @@ constexpr std::uint32_t kTransform = 0x04;
 constexpr std::uint32_t kPosition = 0x28;
 constexpr std::uint32_t kPointRow = 16;  // {s16 x, s16 y} per player
 constexpr std::uint32_t kPlaceRow = 32;  // {s32 x, s32 y} per player
-constexpr std::int32_t kGameTypeEvents = 4;
-constexpr std::int32_t kGameTypeItems = 6;
 constexpr std::uint32_t kUsesFont = 10;
 constexpr std::uint32_t kTextBytes = 64;
 
@@ -222,7 +221,7 @@ void overlay_b_flag_icons_update(std::uint8_t* rdram, GuestCpuContext* ctx) {
 
 void overlay_b_hud_draw(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::int32_t type = runtime::mem_s32(rdram, g_game_type.address);
-    if (type == kGameTypeItems) {
+    if (type == kGameTypeSides) {
         GuestCall(rdram, ctx).call(routine::overlay_b_func_80391864);
         GuestCall(rdram, ctx).call(routine::overlay_b_flag_icons_update);
         side_icons(rdram, ctx);

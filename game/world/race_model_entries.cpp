@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/random_numbers.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/symbols/main_section_globals.h"
@@ -25,7 +26,6 @@ using runtime::mem_s8;
 using runtime::mem_u8;
 using runtime::write_u8;
 
-constexpr std::int32_t kGameTypeSeries = 3;
 constexpr std::uint32_t kEntrantRecordSize = 76;
 constexpr std::uint32_t kEntrantStanding = 0x1;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/symbols/main_section_globals.h"
@@ -24,8 +25,6 @@ using runtime::mem_s8;
 using runtime::mem_u8;
 using runtime::write_u8;
 
-constexpr std::int32_t kGameTypeEvents = 4;
-constexpr std::int32_t kGameTypeSides = 6;
 constexpr std::uint32_t kEventScore = 0x14;  // VehicleEventRecord: s32
 constexpr std::uint32_t kEventRecordSize = 120;
 constexpr std::uint32_t kSideCount = 4;

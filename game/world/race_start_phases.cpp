@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/core_services/view_records.h"
@@ -53,10 +54,6 @@ constexpr std::uint32_t kLapsShortSound = 22;
 constexpr float kEndFadeLevel = 0.0f;
 constexpr float kEndFadeSeconds = 3.0f;
 
-constexpr std::int32_t kGameTypeTimeTrial = 2;
-constexpr std::int32_t kGameTypeEvents = 4;
-constexpr std::int32_t kGameTypePath = 5;
-constexpr std::int32_t kGameTypeSides = 6;
 constexpr std::uint32_t kTrackCount = 6;
 constexpr std::uint32_t kSideCount = 4;
 

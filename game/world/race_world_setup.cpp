@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/core_services/view_records.h"
@@ -60,7 +61,6 @@ constexpr std::uint32_t kAuxRecordCount = 4;
 constexpr std::uint32_t kAuxFirstWord = 0x15000000u;
 constexpr std::uint32_t kFactorCount = 6;
 constexpr std::uint32_t kRecordHolderBytes = 15;
-constexpr std::int32_t kTimeTrial = 2;
 constexpr std::int32_t kEvents = 4;
 constexpr std::int32_t kSides = 6;
 constexpr std::uint32_t kModeSkipsSound = mode_bit::kDemoRace | race_phase::kResults;
@@ -191,7 +191,7 @@ std::uint32_t second_stage(std::uint8_t* rdram, GuestCpuContext* ctx, bool with_
     if (!quiet(rdram)) {
         write_f32(rdram, g_camera_fov.address, kFieldOfView);
         call(rdram, ctx, routine::camera_projection_setup);
-        const std::int16_t views = game_type(rdram) == kTimeTrial ? 1 : mem_s16(rdram, g_player_count.address);
+        const std::int16_t views = game_type(rdram) == kGameTypeTimeTrial ? 1 : mem_s16(rdram, g_player_count.address);
         write_u16(rdram, g_view_count.address, static_cast<std::uint16_t>(views));
         GuestCall(rdram, ctx).s32(views).call(routine::view_layout_setup);
     }

@@ -11,6 +11,7 @@
 
 #include <array>
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/guest_lists.h"
 #include "game/core_services/pak_port_records.h"
 #include "game/core_services/player_records.h"
@@ -39,7 +40,6 @@ constexpr std::uint32_t kPorts = 4;
 constexpr std::uint32_t kControllerStateBytes = 16;
 constexpr std::uint32_t kNoteNameCompared = 14;
 constexpr std::uint32_t kMostRecordings = 64;
-constexpr std::int32_t kTimeTrial = 2;
 constexpr std::uint32_t kLeft = 0x1000;
 constexpr std::uint32_t kRight = 0x2000;
 constexpr std::uint32_t kUp = 0x400;
@@ -85,7 +85,7 @@ void recompute(std::uint8_t* rdram, std::uint32_t port) {
     write_u32(rdram, match_word(port), 0);
     std::int32_t status = status_of(rdram, port);
     write_u32(rdram, status_word(port), static_cast<std::uint32_t>(status));
-    if (status != kPortFree || mem_s32(rdram, g_game_type.address) != kTimeTrial) return;
+    if (status != kPortFree || mem_s32(rdram, g_game_type.address) != kGameTypeTimeTrial) return;
     const std::uint32_t profile = checked_profile(rdram, player_own_save_cell(rdram, 0));
     if (profile == 0) return;
     const std::uint32_t own_handle = link(rdram, link(rdram, profile + save_profile::kNoteHandle), handle_field::kSize);

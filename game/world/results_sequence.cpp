@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/queue_lock.h"
 #include "game/core_services/vehicle_records.h"
@@ -45,8 +46,6 @@ constexpr std::uint32_t kCancel = 0x2;
 constexpr std::uint32_t kPageLeft = 0x1000;
 constexpr std::uint32_t kPageRight = 0x2000;
 constexpr std::uint32_t kPostRaceMenu = 0x00800000;
-constexpr std::int32_t kTimeTrial = 2;
-constexpr std::int32_t kSeries = 3;
 constexpr float kNoticeSeconds = 600.0f;
 constexpr float kPageSeconds = 15.0f;
 constexpr float kTimeTrialPageSeconds = 30.0f;
@@ -81,7 +80,7 @@ constexpr std::array<Snapshot, kSnapshotTables> kSnapshots{{
 std::int32_t game_type(const std::uint8_t* rdram) { return mem_s32(rdram, g_game_type.address); }
 bool names_follow(const std::uint8_t* rdram) {
     const std::int32_t type = game_type(rdram);
-    return type == 0 || type == kTimeTrial || type == kSeries;
+    return type == 0 || type == kGameTypeTimeTrial || type == kGameTypeSeries;
 }
 std::int32_t state(const std::uint8_t* rdram) { return mem_s32(rdram, g_records_state.address); }
 
@@ -210,7 +209,7 @@ void enter_pak_menu(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 }
 
 void enter_pages(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    const bool trial = game_type(rdram) == kTimeTrial;
+    const bool trial = game_type(rdram) == kGameTypeTimeTrial;
     write_u8(rdram, g_records_category.address, trial ? 2 : 0);
     GuestCall(rdram, ctx).call(routine::results_page_build);
     title_box(rdram, ctx, g_results_page_boxes.address,
@@ -287,7 +286,7 @@ void race_results_evaluate(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     write_u32(rdram, g_records_state.address, kResultsClosed);
     write_u8(rdram, g_results_done.address, 1);
     write_u8(rdram, kSeriesCodePending, 0);
-    if (game_type(rdram) == kSeries) record_series(rdram, ctx);
+    if (game_type(rdram) == kGameTypeSeries) record_series(rdram, ctx);
     GuestCall(rdram, ctx).call(routine::progress_count_compute);
     for (std::uint32_t p = 0; p < present_players(rdram); ++p) {
         const bool row_changed = rows_changed(rdram, ctx, p);
@@ -410,7 +409,7 @@ void names_step(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     }
     if (!done) return;
     const std::uint32_t recording = mem_u32(rdram, g_kept_recording.address);
-    if (game_type(rdram) != kTimeTrial || recording == 0) {
+    if (game_type(rdram) != kGameTypeTimeTrial || recording == 0) {
         switch_state(rdram, ctx, kResultsPages);
         return;
     }
@@ -436,7 +435,7 @@ void names_step(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
 
 void pages_step(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     const std::uint32_t input = mem_u32(rdram, g_menu_buttons_pressed.address);
-    const bool trial = game_type(rdram) == kTimeTrial;
+    const bool trial = game_type(rdram) == kGameTypeTimeTrial;
     if (!trial && (input & (kPageLeft | kPageRight)) != 0) {
         GuestCall(rdram, ctx).u32(input).call(routine::menu_sound_adjust);
         write_u8(rdram, g_records_category.address, mem_s8(rdram, g_records_category.address) == 0 ? 1 : 0);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/core_services/game_types.h"
 #include "game/core_services/player_records.h"
 #include "game/core_services/vehicle_records.h"
 #include "game/flow/register_arguments.h"
@@ -41,7 +42,6 @@ using runtime::write_u32;
 using runtime::write_u8;
 namespace gr = ghost_record;
 
-constexpr std::int32_t kTimeTrial = 2;
 constexpr std::uint32_t kHeaderSize = 48;
 constexpr std::uint32_t kHeaderIdentity = 0x0C;
 constexpr std::uint32_t kHeaderName = 0x14;
@@ -186,7 +186,7 @@ void enter_ghost(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t j, std
 
 void time_trial_ghosts_setup(std::uint8_t* rdram, GuestCpuContext* ctx) {
     const std::uint32_t limit = mem_u8(rdram, g_ram_expanded.address) != 0 ? 4 : 2;
-    if (runtime::mem_s32(rdram, g_game_type.address) != kTimeTrial) return;
+    if (runtime::mem_s32(rdram, g_game_type.address) != kGameTypeTimeTrial) return;
     if (mem_u8(rdram, g_ghosts_bound.address) == 0) {
         for (std::uint32_t j = 0; j < limit; ++j) {
             write_u32(rdram, g_save_header_cells.address + 4 * j, g_save_headers.address + kHeaderSize * j);
