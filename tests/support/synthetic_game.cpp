@@ -62,6 +62,7 @@
 #include "tests/support/synthetic_decorations.h"
 #include "tests/support/synthetic_depth_curve.h"
 #include "tests/support/synthetic_engine_sounds.h"
+#include "tests/support/synthetic_impact_sounds.h"
 #include "tests/support/synthetic_race_readouts.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_results_screens.h"
@@ -922,6 +923,9 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> running_sounds = engine_sounds::main_section_data();
     refuse_overlaps(running_sounds, "engine sounds", all);
     for (GuestImage& data : running_sounds) all.push_back(std::move(data));
+    std::vector<GuestImage> blows = impact_sounds::main_section_data();
+    refuse_overlaps(blows, "impact sounds", all);
+    for (GuestImage& data : blows) all.push_back(std::move(data));
     // The race HUD's templates with the instruments, their places and the speed's units.
     std::vector<GuestImage> readouts = race_readouts::main_section_data();
     refuse_overlaps(readouts, "race readouts", all);
