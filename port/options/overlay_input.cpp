@@ -6,6 +6,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 namespace velkor::options {
 
 namespace {
@@ -39,6 +41,28 @@ bool acts_on_text(SDL_Scancode scancode, Uint16 mod) {
                          scancode != SDL_SCANCODE_KP_ENTER) ||
                         scancode == SDL_SCANCODE_SPACE;
     return !typing && !is_modifier(scancode);
+}
+
+// A press ImGui's keyboard navigation acts on: moving, picking (Space and Return) or leaving.
+bool navigates(SDL_Scancode scancode) {
+    switch (scancode) {
+        case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_RIGHT:
+        case SDL_SCANCODE_PAGEUP:
+        case SDL_SCANCODE_PAGEDOWN:
+        case SDL_SCANCODE_HOME:
+        case SDL_SCANCODE_END:
+        case SDL_SCANCODE_TAB:
+        case SDL_SCANCODE_SPACE:
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+        case SDL_SCANCODE_ESCAPE:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void set_modifiers(ImGuiIO& io, Uint16 mod) {
@@ -100,8 +124,17 @@ bool OverlayInput::takes(const SDL_Event& event) const {
             // A release after a click too: a modifier held for the click stays held for it.
             if (event.type == SDL_KEYUP) return !key_released_[i] && !button_changed_;
             if (key_pressed_[i] || key_released_[i]) return false;
-            // A key pressed after a click is shown after it: it acts on what the click opened.
-            if (button_changed_) return false;
+            // A key tapped again is pressed again only after a frame that showed it up: ImGui
+            // takes a key down in two frames running for one key held, one press.
+            if (key_shown_down_[i] && !key_held_[i]) return false;
+            // A key pressed after a click acts on what the click opened, and only from the second
+            // frame after the click: a list opened by it is first drawn a frame after it opens,
+            // and the keyboard is on the list's chosen item only once the list was drawn. An
+            // arrow shown earlier does not walk from the item the list had chosen.
+            if (frames_since_button_ < kFramesBeforeKeysAfterAClick) return false;
+            // One move or pick a frame: ImGui moves at the end of a frame, so a pick in the
+            // same frame as a move would take the item the move leaves.
+            if (navigating_key_pressed_ && navigates(event.key.keysym.scancode)) return false;
             // The frame shows one set of modifiers with its presses.
             constexpr Uint16 kHeld = KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI;
             if (pressed_with_ && (*pressed_with_ & kHeld) != (event.key.keysym.mod & kHeld)) return false;
@@ -126,6 +159,7 @@ void OverlayInput::feed(ImGuiIO& io, const SDL_Event& event) {
             button_held_[static_cast<std::size_t>(index)] = down;
             (down ? button_pressed_ : button_released_)[static_cast<std::size_t>(index)] = true;
             button_changed_ = true;
+            frames_since_button_ = 0;
             break;
         }
         case SDL_MOUSEWHEEL:
@@ -148,6 +182,7 @@ void OverlayInput::feed(ImGuiIO& io, const SDL_Event& event) {
                 pressed_with_ = modifiers_;
                 if (!is_modifier(event.key.keysym.scancode)) any_key_pressed_ = true;
                 if (acts_on_text(event.key.keysym.scancode, modifiers_)) acting_key_pressed_ = true;
+                if (navigates(event.key.keysym.scancode)) navigating_key_pressed_ = true;
             } else {
                 key_released_[static_cast<std::size_t>(scancode)] = true;
             }
@@ -163,6 +198,7 @@ void OverlayInput::apply(ImGuiIO& io) {
     pressed_with_.reset();
     for (std::size_t i = 0; i < kKeys; ++i) {
         io.KeysDown[i] = key_held_[i] || key_pressed_[i];
+        key_shown_down_[i] = io.KeysDown[i];
         key_pressed_[i] = false;
         key_released_[i] = false;
     }
@@ -171,9 +207,17 @@ void OverlayInput::apply(ImGuiIO& io) {
         button_pressed_[i] = false;
         button_released_[i] = false;
     }
+    // Return picks what the keyboard is on, as Space does: ImGui's own keyboard navigation keeps
+    // Return for text fields only. An item being edited takes no such pick, so Return still
+    // just ends the editing there.
+    if (io.KeysDown[SDL_SCANCODE_RETURN] || io.KeysDown[SDL_SCANCODE_KP_ENTER]) {
+        io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+    }
     button_changed_ = false;
+    frames_since_button_ = std::min(frames_since_button_ + 1, kFramesBeforeKeysAfterAClick);
     any_key_pressed_ = false;
     acting_key_pressed_ = false;
+    navigating_key_pressed_ = false;
     text_taken_ = false;
 }
 

@@ -26,14 +26,19 @@ public:
     static void configure(ImGuiIO& io);
 
     // Whether `event` can join the frame being gathered: false when it is a second change of a
-    // key or button this frame (a button's release after its press included), a pointer move away from a click, a key pressed or released
-    // after a click or a click after a key press (other than a modifier's), a key press with other modifiers than this frame's presses,
-    // text after a key press ImGui acts on (a navigation
-    // key, or any key with Ctrl, Alt or the system key), or such a press after text. The first
-    // event after `apply` always joins.
+    // key or button this frame (a button's release after its press included), a key pressed
+    // again right after a frame that showed it down, a pointer move away from a click, a key
+    // released after a click this frame, a key pressed less than two frames after a click, a
+    // click after a key press (other than a modifier's), a second navigation key (a move, a
+    // pick with Space or Return, Tab, Escape) this frame, a key press with other modifiers than
+    // this frame's presses, text after a key press ImGui acts on (a navigation key, or any key
+    // with Ctrl, Alt or the system key), or such a press after text. The first event after
+    // `apply` joins unless it is a key press waiting for a click's second frame or for a frame
+    // that showed the key up.
     bool takes(const SDL_Event& event) const;
     void feed(ImGuiIO& io, const SDL_Event& event);
-    // Before each UI frame: the held keys and buttons, plus those pressed since the last frame.
+    // Before each UI frame: the held keys and buttons, plus those pressed since the last frame;
+    // Return and the keypad's Enter also as ImGui's pick (what Space does).
     void apply(ImGuiIO& io);
 
 private:
@@ -41,16 +46,20 @@ private:
     static constexpr int kButtons = 5;
     std::array<bool, kKeys> key_held_{};
     std::array<bool, kKeys> key_pressed_{};
-    std::array<bool, kKeys> key_released_{};  // this frame
+    std::array<bool, kKeys> key_released_{};    // this frame
+    std::array<bool, kKeys> key_shown_down_{};  // in the last frame
     std::array<bool, kButtons> button_held_{};
     std::array<bool, kButtons> button_pressed_{};
     std::array<bool, kButtons> button_released_{};  // this frame
-    bool button_changed_ = false;                   // any button, this frame
-    bool any_key_pressed_ = false;                  // other than a modifier, this frame
-    bool acting_key_pressed_ = false;               // this frame
-    bool text_taken_ = false;                       // this frame
-    Uint16 modifiers_ = 0;                          // as the last key event left them
-    std::optional<Uint16> pressed_with_{};          // at the last key press since the last frame
+    static constexpr int kFramesBeforeKeysAfterAClick = 2;
+    bool button_changed_ = false;                             // any button, this frame
+    int frames_since_button_ = kFramesBeforeKeysAfterAClick;  // since any button changed, counted to 2
+    bool any_key_pressed_ = false;                            // other than a modifier, this frame
+    bool acting_key_pressed_ = false;                         // this frame
+    bool navigating_key_pressed_ = false;                     // this frame
+    bool text_taken_ = false;                                 // this frame
+    Uint16 modifiers_ = 0;                                    // as the last key event left them
+    std::optional<Uint16> pressed_with_{};                    // at the last key press since the last frame
 };
 
 }  // namespace velkor::options

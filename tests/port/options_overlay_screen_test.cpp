@@ -1,8 +1,8 @@
 // The options overlay in the game program's play run, driven at its window as a player drives
 // it: F-keys, Escape, clicks on the menu bar, the tabs and the widgets, lists opened and picked
-// from, numbers typed. Each setting is one row of a table: what the player does, what the
-// running game does in answer (a record line, the X window's size, the screen), and what the
-// options file says afterwards, parsed back.
+// from by click and by keyboard, numbers typed. Each setting is one row of a table: what the
+// player does, what the running game does in answer (a record line, the X window's size, the
+// screen), and what the options file says afterwards, parsed back.
 //
 // The points are where the overlay lays its widgets out at interface scale 1 (ImGui's default
 // font: 19-pixel frames, 4 pixels between items) with the settings window at (24, 54); the
@@ -137,10 +137,13 @@ struct SettingRow {
 TEST_F(OverlayScreen, EverySettingActsInTheRunningGameAndIsSavedInTheOptionsFile) {
     ASSERT_NO_FATAL_FAILURE(start_game(R"({"schema": 5})"));
     const std::vector<SettingRow> rows = {
+        // Lists are picked with the keyboard as a player does, the keys right behind the click
+        // that opens the list: the first arrow walks from the list's chosen item (the render
+        // resolution's third, the refresh rate's first), and Return picks.
         {"render resolution",
          [&] {
              keys("F2");
-             choose(kRenderResolution, 1);
+             click_then_press(window_, kRenderResolution.x, kRenderResolution.y, "Up Return");
              click(apply_and_save(600));
          },
          "PORT_LANTERN_CONFIG: resolutionMultiplier=2.0 windowScale=0 fullscreen=0 fillScreen=0",
@@ -148,7 +151,7 @@ TEST_F(OverlayScreen, EverySettingActsInTheRunningGameAndIsSavedInTheOptionsFile
          {0, 0, 800, 600}},
         {"refresh rate",
          [&] {
-             choose(kRefreshRate, 2);
+             click_then_press(window_, kRefreshRate.x, kRefreshRate.y, "Down Down Return");
              click(apply_and_save(600));
          },
          "PORT_GRAPHICS_REQUEST_APPLIED",

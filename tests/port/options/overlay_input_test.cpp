@@ -220,14 +220,15 @@ TEST_F(OverlayInputTest, ABurstInOneSlowFrameIsShownOverFramesInThePlayersOrder)
           motion_event(300, 171), button_event(SDL_MOUSEBUTTONDOWN, 300, 171),
           button_event(SDL_MOUSEBUTTONUP, 300, 171)},
          {clicked_at(300, 130), released_at(300, 130), clicked_at(300, 171), released_at(300, 171)}},
-        {"a click on a list, then an arrow key to walk it",
+        {"a click on a list, then an arrow key to walk it once the list was drawn",
          {button_event(SDL_MOUSEBUTTONDOWN, 300, 130), button_event(SDL_MOUSEBUTTONUP, 300, 130),
           key_event(SDL_KEYDOWN, SDL_SCANCODE_DOWN), key_event(SDL_KEYUP, SDL_SCANCODE_DOWN)},
-         {clicked_at(300, 130), released_at(300, 130), arrow_at(300, 130)}},
+         {clicked_at(300, 130), released_at(300, 130), released_at(300, 130), arrow_at(300, 130)}},
+        // Up for a frame between the taps: down in two frames running is one press to ImGui.
         {"an arrow key tapped twice",
          {key_event(SDL_KEYDOWN, SDL_SCANCODE_DOWN), key_event(SDL_KEYUP, SDL_SCANCODE_DOWN),
           key_event(SDL_KEYDOWN, SDL_SCANCODE_DOWN), key_event(SDL_KEYUP, SDL_SCANCODE_DOWN)},
-         {holding(&FrameSeen::down_arrow), holding(&FrameSeen::down_arrow)}},
+         {holding(&FrameSeen::down_arrow), FrameSeen{}, holding(&FrameSeen::down_arrow)}},
         {"Ctrl+A, then the digits typed over the selection, then Return",
          {key_event(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL), key_event(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_LCTRL),
           key_event(SDL_KEYUP, SDL_SCANCODE_A, KMOD_LCTRL), key_event(SDL_KEYUP, SDL_SCANCODE_LCTRL),
@@ -252,6 +253,140 @@ TEST_F(OverlayInputTest, WheelAndTextAreQueuedForTheNextFrame) {
     EXPECT_FLOAT_EQ(io.MouseWheel, -2.0f);
     ASSERT_EQ(io.InputQueueCharacters.Size, 2);
     EXPECT_EQ(io.InputQueueCharacters[1], 0xE9);
+}
+
+// A real ImGui list and number field, fed the way the draw hook feeds them: the events that
+// reach the overlay before a frame join it while `takes` allows, the rest wait in order.
+class OverlayListTest : public OverlayInputTest {
+protected:
+    void SetUp() override {
+        OverlayInputTest::SetUp();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        io.DisplaySize = ImVec2(800.0f, 600.0f);
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        frame();
+    }
+
+    void frame(const std::vector<SDL_Event>& arriving = {}) {
+        ImGuiIO& io = ImGui::GetIO();
+        waiting_.insert(waiting_.end(), arriving.begin(), arriving.end());
+        while (!waiting_.empty() && input_.takes(waiting_.front())) {
+            input_.feed(io, waiting_.front());
+            waiting_.pop_front();
+        }
+        input_.apply(io);
+        io.DeltaTime = 1.0f / 60.0f;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(24.0f, 54.0f));
+        ImGui::SetNextWindowSize(ImVec2(700.0f, 500.0f));
+        ImGui::Begin("Velkor settings");
+        static const char* const kItems[] = {"Original", "Original 2x", "Window scale"};
+        ImGui::SetNextItemWidth(400.0f);
+        ImGui::Combo("Render resolution", &choice_, kItems, IM_ARRAYSIZE(kItems));
+        list_ = centre_of_item();
+        ImGui::InputInt("Window width", &width_, 10, 100);
+        field_ = centre_of_item();
+        field_editing_ = ImGui::IsItemActive();
+        ImGui::End();
+        list_open_ = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+        ImGui::Render();
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) frame();
+    }
+    static SDL_Point centre_of_item() {
+        const ImVec2 min = ImGui::GetItemRectMin();
+        const ImVec2 max = ImGui::GetItemRectMax();
+        return {static_cast<int>((min.x + max.x) / 2.0f), static_cast<int>((min.y + max.y) / 2.0f)};
+    }
+    static std::vector<SDL_Event> click_at(SDL_Point at) {
+        return {motion_event(at.x, at.y), button_event(SDL_MOUSEBUTTONDOWN, at.x, at.y),
+                button_event(SDL_MOUSEBUTTONUP, at.x, at.y)};
+    }
+    static std::vector<SDL_Event> taps(const std::vector<SDL_Scancode>& keys) {
+        std::vector<SDL_Event> events;
+        for (SDL_Scancode key : keys) {
+            events.push_back(key_event(SDL_KEYDOWN, key));
+            events.push_back(key_event(SDL_KEYUP, key));
+        }
+        return events;
+    }
+
+    std::deque<SDL_Event> waiting_;
+    int choice_ = 2;
+    int width_ = 640;
+    SDL_Point list_{};
+    SDL_Point field_{};
+    bool list_open_ = false;
+    bool field_editing_ = false;
+};
+
+// The first arrow walks from the item the list had chosen however soon after the click it comes:
+// in the click's own slow frame, on the frame the list opens, or once the list is on the screen.
+// Return then picks the item the keyboard is on and closes the list, even in the same frame as
+// the arrows before it.
+TEST_F(OverlayListTest, AListOpenedByAClickIsWalkedFromItsChosenItemAndPickedWithReturn) {
+    constexpr SDL_Scancode kUp = SDL_SCANCODE_UP;
+    constexpr SDL_Scancode kDown = SDL_SCANCODE_DOWN;
+    constexpr SDL_Scancode kReturn = SDL_SCANCODE_RETURN;
+    struct Case {
+        const char* name;
+        int chosen;
+        std::vector<SDL_Scancode> keys;
+        int frames_after_click;  // before the keys reach the overlay
+        int picked;
+    };
+    const Case cases[] = {
+        {"Up in the click's own frame", 2, {kUp, kReturn}, 0, 1},
+        {"Up from the middle in the click's own frame", 1, {kUp, kReturn}, 0, 0},
+        {"Down in the click's own frame", 1, {kDown, kReturn}, 0, 2},
+        {"Up on the frame the list opens", 2, {kUp, kReturn}, 1, 1},
+        {"Up once the list is drawn", 1, {kUp, kReturn}, 4, 0},
+        {"Up tapped twice", 2, {kUp, kUp, kReturn}, 4, 0},
+        {"Down tapped twice in the click's own frame", 0, {kDown, kDown, kReturn}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        choice_ = c.chosen;
+        std::vector<SDL_Event> burst = click_at(list_);
+        if (c.frames_after_click == 0) {
+            const std::vector<SDL_Event> keys = taps(c.keys);
+            burst.insert(burst.end(), keys.begin(), keys.end());
+        }
+        frame(burst);
+        if (c.frames_after_click > 0) {
+            frames(c.frames_after_click - 1);
+            frame(taps(c.keys));
+        }
+        frames(8);
+        ASSERT_FALSE(list_open_);
+        EXPECT_EQ(choice_, c.picked);
+    }
+}
+
+// Return picks only what is not being edited: in a number field it ends the editing, keeps the
+// number typed and leaves the field closed.
+TEST_F(OverlayListTest, ReturnInANumberFieldEndsTheEditingAndPicksNothing) {
+    std::vector<SDL_Event> typing = click_at(field_);
+    typing.push_back(key_event(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL));
+    typing.push_back(key_event(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_LCTRL));
+    typing.push_back(key_event(SDL_KEYUP, SDL_SCANCODE_A, KMOD_LCTRL));
+    typing.push_back(key_event(SDL_KEYUP, SDL_SCANCODE_LCTRL));
+    for (const char* digit : {"7", "2", "0"}) typing.push_back(text_event(digit));
+    frame(typing);
+    frames(8);
+    ASSERT_TRUE(field_editing_);
+    frame(taps({SDL_SCANCODE_RETURN}));
+    frames(4);
+    EXPECT_FALSE(field_editing_);
+    EXPECT_EQ(width_, 720);
+    EXPECT_FALSE(list_open_);
+    EXPECT_EQ(choice_, 2);
 }
 
 }  // namespace
