@@ -188,6 +188,25 @@ std::vector<TextLine> best_lap_lines(const std::string& name, double time, int l
     return lines;
 }
 
+// The ranks beside a page's five lines: rank i's number (i + 1 by the rank format) from
+// (16, 76 + 24 i), and its ending (choice i of group 55) right after it, from 2 lines lower; both
+// dimmed under the page's box. Their rows overlap each other's and the lines', so only the
+// glyphs are checked, not the rows around them.
+std::vector<TextLine> rank_lines() {
+    std::vector<TextLine> lines;
+    for (int i = 0; i < 5; ++i) {
+        const std::string number = std::to_string(i + 1);
+        const std::string ending = results::choice_text(55, static_cast<std::uint32_t>(i));
+        TextLine rank = line_of(glyphs_from(number, 16), 76 + 24 * i, 0);
+        TextLine after = line_of(glyphs_from(ending, 16 + width_of(number)), 78 + 24 * i, 0);
+        for (TextLine* line : {&rank, &after}) {
+            line->text = dimmed_white_text;
+            lines.push_back(*line);
+        }
+    }
+    return lines;
+}
+
 // A frame box over the screen's black shows the box's own dark blue, its frame lines a lighter
 // one.
 bool the_box(const std::uint8_t* p) { return p[0] < 0x08 && p[1] < 0x08 && p[2] >= 7 && p[2] <= 140; }
@@ -477,6 +496,9 @@ TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinis
     const Screenshot results_shot = test_support::read_ppm(scratch_ / "results.ppm");
     EXPECT_TRUE(shows_one_of(results_shot, best_lap_lines(kPlayerName, player->time)))
         << "the best laps do not begin with the player's " << player->time << " s";
+    for (const TextLine& line : rank_lines())
+        EXPECT_TRUE(test_support::check_text_line(results_shot, line).shows(line))
+            << "a rank from y " << line.top << ": " << test_support::check_text_line(results_shot, line).describe();
     const Screenshot page_1_shot = test_support::read_ppm(scratch_ / "page_1.ppm");
     EXPECT_TRUE(shows_one_of(page_1_shot, best_lap_lines(kPlayerName, player->time)))
         << "the best averages do not begin with the player's " << player->time << " s";
