@@ -11,8 +11,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -94,12 +96,28 @@ std::string race_records(const std::string& output) {
     return records;
 }
 
+// The distance a course's record has counted (a word, in steps of 528 units driven) and the track
+// whose record the pak's note gives one: another than the raced one.
+constexpr std::size_t kCourseDistance = 0x58;
+constexpr int kDistanceTrack = 1;
+// The save's distances, summed over the courses and counted in tens, open the tables of things
+// earned by distance; the fourth of them (five entries) opens its entry 3 above 99 tens. The note
+// counts 999 steps: one step short of it, which the lap (about 2513 units, 4 steps) makes up, and
+// far from the next entry any table opens (150 tens), which two laps do not reach.
+constexpr std::uint32_t kDistanceBeforeTheRace = 999;
+constexpr std::uint32_t kOpenedEntry = 3;
+// The kind the fourth distance table's lines name (its choice of group 2).
+constexpr std::uint32_t kOpenedKind = 4;
+
 // A pak holding one note of the game's own whose save data asks for races of one lap (and is
-// otherwise the defaults), so that the race the walk starts is over after one lap.
+// otherwise the defaults, but for the distance of a course another than the raced one), so that
+// the race the walk starts is over after one lap and its first lap earns the player a new entry.
 pak_format::Bytes pak_with_one_lap_races() {
     return pak_with_the_games_note(kPlayerName, [](save_format::SaveImage& save) {
         const auto laps = save_format::setting_place(kLapsSetting, save_format::TrackGroup::race);
         if (laps) save.bytes()[laps->offset] = 1;
+        save.set_word(save_format::section("track " + std::to_string(kDistanceTrack)).offset + kCourseDistance,
+                      kDistanceBeforeTheRace);
     });
 }
 
@@ -168,6 +186,87 @@ std::vector<TextLine> best_lap_lines(const std::string& name, double time, int l
         lines.push_back(line);
     }
     return lines;
+}
+
+// The ranks beside a page's five lines: rank i's number (i + 1 by the rank format) from
+// (16, 76 + 24 i), and its ending (choice i of group 55) right after it, from 2 lines lower; both
+// dimmed under the page's box. Their rows overlap each other's and the lines', so only the
+// glyphs are checked, not the rows around them.
+std::vector<TextLine> rank_lines() {
+    std::vector<TextLine> lines;
+    for (int i = 0; i < 5; ++i) {
+        const std::string number = std::to_string(i + 1);
+        const std::string ending = results::choice_text(55, static_cast<std::uint32_t>(i));
+        TextLine rank = line_of(glyphs_from(number, 16), 76 + 24 * i, 0);
+        TextLine after = line_of(glyphs_from(ending, 16 + width_of(number)), 78 + 24 * i, 0);
+        for (TextLine* line : {&rank, &after}) {
+            line->text = dimmed_white_text;
+            lines.push_back(*line);
+        }
+    }
+    return lines;
+}
+
+// A frame box over the screen's black shows the box's own dark blue, its frame lines a lighter
+// one.
+bool the_box(const std::uint8_t* p) { return p[0] < 0x08 && p[1] < 0x08 && p[2] >= 7 && p[2] <= 140; }
+bool the_screens_black(const std::uint8_t* p) { return p[0] < 0x08 && p[1] < 0x08 && p[2] < 0x04; }
+bool pulsing_text_under_the_box(const std::uint8_t* p) { return within_four(p[0], 79) && within_four(p[2], 11); }
+
+// The records screen's panel of what the player has newly earned, the first screen after the
+// race: player 0's panel of the one view, font 11 (lines of 11), four lines (the two headings, an
+// empty line, the one new entry) centred on the panel's centre: from y 100 - 4 x 11 / 2 = 78.
+// The headings white, the entry's line (its thing, then its kind) pulsing, all under the panel's
+// box, which the screen stretches round the lines: from 4 above the first to 4 below the last,
+// across the panel's width.
+constexpr int kLineHeight = 11;
+constexpr int kPanelLines = 4;
+constexpr int kPanelTop = results::kOneViewPanel.centre_y - kPanelLines * kLineHeight / 2;
+std::vector<TextLine> unlock_panel_lines() {
+    const int centre = results::kOneViewPanel.centre_x;
+    std::vector<TextLine> lines;
+    for (int h = 0; h < 2; ++h) {
+        const std::string heading = results::kUnlockHeadingTexts[h];
+        TextLine line = line_of(glyphs_from(heading, centred(heading, centre)), kPanelTop + kLineHeight * h, 2);
+        line.text = dimmed_white_text;
+        line.background = over_the_box;
+        lines.push_back(line);
+    }
+    const std::string entry = results::choice_text(results::kUnlockFourthTableGroup, kOpenedEntry) + " " +
+                              results::choice_text(results::kUnlockKindGroup, kOpenedKind);
+    TextLine line = line_of(glyphs_from(entry, centred(entry, centre)), kPanelTop + 3 * kLineHeight, 2);
+    line.text = pulsing_text_under_the_box;
+    line.background = over_the_box;
+    lines.push_back(line);
+    return lines;
+}
+
+// Whether the rows y0..y1 of the screen (inset by a pixel) show `colour` across columns x0..x1.
+::testing::AssertionResult rows_are(const Screenshot& shot, int x0, int y0, int x1, int y1,
+                                    bool (*colour)(const std::uint8_t*)) {
+    const test_support::PictureMapping picture(shot);
+    for (int y = picture.window_y(y0) + 2; y < picture.window_y(y1 + 1) - 1; ++y)
+        for (int x = picture.window_x(x0) + 2; x < picture.window_x(x1 + 1) - 1; ++x) {
+            const std::uint8_t* p = shot.at(x, y);
+            if (!colour(p))
+                return ::testing::AssertionFailure()
+                       << "window " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// Page 1 of the results, the best averages (a lap's own average is its time, so the player's
+// lap is first there too), which right turns to from page 0. Its title, centred on x 160 from
+// line 10, is wider than page 0's (74 against 51), and the page's build refits the title box to
+// it: from 152 - 37 to 168 + 37, past page 0's box (from 152 - 25) on either side, so that the
+// box shows between its left edge and the title's first glyph (from x 123).
+constexpr int kPage1TitleBoxLeft = 152 - 74 / 2;
+TextLine average_title_line() {
+    const std::string title = results::kPageTitles[1];
+    TextLine line = line_of(glyphs_from(title, centred(title, 160)), 10, 3);
+    line.text = dimmed_white_text;
+    line.background = over_the_box;
+    return line;
 }
 
 // The menu after the results, the standings table (four cells of 60 x 14 from x 40, y 36), row 1:
@@ -251,22 +350,50 @@ protected:
     // ends by itself, nothing pausing or quitting it; then A through the results, and from the
     // menu after them back to the front end's main menu. The results' page 0 and the menu are
     // read into `results_file` and `menu_file`; the run ends once the pak's note holds a best
-    // lap of the raced track.
-    ProgramRun drive_a_lap_race(const std::string& results_file, const std::string& menu_file) {
+    // lap of the raced track. With `earned`, the race earns the player a new entry: the panel
+    // that says so comes first (read into `earned.panel_file`), A closes it, and on the results
+    // right turns from page 0 to page 1 (read into `earned.page_1_file`) before A.
+    struct EarnedScreens {
+        std::string panel_file;
+        std::string page_1_file;
+    };
+    ProgramRun drive_a_lap_race(const std::string& results_file, const std::string& menu_file,
+                                const std::optional<EarnedScreens>& earned = std::nullopt) {
         std::vector<ScriptedStep> steps = into_a_one_lap_race();
         ScriptedStep driving{kToRacing, 0, kDriveHoldMs, 0, {}};
         driving.drive = drive_round_the_circle();
         steps.push_back(driving);
+        std::map<std::size_t, std::string> screenshots;
+        if (earned) {
+            screenshots[steps.size()] = earned->panel_file;
+            steps.push_back(press_once_on(kToResults, raw_button::kA));
+            screenshots[steps.size()] = results_file;
+            steps.push_back({"", raw_button::kRight, kHoldMs, kScreenSettleMs, {}});
+            screenshots[steps.size()] = earned->page_1_file;
+            steps.push_back({"", raw_button::kA, kHoldMs, kScreenSettleMs, {}});
+        } else {
+            screenshots[steps.size()] = results_file;
+            steps.push_back(press_once_on(kToResults, raw_button::kA));
+        }
         // Through the results (A) to the menu after them, whose last entry (up from the first)
         // goes back to the front end. In one run the two presses, the first 0.9 s after the menu
         // came and A 0.4 s after it, left the menu where it was, so each waits longer.
-        const std::size_t results_page = steps.size();
-        steps.push_back(press_once_on(kToResults, raw_button::kA));
-        const std::size_t menu_page = steps.size();
+        screenshots[steps.size()] = menu_file;
         steps.push_back({kToAfterResults, raw_button::kUp, kHoldMs, kMenuSettleMs, {}});
         steps.push_back({"", raw_button::kA, kHoldMs, kMenuSettleMs, {}});
         run_seconds_ = kLapRunSeconds;
-        return walk(steps, holds_a_best_lap, {{results_page, results_file}, {menu_page, menu_file}}, kToMainMenu);
+        // A screen a press has just turned to may take a few frames to show on a busy machine:
+        // the panel and page 1 are read again until their headings show.
+        const auto shows = [earned](const std::filesystem::path& shot) {
+            if (!earned) return true;
+            const auto heading = [&](const TextLine& line) {
+                return test_support::check_text_line(test_support::read_ppm(shot), line).shows(line);
+            };
+            if (shot.filename() == earned->panel_file) return heading(unlock_panel_lines()[0]);
+            if (shot.filename() == earned->page_1_file) return heading(average_title_line());
+            return true;
+        };
+        return walk(steps, holds_a_best_lap, screenshots, kToMainMenu, shows);
     }
 };
 
@@ -277,18 +404,20 @@ protected:
 // round the circuit: its progress, frozen where it was last measured before its line, is within
 // three of the main path's points of a lap's length.
 // Results: one per vehicle when the race has ended, the places 1 to 6 once each, every vehicle with
-// the lap completed and its finish time rising with its place. The game then shows the results,
-// whose best laps begin with the player's, and the menu after them, whose standings give the
-// player's time and place, and goes back to the front end.
+// the lap completed and its finish time rising with its place. The lap's distance earns the player
+// a new entry, which the records screen's panel announces first; A closes it, and as the note
+// gives the player's name (no name to type) the results follow: their page 0, whose best laps
+// begin with the player's, and on right page 1, whose best averages do too. A leaves for the menu
+// after them, whose standings give the player's time and place, and it goes back to the front end.
 // Records: the pak's note then holds the lap as the raced track's best lap and best average, the
 // race and its lap counted, every checksum true; the other tracks' records are as they were.
-// A second race on the same pak: its results list the first race's lap beside its own, as the
-// note then keeps both.
+// A second race on the same pak: it earns nothing new (the results come at once), and its results
+// list the first race's lap beside its own, as the note then keeps both.
 TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinished) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     const pak_format::Bytes before = pak_with_one_lap_races();
     write_pak(before);
-    const ProgramRun run = drive_a_lap_race("results.ppm", "menu.ppm");
+    const ProgramRun run = drive_a_lap_race("results.ppm", "menu.ppm", EarnedScreens{"earned.ppm", "page_1.ppm"});
     const std::string records = race_records(run.standard_output) + drive_trail(run.standard_output);
     EXPECT_FALSE(has(run.standard_output, "GUEST_RACE_PAGE: pause menu")) << "the race was paused\n" << records;
     const std::vector<std::string> modes = mode_changes(run.standard_output);
@@ -333,6 +462,32 @@ TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinis
         }
     }
 
+    // The first screen after the race says what the lap has earned the player: the panel with its
+    // headings and the one new entry, its box stretched round them (its rows above the first line
+    // and below the last show the box, the rows above and below those the screen's black).
+    const Screenshot earned_shot = test_support::read_ppm(scratch_ / "earned.ppm");
+    for (const TextLine& line : unlock_panel_lines())
+        EXPECT_TRUE(test_support::check_text_line(earned_shot, line).shows(line))
+            << "the panel's line from y " << line.top << ": "
+            << test_support::check_text_line(earned_shot, line).describe();
+    const int box_left = results::kOneViewPanel.x;
+    const int box_right = results::kOneViewPanel.x + results::kOneViewPanel.width;
+    const int box_top = kPanelTop - 4;
+    const int box_bottom = kPanelTop + kPanelLines * kLineHeight + 4;
+    // (A box covers its rectangle up to, not including, its right and bottom edges.)
+    EXPECT_TRUE(rows_are(earned_shot, box_left, box_top, box_right - 1, kPanelTop - 1, the_box))
+        << "the panel's box above its first line";
+    EXPECT_TRUE(
+        rows_are(earned_shot, box_left, kPanelTop + kPanelLines * kLineHeight, box_right - 1, box_bottom - 1, the_box))
+        << "the panel's box below its last line";
+    EXPECT_TRUE(rows_are(earned_shot, box_left, results::kOneViewPanel.y, box_right, box_top - 2, the_screens_black))
+        << "above the panel's box";
+    EXPECT_TRUE(rows_are(earned_shot, box_left, box_bottom + 2, box_right,
+                         results::kOneViewPanel.y + results::kOneViewPanel.height, the_screens_black))
+        << "below the panel's box";
+    EXPECT_TRUE(rows_are(earned_shot, box_left - 20, box_top, box_left - 2, box_bottom, the_screens_black))
+        << "left of the panel's box";
+
     // The screens after the race show the player's time: first among the course's best laps, and
     // in the standings with the player's place.
     const auto player =
@@ -341,6 +496,19 @@ TEST_F(RaceDriveWalkTest, ThePlayerDrivesALapAndTheRaceEndsWithEveryVehicleFinis
     const Screenshot results_shot = test_support::read_ppm(scratch_ / "results.ppm");
     EXPECT_TRUE(shows_one_of(results_shot, best_lap_lines(kPlayerName, player->time)))
         << "the best laps do not begin with the player's " << player->time << " s";
+    for (const TextLine& line : rank_lines())
+        EXPECT_TRUE(test_support::check_text_line(results_shot, line).shows(line))
+            << "a rank from y " << line.top << ": " << test_support::check_text_line(results_shot, line).describe();
+    const Screenshot page_1_shot = test_support::read_ppm(scratch_ / "page_1.ppm");
+    EXPECT_TRUE(shows_one_of(page_1_shot, best_lap_lines(kPlayerName, player->time)))
+        << "the best averages do not begin with the player's " << player->time << " s";
+    EXPECT_TRUE(test_support::check_text_line(page_1_shot, average_title_line()).shows(average_title_line()))
+        << "page 1's title: " << test_support::check_text_line(page_1_shot, average_title_line()).describe();
+    EXPECT_TRUE(
+        rows_are(page_1_shot, kPage1TitleBoxLeft + 2, 8, centred(results::kPageTitles[1], 160) - 2, 22, the_box))
+        << "the title box left of its title, where page 0's box did not reach";
+    EXPECT_TRUE(rows_are(page_1_shot, kPage1TitleBoxLeft - 20, 8, kPage1TitleBoxLeft - 2, 22, the_screens_black))
+        << "left of the title box";
     const Screenshot menu_shot = test_support::read_ppm(scratch_ / "menu.ppm");
     const std::vector<std::string> place_names = results::place_texts();
     ASSERT_GE(player->place, 1);

@@ -24,6 +24,7 @@ constexpr int kTracks = 19;
 // The courses' names follow the entrants' names in the same stretch.
 constexpr std::uint32_t kCourseNameTexts = 0x80120460u;
 constexpr std::uint32_t kCourseNameSpacing = 16;
+constexpr std::uint32_t kUnlockLineFormatSpacing = 8;
 
 GuestImage text_at(std::uint32_t address, const char* text) {
     GuestImage image(address);
@@ -64,6 +65,8 @@ std::vector<ScreenMessage> messages() {
             {210, "BEST"},
             {215, kNoTimeText},
             {kRecordsTitle, kRecordsTitleText},
+            {kUnlockHeadings[0], kUnlockHeadingTexts[0]},
+            {kUnlockHeadings[1], kUnlockHeadingTexts[1]},
             {kRecordsEverythingTitle, kRecordsEverythingText}};
 }
 
@@ -80,7 +83,15 @@ std::vector<ChoiceGroup> choice_groups() {
             {kRecordsPageGroup, page_names()},
             {54, place_texts()},
             {55, {"ST", "ND", "RD", "TH", "TH"}},
-            {27, {kPageTitles[0], kPageTitles[1], kPageTitles[2]}}};
+            {27, {kPageTitles[0], kPageTitles[1], kPageTitles[2]}},
+            {kUnlockKindGroup, {"TRACK", "VEHICLE", "RACE", "ARENA", "COLOUR", "TUNE"}},
+            {kUnlockFourthTableGroup, {"RED", "BLUE", "GREEN", "GOLD", "SILVER"}}};
+}
+
+std::string choice_text(std::uint32_t group, std::uint32_t choice) {
+    for (const ChoiceGroup& g : choice_groups())
+        if (g.number == group && choice < g.texts.size()) return g.texts[choice];
+    return "";
 }
 
 float base_time(int track) { return 60.0f + 5.0f * static_cast<float>(track); }
@@ -113,6 +124,15 @@ std::vector<GuestImage> main_section_data() {
         data.push_back(text_at(format, kTimeFormat));
     }
     data.push_back(text_at(game::kRecordsRankFormat, "%d"));
+    // The new-unlock panels' line formats, one for each of the five tables whose lines are
+    // formatted, and the layout of the one panel a race of one player and one view shows.
+    for (std::uint32_t table = 0; table < 5; ++table)
+        data.push_back(text_at(game::kUnlockLineFormats + kUnlockLineFormatSpacing * table, kUnlockLineFormat));
+    GuestImage panel(game::kResultsPanels);
+    for (std::int16_t value : {kOneViewPanel.x, kOneViewPanel.y, kOneViewPanel.width, kOneViewPanel.height,
+                               kOneViewPanel.centre_x, kOneViewPanel.centre_y})
+        panel.u16(static_cast<std::uint16_t>(value));
+    data.push_back(panel);
     GuestImage seed(game::kResultsSeedFactor);
     seed.f32(kSeedFactor);
     data.push_back(seed);

@@ -3,7 +3,8 @@
 // descriptor (whose call-back draws the five-line lists), the menu after the results (whose
 // call-back draws its title, items and standings table), their messages and choice groups, the
 // default entrants' names, the courses' base times and the formats the lines are printed with;
-// and the texts of the records screen the main menu opens.
+// the records screen after a race (its panel of what a player has newly earned); and the texts
+// of the records screen the main menu opens.
 // The expected drawings of the end-to-end tests are worked out from these values.
 #include <array>
 #include <cstdint>
@@ -34,7 +35,7 @@ inline constexpr const char* kNoTimeText = "--";
 inline constexpr const char* kLapFormat = "LAP %d";
 
 std::vector<ScreenMessage> messages();
-// The groups past the bank's other groups first, in increasing order, then the one among them:
+// The groups past the bank's other groups first, in increasing order, then the ones among them:
 // each group then ends where the next one's strings begin.
 std::vector<ChoiceGroup> choice_groups();
 // The texts the standings' last cell names a place by (group 54), first place first.
@@ -53,6 +54,24 @@ inline constexpr const char* kTimeFormat = "%d:%02d.%03d";
 // Where the menu after the results puts its title: centred on x, top at y.
 inline constexpr std::uint8_t kMenuTitleX = 160;
 inline constexpr std::uint8_t kMenuTitleY = 12;
+
+// The records screen after a race, its panel of what a player has newly earned: two headings
+// (messages 55 and 56) and a line for each new entry; an entry of the tables that a save's
+// distance opens names its thing (one of the table's group, group 7 for the fourth table: the
+// group the vehicle set-up names that part's choices by) and its kind (group 2), joined by every
+// such line's format. Player 0's panel of one view: its place and size, and the point its lines
+// are centred on (across and down).
+inline constexpr std::uint32_t kUnlockHeadings[2] = {55, 56};
+inline constexpr const char* kUnlockHeadingTexts[2] = {"WELL DONE", "NOW OPEN"};
+inline constexpr std::uint32_t kUnlockKindGroup = 2;
+inline constexpr std::uint32_t kUnlockFourthTableGroup = 7;
+inline constexpr const char* kUnlockLineFormat = "%s %s";
+struct PanelLayout {
+    std::int16_t x, y, width, height, centre_x, centre_y;
+};
+inline constexpr PanelLayout kOneViewPanel = {40, 50, 240, 100, 160, 100};
+// The texts of choice `choice` of group `group` (empty when the group or choice is missing).
+std::string choice_text(std::uint32_t group, std::uint32_t choice);
 
 // The main section's data (section 1), and the boot segment's (section 0): the base times and
 // the padding texts of the formatted output.
