@@ -1,5 +1,7 @@
 // The race as the player's camera shows it: a run goes into a race on the synthetic circuit's
-// textured track, where the scripted player holds the throttle and steers round the circle until
+// textured track, reads the window while the vehicles stand on the grid, the camera handed over
+// from the fly-in, and finds the start line's banner where view 0's camera puts it; then the
+// scripted player holds the throttle and steers round the circle until
 // the automatic gearbox has reached its top gear, reads the window, then brakes to a stand and
 // reads the window again before it quits the race. Both looks find the race's speed readout where
 // the synthetic game's places put it, and no gear: the automatic gearbox hides it. The
@@ -224,6 +226,66 @@ EdgeLook look_across(const Screenshot& shot, const EdgeSample& e) {
     return {road(pixel(e.inside)), dark(pixel(e.outside))};
 }
 
+// The start line's banner as the track's graphics draw it: a board across the road on the line of
+// the circuit's first gate from the centre, its corners at the road's edges; a point of it at
+// `across` (0 at the inner edge, 1 at the outer) and `up` (0 at its bottom, 1 at its top).
+Vec banner_point(double across, double up) {
+    const test_support::RouteGate start = test_support::synthetic_circuit_route_block().gates.front();
+    const double a = std::atan2(start.z, start.x);
+    const double r = kRingRadii[0] + across * (kRingRadii[1] - kRingRadii[0]);
+    const double h = test_support::kSyntheticStartBannerBottom +
+                     up * (test_support::kSyntheticStartBannerTop - test_support::kSyntheticStartBannerBottom);
+    return {r * std::cos(a), h, r * std::sin(a)};
+}
+
+bool banner(const std::uint8_t* p) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(p[i] - test_support::kSyntheticStartBannerColour[i]) > 24) return false;
+    return true;
+}
+
+// A pixel of the view read for the banner: where, and whether it must show the banner or not.
+struct BannerLook {
+    ScreenPoint at;
+    bool shows = false;
+    std::string where;
+};
+
+// The pixels that place the banner in a view: its middle line at a quarter, half and three
+// quarters across the road shows it, and so do the pixels two inside its top and bottom edge
+// above and below the middle, while two outside them do not; likewise either side of each end
+// that the view shows. Only pixels inside the view, away from its edges, are read.
+std::vector<BannerLook> banner_looks(const ViewCamera& c) {
+    constexpr double kInside = 2.0;
+    const auto on_screen = [](const ScreenPoint& p) { return p.x >= 4 && p.x <= 316 && p.y >= 40 && p.y <= 216; };
+    std::vector<BannerLook> looks;
+    const auto add = [&](std::optional<ScreenPoint> p, double dx, double dy, bool shows, const char* what) {
+        if (!p) return;
+        const ScreenPoint at{p->x + dx, p->y + dy};
+        if (!on_screen(at)) return;
+        char where[96];
+        std::snprintf(where, sizeof where, "%s: (%.1f, %.1f)", what, at.x, at.y);
+        looks.push_back({at, shows, where});
+    };
+    for (const double across : {0.25, 0.5, 0.75}) {
+        add(projected(c, banner_point(across, 0.5)), 0, 0, true, "the banner's middle");
+        add(projected(c, banner_point(across, 1.0)), 0, kInside, true, "inside its top");
+        add(projected(c, banner_point(across, 1.0)), 0, -kInside, false, "above its top");
+        add(projected(c, banner_point(across, 0.0)), 0, -kInside, true, "inside its bottom");
+        add(projected(c, banner_point(across, 0.0)), 0, kInside, false, "below its bottom");
+    }
+    const auto inner = projected(c, banner_point(0.0, 0.5));
+    const auto outer = projected(c, banner_point(1.0, 0.5));
+    if (inner && outer) {
+        const double towards_outer = outer->x > inner->x ? 1.0 : -1.0;
+        add(inner, kInside * towards_outer, 0, true, "inside its inner end");
+        add(inner, -kInside * towards_outer, 0, false, "beyond its inner end");
+        add(outer, -kInside * towards_outer, 0, true, "inside its outer end");
+        add(outer, kInside * towards_outer, 0, false, "beyond its outer end");
+    }
+    return looks;
+}
+
 std::string view_trail(const std::string& output) {
     std::istringstream lines(output);
     std::string trail;
@@ -240,12 +302,44 @@ std::string view_trail(const std::string& output) {
 // camera settled behind it. The driving records printed before the look, and those printed by
 // the time the braking starts, bound the frames the look can show.
 struct Driving {
+    std::size_t cameras_at_grid_look = 0;
     double way = 0.0;
     double last_clock = -1.0;
     int standing = 0;
     std::size_t records_before_look = 0;
     std::size_t records_after_look = 0;
 };
+
+// Nothing held from the racing's start until view 0's camera has handed over from the fly-in and
+// its last records are one (the vehicles stand on the grid through the count-down, and the
+// player's after it until the throttle comes), or the race clock passes a few seconds.
+constexpr std::size_t kGridRecords = 5;
+constexpr int kFlyIn = 7;
+
+bool one_view(const ViewCamera& a, const ViewCamera& b) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a.eye[i] - b.eye[i]) > 1e-3 || std::abs(a.forward[i] - b.forward[i]) > 1e-4) return false;
+    return a.mode == b.mode;
+}
+
+std::function<std::optional<HeldControls>(const std::string&)> on_the_grid(std::shared_ptr<Driving> d) {
+    using namespace test_support::circuit_driving;
+    constexpr double kGiveUpClock = 3.0;
+    return [d](const std::string& output) -> std::optional<HeldControls> {
+        if (output.find(kRacingEnds) != std::string::npos) return std::nullopt;
+        const std::vector<ViewCamera> cameras = view_cameras(output);
+        const std::optional<DriveRecord> at = last_drive_record(output);
+        bool settled = cameras.size() >= kGridRecords && cameras.back().mode != kFlyIn;
+        for (std::size_t k = cameras.size() - std::min(cameras.size(), kGridRecords); settled && k < cameras.size();
+             ++k)
+            settled = one_view(cameras[k], cameras.back());
+        if (settled || (at && at->clock > kGiveUpClock)) {
+            d->cameras_at_grid_look = cameras.size();
+            return std::nullopt;
+        }
+        return HeldControls{};
+    };
+}
 
 std::function<std::optional<HeldControls>(const std::string&)> up_the_gears(std::shared_ptr<Driving> d) {
     using namespace test_support::circuit_driving;
@@ -314,9 +408,14 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
         steps.push_back(held_press(press(raw::kRight)));
     steps.push_back(held_press(press(raw::kA)));
     steps.push_back(held_press(press_once_on(kToVehicleSetUp, raw::kA)));
-    // In the top gear the window is read, then the braking starts.
+    // On the grid, the camera handed over, the window is read; in the top gear it is read again,
+    // then the braking starts.
     const auto driving = std::make_shared<Driving>();
-    ScriptedStep accelerating{kToRacing, 0, 300, 0, {}};
+    ScriptedStep waiting{kToRacing, 0, 300, 0, {}};
+    waiting.drive = on_the_grid(driving);
+    steps.push_back(waiting);
+    const std::size_t on_grid = steps.size();
+    ScriptedStep accelerating{"", 0, 300, 0, {}};
     accelerating.drive = up_the_gears(driving);
     steps.push_back(accelerating);
     const std::size_t cruising = steps.size();
@@ -331,9 +430,38 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     steps.push_back(answering_the_quit_question());
     run_seconds_ = "140";
     const test_support::ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {{cruising, "cruising.ppm"}, {standing, "standing.ppm"}},
-        kToResults);
+        steps, [](const pak_format::Bytes&) { return true; },
+        {{on_grid, "grid.ppm"}, {cruising, "cruising.ppm"}, {standing, "standing.ppm"}}, kToResults);
     const std::string trail = view_trail(run.standard_output);
+
+    // On the grid: the fly-in has handed over to the standard chase camera (the note holds the
+    // default camera setting), and the window shows the start line's banner where that camera's
+    // record and the view's projection put it, within two pixels either way. The banner stands
+    // higher than the eye, so no vehicle on the grid hides it.
+    const std::vector<ViewCamera> cameras = view_cameras(run.standard_output);
+    ASSERT_GE(driving->cameras_at_grid_look, kGridRecords) << trail;
+    ASSERT_LE(driving->cameras_at_grid_look, cameras.size()) << trail;
+    const ViewCamera& grid = cameras[driving->cameras_at_grid_look - 1];
+    for (std::size_t k = driving->cameras_at_grid_look - kGridRecords; k < driving->cameras_at_grid_look; ++k)
+        ASSERT_TRUE(one_view(cameras[k], grid)) << "the view on the grid still moves\n" << trail;
+    EXPECT_EQ(grid.vehicle, 0);
+    EXPECT_EQ(grid.mode, 2) << trail;
+    EXPECT_LT(grid.eye[1], test_support::kSyntheticStartBannerBottom);
+    {
+        const Screenshot on_the_grid = test_support::read_ppm(scratch_ / "grid.ppm");
+        ASSERT_GT(on_the_grid.width, 0) << "no screenshot on the grid";
+        const test_support::PictureMapping picture(on_the_grid);
+        int middles = 0;
+        for (const BannerLook& look : banner_looks(grid)) {
+            const int x = std::clamp(picture.window_x(look.at.x), 0, on_the_grid.width - 1);
+            const int y = std::clamp(picture.window_y(look.at.y), 0, on_the_grid.height - 1);
+            const std::uint8_t* p = on_the_grid.at(x, y);
+            EXPECT_EQ(banner(p), look.shows)
+                << look.where << " shows " << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2]);
+            middles += look.where.rfind("the banner's middle", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(middles, 3) << "the banner is not wholly in view on the grid\n" << trail;
+    }
 
     // Driving: the gearbox climbs through the gears to the top one, and the readout climbs with
     // the rear wheels' speed: 0 on the grid, and when the top gear comes its quarter (the rim
@@ -356,7 +484,6 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     // more than a few hundredths), the chase camera's, 16 behind the vehicle along its heading and
     // 3 + 4 above the followed point, looking along the line to the point 4 below the eye, down by
     // atan(3 / 16), its side level.
-    const std::vector<ViewCamera> cameras = view_cameras(run.standard_output);
     ASSERT_GE(cameras.size(), kSettledRecords) << trail;
     const ViewCamera& c = cameras.back();
     for (std::size_t k = cameras.size() - kSettledRecords; k < cameras.size(); ++k) {
@@ -397,9 +524,15 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
             const double depth = dot(minus({v.x, v.y, v.z}, c.eye), c.forward);
             if (depth > -kOtherVehicleReach) nearest_other = std::min(nearest_other, depth);
         }
+    // The banner stands higher than the eye, so it shows only where the view looks up: while any
+    // of it lies ahead, an edge whose outside pixel looks up is left out too.
+    bool banner_ahead = false;
+    for (const double across : {0.0, 1.0})
+        for (const double up : {0.0, 1.0}) banner_ahead |= dot(minus(banner_point(across, up), c.eye), c.forward) > 0.0;
     int checked = 0;
     for (const EdgeSample& e : edge_samples(c)) {
         if (e.depth > nearest_other - kOtherVehicleReach) continue;
+        if (banner_ahead && !ground_at(c, e.outside)) continue;
         const EdgeLook look = look_across(shot, e);
         EXPECT_TRUE(look.road_inside) << e.where;
         EXPECT_TRUE(look.dark_outside) << e.where;
