@@ -2,8 +2,10 @@
 // textured track, reads the window while the vehicles stand on the grid, the camera handed over
 // from the fly-in, and finds the start line's banner where view 0's camera puts it; then the
 // scripted player holds the throttle and steers round the circle until
-// the automatic gearbox has reached its top gear, reads the window, then brakes to a stand and
-// reads the window again before it quits the race. Both looks find the race's speed readout where
+// the automatic gearbox has reached its top gear, reads the window, then brakes to a stand,
+// reads the window again and changes camera, to the near chase camera, before it quits the race;
+// the game keeps the choice in the note on the pak, and a second run on that pak goes into a race
+// until the fly-in hands over, to that camera. Both looks find the race's speed readout where
 // the synthetic game's places put it, and no gear: the automatic gearbox hides it. The
 // "GUEST_RACE_DRIVE" records give the vehicle's speed, gear and the race display's speed readout
 // after every frame; the "GUEST_VIEW_CAMERA" records what view 0 is drawn from: the vehicle it
@@ -84,11 +86,19 @@ std::optional<ScreenPoint> projected(const ViewCamera& c, const Vec& world) {
 }
 
 // The standard chase camera: 16 behind the followed point (the vehicle's position raised by
-// 0.25) and 3 above it, the eye a further 4 up.
+// 0.25) and 3 above it, the eye a further 4 up. The near one comes 6 nearer and 2 lower; at a
+// stand it is not stretched.
+constexpr int kStandardChase = 2;
+constexpr int kNearChase = 3;
 constexpr double kDistance = 16.0;
 constexpr double kHeight = 3.0;
+constexpr double kNearDistance = kDistance - 6.0;
+constexpr double kNearHeight = kHeight - 2.0;
 constexpr double kEyeLift = 4.0;
 constexpr double kTargetRaise = 0.25;
+// The change-camera action of the default controls (control code 8) is the game's button bit 8,
+// which the console's Z button (raw bit 0x2000) sets.
+constexpr unsigned kChangeCamera = 0x2000;
 // The gearbox shifts into its top gear once the engine (the rear wheels' rim speed x 1.4 x 20 in
 // third) passes 1800 x 0.75 at a closed throttle and more with it open: a rim speed of 48 at
 // least. The record after the shift shows it less what the frame's drag took.
@@ -139,8 +149,9 @@ constexpr double kAcrossPixels = 2.0;
 constexpr double kClearPixels = kAcrossPixels + 1.0;
 constexpr double kClearStep = 0.25;
 // How far before its traced position at the racing's end a computer vehicle may reach: its length
-// and the way it drives between the look and the pause menu (a second at its pace).
-constexpr double kOtherVehicleReach = 100.0;
+// and the way it drives between the look and the pause menu (the look, then the camera change's
+// press: a second and a half at its pace).
+constexpr double kOtherVehicleReach = 150.0;
 
 // A point of one of the road's edges in view, with the pixels either side of it, and its depth in
 // the view (the farthest of the ground points those pixels show, or the edge's own).
@@ -286,6 +297,41 @@ std::vector<BannerLook> banner_looks(const ViewCamera& c) {
     return looks;
 }
 
+// A chase camera at a stand, `distance` behind the vehicle along its heading and `height` + 4
+// above the followed point, looking along the line to the point 4 below the eye, down by
+// atan(height / distance), its side level; its rows orthonormal.
+void expect_chase_at_a_stand(const ViewCamera& c, const Vec& heading, double distance, double height,
+                             const std::string& trail) {
+    const Vec offset = minus(c.eye, c.target);
+    EXPECT_NEAR(offset[0], -distance * heading[0], 0.05) << trail;
+    EXPECT_NEAR(offset[2], -distance * heading[2], 0.05) << trail;
+    EXPECT_NEAR(offset[1], kTargetRaise + height + kEyeLift, 0.05) << trail;
+    const double slant = std::hypot(distance, height);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(c.forward[i], (distance * heading[i] - (i == 1 ? height : 0.0)) / slant, 2e-3) << i;
+    }
+    EXPECT_NEAR(c.side[0], heading[2], 2e-3);
+    EXPECT_NEAR(c.side[1], 0.0, 2e-3);
+    EXPECT_NEAR(c.side[2], -heading[0], 2e-3);
+    const Vec rows[3] = {c.side, c.up, c.forward};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(dot(rows[i], rows[j]), i == j ? 1.0 : 0.0, 2e-3) << i << j;
+}
+
+// The camera setting (type byte 3 of the first game type's block) of the pak's only note, once
+// the pak holds exactly one note whose save data is whole and whose every checksum holds.
+std::optional<int> saved_camera(const pak_format::Bytes& bytes) {
+    constexpr std::size_t kCameraTypeByte = 3;
+    const pak_format::PakContents contents = pak_format::read_pak(bytes);
+    if (!contents.problems.empty() || contents.notes.size() != 1u) return std::nullopt;
+    const pak_format::Note& note = contents.notes.front().note;
+    if (note.data.size() < save_format::kSaveDataBytes) return std::nullopt;
+    save_format::SaveImage save;
+    std::copy_n(note.data.begin(), save_format::kSaveDataBytes, save.bytes().begin());
+    if (!save.damaged().empty()) return std::nullopt;
+    return save[save_format::section(save_format::type_block(0)).offset + 4 + kCameraTypeByte];
+}
+
 std::string view_trail(const std::string& output) {
     std::istringstream lines(output);
     std::string trail;
@@ -422,15 +468,17 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     ScriptedStep braking{"", 0, 300, 0, {}};
     braking.drive = brake_to_a_stand(driving);
     steps.push_back(braking);
-    // Standing: the window is read, then start pauses the race and the pause menu quits it.
+    // Standing: the window is read, the player changes camera, then start pauses the race and the
+    // pause menu quits it.
     const std::size_t standing = steps.size();
-    steps.push_back({"", raw::kStart, kRaceHoldMs, 1000, {}});
+    steps.push_back({"", kChangeCamera, kRaceHoldMs, 1000, {}});
+    steps.push_back({"", raw::kStart, kRaceHoldMs, 0, {}});
     steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
     steps.push_back(press_on_race_page("pause menu, entry 7", raw::kA));
     steps.push_back(answering_the_quit_question());
     run_seconds_ = "140";
     const test_support::ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; },
+        steps, [](const pak_format::Bytes& bytes) { return saved_camera(bytes) == kNearChase; },
         {{on_grid, "grid.ppm"}, {cruising, "cruising.ppm"}, {standing, "standing.ppm"}}, kToResults);
     const std::string trail = view_trail(run.standard_output);
 
@@ -445,7 +493,7 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     for (std::size_t k = driving->cameras_at_grid_look - kGridRecords; k < driving->cameras_at_grid_look; ++k)
         ASSERT_TRUE(one_view(cameras[k], grid)) << "the view on the grid still moves\n" << trail;
     EXPECT_EQ(grid.vehicle, 0);
-    EXPECT_EQ(grid.mode, 2) << trail;
+    EXPECT_EQ(grid.mode, kStandardChase) << trail;
     EXPECT_LT(grid.eye[1], test_support::kSyntheticStartBannerBottom);
     {
         const Screenshot on_the_grid = test_support::read_ppm(scratch_ / "grid.ppm");
@@ -478,38 +526,27 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     EXPECT_LT(first_in[3], first_in[4]) << trail;
     EXPECT_GE(drive[first_in[4] - 1].readout >> 2, kThirdGearRimSpeed) << trail;
 
-    // Standing: the last camera records are one (the camera has settled: it stands where it
-    // stands from the point it follows and looks the same way; a braked vehicle may still creep,
-    // and on a slow machine more steps pass between two records, so the eye itself may move by
-    // more than a few hundredths), the chase camera's, 16 behind the vehicle along its heading and
-    // 3 + 4 above the followed point, looking along the line to the point 4 below the eye, down by
-    // atan(3 / 16), its side level.
-    ASSERT_GE(cameras.size(), kSettledRecords) << trail;
-    const ViewCamera& c = cameras.back();
-    for (std::size_t k = cameras.size() - kSettledRecords; k < cameras.size(); ++k) {
+    // Standing: the camera records of the last frames before the change are one (the camera has
+    // settled: it stands where it stands from the point it follows and looks the same way; a
+    // braked vehicle may still creep, and on a slow machine more steps pass between two records,
+    // so the eye itself may move by more than a few hundredths), the standard chase camera's.
+    // After the change every record is the near chase camera's.
+    std::size_t changed = cameras.size();
+    while (changed > 0 && cameras[changed - 1].mode == kNearChase) --changed;
+    ASSERT_LT(changed, cameras.size()) << "the camera did not change\n" << trail;
+    ASSERT_GE(changed, kSettledRecords) << trail;
+    const ViewCamera& c = cameras[changed - 1];
+    for (std::size_t k = changed - kSettledRecords; k < changed; ++k) {
         const auto pairs = {std::pair{minus(cameras[k].eye, cameras[k].target), minus(c.eye, c.target)},
                             {cameras[k].forward, c.forward}};
         for (const auto& [a, b] : pairs)
             for (int i = 0; i < 3; ++i) ASSERT_NEAR(a[i], b[i], 0.05) << "the view still moves\n" << trail;
     }
     EXPECT_EQ(c.vehicle, 0);
-    EXPECT_EQ(c.mode, 2) << trail;
+    EXPECT_EQ(c.mode, kStandardChase) << trail;
     const DriveRecord& stood = drive.back();
     const Vec heading{stood.forward_x, 0.0, stood.forward_z};
-    const Vec offset = minus(c.eye, c.target);
-    EXPECT_NEAR(offset[0], -kDistance * heading[0], 0.05) << trail;
-    EXPECT_NEAR(offset[2], -kDistance * heading[2], 0.05) << trail;
-    EXPECT_NEAR(offset[1], kTargetRaise + kHeight + kEyeLift, 0.05) << trail;
-    const double slant = std::hypot(kDistance, kHeight);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(c.forward[i], (kDistance * heading[i] - (i == 1 ? kHeight : 0.0)) / slant, 2e-3) << i;
-    }
-    EXPECT_NEAR(c.side[0], heading[2], 2e-3);
-    EXPECT_NEAR(c.side[1], 0.0, 2e-3);
-    EXPECT_NEAR(c.side[2], -heading[0], 2e-3);
-    const Vec rows[3] = {c.side, c.up, c.forward};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_NEAR(dot(rows[i], rows[j]), i == j ? 1.0 : 0.0, 2e-3) << i << j;
+    expect_chase_at_a_stand(c, heading, kDistance, kHeight, trail);
 
     // The picture: the road's edges lie where the camera's record and the view's projection put
     // them, within two pixels either way: road two pixels inside each edge in view, background two
@@ -566,6 +603,42 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     ASSERT_TRUE(stood_shown) << trail;
     EXPECT_EQ(stood_shown->check.wrong, 0) << instruments::described(*stood_shown) << "\n" << trail;
     EXPECT_GE(stood_shown->check.text_pixels, kLeastTextPixels) << instruments::described(*stood_shown);
+
+    // The change is the note's camera setting, and the next race's fly-in hands over to it: a
+    // second run on the pak chooses the note and goes into a race on the first track, which ends
+    // once the camera has settled after the fly-in. The first record after the fly-in is the near
+    // chase camera's, and so is the settled one, 10 behind the standing vehicle and 1 + 4 above.
+    ASSERT_EQ(saved_camera(read_pak()), std::optional<int>(kNearChase));
+    std::vector<ScriptedStep> again = to_the_save_list();
+    for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) again.push_back(held_press(press(buttons)));
+    again.push_back(held_press(press_once_on(kToGameType, raw::kA)));
+    again.push_back(held_press(press_once_on(kToRaceSettings, raw::kA)));
+    again.push_back(held_press(press_once_on(kToVehicleSetUp, raw::kA)));
+    const auto next = std::make_shared<Driving>();
+    ScriptedStep handing_over{kToRacing, 0, 300, 0, {}};
+    handing_over.drive = on_the_grid(next);
+    again.push_back(handing_over);
+    // The run ends at the next camera record after the hand-over.
+    const std::string any_view_record = "GUEST_VIEW_CAMERA: view=0 ";
+    run_seconds_ = kWalkRunSeconds;
+    const test_support::ProgramRun second = walk(
+        again, [](const pak_format::Bytes&) { return true; }, {}, any_view_record);
+    const std::string second_trail = view_trail(second.standard_output);
+    const std::vector<ViewCamera> handed = view_cameras(second.standard_output);
+    std::size_t fly_in = 0;
+    while (fly_in < handed.size() && handed[fly_in].mode == kFlyIn) ++fly_in;
+    ASSERT_GT(fly_in, 0u) << "the race did not start with the fly-in\n" << second_trail;
+    ASSERT_LT(fly_in, handed.size()) << "the fly-in did not hand over\n" << second_trail;
+    EXPECT_EQ(handed[fly_in].mode, kNearChase) << second_trail;
+    const ViewCamera& settled = handed.back();
+    EXPECT_EQ(settled.vehicle, 0);
+    EXPECT_EQ(settled.mode, kNearChase) << second_trail;
+    const std::optional<DriveRecord> waiting_on_the_grid =
+        test_support::circuit_driving::last_drive_record(second.standard_output);
+    ASSERT_TRUE(waiting_on_the_grid) << second_trail;
+    expect_chase_at_a_stand(settled, {waiting_on_the_grid->forward_x, 0.0, waiting_on_the_grid->forward_z},
+                            kNearDistance, kNearHeight, second_trail);
+    EXPECT_EQ(saved_camera(read_pak()), std::optional<int>(kNearChase));
 }
 
 }  // namespace
