@@ -1,19 +1,20 @@
 // The race as the player's camera shows it: a run goes into a race on the synthetic circuit's
-// textured track, reads the window while the vehicles stand on the grid, the camera handed over
-// from the fly-in, and finds the start line's banner where view 0's camera puts it; then the
-// scripted player holds the throttle and steers round the circle until
-// the automatic gearbox has reached its top gear, reads the window, then brakes to a stand,
-// reads the window again and changes camera, to the near chase camera, before it quits the race;
-// the game keeps the choice in the note on the pak, and a second run on that pak goes into a race
-// until the fly-in hands over, to that camera. Both looks find the race's speed readout where
-// the synthetic game's places put it, and no gear: the automatic gearbox hides it. The
-// "GUEST_RACE_DRIVE" records give the vehicle's speed, gear and the race display's speed readout
-// after every frame; the "GUEST_VIEW_CAMERA" records what view 0 is drawn from: the vehicle it
-// follows, the camera's position and its orientation.
+// textured track and reads the window while the vehicles stand on the grid, the camera handed
+// over from the fly-in: the start line's banner shows where view 0's camera puts it. Then the
+// scripted player holds the throttle and steers round the circle until the automatic gearbox has
+// reached its top gear, reads the window, brakes to a stand, reads the window again and changes
+// camera, to the near chase camera, before it quits the race. Both looks in the race find the
+// race's speed readout where the synthetic game's places put it, and no gear: the automatic
+// gearbox hides it. The game keeps the camera chosen in the note on the pak: a second run on that
+// pak goes into a race until the fly-in hands over, to that camera. The "GUEST_RACE_DRIVE"
+// records give the vehicle's speed, gear and the race display's speed readout after every frame;
+// the "GUEST_VIEW_CAMERA" records what view 0 is drawn from: the vehicle it follows, its camera
+// mode, the camera's position and its orientation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -149,9 +150,9 @@ constexpr double kAcrossPixels = 2.0;
 constexpr double kClearPixels = kAcrossPixels + 1.0;
 constexpr double kClearStep = 0.25;
 // How far before its traced position at the racing's end a computer vehicle may reach: its length
-// and the way it drives between the look and the pause menu (the look, then the camera change's
-// press: a second and a half at its pace).
-constexpr double kOtherVehicleReach = 150.0;
+// and the way it drives between the look and the pause menu, the camera change between them (a
+// second at its pace).
+constexpr double kOtherVehicleReach = 100.0;
 
 // A point of one of the road's edges in view, with the pixels either side of it, and its depth in
 // the view (the farthest of the ground points those pixels show, or the edge's own).
@@ -409,6 +410,17 @@ std::function<std::optional<HeldControls>(const std::string&)> up_the_gears(std:
     };
 }
 
+// The mode of view 0's last camera record, or -1.
+int last_view_mode(const std::string& output) {
+    const std::string tag = "GUEST_VIEW_CAMERA: view=0 ";
+    const std::size_t at = output.rfind(tag);
+    int vehicle = -1, mode = -1;
+    if (at == std::string::npos ||
+        std::sscanf(output.c_str() + at + tag.size(), "vehicle=%d mode=%d", &vehicle, &mode) != 2)
+        return -1;
+    return mode;
+}
+
 std::function<std::optional<HeldControls>(const std::string&)> brake_to_a_stand(std::shared_ptr<Driving> d) {
     using namespace test_support::circuit_driving;
     constexpr double kStanding = 0.5;
@@ -426,6 +438,20 @@ std::function<std::optional<HeldControls>(const std::string&)> brake_to_a_stand(
             if (d->standing >= kStandingFrames) return std::nullopt;
         }
         return held;
+    };
+}
+
+// The change-camera button held until view 0's camera is the near chase camera (one press, one
+// change), for a few seconds at most.
+std::function<std::optional<HeldControls>(const std::string&)> change_camera() {
+    using Clock = std::chrono::steady_clock;
+    auto until = std::make_shared<std::optional<Clock::time_point>>();
+    return [until](const std::string& output) -> std::optional<HeldControls> {
+        if (!*until) *until = Clock::now() + std::chrono::seconds(5);
+        if (output.find(test_support::circuit_driving::kRacingEnds) != std::string::npos ||
+            last_view_mode(output) == kNearChase || Clock::now() > **until)
+            return std::nullopt;
+        return HeldControls{kChangeCamera};
     };
 }
 
@@ -471,7 +497,9 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     // Standing: the window is read, the player changes camera, then start pauses the race and the
     // pause menu quits it.
     const std::size_t standing = steps.size();
-    steps.push_back({"", kChangeCamera, kRaceHoldMs, 1000, {}});
+    ScriptedStep changing{"", 0, kRaceHoldMs, 1000, {}};
+    changing.drive = change_camera();
+    steps.push_back(changing);
     steps.push_back({"", raw::kStart, kRaceHoldMs, 0, {}});
     steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
     steps.push_back(press_on_race_page("pause menu, entry 7", raw::kA));
@@ -483,9 +511,10 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     const std::string trail = view_trail(run.standard_output);
 
     // On the grid: the fly-in has handed over to the standard chase camera (the note holds the
-    // default camera setting), and the window shows the start line's banner where that camera's
-    // record and the view's projection put it, within two pixels either way. The banner stands
-    // higher than the eye, so no vehicle on the grid hides it.
+    // default camera setting), 16 behind and 3 + 4 above the standing vehicle, and the window
+    // shows the start line's banner where that camera's record and the view's projection put it,
+    // within two pixels either way. The banner stands higher than the eye, so no vehicle on the
+    // grid hides it.
     const std::vector<ViewCamera> cameras = view_cameras(run.standard_output);
     ASSERT_GE(driving->cameras_at_grid_look, kGridRecords) << trail;
     ASSERT_LE(driving->cameras_at_grid_look, cameras.size()) << trail;
@@ -494,6 +523,9 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
         ASSERT_TRUE(one_view(cameras[k], grid)) << "the view on the grid still moves\n" << trail;
     EXPECT_EQ(grid.vehicle, 0);
     EXPECT_EQ(grid.mode, kStandardChase) << trail;
+    const std::vector<DriveRecord> drive = test_support::circuit_driving::drive_records(run.standard_output);
+    ASSERT_FALSE(drive.empty()) << trail;
+    expect_chase_at_a_stand(grid, {drive.front().forward_x, 0.0, drive.front().forward_z}, kDistance, kHeight, trail);
     EXPECT_LT(grid.eye[1], test_support::kSyntheticStartBannerBottom);
     {
         const Screenshot on_the_grid = test_support::read_ppm(scratch_ / "grid.ppm");
@@ -514,8 +546,6 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     // Driving: the gearbox climbs through the gears to the top one, and the readout climbs with
     // the rear wheels' speed: 0 on the grid, and when the top gear comes its quarter (the rim
     // speed) is past where full throttle shifts into third.
-    const std::vector<DriveRecord> drive = test_support::circuit_driving::drive_records(run.standard_output);
-    ASSERT_FALSE(drive.empty()) << trail;
     EXPECT_EQ(drive.front().readout, 0) << trail;
     std::size_t first_in[5] = {};
     for (std::size_t k = drive.size(); k-- > 0;)
@@ -545,8 +575,7 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     EXPECT_EQ(c.vehicle, 0);
     EXPECT_EQ(c.mode, kStandardChase) << trail;
     const DriveRecord& stood = drive.back();
-    const Vec heading{stood.forward_x, 0.0, stood.forward_z};
-    expect_chase_at_a_stand(c, heading, kDistance, kHeight, trail);
+    expect_chase_at_a_stand(c, {stood.forward_x, 0.0, stood.forward_z}, kDistance, kHeight, trail);
 
     // The picture: the road's edges lie where the camera's record and the view's projection put
     // them, within two pixels either way: road two pixels inside each edge in view, background two
