@@ -1,15 +1,20 @@
 // The race as the player's camera shows it: a run goes into a race on the synthetic circuit's
-// textured track, where the scripted player holds the throttle and steers round the circle until
-// the automatic gearbox has reached its top gear, reads the window, then brakes to a stand and
-// reads the window again before it quits the race. Both looks find the race's speed readout where
-// the synthetic game's places put it, and no gear: the automatic gearbox hides it. The
-// "GUEST_RACE_DRIVE" records give the vehicle's speed, gear and the race display's speed readout
-// after every frame; the "GUEST_VIEW_CAMERA" records what view 0 is drawn from: the vehicle it
-// follows, the camera's position and its orientation.
+// textured track and reads the window while the vehicles stand on the grid, the camera handed
+// over from the fly-in: the start line's banner shows where view 0's camera puts it. Then the
+// scripted player holds the throttle and steers round the circle until the automatic gearbox has
+// reached its top gear, reads the window, brakes to a stand, reads the window again and changes
+// camera, to the near chase camera, before it quits the race. Both looks in the race find the
+// race's speed readout where the synthetic game's places put it, and no gear: the automatic
+// gearbox hides it. The game keeps the camera chosen in the note on the pak: a second run on that
+// pak goes into a race until the fly-in hands over, to that camera. The "GUEST_RACE_DRIVE"
+// records give the vehicle's speed, gear and the race display's speed readout after every frame;
+// the "GUEST_VIEW_CAMERA" records what view 0 is drawn from: the vehicle it follows, its camera
+// mode, the camera's position and its orientation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -82,11 +87,19 @@ std::optional<ScreenPoint> projected(const ViewCamera& c, const Vec& world) {
 }
 
 // The standard chase camera: 16 behind the followed point (the vehicle's position raised by
-// 0.25) and 3 above it, the eye a further 4 up.
+// 0.25) and 3 above it, the eye a further 4 up. The near one comes 6 nearer and 2 lower; at a
+// stand it is not stretched.
+constexpr int kStandardChase = 2;
+constexpr int kNearChase = 3;
 constexpr double kDistance = 16.0;
 constexpr double kHeight = 3.0;
+constexpr double kNearDistance = kDistance - 6.0;
+constexpr double kNearHeight = kHeight - 2.0;
 constexpr double kEyeLift = 4.0;
 constexpr double kTargetRaise = 0.25;
+// The change-camera action of the default controls (control code 8) is the game's button bit 8,
+// which the console's Z button (raw bit 0x2000) sets.
+constexpr unsigned kChangeCamera = 0x2000;
 // The gearbox shifts into its top gear once the engine (the rear wheels' rim speed x 1.4 x 20 in
 // third) passes 1800 x 0.75 at a closed throttle and more with it open: a rim speed of 48 at
 // least. The record after the shift shows it less what the frame's drag took.
@@ -137,7 +150,8 @@ constexpr double kAcrossPixels = 2.0;
 constexpr double kClearPixels = kAcrossPixels + 1.0;
 constexpr double kClearStep = 0.25;
 // How far before its traced position at the racing's end a computer vehicle may reach: its length
-// and the way it drives between the look and the pause menu (a second at its pace).
+// and the way it drives between the look and the pause menu, the camera change between them (a
+// second at its pace).
 constexpr double kOtherVehicleReach = 100.0;
 
 // A point of one of the road's edges in view, with the pixels either side of it, and its depth in
@@ -224,6 +238,101 @@ EdgeLook look_across(const Screenshot& shot, const EdgeSample& e) {
     return {road(pixel(e.inside)), dark(pixel(e.outside))};
 }
 
+// The start line's banner as the track's graphics draw it: a board across the road on the line of
+// the circuit's first gate from the centre, its corners at the road's edges; a point of it at
+// `across` (0 at the inner edge, 1 at the outer) and `up` (0 at its bottom, 1 at its top).
+Vec banner_point(double across, double up) {
+    const test_support::RouteGate start = test_support::synthetic_circuit_route_block().gates.front();
+    const double a = std::atan2(start.z, start.x);
+    const double r = kRingRadii[0] + across * (kRingRadii[1] - kRingRadii[0]);
+    const double h = test_support::kSyntheticStartBannerBottom +
+                     up * (test_support::kSyntheticStartBannerTop - test_support::kSyntheticStartBannerBottom);
+    return {r * std::cos(a), h, r * std::sin(a)};
+}
+
+bool banner(const std::uint8_t* p) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(p[i] - test_support::kSyntheticStartBannerColour[i]) > 24) return false;
+    return true;
+}
+
+// A pixel of the view read for the banner: where, and whether it must show the banner or not.
+struct BannerLook {
+    ScreenPoint at;
+    bool shows = false;
+    std::string where;
+};
+
+// The pixels that place the banner in a view: its middle line at a quarter, half and three
+// quarters across the road shows it, and so do the pixels two inside its top and bottom edge
+// above and below the middle, while two outside them do not; likewise either side of each end
+// that the view shows. Only pixels inside the view, away from its edges, are read.
+std::vector<BannerLook> banner_looks(const ViewCamera& c) {
+    constexpr double kInside = 2.0;
+    const auto on_screen = [](const ScreenPoint& p) { return p.x >= 4 && p.x <= 316 && p.y >= 40 && p.y <= 216; };
+    std::vector<BannerLook> looks;
+    const auto add = [&](std::optional<ScreenPoint> p, double dx, double dy, bool shows, const char* what) {
+        if (!p) return;
+        const ScreenPoint at{p->x + dx, p->y + dy};
+        if (!on_screen(at)) return;
+        char where[96];
+        std::snprintf(where, sizeof where, "%s: (%.1f, %.1f)", what, at.x, at.y);
+        looks.push_back({at, shows, where});
+    };
+    for (const double across : {0.25, 0.5, 0.75}) {
+        add(projected(c, banner_point(across, 0.5)), 0, 0, true, "the banner's middle");
+        add(projected(c, banner_point(across, 1.0)), 0, kInside, true, "inside its top");
+        add(projected(c, banner_point(across, 1.0)), 0, -kInside, false, "above its top");
+        add(projected(c, banner_point(across, 0.0)), 0, -kInside, true, "inside its bottom");
+        add(projected(c, banner_point(across, 0.0)), 0, kInside, false, "below its bottom");
+    }
+    const auto inner = projected(c, banner_point(0.0, 0.5));
+    const auto outer = projected(c, banner_point(1.0, 0.5));
+    if (inner && outer) {
+        const double towards_outer = outer->x > inner->x ? 1.0 : -1.0;
+        add(inner, kInside * towards_outer, 0, true, "inside its inner end");
+        add(inner, -kInside * towards_outer, 0, false, "beyond its inner end");
+        add(outer, -kInside * towards_outer, 0, true, "inside its outer end");
+        add(outer, kInside * towards_outer, 0, false, "beyond its outer end");
+    }
+    return looks;
+}
+
+// A chase camera at a stand, `distance` behind the vehicle along its heading and `height` + 4
+// above the followed point, looking along the line to the point 4 below the eye, down by
+// atan(height / distance), its side level; its rows orthonormal.
+void expect_chase_at_a_stand(const ViewCamera& c, const Vec& heading, double distance, double height,
+                             const std::string& trail) {
+    const Vec offset = minus(c.eye, c.target);
+    EXPECT_NEAR(offset[0], -distance * heading[0], 0.05) << trail;
+    EXPECT_NEAR(offset[2], -distance * heading[2], 0.05) << trail;
+    EXPECT_NEAR(offset[1], kTargetRaise + height + kEyeLift, 0.05) << trail;
+    const double slant = std::hypot(distance, height);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(c.forward[i], (distance * heading[i] - (i == 1 ? height : 0.0)) / slant, 2e-3) << i;
+    }
+    EXPECT_NEAR(c.side[0], heading[2], 2e-3);
+    EXPECT_NEAR(c.side[1], 0.0, 2e-3);
+    EXPECT_NEAR(c.side[2], -heading[0], 2e-3);
+    const Vec rows[3] = {c.side, c.up, c.forward};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(dot(rows[i], rows[j]), i == j ? 1.0 : 0.0, 2e-3) << i << j;
+}
+
+// The camera setting (type byte 3 of the first game type's block) of the pak's only note, once
+// the pak holds exactly one note whose save data is whole and whose every checksum holds.
+std::optional<int> saved_camera(const pak_format::Bytes& bytes) {
+    constexpr std::size_t kCameraTypeByte = 3;
+    const pak_format::PakContents contents = pak_format::read_pak(bytes);
+    if (!contents.problems.empty() || contents.notes.size() != 1u) return std::nullopt;
+    const pak_format::Note& note = contents.notes.front().note;
+    if (note.data.size() < save_format::kSaveDataBytes) return std::nullopt;
+    save_format::SaveImage save;
+    std::copy_n(note.data.begin(), save_format::kSaveDataBytes, save.bytes().begin());
+    if (!save.damaged().empty()) return std::nullopt;
+    return save[save_format::section(save_format::type_block(0)).offset + 4 + kCameraTypeByte];
+}
+
 std::string view_trail(const std::string& output) {
     std::istringstream lines(output);
     std::string trail;
@@ -240,12 +349,44 @@ std::string view_trail(const std::string& output) {
 // camera settled behind it. The driving records printed before the look, and those printed by
 // the time the braking starts, bound the frames the look can show.
 struct Driving {
+    std::size_t cameras_at_grid_look = 0;
     double way = 0.0;
     double last_clock = -1.0;
     int standing = 0;
     std::size_t records_before_look = 0;
     std::size_t records_after_look = 0;
 };
+
+// Nothing held from the racing's start until view 0's camera has handed over from the fly-in and
+// its last records are one (the vehicles stand on the grid through the count-down, and the
+// player's after it until the throttle comes), or the race clock passes a few seconds.
+constexpr std::size_t kGridRecords = 5;
+constexpr int kFlyIn = 7;
+
+bool one_view(const ViewCamera& a, const ViewCamera& b) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a.eye[i] - b.eye[i]) > 1e-3 || std::abs(a.forward[i] - b.forward[i]) > 1e-4) return false;
+    return a.mode == b.mode;
+}
+
+std::function<std::optional<HeldControls>(const std::string&)> on_the_grid(std::shared_ptr<Driving> d) {
+    using namespace test_support::circuit_driving;
+    constexpr double kGiveUpClock = 3.0;
+    return [d](const std::string& output) -> std::optional<HeldControls> {
+        if (output.find(kRacingEnds) != std::string::npos) return std::nullopt;
+        const std::vector<ViewCamera> cameras = view_cameras(output);
+        const std::optional<DriveRecord> at = last_drive_record(output);
+        bool settled = cameras.size() >= kGridRecords && cameras.back().mode != kFlyIn;
+        for (std::size_t k = cameras.size() - std::min(cameras.size(), kGridRecords); settled && k < cameras.size();
+             ++k)
+            settled = one_view(cameras[k], cameras.back());
+        if (settled || (at && at->clock > kGiveUpClock)) {
+            d->cameras_at_grid_look = cameras.size();
+            return std::nullopt;
+        }
+        return HeldControls{};
+    };
+}
 
 std::function<std::optional<HeldControls>(const std::string&)> up_the_gears(std::shared_ptr<Driving> d) {
     using namespace test_support::circuit_driving;
@@ -269,6 +410,17 @@ std::function<std::optional<HeldControls>(const std::string&)> up_the_gears(std:
     };
 }
 
+// The mode of view 0's last camera record, or -1.
+int last_view_mode(const std::string& output) {
+    const std::string tag = "GUEST_VIEW_CAMERA: view=0 ";
+    const std::size_t at = output.rfind(tag);
+    int vehicle = -1, mode = -1;
+    if (at == std::string::npos ||
+        std::sscanf(output.c_str() + at + tag.size(), "vehicle=%d mode=%d", &vehicle, &mode) != 2)
+        return -1;
+    return mode;
+}
+
 std::function<std::optional<HeldControls>(const std::string&)> brake_to_a_stand(std::shared_ptr<Driving> d) {
     using namespace test_support::circuit_driving;
     constexpr double kStanding = 0.5;
@@ -286,6 +438,20 @@ std::function<std::optional<HeldControls>(const std::string&)> brake_to_a_stand(
             if (d->standing >= kStandingFrames) return std::nullopt;
         }
         return held;
+    };
+}
+
+// The change-camera button held until view 0's camera is the near chase camera (one press, one
+// change), for a few seconds at most.
+std::function<std::optional<HeldControls>(const std::string&)> change_camera() {
+    using Clock = std::chrono::steady_clock;
+    auto until = std::make_shared<std::optional<Clock::time_point>>();
+    return [until](const std::string& output) -> std::optional<HeldControls> {
+        if (!*until) *until = Clock::now() + std::chrono::seconds(5);
+        if (output.find(test_support::circuit_driving::kRacingEnds) != std::string::npos ||
+            last_view_mode(output) == kNearChase || Clock::now() > **until)
+            return std::nullopt;
+        return HeldControls{kChangeCamera};
     };
 }
 
@@ -314,32 +480,72 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
         steps.push_back(held_press(press(raw::kRight)));
     steps.push_back(held_press(press(raw::kA)));
     steps.push_back(held_press(press_once_on(kToVehicleSetUp, raw::kA)));
-    // In the top gear the window is read, then the braking starts.
+    // On the grid, the camera handed over, the window is read; in the top gear it is read again,
+    // then the braking starts.
     const auto driving = std::make_shared<Driving>();
-    ScriptedStep accelerating{kToRacing, 0, 300, 0, {}};
+    ScriptedStep waiting{kToRacing, 0, 300, 0, {}};
+    waiting.drive = on_the_grid(driving);
+    steps.push_back(waiting);
+    const std::size_t on_grid = steps.size();
+    ScriptedStep accelerating{"", 0, 300, 0, {}};
     accelerating.drive = up_the_gears(driving);
     steps.push_back(accelerating);
     const std::size_t cruising = steps.size();
     ScriptedStep braking{"", 0, 300, 0, {}};
     braking.drive = brake_to_a_stand(driving);
     steps.push_back(braking);
-    // Standing: the window is read, then start pauses the race and the pause menu quits it.
+    // Standing: the window is read, the player changes camera, then start pauses the race and the
+    // pause menu quits it.
     const std::size_t standing = steps.size();
-    steps.push_back({"", raw::kStart, kRaceHoldMs, 1000, {}});
+    ScriptedStep changing{"", 0, kRaceHoldMs, 1000, {}};
+    changing.drive = change_camera();
+    steps.push_back(changing);
+    steps.push_back({"", raw::kStart, kRaceHoldMs, 0, {}});
     steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
     steps.push_back(press_on_race_page("pause menu, entry 7", raw::kA));
     steps.push_back(answering_the_quit_question());
     run_seconds_ = "140";
     const test_support::ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {{cruising, "cruising.ppm"}, {standing, "standing.ppm"}},
-        kToResults);
+        steps, [](const pak_format::Bytes& bytes) { return saved_camera(bytes) == kNearChase; },
+        {{on_grid, "grid.ppm"}, {cruising, "cruising.ppm"}, {standing, "standing.ppm"}}, kToResults);
     const std::string trail = view_trail(run.standard_output);
+
+    // On the grid: the fly-in has handed over to the standard chase camera (the note holds the
+    // default camera setting), 16 behind and 3 + 4 above the standing vehicle, and the window
+    // shows the start line's banner where that camera's record and the view's projection put it,
+    // within two pixels either way. The banner stands higher than the eye, so no vehicle on the
+    // grid hides it.
+    const std::vector<ViewCamera> cameras = view_cameras(run.standard_output);
+    ASSERT_GE(driving->cameras_at_grid_look, kGridRecords) << trail;
+    ASSERT_LE(driving->cameras_at_grid_look, cameras.size()) << trail;
+    const ViewCamera& grid = cameras[driving->cameras_at_grid_look - 1];
+    for (std::size_t k = driving->cameras_at_grid_look - kGridRecords; k < driving->cameras_at_grid_look; ++k)
+        ASSERT_TRUE(one_view(cameras[k], grid)) << "the view on the grid still moves\n" << trail;
+    EXPECT_EQ(grid.vehicle, 0);
+    EXPECT_EQ(grid.mode, kStandardChase) << trail;
+    const std::vector<DriveRecord> drive = test_support::circuit_driving::drive_records(run.standard_output);
+    ASSERT_FALSE(drive.empty()) << trail;
+    expect_chase_at_a_stand(grid, {drive.front().forward_x, 0.0, drive.front().forward_z}, kDistance, kHeight, trail);
+    EXPECT_LT(grid.eye[1], test_support::kSyntheticStartBannerBottom);
+    {
+        const Screenshot on_the_grid = test_support::read_ppm(scratch_ / "grid.ppm");
+        ASSERT_GT(on_the_grid.width, 0) << "no screenshot on the grid";
+        const test_support::PictureMapping picture(on_the_grid);
+        int middles = 0;
+        for (const BannerLook& look : banner_looks(grid)) {
+            const int x = std::clamp(picture.window_x(look.at.x), 0, on_the_grid.width - 1);
+            const int y = std::clamp(picture.window_y(look.at.y), 0, on_the_grid.height - 1);
+            const std::uint8_t* p = on_the_grid.at(x, y);
+            EXPECT_EQ(banner(p), look.shows)
+                << look.where << " shows " << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2]);
+            middles += look.where.rfind("the banner's middle", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(middles, 3) << "the banner is not wholly in view on the grid\n" << trail;
+    }
 
     // Driving: the gearbox climbs through the gears to the top one, and the readout climbs with
     // the rear wheels' speed: 0 on the grid, and when the top gear comes its quarter (the rim
     // speed) is past where full throttle shifts into third.
-    const std::vector<DriveRecord> drive = test_support::circuit_driving::drive_records(run.standard_output);
-    ASSERT_FALSE(drive.empty()) << trail;
     EXPECT_EQ(drive.front().readout, 0) << trail;
     std::size_t first_in[5] = {};
     for (std::size_t k = drive.size(); k-- > 0;)
@@ -350,39 +556,26 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     EXPECT_LT(first_in[3], first_in[4]) << trail;
     EXPECT_GE(drive[first_in[4] - 1].readout >> 2, kThirdGearRimSpeed) << trail;
 
-    // Standing: the last camera records are one (the camera has settled: it stands where it
-    // stands from the point it follows and looks the same way; a braked vehicle may still creep,
-    // and on a slow machine more steps pass between two records, so the eye itself may move by
-    // more than a few hundredths), the chase camera's, 16 behind the vehicle along its heading and
-    // 3 + 4 above the followed point, looking along the line to the point 4 below the eye, down by
-    // atan(3 / 16), its side level.
-    const std::vector<ViewCamera> cameras = view_cameras(run.standard_output);
-    ASSERT_GE(cameras.size(), kSettledRecords) << trail;
-    const ViewCamera& c = cameras.back();
-    for (std::size_t k = cameras.size() - kSettledRecords; k < cameras.size(); ++k) {
+    // Standing: the camera records of the last frames before the change are one (the camera has
+    // settled: it stands where it stands from the point it follows and looks the same way; a
+    // braked vehicle may still creep, and on a slow machine more steps pass between two records,
+    // so the eye itself may move by more than a few hundredths), the standard chase camera's.
+    // After the change every record is the near chase camera's.
+    std::size_t changed = cameras.size();
+    while (changed > 0 && cameras[changed - 1].mode == kNearChase) --changed;
+    ASSERT_LT(changed, cameras.size()) << "the camera did not change\n" << trail;
+    ASSERT_GE(changed, kSettledRecords) << trail;
+    const ViewCamera& c = cameras[changed - 1];
+    for (std::size_t k = changed - kSettledRecords; k < changed; ++k) {
         const auto pairs = {std::pair{minus(cameras[k].eye, cameras[k].target), minus(c.eye, c.target)},
                             {cameras[k].forward, c.forward}};
         for (const auto& [a, b] : pairs)
             for (int i = 0; i < 3; ++i) ASSERT_NEAR(a[i], b[i], 0.05) << "the view still moves\n" << trail;
     }
     EXPECT_EQ(c.vehicle, 0);
-    EXPECT_EQ(c.mode, 2) << trail;
+    EXPECT_EQ(c.mode, kStandardChase) << trail;
     const DriveRecord& stood = drive.back();
-    const Vec heading{stood.forward_x, 0.0, stood.forward_z};
-    const Vec offset = minus(c.eye, c.target);
-    EXPECT_NEAR(offset[0], -kDistance * heading[0], 0.05) << trail;
-    EXPECT_NEAR(offset[2], -kDistance * heading[2], 0.05) << trail;
-    EXPECT_NEAR(offset[1], kTargetRaise + kHeight + kEyeLift, 0.05) << trail;
-    const double slant = std::hypot(kDistance, kHeight);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(c.forward[i], (kDistance * heading[i] - (i == 1 ? kHeight : 0.0)) / slant, 2e-3) << i;
-    }
-    EXPECT_NEAR(c.side[0], heading[2], 2e-3);
-    EXPECT_NEAR(c.side[1], 0.0, 2e-3);
-    EXPECT_NEAR(c.side[2], -heading[0], 2e-3);
-    const Vec rows[3] = {c.side, c.up, c.forward};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_NEAR(dot(rows[i], rows[j]), i == j ? 1.0 : 0.0, 2e-3) << i << j;
+    expect_chase_at_a_stand(c, {stood.forward_x, 0.0, stood.forward_z}, kDistance, kHeight, trail);
 
     // The picture: the road's edges lie where the camera's record and the view's projection put
     // them, within two pixels either way: road two pixels inside each edge in view, background two
@@ -397,9 +590,15 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
             const double depth = dot(minus({v.x, v.y, v.z}, c.eye), c.forward);
             if (depth > -kOtherVehicleReach) nearest_other = std::min(nearest_other, depth);
         }
+    // The banner stands higher than the eye, so it shows only where the view looks up: while any
+    // of it lies ahead, an edge whose outside pixel looks up is left out too.
+    bool banner_ahead = false;
+    for (const double across : {0.0, 1.0})
+        for (const double up : {0.0, 1.0}) banner_ahead |= dot(minus(banner_point(across, up), c.eye), c.forward) > 0.0;
     int checked = 0;
     for (const EdgeSample& e : edge_samples(c)) {
         if (e.depth > nearest_other - kOtherVehicleReach) continue;
+        if (banner_ahead && !ground_at(c, e.outside)) continue;
         const EdgeLook look = look_across(shot, e);
         EXPECT_TRUE(look.road_inside) << e.where;
         EXPECT_TRUE(look.dark_outside) << e.where;
@@ -433,6 +632,42 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     ASSERT_TRUE(stood_shown) << trail;
     EXPECT_EQ(stood_shown->check.wrong, 0) << instruments::described(*stood_shown) << "\n" << trail;
     EXPECT_GE(stood_shown->check.text_pixels, kLeastTextPixels) << instruments::described(*stood_shown);
+
+    // The change is the note's camera setting, and the next race's fly-in hands over to it: a
+    // second run on the pak chooses the note and goes into a race on the first track, which ends
+    // once the camera has settled after the fly-in. The first record after the fly-in is the near
+    // chase camera's, and so is the settled one, 10 behind the standing vehicle and 1 + 4 above.
+    ASSERT_EQ(saved_camera(read_pak()), std::optional<int>(kNearChase));
+    std::vector<ScriptedStep> again = to_the_save_list();
+    for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) again.push_back(held_press(press(buttons)));
+    again.push_back(held_press(press_once_on(kToGameType, raw::kA)));
+    again.push_back(held_press(press_once_on(kToRaceSettings, raw::kA)));
+    again.push_back(held_press(press_once_on(kToVehicleSetUp, raw::kA)));
+    const auto next = std::make_shared<Driving>();
+    ScriptedStep handing_over{kToRacing, 0, 300, 0, {}};
+    handing_over.drive = on_the_grid(next);
+    again.push_back(handing_over);
+    // The run ends at the next camera record after the hand-over.
+    const std::string any_view_record = "GUEST_VIEW_CAMERA: view=0 ";
+    run_seconds_ = kWalkRunSeconds;
+    const test_support::ProgramRun second = walk(
+        again, [](const pak_format::Bytes&) { return true; }, {}, any_view_record);
+    const std::string second_trail = view_trail(second.standard_output);
+    const std::vector<ViewCamera> handed = view_cameras(second.standard_output);
+    std::size_t fly_in = 0;
+    while (fly_in < handed.size() && handed[fly_in].mode == kFlyIn) ++fly_in;
+    ASSERT_GT(fly_in, 0u) << "the race did not start with the fly-in\n" << second_trail;
+    ASSERT_LT(fly_in, handed.size()) << "the fly-in did not hand over\n" << second_trail;
+    EXPECT_EQ(handed[fly_in].mode, kNearChase) << second_trail;
+    const ViewCamera& settled = handed.back();
+    EXPECT_EQ(settled.vehicle, 0);
+    EXPECT_EQ(settled.mode, kNearChase) << second_trail;
+    const std::optional<DriveRecord> waiting_on_the_grid =
+        test_support::circuit_driving::last_drive_record(second.standard_output);
+    ASSERT_TRUE(waiting_on_the_grid) << second_trail;
+    expect_chase_at_a_stand(settled, {waiting_on_the_grid->forward_x, 0.0, waiting_on_the_grid->forward_z},
+                            kNearDistance, kNearHeight, second_trail);
+    EXPECT_EQ(saved_camera(read_pak()), std::optional<int>(kNearChase));
 }
 
 }  // namespace

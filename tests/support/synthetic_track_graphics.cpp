@@ -1,7 +1,8 @@
 // The road is one display list: it sets its own modes (one cycle, the texel's colour alone, an
 // opaque surface with no depth test, no culling, fog or lighting), loads the 256-colour palette
 // and the 8 x 8 colour-indexed texture, then draws each of the ring's segments as two triangles
-// from four vertices. Addresses in the list and in the object definition are offsets in the
+// from four vertices; then the start line's banner, shaded in its vertices' colour, two triangles
+// from four vertices more. Addresses in the list and in the object definition are offsets in the
 // resource, which linking makes absolute; the palette entry's is an offset in the image data.
 #include "tests/support/synthetic_track_graphics.h"
 
@@ -37,6 +38,8 @@ constexpr std::uint8_t kRotateUpwards = 0;
 constexpr float kPeriodUnit = 1.0f;
 
 constexpr int kSegments = 32;
+constexpr std::uint32_t kRingVertices = 2 * (kSegments + 1);
+constexpr std::uint32_t kBannerVertices = 4;
 // Models are drawn in sixteenths of a world unit.
 constexpr double kModelUnits = 16.0;
 constexpr std::uint32_t kVertexBytes = 16;
@@ -135,13 +138,20 @@ std::vector<std::uint32_t> road_commands(bool textured, std::uint32_t palette, s
                                       (kTextureSide - 1) << 2 << 12 | (kTextureSide - 1) << 2,
                                   });
     }
-    for (int i = 0; i < kSegments; ++i) {
-        // Inner and outer edge at the segment's start (0, 1) and end (2, 3).
+    const auto four_vertices_two_triangles = [&words](std::uint32_t at) {
         words.push_back(0x01000000u | 4u << 12 | 4u << 1);
-        words.push_back(vertices + 2 * kVertexBytes * static_cast<std::uint32_t>(i));
+        words.push_back(at);
         words.push_back(0x06000000u | 0u << 16 | 2u << 8 | 6u);
         words.push_back(0u << 16 | 6u << 8 | 4u);
-    }
+    };
+    // Inner and outer edge at each segment's start (0, 1) and end (2, 3).
+    for (int i = 0; i < kSegments; ++i)
+        four_vertices_two_triangles(vertices + 2 * kVertexBytes * static_cast<std::uint32_t>(i));
+    // The banner: the colour is the shade's, the vertices' own (lighting is off), in both cycles;
+    // the texture is not sampled.
+    constexpr std::uint32_t kShadeOnlyLow = 0xFFFE7D3Eu;
+    words.insert(words.end(), {kPipeSync, 0, kCombineHigh, kShadeOnlyLow, 0xD7000000u, 0});
+    four_vertices_two_triangles(vertices + kVertexBytes * kRingVertices);
     words.push_back(kPipeSync);
     words.push_back(0);
     words.push_back(0xDF000000u);
@@ -154,7 +164,7 @@ std::vector<std::uint32_t> road_commands(bool textured, std::uint32_t palette, s
 std::vector<std::uint8_t> track_graphics_resource(bool textured) {
     namespace cd = game::chunk_directory;
     namespace od = game::object_def;
-    const std::uint32_t vertices_count = 2 * (kSegments + 1);
+    const std::uint32_t vertices_count = kRingVertices + (textured ? kBannerVertices : 0);
     // The list's length does not depend on its addresses.
     const auto list_bytes = static_cast<std::uint32_t>(4 * road_commands(textured, 0, 0, 0).size());
     const std::uint32_t vertices = kDisplayList + list_bytes;
@@ -202,6 +212,28 @@ std::vector<std::uint8_t> track_graphics_resource(bool textured) {
             store_half(bytes, v + 4,
                        static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(r * std::sin(a)))));
             store_word(bytes, v + 12, 0xFFFFFFFFu);
+        }
+    }
+
+    // The banner: its bottom (0, 1) and top (2, 3) at the road's inner and outer edge, on the
+    // line of the first gate from the circuit's centre.
+    if (textured) {
+        const RouteGate start = synthetic_circuit_route_block().gates.front();
+        const double a = std::atan2(start.z, start.x);
+        for (std::uint32_t k = 0; k < kBannerVertices; ++k) {
+            const double r = kModelUnits * (kSyntheticCircuitRadius +
+                                            (k % 2 == 0 ? -kSyntheticRoadHalfWidth : kSyntheticRoadHalfWidth));
+            const double h = kModelUnits * (k < 2 ? kSyntheticStartBannerBottom : kSyntheticStartBannerTop);
+            const std::uint32_t v = vertices + kVertexBytes * (kRingVertices + k);
+            store_half(bytes, v + 0,
+                       static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(r * std::cos(a)))));
+            store_half(bytes, v + 2, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(h))));
+            store_half(bytes, v + 4,
+                       static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(r * std::sin(a)))));
+            const auto& rgb = kSyntheticStartBannerColour;
+            store_word(bytes, v + 12,
+                       static_cast<std::uint32_t>(rgb[0]) << 24 | static_cast<std::uint32_t>(rgb[1]) << 16 |
+                           static_cast<std::uint32_t>(rgb[2]) << 8 | 0xFFu);
         }
     }
 

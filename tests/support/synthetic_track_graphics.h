@@ -5,7 +5,10 @@
 // track's texture-animation list has one record, which cycles colours 1 to 3 of that palette
 // once, a moment after the race binds it, and then not again for hours: a screenshot of that
 // race shows the road in the cycle's next colour, the one the palette holds at entry 3, not the
-// colour the ROM holds at entry 1. On the other tracks the object's list only ends and nothing
+// colour the ROM holds at entry 1. Over its start line (the circuit's first gate) a banner
+// spans the road, a board standing in the line across the road between its edges, in one solid
+// colour and higher than the chase camera's eye, so that no vehicle ever hides it from a chase
+// view and it never hides the road. On the other tracks the object's list only ends and nothing
 // is animated: the road that fills the view would cost the software GPU several times a bare
 // frame, and the walks that race there keep their pace and their black background.
 #include <cstdint>
@@ -22,6 +25,12 @@ inline constexpr const char* kSyntheticRoadPaletteName = "ROADPAL";
 // One upward rotation of entries 1 to 3 puts blue at entry 1, the entry every road texel shows.
 inline constexpr std::uint16_t kSyntheticRoadColours[] = {0xF801, 0x07C1, 0x003F};
 inline constexpr std::uint32_t kSyntheticRoadTexel = 1;
+// The start line's banner: from kSyntheticStartBannerBottom to kSyntheticStartBannerTop above
+// the ground, across the whole road, shaded in one colour (8-bit red, green, blue).
+inline constexpr double kSyntheticStartBannerBottom = 14.0;
+inline constexpr double kSyntheticStartBannerTop = 24.0;
+inline constexpr std::uint8_t kSyntheticStartBannerColour[3] = {0xFF, 0xFF, 0x00};
+
 // The record's first run comes kSyntheticRoadCycleDelay seconds of game time after the binding,
 // its next one kSyntheticRoadCyclePeriod seconds later.
 inline constexpr float kSyntheticRoadCycleDelay = 0.05f;
