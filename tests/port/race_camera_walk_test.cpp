@@ -98,8 +98,8 @@ constexpr double kNearHeight = kHeight - 2.0;
 constexpr double kEyeLift = 4.0;
 constexpr double kTargetRaise = 0.25;
 // The change-camera action of the default controls (control code 8) is the game's button bit 8,
-// which the console's Z button (raw bit 0x2000) sets.
-constexpr unsigned kChangeCamera = 0x2000;
+// which the console's Z button sets.
+constexpr unsigned kChangeCamera = raw::kZ;
 // The gearbox shifts into its top gear once the engine (the rear wheels' rim speed x 1.4 x 20 in
 // third) passes 1800 x 0.75 at a closed throttle and more with it open: a rim speed of 48 at
 // least. The record after the shift shows it less what the frame's drag took.

@@ -20,6 +20,7 @@ namespace test_support {
 namespace raw_button {
 inline constexpr unsigned kStart = 0x1000;
 inline constexpr unsigned kA = 0x8000;
+inline constexpr unsigned kZ = 0x2000;
 inline constexpr unsigned kB = 0x4000;
 inline constexpr unsigned kUp = 0x0800;
 inline constexpr unsigned kDown = 0x0400;
