@@ -26,6 +26,7 @@
 #include "tests/port/race_instruments_picture.h"
 #include "tests/port/synthetic_font_text.h"
 #include "tests/port/window_screenshot.h"
+#include "tests/support/control_code_icons.h"
 #include "tests/support/pak_format.h"
 
 // A namespace of its own: the program tests are compiled together.
@@ -170,19 +171,25 @@ bool boxed_white(const std::uint8_t* p) { return near(p[0], 79) && near(p[1], 79
 bool boxed_pulse(const std::uint8_t* p) { return near(p[0], 79) && p[1] <= 83 && near(p[2], 11); }
 bool boxed_grey(const std::uint8_t* p) { return near(p[0], 20) && near(p[1], 79) && near(p[2], 31); }  // colour 3
 bool under_a_box(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10; }  // its blue edges too
+bool white(const std::uint8_t* p) { return p[0] >= 0xE0 && p[1] >= 0xE0 && p[2] >= 0xE0; }
 
 // A paused race still draws its instruments over the view, in the view's top lines: the speed
 // readout's digits over their unlit eights and its unit, and the gear's label and figure (hidden
-// with the automatic gearbox). The columns they may cover are left out of a race page's line
-// whose rows they share; what they show is the instruments' walks' to check.
-void leave_out_the_instruments(test_support::TextLine& line) {
-    namespace instruments = test_support::race_instruments;
-    static const instruments::Picture picture = [] {
-        instruments::Picture painted;
+// with the automatic gearbox). What they show is the instruments' walks' to check.
+const test_support::race_instruments::Picture& the_paused_instruments() {
+    static const test_support::race_instruments::Picture picture = [] {
+        test_support::race_instruments::Picture painted;
         painted.speed(0, test_support::race_readouts::speed_place(1, 0));
         painted.gear(0, test_support::race_readouts::gear_place(1, 0));
         return painted;
     }();
+    return picture;
+}
+
+// The columns the instruments may cover are left out of a race page's line whose rows they share.
+void leave_out_the_instruments(test_support::TextLine& line) {
+    namespace instruments = test_support::race_instruments;
+    const instruments::Picture& picture = the_paused_instruments();
     int run_start = -1;
     for (int x = 0; x <= instruments::Picture::kWidth; ++x) {
         bool painted = false;
@@ -220,6 +227,14 @@ PageLook race_options_page(int cursor, const std::array<int, 21>& values) {
     return without_the_instruments(look);
 }
 
+// The control codes of a new note's controls, by row (row 8's is never shown).
+constexpr int kNewNoteCodes[10] = {1, 2, 19, 9, 15, 16, 14, 8, 13, 7};
+
+// The code icons beside the paused race's control assignment rows stand 20 right of the view's
+// column, on the columns from 180 to 195 (one cell of the sheet wide).
+constexpr int kCodeIconLeft = 160 + 20;
+constexpr int kCodeIconRight = kCodeIconLeft + static_cast<int>(test_support::control_code_icons::kSide) - 1;
+
 // The paused race's control assignment page for the one player, in the one view, with the cursor
 // on row `cursor`. The synthetic layout gives the view the box from (40, 20), 240 x 190, its
 // column at x 160: the title (format 37, "%s", with the player's name) centred on 160 from line
@@ -227,8 +242,10 @@ PageLook race_options_page(int cursor, const std::array<int, 21>& values) {
 // (its last glyph's right column 169). The list takes (190 - 24) / 16 = 10 lines: rows 0 to 7,
 // 9 (row 8 is never shown) and 10, the rumble row, grey on a port without a rumble pak, whose
 // value ("OFF", the first of group 16 there) starts 20 right of the labels' end, at 190; row 11
-// does not fit. The cursor's row pulses. (The rows' codes show as icons from an image sheet the
-// synthetic game does not give: none show.)
+// does not fit. The cursor's row pulses. The rows' code icons stand beside the labels, reaching
+// into the lines above and below theirs: their columns are left out of the rows' lines, and the
+// rumble row's line, whose value shares those columns, is looked at without the lines around it
+// (the icon of the row above it ends on the line above it).
 PageLook race_control_page(int cursor, const std::string& player) {
     PageLook look;
     look.push_back(text_line("the title", player, sfont::centred(player, 160), 30, 2, boxed_white, under_a_box));
@@ -240,11 +257,65 @@ PageLook race_control_page(int cursor, const std::string& player) {
         look.push_back(text_line("row " + std::to_string(row) + (row == cursor ? " (the cursor's)" : ""), label,
                                  170 - sfont::width_of(label), top, 2, row == cursor ? boxed_pulse : boxed_white,
                                  under_a_box));
+        look.back().line.unchecked.push_back({'|', kCodeIconLeft, kCodeIconRight});
         top += 16;
     }
     look.push_back(
-        row_line("row 10", "RUMBLE", 170 - sfont::width_of("RUMBLE"), "OFF", 190, top, 2, boxed_grey, under_a_box));
+        row_line("row 10", "RUMBLE", 170 - sfont::width_of("RUMBLE"), "OFF", 190, top, 0, boxed_grey, under_a_box));
     return without_the_instruments(look);
+}
+
+// The code icons beside the paused race's control assignment rows, in the same view: the icon at
+// position c (from 1, row 8 not counted) stands 16 c + 8 below the top of the view's box (line
+// 28 + 16 c), level with its row's label, the rows at positions 1 to 9 being rows 0 to 7 and 9
+// (row 10's icon is hidden: its setting is no code). Each shows the cell of the sheet the cell
+// table gives its row's code: its lit texels white (the icons are drawn over the box, at an alpha
+// of 254), the others see-through to the box. Texels whose neighbours above and below are not
+// both like them are not looked at: the sheet is stored bottom up, and the texels of such an
+// image come out one row late in their rectangle (a fault of the mirrored drawing not yet
+// mended), which only those texels show. A pixel the instruments may paint is not looked at
+// either. (The rows have no conflicts: no arrow shows.)
+void expect_the_code_icons(const test_support::Screenshot& shot, const std::string& page) {
+    namespace icons = test_support::control_code_icons;
+    ASSERT_GT(shot.width, 0) << "no screenshot";
+    const test_support::PictureMapping mapping(shot);
+    const auto pixel = [&](int x, int y) { return shot.at(mapping.window_x(x + 0.5), mapping.window_y(y + 0.5)); };
+    const test_support::race_instruments::Picture& instruments = the_paused_instruments();
+    constexpr int kSide = static_cast<int>(icons::kSide);
+    const int rows[] = {0, 1, 2, 3, 4, 5, 6, 7, 9};
+    for (int c = 1; c <= 9; ++c) {
+        const int row = rows[c - 1];
+        const std::uint32_t cell = icons::cell_word(static_cast<std::uint32_t>(kNewNoteCodes[row]));
+        const auto lit = [cell](int u, int v) {
+            return u >= 0 && v >= 0 && u < kSide && v < kSide &&
+                   icons::lit(cell, static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v));
+        };
+        const int top = 28 + 16 * c;
+        int looked = 0;
+        int wrong = 0;
+        std::string first;
+        for (int v = 0; v < kSide; ++v) {
+            for (int u = 0; u < kSide; ++u) {
+                const bool on = lit(u, v);
+                if (lit(u, v - 1) != on || lit(u, v + 1) != on) continue;
+                const int x = kCodeIconLeft + u;
+                const int y = top + v;
+                if (instruments.at(x, y) != test_support::race_instruments::Paint::scene) continue;
+                ++looked;
+                const std::uint8_t* p = pixel(x, y);
+                if (on ? white(p) : under_a_box(p)) continue;
+                if (wrong++ == 0) {
+                    std::ostringstream at;
+                    at << "(" << x << ", " << y << ") " << (on ? "not lit" : "lit") << ": " << int(p[0]) << " "
+                       << int(p[1]) << " " << int(p[2]);
+                    first = at.str();
+                }
+            }
+        }
+        EXPECT_GT(looked, kSide * kSide / 3) << page << ", the icon of row " << row;
+        EXPECT_EQ(wrong, 0) << page << ", the icon of row " << row << " (code " << kNewNoteCodes[row] << ", cell "
+                            << cell << "): " << wrong << " of " << looked << " pixels differ, the first " << first;
+    }
 }
 
 // The front end's decorations include a band down the screen's left side, from column 64 to 76
@@ -269,7 +340,6 @@ void leave_out_the_side_band(test_support::TextLine& line) {
     line.unchecked.push_back({'|', kSideBandLeft, kSideBandRight});
 }
 
-bool white(const std::uint8_t* p) { return p[0] >= 0xE0 && p[1] >= 0xE0 && p[2] >= 0xE0; }
 bool black(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; }
 bool pulsing(const std::uint8_t* p) { return p[0] >= 250 && p[2] <= 5; }
 
@@ -438,7 +508,11 @@ TEST_F(FrontEndWalkTest, TheRacesScreenPositionPageShiftsThePictureAndTheNoteKee
                              {"control_row_0.ppm", race_control_page(0, kTypedName)},
                              {"control_row_1.ppm", race_control_page(1, kTypedName)}};
     const test_support::ProgramRun run = walk(steps, shifted, screenshots, kToAfterResults, showing(looks));
-    if (look) expect_the_looks(scratch_.path(), looks);
+    if (look) {
+        expect_the_looks(scratch_.path(), looks);
+        for (const char* file : {"control_row_0.ppm", "control_row_1.ppm"})
+            expect_the_code_icons(test_support::read_ppm(scratch_ / file), file);
+    }
     EXPECT_EQ(saved_setting(read_pak(), kFirstShift), std::optional<int>(1)) << run.standard_output;
     EXPECT_EQ(saved_setting(read_pak(), kSecondShift), std::optional<int>(0)) << run.standard_output;
 }

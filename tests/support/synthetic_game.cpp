@@ -54,6 +54,7 @@
 #include "game/ui/screen_decorations.h"
 #include "game/ui/sprite_descriptors.h"
 #include "game/world/frame_start.h"
+#include "tests/support/control_code_icons.h"
 #include "tests/support/font_writer.h"
 #include "tests/support/sound_game_data.h"
 #include "tests/support/synthetic_angles.h"
@@ -473,17 +474,21 @@ std::vector<std::uint8_t> front_end_models_resource() {
     for (const std::string& name : type_six_object_names()) names.push_back(name);
     const auto count = static_cast<std::uint32_t>(names.size());
     std::vector<std::string> image_names(std::begin(kFrontEndImageNames), std::end(kFrontEndImageNames));
+    image_names.insert(image_names.begin() + 1, control_code_icons::kSheetName);  // after "I", in name order
     for (const std::string& name : type_six_image_names()) image_names.push_back(name);
     const auto kImages = static_cast<std::uint32_t>(image_names.size());
     constexpr auto kImagesWithTexels = static_cast<std::uint32_t>(std::size(kFrontEndImageNames));
+    const std::vector<std::uint8_t> sheet = control_code_icons::sheet_texels();
+    const auto sheet_bytes = static_cast<std::uint32_t>(sheet.size());
     constexpr std::uint32_t kEntries = 0x10;
     constexpr std::uint32_t kObjects = 0x40;
     const std::uint32_t list = kObjects + game::kObjectDefSize * count;
     const std::uint32_t images = list + 8;
     const std::uint32_t texels = images + kImageEntryBytes * kImages;
     std::vector<std::uint8_t> bytes;
-    for (std::uint32_t word : {kEntries, 3u, 0u, 0u, game::kChunkObjects, kObjects, count, game::kChunkImages, images,
-                               kImages, game::kChunkImageData, texels, kImagesWithTexels * kFrontEndImageBytes})
+    for (std::uint32_t word :
+         {kEntries, 3u, 0u, 0u, game::kChunkObjects, kObjects, count, game::kChunkImages, images, kImages,
+          game::kChunkImageData, texels, kImagesWithTexels * kFrontEndImageBytes + sheet_bytes})
         append_be32(bytes, word);
     bytes.resize(kObjects, 0);
     for (const std::string& name : names) {
@@ -499,14 +504,23 @@ std::vector<std::uint8_t> front_end_models_resource() {
         std::vector<std::uint8_t> entry(kImageEntryBytes, 0);
         const std::string& name = image_names[k];
         std::copy(name.begin(), name.end(), entry.begin());
-        entry[game::image_entry::kWidth + 1] = kFrontEndImageSide;
-        entry[game::image_entry::kHeight + 1] = kFrontEndImageSide;
+        const bool is_sheet = name == control_code_icons::kSheetName;
+        const std::uint32_t height = is_sheet ? control_code_icons::kSheetHeight : kFrontEndImageSide;
+        entry[game::image_entry::kWidth + 1] = is_sheet ? control_code_icons::kSide : kFrontEndImageSide;
+        entry[game::image_entry::kHeight] = static_cast<std::uint8_t>(height >> 8);
+        entry[game::image_entry::kHeight + 1] = static_cast<std::uint8_t>(height);
         entry[game::image_entry::kSize] = kFrontEndImageTexelSize;
         entry[game::image_entry::kFormat] = kFrontEndImageFormat;
         entry[game::image_entry::kPalette] = 0xFF;  // no palette
         entry[game::image_entry::kPalette + 1] = 0xFF;
-        // The second overlay's images show the texels of "I".
-        put_be32_at(entry, game::image_entry::kData, k < kImagesWithTexels ? kFrontEndImageBytes * k : 0);
+        // The code icons' sheet follows the 8 x 8 images' texels; the second overlay's images
+        // show the texels of "I".
+        const auto square =
+            static_cast<std::uint32_t>(std::find(std::begin(kFrontEndImageNames), std::end(kFrontEndImageNames), name) -
+                                       std::begin(kFrontEndImageNames));
+        std::uint32_t data = square < kImagesWithTexels ? kFrontEndImageBytes * square : 0;
+        if (is_sheet) data = kFrontEndImageBytes * kImagesWithTexels;
+        put_be32_at(entry, game::image_entry::kData, data);
         // An image: drawn on an element or a scene node, and loaded as texels by a material load (the
         // ground marks' quads), never called as a display list.
         put_be32_at(entry, game::image_entry::kFlags, game::image_entry::kIsImage);
@@ -519,6 +533,7 @@ std::vector<std::uint8_t> front_end_models_resource() {
             bytes.insert(bytes.end(), kFrontEndImageSide / 2, lit);
         }
     }
+    bytes.insert(bytes.end(), sheet.begin(), sheet.end());
     return bytes;
 }
 
@@ -596,13 +611,32 @@ void append_template(GuestImage& templates, std::uint32_t update) {
     templates.u32(0);  // flags
 }
 
+// The icon beside the one view's control assignment row at `position` (from 1, row 8 not
+// counted) that shows the row's code as a cell of the code icons' sheet: placed on its first
+// frame, with no arrow.
+constexpr std::uint32_t kCodeIcons = 10;
+constexpr std::uint32_t kIconPlacedOnItsFirstFrame = 1u << 8;
+void append_code_icon(GuestImage& templates, std::uint32_t position) {
+    templates.u32(game::kPlayerPageIconImage);
+    templates.u16(0);  // x, y: the icon places itself
+    templates.u16(0);
+    templates.u16(control_code_icons::kSide);  // width, height: one cell
+    templates.u16(control_code_icons::kSide);
+    for (int range = 0; range < 4; ++range) templates.u16(0xFFFF);
+    templates.u32(0);    // depth
+    templates.u32(255);  // alpha
+    templates.u32(game::routine::player_page_icon_update);
+    templates.u32(kIconPlacedOnItsFirstFrame | position);  // view 0
+}
+
 // The settings pages of the paused race (options, sound, control assignment): every options entry
 // but the language (the synthetic game has one text bank) can take the cursor; each page's descriptor templates name its drawing call-backs (the options
-// table; the sound page's boxes and list; the control pages of the views, then holders for their
-// icons); the language and sound bank names (each after its table), the level formats and the
-// strings that size the level column, the numbered titles' formats, the sound page's fade times,
-// the control pages' boxes for every view count, every control code but 23 offered, the players'
-// title colour, the control pages' scales and the colours the pages pulse between.
+// table; the sound page's boxes and list; the control pages of the views, then the one view's
+// code icons and holders for the rest); the language and sound bank names (each after its
+// table), the level formats and the strings that size the level column, the numbered titles'
+// formats, the sound page's fade times, the control pages' boxes for every view count, every
+// control code but 23 offered, the code icons' sheet name and cell table, the players' title
+// colour, the control pages' scales and the colours the pages pulse between.
 constexpr std::uint32_t kLanguages = 6;
 constexpr std::int32_t kLanguageEntry = 0;
 constexpr const char* kLanguageNameTexts[kLanguages] = {"EN", "FR", "DE", "ES", "IT", "JA"};
@@ -740,8 +774,18 @@ std::vector<GuestImage> settings_pages_main_section_data() {
     data.push_back(boxes);
     GuestImage control_pages(game::kAssignRaceTemplatesOne);
     append_template(control_pages, game::routine::player_pages_draw);
-    for (std::uint32_t t = 1; t < kAssignRaceTemplates; ++t) append_template(control_pages, 0);
+    for (std::uint32_t position = 1; position <= kCodeIcons; ++position) append_code_icon(control_pages, position);
+    for (std::uint32_t t = 1 + kCodeIcons; t < kAssignRaceTemplates; ++t) append_template(control_pages, 0);
     data.push_back(control_pages);
+    data.push_back(text_at(game::kPlayerPageIconImage, control_code_icons::kSheetName));
+    GuestImage cells(game::kPlayerValueCells);
+    for (std::uint32_t k = 0; k < control_code_icons::kCellWords; ++k) cells.u32(control_code_icons::cell_word(k));
+    data.push_back(cells);
+    // A sprite drawn at an alpha of its own (as the icons are) takes its colour from this block,
+    // times its texels: white, so the icons show their texels as they are.
+    GuestImage sprite_tint(game::g_gfx_prim_color_block.address);
+    sprite_tint.u32(0xFFFFFFFFu);
+    data.push_back(sprite_tint);
     GuestImage codes(game::g_control_code_available.address);
     for (std::uint32_t c = 0; c < kControlCodes; ++c) codes.u8(c == kRefusedControlCode ? 0 : 1);
     data.push_back(codes);
