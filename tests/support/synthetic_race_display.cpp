@@ -1,10 +1,13 @@
 // The race HUD chain's eight templates are laid out whole: the clock's panel twice (the one of a
 // single view and the one of several; each hides itself for good where it does not fit), of the
-// default image and the size of the clock, placed every frame by its routine; then the clock's
-// digits, the places and the lap counters, each without an image (their routines run when the
-// sprites are drawn, after the 3D scene, the panel's slot drawn before them); the rest zeros,
-// descriptors of no size and no routine. With one view the clock sits in the middle below the
-// instruments, the place on the left and the lap counter on the right, all above the horizon.
+// default image and the size of the clock, placed every frame by its routine (filled with the
+// default image's colour, which the synthetic game leaves clear, it shows nothing); then the
+// clock's digits, the places and the lap counters, each without an image (their routines run when
+// the sprites are drawn, after the 3D scene, the panel's slot drawn before them); the rest zeros,
+// descriptors of no size and no routine. The figures keep to a view's bottom lines, the place on
+// the left and the lap counter on the right, and with one view the clock in the middle between
+// them; with several the clock sits across the screen's middle line. (A paused race's pages,
+// drawn over the race, keep their lines above those.)
 #include "tests/support/synthetic_race_display.h"
 
 #include <stdexcept>
@@ -26,6 +29,8 @@ constexpr std::uint32_t kSeveralViews = 2;
 
 // The screen's 320 x 220 in views: one whole, two one above the other, three or four in quarters.
 constexpr std::int32_t kScreenHeight = 220;
+// The figures' tops lie this far above a view's lower edge: a line and its shadow clear of it.
+constexpr std::int32_t kFromTheBottom = 15;
 
 void append_template(GuestImage& templates, std::uint32_t image, std::int16_t width, std::int16_t height,
                      std::uint32_t update, std::uint32_t parameter) {
@@ -42,6 +47,8 @@ void append_template(GuestImage& templates, std::uint32_t image, std::int16_t wi
     templates.u32(parameter);
     if (templates.here() - start != game::sprite_template::kBytes) throw std::logic_error("a template's size");
 }
+
+std::int32_t view_height(std::uint32_t view_count) { return view_count <= 1 ? kScreenHeight : kScreenHeight / 2; }
 
 Place view_corner(std::uint32_t view_count, std::uint32_t view) {
     if (view_count <= 1) return {0, 0};
@@ -64,16 +71,18 @@ GuestImage per_view_table(std::uint32_t base, Place (*place)(std::uint32_t, std:
 
 }  // namespace
 
-Place clock_place(std::uint32_t view_count) { return {160, view_count <= 1 ? 40 : kScreenHeight / 2 + 8}; }
+Place clock_place(std::uint32_t view_count) {
+    return {160, view_count <= 1 ? kScreenHeight - kFromTheBottom : kScreenHeight / 2 - 4};
+}
 
 Place place_place(std::uint32_t view_count, std::uint32_t view) {
     const Place corner = view_corner(view_count, view);
-    return {corner.x + (view_count <= 2 ? 40 : 20), corner.y + (view_count <= 1 ? 50 : 30)};
+    return {corner.x + (view_count <= 2 ? 40 : 20), corner.y + view_height(view_count) - kFromTheBottom};
 }
 
 Place lap_place(std::uint32_t view_count, std::uint32_t view) {
     const Place corner = view_corner(view_count, view);
-    return {corner.x + (view_count <= 2 ? 280 : 130), corner.y + (view_count <= 1 ? 50 : 30)};
+    return {corner.x + (view_count <= 2 ? 280 : 130), corner.y + view_height(view_count) - kFromTheBottom};
 }
 
 std::vector<std::pair<std::uint32_t, const char*>> messages() { return {{kLapMessage, kLapFormat}}; }

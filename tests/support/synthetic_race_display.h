@@ -19,15 +19,15 @@ struct Place {
 };
 
 // The race clock's centre and top for a view count (1 to 4); each view's place display and lap
-// counter (their anchors and tops) for view `view` of `view_count`. With one view all lie between
-// the instruments' lines and the horizon.
+// counter (their anchors and tops) for view `view` of `view_count`. All lie in a view's bottom
+// lines (with several views the clock in the screen's middle ones).
 Place clock_place(std::uint32_t view_count);
 Place place_place(std::uint32_t view_count, std::uint32_t view);
 Place lap_place(std::uint32_t view_count, std::uint32_t view);
 
 // The size the templates give the clock's panel: seven digit cells and two separator cells of the
-// synthetic font wide ('8' and ':' with a pixel each), and a line and a pixel above and below
-// the digits tall (the panel's top is the clock's top less one).
+// synthetic font wide ('8' and ':' with a pixel each), and the digits' eight rows with a line
+// above and below them tall (the panel's top is the clock's top less one).
 inline constexpr std::int32_t kClockPanelWidth = 7 * (4 + 1) + 2 * (6 + 1);
 inline constexpr std::int32_t kClockPanelHeight = 10;
 // Byte 3 of the clock's colour word: the panel's alpha.
@@ -37,7 +37,8 @@ inline constexpr std::uint8_t kClockPanelAlpha = 255;
 struct Rgb {
     std::uint8_t r, g, b;
 };
-inline constexpr Rgb kPlaceColours[4] = {{0xFF, 0xFF, 0x00}, {0x00, 0xFF, 0xFF}, {0xFF, 0x00, 0xFF}, {0xFF, 0x80, 0x80}};
+inline constexpr Rgb kPlaceColours[4] = {
+    {0xFF, 0xFF, 0x00}, {0x00, 0xFF, 0xFF}, {0xFF, 0x00, 0xFF}, {0xFF, 0x80, 0x80}};
 
 // The lap counter's format (message 206): the lap under way and the laps to drive.
 inline constexpr std::uint32_t kLapMessage = 206;

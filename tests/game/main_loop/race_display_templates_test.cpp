@@ -67,9 +67,11 @@ protected:
             m_.descriptor(update, mem_u32(rdram(), t + st::kFlags) & 0x7FFFFFFFu);
             runtime::write_u16(rdram(), kDescriptor + sd::kWidth, mem_u16(rdram(), t + st::kWidth));
             runtime::write_u16(rdram(), kDescriptor + sd::kHeight, mem_u16(rdram(), t + st::kHeight));
-            runtime::write_u8(rdram(), kDescriptor + sd::kAlpha, static_cast<std::uint8_t>(mem_u32(rdram(), t + st::kAlpha)));
+            runtime::write_u8(rdram(), kDescriptor + sd::kAlpha,
+                              static_cast<std::uint8_t>(mem_u32(rdram(), t + st::kAlpha)));
             for (std::uint32_t r = 0; r < 4; ++r)
-                runtime::write_u16(rdram(), kDescriptor + sd::kFirstRow + 2 * r, mem_u16(rdram(), t + st::kRanges + 2 * r));
+                runtime::write_u16(rdram(), kDescriptor + sd::kFirstRow + 2 * r,
+                                   mem_u16(rdram(), t + st::kRanges + 2 * r));
             EXPECT_EQ(m_.run(update), 1u) << "template " << k;
             left.push_back(mem_u32(rdram(), kDescriptor + sd::kUpdate));
         }
@@ -81,7 +83,7 @@ protected:
 
 // One view, 754.321 s into the race, vehicle 0 in second place of six on its first of three laps:
 // the panel of one view lies 49 pixels wide where the clock's seven cells of 9 and two of 4 (71)
-// centre on the clock's x, a line above the digits; the panel of several views hides and stops.
+// centre on the clock's x, a line above the digits (at 160, 205); the panel of several views hides and stops.
 // The clock's digits start 26 left of its x (half of five cells and two separators), each over an
 // unlit '8'; the place is 2/6 from one '8' left of its anchor, with shadows, the place digit in
 // view 0's colour; the lap counter LAP 1/3 with its shadow.
@@ -91,19 +93,18 @@ TEST_F(RaceDisplayTemplates, OneViewShowsTheClockOnItsPanelThePlaceAndTheLapCoun
     EXPECT_EQ(left, (std::vector<std::uint32_t>{game::routine::race_clock_panel_update, 0,
                                                 game::routine::race_clock_digits_draw, game::routine::view_places_draw,
                                                 game::routine::view_lap_counters_draw}));
-    EXPECT_EQ(m_.published(), (std::vector<std::string>{"set 125,39 49x10 a255 h0", "set 0,0 49x10 a255 h1"}));
+    EXPECT_EQ(m_.published(), (std::vector<std::string>{"set 125,204 49x10 a255 h0", "set 0,0 49x10 a255 h1"}));
     const std::string yellow = std::to_string(rgb(display::kPlaceColours[0]));
     EXPECT_EQ(m_.texts(),
-              (std::vector<std::string>{"134,40:8/0",      "134,40:1/1",       "143,40:8/0", "143,40:2/1",
-                                        "149,40::/1",      "155,40:8/0",       "155,40:3/1", "164,40:8/0",
-                                        "164,40:4/1",      "170,40:./1",       "176,40:8/0", "176,40:3/1",
-                                        "185,40:8/0",      "185,40:2/1",       "33,51:2/0",  "32,50:2/" + yellow,
-                                        "41,51://0",       "40,50://1",        "49,51:6/0",  "48,50:6/1",
-                                        "281,51:LAP 1/3/0", "280,50:LAP 1/3/1"}));
+              (std::vector<std::string>{
+                  "134,205:8/0", "134,205:1/1", "143,205:8/0",       "143,205:2/1",        "149,205::/1", "155,205:8/0",
+                  "155,205:3/1", "164,205:8/0", "164,205:4/1",       "170,205:./1",        "176,205:8/0", "176,205:3/1",
+                  "185,205:8/0", "185,205:2/1", "33,206:2/0",        "32,205:2/" + yellow, "41,206://0",  "40,205://1",
+                  "49,206:6/0",  "48,205:6/1",  "281,206:LAP 1/3/0", "280,205:LAP 1/3/1"}));
     EXPECT_TRUE(m_.text().lock_balanced());
 }
 
-// For every view count each view's place and lap counter, and the clock, fall inside the screen
+// For every view count each view's place and lap counter," and the clock, fall inside the screen
 // and each view's figures inside the view's own part of it (one whole, two one above the other,
 // three or four in quarters), clear of the view's lower edge; the panel of the other kind of
 // view count stops itself.
