@@ -3,22 +3,30 @@
 // while the race runs. The road's texture shows colour 1 of the track's palette everywhere, and
 // the track's texture animation has rotated colours 1 to 3 once by then: the road shows the
 // colour the ROM holds at entry 3, not the one at entry 1. Above the horizon the race's
-// instruments show the standing vehicle's speed and gear.
+// instruments show the standing vehicle's speed and gear; in the view's bottom lines the race
+// display shows the race clock, the player's place and the lap counter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
 #include "tests/port/race_instruments_picture.h"
+#include "tests/port/synthetic_font_text.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/save_data_format.h"
+#include "tests/support/synthetic_race_display.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_track_graphics.h"
 
@@ -85,6 +93,150 @@ int count_of(const Screenshot& shot, Rgb colour) {
         for (int x = 0; x < shot.width; ++x) count += near(shot.at(x, y), colour) ? 1 : 0;
     return count;
 }
+
+// The race display in one view as the synthetic game lays it out (tests/support/
+// synthetic_race_display.h) and its font draws it, painted in the order its routines draw: the
+// unlit '8' cells and the shadows in text colour 0 (black), the lit figures in colour 1 (white),
+// a place in the view's colour (yellow), the scene around them. The clock's panel is placed
+// behind the clock but shows nothing: the synthetic game's default sprite colour, the one an
+// image-less descriptor is filled with, is clear.
+namespace race_display_picture {
+
+namespace font = test_support::synthetic_font_text;
+namespace display = test_support::race_display;
+
+enum class Paint { scene, black, white, place };
+
+bool looks(Paint p, const std::uint8_t* c, const std::function<bool(const std::uint8_t*)>& scene) {
+    const bool white = c[0] > 0xC0 && c[1] > 0xC0 && c[2] > 0xC0;
+    const bool yellow = c[0] > 0xC0 && c[1] > 0xC0 && c[2] < 0x40;
+    switch (p) {
+        case Paint::black:
+            return c[0] < 0x40 && c[1] < 0x40 && c[2] < 0x40;
+        case Paint::white:
+            return white;
+        case Paint::place:
+            return yellow;
+        case Paint::scene:
+            return scene(c);
+    }
+    return false;
+}
+
+class Picture {
+public:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 220;
+
+    Picture() : paint_(static_cast<std::size_t>(kWidth * kHeight), Paint::scene) {}
+
+    // The clock's MM:SS.hh for `seconds` (as the game truncates it, in single precision; the
+    // start count shows zeros) in the font's cells: a digit cell is '8' and a pixel (5), a
+    // separator cell ':' and a pixel (7). From x less half of five digit cells and two separator
+    // cells (19), each character centred on its x, every digit over an unlit '8'; the x advances
+    // by a half cell of each kind (6) after the minutes' units, the colon, the seconds' units and
+    // the point, by a digit cell after the others.
+    void clock(float seconds) {
+        const display::Place at = display::clock_place(1);
+        constexpr int kDigitCell = 4 + 1;
+        constexpr int kSeparatorCell = 6 + 1;
+        int ms = static_cast<int>(seconds * 1000.0f);
+        if (ms < 0) ms = 0;
+        const std::string shown = {
+            static_cast<char>('0' + ms / 600000 % 6), static_cast<char>('0' + ms / 60000 % 10), ':',
+            static_cast<char>('0' + ms / 10000 % 6),  static_cast<char>('0' + ms / 1000 % 10),  '.',
+            static_cast<char>('0' + ms / 100 % 10),   static_cast<char>('0' + ms / 10 % 10)};
+        int x = at.x - (5 * kDigitCell + 2 * kSeparatorCell) / 2;
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            const std::string c(1, shown[k]);
+            if (c != ":" && c != ".") text("8", font::centred("8", x), at.y, Paint::black);
+            text(c, font::centred(c, x), at.y, Paint::white);
+            x += (k == 1 || k == 2 || k == 4 || k == 5) ? (kDigitCell + kSeparatorCell) / 2 : kDigitCell;
+        }
+    }
+
+    // The place `place` (from 1) over `vehicles`: three characters from one '8' (4, no extra
+    // pixel) left of the anchor, 4 apart, each centred, each after its shadow one right and one
+    // down; the place in the view's colour, the rest white.
+    void place(int place, int vehicles) {
+        const display::Place at = display::place_place(1, 0);
+        const std::string shown = {static_cast<char>('0' + place), '/', static_cast<char>('0' + vehicles)};
+        int x = at.x - font::width_of("8");
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            const std::string c(1, shown[k]);
+            text(c, font::centred(c, x + 1), at.y + 1, Paint::black);
+            text(c, font::centred(c, x), at.y, k == 0 ? Paint::place : Paint::white);
+            x += font::width_of("8");
+        }
+    }
+
+    // The lap counter's format with the lap under way and the laps to drive, centred on its
+    // anchor, after its shadow.
+    void laps(int lap, int of) {
+        const display::Place at = display::lap_place(1, 0);
+        const std::string shown = "LAP " + std::to_string(lap) + "/" + std::to_string(of);
+        text(shown, font::centred(shown, at.x + 1), at.y + 1, Paint::black);
+        text(shown, font::centred(shown, at.x), at.y, Paint::white);
+    }
+
+    Paint at(int x, int y) const {
+        return paint_[static_cast<std::size_t>(std::clamp(y, 0, kHeight - 1) * kWidth + std::clamp(x, 0, kWidth - 1))];
+    }
+    // Every pixel around (x, y) is painted alike: the window shows it whatever the scaling's edges.
+    bool steady(int x, int y) const {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (at(x + dx, y + dy) != at(x, y)) return false;
+        return true;
+    }
+
+private:
+    void fill(int left, int top, int width, int height, Paint p) {
+        for (int y = std::max(top, 0); y < std::min(top + height, kHeight); ++y)
+            for (int x = std::max(left, 0); x < std::min(left + width, kWidth); ++x)
+                paint_[static_cast<std::size_t>(y * kWidth + x)] = p;
+    }
+    void text(const std::string& s, int left, int top, Paint p) {
+        for (const test_support::GlyphColumns& g : font::glyphs_from(s, left))
+            fill(g.x0, top, g.x1 - g.x0 + 1, font::kGlyphRows, p);
+    }
+    std::vector<Paint> paint_;
+};
+
+// How the window differs from the picture over lines top to bottom (columns left to right), the
+// scene's pixels told by `scene`: the steady pixels checked, those in a figure's paint (not the
+// scene), those that look otherwise and the first of them.
+struct Check {
+    int checked = 0;
+    int painted = 0;
+    int wrong = 0;
+    std::string first;
+};
+
+Check differences(const Screenshot& shot, const Picture& want, const std::function<bool(const std::uint8_t*)>& scene,
+                  int top, int bottom, int left = 0, int right = Picture::kWidth - 1) {
+    Check check;
+    const test_support::PictureMapping picture(shot);
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = std::max(left, 0); x <= std::min(right, Picture::kWidth - 1); ++x) {
+            if (!want.steady(x, y)) continue;
+            const std::uint8_t* c = shot.at(std::clamp(picture.window_x(x + 0.5), 0, shot.width - 1),
+                                            std::clamp(picture.window_y(y + 0.5), 0, shot.height - 1));
+            ++check.checked;
+            if (want.at(x, y) != Paint::scene) ++check.painted;
+            if (looks(want.at(x, y), c, scene)) continue;
+            if (check.wrong++ == 0) {
+                std::ostringstream where;
+                where << "screen " << x << "," << y << " (paint " << static_cast<int>(want.at(x, y))
+                      << "): " << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
+                check.first = where.str();
+            }
+        }
+    }
+    return check;
+}
+
+}  // namespace race_display_picture
 
 // The game type's byte of the save data that the vehicle set-up's first item starts from; an odd
 // value is the manual gearbox.
@@ -172,6 +324,58 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     EXPECT_EQ(shown->check.wrong, 0) << instruments::described(*shown);
     constexpr int kLeastTextPixels = 100;
     EXPECT_GE(shown->check.text_pixels, kLeastTextPixels) << instruments::described(*shown);
+
+    // In the view's bottom lines, the race display for the race clock of a driving record about
+    // the look (the frames between the records show the clock of one of them), the player's place
+    // among the race's vehicles (the start records name them; the place the race order gives the
+    // standing vehicle is looked for) and the first lap of the laps the note's settings give. The
+    // clock is looked for in its columns, the place left of it; then the whole lines must show
+    // the display and the road around it.
+    namespace picture_of = race_display_picture;
+    namespace display = test_support::race_display;
+    std::set<int> vehicles;
+    for (const RaceVehicle& v : race_vehicles(run.standard_output))
+        if (v.when == "start") vehicles.insert(v.vehicle);
+    EXPECT_GT(vehicles.size(), 1u) << run.standard_output;
+    const int laps = test_support::save_format::setting_default(21, 0);
+    const display::Place clock = display::clock_place(1);
+    const display::Place place = display::place_place(1, 0);
+    const auto display_of = [&](float seconds, int shown_place) {
+        picture_of::Picture want;
+        want.clock(seconds);
+        want.place(shown_place, static_cast<int>(vehicles.size()));
+        want.laps(1, laps);
+        return want;
+    };
+    // The lines lie well below the horizon, nearer than the player's vehicle: the road fills them.
+    const auto road = [&next](const std::uint8_t* c) { return near(c, next); };
+    const int top = std::min(clock.y, place.y) - 4;
+    const int bottom = std::max(clock.y, place.y) + test_support::synthetic_font_text::kGlyphRows + 3;
+    const int clock_half = display::kClockPanelWidth / 2 + 4;
+    std::optional<std::pair<picture_of::Check, double>> best_clock;
+    for (const test_support::circuit_driving::DriveRecord& record : drive) {
+        const picture_of::Check check =
+            picture_of::differences(shot, display_of(static_cast<float>(record.clock), 1), road, top, bottom,
+                                    clock.x - clock_half, clock.x + clock_half);
+        if (!best_clock || check.wrong < best_clock->first.wrong) best_clock = {check, record.clock};
+    }
+    ASSERT_TRUE(best_clock);
+    EXPECT_EQ(best_clock->first.wrong, 0)
+        << "clock " << best_clock->second << ": " << best_clock->first.wrong << " of " << best_clock->first.checked
+        << " pixels wrong, the first at " << best_clock->first.first;
+    std::optional<std::pair<picture_of::Check, int>> best_place;
+    for (int shown_place = 1; shown_place <= static_cast<int>(vehicles.size()); ++shown_place) {
+        const picture_of::Check check = picture_of::differences(
+            shot, display_of(static_cast<float>(best_clock->second), shown_place), road, top, bottom, 0, place.x + 20);
+        if (!best_place || check.wrong < best_place->first.wrong) best_place = {check, shown_place};
+    }
+    ASSERT_TRUE(best_place) << "no vehicles\n" << run.standard_output;
+    const picture_of::Check whole = picture_of::differences(
+        shot, display_of(static_cast<float>(best_clock->second), best_place->second), road, top, bottom);
+    EXPECT_EQ(whole.wrong, 0) << "clock " << best_clock->second << ", place " << best_place->second << ": "
+                              << whole.wrong << " of " << whole.checked << " pixels wrong, the first at "
+                              << whole.first;
+    EXPECT_GE(whole.painted, 3 * kLeastTextPixels);
 }
 
 }  // namespace

@@ -64,6 +64,7 @@
 #include "tests/support/synthetic_depth_curve.h"
 #include "tests/support/synthetic_engine_sounds.h"
 #include "tests/support/synthetic_impact_sounds.h"
+#include "tests/support/synthetic_race_display.h"
 #include "tests/support/synthetic_race_readouts.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_results_screens.h"
@@ -305,6 +306,12 @@ TextBankSections text_bank_sections() {
     }
     // The race instruments' labels.
     for (const auto& [number, text] : race_readouts::messages()) {
+        if (sections.messages.at(number) != empty)
+            throw std::logic_error("message " + std::to_string(number) + " is named twice");
+        sections.messages[number] = sections.text(text);
+    }
+    // The race display's lap counter.
+    for (const auto& [number, text] : race_display::messages()) {
         if (sections.messages.at(number) != empty)
             throw std::logic_error("message " + std::to_string(number) + " is named twice");
         sections.messages[number] = sections.text(text);
@@ -974,6 +981,10 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> readouts = race_readouts::main_section_data();
     refuse_overlaps(readouts, "race readouts", all);
     for (GuestImage& data : readouts) all.push_back(std::move(data));
+    // The HUD chain's templates with the race display's clock, places and lap counters.
+    std::vector<GuestImage> display = race_display::main_section_data();
+    refuse_overlaps(display, "race display", all);
+    for (GuestImage& data : display) all.push_back(std::move(data));
     std::vector<GuestImage> curve = depth_curve::main_section_data();
     refuse_overlaps(curve, "depth curve", all);
     for (GuestImage& data : curve) all.push_back(std::move(data));

@@ -1,0 +1,125 @@
+// The race HUD chain's eight templates are laid out whole: the clock's panel twice (the one of a
+// single view and the one of several; each hides itself for good where it does not fit), of the
+// default image and the size of the clock, placed every frame by its routine (filled with the
+// default image's colour, which the synthetic game leaves clear, it shows nothing); then the
+// clock's digits, the places and the lap counters, each without an image (their routines run when
+// the sprites are drawn, after the 3D scene, the panel's slot drawn before them); the rest zeros,
+// descriptors of no size and no routine. The figures keep to a view's bottom lines, the place on
+// the left and the lap counter on the right, and with one view the clock in the middle between
+// them; with several the clock sits across the screen's middle line. (A paused race's pages,
+// drawn over the race, keep their lines above those.)
+#include "tests/support/synthetic_race_display.h"
+
+#include <stdexcept>
+
+#include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
+#include "game/ui/sprite_descriptors.h"
+
+namespace test_support::race_display {
+
+namespace {
+
+constexpr std::uint32_t kViewCounts = 4;
+constexpr std::uint32_t kViews = 4;
+constexpr std::uint32_t kNoImage = 0xFFFFFFFFu;
+constexpr std::uint32_t kDefaultImage = 0;
+constexpr std::uint32_t kOneView = 1;
+constexpr std::uint32_t kSeveralViews = 2;
+
+// The screen's 320 x 220 in views: one whole, two one above the other, three or four in quarters.
+constexpr std::int32_t kScreenHeight = 220;
+// The figures' tops lie this far above a view's lower edge: a line and its shadow clear of it.
+constexpr std::int32_t kFromTheBottom = 15;
+
+void append_template(GuestImage& templates, std::uint32_t image, std::int16_t width, std::int16_t height,
+                     std::uint32_t update, std::uint32_t parameter) {
+    const std::uint32_t start = templates.here();
+    templates.u32(image);
+    templates.u16(0);  // x, y
+    templates.u16(0);
+    templates.u16(static_cast<std::uint16_t>(width));
+    templates.u16(static_cast<std::uint16_t>(height));
+    for (int range = 0; range < 4; ++range) templates.u16(0xFFFF);
+    templates.u32(0);    // depth
+    templates.u32(255);  // alpha
+    templates.u32(update);
+    templates.u32(parameter);
+    if (templates.here() - start != game::sprite_template::kBytes) throw std::logic_error("a template's size");
+}
+
+std::int32_t view_height(std::uint32_t view_count) { return view_count <= 1 ? kScreenHeight : kScreenHeight / 2; }
+
+Place view_corner(std::uint32_t view_count, std::uint32_t view) {
+    if (view_count <= 1) return {0, 0};
+    if (view_count == 2) return {0, static_cast<std::int32_t>(view) * kScreenHeight / 2};
+    return {static_cast<std::int32_t>(view % 2) * 160, static_cast<std::int32_t>(view / 2) * kScreenHeight / 2};
+}
+
+// A table of one {x, y} word pair per view for every view count, from view count 1.
+GuestImage per_view_table(std::uint32_t base, Place (*place)(std::uint32_t, std::uint32_t)) {
+    GuestImage table(base);
+    for (std::uint32_t n = 1; n <= kViewCounts; ++n) {
+        for (std::uint32_t i = 0; i < kViews; ++i) {
+            const Place p = place(n, i);
+            table.s32(p.x);
+            table.s32(p.y);
+        }
+    }
+    return table;
+}
+
+}  // namespace
+
+Place clock_place(std::uint32_t view_count) {
+    return {160, view_count <= 1 ? kScreenHeight - kFromTheBottom : kScreenHeight / 2 - 4};
+}
+
+Place place_place(std::uint32_t view_count, std::uint32_t view) {
+    const Place corner = view_corner(view_count, view);
+    return {corner.x + (view_count <= 2 ? 40 : 20), corner.y + view_height(view_count) - kFromTheBottom};
+}
+
+Place lap_place(std::uint32_t view_count, std::uint32_t view) {
+    const Place corner = view_corner(view_count, view);
+    return {corner.x + (view_count <= 2 ? 280 : 130), corner.y + view_height(view_count) - kFromTheBottom};
+}
+
+std::vector<std::pair<std::uint32_t, const char*>> messages() { return {{kLapMessage, kLapFormat}}; }
+
+std::vector<GuestImage> main_section_data() {
+    namespace r = game::routine;
+    std::vector<GuestImage> data;
+    GuestImage templates(game::kHudChainTemplates);
+    for (const std::uint32_t views : {kOneView, kSeveralViews})
+        append_template(templates, kDefaultImage, kClockPanelWidth, kClockPanelHeight, r::race_clock_panel_update,
+                        views);
+    append_template(templates, kNoImage, 0, 0, r::race_clock_digits_draw, 0);
+    append_template(templates, kNoImage, 0, 0, r::view_places_draw, 0);
+    append_template(templates, kNoImage, 0, 0, r::view_lap_counters_draw, 0);
+    templates.zeros(game::kHudChainTemplates + kChainTemplates * game::sprite_template::kBytes - templates.here());
+    data.push_back(templates);
+    GuestImage clock(game::kRaceClockPlaces);
+    for (std::uint32_t n = 1; n <= kViewCounts; ++n) {
+        clock.s32(clock_place(n).x);
+        clock.s32(clock_place(n).y);
+    }
+    data.push_back(clock);
+    data.push_back(per_view_table(game::kViewPlacePlaces, place_place));
+    data.push_back(per_view_table(game::kViewLapPlaces, lap_place));
+    GuestImage colours(game::kViewPlaceColours);
+    for (const Rgb& c : kPlaceColours) {
+        colours.u8(c.r);
+        colours.u8(c.g);
+        colours.u8(c.b);
+        colours.u8(255);
+    }
+    data.push_back(colours);
+    GuestImage clock_colour(game::g_race_clock_color.address);
+    for (const std::uint8_t byte : {std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}, kClockPanelAlpha})
+        clock_colour.u8(byte);
+    data.push_back(clock_colour);
+    return data;
+}
+
+}  // namespace test_support::race_display
