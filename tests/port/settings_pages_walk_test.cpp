@@ -270,11 +270,10 @@ PageLook race_control_page(int cursor, const std::string& player) {
 // 28 + 16 c), level with its row's label, the rows at positions 1 to 9 being rows 0 to 7 and 9
 // (row 10's icon is hidden: its setting is no code). Each shows the cell of the sheet the cell
 // table gives its row's code: its lit texels white (the icons are drawn over the box, at an alpha
-// of 254), the others see-through to the box. Texels whose neighbours above and below are not
-// both like them are not looked at: the sheet is stored bottom up, and the texels of such an
-// image come out one row late in their rectangle (a fault of the mirrored drawing not yet
-// mended), which only those texels show. A pixel the instruments may paint is not looked at
-// either. (The rows have no conflicts: no arrow shows.)
+// of 254), the others see-through to the box. Every texel is looked at: the sheet is stored bottom
+// up and drawn mirrored, so a texel shown a row off (the bands two and four rows high in place of
+// three) tells a mirrored rectangle sampled from the wrong edge. A pixel the instruments may
+// paint is not looked at. (The rows have no conflicts: no arrow shows.)
 void expect_the_code_icons(const test_support::Screenshot& shot, const std::string& page) {
     namespace icons = test_support::control_code_icons;
     ASSERT_GT(shot.width, 0) << "no screenshot";
@@ -297,7 +296,6 @@ void expect_the_code_icons(const test_support::Screenshot& shot, const std::stri
         for (int v = 0; v < kSide; ++v) {
             for (int u = 0; u < kSide; ++u) {
                 const bool on = lit(u, v);
-                if (lit(u, v - 1) != on || lit(u, v + 1) != on) continue;
                 const int x = kCodeIconLeft + u;
                 const int y = top + v;
                 if (instruments.at(x, y) != test_support::race_instruments::Paint::scene) continue;

@@ -50,6 +50,19 @@ std::int32_t saturateToInt(double value) {
     return truncateToInt(std::ceil(value));
 }
 
+// The console gives the whole of a rectangle's pixel the coordinate at its upper-left corner; the
+// GPU samples at points from that corner (where the rectangle is placed, half a pixel on) to
+// nearly the next pixel's corner (upscaled), between the two pixels' coordinates, and reads the
+// texel the floor gives. While the coordinate grows that is the corner's texel; while it falls
+// (a mirrored rectangle) it is the one below, unless the coordinates start almost a step higher:
+// short of a whole step by more than the shader's snap to 1/1024, so the corner itself still
+// floors to its own texel.
+float fallingAxisLead(std::int16_t step) {
+    constexpr float kShortOfAStep = 1.0f / 256.0f;
+    if (step >= 0) return 0.0f;
+    return std::max(-step / 1024.0f - kShortOfAStep, 0.0f);
+}
+
 // The texel bounds one texture coordinate pair adds.
 struct TextureBounds {
     std::int32_t lowS, lowT, highS, highT;
@@ -157,7 +170,8 @@ void RDP::drawRectangle(SubpixelRect rect, std::uint8_t, std::int16_t s, std::in
     }
     DrawData& data = workload.drawData;
     static constexpr float kUnit[6][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}, {1, 1}, {-1, -1}};
-    const float sa = s0 / 32.0f, sb = s1 / 32.0f, ta = t0 / 32.0f + offset, tb = t1 / 32.0f + offset;
+    const float sa = s0 / 32.0f + fallingAxisLead(dsdx), sb = s1 / 32.0f + fallingAxisLead(dsdx);
+    const float ta = t0 / 32.0f + offset + fallingAxisLead(dtdy), tb = t1 / 32.0f + offset + fallingAxisLead(dtdy);
     const float tc[6][2] = {{sa, ta}, {flip ? sa : sb, flip ? tb : ta}, {flip ? sb : sa, flip ? ta : tb},
                             {sb, tb}, {flip ? sa : sb, flip ? tb : ta}, {flip ? sb : sa, flip ? ta : tb}};
     for (int i = 0; i < 6; ++i) {
