@@ -63,7 +63,7 @@ constexpr std::int32_t kGameTypeArena = 6;
 constexpr std::int8_t kReverse = -1;
 constexpr std::int8_t kTopGear = 4;
 
-constexpr std::uint32_t kStreamFromData = 0x28;  // data block A: word +0x28 is record B
+constexpr std::uint32_t kStreamFromData = 0x28;  // record A: word +0x28 is the cell B of the stream
 constexpr std::uint32_t kPlanes = 3;
 constexpr std::uint32_t kGearBits = 0x7;
 constexpr std::uint32_t kResetBit = 0x8;
@@ -154,12 +154,14 @@ bool recorded_at(const std::uint8_t* rdram, float length, std::uint32_t known) {
 
 }  // namespace
 
-// The vehicle's control stream, 0 when it has none or its chain leaves guest RAM.
+// The vehicle's control stream, 0 when it has none or its chain leaves guest RAM. The vehicle's
+// word holds a cell, the cell its record A (a time trial's save file slot, or a loaded
+// recording's record), A's word +0x28 the cell B whose word is the stream.
 std::uint32_t vehicle_control_stream(const std::uint8_t* rdram, std::uint32_t vehicle) {
     const std::uint32_t cell = g_player_save_handles.address + 4 * vehicle;
     if (vehicle >= g_player_save_handles.width / 4) return 0;
     std::uint32_t address = mem_u32(rdram, cell);
-    for (const std::uint32_t offset : {kStreamFromData, 0u}) {
+    for (const std::uint32_t offset : {0u, kStreamFromData, 0u}) {
         if (runtime::guest_ram_bytes_from(address) < offset + 4) return 0;
         address = mem_u32(rdram, address + offset);
     }

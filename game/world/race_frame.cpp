@@ -60,13 +60,19 @@ bool takes_gates(const std::uint8_t* rdram, std::int32_t v) {
     return sel == model_entry::kComputer || sel == model_entry::kPlayer;
 }
 
-// In the time trial a live player's own recorded run (its ghost record marks it with a
-// non-negative byte) makes no respawn sound. Each step of the chain is checked against RAM.
+// In the time trial a vehicle whose ghost record's byte is not negative (a run loaded from a
+// pak; a live player's own run holds -1) makes no respawn sound. The vehicle's word holds the
+// cell of its save file slot, the slot's +0x28 the cell of its ghost record; each step of the
+// chain is checked against RAM.
 bool quiet_own_run(const std::uint8_t* rdram, std::int32_t v) {
     if (game_type(rdram) != 2 || v >= 4) return false;
-    const std::uint32_t slot = mem_u32(rdram, g_player_save_handles.address + 4 * static_cast<std::uint32_t>(v));
-    if (slot == 0 || runtime::guest_ram_bytes_from(slot) < kSaveSlotGhost + 4) return false;
-    const std::uint32_t ghost = mem_u32(rdram, slot + kSaveSlotGhost);
+    const std::uint32_t cell = mem_u32(rdram, g_player_save_handles.address + 4 * static_cast<std::uint32_t>(v));
+    if (cell == 0 || runtime::guest_ram_bytes_from(cell) < 4) return false;
+    const std::uint32_t slot = mem_u32(rdram, cell);
+    if (runtime::guest_ram_bytes_from(slot) < kSaveSlotGhost + 4) return false;
+    const std::uint32_t ghost_cell = mem_u32(rdram, slot + kSaveSlotGhost);
+    if (runtime::guest_ram_bytes_from(ghost_cell) < 4) return false;
+    const std::uint32_t ghost = mem_u32(rdram, ghost_cell);
     if (runtime::guest_ram_bytes_from(ghost) <= kGhostOwnRecord) return false;
     return mem_s8(rdram, ghost + kGhostOwnRecord) >= 0;
 }

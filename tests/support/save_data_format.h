@@ -98,6 +98,9 @@ private:
     SaveBytes bytes_;
 };
 
+// The game type a profile last chose (0..6), outside every checksum.
+inline constexpr std::size_t kGameTypeByte = 71;
+
 inline constexpr std::array<std::uint8_t, 10> kDefaultControlCodes{1, 2, 19, 9, 15, 16, 14, 8, 13, 7};
 
 }  // namespace test_support::save_format

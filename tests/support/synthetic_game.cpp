@@ -67,6 +67,7 @@
 #include "tests/support/synthetic_race_display.h"
 #include "tests/support/synthetic_race_readouts.h"
 #include "tests/support/synthetic_race_track.h"
+#include "tests/support/synthetic_recordings.h"
 #include "tests/support/synthetic_results_screens.h"
 #include "tests/support/synthetic_type_six.h"
 
@@ -988,6 +989,9 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> curve = depth_curve::main_section_data();
     refuse_overlaps(curve, "depth curve", all);
     for (GuestImage& data : curve) all.push_back(std::move(data));
+    std::vector<GuestImage> kept_runs = recordings::main_section_data();
+    refuse_overlaps(kept_runs, "recordings", all);
+    for (GuestImage& data : kept_runs) all.push_back(std::move(data));
     for (const GuestImage& data : all) {
         const std::size_t at = data.base() - SyntheticRom::kMainSection.destination;
         std::copy(data.bytes().begin(), data.bytes().end(),

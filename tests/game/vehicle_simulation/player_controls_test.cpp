@@ -1,7 +1,8 @@
 // The players' controls from hand-set input tables: steering responses, quantising, the
 // hysteresis band and mirroring; pedals from the stick, analog bytes and buttons; gears; frozen
-// controls; then a vehicle's control stream recorded and played back, the tick rhythms of
-// recordings made at the two other tick lengths, and a stream position past the buffer.
+// controls; then a vehicle's control stream recorded and played back (also through the chain a
+// time trial binds), the tick rhythms of recordings made at the two other tick lengths, and a
+// stream position past the buffer.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -32,7 +33,9 @@ constexpr std::uint32_t kGearUp = 1u << 6;  // new presses
 constexpr std::uint32_t kGearDown = 1u << 7;
 constexpr std::uint32_t kResetButton = 1u << 8;
 constexpr std::uint32_t kPort = 2;
-// The control stream's chain and buffer in free guest memory.
+// The control stream's chain and buffer in free guest memory: the vehicle's word holds a cell,
+// the cell record A, A's word +0x28 the cell B, B's word the stream.
+constexpr std::uint32_t kCell = 0x80600400u;
 constexpr std::uint32_t kDataA = 0x80600000u;
 constexpr std::uint32_t kDataB = 0x80600100u;
 constexpr std::uint32_t kStream = 0x80600200u;
@@ -83,7 +86,8 @@ protected:
     // Vehicle 1's stream: mode, recorded tick length, capacity.
     void stream(std::int8_t mode, float length, std::int32_t capacity) {
         std::uint8_t* m = rdram();
-        runtime::write_u32(m, game::g_player_save_handles.address + 4 * 1, kDataA);
+        runtime::write_u32(m, game::g_player_save_handles.address + 4 * 1, kCell);
+        runtime::write_u32(m, kCell, kDataA);
         runtime::write_u32(m, kDataA + 0x28, kDataB);
         runtime::write_u32(m, kDataB, kStream);
         runtime::write_u8(m, kStream + cs::kMode, static_cast<std::uint8_t>(mode));
@@ -276,6 +280,28 @@ TEST_F(PlayerControls, ACapacityThreeStreamRecordsThreeTicksAndPlaysThemBackThen
         EXPECT_EQ(mem_u8(rdram(), r_ + race::kResetRequest), t.reset);
         EXPECT_EQ(mem_u8(rdram(), r_ + race::kAirControlButton), t.air);
     }
+}
+
+// The chain as the time trial's set-up binds a player's run: the vehicle's word is its save file
+// slot's cell, the slot's +0x28 the cell of its ghost record, which is the stream that records.
+TEST_F(PlayerControls, ATimeTrialPlayersRunIsRecordedIntoTheGhostRecordItsSlotLeadsTo) {
+    std::uint8_t* m = rdram();
+    const std::uint32_t cell = game::g_save_file_slot_cells.address + 4;
+    const std::uint32_t slot = game::g_save_file_slots.address + 44;
+    const std::uint32_t ghost_cell = game::g_ghost_record_cells.address + 4;
+    const std::uint32_t ghost = game::g_ghost_records.address + 88;
+    runtime::write_u32(m, game::g_player_save_handles.address + 4, cell);
+    runtime::write_u32(m, cell, slot);
+    runtime::write_u32(m, slot + 0x28, ghost_cell);
+    runtime::write_u32(m, ghost_cell, ghost);
+    runtime::write_u8(m, ghost + cs::kMode, 0xFF);
+    runtime::write_u32(m, ghost + cs::kBuffer, kBuffer);
+    runtime::write_u32(m, ghost + cs::kPosition, 0);
+    runtime::write_u32(m, ghost + cs::kCapacity, 10);
+    runtime::write_f32(m, r_ + race::kSteeringInput, -0.5f);
+    EXPECT_EQ(playback(), 0);
+    EXPECT_EQ(runtime::mem_s32(m, ghost + cs::kPosition), 1);
+    EXPECT_EQ(runtime::mem_s8(m, kBuffer + 10), -64) << "steering -0.5 in the second plane";
 }
 
 TEST_F(PlayerControls, RecordingsAtTheOtherTickLengthsSkipOneTickInSixOrDoubleOneInFive) {

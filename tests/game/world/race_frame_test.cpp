@@ -207,7 +207,7 @@ TEST_F(RaceFrame, RespawnsBeginAndEndOnceWithOrWithoutAView) {
     EXPECT_EQ(mem_u16(rdram(), game::player_record(0) + game::player_field::kRespawnCount), 1);
 }
 
-TEST_F(RaceFrame, TheTimeTrialRunsTheTriggerForVehicleZeroOnlyAndKeepsAnOwnRunQuiet) {
+TEST_F(RaceFrame, TheTimeTrialRunsTheTriggerForVehicleZeroOnlyAndKeepsALoadedGhostsRespawnQuiet) {
     write_u8(rdram(), game::g_race_record_count.address, 3);
     write_u8(rdram(), game::g_race_restart.address, 1);
     for (std::uint32_t v = 0; v < 3; ++v) {
@@ -223,10 +223,14 @@ TEST_F(RaceFrame, TheTimeTrialRunsTheTriggerForVehicleZeroOnlyAndKeepsAnOwnRunQu
     EXPECT_EQ(std::count(log.begin(), log.end(), "setup2(0)"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "setup2(1)"), 0) << "a ghost takes no trigger";
 
-    // A player's respawn: its own recorded run (ghost byte >= 0) makes no sound, another does.
-    constexpr std::uint32_t kSlot = 0x80300000u, kGhost = 0x80301000u;
-    write_u32(rdram(), game::g_player_save_handles.address + 4, kSlot);
-    write_u32(rdram(), kSlot + 0x28, kGhost);
+    // A player-driven vehicle's respawn: a loaded ghost (ghost byte >= 0) makes no sound, a live
+    // player's run (-1) does. The chain as the time trial binds it: the vehicle's word holds the
+    // cell of its save file slot, the slot's +0x28 the cell of its ghost record.
+    constexpr std::uint32_t kCell = 0x80302000u, kSlot = 0x80300000u, kGhostCell = 0x80303000u, kGhost = 0x80301000u;
+    write_u32(rdram(), game::g_player_save_handles.address + 4, kCell);
+    write_u32(rdram(), kCell, kSlot);
+    write_u32(rdram(), kSlot + 0x28, kGhostCell);
+    write_u32(rdram(), kGhostCell, kGhost);
     write_u8(rdram(), game::vehicle_race_record(1) + game::race::kDriverKind, 2);
     for (const std::uint8_t own : {0, 0xFF}) {
         write_u8(rdram(), kGhost + 5, own);

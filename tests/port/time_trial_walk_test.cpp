@@ -1,0 +1,270 @@
+// A time trial driven to its end keeps its recording on the Controller Pak, and the next run's
+// trial races it as a ghost. The first run chooses the pak's note (whose player last chose the
+// time trial, so the game type screen opens on it), takes the first track and vehicle as they
+// are, and the scripted player drives round the circuit until the trial ends by itself, a second
+// after the vehicle is past its last lap. On the results' pak menu down goes from the port line to
+// "save" and A writes the recording to the pak in port 1; A leaves the notice, A the time trial's
+// page, and the menu after the results goes back to the front end. The tests' pak reader then
+// finds the recording's note beside the profile's, and its header and packed body are read with
+// zlib as the record's layout says. The second run on the same pak goes into the same trial,
+// whose vehicle set-up has chosen the stored recording to race against: its ghost is on the grid
+// beside the player when the racing starts, and the run ends there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/port/circuit_driving.h"
+#include "tests/port/front_end_walk.h"
+#include "tests/support/pak_format.h"
+#include "tests/support/recording_format.h"
+#include "tests/support/save_data_format.h"
+#include "tests/support/synthetic_race_track.h"
+#include "tests/support/synthetic_recordings.h"
+
+namespace test_support::front_end_walk::time_trial_walk {
+namespace {
+
+namespace save_format = test_support::save_format;
+namespace recording = test_support::recording_format;
+using test_support::circuit_driving::drive_round_the_circle;
+using test_support::circuit_driving::kRacingEnds;
+
+constexpr unsigned kTimeTrial = 2;
+// A time trial is three laps whatever the save data's lap setting says.
+constexpr int kTrialLaps = 3;
+const std::string kPlayer = "LAP";
+const std::string kProfileNoteName = "VELKORZV" + kPlayer;
+// The trial is on the first track (0), not mirrored.
+constexpr int kTrack = 0;
+// The run's bound: the front end, then three laps at the scripted player's pace (about 112 s of
+// race time; a run took 145 s alone), the results and the menu after them. Only a hang reaches it.
+constexpr const char* kTrialRunSeconds = "360";
+// The player's vehicle, the trial's only one, is past its last lap.
+const std::string kPastTheLine = "GUEST_RACE_FINISHERS: 1";
+// How long the screens after the race are given before each press.
+constexpr unsigned kResultsSettleMs = 1500;
+constexpr unsigned kMenuSettleMs = 3000;
+// Each steering decision is held this long unless the next replaces it.
+constexpr unsigned kDriveHoldMs = 300;
+// How long the recording's note is waited for once the pak menu's "save" was chosen.
+constexpr auto kNoteLimit = std::chrono::seconds(20);
+
+// A blank pak holding the player's note, whose player last chose the time trial.
+pak_format::Bytes pak_with_a_time_trial_player() {
+    return pak_with_the_games_note(kPlayer,
+                                   [](save_format::SaveImage& save) { save[save_format::kGameTypeByte] = kTimeTrial; });
+}
+
+const pak_format::Note* recording_note(const pak_format::PakContents& contents) {
+    for (const pak_format::NoteFound& found : contents.notes)
+        if (found.note.extension == pak_format::pak_text<4>(recordings::kNoteExtension)) return &found.note;
+    return nullptr;
+}
+const pak_format::Note* profile_note(const pak_format::PakContents& contents) {
+    for (const pak_format::NoteFound& found : contents.notes)
+        if (found.note.extension == pak_format::pak_text<4>("P")) return &found.note;
+    return nullptr;
+}
+bool holds_a_recording(const pak_format::Bytes& bytes) {
+    const pak_format::PakContents contents = pak_format::read_pak(bytes);
+    return contents.problems.empty() && recording_note(contents) != nullptr;
+}
+
+// The race and results records of a run, for a failure's message.
+std::string trial_records(const std::string& output) {
+    std::istringstream lines(output);
+    std::string records;
+    for (std::string line; std::getline(lines, line);)
+        if ((line.rfind("GUEST_RACE_", 0) == 0 && line.rfind("GUEST_RACE_DRIVE", 0) != 0) ||
+            line.rfind("GUEST_GAME_MODE", 0) == 0)
+            records += line + "\n";
+    return records;
+}
+
+// The player's "GUEST_RACE_RESULT" record: laps and time.
+bool player_result(const std::string& output, int& laps, double& time) {
+    for (const std::string& record : trace_records(output, "GUEST_RACE_RESULT: ")) {
+        int vehicle = -1, place = 0;
+        if (std::sscanf(record.c_str(), "vehicle=%d place=%d laps=%d time=%lf", &vehicle, &place, &laps, &time) == 4 &&
+            vehicle == 0)
+            return true;
+    }
+    return false;
+}
+
+// From the title to the save list, then the pak's note (down twice from entry 0 passes the port
+// selector), into the time trial on the first track with the first vehicle: A on the game type,
+// the race settings and the vehicle set-up.
+std::vector<ScriptedStep> into_the_time_trial() {
+    std::vector<ScriptedStep> steps = to_the_save_list();
+    for (unsigned buttons : {raw_button::kDown, raw_button::kDown, raw_button::kA}) steps.push_back(press(buttons));
+    steps.push_back(press_once_on(kToGameType, raw_button::kA));
+    steps.push_back(press_once_on(kToRaceSettings, raw_button::kA));
+    steps.push_back(press_once_on(kToVehicleSetUp, raw_button::kA));
+    return steps;
+}
+
+class TimeTrialWalkTest : public FrontEndWalkTest {
+protected:
+    // Waits (for a bounded time) until the pak file holds a recording note.
+    void wait_for_the_recording() const {
+        const auto deadline = std::chrono::steady_clock::now() + kNoteLimit;
+        while (!holds_a_recording(read_pak()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    ProgramRun drive_the_trial_and_save_it() {
+        std::vector<ScriptedStep> steps = into_the_time_trial();
+        // The stick drives the menus too: held into the results, its steering moves the pak
+        // menu's port away from port 1. Once the vehicle is past its last lap (the trial runs on
+        // for a second) nothing is held.
+        ScriptedStep driving{kToRacing, 0, kDriveHoldMs, 0, {}};
+        driving.drive = [round = drive_round_the_circle()](const std::string& output) -> std::optional<HeldControls> {
+            if (output.find(kPastTheLine) != std::string::npos && output.find(kRacingEnds) == std::string::npos)
+                return HeldControls{};
+            return round(output);
+        };
+        steps.push_back(driving);
+        // The results open on the pak menu: its cursor on the port line (port 1), down to "save",
+        // A writes. The notice that follows goes at the next press, then the time trial's page.
+        steps.push_back(press_once_on(kToResults, raw_button::kDown));
+        steps.push_back({"", raw_button::kA, kHoldMs, kResultsSettleMs, {}});
+        ScriptedStep notice{"", raw_button::kA, kHoldMs, kResultsSettleMs, {}};
+        notice.action = [this] { wait_for_the_recording(); };
+        steps.push_back(notice);
+        steps.push_back({"", raw_button::kA, kHoldMs, kResultsSettleMs, {}});
+        // The menu after the results: its last entry (up from the first) goes back to the front end.
+        steps.push_back({kToAfterResults, raw_button::kUp, kHoldMs, kMenuSettleMs, {}});
+        steps.push_back({"", raw_button::kA, kHoldMs, kMenuSettleMs, {}});
+        run_seconds_ = kTrialRunSeconds;
+        return walk(steps, holds_a_recording, {}, kToMainMenu);
+    }
+
+    // Into the same trial; the run ends once the racing has started.
+    ProgramRun start_the_next_trial() {
+        run_seconds_ = kWalkRunSeconds;
+        return walk(
+            into_the_time_trial(), [](const pak_format::Bytes&) { return true; }, {}, kToRacing);
+    }
+};
+
+// Run 1: the trial ends by itself with the player's three laps, the results' pak menu saves the
+// recording, the menu after them goes back to the front end.
+// The recording's note: the game's codes, the profile's note name with the track's number and the
+// recording extension, beside the profile's note. Its header: version 17 and the checksum of its
+// 64 bytes from +4; the track, not mirrored; the player's name and the identity of the profile's
+// save data (its bytes 4..11); the player's time; the packing's mark and the words only memory
+// uses all 0. Its body: the packed length fits the note, whose pages are the fewest that hold the
+// data; the packed bytes have their checksum; zlib inflates them, to their very end, into exactly
+// the raw length, three bytes a tick, whose checksum holds. The ticks: at the recorded tick length
+// they last the race's time and the count-down before it, and the controls are a player's: gears
+// reverse to four, no reset request, no air control (the time trial has none), a full throttle
+// and steering round the circle at times.
+// Run 2 on the same pak: the trial's grid has the player and a second vehicle, the ghost of the
+// stored run, on the road; the recording's note is as the first run left it.
+TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingOnThePakAndTheNextTrialRacesItsGhost) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    write_pak(pak_with_a_time_trial_player());
+    const ProgramRun run = drive_the_trial_and_save_it();
+    const std::string records = trial_records(run.standard_output);
+    const std::vector<std::string> modes = mode_changes(run.standard_output);
+    const std::vector<std::string> after_the_race(std::find(modes.begin(), modes.end(), "0x00400000 -> 0x01000000"),
+                                                  modes.end());
+    EXPECT_EQ(after_the_race, (std::vector<std::string>{"0x00400000 -> 0x01000000", "0x01000000 -> 0x02000000",
+                                                        "0x02000000 -> 0x00800000", "0x00800000 -> 0x00000004",
+                                                        "0x00000004 -> 0x00000010"}))
+        << records;
+    int laps = 0;
+    double time = 0;
+    ASSERT_TRUE(player_result(run.standard_output, laps, time)) << records;
+    ASSERT_EQ(laps, kTrialLaps) << "the trial ended before the player's last lap\n" << records;
+    std::printf("The player's time: %.2f s\n", time);
+
+    const pak_format::Bytes after_one = read_pak();
+    const pak_format::PakContents contents = pak_format::read_pak(after_one);
+    ASSERT_TRUE(contents.problems.empty()) << contents.problems[0];
+    ASSERT_EQ(contents.notes.size(), 2u) << records;
+    const pak_format::Note* profile = profile_note(contents);
+    const pak_format::Note* note = recording_note(contents);
+    ASSERT_NE(profile, nullptr);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->game_code, kGameCode);
+    EXPECT_EQ(note->company, kCompany);
+    EXPECT_EQ(note->name, pak_format::pak_text<16>(recordings::note_name(kProfileNoteName, kTrack, false)));
+
+    const std::vector<std::uint8_t>& data = note->data;
+    const std::optional<recording::Header> header = recording::read_header(data);
+    ASSERT_TRUE(header.has_value()) << data.size() << " bytes";
+    EXPECT_EQ(header->version, recording::kVersion);
+    EXPECT_EQ(header->checksum, recording::header_checksum(data));
+    EXPECT_EQ(header->state, 0);
+    EXPECT_EQ(header->track, kTrack);
+    EXPECT_EQ(header->variant, 0);
+    EXPECT_EQ(header->name, kPlayer);
+    ASSERT_GE(profile->data.size(), 12u);
+    EXPECT_TRUE(std::equal(header->identity.begin(), header->identity.end(), profile->data.begin() + 4))
+        << "the identity is not the profile's";
+    EXPECT_NEAR(header->time, time, 0.0051);
+    EXPECT_EQ(header->packed_mark, 0);
+    EXPECT_EQ(header->memory_words, (std::array<std::uint32_t, 3>{}));
+
+    const std::size_t used = recording::kHeaderBytes + header->packed_length;
+    ASSERT_LE(used, data.size()) << "the packed body runs past the note";
+    EXPECT_LT(data.size() - used, pak_format::kPageBytes + 16) << "the note takes more pages than its data needs";
+    const std::span<const std::uint8_t> packed(data.data() + recording::kHeaderBytes, header->packed_length);
+    EXPECT_EQ(header->packed_checksum, save_format::checksum(packed));
+    ASSERT_EQ(header->raw_length % 3, 0u);
+    const std::optional<std::vector<std::uint8_t>> body = recording::inflate_body(packed, header->raw_length);
+    ASSERT_TRUE(body.has_value()) << "the packed body does not inflate whole";
+    ASSERT_EQ(body->size(), header->raw_length);
+    EXPECT_EQ(header->raw_checksum, save_format::checksum(*body));
+    EXPECT_LT(header->packed_length, header->raw_length) << "the body was not packed";
+
+    const std::vector<recording::Tick> ticks = recording::ticks(*body);
+    ASSERT_GT(header->seconds_per_tick, 0.0f);
+    const double recorded = static_cast<double>(ticks.size()) * header->seconds_per_tick;
+    std::printf("Recorded: %zu ticks of %.5f s, %.2f s; packed %u of %u bytes\n", ticks.size(),
+                header->seconds_per_tick, recorded, header->packed_length, header->raw_length);
+    EXPECT_GE(recorded, time - header->seconds_per_tick);
+    EXPECT_LE(recorded, time + 5.0) << "more than the race and its count-down";
+    std::size_t full_throttle = 0, steered = 0;
+    for (const recording::Tick& t : ticks) {
+        ASSERT_EQ(t.control & ~0x7u, 0u) << "a reset request or air control was recorded";
+        ASSERT_GE(t.gear(), -1);
+        ASSERT_LE(t.gear(), 4);
+        full_throttle += t.throttle() == 15;
+        steered += t.steering != 0;
+    }
+    EXPECT_GT(full_throttle, ticks.size() / 10);
+    EXPECT_GT(steered, ticks.size() / 10);
+
+    const ProgramRun next = start_the_next_trial();
+    const std::string next_records = trial_records(next.standard_output);
+    const std::vector<RaceVehicle> vehicles = race_vehicles(next.standard_output);
+    std::vector<int> on_the_grid;
+    for (const RaceVehicle& v : vehicles) {
+        if (v.when != "start") continue;
+        on_the_grid.push_back(v.vehicle);
+        EXPECT_LE(std::fabs(std::hypot(v.x, v.z) - kSyntheticCircuitRadius), kSyntheticRoadHalfWidth)
+            << "vehicle " << v.vehicle << " is off the road\n"
+            << next_records;
+    }
+    EXPECT_EQ(on_the_grid, (std::vector<int>{0, 1})) << "the stored run is not raced as a ghost\n" << next_records;
+    const pak_format::PakContents kept = pak_format::read_pak(read_pak());
+    const pak_format::Note* kept_note = recording_note(kept);
+    ASSERT_NE(kept_note, nullptr);
+    EXPECT_TRUE(kept_note->data == data) << "the next run changed the recording's note";
+}
+
+}  // namespace
+}  // namespace test_support::front_end_walk::time_trial_walk
