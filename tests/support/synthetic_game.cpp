@@ -65,6 +65,7 @@
 #include "tests/support/synthetic_race_readouts.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_results_screens.h"
+#include "tests/support/synthetic_set_up_screens.h"
 #include "tests/support/synthetic_type_six.h"
 
 namespace test_support {
@@ -312,6 +313,16 @@ TextBankSections text_bank_sections() {
         if (sections.group_firsts.size() < group.number + 1) sections.group_firsts.resize(group.number + 1, first);
         sections.group_firsts[group.number] = first;
         for (const char* text : group.texts) sections.group_strings.push_back(sections.text(text));
+    }
+    // The game type and race settings screens' texts, likewise their own.
+    for (const auto& [number, text] : set_up_screens::messages()) {
+        if (sections.messages.at(number) != empty)
+            throw std::logic_error("message " + std::to_string(number) + " is named twice");
+        sections.messages[number] = sections.text(text);
+    }
+    for (const set_up_screens::Group& group : set_up_screens::groups()) {
+        sections.group_firsts.at(group.number) = static_cast<std::uint16_t>(sections.group_strings.size());
+        for (const std::string& text : group.texts) sections.group_strings.push_back(sections.text(text));
     }
     sections.list_base = {0};
     for (std::uint32_t e = 0; e < kCheatEntries; ++e) {
