@@ -146,16 +146,67 @@ void expect_the_settings(const Screenshot& shot, int cursor, const std::vector<S
     }
 }
 
-// The vehicle set-up: the player's name (the note's, "SET"; font 13, white) is centred, fitted to
-// 140, on the panel's fixed part 38, placed at (0, 115 / L, 200 / L) in the one view: on (160, 18).
-void expect_the_vehicle_set_up(const Screenshot& shot, const std::string& player) {
+// The vehicle set-up with one player. The player's name (the note's; font 13, white) is centred,
+// fitted to 140, on the panel's fixed part 38, placed at (0, 115 / L, 200 / L): on (160, 18).
+//
+// Below it the item boards' texts. Eight items are offered: 0 to 6, and 11 (the port's memory is
+// expanded). The boards stand at depth 15, a line (40 x S, S = 0.046875) 1.875 apart, in a
+// window from T 3.5 down to B -4.0: seven lines (13.125) overflow its 7.5, so the list scrolls
+// in proportion, by 7.5 c / 7 for the cursor on item c, and item r stands at
+// 3.5 - 7.5 c / 7 + 1.875 (c - r). A board's alpha is 255 within the window and falls off over
+// one line beyond it.
+//
+// Cursor on item 0: items 0 to 4 at 3.5, 1.625, -0.25, -2.125 and -4.0 (at B, still 255) project
+// to y trunc(110 - 160 y / 15) = trunc(72.67) = 72, 92, 112, 132 and 152; item 5, a line below B,
+// has alpha 0 and is not drawn. Cursor on item 1: items 0 to 5 at 4.30 (alpha 255 - 0.80 x 255 /
+// 1.875, about 145), 2.43, 0.55, -1.32, -3.20 and -5.07 (about 109) project to 64.09, 84.09 and so
+// on, to 164.09.
+//
+// Each label (group 2) starts S x 45 x 300 / 15 = 42.19 left of its board's point: the boards at
+// x -120 S = -5.625 project to 100, so the labels start at trunc(57.81) = 57. The values stand on
+// the second boards, at 120 S, which project to 220, from S x 50 x 300 / 15 = 46.875 left of it:
+// at 173. Item 0's value is the vehicle's name, which the synthetic game does not give (none is
+// drawn); items 1 to 6 show the value their tables' byte (0) chooses. The board under the cursor
+// is tilted to 1.2, past the texts' pulse depth 0.3, and its label and value pulse; the others
+// lie flat and are white; each at its board's alpha.
+Colour white_at(int alpha) {
+    return [alpha](const std::uint8_t* p) {
+        for (int c = 0; c < 3; ++c)
+            if (p[c] < alpha - 5 || p[c] > alpha + 5) return false;
+        return true;
+    };
+}
+struct ItemRow {
+    int y;
+    int alpha;
+};
+void expect_the_vehicle_set_up(const Screenshot& shot, const std::string& player, int cursor,
+                               const std::vector<ItemRow>& rows) {
     expect_title(shot, player, "the player's name on the vehicle set-up");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto item = static_cast<std::uint32_t>(r);
+        std::vector<test_support::GlyphColumns> glyphs = glyphs_from(set_up::vehicle_item_name(item), 57);
+        if (item != 0)
+            for (const test_support::GlyphColumns& glyph : glyphs_from(set_up::vehicle_item_value(item, 0), 173))
+                glyphs.push_back(glyph);
+        const bool under = int(r) == cursor;
+        const int alpha = rows[r].alpha;
+        const Colour colour = under ? (alpha == 255 ? Colour(pulsing) : pulsing_at(alpha))
+                                    : (alpha == 255 ? Colour(white) : white_at(alpha));
+        expect_line(shot, glyphs, rows[r].y, 1, colour,
+                    "item " + std::to_string(r) + " with the cursor on item " + std::to_string(cursor));
+    }
+    // The next item's line, a line below the last one drawn.
+    const int next = rows.back().y + 20;
+    EXPECT_EQ(lit_pixels(shot, 57, 260, next - kHalfLine, next + 2), 0)
+        << "an item below the window with the cursor on item " << cursor;
 }
 
 // One run from a note on the pak to the race's start: the save list (down twice passes the port
 // selector, A chooses the note), then on the game type screen down (to type 1) and up (back to
-// type 0) and A; on the race settings screen down (to row 1) and A; on the vehicle set-up A,
-// which asks for the race. The window is read before the presses on each screen.
+// type 0) and A; on the race settings screen down (to row 1) and A; on the vehicle set-up down (to
+// item 1, a part item, under which the set-up's part previews run) and A, which asks for the race.
+// The window is read before the presses on each screen.
 TEST_F(FrontEndWalkTest, TheSetUpScreensTextsStandWhereTheirRowsAndAnchorsProject) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
@@ -171,14 +222,16 @@ TEST_F(FrontEndWalkTest, TheSetUpScreensTextsStandWhereTheirRowsAndAnchorsProjec
     steps.push_back({kToRaceSettings, raw::kDown, kHoldMs, kLookMs, {}});
     steps.push_back({"", raw::kA, kHoldMs, kLookMs, {}});
     const std::size_t vehicle = steps.size();
-    steps.push_back({kToVehicleSetUp, raw::kA, kHoldMs, kLookMs, {}});
+    steps.push_back({kToVehicleSetUp, raw::kDown, kHoldMs, kLookMs, {}});
+    steps.push_back({"", raw::kA, kHoldMs, kLookMs, {}});
     walk(
         steps, [](const pak_format::Bytes&) { return true; },
         {{types, "type0.ppm"},
          {types + 1, "type1.ppm"},
          {settings, "row0.ppm"},
          {settings + 1, "row1.ppm"},
-         {vehicle, "vehicle.ppm"}},
+         {vehicle, "vehicle0.ppm"},
+         {vehicle + 1, "vehicle1.ppm"}},
         "GUEST_GAME_MODE: 0x00000100 -> 0x00040000");
     expect_the_game_types(test_support::read_ppm(scratch_ / "type0.ppm"), 0);
     expect_the_game_types(test_support::read_ppm(scratch_ / "type1.ppm"), 1);
@@ -188,7 +241,10 @@ TEST_F(FrontEndWalkTest, TheSetUpScreensTextsStandWhereTheirRowsAndAnchorsProjec
     EXPECT_EQ(lit_pixels(row0, 42, 120, 137, 144), 0) << "row 5, at alpha 0, drawn with the cursor on row 0";
     expect_the_settings(test_support::read_ppm(scratch_ / "row1.ppm"), 1,
                         {{86, 204}, {97, 255}, {107, 255}, {118, 255}, {129, 255}, {139, 51}}, "TIME");
-    expect_the_vehicle_set_up(test_support::read_ppm(scratch_ / "vehicle.ppm"), player);
+    expect_the_vehicle_set_up(test_support::read_ppm(scratch_ / "vehicle0.ppm"), player, 0,
+                              {{72, 255}, {92, 255}, {112, 255}, {132, 255}, {152, 255}});
+    expect_the_vehicle_set_up(test_support::read_ppm(scratch_ / "vehicle1.ppm"), player, 1,
+                              {{64, 145}, {84, 255}, {104, 255}, {124, 255}, {144, 255}, {164, 109}});
 }
 
 }  // namespace

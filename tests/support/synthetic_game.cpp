@@ -314,7 +314,7 @@ TextBankSections text_bank_sections() {
         sections.group_firsts[group.number] = first;
         for (const char* text : group.texts) sections.group_strings.push_back(sections.text(text));
     }
-    // The game type and race settings screens' texts, likewise their own.
+    // The set-up screens' texts, likewise their own, each group ended by the next one's first index.
     for (const auto& [number, text] : set_up_screens::messages()) {
         if (sections.messages.at(number) != empty)
             throw std::logic_error("message " + std::to_string(number) + " is named twice");
@@ -323,6 +323,7 @@ TextBankSections text_bank_sections() {
     for (const set_up_screens::Group& group : set_up_screens::groups()) {
         sections.group_firsts.at(group.number) = static_cast<std::uint16_t>(sections.group_strings.size());
         for (const std::string& text : group.texts) sections.group_strings.push_back(sections.text(text));
+        sections.group_firsts.at(group.number + 1) = static_cast<std::uint16_t>(sections.group_strings.size());
     }
     sections.list_base = {0};
     for (std::uint32_t e = 0; e < kCheatEntries; ++e) {
@@ -1489,10 +1490,12 @@ std::vector<GuestImage> vehicle_setup_overlay_data() {
     while (previews.base() + previews.bytes().size() < game::kFePanelPlacement) previews.f32(1.0f);
     for (float value : {0.3f, -150.0f, 100.0f, 150.0f, 100.0f, -150.0f, -100.0f, 150.0f, -100.0f, 0.5f})
         previews.f32(value);  // back tilt, the fixed parts' places
-    for (float value : {20.0f, 60.0f, -60.0f, 15.0f, 50.0f, -50.0f}) previews.f32(value);  // one view, more views
+    for (float value : set_up_screens::kVehicleOneViewLayout) previews.f32(value);                  // one view
+    for (float value : {15.0f, 50.0f, -50.0f}) previews.f32(value);                                 // more views
     while (previews.base() + previews.bytes().size() < game::kFeTuningLimits) previews.f32(-1.0f);  // hide ranges
     for (float value : {0.0f, 50.0f, 0.0f, 50.0f, 1.0f}) previews.f32(value);
     for (float value : {1.0f, 60.0f, -60.0f}) previews.f32(value);  // markers: scale, window top, bottom
+    for (float value : set_up_screens::kVehicleItemTextBounds) previews.f32(value);
     data.push_back(previews);
     return data;
 }
