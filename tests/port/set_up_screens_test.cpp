@@ -224,7 +224,7 @@ TEST_F(FrontEndWalkTest, TheSetUpScreensTextsStandWhereTheirRowsAndAnchorsProjec
     const std::size_t vehicle = steps.size();
     steps.push_back({kToVehicleSetUp, raw::kDown, kHoldMs, kLookMs, {}});
     steps.push_back({"", raw::kA, kHoldMs, kLookMs, {}});
-    walk(
+    const test_support::ProgramRun run = walk(
         steps, [](const pak_format::Bytes&) { return true; },
         {{types, "type0.ppm"},
          {types + 1, "type1.ppm"},
@@ -245,6 +245,18 @@ TEST_F(FrontEndWalkTest, TheSetUpScreensTextsStandWhereTheirRowsAndAnchorsProjec
                               {{72, 255}, {92, 255}, {112, 255}, {132, 255}, {152, 255}});
     expect_the_vehicle_set_up(test_support::read_ppm(scratch_ / "vehicle1.ppm"), player, 1,
                               {{64, 145}, {84, 255}, {104, 255}, {124, 255}, {144, 255}, {164, 109}});
+    // With the cursor on the part item the previews make the anchor and the eleven pieces on
+    // the player's vehicle: every one of them finds its object, so from the press to the race's
+    // request no node is refused (without the part names the anchor was refused every frame, and
+    // each piece once).
+    const std::string& output = run.standard_output;
+    const std::size_t set_up = output.find(kToVehicleSetUp);
+    const std::size_t down = output.find("NATIVE_INPUT: serial=", set_up);
+    const std::size_t press = output.find("buttons=" + std::to_string(raw::kDown) + " ", down);
+    const std::size_t request = output.find("GUEST_GAME_MODE: 0x00000100 -> 0x00040000", press);
+    ASSERT_NE(request, std::string::npos) << output;
+    const std::string on_the_part_item = output.substr(press, request - press);
+    EXPECT_FALSE(has(on_the_part_item, "SCENE_NODE_REFUSED")) << on_the_part_item;
 }
 
 }  // namespace

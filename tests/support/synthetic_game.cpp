@@ -67,6 +67,7 @@
 #include "tests/support/synthetic_results_screens.h"
 #include "tests/support/synthetic_set_up_screens.h"
 #include "tests/support/synthetic_type_six.h"
+#include "tests/support/synthetic_vehicle_parts.h"
 
 namespace test_support {
 
@@ -1469,7 +1470,9 @@ std::vector<GuestImage> vehicle_setup_overlay_data() {
     state.u32(0xFFFFFFFFu);  // panel colour
     state.f32(200.0f);       // depth divisor
     state.u32(0xFFFFFFFFu);  // item colour
+    vehicle_parts::patch_part_tables(state);
     data.push_back(state);
+    data.push_back(vehicle_parts::anchor_name());
     data.push_back(text_at(game::kFePlayerNodeNameA, kPlayerModelNames[0]));
     data.push_back(text_at(game::kFePlayerNodeNameB, kPlayerModelNames[1]));
     for (std::uint32_t text :
