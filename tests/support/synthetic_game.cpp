@@ -69,7 +69,9 @@
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_recordings.h"
 #include "tests/support/synthetic_results_screens.h"
+#include "tests/support/synthetic_set_up_screens.h"
 #include "tests/support/synthetic_type_six.h"
+#include "tests/support/synthetic_vehicle_parts.h"
 
 namespace test_support {
 
@@ -322,6 +324,17 @@ TextBankSections text_bank_sections() {
         if (sections.group_firsts.size() < group.number + 1) sections.group_firsts.resize(group.number + 1, first);
         sections.group_firsts[group.number] = first;
         for (const char* text : group.texts) sections.group_strings.push_back(sections.text(text));
+    }
+    // The set-up screens' texts, likewise their own, each group ended by the next one's first index.
+    for (const auto& [number, text] : set_up_screens::messages()) {
+        if (sections.messages.at(number) != empty)
+            throw std::logic_error("message " + std::to_string(number) + " is named twice");
+        sections.messages[number] = sections.text(text);
+    }
+    for (const set_up_screens::Group& group : set_up_screens::groups()) {
+        sections.group_firsts.at(group.number) = static_cast<std::uint16_t>(sections.group_strings.size());
+        for (const std::string& text : group.texts) sections.group_strings.push_back(sections.text(text));
+        sections.group_firsts.at(group.number + 1) = static_cast<std::uint16_t>(sections.group_strings.size());
     }
     sections.list_base = {0};
     for (std::uint32_t e = 0; e < kCheatEntries; ++e) {
@@ -1520,7 +1533,9 @@ std::vector<GuestImage> vehicle_setup_overlay_data() {
     state.u32(0xFFFFFFFFu);  // panel colour
     state.f32(200.0f);       // depth divisor
     state.u32(0xFFFFFFFFu);  // item colour
+    vehicle_parts::patch_part_tables(state);
     data.push_back(state);
+    data.push_back(vehicle_parts::anchor_name());
     data.push_back(text_at(game::kFePlayerNodeNameA, kPlayerModelNames[0]));
     data.push_back(text_at(game::kFePlayerNodeNameB, kPlayerModelNames[1]));
     for (std::uint32_t text :
@@ -1541,10 +1556,12 @@ std::vector<GuestImage> vehicle_setup_overlay_data() {
     while (previews.base() + previews.bytes().size() < game::kFePanelPlacement) previews.f32(1.0f);
     for (float value : {0.3f, -150.0f, 100.0f, 150.0f, 100.0f, -150.0f, -100.0f, 150.0f, -100.0f, 0.5f})
         previews.f32(value);  // back tilt, the fixed parts' places
-    for (float value : {20.0f, 60.0f, -60.0f, 15.0f, 50.0f, -50.0f}) previews.f32(value);  // one view, more views
+    for (float value : set_up_screens::kVehicleOneViewLayout) previews.f32(value);                  // one view
+    for (float value : {15.0f, 50.0f, -50.0f}) previews.f32(value);                                 // more views
     while (previews.base() + previews.bytes().size() < game::kFeTuningLimits) previews.f32(-1.0f);  // hide ranges
     for (float value : {0.0f, 50.0f, 0.0f, 50.0f, 1.0f}) previews.f32(value);
     for (float value : {1.0f, 60.0f, -60.0f}) previews.f32(value);  // markers: scale, window top, bottom
+    for (float value : set_up_screens::kVehicleItemTextBounds) previews.f32(value);
     data.push_back(previews);
     return data;
 }

@@ -123,7 +123,7 @@ TEST_F(SyntheticGameFont, TheTextBankHoldsTheMenusTexts) {
     EXPECT_EQ(text(game::text_bank_message(rdram(), 39)), "MAIN MENU");
     EXPECT_EQ(text(game::text_bank_message(rdram(), 54)), "CHEATS");
     EXPECT_EQ(text(game::text_bank_message(rdram(), 124)), "Controller ");
-    EXPECT_EQ(text(game::text_bank_message(rdram(), 40)), "");
+    EXPECT_EQ(text(game::text_bank_message(rdram(), 41)), "");
     EXPECT_EQ(text(game::text_bank_group_string(rdram(), 20, 0)), "PLAY");
     EXPECT_EQ(text(game::text_bank_group_string(rdram(), 20, 9)), "MUSIC");
     EXPECT_EQ(text(game::text_bank_list_string(rdram(), 0, 0)), "CHEAT 0");

@@ -1,0 +1,263 @@
+// The screens that set a race up, as the player sees them: the game type, race settings and
+// vehicle set-up screens, screenshots of the program's window read from the X server while each
+// screen is up, against where the screens' 3D rows and anchors project and what the synthetic
+// game's texts put there.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/port/front_end_walk.h"
+#include "tests/port/synthetic_font_text.h"
+#include "tests/port/window_screenshot.h"
+#include "tests/support/pak_format.h"
+#include "tests/support/synthetic_decorations.h"
+#include "tests/support/synthetic_results_screens.h"
+#include "tests/support/synthetic_set_up_screens.h"
+
+// A namespace of its own: the program tests are compiled together.
+namespace set_up_screens_test {
+namespace {
+
+using namespace test_support::front_end_walk;
+namespace pak_format = test_support::pak_format;
+namespace raw = test_support::raw_button;
+namespace set_up = test_support::set_up_screens;
+using test_support::Screenshot;
+using test_support::TextLine;
+using test_support::synthetic_font_text::centred;
+using test_support::synthetic_font_text::glyphs_from;
+using test_support::synthetic_font_text::kHalfLine;
+using test_support::synthetic_font_text::line_of;
+
+using Colour = std::function<bool(const std::uint8_t*)>;
+bool white(const std::uint8_t* p) { return p[0] >= 0xE0 && p[1] >= 0xE0 && p[2] >= 0xE0; }
+bool black(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; }
+// The pulsing colour runs between the synthetic pulse colours, yellow and red: full red, no blue.
+bool pulsing(const std::uint8_t* p) { return p[0] >= 250 && p[2] <= 5; }
+// The pulsing colour drawn at `alpha` of 255 over black.
+Colour pulsing_at(int alpha) {
+    return [alpha](const std::uint8_t* p) { return p[0] >= alpha - 5 && p[0] <= alpha + 5 && p[2] <= 5; };
+}
+
+// A look at the window waits this long after the press before it: on a busy machine the
+// software GPU draws only a few frames a second, and the press must have shown.
+constexpr unsigned kLookMs = 2500;
+
+void expect_line(const Screenshot& shot, std::vector<test_support::GlyphColumns> glyphs, int centre_y, int band,
+                 const Colour& colour, const std::string& what,
+                 std::vector<test_support::GlyphColumns> unchecked = {}) {
+    TextLine line = line_of(std::move(glyphs), centre_y - kHalfLine, band);
+    line.unchecked = std::move(unchecked);
+    line.text = colour;
+    line.background = black;
+    const test_support::TextLineCheck check = test_support::check_text_line(shot, line);
+    EXPECT_TRUE(check.shows(line)) << what << ": " << check.describe();
+}
+
+// A title in font 13 and white centred on a point, the way the screens centre theirs. The race
+// settings screen's corner marks (the decorations' second pair, 8 x 8 from line 4) reach into the
+// band above it.
+void expect_title(const Screenshot& shot, const std::string& title, const std::string& what) {
+    std::vector<test_support::GlyphColumns> marks;
+    for (const test_support::decorations::Mark& mark : test_support::decorations::kSettingsMarks)
+        marks.push_back({'?', mark.x, mark.x + 7});
+    expect_line(shot, glyphs_from(title, centred(title, 160)), 18, 4, white, what, marks);
+}
+
+// How many window pixels of the screen's columns x0..x1 on rows y0..y1 are not black.
+int lit_pixels(const Screenshot& shot, int x0, int x1, int y0, int y1) {
+    const test_support::PictureMapping picture(shot);
+    int lit = 0;
+    for (int wy = picture.window_y(y0); wy < picture.window_y(y1 + 1); ++wy)
+        for (int wx = picture.window_x(x0); wx < picture.window_x(x1 + 1); ++wx)
+            if (!black(shot.at(wx, wy))) ++lit;
+    return lit;
+}
+
+// Every screen is seen through the one view of 320 x 220 from the origin: a point (x, y, z)
+// projects to (160 + 160 x / z, 110 - 160 y / z), each truncated (see the main menu's heading
+// test for the factors). A title anchored at (0, 115, 200) stands on (160, 18): rows 13 to 20.
+//
+// The game type screen. Its title (message 40) is centred on the title model's place. Its boards
+// stand in a column at x -40, depth 300, from the top 90 down, one line (spacing 20 at scale 1)
+// for each type offered: with one player every type but 5, which wants a progress flag no new
+// profile has, so types 0 to 4 and 6 take the lines y 90, 70, 50, 30, 10, -10. They project to
+// x trunc(138.67) = 138 and to y 62, trunc(72.67) = 72, trunc(83.33) = 83, 94, trunc(104.67) =
+// 104 and trunc(115.33) = 115. A type's name (group 22) starts 45 left of its board's point, at
+// 93, centred vertically on it. The board under the cursor rises to a tilt of 0.6, past the
+// pulse depth 0.3, and its name pulses; the others lie flat and are white. Type 5 leaves no gap.
+void expect_the_game_types(const Screenshot& shot, int cursor) {
+    expect_title(shot, set_up::kGameTypeTitle, "the game type screen's title");
+    const int types[] = {0, 1, 2, 3, 4, 6};
+    const int line_y[] = {62, 72, 83, 94, 104, 115};
+    for (int line = 0; line < 6; ++line) {
+        const int type = types[line];
+        expect_line(shot, glyphs_from(set_up::kGameTypeNames[type], 93), line_y[line], 1,
+                    type == cursor ? pulsing : white,
+                    "type " + std::to_string(type) + " with the cursor on type " + std::to_string(cursor));
+    }
+    EXPECT_EQ(lit_pixels(shot, 93, 200, 121, 128), 0) << "a seventh line below type 6";
+}
+
+// The race settings screen. Its title (message 45) is centred on the backdrop's place. With one
+// player in game type 0 on track 0 the rows are the item kinds 0, 3, 4, 5 (every game type's),
+// 12 (track 0 to 5) and 17 (fewer than three players). Six rows, 20 apart at scale 1, overflow
+// the band from T 40 to B -40, so the list scrolls in proportion: the cursor row c stands at
+// 40 - c x 80 / 5 and row r at 40 + 4 c - 20 r. A row's alpha is 255 within the band, falls off
+// over one spacing beyond it, and is 0 from there on.
+//
+// Cursor on row 0: the rows at 40, 20, 0, -20, -40 (at B, still 255) and -60 (alpha 0, not drawn)
+// project to y trunc(88.67) = 88, trunc(99.33) = 99, 110, trunc(120.67) = 120 and trunc(131.33)
+// = 131. Cursor on row 1: 44 (alpha 255 - 4 x 255 / 20 = 204), 24, 4, -16, -36 and -56 (alpha
+// 51) project to trunc(86.53) = 86, trunc(97.2) = 97, trunc(107.87) = 107, trunc(118.53) = 118,
+// trunc(129.2) = 129 and trunc(139.87) = 139.
+//
+// Each label (group 1) starts 35 left of its tile's point: the tiles at x -155, depth 300,
+// project to trunc(77.33) = 77, so the labels start at 42. The synthetic labels' steady bound
+// lies below every flip angle, so every label pulses, at its row's alpha. A value starts 35 left
+// of its value tile's point: x 50 projects to trunc(186.67) = 186, so at 151. Only the row under
+// the cursor shows one: its tile flips to 1.2, past the values' hide range (-1 .. 0.3), in which
+// the other rows' tiles lie flat; the value pulses too. Row 0's is the track's name (track 0),
+// row 1's (kind 3, setting 32 of a new profile: 0) the word of message 208.
+struct SettingsRow {
+    int y;
+    int alpha;
+};
+void expect_the_settings(const Screenshot& shot, int cursor, const std::vector<SettingsRow>& rows,
+                         const std::string& value) {
+    expect_title(shot, set_up::kRaceSettingsTitle, "the race settings screen's title");
+    const int kinds[] = {0, 3, 4, 5, 12, 17};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::string what = "row " + std::to_string(r) + " with the cursor on row " + std::to_string(cursor);
+        const Colour colour = rows[r].alpha == 255 ? Colour(pulsing) : pulsing_at(rows[r].alpha);
+        std::vector<test_support::GlyphColumns> glyphs = glyphs_from(set_up::settings_item_name(kinds[r]), 42);
+        if (int(r) == cursor) {
+            // The label and the value pulse alike: at alpha 255 both are in the same colour.
+            ASSERT_EQ(rows[r].alpha, 255) << "the test reads the cursor row's value at full alpha";
+            for (const test_support::GlyphColumns& glyph : glyphs_from(value, 151)) glyphs.push_back(glyph);
+        } else {
+            EXPECT_EQ(lit_pixels(shot, 151, 230, rows[r].y - kHalfLine, rows[r].y + 2), 0) << what << ", a value";
+        }
+        expect_line(shot, glyphs, rows[r].y, 1, colour, what);
+    }
+}
+
+// The vehicle set-up with one player. The player's name (the note's; font 13, white) is centred,
+// fitted to 140, on the panel's fixed part 38, placed at (0, 115 / L, 200 / L): on (160, 18).
+//
+// Below it the item boards' texts. Eight items are offered: 0 to 6, and 11 (the port's memory is
+// expanded). The boards stand at depth 15, a line (40 x S, S = 0.046875) 1.875 apart, in a
+// window from T 3.5 down to B -4.0: seven lines (13.125) overflow its 7.5, so the list scrolls
+// in proportion, by 7.5 c / 7 for the cursor on item c, and item r stands at
+// 3.5 - 7.5 c / 7 + 1.875 (c - r). A board's alpha is 255 within the window and falls off over
+// one line beyond it.
+//
+// Cursor on item 0: items 0 to 4 at 3.5, 1.625, -0.25, -2.125 and -4.0 (at B, still 255) project
+// to y trunc(110 - 160 y / 15) = trunc(72.67) = 72, 92, 112, 132 and 152; item 5, a line below B,
+// has alpha 0 and is not drawn. Cursor on item 1: items 0 to 5 at 4.30 (alpha 255 - 0.80 x 255 /
+// 1.875, about 145), 2.43, 0.55, -1.32, -3.20 and -5.07 (about 109) project to 64.09, 84.09 and so
+// on, to 164.09.
+//
+// Each label (group 2) starts S x 45 x 300 / 15 = 42.19 left of its board's point: the boards at
+// x -120 S = -5.625 project to 100, so the labels start at trunc(57.81) = 57. The values stand on
+// the second boards, at 120 S, which project to 220, from S x 50 x 300 / 15 = 46.875 left of it:
+// at 173. Item 0's value is the vehicle's name, which the synthetic game does not give (none is
+// drawn); items 1 to 6 show the value their tables' byte (0) chooses. The board under the cursor
+// is tilted to 1.2, past the texts' pulse depth 0.3, and its label and value pulse; the others
+// lie flat and are white; each at its board's alpha.
+Colour white_at(int alpha) {
+    return [alpha](const std::uint8_t* p) {
+        for (int c = 0; c < 3; ++c)
+            if (p[c] < alpha - 5 || p[c] > alpha + 5) return false;
+        return true;
+    };
+}
+struct ItemRow {
+    int y;
+    int alpha;
+};
+void expect_the_vehicle_set_up(const Screenshot& shot, const std::string& player, int cursor,
+                               const std::vector<ItemRow>& rows) {
+    expect_title(shot, player, "the player's name on the vehicle set-up");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto item = static_cast<std::uint32_t>(r);
+        std::vector<test_support::GlyphColumns> glyphs = glyphs_from(set_up::vehicle_item_name(item), 57);
+        if (item != 0)
+            for (const test_support::GlyphColumns& glyph : glyphs_from(set_up::vehicle_item_value(item, 0), 173))
+                glyphs.push_back(glyph);
+        const bool under = int(r) == cursor;
+        const int alpha = rows[r].alpha;
+        const Colour colour = under ? (alpha == 255 ? Colour(pulsing) : pulsing_at(alpha))
+                                    : (alpha == 255 ? Colour(white) : white_at(alpha));
+        expect_line(shot, glyphs, rows[r].y, 1, colour,
+                    "item " + std::to_string(r) + " with the cursor on item " + std::to_string(cursor));
+    }
+    // The next item's line, a line below the last one drawn.
+    const int next = rows.back().y + 20;
+    EXPECT_EQ(lit_pixels(shot, 57, 260, next - kHalfLine, next + 2), 0)
+        << "an item below the window with the cursor on item " << cursor;
+}
+
+// One run from a note on the pak to the race's start: the save list (down twice passes the port
+// selector, A chooses the note), then on the game type screen down (to type 1) and up (back to
+// type 0) and A; on the race settings screen down (to row 1) and A; on the vehicle set-up down (to
+// item 1, a part item, under which the set-up's part previews run) and A, which asks for the race.
+// The window is read before the presses on each screen.
+TEST_F(FrontEndWalkTest, TheSetUpScreensTextsStandWhereTheirRowsAndAnchorsProject) {
+    if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
+    if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
+    const std::string player = "SET";
+    write_pak(pak_with_the_games_note(player));
+    std::vector<test_support::ScriptedStep> steps = to_the_save_list();
+    for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) steps.push_back(press(buttons));
+    const std::size_t types = steps.size();
+    steps.push_back({kToGameType, raw::kDown, kHoldMs, kLookMs, {}});
+    steps.push_back({"", raw::kUp, kHoldMs, kLookMs, {}});
+    steps.push_back(press(raw::kA));
+    const std::size_t settings = steps.size();
+    steps.push_back({kToRaceSettings, raw::kDown, kHoldMs, kLookMs, {}});
+    steps.push_back({"", raw::kA, kHoldMs, kLookMs, {}});
+    const std::size_t vehicle = steps.size();
+    steps.push_back({kToVehicleSetUp, raw::kDown, kHoldMs, kLookMs, {}});
+    steps.push_back({"", raw::kA, kHoldMs, kLookMs, {}});
+    const test_support::ProgramRun run = walk(
+        steps, [](const pak_format::Bytes&) { return true; },
+        {{types, "type0.ppm"},
+         {types + 1, "type1.ppm"},
+         {settings, "row0.ppm"},
+         {settings + 1, "row1.ppm"},
+         {vehicle, "vehicle0.ppm"},
+         {vehicle + 1, "vehicle1.ppm"}},
+        "GUEST_GAME_MODE: 0x00000100 -> 0x00040000");
+    expect_the_game_types(test_support::read_ppm(scratch_ / "type0.ppm"), 0);
+    expect_the_game_types(test_support::read_ppm(scratch_ / "type1.ppm"), 1);
+    const Screenshot row0 = test_support::read_ppm(scratch_ / "row0.ppm");
+    expect_the_settings(row0, 0, {{88, 255}, {99, 255}, {110, 255}, {120, 255}, {131, 255}},
+                        test_support::results_screens::course_name(0));
+    EXPECT_EQ(lit_pixels(row0, 42, 120, 137, 144), 0) << "row 5, at alpha 0, drawn with the cursor on row 0";
+    expect_the_settings(test_support::read_ppm(scratch_ / "row1.ppm"), 1,
+                        {{86, 204}, {97, 255}, {107, 255}, {118, 255}, {129, 255}, {139, 51}}, "TIME");
+    expect_the_vehicle_set_up(test_support::read_ppm(scratch_ / "vehicle0.ppm"), player, 0,
+                              {{72, 255}, {92, 255}, {112, 255}, {132, 255}, {152, 255}});
+    expect_the_vehicle_set_up(test_support::read_ppm(scratch_ / "vehicle1.ppm"), player, 1,
+                              {{64, 145}, {84, 255}, {104, 255}, {124, 255}, {144, 255}, {164, 109}});
+    // With the cursor on the part item the previews make the anchor and the eleven pieces on
+    // the player's vehicle: every one of them finds its object, so from the press to the race's
+    // request no node is refused (without the part names the anchor was refused every frame, and
+    // each piece once).
+    const std::string& output = run.standard_output;
+    const std::size_t set_up = output.find(kToVehicleSetUp);
+    const std::size_t down = output.find("NATIVE_INPUT: serial=", set_up);
+    const std::size_t press = output.find("buttons=" + std::to_string(raw::kDown) + " ", down);
+    const std::size_t request = output.find("GUEST_GAME_MODE: 0x00000100 -> 0x00040000", press);
+    ASSERT_NE(request, std::string::npos) << output;
+    const std::string on_the_part_item = output.substr(press, request - press);
+    EXPECT_FALSE(has(on_the_part_item, "SCENE_NODE_REFUSED")) << on_the_part_item;
+}
+
+}  // namespace
+}  // namespace set_up_screens_test

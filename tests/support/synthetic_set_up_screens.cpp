@@ -1,0 +1,45 @@
+#include "tests/support/synthetic_set_up_screens.h"
+
+#include <iterator>
+
+namespace test_support::set_up_screens {
+
+namespace {
+
+constexpr std::uint32_t kGameTypeTitleMessage = 40;
+constexpr std::uint32_t kGameTypeNamesGroup = 22;
+constexpr std::uint32_t kRaceSettingsTitleMessage = 45;
+constexpr std::uint32_t kSettingsItemNamesGroup = 1;
+constexpr std::uint32_t kSettingsItemKinds = 21;
+constexpr std::uint32_t kVehicleItemNamesGroup = 2;
+constexpr std::uint32_t kVehicleItems = 19;
+constexpr std::uint32_t kVehicleValueGroups = 4;  // item 1's; items 2 to 6 follow
+constexpr std::uint32_t kValuedItems = 6;
+
+}  // namespace
+
+// "ITEM k": each kind's name its own, all of one font's glyphs.
+std::string settings_item_name(std::uint32_t kind) { return "ITEM " + std::to_string(kind); }
+
+std::string vehicle_item_name(std::uint32_t item) { return "PICK " + std::to_string(item); }
+std::string vehicle_item_value(std::uint32_t item, std::uint32_t value) {
+    return "VALUE " + std::to_string(item) + std::string(1, static_cast<char>('A' + value));
+}
+
+std::vector<std::pair<std::uint32_t, std::string>> messages() {
+    return {{kGameTypeTitleMessage, kGameTypeTitle}, {kRaceSettingsTitleMessage, kRaceSettingsTitle}};
+}
+
+std::vector<Group> groups() {
+    Group types{kGameTypeNamesGroup, {std::begin(kGameTypeNames), std::end(kGameTypeNames)}};
+    Group items{kSettingsItemNamesGroup, {}};
+    for (std::uint32_t k = 0; k < kSettingsItemKinds; ++k) items.texts.push_back(settings_item_name(k));
+    Group vehicle_items{kVehicleItemNamesGroup, {}};
+    for (std::uint32_t k = 0; k < kVehicleItems; ++k) vehicle_items.texts.push_back(vehicle_item_name(k));
+    std::vector<Group> all = {types, items, vehicle_items};
+    for (std::uint32_t item = 1; item <= kValuedItems; ++item)
+        all.push_back({kVehicleValueGroups + item - 1, {vehicle_item_value(item, 0), vehicle_item_value(item, 1)}});
+    return all;
+}
+
+}  // namespace test_support::set_up_screens

@@ -1,0 +1,45 @@
+#pragma once
+// What the synthetic game gives the screens that set a race up, beside their models and state:
+// the game type screen's title and its seven types' names, the race settings screen's title and
+// its items' names, the vehicle set-up's item names and values for one view, where its item
+// boards stand in one view and which boards' texts pulse. Each screen names its own texts so that
+// a screenshot tells them from the other screens'; the screenshot checks work the glyphs and
+// their places out from these values.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test_support::set_up_screens {
+
+// The game type screen: its title (message 40) and the types' names (group 22, type t's at t).
+inline constexpr const char* kGameTypeTitle = "GAME TYPE";
+inline constexpr const char* kGameTypeNames[] = {"RACE", "CUP", "TIMES", "PROGRESS", "DUEL", "HIDDEN", "BATTLE"};
+
+// The race settings screen: its title (message 45) and the item names (group 1, item kind k's at
+// k; the synthetic game offers kinds 0, 3, 4 and 5 in every game type).
+inline constexpr const char* kRaceSettingsTitle = "SETTINGS";
+std::string settings_item_name(std::uint32_t kind);
+
+// The vehicle set-up with one view: item k's name (group 2, at k), and the value its table's
+// byte 0 chooses for items 1 to 6 (groups 4 to 9, first text; the second is value 1's).
+std::string vehicle_item_name(std::uint32_t item);
+std::string vehicle_item_value(std::uint32_t item, std::uint32_t value);
+
+// The panel layout's scale, window top and window bottom with one view. The boards stand at
+// depth 15, so the scale makes a line of the list (40 x scale) 1.875 deep: 20 lines of the
+// screen, and the labels' and values' boards 120 x scale to the left and right of the column.
+inline constexpr float kVehicleOneViewLayout[3] = {0.046875f, 3.5f, -4.0f};
+// The rest of the markers' constants after their first three (the frame threshold and the bars'
+// divisors, 0), then the item texts' pulse depth (a board tilted past it pulses: the item under
+// the cursor rises to 1.2, the others lie flat) and their hide range's high and low bounds (none).
+inline constexpr float kVehicleItemTextBounds[] = {0.0f, 0.0f, 0.0f, 0.0f, 0.3f, -1.0f, -2.0f};
+
+struct Group {
+    std::uint32_t number;
+    std::vector<std::string> texts;
+};
+std::vector<std::pair<std::uint32_t, std::string>> messages();
+std::vector<Group> groups();
+
+}  // namespace test_support::set_up_screens
