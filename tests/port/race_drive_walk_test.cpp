@@ -27,12 +27,14 @@
 #include "tests/support/save_data_format.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_results_screens.h"
+#include "tests/support/synthetic_set_up_screens.h"
 
 namespace test_support::front_end_walk {
 namespace {
 
 namespace save_format = test_support::save_format;
 namespace results = test_support::results_screens;
+namespace set_up_screens = test_support::set_up_screens;
 using test_support::GlyphColumns;
 using test_support::Screenshot;
 using test_support::TextLine;
@@ -106,7 +108,8 @@ constexpr int kDistanceTrack = 1;
 // far from the next entry any table opens (150 tens), which two laps do not reach.
 constexpr std::uint32_t kDistanceBeforeTheRace = 999;
 constexpr std::uint32_t kOpenedEntry = 3;
-// The kind the fourth distance table's lines name (its choice of group 2).
+// The kind the fourth distance table's lines name (its choice of group 2, the vehicle set-up's
+// item names).
 constexpr std::uint32_t kOpenedKind = 4;
 
 // A pak holding one note of the game's own whose save data asks for races of one lap (and is
@@ -232,8 +235,8 @@ std::vector<TextLine> unlock_panel_lines() {
         line.background = over_the_box;
         lines.push_back(line);
     }
-    const std::string entry = results::choice_text(results::kUnlockFourthTableGroup, kOpenedEntry) + " " +
-                              results::choice_text(results::kUnlockKindGroup, kOpenedKind);
+    const std::string entry = set_up_screens::vehicle_item_value(results::kUnlockFourthTableItem, kOpenedEntry) + " " +
+                              set_up_screens::vehicle_item_name(kOpenedKind);
     TextLine line = line_of(glyphs_from(entry, centred(entry, centre)), kPanelTop + 3 * kLineHeight, 2);
     line.text = pulsing_text_under_the_box;
     line.background = over_the_box;

@@ -83,9 +83,7 @@ std::vector<ChoiceGroup> choice_groups() {
             {kRecordsPageGroup, page_names()},
             {54, place_texts()},
             {55, {"ST", "ND", "RD", "TH", "TH"}},
-            {27, {kPageTitles[0], kPageTitles[1], kPageTitles[2]}},
-            {kUnlockKindGroup, {"TRACK", "VEHICLE", "RACE", "ARENA", "COLOUR", "TUNE"}},
-            {kUnlockFourthTableGroup, {"RED", "BLUE", "GREEN", "GOLD", "SILVER"}}};
+            {27, {kPageTitles[0], kPageTitles[1], kPageTitles[2]}}};
 }
 
 std::string choice_text(std::uint32_t group, std::uint32_t choice) {

@@ -58,13 +58,13 @@ inline constexpr std::uint8_t kMenuTitleY = 12;
 // The records screen after a race, its panel of what a player has newly earned: two headings
 // (messages 55 and 56) and a line for each new entry; an entry of the tables that a save's
 // distance opens names its thing (one of the table's group, group 7 for the fourth table: the
-// group the vehicle set-up names that part's choices by) and its kind (group 2), joined by every
-// such line's format. Player 0's panel of one view: its place and size, and the point its lines
+// group the vehicle set-up names item 4's choices by) and its kind (group 2, the vehicle set-up's
+// item names), joined by every such line's format. Those groups are the vehicle set-up's
+// (tests/support/synthetic_set_up_screens.h), which the game shares with this panel. Player 0's panel of one view: its place and size, and the point its lines
 // are centred on (across and down).
 inline constexpr std::uint32_t kUnlockHeadings[2] = {55, 56};
 inline constexpr const char* kUnlockHeadingTexts[2] = {"WELL DONE", "NOW OPEN"};
-inline constexpr std::uint32_t kUnlockKindGroup = 2;
-inline constexpr std::uint32_t kUnlockFourthTableGroup = 7;
+inline constexpr std::uint32_t kUnlockFourthTableItem = 4;  // the vehicle set-up's item whose choices it names
 inline constexpr const char* kUnlockLineFormat = "%s %s";
 struct PanelLayout {
     std::int16_t x, y, width, height, centre_x, centre_y;

@@ -15,6 +15,7 @@ constexpr std::uint32_t kVehicleItemNamesGroup = 2;
 constexpr std::uint32_t kVehicleItems = 19;
 constexpr std::uint32_t kVehicleValueGroups = 4;  // item 1's; items 2 to 6 follow
 constexpr std::uint32_t kValuedItems = 6;
+constexpr std::uint32_t kValuesNamed = 5;
 
 }  // namespace
 
@@ -37,8 +38,11 @@ std::vector<Group> groups() {
     Group vehicle_items{kVehicleItemNamesGroup, {}};
     for (std::uint32_t k = 0; k < kVehicleItems; ++k) vehicle_items.texts.push_back(vehicle_item_name(k));
     std::vector<Group> all = {types, items, vehicle_items};
-    for (std::uint32_t item = 1; item <= kValuedItems; ++item)
-        all.push_back({kVehicleValueGroups + item - 1, {vehicle_item_value(item, 0), vehicle_item_value(item, 1)}});
+    for (std::uint32_t item = 1; item <= kValuedItems; ++item) {
+        Group values{kVehicleValueGroups + item - 1, {}};
+        for (std::uint32_t v = 0; v < kValuesNamed; ++v) values.texts.push_back(vehicle_item_value(item, v));
+        all.push_back(values);
+    }
     return all;
 }
 

@@ -21,8 +21,9 @@ inline constexpr const char* kGameTypeNames[] = {"RACE", "CUP", "TIMES", "PROGRE
 inline constexpr const char* kRaceSettingsTitle = "SETTINGS";
 std::string settings_item_name(std::uint32_t kind);
 
-// The vehicle set-up with one view: item k's name (group 2, at k), and the value its table's
-// byte 0 chooses for items 1 to 6 (groups 4 to 9, first text; the second is value 1's).
+// The vehicle set-up with one view: item k's name (group 2, at k), and the texts of values 0 to 4
+// of items 1 to 6 (groups 4 to 9; the one its table's byte 0 chooses shows). The records screen's
+// panel of newly earned entries names its things and kinds from these groups too.
 std::string vehicle_item_name(std::uint32_t item);
 std::string vehicle_item_value(std::uint32_t item, std::uint32_t value);
 

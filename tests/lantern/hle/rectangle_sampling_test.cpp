@@ -45,8 +45,7 @@ TEST(RectangleSampling, EachPixelShowsTheTexelOfItsUpperLeftCornersCoordinate) {
         {"mirrored vertically (a bottom-up image)", 0, 15 << 5, 1024, -1024, 16, counting(0, 16, 1),
          counting(15, 16, -1)},
         {"mirrored horizontally", 15 << 5, 0, -1024, 1024, 16, counting(15, 16, -1), counting(0, 16, 1)},
-        {"mirrored from texel 40 on", 55 << 5, 40 << 5, -1024, -1024, 16, counting(55, 16, -1),
-         counting(40, 16, -1)},
+        {"mirrored from texel 40 on", 55 << 5, 40 << 5, -1024, -1024, 16, counting(55, 16, -1), counting(40, 16, -1)},
         // Half a texel a line from 9.5 down: 9.5, 9.0, 8.5, ... each texel row fills two lines.
         {"half a texel a line, mirrored", 0, 9 * 32 + 16, 1024, -512, 20, counting(0, 16, 1), twiceFalling(9, 20)},
     };
@@ -57,8 +56,7 @@ TEST(RectangleSampling, EachPixelShowsTheTexelOfItsUpperLeftCornersCoordinate) {
         scene.frameSetUp()
             .otherModeH(20, 2, 0)  // one cycle: the lower-right edge is exclusive
             .otherModeH(12, 2, 0)  // point sampling
-            .texRect(kLeft << 2, kTop << 2, (kLeft + kWidth) << 2, (kTop + c.height) << 2, 0, c.s, c.t, c.dsdx,
-                     c.dtdy)
+            .texRect(kLeft << 2, kTop << 2, (kLeft + kWidth) << 2, (kTop + c.height) << 2, 0, c.s, c.t, c.dsdx, c.dtdy)
             .end();
         ASSERT_TRUE(scene.run());
         const Lantern::DrawData& data = scene.harness.workload().drawData;
