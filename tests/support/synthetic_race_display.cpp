@@ -10,64 +10,31 @@
 // drawn over the race, keep their lines above those.)
 #include "tests/support/synthetic_race_display.h"
 
-#include <stdexcept>
-
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/sprite_descriptors.h"
+#include "tests/support/synthetic_race_views.h"
 
 namespace test_support::race_display {
 
 namespace {
 
-constexpr std::uint32_t kViewCounts = 4;
-constexpr std::uint32_t kViews = 4;
+using race_views::append_template;
+using race_views::kScreenHeight;
+using race_views::kViewCounts;
+using race_views::kViews;
+using race_views::per_view_table;
+using race_views::view_corner;
+
 constexpr std::uint32_t kNoImage = 0xFFFFFFFFu;
 constexpr std::uint32_t kDefaultImage = 0;
 constexpr std::uint32_t kOneView = 1;
 constexpr std::uint32_t kSeveralViews = 2;
 
-// The screen's 320 x 220 in views: one whole, two one above the other, three or four in quarters.
-constexpr std::int32_t kScreenHeight = 220;
 // The figures' tops lie this far above a view's lower edge: a line and its shadow clear of it.
 constexpr std::int32_t kFromTheBottom = 15;
 
-void append_template(GuestImage& templates, std::uint32_t image, std::int16_t width, std::int16_t height,
-                     std::uint32_t update, std::uint32_t parameter) {
-    const std::uint32_t start = templates.here();
-    templates.u32(image);
-    templates.u16(0);  // x, y
-    templates.u16(0);
-    templates.u16(static_cast<std::uint16_t>(width));
-    templates.u16(static_cast<std::uint16_t>(height));
-    for (int range = 0; range < 4; ++range) templates.u16(0xFFFF);
-    templates.u32(0);    // depth
-    templates.u32(255);  // alpha
-    templates.u32(update);
-    templates.u32(parameter);
-    if (templates.here() - start != game::sprite_template::kBytes) throw std::logic_error("a template's size");
-}
-
 std::int32_t view_height(std::uint32_t view_count) { return view_count <= 1 ? kScreenHeight : kScreenHeight / 2; }
-
-Place view_corner(std::uint32_t view_count, std::uint32_t view) {
-    if (view_count <= 1) return {0, 0};
-    if (view_count == 2) return {0, static_cast<std::int32_t>(view) * kScreenHeight / 2};
-    return {static_cast<std::int32_t>(view % 2) * 160, static_cast<std::int32_t>(view / 2) * kScreenHeight / 2};
-}
-
-// A table of one {x, y} word pair per view for every view count, from view count 1.
-GuestImage per_view_table(std::uint32_t base, Place (*place)(std::uint32_t, std::uint32_t)) {
-    GuestImage table(base);
-    for (std::uint32_t n = 1; n <= kViewCounts; ++n) {
-        for (std::uint32_t i = 0; i < kViews; ++i) {
-            const Place p = place(n, i);
-            table.s32(p.x);
-            table.s32(p.y);
-        }
-    }
-    return table;
-}
 
 }  // namespace
 

@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "tests/support/guest_image.h"
+#include "tests/support/synthetic_race_views.h"
 
 namespace test_support::race_display {
 
-struct Place {
-    std::int32_t x;
-    std::int32_t y;
-};
+using Place = race_views::Place;
 
 // The race clock's centre and top for a view count (1 to 4); each view's place display and lap
 // counter (their anchors and tops) for view `view` of `view_count`. All lie in a view's bottom

@@ -12,57 +12,26 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/sprite_descriptors.h"
+#include "tests/support/synthetic_race_views.h"
 
 namespace test_support::race_readouts {
 
 namespace {
 
+using race_views::append_template;
+using race_views::kScreenHeight;
+using race_views::kViewCounts;
+using race_views::kViews;
+using race_views::per_view_table;
+using race_views::view_corner;
+
 constexpr std::uint32_t kRaceTemplates = 89;
-constexpr std::uint32_t kViewCounts = 4;
-constexpr std::uint32_t kViews = 4;
 constexpr std::uint32_t kNoImage = 0xFFFFFFFFu;
 constexpr std::uint32_t kDefaultImage = 0;
 constexpr std::uint32_t kOneViewGroup = 1;
 constexpr std::uint32_t kSeveralViewsGroup = 2;
 
-// The screen's 320 x 220 in views: one whole, two one above the other, three or four in quarters.
-constexpr std::int32_t kScreenHeight = 220;
 constexpr std::int32_t kTop = 16;
-
-void append_template(GuestImage& templates, std::uint32_t image, std::uint32_t update, std::uint32_t parameter) {
-    const std::uint32_t start = templates.here();
-    templates.u32(image);
-    templates.u16(0);  // x, y
-    templates.u16(0);
-    templates.u16(0);  // width, height
-    templates.u16(0);
-    for (int range = 0; range < 4; ++range) templates.u16(0xFFFF);
-    templates.u32(0);    // depth
-    templates.u32(255);  // alpha
-    templates.u32(update);
-    templates.u32(parameter);
-    if (templates.here() - start != game::sprite_template::kBytes) throw std::logic_error("a template's size");
-}
-
-// Where a view's top left corner is.
-Place view_corner(std::uint32_t view_count, std::uint32_t view) {
-    if (view_count <= 1) return {0, 0};
-    if (view_count == 2) return {0, static_cast<std::int32_t>(view) * kScreenHeight / 2};
-    return {static_cast<std::int32_t>(view % 2) * 160, static_cast<std::int32_t>(view / 2) * kScreenHeight / 2};
-}
-
-// A table of one {x, y} word pair per view for every view count, from view count 1.
-GuestImage per_view_table(std::uint32_t first_row, Place (*place)(std::uint32_t, std::uint32_t)) {
-    GuestImage table(first_row);
-    for (std::uint32_t n = 1; n <= kViewCounts; ++n) {
-        for (std::uint32_t i = 0; i < kViews; ++i) {
-            const Place p = place(n, i);
-            table.s32(p.x);
-            table.s32(p.y);
-        }
-    }
-    return table;
-}
 
 }  // namespace
 
@@ -86,12 +55,12 @@ std::vector<GuestImage> main_section_data() {
     namespace r = game::routine;
     std::vector<GuestImage> data;
     GuestImage templates(game::kHudRaceTemplates);
-    append_template(templates, kNoImage, r::speed_readout_draw, 0);
-    append_template(templates, kNoImage, r::gear_readout_draw, 0);
-    append_template(templates, kNoImage, r::race_clock_draw, 0);
-    append_template(templates, kDefaultImage, r::speed_icon_sprite_update, kOneViewGroup << 4);
+    append_template(templates, kNoImage, 0, 0, r::speed_readout_draw, 0);
+    append_template(templates, kNoImage, 0, 0, r::gear_readout_draw, 0);
+    append_template(templates, kNoImage, 0, 0, r::race_clock_draw, 0);
+    append_template(templates, kDefaultImage, 0, 0, r::speed_icon_sprite_update, kOneViewGroup << 4);
     for (std::uint32_t v = 0; v < kViews; ++v)
-        append_template(templates, kDefaultImage, r::speed_icon_sprite_update, kSeveralViewsGroup << 4 | v);
+        append_template(templates, kDefaultImage, 0, 0, r::speed_icon_sprite_update, kSeveralViewsGroup << 4 | v);
     templates.zeros(game::kHudRaceTemplates + kRaceTemplates * game::sprite_template::kBytes - templates.here());
     data.push_back(templates);
     // The tables are indexed from view count 0; its row is never read.

@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "tests/support/guest_image.h"
+#include "tests/support/synthetic_race_views.h"
 
 namespace test_support::race_readouts {
 
-struct Place {
-    std::int32_t x;
-    std::int32_t y;
-};
+using Place = race_views::Place;
 
 // The speed readout's place (its middle digit's centre and its top) and the gear's (the gap
 // between its label and its figure, and their top) for view `view` of `view_count` (1 to 4);
