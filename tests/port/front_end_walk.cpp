@@ -142,8 +142,7 @@ void wait_for_the_note(const std::filesystem::path& pak) {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::optional<int> saved_setting(const pak_format::Bytes& bytes, unsigned n) {
-    namespace save_format = test_support::save_format;
+std::optional<save_format::SaveImage> only_note_save(const pak_format::Bytes& bytes) {
     const pak_format::PakContents contents = pak_format::read_pak(bytes);
     if (!contents.problems.empty() || contents.notes.size() != 1u) return std::nullopt;
     const pak_format::Note& note = contents.notes.front().note;
@@ -151,9 +150,15 @@ std::optional<int> saved_setting(const pak_format::Bytes& bytes, unsigned n) {
     save_format::SaveImage save;
     std::copy_n(note.data.begin(), save_format::kSaveDataBytes, save.bytes().begin());
     if (!save.damaged().empty()) return std::nullopt;
+    return save;
+}
+
+std::optional<int> saved_setting(const pak_format::Bytes& bytes, unsigned n) {
+    std::optional<save_format::SaveImage> save = only_note_save(bytes);
+    if (!save) return std::nullopt;
     const auto place = save_format::setting_place(n, save_format::TrackGroup::race);
     if (!place) return std::nullopt;
-    return static_cast<std::int8_t>(save.bytes()[place->offset]);
+    return static_cast<std::int8_t>(save->bytes()[place->offset]);
 }
 
 std::vector<std::string> trace_records(const std::string& output, const std::string& tag) {
@@ -178,6 +183,27 @@ std::vector<RaceVehicle> race_vehicles(const std::string& output) {
         vehicles.push_back(v);
     }
     return vehicles;
+}
+
+std::vector<RaceResult> race_results(const std::string& output) {
+    std::vector<RaceResult> results;
+    for (const std::string& record : trace_records(output, "GUEST_RACE_RESULT: ")) {
+        RaceResult r;
+        if (std::sscanf(record.c_str(), "vehicle=%d place=%d laps=%d time=%lf", &r.vehicle, &r.place, &r.laps,
+                        &r.time) == 4)
+            results.push_back(r);
+    }
+    return results;
+}
+
+std::string race_records(const std::string& output) {
+    std::istringstream lines(output);
+    std::string records;
+    for (std::string line; std::getline(lines, line);)
+        if ((line.rfind("GUEST_RACE_", 0) == 0 && line.rfind("GUEST_RACE_DRIVE", 0) != 0) ||
+            line.rfind("GUEST_GAME_MODE", 0) == 0)
+            records += line + "\n";
+    return records;
 }
 
 void FrontEndWalkTest::write_pak(const pak_format::Bytes& bytes) {

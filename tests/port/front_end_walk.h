@@ -130,8 +130,12 @@ void quit_the_race(std::vector<ScriptedStep>& steps);
 
 bool has(const std::string& text, const std::string& part);
 
-// Setting `n` (0..20, a signed byte at save byte 32 + n) of the pak's only note, once the pak
-// holds exactly one note whose save data is whole and whose every checksum holds.
+// The save data of the pak's only note, once the pak holds exactly one note whose save data is
+// whole and whose every checksum the game examines holds.
+std::optional<save_format::SaveImage> only_note_save(const pak_format::Bytes& bytes);
+
+// Setting `n` (0..20, a signed byte at save byte 32 + n) of the pak's only note, as
+// `only_note_save` reads it.
 std::optional<int> saved_setting(const pak_format::Bytes& bytes, unsigned n);
 
 // What follows `tag` on each line of a run's output that begins with it, in order.
@@ -148,6 +152,19 @@ struct RaceVehicle {
 };
 // The records of a run's output, in order; a record that does not read whole is left out.
 std::vector<RaceVehicle> race_vehicles(const std::string& output);
+
+// One vehicle's "GUEST_RACE_RESULT" record, printed for every vehicle once a race has ended.
+struct RaceResult {
+    int vehicle = -1;
+    int place = 0;
+    int laps = 0;
+    double time = 0;
+};
+std::vector<RaceResult> race_results(const std::string& output);
+
+// The race's records and the mode changes of a run (the drive records left out), for a
+// failure's message.
+std::string race_records(const std::string& output);
 
 // What a walk's pak must hold once a run has written it.
 using PakCheck = std::function<::testing::AssertionResult(const pak_format::Bytes&)>;

@@ -319,18 +319,13 @@ void expect_chase_at_a_stand(const ViewCamera& c, const Vec& heading, double dis
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(dot(rows[i], rows[j]), i == j ? 1.0 : 0.0, 2e-3) << i << j;
 }
 
-// The camera setting (type byte 3 of the first game type's block) of the pak's only note, once
-// the pak holds exactly one note whose save data is whole and whose every checksum holds.
+// The camera setting (type byte 3 of the first game type's block) of the pak's only note, as
+// `only_note_save` reads it.
 std::optional<int> saved_camera(const pak_format::Bytes& bytes) {
     constexpr std::size_t kCameraTypeByte = 3;
-    const pak_format::PakContents contents = pak_format::read_pak(bytes);
-    if (!contents.problems.empty() || contents.notes.size() != 1u) return std::nullopt;
-    const pak_format::Note& note = contents.notes.front().note;
-    if (note.data.size() < save_format::kSaveDataBytes) return std::nullopt;
-    save_format::SaveImage save;
-    std::copy_n(note.data.begin(), save_format::kSaveDataBytes, save.bytes().begin());
-    if (!save.damaged().empty()) return std::nullopt;
-    return save[save_format::section(save_format::type_block(0)).offset + 4 + kCameraTypeByte];
+    std::optional<save_format::SaveImage> save = only_note_save(bytes);
+    if (!save) return std::nullopt;
+    return (*save)[save_format::section(save_format::type_block(0)).offset + 4 + kCameraTypeByte];
 }
 
 std::string view_trail(const std::string& output) {

@@ -62,40 +62,10 @@ constexpr unsigned kMenuSettleMs = 3000;
 // The name the pak's note gives the player.
 const std::string kPlayerName = "LAP";
 
-// One "GUEST_RACE_RESULT" record.
-struct RaceResult {
-    int vehicle = -1;
-    int place = 0;
-    int laps = 0;
-    double time = 0;
-};
-
-std::vector<RaceResult> race_results(const std::string& output) {
-    std::vector<RaceResult> results;
-    for (const std::string& record : trace_records(output, "GUEST_RACE_RESULT: ")) {
-        RaceResult r;
-        if (std::sscanf(record.c_str(), "vehicle=%d place=%d laps=%d time=%lf", &r.vehicle, &r.place, &r.laps,
-                        &r.time) == 4)
-            results.push_back(r);
-    }
-    return results;
-}
-
 int race_laps(const std::string& output) {
     const std::string tag = "GUEST_RACE_LAPS: ";
     const std::size_t at = output.find(tag);
     return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + tag.size());
-}
-
-// The race records of a run, for a failure's message.
-std::string race_records(const std::string& output) {
-    std::istringstream lines(output);
-    std::string records;
-    for (std::string line; std::getline(lines, line);)
-        if ((line.rfind("GUEST_RACE_", 0) == 0 && line.rfind("GUEST_RACE_DRIVE", 0) != 0) ||
-            line.rfind("GUEST_GAME_MODE", 0) == 0)
-            records += line + "\n";
-    return records;
 }
 
 // The distance a course's record has counted (a word, in steps of 528 units driven) and the track

@@ -80,24 +80,13 @@ bool holds_a_recording(const pak_format::Bytes& bytes) {
     return contents.problems.empty() && recording_note(contents) != nullptr;
 }
 
-// The race and results records of a run, for a failure's message.
-std::string trial_records(const std::string& output) {
-    std::istringstream lines(output);
-    std::string records;
-    for (std::string line; std::getline(lines, line);)
-        if ((line.rfind("GUEST_RACE_", 0) == 0 && line.rfind("GUEST_RACE_DRIVE", 0) != 0) ||
-            line.rfind("GUEST_GAME_MODE", 0) == 0)
-            records += line + "\n";
-    return records;
-}
-
 // The player's "GUEST_RACE_RESULT" record: laps and time.
 bool player_result(const std::string& output, int& laps, double& time) {
-    for (const std::string& record : trace_records(output, "GUEST_RACE_RESULT: ")) {
-        int vehicle = -1, place = 0;
-        if (std::sscanf(record.c_str(), "vehicle=%d place=%d laps=%d time=%lf", &vehicle, &place, &laps, &time) == 4 &&
-            vehicle == 0)
-            return true;
+    for (const RaceResult& result : race_results(output)) {
+        if (result.vehicle != 0) continue;
+        laps = result.laps;
+        time = result.time;
+        return true;
     }
     return false;
 }
@@ -176,7 +165,7 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingOnThePakAndTheNe
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_with_a_time_trial_player());
     const ProgramRun run = drive_the_trial_and_save_it();
-    const std::string records = trial_records(run.standard_output);
+    const std::string records = race_records(run.standard_output);
     const std::vector<std::string> modes = mode_changes(run.standard_output);
     const std::vector<std::string> after_the_race(std::find(modes.begin(), modes.end(), "0x00400000 -> 0x01000000"),
                                                   modes.end());
@@ -249,7 +238,7 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingOnThePakAndTheNe
     EXPECT_GT(steered, ticks.size() / 10);
 
     const ProgramRun next = start_the_next_trial();
-    const std::string next_records = trial_records(next.standard_output);
+    const std::string next_records = race_records(next.standard_output);
     const std::vector<RaceVehicle> vehicles = race_vehicles(next.standard_output);
     std::vector<int> on_the_grid;
     for (const RaceVehicle& v : vehicles) {
