@@ -91,6 +91,27 @@ bool player_result(const std::string& output, int& laps, double& time) {
     return false;
 }
 
+// The vehicle set-up asks for the race.
+const std::string kToRaceRequest = "GUEST_GAME_MODE: 0x00000100 -> 0x00040000";
+
+// A on the screen `on` announces, tapped (held a quarter of every second) until `next` has
+// appeared. The time trial's race settings and vehicle set-up load the course's and the records'
+// previews as they come up; on a slow build one press there, even after the usual settling
+// pause, fell before the screen took presses and went unseen.
+ScriptedStep tapping_a_until(const std::string& on, const std::string& next) {
+    ScriptedStep step{on, 0, kHoldMs, kScreenSettleMs, {}};
+    step.drive = [next, start = std::optional<std::chrono::steady_clock::time_point>{}](
+                     const std::string& output) mutable -> std::optional<HeldControls> {
+        if (output.find(next) != std::string::npos) return std::nullopt;
+        const auto now = std::chrono::steady_clock::now();
+        if (!start) start = now;
+        const auto into = std::chrono::duration_cast<std::chrono::milliseconds>(now - *start).count() % 1000;
+        if (into < static_cast<long long>(kHoldMs)) return HeldControls{raw_button::kA};
+        return HeldControls{};
+    };
+    return step;
+}
+
 // From the title to the save list, then the pak's note (down twice from entry 0 passes the port
 // selector), into the time trial on the first track with the first vehicle: A on the game type,
 // the race settings and the vehicle set-up.
@@ -98,8 +119,8 @@ std::vector<ScriptedStep> into_the_time_trial() {
     std::vector<ScriptedStep> steps = to_the_save_list();
     for (unsigned buttons : {raw_button::kDown, raw_button::kDown, raw_button::kA}) steps.push_back(press(buttons));
     steps.push_back(press_once_on(kToGameType, raw_button::kA));
-    steps.push_back(press_once_on(kToRaceSettings, raw_button::kA));
-    steps.push_back(press_once_on(kToVehicleSetUp, raw_button::kA));
+    steps.push_back(tapping_a_until(kToRaceSettings, kToVehicleSetUp));
+    steps.push_back(tapping_a_until(kToVehicleSetUp, kToRaceRequest));
     return steps;
 }
 
