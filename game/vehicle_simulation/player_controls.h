@@ -17,7 +17,8 @@ inline constexpr std::uint32_t kPosition = 0x50;    // s32: ticks recorded or pl
 inline constexpr std::uint32_t kCapacity = 0x54;    // s32: ticks
 }  // namespace control_stream
 
-// The control stream of a vehicle's data block, 0 when it has none or its chain leaves guest RAM.
+// The control stream (the ghost record) a vehicle's save cells lead to, 0 when it has none or
+// its chain leaves guest RAM.
 std::uint32_t vehicle_control_stream(const std::uint8_t* rdram, std::uint32_t vehicle);
 
 // What vehicle_controls_playback answers.

@@ -16,6 +16,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_routines.h"
+#include "game/vehicle_simulation/player_controls.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 
@@ -41,7 +42,6 @@ constexpr std::int32_t kLeadSound = 16;
 constexpr std::uint8_t kRespawnCameraMode = 4;
 constexpr std::int8_t kPlayerDriven = 2;
 constexpr std::uint32_t kNodeHeldByRespawn = 0x20u;
-constexpr std::uint32_t kSaveSlotGhost = 0x28;
 constexpr std::uint32_t kGhostOwnRecord = 0x5;
 constexpr float kRespawnSoundRange = 400.0f;
 constexpr float kLeadSoundPause = 3.0f;
@@ -61,18 +61,11 @@ bool takes_gates(const std::uint8_t* rdram, std::int32_t v) {
 }
 
 // In the time trial a vehicle whose ghost record's byte is not negative (a run loaded from a
-// pak; a live player's own run holds -1) makes no respawn sound. The vehicle's word holds the
-// cell of its save file slot, the slot's +0x28 the cell of its ghost record; each step of the
-// chain is checked against RAM.
+// pak; a live player's own run holds -1) makes no respawn sound. The ghost record is the
+// vehicle's control stream, reached through its save cells as the controls reach it.
 bool quiet_own_run(const std::uint8_t* rdram, std::int32_t v) {
     if (game_type(rdram) != 2 || v >= 4) return false;
-    const std::uint32_t cell = mem_u32(rdram, g_player_save_handles.address + 4 * static_cast<std::uint32_t>(v));
-    if (cell == 0 || runtime::guest_ram_bytes_from(cell) < 4) return false;
-    const std::uint32_t slot = mem_u32(rdram, cell);
-    if (runtime::guest_ram_bytes_from(slot) < kSaveSlotGhost + 4) return false;
-    const std::uint32_t ghost_cell = mem_u32(rdram, slot + kSaveSlotGhost);
-    if (runtime::guest_ram_bytes_from(ghost_cell) < 4) return false;
-    const std::uint32_t ghost = mem_u32(rdram, ghost_cell);
+    const std::uint32_t ghost = vehicle_control_stream(rdram, static_cast<std::uint32_t>(v));
     if (runtime::guest_ram_bytes_from(ghost) <= kGhostOwnRecord) return false;
     return mem_s8(rdram, ghost + kGhostOwnRecord) >= 0;
 }
