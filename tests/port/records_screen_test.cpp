@@ -23,15 +23,13 @@ namespace raw = test_support::raw_button;
 namespace results = test_support::results_screens;
 using test_support::Screenshot;
 using test_support::TextLine;
+using test_support::synthetic_font_text::black;
 using test_support::synthetic_font_text::centred;
 using test_support::synthetic_font_text::glyphs_from;
 using test_support::synthetic_font_text::kHalfLine;
 using test_support::synthetic_font_text::line_of;
-
-bool white(const std::uint8_t* p) { return p[0] >= 0xE0 && p[1] >= 0xE0 && p[2] >= 0xE0; }
-bool black(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; }
-// The cursor's row pulses between the synthetic pulse colours, yellow and red.
-bool pulsing(const std::uint8_t* p) { return p[0] >= 250 && p[2] <= 5; }
+using test_support::synthetic_font_text::pulsing;
+using test_support::synthetic_font_text::white;
 
 // A look at the window waits this long after the press before it: on a busy machine the
 // software GPU draws only a few frames a second, and the press must have shown.

@@ -28,16 +28,15 @@ namespace raw = test_support::raw_button;
 namespace set_up = test_support::set_up_screens;
 using test_support::Screenshot;
 using test_support::TextLine;
+using test_support::synthetic_font_text::black;
 using test_support::synthetic_font_text::centred;
 using test_support::synthetic_font_text::glyphs_from;
 using test_support::synthetic_font_text::kHalfLine;
 using test_support::synthetic_font_text::line_of;
+using test_support::synthetic_font_text::pulsing;
+using test_support::synthetic_font_text::white;
 
 using Colour = std::function<bool(const std::uint8_t*)>;
-bool white(const std::uint8_t* p) { return p[0] >= 0xE0 && p[1] >= 0xE0 && p[2] >= 0xE0; }
-bool black(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; }
-// The pulsing colour runs between the synthetic pulse colours, yellow and red: full red, no blue.
-bool pulsing(const std::uint8_t* p) { return p[0] >= 250 && p[2] <= 5; }
 // The pulsing colour drawn at `alpha` of 255 over black.
 Colour pulsing_at(int alpha) {
     return [alpha](const std::uint8_t* p) { return p[0] >= alpha - 5 && p[0] <= alpha + 5 && p[2] <= 5; };

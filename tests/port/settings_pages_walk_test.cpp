@@ -37,6 +37,9 @@ using namespace test_support::front_end_walk;
 namespace pak_format = test_support::pak_format;
 namespace raw = test_support::raw_button;
 namespace sfont = test_support::synthetic_font_text;
+using test_support::synthetic_font_text::black;
+using test_support::synthetic_font_text::pulsing;
+using test_support::synthetic_font_text::white;
 
 // The settings that keep the picture's shifts: the page's first row steps setting 20, its second
 // row setting 19, each from -32 to 32. A new profile has both at 0.
@@ -171,7 +174,6 @@ bool boxed_white(const std::uint8_t* p) { return near(p[0], 79) && near(p[1], 79
 bool boxed_pulse(const std::uint8_t* p) { return near(p[0], 79) && p[1] <= 83 && near(p[2], 11); }
 bool boxed_grey(const std::uint8_t* p) { return near(p[0], 20) && near(p[1], 79) && near(p[2], 31); }  // colour 3
 bool under_a_box(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10; }  // its blue edges too
-bool white(const std::uint8_t* p) { return p[0] >= 0xE0 && p[1] >= 0xE0 && p[2] >= 0xE0; }
 
 // A paused race still draws its instruments over the view, in the view's top lines: the speed
 // readout's digits over their unlit eights and its unit, and the gear's label and figure (hidden
@@ -337,9 +339,6 @@ void leave_out_the_side_band(test_support::TextLine& line) {
     line.glyphs = beside;
     line.unchecked.push_back({'|', kSideBandLeft, kSideBandRight});
 }
-
-bool black(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; }
-bool pulsing(const std::uint8_t* p) { return p[0] >= 250 && p[2] <= 5; }
 
 // The front end's options page with the cursor on `cursor`, as its 3D rows place it on the one
 // view of 320 x 220 from the origin, where a point (x, y, z) projects to (160 + 160 x / z,

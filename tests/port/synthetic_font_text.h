@@ -3,6 +3,7 @@
 // 3 + c % 5 pixels wide and eight rows high, one pixel apart; a space moves on 4; 'A' after 'V'
 // and 'o' after 'T' are drawn 1 and 2 pixels closer. A text's width runs from its first glyph's
 // left column to its last glyph's right one.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,13 @@ inline constexpr int kGlyphRows = 8;
 // The line height the font gives a text centred vertically on a point: its rows start 11 / 2
 // lines above that point.
 inline constexpr int kHalfLine = 5;
+
+// The colours a screenshot shows the synthetic game's texts in on the front end's screens and
+// pages: white, the black around them, and the pulsing colour of the text under the cursor,
+// which runs between the synthetic pulse colours, yellow and red (full red, no blue).
+inline bool white(const std::uint8_t* p) { return p[0] >= 0xE0 && p[1] >= 0xE0 && p[2] >= 0xE0; }
+inline bool black(const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; }
+inline bool pulsing(const std::uint8_t* p) { return p[0] >= 250 && p[2] <= 5; }
 
 inline std::vector<GlyphColumns> glyphs_from(const std::string& text, int left) {
     std::vector<GlyphColumns> glyphs;
