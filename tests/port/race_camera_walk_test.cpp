@@ -620,13 +620,13 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
                                                  driving->records_after_look + 1, false);
     ASSERT_TRUE(in_gear) << trail;
     EXPECT_EQ(in_gear->check.wrong, 0) << instruments::described(*in_gear) << "\n" << trail;
-    EXPECT_GE(in_gear->check.text_pixels, kLeastTextPixels) << instruments::described(*in_gear);
+    EXPECT_GE(in_gear->check.painted, kLeastTextPixels) << instruments::described(*in_gear);
     EXPECT_GE(instruments::shown_speed(in_gear->record.readout), 100.0f) << instruments::described(*in_gear);
     const auto stood_shown =
         instruments::best_match(shot, drive, drive.size() - std::min(drive.size(), kStoodRecords), drive.size(), false);
     ASSERT_TRUE(stood_shown) << trail;
     EXPECT_EQ(stood_shown->check.wrong, 0) << instruments::described(*stood_shown) << "\n" << trail;
-    EXPECT_GE(stood_shown->check.text_pixels, kLeastTextPixels) << instruments::described(*stood_shown);
+    EXPECT_GE(stood_shown->check.painted, kLeastTextPixels) << instruments::described(*stood_shown);
 
     // The change is the note's camera setting, and the next race's fly-in hands over to it: a
     // second run on the pak chooses the note and goes into a race on the first track, which ends

@@ -33,8 +33,6 @@ bool looks_painted(Paint p, const std::uint8_t* c) {
 
 }  // namespace
 
-Picture::Picture() : paint_(static_cast<std::size_t>(kWidth * kHeight), Paint::scene) {}
-
 float shown_speed(int readout) { return std::fabs(static_cast<float>(readout >> 2) * race_readouts::kSpeedFactor); }
 
 // The speed for the vehicle record's speed value `readout`: a quarter of it (rounded down) times
@@ -72,45 +70,8 @@ void Picture::gear(int gear, race_readouts::Place at) {
     text(figure, at.x + 4, at.y, Paint::orange);
 }
 
-Paint Picture::at(int x, int y) const {
-    return paint_[static_cast<std::size_t>(std::clamp(y, 0, kHeight - 1) * kWidth + std::clamp(x, 0, kWidth - 1))];
-}
-
-bool Picture::steady(int x, int y) const {
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (at(x + dx, y + dy) != at(x, y)) return false;
-    return true;
-}
-
-void Picture::text(const std::string& s, int left, int top, Paint p) {
-    for (const GlyphColumns& g : font::glyphs_from(s, left))
-        for (int y = top; y < top + font::kGlyphRows; ++y)
-            for (int x = g.x0; x <= g.x1; ++x)
-                if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) paint_[static_cast<std::size_t>(y * kWidth + x)] = p;
-}
-
 Check differences(const Screenshot& shot, const Picture& want, int top, int bottom) {
-    Check check;
-    const PictureMapping picture(shot);
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = 0; x < Picture::kWidth; ++x) {
-            if (!want.steady(x, y)) continue;
-            const int wx = std::clamp(picture.window_x(x + 0.5), 0, shot.width - 1);
-            const int wy = std::clamp(picture.window_y(y + 0.5), 0, shot.height - 1);
-            const std::uint8_t* c = shot.at(wx, wy);
-            ++check.checked;
-            if (want.at(x, y) != Paint::scene) ++check.text_pixels;
-            if (looks_painted(want.at(x, y), c)) continue;
-            if (check.wrong++ == 0) {
-                std::ostringstream where;
-                where << "screen " << x << "," << y << " (paint " << static_cast<int>(want.at(x, y))
-                      << "): " << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
-                check.first = where.str();
-            }
-        }
-    }
-    return check;
+    return paint_differences(shot, want, looks_painted, top, bottom);
 }
 
 std::optional<Match> best_match(const Screenshot& shot, const std::vector<circuit_driving::DriveRecord>& drive,

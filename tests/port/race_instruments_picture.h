@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/port/circuit_driving.h"
+#include "tests/port/painted_screen.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/synthetic_race_readouts.h"
 
@@ -17,35 +18,17 @@ namespace test_support::race_instruments {
 // What a screen pixel shows: the scene behind, or colour 0, 1 or 14 of the synthetic text colours.
 enum class Paint { scene, black, white, orange };
 
-// The 320 x 220 screen painted in the order the readouts draw: the speed first (its template
-// comes first), then the gear.
-class Picture {
+// The screen painted in the order the readouts draw: the speed first (its template comes first),
+// then the gear.
+class Picture : public PaintedScreen<Paint> {
 public:
-    static constexpr int kWidth = 320;
-    static constexpr int kHeight = 220;
-
-    Picture();
     void speed(int readout, race_readouts::Place at);
     void gear(int gear, race_readouts::Place at);
-
-    Paint at(int x, int y) const;
-    // Every pixel around (x, y) is painted alike: the window shows it whatever the scaling's edges.
-    bool steady(int x, int y) const;
-
-private:
-    void text(const std::string& s, int left, int top, Paint p);
-    std::vector<Paint> paint_;
 };
 
-// How the window's picture differs from the instruments over some lines: the steady pixels
-// checked, those that look otherwise (the first of them described), and how many of the checked
-// were painted in a text colour.
-struct Check {
-    int checked = 0;
-    int wrong = 0;
-    int text_pixels = 0;
-    std::string first;
-};
+// How the window's picture differs from the instruments over some lines (`painted`: the checked
+// pixels painted in a text colour).
+using Check = PaintCheck;
 
 Check differences(const Screenshot& shot, const Picture& want, int top, int bottom);
 

@@ -21,6 +21,7 @@
 
 #include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
+#include "tests/port/painted_screen.h"
 #include "tests/port/race_instruments_picture.h"
 #include "tests/port/synthetic_font_text.h"
 #include "tests/port/window_screenshot.h"
@@ -123,13 +124,8 @@ bool looks(Paint p, const std::uint8_t* c, const std::function<bool(const std::u
     return false;
 }
 
-class Picture {
+class Picture : public test_support::PaintedScreen<Paint> {
 public:
-    static constexpr int kWidth = 320;
-    static constexpr int kHeight = 220;
-
-    Picture() : paint_(static_cast<std::size_t>(kWidth * kHeight), Paint::scene) {}
-
     // The clock's MM:SS.hh for `seconds` (as the game truncates it, in single precision; the
     // start count shows zeros) in the font's cells: a digit cell is '8' and a pixel (5), a
     // separator cell ':' and a pixel (7). From x less half of five digit cells and two separator
@@ -178,62 +174,15 @@ public:
         text(shown, font::centred(shown, at.x + 1), at.y + 1, Paint::black);
         text(shown, font::centred(shown, at.x), at.y, Paint::white);
     }
-
-    Paint at(int x, int y) const {
-        return paint_[static_cast<std::size_t>(std::clamp(y, 0, kHeight - 1) * kWidth + std::clamp(x, 0, kWidth - 1))];
-    }
-    // Every pixel around (x, y) is painted alike: the window shows it whatever the scaling's edges.
-    bool steady(int x, int y) const {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (at(x + dx, y + dy) != at(x, y)) return false;
-        return true;
-    }
-
-private:
-    void fill(int left, int top, int width, int height, Paint p) {
-        for (int y = std::max(top, 0); y < std::min(top + height, kHeight); ++y)
-            for (int x = std::max(left, 0); x < std::min(left + width, kWidth); ++x)
-                paint_[static_cast<std::size_t>(y * kWidth + x)] = p;
-    }
-    void text(const std::string& s, int left, int top, Paint p) {
-        for (const test_support::GlyphColumns& g : font::glyphs_from(s, left))
-            fill(g.x0, top, g.x1 - g.x0 + 1, font::kGlyphRows, p);
-    }
-    std::vector<Paint> paint_;
 };
 
 // How the window differs from the picture over lines top to bottom (columns left to right), the
-// scene's pixels told by `scene`: the steady pixels checked, those in a figure's paint (not the
-// scene), those that look otherwise and the first of them.
-struct Check {
-    int checked = 0;
-    int painted = 0;
-    int wrong = 0;
-    std::string first;
-};
-
-Check differences(const Screenshot& shot, const Picture& want, const std::function<bool(const std::uint8_t*)>& scene,
-                  int top, int bottom, int left = 0, int right = Picture::kWidth - 1) {
-    Check check;
-    const test_support::PictureMapping picture(shot);
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = std::max(left, 0); x <= std::min(right, Picture::kWidth - 1); ++x) {
-            if (!want.steady(x, y)) continue;
-            const std::uint8_t* c = shot.at(std::clamp(picture.window_x(x + 0.5), 0, shot.width - 1),
-                                            std::clamp(picture.window_y(y + 0.5), 0, shot.height - 1));
-            ++check.checked;
-            if (want.at(x, y) != Paint::scene) ++check.painted;
-            if (looks(want.at(x, y), c, scene)) continue;
-            if (check.wrong++ == 0) {
-                std::ostringstream where;
-                where << "screen " << x << "," << y << " (paint " << static_cast<int>(want.at(x, y))
-                      << "): " << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
-                check.first = where.str();
-            }
-        }
-    }
-    return check;
+// scene's pixels told by `scene`.
+test_support::PaintCheck differences(const Screenshot& shot, const Picture& want,
+                                     const std::function<bool(const std::uint8_t*)>& scene, int top, int bottom,
+                                     int left = 0, int right = Picture::kWidth - 1) {
+    const auto looks_painted = [&scene](Paint p, const std::uint8_t* c) { return looks(p, c, scene); };
+    return test_support::paint_differences(shot, want, looks_painted, top, bottom, left, right);
 }
 
 }  // namespace race_display_picture
@@ -323,7 +272,7 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     ASSERT_TRUE(shown) << "no driving records\n" << run.standard_output;
     EXPECT_EQ(shown->check.wrong, 0) << instruments::described(*shown);
     constexpr int kLeastTextPixels = 100;
-    EXPECT_GE(shown->check.text_pixels, kLeastTextPixels) << instruments::described(*shown);
+    EXPECT_GE(shown->check.painted, kLeastTextPixels) << instruments::described(*shown);
 
     // In the view's bottom lines, the race display for the race clock of a driving record about
     // the look (the frames between the records show the clock of one of them), the player's place
@@ -352,9 +301,9 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     const int top = std::min(clock.y, place.y) - 4;
     const int bottom = std::max(clock.y, place.y) + test_support::synthetic_font_text::kGlyphRows + 3;
     const int clock_half = display::kClockPanelWidth / 2 + 4;
-    std::optional<std::pair<picture_of::Check, double>> best_clock;
+    std::optional<std::pair<test_support::PaintCheck, double>> best_clock;
     for (const test_support::circuit_driving::DriveRecord& record : drive) {
-        const picture_of::Check check =
+        const test_support::PaintCheck check =
             picture_of::differences(shot, display_of(static_cast<float>(record.clock), 1), road, top, bottom,
                                     clock.x - clock_half, clock.x + clock_half);
         if (!best_clock || check.wrong < best_clock->first.wrong) best_clock = {check, record.clock};
@@ -363,14 +312,14 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     EXPECT_EQ(best_clock->first.wrong, 0)
         << "clock " << best_clock->second << ": " << best_clock->first.wrong << " of " << best_clock->first.checked
         << " pixels wrong, the first at " << best_clock->first.first;
-    std::optional<std::pair<picture_of::Check, int>> best_place;
+    std::optional<std::pair<test_support::PaintCheck, int>> best_place;
     for (int shown_place = 1; shown_place <= static_cast<int>(vehicles.size()); ++shown_place) {
-        const picture_of::Check check = picture_of::differences(
+        const test_support::PaintCheck check = picture_of::differences(
             shot, display_of(static_cast<float>(best_clock->second), shown_place), road, top, bottom, 0, place.x + 20);
         if (!best_place || check.wrong < best_place->first.wrong) best_place = {check, shown_place};
     }
     ASSERT_TRUE(best_place) << "no vehicles\n" << run.standard_output;
-    const picture_of::Check whole = picture_of::differences(
+    const test_support::PaintCheck whole = picture_of::differences(
         shot, display_of(static_cast<float>(best_clock->second), best_place->second), road, top, bottom);
     EXPECT_EQ(whole.wrong, 0) << "clock " << best_clock->second << ", place " << best_place->second << ": "
                               << whole.wrong << " of " << whole.checked << " pixels wrong, the first at "
