@@ -1,7 +1,7 @@
 // Walks through the settings pages the way a player does, each run the game program with a time
 // limit and a scripted player that presses once each screen is on: the options page, on the front
 // end and in the race, and the race's control assignment page show their rows and the cursor's row
-// where the pages place them; the screen position page shows its test chart, shifts the picture
+// where the pages place them, the front end's options page its pointer beside the cursor's row; the screen position page shows its test chart, shifts the picture
 // and the next note keeps the shift; and a pak that becomes unusable while the game runs brings up
 // a message page that a press answers, after which the game goes on.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "tests/port/window_screenshot.h"
 #include "tests/support/control_code_icons.h"
 #include "tests/support/pak_format.h"
+#include "tests/support/synthetic_menu_pointer.h"
 
 // A namespace of its own: the program tests are compiled together.
 namespace settings_pages_walk_test {
@@ -340,10 +342,78 @@ void leave_out_the_side_band(test_support::TextLine& line) {
     line.unchecked.push_back({'|', kSideBandLeft, kSideBandRight});
 }
 
+// The front end's options page's pointer with the cursor on `cursor`: with c offered entries
+// above the cursor's (13 offered), the page aims it at (-160, 75 - 165 c / 12, 225), where it has
+// settled once the walk looks, and there the one view of 320 x 220 projects a point (x, y, z) to
+// (160 + 160 x / z, 110 - 160 y / z): c = 0 on (46.2, 56.7), c = 1 on (46.2, 66.4). Its model in
+// the synthetic game is a cube about that point with sides of 28, which the page scales by 0.4,
+// spins about its z axis and tilts: whichever way it has spun, it holds the ball of radius
+// 0.4 x 14 = 5.6 about its point and lies inside the ball of 5.6 x sqrt(3) = 9.7.
+struct PointerPlace {
+    double x = 0, y = 0;  // on the screen
+};
+constexpr double kPointerX = -160.0;
+constexpr double kPointerZ = 225.0;
+constexpr double kPointerInnerBall = 0.4 * test_support::kOptionsPointerHalfSide;
+constexpr double kPointerOuterBall = kPointerInnerBall * 1.7320508075688772;
+
+double front_pointer_height(int cursor) { return 75.0 - 165.0 * (cursor - kFirstOffered) / (kOffered - 1); }
+
+PointerPlace front_options_pointer(int cursor) {
+    return {160.0 + 160.0 * kPointerX / kPointerZ, 110.0 - 160.0 * front_pointer_height(cursor) / kPointerZ};
+}
+
+// How far from its point's picture the pointer's picture may reach: a point of the cube d away
+// from the pointer's point (d at most the outer ball's radius) shows at most
+// 160 d |(z, x)| / (z (z - d)) across and 160 d |(z, y)| / (z (z - d)) down from it: 8.9 and 7.6.
+double pointer_reach(double across) {
+    const double d = kPointerOuterBall;
+    return 160.0 * d * std::hypot(kPointerZ, across) / (kPointerZ * (kPointerZ - d));
+}
+
+// The pointer's colour in the window, and a pixel that shows any of it (its scaled edges too).
+bool pointer_colour(const std::uint8_t* p) { return p[0] < 0x20 && p[1] >= 0xE0 && p[2] >= 0xE0; }
+bool any_pointer(const std::uint8_t* p) { return p[0] < 0x40 && p[1] >= 0x40 && p[2] >= 0x40; }
+
+// The pointer shows its colour on every pixel within 2 of its point's picture (the inner ball's
+// picture reaches at least 160 x 5.6 / |(-160, 75, 225)| = 3.1 from it), and none of it on a ring
+// 2 beyond its reach. A placement off by 10 across or up moves the picture 7: the disc then
+// shows the background on one side.
+void expect_the_pointer(const test_support::Screenshot& shot, int cursor, const std::string& page) {
+    ASSERT_GT(shot.width, 0) << "no screenshot";
+    const test_support::PictureMapping mapping(shot);
+    const auto pixel = [&](double x, double y) { return shot.at(mapping.window_x(x), mapping.window_y(y)); };
+    const PointerPlace at = front_options_pointer(cursor);
+    int missing = 0;
+    for (double dy = -2.0; dy <= 2.0; dy += 0.5) {
+        for (double dx = -2.0; dx <= 2.0; dx += 0.5) {
+            if (dx * dx + dy * dy <= 4.0 && !pointer_colour(pixel(at.x + dx, at.y + dy))) ++missing;
+        }
+    }
+    EXPECT_EQ(missing, 0) << page << ": pixels about the pointer's place (" << at.x << ", " << at.y
+                          << ") not in its colour";
+    const double ring = std::max(pointer_reach(kPointerX), pointer_reach(front_pointer_height(cursor))) + 2.0;
+    int stray = 0;
+    for (int step = 0; step < 72; ++step) {
+        const double angle = step * 3.14159265358979 / 36.0;
+        if (any_pointer(pixel(at.x + ring * std::cos(angle), at.y + ring * std::sin(angle)))) ++stray;
+    }
+    EXPECT_EQ(stray, 0) << page << ": the pointer's colour " << ring << " from its place";
+}
+
+// The pointer's columns are left out of the lines whose rows it may reach.
+void leave_out_the_pointer(test_support::TextLine& line, int cursor) {
+    const PointerPlace at = front_options_pointer(cursor);
+    const double across = pointer_reach(kPointerX);
+    const double down = pointer_reach(front_pointer_height(cursor));
+    if (line.bottom + line.band < at.y - down - 1 || line.top - line.band > at.y + down + 1) return;
+    line.unchecked.push_back(
+        {'|', static_cast<int>(std::floor(at.x - across)) - 1, static_cast<int>(std::ceil(at.x + across)) + 1});
+}
+
 // The front end's options page with the cursor on `cursor`, as its 3D rows place it on the one
-// view of 320 x 220 from the origin, where a point (x, y, z) projects to (160 + 160 x / z,
-// 110 - 160 y / z), each truncated. (The rows' and the pointer's models have no geometry in the
-// synthetic game: only the texts drawn at the rows' points show.)
+// view, projected as the pointer is. (The rows' models have no geometry in the synthetic game:
+// only the texts drawn at the rows' points show; the pointer's columns are left out.)
 //
 // The title (message 50, font 13, white) is centred on the title object's point, (0, 115, 200):
 // on (160, 18), its rows 13 to 20. With c offered entries above the cursor's (13 offered), the
@@ -356,8 +426,7 @@ void leave_out_the_side_band(test_support::TextLine& line) {
 // page's maximum, pulses; the others are white. Live settings 0..5 and 10 are a new game's, all 1.
 PageLook front_options_page(int cursor) {
     const int c = cursor - kFirstOffered;
-    const double pointer = 75.0 - 165.0 * c / (kOffered - 1);
-    int y = static_cast<int>(pointer + 40 * c);
+    int y = static_cast<int>(front_pointer_height(cursor) + 40 * c);
     PageLook look;
     look.push_back(
         text_line("the title", "OPTIONS", sfont::centred("OPTIONS", 160), 18 - sfont::kHalfLine, 4, white, black));
@@ -368,6 +437,7 @@ PageLook front_options_page(int cursor) {
             row_line("entry " + std::to_string(k) + (k == cursor ? " (the cursor's)" : ""), kOptionsEntries[k].label,
                      57, "ON", 202, centre - sfont::kHalfLine, 4, k == cursor ? pulsing : white, black);
         leave_out_the_side_band(row.line);
+        leave_out_the_pointer(row.line, cursor);
         look.push_back(row);
     }
     return look;
@@ -376,7 +446,7 @@ PageLook front_options_page(int cursor) {
 // On the way, main-menu entry 2 (down twice from entry 0, then A) opens the options page: its
 // cursor starts on entry 1, the first offered; down moves it to entry 2 and B goes back to the
 // main menu, whose cursor stays on entry 2. The window is looked at once the page is on and after
-// the down press.
+// the down press: the rows and the pointer beside the cursor's row.
 // Then entry 4 (down twice more, then A) opens the screen position page. Its cursor starts on the
 // first row; right shifts the picture one step that way, down moves to the second row and left
 // shifts the picture one step the other way; B goes back to the main menu.
@@ -416,6 +486,8 @@ TEST_F(FrontEndWalkTest, TheScreenPositionPageShiftsThePictureAndTheNextNoteKeep
     const test_support::ProgramRun run = walk(steps, shifted, screenshots, kToGameType, showing(looks));
     if (look) {
         expect_the_looks(scratch_.path(), looks);
+        expect_the_pointer(test_support::read_ppm(scratch_ / "options_entry_1.ppm"), 1, "options_entry_1.ppm");
+        expect_the_pointer(test_support::read_ppm(scratch_ / "options_entry_2.ppm"), 2, "options_entry_2.ppm");
         expect_the_test_chart(test_support::read_ppm(scratch_ / "screen_position.ppm"));
     }
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through({"0x00000200", "0x00001000"}))

@@ -64,6 +64,7 @@
 #include "tests/support/synthetic_depth_curve.h"
 #include "tests/support/synthetic_engine_sounds.h"
 #include "tests/support/synthetic_impact_sounds.h"
+#include "tests/support/synthetic_menu_pointer.h"
 #include "tests/support/synthetic_race_display.h"
 #include "tests/support/synthetic_race_readouts.h"
 #include "tests/support/synthetic_race_track.h"
@@ -457,10 +458,13 @@ constexpr std::uint32_t kModelNames = 8;
 // The names lie in a stretch of the overlay's data that nothing else of the synthetic game uses.
 std::uint32_t model_name(std::uint32_t m) { return game::kMainMenuTextureNames[0] + 0x120 + 16 * m; }
 std::string model_name_text(std::uint32_t m) { return "MENU_MODEL_" + std::to_string(m); }
+// The options page's pointer's own model name, in the same stretch after the pak's port names.
+constexpr std::uint32_t kOptionsPointerName = game::kMainMenuTextureNames[0] + 0x200;
 
 // The front end's models, resource 54 (loaded plain, with chunks): a chunk directory with one
 // table, an object definition per model name in name order (the lookup searches them by halves),
-// each with one level of detail whose display list only ends.
+// each with one level of detail whose display list only ends, but the options page's pointer's,
+// which draws its solid box.
 constexpr std::uint32_t kFrontEndModelsId = 54;
 constexpr std::uint32_t kFrontEndModelsRom = 0x00260000u;
 // The vehicle set-up screen's resources (62, with 81 for the early tracks or 80 and 61) hold the
@@ -491,6 +495,7 @@ void put_be32_at(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32
 std::vector<std::uint8_t> front_end_models_resource() {
     std::vector<std::string> names;
     for (std::uint32_t m = 0; m < kModelNames; ++m) names.push_back(model_name_text(m));
+    names.push_back(kOptionsPointerModel);
     for (const char* name : kPlayerModelNames) names.push_back(name);
     for (const std::string& name : type_six_object_names()) names.push_back(name);
     const auto count = static_cast<std::uint32_t>(names.size());
@@ -504,7 +509,9 @@ std::vector<std::uint8_t> front_end_models_resource() {
     constexpr std::uint32_t kEntries = 0x10;
     constexpr std::uint32_t kObjects = 0x40;
     const std::uint32_t list = kObjects + game::kObjectDefSize * count;
-    const std::uint32_t images = list + 8;
+    const std::uint32_t pointer_list = list + 8;
+    const std::vector<std::uint8_t> pointer = solid_box_list(kOptionsPointerBox, pointer_list);
+    const std::uint32_t images = pointer_list + static_cast<std::uint32_t>(pointer.size());
     const std::uint32_t texels = images + kImageEntryBytes * kImages;
     std::vector<std::uint8_t> bytes;
     for (std::uint32_t word :
@@ -516,11 +523,13 @@ std::vector<std::uint8_t> front_end_models_resource() {
         std::vector<std::uint8_t> definition(game::kObjectDefSize, 0);
         std::copy(name.begin(), name.end(), definition.begin());
         definition[game::kObjectDefPartCount + 1] = 1;  // one level of detail, its distance 0 (any)
-        for (std::uint32_t at : {game::kObjectDefParts, game::kObjectDefParts + 4}) put_be32_at(definition, at, list);
+        const std::uint32_t drawn = name == kOptionsPointerModel ? pointer_list : list;
+        for (std::uint32_t at : {game::kObjectDefParts, game::kObjectDefParts + 4}) put_be32_at(definition, at, drawn);
         bytes.insert(bytes.end(), definition.begin(), definition.end());
     }
     append_be32(bytes, kEndDisplayList);
     append_be32(bytes, 0);
+    bytes.insert(bytes.end(), pointer.begin(), pointer.end());
     for (std::uint32_t k = 0; k < kImages; ++k) {
         std::vector<std::uint8_t> entry(kImageEntryBytes, 0);
         const std::string& name = image_names[k];
@@ -686,7 +695,7 @@ std::vector<GuestImage> name_table(std::uint32_t table, const std::vector<std::s
 
 // The options page as a front-end screen: its 32 objects (fourteen labels of kind 0, their
 // values of kind 1, the pointer of kind 2 and three decorations) with no node yet, a front-end
-// model name per kind, the objects' colours, the images of the pointer, the decorations and the
+// model name per kind (the pointer's a model of its own, which draws), the objects' colours, the images of the pointer, the decorations and the
 // rows, the page's floats (pointer spin; row tilt threshold, first-row factor, tilt rate and
 // maximum; the decorations' tilt, height and places), the tilt from which a row's texts pulse (the
 // row under the cursor tilts to the maximum, the others back to none, so only its texts pulse) and
@@ -694,11 +703,13 @@ std::vector<GuestImage> name_table(std::uint32_t table, const std::vector<std::s
 constexpr std::uint32_t kOptionsObjects = 32;
 constexpr std::uint32_t kOptionsRows = 14;
 constexpr std::uint32_t kOptionsObjectKinds = 6;
+constexpr std::uint32_t kOptionsPointerKind = 2;
 
 std::vector<GuestImage> options_page_front_end_data() {
     std::vector<GuestImage> data;
     GuestImage objects(game::kOptionsPageObjectNames);
-    for (std::uint32_t kind = 0; kind < kOptionsObjectKinds; ++kind) objects.u32(model_name(kind));
+    for (std::uint32_t kind = 0; kind < kOptionsObjectKinds; ++kind)
+        objects.u32(kind == kOptionsPointerKind ? kOptionsPointerName : model_name(kind));
     objects.zeros(game::g_options_page_objects.address - objects.here());
     for (std::uint32_t k = 0; k < kOptionsObjects; ++k) {
         objects.u32(k < 2 * kOptionsRows ? k / kOptionsRows : 2 + k - 2 * kOptionsRows);  // kind
@@ -1220,6 +1231,7 @@ std::vector<GuestImage> menu_overlay_data() {
     for (std::uint32_t m = 0; m < kModelNames; ++m) {
         data.push_back(text_at(model_name(m), model_name_text(m).c_str()));
     }
+    data.push_back(text_at(kOptionsPointerName, kOptionsPointerModel));
     for (std::uint32_t image :
          {game::kMainMenuSignRaised, game::kMainMenuSignLowered, game::kMainMenuCountRaised,
           game::kMainMenuCountLowered, game::kMainMenuMarkerRaised, game::kMainMenuMarkerLowered}) {
