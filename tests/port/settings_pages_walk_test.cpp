@@ -1,9 +1,10 @@
 // Walks through the settings pages the way a player does, each run the game program with a time
 // limit and a scripted player that presses once each screen is on: the options page, on the front
 // end and in the race, and the race's control assignment page show their rows and the cursor's row
-// where the pages place them, the front end's options page its pointer beside the cursor's row; the screen position page shows its test chart, shifts the picture
-// and the next note keeps the shift; and a pak that becomes unusable while the game runs brings up
-// a message page that a press answers, after which the game goes on.
+// where the pages place them, the front end's options page its pointer beside the cursor's row;
+// the screen position page shows its test chart, shifts the picture and the next note keeps the
+// shift; and a pak that becomes unusable while the game runs brings up a message page, whose texts
+// stand where its layout puts them, that a press answers, after which the game goes on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -625,12 +626,32 @@ std::string read_text(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The message page of a pak that may be damaged, kind 5, opened by the pak service's call at
+// (10, 10), 300 x 180, for controller 0, font 11, 11 lines high: its title ("Controller %d" with
+// the controller's number from 1) centred on x 160 from line 10; the question (message 111) one
+// line centred in the page's block below its top 20 and above its foot 20, on (160, 100), so from
+// line 95; the answers 3 and 2 lines above the foot, the upper (the first of group 25) chosen as
+// the page opens: in the pulsing colour (font 10) from line 190 - 33 - 1 = 156, the lower
+// (message 236) in white from line 168. The modal page blacks out the views behind it: black
+// all around its texts.
+PageLook damaged_pak_page() {
+    const std::string title = "Controller 1";
+    const std::string question = "THE PAK FAILED. TRY AGAIN?";
+    const std::string upper = "TRY AGAIN";
+    const std::string lower = "Continue without saving";
+    return {text_line("the title", title, sfont::centred(title, 160), 10, 8, white, black),
+            text_line("the question", question, sfont::centred(question, 160), 95, 8, white, black),
+            text_line("the chosen answer", upper, sfont::centred(upper, 160), 156, 3, pulsing, black),
+            text_line("the other answer", lower, sfont::centred(lower, 160), 168, 3, white, black)};
+}
+
 // The player names a new note, and the pak stops taking writes just before the keyboard's finish:
 // the note cannot be written, and the game asks on a message page whether to try again (kind 5,
 // a question: the pak may be damaged). The page waits for the player: it has not closed by itself
-// when the press comes. The pak works again (its folder gone) and A answers the page with its
-// first choice, trying again: the page closes, the note is written whole, and the game goes on:
-// A chooses the new note and the game type screen follows, as after any naming.
+// when the press comes, and the window, looked at before it, shows its title, question and answers
+// where the page's layout puts them. The pak works again (its folder gone) and A answers the page
+// with its first choice, trying again: the page closes, the note is written whole, and the game
+// goes on: A chooses the new note and the game type screen follows, as after any naming.
 TEST_F(FrontEndWalkTest, APakThatStopsTakingWritesBringsUpAMessagePageThatAPressAnswers) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
@@ -641,7 +662,11 @@ TEST_F(FrontEndWalkTest, APakThatStopsTakingWritesBringsUpAMessagePageThatAPress
     const test_support::ScriptedStep choose = steps.back();  // A on the new note
     steps.pop_back();
     bool waited = false;
-    steps.push_back({kMessagePageOn, raw::kA, kHoldMs, kScreenSettleMs, [&] {
+    std::map<std::size_t, std::string> screenshots;
+    const bool look = !std::string(VELKOR_IMPORT).empty();
+    if (look) screenshots[steps.size()] = "message_page.ppm";
+    steps.push_back({kMessagePageOn, 0, 0, kScreenSettleMs, {}});
+    steps.push_back({"", raw::kA, kHoldMs, 0, [&] {
                          const std::string output = read_text(scratch_ / "stdout.txt");
                          const std::size_t shown = output.rfind(kMessagePageOn);
                          waited = shown != std::string::npos && !has(output.substr(shown), kNoMessagePage);
@@ -649,7 +674,9 @@ TEST_F(FrontEndWalkTest, APakThatStopsTakingWritesBringsUpAMessagePageThatAPress
                      }});
     steps.push_back({kNoMessagePage, choose.buttons, kHoldMs, kScreenSettleMs, [this] { wait_for_the_note(pak()); }});
     const auto written = [](const pak_format::Bytes& pak) { return saved_setting(pak, 0).has_value(); };
-    const test_support::ProgramRun run = walk(steps, written);
+    const PageLooks looks = {{"message_page.ppm", damaged_pak_page()}};
+    const test_support::ProgramRun run = walk(steps, written, screenshots, kToGameType, showing(looks));
+    if (look) expect_the_looks(scratch_.path(), looks);
     EXPECT_TRUE(waited) << "the message page closed before the press\n" << run.standard_output;
     EXPECT_EQ(message_pages(run.standard_output), (std::vector<std::string>{"controller 0 kind 5", "none"}))
         << run.standard_output;

@@ -245,6 +245,11 @@ const SaveSelectGroup kSaveSelectGroups[] = {
     {47, {"GAME NOTE", "PAK"}},
 };
 
+// The Controller Pak message pages' texts: the question of a pak that may be damaged (message
+// 111), whose upper answer is the first text of group 25 (its lower one is message 236).
+constexpr Message kMessagePageMessages[] = {{111, "THE PAK FAILED. TRY AGAIN?"}};
+const SaveSelectGroup kMessagePageGroups[] = {{25, {"TRY AGAIN"}}};
+
 // The bank's six sections in order, each behind its count word: the message table, the groups'
 // first indexes, the groups' string table, the lists' base, the list entries' first strings and
 // their string table. The tables hold offsets from the bank's start; the lists halfwords, padded
@@ -320,12 +325,19 @@ TextBankSections text_bank_sections() {
             throw std::logic_error("message " + std::to_string(number) + " is named twice");
         sections.messages[number] = sections.text(text);
     }
-    for (const SaveSelectGroup& group : kSaveSelectGroups) {
+    for (const Message& message : kMessagePageMessages) {
+        if (sections.messages.at(message.number) != empty)
+            throw std::logic_error("message " + std::to_string(message.number) + " is named twice");
+        sections.messages[message.number] = sections.text(message.text);
+    }
+    const auto add_group = [&sections](const SaveSelectGroup& group) {
         const auto first = static_cast<std::uint16_t>(sections.group_strings.size());
         if (sections.group_firsts.size() < group.number + 1) sections.group_firsts.resize(group.number + 1, first);
         sections.group_firsts[group.number] = first;
         for (const char* text : group.texts) sections.group_strings.push_back(sections.text(text));
-    }
+    };
+    for (const SaveSelectGroup& group : kSaveSelectGroups) add_group(group);
+    for (const SaveSelectGroup& group : kMessagePageGroups) add_group(group);
     // The set-up screens' texts, likewise their own, each group ended by the next one's first index.
     for (const auto& [number, text] : set_up_screens::messages()) {
         if (sections.messages.at(number) != empty)
@@ -695,11 +707,11 @@ std::vector<GuestImage> name_table(std::uint32_t table, const std::vector<std::s
 
 // The options page as a front-end screen: its 32 objects (fourteen labels of kind 0, their
 // values of kind 1, the pointer of kind 2 and three decorations) with no node yet, a front-end
-// model name per kind (the pointer's a model of its own, which draws), the objects' colours, the images of the pointer, the decorations and the
-// rows, the page's floats (pointer spin; row tilt threshold, first-row factor, tilt rate and
-// maximum; the decorations' tilt, height and places), the tilt from which a row's texts pulse (the
-// row under the cursor tilts to the maximum, the others back to none, so only its texts pulse) and
-// its template naming the options table.
+// model name per kind (the pointer's a model of its own, which draws), the objects' colours, the
+// images of the pointer, the decorations and the rows, the page's floats (pointer spin; row tilt
+// threshold, first-row factor, tilt rate and maximum; the decorations' tilt, height and places),
+// the tilt from which a row's texts pulse (the row under the cursor tilts to the maximum, the
+// others back to none, so only its texts pulse) and its template naming the options table.
 constexpr std::uint32_t kOptionsObjects = 32;
 constexpr std::uint32_t kOptionsRows = 14;
 constexpr std::uint32_t kOptionsObjectKinds = 6;
