@@ -646,10 +646,14 @@ void FramebufferRenderer::growTextureDescriptorSet(CommandWorker* worker, Worklo
             Texture* cached = i < cacheTextures.size() ? cacheTextures[i] : nullptr;
             if (cached == nullptr) continue;
             Texture* replacement = replacementsEnabled && i < cacheReplacements.size() ? cacheReplacements[i] : nullptr;
+            // A texture kept only as its TMEM bytes (a tile that can sample past TMEM, a palette)
+            // is read through the TMEM array; its one-dimensional TMEM cannot stand in the sampled
+            // array, whose elements the shaders read as two-dimensional.
             rhi::RenderTexture* texture = replacement != nullptr && replacement->texture != nullptr
                                               ? replacement->texture.get()
                                           : cached->texture != nullptr ? cached->texture.get()
-                                                                       : cached->tmem.get();
+                                          : cached->tmem != nullptr    ? dummySampledTexture.get()
+                                                                       : nullptr;
             if (texture == nullptr) continue;
             bindTextureIndex(i, texture, cached->tmem != nullptr ? cached->tmem.get() : dummyTMEMTexture.get());
         }

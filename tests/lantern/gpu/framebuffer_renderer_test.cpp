@@ -341,6 +341,38 @@ TEST_F(FramebufferRendererTest, TextureArrayElementsOfTexturesGoneSinceTheLastFr
     EXPECT_EQ(renderer.boundTextures[2], renderer.dummySampledTexture.get()) << "last frame's tile copy";
 }
 
+TEST_F(FramebufferRendererTest, ATextureKeptOnlyAsItsTmemBytesLeavesTheDummyInTheSampledArray) {
+    // A tile that can sample past TMEM (a 4-bit sprite cut from a sheet loaded as whole rows) is
+    // uploaded as its TMEM bytes alone, a one-dimensional texture, and read through the TMEM
+    // array. The sampled array's elements are read as two-dimensional: naming the TMEM there is
+    // a validation error at every draw.
+    FramebufferRenderer renderer(worker.get(), true, 1, library.get());
+    renderer.resetFramebuffers(worker.get(), false, 0.0f, rhi::RenderMultisampling());
+    TextureCache cache(worker.get(), worker.get(), 1, library.get());
+    auto tmemOnly = std::make_unique<Texture>();
+    tmemOnly->tmem = makeTexture(4096, 1, rhi::RenderFormat::R8_UINT, rhi::RenderTextureFlag::NONE,
+                                 rhi::RenderTextureDimension::TEXTURE_1D);
+    tmemOnly->width = 336;
+    tmemOnly->height = 12;
+    auto decoded = std::make_unique<Texture>();
+    decoded->tmem = makeTexture(4096, 1, rhi::RenderFormat::R8_UINT, rhi::RenderTextureFlag::NONE,
+                                rhi::RenderTextureDimension::TEXTURE_1D);
+    decoded->texture = makeTexture(4, 4, rhi::RenderFormat::R8G8B8A8_UNORM, rhi::RenderTextureFlag::NONE);
+    decoded->width = decoded->height = 4;
+    rhi::RenderTexture* decodedImage = decoded->texture.get();
+    cache.textureTable.addTexture(1, 0, std::move(tmemOnly));
+    cache.textureTable.addTexture(2, 0, std::move(decoded));
+    Workload workload;
+    workload.reset();
+
+    renderer.updateTextureCache(&cache);
+    renderer.upload(worker.get(), workload);
+    renderer.waitForUploads();
+    ASSERT_GE(renderer.boundTextures.size(), 2u);
+    EXPECT_EQ(renderer.boundTextures[0], renderer.dummySampledTexture.get()) << "the TMEM alone";
+    EXPECT_EQ(renderer.boundTextures[1], decodedImage) << "decoded";
+}
+
 TEST_F(FramebufferRendererTest, TheDepthTestSetOnlyServesASlotThatHasAllItsBuffers) {
     // The set is shared by the workload slots; a slot without its face lists must not run the
     // depth tests on the buffers another slot left in it.
