@@ -581,6 +581,7 @@ void FramebufferRenderer::bindTextureIndex(uint32_t index, rhi::RenderTexture* t
     texturesSet->set->setTexture(texturesSet->gTextures + index, texture, Layout::SHADER_READ);
     tmemSet->set->setTexture(tmemSet->gTextures + index, tmem, Layout::SHADER_READ);
     if (index < boundTextures.size()) boundTextures[index] = texture;
+    if (index < boundTMEMTextures.size()) boundTMEMTextures[index] = tmem;
 }
 
 // An element of the texture arrays names its texture until it is written again. The cache's
@@ -590,7 +591,10 @@ void FramebufferRenderer::bindTextureIndex(uint32_t index, rhi::RenderTexture* t
 // the dummy, and an index the cache fills again is bound anew through its version.
 void FramebufferRenderer::releaseStaleTextureIndices() {
     for (uint32_t i = 0; i < boundTextures.size(); i++) {
-        if (boundTextures[i] == dummySampledTexture.get()) continue;
+        // A texture kept only as its TMEM leaves the dummy in the sampled array.
+        if (boundTextures[i] == dummySampledTexture.get() &&
+            (i >= boundTMEMTextures.size() || boundTMEMTextures[i] == dummyTMEMTexture.get()))
+            continue;
         if (i < textureCount && i < cacheTextures.size() && cacheTextures[i] != nullptr) continue;
         bindTextureIndex(i, dummySampledTexture.get(), dummyTMEMTexture.get());
         if (i < boundVersions.size()) boundVersions[i] = 0;
@@ -604,6 +608,7 @@ void FramebufferRenderer::growTextureDescriptorSet(CommandWorker* worker, Worklo
         texturesSet = std::make_unique<RasterTexturesDescriptorSet>(worker->device, texturesSetSize);
         tmemSet = std::make_unique<RasterTexturesDescriptorSet>(worker->device, texturesSetSize);
         boundTextures.assign(RasterTextureArraySize, dummySampledTexture.get());
+        boundTMEMTextures.assign(RasterTextureArraySize, dummyTMEMTexture.get());
         for (uint32_t i = 0; i < RasterTextureArraySize; i++) {
             texturesSet->set->setTexture(texturesSet->gTextures + i, dummySampledTexture.get(), Layout::SHADER_READ);
             tmemSet->set->setTexture(tmemSet->gTextures + i, dummyTMEMTexture.get(), Layout::SHADER_READ);

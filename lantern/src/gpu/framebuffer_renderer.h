@@ -206,8 +206,9 @@ public:
     std::unique_ptr<RasterTexturesDescriptorSet> tmemSet;
     uint32_t texturesSetSize = 0;
     std::vector<uint32_t> boundVersions;
-    // The texture each element of the texture array names now.
+    // The texture each element of the sampled and of the TMEM texture array names now.
     std::vector<rhi::RenderTexture*> boundTextures;
+    std::vector<rhi::RenderTexture*> boundTMEMTextures;
     int32_t boundChangeCount = 0;
     bool boundReplacementsEnabled = true;
     std::unique_ptr<UploadProcessingDescriptorSet> depthTestSet;

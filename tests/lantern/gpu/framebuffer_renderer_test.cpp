@@ -345,7 +345,7 @@ TEST_F(FramebufferRendererTest, ATextureKeptOnlyAsItsTmemBytesLeavesTheDummyInTh
     // A tile that can sample past TMEM (a 4-bit sprite cut from a sheet loaded as whole rows) is
     // uploaded as its TMEM bytes alone, a one-dimensional texture, and read through the TMEM
     // array. The sampled array's elements are read as two-dimensional: naming the TMEM there is
-    // a validation error at every draw.
+    // a validation error at every draw. An element naming a destroyed texture is one too.
     FramebufferRenderer renderer(worker.get(), true, 1, library.get());
     renderer.resetFramebuffers(worker.get(), false, 0.0f, rhi::RenderMultisampling());
     TextureCache cache(worker.get(), worker.get(), 1, library.get());
@@ -360,6 +360,7 @@ TEST_F(FramebufferRendererTest, ATextureKeptOnlyAsItsTmemBytesLeavesTheDummyInTh
     decoded->texture = makeTexture(4, 4, rhi::RenderFormat::R8G8B8A8_UNORM, rhi::RenderTextureFlag::NONE);
     decoded->width = decoded->height = 4;
     rhi::RenderTexture* decodedImage = decoded->texture.get();
+    rhi::RenderTexture* bytes = tmemOnly->tmem.get();
     cache.textureTable.addTexture(1, 0, std::move(tmemOnly));
     cache.textureTable.addTexture(2, 0, std::move(decoded));
     Workload workload;
@@ -370,7 +371,22 @@ TEST_F(FramebufferRendererTest, ATextureKeptOnlyAsItsTmemBytesLeavesTheDummyInTh
     renderer.waitForUploads();
     ASSERT_GE(renderer.boundTextures.size(), 2u);
     EXPECT_EQ(renderer.boundTextures[0], renderer.dummySampledTexture.get()) << "the TMEM alone";
+    EXPECT_EQ(renderer.boundTMEMTextures[0], bytes);
     EXPECT_EQ(renderer.boundTextures[1], decodedImage) << "decoded";
+
+    // Once the cache evicts it, its TMEM element goes back to the dummy too: the texture may be
+    // destroyed before the next frame's draws read the element.
+    uint32_t index = 0;
+    ASSERT_TRUE(cache.findTextureIndex(2, 50, index));
+    std::vector<uint64_t> evictedHashes;
+    ASSERT_TRUE(cache.evictUnusedTextures(50, evictedHashes));
+    ASSERT_EQ(evictedHashes, std::vector<uint64_t>{1});
+    renderer.updateTextureCache(&cache);
+    renderer.upload(worker.get(), workload);
+    renderer.waitForUploads();
+    EXPECT_EQ(renderer.boundTextures[0], renderer.dummySampledTexture.get());
+    EXPECT_EQ(renderer.boundTMEMTextures[0], renderer.dummyTMEMTexture.get()) << "evicted";
+    EXPECT_EQ(renderer.boundTextures[1], decodedImage);
 }
 
 TEST_F(FramebufferRendererTest, TheDepthTestSetOnlyServesASlotThatHasAllItsBuffers) {
