@@ -164,9 +164,10 @@ void expect_the_settings(const Screenshot& shot, int cursor, const std::vector<S
 // Each label (group 2) starts S x 45 x 300 / 15 = 42.19 left of its board's point: the boards at
 // x -120 S = -5.625 project to 100, so the labels start at trunc(57.81) = 57. The values stand on
 // the second boards, at 120 S, which project to 220, from S x 50 x 300 / 15 = 46.875 left of it:
-// at 173. Item 0's value is the vehicle's name, which the synthetic game does not give (none is
-// drawn); items 1 to 6 show the value their tables' byte (0) chooses. The board under the cursor
-// is tilted to 1.2, past the texts' pulse depth 0.3, and its label and value pulse; the others
+// at 173. Item 0's value is the chosen vehicle's name from the vehicles' name table: a new
+// profile's vehicle, 2 (every game type's second type byte), the list's third; another vehicle's
+// name in that place fails the check. Items 1 to 6 show the value their tables' byte (0)
+// chooses. The board under the cursor is tilted to 1.2, past the texts' pulse depth 0.3, and its label and value pulse; the others
 // lie flat and are white; each at its board's alpha.
 Colour white_at(int alpha) {
     return [alpha](const std::uint8_t* p) {
@@ -179,22 +180,31 @@ struct ItemRow {
     int y;
     int alpha;
 };
+constexpr int kChosenVehicle = 2;
+std::vector<test_support::GlyphColumns> item_glyphs(std::uint32_t item, int vehicle) {
+    std::vector<test_support::GlyphColumns> glyphs = glyphs_from(set_up::vehicle_item_name(item), 57);
+    const std::string value = item == 0 ? set_up::kVehicleNames[vehicle] : set_up::vehicle_item_value(item, 0);
+    for (const test_support::GlyphColumns& glyph : glyphs_from(value, 173)) glyphs.push_back(glyph);
+    return glyphs;
+}
 void expect_the_vehicle_set_up(const Screenshot& shot, const std::string& player, int cursor,
                                const std::vector<ItemRow>& rows) {
     expect_title(shot, player, "the player's name on the vehicle set-up");
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto item = static_cast<std::uint32_t>(r);
-        std::vector<test_support::GlyphColumns> glyphs = glyphs_from(set_up::vehicle_item_name(item), 57);
-        if (item != 0)
-            for (const test_support::GlyphColumns& glyph : glyphs_from(set_up::vehicle_item_value(item, 0), 173))
-                glyphs.push_back(glyph);
         const bool under = int(r) == cursor;
         const int alpha = rows[r].alpha;
         const Colour colour = under ? (alpha == 255 ? Colour(pulsing) : pulsing_at(alpha))
                                     : (alpha == 255 ? Colour(white) : white_at(alpha));
-        expect_line(shot, glyphs, rows[r].y, 1, colour,
+        expect_line(shot, item_glyphs(item, kChosenVehicle), rows[r].y, 1, colour,
                     "item " + std::to_string(r) + " with the cursor on item " + std::to_string(cursor));
     }
+    // The next vehicle's name, whose glyphs are as many but of other widths, is not what shows.
+    TextLine other = line_of(item_glyphs(0, kChosenVehicle + 1), rows[0].y - kHalfLine, 1);
+    other.text = [](const std::uint8_t* p) { return !black(p); };
+    other.background = black;
+    EXPECT_FALSE(test_support::check_text_line(shot, other).shows(other))
+        << "vehicle " << kChosenVehicle + 1 << "'s name stands as item 0's value";
     // The next item's line, a line below the last one drawn.
     const int next = rows.back().y + 20;
     EXPECT_EQ(lit_pixels(shot, 57, 260, next - kHalfLine, next + 2), 0)

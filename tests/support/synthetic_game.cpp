@@ -979,6 +979,9 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> results = results_screens::main_section_data();
     refuse_overlaps(results, "main section", all);
     for (GuestImage& data : results) all.push_back(std::move(data));
+    std::vector<GuestImage> vehicle_names = set_up_screens::main_section_data();
+    refuse_overlaps(vehicle_names, "vehicle names", all);
+    for (GuestImage& data : vehicle_names) all.push_back(std::move(data));
     std::vector<GuestImage> track = race_track_main_section_data();
     refuse_overlaps(track, "race track", all);
     for (GuestImage& data : track) all.push_back(std::move(data));
