@@ -1541,9 +1541,10 @@ std::vector<GuestImage> vehicle_setup_overlay_data() {
     data.push_back(vehicle_parts::anchor_name());
     data.push_back(text_at(game::kFePlayerNodeNameA, kPlayerModelNames[0]));
     data.push_back(text_at(game::kFePlayerNodeNameB, kPlayerModelNames[1]));
-    for (std::uint32_t text :
-         {game::kFeAllReadyText, game::kFeRecordLabelTextA, game::kFeRecordLabelTextB, game::kFeNobodyChoosingText})
+    for (std::uint32_t text : {game::kFeAllReadyText, game::kFeNobodyChoosingText})
         data.push_back(text_at(text, "READY"));
+    for (std::uint32_t text : {game::kFeRecordLabelTextA, game::kFeRecordLabelTextB})
+        data.push_back(text_at(text, set_up_screens::kRecordLabelWidth));
     for (std::uint32_t format : {game::kFeParticipantFormat, game::kFePartChoiceFormat})
         data.push_back(text_at(format, "%d"));
     data.push_back(text_at(game::kFeTimeFormat, "%d:%d.%d"));

@@ -19,6 +19,8 @@ constexpr std::uint32_t kVehicleItems = 19;
 constexpr std::uint32_t kVehicleValueGroups = 4;  // item 1's; items 2 to 6 follow
 constexpr std::uint32_t kValuedItems = 6;
 constexpr std::uint32_t kValuesNamed = 5;
+constexpr std::uint32_t kFreeRecordSlotMessage = 224;
+constexpr std::uint32_t kNoRecordSlotMessage = 225;
 constexpr std::uint32_t kVehicleNameTexts = 0x80120590u;
 constexpr std::uint32_t kVehicleNameSpacing = 8;  // the longest name, six letters, and its end
 constexpr std::uint32_t kVehicleNamesEnd = 0x80120600u;
@@ -48,7 +50,10 @@ std::vector<GuestImage> main_section_data() {
 }
 
 std::vector<std::pair<std::uint32_t, std::string>> messages() {
-    return {{kGameTypeTitleMessage, kGameTypeTitle}, {kRaceSettingsTitleMessage, kRaceSettingsTitle}};
+    return {{kGameTypeTitleMessage, kGameTypeTitle},
+            {kRaceSettingsTitleMessage, kRaceSettingsTitle},
+            {kFreeRecordSlotMessage, kFreeRecordSlot},
+            {kNoRecordSlotMessage, kNoRecordSlot}};
 }
 
 std::vector<Group> groups() {

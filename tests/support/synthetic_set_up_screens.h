@@ -39,6 +39,14 @@ inline constexpr const char* kVehicleNames[13] = {"ARROW", "BISON", "COMET",  "D
 // the results' pak title that nothing else reads.
 std::vector<GuestImage> main_section_data();
 
+// The time trial's record slots on the vehicle set-up: the text of an empty slot while the
+// records row is offered (message 224) and while it is not (225, the synthetic game's case), and
+// the widest time a slot's label box is made for (both of its width texts), so that a record's
+// time stands inside its box.
+inline constexpr const char* kFreeRecordSlot = "FREE SLOT";
+inline constexpr const char* kNoRecordSlot = "NO RECORD";
+inline constexpr const char* kRecordLabelWidth = "00:00.000";
+
 // The panel layout's scale, window top and window bottom with one view. The boards stand at
 // depth 15, so the scale makes a line of the list (40 x scale) 1.875 deep: 20 lines of the
 // screen, and the labels' and values' boards 120 x scale to the left and right of the column.
