@@ -26,7 +26,7 @@
 
 #include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
-#include "tests/port/record_slot_labels.h"
+#include "tests/port/time_trial_set_up_views.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/recording_format.h"
 #include "tests/support/save_data_format.h"
@@ -277,8 +277,8 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingOnThePakAndTheNe
     EXPECT_EQ(on_the_grid, (std::vector<int>{0, 1})) << "the stored run is not raced as a ghost\n" << next_records;
     // Its vehicle set-up, looked at before the A that starts the trial, offers the stored run in
     // the first record slot: its driver's name and its time, the other two slots empty.
-    test_support::record_slot_labels::expect_the_record_slots(read_ppm(scratch_ / "vehicle-set-up.ppm"), kPlayer,
-                                                              header->name, header->time);
+    test_support::time_trial_set_up_views::expect_the_four_views(read_ppm(scratch_ / "vehicle-set-up.ppm"), kPlayer,
+                                                                 header->name, header->time);
     const pak_format::PakContents kept = pak_format::read_pak(read_pak());
     const pak_format::Note* kept_note = recording_note(kept);
     ASSERT_NE(kept_note, nullptr);

@@ -1,19 +1,22 @@
-#include "tests/port/record_slot_labels.h"
+#include "tests/port/time_trial_set_up_views.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "tests/port/synthetic_font_text.h"
+#include "tests/support/synthetic_decorations.h"
 #include "tests/support/synthetic_set_up_screens.h"
 
-namespace test_support::record_slot_labels {
+namespace test_support::time_trial_set_up_views {
 
 namespace {
 
+namespace decorations = test_support::decorations;
 namespace set_up = test_support::set_up_screens;
 using synthetic_font_text::centred;
 using synthetic_font_text::glyphs_from;
@@ -74,7 +77,39 @@ void expect_row(const Screenshot& shot, const std::vector<Centred>& texts, int y
     EXPECT_TRUE(check.shows(line)) << what << ": " << check.describe();
 }
 
-}  // namespace
+// The decorations, as the synthetic game's data places them (tests/support/synthetic_decorations.h)
+// in each of the four views: the first quad's band, its layout's values times the depth at that
+// depth, over columns cx -+ 80 x 0.6 = 48 and lines cy - 80 x 0.42 = 33.6 to cy - 80 x 0.36 =
+// 28.8 (the upper views' lines 22.4 to 27.2, the lower ones' 133.4 to 138.2), its colour over
+// black a pixel clear of its border, black two lines clear of it above and below; and the two
+// corner marks of the plain screens, the image "I" of 8 x 8 at (16, 200) and (296, 200) in the
+// sprites' colour (its red stays high).
+void expect_the_decorations(const Screenshot& shot) {
+    const PictureMapping picture(shot);
+    const auto at = [&](int x, int y) { return shot.at(picture.window_x(x + 0.5), picture.window_y(y + 0.5)); };
+    const std::uint8_t* colour = decorations::kFirstQuadOverBlack;
+    for (const int cx : {kLeftCentre, kRightCentre}) {
+        for (const int band_top : {24, 24 + kLowerViews}) {
+            int wrong = 0;
+            for (int y = band_top; y <= band_top + 1; ++y)
+                for (int x = cx - 46; x <= cx + 46; ++x)
+                    for (int c = 0; c < 3; ++c) wrong += std::abs(at(x, y)[c] - colour[c]) > 3;
+            for (int x : {cx - 40, cx, cx + 40})
+                for (int y : {band_top - 4, band_top + 5}) wrong += !dark(at(x, y));
+            EXPECT_EQ(wrong, 0) << "the first decoration quad of the view centred on column " << cx
+                                << ", its band from " << band_top << " on";
+        }
+    }
+    TextLine marks;
+    for (const decorations::Mark& mark : decorations::kPlainMarks) marks.glyphs.push_back({'I', mark.x, mark.x + 7});
+    marks.top = decorations::kPlainMarks[0].y;
+    marks.bottom = marks.top + 7;
+    marks.band = 1;
+    marks.text = [](const std::uint8_t* p) { return p[0] >= 0xC0; };
+    marks.background = dark;
+    const TextLineCheck check = check_text_line(shot, marks);
+    EXPECT_TRUE(check.shows(marks)) << "the corner marks: " << check.describe();
+}
 
 void expect_the_record_slots(const Screenshot& shot, const std::string& player, const std::string& record_name,
                              float record_time) {
@@ -99,4 +134,12 @@ void expect_the_record_slots(const Screenshot& shot, const std::string& player, 
                kNumberLine + kLowerViews + kNameBelowNumber, empty_boxes, "the second and third slots, empty");
 }
 
-}  // namespace test_support::record_slot_labels
+}  // namespace
+
+void expect_the_four_views(const Screenshot& shot, const std::string& player, const std::string& record_name,
+                           float record_time) {
+    expect_the_record_slots(shot, player, record_name, record_time);
+    expect_the_decorations(shot);
+}
+
+}  // namespace test_support::time_trial_set_up_views
