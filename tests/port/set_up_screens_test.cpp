@@ -1,10 +1,11 @@
 // The screens that set a race up, as the player sees them: the game type, race settings and
 // vehicle set-up screens, screenshots of the program's window read from the X server while each
 // screen is up, against where the screens' 3D rows and anchors project and what the synthetic
-// game's texts put there.
+// game's texts put there, and the decorations the screens share.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -75,6 +76,36 @@ int lit_pixels(const Screenshot& shot, int x0, int x1, int y0, int y1) {
         for (int wx = picture.window_x(x0); wx < picture.window_x(x1 + 1); ++wx)
             if (!black(shot.at(wx, wy))) ++lit;
     return lit;
+}
+
+// The decorations the screens share, as the synthetic game's data places them (worked out by hand
+// in tests/support/synthetic_decorations.h): the corner marks, the image "I" at its own size of 8 x
+// 8 in the sprites' colour (its red stays high while it pulses) at the bottom corners of the game
+// type screen and the vehicle set-up, at the top corners of the race settings screen; and the first
+// of the four quads, a translucent blue band over columns 64 to 256 and lines 42.8 to 52.4, looked
+// at a pixel clear of its border (lines 44 to 50, columns 66 to 253) and two pixels outside it
+// (lines 40 and 54), where the screen is black.
+void expect_the_decorations(const Screenshot& shot, const test_support::decorations::Mark (&places)[2],
+                            const std::string& what) {
+    TextLine marks;
+    for (const test_support::decorations::Mark& mark : places) marks.glyphs.push_back({'I', mark.x, mark.x + 7});
+    marks.top = places[0].y;
+    marks.bottom = places[0].y + 7;
+    marks.band = 1;
+    marks.text = [](const std::uint8_t* p) { return p[0] >= 0xC0; };
+    marks.background = black;
+    const test_support::TextLineCheck check = test_support::check_text_line(shot, marks);
+    EXPECT_TRUE(check.shows(marks)) << what << ", the corner marks: " << check.describe();
+    const test_support::PictureMapping picture(shot);
+    const auto at = [&](int x, int y) { return shot.at(picture.window_x(x + 0.5), picture.window_y(y + 0.5)); };
+    const std::uint8_t* colour = test_support::decorations::kFirstQuadOverBlack;
+    int wrong = 0;
+    for (int y = 44; y <= 50; ++y)
+        for (int x = 66; x <= 253; ++x)
+            for (int c = 0; c < 3; ++c) wrong += std::abs(at(x, y)[c] - colour[c]) > 3;
+    for (int x : {70, 100, 160, 200, 250})
+        for (int y : {40, 54}) wrong += !black(at(x, y));
+    EXPECT_EQ(wrong, 0) << what << ", the first decoration quad";
 }
 
 // Every screen is seen through the one view of 320 x 220 from the origin: a point (x, y, z)
@@ -164,9 +195,10 @@ void expect_the_settings(const Screenshot& shot, int cursor, const std::vector<S
 // Each label (group 2) starts S x 45 x 300 / 15 = 42.19 left of its board's point: the boards at
 // x -120 S = -5.625 project to 100, so the labels start at trunc(57.81) = 57. The values stand on
 // the second boards, at 120 S, which project to 220, from S x 50 x 300 / 15 = 46.875 left of it:
-// at 173. Item 0's value is the vehicle's name, which the synthetic game does not give (none is
-// drawn); items 1 to 6 show the value their tables' byte (0) chooses. The board under the cursor
-// is tilted to 1.2, past the texts' pulse depth 0.3, and its label and value pulse; the others
+// at 173. Item 0's value is the chosen vehicle's name from the vehicles' name table: a new
+// profile's vehicle, 2 (every game type's second type byte), the list's third; another vehicle's
+// name in that place fails the check. Items 1 to 6 show the value their tables' byte (0)
+// chooses. The board under the cursor is tilted to 1.2, past the texts' pulse depth 0.3, and its label and value pulse; the others
 // lie flat and are white; each at its board's alpha.
 Colour white_at(int alpha) {
     return [alpha](const std::uint8_t* p) {
@@ -179,22 +211,31 @@ struct ItemRow {
     int y;
     int alpha;
 };
+constexpr int kChosenVehicle = 2;
+std::vector<test_support::GlyphColumns> item_glyphs(std::uint32_t item, int vehicle) {
+    std::vector<test_support::GlyphColumns> glyphs = glyphs_from(set_up::vehicle_item_name(item), 57);
+    const std::string value = item == 0 ? set_up::kVehicleNames[vehicle] : set_up::vehicle_item_value(item, 0);
+    for (const test_support::GlyphColumns& glyph : glyphs_from(value, 173)) glyphs.push_back(glyph);
+    return glyphs;
+}
 void expect_the_vehicle_set_up(const Screenshot& shot, const std::string& player, int cursor,
                                const std::vector<ItemRow>& rows) {
     expect_title(shot, player, "the player's name on the vehicle set-up");
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto item = static_cast<std::uint32_t>(r);
-        std::vector<test_support::GlyphColumns> glyphs = glyphs_from(set_up::vehicle_item_name(item), 57);
-        if (item != 0)
-            for (const test_support::GlyphColumns& glyph : glyphs_from(set_up::vehicle_item_value(item, 0), 173))
-                glyphs.push_back(glyph);
         const bool under = int(r) == cursor;
         const int alpha = rows[r].alpha;
         const Colour colour = under ? (alpha == 255 ? Colour(pulsing) : pulsing_at(alpha))
                                     : (alpha == 255 ? Colour(white) : white_at(alpha));
-        expect_line(shot, glyphs, rows[r].y, 1, colour,
+        expect_line(shot, item_glyphs(item, kChosenVehicle), rows[r].y, 1, colour,
                     "item " + std::to_string(r) + " with the cursor on item " + std::to_string(cursor));
     }
+    // The next vehicle's name, whose glyphs are as many but of other widths, is not what shows.
+    TextLine other = line_of(item_glyphs(0, kChosenVehicle + 1), rows[0].y - kHalfLine, 1);
+    other.text = [](const std::uint8_t* p) { return !black(p); };
+    other.background = black;
+    EXPECT_FALSE(test_support::check_text_line(shot, other).shows(other))
+        << "vehicle " << kChosenVehicle + 1 << "'s name stands as item 0's value";
     // The next item's line, a line below the last one drawn.
     const int next = rows.back().y + 20;
     EXPECT_EQ(lit_pixels(shot, 57, 260, next - kHalfLine, next + 2), 0)
@@ -205,7 +246,8 @@ void expect_the_vehicle_set_up(const Screenshot& shot, const std::string& player
 // selector, A chooses the note), then on the game type screen down (to type 1) and up (back to
 // type 0) and A; on the race settings screen down (to row 1) and A; on the vehicle set-up down (to
 // item 1, a part item, under which the set-up's part previews run) and A, which asks for the race.
-// The window is read before the presses on each screen.
+// The window is read before the presses on each screen; the first look at each screen also
+// finds its decorations.
 TEST_F(FrontEndWalkTest, TheSetUpScreensTextsStandWhereTheirRowsAndAnchorsProject) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
@@ -232,6 +274,12 @@ TEST_F(FrontEndWalkTest, TheSetUpScreensTextsStandWhereTheirRowsAndAnchorsProjec
          {vehicle, "vehicle0.ppm"},
          {vehicle + 1, "vehicle1.ppm"}},
         "GUEST_GAME_MODE: 0x00000100 -> 0x00040000");
+    expect_the_decorations(test_support::read_ppm(scratch_ / "type0.ppm"), test_support::decorations::kPlainMarks,
+                           "the game type screen");
+    expect_the_decorations(test_support::read_ppm(scratch_ / "row0.ppm"), test_support::decorations::kSettingsMarks,
+                           "the race settings screen");
+    expect_the_decorations(test_support::read_ppm(scratch_ / "vehicle0.ppm"), test_support::decorations::kPlainMarks,
+                           "the vehicle set-up");
     expect_the_game_types(test_support::read_ppm(scratch_ / "type0.ppm"), 0);
     expect_the_game_types(test_support::read_ppm(scratch_ / "type1.ppm"), 1);
     const Screenshot row0 = test_support::read_ppm(scratch_ / "row0.ppm");

@@ -7,8 +7,9 @@
 // page, and the menu after the results goes back to the front end. The tests' pak reader then
 // finds the recording's note beside the profile's, and its header and packed body are read with
 // zlib as the record's layout says. The second run on the same pak goes into the same trial,
-// whose vehicle set-up has chosen the stored recording to race against: its ghost is on the grid
-// beside the player when the racing starts, and the run ends there.
+// whose vehicle set-up has chosen the stored recording to race against and shows it in its first
+// record slot: its ghost is on the grid beside the player when the racing starts, and the run
+// ends there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 
 #include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
+#include "tests/port/time_trial_set_up_views.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/recording_format.h"
 #include "tests/support/save_data_format.h"
@@ -160,11 +162,14 @@ protected:
         return walk(steps, holds_a_recording, {}, kToMainMenu);
     }
 
-    // Into the same trial; the run ends once the racing has started.
+    // Into the same trial, the window read on its vehicle set-up before the A there; the run ends
+    // once the racing has started.
     ProgramRun start_the_next_trial() {
         run_seconds_ = kWalkRunSeconds;
+        std::vector<ScriptedStep> steps = into_the_time_trial();
+        const std::size_t vehicle_set_up = steps.size() - 1;
         return walk(
-            into_the_time_trial(), [](const pak_format::Bytes&) { return true; }, {}, kToRacing);
+            steps, [](const pak_format::Bytes&) { return true; }, {{vehicle_set_up, "vehicle-set-up.ppm"}}, kToRacing);
     }
 };
 
@@ -270,6 +275,10 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingOnThePakAndTheNe
             << next_records;
     }
     EXPECT_EQ(on_the_grid, (std::vector<int>{0, 1})) << "the stored run is not raced as a ghost\n" << next_records;
+    // Its vehicle set-up, looked at before the A that starts the trial, offers the stored run in
+    // the first record slot: its driver's name and its time, the other two slots empty.
+    test_support::time_trial_set_up_views::expect_the_four_views(read_ppm(scratch_ / "vehicle-set-up.ppm"), kPlayer,
+                                                                 header->name, header->time);
     const pak_format::PakContents kept = pak_format::read_pak(read_pak());
     const pak_format::Note* kept_note = recording_note(kept);
     ASSERT_NE(kept_note, nullptr);

@@ -1002,6 +1002,9 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> results = results_screens::main_section_data();
     refuse_overlaps(results, "main section", all);
     for (GuestImage& data : results) all.push_back(std::move(data));
+    std::vector<GuestImage> vehicle_names = set_up_screens::main_section_data();
+    refuse_overlaps(vehicle_names, "vehicle names", all);
+    for (GuestImage& data : vehicle_names) all.push_back(std::move(data));
     std::vector<GuestImage> track = race_track_main_section_data();
     refuse_overlaps(track, "race track", all);
     for (GuestImage& data : track) all.push_back(std::move(data));
@@ -1562,9 +1565,10 @@ std::vector<GuestImage> vehicle_setup_overlay_data() {
     data.push_back(vehicle_parts::anchor_name());
     data.push_back(text_at(game::kFePlayerNodeNameA, kPlayerModelNames[0]));
     data.push_back(text_at(game::kFePlayerNodeNameB, kPlayerModelNames[1]));
-    for (std::uint32_t text :
-         {game::kFeAllReadyText, game::kFeRecordLabelTextA, game::kFeRecordLabelTextB, game::kFeNobodyChoosingText})
+    for (std::uint32_t text : {game::kFeAllReadyText, game::kFeNobodyChoosingText})
         data.push_back(text_at(text, "READY"));
+    for (std::uint32_t text : {game::kFeRecordLabelTextA, game::kFeRecordLabelTextB})
+        data.push_back(text_at(text, set_up_screens::kRecordLabelWidth));
     for (std::uint32_t format : {game::kFeParticipantFormat, game::kFePartChoiceFormat})
         data.push_back(text_at(format, "%d"));
     data.push_back(text_at(game::kFeTimeFormat, "%d:%d.%d"));

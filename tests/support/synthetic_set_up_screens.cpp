@@ -1,6 +1,9 @@
 #include "tests/support/synthetic_set_up_screens.h"
 
 #include <iterator>
+#include <stdexcept>
+
+#include "game/symbols/main_section_globals.h"
 
 namespace test_support::set_up_screens {
 
@@ -16,6 +19,11 @@ constexpr std::uint32_t kVehicleItems = 19;
 constexpr std::uint32_t kVehicleValueGroups = 4;  // item 1's; items 2 to 6 follow
 constexpr std::uint32_t kValuedItems = 6;
 constexpr std::uint32_t kValuesNamed = 5;
+constexpr std::uint32_t kFreeRecordSlotMessage = 224;
+constexpr std::uint32_t kNoRecordSlotMessage = 225;
+constexpr std::uint32_t kVehicleNameTexts = 0x80120590u;
+constexpr std::uint32_t kVehicleNameSpacing = 8;  // the longest name, six letters, and its end
+constexpr std::uint32_t kVehicleNamesEnd = 0x80120600u;
 
 }  // namespace
 
@@ -27,8 +35,25 @@ std::string vehicle_item_value(std::uint32_t item, std::uint32_t value) {
     return "VALUE " + std::to_string(item) + std::string(1, static_cast<char>('A' + value));
 }
 
+std::vector<GuestImage> main_section_data() {
+    GuestImage table(game::kUnlockNamesB);
+    GuestImage names(kVehicleNameTexts);
+    for (const char* name : kVehicleNames) {
+        const std::uint32_t at = names.here();
+        table.u32(at);
+        for (const char* c = name; *c != 0; ++c) names.u8(static_cast<std::uint8_t>(*c));
+        names.u8(0);
+        names.zeros(at + kVehicleNameSpacing - names.here());
+    }
+    if (names.here() > kVehicleNamesEnd) throw std::logic_error("the vehicles' names run past their stretch");
+    return {table, names};
+}
+
 std::vector<std::pair<std::uint32_t, std::string>> messages() {
-    return {{kGameTypeTitleMessage, kGameTypeTitle}, {kRaceSettingsTitleMessage, kRaceSettingsTitle}};
+    return {{kGameTypeTitleMessage, kGameTypeTitle},
+            {kRaceSettingsTitleMessage, kRaceSettingsTitle},
+            {kFreeRecordSlotMessage, kFreeRecordSlot},
+            {kNoRecordSlotMessage, kNoRecordSlot}};
 }
 
 std::vector<Group> groups() {

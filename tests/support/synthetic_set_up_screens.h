@@ -1,14 +1,16 @@
 #pragma once
 // What the synthetic game gives the screens that set a race up, beside their models and state:
 // the game type screen's title and its seven types' names, the race settings screen's title and
-// its items' names, the vehicle set-up's item names and values for one view, where its item
-// boards stand in one view and which boards' texts pulse. Each screen names its own texts so that
+// its items' names, the vehicle set-up's item names and values for one view and the vehicles'
+// names, where its item boards stand in one view and which boards' texts pulse. Each screen names its own texts so that
 // a screenshot tells them from the other screens'; the screenshot checks work the glyphs and
 // their places out from these values.
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/guest_image.h"
 
 namespace test_support::set_up_screens {
 
@@ -26,6 +28,24 @@ std::string settings_item_name(std::uint32_t kind);
 // panel of newly earned entries names its things and kinds from these groups too.
 std::string vehicle_item_name(std::uint32_t item);
 std::string vehicle_item_value(std::uint32_t item, std::uint32_t value);
+
+// The thirteen vehicles' names, vehicle v's at v: item 0's value on the vehicle set-up (and the
+// vehicles' lines on the records screen's panel of newly earned entries). Neighbours differ in
+// their glyphs' widths, so a screenshot showing another vehicle's name does not pass for this one.
+inline constexpr const char* kVehicleNames[13] = {"ARROW", "BISON", "COMET",  "DRAKE", "EMBER", "FALCON", "GALE",
+                                                  "HERON", "IBIS",  "JACKAL", "KITE",  "LYNX",  "MANTA"};
+// The main section's name table of the vehicles, one text address per vehicle, and the names
+// themselves, in a stretch of the section's data between the results screens' course names and
+// the results' pak title that nothing else reads.
+std::vector<GuestImage> main_section_data();
+
+// The time trial's record slots on the vehicle set-up: the text of an empty slot while the
+// records row is offered (message 224) and while it is not (225, the synthetic game's case), and
+// the widest time a slot's label box is made for (both of its width texts), so that a record's
+// time stands inside its box.
+inline constexpr const char* kFreeRecordSlot = "FREE SLOT";
+inline constexpr const char* kNoRecordSlot = "NO RECORD";
+inline constexpr const char* kRecordLabelWidth = "00:00.000";
 
 // The panel layout's scale, window top and window bottom with one view. The boards stand at
 // depth 15, so the scale makes a line of the list (40 x scale) 1.875 deep: 20 lines of the

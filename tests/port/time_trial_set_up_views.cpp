@@ -1,0 +1,145 @@
+#include "tests/port/time_trial_set_up_views.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "tests/port/synthetic_font_text.h"
+#include "tests/support/synthetic_decorations.h"
+#include "tests/support/synthetic_set_up_screens.h"
+
+namespace test_support::time_trial_set_up_views {
+
+namespace {
+
+namespace decorations = test_support::decorations;
+namespace set_up = test_support::set_up_screens;
+using synthetic_font_text::centred;
+using synthetic_font_text::glyphs_from;
+using synthetic_font_text::kHalfLine;
+using synthetic_font_text::width_of;
+
+// The time trial's vehicle set-up has four views of 160 x 110 (the lower two 112 high): view v's
+// centre is at x 81 (views 0 and 2) or 238 (1 and 3), y 56 (0 and 1) or 167 (2 and 3), and at
+// its right angle a point (x, y, z) projects to (cx + 80 x / z, cy - 80 y / z). The views' labels
+// hang from the panel's fixed part 38, which stands at (0, 105 / L, 200 / L) with the depth
+// divisor L 200: (0, 0.525, 1.0), nearer than the near plane, so projected at depth 2.5.
+constexpr int kLeftCentre = 81;
+constexpr int kRightCentre = 238;
+// The player's name (view 0) and each slot's number stand on the part, 80 x 0.525 / 2.5 = 16.8
+// above the upper views' centre line: on trunc(39.2) = 39. The slot's name or empty text stands
+// on the part's point with its height halved and negated, 8.4 below the centre: trunc(64.4) =
+// 64, 25 lines below the number; a run's time one line (11) below its name. The lower views'
+// lines are 111 lower (167 - 56).
+constexpr int kNumberLine = 39;
+constexpr int kNameBelowNumber = 25;
+constexpr int kLine = 11;
+constexpr int kLowerViews = 111;
+
+// A slot's label box around its texts: w / 2 + 4 either side of the part's point, w the width
+// of the label's width text for a run whose name is narrower, of the empty slot's text for an
+// empty one. The box's frame crosses the texts' rows at its two sides, which are not looked at.
+std::vector<GlyphColumns> box_sides(int centre, const std::string& width_text) {
+    const int half = width_of(width_text) / 2;
+    return {{'|', centre - half - 5, centre - half - 3}, {'|', centre + half + 3, centre + half + 5}};
+}
+
+// The texts are white. The label boxes are at present drawn after the texts, their dark interior
+// at alpha 192 dimming them to a grey of about 63, 63, 75; the check takes either, so it holds
+// whichever way round the two are drawn.
+bool white_or_under_the_box(const std::uint8_t* p) {
+    const int low = std::min({p[0], p[1], p[2]});
+    const int high = std::max({p[0], p[1], p[2]});
+    return low >= 0x30 && high - low <= 0x20;
+}
+bool dark(const std::uint8_t* p) { return p[0] < 0x20 && p[1] < 0x20 && p[2] < 0x20; }
+
+struct Centred {
+    std::string text;
+    int centre;
+};
+void expect_row(const Screenshot& shot, const std::vector<Centred>& texts, int y,
+                const std::vector<GlyphColumns>& sides, const std::string& what) {
+    TextLine line;
+    for (const Centred& t : texts)
+        for (const GlyphColumns& g : glyphs_from(t.text, centred(t.text, t.centre))) line.glyphs.push_back(g);
+    line.unchecked = sides;
+    line.top = y - kHalfLine;
+    line.bottom = line.top + synthetic_font_text::kGlyphRows - 1;
+    line.band = 1;
+    line.text = white_or_under_the_box;
+    line.background = dark;
+    const TextLineCheck check = check_text_line(shot, line);
+    EXPECT_TRUE(check.shows(line)) << what << ": " << check.describe();
+}
+
+// The decorations, as the synthetic game's data places them (tests/support/synthetic_decorations.h)
+// in each of the four views: the first quad's band, its layout's values times the depth at that
+// depth, over columns cx -+ 80 x 0.6 = 48 and lines cy - 80 x 0.42 = 33.6 to cy - 80 x 0.36 =
+// 28.8 (the upper views' lines 22.4 to 27.2, the lower ones' 133.4 to 138.2), its colour over
+// black a pixel clear of its border, black two lines clear of it above and below; and the two
+// corner marks of the plain screens, the image "I" of 8 x 8 at (16, 200) and (296, 200) in the
+// sprites' colour (its red stays high).
+void expect_the_decorations(const Screenshot& shot) {
+    const PictureMapping picture(shot);
+    const auto at = [&](int x, int y) { return shot.at(picture.window_x(x + 0.5), picture.window_y(y + 0.5)); };
+    const std::uint8_t* colour = decorations::kFirstQuadOverBlack;
+    for (const int cx : {kLeftCentre, kRightCentre}) {
+        for (const int band_top : {24, 24 + kLowerViews}) {
+            int wrong = 0;
+            for (int y = band_top; y <= band_top + 1; ++y)
+                for (int x = cx - 46; x <= cx + 46; ++x)
+                    for (int c = 0; c < 3; ++c) wrong += std::abs(at(x, y)[c] - colour[c]) > 3;
+            for (int x : {cx - 40, cx, cx + 40})
+                for (int y : {band_top - 4, band_top + 5}) wrong += !dark(at(x, y));
+            EXPECT_EQ(wrong, 0) << "the first decoration quad of the view centred on column " << cx
+                                << ", its band from " << band_top << " on";
+        }
+    }
+    TextLine marks;
+    for (const decorations::Mark& mark : decorations::kPlainMarks) marks.glyphs.push_back({'I', mark.x, mark.x + 7});
+    marks.top = decorations::kPlainMarks[0].y;
+    marks.bottom = marks.top + 7;
+    marks.band = 1;
+    marks.text = [](const std::uint8_t* p) { return p[0] >= 0xC0; };
+    marks.background = dark;
+    const TextLineCheck check = check_text_line(shot, marks);
+    EXPECT_TRUE(check.shows(marks)) << "the corner marks: " << check.describe();
+}
+
+void expect_the_record_slots(const Screenshot& shot, const std::string& player, const std::string& record_name,
+                             float record_time) {
+    // The time's minutes, seconds and thousandths, each truncated, in the synthetic time format
+    // ("%d:%d.%d"), single precision as the game works them out.
+    const int whole = static_cast<int>(record_time);
+    const int thousandths = static_cast<int>(record_time * 1000.0f) % 1000;
+    char time[32];
+    std::snprintf(time, sizeof time, "%d:%d.%d", whole / 60, whole % 60, thousandths);
+    expect_row(shot, {{player, kLeftCentre}, {"1", kRightCentre}}, kNumberLine, {},
+               "the player's name and the first slot's number");
+    const std::vector<GlyphColumns> run_box = box_sides(kRightCentre, set_up::kRecordLabelWidth);
+    expect_row(shot, {{record_name, kRightCentre}}, kNumberLine + kNameBelowNumber, run_box,
+               "the first slot's run: its name");
+    expect_row(shot, {{time, kRightCentre}}, kNumberLine + kNameBelowNumber + kLine, run_box,
+               std::string("the first slot's run: its time ") + time);
+    expect_row(shot, {{"2", kLeftCentre}, {"3", kRightCentre}}, kNumberLine + kLowerViews, {},
+               "the second and third slots' numbers");
+    std::vector<GlyphColumns> empty_boxes = box_sides(kLeftCentre, set_up::kNoRecordSlot);
+    for (const GlyphColumns& side : box_sides(kRightCentre, set_up::kNoRecordSlot)) empty_boxes.push_back(side);
+    expect_row(shot, {{set_up::kNoRecordSlot, kLeftCentre}, {set_up::kNoRecordSlot, kRightCentre}},
+               kNumberLine + kLowerViews + kNameBelowNumber, empty_boxes, "the second and third slots, empty");
+}
+
+}  // namespace
+
+void expect_the_four_views(const Screenshot& shot, const std::string& player, const std::string& record_name,
+                           float record_time) {
+    expect_the_record_slots(shot, player, record_name, record_time);
+    expect_the_decorations(shot);
+}
+
+}  // namespace test_support::time_trial_set_up_views
