@@ -20,6 +20,7 @@
 #include "game/system_services/model_placement.h"
 #include "tests/support/route_block_writer.h"
 #include "tests/support/synthetic_game.h"
+#include "tests/support/synthetic_track_fog.h"
 #include "tests/support/synthetic_track_graphics.h"
 #include "tests/support/synthetic_vehicle_models.h"
 #include "tests/support/track_geometry_writer.h"
@@ -369,6 +370,7 @@ std::vector<GuestImage> race_track_main_section_data() {
         add_plain_resource(data, t + game::kTrackRouteResource, kCircuitRouteRom, false);
     }
     add_track_graphics_main_section_data(data);
+    for (GuestImage& image : track_fog_data()) data.push_back(std::move(image));
     add_vehicle_models_main_section_data(data);
     return data;
 }
