@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -32,6 +33,7 @@
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_track_fog.h"
 #include "tests/support/synthetic_track_graphics.h"
+#include "tests/support/synthetic_track_placements.h"
 
 namespace {
 
@@ -99,6 +101,38 @@ constexpr double kFullyFoggedLine = 85.0;
 constexpr double kFadedLine = 100.0;
 // A pixel counts as partly fogged with at least a fifth of either colour.
 constexpr double kLeastFogShare = 0.2;
+
+// The view's camera as its record gives it: the eye and the side, up and forward axes.
+struct ViewCamera {
+    double eye[3], side[3], up[3], forward[3];
+
+    // Where a world point shows on the screen: the view's 90 degrees across 320 columns, the
+    // same factor down the lines; nothing for a point behind the eye.
+    std::optional<std::pair<double, double>> screen_of(double x, double y, double z) const {
+        const double d[3] = {x - eye[0], y - eye[1], z - eye[2]};
+        const auto dot = [&d](const double* axis) { return d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2]; };
+        const double depth = dot(forward);
+        if (depth <= 1.0) return std::nullopt;
+        return std::pair{kScreenWidth / 2.0 + 160.0 * dot(side) / depth, 110.0 - 160.0 * dot(up) / depth};
+    }
+};
+
+// The last record of view 0's chase camera (mode 2), if any.
+std::optional<ViewCamera> chase_camera(const std::string& output) {
+    std::optional<ViewCamera> last;
+    for (const std::string& record : trace_records(output, "GUEST_VIEW_CAMERA: ")) {
+        ViewCamera c{};
+        int view = -1, vehicle = -1, mode = -1;
+        if (std::sscanf(record.c_str(),
+                        "view=%d vehicle=%d mode=%d target=%*f,%*f,%*f eye=%lf,%lf,%lf side=%lf,%lf,%lf "
+                        "up=%lf,%lf,%lf forward=%lf,%lf,%lf",
+                        &view, &vehicle, &mode, &c.eye[0], &c.eye[1], &c.eye[2], &c.side[0], &c.side[1], &c.side[2],
+                        &c.up[0], &c.up[1], &c.up[2], &c.forward[0], &c.forward[1], &c.forward[2]) == 15 &&
+            view == 0 && mode == 2)
+            last = c;
+    }
+    return last;
+}
 
 // The screen's line of the window's first line that shows `colour`, or a huge value.
 double first_line_showing(const Screenshot& shot, Rgb colour) {
@@ -304,6 +338,44 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
         for (int x = 0; x < shot.width; ++x) blended += partly_fogged(shot.at(x, y)) ? 1 : 0;
     constexpr int kLeastBlendedPixels = 200;
     EXPECT_GE(blended, kLeastBlendedPixels) << "pixels between lines 85 and 100 showing the road partly fogged";
+    // The world's boards are model instances of the board kind, each a scene node drawing the
+    // kind's model: the one whose name holds the second tag stands where the chase camera
+    // projects its middle, the one with the first tag is dropped without the model variant, and
+    // no pixel away from the standing board shows its colour.
+    const std::optional<ViewCamera> camera = chase_camera(run.standard_output);
+    ASSERT_TRUE(camera) << "no chase camera record\n" << run.standard_output;
+    const Rgb board{test_support::kSyntheticBoardColour[0], test_support::kSyntheticBoardColour[1],
+                    test_support::kSyntheticBoardColour[2]};
+    const double board_middle = test_support::kSyntheticBoardHeight / 2.0;
+    int boards_shown = 0;
+    for (const test_support::SyntheticBoard& placed : test_support::kSyntheticBoards) {
+        const auto at = camera->screen_of(placed.x, board_middle, placed.z);
+        ASSERT_TRUE(at) << placed.name << " behind the camera";
+        const bool shows = near(shot.at(picture.window_x(at->first), picture.window_y(at->second)), board);
+        EXPECT_EQ(shows, placed.stands) << placed.name << " at screen " << at->first << ", " << at->second;
+        if (!placed.stands) continue;
+        // The standing board's corners bound its pixels (a margin of a line and a column).
+        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+        for (const double dx : {-test_support::kSyntheticBoardHalfWidth, test_support::kSyntheticBoardHalfWidth})
+            for (const double y : {0.0, test_support::kSyntheticBoardHeight}) {
+                const auto corner = camera->screen_of(placed.x + dx, y, placed.z);
+                ASSERT_TRUE(corner);
+                left = std::min(left, corner->first - 1.0);
+                right = std::max(right, corner->first + 1.0);
+                top = std::min(top, corner->second - 1.0);
+                bottom = std::max(bottom, corner->second + 1.0);
+            }
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                if (!near(shot.at(x, y), board)) continue;
+                const double sx = picture.screen_x(x), sy = picture.screen_y(y);
+                if (sx >= left && sx <= right && sy >= top && sy <= bottom)
+                    ++boards_shown;
+                else
+                    ADD_FAILURE() << "the board's colour at screen " << sx << ", " << sy;
+            }
+    }
+    EXPECT_GT(boards_shown, 0);
     int bottom_not_road = 0;
     for (int x = 0; x < shot.width; ++x)
         bottom_not_road += near(shot.at(x, picture.window_y(kRoadFilledLine + 0.5)), next) ? 0 : 1;
