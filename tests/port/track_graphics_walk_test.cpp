@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -117,21 +118,23 @@ struct ViewCamera {
     }
 };
 
-// The last record of view 0's chase camera (mode 2), if any.
+// View 0's chase camera (mode 2) while the player's vehicle stands: its most frequent record
+// (the race's start and its end move the camera for a few frames), if any.
 std::optional<ViewCamera> chase_camera(const std::string& output) {
-    std::optional<ViewCamera> last;
-    for (const std::string& record : trace_records(output, "GUEST_VIEW_CAMERA: ")) {
-        ViewCamera c{};
-        int view = -1, vehicle = -1, mode = -1;
-        if (std::sscanf(record.c_str(),
-                        "view=%d vehicle=%d mode=%d target=%*f,%*f,%*f eye=%lf,%lf,%lf side=%lf,%lf,%lf "
-                        "up=%lf,%lf,%lf forward=%lf,%lf,%lf",
-                        &view, &vehicle, &mode, &c.eye[0], &c.eye[1], &c.eye[2], &c.side[0], &c.side[1], &c.side[2],
-                        &c.up[0], &c.up[1], &c.up[2], &c.forward[0], &c.forward[1], &c.forward[2]) == 15 &&
-            view == 0 && mode == 2)
-            last = c;
-    }
-    return last;
+    std::map<std::string, int> counts;
+    for (const std::string& record : trace_records(output, "GUEST_VIEW_CAMERA: "))
+        if (record.rfind("view=0 ", 0) == 0 && record.find(" mode=2 ") != std::string::npos) ++counts[record];
+    if (counts.empty()) return std::nullopt;
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    ViewCamera c{};
+    if (std::sscanf(most->first.c_str(),
+                    "view=%*d vehicle=%*d mode=%*d target=%*f,%*f,%*f eye=%lf,%lf,%lf side=%lf,%lf,%lf "
+                    "up=%lf,%lf,%lf forward=%lf,%lf,%lf",
+                    &c.eye[0], &c.eye[1], &c.eye[2], &c.side[0], &c.side[1], &c.side[2], &c.up[0], &c.up[1], &c.up[2],
+                    &c.forward[0], &c.forward[1], &c.forward[2]) != 12)
+        return std::nullopt;
+    return c;
 }
 
 // The screen's line of the window's first line that shows `colour`, or a huge value.
