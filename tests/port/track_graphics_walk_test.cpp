@@ -2,17 +2,20 @@
 // synthetic circuit, whose graphics come from the track's own resource, and reads the window
 // while the race runs. The road's texture shows colour 1 of the track's palette everywhere, and
 // the track's texture animation has rotated colours 1 to 3 once by then: the road shows the
-// colour the ROM holds at entry 3, not the one at entry 1. Above the horizon the race's
-// instruments show the standing vehicle's speed and gear; in the view's bottom lines the race
-// display shows the race clock, the player's place and the lap counter.
+// colour the ROM holds at entry 3, not the one at entry 1. The race asks for fog, and the
+// track's fog zone gives the view its fog: the road's far side shows the fog's colour. Above the
+// horizon the race's instruments show the standing vehicle's speed and gear; in the view's bottom
+// lines the race display shows the race clock, the player's place and the lap counter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -29,7 +32,9 @@
 #include "tests/support/save_data_format.h"
 #include "tests/support/synthetic_race_display.h"
 #include "tests/support/synthetic_race_track.h"
+#include "tests/support/synthetic_track_fog.h"
 #include "tests/support/synthetic_track_graphics.h"
+#include "tests/support/synthetic_track_placements.h"
 
 namespace {
 
@@ -52,8 +57,9 @@ Rgb widened(std::uint16_t colour) {
     return {channel(colour >> 11 & 31u), channel(colour >> 6 & 31u), channel(colour >> 1 & 31u)};
 }
 
+constexpr int kTolerance = 24;
+
 bool near(const std::uint8_t* pixel, Rgb colour) {
-    constexpr int kTolerance = 24;
     return std::abs(pixel[0] - colour.r) <= kTolerance && std::abs(pixel[1] - colour.g) <= kTolerance &&
            std::abs(pixel[2] - colour.b) <= kTolerance;
 }
@@ -75,8 +81,61 @@ bool near(const std::uint8_t* pixel, Rgb colour) {
 // whole line is road. A view narrower or wider than the angle, or a camera looking down by
 // another angle, moves the horizon off line 80.
 constexpr double kHorizonLine = 80.0;
-constexpr double kFarSideLines = 4.0;
 constexpr double kRoadFilledLine = 219.0;
+
+// The fog the track's zone gives a view set up on the circuit: from depth 960 to depth 990 of
+// the view's 0..1000 (tests/support/synthetic_track_fog.h). The depth of a point d deep in the
+// view (near plane 2.5, far plane f = 2000 plus the view's distance from the circuit's centre,
+// some hundreds) is 1000 f (d - 2.5) / ((f - 2.5) d), and the microcode's fog factor of depth
+// z is (4266 (z / 500 - 1) - 3925) / 255 (the multiplier 128000 / 30 and offset (128000 - 256 x
+// 960) / 30, truncated): full from z = 989.9 on, at d = 221 to 228 by f. The ground d deep shows
+// on line 80 + 8 x 160 / (d cos a) = 80 + 1302 / d (the camera above): below line 85.7 every
+// point deeper than 228. The road's fog is the vertices': its segments away from the grid draw
+// with fog, and from the player's start place (its camera looks 20 degrees into the circle) the
+// vertices of those that reach above line 85 lie 225 to 660 deep, the nearer of them also below
+// line 85.5, so every pixel there shows the fog's colour fully. Without the zone the set's base
+// fog starts at depth 999, some 2500 deep: the far side would show the road's colour, as the
+// textured track's road shows it. The grid's segments draw without fog and reach up to line 92; the
+// segment beyond them (its near vertices 69 and 110 deep, its far ones 165) fades from a sixth
+// of the fog to nearly all of it between lines 88 and 99.
+constexpr double kFullyFoggedLine = 85.0;
+constexpr double kFadedLine = 100.0;
+// A pixel counts as partly fogged with at least a fifth of either colour.
+constexpr double kLeastFogShare = 0.2;
+
+// The view's camera as its record gives it: the eye and the side, up and forward axes.
+struct ViewCamera {
+    double eye[3], side[3], up[3], forward[3];
+
+    // Where a world point shows on the screen: the view's 90 degrees across 320 columns, the
+    // same factor down the lines; nothing for a point behind the eye.
+    std::optional<std::pair<double, double>> screen_of(double x, double y, double z) const {
+        const double d[3] = {x - eye[0], y - eye[1], z - eye[2]};
+        const auto dot = [&d](const double* axis) { return d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2]; };
+        const double depth = dot(forward);
+        if (depth <= 1.0) return std::nullopt;
+        return std::pair{kScreenWidth / 2.0 + 160.0 * dot(side) / depth, 110.0 - 160.0 * dot(up) / depth};
+    }
+};
+
+// View 0's chase camera (mode 2) while the player's vehicle stands: its most frequent record
+// (the race's start and its end move the camera for a few frames), if any.
+std::optional<ViewCamera> chase_camera(const std::string& output) {
+    std::map<std::string, int> counts;
+    for (const std::string& record : trace_records(output, "GUEST_VIEW_CAMERA: "))
+        if (record.rfind("view=0 ", 0) == 0 && record.find(" mode=2 ") != std::string::npos) ++counts[record];
+    if (counts.empty()) return std::nullopt;
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    ViewCamera c{};
+    if (std::sscanf(most->first.c_str(),
+                    "view=%*d vehicle=%*d mode=%*d target=%*f,%*f,%*f eye=%lf,%lf,%lf side=%lf,%lf,%lf "
+                    "up=%lf,%lf,%lf forward=%lf,%lf,%lf",
+                    &c.eye[0], &c.eye[1], &c.eye[2], &c.side[0], &c.side[1], &c.side[2], &c.up[0], &c.up[1], &c.up[2],
+                    &c.forward[0], &c.forward[1], &c.forward[2]) != 12)
+        return std::nullopt;
+    return c;
+}
 
 // The screen's line of the window's first line that shows `colour`, or a huge value.
 double first_line_showing(const Screenshot& shot, Rgb colour) {
@@ -191,14 +250,18 @@ test_support::PaintCheck differences(const Screenshot& shot, const Picture& want
 // value is the manual gearbox.
 constexpr std::size_t kGearboxByte = 2;
 constexpr std::uint8_t kManualGearbox = 1;
+// The race setting that holds the race's fog set.
+constexpr unsigned kFogSetSetting = 29;
 
-// A run goes through the race settings and the vehicle set-up (the textured track, the first
+// A run goes through the race settings and the vehicle set-up (the fogged track, the first
 // vehicle) into the race and reads the window once the race has run for a while, then quits the
 // race. The view looks down at the player's vehicle, which stands on the road (its start record
 // says where): the picture's centre shows the road's texel in the palette's colour after one
 // rotation, and no pixel shows the colour the ROM holds at entry 1, nor the one a second
 // rotation (or a rotation the other way) would bring. The road lies as the camera's height and
-// the view's angle place it (worked out above).
+// the view's angle place it (worked out above), and the race's fog (the note asks for the fog
+// set) is the fog zone's: the road's far side, where it meets the horizon, shows the fog's
+// colour from the track's colour row, and no road colour shows above line 85.
 TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTheHorizon) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
@@ -207,14 +270,17 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     write_pak(pak_with_the_games_note("TRACK", [](test_support::save_format::SaveImage& save) {
         save[test_support::save_format::section(test_support::save_format::type_block(0)).offset + 4 + kGearboxByte] =
             kManualGearbox;
+        const auto fog =
+            test_support::save_format::setting_place(kFogSetSetting, test_support::save_format::TrackGroup::race);
+        save[fog->offset] = static_cast<std::uint8_t>(test_support::kSyntheticFogSetting);
     }));
     // The save list: down twice from entry 0 passes the port selector to the note, which A chooses.
     std::vector<test_support::ScriptedStep> steps = to_the_save_list();
     for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) steps.push_back(press(buttons));
     steps.push_back(press_once_on(kToGameType, raw::kA));
-    // The race settings open on track 0: right steps to the textured track.
+    // The race settings open on track 0: right steps to the fogged track.
     steps.push_back(press_once_on(kToRaceSettings, raw::kRight));
-    for (std::uint32_t t = 1; t < test_support::kSyntheticTexturedTrack; ++t) steps.push_back(press(raw::kRight));
+    for (std::uint32_t t = 1; t < test_support::kSyntheticFoggedTrack; ++t) steps.push_back(press(raw::kRight));
     steps.push_back(press(raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
     const std::size_t racing = steps.size();
@@ -254,9 +320,65 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     EXPECT_EQ(count_of(shot, stored), 0);
     EXPECT_EQ(count_of(shot, other), 0);
 
+    // Where the fog is full the road shows the fog's colour, the colour the race's background
+    // has: no road colour shows above line 85. Below it the segment next to the grid's fades
+    // from the fog's colour into the road's: pixels there show the two blended.
     const double road_top = first_line_showing(shot, next);
-    EXPECT_GE(road_top, kHorizonLine) << "road above the horizon";
-    EXPECT_LE(road_top, kHorizonLine + kFarSideLines) << "the road's far side does not reach the horizon";
+    EXPECT_GE(road_top, kFullyFoggedLine) << "the road's colour shows where the fog is full";
+    const Rgb fog{test_support::kSyntheticFogColour[0], test_support::kSyntheticFogColour[1],
+                  test_support::kSyntheticFogColour[2]};
+    EXPECT_TRUE(near(shot.at(picture.window_x(kScreenWidth / 2.0), picture.window_y(kHorizonLine / 2.0)), fog))
+        << "the background is not the fog's colour";
+    const auto partly_fogged = [&](const std::uint8_t* c) {
+        const double share = (c[1] - next.g) / double(fog.g - next.g);
+        if (share < kLeastFogShare || share > 1.0 - kLeastFogShare) return false;
+        const auto channel = [share](int road, int fogged) { return road + share * (fogged - road); };
+        return std::abs(c[0] - channel(next.r, fog.r)) <= kTolerance &&
+               std::abs(c[2] - channel(next.b, fog.b)) <= kTolerance;
+    };
+    int blended = 0;
+    for (int y = picture.window_y(kFullyFoggedLine); y < picture.window_y(kFadedLine); ++y)
+        for (int x = 0; x < shot.width; ++x) blended += partly_fogged(shot.at(x, y)) ? 1 : 0;
+    constexpr int kLeastBlendedPixels = 200;
+    EXPECT_GE(blended, kLeastBlendedPixels) << "pixels between lines 85 and 100 showing the road partly fogged";
+    // The world's boards are model instances of the board kind, each a scene node drawing the
+    // kind's model: the one whose name holds the second tag stands where the chase camera
+    // projects its middle, the one with the first tag is dropped without the model variant, and
+    // no pixel away from the standing board shows its colour.
+    const std::optional<ViewCamera> camera = chase_camera(run.standard_output);
+    ASSERT_TRUE(camera) << "no chase camera record\n" << run.standard_output;
+    const Rgb board{test_support::kSyntheticBoardColour[0], test_support::kSyntheticBoardColour[1],
+                    test_support::kSyntheticBoardColour[2]};
+    const double board_middle = test_support::kSyntheticBoardHeight / 2.0;
+    int boards_shown = 0;
+    for (const test_support::SyntheticBoard& placed : test_support::kSyntheticBoards) {
+        const auto at = camera->screen_of(placed.x, board_middle, placed.z);
+        ASSERT_TRUE(at) << placed.name << " behind the camera";
+        const bool shows = near(shot.at(picture.window_x(at->first), picture.window_y(at->second)), board);
+        EXPECT_EQ(shows, placed.stands) << placed.name << " at screen " << at->first << ", " << at->second;
+        if (!placed.stands) continue;
+        // The standing board's corners bound its pixels (a margin of a line and a column).
+        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+        for (const double dx : {-test_support::kSyntheticBoardHalfWidth, test_support::kSyntheticBoardHalfWidth})
+            for (const double y : {0.0, test_support::kSyntheticBoardHeight}) {
+                const auto corner = camera->screen_of(placed.x + dx, y, placed.z);
+                ASSERT_TRUE(corner);
+                left = std::min(left, corner->first - 1.0);
+                right = std::max(right, corner->first + 1.0);
+                top = std::min(top, corner->second - 1.0);
+                bottom = std::max(bottom, corner->second + 1.0);
+            }
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                if (!near(shot.at(x, y), board)) continue;
+                const double sx = picture.screen_x(x), sy = picture.screen_y(y);
+                if (sx >= left && sx <= right && sy >= top && sy <= bottom)
+                    ++boards_shown;
+                else
+                    ADD_FAILURE() << "the board's colour at screen " << sx << ", " << sy;
+            }
+    }
+    EXPECT_GT(boards_shown, 0);
     int bottom_not_road = 0;
     for (int x = 0; x < shot.width; ++x)
         bottom_not_road += near(shot.at(x, picture.window_y(kRoadFilledLine + 0.5)), next) ? 0 : 1;

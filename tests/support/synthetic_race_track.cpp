@@ -2,7 +2,7 @@
 // square the region tree covers; the main path and the gates follow the same circle, so every
 // vehicle put on the grid stands on the road, and the four driving routes are lanes of the road. The world resource is the least
 // the race's asset loader reads: a chunk directory with the world directory, and a world of one
-// placement with no children.
+// placement with no children; the fogged track's world places the boards beside it.
 #include "tests/support/synthetic_race_track.h"
 
 #include <algorithm>
@@ -20,7 +20,9 @@
 #include "game/system_services/model_placement.h"
 #include "tests/support/route_block_writer.h"
 #include "tests/support/synthetic_game.h"
+#include "tests/support/synthetic_track_fog.h"
 #include "tests/support/synthetic_track_graphics.h"
+#include "tests/support/synthetic_track_placements.h"
 #include "tests/support/synthetic_vehicle_models.h"
 #include "tests/support/track_geometry_writer.h"
 
@@ -30,6 +32,8 @@ namespace {
 
 // Where the ROM holds the three resources, each 64 KiB apart.
 constexpr std::uint32_t kCircuitWorldRom = 0x00600000u;
+// The fogged track's world, with the boards, 32 KiB on.
+constexpr std::uint32_t kBoardsWorldRom = 0x00608000u;
 constexpr std::uint32_t kCircuitCollisionRom = 0x00610000u;
 constexpr std::uint32_t kCircuitRouteRom = 0x00620000u;
 
@@ -205,10 +209,11 @@ void put_name(std::vector<std::uint8_t>& bytes, std::uint32_t at, const std::str
 
 }  // namespace
 
-std::vector<std::uint8_t> race_track_world_resource() {
+std::vector<std::uint8_t> race_track_world_resource(bool with_boards) {
     namespace cd = game::chunk_directory;
     namespace pl = game::placement;
-    std::vector<std::uint8_t> bytes(kWorldPlacementAt + pl::kSize, 0);
+    const std::uint32_t placements = 1 + (with_boards ? static_cast<std::uint32_t>(std::size(kSyntheticBoards)) : 0);
+    std::vector<std::uint8_t> bytes(kWorldPlacementAt + pl::kSize * placements, 0);
     // The chunk directory: one entry, the world directory.
     put_word(bytes, cd::kEntries, kChunkDirectoryBytes);
     put_word(bytes, cd::kCount, 1);
@@ -219,13 +224,22 @@ std::vector<std::uint8_t> race_track_world_resource() {
     put_word(bytes, kWorldDirectoryAt, 1);
     put_word(bytes, kWorldDirectoryAt + 4 + game::world_dir::kData, kWorldPlacementAt);
     put_name(bytes, kWorldDirectoryAt + 4 + game::world_dir::kName, kSyntheticWorldName);
-    // The world: one placement at the origin, unrotated, the last of its level and childless.
-    put_name(bytes, kWorldPlacementAt + pl::kName, kSyntheticWorldName);
-    for (std::uint32_t k = 0; k < 3; ++k) put_float(bytes, kWorldPlacementAt + pl::kMatrix + 16 * k, 1.0f);
-    bytes[kWorldPlacementAt + pl::kNext] = 0xFF;
-    bytes[kWorldPlacementAt + pl::kNext + 1] = 0xFF;
-    bytes[kWorldPlacementAt + pl::kFirstChild] = 0xFF;
-    bytes[kWorldPlacementAt + pl::kFirstChild + 1] = 0xFF;
+    // The world: the circuit's placement at the origin, then the boards where they stand, all
+    // unrotated and childless, one level.
+    for (std::uint32_t i = 0; i < placements; ++i) {
+        const std::uint32_t at = kWorldPlacementAt + pl::kSize * i;
+        put_name(bytes, at + pl::kName, i == 0 ? kSyntheticWorldName : kSyntheticBoards[i - 1].name);
+        for (std::uint32_t k = 0; k < 3; ++k) put_float(bytes, at + pl::kMatrix + 16 * k, 1.0f);
+        if (i > 0) {
+            put_float(bytes, at + pl::kPosition, static_cast<float>(kSyntheticBoards[i - 1].x));
+            put_float(bytes, at + pl::kPosition + 8, static_cast<float>(kSyntheticBoards[i - 1].z));
+        }
+        const std::uint32_t next = i + 1 < placements ? i + 1 : 0xFFFFu;
+        bytes[at + pl::kNext] = static_cast<std::uint8_t>(next >> 8);
+        bytes[at + pl::kNext + 1] = static_cast<std::uint8_t>(next);
+        bytes[at + pl::kFirstChild] = 0xFF;
+        bytes[at + pl::kFirstChild + 1] = 0xFF;
+    }
     return bytes;
 }
 
@@ -364,18 +378,25 @@ std::vector<GuestImage> race_track_main_section_data() {
     for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t) names.u32(kWorldNameAddress);
     data.push_back(names);
     for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t) {
-        add_plain_resource(data, t + game::kTrackWorldResource, kCircuitWorldRom, true);
+        add_plain_resource(data, t + game::kTrackWorldResource,
+                           t == kSyntheticFoggedTrack ? kBoardsWorldRom : kCircuitWorldRom, true);
         add_plain_resource(data, t + game::kTrackDataResource, kCircuitCollisionRom, false);
         add_plain_resource(data, t + game::kTrackRouteResource, kCircuitRouteRom, false);
     }
     add_track_graphics_main_section_data(data);
+    for (GuestImage& image : track_fog_data()) data.push_back(std::move(image));
+    for (GuestImage& image : track_placement_data()) data.push_back(std::move(image));
     add_vehicle_models_main_section_data(data);
     return data;
 }
 
 void place_race_track(SyntheticRom& rom) {
+    const std::vector<std::uint8_t> boards_world = race_track_world_resource(true);
+    rom.place(kBoardsWorldRom, boards_world);
+    rom.place_section0_word(game::kResourceSizes + 4 * (game::kTrackWorldResource + kSyntheticFoggedTrack),
+                            static_cast<std::uint32_t>(boards_world.size()));
     const std::pair<std::uint32_t, std::vector<std::uint8_t>> resources[] = {
-        {game::kTrackWorldResource, race_track_world_resource()},
+        {game::kTrackWorldResource, race_track_world_resource(false)},
         {game::kTrackDataResource, race_track_collision_resource()},
         {game::kTrackRouteResource, race_track_route_resource()},
     };
@@ -385,7 +406,9 @@ void place_race_track(SyntheticRom& rom) {
                                                                      : kCircuitRouteRom;
         rom.place(at, bytes);
         for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t)
-            rom.place_section0_word(game::kResourceSizes + 4 * (first + t), static_cast<std::uint32_t>(bytes.size()));
+            if (first != game::kTrackWorldResource || t != kSyntheticFoggedTrack)
+                rom.place_section0_word(game::kResourceSizes + 4 * (first + t),
+                                        static_cast<std::uint32_t>(bytes.size()));
     }
     place_track_graphics(rom);
     place_vehicle_models(rom);

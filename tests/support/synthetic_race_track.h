@@ -60,7 +60,8 @@ inline constexpr double kSyntheticCircuitSpeed = 90.0;
 void place_race_track(SyntheticRom& rom);
 
 // The resources' bytes, as the ROM holds them.
-std::vector<std::uint8_t> race_track_world_resource();
+// The world resource of every track but the fogged one, and with the boards the fogged track's.
+std::vector<std::uint8_t> race_track_world_resource(bool with_boards);
 std::vector<std::uint8_t> race_track_collision_resource();
 std::vector<std::uint8_t> race_track_route_resource();
 

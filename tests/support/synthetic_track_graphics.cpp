@@ -2,14 +2,22 @@
 // opaque surface with no depth test, no culling, fog or lighting), loads the 256-colour palette
 // and the 8 x 8 colour-indexed texture, then draws each of the ring's segments as two triangles
 // from four vertices; then the start line's banner, shaded in its vertices' colour, two triangles
-// from four vertices more. Addresses in the list and in the object definition are offsets in the
-// resource, which linking makes absolute; the palette entry's is an offset in the image data.
+// from four vertices more. The fogged road draws its segments away from the grid first, in two
+// cycles with fog: the texel's colour, then the fog's colour blended over it by the vertices' fog;
+// then the grid's segments as the textured road draws them all, with no fog: their vertices lie
+// near the chase cameras of the grid and some behind them, and a vertex behind the eye is fully
+// fogged, which the fog's interpolation would spread over the road the vehicles stand on. Far
+// segments are drawn first, as no depth test keeps a near one from being painted over. Addresses
+// in the list and in the object definition are offsets in the resource, which linking makes
+// absolute; the palette entry's is an offset in the image data.
 #include "tests/support/synthetic_track_graphics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
@@ -18,17 +26,36 @@
 #include "game/symbols/main_section_globals.h"
 #include "tests/support/synthetic_game.h"
 #include "tests/support/synthetic_race_track.h"
+#include "tests/support/synthetic_track_fog.h"
+#include "tests/support/synthetic_track_placements.h"
 
 namespace test_support {
 
 namespace {
 
-// The plain road and the textured road, 32 KiB apart.
+// The plain road, the textured road and the fogged road, 32 KiB and 16 KiB apart.
 constexpr std::uint32_t kPlainGraphicsRom = 0x00630000u;
 constexpr std::uint32_t kTexturedGraphicsRom = 0x00638000u;
+constexpr std::uint32_t kFoggedGraphicsRom = 0x0063C000u;
+constexpr std::uint32_t kLargestGraphics = 0x4000u;
 
-bool textured_track(std::uint32_t t) { return t == kSyntheticTexturedTrack; }
-std::uint32_t graphics_rom(std::uint32_t t) { return textured_track(t) ? kTexturedGraphicsRom : kPlainGraphicsRom; }
+RoadKind road_kind(std::uint32_t t) {
+    if (t == kSyntheticTexturedTrack) return RoadKind::textured;
+    if (t == kSyntheticFoggedTrack) return RoadKind::fogged;
+    return RoadKind::plain;
+}
+bool textured_track(std::uint32_t t) { return road_kind(t) != RoadKind::plain; }
+std::uint32_t graphics_rom(RoadKind kind) {
+    switch (kind) {
+        case RoadKind::textured:
+            return kTexturedGraphicsRom;
+        case RoadKind::fogged:
+            return kFoggedGraphicsRom;
+        case RoadKind::plain:
+            break;
+    }
+    return kPlainGraphicsRom;
+}
 // Main-section data nothing else of the synthetic game uses: the palette's name, then the
 // animation list (one record and the record that ends the list).
 constexpr std::uint32_t kPaletteNameAddress = 0x80119B00u;
@@ -38,6 +65,10 @@ constexpr std::uint8_t kRotateUpwards = 0;
 constexpr float kPeriodUnit = 1.0f;
 
 constexpr int kSegments = 32;
+// The grid's segments: the four before the one holding the start line (the first gate, 3.75
+// degrees on), the 45 degrees where the grid's rear places and their chase cameras stand.
+constexpr int kGridSegments = 4;
+bool grid_segment(int i) { return i >= kSegments - kGridSegments; }
 constexpr std::uint32_t kRingVertices = 2 * (kSegments + 1);
 constexpr std::uint32_t kBannerVertices = 4;
 // Models are drawn in sixteenths of a world unit.
@@ -50,8 +81,10 @@ constexpr std::uint32_t kPaletteEntryBytes = 24;
 // Where the resource's sections lie.
 constexpr std::uint32_t kDirectoryEntries = 0x10;
 constexpr std::uint32_t kObjects = 0x40;
-constexpr std::uint32_t kPalettes = kObjects + game::kObjectDefSize;
-constexpr std::uint32_t kDisplayList = 0x100;
+constexpr std::uint32_t kMostObjects = 2;
+constexpr std::uint32_t kPalettes = kObjects + kMostObjects * game::kObjectDefSize;
+constexpr std::uint32_t kDisplayList = 0x140;
+constexpr std::uint32_t kBoardVertices = 4;
 
 void store_word(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_t value) {
     for (std::uint32_t b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
@@ -64,16 +97,54 @@ void store_name(std::vector<std::uint8_t>& bytes, std::uint32_t at, const std::s
     std::copy(text.begin(), text.end(), bytes.begin() + at);
 }
 
+constexpr std::uint32_t kPipeSync = 0xE7000000u;
+// Cleared: depth test, both cullings, fog, lighting, generated coordinates.
+constexpr std::uint32_t kCleared = 0x00000001u | 0x00000600u | 0x00010000u | 0x00020000u | 0x00040000u;
+// The colour is the texel's (0 - 0) x 0 + texel 0 in both cycles, alpha 1.
+constexpr std::uint32_t kCombineHigh = 0xFCFFFFFFu, kTexelOnlyLow = 0xFFFCFC7Eu;
+// The colour is the shade's, the vertices' own (lighting is off), in both cycles.
+constexpr std::uint32_t kShadeOnlyLow = 0xFFFE7D3Eu;
+// An opaque surface: the blender passes the pixel's colour through.
+constexpr std::uint32_t kOpaqueSurface = 0x0F0A4000u;
+
 // Other-mode commands: the field at `shift` of `length` bits takes `value`.
 std::uint32_t other_mode(std::uint8_t opcode, std::uint32_t shift, std::uint32_t length) {
     return static_cast<std::uint32_t>(opcode) << 24 | (32 - shift - length) << 8 | (length - 1);
 }
 
-// The road's commands, with the vertices at `vertices` (offsets in the resource); untextured, the
-// list only ends.
-std::vector<std::uint32_t> road_commands(bool textured, std::uint32_t palette, std::uint32_t texels,
+// Four vertices from `at` (0 and 1 one edge, 2 and 3 the other) drawn as two triangles.
+void add_quad(std::vector<std::uint32_t>& words, std::uint32_t at) {
+    words.push_back(0x01000000u | 4u << 12 | 4u << 1);
+    words.push_back(at);
+    words.push_back(0x06000000u | 0u << 16 | 2u << 8 | 6u);
+    words.push_back(0u << 16 | 6u << 8 | 4u);
+}
+
+// The board's commands, its four vertices at `vertices`: its own modes (one cycle, no fog, the
+// shade's colour on an opaque surface), whatever the road's list left.
+std::vector<std::uint32_t> board_commands(std::uint32_t vertices) {
+    std::vector<std::uint32_t> words = {kPipeSync,
+                                        0,
+                                        0xD9000000u | (~kCleared & 0x00FFFFFFu),
+                                        0x00000004u,
+                                        other_mode(0xE3, 20, 2),
+                                        0,
+                                        other_mode(0xE2, 3, 29),
+                                        kOpaqueSurface,
+                                        kCombineHigh,
+                                        kShadeOnlyLow,
+                                        0xD7000000u,
+                                        0};
+    add_quad(words, vertices);
+    words.insert(words.end(), {kPipeSync, 0, 0xDF000000u, 0});
+    return words;
+}
+
+// The road's commands, with the vertices at `vertices` (offsets in the resource); the plain
+// road's list only ends.
+std::vector<std::uint32_t> road_commands(RoadKind kind, std::uint32_t palette, std::uint32_t texels,
                                          std::uint32_t vertices) {
-    constexpr std::uint32_t kPipeSync = 0xE7000000u, kLoadSync = 0xE6000000u, kTileSync = 0xE8000000u;
+    constexpr std::uint32_t kLoadSync = 0xE6000000u, kTileSync = 0xE8000000u;
     constexpr std::uint32_t kLoadTile = 7;
     constexpr std::uint32_t kFormatRgba = 0, kFormatIndexed = 2;
     constexpr std::uint32_t kSize8 = 1, kSize16 = 2;
@@ -81,13 +152,13 @@ std::vector<std::uint32_t> road_commands(bool textured, std::uint32_t palette, s
     const auto tile = [](std::uint32_t format, std::uint32_t size, std::uint32_t line, std::uint32_t tmem) {
         return 0xF5u << 24 | format << 21 | size << 19 | line << 9 | tmem;
     };
-    // Cleared: depth test, both cullings, fog, lighting, generated coordinates.
-    constexpr std::uint32_t kCleared = 0x00000001u | 0x00000600u | 0x00010000u | 0x00020000u | 0x00040000u;
-    // The colour is the texel's (0 - 0) x 0 + texel 0 in both cycles, alpha 1.
-    constexpr std::uint32_t kCombineHigh = 0xFCFFFFFFu, kTexelOnlyLow = 0xFFFCFC7Eu;
-    // An opaque surface: the blender passes the pixel's colour through.
-    constexpr std::uint32_t kOpaqueSurface = 0x0F0A4000u;
-    if (!textured) return {0xDF000000u, 0};
+    // With fog: the texel's colour in the first cycle, passed on in the second; the blender's
+    // first cycle takes the fog's colour by the shade's alpha (the vertex's fog) and the pixel's
+    // by the rest, its second passes that on.
+    constexpr std::uint32_t kTexelThenCombinedLow = 0xFFFCFC3Eu;
+    constexpr std::uint32_t kFogOverOpaqueSurface = 0xCB024000u;
+    constexpr std::uint32_t kGeometryFog = 0x00010000u;
+    if (kind == RoadKind::plain) return {0xDF000000u, 0};
     std::vector<std::uint32_t> words = {
         kPipeSync,
         0,
@@ -138,18 +209,26 @@ std::vector<std::uint32_t> road_commands(bool textured, std::uint32_t palette, s
                                       (kTextureSide - 1) << 2 << 12 | (kTextureSide - 1) << 2,
                                   });
     }
-    const auto four_vertices_two_triangles = [&words](std::uint32_t at) {
-        words.push_back(0x01000000u | 4u << 12 | 4u << 1);
-        words.push_back(at);
-        words.push_back(0x06000000u | 0u << 16 | 2u << 8 | 6u);
-        words.push_back(0u << 16 | 6u << 8 | 4u);
-    };
+    const auto four_vertices_two_triangles = [&words](std::uint32_t at) { add_quad(words, at); };
     // Inner and outer edge at each segment's start (0, 1) and end (2, 3).
-    for (int i = 0; i < kSegments; ++i)
+    const auto segment = [&](int i) {
         four_vertices_two_triangles(vertices + 2 * kVertexBytes * static_cast<std::uint32_t>(i));
-    // The banner: the colour is the shade's, the vertices' own (lighting is off), in both cycles;
-    // the texture is not sampled.
-    constexpr std::uint32_t kShadeOnlyLow = 0xFFFE7D3Eu;
+    };
+    if (kind == RoadKind::fogged) {
+        words.insert(words.end(),
+                     {kPipeSync, 0, 0xD9FFFFFFu, kGeometryFog, other_mode(0xE3, 20, 2), 0x00100000u,
+                      other_mode(0xE2, 3, 29), kFogOverOpaqueSurface, kCombineHigh, kTexelThenCombinedLow});
+        for (int i = 0; i < kSegments; ++i)
+            if (!grid_segment(i)) segment(i);
+        words.insert(words.end(),
+                     {kPipeSync, 0, 0xD9000000u | (~kGeometryFog & 0x00FFFFFFu), 0, other_mode(0xE3, 20, 2), 0,
+                      other_mode(0xE2, 3, 29), kOpaqueSurface, kCombineHigh, kTexelOnlyLow});
+        for (int i = 0; i < kSegments; ++i)
+            if (grid_segment(i)) segment(i);
+    } else {
+        for (int i = 0; i < kSegments; ++i) segment(i);
+    }
+    // The banner: shaded, the texture not sampled.
     words.insert(words.end(), {kPipeSync, 0, kCombineHigh, kShadeOnlyLow, 0xD7000000u, 0});
     four_vertices_two_triangles(vertices + kVertexBytes * kRingVertices);
     words.push_back(kPipeSync);
@@ -161,19 +240,25 @@ std::vector<std::uint32_t> road_commands(bool textured, std::uint32_t palette, s
 
 }  // namespace
 
-std::vector<std::uint8_t> track_graphics_resource(bool textured) {
+std::vector<std::uint8_t> track_graphics_resource(RoadKind kind) {
     namespace cd = game::chunk_directory;
     namespace od = game::object_def;
-    const std::uint32_t vertices_count = kRingVertices + (textured ? kBannerVertices : 0);
-    // The list's length does not depend on its addresses.
-    const auto list_bytes = static_cast<std::uint32_t>(4 * road_commands(textured, 0, 0, 0).size());
-    const std::uint32_t vertices = kDisplayList + list_bytes;
+    const bool textured = kind != RoadKind::plain;
+    const bool board = kind == RoadKind::fogged;
+    const std::uint32_t vertices_count =
+        kRingVertices + (textured ? kBannerVertices : 0) + (board ? kBoardVertices : 0);
+    // The lists' lengths do not depend on their addresses.
+    const auto list_bytes = static_cast<std::uint32_t>(4 * road_commands(kind, 0, 0, 0).size());
+    const std::uint32_t board_list = kDisplayList + list_bytes;
+    const auto board_list_bytes = board ? static_cast<std::uint32_t>(4 * board_commands(0).size()) : 0u;
+    const std::uint32_t vertices = board_list + board_list_bytes;
+    const std::uint32_t board_vertices = vertices + kVertexBytes * (kRingVertices + kBannerVertices);
     const std::uint32_t image_data = vertices + kVertexBytes * vertices_count;
     const std::uint32_t texels = image_data + 2 * kPaletteColours;
     const std::uint32_t image_bytes = 2 * kPaletteColours + kTextureSide * kTextureSide;
     std::vector<std::uint8_t> bytes(image_data + image_bytes, 0);
 
-    const std::uint32_t chunks[][3] = {{game::kChunkObjects, kObjects, 1},
+    const std::uint32_t chunks[][3] = {{game::kChunkObjects, kObjects, board ? 2u : 1u},
                                        {game::kChunkPalettes, kPalettes, 1},
                                        {game::kChunkImageData, image_data, image_bytes}};
     store_word(bytes, cd::kEntries, kDirectoryEntries);
@@ -191,11 +276,36 @@ std::vector<std::uint8_t> track_graphics_resource(bool textured) {
     store_word(bytes, kObjects + od::kLods + od::kLodList, kDisplayList);
     store_word(bytes, kObjects + od::kLods + od::kLodList + 4, kDisplayList);
 
+    // The board's object, in the same way, after the circuit's: a binary search finds them.
+    static_assert(std::string_view(kSyntheticBoardModel) > std::string_view(kSyntheticWorldName));
+    if (board) {
+        const std::uint32_t object = kObjects + game::kObjectDefSize;
+        store_name(bytes, object, kSyntheticBoardModel);
+        store_half(bytes, object + od::kLodCount, 1);
+        store_word(bytes, object + od::kLods + od::kLodList, board_list);
+        store_word(bytes, object + od::kLods + od::kLodList + 4, board_list);
+        const std::vector<std::uint32_t> board_words = board_commands(board_vertices);
+        for (std::size_t w = 0; w < board_words.size(); ++w)
+            store_word(bytes, board_list + 4 * static_cast<std::uint32_t>(w), board_words[w]);
+        // Its bottom (0, 1) on the ground, its top (2, 3) above, left and right of its place.
+        for (std::uint32_t k = 0; k < kBoardVertices; ++k) {
+            const double x = kModelUnits * (k % 2 == 0 ? -kSyntheticBoardHalfWidth : kSyntheticBoardHalfWidth);
+            const double y = kModelUnits * (k < 2 ? 0.0 : kSyntheticBoardHeight);
+            const std::uint32_t v = board_vertices + kVertexBytes * k;
+            store_half(bytes, v + 0, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(x))));
+            store_half(bytes, v + 2, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(y))));
+            const auto& rgb = kSyntheticBoardColour;
+            store_word(bytes, v + 12,
+                       static_cast<std::uint32_t>(rgb[0]) << 24 | static_cast<std::uint32_t>(rgb[1]) << 16 |
+                           static_cast<std::uint32_t>(rgb[2]) << 8 | 0xFFu);
+        }
+    }
+
     store_name(bytes, kPalettes, kSyntheticRoadPaletteName);
     store_word(bytes, kPalettes + game::kPaletteEntryAddress, 0);
     static_assert(kPalettes + kPaletteEntryBytes <= kDisplayList);
 
-    const std::vector<std::uint32_t> words = road_commands(textured, image_data, texels, vertices);
+    const std::vector<std::uint32_t> words = road_commands(kind, image_data, texels, vertices);
     for (std::size_t w = 0; w < words.size(); ++w)
         store_word(bytes, kDisplayList + 4 * static_cast<std::uint32_t>(w), words[w]);
 
@@ -271,17 +381,20 @@ void add_track_graphics_main_section_data(std::vector<GuestImage>& data) {
     start.f32(kSyntheticRoadCycleDelay);
     data.push_back(start);
     for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t)
-        add_plain_resource(data, t + game::kTrackGraphicsResource, graphics_rom(t), true);
+        add_plain_resource(data, t + game::kTrackGraphicsResource, graphics_rom(road_kind(t)), true);
 }
 
 void place_track_graphics(SyntheticRom& rom) {
-    const std::vector<std::uint8_t> plain = track_graphics_resource(false);
-    const std::vector<std::uint8_t> textured = track_graphics_resource(true);
-    rom.place(kPlainGraphicsRom, plain);
-    rom.place(kTexturedGraphicsRom, textured);
-    for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t)
-        rom.place_section0_word(game::kResourceSizes + 4 * (game::kTrackGraphicsResource + t),
-                                static_cast<std::uint32_t>((textured_track(t) ? textured : plain).size()));
+    for (const RoadKind kind : {RoadKind::plain, RoadKind::textured, RoadKind::fogged}) {
+        const std::vector<std::uint8_t> bytes = track_graphics_resource(kind);
+        if (bytes.size() > kLargestGraphics) throw std::length_error("a track graphics resource outgrew its room");
+        rom.place(graphics_rom(kind), bytes);
+        for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t) {
+            if (road_kind(t) == kind)
+                rom.place_section0_word(game::kResourceSizes + 4 * (game::kTrackGraphicsResource + t),
+                                        static_cast<std::uint32_t>(bytes.size()));
+        }
+    }
 }
 
 }  // namespace test_support

@@ -10,7 +10,9 @@
 // colour and higher than the chase camera's eye, so that no vehicle ever hides it from a chase
 // view and it never hides the road. On the other tracks the object's list only ends and nothing
 // is animated: the road that fills the view would cost the software GPU several times a bare
-// frame, and the walks that race there keep their pace and their black background.
+// frame, and the walks that race there keep their pace and their black background. The fogged
+// track (tests/support/synthetic_track_fog.h) has the textured track's road, drawn with fog away
+// from the grid.
 #include <cstdint>
 #include <vector>
 
@@ -37,10 +39,12 @@ inline constexpr float kSyntheticRoadCycleDelay = 0.05f;
 inline constexpr float kSyntheticRoadCyclePeriod = 30000.0f;
 
 // The graphics resource's bytes, as the ROM holds them: a chunk directory with the object
-// definitions, the palette entries and the image data.
-std::vector<std::uint8_t> track_graphics_resource(bool textured);
-// The main-section data: the resource entries of tracks 0 to 5, the textured track's animation
-// list, its palette name and the animation's time constants.
+// definitions, the palette entries and the image data. The fogged road is the textured road
+// (its palette, animation and banner) whose segments away from the grid draw with fog.
+enum class RoadKind { plain, textured, fogged };
+std::vector<std::uint8_t> track_graphics_resource(RoadKind kind);
+// The main-section data: the resource entries of tracks 0 to 5, the textured and the fogged
+// track's animation list, its palette name and the animation's time constants.
 void add_track_graphics_main_section_data(std::vector<GuestImage>& data);
 // The resource's bytes in the ROM and its sizes in section 0.
 void place_track_graphics(SyntheticRom& rom);
