@@ -221,8 +221,8 @@ TEST_F(RaceMapTemplates, OneViewsRadarShowsTheVehiclesAroundThePlayer) {
     std::vector<std::string> cells;
     for (const std::string& call : m_.calls().log())
         if (call.rfind("cell", 0) == 0) cells.push_back(call);
-    EXPECT_EQ(cells, (std::vector<std::string>{"cell(" + d + ",5,4,3)", "cell(" + d + ",1,4,3)",
-                                               "cell(" + d + ",2,4,3)"}));
+    EXPECT_EQ(cells,
+              (std::vector<std::string>{"cell(" + d + ",5,4,3)", "cell(" + d + ",1,4,3)", "cell(" + d + ",2,4,3)"}));
 }
 
 // The circuit drawn into the 16-pixel map once: the image equals the rasteriser's (the points on
