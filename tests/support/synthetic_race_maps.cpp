@@ -10,10 +10,12 @@
 // markers of both share one sheet. The templates take their images' sizes.
 #include "tests/support/synthetic_race_maps.h"
 
+#include <stdexcept>
 #include <string_view>
 
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/ui/sprite_descriptors.h"
 #include "tests/support/synthetic_race_views.h"
 
 namespace test_support::race_maps {
@@ -31,9 +33,11 @@ constexpr std::uint32_t kDrawMap = 0x10;
 constexpr const char* kRadarName = "RADAR";
 constexpr const char* kMapName = "MAP";
 constexpr const char* kMarkerName = "MARKS";
-// The markers' sheet's name follows the route marker's formats, in a stretch of the game's data
-// that nothing else of the synthetic game holds.
+constexpr const char* kRouteName = "ROUTE";
+// The markers' and the route marker's sheets' names follow the route marker's formats, in a
+// stretch of the game's data that nothing else of the synthetic game holds.
 constexpr std::uint32_t kMarkerSheetName = game::kRouteMarkerFormat + 4;
+constexpr std::uint32_t kRouteSheetName = kMarkerSheetName + 8;
 
 std::int32_t view_height(std::uint32_t view_count) { return view_count <= 1 ? kScreenHeight : kScreenHeight / 2; }
 
@@ -74,6 +78,7 @@ Place track_map_place(std::uint32_t view_count) {
 
 void append_templates(GuestImage& templates) {
     namespace r = game::routine;
+    const std::uint32_t start = templates.here();
     for (std::uint32_t v = 0; v < kRadarViews; ++v)
         append_template(templates, game::kRadarImageSeveralViews, kImageSize, kImageSize, r::radar_map_update, v);
     for (std::uint32_t v = 0; v < kRadarViews; ++v) {
@@ -83,6 +88,10 @@ void append_templates(GuestImage& templates) {
     append_template(templates, game::kTrackMapImageFourViews, kImageSize, kImageSize, r::track_map_render, kDrawMap);
     for (std::uint32_t j = 0; j < kMapMarkerSlots; ++j)
         append_template(templates, kMarkerSheetName, kImageSize, kImageSize, r::track_map_marker_update, j);
+    append_template(templates, kRouteSheetName, kRouteMarkerSide, kRouteMarkerSide, r::track_map_route_marker_update,
+                    0);
+    if (templates.here() - start != kTemplates * game::sprite_template::kBytes)
+        throw std::logic_error("the race maps' template count");
 }
 
 const std::vector<NamedImage>& images() {
@@ -92,6 +101,9 @@ const std::vector<NamedImage>& images() {
         {kMarkerName, kMarkerSheetWidth, kMarkerHeight,
          texels(kMarkerSheetWidth, kMarkerHeight, [](std::int32_t, std::int32_t) { return true; })},
         {kRadarName, kRadarWidth, kRadarHeight, texels(kRadarWidth, kRadarHeight, radar_lit)},
+        {kRouteName, kRouteMarkerSide * kRouteMarkerFrames, kRouteMarkerSide,
+         texels(kRouteMarkerSide * kRouteMarkerFrames, kRouteMarkerSide,
+                [](std::int32_t, std::int32_t) { return true; })},
     };
     return all;
 }
@@ -114,6 +126,7 @@ std::vector<GuestImage> main_section_data() {
     data.push_back(text_at(game::kRouteMarkerShadowFormat, "%d"));
     data.push_back(text_at(game::kRouteMarkerFormat, "%d"));
     data.push_back(text_at(kMarkerSheetName, kMarkerName));
+    data.push_back(text_at(kRouteSheetName, kRouteName));
     static_assert(kViews == kRadarViews);
     return data;
 }

@@ -34,17 +34,22 @@ inline constexpr std::int32_t kMarkerHeight = 3;
 inline constexpr std::int32_t kMarkerCell = kMarkerSheetWidth / 8;
 // The map's side; its texels start clear and the game draws the path into them.
 inline constexpr std::int32_t kTrackMapSide = 16;
+// The route marker's sheet: its five animation frames side by side, each a lit square of this
+// side (the marker's size).
+inline constexpr std::int32_t kRouteMarkerSide = 8;
+inline constexpr std::int32_t kRouteMarkerFrames = 5;
 // The radar's scale factors (a vehicle kRadarWidth / 2 / (kRadarScale x kRadarWidth) = 400 units
 // to the side stands on the edge), the mirrored game's twice as strong.
 inline constexpr float kRadarScale = 1.0f / 800.0f;
 inline constexpr float kRadarMirrorScale = 1.0f / 400.0f;
 
 // The templates: a radar per view (parameter the view), a marker per view and vehicle (the view in
-// bits 8..11, the vehicle in bits 0..3), the map (parameter the draw bit), a map marker per slot.
+// bits 8..11, the vehicle in bits 0..3), the map (parameter the draw bit), a map marker per slot,
+// the route marker (parameter its first frame, 0).
 inline constexpr std::uint32_t kRadarViews = 4;
 inline constexpr std::uint32_t kRadarVehicles = 6;
 inline constexpr std::uint32_t kMapMarkerSlots = 6;
-inline constexpr std::uint32_t kTemplates = kRadarViews + kRadarViews * kRadarVehicles + 1 + kMapMarkerSlots;
+inline constexpr std::uint32_t kTemplates = kRadarViews + kRadarViews * kRadarVehicles + 1 + kMapMarkerSlots + 1;
 
 // Appends the templates to a run of the race HUD's templates.
 void append_templates(GuestImage& templates);
@@ -56,7 +61,7 @@ struct NamedImage {
     std::uint16_t height;
     std::vector<std::uint8_t> texels;  // 4-bit intensity, two a byte, rows from the bottom up
 };
-// The radar's, the markers' and the map's images, in name order.
+// The radar's, the markers', the map's and the route marker's images, in name order.
 const std::vector<NamedImage>& images();
 
 // The main section's data: the layout tables, the scale factors, the image names and the formats.

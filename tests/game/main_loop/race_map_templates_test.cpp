@@ -21,6 +21,7 @@
 #include "game/system/scheduler.h"
 #include "game/ui/sprite_descriptors.h"
 #include "tests/game/main_loop/race_display_machine.h"
+#include "tests/support/route_block_writer.h"
 #include "tests/support/synthetic_game.h"
 #include "tests/support/synthetic_race_maps.h"
 #include "tests/support/synthetic_race_track.h"
@@ -269,6 +270,33 @@ TEST_F(RaceMapTemplates, TheMapDrawsTheCircuitsPathAndItsMarkersStandOnIt) {
     // The marker's 3 x 3 cell centres on its vehicle's pixel: point (12, 8) shows flipped at
     // column 228 + 15 - 12 = 231, row 202 + 8 = 210.
     EXPECT_EQ(map[8][12], 0xE);
+}
+
+// Near the race's end (the leader has one lap left) the route marker stands at the route's lap
+// line: the circuit's first gate, halfway between its first two path points, at
+// (399.14, 26.16). On the map it lies at 236 + 4 - 8 + 7 - 8 x 799.14 / 800 = 231.01 -> 231 and
+// 210 + 4 - 8 + 8 x 426.16 / 800 = 210.26 -> 210; the marker's 8 x 8 square centres there
+// (227, 206). Its first call steps it to its second frame; the laps left are drawn there, after
+// their shadow a pixel right and down.
+TEST_F(RaceMapTemplates, TheRouteMarkerStandsAtTheLapLineWithTheLeadersLapsLeft) {
+    const std::vector<std::uint8_t> route =
+        test_support::write_route_block(test_support::synthetic_circuit_route_block());
+    test_support::place_guest_bytes(rdram(), game::g_route_table_data.address,
+                                    std::vector<std::uint8_t>(route.begin(), route.begin() + game::route_table::kSize));
+    write_u8(rdram(), game::g_laps_left_announced.address, 1);
+    write_f32(rdram(), game::g_frame_seconds.address, 0.016f);
+    ASSERT_EQ(run_all(r::track_map_render), (std::vector<std::string>{"228,202"}));
+    m_.clear();
+    EXPECT_EQ(run_all(r::track_map_route_marker_update), (std::vector<std::string>{"227,206"}));
+    const std::string d = std::to_string(static_cast<std::int32_t>(kDescriptor));
+    std::vector<std::string> cells;
+    for (const std::string& call : m_.calls().log())
+        if (call.rfind("cell", 0) == 0) cells.push_back(call);
+    EXPECT_EQ(cells, (std::vector<std::string>{"cell(" + d + ",1,8,8)"}));
+    EXPECT_EQ(m_.texts(), (std::vector<std::string>{"232,211:1/0", "231,210:1/11"}));
+    // With two laps left it hides.
+    write_u8(rdram(), game::g_laps_left_announced.address, 2);
+    EXPECT_EQ(run_all(r::track_map_route_marker_update), (std::vector<std::string>{"hidden"}));
 }
 
 // For every view count each view's radar lies inside its view, its clear last row on the line
