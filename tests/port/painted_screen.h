@@ -43,6 +43,13 @@ protected:
                     paint_[static_cast<std::size_t>(y * kWidth + x)] = p;
     }
 
+    // The pixels from (left, top) to (right, bottom), inclusive, those on the screen.
+    void fill(int left, int top, int right, int bottom, Paint p) {
+        for (int y = std::max(top, 0); y <= std::min(bottom, kHeight - 1); ++y)
+            for (int x = std::max(left, 0); x <= std::min(right, kWidth - 1); ++x)
+                paint_[static_cast<std::size_t>(y * kWidth + x)] = p;
+    }
+
 private:
     std::vector<Paint> paint_;
 };

@@ -20,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/port/circuit_driving.h"
@@ -31,6 +32,7 @@
 #include "tests/support/pak_format.h"
 #include "tests/support/save_data_format.h"
 #include "tests/support/synthetic_race_display.h"
+#include "tests/support/synthetic_race_maps.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_track_fog.h"
 #include "tests/support/synthetic_track_graphics.h"
@@ -164,13 +166,27 @@ namespace race_display_picture {
 
 namespace font = test_support::synthetic_font_text;
 namespace display = test_support::race_display;
+namespace maps = test_support::race_maps;
 
-enum class Paint { scene, black, white, place };
+// The radar's and the map's 4-bit images show the colour the sprites' images take in the race
+// (orange, 255 128 0) at their texels' intensity over the road: full for the radar's bars and the
+// markers, 0xE for the map's track (222 112 17 over the blue road), 0xD for its outline (192 96
+// 34). A marker that may blink, or may stand anywhere, is `either`.
+enum class Paint { scene, black, white, place, full, track, outline, either };
 
 bool looks(Paint p, const std::uint8_t* c, const std::function<bool(const std::uint8_t*)>& scene) {
     const bool white = c[0] > 0xC0 && c[1] > 0xC0 && c[2] > 0xC0;
     const bool yellow = c[0] > 0xC0 && c[1] > 0xC0 && c[2] < 0x40;
+    const auto near = [c](int r, int b) { return std::abs(c[0] - r) <= 10 && std::abs(c[2] - b) <= 10; };
     switch (p) {
+        case Paint::full:
+            return near(255, 0);
+        case Paint::track:
+            return near(222, 17);
+        case Paint::outline:
+            return near(192, 34);
+        case Paint::either:
+            return true;
         case Paint::black:
             return c[0] < 0x40 && c[1] < 0x40 && c[2] < 0x40;
         case Paint::white:
@@ -232,6 +248,73 @@ public:
         const std::string shown = "LAP " + std::to_string(lap) + "/" + std::to_string(of);
         text(shown, font::centred(shown, at.x + 1), at.y + 1, Paint::black);
         text(shown, font::centred(shown, at.x), at.y, Paint::white);
+    }
+
+    // View 0's radar: its bars on every row but its first and last, the own vehicle's marker (a
+    // cell of the sheet) centred on column 16 and row 16 of it; the other vehicles' markers may
+    // stand anywhere between the bars (their places turn with the player's vehicle).
+    void radar() {
+        const maps::Place at = maps::radar_place(1, 0);
+        const int right = at.x + maps::kRadarWidth - 1;
+        const int last = at.y + maps::kRadarHeight - 2;
+        fill(at.x, at.y + 1, at.x + maps::kRadarBar - 1, last, Paint::full);
+        fill(right - maps::kRadarBar + 1, at.y + 1, right, last, Paint::full);
+        fill(at.x + maps::kRadarBar, at.y + 1, right - maps::kRadarBar, last + 1, Paint::either);
+        const int own_x = at.x + maps::kRadarWidth / 2 - maps::kMarkerCell / 2;
+        const int own_y = at.y + 16 - maps::kMarkerHeight / 2;
+        fill(own_x, own_y, own_x + maps::kMarkerCell - 1, own_y + maps::kMarkerHeight - 1, Paint::full);
+    }
+
+    // The map of the circuit's main path, centred on its place: by the map's scale (the path's
+    // extent fitted into the side less 8, centred) each point a 3 x 3 block of track in a 5 x 5
+    // outline, the outline never over track, the picture flipped across (the unmirrored game).
+    // Each vehicle's marker (a square cell of the marker's height) stands where its start record
+    // puts it on the map, shown or blinking.
+    void track_map(const std::vector<std::pair<double, double>>& vehicles) {
+        const maps::Place at = maps::track_map_place(1);
+        constexpr int kSide = maps::kTrackMapSide;
+        const std::vector<test_support::RoutePoint> path = test_support::synthetic_circuit_route_block().main_path;
+        int min_x = path[0].x, max_x = path[0].x, min_z = path[0].z, max_z = path[0].z;
+        for (const test_support::RoutePoint& p : path) {
+            min_x = std::min<int>(min_x, p.x);
+            max_x = std::max<int>(max_x, p.x);
+            min_z = std::min<int>(min_z, p.z);
+            max_z = std::max<int>(max_z, p.z);
+        }
+        const int ex = max_x - min_x;
+        const int ez = max_z - min_z;
+        const int sx = ez < ex ? kSide - 8 : (kSide - 8) * ex / ez;
+        const int sz = ez < ex ? (kSide - 8) * ez / ex : kSide - 8;
+        const int ox = (kSide - sx - 8) / 2 + 4;
+        const int oz = (kSide - sz - 8) / 2 + 4;
+        std::vector<Paint> map(kSide * kSide, Paint::scene);
+        for (const test_support::RoutePoint& p : path) {
+            const int c = ox + (p.x - min_x) * sx / ex;
+            const int r = oz + (p.z - min_z) * sz / ez;
+            for (int rr = std::max(r - 2, 0); rr <= std::min(r + 2, kSide - 1); ++rr) {
+                for (int cc = std::max(c - 2, 0); cc <= std::min(c + 2, kSide - 1); ++cc) {
+                    Paint& pixel = map[static_cast<std::size_t>(rr * kSide + cc)];
+                    if (std::abs(cc - c) <= 1 && std::abs(rr - r) <= 1)
+                        pixel = Paint::track;
+                    else if (pixel != Paint::track)
+                        pixel = Paint::outline;
+                }
+            }
+        }
+        const int left = at.x - kSide / 2;
+        const int top = at.y - kSide / 2;
+        for (int rr = 0; rr < kSide; ++rr)
+            for (int cc = 0; cc < kSide; ++cc)
+                fill(left + kSide - 1 - cc, top + rr, left + kSide - 1 - cc, top + rr,
+                     map[static_cast<std::size_t>(rr * kSide + cc)]);
+        constexpr int h = maps::kMarkerHeight;
+        for (const auto& [vx, vz] : vehicles) {
+            const int x = static_cast<int>(static_cast<float>(at.x + ox - (h + kSide) / 2 + sx - 1) -
+                                           static_cast<float>(sx) * static_cast<float>(vx - min_x) / ex);
+            const int y = static_cast<int>(static_cast<float>(at.y + oz - (h + kSide) / 2) +
+                                           static_cast<float>(vz - min_z) * sz / ez);
+            fill(x - 1, y - 1, x + h, y + h, Paint::either);
+        }
     }
 };
 
@@ -401,12 +484,17 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     // among the race's vehicles (the start records name them; the place the race order gives the
     // standing vehicle is looked for) and the first lap of the laps the note's settings give. The
     // clock is looked for in its columns, the place left of it; then the whole lines must show
-    // the display and the road around it.
+    // the display, the radar and the track map (tests/support/synthetic_race_maps.h) and the road
+    // around them.
     namespace picture_of = race_display_picture;
     namespace display = test_support::race_display;
     std::set<int> vehicles;
-    for (const RaceVehicle& v : race_vehicles(run.standard_output))
-        if (v.when == "start") vehicles.insert(v.vehicle);
+    std::vector<std::pair<double, double>> standing;
+    for (const RaceVehicle& v : race_vehicles(run.standard_output)) {
+        if (v.when != "start") continue;
+        vehicles.insert(v.vehicle);
+        standing.emplace_back(v.x, v.z);
+    }
     EXPECT_GT(vehicles.size(), 1u) << run.standard_output;
     const int laps = test_support::save_format::setting_default(21, 0);
     const display::Place clock = display::clock_place(1);
@@ -416,6 +504,8 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
         want.clock(seconds);
         want.place(shown_place, static_cast<int>(vehicles.size()));
         want.laps(1, laps);
+        want.radar();
+        want.track_map(standing);
         return want;
     };
     // The lines lie well below the horizon, nearer than the player's vehicle: the road fills them.
@@ -447,6 +537,27 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
                               << whole.wrong << " of " << whole.checked << " pixels wrong, the first at "
                               << whole.first;
     EXPECT_GE(whole.painted, 3 * kLeastTextPixels);
+
+    // Between the place and the clock the radar of the race maps' table, its bars and the own
+    // vehicle's marker; between the clock and the lap counter the map of the circuit's path, on
+    // all of their lines and the lines around them.
+    const picture_of::Picture maps_shown = display_of(static_cast<float>(best_clock->second), best_place->second);
+    const auto radar = test_support::race_maps::radar_place(1, 0);
+    const auto map = test_support::race_maps::track_map_place(1);
+    const int map_half = test_support::race_maps::kTrackMapSide / 2;
+    constexpr int kAround = 3;
+    for (const auto& [what, left, right, top_line] :
+         {std::tuple{"radar", radar.x - kAround, radar.x + test_support::race_maps::kRadarWidth + kAround, radar.y},
+          std::tuple{"map", map.x - map_half - kAround, map.x + map_half + kAround, map.y - map_half}}) {
+        const test_support::PaintCheck check =
+            picture_of::differences(shot, maps_shown, road, top_line - kAround,
+                                    test_support::PaintedScreen<picture_of::Paint>::kHeight - 1, left, right);
+        EXPECT_EQ(check.wrong, 0) << what << ": " << check.wrong << " of " << check.checked
+                                  << " pixels wrong, the first at " << check.first;
+        // The steady pixels of the bars' middle columns, of the ring's track and outline.
+        constexpr int kLeastImagePixels = 25;
+        EXPECT_GE(check.painted, kLeastImagePixels) << what;
+    }
 }
 
 }  // namespace

@@ -66,6 +66,7 @@
 #include "tests/support/synthetic_impact_sounds.h"
 #include "tests/support/synthetic_menu_pointer.h"
 #include "tests/support/synthetic_race_display.h"
+#include "tests/support/synthetic_race_maps.h"
 #include "tests/support/synthetic_race_readouts.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_recordings.h"
@@ -513,11 +514,17 @@ std::vector<std::uint8_t> front_end_models_resource() {
     const auto count = static_cast<std::uint32_t>(names.size());
     std::vector<std::string> image_names(std::begin(kFrontEndImageNames), std::end(kFrontEndImageNames));
     image_names.insert(image_names.begin() + 1, control_code_icons::kSheetName);  // after "I", in name order
+    // The race maps' images after the icons, before the decoration's, in name order.
+    const std::vector<race_maps::NamedImage>& maps = race_maps::images();
+    for (std::size_t k = 0; k < maps.size(); ++k)
+        image_names.insert(image_names.begin() + 2 + static_cast<std::ptrdiff_t>(k), maps[k].name);
     for (const std::string& name : type_six_image_names()) image_names.push_back(name);
     const auto kImages = static_cast<std::uint32_t>(image_names.size());
     constexpr auto kImagesWithTexels = static_cast<std::uint32_t>(std::size(kFrontEndImageNames));
     const std::vector<std::uint8_t> sheet = control_code_icons::sheet_texels();
     const auto sheet_bytes = static_cast<std::uint32_t>(sheet.size());
+    std::uint32_t map_bytes = 0;
+    for (const race_maps::NamedImage& image : maps) map_bytes += static_cast<std::uint32_t>(image.texels.size());
     constexpr std::uint32_t kEntries = 0x10;
     constexpr std::uint32_t kObjects = 0x40;
     const std::uint32_t list = kObjects + game::kObjectDefSize * count;
@@ -528,7 +535,7 @@ std::vector<std::uint8_t> front_end_models_resource() {
     std::vector<std::uint8_t> bytes;
     for (std::uint32_t word :
          {kEntries, 3u, 0u, 0u, game::kChunkObjects, kObjects, count, game::kChunkImages, images, kImages,
-          game::kChunkImageData, texels, kImagesWithTexels * kFrontEndImageBytes + sheet_bytes})
+          game::kChunkImageData, texels, kImagesWithTexels * kFrontEndImageBytes + sheet_bytes + map_bytes})
         append_be32(bytes, word);
     bytes.resize(kObjects, 0);
     for (const std::string& name : names) {
@@ -547,8 +554,15 @@ std::vector<std::uint8_t> front_end_models_resource() {
         const std::string& name = image_names[k];
         std::copy(name.begin(), name.end(), entry.begin());
         const bool is_sheet = name == control_code_icons::kSheetName;
-        const std::uint32_t height = is_sheet ? control_code_icons::kSheetHeight : kFrontEndImageSide;
-        entry[game::image_entry::kWidth + 1] = is_sheet ? control_code_icons::kSide : kFrontEndImageSide;
+        const auto map = std::find_if(maps.begin(), maps.end(), [&name](const auto& m) { return m.name == name; });
+        std::uint32_t height = is_sheet ? control_code_icons::kSheetHeight : kFrontEndImageSide;
+        std::uint32_t width = is_sheet ? control_code_icons::kSide : kFrontEndImageSide;
+        if (map != maps.end()) {
+            width = map->width;
+            height = map->height;
+        }
+        entry[game::image_entry::kWidth] = static_cast<std::uint8_t>(width >> 8);
+        entry[game::image_entry::kWidth + 1] = static_cast<std::uint8_t>(width);
         entry[game::image_entry::kHeight] = static_cast<std::uint8_t>(height >> 8);
         entry[game::image_entry::kHeight + 1] = static_cast<std::uint8_t>(height);
         entry[game::image_entry::kSize] = kFrontEndImageTexelSize;
@@ -562,6 +576,11 @@ std::vector<std::uint8_t> front_end_models_resource() {
                                        std::begin(kFrontEndImageNames));
         std::uint32_t data = square < kImagesWithTexels ? kFrontEndImageBytes * square : 0;
         if (is_sheet) data = kFrontEndImageBytes * kImagesWithTexels;
+        // The race maps' texels follow the sheet's.
+        if (map != maps.end()) {
+            data = kFrontEndImageBytes * kImagesWithTexels + sheet_bytes;
+            for (auto m = maps.begin(); m != map; ++m) data += static_cast<std::uint32_t>(m->texels.size());
+        }
         put_be32_at(entry, game::image_entry::kData, data);
         // An image: drawn on an element or a scene node, and loaded as texels by a material load (the
         // ground marks' quads), never called as a display list.
@@ -576,6 +595,7 @@ std::vector<std::uint8_t> front_end_models_resource() {
         }
     }
     bytes.insert(bytes.end(), sheet.begin(), sheet.end());
+    for (const race_maps::NamedImage& image : maps) bytes.insert(bytes.end(), image.texels.begin(), image.texels.end());
     return bytes;
 }
 
@@ -1025,6 +1045,10 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> display = race_display::main_section_data();
     refuse_overlaps(display, "race display", all);
     for (GuestImage& data : display) all.push_back(std::move(data));
+    // The radars' and the track map's places, the radar's scales and their images' names.
+    std::vector<GuestImage> maps = race_maps::main_section_data();
+    refuse_overlaps(maps, "race maps", all);
+    for (GuestImage& data : maps) all.push_back(std::move(data));
     std::vector<GuestImage> curve = depth_curve::main_section_data();
     refuse_overlaps(curve, "depth curve", all);
     for (GuestImage& data : curve) all.push_back(std::move(data));

@@ -2,7 +2,8 @@
 // first the three instruments drawn as text, each without an image (their routines run when the
 // sprites are drawn, after the 3D scene), then the speed icons (the one of a single view, group
 // 1, and one for each view of several, group 2), of the default image and no size, so that their
-// routine places them every frame and nothing shows; the rest are zeros, descriptors of no size
+// routine places them every frame and nothing shows; then the radars, the track map and their
+// markers (tests/support/synthetic_race_maps.h); the rest are zeros, descriptors of no size
 // and no routine. The places keep the instruments in a view's top lines: the speed on the right,
 // the gear on the left, the clock in the middle.
 #include "tests/support/synthetic_race_readouts.h"
@@ -12,6 +13,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/ui/sprite_descriptors.h"
+#include "tests/support/synthetic_race_maps.h"
 #include "tests/support/synthetic_race_views.h"
 
 namespace test_support::race_readouts {
@@ -61,6 +63,7 @@ std::vector<GuestImage> main_section_data() {
     append_template(templates, kDefaultImage, 0, 0, r::speed_icon_sprite_update, kOneViewGroup << 4);
     for (std::uint32_t v = 0; v < kViews; ++v)
         append_template(templates, kDefaultImage, 0, 0, r::speed_icon_sprite_update, kSeveralViewsGroup << 4 | v);
+    race_maps::append_templates(templates);
     templates.zeros(game::kHudRaceTemplates + kRaceTemplates * game::sprite_template::kBytes - templates.here());
     data.push_back(templates);
     // The tables are indexed from view count 0; its row is never read.
