@@ -8,7 +8,8 @@
 // finds the recording's note beside the profile's, and its header and packed body are read with
 // zlib as the record's layout says. The second run on the same pak goes into the same trial,
 // whose vehicle set-up has chosen the stored recording to race against: its ghost is on the grid
-// beside the player when the racing starts, and the run ends there.
+// beside the player when the racing starts and drives the recorded run for a few seconds, until
+// the race is quit from the pause menu; the run ends as the racing does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -91,6 +93,36 @@ bool player_result(const std::string& output, int& laps, double& time) {
     return false;
 }
 
+// The ghost and the recorded run are compared frame by frame. The frame the pause falls on
+// prints the new clock beside the place of the frame before, so they may differ by one frame's
+// travel (about 0.7 m at the 21 m/s the scripted player reaches in the few seconds raced).
+constexpr double kOneFramesTravel = 1.0;
+// The race runs for kRacingMs before the pause, a race clock of about 2 s on a quiet machine:
+// enough frames to compare, and metres along the road, even on a slow build.
+constexpr std::size_t kGhostFramesCompared = 15;
+constexpr double kGhostLeavesTheGrid = 5.0;
+// Printed once every vehicle's place at the end of the racing is.
+const std::string kRacingHasEnded = "GUEST_RACE_STEPS: end";
+
+// Where a vehicle is after each racing frame, by the race clock as the "GUEST_RACE_DRIVE"
+// records print it (hundredths), from the first record of each clock.
+struct Place {
+    double x = 0, z = 0;
+};
+std::map<std::string, Place> places_by_clock(const std::string& output, int vehicle) {
+    std::map<std::string, Place> places;
+    for (const std::string& record :
+         trace_records(output, "GUEST_RACE_DRIVE: vehicle=" + std::to_string(vehicle) + " ")) {
+        Place p;
+        char clock[16] = {};
+        if (std::sscanf(record.c_str(), "x=%lf z=%lf %*s %*s speed=%*f progress=%*f laps=%*d clock=%15s", &p.x, &p.z,
+                        clock) != 3)
+            continue;
+        places.emplace(clock, p);
+    }
+    return places;
+}
+
 // The vehicle set-up asks for the race.
 const std::string kToRaceRequest = "GUEST_GAME_MODE: 0x00000100 -> 0x00040000";
 
@@ -160,11 +192,14 @@ protected:
         return walk(steps, holds_a_recording, {}, kToMainMenu);
     }
 
-    // Into the same trial; the run ends once the racing has started.
-    ProgramRun start_the_next_trial() {
+    // Into the same trial; the race runs a few seconds and is quit from the pause menu, and the
+    // run ends once the racing has ended (where each vehicle stands then is printed).
+    ProgramRun race_the_ghost_a_few_seconds() {
+        std::vector<ScriptedStep> steps = into_the_time_trial();
+        quit_the_race(steps);
         run_seconds_ = kWalkRunSeconds;
         return walk(
-            into_the_time_trial(), [](const pak_format::Bytes&) { return true; }, {}, kToRacing);
+            steps, [](const pak_format::Bytes&) { return true; }, {}, kRacingHasEnded);
     }
 };
 
@@ -181,7 +216,9 @@ protected:
 // reverse to four, no reset request, no air control (the time trial has none), a full throttle
 // and steering round the circle at times.
 // Run 2 on the same pak: the trial's grid has the player and a second vehicle, the ghost of the
-// stored run, on the road; the recording's note is as the first run left it.
+// stored run, on the road. Raced for a few seconds, the ghost is where the first run's player was
+// at each frame's race clock and has left the grid along the road, while the second run's player
+// stands. The recording's note is as the first run left it.
 TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingOnThePakAndTheNextTrialRacesItsGhost) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_with_a_time_trial_player());
@@ -258,7 +295,7 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingOnThePakAndTheNe
     EXPECT_GT(full_throttle, ticks.size() / 10);
     EXPECT_GT(steered, ticks.size() / 10);
 
-    const ProgramRun next = start_the_next_trial();
+    const ProgramRun next = race_the_ghost_a_few_seconds();
     const std::string next_records = race_records(next.standard_output);
     const std::vector<RaceVehicle> vehicles = race_vehicles(next.standard_output);
     std::vector<int> on_the_grid;
@@ -270,6 +307,30 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingOnThePakAndTheNe
             << next_records;
     }
     EXPECT_EQ(on_the_grid, (std::vector<int>{0, 1})) << "the stored run is not raced as a ghost\n" << next_records;
+
+    // The ghost drives the recorded controls: after each racing frame it is where the player's
+    // vehicle was at the same race clock in the first run, and it leaves the grid along the road
+    // while the player's own vehicle, nothing pressed, stands.
+    const std::map<std::string, Place> driven = places_by_clock(run.standard_output, 0);
+    const std::map<std::string, Place> ghost = places_by_clock(next.standard_output, 1);
+    std::size_t compared = 0;
+    for (const auto& [clock, at] : ghost) {
+        const auto then = driven.find(clock);
+        if (then == driven.end() || std::stod(clock) <= 0.0) continue;
+        ++compared;
+        EXPECT_LE(std::hypot(at.x - then->second.x, at.z - then->second.z), kOneFramesTravel)
+            << "at " << clock << " s the ghost is not where the recorded run was";
+    }
+    EXPECT_GE(compared, kGhostFramesCompared) << "the ghost drove too briefly to tell\n" << next_records;
+    const std::vector<RaceVehicle> at_the_end = race_vehicles(next.standard_output);
+    std::map<int, RaceVehicle> start, end;
+    for (const RaceVehicle& v : at_the_end) (v.when == "start" ? start : end)[v.vehicle] = v;
+    ASSERT_TRUE(start.count(1) && end.count(1) && start.count(0) && end.count(0)) << next_records;
+    EXPECT_GE(std::hypot(end[1].x - start[1].x, end[1].z - start[1].z), kGhostLeavesTheGrid) << next_records;
+    EXPECT_LE(std::fabs(std::hypot(end[1].x, end[1].z) - kSyntheticCircuitRadius), kSyntheticRoadHalfWidth)
+        << "the ghost left the road\n"
+        << next_records;
+    EXPECT_LT(std::hypot(end[0].x - start[0].x, end[0].z - start[0].z), 0.5) << next_records;
     const pak_format::PakContents kept = pak_format::read_pak(read_pak());
     const pak_format::Note* kept_note = recording_note(kept);
     ASSERT_NE(kept_note, nullptr);
