@@ -98,8 +98,8 @@ bool player_result(const std::string& output, int& laps, double& time) {
 
 // The ghost and the recorded run are compared frame by frame. The frame the pause falls on
 // prints the new clock beside the place of the frame before, and the clock is printed in
-// hundredths, so they may differ by up to one frame's travel (about 0.7 m at the 21 m/s the scripted player reaches in the few seconds raced).
-constexpr double kOneFramesTravel = 1.0;
+// hundredths, so they may differ by the recorded run's travel over one frame and a little more.
+constexpr double kPrintedClockSlack = 0.1;
 // The race runs for kRacingMs before the pause, a race clock of about 2 s on a quiet machine:
 // enough frames to compare, and metres along the road, even on a slow build.
 constexpr std::size_t kGhostFramesCompared = 15;
@@ -124,14 +124,20 @@ std::vector<Place> places_while_racing(const std::string& output, int vehicle) {
     }
     return places;
 }
-// Where the vehicle of `track` was at `clock`, between the frames around it; none outside them.
-// Two runs' frames need not fall on the same ticks of the race clock.
-std::optional<Place> place_at(const std::vector<Place>& track, double clock) {
+// Where the vehicle of `track` was at `clock`, between the frames around it, and how far it went
+// over that frame; none outside them. Two runs' frames need not fall on the same ticks of the
+// race clock.
+struct PlaceBetweenFrames {
+    Place place;
+    double frame_travel = 0;
+};
+std::optional<PlaceBetweenFrames> place_at(const std::vector<Place>& track, double clock) {
     const auto after = std::find_if(track.begin(), track.end(), [clock](const Place& p) { return p.clock >= clock; });
     if (after == track.end() || after == track.begin()) return std::nullopt;
     const Place& before = *(after - 1);
     const double f = (clock - before.clock) / (after->clock - before.clock);
-    return Place{clock, before.x + f * (after->x - before.x), before.z + f * (after->z - before.z)};
+    return PlaceBetweenFrames{{clock, before.x + f * (after->x - before.x), before.z + f * (after->z - before.z)},
+                              std::hypot(after->x - before.x, after->z - before.z)};
 }
 
 // The second run's pak: the first run's profile and recording, each note written again as it was,
@@ -141,7 +147,8 @@ std::optional<Place> place_at(const std::vector<Place>& track, double clock) {
 // alone: a copy whose body is cut short (the note holds half the packed bytes its header counts,
 // fewer pages than the body needs), the player's own run on the same track a second slower, goes
 // when the vehicle set-up opens the player's own runs for the track to choose the ghost. The
-// profile's settings checksum is wrong; the scan's validation rebuilds the section in place.
+// profile's note has wrong checksums in the sections of broken_sections; the scan's validation
+// rebuilds each in place.
 struct DamagedCopy {
     const char* name;  // the note's name: the game's prefix, so that the scan takes it up
     const char* damage;
@@ -174,6 +181,14 @@ const std::vector<DamagedCopy>& damaged_copies() {
 // A track record's best times: three lists of five floats at the start of its payload.
 constexpr std::size_t kBestTimesBytes = 60;
 
+// The profile's sections whose checksum words are wrong, each rebuilt its own way: the header's
+// checksum computed again, the settings written from the live settings, a row from the rows'
+// defaults (game data the test does not model; this pak's rows are zero) and a track record (of
+// a track not raced yet) cleared. The header and track 1's record are as the rebuilding leaves
+// them, so only their checksum words change back.
+// In address order, as the tests' reader lists damaged sections.
+const std::vector<std::string> kBrokenSections = {"header", "settings", "track 1", "row 0"};
+
 pak_format::Note renamed(pak_format::Note note, const std::string& name) {
     note.name = pak_format::pak_text<16>(name);
     return note;
@@ -184,8 +199,10 @@ pak_format::Bytes pak_with_damaged_copies(const pak_format::Note& profile, const
     pak_format::Note damaged_profile = profile;
     save_format::SaveImage save;
     std::copy_n(profile.data.begin(), save_format::kSaveDataBytes, save.bytes().begin());
-    const std::size_t settings = save_format::section("settings").offset;
-    save.set_word(settings, save.word(settings) ^ 0x00010000u);
+    for (const std::string& name : kBrokenSections) {
+        const std::size_t at = save_format::section(name).offset;
+        save.set_word(at, save.word(at) ^ 0x00010000u);
+    }
     std::copy(save.bytes().begin(), save.bytes().end(), damaged_profile.data.begin());
     writer.add_note(damaged_profile);
     writer.add_note(recording);
@@ -380,12 +397,17 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
     EXPECT_GT(steered, ticks.size() / 10);
 
     const pak_format::Bytes with_damage = pak_with_damaged_copies(*profile, *note);
-    ASSERT_TRUE(pak_format::read_pak(with_damage).problems.empty());
-    ASSERT_EQ(pak_format::read_pak(with_damage).notes.size(), 2 + damaged_copies().size());
     {
-        const pak_format::Note* cut = named(pak_format::read_pak(with_damage), "VELKORZVCUT1");
+        const pak_format::PakContents damaged = pak_format::read_pak(with_damage);
+        ASSERT_TRUE(damaged.problems.empty());
+        ASSERT_EQ(damaged.notes.size(), 2 + damaged_copies().size());
+        const pak_format::Note* cut = named(damaged, "VELKORZVCUT1");
         ASSERT_NE(cut, nullptr);
         ASSERT_LT(cut->data.size(), recording::kHeaderBytes + header->packed_length) << "the copy is not cut short";
+        save_format::SaveImage broken;
+        std::copy_n(named(damaged, kProfileNoteName)->data.begin(), save_format::kSaveDataBytes,
+                    broken.bytes().begin());
+        ASSERT_EQ(broken.damaged(), kBrokenSections);
     }
     write_pak(with_damage);
     const ProgramRun next = race_the_ghost_a_few_seconds();
@@ -408,12 +430,13 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
     std::size_t compared = 0;
     double farthest = 0;
     for (const Place& at : places_while_racing(next.standard_output, 1)) {
-        const std::optional<Place> then = place_at(driven, at.clock);
+        const std::optional<PlaceBetweenFrames> then = place_at(driven, at.clock);
         if (!then) continue;
         ++compared;
-        const double off = std::hypot(at.x - then->x, at.z - then->z);
+        const double off = std::hypot(at.x - then->place.x, at.z - then->place.z);
         farthest = std::max(farthest, off);
-        EXPECT_LE(off, kOneFramesTravel) << "at " << at.clock << " s the ghost is not where the recorded run was";
+        EXPECT_LE(off, then->frame_travel + kPrintedClockSlack)
+            << "at " << at.clock << " s the ghost is not where the recorded run was";
     }
     std::printf("The ghost: %zu frames, at most %.2f m from the recorded run\n", compared, farthest);
     EXPECT_GE(compared, kGhostFramesCompared) << "the ghost drove too briefly to tell\n" << next_records;
@@ -442,19 +465,22 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
     std::copy_n(kept_profile->data.begin(), save_format::kSaveDataBytes, repaired.bytes().begin());
     EXPECT_EQ(repaired.damaged(), std::vector<std::string>{}) << "the profile was not repaired";
     // Rebuilt in place, the settings section holds the live settings of the start-up (the game
-    // cannot tell which of its bytes went bad); the second trial counted in the track's record.
-    // Every other byte, the player's best times among them, is as the first run left it.
+    // cannot tell which of its bytes went bad) and row 0 the rows' defaults; the second trial
+    // counted in the track's record.
+    // Every other byte, the player's best times and the other rebuilt sections' checksum words
+    // among them, is as the first run left it.
     const auto may_change = [](std::size_t at) {
         const save_format::Section& settings = save_format::section("settings");
         const save_format::Section& track = save_format::section("track 0");
+        const save_format::Section& row = save_format::section("row 0");
         return (at >= settings.offset && at < settings.offset + settings.bytes()) ||
-               (at >= track.offset && at < track.offset + 4) ||
+               (at >= row.offset && at < row.offset + row.bytes()) || (at >= track.offset && at < track.offset + 4) ||
                (at >= track.offset + 4 + kBestTimesBytes && at < track.offset + track.bytes());
     };
-    for (std::size_t at = 0; at < save_format::kSaveDataBytes; ++at) {
-        if (may_change(at)) continue;
-        EXPECT_EQ(kept_profile->data[at], profile->data[at]) << "the profile's byte " << at;
-    }
+    std::vector<std::size_t> changed;
+    for (std::size_t at = 0; at < save_format::kSaveDataBytes; ++at)
+        if (!may_change(at) && kept_profile->data[at] != profile->data[at]) changed.push_back(at);
+    EXPECT_EQ(changed, std::vector<std::size_t>{}) << "the profile's bytes at these offsets changed";
     EXPECT_NEAR(save_format::course_record(repaired, kTrack).best_races[0], time, 0.0051)
         << "the player's best time on the track was lost";
 }
