@@ -6,8 +6,8 @@
 // "save" and A writes the recording to the pak in port 1; A leaves the notice, A the time trial's
 // page, and the menu after the results goes back to the front end. The tests' pak reader then
 // finds the recording's note beside the profile's, and its header and packed body are read with
-// zlib as the record's layout says. The second run's pak holds those notes again, the profile's
-// settings checksum broken, beside damaged copies of the recording that the game must drop and
+// zlib as the record's layout says. The second run's pak holds those notes again, checksums of
+// the profile's sections broken, beside damaged copies of the recording that the game must drop and
 // repair around without losing the player's records. It goes into the same trial, whose vehicle
 // set-up has chosen the stored recording to race against: its ghost is on the grid beside the
 // player when the racing starts and drives the recorded run for a few seconds, until the race is
@@ -147,7 +147,7 @@ std::optional<PlaceBetweenFrames> place_at(const std::vector<Place>& track, doub
 // alone: a copy whose body is cut short (the note holds half the packed bytes its header counts,
 // fewer pages than the body needs), the player's own run on the same track a second slower, goes
 // when the vehicle set-up opens the player's own runs for the track to choose the ghost. The
-// profile's note has wrong checksums in the sections of broken_sections; the scan's validation
+// profile's note has wrong checksums in the sections of kBrokenSections; the scan's validation
 // rebuilds each in place.
 struct DamagedCopy {
     const char* name;  // the note's name: the game's prefix, so that the scan takes it up
@@ -312,14 +312,15 @@ protected:
 // they last the race's time and the count-down before it, and the controls are a player's: gears
 // reverse to four, no reset request, no air control (the time trial has none), a full throttle
 // and steering round the circle at times.
-// Run 2 on the first run's notes beside damaged copies of the recording (see
-// pak_with_damaged_copies): the trial's grid has the player and a second vehicle, the ghost of the
-// stored run, on the road, and no copy. Raced for a few seconds, the ghost is where the first run's player was
-// at each frame's race clock and has left the grid along the road, while the second run's player
-// stands. No message came up. The pak then holds the profile and the recording alone, every copy
-// dropped and its pages freed; the recording's note is as the first run left it, and the profile's
-// is sound again, its settings section rebuilt and every other byte (the player's best time among
-// them) as the first run left it but the track record's counts of the second trial.
+// Run 2 on the first run's notes, the profile's damaged, beside damaged copies of the recording
+// (see pak_with_damaged_copies): the trial's grid has the player and a second vehicle, the ghost
+// of the stored run, on the road, and no copy. Raced for a few seconds, the ghost is where the
+// first run's player was at each frame's race clock and has left the grid along the road, while
+// the second run's player stands. No message came up. The pak then holds the profile and the
+// recording alone, every copy dropped and its pages freed; the recording's note is as the first
+// run left it, and the profile's is sound again: the settings and the row rebuilt, every other
+// byte (the player's best time among them) as the first run left it but the track record's counts
+// of the second trial.
 TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialDropsDamagedCopiesAndRacesItsGhost) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_with_a_time_trial_player());
@@ -466,9 +467,8 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
     EXPECT_EQ(repaired.damaged(), std::vector<std::string>{}) << "the profile was not repaired";
     // Rebuilt in place, the settings section holds the live settings of the start-up (the game
     // cannot tell which of its bytes went bad) and row 0 the rows' defaults; the second trial
-    // counted in the track's record.
-    // Every other byte, the player's best times and the other rebuilt sections' checksum words
-    // among them, is as the first run left it.
+    // counted in the track's record. Every other byte, the player's best times and the other
+    // rebuilt sections' checksum words among them, is as the first run left it.
     const auto may_change = [](std::size_t at) {
         const save_format::Section& settings = save_format::section("settings");
         const save_format::Section& track = save_format::section("track 0");
