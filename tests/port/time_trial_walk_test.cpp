@@ -6,10 +6,12 @@
 // "save" and A writes the recording to the pak in port 1; A leaves the notice, A the time trial's
 // page, and the menu after the results goes back to the front end. The tests' pak reader then
 // finds the recording's note beside the profile's, and its header and packed body are read with
-// zlib as the record's layout says. The second run on the same pak goes into the same trial,
-// whose vehicle set-up has chosen the stored recording to race against and shows it in its first
-// record slot: its ghost is on the grid beside the player when the racing starts, and the run
-// ends there.
+// zlib as the record's layout says. The second run's pak holds those notes again, checksums of
+// the profile's sections broken, beside damaged copies of the recording that the game must drop and
+// repair around without losing the player's records. It goes into the same trial, whose vehicle
+// set-up has chosen the stored recording to race against and shows it in its first record slot:
+// its ghost is on the grid beside the player when the racing starts and drives the recorded run
+// for a few seconds, until the race is quit from the pause menu; the run ends as the racing does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -93,6 +97,130 @@ bool player_result(const std::string& output, int& laps, double& time) {
     return false;
 }
 
+// The ghost and the recorded run are compared frame by frame. The frame the pause falls on
+// prints the new clock beside the place of the frame before, and the clock is printed in
+// hundredths, so they may differ by the recorded run's travel over one frame and a little more.
+constexpr double kPrintedClockSlack = 0.1;
+// The race runs for kRacingMs before the pause, a race clock of about 2 s on a quiet machine:
+// enough frames to compare, and metres along the road, even on a slow build.
+constexpr std::size_t kGhostFramesCompared = 15;
+constexpr double kGhostLeavesTheGrid = 5.0;
+// Printed once every vehicle's place at the end of the racing is.
+const std::string kRacingHasEnded = "GUEST_RACE_STEPS: end";
+
+// Where a vehicle is after each racing frame, by the race clock the "GUEST_RACE_DRIVE" records
+// print (the first record of each clock, once the racing has begun), in order.
+struct Place {
+    double clock = 0, x = 0, z = 0;
+};
+std::vector<Place> places_while_racing(const std::string& output, int vehicle) {
+    std::vector<Place> places;
+    for (const std::string& record :
+         trace_records(output, "GUEST_RACE_DRIVE: vehicle=" + std::to_string(vehicle) + " ")) {
+        Place p;
+        if (std::sscanf(record.c_str(), "x=%lf z=%lf %*s %*s speed=%*f progress=%*f laps=%*d clock=%lf", &p.x, &p.z,
+                        &p.clock) != 3)
+            continue;
+        if (p.clock > 0.0 && (places.empty() || p.clock > places.back().clock)) places.push_back(p);
+    }
+    return places;
+}
+// Where the vehicle of `track` was at `clock`, between the frames around it, and how far it went
+// over that frame; none outside them. Two runs' frames need not fall on the same ticks of the
+// race clock.
+struct PlaceBetweenFrames {
+    Place place;
+    double frame_travel = 0;
+};
+std::optional<PlaceBetweenFrames> place_at(const std::vector<Place>& track, double clock) {
+    const auto after = std::find_if(track.begin(), track.end(), [clock](const Place& p) { return p.clock >= clock; });
+    if (after == track.end() || after == track.begin()) return std::nullopt;
+    const Place& before = *(after - 1);
+    const double f = (clock - before.clock) / (after->clock - before.clock);
+    return PlaceBetweenFrames{{clock, before.x + f * (after->x - before.x), before.z + f * (after->z - before.z)},
+                              std::hypot(after->x - before.x, after->z - before.z)};
+}
+
+// The second run's pak: the first run's profile and recording, each note written again as it was,
+// and beside them damaged copies of the recording that the game must drop without touching the
+// others. A copy whose header fails its check (a wrong version, sealed again; a wrong checksum)
+// goes when the start-up's scan of the pak registers the recordings. The scan checks the header
+// alone: a copy whose body is cut short (the note holds half the packed bytes its header counts,
+// fewer pages than the body needs), the player's own run on the same track a second slower, goes
+// when the vehicle set-up opens the player's own runs for the track to choose the ghost. The
+// profile's note has wrong checksums in the sections of kBrokenSections; the scan's validation
+// rebuilds each in place.
+struct DamagedCopy {
+    const char* name;  // the note's name: the game's prefix, so that the scan takes it up
+    const char* damage;
+    std::function<void(std::vector<std::uint8_t>& data)> apply;
+};
+const std::vector<DamagedCopy>& damaged_copies() {
+    static const std::vector<DamagedCopy> copies = {
+        {"VELKORZVLAP2", "a wrong version",
+         [](std::vector<std::uint8_t>& data) {
+             data[recording::kVersionByte] = recording::kVersion - 1;
+             data[recording::kTrackByte] = 1;
+             recording::seal_header(data);
+         }},
+        {"VELKORZVLAP3", "a wrong header checksum",
+         [](std::vector<std::uint8_t>& data) {
+             data[recording::kTrackByte] = 2;
+             recording::seal_header(data);
+             data[3] ^= 0x01;
+         }},
+        {"VELKORZVCUT1", "a body cut short",
+         [](std::vector<std::uint8_t>& data) {
+             const recording::Header header = *recording::read_header(data);
+             recording::set_time(data, header.time + 1.0f);
+             recording::seal_header(data);
+             data.resize(recording::kHeaderBytes + header.packed_length / 2);
+         }},
+    };
+    return copies;
+}
+// A track record's best times: three lists of five floats at the start of its payload.
+constexpr std::size_t kBestTimesBytes = 60;
+
+// The profile's sections whose checksum words are wrong, each rebuilt its own way: the header's
+// checksum computed again, the settings written from the live settings, a row from the rows'
+// defaults (game data the test does not model; this pak's rows are zero) and a track record (of
+// a track not raced yet) cleared. The header and track 1's record are as the rebuilding leaves
+// them, so only their checksum words change back.
+// In address order, as the tests' reader lists damaged sections.
+const std::vector<std::string> kBrokenSections = {"header", "settings", "track 1", "row 0"};
+
+pak_format::Note renamed(pak_format::Note note, const std::string& name) {
+    note.name = pak_format::pak_text<16>(name);
+    return note;
+}
+
+pak_format::Bytes pak_with_damaged_copies(const pak_format::Note& profile, const pak_format::Note& recording) {
+    pak_format::PakWriter writer;
+    pak_format::Note damaged_profile = profile;
+    save_format::SaveImage save;
+    std::copy_n(profile.data.begin(), save_format::kSaveDataBytes, save.bytes().begin());
+    for (const std::string& name : kBrokenSections) {
+        const std::size_t at = save_format::section(name).offset;
+        save.set_word(at, save.word(at) ^ 0x00010000u);
+    }
+    std::copy(save.bytes().begin(), save.bytes().end(), damaged_profile.data.begin());
+    writer.add_note(damaged_profile);
+    writer.add_note(recording);
+    for (const DamagedCopy& copy : damaged_copies()) {
+        pak_format::Note note = renamed(recording, copy.name);
+        copy.apply(note.data);
+        writer.add_note(note);
+    }
+    return writer.bytes();
+}
+
+const pak_format::Note* named(const pak_format::PakContents& contents, const std::string& name) {
+    for (const pak_format::NoteFound& found : contents.notes)
+        if (found.note.name == pak_format::pak_text<16>(name)) return &found.note;
+    return nullptr;
+}
+
 // The vehicle set-up asks for the race.
 const std::string kToRaceRequest = "GUEST_GAME_MODE: 0x00000100 -> 0x00040000";
 
@@ -162,14 +290,17 @@ protected:
         return walk(steps, holds_a_recording, {}, kToMainMenu);
     }
 
-    // Into the same trial, the window read on its vehicle set-up before the A there; the run ends
-    // once the racing has started.
-    ProgramRun start_the_next_trial() {
-        run_seconds_ = kWalkRunSeconds;
+    // Into the same trial, the window read on its vehicle set-up before the A there; the race runs
+    // a few seconds and is quit from the pause menu, and the run ends once the racing has ended
+    // (where each vehicle stands then is printed).
+    ProgramRun race_the_ghost_a_few_seconds() {
         std::vector<ScriptedStep> steps = into_the_time_trial();
         const std::size_t vehicle_set_up = steps.size() - 1;
+        quit_the_race(steps);
+        run_seconds_ = kWalkRunSeconds;
         return walk(
-            steps, [](const pak_format::Bytes&) { return true; }, {{vehicle_set_up, "vehicle-set-up.ppm"}}, kToRacing);
+            steps, [](const pak_format::Bytes&) { return true; }, {{vehicle_set_up, "vehicle-set-up.ppm"}},
+            kRacingHasEnded);
     }
 };
 
@@ -185,9 +316,16 @@ protected:
 // they last the race's time and the count-down before it, and the controls are a player's: gears
 // reverse to four, no reset request, no air control (the time trial has none), a full throttle
 // and steering round the circle at times.
-// Run 2 on the same pak: the trial's grid has the player and a second vehicle, the ghost of the
-// stored run, on the road; the recording's note is as the first run left it.
-TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingOnThePakAndTheNextTrialRacesItsGhost) {
+// Run 2 on the first run's notes, the profile's damaged, beside damaged copies of the recording
+// (see pak_with_damaged_copies): the trial's grid has the player and a second vehicle, the ghost
+// of the stored run, on the road, and no copy. Raced for a few seconds, the ghost is where the
+// first run's player was at each frame's race clock and has left the grid along the road, while
+// the second run's player stands. No message came up. The pak then holds the profile and the
+// recording alone, every copy dropped and its pages freed; the recording's note is as the first
+// run left it, and the profile's is sound again: the settings and the row rebuilt, every other
+// byte (the player's best time among them) as the first run left it but the track record's counts
+// of the second trial.
+TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialDropsDamagedCopiesAndRacesItsGhost) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_with_a_time_trial_player());
     const ProgramRun run = drive_the_trial_and_save_it();
@@ -263,7 +401,21 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingOnThePakAndTheNe
     EXPECT_GT(full_throttle, ticks.size() / 10);
     EXPECT_GT(steered, ticks.size() / 10);
 
-    const ProgramRun next = start_the_next_trial();
+    const pak_format::Bytes with_damage = pak_with_damaged_copies(*profile, *note);
+    {
+        const pak_format::PakContents damaged = pak_format::read_pak(with_damage);
+        ASSERT_TRUE(damaged.problems.empty());
+        ASSERT_EQ(damaged.notes.size(), 2 + damaged_copies().size());
+        const pak_format::Note* cut = named(damaged, "VELKORZVCUT1");
+        ASSERT_NE(cut, nullptr);
+        ASSERT_LT(cut->data.size(), recording::kHeaderBytes + header->packed_length) << "the copy is not cut short";
+        save_format::SaveImage broken;
+        std::copy_n(named(damaged, kProfileNoteName)->data.begin(), save_format::kSaveDataBytes,
+                    broken.bytes().begin());
+        ASSERT_EQ(broken.damaged(), kBrokenSections);
+    }
+    write_pak(with_damage);
+    const ProgramRun next = race_the_ghost_a_few_seconds();
     const std::string next_records = race_records(next.standard_output);
     const std::vector<RaceVehicle> vehicles = race_vehicles(next.standard_output);
     std::vector<int> on_the_grid;
@@ -279,10 +431,66 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingOnThePakAndTheNe
     // the first record slot: its driver's name and its time, the other two slots empty.
     test_support::time_trial_set_up_views::expect_the_four_views(read_ppm(scratch_ / "vehicle-set-up.ppm"), kPlayer,
                                                                  header->name, header->time);
+
+    // The ghost drives the recorded controls: after each racing frame it is where the player's
+    // vehicle was at the same race clock in the first run, and it leaves the grid along the road
+    // while the player's own vehicle, nothing pressed, stands.
+    const std::vector<Place> driven = places_while_racing(run.standard_output, 0);
+    std::size_t compared = 0;
+    double farthest = 0;
+    for (const Place& at : places_while_racing(next.standard_output, 1)) {
+        const std::optional<PlaceBetweenFrames> then = place_at(driven, at.clock);
+        if (!then) continue;
+        ++compared;
+        const double off = std::hypot(at.x - then->place.x, at.z - then->place.z);
+        farthest = std::max(farthest, off);
+        EXPECT_LE(off, then->frame_travel + kPrintedClockSlack)
+            << "at " << at.clock << " s the ghost is not where the recorded run was";
+    }
+    std::printf("The ghost: %zu frames, at most %.2f m from the recorded run\n", compared, farthest);
+    EXPECT_GE(compared, kGhostFramesCompared) << "the ghost drove too briefly to tell\n" << next_records;
+    const std::vector<RaceVehicle> at_the_end = race_vehicles(next.standard_output);
+    std::map<int, RaceVehicle> start, end;
+    for (const RaceVehicle& v : at_the_end) (v.when == "start" ? start : end)[v.vehicle] = v;
+    ASSERT_TRUE(start.count(1) && end.count(1) && start.count(0) && end.count(0)) << next_records;
+    EXPECT_GE(std::hypot(end[1].x - start[1].x, end[1].z - start[1].z), kGhostLeavesTheGrid) << next_records;
+    EXPECT_LE(std::fabs(std::hypot(end[1].x, end[1].z) - kSyntheticCircuitRadius), kSyntheticRoadHalfWidth)
+        << "the ghost left the road\n"
+        << next_records;
+    EXPECT_LT(std::hypot(end[0].x - start[0].x, end[0].z - start[0].z), 0.5) << next_records;
+    EXPECT_FALSE(has(next.standard_output, "GUEST_MESSAGE_PAGE: controller")) << "a damaged note raised a message";
     const pak_format::PakContents kept = pak_format::read_pak(read_pak());
-    const pak_format::Note* kept_note = recording_note(kept);
+    EXPECT_TRUE(kept.problems.empty()) << kept.problems[0];
+    for (const DamagedCopy& copy : damaged_copies())
+        EXPECT_EQ(named(kept, copy.name), nullptr) << "the copy with " << copy.damage << " is still on the pak";
+    EXPECT_EQ(kept.notes.size(), 2u);
+    EXPECT_EQ(kept.free_pages, contents.free_pages) << "the dropped copies' pages were not freed";
+    const pak_format::Note* kept_note = named(kept, recordings::note_name(kProfileNoteName, kTrack, false));
     ASSERT_NE(kept_note, nullptr);
     EXPECT_TRUE(kept_note->data == data) << "the next run changed the recording's note";
+    const pak_format::Note* kept_profile = named(kept, kProfileNoteName);
+    ASSERT_NE(kept_profile, nullptr);
+    save_format::SaveImage repaired;
+    std::copy_n(kept_profile->data.begin(), save_format::kSaveDataBytes, repaired.bytes().begin());
+    EXPECT_EQ(repaired.damaged(), std::vector<std::string>{}) << "the profile was not repaired";
+    // Rebuilt in place, the settings section holds the live settings of the start-up (the game
+    // cannot tell which of its bytes went bad) and row 0 the rows' defaults; the second trial
+    // counted in the track's record. Every other byte, the player's best times and the other
+    // rebuilt sections' checksum words among them, is as the first run left it.
+    const auto may_change = [](std::size_t at) {
+        const save_format::Section& settings = save_format::section("settings");
+        const save_format::Section& track = save_format::section("track 0");
+        const save_format::Section& row = save_format::section("row 0");
+        return (at >= settings.offset && at < settings.offset + settings.bytes()) ||
+               (at >= row.offset && at < row.offset + row.bytes()) || (at >= track.offset && at < track.offset + 4) ||
+               (at >= track.offset + 4 + kBestTimesBytes && at < track.offset + track.bytes());
+    };
+    std::vector<std::size_t> changed;
+    for (std::size_t at = 0; at < save_format::kSaveDataBytes; ++at)
+        if (!may_change(at) && kept_profile->data[at] != profile->data[at]) changed.push_back(at);
+    EXPECT_EQ(changed, std::vector<std::size_t>{}) << "the profile's bytes at these offsets changed";
+    EXPECT_NEAR(save_format::course_record(repaired, kTrack).best_races[0], time, 0.0051)
+        << "the player's best time on the track was lost";
 }
 
 }  // namespace

@@ -44,6 +44,13 @@ std::optional<Header> read_header(std::span<const std::uint8_t> data);
 // The checksum the header's word should hold.
 std::uint32_t header_checksum(std::span<const std::uint8_t> data);
 
+// Changes to a note's data for the damaged notes of a test, each a field of the header at its
+// offset; seal_header stores the checksum the changed header should hold.
+inline constexpr std::size_t kVersionByte = 0x04;
+inline constexpr std::size_t kTrackByte = 0x06;
+void set_time(std::span<std::uint8_t> data, float time);
+void seal_header(std::span<std::uint8_t> data);
+
 // The body inflated from the `packed` bytes: none unless the stream is whole, ends exactly at
 // their end and gives no more than `limit` bytes.
 std::optional<std::vector<std::uint8_t>> inflate_body(std::span<const std::uint8_t> packed, std::size_t limit);
