@@ -1,8 +1,12 @@
 #pragma once
 // The synthetic game's vehicle models, resources 88 to 100 (model m is resource m + 88), in the
-// least form a race loads: per model its three object definitions (body, part 1 and decal; each
-// a display list that only ends) named from the model's entry name and the three suffixes, the
-// wheels' object "WHEEL", and its 256-colour palette named from the palette name format and m + 1.
+// least form a race loads: per model its three object definitions (body, part 1 and decal)
+// named from the model's entry name and the three suffixes, the wheels' object "WHEEL", and its
+// 256-colour palette named from the palette name format and m + 1. Every object's display list
+// only ends, but the body of the model a walk's player drives when it takes the vehicle set-up's
+// first choice (model 2; the computer drivers draw other models): a box about the vehicle's size in one solid colour that
+// nothing else of the synthetic game shows, so that a screenshot finds the vehicle where its
+// position and heading put it. Twelve triangles keep the race's frames cheap on the software GPU.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +18,17 @@ namespace test_support {
 
 inline constexpr std::uint32_t kSyntheticVehicleModels = 13;
 inline constexpr std::uint32_t kFirstVehicleModelResource = 88;
+
+// The shaped body's model: in the vehicle's frame (x along its right axis, y up, z forward, in
+// world units about the body node's origin, which the game puts 0.25 above the vehicle's
+// position), the box spans x and z to the half width and half length (the wheels' corners) and
+// y from bottom to top; it is shaded in one colour (8-bit red, green, blue), with no depth test.
+inline constexpr std::uint32_t kSyntheticShapedVehicleModel = 2;
+inline constexpr double kSyntheticShapedBodyHalfWidth = 3.0;
+inline constexpr double kSyntheticShapedBodyHalfLength = 5.0;
+inline constexpr double kSyntheticShapedBodyBottom = -0.5;
+inline constexpr double kSyntheticShapedBodyTop = 1.5;
+inline constexpr std::uint8_t kSyntheticShapedBodyColour[3] = {0xFF, 0x00, 0xFF};
 
 // Model m's object names ("VEHICLE01A" ...) and palette name ("VPAL1" ...).
 std::string vehicle_object_name(std::uint32_t model, std::uint32_t part);
