@@ -1,6 +1,7 @@
-// The race as the player's camera shows it: a run goes into a race on the synthetic circuit's
-// textured track and reads the window while the vehicles stand on the grid, the camera handed
-// over from the fly-in: the start line's banner shows where view 0's camera puts it. Then the
+// The race as the player's camera shows it: a run of the synthetic game whose player's vehicle
+// draws its body goes into a race on the synthetic circuit's textured track and reads the window
+// while the vehicles stand on the grid, the camera handed over from the fly-in: the start line's
+// banner and the player's vehicle show where view 0's camera puts them. Then the
 // scripted player holds the throttle and steers round the circle until the automatic gearbox has
 // reached its top gear, reads the window, brakes to a stand, reads the window again and changes
 // camera, to the near chase camera, before it quits the race. Both looks in the race find the
@@ -299,7 +300,7 @@ std::vector<BannerLook> banner_looks(const ViewCamera& c) {
     return looks;
 }
 
-// The player's vehicle as the synthetic game's first model draws its body: a box in the
+// The player's vehicle as the game with a shaped body draws it: a box in the
 // vehicle's frame, about the body node's origin at the followed point (the vehicle's position
 // raised by 0.25), its axes the vehicle's right, up and forward (a vehicle standing on the flat
 // road is level). The corners, bit 0 of k choosing the right side, bit 1 the top, bit 2 the front.
@@ -563,6 +564,9 @@ using RaceCameraWalkTest = FrontEndWalkTest;
 TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoadAndTheInstrumentsWhereTheyLie) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
+    // The game whose player's vehicle (a new profile's) draws its body, which only this walk looks
+    // for: the other walks' screens over a race would show it.
+    use_variant(test_support::SyntheticVariant::shaped_player_body);
     // A note with the default save data: the walk chooses it and writes nothing before the race.
     write_pak(pak_with_the_games_note("CAM"));
     // The save list: down twice from entry 0 passes the port selector to the note, which A chooses.
@@ -642,9 +646,9 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
         }
         EXPECT_EQ(middles, 3) << "the banner is not wholly in view on the grid\n" << trail;
 
-        // The player's vehicle, which takes the vehicle set-up's first choice, shows its body
-        // where its position and heading on the grid and the same projection put it, within
-        // three pixels either way. The computer drivers' models are others, whose bodies draw nothing.
+        // The player's vehicle, a new profile's, shows its body where its position and heading on
+        // the grid and the same projection put it, within three pixels either way. The computer
+        // drivers never draw the player's model; theirs draw no body.
         const std::vector<ScreenPoint> outline = body_outline(grid, body_corners(grid.target, drive.front()));
         ASSERT_FALSE(outline.empty()) << "the body lies behind the eye\n" << trail;
         int inside = 0, outside = 0;

@@ -388,7 +388,6 @@ void place_race_track(SyntheticRom& rom) {
             rom.place_section0_word(game::kResourceSizes + 4 * (first + t), static_cast<std::uint32_t>(bytes.size()));
     }
     place_track_graphics(rom);
-    place_vehicle_models(rom);
 }
 
 }  // namespace test_support

@@ -119,10 +119,9 @@ std::string vehicle_palette_name(std::uint32_t model) {
     return text;
 }
 
-std::vector<std::uint8_t> vehicle_model_resource(std::uint32_t model) {
+std::vector<std::uint8_t> vehicle_model_resource(std::uint32_t model, bool shaped) {
     namespace cd = game::chunk_directory;
     namespace od = game::object_def;
-    const bool shaped = model == kSyntheticShapedVehicleModel;
     const std::vector<std::uint32_t> body = body_commands(0);
     const std::uint32_t vertices = kModelBodyList + static_cast<std::uint32_t>(4 * body.size());
     const std::uint32_t image_data = shaped ? vertices + kModelVertexBytes * kBoxCorners : kModelBodyList;
@@ -204,9 +203,10 @@ void add_vehicle_models_main_section_data(std::vector<GuestImage>& data) {
         add_plain_resource(data, kFirstVehicleModelResource + m, kModelsRom + kModelRomStride * m, true);
 }
 
-void place_vehicle_models(SyntheticRom& rom) {
+void place_vehicle_models(SyntheticRom& rom, bool shaped_body) {
     for (std::uint32_t m = 0; m < kSyntheticVehicleModels; ++m) {
-        const std::vector<std::uint8_t> bytes = vehicle_model_resource(m);
+        const std::vector<std::uint8_t> bytes =
+            vehicle_model_resource(m, shaped_body && m == kSyntheticShapedVehicleModel);
         rom.place(kModelsRom + kModelRomStride * m, bytes);
         rom.place_section0_word(game::kResourceSizes + 4 * (kFirstVehicleModelResource + m),
                                 static_cast<std::uint32_t>(bytes.size()));
