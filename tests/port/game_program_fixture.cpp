@@ -34,6 +34,8 @@ std::string program_of(SyntheticVariant variant) {
             return directory + "/VelkorWindowsLantern_synthetic_stray_text_pointers";
         case SyntheticVariant::endless_audio_program:
             return directory + "/VelkorWindowsLantern_synthetic_endless_audio_program";
+        case SyntheticVariant::shaped_player_body:
+            return directory + "/VelkorWindowsLantern_synthetic_shaped_player_body";
         case SyntheticVariant::standard:
             break;
     }

@@ -1,6 +1,7 @@
-// The race as the player's camera shows it: a run goes into a race on the synthetic circuit's
-// textured track and reads the window while the vehicles stand on the grid, the camera handed
-// over from the fly-in: the start line's banner shows where view 0's camera puts it. Then the
+// The race as the player's camera shows it: a run of the synthetic game whose player's vehicle
+// draws its body goes into a race on the synthetic circuit's textured track and reads the window
+// while the vehicles stand on the grid, the camera handed over from the fly-in: the start line's
+// banner and the player's vehicle show where view 0's camera puts them. Then the
 // scripted player holds the throttle and steers round the circle until the automatic gearbox has
 // reached its top gear, reads the window, brakes to a stand, reads the window again and changes
 // camera, to the near chase camera, before it quits the race. Both looks in the race find the
@@ -33,6 +34,7 @@
 #include "tests/support/save_data_format.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_track_graphics.h"
+#include "tests/support/synthetic_vehicle_models.h"
 
 namespace test_support::front_end_walk {
 namespace {
@@ -298,6 +300,110 @@ std::vector<BannerLook> banner_looks(const ViewCamera& c) {
     return looks;
 }
 
+// The player's vehicle as the game with a shaped body draws it: a box in the
+// vehicle's frame, about the body node's origin at the followed point (the vehicle's position
+// raised by 0.25), its axes the vehicle's right, up and forward (a vehicle standing on the flat
+// road is level). The corners, bit 0 of k choosing the right side, bit 1 the top, bit 2 the front.
+std::array<Vec, 8> body_corners(const Vec& position, const DriveRecord& heading) {
+    const Vec right{heading.right_x, 0.0, heading.right_z};
+    const Vec forward{heading.forward_x, 0.0, heading.forward_z};
+    std::array<Vec, 8> corners{};
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const double x = (k & 1) != 0 ? kSyntheticShapedBodyHalfWidth : -kSyntheticShapedBodyHalfWidth;
+        const double y = (k & 2) != 0 ? kSyntheticShapedBodyTop : kSyntheticShapedBodyBottom;
+        const double z = (k & 4) != 0 ? kSyntheticShapedBodyHalfLength : -kSyntheticShapedBodyHalfLength;
+        for (int i = 0; i < 3; ++i) corners[k][i] = position[i] + x * right[i] + z * forward[i];
+        corners[k][1] += kTargetRaise + y;
+    }
+    return corners;
+}
+
+// The body's outline in a view: the box is drawn in one colour with no depth test, so it fills the
+// convex hull of its corners' projections, given here with its inside to the left of each edge
+// (the monotone chain); empty when a corner lies behind the eye.
+std::vector<ScreenPoint> body_outline(const ViewCamera& c, const std::array<Vec, 8>& corners) {
+    std::vector<ScreenPoint> points;
+    for (const Vec& corner : corners) {
+        const auto p = projected(c, corner);
+        if (!p) return {};
+        points.push_back(*p);
+    }
+    std::sort(points.begin(), points.end(),
+              [](const ScreenPoint& a, const ScreenPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto turn = [](const ScreenPoint& o, const ScreenPoint& a, const ScreenPoint& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<ScreenPoint> hull(2 * points.size());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (n >= 2 && turn(hull[n - 2], hull[n - 1], points[i]) <= 0) --n;
+        hull[n++] = points[i];
+    }
+    for (std::size_t i = points.size() - 1, lower = n + 1; i-- > 0;) {
+        while (n >= lower && turn(hull[n - 2], hull[n - 1], points[i]) <= 0) --n;
+        hull[n++] = points[i];
+    }
+    hull.resize(n - 1);
+    return hull;
+}
+
+// How far inside an outline a point of the view lies (negative outside): its least distance to
+// the edges' lines, taken inwards.
+double depth_inside(const std::vector<ScreenPoint>& outline, const ScreenPoint& p) {
+    double least = 1e30;
+    for (std::size_t k = 0; k < outline.size(); ++k) {
+        const ScreenPoint& a = outline[k];
+        const ScreenPoint& b = outline[(k + 1) % outline.size()];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        if (length == 0.0) continue;
+        least = std::min(least, ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / length);
+    }
+    return least;
+}
+
+// The body's colour, or that colour under the vehicle's shadow, which the race draws over the
+// body's lower part at a quarter of the colour.
+bool body(const std::uint8_t* p) {
+    const auto near = [p](double scale) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(p[i] - scale * kSyntheticShapedBodyColour[i]) > 24 * scale) return false;
+        return true;
+    };
+    return near(1.0) || near(0.25);
+}
+
+// The pixels that place the body in a view: the outline's middle, and across the middle of each
+// edge long enough to read, the pixel kBodyMargin inside (it shows the body) and the one as far
+// outside (it does not). Only pixels inside the view, away from its edges, are read.
+constexpr double kBodyMargin = 3.0;
+constexpr double kLeastBodyEdge = 3 * kBodyMargin;
+
+std::vector<BannerLook> body_looks(const std::vector<ScreenPoint>& outline) {
+    const auto on_screen = [](const ScreenPoint& p) { return p.x >= 4 && p.x <= 316 && p.y >= 40 && p.y <= 216; };
+    std::vector<BannerLook> looks;
+    const auto add = [&](const ScreenPoint& at, bool shows, const char* what) {
+        if (!on_screen(at)) return;
+        char where[96];
+        std::snprintf(where, sizeof where, "%s: (%.1f, %.1f)", what, at.x, at.y);
+        looks.push_back({at, shows, where});
+    };
+    ScreenPoint middle{0.0, 0.0};
+    for (const ScreenPoint& p : outline) middle = {middle.x + p.x / outline.size(), middle.y + p.y / outline.size()};
+    if (depth_inside(outline, middle) >= kBodyMargin) add(middle, true, "the body's middle");
+    for (std::size_t k = 0; k < outline.size(); ++k) {
+        const ScreenPoint& a = outline[k];
+        const ScreenPoint& b = outline[(k + 1) % outline.size()];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        if (length < kLeastBodyEdge) continue;
+        const ScreenPoint inwards{-(b.y - a.y) / length, (b.x - a.x) / length};
+        const ScreenPoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        const ScreenPoint inside{mid.x + kBodyMargin * inwards.x, mid.y + kBodyMargin * inwards.y};
+        if (depth_inside(outline, inside) >= kBodyMargin - 0.5) add(inside, true, "inside the body's edge");
+        add({mid.x - kBodyMargin * inwards.x, mid.y - kBodyMargin * inwards.y}, false, "outside the body's edge");
+    }
+    return looks;
+}
+
 // A chase camera at a stand, `distance` behind the vehicle along its heading and `height` + 4
 // above the followed point, looking along the line to the point 4 below the eye, down by
 // atan(height / distance), its side level; its rows orthonormal.
@@ -458,6 +564,9 @@ using RaceCameraWalkTest = FrontEndWalkTest;
 TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoadAndTheInstrumentsWhereTheyLie) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
+    // The game whose player's vehicle (a new profile's) draws its body, which only this walk looks
+    // for: the other walks' screens over a race would show it.
+    use_variant(test_support::SyntheticVariant::shaped_player_body);
     // A note with the default save data: the walk chooses it and writes nothing before the race.
     write_pak(pak_with_the_games_note("CAM"));
     // The save list: down twice from entry 0 passes the port selector to the note, which A chooses.
@@ -536,6 +645,23 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
             middles += look.where.rfind("the banner's middle", 0) == 0 ? 1 : 0;
         }
         EXPECT_EQ(middles, 3) << "the banner is not wholly in view on the grid\n" << trail;
+
+        // The player's vehicle, a new profile's, shows its body where its position and heading on
+        // the grid and the same projection put it, within three pixels either way. The computer
+        // drivers never draw the player's model; theirs draw no body.
+        const std::vector<ScreenPoint> outline = body_outline(grid, body_corners(grid.target, drive.front()));
+        ASSERT_FALSE(outline.empty()) << "the body lies behind the eye\n" << trail;
+        int inside = 0, outside = 0;
+        for (const BannerLook& look : body_looks(outline)) {
+            const int x = std::clamp(picture.window_x(look.at.x), 0, on_the_grid.width - 1);
+            const int y = std::clamp(picture.window_y(look.at.y), 0, on_the_grid.height - 1);
+            const std::uint8_t* p = on_the_grid.at(x, y);
+            EXPECT_EQ(body(p), look.shows)
+                << look.where << " shows " << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2]);
+            (look.shows ? inside : outside) += 1;
+        }
+        EXPECT_GE(inside, 4) << "the body is not in view on the grid\n" << trail;
+        EXPECT_GE(outside, 4) << "the body is not in view on the grid\n" << trail;
     }
 
     // Driving: the gearbox climbs through the gears to the top one, and the readout climbs with
@@ -590,10 +716,17 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
     bool banner_ahead = false;
     for (const double across : {0.0, 1.0})
         for (const double up : {0.0, 1.0}) banner_ahead |= dot(minus(banner_point(across, up), c.eye), c.forward) > 0.0;
+    // The player's own vehicle covers the road where its body shows: an edge whose pixels lie in
+    // its outline, or near it, is left out as well.
+    const std::vector<ScreenPoint> own_body = body_outline(c, body_corners(c.target, stood));
+    const auto near_own_body = [&](const ScreenPoint& p) {
+        return !own_body.empty() && depth_inside(own_body, p) > -kBodyMargin;
+    };
     int checked = 0;
     for (const EdgeSample& e : edge_samples(c)) {
         if (e.depth > nearest_other - kOtherVehicleReach) continue;
         if (banner_ahead && !ground_at(c, e.outside)) continue;
+        if (near_own_body(e.inside) || near_own_body(e.outside)) continue;
         const EdgeLook look = look_across(shot, e);
         EXPECT_TRUE(look.road_inside) << e.where;
         EXPECT_TRUE(look.dark_outside) << e.where;

@@ -23,10 +23,11 @@ add_executable(VelkorWindowsLantern_synthetic ${PROJECT_SOURCE_DIR}/port/main.cp
 velkor_warnings(VelkorWindowsLantern_synthetic)
 target_link_libraries(VelkorWindowsLantern_synthetic PRIVATE velkor_port_program velkor_loopback_release_source)
 
-# Test builds of bad images: the same program over a synthetic game that breaks one thing the
-# game's start-up relies on (see SyntheticVariant), each with its own digests.
+# Test builds of variants: the same program over a synthetic game that breaks one thing the
+# game's start-up relies on, or that draws what one walk looks for (see SyntheticVariant), each
+# with its own digests.
 set(VELKOR_SYNTHETIC_VARIANTS corrupt-overlay-stream overlay-entry-requested equal-mode-words endless-audio-program
-    unknown-microcode stray-text-pointers)
+    unknown-microcode stray-text-pointers shaped-player-body)
 foreach(variant IN LISTS VELKOR_SYNTHETIC_VARIANTS)
   string(REPLACE "-" "_" variant_name ${variant})
   set(variant_source ${CMAKE_CURRENT_BINARY_DIR}/generated/synthetic_expected_digests_${variant_name}.cpp)

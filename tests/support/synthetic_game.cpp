@@ -73,6 +73,7 @@
 #include "tests/support/synthetic_results_screens.h"
 #include "tests/support/synthetic_set_up_screens.h"
 #include "tests/support/synthetic_type_six.h"
+#include "tests/support/synthetic_vehicle_models.h"
 #include "tests/support/synthetic_vehicle_parts.h"
 
 namespace test_support {
@@ -1671,6 +1672,7 @@ SyntheticGame build_synthetic_game(SyntheticVariant variant) {
     place_fonts(game.rom);
     for (const GuestImage& data : results_screens::section0_data()) game.rom.place_section0(data.base(), data.bytes());
     place_race_track(game.rom);
+    place_vehicle_models(game.rom, variant == SyntheticVariant::shaped_player_body);
     const std::vector<std::uint8_t> models = front_end_models_resource();
     game.rom.place(kFrontEndModelsRom, models);
     for (std::uint32_t id : kVehicleSetupModelIds)
@@ -1723,6 +1725,10 @@ const SyntheticGame& synthetic_game(SyntheticVariant variant) {
             static const SyntheticGame game = build_synthetic_game(variant);
             return game;
         }
+        case SyntheticVariant::shaped_player_body: {
+            static const SyntheticGame game = build_synthetic_game(variant);
+            return game;
+        }
         case SyntheticVariant::standard:
             break;
     }
@@ -1739,6 +1745,7 @@ bool synthetic_variant_named(std::string_view name, SyntheticVariant& variant) {
         {"unknown-microcode", SyntheticVariant::unknown_microcode},
         {"stray-text-pointers", SyntheticVariant::stray_text_pointers},
         {"endless-audio-program", SyntheticVariant::endless_audio_program},
+        {"shaped-player-body", SyntheticVariant::shaped_player_body},
     };
     for (const auto& [known, value] : kNames) {
         if (known == name) {

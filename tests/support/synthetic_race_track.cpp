@@ -411,7 +411,6 @@ void place_race_track(SyntheticRom& rom) {
                                         static_cast<std::uint32_t>(bytes.size()));
     }
     place_track_graphics(rom);
-    place_vehicle_models(rom);
 }
 
 }  // namespace test_support

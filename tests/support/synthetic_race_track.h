@@ -56,7 +56,8 @@ RouteBlock synthetic_circuit_route_block();
 // The speed (world units per second) the driving routes' ratings ask for: a lap takes the computer
 // drivers about 40 s, and round the circle they keep within about half the road's half width.
 inline constexpr double kSyntheticCircuitSpeed = 90.0;
-// The resources' bytes in the ROM and their sizes in section 0.
+// The resources' bytes in the ROM and their sizes in section 0 (the vehicle models' are placed
+// by synthetic_vehicle_models.h).
 void place_race_track(SyntheticRom& rom);
 
 // The resources' bytes, as the ROM holds them.

@@ -1,16 +1,22 @@
 // Each model's resource: a chunk directory (object definitions, palette entries, image data),
-// the three object definitions in name order, each with one level of detail whose list only
-// ends (the three of the model, then the wheels' object every model names), the palette entry,
-// and the palette: a grey ramp from black to white.
+// the three object definitions in name order, each with one level of detail (the three of the
+// model, then the wheels' object every model names), the palette entry, the lists and the
+// palette: a grey ramp from black to white. Every list only ends but the shaped body's, which
+// sets its own modes (one cycle, the shade's colour alone, an opaque surface with no depth test,
+// no culling, fog, lighting or texture) and draws the box's six faces as twelve triangles from
+// its eight corners. Addresses in the lists and the object definitions are offsets in the
+// resource, which linking makes absolute.
 #include "tests/support/synthetic_vehicle_models.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/render/scene_node_drawing.h"
 #include "game/symbols/main_section_globals.h"
+#include "tests/support/gbi_writer.h"
 #include "tests/support/synthetic_game.h"
 
 namespace test_support {
@@ -39,8 +45,50 @@ constexpr std::uint32_t kModelObjectCount = kModelParts + 1;
 constexpr std::uint32_t kModelPalettes = kModelObjects + kModelObjectCount * game::kObjectDefSize;
 constexpr std::uint32_t kModelPaletteEntryBytes = 24;
 constexpr std::uint32_t kModelEndList = kModelPalettes + kModelPaletteEntryBytes;
-constexpr std::uint32_t kModelImageData = kModelEndList + 8;
+constexpr std::uint32_t kModelBodyList = kModelEndList + 8;
 constexpr std::uint32_t kModelEndCommand = 0xDF000000u;
+// Models are drawn in sixteenths of a world unit.
+constexpr double kModelUnitsPerWorldUnit = 16.0;
+constexpr std::uint32_t kModelVertexBytes = 16;
+constexpr std::uint32_t kBoxCorners = 8;
+
+// The shaped body's commands, its corners at `vertices`.
+std::vector<std::uint32_t> body_commands(std::uint32_t vertices) {
+    constexpr std::uint32_t kPipeSync = 0xE7000000u;
+    constexpr std::uint32_t kCleared = kGZBuffer | kGCullBoth | kGFog | kGLighting | kGTextureGen;
+    // The colour is the shade's, (0 - 0) x 0 + shade in both cycles, alpha 1.
+    constexpr std::uint32_t kCombineHigh = 0xFCFFFFFFu, kShadeOnlyLow = 0xFFFE7D3Eu;
+    // An opaque surface: the blender passes the pixel's colour through.
+    constexpr std::uint32_t kOpaqueSurface = 0x0F0A4000u;
+    const auto other_mode = [](std::uint8_t opcode, std::uint32_t shift, std::uint32_t length) {
+        return static_cast<std::uint32_t>(opcode) << 24 | (32 - shift - length) << 8 | (length - 1);
+    };
+    std::vector<std::uint32_t> words = {
+        kPipeSync,
+        0,
+        0xD9000000u | (~kCleared & 0x00FFFFFFu),
+        kGShade,
+        other_mode(0xE3, 20, 2),
+        0,  // one cycle
+        other_mode(0xE2, 3, 29),
+        kOpaqueSurface,
+        kCombineHigh,
+        kShadeOnlyLow,
+        0xD7000000u,
+        0,  // no texture
+        0x01000000u | kBoxCorners << 12 | kBoxCorners << 1,
+        vertices,
+    };
+    // Corner k lies at the high x when bit 0 is set, the high y with bit 1, the high z with bit 2.
+    constexpr std::uint32_t kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                            {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    for (const auto& f : kFaces) {
+        words.push_back(0x06000000u | 2 * f[0] << 16 | 2 * f[1] << 8 | 2 * f[2]);
+        words.push_back(2 * f[0] << 16 | 2 * f[2] << 8 | 2 * f[3]);
+    }
+    words.insert(words.end(), {kPipeSync, 0, kModelEndCommand, 0});
+    return words;
+}
 
 void model_word(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_t value) {
     for (std::uint32_t b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
@@ -71,13 +119,16 @@ std::string vehicle_palette_name(std::uint32_t model) {
     return text;
 }
 
-std::vector<std::uint8_t> vehicle_model_resource(std::uint32_t model) {
+std::vector<std::uint8_t> vehicle_model_resource(std::uint32_t model, bool shaped) {
     namespace cd = game::chunk_directory;
     namespace od = game::object_def;
-    std::vector<std::uint8_t> bytes(kModelImageData + kModelPaletteBytes, 0);
+    const std::vector<std::uint32_t> body = body_commands(0);
+    const std::uint32_t vertices = kModelBodyList + static_cast<std::uint32_t>(4 * body.size());
+    const std::uint32_t image_data = shaped ? vertices + kModelVertexBytes * kBoxCorners : kModelBodyList;
+    std::vector<std::uint8_t> bytes(image_data + kModelPaletteBytes, 0);
     const std::uint32_t chunks[][3] = {{game::kChunkObjects, kModelObjects, kModelObjectCount},
                                        {game::kChunkPalettes, kModelPalettes, 1},
-                                       {game::kChunkImageData, kModelImageData, kModelPaletteBytes}};
+                                       {game::kChunkImageData, image_data, kModelPaletteBytes}};
     model_word(bytes, cd::kEntries, kModelDirectoryEntries);
     model_word(bytes, cd::kCount, static_cast<std::uint32_t>(std::size(chunks)));
     for (std::uint32_t c = 0; c < std::size(chunks); ++c) {
@@ -91,18 +142,40 @@ std::vector<std::uint8_t> vehicle_model_resource(std::uint32_t model) {
         const std::string name = part < kModelParts ? vehicle_object_name(model, part) : kWheelName;
         std::copy(name.begin(), name.end(), bytes.begin() + def);
         bytes[def + od::kLodCount + 1] = 1;
-        model_word(bytes, def + od::kLods + od::kLodList, kModelEndList);
-        model_word(bytes, def + od::kLods + od::kLodList + 4, kModelEndList);
+        const std::uint32_t list = shaped && part == 0 ? kModelBodyList : kModelEndList;
+        model_word(bytes, def + od::kLods + od::kLodList, list);
+        model_word(bytes, def + od::kLods + od::kLodList + 4, list);
     }
     const std::string palette = vehicle_palette_name(model);
     std::copy(palette.begin(), palette.end(), bytes.begin() + kModelPalettes);
     model_word(bytes, kModelPalettes + game::kPaletteEntryAddress, 0);
     model_word(bytes, kModelEndList, kModelEndCommand);
+    if (shaped) {
+        const std::vector<std::uint32_t> words = body_commands(vertices);
+        for (std::size_t w = 0; w < words.size(); ++w)
+            model_word(bytes, kModelBodyList + 4 * static_cast<std::uint32_t>(w), words[w]);
+        const auto& rgb = kSyntheticShapedBodyColour;
+        const std::uint32_t colour = static_cast<std::uint32_t>(rgb[0]) << 24 |
+                                     static_cast<std::uint32_t>(rgb[1]) << 16 |
+                                     static_cast<std::uint32_t>(rgb[2]) << 8 | 0xFFu;
+        for (std::uint32_t k = 0; k < kBoxCorners; ++k) {
+            const double corner[3] = {(k & 1) != 0 ? kSyntheticShapedBodyHalfWidth : -kSyntheticShapedBodyHalfWidth,
+                                      (k & 2) != 0 ? kSyntheticShapedBodyTop : kSyntheticShapedBodyBottom,
+                                      (k & 4) != 0 ? kSyntheticShapedBodyHalfLength : -kSyntheticShapedBodyHalfLength};
+            const std::uint32_t v = vertices + kModelVertexBytes * k;
+            for (std::uint32_t i = 0; i < 3; ++i) {
+                const auto unit = static_cast<std::int16_t>(std::lround(kModelUnitsPerWorldUnit * corner[i]));
+                bytes[v + 2 * i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(unit) >> 8);
+                bytes[v + 2 * i + 1] = static_cast<std::uint8_t>(unit);
+            }
+            model_word(bytes, v + 12, colour);
+        }
+    }
     for (std::uint32_t c = 0; c < kModelPaletteBytes / 2; ++c) {
         const std::uint32_t level = c >> 3;  // 0 .. 31
         const std::uint32_t colour = level << 11 | level << 6 | level << 1 | 1;
-        bytes[kModelImageData + 2 * c] = static_cast<std::uint8_t>(colour >> 8);
-        bytes[kModelImageData + 2 * c + 1] = static_cast<std::uint8_t>(colour);
+        bytes[image_data + 2 * c] = static_cast<std::uint8_t>(colour >> 8);
+        bytes[image_data + 2 * c + 1] = static_cast<std::uint8_t>(colour);
     }
     return bytes;
 }
@@ -130,9 +203,10 @@ void add_vehicle_models_main_section_data(std::vector<GuestImage>& data) {
         add_plain_resource(data, kFirstVehicleModelResource + m, kModelsRom + kModelRomStride * m, true);
 }
 
-void place_vehicle_models(SyntheticRom& rom) {
+void place_vehicle_models(SyntheticRom& rom, bool shaped_body) {
     for (std::uint32_t m = 0; m < kSyntheticVehicleModels; ++m) {
-        const std::vector<std::uint8_t> bytes = vehicle_model_resource(m);
+        const std::vector<std::uint8_t> bytes =
+            vehicle_model_resource(m, shaped_body && m == kSyntheticShapedVehicleModel);
         rom.place(kModelsRom + kModelRomStride * m, bytes);
         rom.place_section0_word(game::kResourceSizes + 4 * (kFirstVehicleModelResource + m),
                                 static_cast<std::uint32_t>(bytes.size()));

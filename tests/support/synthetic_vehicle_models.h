@@ -1,8 +1,14 @@
 #pragma once
 // The synthetic game's vehicle models, resources 88 to 100 (model m is resource m + 88), in the
-// least form a race loads: per model its three object definitions (body, part 1 and decal; each
-// a display list that only ends) named from the model's entry name and the three suffixes, the
-// wheels' object "WHEEL", and its 256-colour palette named from the palette name format and m + 1.
+// least form a race loads: per model its three object definitions (body, part 1 and decal)
+// named from the model's entry name and the three suffixes, the wheels' object "WHEEL", and its
+// 256-colour palette named from the palette name format and m + 1. Every object's display list
+// only ends, but in the game with a shaped body the body of model 2, a new profile's vehicle: a
+// box about the vehicle's size in one solid colour that nothing else of the synthetic game shows,
+// so that a screenshot finds the vehicle where its position and heading put it. The computer
+// drivers never draw the player's model; the front end's vehicle previews and the screens over a
+// race (which show its last frame through their panels) do, so the other walks race in the game
+// without it. Twelve triangles keep the race's frames cheap on the software GPU.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,15 +21,26 @@ namespace test_support {
 inline constexpr std::uint32_t kSyntheticVehicleModels = 13;
 inline constexpr std::uint32_t kFirstVehicleModelResource = 88;
 
+// The shaped body's model: in the vehicle's frame (x along its right axis, y up, z forward, in
+// world units about the body node's origin, which the game puts 0.25 above the vehicle's
+// position), the box spans x and z to the half width and half length (the wheels' corners) and
+// y from bottom to top; it is shaded in one colour (8-bit red, green, blue), with no depth test.
+inline constexpr std::uint32_t kSyntheticShapedVehicleModel = 2;
+inline constexpr double kSyntheticShapedBodyHalfWidth = 3.0;
+inline constexpr double kSyntheticShapedBodyHalfLength = 5.0;
+inline constexpr double kSyntheticShapedBodyBottom = -0.5;
+inline constexpr double kSyntheticShapedBodyTop = 1.5;
+inline constexpr std::uint8_t kSyntheticShapedBodyColour[3] = {0xFF, 0x00, 0xFF};
+
 // Model m's object names ("VEHICLE01A" ...) and palette name ("VPAL1" ...).
 std::string vehicle_object_name(std::uint32_t model, std::uint32_t part);
 std::string vehicle_palette_name(std::uint32_t model);
-// Model m's resource bytes, as the ROM holds them.
-std::vector<std::uint8_t> vehicle_model_resource(std::uint32_t model);
+// Model m's resource bytes, as the ROM holds them; with `shaped`, its body is the box.
+std::vector<std::uint8_t> vehicle_model_resource(std::uint32_t model, bool shaped);
 // The main-section data: the models' resource entries, the entry names, the suffixes and the two
 // name formats.
 void add_vehicle_models_main_section_data(std::vector<GuestImage>& data);
 // The resources' bytes in the ROM and their sizes in section 0.
-void place_vehicle_models(SyntheticRom& rom);
+void place_vehicle_models(SyntheticRom& rom, bool shaped_body);
 
 }  // namespace test_support
