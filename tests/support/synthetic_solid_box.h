@@ -18,6 +18,11 @@ struct SolidBox {
     std::array<std::uint8_t, 3> colour{};
 };
 
+// The modes a solid-coloured model's list sets for itself, whatever a list before it left: one
+// cycle, the shade's colour alone, an opaque surface with no depth test, no culling, fog,
+// lighting or texture.
+std::vector<std::uint32_t> solid_shade_modes();
+
 // The list's commands and its corners, for placing at offset `at` of a resource.
 std::vector<std::uint8_t> solid_box_list(const SolidBox& box, std::uint32_t at);
 

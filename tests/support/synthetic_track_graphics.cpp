@@ -26,6 +26,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "tests/support/synthetic_game.h"
 #include "tests/support/synthetic_race_track.h"
+#include "tests/support/synthetic_solid_box.h"
 #include "tests/support/synthetic_track_fog.h"
 #include "tests/support/synthetic_track_placements.h"
 
@@ -123,18 +124,7 @@ void add_quad(std::vector<std::uint32_t>& words, std::uint32_t at) {
 // The board's commands, its four vertices at `vertices`: its own modes (one cycle, no fog, the
 // shade's colour on an opaque surface), whatever the road's list left.
 std::vector<std::uint32_t> board_commands(std::uint32_t vertices) {
-    std::vector<std::uint32_t> words = {kPipeSync,
-                                        0,
-                                        0xD9000000u | (~kCleared & 0x00FFFFFFu),
-                                        0x00000004u,
-                                        other_mode(0xE3, 20, 2),
-                                        0,
-                                        other_mode(0xE2, 3, 29),
-                                        kOpaqueSurface,
-                                        kCombineHigh,
-                                        kShadeOnlyLow,
-                                        0xD7000000u,
-                                        0};
+    std::vector<std::uint32_t> words = solid_shade_modes();
     add_quad(words, vertices);
     words.insert(words.end(), {kPipeSync, 0, 0xDF000000u, 0});
     return words;

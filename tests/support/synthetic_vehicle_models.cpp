@@ -2,22 +2,19 @@
 // the three object definitions in name order, each with one level of detail (the three of the
 // model, then the wheels' object every model names), the palette entry, the lists and the
 // palette: a grey ramp from black to white. Every list only ends but the shaped body's, which
-// sets its own modes (one cycle, the shade's colour alone, an opaque surface with no depth test,
-// no culling, fog, lighting or texture) and draws the box's six faces as twelve triangles from
-// its eight corners. Addresses in the lists and the object definitions are offsets in the
+// draws a solid box. Addresses in the lists and the object definitions are offsets in the
 // resource, which linking makes absolute.
 #include "tests/support/synthetic_vehicle_models.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "game/core_services/resource_chunks.h"
 #include "game/core_services/resource_slots.h"
 #include "game/render/scene_node_drawing.h"
 #include "game/symbols/main_section_globals.h"
-#include "tests/support/gbi_writer.h"
 #include "tests/support/synthetic_game.h"
+#include "tests/support/synthetic_solid_box.h"
 
 namespace test_support {
 
@@ -47,49 +44,6 @@ constexpr std::uint32_t kModelPaletteEntryBytes = 24;
 constexpr std::uint32_t kModelEndList = kModelPalettes + kModelPaletteEntryBytes;
 constexpr std::uint32_t kModelBodyList = kModelEndList + 8;
 constexpr std::uint32_t kModelEndCommand = 0xDF000000u;
-// Models are drawn in sixteenths of a world unit.
-constexpr double kModelUnitsPerWorldUnit = 16.0;
-constexpr std::uint32_t kModelVertexBytes = 16;
-constexpr std::uint32_t kBoxCorners = 8;
-
-// The shaped body's commands, its corners at `vertices`.
-std::vector<std::uint32_t> body_commands(std::uint32_t vertices) {
-    constexpr std::uint32_t kPipeSync = 0xE7000000u;
-    constexpr std::uint32_t kCleared = kGZBuffer | kGCullBoth | kGFog | kGLighting | kGTextureGen;
-    // The colour is the shade's, (0 - 0) x 0 + shade in both cycles, alpha 1.
-    constexpr std::uint32_t kCombineHigh = 0xFCFFFFFFu, kShadeOnlyLow = 0xFFFE7D3Eu;
-    // An opaque surface: the blender passes the pixel's colour through.
-    constexpr std::uint32_t kOpaqueSurface = 0x0F0A4000u;
-    const auto other_mode = [](std::uint8_t opcode, std::uint32_t shift, std::uint32_t length) {
-        return static_cast<std::uint32_t>(opcode) << 24 | (32 - shift - length) << 8 | (length - 1);
-    };
-    std::vector<std::uint32_t> words = {
-        kPipeSync,
-        0,
-        0xD9000000u | (~kCleared & 0x00FFFFFFu),
-        kGShade,
-        other_mode(0xE3, 20, 2),
-        0,  // one cycle
-        other_mode(0xE2, 3, 29),
-        kOpaqueSurface,
-        kCombineHigh,
-        kShadeOnlyLow,
-        0xD7000000u,
-        0,  // no texture
-        0x01000000u | kBoxCorners << 12 | kBoxCorners << 1,
-        vertices,
-    };
-    // Corner k lies at the high x when bit 0 is set, the high y with bit 1, the high z with bit 2.
-    constexpr std::uint32_t kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
-                                            {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
-    for (const auto& f : kFaces) {
-        words.push_back(0x06000000u | 2 * f[0] << 16 | 2 * f[1] << 8 | 2 * f[2]);
-        words.push_back(2 * f[0] << 16 | 2 * f[2] << 8 | 2 * f[3]);
-    }
-    words.insert(words.end(), {kPipeSync, 0, kModelEndCommand, 0});
-    return words;
-}
-
 void model_word(std::vector<std::uint8_t>& bytes, std::uint32_t at, std::uint32_t value) {
     for (std::uint32_t b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
 }
@@ -122,9 +76,11 @@ std::string vehicle_palette_name(std::uint32_t model) {
 std::vector<std::uint8_t> vehicle_model_resource(std::uint32_t model, bool shaped) {
     namespace cd = game::chunk_directory;
     namespace od = game::object_def;
-    const std::vector<std::uint32_t> body = body_commands(0);
-    const std::uint32_t vertices = kModelBodyList + static_cast<std::uint32_t>(4 * body.size());
-    const std::uint32_t image_data = shaped ? vertices + kModelVertexBytes * kBoxCorners : kModelBodyList;
+    const SolidBox box{{-kSyntheticShapedBodyHalfWidth, kSyntheticShapedBodyBottom, -kSyntheticShapedBodyHalfLength},
+                       {kSyntheticShapedBodyHalfWidth, kSyntheticShapedBodyTop, kSyntheticShapedBodyHalfLength},
+                       {kSyntheticShapedBodyColour[0], kSyntheticShapedBodyColour[1], kSyntheticShapedBodyColour[2]}};
+    const std::vector<std::uint8_t> body = shaped ? solid_box_list(box, kModelBodyList) : std::vector<std::uint8_t>{};
+    const auto image_data = static_cast<std::uint32_t>(kModelBodyList + body.size());
     std::vector<std::uint8_t> bytes(image_data + kModelPaletteBytes, 0);
     const std::uint32_t chunks[][3] = {{game::kChunkObjects, kModelObjects, kModelObjectCount},
                                        {game::kChunkPalettes, kModelPalettes, 1},
@@ -150,27 +106,7 @@ std::vector<std::uint8_t> vehicle_model_resource(std::uint32_t model, bool shape
     std::copy(palette.begin(), palette.end(), bytes.begin() + kModelPalettes);
     model_word(bytes, kModelPalettes + game::kPaletteEntryAddress, 0);
     model_word(bytes, kModelEndList, kModelEndCommand);
-    if (shaped) {
-        const std::vector<std::uint32_t> words = body_commands(vertices);
-        for (std::size_t w = 0; w < words.size(); ++w)
-            model_word(bytes, kModelBodyList + 4 * static_cast<std::uint32_t>(w), words[w]);
-        const auto& rgb = kSyntheticShapedBodyColour;
-        const std::uint32_t colour = static_cast<std::uint32_t>(rgb[0]) << 24 |
-                                     static_cast<std::uint32_t>(rgb[1]) << 16 |
-                                     static_cast<std::uint32_t>(rgb[2]) << 8 | 0xFFu;
-        for (std::uint32_t k = 0; k < kBoxCorners; ++k) {
-            const double corner[3] = {(k & 1) != 0 ? kSyntheticShapedBodyHalfWidth : -kSyntheticShapedBodyHalfWidth,
-                                      (k & 2) != 0 ? kSyntheticShapedBodyTop : kSyntheticShapedBodyBottom,
-                                      (k & 4) != 0 ? kSyntheticShapedBodyHalfLength : -kSyntheticShapedBodyHalfLength};
-            const std::uint32_t v = vertices + kModelVertexBytes * k;
-            for (std::uint32_t i = 0; i < 3; ++i) {
-                const auto unit = static_cast<std::int16_t>(std::lround(kModelUnitsPerWorldUnit * corner[i]));
-                bytes[v + 2 * i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(unit) >> 8);
-                bytes[v + 2 * i + 1] = static_cast<std::uint8_t>(unit);
-            }
-            model_word(bytes, v + 12, colour);
-        }
-    }
+    std::copy(body.begin(), body.end(), bytes.begin() + kModelBodyList);
     for (std::uint32_t c = 0; c < kModelPaletteBytes / 2; ++c) {
         const std::uint32_t level = c >> 3;  // 0 .. 31
         const std::uint32_t colour = level << 11 | level << 6 | level << 1 | 1;
