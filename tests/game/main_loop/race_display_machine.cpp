@@ -85,6 +85,21 @@ std::vector<std::string> RaceDisplayMachine::texts() const {
     return texts;
 }
 
+void RaceDisplayMachine::transform_as_the_game_does() {
+    calls_.add("transform", game::routine::vec3_transform_mat3);
+    calls_.on("transform", [](std::uint8_t* r, runtime::GuestCpuContext* c) {
+        const std::uint32_t v = runtime::arg_u32(r, c, 0);
+        const std::uint32_t out = runtime::arg_u32(r, c, 1);
+        const std::uint32_t m = runtime::arg_u32(r, c, 2);
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            float dot = 0.0f;
+            for (std::uint32_t k = 0; k < 3; ++k)
+                dot += runtime::mem_f32(r, v + 4 * k) * runtime::mem_f32(r, m + 12 * i + 4 * k);
+            runtime::write_f32(r, out + 4 * i, dot);
+        }
+    });
+}
+
 void RaceDisplayMachine::clear() {
     text_.clear();
     calls_.clear();

@@ -32,6 +32,9 @@ public:
     void per_screen_table(std::uint32_t base, std::int32_t offset);
     void finished(std::uint32_t vehicle, bool finished);
     void ready(std::uint32_t vehicle, bool ready) { ready_[vehicle] = ready; }
+    // vec3_transform_mat3 (vector, out, matrix) answered as the game's routine does it: the rows
+    // of the matrix dotted with the vector, in single precision.
+    void transform_as_the_game_does();
     // The descriptor at kDescriptor cleared, with its routine word and parameter.
     void descriptor(std::uint32_t routine, std::uint32_t parameter);
     // Runs the routine of the descriptor with a0 = it; v0.

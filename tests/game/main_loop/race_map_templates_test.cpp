@@ -84,19 +84,7 @@ protected:
         for (const test_support::GuestImage& stretch : maps::main_section_data())
             copy(stretch.base(), stretch.bytes().size());
         copy(game::kHudRaceTemplates, kRaceTemplates * st::kBytes);
-        // The rows of the matrix dotted with the vector, as the game's routine does.
-        m_.calls().add("transform", r::vec3_transform_mat3);
-        m_.calls().on("transform", [](std::uint8_t* rd, runtime::GuestCpuContext* c) {
-            const std::uint32_t v = runtime::arg_u32(rd, c, 0);
-            const std::uint32_t out = runtime::arg_u32(rd, c, 1);
-            const std::uint32_t m = runtime::arg_u32(rd, c, 2);
-            for (std::uint32_t i = 0; i < 3; ++i) {
-                float dot = 0.0f;
-                for (std::uint32_t k = 0; k < 3; ++k)
-                    dot += runtime::mem_f32(rd, v + 4 * k) * runtime::mem_f32(rd, m + 12 * i + 4 * k);
-                write_f32(rd, out + 4 * i, dot);
-            }
-        });
+        m_.transform_as_the_game_does();
         m_.calls().add("cell", r::sprite_desc_select_cell, 4);
         m_.calls().add("image", r::sprite_set_image, 3);
         m_.mode(game::kModeRace);

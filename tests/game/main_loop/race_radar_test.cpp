@@ -28,19 +28,7 @@ protected:
     Radar() {
         test_support::GuestMachine::register_rows(game::race_radar_rows());
         m_.per_view_table(game::kViewRadarPlaces, 0);
-        // The rows of the matrix dotted with the vector, as the game's routine does.
-        m_.calls().add("transform", game::routine::vec3_transform_mat3);
-        m_.calls().on("transform", [](std::uint8_t* r, runtime::GuestCpuContext* c) {
-            const std::uint32_t v = runtime::arg_u32(r, c, 0);
-            const std::uint32_t out = runtime::arg_u32(r, c, 1);
-            const std::uint32_t m = runtime::arg_u32(r, c, 2);
-            for (std::uint32_t i = 0; i < 3; ++i) {
-                float dot = 0.0f;
-                for (std::uint32_t k = 0; k < 3; ++k)
-                    dot += runtime::mem_f32(r, v + 4 * k) * runtime::mem_f32(r, m + 12 * i + 4 * k);
-                runtime::write_f32(r, out + 4 * i, dot);
-            }
-        });
+        m_.transform_as_the_game_does();
         m_.calls().add("cell", game::routine::sprite_desc_select_cell, 4);
         m_.calls().add("image", game::routine::sprite_set_image, 3);
         runtime::write_u16(rdram(), game::g_race_vehicle_count.address, 4);
