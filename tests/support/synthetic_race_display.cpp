@@ -23,6 +23,7 @@ using race_views::append_template;
 using race_views::kScreenHeight;
 using race_views::kViewCounts;
 using race_views::kViews;
+using race_views::per_screen_table;
 using race_views::per_view_table;
 using race_views::view_corner;
 
@@ -66,12 +67,7 @@ std::vector<GuestImage> main_section_data() {
     append_template(templates, kNoImage, 0, 0, r::view_lap_counters_draw, 0);
     templates.zeros(game::kHudChainTemplates + kChainTemplates * game::sprite_template::kBytes - templates.here());
     data.push_back(templates);
-    GuestImage clock(game::kRaceClockPlaces);
-    for (std::uint32_t n = 1; n <= kViewCounts; ++n) {
-        clock.s32(clock_place(n).x);
-        clock.s32(clock_place(n).y);
-    }
-    data.push_back(clock);
+    data.push_back(per_screen_table(game::kRaceClockPlaces, clock_place));
     data.push_back(per_view_table(game::kViewPlacePlaces, place_place));
     data.push_back(per_view_table(game::kViewLapPlaces, lap_place));
     GuestImage colours(game::kViewPlaceColours);

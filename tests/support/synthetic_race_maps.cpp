@@ -111,12 +111,7 @@ const std::vector<NamedImage>& images() {
 std::vector<GuestImage> main_section_data() {
     std::vector<GuestImage> data;
     data.push_back(race_views::per_view_table(game::kViewRadarPlaces, radar_place));
-    GuestImage map(game::kTrackMapPlaces);
-    for (std::uint32_t n = 1; n <= kViewCounts; ++n) {
-        map.s32(track_map_place(n).x);
-        map.s32(track_map_place(n).y);
-    }
-    data.push_back(map);
+    data.push_back(race_views::per_screen_table(game::kTrackMapPlaces, track_map_place));
     GuestImage scales(game::kRadarMirrorScale);
     scales.f32(kRadarMirrorScale);
     scales.f32(kRadarScale);

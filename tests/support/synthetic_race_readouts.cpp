@@ -24,6 +24,7 @@ using race_views::append_template;
 using race_views::kScreenHeight;
 using race_views::kViewCounts;
 using race_views::kViews;
+using race_views::per_screen_table;
 using race_views::per_view_table;
 using race_views::view_corner;
 
@@ -69,12 +70,7 @@ std::vector<GuestImage> main_section_data() {
     // The tables are indexed from view count 0; its row is never read.
     data.push_back(per_view_table(game::kHudSpeedPlaces + 32, speed_place));
     data.push_back(per_view_table(game::kHudGearPlaces + 32, gear_place));
-    GuestImage clock(game::kHudClockPlaces + 8);
-    for (std::uint32_t n = 1; n <= kViewCounts; ++n) {
-        clock.s32(clock_place(n).x);
-        clock.s32(clock_place(n).y);
-    }
-    data.push_back(clock);
+    data.push_back(per_screen_table(game::kHudClockPlaces + 8, clock_place));
     GuestImage factors(game::kSpeedFactor);
     factors.f32(kSpeedFactor);
     factors.f32(kSpeedFactorAlt);

@@ -24,6 +24,16 @@ GuestImage per_view_table(std::uint32_t base, Place (*place)(std::uint32_t, std:
     return table;
 }
 
+GuestImage per_screen_table(std::uint32_t base, Place (*place)(std::uint32_t)) {
+    GuestImage table(base);
+    for (std::uint32_t n = 1; n <= kViewCounts; ++n) {
+        const Place p = place(n);
+        table.s32(p.x);
+        table.s32(p.y);
+    }
+    return table;
+}
+
 void append_template(GuestImage& templates, std::uint32_t image, std::int16_t width, std::int16_t height,
                      std::uint32_t update, std::uint32_t parameter) {
     const std::uint32_t start = templates.here();
