@@ -518,6 +518,9 @@ std::vector<std::uint8_t> front_end_models_resource() {
     constexpr auto kImagesWithTexels = static_cast<std::uint32_t>(std::size(kFrontEndImageNames));
     const std::vector<std::uint8_t> sheet = control_code_icons::sheet_texels();
     const auto sheet_bytes = static_cast<std::uint32_t>(sheet.size());
+    // The hit-point bars' image of the second overlay's HUD follows the sheet: wider than the
+    // squares, lit whole.
+    constexpr std::uint32_t kBarImageBytes = kTypeSixBarImageWidth * kTypeSixBarImageHeight / 2;
     constexpr std::uint32_t kEntries = 0x10;
     constexpr std::uint32_t kObjects = 0x40;
     const std::uint32_t list = kObjects + game::kObjectDefSize * count;
@@ -528,7 +531,7 @@ std::vector<std::uint8_t> front_end_models_resource() {
     std::vector<std::uint8_t> bytes;
     for (std::uint32_t word :
          {kEntries, 3u, 0u, 0u, game::kChunkObjects, kObjects, count, game::kChunkImages, images, kImages,
-          game::kChunkImageData, texels, kImagesWithTexels * kFrontEndImageBytes + sheet_bytes})
+          game::kChunkImageData, texels, kImagesWithTexels * kFrontEndImageBytes + sheet_bytes + kBarImageBytes})
         append_be32(bytes, word);
     bytes.resize(kObjects, 0);
     for (const std::string& name : names) {
@@ -547,21 +550,29 @@ std::vector<std::uint8_t> front_end_models_resource() {
         const std::string& name = image_names[k];
         std::copy(name.begin(), name.end(), entry.begin());
         const bool is_sheet = name == control_code_icons::kSheetName;
-        const std::uint32_t height = is_sheet ? control_code_icons::kSheetHeight : kFrontEndImageSide;
-        entry[game::image_entry::kWidth + 1] = is_sheet ? control_code_icons::kSide : kFrontEndImageSide;
+        const bool is_bar = name == kTypeSixBarImageName;
+        std::uint32_t width = is_sheet ? control_code_icons::kSide : kFrontEndImageSide;
+        std::uint32_t height = is_sheet ? control_code_icons::kSheetHeight : kFrontEndImageSide;
+        if (is_bar) {
+            width = kTypeSixBarImageWidth;
+            height = kTypeSixBarImageHeight;
+        }
+        entry[game::image_entry::kWidth] = static_cast<std::uint8_t>(width >> 8);
+        entry[game::image_entry::kWidth + 1] = static_cast<std::uint8_t>(width);
         entry[game::image_entry::kHeight] = static_cast<std::uint8_t>(height >> 8);
         entry[game::image_entry::kHeight + 1] = static_cast<std::uint8_t>(height);
         entry[game::image_entry::kSize] = kFrontEndImageTexelSize;
         entry[game::image_entry::kFormat] = kFrontEndImageFormat;
         entry[game::image_entry::kPalette] = 0xFF;  // no palette
         entry[game::image_entry::kPalette + 1] = 0xFF;
-        // The code icons' sheet follows the 8 x 8 images' texels; the second overlay's images
-        // show the texels of "I".
+        // The code icons' sheet follows the 8 x 8 images' texels, and the bars' image the sheet;
+        // the second overlay's other images show the texels of "I".
         const auto square =
             static_cast<std::uint32_t>(std::find(std::begin(kFrontEndImageNames), std::end(kFrontEndImageNames), name) -
                                        std::begin(kFrontEndImageNames));
         std::uint32_t data = square < kImagesWithTexels ? kFrontEndImageBytes * square : 0;
         if (is_sheet) data = kFrontEndImageBytes * kImagesWithTexels;
+        if (is_bar) data = kFrontEndImageBytes * kImagesWithTexels + sheet_bytes;
         put_be32_at(entry, game::image_entry::kData, data);
         // An image: drawn on an element or a scene node, and loaded as texels by a material load (the
         // ground marks' quads), never called as a display list.
@@ -576,6 +587,7 @@ std::vector<std::uint8_t> front_end_models_resource() {
         }
     }
     bytes.insert(bytes.end(), sheet.begin(), sheet.end());
+    bytes.insert(bytes.end(), kBarImageBytes, 0xFF);
     return bytes;
 }
 
