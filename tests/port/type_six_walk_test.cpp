@@ -216,7 +216,12 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     steps.push_back(press_once_on(kToRaceSettings, raw::kRight));
     steps.push_back(press(raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
-    steps.push_back({kToRacing, raw::kL, kRaceHoldMs, kRacingMs, {}});
+    // A second player presses L on port 1 with the first player's shot: the program reads port
+    // 1's line of the scripted-input file and reports the press. The run has no controller on
+    // port 1, so the race (of one player) never sees it.
+    test_support::ScriptedStep fire{kToRacing, raw::kL, kRaceHoldMs, kRacingMs, {}};
+    fire.port_one = test_support::HeldControls{raw::kL, 0.0f, 0.0f};
+    steps.push_back(fire);
     const std::size_t pause = steps.size();
     steps.push_back({"", raw::kStart, kRaceHoldMs, kRacingMs, {}});
     steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
@@ -229,6 +234,9 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     const test_support::ProgramRun run = walk(
         steps, [](const pak_format::Bytes&) { return true; }, {{pause, "racing.ppm"}}, kToMainMenu);
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through_a_race_and_back()) << run.standard_output;
+    const std::vector<std::string> port_one = trace_records(run.standard_output, "NATIVE_INPUT: port=1 ");
+    ASSERT_EQ(port_one.size(), 1u) << run.standard_output;
+    EXPECT_NE(port_one[0].find("buttons=32 x=0.00 y=0.00"), std::string::npos) << port_one[0];
     const test_support::TextLine score = player_one_score();
     const test_support::TextLineCheck check =
         test_support::check_text_line(test_support::read_ppm(scratch_ / "racing.ppm"), score);
