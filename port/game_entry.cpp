@@ -243,7 +243,7 @@ private:
     void start_port_threads() {
         if (scripted_input_file_from_environment()) {
             scripted_input_ = std::make_unique<ScriptedInputThread>(
-                scripted_input_state(), scripted_input_file_from_environment, scripted_input_now_ms, print_record);
+                scripted_input_states(), scripted_input_file_from_environment, scripted_input_now_ms, print_record);
         }
         if (playing_run()) audio_pump_ = std::make_unique<AudioPumpThread>();
     }

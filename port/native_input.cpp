@@ -1,7 +1,7 @@
 // The controller state the guest sees. While the options overlay holds the input, or the input
 // system is busy, the game sees released buttons and a centred stick on a port that stays
-// connected, so nothing pressed for the overlay leaks into the race. A scripted press is merged into port 0 on top of whatever the devices
-// report. Each port's samples are recorded when its buttons change and as a heartbeat every
+// connected, so nothing pressed for the overlay leaks into the race. A scripted press is merged
+// into its port (0 or 1) on top of whatever the devices report. Each port's samples are recorded when its buttons change and as a heartbeat every
 // 600 polls.
 #include "port/native_input.h"
 
@@ -25,7 +25,7 @@ void clear(std::uint16_t& buttons, float& x, float& y) {
 
 }  // namespace
 
-NativeInput::NativeInput(NativeInputSeam seam, const ScriptedInputState& scripted,
+NativeInput::NativeInput(NativeInputSeam seam, const ScriptedInputStates& scripted,
                          std::function<std::uint64_t()> now_ms, RecordSink records)
     : seam_(std::move(seam)), scripted_(scripted), now_ms_(std::move(now_ms)), records_(std::move(records)) {
     for (auto& printed : last_printed_buttons_) printed.store(kNothingPrinted);
@@ -40,7 +40,8 @@ bool NativeInput::get_input(int port, std::uint16_t& buttons, float& x, float& y
     }
     if (system == nullptr) return false;
     if (!read_from_input_system(*system, port, buttons, x, y)) return false;
-    if (port == 0 && scripted_.active(now_ms_())) merge_scripted_press(buttons, x, y);
+    if (port < kScriptedPorts && scripted_[port].active(now_ms_()))
+        merge_scripted_press(scripted_[port], buttons, x, y);
     record_sample(port, buttons, x, y);
     return true;
 }
@@ -56,10 +57,11 @@ bool NativeInput::read_from_input_system(ControllerSource& system, int port, std
     return false;
 }
 
-void NativeInput::merge_scripted_press(std::uint16_t& buttons, float& x, float& y) const {
-    buttons = static_cast<std::uint16_t>(buttons | scripted_.buttons.load());
-    x = scripted_.x.load();
-    y = scripted_.y.load();
+void NativeInput::merge_scripted_press(const ScriptedInputState& press, std::uint16_t& buttons, float& x,
+                                       float& y) const {
+    buttons = static_cast<std::uint16_t>(buttons | press.buttons.load());
+    x = press.x.load();
+    y = press.y.load();
 }
 
 void NativeInput::record_sample(int port, std::uint16_t buttons, float x, float y) {
@@ -86,7 +88,7 @@ std::shared_ptr<NativeInput> current_layer() {
 
 void install_native_input_seam(NativeInputSeam seam) {
     auto layer =
-        std::make_shared<NativeInput>(std::move(seam), scripted_input_state(), scripted_input_now_ms, print_record);
+        std::make_shared<NativeInput>(std::move(seam), scripted_input_states(), scripted_input_now_ms, print_record);
     std::lock_guard lock(g_layer_mutex);
     g_layer = std::move(layer);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The native-input layer behind the runtime's controller-state callback: the input system's
 // state of a port, silenced while the options overlay holds the input or the input system is busy, with
-// the scripted press of a test harness merged into port 0.
+// the scripted presses of a test harness merged into ports 0 and 1.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -32,7 +32,7 @@ struct NativeInputSeam {
 
 class NativeInput {
 public:
-    NativeInput(NativeInputSeam seam, const ScriptedInputState& scripted, std::function<std::uint64_t()> now_ms,
+    NativeInput(NativeInputSeam seam, const ScriptedInputStates& scripted, std::function<std::uint64_t()> now_ms,
                 RecordSink records);
 
     // The state of `port` (0..3); false when the port has no controller or is out of range.
@@ -40,11 +40,11 @@ public:
 
 private:
     bool read_from_input_system(ControllerSource& system, int port, std::uint16_t& buttons, float& x, float& y);
-    void merge_scripted_press(std::uint16_t& buttons, float& x, float& y) const;
+    void merge_scripted_press(const ScriptedInputState& press, std::uint16_t& buttons, float& x, float& y) const;
     void record_sample(int port, std::uint16_t buttons, float x, float y);
 
     NativeInputSeam seam_;
-    const ScriptedInputState& scripted_;
+    const ScriptedInputStates& scripted_;
     std::function<std::uint64_t()> now_ms_;
     RecordSink records_;
     std::array<std::atomic<std::uint64_t>, kControllerPorts> polls_{};

@@ -1,13 +1,17 @@
 // Scripted input lets a test harness drive the game through the real controller callback
 // without a device: it rewrites a small text file, and every new serial in it becomes one timed
-// press on port 0. Re-reading the same serial does nothing, so a harness only has to bump the
-// serial to press again. The file's path is looked up on every pass so that a harness can
+// press on port 0, or on port 1 for a line that names it, so one file drives two players.
+// Re-reading the same serial of a port does nothing, so a harness only has to bump the serial to
+// press again; each port keeps its own last serial, so a line left unchanged for one port never
+// presses it again while the other port's line changes. Lines are read one by one: a malformed
+// line is passed over and never touches the other port's press. The file's path is looked up on every pass so that a harness can
 // point the game at a new file while it runs. The file is read without ever blocking: a path
 // that is not a regular file (a FIFO, a device) is refused with one record, since a read that
 // waited for a writer would hold the thread, and with it the program's shutdown, for ever.
 #include "port/scripted_input.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -19,26 +23,31 @@ namespace velkor {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
-// A scripted-input file holds one short line; more is never needed to find its five values.
+// A scripted-input file holds a short line per port; more is never needed.
 constexpr std::size_t kLongestScript = 4096;
 
 }  // namespace
 
-ScriptedInputState& scripted_input_state() {
-    static ScriptedInputState state;
-    return state;
+ScriptedInputStates& scripted_input_states() {
+    static ScriptedInputStates states;
+    return states;
 }
 
 std::uint64_t scripted_input_now_ms() { return platform::monotonic_nanoseconds() / 1'000'000; }
 
-std::optional<ScriptedPress> parse_scripted_press(std::istream& text) {
+std::optional<ScriptedPress> parse_scripted_press(const std::string& line) {
+    std::istringstream text(line);
     ScriptedPress press;
-    if (text >> press.serial >> press.buttons >> press.x >> press.y >> press.duration_ms) return press;
-    return std::nullopt;
+    if (!(text >> press.serial >> press.buttons >> press.x >> press.y >> press.duration_ms)) return std::nullopt;
+    if (!(text >> std::ws).eof()) {
+        if (!(text >> press.port) || press.port < 0 || press.port >= kScriptedPorts) return std::nullopt;
+        if (!(text >> std::ws).eof()) return std::nullopt;
+    }
+    return press;
 }
 
-ScriptedInputReader::ScriptedInputReader(ScriptedInputState& state, RecordSink records)
-    : state_(state), records_(std::move(records)) {}
+ScriptedInputReader::ScriptedInputReader(ScriptedInputStates& states, RecordSink records)
+    : states_(states), records_(std::move(records)) {}
 
 bool ScriptedInputReader::poll(const std::filesystem::path& file, std::uint64_t now_ms) {
     platform::SmallFileRead read = platform::read_small_file(file, kLongestScript);
@@ -49,18 +58,32 @@ bool ScriptedInputReader::poll(const std::filesystem::path& file, std::uint64_t 
     refused_.reset();
     if (read.status != platform::SmallFileStatus::Read) return false;
     std::istringstream text(read.content);
-    std::optional<ScriptedPress> press = parse_scripted_press(text);
-    if (!press || press->serial == last_serial_) return false;
+    std::array<bool, kScriptedPorts> named{};
+    bool applied = false;
+    for (std::string line; std::getline(text, line);) {
+        const std::optional<ScriptedPress> press = parse_scripted_press(line);
+        if (!press || named[press->port]) continue;
+        named[press->port] = true;
+        if (press->serial == last_serial_[press->port]) continue;
+        apply(*press, now_ms);
+        applied = true;
+    }
+    return applied;
+}
 
-    state_.buttons.store(static_cast<std::uint16_t>(press->buttons & 0xFFFFu));
-    state_.x.store(press->x);
-    state_.y.store(press->y);
-    state_.expiry_ms.store(now_ms + press->duration_ms);
-    records_(format_record("NATIVE_INPUT: serial=%llu buttons=%u x=%.2f y=%.2f duration=%u\n",
-                           static_cast<unsigned long long>(press->serial), press->buttons,
-                           static_cast<double>(press->x), static_cast<double>(press->y), press->duration_ms));
-    last_serial_ = press->serial;
-    return true;
+void ScriptedInputReader::apply(const ScriptedPress& press, std::uint64_t now_ms) {
+    ScriptedInputState& state = states_[press.port];
+    state.buttons.store(static_cast<std::uint16_t>(press.buttons & 0xFFFFu));
+    state.x.store(press.x);
+    state.y.store(press.y);
+    state.expiry_ms.store(now_ms + press.duration_ms);
+    // Port 0's record keeps the form it had before a second port could be scripted.
+    char port[16] = "";
+    if (press.port != 0) std::snprintf(port, sizeof(port), "port=%d ", press.port);
+    records_(format_record("NATIVE_INPUT: %sserial=%llu buttons=%u x=%.2f y=%.2f duration=%u\n", port,
+                           static_cast<unsigned long long>(press.serial), press.buttons, static_cast<double>(press.x),
+                           static_cast<double>(press.y), press.duration_ms));
+    last_serial_[press.port] = press.serial;
 }
 
 void ScriptedInputReader::refuse_once(const std::filesystem::path& file) {
@@ -76,9 +99,9 @@ std::optional<std::filesystem::path> scripted_input_file_from_environment() {
     return std::filesystem::path(path);
 }
 
-ScriptedInputThread::ScriptedInputThread(ScriptedInputState& state, FileLocator locate, Clock now_ms,
+ScriptedInputThread::ScriptedInputThread(ScriptedInputStates& states, FileLocator locate, Clock now_ms,
                                          RecordSink records)
-    : reader_(state, std::move(records)),
+    : reader_(states, std::move(records)),
       locate_(std::move(locate)),
       now_ms_(std::move(now_ms)),
       thread_(kPollInterval, [this] { poll_once(); }) {}

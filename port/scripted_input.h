@@ -1,13 +1,14 @@
 #pragma once
-// Scripted input: a test harness writes one line "serial buttons x y duration" into the file
-// named by VELKOR_NATIVE_INPUT; each new serial presses the buttons and holds the stick on
-// port 0 for `duration` milliseconds.
+// Scripted input: a test harness writes lines "serial buttons x y duration [port]" into the file
+// named by VELKOR_NATIVE_INPUT; each new serial of a port presses the buttons and holds the stick
+// on that port (0 when the line names none, or 1) for `duration` milliseconds.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <istream>
 #include <optional>
+#include <string>
 
 #include "port/diagnostic_record.h"
 #include "port/periodic_thread.h"
@@ -26,8 +27,12 @@ struct ScriptedInputState {
     bool active(std::uint64_t now_ms) const { return now_ms < expiry_ms.load(); }
 };
 
-// The process-wide state that the native-input layer reads.
-ScriptedInputState& scripted_input_state();
+// The ports a scripted-input file can drive: port 0 and port 1, one press state each.
+inline constexpr int kScriptedPorts = 2;
+using ScriptedInputStates = std::array<ScriptedInputState, kScriptedPorts>;
+
+// The process-wide states that the native-input layer reads.
+ScriptedInputStates& scripted_input_states();
 
 // The time base of presses and their expiry: milliseconds of the monotonic clock.
 std::uint64_t scripted_input_now_ms();
@@ -38,27 +43,31 @@ struct ScriptedPress {
     float x = 0.0f;
     float y = 0.0f;
     unsigned duration_ms = 0;
+    int port = 0;
 };
 
-// The five values of a scripted-input file; nothing unless all five are there.
-std::optional<ScriptedPress> parse_scripted_press(std::istream& text);
+// One line of a scripted-input file: its five values and an optional port (0 or 1); nothing
+// unless all five are there, the port is one of the two and nothing else follows.
+std::optional<ScriptedPress> parse_scripted_press(const std::string& line);
 
-// One pass over the scripted-input file: a press with a serial not yet applied is applied.
-// A pass never blocks: a path that is not a regular file is refused, with one record until
-// the path changes or becomes readable.
+// One pass over the scripted-input file: for each port, the first well-formed line naming it
+// whose serial is not yet applied to that port is applied. A malformed line, or a later line
+// of a port already named, changes nothing. A pass never blocks: a path that is not a regular
+// file is refused, with one record until the path changes or becomes readable.
 class ScriptedInputReader {
 public:
-    ScriptedInputReader(ScriptedInputState& state, RecordSink records);
+    ScriptedInputReader(ScriptedInputStates& states, RecordSink records);
 
-    // Returns whether a new press was applied.
+    // Returns whether a new press was applied to any port.
     bool poll(const std::filesystem::path& file, std::uint64_t now_ms);
 
 private:
+    void apply(const ScriptedPress& press, std::uint64_t now_ms);
     void refuse_once(const std::filesystem::path& file);
 
-    ScriptedInputState& state_;
+    ScriptedInputStates& states_;
     RecordSink records_;
-    std::optional<std::uint64_t> last_serial_;
+    std::array<std::optional<std::uint64_t>, kScriptedPorts> last_serial_;
     std::optional<std::filesystem::path> refused_;
 };
 
@@ -71,7 +80,7 @@ public:
     using FileLocator = std::function<std::optional<std::filesystem::path>()>;
     using Clock = std::function<std::uint64_t()>;
 
-    ScriptedInputThread(ScriptedInputState& state, FileLocator locate, Clock now_ms, RecordSink records);
+    ScriptedInputThread(ScriptedInputStates& states, FileLocator locate, Clock now_ms, RecordSink records);
 
     void request_stop_and_join() { thread_.request_stop_and_join(); }
 

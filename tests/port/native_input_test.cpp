@@ -51,7 +51,7 @@ protected:
     }
 
     FakeInputSystem system;
-    ScriptedInputState scripted;
+    ScriptedInputStates scripted;
     bool overlay_holds = false;
     std::uint64_t now = 1000;
     std::vector<std::string> records;
@@ -110,10 +110,10 @@ TEST_F(NativeInputLayer, PortsOutsideTheFourAreNotConnected) {
 
 TEST_F(NativeInputLayer, AScriptedPressJoinsPortZeroUntilItExpires) {
     NativeInput layer = layer_with(true);
-    scripted.buttons = 0x8000;
-    scripted.x = -1.0f;
-    scripted.y = 0.25f;
-    scripted.expiry_ms = 1500;
+    scripted[0].buttons = 0x8000;
+    scripted[0].x = -1.0f;
+    scripted[0].y = 0.25f;
+    scripted[0].expiry_ms = 1500;
 
     Sample pressed = read(layer, 0);
     EXPECT_EQ(pressed.buttons, 0x8010);
@@ -126,6 +126,39 @@ TEST_F(NativeInputLayer, AScriptedPressJoinsPortZeroUntilItExpires) {
     system.connected_port = 0;
     now = 1500;
     EXPECT_EQ(read(layer, 0).buttons, 0x0010);
+}
+
+// Port 1's press is its own: it joins port 1 only, with its own stick and expiry, and ports 2
+// and 3 have no scripted press at all.
+TEST_F(NativeInputLayer, PortOnesScriptedPressJoinsPortOneOnly) {
+    NativeInput layer = layer_with(true);
+    scripted[0].buttons = 0x8000;
+    scripted[0].x = -1.0f;
+    scripted[0].expiry_ms = 1200;
+    scripted[1].buttons = 0x0020;
+    scripted[1].x = 0.75f;
+    scripted[1].y = 1.0f;
+    scripted[1].expiry_ms = 1500;
+
+    system.connected_port = 1;
+    const Sample one = read(layer, 1);
+    EXPECT_EQ(one.buttons, 0x0030);
+    EXPECT_EQ(one.x, 0.75f);
+    EXPECT_EQ(one.y, 1.0f);
+    for (int port : {2, 3}) {
+        system.connected_port = port;
+        const Sample other = read(layer, port);
+        EXPECT_EQ(other.buttons, 0x0010) << "port " << port;
+        EXPECT_EQ(other.x, 0.5f) << "port " << port;
+    }
+
+    now = 1300;  // port 0's press is over, port 1's is not
+    system.connected_port = 0;
+    EXPECT_EQ(read(layer, 0).buttons, 0x0010);
+    system.connected_port = 1;
+    EXPECT_EQ(read(layer, 1).buttons, 0x0030);
+    now = 1500;
+    EXPECT_EQ(read(layer, 1).buttons, 0x0010);
 }
 
 TEST_F(NativeInputLayer, SamplesAreRecordedOnChangeAndEvery600thPoll) {

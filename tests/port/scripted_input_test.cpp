@@ -24,9 +24,11 @@ protected:
     }
 
     test_support::ScratchFolder scratch;
-    ScriptedInputState state;
+    ScriptedInputStates states;
+    ScriptedInputState& state = states[0];
+    ScriptedInputState& second = states[1];
     std::vector<std::string> records;
-    ScriptedInputReader reader{state, [this](const std::string& record) { records.push_back(record); }};
+    ScriptedInputReader reader{states, [this](const std::string& record) { records.push_back(record); }};
 };
 
 TEST_F(ScriptedInputFile, ANewSerialPressesUntilItsExpiry) {
@@ -74,6 +76,101 @@ TEST_F(ScriptedInputFile, IncompleteOrMissingFilesChangeNothing) {
     EXPECT_TRUE(records.empty());
 }
 
+// A line is its five values and at most a port, 0 or 1; anything else on it refuses the line.
+TEST(ScriptedInputLine, NamesPortZeroOrOneAndRefusesAnythingElse) {
+    struct Case {
+        const char* line;
+        bool accepted;
+        int port;
+    };
+    const Case cases[] = {
+        {"1 16 0.5 -0.25 100", true, 0},
+        {"1 16 0.5 -0.25 100 0", true, 0},
+        {"1 16 0.5 -0.25 100 1", true, 1},
+        {"  1 16 0.5 -0.25 100   1  \r", true, 1},
+        {"1 16 0.5 -0.25 100 2", false, 0},
+        {"1 16 0.5 -0.25 100 -1", false, 0},
+        {"1 16 0.5 -0.25 100 one", false, 0},
+        {"1 16 0.5 -0.25 100 1.5", false, 0},
+        {"1 16 0.5 -0.25 100 1 1", false, 0},
+        {"1 16 0.5 -0.25", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::optional<ScriptedPress> press = parse_scripted_press(c.line);
+        ASSERT_EQ(press.has_value(), c.accepted);
+        if (!press) continue;
+        EXPECT_EQ(press->port, c.port);
+        EXPECT_EQ(press->serial, 1u);
+        EXPECT_EQ(press->buttons, 16u);
+        EXPECT_FLOAT_EQ(press->x, 0.5f);
+        EXPECT_FLOAT_EQ(press->y, -0.25f);
+        EXPECT_EQ(press->duration_ms, 100u);
+    }
+}
+
+TEST_F(ScriptedInputFile, ASecondLineDrivesPortOneWithItsOwnSerials) {
+    ASSERT_TRUE(poll_with("5 16 0.5 0 100\n5 32 -1 1 300 1\n", 1000));
+    EXPECT_EQ(state.buttons.load(), 16);
+    EXPECT_EQ(state.expiry_ms.load(), 1100u);
+    EXPECT_EQ(second.buttons.load(), 32);
+    EXPECT_FLOAT_EQ(second.x.load(), -1.0f);
+    EXPECT_FLOAT_EQ(second.y.load(), 1.0f);
+    EXPECT_EQ(second.expiry_ms.load(), 1300u);
+    EXPECT_EQ(records,
+              (std::vector<std::string>{"NATIVE_INPUT: serial=5 buttons=16 x=0.50 y=0.00 duration=100\n",
+                                        "NATIVE_INPUT: port=1 serial=5 buttons=32 x=-1.00 y=1.00 duration=300\n"}));
+
+    // Port 0's serial moves on, port 1's line stays as it was: only port 0 presses again.
+    ASSERT_TRUE(poll_with("6 4 0 0 100\n5 32 -1 1 300 1\n", 2000));
+    EXPECT_EQ(state.buttons.load(), 4);
+    EXPECT_EQ(state.expiry_ms.load(), 2100u);
+    EXPECT_EQ(second.expiry_ms.load(), 1300u);
+    // The same serial on the other port is new there: port 1 is pressed, port 0 is not again.
+    ASSERT_TRUE(poll_with("6 4 0 0 100\n6 8 0 0 50 1\n", 3000));
+    EXPECT_EQ(state.expiry_ms.load(), 2100u);
+    EXPECT_EQ(second.buttons.load(), 8);
+    EXPECT_EQ(second.expiry_ms.load(), 3050u);
+    EXPECT_EQ(records.size(), 4u);
+    // Port 1's line alone, in either order of the lines, leaves port 0 as it is.
+    ASSERT_TRUE(poll_with("7 1 0 0 10 1\n", 4000));
+    EXPECT_EQ(second.buttons.load(), 1);
+    EXPECT_EQ(state.expiry_ms.load(), 2100u);
+}
+
+TEST_F(ScriptedInputFile, AMalformedLineLeavesItsPortAndTheOtherPortIsStillPressed) {
+    struct Case {
+        const char* content;
+        bool port_zero_pressed;
+        bool port_one_pressed;
+    };
+    const Case cases[] = {
+        {"1 16 0 0 100\n1 32 0 0 100 3\n", true, false}, {"1 16 0 0 100\n1 32 0 0\n", true, false},
+        {"1 16 0 0\n1 32 0 0 100 1\n", false, true},     {"1 16 0 0 100 x\n1 32 0 0 100 1\n", false, true},
+        {"1 32 0 0 100 1\n1 16 0 0 100\n", true, true},  {"garbage\n1 32 0 0 100 1\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        ScriptedInputStates fresh;
+        ScriptedInputReader own(fresh, [](const std::string&) {});
+        scratch.write("input.txt", c.content);
+        EXPECT_EQ(own.poll(scratch / "input.txt", 1000), c.port_zero_pressed || c.port_one_pressed);
+        EXPECT_EQ(fresh[0].active(1000), c.port_zero_pressed);
+        EXPECT_EQ(fresh[1].active(1000), c.port_one_pressed);
+        EXPECT_EQ(fresh[0].buttons.load(), c.port_zero_pressed ? 16 : 0);
+        EXPECT_EQ(fresh[1].buttons.load(), c.port_one_pressed ? 32 : 0);
+    }
+}
+
+TEST_F(ScriptedInputFile, OnlyThePortsFirstLineCounts) {
+    ASSERT_TRUE(poll_with("1 16 0 0 100\n2 32 0 0 500\n1 4 0 0 100 1\n2 8 0 0 500 1\n", 1000));
+    EXPECT_EQ(state.buttons.load(), 16);
+    EXPECT_EQ(state.expiry_ms.load(), 1100u);
+    EXPECT_EQ(second.buttons.load(), 4);
+    EXPECT_EQ(records.size(), 2u);
+}
+
 TEST_F(ScriptedInputFile, AFifoIsRefusedOnceWithoutBlocking) {
     test_support::BlockingFifo fifo(scratch / "input.fifo");
     bool applied = true;
@@ -94,10 +191,11 @@ TEST_F(ScriptedInputFile, AFifoIsRefusedOnceWithoutBlocking) {
 TEST(ScriptedInputThread, AFifoNeverHoldsUpTheStop) {
     test_support::ScratchFolder scratch;
     test_support::BlockingFifo fifo(scratch / "input.fifo");
-    ScriptedInputState state;
+    ScriptedInputStates states;
+    ScriptedInputState& state = states[0];
     std::atomic<int> records{0};
     auto thread = std::make_unique<ScriptedInputThread>(
-        state, [&]() -> std::optional<std::filesystem::path> { return fifo.path(); }, [] { return std::uint64_t{10}; },
+        states, [&]() -> std::optional<std::filesystem::path> { return fifo.path(); }, [] { return std::uint64_t{10}; },
         [&](const std::string&) { records.fetch_add(1); });
     for (int attempt = 0; attempt < 5000 && records.load() == 0; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -110,9 +208,10 @@ TEST(ScriptedInputThread, AFifoNeverHoldsUpTheStop) {
 TEST(ScriptedInputThread, AppliesTheFileAndStopsOnRequest) {
     test_support::ScratchFolder scratch;
     auto file = scratch.write("input.txt", "1 4 0.25 0 1000000");
-    ScriptedInputState state;
+    ScriptedInputStates states;
+    ScriptedInputState& state = states[0];
     ScriptedInputThread thread(
-        state, [&]() -> std::optional<std::filesystem::path> { return file; }, [] { return std::uint64_t{10}; },
+        states, [&]() -> std::optional<std::filesystem::path> { return file; }, [] { return std::uint64_t{10}; },
         [](const std::string&) {});
     for (int attempt = 0; attempt < 5000 && !state.active(10); ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -50,7 +50,7 @@ void ScriptedPlayer::play() {
         if (step.drive) {
             if (!drive(step)) return;
         } else {
-            press({step.buttons, step.stick_x, step.stick_y}, step.hold_ms);
+            press({step.buttons, step.stick_x, step.stick_y}, step.hold_ms, step.port_one);
             if (!pause_for(step.hold_ms)) return;
         }
         taken_.fetch_add(1);
@@ -87,10 +87,15 @@ bool ScriptedPlayer::drive(const ScriptedStep& step) {
     return true;
 }
 
-void ScriptedPlayer::press(const HeldControls& held, unsigned hold_ms) {
+void ScriptedPlayer::press(const HeldControls& held, unsigned hold_ms, const std::optional<HeldControls>& port_one) {
     const std::filesystem::path next = input_.string() + ".next";
-    std::ofstream(next) << ++serial_ << ' ' << held.buttons << ' ' << held.stick_x << ' ' << held.stick_y << ' '
-                        << hold_ms << '\n';
+    std::ofstream file(next);
+    file << ++serial_ << ' ' << held.buttons << ' ' << held.stick_x << ' ' << held.stick_y << ' ' << hold_ms << '\n';
+    // Port 1's line carries the same serial: each port keeps its own, so it is new there too.
+    if (port_one)
+        file << serial_ << ' ' << port_one->buttons << ' ' << port_one->stick_x << ' ' << port_one->stick_y << ' '
+             << hold_ms << " 1\n";
+    file.close();
     std::error_code ignored;  // a press that cannot be written shows as a walk that stops short
     std::filesystem::rename(next, input_, ignored);
 }

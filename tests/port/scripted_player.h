@@ -1,7 +1,7 @@
 #pragma once
 // A player for the game program's runs: it reads the program's standard output while it runs
-// and, when a record it waits for appears, presses buttons on port 0 through the program's
-// scripted-input file (VELKOR_NATIVE_INPUT). Each step waits for its record after the place
+// and, when a record it waits for appears, presses buttons on port 0 (and, for a step that asks,
+// on port 1 at the same time) through the program's scripted-input file (VELKOR_NATIVE_INPUT). Each step waits for its record after the place
 // where the step before it found its own, so a walk through the screens presses only once the
 // screen it means is on.
 #include <atomic>
@@ -51,6 +51,9 @@ struct ScriptedStep {
     // nothing; each answer is held for hold_ms unless the next one replaces it first. The step's
     // own buttons and stick are not pressed.
     std::function<std::optional<HeldControls>(const std::string& output)> drive{};
+    // What a second player holds on port 1 with the step's own press, for as long (a step that
+    // drives presses port 0 only). Without it port 1 is left as it is.
+    std::optional<HeldControls> port_one{};
 };
 
 class ScriptedPlayer {
@@ -72,7 +75,7 @@ private:
     void play();
     bool wait_for(const std::string& record, std::size_t& from);
     bool pause_for(unsigned milliseconds);
-    void press(const HeldControls& held, unsigned hold_ms);
+    void press(const HeldControls& held, unsigned hold_ms, const std::optional<HeldControls>& port_one = {});
     bool drive(const ScriptedStep& step);
 
     std::filesystem::path output_;

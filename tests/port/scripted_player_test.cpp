@@ -110,5 +110,35 @@ TEST(ScriptedPlayerTest, AStepHoldsTheStickAndADrivingStepHoldsItsAnswersUntilIt
     EXPECT_EQ(player.steps_taken(), 3u);
 }
 
+// A step with a second player's press writes port 1's line under port 0's, with the same serial
+// and hold and the port named; the next step without one writes port 0's line alone.
+TEST(ScriptedPlayerTest, AStepWithASecondPlayersPressWritesPortOnesLineToo) {
+    ScratchFolder scratch;
+    const std::filesystem::path output = scratch / "stdout.txt";
+    const std::filesystem::path input = scratch / "input.txt";
+    append(output, "");
+    ScriptedStep both{"BOTH", raw_button::kA, 40, 0, {}};
+    both.port_one = HeldControls{raw_button::kL, 1.0f, -0.5f};
+    ScriptedPlayer player(output, input, {both, {"ONE", raw_button::kStart, 40, 0, {}}});
+    const auto lines_of = [&input] {
+        std::ifstream in(input);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    };
+
+    append(output, "BOTH\n");
+    std::vector<InputLine> seen = watch_input(input, 0, [](const auto& so_far) { return !so_far.empty(); });
+    ASSERT_EQ(seen.size(), 1u);
+    const std::string serial = std::to_string(seen[0].serial);
+    EXPECT_EQ(lines_of(), (std::vector<std::string>{serial + " 32768 0 0 40", serial + " 32 1 -0.5 40 1"}));
+
+    append(output, "ONE\n");
+    seen = watch_input(input, seen[0].serial, [](const auto& so_far) { return !so_far.empty(); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(lines_of(), (std::vector<std::string>{std::to_string(seen[0].serial) + " 4096 0 0 40"}));
+    player.stop();
+}
+
 }  // namespace
 }  // namespace test_support

@@ -52,10 +52,37 @@ test_support::TextLine player_one_score() {
     const int y = bar.y;
     test_support::TextLine line;
     line.glyphs.push_back({'0', x - 3, x + 2});
+    // The hit-point bar and its frame lie in the band of the score's rows, to the left: the bar's
+    // own check covers them.
+    line.unchecked.push_back(
+        {'=', bar.x - test_support::kTypeSixBarWidth / 2, bar.x + test_support::kTypeSixBarWidth / 2 - 1});
     line.top = y - 5;
     line.bottom = y + 2;
     line.band = 2;
     line.text = [](const std::uint8_t* p) { return p[0] >= 0x30; };
+    line.background = [](const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; };
+    return line;
+}
+
+// Player 1's hit-point bar as the HUD draws it with one view and full hit points, worked by hand
+// from the synthetic data: the bar's descriptor (64 x 4) is centred on the bar place (160, 16)
+// and moved 8 to the right, x = 160 - 32 + 8 = 136, y = 16 - 2 = 14; it shows 1.0 x (64 - 17) +
+// 8 - 8 + 1 = 48 columns of its image (lit whole), so it covers columns 136 to 183 and rows 14
+// to 17, in the first of the colours of more than the first threshold, (0, 224, 0), since its
+// image is lit whole. Its frame is drawn in
+// the default colour, which the synthetic game leaves clear: black around the bar. The score's
+// glyph lies in the bar's rows' band, to the right: its own check covers it.
+test_support::TextLine player_one_bar_on_screen() {
+    const test_support::TypeSixBarPlace place = test_support::type_six_bar_place(1, 0);
+    const int x = place.x - test_support::kTypeSixBarWidth / 2 + 8;
+    const int y = place.y - (test_support::kTypeSixBarHeight - 4) / 2;
+    test_support::TextLine line;
+    line.glyphs.push_back({'=', x, x + 47});
+    line.unchecked.push_back({'0', place.x + 48 - 3, place.x + 48 + 2});
+    line.top = y;
+    line.bottom = y + 3;
+    line.band = 2;
+    line.text = [](const std::uint8_t* p) { return p[0] < 0x10 && p[1] >= 0xD0 && p[2] < 0x10; };
     line.background = [](const std::uint8_t* p) { return p[0] < 0x10 && p[1] < 0x10 && p[2] < 0x10; };
     return line;
 }
@@ -189,7 +216,12 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     steps.push_back(press_once_on(kToRaceSettings, raw::kRight));
     steps.push_back(press(raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
-    steps.push_back({kToRacing, raw::kL, kRaceHoldMs, kRacingMs, {}});
+    // A second player presses L on port 1 with the first player's shot: the program reads port
+    // 1's line of the scripted-input file and reports the press. The run has no controller on
+    // port 1, so the race (of one player) never sees it.
+    test_support::ScriptedStep fire{kToRacing, raw::kL, kRaceHoldMs, kRacingMs, {}};
+    fire.port_one = test_support::HeldControls{raw::kL, 0.0f, 0.0f};
+    steps.push_back(fire);
     const std::size_t pause = steps.size();
     steps.push_back({"", raw::kStart, kRaceHoldMs, kRacingMs, {}});
     steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
@@ -202,10 +234,17 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     const test_support::ProgramRun run = walk(
         steps, [](const pak_format::Bytes&) { return true; }, {{pause, "racing.ppm"}}, kToMainMenu);
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through_a_race_and_back()) << run.standard_output;
+    const std::vector<std::string> port_one = trace_records(run.standard_output, "NATIVE_INPUT: port=1 ");
+    ASSERT_EQ(port_one.size(), 1u) << run.standard_output;
+    EXPECT_NE(port_one[0].find("buttons=32 x=0.00 y=0.00"), std::string::npos) << port_one[0];
     const test_support::TextLine score = player_one_score();
     const test_support::TextLineCheck check =
         test_support::check_text_line(test_support::read_ppm(scratch_ / "racing.ppm"), score);
     EXPECT_TRUE(check.shows(score)) << "the score of player 1 in the race's HUD: " << check.describe();
+    const test_support::TextLine bar = player_one_bar_on_screen();
+    const test_support::TextLineCheck bar_check =
+        test_support::check_text_line(test_support::read_ppm(scratch_ / "racing.ppm"), bar);
+    EXPECT_TRUE(bar_check.shows(bar)) << "the hit-point bar of player 1 in the race's HUD: " << bar_check.describe();
 
     const std::string records = type_six_records(run.standard_output);
     // The race set-up's values (800 hit points, the basic item with unlimited uses); the shot sets

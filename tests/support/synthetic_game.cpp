@@ -524,8 +524,14 @@ std::vector<std::uint8_t> front_end_models_resource() {
     constexpr auto kImagesWithTexels = static_cast<std::uint32_t>(std::size(kFrontEndImageNames));
     const std::vector<std::uint8_t> sheet = control_code_icons::sheet_texels();
     const auto sheet_bytes = static_cast<std::uint32_t>(sheet.size());
-    std::uint32_t map_bytes = 0;
-    for (const race_maps::NamedImage& image : maps) map_bytes += static_cast<std::uint32_t>(image.texels.size());
+    // The images whose texels follow the sheet's: the race maps', then the hit-point bars' of the
+    // second overlay's HUD (wider than the squares, lit whole).
+    std::vector<race_maps::NamedImage> after_sheet = maps;
+    after_sheet.push_back({kTypeSixBarImageName, kTypeSixBarImageWidth, kTypeSixBarImageHeight,
+                           std::vector<std::uint8_t>(kTypeSixBarImageWidth * kTypeSixBarImageHeight / 2, 0xFF)});
+    std::uint32_t after_sheet_bytes = 0;
+    for (const race_maps::NamedImage& image : after_sheet)
+        after_sheet_bytes += static_cast<std::uint32_t>(image.texels.size());
     constexpr std::uint32_t kEntries = 0x10;
     constexpr std::uint32_t kObjects = 0x40;
     const std::uint32_t list = kObjects + game::kObjectDefSize * count;
@@ -536,7 +542,7 @@ std::vector<std::uint8_t> front_end_models_resource() {
     std::vector<std::uint8_t> bytes;
     for (std::uint32_t word :
          {kEntries, 3u, 0u, 0u, game::kChunkObjects, kObjects, count, game::kChunkImages, images, kImages,
-          game::kChunkImageData, texels, kImagesWithTexels * kFrontEndImageBytes + sheet_bytes + map_bytes})
+          game::kChunkImageData, texels, kImagesWithTexels * kFrontEndImageBytes + sheet_bytes + after_sheet_bytes})
         append_be32(bytes, word);
     bytes.resize(kObjects, 0);
     for (const std::string& name : names) {
@@ -555,12 +561,13 @@ std::vector<std::uint8_t> front_end_models_resource() {
         const std::string& name = image_names[k];
         std::copy(name.begin(), name.end(), entry.begin());
         const bool is_sheet = name == control_code_icons::kSheetName;
-        const auto map = std::find_if(maps.begin(), maps.end(), [&name](const auto& m) { return m.name == name; });
+        const auto own = std::find_if(after_sheet.begin(), after_sheet.end(),
+                                      [&name](const auto& image) { return image.name == name; });
         std::uint32_t height = is_sheet ? control_code_icons::kSheetHeight : kFrontEndImageSide;
         std::uint32_t width = is_sheet ? control_code_icons::kSide : kFrontEndImageSide;
-        if (map != maps.end()) {
-            width = map->width;
-            height = map->height;
+        if (own != after_sheet.end()) {
+            width = own->width;
+            height = own->height;
         }
         entry[game::image_entry::kWidth] = static_cast<std::uint8_t>(width >> 8);
         entry[game::image_entry::kWidth + 1] = static_cast<std::uint8_t>(width);
@@ -570,17 +577,17 @@ std::vector<std::uint8_t> front_end_models_resource() {
         entry[game::image_entry::kFormat] = kFrontEndImageFormat;
         entry[game::image_entry::kPalette] = 0xFF;  // no palette
         entry[game::image_entry::kPalette + 1] = 0xFF;
-        // The code icons' sheet follows the 8 x 8 images' texels; the second overlay's images
-        // show the texels of "I".
+        // The code icons' sheet follows the 8 x 8 images' texels, and the race maps' and the bars'
+        // images the sheet; the second overlay's other images show the texels of "I".
         const auto square =
             static_cast<std::uint32_t>(std::find(std::begin(kFrontEndImageNames), std::end(kFrontEndImageNames), name) -
                                        std::begin(kFrontEndImageNames));
         std::uint32_t data = square < kImagesWithTexels ? kFrontEndImageBytes * square : 0;
         if (is_sheet) data = kFrontEndImageBytes * kImagesWithTexels;
-        // The race maps' texels follow the sheet's.
-        if (map != maps.end()) {
+        if (own != after_sheet.end()) {
             data = kFrontEndImageBytes * kImagesWithTexels + sheet_bytes;
-            for (auto m = maps.begin(); m != map; ++m) data += static_cast<std::uint32_t>(m->texels.size());
+            for (auto image = after_sheet.begin(); image != own; ++image)
+                data += static_cast<std::uint32_t>(image->texels.size());
         }
         put_be32_at(entry, game::image_entry::kData, data);
         // An image: drawn on an element or a scene node, and loaded as texels by a material load (the
@@ -596,7 +603,8 @@ std::vector<std::uint8_t> front_end_models_resource() {
         }
     }
     bytes.insert(bytes.end(), sheet.begin(), sheet.end());
-    for (const race_maps::NamedImage& image : maps) bytes.insert(bytes.end(), image.texels.begin(), image.texels.end());
+    for (const race_maps::NamedImage& image : after_sheet)
+        bytes.insert(bytes.end(), image.texels.begin(), image.texels.end());
     return bytes;
 }
 

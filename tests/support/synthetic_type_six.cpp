@@ -6,7 +6,9 @@
 //   the front end's model resource holds (its tables carry type_six_object_names() and
 //   type_six_image_names());
 // - the HUD of game type 6: ten descriptor templates, a frame and a bar for each player's hit
-//   points (the bar's parameter is the player in bits 4 to 7 and 1 in bits 0 to 3), then the scores
+//   points (the bar's parameter is the player in bits 4 to 7 and 1 in bits 0 to 3; the bar is an
+//   image of the front end's as wide as the bar, lit whole, which the callback draws in the
+//   player's bar colours, opaque by the data's alpha bytes), then the scores
 //   and the items' uses drawn as text; the bars', scores' and icons' places for each view count;
 //   the four thresholds of the bar colours; the formats of the scores and uses and the markers of
 //   a flying score;
@@ -14,8 +16,8 @@
 //   alpha of the fading item node for each countdown step, the view masks, and the floats of the
 //   item display, trails, projectiles, damage, aim, bubble and icons: small positive values a
 //   player would not notice, so that every timer runs out and every scale shows something.
-// The names' strings lie in a gap of the data that no routine reads (between the homing turn steps
-// and the held projectile's tilt).
+// The names' strings lie packed in a gap of the data that no routine reads (between the homing
+// turn steps and the held projectile's tilt), which they fill.
 #include "tests/support/synthetic_type_six.h"
 
 #include <algorithm>
@@ -35,10 +37,9 @@ namespace {
 // The data stretch: from the first table to the start of the cleared data.
 constexpr std::uint32_t kDataStart = game::kOverlayBEventNames;
 constexpr std::uint32_t kDataEnd = game::kSecondOverlayBssStart;
-// The gap that holds the names' strings, eight bytes each.
+// The gap that holds the names' strings, one after the other.
 constexpr std::uint32_t kNamesAt = game::kOverlayBHomePitchDown + 4;
 constexpr std::uint32_t kNamesEnd = game::kOverlayBHeldTilt;
-constexpr std::uint32_t kNameBytes = 8;
 
 constexpr const char* kFlagName = "T6FLAG";
 constexpr const char* kPartName = "T6PART";
@@ -46,7 +47,7 @@ constexpr const char* kShotName = "T6SHOT";
 constexpr const char* kSideName = "T6SIDE";
 constexpr const char* kImageName = "T6IMG";
 constexpr const char* kMarkImageName = "T6MARK";
-constexpr const char* kStrings[] = {kFlagName, kPartName, kShotName, kSideName, kImageName};
+constexpr const char* kStrings[] = {kFlagName, kPartName, kShotName, kSideName, kImageName, kTypeSixBarImageName};
 
 constexpr std::uint32_t kTypeSixTemplates = 10;
 constexpr std::uint32_t kPlayers = 4;
@@ -54,8 +55,10 @@ constexpr std::uint32_t kViewCounts = 4;
 constexpr std::uint32_t kModels = 13;
 
 std::uint32_t string_at(const char* name) {
-    for (std::uint32_t k = 0; k < std::size(kStrings); ++k) {
-        if (std::string(kStrings[k]) == name) return kNamesAt + kNameBytes * k;
+    std::uint32_t at = kNamesAt;
+    for (const char* string : kStrings) {
+        if (std::string(string) == name) return at;
+        at += static_cast<std::uint32_t>(std::strlen(string)) + 1;
     }
     throw std::logic_error("no string for a name");
 }
@@ -84,7 +87,9 @@ private:
 };
 
 void names(DataStretch& d) {
-    static_assert(kNamesAt + kNameBytes * std::size(kStrings) <= kNamesEnd);
+    std::uint32_t bytes = 0;
+    for (const char* name : kStrings) bytes += static_cast<std::uint32_t>(std::strlen(name)) + 1;
+    if (kNamesAt + bytes > kNamesEnd) throw std::logic_error("the names do not fit their gap");
     for (const char* name : kStrings) d.text(string_at(name), name);
     for (std::uint32_t k = 0; k < 10; ++k) d.word(game::kOverlayBObjectNamesA + 4 * k, string_at(kShotName));
     for (std::uint32_t k = 0; k < 7; ++k) d.word(game::kOverlayBObjectNamesB + 4 * k, string_at(kPartName));
@@ -117,11 +122,19 @@ void hud_template(DataStretch& d, std::uint32_t k, std::uint32_t image, std::int
 void hud(DataStretch& d) {
     constexpr std::uint32_t kDefaultImage = 0;
     constexpr std::uint32_t kNoImage = 0xFFFFFFFFu;
+    // The bar is an image drawn in its player's two colours: the callback makes the player's
+    // colour record (the bar colours) the colour source of the bar's image, so a bar without an
+    // image would be a solid fill in the first word of that record, which is not a colour. The
+    // frame keeps the default image, whose colour the synthetic game leaves clear.
+    const std::uint32_t bar_image = string_at(kTypeSixBarImageName);
     for (std::uint32_t p = 0; p < kPlayers; ++p) {
         hud_template(d, 2 * p, kDefaultImage, kTypeSixBarWidth, kTypeSixBarHeight,
                      game::routine::overlay_b_health_bar_update, p << 4);
-        hud_template(d, 2 * p + 1, kDefaultImage, kTypeSixBarWidth, kTypeSixBarHeight - 4,
+        hud_template(d, 2 * p + 1, bar_image, kTypeSixBarWidth, kTypeSixBarHeight - 4,
                      game::routine::overlay_b_health_bar_update, p << 4 | 1);
+        // The callback writes the colours' red, green and blue only: their alpha is the data's.
+        d.byte(game::kOverlayBBarColours + 8 * p + 3, 255);
+        d.byte(game::kOverlayBBarColours + 8 * p + 7, 255);
     }
     hud_template(d, 8, kNoImage, 0, 0, game::routine::overlay_b_scores_draw, 0);
     hud_template(d, 9, kNoImage, 0, 0, game::routine::overlay_b_item_uses_draw, 0);
@@ -292,7 +305,7 @@ const std::vector<std::string>& type_six_object_names() {
 }
 
 const std::vector<std::string>& type_six_image_names() {
-    static const std::vector<std::string> names = {kImageName, kMarkImageName};
+    static const std::vector<std::string> names = {kTypeSixBarImageName, kImageName, kMarkImageName};
     return names;
 }
 

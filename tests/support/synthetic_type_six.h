@@ -37,6 +37,12 @@ struct TypeSixBarPlace {
 TypeSixBarPlace type_six_bar_place(std::uint32_t view_count, std::uint32_t player);
 inline constexpr std::int16_t kTypeSixBarWidth = 64;
 inline constexpr std::int16_t kTypeSixBarHeight = 8;
+// The bar's image, one of type_six_image_names(): intensity texels lit whole, as wide as the bar's
+// descriptor, since a full bar shows its columns 8 to 55 (an image narrower than that would show
+// whatever lies after its texels).
+inline constexpr const char* kTypeSixBarImageName = "T6BAR";
+inline constexpr std::uint16_t kTypeSixBarImageWidth = 64;
+inline constexpr std::uint16_t kTypeSixBarImageHeight = 4;
 // The falling hit-point fractions where a bar changes colour.
 inline constexpr float kTypeSixBarThresholds[4] = {0.8f, 0.6f, 0.4f, 0.2f};
 
