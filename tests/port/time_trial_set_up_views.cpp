@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "tests/port/synthetic_font_text.h"
@@ -57,6 +58,11 @@ bool white_or_under_the_box(const std::uint8_t* p) {
     return low >= 0x30 && high - low <= 0x20;
 }
 bool dark(const std::uint8_t* p) { return p[0] < 0x20 && p[1] < 0x20 && p[2] < 0x20; }
+
+// A row of the upper views is looked at in one of them when the other shows texts on rows
+// close to it: the columns of the other view (the views are 160 wide, one column apart) are not.
+constexpr GlyphColumns kLeftViews{'|', 0, 159};
+constexpr GlyphColumns kRightViews{'|', 161, 319};
 
 struct Centred {
     std::string text;
@@ -121,7 +127,9 @@ void expect_the_record_slots(const Screenshot& shot, const std::string& player, 
     std::snprintf(time, sizeof time, "%d:%d.%d", whole / 60, whole % 60, thousandths);
     expect_row(shot, {{player, kLeftCentre}, {"1", kRightCentre}}, kNumberLine, {},
                "the player's name and the first slot's number");
-    const std::vector<GlyphColumns> run_box = box_sides(kRightCentre, set_up::kRecordLabelWidth);
+    // The run's name and time share their rows with view 0's item list, looked at on its own.
+    std::vector<GlyphColumns> run_box = box_sides(kRightCentre, set_up::kRecordLabelWidth);
+    run_box.push_back(kLeftViews);
     expect_row(shot, {{record_name, kRightCentre}}, kNumberLine + kNameBelowNumber, run_box,
                "the first slot's run: its name");
     expect_row(shot, {{time, kRightCentre}}, kNumberLine + kNameBelowNumber + kLine, run_box,
@@ -134,11 +142,71 @@ void expect_the_record_slots(const Screenshot& shot, const std::string& player, 
                kNumberLine + kLowerViews + kNameBelowNumber, empty_boxes, "the second and third slots, empty");
 }
 
+// View 0's item list, the cursor on item 0, under the player's name. With more than one view
+// the panel layout is S 0.059, window top T 1.05 and bottom Bt -7.0 (the synthetic game's), the
+// boards at depth 15 a line of 40 S = 2.36 apart. The time trial offers items 0 to 5, 10 and 11
+// (13 and 14 too when the tuning items are on); with the cursor on the first the list stands still whether it fits or not (offset 0),
+// and item r's boards are at y = 1.05 - 2.36 r: 1.05, -1.31, -3.67, -6.03 and -8.39, on lines
+// trunc(56 - 80 y / 15) = trunc(50.4) = 50, trunc(62.99) = 62, 75, 88 and trunc(100.75) = 100.
+// Items 0 to 3 lie within the window (alpha 255); item 4 is 1.39 below Bt, alpha
+// trunc(255 - 1.39 x 255 / 2.36) = 104; item 5 at -10.75 is more than a line below Bt, alpha 0,
+// and not drawn.
+//
+// The labels (group 3) hang from the first boards at x -120 S = -7.08, which project to
+// trunc(81 - 80 x 7.08 / 15) = trunc(43.24) = 43, and start the half scale S / 2 x 45 x 300 / 15
+// = 26.55 left of it: on trunc(16.45) = 16. The values stand on the second boards at 120 S,
+// projected to trunc(118.76) = 118, from S / 2 x 50 x 300 / 15 = 29.5 left of it: on trunc(88.5)
+// = 88. Item 0's value is the chosen vehicle's name (vehicle 2, as on the one view's set-up),
+// items 1 to 4 the value their tables' byte (0) chooses. The item under the cursor pulses, the
+// others are white, each at its board's alpha.
+constexpr int kItemLines[] = {50, 62, 75, 88, 100};
+constexpr int kFadedAlpha = 104;
+constexpr int kLabelsLeft = 16;
+constexpr int kValuesLeft = 88;
+constexpr int kChosenVehicle = 2;
+constexpr int kBelowTheWindow = 113;  // item 5's line, were it drawn
+
+bool grey_at(const std::uint8_t* p, int alpha) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(p[c] - alpha) > 5) return false;
+    return true;
+}
+
+void expect_the_item_list(const Screenshot& shot) {
+    for (std::uint32_t item = 0; item < std::size(kItemLines); ++item) {
+        TextLine line;
+        line.glyphs = glyphs_from(set_up::vehicle_item_name_in_views(item), kLabelsLeft);
+        const std::string value =
+            item == 0 ? set_up::kVehicleNames[kChosenVehicle] : set_up::vehicle_item_value(item, 0);
+        for (const GlyphColumns& g : glyphs_from(value, kValuesLeft)) line.glyphs.push_back(g);
+        line.unchecked = {kRightViews};
+        line.top = kItemLines[item] - kHalfLine;
+        line.bottom = line.top + synthetic_font_text::kGlyphRows - 1;
+        line.band = 1;
+        if (item == 0)
+            line.text = synthetic_font_text::pulsing;
+        else if (item + 1 < std::size(kItemLines))
+            line.text = synthetic_font_text::white;
+        else
+            line.text = [](const std::uint8_t* p) { return grey_at(p, kFadedAlpha); };
+        line.background = dark;
+        const TextLineCheck check = check_text_line(shot, line);
+        EXPECT_TRUE(check.shows(line)) << "view 0's item " << item << ", its label and value: " << check.describe();
+    }
+    const PictureMapping picture(shot);
+    int lit = 0;
+    for (int y = kBelowTheWindow - kHalfLine; y < kBelowTheWindow - kHalfLine + synthetic_font_text::kGlyphRows; ++y)
+        for (int x = kLabelsLeft; x < kRightViews.x0 - 1; ++x)
+            lit += !dark(shot.at(picture.window_x(x + 0.5), picture.window_y(y + 0.5)));
+    EXPECT_EQ(lit, 0) << "view 0's item 5, below the window, drawn";
+}
+
 }  // namespace
 
 void expect_the_four_views(const Screenshot& shot, const std::string& player, const std::string& record_name,
                            float record_time) {
     expect_the_record_slots(shot, player, record_name, record_time);
+    expect_the_item_list(shot);
     expect_the_decorations(shot);
 }
 

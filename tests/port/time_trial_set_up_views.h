@@ -1,7 +1,8 @@
 #pragma once
 // The time trial's vehicle set-up as a screenshot of the program's window shows it: four views,
-// the player's in the first, one record slot in each of the others (the slot's number, then the
-// stored run's name and time or the empty slot's text), and the decorations in every view.
+// the player's in the first (the player's name over the item list, the cursor on the first
+// item), one record slot in each of the others (the slot's number, then the stored run's name
+// and time or the empty slot's text), and the decorations in every view.
 #include <string>
 
 #include "tests/port/window_screenshot.h"

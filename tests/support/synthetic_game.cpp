@@ -1618,7 +1618,7 @@ std::vector<GuestImage> vehicle_setup_overlay_data() {
     for (float value : {0.3f, -150.0f, 100.0f, 150.0f, 100.0f, -150.0f, -100.0f, 150.0f, -100.0f, 0.5f})
         previews.f32(value);  // back tilt, the fixed parts' places
     for (float value : set_up_screens::kVehicleOneViewLayout) previews.f32(value);                  // one view
-    for (float value : {15.0f, 50.0f, -50.0f}) previews.f32(value);                                 // more views
+    for (float value : set_up_screens::kVehicleSeveralViewsLayout) previews.f32(value);             // more views
     while (previews.base() + previews.bytes().size() < game::kFeTuningLimits) previews.f32(-1.0f);  // hide ranges
     for (float value : {0.0f, 50.0f, 0.0f, 50.0f, 1.0f}) previews.f32(value);
     for (float value : {1.0f, 60.0f, -60.0f}) previews.f32(value);  // markers: scale, window top, bottom

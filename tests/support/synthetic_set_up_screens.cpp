@@ -15,6 +15,7 @@ constexpr std::uint32_t kRaceSettingsTitleMessage = 45;
 constexpr std::uint32_t kSettingsItemNamesGroup = 1;
 constexpr std::uint32_t kSettingsItemKinds = 21;
 constexpr std::uint32_t kVehicleItemNamesGroup = 2;
+constexpr std::uint32_t kVehicleItemNamesInViewsGroup = 3;
 constexpr std::uint32_t kVehicleItems = 19;
 constexpr std::uint32_t kVehicleValueGroups = 4;  // item 1's; items 2 to 6 follow
 constexpr std::uint32_t kValuedItems = 6;
@@ -31,6 +32,7 @@ constexpr std::uint32_t kVehicleNamesEnd = 0x80120600u;
 std::string settings_item_name(std::uint32_t kind) { return "ITEM " + std::to_string(kind); }
 
 std::string vehicle_item_name(std::uint32_t item) { return "PICK " + std::to_string(item); }
+std::string vehicle_item_name_in_views(std::uint32_t item) { return "OPT " + std::to_string(item); }
 std::string vehicle_item_value(std::uint32_t item, std::uint32_t value) {
     return "VALUE " + std::to_string(item) + std::string(1, static_cast<char>('A' + value));
 }
@@ -62,7 +64,10 @@ std::vector<Group> groups() {
     for (std::uint32_t k = 0; k < kSettingsItemKinds; ++k) items.texts.push_back(settings_item_name(k));
     Group vehicle_items{kVehicleItemNamesGroup, {}};
     for (std::uint32_t k = 0; k < kVehicleItems; ++k) vehicle_items.texts.push_back(vehicle_item_name(k));
-    std::vector<Group> all = {types, items, vehicle_items};
+    Group vehicle_items_in_views{kVehicleItemNamesInViewsGroup, {}};
+    for (std::uint32_t k = 0; k < kVehicleItems; ++k)
+        vehicle_items_in_views.texts.push_back(vehicle_item_name_in_views(k));
+    std::vector<Group> all = {types, items, vehicle_items, vehicle_items_in_views};
     for (std::uint32_t item = 1; item <= kValuedItems; ++item) {
         Group values{kVehicleValueGroups + item - 1, {}};
         for (std::uint32_t v = 0; v < kValuesNamed; ++v) values.texts.push_back(vehicle_item_value(item, v));

@@ -1,10 +1,11 @@
 #pragma once
 // What the synthetic game gives the screens that set a race up, beside their models and state:
 // the game type screen's title and its seven types' names, the race settings screen's title and
-// its items' names, the vehicle set-up's item names and values for one view and the vehicles'
-// names, where its item boards stand in one view and which boards' texts pulse. Each screen names its own texts so that
-// a screenshot tells them from the other screens'; the screenshot checks work the glyphs and
-// their places out from these values.
+// its items' names, the vehicle set-up's item names (one set for one view, another for more
+// views) and values and the vehicles' names, where its item boards stand in one view and in
+// more, and which boards' texts pulse. Each screen names its own texts so that a screenshot
+// tells them from the other screens'; the screenshot checks work the glyphs and their places
+// out from these values.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -28,6 +29,9 @@ std::string settings_item_name(std::uint32_t kind);
 // panel of newly earned entries names its things and kinds from these groups too.
 std::string vehicle_item_name(std::uint32_t item);
 std::string vehicle_item_value(std::uint32_t item, std::uint32_t value);
+// With more than one view the labels are group 3's, item k's at k: "OPT k", so that a screenshot
+// of several views showing the one view's labels does not pass.
+std::string vehicle_item_name_in_views(std::uint32_t item);
 
 // The thirteen vehicles' names, vehicle v's at v: item 0's value on the vehicle set-up (and the
 // vehicles' lines on the records screen's panel of newly earned entries). Neighbours differ in
@@ -51,6 +55,11 @@ inline constexpr const char* kRecordLabelWidth = "00:00.000";
 // depth 15, so the scale makes a line of the list (40 x scale) 1.875 deep: 20 lines of the
 // screen, and the labels' and values' boards 120 x scale to the left and right of the column.
 inline constexpr float kVehicleOneViewLayout[3] = {0.046875f, 3.5f, -4.0f};
+// The same with more views, where a view is a quarter of the screen (the time trial's four): a
+// line of the list is 40 x 0.059 = 2.36 deep at depth 15, and the window from 1.05 down to -7.0,
+// under the player's name, shows four lines whole and the fifth fading. The scale is not a
+// fraction of a power of two so that no board nor text lands on a pixel's edge.
+inline constexpr float kVehicleSeveralViewsLayout[3] = {0.059f, 1.05f, -7.0f};
 // The rest of the markers' constants after their first three (the frame threshold and the bars'
 // divisors, 0), then the item texts' pulse depth (a board tilted past it pulses: the item under
 // the cursor rises to 1.2, the others lie flat) and their hide range's high and low bounds (none).
