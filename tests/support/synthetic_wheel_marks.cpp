@@ -10,13 +10,16 @@ namespace {
 // The flag bit each tyre-effect channel raises past its first level (channels 0 and 1: the
 // sideways forces, 2 and 3: the lengthways ones); none past the second, so that no tyre-effect
 // entity is spawned.
-constexpr std::uint32_t kChannelBits[game::kTyreEffectChannels] = {0x01000000u, 0x02000000u, 0x04000000u,
-                                                                   0x08000000u};
+constexpr std::uint32_t kChannelBits[game::kTyreEffectChannels] = {0x01000000u, 0x02000000u, 0x04000000u, 0x08000000u};
 // Every wheel lays its mark on channel 2, the front pair's force along the road: the synthetic
 // vehicles drive their rear wheels, so only braking works the front pair lengthways.
 constexpr std::uint32_t kWheelChannel[4] = {2, 2, 2, 2};
-// A mark fixes its direction once it has grown a unit.
-constexpr float kStepThreshold = 1.0f;
+// A mark fixes its direction once it has grown 100 (the squared distance at 10000): past the
+// stop's length, so that each wheel lays one mark in a stop. Once fixed, the straightness test
+// compares the latest point with the direction times the length, not with the start plus it, and
+// ends the mark in the next frame: short marks would fill the pool, whose eviction picks growing
+// marks first (their centres are not yet set).
+constexpr float kStepThreshold = 10000.0f;
 // The second level lies past what the curve reaches: no channel raises its second bit.
 constexpr float kNeverLevel = 2.0f;
 

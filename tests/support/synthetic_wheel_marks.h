@@ -16,8 +16,10 @@ namespace test_support::wheel_marks {
 inline constexpr std::uint8_t kRoadMarkColour[3] = {0x00, 0x00, 0x00};
 inline constexpr std::uint8_t kMarkColour[3] = {0xF0, 0x80, 0x20};
 inline constexpr std::uint8_t kGrowingAlpha = 192;
-// A mark lies this far above the ground, so that it is drawn over the road.
-inline constexpr float kMarkHeight = 0.05f;
+// A mark lies this far above its wheel's point, which on the synthetic vehicles stands a quarter
+// below the road (the wheels' points sit a unit below the body, which stands 0.75 above the
+// road): the mark lies 0.05 above the road, so that the road's depth does not hide it.
+inline constexpr float kMarkHeight = 0.3f;
 // The curves' breakpoints (force per channel, as the wheels' records hold it) and the level over
 // which a channel raises its flag bit: a level of 0.25 is a force past the second breakpoint,
 // which a hard stop passes (the front wheels' force along the road reaches about 900 on the
