@@ -9,6 +9,7 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/core_services/view_records.h"
 #include "game/symbols/main_section_globals.h"
+#include "game/system_services/wheel_marks.h"
 #include "game/world/race_start_phases.h"
 #include "runtime/base/guest_memory.h"
 
@@ -112,6 +113,30 @@ void trace_first_view(const std::uint8_t* rdram) {
         forward[2]);
 }
 
+// The marks the player-driven vehicles' wheels are laying after a racing frame: the wheel, the
+// colour and alpha its quad is drawn in, and the quad's four corners (start end, then growing end)
+// as the element was last handed them.
+void trace_growing_marks(const std::uint8_t* rdram, const RaceVehicles& vehicles) {
+    constexpr std::uint32_t kNodeColour = 0x1C;
+    for (const std::uint32_t v : vehicles) {
+        if (runtime::mem_u32(rdram, game::vehicle_record(v) + game::vehicle::kPlayerRecord) == 0) continue;
+        for (std::uint32_t w = 0; w < 4; ++w) {
+            const std::uint32_t state = game::wheel_mark_state(v, w);
+            const std::uint32_t node = runtime::mem_u32(rdram, state + game::wheel_mark::kNode);
+            if (node == 0) continue;
+            const std::uint32_t c = state + game::wheel_mark::kCorners;
+            std::printf(
+                "GUEST_WHEEL_MARK: vehicle=%u wheel=%u colour=%u,%u,%u,%u corners=%.3f,%.3f,%.3f;%.3f,%.3f,%.3f;"
+                "%.3f,%.3f,%.3f;%.3f,%.3f,%.3f\n",
+                v, w, runtime::mem_u8(rdram, node + kNodeColour), runtime::mem_u8(rdram, node + kNodeColour + 1),
+                runtime::mem_u8(rdram, node + kNodeColour + 2), runtime::mem_u8(rdram, node + kNodeColour + 3),
+                f32_at(rdram, c), f32_at(rdram, c + 4), f32_at(rdram, c + 8), f32_at(rdram, c + 12),
+                f32_at(rdram, c + 16), f32_at(rdram, c + 20), f32_at(rdram, c + 24), f32_at(rdram, c + 28),
+                f32_at(rdram, c + 32), f32_at(rdram, c + 36), f32_at(rdram, c + 40), f32_at(rdram, c + 44));
+        }
+    }
+}
+
 int finishers(const std::uint8_t* rdram, const RaceVehicles& vehicles) {
     int finished = 0;
     for (const std::uint32_t v : vehicles) {
@@ -149,6 +174,7 @@ void trace_race_frame(const std::uint8_t* rdram, std::uint32_t before, std::uint
         }
         trace_player_vehicles(rdram, vehicles);
         trace_first_view(rdram);
+        trace_growing_marks(rdram, vehicles);
         const int finished = finishers(rdram, vehicles);
         if (finished > g_finishers_shown) {
             std::printf("GUEST_RACE_FINISHERS: %d\n", finished);

@@ -75,6 +75,7 @@
 #include "tests/support/synthetic_type_six.h"
 #include "tests/support/synthetic_vehicle_models.h"
 #include "tests/support/synthetic_vehicle_parts.h"
+#include "tests/support/synthetic_wheel_marks.h"
 
 namespace test_support {
 
@@ -1061,6 +1062,9 @@ void place_main_section_data(SyntheticRom::CodeImages& images, SyntheticVariant 
     std::vector<GuestImage> curve = depth_curve::main_section_data();
     refuse_overlaps(curve, "depth curve", all);
     for (GuestImage& data : curve) all.push_back(std::move(data));
+    std::vector<GuestImage> marks = wheel_marks::main_section_data();
+    refuse_overlaps(marks, "wheel marks", all);
+    for (GuestImage& data : marks) all.push_back(std::move(data));
     std::vector<GuestImage> kept_runs = recordings::main_section_data();
     refuse_overlaps(kept_runs, "recordings", all);
     for (GuestImage& data : kept_runs) all.push_back(std::move(data));

@@ -157,8 +157,10 @@ constexpr float kLeastDesiredSpeeds[] = {30.0f, 35.0f, 40.0f, 45.0f};
 constexpr float kStartTimeScale = 1.0f;
 constexpr float kTimeScalePerPlace = 0.0f;
 // The computer schedule: row n (n computer vehicles) and row 7 + n (the same with two players)
-// step all n at every tick, so every computer vehicle's step is one tick long.
-constexpr std::uint32_t kScheduleRows = 14;
+// step all n at every tick, so every computer vehicle's step is one tick long. Two players leave
+// at most four computer vehicles of six, so the schedule ends with row 11: the tyre effects'
+// tables follow it.
+constexpr std::uint32_t kScheduleRows = 12;
 constexpr std::uint32_t kPlayerScheduleRows = 7;
 constexpr std::int16_t kScheduleRowEnd = -1;
 
