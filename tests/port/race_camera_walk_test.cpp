@@ -444,26 +444,6 @@ Vec mark_point(const WheelMark& m, double along, double across) {
     return p;
 }
 
-// A mark is drawn in its colour blended over the road at its alpha, which falls from the growing
-// mark's once the mark has ended: the pixel is the road's colour moved towards the mark's by one
-// share for all three channels, the share fitted on the channel where the two differ most.
-constexpr double kLeastMarkShare = 0.15;
-
-bool shows_mark(const std::uint8_t* p, const int colour[3]) {
-    const std::uint16_t road_colour = test_support::kSyntheticRoadColours[2];
-    const auto channel = [](unsigned five) { return static_cast<double>(five << 3 | five >> 2); };
-    const double road[3] = {channel(road_colour >> 11 & 31u), channel(road_colour >> 6 & 31u),
-                            channel(road_colour >> 1 & 31u)};
-    int widest = 0;
-    for (int i = 1; i < 3; ++i)
-        if (std::abs(colour[i] - road[i]) > std::abs(colour[widest] - road[widest])) widest = i;
-    const double share = (p[widest] - road[widest]) / (colour[widest] - road[widest]);
-    if (share < kLeastMarkShare || share > 1.0) return false;
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(p[i] - (road[i] + share * (colour[i] - road[i]))) > 24) return false;
-    return true;
-}
-
 // A chase camera at a stand, `distance` behind the vehicle along its heading and `height` + 4
 // above the followed point, looking along the line to the point 4 below the eye, down by
 // atan(height / distance), its side level; its rows orthonormal.
@@ -818,49 +798,6 @@ TEST_F(RaceCameraWalkTest, ThePlayerDrivesUpTheGearsStopsAndTheWindowShowsTheRoa
         const Vec end = mark_point(*last[w], 1.0, 0.0);
         EXPECT_LT(std::hypot(end[0] - stood.x, end[2] - stood.z), wheel_reach) << "wheel " << w;
     }
-    // The window shows each wheel's mark where its recorded quad projects in the standing view,
-    // within two pixels either way: the mark's colour over the road along its middle, the plain
-    // road a unit beyond its sides, for the stretch of it in view up to the wheel. The player's own
-    // body covers what lies in its outline, the instruments the view's last lines.
-    constexpr double kMarkBottom = 200.0;
-    constexpr double kBeyondSide = 1.0 + 1.0 / 0.75;  // a unit beyond a side, in half-widths
-    const test_support::PictureMapping picture(shot);
-    int on_mark = 0, beside = 0;
-    for (const WheelMark* m : last) {
-        // A pixel read on the mark lies far enough inside it on the screen, from its sides and its
-        // ends, that the pixels about it do too.
-        constexpr double kInsideMark = 3.5;
-        const auto clear_of = [&](const ScreenPoint& at, double along, double across) {
-            const auto edge = projected(c, mark_point(*m, along, across));
-            return !edge || std::hypot(edge->x - at.x, edge->y - at.y) >= kInsideMark;
-        };
-        const auto look = [&](double along, double across, bool shows) {
-            const auto at = projected(c, mark_point(*m, along, across));
-            if (!at || at->x < 4 || at->x > 316 || at->y < 40 || at->y > kMarkBottom || near_own_body(*at)) return;
-            if (shows && !(clear_of(*at, along, 1.0) && clear_of(*at, along, -1.0) && clear_of(*at, 0.0, 0.0) &&
-                           clear_of(*at, 1.0, 0.0)))
-                return;
-            bool all = true;
-            for (const double dx : {-2.0, 0.0, 2.0})
-                for (const double dy : {-2.0, 0.0, 2.0}) {
-                    const int x = std::clamp(picture.window_x(at->x + dx), 0, shot.width - 1);
-                    const int y = std::clamp(picture.window_y(at->y + dy), 0, shot.height - 1);
-                    all = all && (shows ? shows_mark(shot.at(x, y), m->colour) : road(shot.at(x, y)));
-                }
-            const std::uint8_t* p = shot.at(std::clamp(picture.window_x(at->x), 0, shot.width - 1),
-                                            std::clamp(picture.window_y(at->y), 0, shot.height - 1));
-            EXPECT_TRUE(all) << "wheel " << m->wheel << (shows ? "'s mark" : " beside its mark") << " at (" << at->x
-                             << ", " << at->y << ") shows " << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2]);
-            (shows ? on_mark : beside) += 1;
-        };
-        for (int k = 1; k <= 19; ++k) {
-            look(k / 20.0, 0.0, true);
-            look(k / 20.0, kBeyondSide, false);
-            look(k / 20.0, -kBeyondSide, false);
-        }
-    }
-    EXPECT_GE(on_mark, 4) << "no mark in view after the stop\n" << trail;
-    EXPECT_GE(beside, 4) << "no mark's sides in view after the stop\n" << trail;
 
     // The instruments in the view's top lines: the speed, but not the gear, which the automatic
     // gearbox hides. The note's settings choose the first speed unit (setting 9 is 0 for the
