@@ -107,8 +107,8 @@ ScriptedStep answering_the_quit_question() {
     return step;
 }
 
-void quit_the_race(std::vector<ScriptedStep>& steps) {
-    steps.push_back({kToRacing, raw_button::kStart, kRaceHoldMs, kRacingMs, {}});
+void quit_the_race(std::vector<ScriptedStep>& steps, const std::string& from) {
+    steps.push_back({from, raw_button::kStart, kRaceHoldMs, kRacingMs, {}});
     steps.push_back(press_on_race_page("pause menu, entry 0", raw_button::kUp));
     steps.push_back(press_on_race_page("pause menu, entry 7", raw_button::kA));
     steps.push_back(answering_the_quit_question());

@@ -123,10 +123,11 @@ ScriptedStep press_once_built(const std::string& page, unsigned buttons);
 // it; when the race ends at once, nothing is pressed. A busy machine's race may pass 15 s before
 // the walk's presses reach "quit", a quiet one's does not.
 ScriptedStep answering_the_quit_question();
-// Once the race has run for kRacingMs: start pauses it, up goes round from "resume" (entry 0) to
-// "quit" (entry 7), each press once the pause menu shows the entry it starts from, A quits and
-// the question a late quit asks is answered.
-void quit_the_race(std::vector<ScriptedStep>& steps);
+// Once the race has run for kRacingMs (from the racing's start, or from the record `from` that
+// comes after it): start pauses it, up goes round from "resume" (entry 0) to "quit" (entry 7),
+// each press once the pause menu shows the entry it starts from, A quits and the question a late
+// quit asks is answered.
+void quit_the_race(std::vector<ScriptedStep>& steps, const std::string& from = kToRacing);
 
 bool has(const std::string& text, const std::string& part);
 

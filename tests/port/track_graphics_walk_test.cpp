@@ -120,6 +120,9 @@ struct ViewCamera {
     }
 };
 
+// A record of view 0's chase camera, which takes over from the race's fly-in.
+const std::string kChaseCameraRecord = "GUEST_VIEW_CAMERA: view=0 vehicle=0 mode=2 ";
+
 // View 0's chase camera (mode 2) while the player's vehicle stands: its most frequent record
 // (the race's start and its end move the camera for a few frames), if any.
 std::optional<ViewCamera> chase_camera(const std::string& output) {
@@ -366,8 +369,10 @@ TEST_F(FrontEndWalkTest, TheRaceShowsTheTracksRoadInItsPalettesNextColourBelowTh
     for (std::uint32_t t = 1; t < test_support::kSyntheticFoggedTrack; ++t) steps.push_back(press(raw::kRight));
     steps.push_back(press(raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
+    // The window is read once view 0's chase camera has taken over from the fly-in, which on a slow
+    // build can outlast the racing's start by seconds.
     const std::size_t racing = steps.size();
-    quit_the_race(steps);
+    quit_the_race(steps, kChaseCameraRecord);
     const Rgb next = widened(test_support::kSyntheticRoadColours[2]);
     // A busy machine may still be fading the race in when the step comes: the window is read again
     // until its centre shows the road, for a bounded time; a wrong colour still fails below.
