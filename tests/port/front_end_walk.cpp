@@ -114,6 +114,20 @@ void quit_the_race(std::vector<ScriptedStep>& steps, const std::string& from) {
     steps.push_back(answering_the_quit_question());
 }
 
+ScriptedStep tapping_a_until(const std::string& on, const std::string& next) {
+    ScriptedStep step{on, 0, kHoldMs, kScreenSettleMs, {}};
+    step.drive = [next, start = std::optional<std::chrono::steady_clock::time_point>{}](
+                     const std::string& output) mutable -> std::optional<HeldControls> {
+        if (output.find(next) != std::string::npos) return std::nullopt;
+        const auto now = std::chrono::steady_clock::now();
+        if (!start) start = now;
+        const auto into = std::chrono::duration_cast<std::chrono::milliseconds>(now - *start).count() % 1000;
+        if (into < static_cast<long long>(kHoldMs)) return HeldControls{raw_button::kA};
+        return HeldControls{};
+    };
+    return step;
+}
+
 std::vector<ScriptedStep> to_the_save_list() {
     return {press_once_on(kToTitle, raw_button::kStart), press_once_on(kToMainMenu, raw_button::kStart),
             press_once_on(kToSaves, 0)};

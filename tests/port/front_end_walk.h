@@ -61,6 +61,8 @@ inline const std::string kToRaceSetUp = "GUEST_GAME_MODE: 0x00080000 -> 0x002000
 inline const std::string kToRacing = "GUEST_GAME_MODE: 0x00100000 -> 0x00400000";
 inline const std::string kToResults = "GUEST_GAME_MODE: 0x01000000 -> 0x02000000";
 inline const std::string kToAfterResults = "GUEST_GAME_MODE: 0x02000000 -> 0x00800000";
+// The menu after the results has gone (to the front end, or into the race again).
+inline const std::string kFromAfterResults = "GUEST_GAME_MODE: 0x00800000 -> ";
 inline const std::string kToRecords = "GUEST_GAME_MODE: 0x00000010 -> 0x00002000";
 inline const std::string kRecordsToMainMenu = "GUEST_GAME_MODE: 0x00002000 -> 0x00000010";
 inline const std::string kToOptions = "GUEST_GAME_MODE: 0x00000010 -> 0x00000200";
@@ -128,6 +130,10 @@ ScriptedStep answering_the_quit_question();
 // each press once the pause menu shows the entry it starts from, A quits and the question a late
 // quit asks is answered.
 void quit_the_race(std::vector<ScriptedStep>& steps, const std::string& from = kToRacing);
+// A on the screen `on` announces (empty: right after the step before), tapped (held a quarter of
+// every second) until `next` has appeared. A screen that loads as it comes up, or comes up slowly
+// on a slow build, may let one press fall before it takes presses.
+ScriptedStep tapping_a_until(const std::string& on, const std::string& next);
 
 bool has(const std::string& text, const std::string& part);
 

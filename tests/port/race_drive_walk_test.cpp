@@ -350,10 +350,11 @@ protected:
         }
         // Through the results (A) to the menu after them, whose last entry (up from the first)
         // goes back to the front end. In one run the two presses, the first 0.9 s after the menu
-        // came and A 0.4 s after it, left the menu where it was, so each waits longer.
+        // came and A 0.4 s after it, left the menu where it was, so each waits longer, and A is
+        // tapped until the menu has gone.
         screenshots[steps.size()] = menu_file;
         steps.push_back({kToAfterResults, raw_button::kUp, kHoldMs, kMenuSettleMs, {}});
-        steps.push_back({"", raw_button::kA, kHoldMs, kMenuSettleMs, {}});
+        steps.push_back(tapping_a_until("", kFromAfterResults));
         run_seconds_ = kLapRunSeconds;
         // A screen a press has just turned to may take a few frames to show on a busy machine:
         // the panel and page 1 are read again until their headings show.

@@ -221,26 +221,12 @@ const pak_format::Note* named(const pak_format::PakContents& contents, const std
     return nullptr;
 }
 
+// A drive record of the racing's second second: on a slow build the count-down alone outlasts
+// the usual wait from the racing's start.
+const std::string kRacingForASecond = " clock=1.";
+
 // The vehicle set-up asks for the race.
 const std::string kToRaceRequest = "GUEST_GAME_MODE: 0x00000100 -> 0x00040000";
-
-// A on the screen `on` announces, tapped (held a quarter of every second) until `next` has
-// appeared. The time trial's race settings and vehicle set-up load the course's and the records'
-// previews as they come up; on a slow build one press there, even after the usual settling
-// pause, fell before the screen took presses and went unseen.
-ScriptedStep tapping_a_until(const std::string& on, const std::string& next) {
-    ScriptedStep step{on, 0, kHoldMs, kScreenSettleMs, {}};
-    step.drive = [next, start = std::optional<std::chrono::steady_clock::time_point>{}](
-                     const std::string& output) mutable -> std::optional<HeldControls> {
-        if (output.find(next) != std::string::npos) return std::nullopt;
-        const auto now = std::chrono::steady_clock::now();
-        if (!start) start = now;
-        const auto into = std::chrono::duration_cast<std::chrono::milliseconds>(now - *start).count() % 1000;
-        if (into < static_cast<long long>(kHoldMs)) return HeldControls{raw_button::kA};
-        return HeldControls{};
-    };
-    return step;
-}
 
 // From the title to the save list, then the pak's note (down twice from entry 0 passes the port
 // selector), into the time trial on the first track with the first vehicle: A on the game type,
@@ -296,7 +282,7 @@ protected:
     ProgramRun race_the_ghost_a_few_seconds() {
         std::vector<ScriptedStep> steps = into_the_time_trial();
         const std::size_t vehicle_set_up = steps.size() - 1;
-        quit_the_race(steps);
+        quit_the_race(steps, kRacingForASecond);
         run_seconds_ = kWalkRunSeconds;
         return walk(
             steps, [](const pak_format::Bytes&) { return true; }, {{vehicle_set_up, "vehicle-set-up.ppm"}},
