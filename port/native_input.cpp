@@ -1,8 +1,8 @@
 // The controller state the guest sees. While the options overlay holds the input, or the input
 // system is busy, the game sees released buttons and a centred stick on a port that stays
 // connected, so nothing pressed for the overlay leaks into the race. A scripted press is merged
-// into its port (0 or 1) on top of whatever the devices report. Each port's samples are recorded when its buttons change and as a heartbeat every
-// 600 polls.
+// into its port (0 or 1) on top of whatever the devices report. Each port's samples are recorded
+// when its buttons change and as a heartbeat every 600 polls.
 #include "port/native_input.h"
 
 #include <memory>

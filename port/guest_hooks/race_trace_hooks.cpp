@@ -9,6 +9,7 @@
 #include "game/core_services/vehicle_records.h"
 #include "game/core_services/view_records.h"
 #include "game/symbols/main_section_globals.h"
+#include "game/system_services/object_list.h"
 #include "game/system_services/wheel_marks.h"
 #include "game/world/race_start_phases.h"
 #include "runtime/base/guest_memory.h"
@@ -117,7 +118,6 @@ void trace_first_view(const std::uint8_t* rdram) {
 // colour and alpha its quad is drawn in, and the quad's four corners (start end, then growing end)
 // as the element was last handed them.
 void trace_growing_marks(const std::uint8_t* rdram, const RaceVehicles& vehicles) {
-    constexpr std::uint32_t kNodeColour = 0x1C;
     for (const std::uint32_t v : vehicles) {
         if (runtime::mem_u32(rdram, game::vehicle_record(v) + game::vehicle::kPlayerRecord) == 0) continue;
         for (std::uint32_t w = 0; w < 4; ++w) {
@@ -128,11 +128,13 @@ void trace_growing_marks(const std::uint8_t* rdram, const RaceVehicles& vehicles
             std::printf(
                 "GUEST_WHEEL_MARK: vehicle=%u wheel=%u colour=%u,%u,%u,%u corners=%.3f,%.3f,%.3f;%.3f,%.3f,%.3f;"
                 "%.3f,%.3f,%.3f;%.3f,%.3f,%.3f\n",
-                v, w, runtime::mem_u8(rdram, node + kNodeColour), runtime::mem_u8(rdram, node + kNodeColour + 1),
-                runtime::mem_u8(rdram, node + kNodeColour + 2), runtime::mem_u8(rdram, node + kNodeColour + 3),
-                f32_at(rdram, c), f32_at(rdram, c + 4), f32_at(rdram, c + 8), f32_at(rdram, c + 12),
-                f32_at(rdram, c + 16), f32_at(rdram, c + 20), f32_at(rdram, c + 24), f32_at(rdram, c + 28),
-                f32_at(rdram, c + 32), f32_at(rdram, c + 36), f32_at(rdram, c + 40), f32_at(rdram, c + 44));
+                v, w, runtime::mem_u8(rdram, node + game::element_node::kColour),
+                runtime::mem_u8(rdram, node + game::element_node::kColour + 1),
+                runtime::mem_u8(rdram, node + game::element_node::kColour + 2),
+                runtime::mem_u8(rdram, node + game::element_node::kColour + 3), f32_at(rdram, c), f32_at(rdram, c + 4),
+                f32_at(rdram, c + 8), f32_at(rdram, c + 12), f32_at(rdram, c + 16), f32_at(rdram, c + 20),
+                f32_at(rdram, c + 24), f32_at(rdram, c + 28), f32_at(rdram, c + 32), f32_at(rdram, c + 36),
+                f32_at(rdram, c + 40), f32_at(rdram, c + 44));
         }
     }
 }
