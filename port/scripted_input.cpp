@@ -4,10 +4,11 @@
 // Re-reading the same serial of a port does nothing, so a harness only has to bump the serial to
 // press again; each port keeps its own last serial, so a line left unchanged for one port never
 // presses it again while the other port's line changes. Lines are read one by one: a malformed
-// line is passed over and never touches the other port's press. The file's path is looked up on every pass so that a harness can
-// point the game at a new file while it runs. The file is read without ever blocking: a path
-// that is not a regular file (a FIFO, a device) is refused with one record, since a read that
-// waited for a writer would hold the thread, and with it the program's shutdown, for ever.
+// line is passed over and never touches the other port's press. The file's path is looked up on
+// every pass so that a harness can point the game at a new file while it runs. The file is read
+// without ever blocking: a path that is not a regular file (a FIFO, a device) is refused with one
+// record, since a read that waited for a writer would hold the thread, and with it the program's
+// shutdown, for ever.
 #include "port/scripted_input.h"
 
 #include <chrono>
