@@ -4,7 +4,7 @@
 // the demonstration's stand-in and coming back; without a Controller Pak with room it stops at
 // the pak space notice; a damaged overlay stream ends the run at the boot check; a start that
 // asks for the overlay entry before any overlay is loaded ends it at the function lookup; equal
-// start mode words keep the run drawing in its first mode until its time is over; frames for a
+// start mode words keep the run drawing in its first mode until the test ends it; frames for a
 // microcode the renderer does not know end the run at the boot check. No run may hang, and none
 // may reach a routine that has no translated body.
 #include <gtest/gtest.h>
@@ -35,6 +35,9 @@ constexpr int kRunTimeLimitSeconds = 150;
 // first, and the start-up screen then waits 3.0 s of guest time before the title: the bound
 // leaves room for both on a machine busy with the sanitizers.
 constexpr const char* kPlayRunSeconds = "40";
+// How long a run that stays on one screen is watched there before the test ends it: many frames
+// of it even on a machine busy with the sanitizers.
+constexpr unsigned kWatchedMs = 5000;
 
 class StartUpRunTest : public GameProgramTest {
 protected:
@@ -55,6 +58,21 @@ protected:
         }
         if (prefix.empty()) prefix = display_wrapper();
         return run({synthetic_rom().string(), profile(), "play"}, prefix, environment, kRunTimeLimitSeconds);
+    }
+
+    // As play, ended by the test kWatchedMs after `record` has appeared: a run that would stay on
+    // one screen until its time is over need not wait for it.
+    ProgramRun play_until_watched(SyntheticVariant variant, bool blank_pak, const std::string& record) {
+        const std::filesystem::path input = scratch_ / "input.txt";
+        std::ofstream(input) << "0 0 0 0 0\n";
+        const test_support::WindowSession session(scratch_.path());
+        std::vector<test_support::ScriptedStep> steps = {{record, 0, 0, kWatchedMs, [&session] { session.end(); }}};
+        test_support::ScriptedPlayer player(scratch_ / "stdout.txt", input, std::move(steps));
+        ProgramRun result =
+            play(variant, blank_pak, session.prefix(display_wrapper()), {{"VELKOR_NATIVE_INPUT", input.string()}});
+        player.stop();
+        EXPECT_EQ(player.steps_taken(), 1u) << "still waiting for \"" << record << "\"\n" << result.standard_output;
+        return result;
     }
 };
 
@@ -166,12 +184,13 @@ TEST_F(StartUpRunTest, APressOnceTheDemoRaceRunsEndsTheDemoAndTheTitleComesBack)
 }
 
 // Without a Controller Pak the space check finds no pak with room while the keyboard's port
-// answers: its notice stays up, waiting for the player's choice, until the run's time is over.
+// answers: its notice stays up, waiting for the player's choice, until the test ends the run.
 // The notice's list is long enough for the renderer's time check (every 256 commands against a
 // frame's time), which a frame on a busy machine can miss: that record is the only one allowed.
 TEST_F(StartUpRunTest, WithoutAControllerPakThePlayRunStopsAtThePakSpaceNotice) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
-    ProgramRun result = play(SyntheticVariant::standard, false);
+    ProgramRun result =
+        play_until_watched(SyntheticVariant::standard, false, "GUEST_GAME_MODE: 0x00000002 -> 0x40000000");
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     EXPECT_EQ(
@@ -230,10 +249,11 @@ TEST_F(StartUpRunTest, AnUnsupportedMicrocodeFailsTheBootCheck) {
 }
 
 // With both mode words equal nothing requests a change: the main loop stays in the unchanged
-// mode's path, hands frame after frame over, prints no mode change, and the run ends on time.
+// mode's path, hands frame after frame over and prints no mode change until the test ends the
+// run, seconds after the first frame was shown.
 TEST_F(StartUpRunTest, EqualStartModeWordsChangeNoModeAndDrawOnUntilTheEnd) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
-    ProgramRun result = play(SyntheticVariant::equal_mode_words);
+    ProgramRun result = play_until_watched(SyntheticVariant::equal_mode_words, true, "Guest VI swap: framebuffer=");
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     EXPECT_TRUE(
