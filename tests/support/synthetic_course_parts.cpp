@@ -1,5 +1,5 @@
-// The kinds' flags: both get a game object running the row's update routine and are built in a
-// race without the memory expansion. The pickup's data is its part type's static data (type 1,
+// The kinds' flags: all get a game object running the row's update routine and are built in a
+// race without the memory expansion. The pickups' data is their part type's static data (type 1,
 // whose static word the synthetic game points at the turn rates); the mine's is a marker record
 // (type 5, taken from the marker pool), so its kind carries the per-type data flag.
 #include "tests/support/synthetic_course_parts.h"
@@ -17,7 +17,8 @@ namespace {
 constexpr std::uint32_t kStrings = 0x80119D00u;
 constexpr std::uint32_t kPickupPrefixAt = kStrings;
 constexpr std::uint32_t kMinePrefixAt = kStrings + 0x10;
-constexpr std::uint32_t kTurnRates = kStrings + 0x20;
+constexpr std::uint32_t kHealPrefixAt = kStrings + 0x20;
+constexpr std::uint32_t kTurnRates = kStrings + 0x30;
 constexpr std::uint32_t kStringBytes = 0x10;
 
 constexpr std::int16_t kPickupTest = 0;
@@ -72,9 +73,10 @@ std::vector<GuestImage> course_part_data() {
     GuestImage strings(kStrings);
     put_string(strings, kSyntheticPickupPrefix, kStringBytes);
     put_string(strings, kSyntheticMinePrefix, kStringBytes);
+    put_string(strings, kSyntheticHealPrefix, kStringBytes);
     for (float turn : {0.0f, kSyntheticPickupTurn, 0.0f}) strings.f32(turn);
     data.push_back(strings);
-    static_assert(kTurnRates == kStrings + 2 * kStringBytes);
+    static_assert(kTurnRates == kStrings + 3 * kStringBytes);
 
     constexpr std::uint16_t kFlags = pk::kGameObject | pk::kSmallMemory;
     data.push_back(row({kSyntheticPickupRow, kPickupPrefixAt, r::func_8010D3C0, r::func_8010D680, kPickupTest, kFlags,
@@ -82,6 +84,8 @@ std::vector<GuestImage> course_part_data() {
     data.push_back(
         row({kSyntheticMineRow, kMinePrefixAt, r::part_action_damage, r::mine_object_update, kMineTest,
              static_cast<std::uint16_t>(kFlags | pk::kTypeData), kMineHandleIndex, kMineType, kSyntheticMineRadius}));
+    data.push_back(row({kSyntheticHealRow, kHealPrefixAt, r::func_8010D3C0, r::func_8010D680, kPickupTest, kFlags,
+                        kSyntheticHealKind, kPickupType, kSyntheticHealRadius}));
 
     GuestImage tests(game::kTriggerTests);
     for (std::uint32_t test : {r::part_test_cylinder_high, r::part_test_cylinder_low, r::part_test_sphere,

@@ -80,6 +80,12 @@ constexpr int kCircuitRoadSegments = 32;
 constexpr std::uint32_t kChunkDirectoryBytes = 0x10;
 constexpr std::uint32_t kWorldDirectoryAt = 0x40;
 constexpr std::uint32_t kWorldPlacementAt = 0x60;
+// A course tree node (28 bytes): its x and z bounds from +4 (x min, x max, z min, z max), and for a
+// leaf its key count and first key (16-bit) at +0x14 and +0x16.
+constexpr std::uint32_t kCourseTreeNodeBytes = 28;
+constexpr std::uint32_t kCourseTreeBounds = 0x04;
+constexpr std::uint32_t kCourseTreeLeafCount = 0x14;
+constexpr float kCourseTreeExtent = 1000.0f;
 
 // The computer drivers' data. A driver aims at the point of its route 80 ahead and turns that aim
 // into pedals and a steering value through these figures; each is chosen so that the formula
@@ -218,13 +224,38 @@ std::vector<std::uint8_t> race_track_world_resource(const std::vector<WorldPlace
     namespace cd = game::chunk_directory;
     namespace pl = game::placement;
     const std::uint32_t placements = 1 + static_cast<std::uint32_t>(beside.size());
-    std::vector<std::uint8_t> bytes(kWorldPlacementAt + pl::kSize * placements, 0);
-    // The chunk directory: one entry, the world directory.
+    std::vector<std::uint32_t> keys;
+    for (const WorldPlacement& p : beside)
+        if (p.key != 0) keys.push_back(p.key);
+    const std::uint32_t tree_at = kWorldPlacementAt + pl::kSize * placements;
+    const std::uint32_t keys_at = tree_at + kCourseTreeNodeBytes;
+    const auto key_count = static_cast<std::uint32_t>(keys.size());
+    std::vector<std::uint8_t> bytes(keys.empty() ? tree_at : keys_at + 4 * key_count, 0);
+    // The chunk directory: the world directory and, with keyed parts, the course tree and the
+    // keys (whose length is their count, as the trigger check reads it).
     put_word(bytes, cd::kEntries, kChunkDirectoryBytes);
-    put_word(bytes, cd::kCount, 1);
+    put_word(bytes, cd::kCount, keys.empty() ? 1 : 3);
     put_word(bytes, kChunkDirectoryBytes + cd::kEntryTag, game::chunk_tag('W', 'H', 'D', 'R'));
     put_word(bytes, kChunkDirectoryBytes + cd::kEntryOffset, kWorldDirectoryAt);
     put_word(bytes, kChunkDirectoryBytes + cd::kEntryLength, 4 + game::world_dir::kEntrySize);
+    if (!keys.empty()) {
+        const std::uint32_t tree = kChunkDirectoryBytes + cd::kEntrySize;
+        put_word(bytes, tree + cd::kEntryTag, game::chunk_tag('G', 'D', 'A', 'T'));
+        put_word(bytes, tree + cd::kEntryOffset, tree_at);
+        put_word(bytes, tree + cd::kEntryLength, kCourseTreeNodeBytes);
+        const std::uint32_t list = tree + cd::kEntrySize;
+        put_word(bytes, list + cd::kEntryTag, game::chunk_tag('G', 'T', 'L', 'D'));
+        put_word(bytes, list + cd::kEntryOffset, keys_at);
+        put_word(bytes, list + cd::kEntryLength, key_count);
+        // One leaf (flags 0) over the whole track, holding every key from the first.
+        put_float(bytes, tree_at + kCourseTreeBounds, -kCourseTreeExtent);
+        put_float(bytes, tree_at + kCourseTreeBounds + 4, kCourseTreeExtent);
+        put_float(bytes, tree_at + kCourseTreeBounds + 8, -kCourseTreeExtent);
+        put_float(bytes, tree_at + kCourseTreeBounds + 12, kCourseTreeExtent);
+        bytes[tree_at + kCourseTreeLeafCount] = static_cast<std::uint8_t>(key_count >> 8);
+        bytes[tree_at + kCourseTreeLeafCount + 1] = static_cast<std::uint8_t>(key_count);
+        for (std::uint32_t k = 0; k < key_count; ++k) put_word(bytes, keys_at + 4 * k, keys[k]);
+    }
     // The world directory: one world, its data an offset in the resource until relocated.
     put_word(bytes, kWorldDirectoryAt, 1);
     put_word(bytes, kWorldDirectoryAt + 4 + game::world_dir::kData, kWorldPlacementAt);
@@ -238,6 +269,7 @@ std::vector<std::uint8_t> race_track_world_resource(const std::vector<WorldPlace
         if (i > 0) {
             put_float(bytes, at + pl::kPosition, static_cast<float>(beside[i - 1].x));
             put_float(bytes, at + pl::kPosition + 8, static_cast<float>(beside[i - 1].z));
+            put_word(bytes, at + pl::kHandle, beside[i - 1].key);
         }
         const std::uint32_t next = i + 1 < placements ? i + 1 : 0xFFFFu;
         bytes[at + pl::kNext] = static_cast<std::uint8_t>(next >> 8);
@@ -257,7 +289,8 @@ std::vector<std::uint8_t> race_track_world_resource(bool with_boards) {
 
 std::vector<std::uint8_t> course_parts_world_resource() {
     std::vector<WorldPlacement> beside;
-    for (const SyntheticCoursePart& part : kSyntheticCourseParts) beside.push_back({part.name, part.x, part.z});
+    for (const SyntheticCoursePart& part : kSyntheticCourseParts)
+        beside.push_back({part.name, part.x, part.z, part.key});
     return race_track_world_resource(beside);
 }
 

@@ -61,10 +61,13 @@ inline constexpr double kSyntheticCircuitSpeed = 90.0;
 void place_race_track(SyntheticRom& rom);
 
 // The resources' bytes, as the ROM holds them.
-// A world resource: the circuit's placement, then these beside it.
+// A world resource: the circuit's placement, then these beside it. A placement with a key is a
+// course part the race's trigger check finds: its handle word is the key, listed in the world's
+// key chunk and found through its course tree, one leaf over the whole track.
 struct WorldPlacement {
     const char* name;
-    double x, z;  // on the ground (y = 0), unrotated
+    double x, z;            // on the ground (y = 0), unrotated
+    std::uint32_t key = 0;  // 0: none
 };
 std::vector<std::uint8_t> race_track_world_resource(const std::vector<WorldPlacement>& beside);
 // The world resource of every track but the fogged one and game type 6's course parts' track, and

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/core_services/game_objects.h"
+#include "game/core_services/resource_chunks.h"
 #include "game/core_services/scene_nodes.h"
 #include "game/core_services/vector_math.h"
 #include "game/core_services/vehicle_records.h"
@@ -34,6 +35,7 @@
 #include "tests/support/recorded_calls.h"
 #include "tests/support/synthetic_course_parts.h"
 #include "tests/support/synthetic_game.h"
+#include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_track_placements.h"
 #include "tests/support/synthetic_type_six.h"
 
@@ -196,10 +198,12 @@ protected:
 TEST_F(SyntheticCourseParts, ThePlacedNamesPickThePickupAndMineKindsWithTheTestsAndRoutinesTheirPartsNeed) {
     ASSERT_EQ(row_of(test_support::kSyntheticCourseParts[0].name), test_support::kSyntheticPickupRow);
     ASSERT_EQ(row_of(test_support::kSyntheticCourseParts[1].name), test_support::kSyntheticMineRow);
+    ASSERT_EQ(row_of(test_support::kSyntheticCourseParts[2].name), test_support::kSyntheticHealRow);
     // A resting projectile's model makes a mine, and both kinds' model is one the race finds.
     const std::vector<std::string>& models = test_support::type_six_object_names();
     EXPECT_NE(std::find(models.begin(), models.end(), test_support::kSyntheticMinePrefix), models.end());
-    for (std::int32_t row : {test_support::kSyntheticPickupRow, test_support::kSyntheticMineRow}) {
+    for (std::int32_t row :
+         {test_support::kSyntheticPickupRow, test_support::kSyntheticMineRow, test_support::kSyntheticHealRow}) {
         const std::uint32_t kind = game::course_part_type_row(row);
         EXPECT_EQ(text(mem_u32(rdram(), kind + pk::kObjectName)), test_support::kSyntheticMinePrefix) << row;
         // Built in a race without the expansion, with an object; no kind-4 transform group.
@@ -263,6 +267,60 @@ TEST_F(SyntheticCourseParts, ThePickupIsTakenInsideItsWidenedCylinderAndHandsOut
     check();
     EXPECT_EQ(mem_u8(rdram(), game::vehicle_record(kPlayer) + game::vehicle::kItem), 3);
     EXPECT_EQ(mem_u8(rdram(), game::vehicle_record(kPlayer) + game::vehicle::kRamsLeft), 10);
+}
+
+// Track 7's world as its resource holds it: its course tree is one leaf over the whole track
+// listing the three parts' keys. With the keys resolved as the course set-up resolves them (the
+// health pickup's to its part, the others' to none here), the trigger check finds the health
+// pickup wherever the player is on the road: its cylinder reaches 500 + 3.5 round the circuit's
+// centre. Taking it sets the player's health to 800 and leaves the held item.
+TEST_F(SyntheticCourseParts, TheHealthPickupOfTrackSevensCourseTreeReachesOverTheWholeRoad) {
+    namespace cd = game::chunk_directory;
+    constexpr std::uint32_t kWorld = 0x80310000u;
+    const std::vector<std::uint8_t> world = test_support::course_parts_world_resource();
+    runtime::copy_to_guest(rdram(), kWorld, world.data(), world.size());
+    std::uint32_t tree = 0, keys = 0, key_count = 0;
+    const std::uint32_t entries = kWorld + mem_u32(rdram(), kWorld + cd::kEntries);
+    for (std::uint32_t k = 0; k < mem_u32(rdram(), kWorld + cd::kCount); ++k) {
+        const std::uint32_t e = entries + cd::kEntrySize * k;
+        const std::uint32_t at = kWorld + mem_u32(rdram(), e + cd::kEntryOffset);
+        if (mem_u32(rdram(), e + cd::kEntryTag) == game::chunk_tag('G', 'D', 'A', 'T')) tree = at;
+        if (mem_u32(rdram(), e + cd::kEntryTag) == game::chunk_tag('G', 'T', 'L', 'D')) {
+            keys = at;
+            key_count = mem_u32(rdram(), e + cd::kEntryLength);
+        }
+    }
+    ASSERT_NE(tree, 0u);
+    ASSERT_EQ(key_count, 3u);
+    for (std::uint32_t k = 0; k < 3; ++k)
+        EXPECT_EQ(mem_u32(rdram(), keys + 4 * k), test_support::kSyntheticCourseParts[k].key) << k;
+    write_u32(rdram(), game::g_course_tree.address, tree);
+    write_u32(rdram(), game::g_course_object_keys.address, keys);
+    write_u32(rdram(), game::g_course_object_key_count.address, key_count);
+
+    struct Case {
+        float x, z;
+        bool touches;
+    };
+    const Case cases[] = {{0.0f, -300.0f, true},     // the road's inner edge
+                          {-300.0f, -400.0f, true},  // its outer edge
+                          {503.5f, 0.0f, true},      // the rim
+                          {503.75f, 0.0f, false},    // beyond it, still over the tree
+                          {0.0f, 0.0f, true}};       // the centre
+    for (const Case& c : cases) {
+        make(test_support::kSyntheticCourseParts[2], cp::kArmed | cp::kGridTested);
+        write_u32(rdram(), game::g_pending_triggers.address + 0x10, 0);
+        for (std::uint32_t k = 0; k < 3; ++k) write_u32(rdram(), keys + 4 * k, k == 2 ? kPart : 0);
+        write_u16(rdram(), game::vehicle_record(kPlayer) + game::vehicle::kHealth, 100);
+        place_player(c.x, 0.0f, c.z);
+        const std::vector<std::string> log = check();
+        const std::string at = std::to_string(c.x) + "," + std::to_string(c.z);
+        EXPECT_EQ(log, c.touches ? std::vector<std::string>{"sound(0,0)"} : std::vector<std::string>{}) << at;
+        EXPECT_EQ(flags(), c.touches ? cp::kGridTested : cp::kArmed | cp::kGridTested) << at;
+        EXPECT_EQ(mem_s16(rdram(), game::vehicle_record(kPlayer) + game::vehicle::kHealth), c.touches ? 800 : 100)
+            << at;
+        EXPECT_EQ(mem_u8(rdram(), game::vehicle_record(kPlayer) + game::vehicle::kItem), 8) << at;
+    }
 }
 
 // The pickup's object: armed, it turns at the kind's rates (0, 2.0, 0) per second, by 0.04 in a
