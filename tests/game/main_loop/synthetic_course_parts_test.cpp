@@ -1,9 +1,10 @@
 // The synthetic game's course parts of game type 6 run through the game's own routines: the part
 // kind table, the test table, the item counts and the mine's ring period as the built game holds
 // them. A part is made as the model instances make it from the kind a placed name picks (the
-// first row whose prefix begins the name), listed on the moving parts' list as a race's parts
-// are, and the race's trigger check tests a vehicle against it, runs the action the kind names
-// on a touch, and the part's object runs its kind's update routine. The touching places are
+// first row whose prefix begins the name), listed on the moving parts' list as a race's laid
+// parts are or found through track 7's course tree as its world holds it, and the race's trigger
+// check tests a vehicle against it, runs the action the kind names on a touch, and the part's
+// object runs its kind's update routine. The touching places are
 // worked by hand from the kinds' radii; the scene tree and the overlay are recording fakes.
 #include <gtest/gtest.h>
 
