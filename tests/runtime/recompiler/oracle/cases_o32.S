@@ -443,6 +443,72 @@ CASE case_float_moves
         sdc1    $f16, 32($a0)
 END_CASE case_float_moves
 
+# Floats kept in host registers through loops: singles loaded, stored and moved as words, a
+# comparison that steers the loop's body, and a kept single read as a double after the loop.
+CASE case_single_loop
+        andi    $t0, $t0, 7
+        mtc1    $zero, $f0
+        move    $t1, $a0
+1:      lwc1    $f4, 0($t1)
+        mul.s   $f6, $f4, $f2
+        add.s   $f0, $f0, $f6
+        add.s   $f8, $f8, $f10
+        c.lt.s  $f8, $f12
+        bc1f    2f
+        nop
+        add.s   $f12, $f12, $f14
+2:      swc1    $f8, 32($t1)
+        addiu   $t1, $t1, 4
+        bne     $t0, $zero, 1b
+        addiu   $t0, $t0, -1
+        swc1    $f12, 0($a0)
+        mfc1    $v0, $f12
+        move    $t1, $zero
+        cvt.d.s $f16, $f12
+        jr      $ra
+        cvt.d.s $f12, $f12
+END_CASE case_single_loop
+
+# Doubles kept through a loop whose odd registers' words, the doubles' upper halves while FR
+# is clear, are read and written in it.
+CASE case_double_loop
+        andi    $t0, $t0, 7
+        move    $v1, $zero
+1:      add.d   $f0, $f0, $f2
+        mul.d   $f4, $f4, $f6
+        mfc1    $v0, $f1
+        mtc1    $t1, $f5
+        addu    $v1, $v1, $v0
+        bne     $t0, $zero, 1b
+        addiu   $t0, $t0, -1
+        jr      $ra
+        sub.d   $f8, $f0, $f4
+END_CASE case_double_loop
+
+CASE helper_scale
+        mul.s   $f0, $f12, $f14
+        jr      $ra
+        add.s   $f2, $f2, $f12
+END_CASE helper_scale
+
+# Float registers live across calls in a loop: arguments written before the call, a result
+# read after it, and a register the callee changes.
+CASE case_float_calls
+        addiu   $sp, $sp, -8
+        sw      $ra, 4($sp)
+        andi    $t0, $t0, 3
+1:      add.s   $f12, $f12, $f4
+        jal     helper_scale
+        neg.s   $f14, $f6
+        add.s   $f4, $f4, $f0
+        add.s   $f2, $f2, $f4
+        bne     $t0, $zero, 1b
+        addiu   $t0, $t0, -1
+        lw      $ra, 4($sp)
+        jr      $ra
+        addiu   $sp, $sp, 8
+END_CASE case_float_calls
+
         .data
         .globl case_table
         .align 2
@@ -471,6 +537,9 @@ case_table:
         .word   case_single_compares, 1
         .word   case_double_compares, 2
         .word   case_float_moves, 2
+        .word   case_single_loop, 1
+        .word   case_double_loop, 2
+        .word   case_float_calls, 1
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8
