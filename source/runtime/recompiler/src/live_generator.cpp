@@ -353,6 +353,23 @@ void LiveGeneratorState::branch_condition(const BranchOpEntry& entry, const Inst
         return fail();
     }
     const bool is_signed = first == UnaryOpKind::ToS64;
+    // A branch on whether the comparison just made wrote zero jumps on the flags that
+    // comparison left (conditions come in pairs: type ^ 1 is the opposite one).
+    if (flags_ && (entry.comparison == BinaryOpKind::Equal || entry.comparison == BinaryOpKind::NotEqual) &&
+        first == UnaryOpKind::Move) {
+        const auto names = [&](OperandKind kind, std::uint32_t reg) {
+            return (kind == OperandKind::Rs && fields.rs == reg) || (kind == OperandKind::Rt && fields.rt == reg) ||
+                   (kind == OperandKind::Rd && fields.rd == reg) || (reg == 0 && kind == OperandKind::Zero);
+        };
+        const OperandKind x = entry.operands[0], y = entry.operands[1];
+        if ((names(x, flags_->reg) && names(y, 0)) || (names(x, 0) && names(y, flags_->reg))) {
+            const sljit_s32 type = flags_->type;
+            flags_.reset();
+            pending_branch_ = sljit_emit_jump(compiler_, entry.comparison == BinaryOpKind::Equal ? type : type ^ 1);
+            return;
+        }
+    }
+    flags_.reset();
     // The jump skips the block, so it is taken when the branch's condition does not hold.
     sljit_s32 skip_type = 0;
     switch (entry.comparison) {
@@ -588,7 +605,8 @@ std::unique_ptr<LiveCode> LiveGeneratorState::finish() {
     return code;
 }
 
-// The generator's operations, each handed to its state.
+// The generator's operations, each handed to its state. All but a branch's condition may change
+// the processor's flags.
 
 LiveGenerator::LiveGenerator(std::size_t function_count, LiveGeneratorSetup setup)
     : state_(std::make_unique<LiveGeneratorState>(function_count, std::move(setup))) {}
@@ -599,53 +617,108 @@ void LiveGenerator::binary_operation(const BinaryOpEntry& entry, const Instructi
     state_->binary_operation(entry, fields);
 }
 void LiveGenerator::unary_operation(const UnaryOpEntry& entry, const InstructionFields& fields) {
+    state_->forget_flags();
     state_->unary_operation(entry, fields);
 }
 void LiveGenerator::store_operation(const StoreOpEntry& entry, const InstructionFields& fields) {
+    state_->forget_flags();
     state_->store_operation(entry, fields);
 }
 void LiveGenerator::function_start(const std::string& function_name, std::size_t function_index) {
+    state_->forget_flags();
     state_->function_start(function_name, function_index);
 }
-void LiveGenerator::function_end() { state_->function_end(); }
-void LiveGenerator::call_by_vram(std::uint32_t vram) { state_->call_by_vram(vram); }
-void LiveGenerator::call_by_register(std::uint32_t reg) { state_->call_by_register(reg); }
+void LiveGenerator::function_end() {
+    state_->forget_flags();
+    state_->function_end();
+}
+void LiveGenerator::call_by_vram(std::uint32_t vram) {
+    state_->forget_flags();
+    state_->call_by_vram(vram);
+}
+void LiveGenerator::call_by_register(std::uint32_t reg) {
+    state_->forget_flags();
+    state_->call_by_register(reg);
+}
 void LiveGenerator::call_reference_symbol(const RecompilerContext&, std::uint16_t section, std::size_t symbol_index,
                                           std::uint32_t target_offset) {
+    state_->forget_flags();
     state_->call_reference_symbol(section, symbol_index, target_offset);
 }
 void LiveGenerator::call_local_function(const RecompilerContext&, std::size_t function_index) {
+    state_->forget_flags();
     state_->call_local_function(function_index);
 }
 // Functions known only by a generated name cannot be called from live code.
-void LiveGenerator::call_by_name(const std::string&) { state_->fail(); }
-void LiveGenerator::jump_to_label(const std::string& label) { state_->jump_to_label(label); }
-void LiveGenerator::define_label(const std::string& label) { state_->define_label(label); }
+void LiveGenerator::call_by_name(const std::string&) {
+    state_->forget_flags();
+    state_->fail();
+}
+void LiveGenerator::jump_to_label(const std::string& label) {
+    state_->forget_flags();
+    state_->jump_to_label(label);
+}
+void LiveGenerator::define_label(const std::string& label) {
+    state_->forget_flags();
+    state_->define_label(label);
+}
 void LiveGenerator::jump_table_addend(const JumpTableInfo&, std::uint32_t) {}
 void LiveGenerator::branch_condition(const BranchOpEntry& entry, const InstructionFields& fields) {
     state_->branch_condition(entry, fields);
 }
-void LiveGenerator::branch_close() { state_->branch_close(); }
+void LiveGenerator::branch_close() {
+    state_->forget_flags();
+    state_->branch_close();
+}
 void LiveGenerator::jump_table_switch(const RecompilerContext& context, const JumpTableInfo& table, std::uint32_t reg) {
+    state_->forget_flags();
     state_->jump_table_switch(context, table, reg);
 }
 void LiveGenerator::switch_case(std::size_t, const std::string&) {}
 void LiveGenerator::switch_error_case(std::uint32_t, std::uint32_t) {}
 void LiveGenerator::switch_close() {}
 void LiveGenerator::function_return(const RecompilerContext&, std::size_t function_index) {
+    state_->forget_flags();
     state_->function_return(function_index);
 }
 void LiveGenerator::check_fr_mode(std::uint32_t) {}
 void LiveGenerator::check_nan(std::uint32_t, bool) {}
-void LiveGenerator::read_cop0_status(std::uint32_t reg) { state_->read_cop0_status(reg); }
-void LiveGenerator::write_cop0_status(std::uint32_t reg) { state_->write_cop0_status(reg); }
-void LiveGenerator::read_fpu_control(std::uint32_t reg) { state_->read_fpu_control(reg); }
-void LiveGenerator::write_fpu_control(std::uint32_t reg) { state_->write_fpu_control(reg); }
-void LiveGenerator::mul_div(InstructionId id, std::uint32_t rs, std::uint32_t rt) { state_->mul_div(id, rs, rt); }
-void LiveGenerator::system_call(std::uint32_t instruction_vram) { state_->system_call(instruction_vram); }
-void LiveGenerator::break_trap(std::uint32_t instruction_vram) { state_->break_trap(instruction_vram); }
-void LiveGenerator::idle_forever() { state_->idle_forever(); }
-void LiveGenerator::trigger_event(std::size_t event_index) { state_->trigger_event(event_index); }
+void LiveGenerator::read_cop0_status(std::uint32_t reg) {
+    state_->forget_flags();
+    state_->read_cop0_status(reg);
+}
+void LiveGenerator::write_cop0_status(std::uint32_t reg) {
+    state_->forget_flags();
+    state_->write_cop0_status(reg);
+}
+void LiveGenerator::read_fpu_control(std::uint32_t reg) {
+    state_->forget_flags();
+    state_->read_fpu_control(reg);
+}
+void LiveGenerator::write_fpu_control(std::uint32_t reg) {
+    state_->forget_flags();
+    state_->write_fpu_control(reg);
+}
+void LiveGenerator::mul_div(InstructionId id, std::uint32_t rs, std::uint32_t rt) {
+    state_->forget_flags();
+    state_->mul_div(id, rs, rt);
+}
+void LiveGenerator::system_call(std::uint32_t instruction_vram) {
+    state_->forget_flags();
+    state_->system_call(instruction_vram);
+}
+void LiveGenerator::break_trap(std::uint32_t instruction_vram) {
+    state_->forget_flags();
+    state_->break_trap(instruction_vram);
+}
+void LiveGenerator::idle_forever() {
+    state_->forget_flags();
+    state_->idle_forever();
+}
+void LiveGenerator::trigger_event(std::size_t event_index) {
+    state_->forget_flags();
+    state_->trigger_event(event_index);
+}
 void LiveGenerator::comment(const std::string&) {}
 bool LiveGenerator::failed() const { return state_->failed(); }
 std::unique_ptr<LiveCode> LiveGenerator::finish() { return state_->finish(); }

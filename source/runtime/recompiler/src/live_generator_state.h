@@ -52,6 +52,10 @@ public:
     LiveGeneratorState(std::size_t function_count, LiveGeneratorSetup setup);
     ~LiveGeneratorState();
 
+    // Forgets which comparison the processor's flags hold: every operation but a branch's
+    // condition may change them.
+    void forget_flags() { flags_.reset(); }
+
     // Records that an operation could not be produced; finish then fails.
     void fail() { error_ = true; }
     bool failed() const {
@@ -194,6 +198,14 @@ private:
     std::vector<KeptFloat> kept_floats_;
     std::array<bool, 32> small_{};
     bool narrow_ = false;  // the operation being emitted may work on whole registers
+    // The comparison whose result the last operation wrote to a general register, while the
+    // flags still hold it: a branch on that register against zero jumps on the flags.
+    struct HeldComparison {
+        std::uint32_t reg;
+        sljit_s32 type;
+    };
+    std::optional<HeldComparison> flags_;
+    std::optional<sljit_s32> last_comparison_;
 };
 
 }  // namespace recompiler

@@ -322,12 +322,14 @@ bool LiveGeneratorState::small_source(OperandKind kind, const InstructionFields&
 void LiveGeneratorState::forget_small_registers() { small_.fill(false); }
 
 void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
+    forget_flags();
     if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
     const O kinds[] = {entry.output, entry.operands[0], entry.operands[1]};
     bool (*native)(O) = takes_none;
     if (is_float_arithmetic(entry.kind) || is_float_comparison(entry.kind)) native = takes_values;
     if (entry.kind == B::LoadW) native = takes_word;
     const std::vector<std::size_t> set_aside = set_aside_floats(kinds, 3, 1, fields, native);
+    last_comparison_.reset();
     const O a_kind = entry.operands[0], b_kind = entry.operands[1];
     // Whether the 32-bit result is sure to fit, so a whole-register operation gives its sign
     // extension; and whether the result is small itself.
@@ -383,6 +385,9 @@ void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const Inst
     narrow_ = false;
     if (is_general_register(entry.output)) small_[general_register_of(entry.output, fields)] = small;
     take_back_floats(set_aside);
+    if (last_comparison_ && is_general_register(entry.output)) {
+        flags_ = HeldComparison{general_register_of(entry.output, fields), *last_comparison_};
+    }
 }
 
 void LiveGeneratorState::emit_binary(const BinaryOpEntry& entry, const InstructionFields& fields) {
@@ -463,7 +468,9 @@ void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand
     };
     auto compare = [&](sljit_s32 set, sljit_s32 type) {
         sljit_emit_op2u(c, SLJIT_SUB | set, a.arg, a.argw, b.arg, b.argw);
+        // Writing the flags' value to a register leaves the flags as they are.
         sljit_emit_op_flags(c, SLJIT_MOV, output.arg, output.argw, type);
+        last_comparison_ = type;
     };
     switch (entry.kind) {
         case B::Add32:

@@ -509,6 +509,64 @@ CASE case_float_calls
         addiu   $sp, $sp, 8
 END_CASE case_float_calls
 
+# Comparisons whose result a branch right after tests against zero, in both orders and with
+# likely forms; each result is used again afterwards, one comparison overwrites an operand of
+# its own, one branch is also reached from elsewhere with another value in its register, and
+# one comparison is followed by other work before its branch.
+CASE case_compare_branches
+        move    $v0, $zero
+        slt     $t5, $t0, $t1
+        bne     $t5, $zero, 1f
+        addiu   $v0, $v0, 1
+        addiu   $v0, $v0, 2
+1:      sltu    $t6, $t1, $t2
+        beq     $zero, $t6, 2f
+        addiu   $v0, $v0, 4
+        addiu   $v0, $v0, 8
+2:      slti    $t7, $t2, -5
+        beql    $t7, $zero, 3f
+        addiu   $v0, $v0, 16
+        addiu   $v0, $v0, 32
+3:      sltiu   $t3, $t3, 100
+        bnel    $zero, $t3, 4f
+        addiu   $v0, $v0, 64
+        addiu   $v0, $v0, 128
+4:      andi    $t8, $t4, 1
+        bne     $t8, $zero, 5f
+        andi    $t9, $t4, 2
+        sltu    $t9, $t0, $t4
+5:      beq     $t9, $zero, 6f
+        addiu   $v0, $v0, 256
+        addiu   $v0, $v0, 512
+6:      slt     $a1, $t1, $t0
+        xor     $a2, $t2, $t3
+        bne     $a1, $zero, 7f
+        addiu   $v0, $v0, 1024
+        addiu   $v0, $v0, 2048
+7:      sll     $t5, $t5, 1
+        addu    $t5, $t5, $t6
+        sll     $t5, $t5, 1
+        addu    $t5, $t5, $t7
+        sll     $t5, $t5, 1
+        addu    $t5, $t5, $t3
+        sll     $t5, $t5, 1
+        jr      $ra
+        addu    $v1, $t5, $t9
+END_CASE case_compare_branches
+
+# A loop that counts with a comparison before its branch back, the comparison's result kept
+# for after the loop.
+CASE case_compare_loop
+        andi    $t0, $t0, 15
+        move    $v0, $zero
+1:      addiu   $v0, $v0, 3
+        sltu    $t1, $v0, $t0
+        bne     $t1, $zero, 1b
+        addiu   $v1, $v1, 1
+        jr      $ra
+        addu    $a1, $t1, $v0
+END_CASE case_compare_loop
+
         .data
         .globl case_table
         .align 2
@@ -540,6 +598,8 @@ case_table:
         .word   case_single_loop, 1
         .word   case_double_loop, 2
         .word   case_float_calls, 1
+        .word   case_compare_branches, 0
+        .word   case_compare_loop, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8
