@@ -294,7 +294,7 @@ void LiveGeneratorState::function_return(std::size_t index) {
 }
 
 void LiveGeneratorState::function_end() {
-    if (!pending_label_jumps_.empty() || pending_branch_ != nullptr) fail();
+    if (!pending_label_jumps_.empty() || pending_branch_ != nullptr || branch_done_) fail();
     // Code that runs off the end of a function returns instead of entering the next one.
     store_kept_registers(kept_, kept_floats_);
     sljit_emit_return_void(compiler_);
@@ -330,8 +330,7 @@ void LiveGeneratorState::define_label(const std::string& name) {
     labels_.emplace(name, label);
 }
 
-void LiveGeneratorState::jump_to_label(const std::string& name) {
-    sljit_jump* jump = sljit_emit_jump(compiler_, SLJIT_JUMP);
+void LiveGeneratorState::bind_jump(sljit_jump* jump, const std::string& name) {
     auto found = labels_.find(name);
     if (found != labels_.end()) {
         sljit_set_label(jump, found->second);
@@ -340,17 +339,49 @@ void LiveGeneratorState::jump_to_label(const std::string& name) {
     }
 }
 
+void LiveGeneratorState::jump_to_label(const std::string& name) {
+    if (pending_condition_) {
+        // A branch whose block holds nothing but this jump: the condition jumps to the label.
+        sljit_jump* jump = emit_condition(true);
+        forget_flags();
+        if (jump == nullptr) return;
+        bind_jump(jump, name);
+        branch_done_ = true;
+        return;
+    }
+    forget_flags();
+    bind_jump(sljit_emit_jump(compiler_, SLJIT_JUMP), name);
+}
+
+void LiveGeneratorState::before_operation() {
+    if (pending_condition_) pending_branch_ = emit_condition(false);
+    forget_flags();
+}
+
+// The condition's code waits for what follows it: a jump to a label straight after it becomes
+// the branch itself.
 void LiveGeneratorState::branch_condition(const BranchOpEntry& entry, const InstructionFields& fields) {
-    if (pending_branch_ != nullptr) return fail();
+    if (pending_branch_ != nullptr || pending_condition_ || branch_done_) return fail();
+    pending_condition_ = PendingCondition{entry, fields};
+}
+
+sljit_jump* LiveGeneratorState::emit_condition(bool taken) {
+    const BranchOpEntry entry = pending_condition_->entry;
+    const InstructionFields fields = pending_condition_->fields;
+    pending_condition_.reset();
+    const auto failure = [this]() -> sljit_jump* {
+        fail();
+        return nullptr;
+    };
     const UnaryOpKind first = entry.conversions[0];
     if ((first != UnaryOpKind::Move && first != UnaryOpKind::ToS64) || entry.conversions[1] != UnaryOpKind::Move ||
         fields.relocation_type != 0) {
-        return fail();
+        return failure();
     }
     std::optional<Operand> a = integer_source(entry.operands[0], fields, SLJIT_R2);
     std::optional<Operand> b = integer_source(entry.operands[1], fields, SLJIT_R3);
     if (!a || !b || entry.operands[0] == OperandKind::FsLow32 || entry.operands[1] == OperandKind::FsLow32) {
-        return fail();
+        return failure();
     }
     const bool is_signed = first == UnaryOpKind::ToS64;
     // A branch on whether the comparison just made wrote zero jumps on the flags that
@@ -365,12 +396,12 @@ void LiveGeneratorState::branch_condition(const BranchOpEntry& entry, const Inst
         if ((names(x, flags_->reg) && names(y, 0)) || (names(x, 0) && names(y, flags_->reg))) {
             const sljit_s32 type = flags_->type;
             flags_.reset();
-            pending_branch_ = sljit_emit_jump(compiler_, entry.comparison == BinaryOpKind::Equal ? type : type ^ 1);
-            return;
+            const sljit_s32 skip_type = entry.comparison == BinaryOpKind::Equal ? type : type ^ 1;
+            return sljit_emit_jump(compiler_, taken ? skip_type ^ 1 : skip_type);
         }
     }
     flags_.reset();
-    // The jump skips the block, so it is taken when the branch's condition does not hold.
+    // A jump that skips the block is taken when the branch's condition does not hold.
     sljit_s32 skip_type = 0;
     switch (entry.comparison) {
         case BinaryOpKind::Equal:
@@ -392,16 +423,22 @@ void LiveGeneratorState::branch_condition(const BranchOpEntry& entry, const Inst
             skip_type = is_signed ? SLJIT_SIG_LESS : SLJIT_LESS;
             break;
         default:
-            return fail();
+            return failure();
     }
+    if (taken) skip_type ^= 1;
     if (a->is_imm()) {
         sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, a->arg, a->argw);
         a = Operand::reg(SLJIT_R0);
     }
-    pending_branch_ = sljit_emit_cmp(compiler_, skip_type, a->arg, a->argw, b->arg, b->argw);
+    return sljit_emit_cmp(compiler_, skip_type, a->arg, a->argw, b->arg, b->argw);
 }
 
 void LiveGeneratorState::branch_close() {
+    if (branch_done_) {
+        branch_done_ = false;
+        forget_small_registers();
+        return;
+    }
     if (pending_branch_ == nullptr) return fail();
     forget_small_registers();
     sljit_set_label(pending_branch_, sljit_emit_label(compiler_));
@@ -585,6 +622,13 @@ std::unique_ptr<LiveCode> LiveGeneratorState::finish() {
         if (block == nullptr) return code;
     }
     code->code_ = block;
+    if (getenv("DUMPCODE") && block) {
+        FILE* f = fopen(getenv("DUMPCODE"), "ab");
+        fwrite(block, 1, sljit_get_generated_code_size(compiler_), f);
+        fclose(f);
+        for (sljit_label* l : function_labels_)
+            fprintf(stderr, "entry %lx\n", (unsigned long)(sljit_get_label_addr(l) - (sljit_uw)block));
+    }
     code->code_size_ = any_function ? sljit_get_generated_code_size(compiler_) : 0;
     code->executable_offset_ = any_function ? sljit_get_executable_offset(compiler_) : 0;
     for (sljit_label* label : function_labels_) {
@@ -605,8 +649,9 @@ std::unique_ptr<LiveCode> LiveGeneratorState::finish() {
     return code;
 }
 
-// The generator's operations, each handed to its state. All but a branch's condition may change
-// the processor's flags.
+// The generator's operations, each handed to its state. Before each one but a branch's condition
+// and a jump (which may finish that condition) a waiting condition is emitted, and what the
+// flags held is forgotten: the operation may change them.
 
 LiveGenerator::LiveGenerator(std::size_t function_count, LiveGeneratorSetup setup)
     : state_(std::make_unique<LiveGeneratorState>(function_count, std::move(setup))) {}
@@ -614,52 +659,50 @@ LiveGenerator::LiveGenerator(std::size_t function_count, LiveGeneratorSetup setu
 LiveGenerator::~LiveGenerator() = default;
 
 void LiveGenerator::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
+    state_->before_operation();
     state_->binary_operation(entry, fields);
 }
 void LiveGenerator::unary_operation(const UnaryOpEntry& entry, const InstructionFields& fields) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->unary_operation(entry, fields);
 }
 void LiveGenerator::store_operation(const StoreOpEntry& entry, const InstructionFields& fields) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->store_operation(entry, fields);
 }
 void LiveGenerator::function_start(const std::string& function_name, std::size_t function_index) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->function_start(function_name, function_index);
 }
 void LiveGenerator::function_end() {
-    state_->forget_flags();
+    state_->before_operation();
     state_->function_end();
 }
 void LiveGenerator::call_by_vram(std::uint32_t vram) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->call_by_vram(vram);
 }
 void LiveGenerator::call_by_register(std::uint32_t reg) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->call_by_register(reg);
 }
 void LiveGenerator::call_reference_symbol(const RecompilerContext&, std::uint16_t section, std::size_t symbol_index,
                                           std::uint32_t target_offset) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->call_reference_symbol(section, symbol_index, target_offset);
 }
 void LiveGenerator::call_local_function(const RecompilerContext&, std::size_t function_index) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->call_local_function(function_index);
 }
 // Functions known only by a generated name cannot be called from live code.
 void LiveGenerator::call_by_name(const std::string&) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->fail();
 }
-void LiveGenerator::jump_to_label(const std::string& label) {
-    state_->forget_flags();
-    state_->jump_to_label(label);
-}
+void LiveGenerator::jump_to_label(const std::string& label) { state_->jump_to_label(label); }
 void LiveGenerator::define_label(const std::string& label) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->define_label(label);
 }
 void LiveGenerator::jump_table_addend(const JumpTableInfo&, std::uint32_t) {}
@@ -667,56 +710,56 @@ void LiveGenerator::branch_condition(const BranchOpEntry& entry, const Instructi
     state_->branch_condition(entry, fields);
 }
 void LiveGenerator::branch_close() {
-    state_->forget_flags();
+    state_->before_operation();
     state_->branch_close();
 }
 void LiveGenerator::jump_table_switch(const RecompilerContext& context, const JumpTableInfo& table, std::uint32_t reg) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->jump_table_switch(context, table, reg);
 }
 void LiveGenerator::switch_case(std::size_t, const std::string&) {}
 void LiveGenerator::switch_error_case(std::uint32_t, std::uint32_t) {}
 void LiveGenerator::switch_close() {}
 void LiveGenerator::function_return(const RecompilerContext&, std::size_t function_index) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->function_return(function_index);
 }
 void LiveGenerator::check_fr_mode(std::uint32_t) {}
 void LiveGenerator::check_nan(std::uint32_t, bool) {}
 void LiveGenerator::read_cop0_status(std::uint32_t reg) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->read_cop0_status(reg);
 }
 void LiveGenerator::write_cop0_status(std::uint32_t reg) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->write_cop0_status(reg);
 }
 void LiveGenerator::read_fpu_control(std::uint32_t reg) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->read_fpu_control(reg);
 }
 void LiveGenerator::write_fpu_control(std::uint32_t reg) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->write_fpu_control(reg);
 }
 void LiveGenerator::mul_div(InstructionId id, std::uint32_t rs, std::uint32_t rt) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->mul_div(id, rs, rt);
 }
 void LiveGenerator::system_call(std::uint32_t instruction_vram) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->system_call(instruction_vram);
 }
 void LiveGenerator::break_trap(std::uint32_t instruction_vram) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->break_trap(instruction_vram);
 }
 void LiveGenerator::idle_forever() {
-    state_->forget_flags();
+    state_->before_operation();
     state_->idle_forever();
 }
 void LiveGenerator::trigger_event(std::size_t event_index) {
-    state_->forget_flags();
+    state_->before_operation();
     state_->trigger_event(event_index);
 }
 void LiveGenerator::comment(const std::string&) {}

@@ -55,6 +55,9 @@ public:
     // Forgets which comparison the processor's flags hold: every operation but a branch's
     // condition may change them.
     void forget_flags() { flags_.reset(); }
+    // Before any operation but a branch's condition or a jump: emits a branch condition that
+    // waits, and forgets the flags.
+    void before_operation();
 
     // Records that an operation could not be produced; finish then fails.
     void fail() { error_ = true; }
@@ -76,6 +79,10 @@ public:
     void jump_to_label(const std::string& name);
     void branch_condition(const BranchOpEntry& entry, const InstructionFields& fields);
     void branch_close();
+    // The waiting condition's jump: one that skips the branch's block, or one taken when the
+    // condition holds.
+    sljit_jump* emit_condition(bool taken);
+    void bind_jump(sljit_jump* jump, const std::string& name);
     void call_local_function(std::size_t index);
     void call_reference_symbol(std::uint16_t section, std::size_t symbol_index, std::uint32_t target_offset);
     void call_by_vram(std::uint32_t vram);
@@ -206,6 +213,14 @@ private:
     };
     std::optional<HeldComparison> flags_;
     std::optional<sljit_s32> last_comparison_;
+    // A branch's condition not yet emitted, and whether the branch's jump was the condition's
+    // own (its block is then closed already).
+    struct PendingCondition {
+        BranchOpEntry entry;
+        InstructionFields fields;
+    };
+    std::optional<PendingCondition> pending_condition_;
+    bool branch_done_ = false;
 };
 
 }  // namespace recompiler

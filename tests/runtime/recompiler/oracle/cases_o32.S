@@ -567,6 +567,32 @@ CASE case_compare_loop
         addu    $a1, $t1, $v0
 END_CASE case_compare_loop
 
+# Delay slots beside the branches they follow: a loop whose slot stores and one whose slot
+# counts a register the branch does not compare, a slot that writes the register its branch
+# compares, and a slot that another branch enters.
+CASE case_delay_slots
+        andi    $t0, $t0, 7
+        move    $v0, $zero
+        move    $t2, $zero
+1:      addiu   $t0, $t0, -1
+        bgez    $t0, 1b
+        sw      $t0, 0($a0)
+        andi    $t1, $t1, 7
+        addiu   $t1, $t1, 1
+2:      addu    $v0, $v0, $t1
+        sltiu   $t3, $v0, 40
+        bne     $t3, $zero, 2b
+        addiu   $t2, $t2, 1
+        andi    $t4, $t4, 3
+        beq     $t4, $zero, 3f
+        addiu   $t4, $t4, -2
+        bltz    $t4, 4f
+3:      addiu   $v1, $t4, 5
+        addiu   $v1, $v1, 100
+4:      jr      $ra
+        addu    $a1, $v1, $t4
+END_CASE case_delay_slots
+
         .data
         .globl case_table
         .align 2
@@ -600,6 +626,7 @@ case_table:
         .word   case_float_calls, 1
         .word   case_compare_branches, 0
         .word   case_compare_loop, 0
+        .word   case_delay_slots, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8
