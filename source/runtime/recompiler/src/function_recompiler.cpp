@@ -3,7 +3,8 @@
 // is translated twice: once inside the branch (before the jump or call, so it runs on the taken
 // path) and once in sequence (where it runs on the path not taken). Labels make each copy run
 // on exactly its own paths: a likely branch jumps over the in-sequence copy ("skip_"), and a
-// call returns past it ("after_").
+// call returns past it ("after_"). For a generator that asks, a conditional branch's slot that
+// changes nothing the branch compares is translated once, ahead of the branch.
 #include "runtime/recompiler/function_recompiler.h"
 
 #include <algorithm>

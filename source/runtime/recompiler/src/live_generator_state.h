@@ -79,10 +79,6 @@ public:
     void jump_to_label(const std::string& name);
     void branch_condition(const BranchOpEntry& entry, const InstructionFields& fields);
     void branch_close();
-    // The waiting condition's jump: one that skips the branch's block, or one taken when the
-    // condition holds.
-    sljit_jump* emit_condition(bool taken);
-    void bind_jump(sljit_jump* jump, const std::string& name);
     void call_local_function(std::size_t index);
     void call_reference_symbol(std::uint16_t section, std::size_t symbol_index, std::uint32_t target_offset);
     void call_by_vram(std::uint32_t vram);
@@ -176,6 +172,11 @@ private:
     // again after it.
     void call_native(sljit_s32 arg_types, const void* function);
     void call_native_as_is(sljit_s32 arg_types, const void* function);
+
+    // Branches (live_generator.cpp). The waiting condition's jump: one that skips the branch's block, or one taken when the
+    // condition holds.
+    sljit_jump* emit_condition(bool taken);
+    void bind_jump(sljit_jump* jump, const std::string& name);
 
     // Kept registers (live_generator.cpp).
     Operand general_register(std::uint32_t reg) const;
