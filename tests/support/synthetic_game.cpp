@@ -1609,11 +1609,12 @@ std::vector<GuestImage> vehicle_setup_overlay_data() {
     for (std::uint32_t format : {game::kFeParticipantFormat, game::kFePartChoiceFormat})
         data.push_back(text_at(format, "%d"));
     data.push_back(text_at(game::kFeTimeFormat, "%d:%d.%d"));
-    for (std::uint32_t image : {game::kFeLegendIconImage, game::kFeLegendLineImage, game::kFePanelPictureImage,
-                                game::kFePanelMarkerImage, game::kFePanelChoosingImage, game::kFePanelWaitingImage,
-                                game::kFePanelRaisedImage, game::kFePanelLoweredImage}) {
+    for (std::uint32_t image :
+         {game::kFeLegendIconImage, game::kFePanelPictureImage, game::kFePanelMarkerImage, game::kFePanelChoosingImage,
+          game::kFePanelWaitingImage, game::kFePanelRaisedImage, game::kFePanelLoweredImage}) {
         data.push_back(text_at(image, "I"));
     }
+    data.push_back(text_at(game::kFeLegendLineImage, set_up_screens::kLegendLineImage));
     GuestImage motion(game::kFePanelMotion);
     for (float value : {6.28f, 1.0f, 0.3f, 1.2f, 6.0f, 6.0f}) motion.f32(value);
     data.push_back(motion);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/control_code_icons.h"
 #include "tests/support/guest_image.h"
 
 namespace test_support::set_up_screens {
@@ -32,6 +33,14 @@ std::string vehicle_item_value(std::uint32_t item, std::uint32_t value);
 // With more than one view the labels are group 3's, item k's at k: "OPT k", so that a screenshot
 // of several views showing the one view's labels does not pass.
 std::string vehicle_item_name_in_views(std::uint32_t item);
+
+// With one player the vehicle set-up (in any game type but the time trial) shows a legend at
+// the screen's left: line i's text is group 13's at i, "KEY i", each line its own width. The
+// lines are spaced by an eighth of the height of the image the legend names, two eighths a line:
+// the synthetic game names the code icons' sheet, 432 high, so the lines are 108 apart and only
+// the first two stand on the screen.
+std::string legend_line(std::uint32_t line);
+inline constexpr const char* kLegendLineImage = control_code_icons::kSheetName;
 
 // The thirteen vehicles' names, vehicle v's at v: item 0's value on the vehicle set-up (and the
 // vehicles' lines on the records screen's panel of newly earned entries). Neighbours differ in
