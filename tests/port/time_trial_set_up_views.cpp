@@ -145,21 +145,23 @@ void record_slot_faults(Faults& faults, const Screenshot& shot, const StoredRun&
                std::string("the first slot's run: its time ") + time);
     row_faults(faults, shot, {{"2", kLeftCentre}, {"3", kRightCentre}}, kNumberLine + kLowerViews, {},
                "the second and third slots' numbers");
-    std::vector<GlyphColumns> empty_boxes = box_sides(kLeftCentre, set_up::kNoRecordSlot);
-    for (const GlyphColumns& side : box_sides(kRightCentre, set_up::kNoRecordSlot)) empty_boxes.push_back(side);
-    row_faults(faults, shot, {{set_up::kNoRecordSlot, kLeftCentre}, {set_up::kNoRecordSlot, kRightCentre}},
+    // The records row offered, an empty slot says so with message 224's text.
+    std::vector<GlyphColumns> empty_boxes = box_sides(kLeftCentre, set_up::kFreeRecordSlot);
+    for (const GlyphColumns& side : box_sides(kRightCentre, set_up::kFreeRecordSlot)) empty_boxes.push_back(side);
+    row_faults(faults, shot, {{set_up::kFreeRecordSlot, kLeftCentre}, {set_up::kFreeRecordSlot, kRightCentre}},
                kNumberLine + kLowerViews + kNameBelowNumber, empty_boxes, "the second and third slots, empty");
 }
 
 // View 0's item list under the player's name. With more than one view the panel layout is S
 // 0.059, window top T 1.05 and bottom Bt -7.0 (the synthetic game's), the boards at depth 15 a
-// line of D S = 40 x 0.059 = 2.36 apart. The time trial offers items 0 to 5 and 11 (the port's
-// memory is expanded; items 6 to 10 are for other game types or vehicles with features, 12 and
-// 15 never, 13 and 14 with the tuning items only): seven, whose six lines (14.16) overflow the
-// window's 8.05, so the list scrolls in proportion to the cursor c: the cursor's board stands at
-// T - 8.05 c / 6 and the list's r-th at T - 8.05 c / 6 + 2.36 (c - r). A board's alpha is 255
-// inside the window and falls off over one line (2.36) beyond it, truncated; a board at 0 is
-// not drawn. A board at height y projects to line trunc(56 - 80 y / 15).
+// line of D S = 40 x 0.059 = 2.36 apart. The time trial offers items 0 to 5, 11 (the port's
+// memory is expanded) and the records row, 16 to 18 (items 6 to 10 are for other game types or
+// vehicles with features, 12 and 15 never, 13 and 14 with the tuning items only): ten, whose
+// nine lines (21.24) overflow the window's 8.05, so the list scrolls in proportion to the cursor
+// c: the cursor's board stands at T - 8.05 c / 9 and the list's r-th at T - 8.05 c / 9 + 2.36 (c
+// - r). A board's alpha is 255 inside the window and falls off over one line (2.36) beyond it,
+// truncated; a board at 0 is not drawn. A board at height y projects to line trunc(56 - 80 y /
+// 15).
 //
 // The labels (group 3) hang from the first boards at x -120 S = -7.08, which project to
 // trunc(81 - 80 x 7.08 / 15) = trunc(43.24) = 43, and start the half scale S / 2 x 45 x 300 / 15
@@ -167,8 +169,10 @@ void record_slot_faults(Faults& faults, const Screenshot& shot, const StoredRun&
 // projected to trunc(118.76) = 118, from S / 2 x 50 x 300 / 15 = 29.5 left of it: on trunc(88.5)
 // = 88. Item 0's value is the chosen vehicle's name (vehicle 2, as on the one view's set-up),
 // items 1 to 5 the value their tables' byte (0) chooses; item 11's group has no texts, so it
-// shows its label alone. The item under the cursor (its board tilted to 1.2, past the texts'
-// pulse depth 0.3) pulses, the others (lying flat) are white, each at its board's alpha.
+// shows its label alone; items 16 to 18 the run in record slots 1 to 3: the stored run's name,
+// then group 15's text for the empty two. The item under the cursor (its board tilted to 1.2,
+// past the texts' pulse depth 0.3) pulses, the others (lying flat) are white, each at its
+// board's alpha.
 constexpr int kLabelsLeft = 16;
 constexpr int kValuesLeft = 88;
 constexpr int kChosenVehicle = 2;
@@ -180,9 +184,11 @@ struct ItemRow {
     bool under_cursor;
 };
 
-std::string item_value(std::uint32_t item) {
+std::string item_value(std::uint32_t item, const StoredRun& run) {
     if (item == 0) return set_up::kVehicleNames[kChosenVehicle];
     if (item >= 1 && item <= 5) return set_up::vehicle_item_value(item, 0);
+    if (item == 16) return run.name;
+    if (item == 17 || item == 18) return set_up::kNoRecordItem;
     return "";
 }
 
@@ -205,13 +211,13 @@ std::vector<GlyphColumns> besides_the_name(const std::string& player, int line) 
 
 // `rows` drawn, and nothing of view 0's list on the lines `blank` (where the next boards would
 // stand, at alpha 0).
-void item_list_faults(Faults& faults, const Screenshot& shot, const std::string& player,
-                      const std::vector<ItemRow>& rows, const std::vector<int>& blank) {
+void item_list_faults(Faults& faults, const Screenshot& shot, const StoredRun& run, const std::vector<ItemRow>& rows,
+                      const std::vector<int>& blank) {
     for (const ItemRow& row : rows) {
         TextLine line;
         line.glyphs = glyphs_from(set_up::vehicle_item_name_in_views(row.item), kLabelsLeft);
-        for (const GlyphColumns& g : glyphs_from(item_value(row.item), kValuesLeft)) line.glyphs.push_back(g);
-        line.unchecked = besides_the_name(player, row.line);
+        for (const GlyphColumns& g : glyphs_from(item_value(row.item, run), kValuesLeft)) line.glyphs.push_back(g);
+        line.unchecked = besides_the_name(run.player, row.line);
         line.top = row.line - kHalfLine;
         line.bottom = line.top + synthetic_font_text::kGlyphRows - 1;
         line.band = 1;
@@ -246,28 +252,48 @@ Faults first_look_faults(const Screenshot& shot, const StoredRun& run) {
     Faults faults;
     record_slot_faults(faults, shot, run);
     item_list_faults(
-        faults, shot, run.player,
+        faults, shot, run,
         {{0, 50, 255, true}, {1, 62, 255, false}, {2, 75, 255, false}, {3, 88, 255, false}, {4, 100, 104, false}},
         {113});
     decoration_faults(faults, shot);
     return faults;
 }
 
-// The cursor on item 1: the list has scrolled up by 2.36 - 8.05 / 6 = 1.0183, items 0 to 5 at
-// 2.0683 (1.0183 above T: alpha trunc(255 - 1.0183 x 255 / 2.36) = trunc(144.97) = 144), -0.2917,
-// -2.6517, -5.0117, -7.3717 (0.3717 below Bt: trunc(214.84) = 214) and -9.7317 (more than a line
-// below: not drawn), on lines trunc(44.97) = 44, trunc(57.56) = 57, trunc(70.14) = 70,
-// trunc(82.73) = 82, trunc(95.32) = 95 and 107. Item 1 pulses now, item 0 is white at its alpha.
+// The cursor on item 1: the list has scrolled up by 2.36 - 8.05 / 9 = 1.4656, items 0 to 5 at
+// 2.5156 (1.4656 above T: alpha trunc(255 - 1.4656 x 255 / 2.36) = trunc(96.6) = 96), 0.1556,
+// -2.2044, -4.5644, -6.9244 (inside the window) and -9.2844 (2.2844 below Bt: trunc(8.18) = 8),
+// on lines trunc(42.58) = 42, trunc(55.17) = 55, trunc(67.76) = 67, trunc(80.34) = 80,
+// trunc(92.93) = 92 and trunc(105.52) = 105; item 11, at -11.6444, more than a line below, is not
+// drawn (on line 118). Item 1 pulses now, item 0 is white at its alpha.
 Faults cursor_moved_faults(const Screenshot& shot, const StoredRun& run) {
     Faults faults;
-    item_list_faults(
-        faults, shot, run.player,
-        {{0, 44, 144, false}, {1, 57, 255, true}, {2, 70, 255, false}, {3, 82, 255, false}, {4, 95, 214, false}},
-        {107});
+    item_list_faults(faults, shot, run,
+                     {{0, 42, 96, false},
+                      {1, 55, 255, true},
+                      {2, 67, 255, false},
+                      {3, 80, 255, false},
+                      {4, 92, 255, false},
+                      {5, 105, 8, false}},
+                     {118});
     return faults;
 }
 
-Faults records_row_faults(const Screenshot&, const StoredRun&) { return {}; }
+// Up twice from item 1 goes round from the first item to the last, item 18: the cursor's board
+// stands at Bt, the list's end, and the list's r-th at -7.0 + 2.36 (9 - r). The records row, 16
+// to 18, at -2.28, -4.64 and -7.0, and item 11 at 0.08 lie inside the window (item 18 on its
+// edge, where the single-precision sum of the lines leaves it a hair below Bt: alpha 254); item 5
+// at 2.44 is 1.39 above T (alpha 104), items 0 to 4 more than a line above (not drawn). They
+// project to lines trunc(68.16) = 68, trunc(80.75) = 80, trunc(93.33) = 93, trunc(55.57) = 55 and
+// trunc(42.99) = 42; below item 18, on line 105, nothing. Item 18 pulses, its value group 15's
+// text like item 17's; item 16 shows the stored run's name.
+Faults records_row_faults(const Screenshot& shot, const StoredRun& run) {
+    Faults faults;
+    item_list_faults(
+        faults, shot, run,
+        {{5, 42, 104, false}, {11, 55, 255, false}, {16, 68, 255, false}, {17, 80, 255, false}, {18, 93, 254, true}},
+        {105});
+    return faults;
+}
 
 }  // namespace
 

@@ -279,21 +279,25 @@ protected:
 
     // Into the same trial, the window read on its vehicle set-up before any press there, down
     // pressed once the list shows (the screen then takes presses), the window read again once the
-    // list has eased to its new places, then A; the race runs a few seconds and is quit from the
-    // pause menu, and the run ends once the racing has ended (where each vehicle stands then is
-    // printed).
+    // list has eased to its new places, then up twice (round to the last item), read again, and
+    // A; the race runs a few seconds and is quit from the pause menu, and the run ends once the
+    // racing has ended (where each vehicle stands then is printed).
     ProgramRun race_the_ghost_a_few_seconds(const views::StoredRun& stored) {
         std::vector<ScriptedStep> steps = into_the_time_trial();
         steps.pop_back();
         const std::size_t vehicle_set_up = steps.size();
         steps.push_back({kToVehicleSetUp, raw_button::kDown, kHoldMs, kScreenSettleMs, {}});
+        steps.push_back({"", raw_button::kUp, kHoldMs, kGapMs, {}});
+        steps.push_back(press(raw_button::kUp));
         steps.push_back(tapping_a_until("", kToRaceRequest));
         quit_the_race(steps, kRacingForASecond);
         run_seconds_ = kWalkRunSeconds;
         return walk(
             steps, [](const pak_format::Bytes&) { return true; },
-            {{vehicle_set_up, views::kFirstLook}, {vehicle_set_up + 1, views::kCursorMovedLook}}, kRacingHasEnded,
-            [&stored](const std::filesystem::path& look) { return views::shows(look, stored); });
+            {{vehicle_set_up, views::kFirstLook},
+             {vehicle_set_up + 1, views::kCursorMovedLook},
+             {vehicle_set_up + 3, views::kRecordsRowLook}},
+            kRacingHasEnded, [&stored](const std::filesystem::path& look) { return views::shows(look, stored); });
     }
 };
 
@@ -422,10 +426,12 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
     EXPECT_EQ(on_the_grid, (std::vector<int>{0, 1})) << "the stored run is not raced as a ghost\n" << next_records;
     // Its vehicle set-up, looked at before any press, offers the stored run in the first record
     // slot: its driver's name and its time, the other two slots empty. The press down moves the
-    // player's cursor, and the list scrolls: the pulsing item follows it.
+    // player's cursor, and the list scrolls: the pulsing item follows it. Up twice goes round to
+    // the list's end, the records row: the stored run's name as the first slot's item.
     const views::StoredRun stored{kPlayer, header->name, header->time};
     views::expect_the_four_views(read_ppm(scratch_ / views::kFirstLook), stored);
     views::expect_the_cursor_moved(read_ppm(scratch_ / views::kCursorMovedLook), stored);
+    views::expect_the_records_row(read_ppm(scratch_ / views::kRecordsRowLook), stored);
 
     // The ghost drives the recorded controls: after each racing frame it is where the player's
     // vehicle was at the same race clock in the first run, and it leaves the grid along the road

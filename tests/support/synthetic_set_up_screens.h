@@ -52,8 +52,19 @@ inline constexpr const char* kVehicleNames[13] = {"ARROW", "BISON", "COMET",  "D
 // the results' pak title that nothing else reads.
 std::vector<GuestImage> main_section_data();
 
+// The time trial's records row: the vehicle set-up's items 16 to 18, one per record slot (the
+// first alone without the expanded memory), whose value is the name of the slot's run or group
+// 15's first text. The row is offered while the word of the screens' text permissions is
+// non-zero: the synthetic game offers it (the race settings' records kind, which the same word
+// offers, is in none of its item tables).
+inline constexpr std::uint32_t kRecordsRowOffered = 1;
+// Group 15's one text. The group's strings stand right before the settings pages' group 16's (a
+// group ends where the next begins), not with the groups() below; the records screen's progress
+// lists say with it that a list is empty.
+inline constexpr std::uint32_t kNoRecordItemGroup = 15;
+inline constexpr const char* kNoRecordItem = "NONE";
 // The time trial's record slots on the vehicle set-up: the text of an empty slot while the
-// records row is offered (message 224) and while it is not (225, the synthetic game's case), and
+// records row is offered (message 224, the synthetic game's case) and while it is not (225), and
 // the widest time a slot's label box is made for (both of its width texts), so that a record's
 // time stands inside its box.
 inline constexpr const char* kFreeRecordSlot = "FREE SLOT";
