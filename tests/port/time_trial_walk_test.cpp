@@ -98,9 +98,11 @@ bool player_result(const std::string& output, int& laps, double& time) {
     return false;
 }
 
-// The ghost and the recorded run are compared frame by frame. The frame the pause falls on
-// prints the new clock beside the place of the frame before, and the clock is printed in
+// The ghost and the recorded run are compared frame by frame. The clock is printed in
 // hundredths, so they may differ by the recorded run's travel over one frame and a little more.
+// The frame the pause falls on prints the new clock beside the place of the frame before, which
+// on a busy machine may be longer than the recorded run's frame there: that frame, the second
+// run's last of the racing, is not compared.
 constexpr double kPrintedClockSlack = 0.1;
 // The race runs for kRacingMs before the pause, a race clock of about 2 s on a quiet machine:
 // enough frames to compare, and metres along the road, even on a slow build.
@@ -439,7 +441,9 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
     const std::vector<Place> driven = places_while_racing(run.standard_output, 0);
     std::size_t compared = 0;
     double farthest = 0;
-    for (const Place& at : places_while_racing(next.standard_output, 1)) {
+    std::vector<Place> ghost = places_while_racing(next.standard_output, 1);
+    if (!ghost.empty()) ghost.pop_back();  // the pause's frame
+    for (const Place& at : ghost) {
         const std::optional<PlaceBetweenFrames> then = place_at(driven, at.clock);
         if (!then) continue;
         ++compared;
