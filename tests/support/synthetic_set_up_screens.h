@@ -2,10 +2,10 @@
 // What the synthetic game gives the screens that set a race up, beside their models and state:
 // the game type screen's title and its seven types' names, the race settings screen's title and
 // its items' names, the vehicle set-up's item names (one set for one view, another for more
-// views) and values and the vehicles' names, where its item boards stand in one view and in
-// more, and which boards' texts pulse. Each screen names its own texts so that a screenshot
-// tells them from the other screens'; the screenshot checks work the glyphs and their places
-// out from these values.
+// views) and values, the vehicles' names, its legend's lines, the time trial's records row and
+// record slots' texts, where its item boards stand in one view and in more, and which boards'
+// texts pulse. Each screen names its own texts so that a screenshot tells them from the other
+// screens'; the screenshot checks work the glyphs and their places out from these values.
 #include <cstdint>
 #include <string>
 #include <utility>
