@@ -3,7 +3,9 @@
 // long and short, starting on cell boundaries and corners, along the axes and straight up. Cases
 // the two precisions cannot agree on (a hit within a hair of an edge, a plane or a cell boundary,
 // or two hits at the same distance) are counted, not compared. Hand-made cells show the walk's
-// edge cases, and damaged blocks show the walk ends without a write outside its outputs.
+// edge cases and, on floors flagged for the trough and the warped contact, the section frames a
+// resolved hit gives, worked by hand; damaged blocks show the walk ends without a write outside
+// its outputs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -250,6 +252,127 @@ TEST(TrackPolygonTest, TheSightLineStopsAtTheFirstObstruction) {
     EXPECT_EQ(m.vec(kScratch + 12), (Vec3f{28, -3, 8}));
     // The ignored kind lets the line pass.
     EXPECT_EQ(m.collide({2, 3, 2}, {8, -3, 8}, 0.5f, false, 3), -1);
+}
+
+}  // namespace
+}  // namespace system_services_test
+
+namespace system_services_test {
+namespace {
+
+namespace ts = game::track_section;
+using Section = std::array<float, 33>;
+
+// A section standing at `origin`, its orientation the world's axes, with the fields a test sets.
+Section level_section(float x, float y, float z) {
+    Section s{};
+    s[0] = x, s[1] = y, s[2] = z;
+    s[3] = s[7] = s[11] = 1.0f;
+    return s;
+}
+
+// Two floors on hand-made sections, one in each of the root's quadrants 1 and 3:
+// - polygon 0, flagged for the trough contact, names section 0: a 10 x 10 floor at height 6.5
+//   over x, z in [0, 10], its own matrix turned a quarter about y (its plane's rows are the
+//   world's z and x), so that a frame taken from the section shows;
+// - polygon 1, flagged for the warped contact, names section 2: a 10 x 10 floor at height 1 over
+//   x in [0, 10], z in [-45, -35], its matrix the world's axes.
+// Section 0 is a level trough (level 10, floor half-width 4, length 40, its next the same), so
+// its floor lies at 10 - 4 - 2.5 = 3.5 and polygon 0 stands 3 above it. Section 2 is a warped
+// piece 40 long from z = -60 whose across vector banks from the world's x to (0.8, 0.6, 0) at
+// section 3, 8 wide, its edges 4 either side of its centre line, without bulge.
+TrackGeometry contact_floors() {
+    TrackGeometry t;
+    Section trough = level_section(0, 0, 0);
+    trough[ts::kLevelOrWidth / 4] = 10, trough[ts::kHalfWidthOrAlong / 4] = 4, trough[ts::kLength / 4] = 40;
+    Section warped = level_section(0, 0, -60);
+    warped[ts::kAcross / 4] = 1;
+    warped[ts::kAlongLeft / 4 + 2] = warped[ts::kAlongRight / 4 + 2] = 1;
+    warped[ts::kLevelOrWidth / 4] = 8, warped[ts::kHalfWidthOrAlong / 4] = 40;
+    warped[ts::kLeftEdge / 4] = -4, warped[ts::kRightEdge / 4] = 4;
+    Section banked = warped;
+    banked[2] = -20;
+    banked[ts::kAcross / 4] = 0.8f, banked[ts::kAcross / 4 + 1] = 0.6f;
+    t.sections = {trough, trough, warped, banked};
+
+    test_support::TrackRegionValues root;
+    root.x_min = -64, root.x_max = 64, root.z_min = -64, root.z_max = 64;
+    root.quadrants = {0, 1, 0, 4};
+    t.regions = {root};
+    t.cell_lists = {0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01};
+    test_support::TrackPolygonValues trough_floor;
+    trough_floor.flags = 0x2000;
+    trough_floor.count_word = 4;
+    trough_floor.matrix = {0, 0, -16384, 0, 16384, 0, 16384, 0, 0};
+    trough_floor.list_offset = 0;
+    test_support::TrackPolygonValues warped_floor;
+    warped_floor.flags = 0x1000;
+    warped_floor.count_word = 4;
+    warped_floor.matrix = {16384, 0, 0, 0, 16384, 0, 0, 0, 16384};
+    warped_floor.list_offset = 5;
+    t.polygons = {trough_floor, warped_floor};
+    const std::uint16_t minus_ten = static_cast<std::uint16_t>(-10);
+    // Heights 6.5 and 1: the low parts word holds y's fraction in bits 9-5 (16 / 32 = 0.5).
+    t.vertices = {{0, 6, 0, 16 << 5},
+                  {0, 0, 10, 0},
+                  {minus_ten, 0, 10, 0},
+                  {minus_ten, 0, 0, 0},
+                  {0, 1, static_cast<std::uint16_t>(-45), 0},
+                  {10, 0, 0, 0},
+                  {10, 0, 10, 0},
+                  {0, 0, 10, 0}};
+    t.vertex_lists = {0x00, 0x00, 0xE3, 0x00, 0x00, 0x00, 0x04, 0xE3, 0x00, 0x02};
+    return t;
+}
+
+std::array<float, 9> frame_at(TrackMachine& m) {
+    std::array<float, 9> f{};
+    for (std::uint32_t k = 0; k < 9; ++k) f[k] = runtime::mem_f32(m.rdram(), kScratch + 24 + 4 * k);
+    return f;
+}
+
+TEST(ContactSectionTrace, ResolvingGivesTheSectionsFramesAtTheHitWorkedByHand) {
+    TrackMachine m;
+    m.bind(contact_floors());
+    const float r = 1.0f / std::sqrt(0.9f);  // the warped frame's rows before the trace normalises them
+    struct Case {
+        const char* name;
+        Vec3f start, end;
+        int polygon;
+        Vec3f hit;
+        std::array<float, 9> frame;
+    };
+    const Case cases[] = {
+        // Local x 8 lies 4 past the floor's edge and 3 above its level: the roll toward the wall,
+        // e / dist = 0.8 and K / dist = 0.6, about the section's forward axis. Worked at the end
+        // point (8, 0, 5) instead, K would be -3.5 and the roll another.
+        {"trough, past the floor's edge",
+         {8, 10, 5},
+         {8, 0, 5},
+         0,
+         {8, 6.5f, 5},
+         {-0.6f, 0.8f, 0, -0.8f, -0.6f, 0, 0, 0, 1}},
+        // Local x 2 lies on the floor, 3 above its level: the section's axes with across and up
+        // turned over.
+        {"trough, above the floor", {2, 10, 5}, {2, 0, 5}, 0, {2, 6.5f, 5}, {-1, 0, 0, 0, -1, 0, 0, 0, 1}},
+        // Halfway along section 2, local x 2: across (0.9, 0.3, 0) halfway through the banking,
+        // along (0, 0, 1), up their cross product (-0.3, 0.9, 0); each row then made unit length.
+        {"warped, halfway through the banking",
+         {2, 5, -40},
+         {2, -5, -40},
+         1,
+         {2, 1, -40},
+         {0.9f * r, 0.3f * r, 0, -0.3f * r, 0.9f * r, 0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m.collide(c.start, c.end, 0.0f, true), c.polygon) << c.name;
+        EXPECT_EQ(m.vec(kScratch + 12), c.hit) << c.name;
+        const std::array<float, 9> frame = frame_at(m);
+        for (std::size_t k = 0; k < 9; ++k) EXPECT_NEAR(frame[k], c.frame[k], 1e-6f) << c.name << " element " << k;
+    }
+    // Without resolving, the same hit gives the polygon's own matrix.
+    EXPECT_EQ(m.collide({8, 10, 5}, {8, 0, 5}, 0.0f, false), 0);
+    EXPECT_EQ(frame_at(m), (std::array<float, 9>{0, 0, -1, 0, 1, 0, 1, 0, 0}));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The section contact frames against the formulas written out in double precision, on seeded
 // points around seeded sections of both kinds, and the cases where a branch decides: the last
 // section blending with the first, the flat floor below and above its level, the floor's very
-// edge, a level section, and a section turned upside down.
+// edge, a level section, and a section turned upside down. Small hand-made sections give the
+// heights and frames of both kinds worked by hand: a trough's wall and a rising trough, a warped
+// piece's bulge, banking and edges, and the last piece running into the first.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -305,6 +307,84 @@ TEST_F(SectionContact, WarpedFramesFollowTheFormulas) {
                 << "point " << i << " component " << k;
         expect_frame(want.frame, 1e-4, "point " + std::to_string(i));
         if (::testing::Test::HasFailure()) break;
+    }
+}
+
+TEST_F(SectionContact, TroughWallHeightsAndARisingSectionWorkedByHand) {
+    std::mt19937 rng(5);
+    Section level = oriented(rng, 0, 0);
+    level[0] = level[1] = level[2] = 0;
+    level[ts::kLevelOrWidth / 4] = 10, level[ts::kHalfWidthOrAlong / 4] = 4, level[ts::kLength / 4] = 40;
+    // A short piece whose level rises by 3 over its length of 4 into the next: W = 3, q = 5.
+    Section rising = level;
+    rising[ts::kLength / 4] = 4;
+    Section risen = level;
+    risen[ts::kLevelOrWidth / 4] = 13;
+    bind_sections({level, level, rising, risen});
+    // Level: floor F = 3.5; local x 8 is 4 past the floor's edge and y 6.5 is 3 above F: the wall
+    // lies 5 away, so the height is 3.5 - 5.
+    EXPECT_FLOAT_EQ(run_trough(0, {8, 6.5, 5}, 250.0f), -1.5f);
+    // Below the floor and past its edge: K = -1.5, e = -2 (x -6 against w 4): 2.5 away.
+    EXPECT_FLOAT_EQ(run_trough(0, {-6, 2.0, 5}, 250.0f), 1.0f);
+    // Rising, halfway along (r 0.5): h 11.5, w 4, F 5. Local x 7 (e 3) and y 9 (K 4): 5 away,
+    // height 0. The frame is pitched up by the rise (sine 0.6, cosine 0.8), rolled toward the
+    // wall (sine -0.6, cosine -0.8) and pitched back.
+    EXPECT_NEAR(run_trough(2, {7, 9, 2}, 250.0f), 0.0f, 1e-6f);
+    expect_frame({-0.8, 0.48, 0.36, -0.48, -0.152, -0.864, -0.36, -0.864, 0.352}, 1e-6, "rising");
+    // With a limit not above the height, the frame stays the section's.
+    EXPECT_NEAR(run_trough(2, {7, 9, 2}, 0.0f), 0.0f, 1e-6f);
+    expect_frame({1, 0, 0, 0, 1, 0, 0, 0, 1}, 0.0, "limit");
+}
+
+TEST_F(SectionContact, WarpedHeightsAndFramesWorkedByHand) {
+    // Three warped pieces 40 long along z, their orientation the world's axes, 8 wide with their
+    // edges 4 either side of the centre line (the left one at a negative coordinate), the along
+    // vectors the world's z: section 0 from z = 0 bulges (0.4 at both edges) into section 1 from
+    // z = 40, whose across vector banks into section 2's (0.8, 0.6, 0) at z = 80; section 2, the
+    // last, runs into section 0.
+    const auto piece = [](float z, float across_x, float across_y, float bulge) {
+        Section s{};
+        s[2] = z;
+        s[3] = s[7] = s[11] = 1;
+        s[ts::kAcross / 4] = across_x, s[ts::kAcross / 4 + 1] = across_y;
+        s[ts::kAlongLeft / 4 + 2] = s[ts::kAlongRight / 4 + 2] = 1;
+        s[ts::kLevelOrWidth / 4] = 8, s[ts::kHalfWidthOrAlong / 4] = 40;
+        s[ts::kLeftEdge / 4] = -4, s[ts::kRightEdge / 4] = 4;
+        s[ts::kBulgeLeft / 4] = s[ts::kBulgeRight / 4] = bulge;
+        return s;
+    };
+    bind_sections({piece(0, 1, 0, 0.4f), piece(40, 1, 0, 0), piece(80, 0.8f, 0.6f, 0)});
+    const Rows axes{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const Rows banking{0.9, 0.3, 0, -0.3, 0.9, 0, 0, 0, 1};  // across halfway, up = along x across
+    struct Case {
+        const char* name;
+        std::uint32_t section;
+        std::array<double, 3> point;
+        std::array<double, 3> vector;
+        Rows frame;
+    };
+    const Case cases[] = {
+        // u 0 and u 1: the bulge is 0 at both ends.
+        {"the bulging piece's start", 0, {0, 1, 0}, {0, 1, 0}, axes},
+        {"the bulging piece's end", 0, {0, 1, 40}, {0, 1, 0}, axes},
+        // u 0.5, a 0.5: b = 0.4 x 0.5 - 0.8 x 0.25 + 0.4 x 0.125 = 0.05; the surface point sinks
+        // by 40 x 0.05 = 2.
+        {"the bulge's middle", 0, {0, 0, 20}, {0, 2, 0}, axes},
+        // u 0.5, a 0.75: the surface point halfway between (2, 0, 40) and (1.6, 1.2, 80).
+        {"halfway through the banking", 1, {2, 1, 60}, {0.3, 0.3, 0}, banking},
+        // a 0: halfway between (-4, 0, 40) and (-3.2, -2.4, 80).
+        {"the left edge, banking", 1, {-4, 0, 60}, {0, 1.2, 0}, banking},
+        // The last piece runs into the first: u 0.5 between z 80 and z 0 (the surface point at
+        // z 40), across halfway back to the world's x, and section 0's bulge at its start end
+        // (hn 0.4): b = 0.4 x 0.25 - 0.4 x 0.125 = 0.05, the surface point moved by
+        // -2 x (-0.3, 0.9, 0).
+        {"the last piece into the first", 2, {0, 1, 100}, {0.3, 2.7, 60}, banking},
+    };
+    for (const Case& c : cases) {
+        run_warped(c.section, c.point);
+        for (std::uint32_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(runtime::mem_f32(m_.rdram(), kVector + 4 * k), c.vector[k], 1e-4) << c.name << " " << k;
+        expect_frame(c.frame, 1e-6, c.name);
     }
 }
 
