@@ -67,6 +67,15 @@ Vec3f read_vec3(const std::uint8_t* rdram, std::uint32_t address) {
     return {mem_f32(rdram, address), mem_f32(rdram, address + 4), mem_f32(rdram, address + 8)};
 }
 
+// The position of a node's transform. A node drawn in its parent's matrix (flag 0x80) need not
+// have a transform of its own (a mine's marker has none): without one in RAM it stands at its
+// parent's place, offset 0.
+Vec3f transform_position(const std::uint8_t* rdram, std::uint32_t node) {
+    const std::uint32_t transform = mem_u32(rdram, node + scene_node::kTransform);
+    if (!holds(transform, kTransformBytes)) return {0.0f, 0.0f, 0.0f};
+    return read_vec3(rdram, transform + kTransformPosition);
+}
+
 class SceneWalker {
 public:
     SceneWalker(std::uint8_t* rdram, GuestCpuContext* ctx) : rdram_(rdram), ctx_(ctx) {}
@@ -224,7 +233,7 @@ Culling culling_of(const std::uint8_t* rdram, std::uint32_t node, std::uint32_t 
         const float rx = larger(vertices, vertices + 0x70);
         const float rz = larger(vertices + 4, vertices + 0x74);
         const float radius = guest_sqrtf(rx * rx + rz * rz) * 0.0625f;
-        const Vec3f position = read_vec3(rdram, mem_u32(rdram, node + scene_node::kTransform) + kTransformPosition);
+        const Vec3f position = transform_position(rdram, node);
         const Vec3f camera = view_camera_position(rdram, view);
         const float dx = position.x - camera.x;
         const float dz = position.z - camera.z;
@@ -298,7 +307,7 @@ void SceneWalker::visit(DisplayListCursor& list, std::uint32_t parent, std::uint
     DisplayListCursor inner = block_open ? node_list.keeping(1) : node_list;
     const std::uint32_t node_palette = mem_u32(rdram_, node + scene_node::kOverride);
     const std::uint32_t palette = node_palette != 0 ? node_palette : walk.palette;
-    const Vec3f position = read_vec3(rdram_, mem_u32(rdram_, node + scene_node::kTransform) + kTransformPosition);
+    const Vec3f position = transform_position(rdram_, node);
     const Vec3f world =
         walk.depth == 0 ? position
                         : Vec3f{parent_world.x + position.x, parent_world.y + position.y, parent_world.z + position.z};
@@ -354,8 +363,7 @@ std::uint32_t draw_scene_chain(DisplayListCursor& list, GuestCpuContext* ctx, st
     SceneWalker walker(list.rdram(), ctx);
     Vec3f parent_world{0.0f, 0.0f, 0.0f};
     if (is_table_node(parent)) {
-        parent_world =
-            read_vec3(list.rdram(), mem_u32(list.rdram(), parent + scene_node::kTransform) + kTransformPosition);
+        parent_world = transform_position(list.rdram(), parent);
     }
     return walker.chain(list, parent, first, walk, parent_world);
 }

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/core_services/game_objects.h"
 #include "game/core_services/sprite_desc_records.h"
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/pool_walk.h"
 #include "game/gametype_overlay/projectile_record.h"
+#include "game/main_loop/course_part_records.h"
 #include "game/symbols/main_section_globals.h"
+#include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
 #include "game/symbols/second_overlay_routines.h"
 #include "game/world/race_start_phases.h"
@@ -111,6 +114,37 @@ void trace_projectiles(const std::uint8_t* rdram) {
     });
 }
 
+// The course parts whose game objects run a pickup's or a mine's routine, in the object list's
+// order (bounded by the object count). A mine's ring step lies in its data block, read only where
+// the block lies in RAM.
+void trace_course_parts(const std::uint8_t* rdram) {
+    namespace cp = game::course_part;
+    namespace go = game::game_object;
+    constexpr std::uint32_t kMineRingStep = 0x78;
+    std::uint32_t object = runtime::mem_u32(rdram, game::g_object_list.address);
+    for (std::uint32_t n = 0;
+         object != 0 && n < game::kGameObjectCapacity && runtime::guest_ram_bytes_from(object) >= game::kGameObjectSize;
+         ++n, object = runtime::mem_u32(rdram, object + go::kNext)) {
+        const std::uint32_t routine = runtime::mem_u32(rdram, object + go::kRoutine);
+        const bool mine = routine == game::routine::mine_object_update;
+        if (!mine && routine != game::routine::func_8010D680) continue;
+        const std::uint32_t p = runtime::mem_u32(rdram, object + go::kWord);
+        if (runtime::guest_ram_bytes_from(p) < cp::kSize) continue;
+        const std::uint32_t data = runtime::mem_u32(rdram, p + cp::kData);
+        const int ring = mine && runtime::guest_ram_bytes_from(data) > kMineRingStep
+                             ? runtime::mem_s8(rdram, data + kMineRingStep)
+                             : -1;
+        std::printf(
+            "GUEST_COURSE_PART: part=0x%08X row=%d flags=0x%02X x=%.1f y=%.1f z=%.1f age=%.3f heading=%.4f,%.4f "
+            "ring=%d toucher=%d\n",
+            p, runtime::mem_s16(rdram, p + cp::kTypeRow), static_cast<unsigned>(runtime::mem_u8(rdram, p + cp::kFlags)),
+            float_field(rdram, p + cp::kCentre), float_field(rdram, p + cp::kCentre + 4),
+            float_field(rdram, p + cp::kCentre + 8), float_field(rdram, p + cp::kAge),
+            float_field(rdram, p + cp::kOrientation), float_field(rdram, p + cp::kOrientation + 8), ring,
+            runtime::mem_s8(rdram, p + cp::kToucher));
+    }
+}
+
 }  // namespace
 
 void trace_type_six_frame(const std::uint8_t* rdram, std::uint32_t after) {
@@ -123,6 +157,7 @@ void trace_type_six_frame(const std::uint8_t* rdram, std::uint32_t after) {
     trace_vehicles(rdram, starts);
     trace_bars(rdram, starts);
     trace_projectiles(rdram);
+    trace_course_parts(rdram);
     std::fflush(stdout);
 }
 

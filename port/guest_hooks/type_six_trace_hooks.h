@@ -11,7 +11,11 @@ namespace velkor {
 // and direction of travel), and each vehicle whose overlay fields changed since the frame before
 // or whose racing just started ("GUEST_TYPE_SIX_VEHICLE": hit points, damage of the last hit,
 // item kind and uses, fire counter, out of play) or whose hit-point bar moved or changed length
-// ("GUEST_TYPE_SIX_BAR": the bar's left edge and top, and the first and last column it shows).
+// ("GUEST_TYPE_SIX_BAR": the bar's left edge and top, and the first and last column it shows),
+// and every course part whose object runs a pickup's or a mine's routine ("GUEST_COURSE_PART":
+// the part's address, kind row, flags, test centre, age, the first row's x and z of its
+// orientation, for a mine ring 0's step, else -1, and the vehicle that last touched it, -1 for
+// none).
 void trace_type_six_frame(const std::uint8_t* rdram, std::uint32_t after);
 
 }  // namespace velkor

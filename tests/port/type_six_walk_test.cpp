@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "tests/port/front_end_walk.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
+#include "tests/support/synthetic_course_parts.h"
 #include "tests/support/synthetic_type_six.h"
 
 namespace {
@@ -189,6 +191,103 @@ BarRecord player_one_bar(double fraction) {
     return {0, place.x - width / 2 + 8, place.y - height / 2, 8, static_cast<int>(fraction * (width - 17) + 8.0)};
 }
 
+// One "GUEST_COURSE_PART" record: a pickup or mine after a racing frame.
+struct CoursePartRecord {
+    unsigned part = 0, flags = 0;
+    int row = -1, ring = -1, toucher = -1;
+    double x = 0, y = 0, z = 0, age = 0, heading_x = 0, heading_z = 0;
+};
+
+std::vector<CoursePartRecord> course_part_records(const std::string& output) {
+    std::vector<CoursePartRecord> records;
+    for (const std::string& record : trace_records(output, "GUEST_COURSE_PART: ")) {
+        CoursePartRecord r;
+        if (std::sscanf(record.c_str(),
+                        "part=0x%x row=%d flags=0x%x x=%lf y=%lf z=%lf age=%lf heading=%lf,%lf ring=%d toucher=%d",
+                        &r.part, &r.row, &r.flags, &r.x, &r.y, &r.z, &r.age, &r.heading_x, &r.heading_z, &r.ring,
+                        &r.toucher) == 11)
+            records.push_back(r);
+    }
+    return records;
+}
+
+// Track 7's course parts (tests/support/synthetic_course_parts.h) through the race: the world's
+// pickup, mine and health pickup are built where it places them, each with its object, run every
+// racing frame and tested against the player through the course tree. The player, on the grid,
+// stands inside the health pickup's reach only: the race's trigger check has it take that one
+// (its full hit points stay full), which its object then keeps hidden for good; the other two
+// stay armed and untouched. The mine's first frame sets it up (set up, armed, and the shown flag
+// of a placed part), then it ages by each frame's length and its first ring steps every 0.05 s;
+// in each frame the armed pickup turns about its vertical axis by its rate (2.0 radians a second)
+// times the same frame's length, the mine's age step: so the objects run in every frame the
+// trace sees.
+void expect_track_sevens_course_parts_run(const std::string& output) {
+    namespace ts = test_support;
+    const std::vector<CoursePartRecord> records = course_part_records(output);
+    std::map<int, std::vector<CoursePartRecord>> rows;
+    std::map<unsigned, int> parts;
+    for (const CoursePartRecord& r : records) {
+        rows[r.row].push_back(r);
+        parts[r.part] = r.row;
+    }
+    std::string shown;
+    for (const CoursePartRecord& r : records)
+        if (shown.size() < 4000)
+            shown += std::to_string(r.row) + " flags=" + std::to_string(r.flags) + " age=" + std::to_string(r.age) +
+                     " heading=" + std::to_string(r.heading_x) + "," + std::to_string(r.heading_z) +
+                     " ring=" + std::to_string(r.ring) + " toucher=" + std::to_string(r.toucher) + "\n";
+    ASSERT_EQ(parts.size(), 3u) << shown;
+    ASSERT_EQ(rows.size(), 3u) << shown;
+    for (const auto& [row, list] : rows) {
+        ASSERT_TRUE(row >= ts::kSyntheticPickupRow && row <= ts::kSyntheticHealRow) << shown;
+        const ts::SyntheticCoursePart& placed = ts::kSyntheticCourseParts[row - ts::kSyntheticPickupRow];
+        EXPECT_NEAR(list.front().x, placed.x, 0.05) << shown;
+        EXPECT_NEAR(list.front().y, 0.0, 0.05) << shown;
+        EXPECT_NEAR(list.front().z, placed.z, 0.05) << shown;
+    }
+    const std::vector<CoursePartRecord>& pickup = rows[ts::kSyntheticPickupRow];
+    const std::vector<CoursePartRecord>& mine = rows[ts::kSyntheticMineRow];
+    const std::vector<CoursePartRecord>& heal = rows[ts::kSyntheticHealRow];
+    // Printed after the same frames, in step.
+    ASSERT_EQ(pickup.size(), mine.size()) << shown;
+    ASSERT_EQ(heal.size(), mine.size()) << shown;
+    ASSERT_GE(mine.size(), 60u) << shown;
+    constexpr unsigned kArmed = 0x02;
+    constexpr unsigned kSetUpArmedShown = 0x01 | kArmed | 0x08;
+    constexpr unsigned kArmedShown = kArmed | 0x08;
+    int steps = 0;
+    for (std::size_t k = 0; k < mine.size(); ++k) {
+        const CoursePartRecord& m = mine[k];
+        const CoursePartRecord& p = pickup[k];
+        EXPECT_EQ(m.flags, kSetUpArmedShown) << k << "\n" << shown;
+        EXPECT_EQ(p.flags & kArmedShown, kArmedShown) << k << "\n" << shown;
+        EXPECT_EQ(m.toucher, -1) << k << "\n" << shown;
+        EXPECT_EQ(p.toucher, -1) << k << "\n" << shown;
+        if (k == 0) continue;
+        const CoursePartRecord& m0 = mine[k - 1];
+        const CoursePartRecord& p0 = pickup[k - 1];
+        const double seconds = m.age - m0.age;
+        EXPECT_GE(seconds, 0.0) << k << "\n" << shown;
+        if (m.ring != m0.ring) ++steps;
+        double turn = std::atan2(p.heading_z, p.heading_x) - std::atan2(p0.heading_z, p0.heading_x);
+        while (turn > std::numbers::pi) turn -= 2 * std::numbers::pi;
+        while (turn < -std::numbers::pi) turn += 2 * std::numbers::pi;
+        EXPECT_NEAR(std::fabs(turn), ts::kSyntheticPickupTurn * seconds, 3e-3) << k << "\n" << shown;
+        // Once taken the health pickup is never armed again, and it no longer turns.
+        if ((heal[k - 1].flags & kArmed) == 0) {
+            EXPECT_EQ(heal[k].flags & kArmed, 0u) << k << "\n" << shown;
+            EXPECT_EQ(heal[k].heading_x, heal[k - 1].heading_x) << k << "\n" << shown;
+        }
+    }
+    // Taken by the player (vehicle 0), which keeps its full hit points (the vehicle records'
+    // check).
+    EXPECT_EQ(heal.back().flags & kArmed, 0u) << shown;
+    EXPECT_EQ(heal.back().toucher, 0) << shown;
+    // Racing for several seconds: the mine ages by them and its rings keep stepping.
+    EXPECT_GT(mine.back().age - mine.front().age, 3.0) << shown;
+    EXPECT_GE(steps, 20) << shown;
+}
+
 // One player names a note and starts with it. On the game type screen, whose cursor starts on
 // type 0, up goes round to the last type, 6, and A chooses it. The race settings of this type start
 // on track 6; right steps to track 7, one of the tracks that make no view objects (the synthetic
@@ -306,6 +405,8 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     ASSERT_FALSE(bars.empty()) << records;
     EXPECT_EQ(player_one_bar(1.0).last, 55);
     for (const BarRecord& bar : bars) EXPECT_EQ(bar, player_one_bar(1.0)) << records;
+
+    expect_track_sevens_course_parts_run(run.standard_output);
 }
 
 }  // namespace

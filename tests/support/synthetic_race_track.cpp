@@ -19,6 +19,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/system_services/model_placement.h"
 #include "tests/support/route_block_writer.h"
+#include "tests/support/synthetic_course_parts.h"
 #include "tests/support/synthetic_game.h"
 #include "tests/support/synthetic_track_fog.h"
 #include "tests/support/synthetic_track_graphics.h"
@@ -34,6 +35,8 @@ namespace {
 constexpr std::uint32_t kCircuitWorldRom = 0x00600000u;
 // The fogged track's world, with the boards, 32 KiB on.
 constexpr std::uint32_t kBoardsWorldRom = 0x00608000u;
+// Game type 6's course parts' track's world, 16 KiB on.
+constexpr std::uint32_t kCoursePartsWorldRom = 0x00604000u;
 constexpr std::uint32_t kCircuitCollisionRom = 0x00610000u;
 constexpr std::uint32_t kCircuitRouteRom = 0x00620000u;
 
@@ -77,6 +80,12 @@ constexpr int kCircuitRoadSegments = 32;
 constexpr std::uint32_t kChunkDirectoryBytes = 0x10;
 constexpr std::uint32_t kWorldDirectoryAt = 0x40;
 constexpr std::uint32_t kWorldPlacementAt = 0x60;
+// A course tree node (28 bytes): its x and z bounds from +4 (x min, x max, z min, z max), and for a
+// leaf its key count and first key (16-bit) at +0x14 and +0x16.
+constexpr std::uint32_t kCourseTreeNodeBytes = 28;
+constexpr std::uint32_t kCourseTreeBounds = 0x04;
+constexpr std::uint32_t kCourseTreeLeafCount = 0x14;
+constexpr float kCourseTreeExtent = 1000.0f;
 
 // The computer drivers' data. A driver aims at the point of its route 80 ahead and turns that aim
 // into pedals and a steering value through these figures; each is chosen so that the formula
@@ -211,30 +220,56 @@ void put_name(std::vector<std::uint8_t>& bytes, std::uint32_t at, const std::str
 
 }  // namespace
 
-std::vector<std::uint8_t> race_track_world_resource(bool with_boards) {
+std::vector<std::uint8_t> race_track_world_resource(const std::vector<WorldPlacement>& beside) {
     namespace cd = game::chunk_directory;
     namespace pl = game::placement;
-    const std::uint32_t placements = 1 + (with_boards ? static_cast<std::uint32_t>(std::size(kSyntheticBoards)) : 0);
-    std::vector<std::uint8_t> bytes(kWorldPlacementAt + pl::kSize * placements, 0);
-    // The chunk directory: one entry, the world directory.
+    const std::uint32_t placements = 1 + static_cast<std::uint32_t>(beside.size());
+    std::vector<std::uint32_t> keys;
+    for (const WorldPlacement& p : beside)
+        if (p.key != 0) keys.push_back(p.key);
+    const std::uint32_t tree_at = kWorldPlacementAt + pl::kSize * placements;
+    const std::uint32_t keys_at = tree_at + kCourseTreeNodeBytes;
+    const auto key_count = static_cast<std::uint32_t>(keys.size());
+    std::vector<std::uint8_t> bytes(keys.empty() ? tree_at : keys_at + 4 * key_count, 0);
+    // The chunk directory: the world directory and, with keyed parts, the course tree and the
+    // keys (whose length is their count, as the trigger check reads it).
     put_word(bytes, cd::kEntries, kChunkDirectoryBytes);
-    put_word(bytes, cd::kCount, 1);
+    put_word(bytes, cd::kCount, keys.empty() ? 1 : 3);
     put_word(bytes, kChunkDirectoryBytes + cd::kEntryTag, game::chunk_tag('W', 'H', 'D', 'R'));
     put_word(bytes, kChunkDirectoryBytes + cd::kEntryOffset, kWorldDirectoryAt);
     put_word(bytes, kChunkDirectoryBytes + cd::kEntryLength, 4 + game::world_dir::kEntrySize);
+    if (!keys.empty()) {
+        const std::uint32_t tree = kChunkDirectoryBytes + cd::kEntrySize;
+        put_word(bytes, tree + cd::kEntryTag, game::chunk_tag('G', 'D', 'A', 'T'));
+        put_word(bytes, tree + cd::kEntryOffset, tree_at);
+        put_word(bytes, tree + cd::kEntryLength, kCourseTreeNodeBytes);
+        const std::uint32_t list = tree + cd::kEntrySize;
+        put_word(bytes, list + cd::kEntryTag, game::chunk_tag('G', 'T', 'L', 'D'));
+        put_word(bytes, list + cd::kEntryOffset, keys_at);
+        put_word(bytes, list + cd::kEntryLength, key_count);
+        // One leaf (flags 0) over the whole track, holding every key from the first.
+        put_float(bytes, tree_at + kCourseTreeBounds, -kCourseTreeExtent);
+        put_float(bytes, tree_at + kCourseTreeBounds + 4, kCourseTreeExtent);
+        put_float(bytes, tree_at + kCourseTreeBounds + 8, -kCourseTreeExtent);
+        put_float(bytes, tree_at + kCourseTreeBounds + 12, kCourseTreeExtent);
+        bytes[tree_at + kCourseTreeLeafCount] = static_cast<std::uint8_t>(key_count >> 8);
+        bytes[tree_at + kCourseTreeLeafCount + 1] = static_cast<std::uint8_t>(key_count);
+        for (std::uint32_t k = 0; k < key_count; ++k) put_word(bytes, keys_at + 4 * k, keys[k]);
+    }
     // The world directory: one world, its data an offset in the resource until relocated.
     put_word(bytes, kWorldDirectoryAt, 1);
     put_word(bytes, kWorldDirectoryAt + 4 + game::world_dir::kData, kWorldPlacementAt);
     put_name(bytes, kWorldDirectoryAt + 4 + game::world_dir::kName, kSyntheticWorldName);
-    // The world: the circuit's placement at the origin, then the boards where they stand, all
+    // The world: the circuit's placement at the origin, then the others where they stand, all
     // unrotated and childless, one level.
     for (std::uint32_t i = 0; i < placements; ++i) {
         const std::uint32_t at = kWorldPlacementAt + pl::kSize * i;
-        put_name(bytes, at + pl::kName, i == 0 ? kSyntheticWorldName : kSyntheticBoards[i - 1].name);
+        put_name(bytes, at + pl::kName, i == 0 ? kSyntheticWorldName : beside[i - 1].name);
         for (std::uint32_t k = 0; k < 3; ++k) put_float(bytes, at + pl::kMatrix + 16 * k, 1.0f);
         if (i > 0) {
-            put_float(bytes, at + pl::kPosition, static_cast<float>(kSyntheticBoards[i - 1].x));
-            put_float(bytes, at + pl::kPosition + 8, static_cast<float>(kSyntheticBoards[i - 1].z));
+            put_float(bytes, at + pl::kPosition, static_cast<float>(beside[i - 1].x));
+            put_float(bytes, at + pl::kPosition + 8, static_cast<float>(beside[i - 1].z));
+            put_word(bytes, at + pl::kHandle, beside[i - 1].key);
         }
         const std::uint32_t next = i + 1 < placements ? i + 1 : 0xFFFFu;
         bytes[at + pl::kNext] = static_cast<std::uint8_t>(next >> 8);
@@ -243,6 +278,20 @@ std::vector<std::uint8_t> race_track_world_resource(bool with_boards) {
         bytes[at + pl::kFirstChild + 1] = 0xFF;
     }
     return bytes;
+}
+
+std::vector<std::uint8_t> race_track_world_resource(bool with_boards) {
+    std::vector<WorldPlacement> beside;
+    if (with_boards)
+        for (const SyntheticBoard& board : kSyntheticBoards) beside.push_back({board.name, board.x, board.z});
+    return race_track_world_resource(beside);
+}
+
+std::vector<std::uint8_t> course_parts_world_resource() {
+    std::vector<WorldPlacement> beside;
+    for (const SyntheticCoursePart& part : kSyntheticCourseParts)
+        beside.push_back({part.name, part.x, part.z, part.key});
+    return race_track_world_resource(beside);
 }
 
 std::vector<std::uint8_t> race_track_collision_resource() {
@@ -381,13 +430,17 @@ std::vector<GuestImage> race_track_main_section_data() {
     data.push_back(names);
     for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t) {
         add_plain_resource(data, t + game::kTrackWorldResource,
-                           t == kSyntheticFoggedTrack ? kBoardsWorldRom : kCircuitWorldRom, true);
+                           t == kSyntheticFoggedTrack       ? kBoardsWorldRom
+                           : t == kSyntheticCoursePartTrack ? kCoursePartsWorldRom
+                                                            : kCircuitWorldRom,
+                           true);
         add_plain_resource(data, t + game::kTrackDataResource, kCircuitCollisionRom, false);
         add_plain_resource(data, t + game::kTrackRouteResource, kCircuitRouteRom, false);
     }
     add_track_graphics_main_section_data(data);
     for (GuestImage& image : track_fog_data()) data.push_back(std::move(image));
     for (GuestImage& image : track_placement_data()) data.push_back(std::move(image));
+    for (GuestImage& image : course_part_data()) data.push_back(std::move(image));
     add_vehicle_models_main_section_data(data);
     return data;
 }
@@ -397,6 +450,10 @@ void place_race_track(SyntheticRom& rom) {
     rom.place(kBoardsWorldRom, boards_world);
     rom.place_section0_word(game::kResourceSizes + 4 * (game::kTrackWorldResource + kSyntheticFoggedTrack),
                             static_cast<std::uint32_t>(boards_world.size()));
+    const std::vector<std::uint8_t> parts_world = course_parts_world_resource();
+    rom.place(kCoursePartsWorldRom, parts_world);
+    rom.place_section0_word(game::kResourceSizes + 4 * (game::kTrackWorldResource + kSyntheticCoursePartTrack),
+                            static_cast<std::uint32_t>(parts_world.size()));
     const std::pair<std::uint32_t, std::vector<std::uint8_t>> resources[] = {
         {game::kTrackWorldResource, race_track_world_resource(false)},
         {game::kTrackDataResource, race_track_collision_resource()},
@@ -408,7 +465,7 @@ void place_race_track(SyntheticRom& rom) {
                                                                      : kCircuitRouteRom;
         rom.place(at, bytes);
         for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t)
-            if (first != game::kTrackWorldResource || t != kSyntheticFoggedTrack)
+            if (first != game::kTrackWorldResource || (t != kSyntheticFoggedTrack && t != kSyntheticCoursePartTrack))
                 rom.place_section0_word(game::kResourceSizes + 4 * (first + t),
                                         static_cast<std::uint32_t>(bytes.size()));
     }

@@ -61,8 +61,20 @@ inline constexpr double kSyntheticCircuitSpeed = 90.0;
 void place_race_track(SyntheticRom& rom);
 
 // The resources' bytes, as the ROM holds them.
-// The world resource of every track but the fogged one, and with the boards the fogged track's.
+// A world resource: the circuit's placement, then these beside it. A placement with a key is a
+// course part the race's trigger check finds: its handle word is the key, listed in the world's
+// key chunk and found through its course tree, one leaf over the whole track.
+struct WorldPlacement {
+    const char* name;
+    double x, z;            // on the ground (y = 0), unrotated
+    std::uint32_t key = 0;  // 0: none
+};
+std::vector<std::uint8_t> race_track_world_resource(const std::vector<WorldPlacement>& beside);
+// The world resource of every track but the fogged one and game type 6's course parts' track, and
+// with the boards the fogged track's.
 std::vector<std::uint8_t> race_track_world_resource(bool with_boards);
+// Game type 6's course parts' track's: the circuit, a pickup and a mine (synthetic_course_parts.h).
+std::vector<std::uint8_t> course_parts_world_resource();
 std::vector<std::uint8_t> race_track_collision_resource();
 std::vector<std::uint8_t> race_track_route_resource();
 

@@ -110,6 +110,20 @@ TEST_F(SceneTreeTest, AHiddenNodePlacesItsVisibleChild) {
     EXPECT_EQ(list.count(0xD8), 2u);
 }
 
+// A node drawn in its parent's matrix needs no transform of its own: a mine's marker is made with
+// none (its transform word 0), under the mine's node. The walk read that word's position all the
+// same, at guest address 0x24, outside RAM.
+TEST_F(SceneTreeTest, AChildInItsParentsMatrixWithoutATransformIsDrawnThere) {
+    plain(12, 1);
+    const std::uint32_t child = plain(13, 2, game::node_flag::kNoMatrix);
+    write_u32(rdram(), child + game::scene_node::kTransform, 0);
+    world_.children(12, {13});
+    EXPECT_EQ(walk(12), 2u);
+    const DecodedList list = frame();
+    EXPECT_EQ(SceneWorld::levels_drawn(list), (Ids{1, 2}));
+    EXPECT_EQ(list.count(0xDA), 1u) << "the parent's matrix only";
+}
+
 TEST_F(SceneTreeTest, NodesThatDrawNothingAreTakenBackWithTheirMatrix) {
     world_.node(20, 0, {0, 0, 10}, world_.object({{0.0f, 0}}));
     world_.node(21, game::node_flag::hidden_in_view(0), {0, 0, 10}, world_.object({{0.0f, 7}}));
