@@ -1,7 +1,10 @@
 // The controller state the guest sees. While the options overlay holds the input, or the input
 // system is busy, the game sees released buttons and a centred stick on a port that stays
 // connected, so nothing pressed for the overlay leaks into the race. A scripted press is merged
-// into its port (0 or 1) on top of whatever the devices report. Each port's samples are recorded
+// into its port (0 or 1) on top of whatever the devices report; once the scripted-input file has
+// named a port, the port has a controller whether or not a device is there, so a harness plays a
+// second player on a machine with one controller or none, and a real controller on that port
+// still reads as before, the script's press on top. Each port's samples are recorded
 // when its buttons change and as a heartbeat every 600 polls.
 #include "port/native_input.h"
 
@@ -35,16 +38,24 @@ bool NativeInput::get_input(int port, std::uint16_t& buttons, float& x, float& y
     clear(buttons, x, y);
     if (!valid_port(port)) return false;
     ControllerSource* system = seam_.input_system ? seam_.input_system() : nullptr;
-    if (seam_.overlay_holds_input && seam_.overlay_holds_input()) {
-        return system != nullptr && system->port_connected(port);
-    }
     if (system == nullptr) return false;
-    if (!read_from_input_system(*system, port, buttons, x, y)) return false;
+    if (seam_.overlay_holds_input && seam_.overlay_holds_input()) {
+        return system->port_connected(port) || scripted_controller(port);
+    }
+    if (!read_from_input_system(*system, port, buttons, x, y) && !scripted_controller(port)) return false;
     if (port < kScriptedPorts && scripted_[port].active(now_ms_()))
         merge_scripted_press(scripted_[port], buttons, x, y);
     record_sample(port, buttons, x, y);
     return true;
 }
+
+bool NativeInput::port_connected(int port) const {
+    if (!valid_port(port)) return false;
+    ControllerSource* system = seam_.input_system ? seam_.input_system() : nullptr;
+    return system != nullptr && (system->port_connected(port) || scripted_controller(port));
+}
+
+bool NativeInput::scripted_controller(int port) const { return port < kScriptedPorts && scripted_[port].named.load(); }
 
 bool NativeInput::read_from_input_system(ControllerSource& system, int port, std::uint16_t& buttons, float& x,
                                          float& y) {
@@ -103,6 +114,11 @@ bool native_get_input(int port, std::uint16_t* buttons, float* x, float* y) {
     if (x != nullptr) *x = local_x;
     if (y != nullptr) *y = local_y;
     return connected;
+}
+
+bool native_port_connected(int port) {
+    std::shared_ptr<NativeInput> layer = current_layer();
+    return layer != nullptr && layer->port_connected(port);
 }
 
 }  // namespace velkor

@@ -1,7 +1,8 @@
 #pragma once
 // The native-input layer behind the runtime's controller-state callback: the input system's
 // state of a port, silenced while the options overlay holds the input or the input system is busy, with
-// the scripted presses of a test harness merged into ports 0 and 1.
+// the scripted presses of a test harness merged into ports 0 and 1. A port the scripted-input file
+// has named has a controller even where the input system has none.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -37,8 +38,11 @@ public:
 
     // The state of `port` (0..3); false when the port has no controller or is out of range.
     bool get_input(int port, std::uint16_t& buttons, float& x, float& y);
+    // Whether `port` has a controller: the input system's, or a scripted one.
+    bool port_connected(int port) const;
 
 private:
+    bool scripted_controller(int port) const;
     bool read_from_input_system(ControllerSource& system, int port, std::uint16_t& buttons, float& x, float& y);
     void merge_scripted_press(const ScriptedInputState& press, std::uint16_t& buttons, float& x, float& y) const;
     void record_sample(int port, std::uint16_t buttons, float x, float y);
@@ -58,5 +62,7 @@ void install_native_input_seam(NativeInputSeam seam);
 // The body of velkor::get_n64_input: the process-wide layer with the scripted-input state,
 // the steady clock and records on standard output.
 bool native_get_input(int port, std::uint16_t* buttons, float* x, float* y);
+// Whether the process-wide layer gives `port` a controller (none before the seam is installed).
+bool native_port_connected(int port);
 
 }  // namespace velkor

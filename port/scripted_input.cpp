@@ -65,6 +65,7 @@ bool ScriptedInputReader::poll(const std::filesystem::path& file, std::uint64_t 
         const std::optional<ScriptedPress> press = parse_scripted_press(line);
         if (!press || named[press->port]) continue;
         named[press->port] = true;
+        states_[press->port].named.store(true);
         if (press->serial == last_serial_[press->port]) continue;
         apply(*press, now_ms);
         applied = true;
@@ -105,10 +106,12 @@ ScriptedInputThread::ScriptedInputThread(ScriptedInputStates& states, FileLocato
     : reader_(states, std::move(records)),
       locate_(std::move(locate)),
       now_ms_(std::move(now_ms)),
+      first_pass_applied_(poll_once()),
       thread_(kPollInterval, [this] { poll_once(); }) {}
 
-void ScriptedInputThread::poll_once() {
-    if (std::optional<std::filesystem::path> file = locate_()) reader_.poll(*file, now_ms_());
+bool ScriptedInputThread::poll_once() {
+    std::optional<std::filesystem::path> file = locate_();
+    return file && reader_.poll(*file, now_ms_());
 }
 
 }  // namespace velkor

@@ -22,6 +22,9 @@ struct ScriptedInputState {
     std::atomic<float> x{0.0f};
     std::atomic<float> y{0.0f};
     std::atomic<std::uint64_t> expiry_ms{0};
+    // Set once a well-formed line of the file has named the port: from then on the port has a
+    // controller for the rest of the run, so a harness can play a second player without a device.
+    std::atomic<bool> named{false};
 
     // A press is active strictly before its expiry; a duration of 0 never shows.
     bool active(std::uint64_t now_ms) const { return now_ms < expiry_ms.load(); }
@@ -51,9 +54,10 @@ struct ScriptedPress {
 std::optional<ScriptedPress> parse_scripted_press(const std::string& line);
 
 // One pass over the scripted-input file: for each port, the first well-formed line naming it
-// whose serial is not yet applied to that port is applied. A malformed line, or a later line
-// of a port already named, changes nothing. A pass never blocks: a path that is not a regular
-// file is refused, with one record until the path changes or becomes readable.
+// marks the port named and, when its serial is not yet applied to that port, is applied. A
+// malformed line, or a later line of a port already named, changes nothing. A pass never blocks:
+// a path that is not a regular file is refused, with one record until the path changes or
+// becomes readable.
 class ScriptedInputReader {
 public:
     ScriptedInputReader(ScriptedInputStates& states, RecordSink records);
@@ -74,7 +78,9 @@ private:
 // The file named by VELKOR_NATIVE_INPUT now, or nothing when the variable is unset.
 std::optional<std::filesystem::path> scripted_input_file_from_environment();
 
-// The thread that polls the file every 20 ms until it is stopped.
+// The thread that polls the file every 20 ms until it is stopped. Its first pass is made before
+// the constructor returns, so the ports a file names when the program starts already have their
+// controllers when the game first asks which controllers are there.
 class ScriptedInputThread {
 public:
     using FileLocator = std::function<std::optional<std::filesystem::path>()>;
@@ -85,12 +91,13 @@ public:
     void request_stop_and_join() { thread_.request_stop_and_join(); }
 
 private:
-    void poll_once();
+    bool poll_once();
 
     ScriptedInputReader reader_;
     FileLocator locate_;
     Clock now_ms_;
-    PeriodicThread thread_;  // last: stopped and joined before the state it polls with goes
+    [[maybe_unused]] bool first_pass_applied_;  // the pass made before the thread starts
+    PeriodicThread thread_;                     // last: stopped and joined before the state it polls with goes
 };
 
 }  // namespace velkor

@@ -1,14 +1,15 @@
 // The three questions the runtime's controller services ask the port: what is plugged into a
 // port, what is its state, and should its motor run. A Rumble Pak is reported only where the
 // player chose one and the pad on that port can actually rumble, so the game never drives a
-// motor that is not there; a Controller Pak only on the first port, where its image lives.
+// motor that is not there; a controller wherever the native-input layer has one (a device, the
+// keyboard's port, or a port a scripted-input file names); a Controller Pak only on the first
+// port, where its image lives.
 // The flags cross between guest threads and the main thread, so each is one atomic value.
 #include "port/input/runtime_input_callbacks.h"
 
 #include <atomic>
 #include <exception>
 
-#include "port/input/input_system.h"
 #include "port/native_input.h"
 #include "runtime/hardware/controller_pak.h"
 
@@ -77,8 +78,7 @@ void set_rumble(int port, bool on) {
 
 std::uint64_t get_controller_info(int port) {
     if (!valid_port(port)) return 0;
-    input::System* system = input::current_system();
-    std::uint64_t device = system != nullptr && system->port_connected(port) ? kDeviceController : 0;
+    std::uint64_t device = native_port_connected(port) ? kDeviceController : 0;
     std::uint64_t accessory = 0;
     if (rumble_pak_in_use(port)) {
         accessory = kAccessoryRumblePak;

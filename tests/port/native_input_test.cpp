@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,93 @@ TEST_F(NativeInputLayer, PortOnesScriptedPressJoinsPortOneOnly) {
     EXPECT_EQ(read(layer, 1).buttons, 0x0030);
     now = 1500;
     EXPECT_EQ(read(layer, 1).buttons, 0x0010);
+}
+
+// Which ports have a controller, for the two questions the runtime asks (the device information
+// and the state read): a port the input system serves, and a port 0 or 1 the scripted-input file
+// has named; ports 2 and 3 have no scripted controller, and nothing is connected without an input
+// system. A held or busy input system keeps the same ports connected.
+TEST_F(NativeInputLayer, WhichPortsHaveAControllerForWhichInputs) {
+    struct Case {
+        const char* name;
+        bool has_system;
+        int device_port;  // -1: the input system serves no port
+        bool port_zero_named;
+        bool port_one_named;
+        bool holds_or_busy;
+        std::array<bool, 4> connected;
+    };
+    const Case cases[] = {
+        {"one device on port 0", true, 0, false, false, false, {true, false, false, false}},
+        {"port 1 named by the script", true, 0, false, true, false, {true, true, false, false}},
+        {"port 1 named, the overlay holds the input", true, 0, false, true, true, {true, true, false, false}},
+        {"a real controller on port 1 and port 1 named", true, 1, false, true, false, {false, true, false, false}},
+        {"a real controller on port 1 only", true, 1, false, false, false, {false, true, false, false}},
+        {"both named, no device", true, -1, true, true, false, {true, true, false, false}},
+        {"a device on port 2, port 1 named", true, 2, false, true, false, {false, true, true, false}},
+        {"named, no input system yet", false, 0, true, true, false, {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedInputStates named;
+        named[0].named = c.port_zero_named;
+        named[1].named = c.port_one_named;
+        FakeInputSystem own;
+        own.connected_port = c.device_port;
+        NativeInputSeam seam;
+        seam.overlay_holds_input = [&c] { return c.holds_or_busy; };
+        seam.input_system = [&]() -> ControllerSource* { return c.has_system ? &own : nullptr; };
+        NativeInput layer(
+            seam, named, [] { return std::uint64_t{1000}; }, [](const std::string&) {});
+        for (int port = 0; port < 4; ++port) {
+            std::uint16_t buttons = 0;
+            float x = 0.0f;
+            float y = 0.0f;
+            EXPECT_EQ(layer.get_input(port, buttons, x, y), c.connected[port]) << "state read, port " << port;
+            EXPECT_EQ(layer.port_connected(port), c.connected[port]) << "device information, port " << port;
+        }
+        own.is_busy = true;
+        seam.overlay_holds_input = nullptr;
+        NativeInput busy(
+            seam, named, [] { return std::uint64_t{1000}; }, [](const std::string&) {});
+        for (int port = 0; port < 4; ++port) {
+            std::uint16_t buttons = 0;
+            float x = 0.0f;
+            float y = 0.0f;
+            EXPECT_EQ(busy.get_input(port, buttons, x, y), c.connected[port]) << "busy, port " << port;
+        }
+    }
+}
+
+// On a named port with no device the script's press is the whole state: released buttons and a
+// centred stick between presses, the press while it lasts; a real controller on the port keeps
+// its own state with the press on top.
+TEST_F(NativeInputLayer, ANamedPortWithoutADeviceReadsTheScriptsPressAlone) {
+    system.connected_port = 0;
+    scripted[1].named = true;
+    NativeInput layer = layer_with(true);
+    const Sample idle = read(layer, 1);
+    EXPECT_TRUE(idle.result);
+    expect_released(idle);
+
+    scripted[1].buttons = 0x0020;
+    scripted[1].x = 0.75f;
+    scripted[1].expiry_ms = 1500;
+    const Sample pressed = read(layer, 1);
+    EXPECT_EQ(pressed.buttons, 0x0020);
+    EXPECT_EQ(pressed.x, 0.75f);
+
+    system.connected_port = 1;
+    EXPECT_EQ(read(layer, 1).buttons, 0x0030) << "the device's A with the script's L";
+    now = 1500;
+    system.connected_port = 0;
+    expect_released(read(layer, 1));
+    EXPECT_EQ(records, (std::vector<std::string>{
+                           "NATIVE_INPUT_SAMPLE: port=1 poll=1 buttons=0 x=0.00 y=0.00\n",
+                           "NATIVE_INPUT_SAMPLE: port=1 poll=2 buttons=32 x=0.75 y=0.00\n",
+                           "NATIVE_INPUT_SAMPLE: port=1 poll=3 buttons=48 x=0.75 y=0.00\n",
+                           "NATIVE_INPUT_SAMPLE: port=1 poll=4 buttons=0 x=0.00 y=0.00\n",
+                       }));
 }
 
 TEST_F(NativeInputLayer, SamplesAreRecordedOnChangeAndEvery600thPoll) {

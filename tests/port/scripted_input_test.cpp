@@ -171,6 +171,47 @@ TEST_F(ScriptedInputFile, OnlyThePortsFirstLineCounts) {
     EXPECT_EQ(records.size(), 2u);
 }
 
+// A port is named by the first well-formed line that names it, whatever its serial, and stays
+// named once the file no longer names it (the harness's later files may leave its line out); a
+// malformed line names nothing.
+TEST_F(ScriptedInputFile, APortIsNamedByAWellFormedLineAndStaysNamed) {
+    struct Case {
+        const char* content;
+        bool port_zero;
+        bool port_one;
+    };
+    const Case cases[] = {
+        {"", false, false},
+        {"1 16 0 0 100\n", true, false},
+        {"1 16 0 0 100 0\n", true, false},
+        {"1 32 0 0 100 1\n", false, true},
+        {"1 16 0 0 100\n1 32 0 0 100 1\n", true, true},
+        {"1 32 0 0 0 1\n", false, true},  // a press that never shows still names its port
+        {"1 32 0 0 100 2\n", false, false},
+        {"1 32 0 0 1\n", true, false},  // five values: port 0's line with duration 1
+        {"1 32 0 0 100 x\n", false, false},
+        {"garbage\n1 32 0 0\n", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        ScriptedInputStates fresh;
+        ScriptedInputReader own(fresh, [](const std::string&) {});
+        scratch.write("input.txt", c.content);
+        own.poll(scratch / "input.txt", 1000);
+        EXPECT_EQ(fresh[0].named.load(), c.port_zero);
+        EXPECT_EQ(fresh[1].named.load(), c.port_one);
+        scratch.write("input.txt", "2 0 0 0 0\n");
+        own.poll(scratch / "input.txt", 2000);
+        EXPECT_TRUE(fresh[0].named.load());
+        EXPECT_EQ(fresh[1].named.load(), c.port_one) << "after a file naming port 0 only";
+    }
+    // A serial already applied names the port too (a new reader over states named before).
+    ASSERT_TRUE(poll_with("3 32 0 0 100 1\n", 1000));
+    second.named.store(false);
+    EXPECT_FALSE(poll_with("3 32 0 0 100 1\n", 1100));
+    EXPECT_TRUE(second.named.load());
+}
+
 TEST_F(ScriptedInputFile, AFifoIsRefusedOnceWithoutBlocking) {
     test_support::BlockingFifo fifo(scratch / "input.fifo");
     bool applied = true;
@@ -219,6 +260,24 @@ TEST(ScriptedInputThread, AppliesTheFileAndStopsOnRequest) {
     EXPECT_TRUE(state.active(10));
     EXPECT_EQ(state.buttons.load(), 4);
     thread.request_stop_and_join();
+}
+
+// The first pass is made before the thread exists: a file naming port 1 when the program starts
+// has port 1 named, and its press applied, as soon as the constructor returns, with no wait.
+TEST(ScriptedInputThread, TheFirstPassIsMadeBeforeTheConstructorReturns) {
+    test_support::ScratchFolder scratch;
+    auto file = scratch.write("input.txt", "1 0 0 0 0\n1 32 0 0 1000000 1\n");
+    ScriptedInputStates states;
+    std::vector<std::string> records;
+    ScriptedInputThread thread(
+        states, [&]() -> std::optional<std::filesystem::path> { return file; }, [] { return std::uint64_t{10}; },
+        [&records](const std::string& record) { records.push_back(record); });
+    EXPECT_TRUE(states[0].named.load());
+    EXPECT_TRUE(states[1].named.load());
+    EXPECT_TRUE(states[1].active(10));
+    EXPECT_EQ(states[1].buttons.load(), 32);
+    thread.request_stop_and_join();
+    EXPECT_EQ(records.size(), 2u) << "the thread's own passes find the serials applied";
 }
 
 }  // namespace

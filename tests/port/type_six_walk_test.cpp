@@ -8,8 +8,10 @@
 // end, whose start loads the first overlay over the second again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <numbers>
 #include <ostream>
@@ -96,7 +98,7 @@ struct TypeSixVehicle {
 };
 
 // One "GUEST_TYPE_SIX_PROJECTILE" record: a projectile in flight after a racing frame, and the
-// "GUEST_RACE_DRIVE" record of its shooter's vehicle printed after the same frame (just before it).
+// "GUEST_RACE_DRIVE" record of its shooter's vehicle printed after the same frame (before it).
 struct ProjectileRecord {
     int item = -1, owner = -1, kind = -1;
     double age = 0, timer = 0;
@@ -121,11 +123,18 @@ std::vector<ProjectileRecord> projectile_records(const std::string& output) {
     std::vector<ProjectileRecord> records;
     std::istringstream lines(output);
     const std::string tag = "GUEST_TYPE_SIX_PROJECTILE: ";
-    const std::string drive = "GUEST_RACE_DRIVE: vehicle=0 ";
-    double x = 0, z = 0, forward_x = 0, forward_z = 0;
+    const std::string drive = "GUEST_RACE_DRIVE: vehicle=";
+    struct Place {
+        double x = 0, z = 0, forward_x = 0, forward_z = 0;
+    };
+    std::map<int, Place> places;  // each vehicle's latest drive record
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind(drive, 0) == 0) {
-            std::sscanf(line.c_str() + drive.size(), "x=%lf z=%lf forward=%lf,%lf", &x, &z, &forward_x, &forward_z);
+            int vehicle = -1;
+            Place p;
+            if (std::sscanf(line.c_str() + drive.size(), "%d x=%lf z=%lf forward=%lf,%lf", &vehicle, &p.x, &p.z,
+                            &p.forward_x, &p.forward_z) == 5)
+                places[vehicle] = p;
             continue;
         }
         if (line.rfind(tag, 0) != 0) continue;
@@ -133,10 +142,11 @@ std::vector<ProjectileRecord> projectile_records(const std::string& output) {
         if (std::sscanf(line.c_str() + tag.size(),
                         "item=%d owner=%d kind=%d age=%lf timer=%lf x=%lf y=%lf z=%lf direction=%lf,%lf,%lf", &r.item,
                         &r.owner, &r.kind, &r.age, &r.timer, &r.x, &r.y, &r.z, &r.dx, &r.dy, &r.dz) == 11) {
-            r.vehicle_x = x;
-            r.vehicle_z = z;
-            r.forward_x = forward_x;
-            r.forward_z = forward_z;
+            const Place& shooter = places[r.owner];
+            r.vehicle_x = shooter.x;
+            r.vehicle_z = shooter.z;
+            r.forward_x = shooter.forward_x;
+            r.forward_z = shooter.forward_z;
             records.push_back(r);
         }
     }
@@ -288,36 +298,123 @@ void expect_track_sevens_course_parts_run(const std::string& output) {
     EXPECT_GE(steps, 20) << shown;
 }
 
-// One player names a note and starts with it. On the game type screen, whose cursor starts on
-// type 0, up goes round to the last type, 6, and A chooses it. The race settings of this type start
-// on track 6; right steps to track 7, one of the tracks that make no view objects (the synthetic
-// game has no definition of that object, and a node made of a missing definition would look free
-// in the scene table while still linked), and A goes on; A takes the vehicle as it is. The race
-// loads (the second overlay with it) on the synthetic circuit and counts down; three seconds into
-// the racing L, the fire button of the default controls, fires the basic item the vehicle holds;
-// three seconds later the window is read: the HUD the overlay set up shows the player's score.
+// Player 2's bar with two views: its bar place is (160, 126), the top of the lower half, so
+// x = 160 - 32 + 8 = 136 and y = 126 - 2 = 124, the columns as for player 1.
+BarRecord second_player_bar(double fraction) {
+    const test_support::TypeSixBarPlace place = test_support::type_six_bar_place(2, 1);
+    BarRecord bar = player_one_bar(fraction);
+    bar.player = 1;
+    bar.x = place.x - test_support::kTypeSixBarWidth / 2 + 8;
+    bar.y = place.y - (test_support::kTypeSixBarHeight - 4) / 2;
+    return bar;
+}
+
+// A second player joins: the title's Start also names port 1 in the scripted-input file, which
+// gives the game a second controller; on the main menu right raises the player count to two
+// before Start; on the save selection the second player takes the list's first entry with A.
+void two_players_from_the_title(std::vector<test_support::ScriptedStep>& steps) {
+    steps.at(0).port_one = test_support::HeldControls{};
+    steps.at(1) = press(raw::kStart);
+    steps.insert(steps.begin() + 1, press_once_on(kToMainMenu, raw::kRight));
+    test_support::ScriptedStep second{"", 0, kHoldMs, kGapMs, {}};
+    second.port_one = test_support::HeldControls{raw::kA};
+    steps.insert(steps.begin() + 4, second);
+}
+
+// The vehicle set-up goes on once both players have confirmed: the second player's A comes with
+// the first player's.
+void both_players_confirm_the_vehicles(std::vector<test_support::ScriptedStep>& steps) {
+    for (test_support::ScriptedStep& step : steps)
+        if (step.record == kToVehicleSetUp) step.port_one = test_support::HeldControls{raw::kA};
+}
+
+// A player's hit-point bar and score as the second overlay's HUD draws them with two views, worked
+// by hand as for player 1 with one view above: the second player's bar place is (160, 126), the
+// top of the lower half, so its bar covers columns 136 to 183 and rows 124 to 127 with full hit
+// points, and its score's glyph "0" is centred 48 to the right of the bar place.
+test_support::TextLine second_player_bar_on_screen() {
+    const test_support::TypeSixBarPlace place = test_support::type_six_bar_place(2, 1);
+    const int x = place.x - test_support::kTypeSixBarWidth / 2 + 8;
+    const int y = place.y - (test_support::kTypeSixBarHeight - 4) / 2;
+    test_support::TextLine line = player_one_bar_on_screen();
+    line.glyphs = {{'=', x, x + 47}};
+    line.unchecked = {{'0', place.x + 48 - 3, place.x + 48 + 2}};
+    line.top = y;
+    line.bottom = y + 3;
+    return line;
+}
+
+test_support::TextLine second_player_score() {
+    const test_support::TypeSixBarPlace bar = test_support::type_six_bar_place(2, 1);
+    test_support::TextLine line = player_one_score();
+    line.glyphs = {{'0', bar.x + 48 - 3, bar.x + 48 + 2}};
+    line.unchecked = {
+        {'=', bar.x - test_support::kTypeSixBarWidth / 2, bar.x + test_support::kTypeSixBarWidth / 2 - 1}};
+    line.top = bar.y - 5;
+    line.bottom = bar.y + 2;
+    return line;
+}
+
+// Whether the window's picture shows both players' hit-point bars where the HUD puts them.
+bool shows_both_bars(const std::filesystem::path& picture) {
+    const test_support::Screenshot image = test_support::read_ppm(picture);
+    const test_support::TextLine first = player_one_bar_on_screen();
+    const test_support::TextLine second = second_player_bar_on_screen();
+    return test_support::check_text_line(image, first).shows(first) &&
+           test_support::check_text_line(image, second).shows(second);
+}
+
+// The second player's presses as the program reads them: port 1 is named with the title's Start
+// (nothing held), then A on the save selection, A on the vehicle set-up and L in the race; the
+// game reads port 1's pad with A and with L held (its samples), so port 1 has a controller.
+void expect_the_second_players_presses_read(const std::string& output) {
+    std::vector<std::string> held;
+    for (const std::string& record : trace_records(output, "NATIVE_INPUT: port=1 ")) {
+        unsigned serial = 0, buttons = 0;
+        if (std::sscanf(record.c_str(), "serial=%u buttons=%u", &serial, &buttons) == 2)
+            held.push_back(std::to_string(buttons));
+    }
+    EXPECT_EQ(held, (std::vector<std::string>{"0", "32768", "32768", "32"})) << output;
+    const std::vector<std::string> samples = trace_records(output, "NATIVE_INPUT_SAMPLE: port=1 ");
+    const auto sampled = [&samples](const std::string& buttons) {
+        return std::any_of(samples.begin(), samples.end(),
+                           [&](const std::string& s) { return s.find(buttons) != std::string::npos; });
+    };
+    EXPECT_TRUE(sampled(" buttons=32768 ")) << "port 1's A was never read\n" << output;
+    EXPECT_TRUE(sampled(" buttons=32 ")) << "port 1's L was never read\n" << output;
+}
+
+// Two players: the second joins on the main menu and takes the save list's first entry, the
+// first names a note and starts with it. On the game type screen, whose cursor starts on type 0,
+// up goes round to the last type, 6, and A chooses it. The race settings of this type start on
+// track 6; right steps to track 7, one of the tracks that make no view objects (the synthetic game
+// has no definition of that object, and a node made of a missing definition would look free in
+// the scene table while still linked), and A goes on; both players' A take the vehicles as they
+// are. The race loads (the second overlay with it) on the synthetic circuit, split in two views,
+// and counts down; three seconds into the racing both players press L, the fire button of the
+// default controls, which fires the basic item each vehicle holds; three seconds later the window
+// is read: the HUD the overlay set up shows each player's score and hit-point bar in its view.
 // Start pauses, up goes round to the pause menu's last entry (quit) and A quits; the results of
 // this type go by without a press, and on the menu after them up goes round to its last entry and
 // A leaves for the front end, whose start loads the first overlay over the second and whose main
 // menu comes. No routine the run reaches lacks a body, so every entry of the second overlay the
 // race called (its set-up, its frame routines, the HUD's callbacks) was resident when it was
 // called.
-// The race's trace: the vehicle starts with 800 hit points and the basic item (unlimited uses);
-// the shot sets its fire counter and flies from it along its forward axis at the basic item's
-// speed until the pause; the vehicle, alone in the race, is never hurt; and its hit-point bar
-// shows the length the HUD's callback gives full hit points.
+// The race's trace: each vehicle starts with 800 hit points and the basic item (unlimited uses);
+// each shot sets its shooter's fire counter and flies from it along its forward axis at the basic
+// item's speed until the pause; neither vehicle is hurt; and both hit-point bars show the length
+// the HUD's callback gives full hit points.
 TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAndIsQuitBackToTheFrontEnd) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     std::vector<test_support::ScriptedStep> steps = naming_the_note(pak());
+    two_players_from_the_title(steps);
     steps.push_back(press_once_on(kToGameType, raw::kUp));
     steps.push_back(press(raw::kA));
     steps.push_back(press_once_on(kToRaceSettings, raw::kRight));
     steps.push_back(press(raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
-    // A second player presses L on port 1 with the first player's shot: the program reads port
-    // 1's line of the scripted-input file and reports the press. The run has no controller on
-    // port 1, so the race (of one player) never sees it.
+    // Both players press L, the fire button of the default controls, each on its own port.
     test_support::ScriptedStep fire{kToRacing, raw::kL, kRaceHoldMs, kRacingMs, {}};
     fire.port_one = test_support::HeldControls{raw::kL, 0.0f, 0.0f};
     steps.push_back(fire);
@@ -330,50 +427,53 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     // (loading its resources) before it takes input: the first press there waits twice as long.
     steps.push_back({kToAfterResults, raw::kUp, kHoldMs, 2 * kScreenSettleMs, {}});
     steps.push_back(press(raw::kA));
+    both_players_confirm_the_vehicles(steps);
     const test_support::ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {{pause, "racing.ppm"}}, kToMainMenu);
+        steps, [](const pak_format::Bytes&) { return true; }, {{pause, "racing.ppm"}}, kToMainMenu, shows_both_bars);
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through_a_race_and_back()) << run.standard_output;
-    const std::vector<std::string> port_one = trace_records(run.standard_output, "NATIVE_INPUT: port=1 ");
-    ASSERT_EQ(port_one.size(), 1u) << run.standard_output;
-    EXPECT_NE(port_one[0].find("buttons=32 x=0.00 y=0.00"), std::string::npos) << port_one[0];
-    const test_support::TextLine score = player_one_score();
-    const test_support::TextLineCheck check =
-        test_support::check_text_line(test_support::read_ppm(scratch_ / "racing.ppm"), score);
-    EXPECT_TRUE(check.shows(score)) << "the score of player 1 in the race's HUD: " << check.describe();
-    const test_support::TextLine bar = player_one_bar_on_screen();
-    const test_support::TextLineCheck bar_check =
-        test_support::check_text_line(test_support::read_ppm(scratch_ / "racing.ppm"), bar);
-    EXPECT_TRUE(bar_check.shows(bar)) << "the hit-point bar of player 1 in the race's HUD: " << bar_check.describe();
+    expect_the_second_players_presses_read(run.standard_output);
+    const test_support::Screenshot racing = test_support::read_ppm(scratch_ / "racing.ppm");
+    for (const auto& [what, line] : {std::pair{"the score of player 1", player_one_score()},
+                                     std::pair{"the hit-point bar of player 1", player_one_bar_on_screen()},
+                                     std::pair{"the score of player 2", second_player_score()},
+                                     std::pair{"the hit-point bar of player 2", second_player_bar_on_screen()}}) {
+        const test_support::TextLineCheck check = test_support::check_text_line(racing, line);
+        EXPECT_TRUE(check.shows(line)) << what << " in the race's HUD: " << check.describe();
+    }
 
     const std::string records = type_six_records(run.standard_output);
-    // The race set-up's values (800 hit points, the basic item with unlimited uses); the shot sets
-    // the fire counter to 6, and the same frame's overlay update lowers it to 5. The basic item
-    // keeps its unlimited uses, and the only vehicle is never hurt: its own shot passes it by.
+    // The race set-up's values (800 hit points, the basic item with unlimited uses) for both
+    // vehicles; each player's shot sets its own vehicle's fire counter to 6, and the same frame's
+    // overlay update lowers it to 5. The basic item keeps its unlimited uses, and neither vehicle
+    // is hurt: the arena puts them on opposite sides of the circuit, each facing along the road,
+    // so each shot passes the other vehicle by.
     const std::vector<TypeSixVehicle> vehicles = type_six_vehicles(run.standard_output);
-    ASSERT_FALSE(vehicles.empty()) << records;
-    const TypeSixVehicle& first = vehicles.front();
-    EXPECT_EQ((std::vector<int>{first.vehicle, first.hit_points, first.last_damage, first.item, first.uses,
-                                first.counter, first.out}),
-              (std::vector<int>{0, 800, 0, 8, -1, 0, 0}))
-        << records;
-    bool fired = false;
+    std::map<int, bool> fired;
+    std::map<int, int> counted;
     for (const TypeSixVehicle& v : vehicles) {
-        EXPECT_EQ((std::vector<int>{v.vehicle, v.hit_points, v.last_damage, v.item, v.uses, v.out}),
-                  (std::vector<int>{0, 800, 0, 8, -1, 0}))
+        ASSERT_TRUE(v.vehicle == 0 || v.vehicle == 1) << records;
+        if (counted[v.vehicle]++ == 0) {
+            EXPECT_EQ(v.counter, 0) << "vehicle " << v.vehicle << "\n" << records;
+        }
+        EXPECT_EQ((std::vector<int>{v.hit_points, v.last_damage, v.item, v.uses, v.out}),
+                  (std::vector<int>{800, 0, 8, -1, 0}))
+            << "vehicle " << v.vehicle << "\n"
             << records;
-        if (v.counter == 5) fired = true;
+        if (v.counter == 5) fired[v.vehicle] = true;
     }
-    EXPECT_TRUE(fired) << "no shot set the fire counter\n" << records;
+    EXPECT_TRUE(fired[0]) << "player 1's shot set no fire counter\n" << records;
+    EXPECT_TRUE(fired[1]) << "player 2's shot set no fire counter\n" << records;
 
-    // The shot flies from the vehicle straight along its forward axis, level, at the basic item's
-    // speed: between two records of one projectile it has moved 2000 x the age between them.
+    // Each shot flies from its shooter's vehicle straight along its forward axis, level, at the
+    // basic item's speed: between two records of one projectile it has moved 2000 x the age
+    // between them.
     const std::vector<ProjectileRecord> shots = projectile_records(run.standard_output);
     ASSERT_FALSE(shots.empty()) << "no projectile flew\n" << records;
     // The record before of each pool item; a record younger than it is a new shot in that item.
     std::map<int, ProjectileRecord> last;
-    int launches = 0;
+    std::map<int, int> launches;
     for (const ProjectileRecord& r : shots) {
-        ASSERT_EQ(r.owner, 0) << records;
+        ASSERT_TRUE(r.owner == 0 || r.owner == 1) << records;
         ASSERT_EQ(r.kind, 8) << records;
         ASSERT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z)) << records;
         EXPECT_GT(r.age, 0.0) << records;
@@ -382,7 +482,7 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
         if (before == last.end() || r.age < before->second.age) {
             // Launched from the vehicle (the synthetic data gives the muzzle no offset) in the
             // frame of the record, which has aged it by that frame.
-            ++launches;
+            ++launches[r.owner];
             const double moved = kBasicShotSpeed * r.age;
             EXPECT_NEAR(r.x - r.vehicle_x, moved * r.forward_x, 0.05 + 1e-2 * moved) << records;
             EXPECT_NEAR(r.z - r.vehicle_z, moved * r.forward_z, 0.05 + 1e-2 * moved) << records;
@@ -398,13 +498,20 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
         }
         last[r.item] = r;
     }
-    EXPECT_GE(launches, 1);
+    EXPECT_GE(launches[0], 1) << records;
+    EXPECT_GE(launches[1], 1) << records;
 
-    // Player 1's bar, full all race long: 1.0 x 47 + 8 = 55, columns 8 to 55.
+    // Both players' bars, full all race long: 1.0 x 47 + 8 = 55, columns 8 to 55; the first
+    // player's at the top of the upper view, the second's at the top of the lower one.
     const std::vector<BarRecord> bars = bar_records(run.standard_output);
-    ASSERT_FALSE(bars.empty()) << records;
+    std::map<int, int> bars_of;
     EXPECT_EQ(player_one_bar(1.0).last, 55);
-    for (const BarRecord& bar : bars) EXPECT_EQ(bar, player_one_bar(1.0)) << records;
+    for (const BarRecord& bar : bars) {
+        ++bars_of[bar.player];
+        EXPECT_EQ(bar, bar.player == 0 ? player_one_bar(1.0) : second_player_bar(1.0)) << records;
+    }
+    EXPECT_GE(bars_of[0], 1) << records;
+    EXPECT_GE(bars_of[1], 1) << records;
 
     expect_track_sevens_course_parts_run(run.standard_output);
 }

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <climits>
 #include <thread>
 
 #include "port/native_input.h"
+#include "port/scripted_input.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 #include "runtime/entries/os_entries.h"
@@ -56,6 +58,13 @@ protected:
         velkor::set_accessory_preferences({0, 0, 0, 0});
         for (int port = 0; port < 4; ++port) velkor::set_rumble(port, false);
         velkor::set_rumble_capable({false, false, false, false});
+        for (velkor::ScriptedInputState& state : velkor::scripted_input_states()) {
+            state.named = false;
+            state.buttons = 0;
+            state.x = 0.0f;
+            state.y = 0.0f;
+            state.expiry_ms = 0;
+        }
     }
 
     // Runs `body` on a guest thread of a fresh guest machine until it returns.
@@ -267,6 +276,52 @@ TEST_F(RuntimeInputCallbacks, TheGuestReadsThePadThroughTheOsEntries) {
     pad.set_axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);  // up on the pad is up for the game
     pump();
     EXPECT_EQ(guest_read(), (GuestPad{0b0001, 0x8000, 69, 69, 0})) << "full diagonal";
+}
+
+// With only the keyboard's port 0 and a scripted-input file that names port 1, the game's
+// controller query at start-up finds two controllers, the device information gives port 1 a
+// controller and no accessory, and port 1's pad reads the script's press: L and the stick three
+// quarters right, 0.75 x 82 = 61.5, 61 on the gate's axis. Port 2 stays without an answer.
+TEST_F(RuntimeInputCallbacks, APortTheScriptNamesIsASecondControllerForTheGuest) {
+    pump();
+    velkor::ScriptedInputState& second = velkor::scripted_input_states()[1];
+    second.named = true;
+    second.buttons = 0x0020;
+    second.x = 0.75f;
+    second.y = 0.0f;
+    second.expiry_ms = velkor::scripted_input_now_ms() + 600'000;
+    EXPECT_EQ(velkor::get_controller_info(1), kController);
+    EXPECT_EQ(velkor::get_controller_info(2), 0u);
+
+    constexpr std::uint32_t kQueue = 0x80200000;
+    constexpr std::uint32_t kPattern = 0x80200100;
+    constexpr std::uint32_t kStatus = 0x80200200;
+    constexpr std::uint32_t kPads = 0x80200300;
+    std::uint8_t present = 0;
+    std::array<int, 4> status_errors{};
+    GuestPad one;
+    int pad_two_error = -1;
+    run_guest([&](std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
+        for (std::uint32_t i = 0; i < 4 * guestos::kContPadSize; ++i) runtime::write_u8(rdram, kPads + i, 0x08);
+        runtime::GuestCall(rdram, ctx).u32(kQueue).u32(kPattern).u32(kStatus).call(guestos::osContInit);
+        runtime::GuestCall(rdram, ctx).u32(kQueue).call(guestos::osContStartReadData);
+        runtime::GuestCall(rdram, ctx).u32(kPads).call(guestos::osContGetReadData);
+        present = runtime::mem_u8(rdram, kPattern);
+        for (std::uint32_t port = 0; port < 4; ++port)
+            status_errors[port] =
+                runtime::mem_u8(rdram, kStatus + guestos::kContStatusSize * port + guestos::kContStatusErrno);
+        const std::uint32_t pad = kPads + guestos::kContPadSize;
+        one.present = present;
+        one.buttons = runtime::mem_u16(rdram, pad + guestos::kContPadButton);
+        one.x = static_cast<std::int8_t>(runtime::mem_u8(rdram, pad + guestos::kContPadStickX));
+        one.y = static_cast<std::int8_t>(runtime::mem_u8(rdram, pad + guestos::kContPadStickY));
+        one.error = runtime::mem_u8(rdram, pad + guestos::kContPadErrno);
+        pad_two_error = runtime::mem_u8(rdram, kPads + 2 * guestos::kContPadSize + guestos::kContPadErrno);
+    });
+    EXPECT_EQ(present, 0b0011);
+    EXPECT_EQ(status_errors, (std::array<int, 4>{0, 0, 8, 8}));
+    EXPECT_EQ(one, (GuestPad{0b0011, 0x0020, 61, 0, 0}));
+    EXPECT_EQ(pad_two_error, 8);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ constexpr std::uint32_t kModuleVram = 0x80400000u;
 class RecordingGenerator final : public recompiler::Generator {
 public:
     std::vector<std::string> lines;
+    bool delay_slots_first = false;
 
     void binary_operation(const recompiler::BinaryOpEntry&, const InstructionFields& f) override {
         add("binary rd=" + std::to_string(f.rd) + " rt=" + std::to_string(f.rt));
@@ -71,6 +72,7 @@ public:
     void idle_forever() override { add("idle"); }
     void trigger_event(std::size_t event) override { add("event " + std::to_string(event)); }
     void comment(const std::string&) override {}
+    bool takes_delay_slots_first() const override { return delay_slots_first; }
 
 private:
     void add(const std::string& line) { lines.push_back(line); }
@@ -87,9 +89,10 @@ struct Translation {
     std::string printed;
 };
 
-Translation translate(recompiler::RecompilerContext context, std::size_t index = 0) {
+Translation translate(recompiler::RecompilerContext context, std::size_t index = 0, bool delay_slots_first = false) {
     recompiler::configure_mips_decoder();
     RecordingGenerator generator;
+    generator.delay_slots_first = delay_slots_first;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const bool ok = recompiler::recompile_mod_function(generator, context, index, nullptr, true);
@@ -112,6 +115,37 @@ TEST(FunctionRecompiler, DelaySlotsRunOnTheirPathsAndLikelyBranchesSkipThem) {
         translate(module_of(kModuleVram, {{beql(a0, a1, 2), addiu(v0, zero, 1), jr(ra), nop, beql(a0, a1, -4)}})).lines,
         (Lines{"start first 0", "if", "binary rd=0 rt=2", "goto L_8040000C", "endif", "goto skip_0", "L_80400004:",
                "binary rd=0 rt=2", "skip_0:", "return", "L_8040000C:", "if", "goto L_80400004", "endif", "end"}));
+}
+
+// Unlike the recompiler's given order, and only for a generator that asks for it: a conditional
+// branch's delay slot that writes nothing the branch compares, and that no other path enters,
+// is translated once, ahead of the branch, whose block is then its jump alone.
+TEST(FunctionRecompiler, DeviationDelaySlotsGoAheadOfBranchesThatDoNotCompareWhatTheyWrite) {
+    const struct {
+        const char* what;
+        std::vector<std::uint32_t> words;
+        Lines lines;
+    } cases[] = {
+        {"a slot that writes another register goes first and has no copy in sequence",
+         {beq(a0, a1, 2), addiu(v0, zero, 1), addiu(v0, zero, 2), jr(ra), nop},
+         {"start first 0", "binary rd=0 rt=2", "if", "goto L_8040000C", "endif", "binary rd=0 rt=2",
+          "L_8040000C:", "return", "end"}},
+        {"a slot that writes a compared register stays in the branch and in sequence",
+         {beq(a0, a1, 2), addiu(a1, zero, 1), addiu(v0, zero, 2), jr(ra), nop},
+         {"start first 0", "if", "binary rd=0 rt=5", "goto L_8040000C", "endif", "binary rd=0 rt=5", "binary rd=0 rt=2",
+          "L_8040000C:", "return", "end"}},
+        {"a slot another branch enters stays; an empty slot leaves the branch its jump alone",
+         {beq(a0, a1, 3), addiu(v0, zero, 1), beq(t0, t1, -2), nop, jr(ra), nop},
+         {"start first 0", "if", "binary rd=0 rt=2", "goto L_80400010", "endif", "L_80400004:", "binary rd=0 rt=2",
+          "if", "goto L_80400004", "endif", "L_80400010:", "return", "end"}},
+        {"a likely branch keeps its slot in the branch",
+         {beql(a0, a1, 2), addiu(v0, zero, 1), jr(ra), nop},
+         {"start first 0", "if", "binary rd=0 rt=2", "goto L_8040000C", "endif", "goto skip_0", "binary rd=0 rt=2",
+          "skip_0:", "return", "L_8040000C:", "end"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(translate(module_of(kModuleVram, {c.words}), 0, true).lines, c.lines) << c.what;
+    }
 }
 
 TEST(FunctionRecompiler, CallsReturnPastTheInSequenceCopyOfTheirDelaySlot) {

@@ -3,9 +3,11 @@
 // is translated twice: once inside the branch (before the jump or call, so it runs on the taken
 // path) and once in sequence (where it runs on the path not taken). Labels make each copy run
 // on exactly its own paths: a likely branch jumps over the in-sequence copy ("skip_"), and a
-// call returns past it ("after_").
+// call returns past it ("after_"). For a generator that asks, a conditional branch's slot that
+// changes nothing the branch compares is translated once, ahead of the branch.
 #include "runtime/recompiler/function_recompiler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -56,6 +58,7 @@ private:
     struct Results {
         bool needs_link = false;
         bool likely = false;
+        bool delay_slot_done = false;  // the delay slot was translated ahead of the branch
     };
     // One instruction's translation, with what it learnt of its relocation.
     struct Step {
@@ -84,6 +87,7 @@ private:
     bool translate_register_jump(Step& step);
     bool translate_tables(Step& step, InstructionId id, const InstructionFields& fields, bool& handled);
     bool emit_delay_slot(Step& step);
+    bool delay_slot_may_go_first(const Step& step, const BranchOpEntry& entry, const InstructionFields& fields) const;
     void emit_link_return_jump(const Step& step);
     bool emit_call_to(Step& step, std::uint32_t target, bool linked);
     bool emit_branch_to(Step& step, std::uint32_t target);
@@ -103,6 +107,7 @@ private:
     std::set<std::uint32_t> branch_targets_;
     std::vector<JumpTableInfo> jump_tables_;
     std::unordered_set<std::uint32_t> jump_table_loads_;
+    bool next_is_labelled_ = false;  // a label is still to be placed at or before the next instruction
 };
 
 bool FunctionTranslator::decode_and_analyze() {
@@ -141,6 +146,7 @@ bool FunctionTranslator::run() {
         }
         const std::vector<Relocation>& relocs = relocations();
         while (relocation_index + 1 < relocs.size() && relocs[relocation_index].address < address) ++relocation_index;
+        next_is_labelled_ = next_target != branch_targets_.end() && *next_target <= address + 4;
         Results results;
         if (!translate_instruction(i, link_pending, link_number, relocation_index, results)) {
             std::fprintf(stderr, "Error in recompiling %s, clearing output file\n", function_.name.c_str());
@@ -150,6 +156,8 @@ bool FunctionTranslator::run() {
         if (link_pending) ++link_number;
         likely_pending = results.likely;
         link_pending = results.needs_link;
+        // A delay slot translated ahead of its branch has no copy in sequence.
+        if (results.delay_slot_done) ++i;
     }
     generator_.function_end();
     return true;
@@ -407,6 +415,16 @@ bool FunctionTranslator::translate_tables(Step& step, InstructionId id, const In
     if (const BranchOpEntry* entry = find_branch_op(id)) {
         handled = true;
         const std::uint32_t target = instruction(step).branch_target();
+        if (generator_.takes_delay_slots_first() && delay_slot_may_go_first(step, *entry, fields) &&
+            inside_function(target)) {
+            // One copy of the slot runs on both paths, then the branch.
+            if (!emit_delay_slot(step)) return false;
+            generator_.branch_condition(*entry, fields);
+            generator_.jump_to_label(label_for(target));
+            generator_.branch_close();
+            step.results.delay_slot_done = true;
+            return true;
+        }
         generator_.branch_condition(*entry, fields);
         const bool emitted = entry->link ? emit_call_to(step, target, true) : emit_branch_to(step, target);
         if (!emitted) return false;
@@ -432,6 +450,59 @@ bool FunctionTranslator::emit_delay_slot(Step& step) {
     }
     Results discarded;
     return translate_instruction(next, false, step.link_number, relocation_index, discarded);
+}
+
+// A conditional branch's delay slot may run ahead of the branch when it is a plain operation
+// (no jump, call, trap or coprocessor-0 access) that writes nothing the branch compares, and
+// no other path enters it.
+bool FunctionTranslator::delay_slot_may_go_first(const Step& step, const BranchOpEntry& entry,
+                                                 const InstructionFields& fields) const {
+    const std::size_t next = step.index + 1;
+    if (entry.link || entry.likely || next >= instructions_.size() || next_is_labelled_) return false;
+    const Instruction& slot = instructions_[next];
+    if (slot.is_branch() || jump_table_loads_.count(slot.vram()) != 0) return false;
+    const InstructionId id = slot.id();
+    if (id == InstructionId::nop) return true;
+    OperandKind output;
+    if (const BinaryOpEntry* binary = find_binary_op(id)) {
+        output = binary->output;
+    } else if (const UnaryOpEntry* unary = find_unary_op(id)) {
+        output = unary->output;
+    } else if (find_store_op(id) != nullptr) {
+        return true;
+    } else {
+        return false;
+    }
+    if ((id == InstructionId::add || id == InstructionId::addu) &&
+        std::any_of(jump_tables_.begin(), jump_tables_.end(),
+                    [&](const JumpTableInfo& table) { return table.addu_address == slot.vram(); })) {
+        return false;
+    }
+    std::uint32_t written = 0;
+    switch (output) {
+        case OperandKind::Rd:
+            written = slot.rd();
+            break;
+        case OperandKind::Rs:
+            written = slot.rs();
+            break;
+        case OperandKind::Rt:
+            written = slot.rt();
+            break;
+        case OperandKind::Cop1Cond:
+            return entry.operands[0] != OperandKind::Cop1Cond && entry.operands[1] != OperandKind::Cop1Cond;
+        default:
+            return true;  // a float register, hi or lo: no branch compares them
+    }
+    if (written == 0) return true;
+    for (const OperandKind operand : entry.operands) {
+        if ((operand == OperandKind::Rs && fields.rs == written) ||
+            (operand == OperandKind::Rt && fields.rt == written) ||
+            (operand == OperandKind::Rd && fields.rd == written)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void FunctionTranslator::emit_link_return_jump(const Step& step) {

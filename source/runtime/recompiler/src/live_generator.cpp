@@ -3,7 +3,8 @@
 // between them become direct calls once every function exists, and calls to imports and game
 // functions are rewritable calls whose targets the loader fills in later. Hi, lo and the float
 // condition flag live in callee-saved registers for the length of one function call, and so do
-// the function's busiest general registers, which are written back to the context around calls.
+// the function's busiest general and float registers, which are written back to the context
+// around calls.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -21,7 +22,8 @@ namespace {
 constexpr sljit_sw kGuestMemoryBase = static_cast<sljit_sw>(runtime::kGuestMemoryBase);
 constexpr sljit_uw kImportPlaceholder = static_cast<sljit_uw>(-1);
 constexpr sljit_uw kReferencePlaceholder = static_cast<sljit_uw>(-2);
-constexpr sljit_s32 kFunctionScratches = 7 | SLJIT_ENTER_FLOAT(2);
+constexpr sljit_s32 kFunctionScratches =
+    7 | SLJIT_ENTER_FLOAT(2 + static_cast<sljit_s32>(std::size(kKeptFloatRegisters)));
 constexpr sljit_s32 kFunctionSaveds = 6;
 
 template <typename Function>
@@ -51,7 +53,7 @@ void LiveGeneratorState::call_native_as_is(sljit_s32 arg_types, const void* func
 }
 
 void LiveGeneratorState::call_native(sljit_s32 arg_types, const void* function) {
-    store_kept_registers(kept_);
+    store_kept_registers(kept_, kept_floats_);
     call_native_as_is(arg_types, function);
     load_kept_registers();
 }
@@ -64,13 +66,12 @@ Operand LiveGeneratorState::general_register(std::uint32_t reg) const {
     return Operand::mem(kContext, static_cast<sljit_sw>(8 * reg));
 }
 
-// The registers the function's instructions use most, as many as there are host registers to
-// keep them in. A use inside a loop (the span a backward branch closes) counts eight times for
-// each loop around it, so a loop's registers win over those used once on the way in or out.
-void LiveGeneratorState::choose_kept_registers(std::size_t index) {
-    kept_.clear();
-    if (setup_.module == nullptr || index >= setup_.module->functions.size()) return;
-    const std::vector<std::uint32_t>& words = setup_.module->functions[index].words;
+namespace {
+
+// How much each instruction of a function counts when choosing what to keep: a use inside a
+// loop (the span a backward branch closes) counts eight times for each loop around it, so a
+// loop's registers win over those used once on the way in or out.
+std::vector<std::size_t> use_weights(const std::vector<std::uint32_t>& words) {
     std::vector<std::size_t> depth(words.size(), 0);
     std::vector<bool> in_loop(words.size(), false);
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -96,6 +97,24 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
             }
         }
     }
+    std::vector<std::size_t> weights(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::size_t loops = std::max<std::size_t>(depth[i], in_loop[i] ? 1 : 0);
+        weights[i] = std::size_t{1} << (3 * std::min<std::size_t>(loops, 3));
+    }
+    return weights;
+}
+
+}  // namespace
+
+// The general registers the function's instructions use most, as many as there are host
+// registers to keep them in, and likewise its float registers.
+void LiveGeneratorState::choose_kept_registers(std::size_t index) {
+    kept_.clear();
+    kept_floats_.clear();
+    if (setup_.module == nullptr || index >= setup_.module->functions.size()) return;
+    const std::vector<std::uint32_t>& words = setup_.module->functions[index].words;
+    const std::vector<std::size_t> weights = use_weights(words);
     std::array<std::size_t, 32> uses{};
     bool uses_hi_lo = false;
     bool uses_float_unit = false;
@@ -103,8 +122,7 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
         const std::uint32_t instruction = __builtin_bswap32(words[i]);
         const std::uint32_t opcode = instruction >> 26;
         const std::uint32_t rs = (instruction >> 21) & 31, rt = (instruction >> 16) & 31;
-        const std::size_t loops = std::max<std::size_t>(depth[i], in_loop[i] ? 1 : 0);
-        const std::size_t weight = std::size_t{1} << (3 * std::min<std::size_t>(loops, 3));
+        const std::size_t weight = weights[i];
         switch (opcode) {
             case 0:
                 uses[rs] += weight;
@@ -143,12 +161,89 @@ void LiveGeneratorState::choose_kept_registers(std::size_t index) {
     for (std::uint32_t r = 0; r < 32; ++r) order[r] = r;
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return uses[a] > uses[b]; });
     for (std::size_t i = 0; i < hosts.size() && uses[order[i]] >= 2; ++i) kept_.push_back({order[i], hosts[i]});
+    if (uses_float_unit) choose_kept_floats(words, weights);
 }
 
-void LiveGeneratorState::store_kept_registers(const std::vector<KeptRegister>& kept) {
+// A float register is kept as a single or as a double by the uses of that width its
+// instructions make (loads, stores and moves of an even register's word count as single uses),
+// less the uses that reach it some other way, which write it back and read it again.
+void LiveGeneratorState::choose_kept_floats(const std::vector<std::uint32_t>& words,
+                                            const std::vector<std::size_t>& weights) {
+    std::array<std::size_t, 32> single{}, doubles{}, other{};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::uint32_t instruction = __builtin_bswap32(words[i]);
+        const std::uint32_t opcode = instruction >> 26;
+        const std::uint32_t format = (instruction >> 21) & 31, ft = (instruction >> 16) & 31;
+        const std::uint32_t fs = (instruction >> 11) & 31, fd = (instruction >> 6) & 31;
+        const std::uint32_t function = instruction & 63;
+        const std::size_t weight = weights[i];
+        auto word = [&](std::uint32_t reg) {
+            if ((reg & 1) == 0) {
+                single[reg] += weight;
+            } else {
+                other[reg] += weight;
+                other[reg - 1] += weight;
+            }
+        };
+        if (opcode == 0x31 || opcode == 0x39) {  // lwc1, swc1
+            word(ft);
+        } else if (opcode == 0x35 || opcode == 0x3D) {  // ldc1, sdc1
+            other[ft] += weight;
+        } else if (opcode == 0x11 && (format == 0 || format == 4)) {  // mfc1, mtc1
+            word(fs);
+        } else if (opcode == 0x11 && (format == 1 || format == 5)) {  // dmfc1, dmtc1
+            other[fs] += weight;
+        } else if (opcode == 0x11 && (format == 16 || format == 17)) {
+            std::array<std::size_t, 32>& own = format == 16 ? single : doubles;
+            own[fs] += weight;
+            if (function < 4 || function >= 0x30) own[ft] += weight;
+            if (function < 8) {
+                own[fd] += weight;
+            } else if (function == 0x20) {
+                single[fd] += weight;
+            } else if (function == 0x21) {
+                doubles[fd] += weight;
+            } else if (function < 0x30) {
+                other[fd] += weight;
+            }
+        } else if (opcode == 0x11 && (format == 20 || format == 21)) {  // conversions from integers
+            other[fs] += weight;
+            if (function == 0x20) single[fd] += weight;
+            if (function == 0x21) doubles[fd] += weight;
+        }
+    }
+    std::array<std::ptrdiff_t, 32> gain{};
+    for (std::uint32_t r = 0; r < 32; ++r) {
+        gain[r] = static_cast<std::ptrdiff_t>(std::max(single[r], doubles[r])) - static_cast<std::ptrdiff_t>(other[r]);
+    }
+    std::array<std::uint32_t, 32> order{};
+    for (std::uint32_t r = 0; r < 32; ++r) order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return gain[a] > gain[b]; });
+    for (std::size_t i = 0; i < std::size(kKeptFloatRegisters) && gain[order[i]] >= 2; ++i) {
+        const std::uint32_t r = order[i];
+        kept_floats_.push_back({r, kKeptFloatRegisters[i], single[r] >= doubles[r]});
+    }
+}
+
+void LiveGeneratorState::store_kept_float(const KeptFloat& kept) {
+    sljit_emit_fop1(compiler_, kept.single ? SLJIT_MOV_F32 : SLJIT_MOV_F64, SLJIT_MEM1(kContext),
+                    kFloatRegisters + 8 * static_cast<sljit_sw>(kept.guest), kept.host, 0);
+}
+
+void LiveGeneratorState::load_kept_float(const KeptFloat& kept) {
+    sljit_emit_fop1(compiler_, kept.single ? SLJIT_MOV_F32 : SLJIT_MOV_F64, kept.host, 0, SLJIT_MEM1(kContext),
+                    kFloatRegisters + 8 * static_cast<sljit_sw>(kept.guest));
+}
+
+void LiveGeneratorState::store_kept_registers(const std::vector<KeptRegister>& kept,
+                                              const std::vector<KeptFloat>& kept_floats) {
     for (const KeptRegister& register_ : kept) {
         sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_MEM1(kContext), static_cast<sljit_sw>(8 * register_.guest),
                        register_.host, 0);
+    }
+    // A register set aside is current in its slot already.
+    for (const KeptFloat& register_ : kept_floats) {
+        if (!register_.set_aside) store_kept_float(register_);
     }
 }
 
@@ -158,6 +253,9 @@ void LiveGeneratorState::load_kept_registers() {
     for (const KeptRegister& register_ : kept_) {
         sljit_emit_op1(compiler_, SLJIT_MOV, register_.host, 0, SLJIT_MEM1(kContext),
                        static_cast<sljit_sw>(8 * register_.guest));
+    }
+    for (const KeptFloat& register_ : kept_floats_) {
+        if (!register_.set_aside) load_kept_float(register_);
     }
 }
 
@@ -173,6 +271,7 @@ void LiveGeneratorState::function_start(const std::string& name, std::size_t ind
     sljit_emit_enter(compiler_, 0, SLJIT_ARGS2V(P, P), kFunctionScratches, kFunctionSaveds, 0);
     sljit_emit_op2(compiler_, SLJIT_ADD, kMemoryBase, 0, kMemoryBase, 0, SLJIT_IMM, kGuestMemoryBase);
     kept_.clear();
+    kept_floats_.clear();
     auto hook = setup_.entry_hooks.find(index);
     if (hook != setup_.entry_hooks.end()) {
         load_call_arguments();
@@ -184,7 +283,7 @@ void LiveGeneratorState::function_start(const std::string& name, std::size_t ind
 }
 
 void LiveGeneratorState::function_return(std::size_t index) {
-    store_kept_registers(kept_);
+    store_kept_registers(kept_, kept_floats_);
     auto hook = setup_.return_hooks.find(index);
     if (hook != setup_.return_hooks.end()) {
         load_call_arguments();
@@ -195,11 +294,12 @@ void LiveGeneratorState::function_return(std::size_t index) {
 }
 
 void LiveGeneratorState::function_end() {
-    if (!pending_label_jumps_.empty() || pending_branch_ != nullptr) fail();
+    if (!pending_label_jumps_.empty() || pending_branch_ != nullptr || branch_done_) fail();
     // Code that runs off the end of a function returns instead of entering the next one.
-    store_kept_registers(kept_);
+    store_kept_registers(kept_, kept_floats_);
     sljit_emit_return_void(compiler_);
     kept_.clear();
+    kept_floats_.clear();
     forget_small_registers();
     for (PendingTable& table : pending_tables_) {
         ResolvedTable resolved{{}, std::move(table.addresses)};
@@ -230,8 +330,7 @@ void LiveGeneratorState::define_label(const std::string& name) {
     labels_.emplace(name, label);
 }
 
-void LiveGeneratorState::jump_to_label(const std::string& name) {
-    sljit_jump* jump = sljit_emit_jump(compiler_, SLJIT_JUMP);
+void LiveGeneratorState::bind_jump(sljit_jump* jump, const std::string& name) {
     auto found = labels_.find(name);
     if (found != labels_.end()) {
         sljit_set_label(jump, found->second);
@@ -240,20 +339,69 @@ void LiveGeneratorState::jump_to_label(const std::string& name) {
     }
 }
 
+void LiveGeneratorState::jump_to_label(const std::string& name) {
+    if (pending_condition_) {
+        // A branch whose block holds nothing but this jump: the condition jumps to the label.
+        sljit_jump* jump = emit_condition(true);
+        forget_flags();
+        if (jump == nullptr) return;
+        bind_jump(jump, name);
+        branch_done_ = true;
+        return;
+    }
+    forget_flags();
+    bind_jump(sljit_emit_jump(compiler_, SLJIT_JUMP), name);
+}
+
+void LiveGeneratorState::before_operation() {
+    if (pending_condition_) pending_branch_ = emit_condition(false);
+    forget_flags();
+}
+
+// The condition's code waits for what follows it: a jump to a label straight after it becomes
+// the branch itself.
 void LiveGeneratorState::branch_condition(const BranchOpEntry& entry, const InstructionFields& fields) {
-    if (pending_branch_ != nullptr) return fail();
+    if (pending_branch_ != nullptr || pending_condition_ || branch_done_) return fail();
+    pending_condition_ = PendingCondition{entry, fields};
+}
+
+sljit_jump* LiveGeneratorState::emit_condition(bool taken) {
+    const BranchOpEntry entry = pending_condition_->entry;
+    const InstructionFields fields = pending_condition_->fields;
+    pending_condition_.reset();
+    const auto failure = [this]() -> sljit_jump* {
+        fail();
+        return nullptr;
+    };
     const UnaryOpKind first = entry.conversions[0];
     if ((first != UnaryOpKind::Move && first != UnaryOpKind::ToS64) || entry.conversions[1] != UnaryOpKind::Move ||
         fields.relocation_type != 0) {
-        return fail();
+        return failure();
     }
     std::optional<Operand> a = integer_source(entry.operands[0], fields, SLJIT_R2);
     std::optional<Operand> b = integer_source(entry.operands[1], fields, SLJIT_R3);
     if (!a || !b || entry.operands[0] == OperandKind::FsLow32 || entry.operands[1] == OperandKind::FsLow32) {
-        return fail();
+        return failure();
     }
     const bool is_signed = first == UnaryOpKind::ToS64;
-    // The jump skips the block, so it is taken when the branch's condition does not hold.
+    // A branch on whether the comparison just made wrote zero jumps on the flags that
+    // comparison left (conditions come in pairs: type ^ 1 is the opposite one).
+    if (flags_ && (entry.comparison == BinaryOpKind::Equal || entry.comparison == BinaryOpKind::NotEqual) &&
+        first == UnaryOpKind::Move) {
+        const auto names = [&](OperandKind kind, std::uint32_t reg) {
+            return (kind == OperandKind::Rs && fields.rs == reg) || (kind == OperandKind::Rt && fields.rt == reg) ||
+                   (kind == OperandKind::Rd && fields.rd == reg) || (reg == 0 && kind == OperandKind::Zero);
+        };
+        const OperandKind x = entry.operands[0], y = entry.operands[1];
+        if ((names(x, flags_->reg) && names(y, 0)) || (names(x, 0) && names(y, flags_->reg))) {
+            const sljit_s32 type = flags_->type;
+            flags_.reset();
+            const sljit_s32 skip_type = entry.comparison == BinaryOpKind::Equal ? type : type ^ 1;
+            return sljit_emit_jump(compiler_, taken ? skip_type ^ 1 : skip_type);
+        }
+    }
+    flags_.reset();
+    // A jump that skips the block is taken when the branch's condition does not hold.
     sljit_s32 skip_type = 0;
     switch (entry.comparison) {
         case BinaryOpKind::Equal:
@@ -275,16 +423,22 @@ void LiveGeneratorState::branch_condition(const BranchOpEntry& entry, const Inst
             skip_type = is_signed ? SLJIT_SIG_LESS : SLJIT_LESS;
             break;
         default:
-            return fail();
+            return failure();
     }
+    if (taken) skip_type ^= 1;
     if (a->is_imm()) {
         sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, a->arg, a->argw);
         a = Operand::reg(SLJIT_R0);
     }
-    pending_branch_ = sljit_emit_cmp(compiler_, skip_type, a->arg, a->argw, b->arg, b->argw);
+    return sljit_emit_cmp(compiler_, skip_type, a->arg, a->argw, b->arg, b->argw);
 }
 
 void LiveGeneratorState::branch_close() {
+    if (branch_done_) {
+        branch_done_ = false;
+        forget_small_registers();
+        return;
+    }
     if (pending_branch_ == nullptr) return fail();
     forget_small_registers();
     sljit_set_label(pending_branch_, sljit_emit_label(compiler_));
@@ -292,7 +446,7 @@ void LiveGeneratorState::branch_close() {
 }
 
 void LiveGeneratorState::call_local_function(std::size_t index) {
-    store_kept_registers(kept_);
+    store_kept_registers(kept_, kept_floats_);
     load_call_arguments();
     local_calls_.emplace_back(index, sljit_emit_call(compiler_, SLJIT_CALL, SLJIT_ARGS2V(P, P)));
     load_kept_registers();
@@ -300,7 +454,7 @@ void LiveGeneratorState::call_local_function(std::size_t index) {
 
 void LiveGeneratorState::call_reference_symbol(std::uint16_t section, std::size_t symbol_index,
                                                std::uint32_t target_offset) {
-    store_kept_registers(kept_);
+    store_kept_registers(kept_, kept_floats_);
     load_call_arguments();
     sljit_jump* jump = sljit_emit_call(compiler_, SLJIT_CALL | SLJIT_REWRITABLE_JUMP, SLJIT_ARGS2V(P, P));
     load_kept_registers();
@@ -314,7 +468,7 @@ void LiveGeneratorState::call_reference_symbol(std::uint16_t section, std::size_
 }
 
 void LiveGeneratorState::call_by_vram(std::uint32_t vram) {
-    store_kept_registers(kept_);
+    store_kept_registers(kept_, kept_floats_);
     sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, SLJIT_IMM, static_cast<sljit_sw>(vram));
     call_native_as_is(SLJIT_ARGS1(P, 32), reinterpret_cast<const void*>(setup_.get_function));
     sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R2, 0, SLJIT_R0, 0);
@@ -326,7 +480,7 @@ void LiveGeneratorState::call_by_vram(std::uint32_t vram) {
 void LiveGeneratorState::call_by_register(std::uint32_t reg) {
     const Operand address = general_register(reg);
     sljit_emit_op1(compiler_, SLJIT_MOV_U32, SLJIT_R0, 0, address.arg, address.argw);
-    store_kept_registers(kept_);
+    store_kept_registers(kept_, kept_floats_);
     call_native_as_is(SLJIT_ARGS1(P, 32), reinterpret_cast<const void*>(setup_.get_function));
     sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R2, 0, SLJIT_R0, 0);
     load_call_arguments();
@@ -373,7 +527,7 @@ void LiveGeneratorState::jump_table_switch(const RecompilerContext& context, con
     }
     sljit_jump* out_of_range = sljit_emit_cmp(compiler_, SLJIT_GREATER_EQUAL, SLJIT_R0, 0, SLJIT_IMM,
                                               static_cast<sljit_sw>(4 * table.entries.size()));
-    switch_error_stubs_.push_back({kept_, table.jr_address, table.vram, function_name_, out_of_range});
+    switch_error_stubs_.push_back({kept_, kept_floats_, table.jr_address, table.vram, function_name_, out_of_range});
     sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R1, 0, SLJIT_IMM, reinterpret_cast<sljit_sw>(addresses));
     sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, SLJIT_MEM2(SLJIT_R1, SLJIT_R0), 1);
     sljit_emit_ijump(compiler_, SLJIT_JUMP, SLJIT_R0, 0);
@@ -444,7 +598,7 @@ std::unique_ptr<LiveCode> LiveGeneratorState::finish() {
     std::vector<sljit_jump*> exits;
     for (SwitchErrorStub& stub : switch_error_stubs_) {
         sljit_set_label(stub.jump, sljit_emit_label(compiler_));
-        store_kept_registers(stub.kept);
+        store_kept_registers(stub.kept, stub.kept_floats);
         code->names_.push_back(std::make_unique<std::string>(stub.function_name));
         sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R0, 0, SLJIT_IMM,
                        reinterpret_cast<sljit_sw>(code->names_.back()->c_str()));
@@ -468,6 +622,13 @@ std::unique_ptr<LiveCode> LiveGeneratorState::finish() {
         if (block == nullptr) return code;
     }
     code->code_ = block;
+    if (getenv("DUMPCODE") && block) {
+        FILE* f = fopen(getenv("DUMPCODE"), "ab");
+        fwrite(block, 1, sljit_get_generated_code_size(compiler_), f);
+        fclose(f);
+        for (sljit_label* l : function_labels_)
+            fprintf(stderr, "entry %lx\n", (unsigned long)(sljit_get_label_addr(l) - (sljit_uw)block));
+    }
     code->code_size_ = any_function ? sljit_get_generated_code_size(compiler_) : 0;
     code->executable_offset_ = any_function ? sljit_get_executable_offset(compiler_) : 0;
     for (sljit_label* label : function_labels_) {
@@ -488,7 +649,9 @@ std::unique_ptr<LiveCode> LiveGeneratorState::finish() {
     return code;
 }
 
-// The generator's operations, each handed to its state.
+// The generator's operations, each handed to its state. Before each one but a branch's condition
+// and a jump (which may finish that condition) a waiting condition is emitted, and what the
+// flags held is forgotten: the operation may change them.
 
 LiveGenerator::LiveGenerator(std::size_t function_count, LiveGeneratorSetup setup)
     : state_(std::make_unique<LiveGeneratorState>(function_count, std::move(setup))) {}
@@ -496,56 +659,109 @@ LiveGenerator::LiveGenerator(std::size_t function_count, LiveGeneratorSetup setu
 LiveGenerator::~LiveGenerator() = default;
 
 void LiveGenerator::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
+    state_->before_operation();
     state_->binary_operation(entry, fields);
 }
 void LiveGenerator::unary_operation(const UnaryOpEntry& entry, const InstructionFields& fields) {
+    state_->before_operation();
     state_->unary_operation(entry, fields);
 }
 void LiveGenerator::store_operation(const StoreOpEntry& entry, const InstructionFields& fields) {
+    state_->before_operation();
     state_->store_operation(entry, fields);
 }
 void LiveGenerator::function_start(const std::string& function_name, std::size_t function_index) {
+    state_->before_operation();
     state_->function_start(function_name, function_index);
 }
-void LiveGenerator::function_end() { state_->function_end(); }
-void LiveGenerator::call_by_vram(std::uint32_t vram) { state_->call_by_vram(vram); }
-void LiveGenerator::call_by_register(std::uint32_t reg) { state_->call_by_register(reg); }
+void LiveGenerator::function_end() {
+    state_->before_operation();
+    state_->function_end();
+}
+void LiveGenerator::call_by_vram(std::uint32_t vram) {
+    state_->before_operation();
+    state_->call_by_vram(vram);
+}
+void LiveGenerator::call_by_register(std::uint32_t reg) {
+    state_->before_operation();
+    state_->call_by_register(reg);
+}
 void LiveGenerator::call_reference_symbol(const RecompilerContext&, std::uint16_t section, std::size_t symbol_index,
                                           std::uint32_t target_offset) {
+    state_->before_operation();
     state_->call_reference_symbol(section, symbol_index, target_offset);
 }
 void LiveGenerator::call_local_function(const RecompilerContext&, std::size_t function_index) {
+    state_->before_operation();
     state_->call_local_function(function_index);
 }
 // Functions known only by a generated name cannot be called from live code.
-void LiveGenerator::call_by_name(const std::string&) { state_->fail(); }
+void LiveGenerator::call_by_name(const std::string&) {
+    state_->before_operation();
+    state_->fail();
+}
 void LiveGenerator::jump_to_label(const std::string& label) { state_->jump_to_label(label); }
-void LiveGenerator::define_label(const std::string& label) { state_->define_label(label); }
+void LiveGenerator::define_label(const std::string& label) {
+    state_->before_operation();
+    state_->define_label(label);
+}
 void LiveGenerator::jump_table_addend(const JumpTableInfo&, std::uint32_t) {}
 void LiveGenerator::branch_condition(const BranchOpEntry& entry, const InstructionFields& fields) {
     state_->branch_condition(entry, fields);
 }
-void LiveGenerator::branch_close() { state_->branch_close(); }
+void LiveGenerator::branch_close() {
+    state_->before_operation();
+    state_->branch_close();
+}
 void LiveGenerator::jump_table_switch(const RecompilerContext& context, const JumpTableInfo& table, std::uint32_t reg) {
+    state_->before_operation();
     state_->jump_table_switch(context, table, reg);
 }
 void LiveGenerator::switch_case(std::size_t, const std::string&) {}
 void LiveGenerator::switch_error_case(std::uint32_t, std::uint32_t) {}
 void LiveGenerator::switch_close() {}
 void LiveGenerator::function_return(const RecompilerContext&, std::size_t function_index) {
+    state_->before_operation();
     state_->function_return(function_index);
 }
 void LiveGenerator::check_fr_mode(std::uint32_t) {}
 void LiveGenerator::check_nan(std::uint32_t, bool) {}
-void LiveGenerator::read_cop0_status(std::uint32_t reg) { state_->read_cop0_status(reg); }
-void LiveGenerator::write_cop0_status(std::uint32_t reg) { state_->write_cop0_status(reg); }
-void LiveGenerator::read_fpu_control(std::uint32_t reg) { state_->read_fpu_control(reg); }
-void LiveGenerator::write_fpu_control(std::uint32_t reg) { state_->write_fpu_control(reg); }
-void LiveGenerator::mul_div(InstructionId id, std::uint32_t rs, std::uint32_t rt) { state_->mul_div(id, rs, rt); }
-void LiveGenerator::system_call(std::uint32_t instruction_vram) { state_->system_call(instruction_vram); }
-void LiveGenerator::break_trap(std::uint32_t instruction_vram) { state_->break_trap(instruction_vram); }
-void LiveGenerator::idle_forever() { state_->idle_forever(); }
-void LiveGenerator::trigger_event(std::size_t event_index) { state_->trigger_event(event_index); }
+void LiveGenerator::read_cop0_status(std::uint32_t reg) {
+    state_->before_operation();
+    state_->read_cop0_status(reg);
+}
+void LiveGenerator::write_cop0_status(std::uint32_t reg) {
+    state_->before_operation();
+    state_->write_cop0_status(reg);
+}
+void LiveGenerator::read_fpu_control(std::uint32_t reg) {
+    state_->before_operation();
+    state_->read_fpu_control(reg);
+}
+void LiveGenerator::write_fpu_control(std::uint32_t reg) {
+    state_->before_operation();
+    state_->write_fpu_control(reg);
+}
+void LiveGenerator::mul_div(InstructionId id, std::uint32_t rs, std::uint32_t rt) {
+    state_->before_operation();
+    state_->mul_div(id, rs, rt);
+}
+void LiveGenerator::system_call(std::uint32_t instruction_vram) {
+    state_->before_operation();
+    state_->system_call(instruction_vram);
+}
+void LiveGenerator::break_trap(std::uint32_t instruction_vram) {
+    state_->before_operation();
+    state_->break_trap(instruction_vram);
+}
+void LiveGenerator::idle_forever() {
+    state_->before_operation();
+    state_->idle_forever();
+}
+void LiveGenerator::trigger_event(std::size_t event_index) {
+    state_->before_operation();
+    state_->trigger_event(event_index);
+}
 void LiveGenerator::comment(const std::string&) {}
 bool LiveGenerator::failed() const { return state_->failed(); }
 std::unique_ptr<LiveCode> LiveGenerator::finish() { return state_->finish(); }

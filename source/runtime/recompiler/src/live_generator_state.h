@@ -28,6 +28,13 @@ inline constexpr sljit_s32 kLo = SLJIT_S4;
 // returns. Hi, lo and the condition flag's registers join them in a function that never uses
 // those.
 inline constexpr sljit_s32 kKeptRegisters[] = {SLJIT_S5, SLJIT_R4, SLJIT_R5, SLJIT_R6};
+// The host float registers a function's busiest float registers are kept in, each as the single
+// or the double its instructions mostly compute with. Like the general ones, the context's
+// slots are current only around calls and returns, and around an instruction that reaches a
+// kept register another way (a word of it, its 64 bits, the other width).
+inline constexpr sljit_s32 kKeptFloatRegisters[] = {SLJIT_FR2, SLJIT_FR3, SLJIT_FR4, SLJIT_FR5};
+// Where the context holds float register n: 8 bytes at this offset plus 8n.
+inline constexpr sljit_sw kFloatRegisters = 256;
 
 // An operand as the emitter takes it: a register, a constant or a memory place.
 struct Operand {
@@ -44,6 +51,13 @@ class LiveGeneratorState {
 public:
     LiveGeneratorState(std::size_t function_count, LiveGeneratorSetup setup);
     ~LiveGeneratorState();
+
+    // Forgets which comparison the processor's flags hold: every operation but a branch's
+    // condition may change them.
+    void forget_flags() { flags_.reset(); }
+    // Before any operation but a branch's condition or a jump: emits a branch condition that
+    // waits, and forgets the flags.
+    void before_operation();
 
     // Records that an operation could not be produced; finish then fails.
     void fail() { error_ = true; }
@@ -94,8 +108,17 @@ private:
         std::uint32_t guest;
         sljit_s32 host;
     };
+    // A float register kept in a host float register; set aside while an instruction reaches
+    // it through its slot.
+    struct KeptFloat {
+        std::uint32_t guest;
+        sljit_s32 host;
+        bool single;
+        bool set_aside = false;
+    };
     struct SwitchErrorStub {
         std::vector<KeptRegister> kept;  // written back before the error is reported
+        std::vector<KeptFloat> kept_floats;
         std::uint32_t instruction_vram;
         std::uint32_t table_vram;
         std::string function_name;
@@ -126,6 +149,16 @@ private:
     void emit_float_binary(const BinaryOpEntry& entry, const InstructionFields& fields);
     void emit_float_unary(const UnaryOpEntry& entry, const InstructionFields& fields);
     void emit_division(InstructionId id);
+    void emit_unary(const UnaryOpEntry& entry, const InstructionFields& fields);
+    void emit_store(const StoreOpEntry& entry, const InstructionFields& fields);
+    std::optional<sljit_s32> kept_single_word(OperandKind kind, const InstructionFields& fields) const;
+
+    // Kept float registers an instruction reaches through their slots: written back before it
+    // and, when it writes them, read again after it. `native` says which of its operands the
+    // instruction's code takes in a host float register.
+    std::vector<std::size_t> set_aside_floats(const OperandKind* kinds, std::size_t count, std::size_t outputs,
+                                              const InstructionFields& fields, bool (*native)(OperandKind));
+    void take_back_floats(const std::vector<std::size_t>& set_aside);
 
     // What is known of register values along straight-line code: a small register holds a
     // value from 0 to 0xFFFF. Forgotten at every label (where paths join) and every call.
@@ -140,11 +173,19 @@ private:
     void call_native(sljit_s32 arg_types, const void* function);
     void call_native_as_is(sljit_s32 arg_types, const void* function);
 
+    // Branches (live_generator.cpp). The waiting condition's jump: one that skips the branch's block, or one taken when the
+    // condition holds.
+    sljit_jump* emit_condition(bool taken);
+    void bind_jump(sljit_jump* jump, const std::string& name);
+
     // Kept registers (live_generator.cpp).
     Operand general_register(std::uint32_t reg) const;
     void choose_kept_registers(std::size_t index);
-    void store_kept_registers(const std::vector<KeptRegister>& kept);
+    void choose_kept_floats(const std::vector<std::uint32_t>& words, const std::vector<std::size_t>& weights);
+    void store_kept_registers(const std::vector<KeptRegister>& kept, const std::vector<KeptFloat>& kept_floats);
     void load_kept_registers();
+    void store_kept_float(const KeptFloat& kept);
+    void load_kept_float(const KeptFloat& kept);
 
     LiveGeneratorSetup setup_;
     sljit_compiler* compiler_ = nullptr;
@@ -162,8 +203,25 @@ private:
     std::vector<SwitchErrorStub> switch_error_stubs_;
     sljit_jump* pending_branch_ = nullptr;
     std::vector<KeptRegister> kept_;
+    std::vector<KeptFloat> kept_floats_;
     std::array<bool, 32> small_{};
     bool narrow_ = false;  // the operation being emitted may work on whole registers
+    // The comparison whose result the last operation wrote to a general register, while the
+    // flags still hold it: a branch on that register against zero jumps on the flags.
+    struct HeldComparison {
+        std::uint32_t reg;
+        sljit_s32 type;
+    };
+    std::optional<HeldComparison> flags_;
+    std::optional<sljit_s32> last_comparison_;
+    // A branch's condition not yet emitted, and whether the branch's jump was the condition's
+    // own (its block is then closed already).
+    struct PendingCondition {
+        BranchOpEntry entry;
+        InstructionFields fields;
+    };
+    std::optional<PendingCondition> pending_condition_;
+    bool branch_done_ = false;
 };
 
 }  // namespace recompiler

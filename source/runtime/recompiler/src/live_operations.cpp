@@ -5,6 +5,7 @@
 // two words with the high one first. Divisions never trap: the zero divisor and the one
 // overflowing case have the console's results. Float-to-integer conversions go through the
 // runtime's helper, which gives the console's value for NaN and values out of range.
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -19,8 +20,6 @@ namespace {
 using O = OperandKind;
 using B = BinaryOpKind;
 using U = UnaryOpKind;
-
-constexpr sljit_sw kFloatRegisters = 256;
 
 // Whether the emitter's 32-bit operations leave zeros in a register's upper half (the emitter
 // leaves that half undefined in general; these processors clear it).
@@ -110,6 +109,11 @@ std::optional<sljit_sw> folded_constant(BinaryOpKind kind, sljit_sw a, sljit_sw 
     }
 }
 
+// Which operands an instruction's code takes straight from a kept float register.
+bool takes_values(O kind) { return is_float_value_operand(kind); }
+bool takes_word(O kind) { return is_word_view(kind); }
+bool takes_none(O) { return false; }
+
 template <typename Function>
 const void* entry_of(Function* function) {
     return reinterpret_cast<const void*>(function);
@@ -125,8 +129,68 @@ Operand LiveGeneratorState::word_view(std::uint32_t float_register, sljit_s32 sc
     return Operand::mem(scratch, 8 * static_cast<sljit_sw>(float_register - 1));
 }
 
+// A single or double operand: the host register that keeps it when one keeps it at that width,
+// else its slot.
 Operand LiveGeneratorState::float_slot(OperandKind kind, const InstructionFields& fields) const {
-    return Operand::mem(kContext, kFloatRegisters + 8 * static_cast<sljit_sw>(float_register_of(kind, fields)));
+    const std::uint32_t reg = float_register_of(kind, fields);
+    if (is_float_value_operand(kind)) {
+        for (const KeptFloat& kept : kept_floats_) {
+            if (kept.guest == reg && !kept.set_aside && kept.single != is_double_operand(kind)) {
+                return Operand::reg(kept.host);
+            }
+        }
+    }
+    return Operand::mem(kContext, kFloatRegisters + 8 * static_cast<sljit_sw>(reg));
+}
+
+// The word of an even register kept as a single is that single's bits.
+std::optional<sljit_s32> LiveGeneratorState::kept_single_word(OperandKind kind, const InstructionFields& fields) const {
+    const std::uint32_t reg = float_register_of(kind, fields);
+    if (!is_word_view(kind) || (reg & 1) != 0) return std::nullopt;
+    for (const KeptFloat& kept : kept_floats_) {
+        if (kept.guest == reg && !kept.set_aside && kept.single) return kept.host;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::size_t> LiveGeneratorState::set_aside_floats(const OperandKind* kinds, std::size_t count,
+                                                              std::size_t outputs, const InstructionFields& fields,
+                                                              bool (*native)(OperandKind)) {
+    std::vector<std::size_t> set_aside;
+    if (kept_floats_.empty()) return set_aside;
+    std::array<bool, 32> reached{}, written{};
+    for (std::size_t k = 0; k < count; ++k) {
+        const O kind = kinds[k];
+        if (!is_float_register_operand(kind)) continue;
+        const std::uint32_t reg = float_register_of(kind, fields);
+        for (const KeptFloat& kept : kept_floats_) {
+            // An odd register's word may be the upper half of the even register below it.
+            const bool names = kept.guest == reg || (is_word_view(kind) && (reg & 1) != 0 && kept.guest == reg - 1);
+            if (!names) continue;
+            bool direct = native(kind) && kept.guest == reg;
+            if (is_float_value_operand(kind)) {
+                direct = direct && kept.single != is_double_operand(kind);
+            } else {
+                direct = direct && is_word_view(kind) && kept.single && (reg & 1) == 0;
+            }
+            if (!direct) reached[kept.guest] = true;
+            if (k < outputs) written[kept.guest] = true;
+        }
+    }
+    for (std::size_t i = 0; i < kept_floats_.size(); ++i) {
+        KeptFloat& kept = kept_floats_[i];
+        if (!reached[kept.guest]) continue;
+        store_kept_float(kept);
+        kept.set_aside = true;
+        // Read back afterwards only what the instruction may have written.
+        if (written[kept.guest]) set_aside.push_back(i);
+    }
+    return set_aside;
+}
+
+void LiveGeneratorState::take_back_floats(const std::vector<std::size_t>& set_aside) {
+    for (std::size_t i : set_aside) load_kept_float(kept_floats_[i]);
+    for (KeptFloat& kept : kept_floats_) kept.set_aside = false;
 }
 
 std::optional<Operand> LiveGeneratorState::integer_source(OperandKind kind, const InstructionFields& fields,
@@ -258,7 +322,14 @@ bool LiveGeneratorState::small_source(OperandKind kind, const InstructionFields&
 void LiveGeneratorState::forget_small_registers() { small_.fill(false); }
 
 void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const InstructionFields& fields) {
+    forget_flags();
     if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
+    const O kinds[] = {entry.output, entry.operands[0], entry.operands[1]};
+    bool (*native)(O) = takes_none;
+    if (is_float_arithmetic(entry.kind) || is_float_comparison(entry.kind)) native = takes_values;
+    if (entry.kind == B::LoadW) native = takes_word;
+    const std::vector<std::size_t> set_aside = set_aside_floats(kinds, 3, 1, fields, native);
+    last_comparison_.reset();
     const O a_kind = entry.operands[0], b_kind = entry.operands[1];
     // Whether the 32-bit result is sure to fit, so a whole-register operation gives its sign
     // extension; and whether the result is small itself.
@@ -313,6 +384,10 @@ void LiveGeneratorState::binary_operation(const BinaryOpEntry& entry, const Inst
     emit_binary(entry, fields);
     narrow_ = false;
     if (is_general_register(entry.output)) small_[general_register_of(entry.output, fields)] = small;
+    take_back_floats(set_aside);
+    if (last_comparison_ && is_general_register(entry.output)) {
+        flags_ = HeldComparison{general_register_of(entry.output, fields), *last_comparison_};
+    }
 }
 
 void LiveGeneratorState::emit_binary(const BinaryOpEntry& entry, const InstructionFields& fields) {
@@ -363,6 +438,12 @@ void LiveGeneratorState::emit_binary(const BinaryOpEntry& entry, const Instructi
             if (!output) return fail();
             return emit_unaligned_load(entry.kind, *output);
         }
+        if (entry.kind == B::LoadW) {
+            if (const std::optional<sljit_s32> kept = kept_single_word(entry.output, fields)) {
+                sljit_emit_fop1(compiler_, SLJIT_MOV_F32, *kept, 0, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0);
+                return;
+            }
+        }
         return emit_load(entry.kind, is_word_view(entry.output), integer_destination(entry.output, fields, SLJIT_R2));
     }
     std::optional<Operand> output = integer_destination(entry.output, fields, SLJIT_R2);
@@ -387,7 +468,9 @@ void LiveGeneratorState::emit_integer_binary(const BinaryOpEntry& entry, Operand
     };
     auto compare = [&](sljit_s32 set, sljit_s32 type) {
         sljit_emit_op2u(c, SLJIT_SUB | set, a.arg, a.argw, b.arg, b.argw);
+        // Writing the flags' value to a register leaves the flags as they are.
         sljit_emit_op_flags(c, SLJIT_MOV, output.arg, output.argw, type);
+        last_comparison_ = type;
     };
     switch (entry.kind) {
         case B::Add32:
@@ -595,23 +678,34 @@ void LiveGeneratorState::emit_float_binary(const BinaryOpEntry& entry, const Ins
                 set = SLJIT_SET_ORDERED_LESS_EQUAL;
                 type = SLJIT_ORDERED_LESS_EQUAL;
             }
-            sljit_emit_fop1(c, SLJIT_MOV_F64 | width, SLJIT_FR0, 0, a.arg, a.argw);
-            sljit_emit_fop1(c, SLJIT_MOV_F64 | width, SLJIT_FR1, 0, b.arg, b.argw);
-            sljit_emit_fop1(c, SLJIT_CMP_F64 | width | set, SLJIT_FR0, 0, SLJIT_FR1, 0);
+            sljit_emit_fop1(c, SLJIT_CMP_F64 | width | set, a.arg, a.argw, b.arg, b.argw);
             sljit_emit_op_flags(c, SLJIT_MOV, kCondition, 0, type);
             return;
         }
     }
     const Operand output = float_slot(entry.output, fields);
-    sljit_emit_fop1(c, SLJIT_MOV_F64 | width, SLJIT_FR0, 0, a.arg, a.argw);
-    sljit_emit_fop1(c, SLJIT_MOV_F64 | width, SLJIT_FR1, 0, b.arg, b.argw);
-    sljit_emit_fop2(c, op | width, SLJIT_FR0, 0, SLJIT_FR0, 0, SLJIT_FR1, 0);
+    if ((output.arg & SLJIT_MEM) == 0) {
+        // Straight into the host register that keeps the result.
+        sljit_emit_fop2(c, op | width, output.arg, 0, a.arg, a.argw, b.arg, b.argw);
+        return;
+    }
+    sljit_emit_fop2(c, op | width, SLJIT_FR0, 0, a.arg, a.argw, b.arg, b.argw);
     sljit_emit_fop1(c, SLJIT_MOV_F64 | width, output.arg, output.argw, SLJIT_FR0, 0);
 }
 
 void LiveGeneratorState::unary_operation(const UnaryOpEntry& entry, const InstructionFields& fields) {
-    sljit_compiler* c = compiler_;
     if (is_general_register(entry.output) && general_register_of(entry.output, fields) == 0) return;
+    const O kinds[] = {entry.output, entry.input};
+    const bool general = entry.kind == U::LoadUpper || entry.kind == U::Move || entry.kind == U::ToS32 ||
+                         entry.kind == U::FloatBitsToS32;
+    const std::vector<std::size_t> set_aside =
+        set_aside_floats(kinds, 2, 1, fields, general ? takes_none : takes_values);
+    emit_unary(entry, fields);
+    take_back_floats(set_aside);
+}
+
+void LiveGeneratorState::emit_unary(const UnaryOpEntry& entry, const InstructionFields& fields) {
+    sljit_compiler* c = compiler_;
     if (is_general_register(entry.output)) small_[general_register_of(entry.output, fields)] = false;
     if ((is_word_view(entry.input) && is_word_view(entry.output)) || is_reserved(entry.input) ||
         is_reserved(entry.output)) {
@@ -768,10 +862,23 @@ void LiveGeneratorState::emit_float_unary(const UnaryOpEntry& entry, const Instr
 }
 
 void LiveGeneratorState::store_operation(const StoreOpEntry& entry, const InstructionFields& fields) {
+    const std::vector<std::size_t> set_aside =
+        set_aside_floats(&entry.value, 1, 0, fields, entry.kind == StoreOpKind::StoreWCop1 ? takes_word : takes_none);
+    emit_store(entry, fields);
+    take_back_floats(set_aside);
+}
+
+void LiveGeneratorState::emit_store(const StoreOpEntry& entry, const InstructionFields& fields) {
     sljit_compiler* c = compiler_;
     if (fields.relocation_type != 0 && fields.relocation_type != 6) return fail();
     if (is_reserved(entry.value)) return fail();
     guest_address(fields, SLJIT_R0);
+    if (entry.kind == StoreOpKind::StoreWCop1) {
+        if (const std::optional<sljit_s32> kept = kept_single_word(entry.value, fields)) {
+            sljit_emit_fop1(c, SLJIT_MOV_F32, SLJIT_MEM2(kMemoryBase, SLJIT_R0), 0, *kept, 0);
+            return;
+        }
+    }
     std::optional<Operand> value = integer_source(entry.value, fields, SLJIT_R3);
     if (!value) return fail();
     switch (entry.kind) {

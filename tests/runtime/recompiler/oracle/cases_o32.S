@@ -443,6 +443,156 @@ CASE case_float_moves
         sdc1    $f16, 32($a0)
 END_CASE case_float_moves
 
+# Floats kept in host registers through loops: singles loaded, stored and moved as words, a
+# comparison that steers the loop's body, and a kept single read as a double after the loop.
+CASE case_single_loop
+        andi    $t0, $t0, 7
+        mtc1    $zero, $f0
+        move    $t1, $a0
+1:      lwc1    $f4, 0($t1)
+        mul.s   $f6, $f4, $f2
+        add.s   $f0, $f0, $f6
+        add.s   $f8, $f8, $f10
+        c.lt.s  $f8, $f12
+        bc1f    2f
+        nop
+        add.s   $f12, $f12, $f14
+2:      swc1    $f8, 32($t1)
+        addiu   $t1, $t1, 4
+        bne     $t0, $zero, 1b
+        addiu   $t0, $t0, -1
+        swc1    $f12, 0($a0)
+        mfc1    $v0, $f12
+        move    $t1, $zero
+        cvt.d.s $f16, $f12
+        jr      $ra
+        cvt.d.s $f12, $f12
+END_CASE case_single_loop
+
+# Doubles kept through a loop whose odd registers' words, the doubles' upper halves while FR
+# is clear, are read and written in it.
+CASE case_double_loop
+        andi    $t0, $t0, 7
+        move    $v1, $zero
+1:      add.d   $f0, $f0, $f2
+        mul.d   $f4, $f4, $f6
+        mfc1    $v0, $f1
+        mtc1    $t1, $f5
+        addu    $v1, $v1, $v0
+        bne     $t0, $zero, 1b
+        addiu   $t0, $t0, -1
+        jr      $ra
+        sub.d   $f8, $f0, $f4
+END_CASE case_double_loop
+
+CASE helper_scale
+        mul.s   $f0, $f12, $f14
+        jr      $ra
+        add.s   $f2, $f2, $f12
+END_CASE helper_scale
+
+# Float registers live across calls in a loop: arguments written before the call, a result
+# read after it, and a register the callee changes.
+CASE case_float_calls
+        addiu   $sp, $sp, -8
+        sw      $ra, 4($sp)
+        andi    $t0, $t0, 3
+1:      add.s   $f12, $f12, $f4
+        jal     helper_scale
+        neg.s   $f14, $f6
+        add.s   $f4, $f4, $f0
+        add.s   $f2, $f2, $f4
+        bne     $t0, $zero, 1b
+        addiu   $t0, $t0, -1
+        lw      $ra, 4($sp)
+        jr      $ra
+        addiu   $sp, $sp, 8
+END_CASE case_float_calls
+
+# Comparisons whose result a branch right after tests against zero, in both orders and with
+# likely forms; each result is used again afterwards, one comparison overwrites an operand of
+# its own, one branch is also reached from elsewhere with another value in its register, and
+# one comparison is followed by other work before its branch.
+CASE case_compare_branches
+        move    $v0, $zero
+        slt     $t5, $t0, $t1
+        bne     $t5, $zero, 1f
+        addiu   $v0, $v0, 1
+        addiu   $v0, $v0, 2
+1:      sltu    $t6, $t1, $t2
+        beq     $zero, $t6, 2f
+        addiu   $v0, $v0, 4
+        addiu   $v0, $v0, 8
+2:      slti    $t7, $t2, -5
+        beql    $t7, $zero, 3f
+        addiu   $v0, $v0, 16
+        addiu   $v0, $v0, 32
+3:      sltiu   $t3, $t3, 100
+        bnel    $zero, $t3, 4f
+        addiu   $v0, $v0, 64
+        addiu   $v0, $v0, 128
+4:      andi    $t8, $t4, 1
+        bne     $t8, $zero, 5f
+        andi    $t9, $t4, 2
+        sltu    $t9, $t0, $t4
+5:      beq     $t9, $zero, 6f
+        addiu   $v0, $v0, 256
+        addiu   $v0, $v0, 512
+6:      slt     $a1, $t1, $t0
+        xor     $a2, $t2, $t3
+        bne     $a1, $zero, 7f
+        addiu   $v0, $v0, 1024
+        addiu   $v0, $v0, 2048
+7:      sll     $t5, $t5, 1
+        addu    $t5, $t5, $t6
+        sll     $t5, $t5, 1
+        addu    $t5, $t5, $t7
+        sll     $t5, $t5, 1
+        addu    $t5, $t5, $t3
+        sll     $t5, $t5, 1
+        jr      $ra
+        addu    $v1, $t5, $t9
+END_CASE case_compare_branches
+
+# A loop that counts with a comparison before its branch back, the comparison's result kept
+# for after the loop.
+CASE case_compare_loop
+        andi    $t0, $t0, 15
+        move    $v0, $zero
+1:      addiu   $v0, $v0, 3
+        sltu    $t1, $v0, $t0
+        bne     $t1, $zero, 1b
+        addiu   $v1, $v1, 1
+        jr      $ra
+        addu    $a1, $t1, $v0
+END_CASE case_compare_loop
+
+# Delay slots beside the branches they follow: a loop whose slot stores and one whose slot
+# counts a register the branch does not compare, a slot that writes the register its branch
+# compares, and a slot that another branch enters.
+CASE case_delay_slots
+        andi    $t0, $t0, 7
+        move    $v0, $zero
+        move    $t2, $zero
+1:      addiu   $t0, $t0, -1
+        bgez    $t0, 1b
+        sw      $t0, 0($a0)
+        andi    $t1, $t1, 7
+        addiu   $t1, $t1, 1
+2:      addu    $v0, $v0, $t1
+        sltiu   $t3, $v0, 40
+        bne     $t3, $zero, 2b
+        addiu   $t2, $t2, 1
+        andi    $t4, $t4, 3
+        beq     $t4, $zero, 3f
+        addiu   $t4, $t4, -2
+        bltz    $t4, 4f
+3:      addiu   $v1, $t4, 5
+        addiu   $v1, $v1, 100
+4:      jr      $ra
+        addu    $a1, $v1, $t4
+END_CASE case_delay_slots
+
         .data
         .globl case_table
         .align 2
@@ -471,6 +621,12 @@ case_table:
         .word   case_single_compares, 1
         .word   case_double_compares, 2
         .word   case_float_moves, 2
+        .word   case_single_loop, 1
+        .word   case_double_loop, 2
+        .word   case_float_calls, 1
+        .word   case_compare_branches, 0
+        .word   case_compare_loop, 0
+        .word   case_delay_slots, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8

@@ -61,6 +61,10 @@ public:
     virtual void trigger_event(std::size_t event_index) = 0;
     // A description of the instruction; no code.
     virtual void comment(const std::string& text) = 0;
+    // Whether the recompiler may translate a conditional branch's delay slot once, ahead of the
+    // branch, when the slot changes nothing the branch compares: the branch's block is then
+    // only its jump, which a generator can make the branch itself.
+    virtual bool takes_delay_slots_first() const { return false; }
 };
 
 }  // namespace recompiler

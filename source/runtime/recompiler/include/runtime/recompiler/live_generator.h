@@ -131,6 +131,7 @@ public:
     void idle_forever() override;
     void trigger_event(std::size_t event_index) override;
     void comment(const std::string& text) override;
+    bool takes_delay_slots_first() const override { return true; }
 
     // Whether an operation could not be produced; finish then fails.
     bool failed() const;
