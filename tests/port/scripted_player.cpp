@@ -123,7 +123,7 @@ bool ScriptedPlayer::press_until_taken(const ScriptedStep& step) {
     unsigned long taken = *before;
     if (!wait_until(text.size(), [&](unsigned long now) { return (taken = now) != *before; })) return false;
     const std::size_t released_at = text.size();
-    press({}, 0, step.port_one ? std::optional<HeldControls>{HeldControls{}} : std::nullopt);
+    press({}, 0, port_one_presses ? std::optional<HeldControls>{HeldControls{}} : std::nullopt);
     return wait_until(released_at, [&](unsigned long now) { return now != taken; });
 }
 
