@@ -99,8 +99,7 @@ bool player_result(const std::string& output, int& laps, double& time) {
 
 // The ghost and the recorded run are compared frame by frame. The frame the pause falls on
 // prints the new clock beside the place of the frame before, and the clock is printed in
-// hundredths, so they may differ by a frame's travel of each (on a busy machine the ghost's
-// frames are longer than the recorded run's) and a little more.
+// hundredths, so they may differ by the recorded run's travel over one frame and a little more.
 constexpr double kPrintedClockSlack = 0.1;
 // The race runs for kRacingMs before the pause, a race clock of about 2 s on a quiet machine:
 // enough frames to compare, and metres along the road, even on a slow build.
@@ -425,16 +424,13 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
     const std::vector<Place> driven = places_while_racing(run.standard_output, 0);
     std::size_t compared = 0;
     double farthest = 0;
-    std::optional<Place> ghost_before;
     for (const Place& at : places_while_racing(next.standard_output, 1)) {
-        const double ghost_travel = ghost_before ? std::hypot(at.x - ghost_before->x, at.z - ghost_before->z) : 0.0;
-        ghost_before = at;
         const std::optional<PlaceBetweenFrames> then = place_at(driven, at.clock);
         if (!then) continue;
         ++compared;
         const double off = std::hypot(at.x - then->place.x, at.z - then->place.z);
         farthest = std::max(farthest, off);
-        EXPECT_LE(off, then->frame_travel + ghost_travel + kPrintedClockSlack)
+        EXPECT_LE(off, then->frame_travel + kPrintedClockSlack)
             << "at " << at.clock << " s the ghost is not where the recorded run was";
     }
     std::printf("The ghost: %zu frames, at most %.2f m from the recorded run\n", compared, farthest);
