@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,6 +219,26 @@ std::vector<test_support::GlyphColumns> item_glyphs(std::uint32_t item, int vehi
     for (const test_support::GlyphColumns& glyph : glyphs_from(value, 173)) glyphs.push_back(glyph);
     return glyphs;
 }
+//
+// With one player, outside the time trial, the legend stands at the screen's left: line i's text
+// (group 13's at i) from column 10, its rows from y = 2 i s + 48 - 11 down (font 12's line
+// height 11; the legend leaves the vertical alignment at the top), s an eighth of the legend
+// image's height: the synthetic game's is 432 high, s = 54, so line 0's rows are 37 to 44 and
+// line 1's 145 to 152, in white; lines 2 and 3 (253 and 361) are below the screen. Between and
+// below them the legend's columns stay black down to the corner mark on line 200. The item rows
+// reach the legend's lines, whose columns their checks leave to the legend's.
+constexpr int kLegendLeft = 10;
+constexpr int kLegendLines[] = {37, 145};
+constexpr int kLegendRight = 55;  // the legend's columns, clear of the item labels from 57
+void expect_the_legend(const Screenshot& shot, const std::string& what) {
+    for (std::uint32_t i = 0; i < std::size(kLegendLines); ++i)
+        expect_line(shot, glyphs_from(set_up::legend_line(i), kLegendLeft), kLegendLines[i] + kHalfLine, 1, white,
+                    what + ", the legend's line " + std::to_string(i), {{'|', kLegendRight + 1, 319}});
+    EXPECT_EQ(lit_pixels(shot, 0, kLegendRight, kLegendLines[0] + 9, kLegendLines[1] - 2), 0)
+        << what << ", the legend between its first two lines";
+    EXPECT_EQ(lit_pixels(shot, 0, kLegendRight, kLegendLines[1] + 9, 197), 0)
+        << what << ", the legend below its second line";
+}
 void expect_the_vehicle_set_up(const Screenshot& shot, const std::string& player, int cursor,
                                const std::vector<ItemRow>& rows) {
     expect_title(shot, player, "the player's name on the vehicle set-up");
@@ -228,8 +249,10 @@ void expect_the_vehicle_set_up(const Screenshot& shot, const std::string& player
         const Colour colour = under ? (alpha == 255 ? Colour(pulsing) : pulsing_at(alpha))
                                     : (alpha == 255 ? Colour(white) : white_at(alpha));
         expect_line(shot, item_glyphs(item, kChosenVehicle), rows[r].y, 1, colour,
-                    "item " + std::to_string(r) + " with the cursor on item " + std::to_string(cursor));
+                    "item " + std::to_string(r) + " with the cursor on item " + std::to_string(cursor),
+                    {{'|', 0, kLegendRight}});
     }
+    expect_the_legend(shot, "the cursor on item " + std::to_string(cursor));
     // The next vehicle's name, whose glyphs are as many but of other widths, is not what shows.
     TextLine other = line_of(item_glyphs(0, kChosenVehicle + 1), rows[0].y - kHalfLine, 1);
     other.text = [](const std::uint8_t* p) { return !black(p); };
@@ -247,7 +270,7 @@ void expect_the_vehicle_set_up(const Screenshot& shot, const std::string& player
 // type 0) and A; on the race settings screen down (to row 1) and A; on the vehicle set-up down (to
 // item 1, a part item, under which the set-up's part previews run) and A, which asks for the race.
 // The window is read before the presses on each screen; the first look at each screen also
-// finds its decorations.
+// finds its decorations, and both looks at the vehicle set-up its legend.
 TEST_F(FrontEndWalkTest, TheSetUpScreensTextsStandWhereTheirRowsAndAnchorsProject) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";

@@ -42,6 +42,7 @@ namespace {
 
 namespace save_format = test_support::save_format;
 namespace recording = test_support::recording_format;
+namespace views = test_support::time_trial_set_up_views;
 using test_support::circuit_driving::drive_round_the_circle;
 using test_support::circuit_driving::kRacingEnds;
 
@@ -97,9 +98,11 @@ bool player_result(const std::string& output, int& laps, double& time) {
     return false;
 }
 
-// The ghost and the recorded run are compared frame by frame. The frame the pause falls on
-// prints the new clock beside the place of the frame before, and the clock is printed in
+// The ghost and the recorded run are compared frame by frame. The clock is printed in
 // hundredths, so they may differ by the recorded run's travel over one frame and a little more.
+// The frame the pause falls on prints the new clock beside the place of the frame before, which
+// on a busy machine may be longer than the recorded run's frame there: that frame, the second
+// run's last of the racing, is not compared.
 constexpr double kPrintedClockSlack = 0.1;
 // The race runs for kRacingMs before the pause, a race clock of about 2 s on a quiet machine:
 // enough frames to compare, and metres along the road, even on a slow build.
@@ -276,17 +279,27 @@ protected:
         return walk(steps, holds_a_recording, {}, kToMainMenu);
     }
 
-    // Into the same trial, the window read on its vehicle set-up before the A there; the race runs
-    // a few seconds and is quit from the pause menu, and the run ends once the racing has ended
-    // (where each vehicle stands then is printed).
-    ProgramRun race_the_ghost_a_few_seconds() {
+    // Into the same trial, the window read on its vehicle set-up before any press there, down
+    // pressed once the list shows (the screen then takes presses), the window read again once the
+    // list has eased to its new places, then up twice (round to the last item), read again, and
+    // A; the race runs a few seconds and is quit from the pause menu, and the run ends once the
+    // racing has ended (where each vehicle stands then is printed).
+    ProgramRun race_the_ghost_a_few_seconds(const views::StoredRun& stored) {
         std::vector<ScriptedStep> steps = into_the_time_trial();
-        const std::size_t vehicle_set_up = steps.size() - 1;
+        steps.pop_back();
+        const std::size_t vehicle_set_up = steps.size();
+        steps.push_back({kToVehicleSetUp, raw_button::kDown, kHoldMs, kScreenSettleMs, {}});
+        steps.push_back({"", raw_button::kUp, kHoldMs, kGapMs, {}});
+        steps.push_back(press(raw_button::kUp));
+        steps.push_back(tapping_a_until("", kToRaceRequest));
         quit_the_race(steps, kRacingForASecond);
         run_seconds_ = kWalkRunSeconds;
         return walk(
-            steps, [](const pak_format::Bytes&) { return true; }, {{vehicle_set_up, "vehicle-set-up.ppm"}},
-            kRacingHasEnded);
+            steps, [](const pak_format::Bytes&) { return true; },
+            {{vehicle_set_up, views::kFirstLook},
+             {vehicle_set_up + 1, views::kCursorMovedLook},
+             {vehicle_set_up + 3, views::kRecordsRowLook}},
+            kRacingHasEnded, [&stored](const std::filesystem::path& look) { return views::shows(look, stored); });
     }
 };
 
@@ -401,7 +414,7 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
         ASSERT_EQ(broken.damaged(), kBrokenSections);
     }
     write_pak(with_damage);
-    const ProgramRun next = race_the_ghost_a_few_seconds();
+    const ProgramRun next = race_the_ghost_a_few_seconds({kPlayer, header->name, header->time});
     const std::string next_records = race_records(next.standard_output);
     const std::vector<RaceVehicle> vehicles = race_vehicles(next.standard_output);
     std::vector<int> on_the_grid;
@@ -413,10 +426,14 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
             << next_records;
     }
     EXPECT_EQ(on_the_grid, (std::vector<int>{0, 1})) << "the stored run is not raced as a ghost\n" << next_records;
-    // Its vehicle set-up, looked at before the A that starts the trial, offers the stored run in
-    // the first record slot: its driver's name and its time, the other two slots empty.
-    test_support::time_trial_set_up_views::expect_the_four_views(read_ppm(scratch_ / "vehicle-set-up.ppm"), kPlayer,
-                                                                 header->name, header->time);
+    // Its vehicle set-up, looked at before any press, offers the stored run in the first record
+    // slot: its driver's name and its time, the other two slots empty. The press down moves the
+    // player's cursor, and the list scrolls: the pulsing item follows it. Up twice goes round to
+    // the list's end, the records row: the stored run's name as the first slot's item.
+    const views::StoredRun stored{kPlayer, header->name, header->time};
+    views::expect_the_four_views(read_ppm(scratch_ / views::kFirstLook), stored);
+    views::expect_the_cursor_moved(read_ppm(scratch_ / views::kCursorMovedLook), stored);
+    views::expect_the_records_row(read_ppm(scratch_ / views::kRecordsRowLook), stored);
 
     // The ghost drives the recorded controls: after each racing frame it is where the player's
     // vehicle was at the same race clock in the first run, and it leaves the grid along the road
@@ -424,7 +441,9 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
     const std::vector<Place> driven = places_while_racing(run.standard_output, 0);
     std::size_t compared = 0;
     double farthest = 0;
-    for (const Place& at : places_while_racing(next.standard_output, 1)) {
+    std::vector<Place> ghost = places_while_racing(next.standard_output, 1);
+    if (!ghost.empty()) ghost.pop_back();  // the pause's frame
+    for (const Place& at : ghost) {
         const std::optional<PlaceBetweenFrames> then = place_at(driven, at.clock);
         if (!then) continue;
         ++compared;

@@ -292,6 +292,10 @@ TextBankSections text_bank_sections() {
     sections.group_firsts.assign(kLastSettingsGroup + 1, 0);
     sections.group_firsts[kMainMenuNameGroup] = 0;  // the main menu's names come first
     for (const char* name : kMainMenuNames) sections.group_strings.push_back(sections.text(name));
+    static_assert(kSettingsGroups[0].number == set_up_screens::kNoRecordItemGroup + 1);
+    sections.group_firsts[set_up_screens::kNoRecordItemGroup] =
+        static_cast<std::uint16_t>(sections.group_strings.size());
+    sections.group_strings.push_back(sections.text(set_up_screens::kNoRecordItem));
     for (const SettingsGroup& group : kSettingsGroups) {
         sections.group_firsts[group.number] = static_cast<std::uint16_t>(sections.group_strings.size());
         for (const char* text : group.texts) {
@@ -1547,7 +1551,7 @@ std::vector<GuestImage> race_settings_overlay_data() {
     return data;
 }
 
-// The vehicle set-up screen's data. One stretch from its text permissions: no records row, a
+// The vehicle set-up screen's data. One stretch from its text permissions: the records row, a
 // model name per panel kind, four players' panel scenes of 44 tiles with no node yet, no player,
 // anchor or preview nodes, the screen's state (not set up, no group), stat factor rows of 1.0,
 // the 38 descriptor templates (the panel texts', the item markers' and the legend's call-backs
@@ -1560,7 +1564,7 @@ constexpr std::uint32_t kVehicleSetupVehicles = 13;
 std::vector<GuestImage> vehicle_setup_overlay_data() {
     std::vector<GuestImage> data;
     GuestImage state(game::g_fe_records_allowed.address);
-    state.u32(0);  // no records row in the race settings
+    state.u32(set_up_screens::kRecordsRowOffered);
     for (std::uint32_t k = 0; k < 9; ++k) state.u32(model_name(k % kModelNames));
     for (std::uint32_t p = 0; p < 4; ++p) {
         for (std::uint32_t i = 0; i < 44; ++i) {
@@ -1609,11 +1613,12 @@ std::vector<GuestImage> vehicle_setup_overlay_data() {
     for (std::uint32_t format : {game::kFeParticipantFormat, game::kFePartChoiceFormat})
         data.push_back(text_at(format, "%d"));
     data.push_back(text_at(game::kFeTimeFormat, "%d:%d.%d"));
-    for (std::uint32_t image : {game::kFeLegendIconImage, game::kFeLegendLineImage, game::kFePanelPictureImage,
-                                game::kFePanelMarkerImage, game::kFePanelChoosingImage, game::kFePanelWaitingImage,
-                                game::kFePanelRaisedImage, game::kFePanelLoweredImage}) {
+    for (std::uint32_t image :
+         {game::kFeLegendIconImage, game::kFePanelPictureImage, game::kFePanelMarkerImage, game::kFePanelChoosingImage,
+          game::kFePanelWaitingImage, game::kFePanelRaisedImage, game::kFePanelLoweredImage}) {
         data.push_back(text_at(image, "I"));
     }
+    data.push_back(text_at(game::kFeLegendLineImage, set_up_screens::kLegendLineImage));
     GuestImage motion(game::kFePanelMotion);
     for (float value : {6.28f, 1.0f, 0.3f, 1.2f, 6.0f, 6.0f}) motion.f32(value);
     data.push_back(motion);

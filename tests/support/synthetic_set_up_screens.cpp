@@ -20,6 +20,8 @@ constexpr std::uint32_t kVehicleItems = 19;
 constexpr std::uint32_t kVehicleValueGroups = 4;  // item 1's; items 2 to 6 follow
 constexpr std::uint32_t kValuedItems = 6;
 constexpr std::uint32_t kValuesNamed = 5;
+constexpr std::uint32_t kLegendGroup = 13;
+constexpr std::uint32_t kLegendLines = 4;
 constexpr std::uint32_t kFreeRecordSlotMessage = 224;
 constexpr std::uint32_t kNoRecordSlotMessage = 225;
 constexpr std::uint32_t kVehicleNameTexts = 0x80120590u;
@@ -36,6 +38,8 @@ std::string vehicle_item_name_in_views(std::uint32_t item) { return "OPT " + std
 std::string vehicle_item_value(std::uint32_t item, std::uint32_t value) {
     return "VALUE " + std::to_string(item) + std::string(1, static_cast<char>('A' + value));
 }
+
+std::string legend_line(std::uint32_t line) { return "KEY " + std::to_string(line); }
 
 std::vector<GuestImage> main_section_data() {
     GuestImage table(game::kUnlockNamesB);
@@ -67,7 +71,9 @@ std::vector<Group> groups() {
     Group vehicle_items_in_views{kVehicleItemNamesInViewsGroup, {}};
     for (std::uint32_t k = 0; k < kVehicleItems; ++k)
         vehicle_items_in_views.texts.push_back(vehicle_item_name_in_views(k));
-    std::vector<Group> all = {types, items, vehicle_items, vehicle_items_in_views};
+    Group legend{kLegendGroup, {}};
+    for (std::uint32_t i = 0; i < kLegendLines; ++i) legend.texts.push_back(legend_line(i));
+    std::vector<Group> all = {types, items, vehicle_items, vehicle_items_in_views, legend};
     for (std::uint32_t item = 1; item <= kValuedItems; ++item) {
         Group values{kVehicleValueGroups + item - 1, {}};
         for (std::uint32_t v = 0; v < kValuesNamed; ++v) values.texts.push_back(vehicle_item_value(item, v));

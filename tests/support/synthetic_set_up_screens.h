@@ -2,15 +2,16 @@
 // What the synthetic game gives the screens that set a race up, beside their models and state:
 // the game type screen's title and its seven types' names, the race settings screen's title and
 // its items' names, the vehicle set-up's item names (one set for one view, another for more
-// views) and values and the vehicles' names, where its item boards stand in one view and in
-// more, and which boards' texts pulse. Each screen names its own texts so that a screenshot
-// tells them from the other screens'; the screenshot checks work the glyphs and their places
-// out from these values.
+// views) and values, the vehicles' names, its legend's lines, the time trial's records row and
+// record slots' texts, where its item boards stand in one view and in more, and which boards'
+// texts pulse. Each screen names its own texts so that a screenshot tells them from the other
+// screens'; the screenshot checks work the glyphs and their places out from these values.
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/control_code_icons.h"
 #include "tests/support/guest_image.h"
 
 namespace test_support::set_up_screens {
@@ -33,6 +34,14 @@ std::string vehicle_item_value(std::uint32_t item, std::uint32_t value);
 // of several views showing the one view's labels does not pass.
 std::string vehicle_item_name_in_views(std::uint32_t item);
 
+// With one player the vehicle set-up (in any game type but the time trial) shows a legend at
+// the screen's left: line i's text is group 13's at i, "KEY i", each line its own width. The
+// lines are spaced by an eighth of the height of the image the legend names, two eighths a line:
+// the synthetic game names the code icons' sheet, 432 high, so the lines are 108 apart and only
+// the first two stand on the screen.
+std::string legend_line(std::uint32_t line);
+inline constexpr const char* kLegendLineImage = control_code_icons::kSheetName;
+
 // The thirteen vehicles' names, vehicle v's at v: item 0's value on the vehicle set-up (and the
 // vehicles' lines on the records screen's panel of newly earned entries). Neighbours differ in
 // their glyphs' widths, so a screenshot showing another vehicle's name does not pass for this one.
@@ -43,8 +52,19 @@ inline constexpr const char* kVehicleNames[13] = {"ARROW", "BISON", "COMET",  "D
 // the results' pak title that nothing else reads.
 std::vector<GuestImage> main_section_data();
 
+// The time trial's records row: the vehicle set-up's items 16 to 18, one per record slot (the
+// first alone without the expanded memory), whose value is the name of the slot's run or group
+// 15's first text. The row is offered while the word of the screens' text permissions is
+// non-zero: the synthetic game offers it (the race settings' records kind, which the same word
+// offers, is in none of its item tables).
+inline constexpr std::uint32_t kRecordsRowOffered = 1;
+// Group 15's one text. The group's strings stand right before the settings pages' group 16's (a
+// group ends where the next begins), not with the groups() below; the records screen's progress
+// lists say with it that a list is empty.
+inline constexpr std::uint32_t kNoRecordItemGroup = 15;
+inline constexpr const char* kNoRecordItem = "NONE";
 // The time trial's record slots on the vehicle set-up: the text of an empty slot while the
-// records row is offered (message 224) and while it is not (225, the synthetic game's case), and
+// records row is offered (message 224, the synthetic game's case) and while it is not (225), and
 // the widest time a slot's label box is made for (both of its width texts), so that a record's
 // time stands inside its box.
 inline constexpr const char* kFreeRecordSlot = "FREE SLOT";
