@@ -4,6 +4,7 @@
 // and the points where the player's cheat settings meet the game. The cheat menu is the one screen
 // where the game itself changes cheat state; changes made there are saved back so that the
 // launcher shows what the player chose in the game.
+#include <array>
 #include <cstdio>
 #include <optional>
 
@@ -54,6 +55,8 @@ struct RacePage {
 
 // The race page last reported; the main loop's frames run on one guest thread.
 RacePage g_race_page;
+// The buttons last reported for ports 0 and 1 (none before the first traced frame).
+std::array<std::optional<std::uint32_t>, 2> g_held_traced;
 
 // Which page of a paused race takes the player's presses after a frame, with the pause menu's
 // entry. A settings page counts once its first frame has built it (that frame also clears the
@@ -187,6 +190,25 @@ void guest_mode_transition(std::uint8_t* rdram, GuestCpuContext* ctx) {
                "Guest mode transition returned.", rdram, ctx);
 }
 
+namespace {
+
+// The buttons each of the first two ports held as the game's last frame took them (the game's
+// own button bits; none while it suppresses input after a screen change), printed at the first
+// traced frame and whenever they change: a scripted press holds until the game has taken it.
+
+void trace_held_buttons(const std::uint8_t* rdram, std::uint64_t frame) {
+    for (std::uint32_t port = 0; port < g_held_traced.size(); ++port) {
+        const std::uint32_t held = runtime::mem_u32(rdram, game::g_port_held.address + 4 * port);
+        if (g_held_traced[port] && *g_held_traced[port] == held) continue;
+        std::printf("GUEST_INPUT_HELD: port=%u held=0x%08X frame=%llu\n", port, held,
+                    static_cast<unsigned long long>(frame));
+        std::fflush(stdout);
+        g_held_traced[port] = held;
+    }
+}
+
+}  // namespace
+
 // A mode changes only inside a frame (the frame's mode set-up adopts the request), so the
 // word before and after the frame tells every change.
 void guest_main_loop_frame(std::uint8_t* rdram, GuestCpuContext* ctx) {
@@ -203,6 +225,7 @@ void guest_main_loop_frame(std::uint8_t* rdram, GuestCpuContext* ctx) {
         std::fflush(stdout);
     }
     if (!traced) return;
+    trace_held_buttons(rdram, frame);
     trace_pak_screen(rdram, mode_after, frame);
     trace_race_frame(rdram, mode_before, mode_after);
     trace_type_six_frame(rdram, mode_after);
