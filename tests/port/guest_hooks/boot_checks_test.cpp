@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/symbols/boot_segment_globals.h"
+#include "game/symbols/main_section_globals.h"
 #include "game/symbols/sections.h"
 #include "port/audio_output.h"
 #include "port/guest_hooks/boot_progress.h"
@@ -295,15 +296,22 @@ TEST_F(BootChecks, AudioEventOfAPlayingRunGoesToThePortsCompletionRecord) {
     audio.ai_queue = audio.ai_message = 0;
 }
 
-// The main-loop hook names every change of the mode word with the frame it happened in, and
-// only in a traced run.
+// The main-loop hook names every change of the mode word with the frame it happened in, and the
+// buttons the frame took for ports 0 and 1 at the first frame and at each change, and only in a
+// traced run.
 void frame_requesting_modes(std::uint8_t* rdram, runtime::GuestCpuContext*) {
     static const std::uint32_t kModes[] = {0x1, 0x1, 0x2, 0x40000000, 0x40000000, 0x4};
+    // Port 0 takes A in the third frame and lets go in the fifth; port 1 takes Z in the fourth.
+    static const std::uint32_t kPortZero[] = {0, 0, 0x8000, 0x8000, 0, 0};
+    static const std::uint32_t kPortOne[] = {0, 0, 0, 0x2000, 0x2000, 0x2000};
     static std::size_t frame = 0;
-    runtime::write_u32(rdram, 0x801174B4u, kModes[frame++ % std::size(kModes)]);
+    const std::size_t k = frame++ % std::size(kModes);
+    runtime::write_u32(rdram, 0x801174B4u, kModes[k]);
+    runtime::write_u32(rdram, game::g_port_held.address, kPortZero[k]);
+    runtime::write_u32(rdram, game::g_port_held.address + 4, kPortOne[k]);
 }
 
-TEST_F(BootChecks, TheMainLoopHookTracesEachModeChange) {
+TEST_F(BootChecks, TheMainLoopHookTracesEachModeChangeAndEachChangeOfTheButtonsTaken) {
     for (const char* stage : {static_cast<const char*>("play"), static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(stage != nullptr ? stage : "no stage word");
         auto result = in_child([&] {
@@ -312,12 +320,18 @@ TEST_F(BootChecks, TheMainLoopHookTracesEachModeChange) {
             for (int i = 0; i < 6; ++i) velkor::guest_main_loop_frame(machine_.rdram(), &machine_.ctx());
         });
         ASSERT_TRUE(result.exited) << result.standard_error;
-        const std::string expected = stage == nullptr
-                                         ? ""
-                                         : "GUEST_MAIN_LOOP_ENTERED\nGUEST_GAME_MODE: 0x00000000 -> 0x00000001 "
-                                           "frame=1\nGUEST_MAIN_LOOP_ENTERED\nGUEST_GAME_MODE: 0x00000001 -> "
-                                           "0x00000002 frame=3\nGUEST_GAME_MODE: 0x00000002 -> 0x40000000 "
-                                           "frame=4\nGUEST_GAME_MODE: 0x40000000 -> 0x00000004 frame=6\n";
+        const std::string expected = stage == nullptr ? ""
+                                                      : "GUEST_MAIN_LOOP_ENTERED\n"
+                                                        "GUEST_GAME_MODE: 0x00000000 -> 0x00000001 frame=1\n"
+                                                        "GUEST_INPUT_HELD: port=0 held=0x00000000 frame=1\n"
+                                                        "GUEST_INPUT_HELD: port=1 held=0x00000000 frame=1\n"
+                                                        "GUEST_MAIN_LOOP_ENTERED\n"
+                                                        "GUEST_GAME_MODE: 0x00000001 -> 0x00000002 frame=3\n"
+                                                        "GUEST_INPUT_HELD: port=0 held=0x00008000 frame=3\n"
+                                                        "GUEST_GAME_MODE: 0x00000002 -> 0x40000000 frame=4\n"
+                                                        "GUEST_INPUT_HELD: port=1 held=0x00002000 frame=4\n"
+                                                        "GUEST_INPUT_HELD: port=0 held=0x00000000 frame=5\n"
+                                                        "GUEST_GAME_MODE: 0x40000000 -> 0x00000004 frame=6\n";
         EXPECT_EQ(result.standard_output, expected);
     }
 }
