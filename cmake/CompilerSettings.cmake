@@ -6,18 +6,6 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
-# The game's programs and test programs each link most of the tree: lld links them in about a
-# third of the time the default linker takes, which on a machine of two processors is minutes of
-# every build. The Windows build keeps its toolchain's linker.
-if(NOT CMAKE_CROSSCOMPILING)
-  include(CheckLinkerFlag)
-  check_linker_flag(CXX "-fuse-ld=lld" VELKOR_LLD_LINKS)
-  if(NOT VELKOR_LLD_LINKS)
-    message(FATAL_ERROR "The linker lld was not found: install the Debian package lld (.ci/install-packages does).")
-  endif()
-  add_link_options(-fuse-ld=lld)
-endif()
-
 if(VELKOR_SANITIZE AND VELKOR_THREAD_SANITIZER)
   message(FATAL_ERROR "VELKOR_SANITIZE and VELKOR_THREAD_SANITIZER cannot be combined: pick one sanitizer build.")
 endif()
