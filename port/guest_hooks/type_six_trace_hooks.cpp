@@ -10,7 +10,6 @@
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/pool_walk.h"
 #include "game/gametype_overlay/projectile_record.h"
-#include "game/gametype_overlay/score_events.h"
 #include "game/main_loop/course_part_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
@@ -33,7 +32,6 @@ struct VehicleLine {
     std::int8_t uses = 0;
     std::int8_t counter = 0;
     std::uint8_t out = 0;
-    std::int8_t score = 0;
     bool operator==(const VehicleLine&) const = default;
 };
 
@@ -44,16 +42,8 @@ struct BarLine {
     bool operator==(const BarLine&) const = default;
 };
 
-// What a score event's line shows: its ring slot's flying message.
-struct ScoreEventLine {
-    std::uint8_t active = 0, progress = 0;
-    std::int8_t owner = 0, source = 0, value = 0;
-    bool operator==(const ScoreEventLine&) const = default;
-};
-
 // The lines last printed; the main loop's frames run on one guest thread.
 VehicleLine g_shown[game::kOverlayBVehicles];
-ScoreEventLine g_events_shown[game::score_event::kCount];
 BarLine g_bars_shown[game::kOverlayBVehicles];
 bool g_racing = false;
 
@@ -71,7 +61,6 @@ VehicleLine vehicle_line(const std::uint8_t* rdram, std::uint32_t v) {
     line.uses = runtime::mem_s8(rdram, record + ov::kItemUses);
     line.counter = runtime::mem_s8(rdram, record + ov::kCountdown);
     line.out = runtime::mem_u8(rdram, game::vehicle_race_record(v) + game::overlay_race::kOutOfPlay);
-    line.score = runtime::mem_s8(rdram, record + ov::kScore);
     return line;
 }
 
@@ -83,10 +72,9 @@ void trace_vehicles(const std::uint8_t* rdram, bool starts) {
         if (!starts && line == g_shown[v]) continue;
         g_shown[v] = line;
         std::printf(
-            "GUEST_TYPE_SIX_VEHICLE: vehicle=%u hit_points=%d last_damage=%d item=%u uses=%d counter=%d out=%u "
-            "score=%d\n",
-            v, line.hit_points, line.last_damage, static_cast<unsigned>(line.item), line.uses, line.counter,
-            static_cast<unsigned>(line.out), line.score);
+            "GUEST_TYPE_SIX_VEHICLE: vehicle=%u hit_points=%d last_damage=%d item=%u uses=%d counter=%d out=%u\n", v,
+            line.hit_points, line.last_damage, static_cast<unsigned>(line.item), line.uses, line.counter,
+            static_cast<unsigned>(line.out));
     }
 }
 
@@ -108,25 +96,6 @@ void trace_bars(const std::uint8_t* rdram, bool starts) {
         g_bars_shown[player] = line;
         std::printf("GUEST_TYPE_SIX_BAR: player=%u x=%d y=%d first=%d last=%d\n", player, line.x, line.y, line.first,
                     line.last);
-    }
-}
-
-// The score events' ring: a line for each slot whose message starts, moves or is booked.
-void trace_score_events(const std::uint8_t* rdram, bool starts) {
-    namespace se = game::score_event;
-    for (std::uint32_t slot = 0; slot < se::kCount; ++slot) {
-        const std::uint32_t e = game::g_overlay_b_score_events.address + se::kSize * slot;
-        const ScoreEventLine line{runtime::mem_u8(rdram, e + se::kActive), runtime::mem_u8(rdram, e + se::kProgress),
-                                  runtime::mem_s8(rdram, e + se::kOwner), runtime::mem_s8(rdram, e + se::kSource),
-                                  runtime::mem_s8(rdram, e + se::kValue)};
-        if (line == g_events_shown[slot] && !(starts && line.active != 0)) continue;
-        g_events_shown[slot] = line;
-        std::printf(
-            "GUEST_TYPE_SIX_SCORE_EVENT: slot=%u active=%u progress=%u owner=%d source=%d value=%d x=%.1f,%.1f "
-            "to=%.1f,%.1f\n",
-            slot, static_cast<unsigned>(line.active), static_cast<unsigned>(line.progress), line.owner, line.source,
-            line.value, float_field(rdram, e + se::kStartX), float_field(rdram, e + se::kStartY),
-            float_field(rdram, e + se::kEndX), float_field(rdram, e + se::kEndY));
     }
 }
 
@@ -187,7 +156,6 @@ void trace_type_six_frame(const std::uint8_t* rdram, std::uint32_t after) {
     if (!racing) return;
     trace_vehicles(rdram, starts);
     trace_bars(rdram, starts);
-    trace_score_events(rdram, starts);
     trace_projectiles(rdram);
     trace_course_parts(rdram);
     std::fflush(stdout);

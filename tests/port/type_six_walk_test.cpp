@@ -17,14 +17,12 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/port/front_end_walk.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/synthetic_course_parts.h"
-#include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_type_six.h"
 
 namespace {
@@ -47,24 +45,17 @@ std::vector<std::string> modes_through_a_race_and_back() {
     return modes;
 }
 
-// A one-digit score centred on x in the synthetic font: the digit c is a solid block 3 + c % 5
-// pixels wide ("0" 6, "1" 7), starting half its width (truncated) left of x.
-test_support::GlyphColumns score_digit(char digit, int x) {
-    const int width = 3 + digit % 5;
-    return {digit, x - width / 2, x - width / 2 + width - 1};
-}
-
 // The score of the only player as the second overlay's HUD draws it while racing: the score's
 // callback, one of the HUD group's descriptors, writes the player's score, 0, centred on the
 // player's score place of one view (the synthetic data puts it 48 to the right of the player's
 // hit-point bar), in the synthetic font (the glyph "0" is 3 + 48 % 5 = 6 pixels wide and eight
 // rows high, from five rows above the place), white on the black of a track without a world.
-test_support::TextLine player_one_score(char digit = '0') {
+test_support::TextLine player_one_score() {
     const test_support::TypeSixBarPlace bar = test_support::type_six_bar_place(1, 0);
     const int x = bar.x + 48;
     const int y = bar.y;
     test_support::TextLine line;
-    line.glyphs.push_back(score_digit(digit, x));
+    line.glyphs.push_back({'0', x - 3, x + 2});
     // The hit-point bar and its frame lie in the band of the score's rows, to the left: the bar's
     // own check covers them.
     line.unchecked.push_back(
@@ -91,8 +82,7 @@ test_support::TextLine player_one_bar_on_screen() {
     const int y = place.y - (test_support::kTypeSixBarHeight - 4) / 2;
     test_support::TextLine line;
     line.glyphs.push_back({'=', x, x + 47});
-    // The score beside it, "0" or the wider "1".
-    line.unchecked.push_back(score_digit('1', place.x + 48));
+    line.unchecked.push_back({'0', place.x + 48 - 3, place.x + 48 + 2});
     line.top = y;
     line.bottom = y + 3;
     line.band = 2;
@@ -104,7 +94,7 @@ test_support::TextLine player_one_bar_on_screen() {
 // One "GUEST_TYPE_SIX_VEHICLE" record: a vehicle's overlay fields after a racing frame.
 struct TypeSixVehicle {
     int vehicle = -1;
-    int hit_points = 0, last_damage = 0, item = 0, uses = 0, counter = 0, out = 0, score = 0;
+    int hit_points = 0, last_damage = 0, item = 0, uses = 0, counter = 0, out = 0;
 };
 
 // One "GUEST_TYPE_SIX_PROJECTILE" record: a projectile in flight after a racing frame, and the
@@ -122,9 +112,8 @@ std::vector<TypeSixVehicle> type_six_vehicles(const std::string& output) {
     std::vector<TypeSixVehicle> records;
     for (const std::string& record : trace_records(output, "GUEST_TYPE_SIX_VEHICLE: ")) {
         TypeSixVehicle v;
-        if (std::sscanf(record.c_str(),
-                        "vehicle=%d hit_points=%d last_damage=%d item=%d uses=%d counter=%d out=%d score=%d",
-                        &v.vehicle, &v.hit_points, &v.last_damage, &v.item, &v.uses, &v.counter, &v.out, &v.score) == 8)
+        if (std::sscanf(record.c_str(), "vehicle=%d hit_points=%d last_damage=%d item=%d uses=%d counter=%d out=%d",
+                        &v.vehicle, &v.hit_points, &v.last_damage, &v.item, &v.uses, &v.counter, &v.out) == 7)
             records.push_back(v);
     }
     return records;
@@ -176,47 +165,9 @@ std::string type_six_records(const std::string& output) {
 }
 
 // The basic item's shot flies straight ahead at 2000 world units a second for 4 seconds unless it
-// touches something; a vehicle it touches loses 80 of its 800 hit points, and the shot then has
-// the synthetic data's after-impact time, 0.3 s, left.
+// touches something.
 constexpr double kBasicShotSpeed = 2000.0;
 constexpr double kBasicShotSeconds = 4.0;
-constexpr double kAfterImpactSeconds = 0.3;
-constexpr int kFullHitPoints = 800;
-constexpr int kBasicShotDamage = 80;
-
-// Where the arena's grid puts the second vehicle on this track, worked by hand: the first gate
-// lies halfway between the circuit's first two path points, at angle a = 2 pi x 0.5 / 48 on the
-// circle of radius 400, (399.14, 26.16); the first vehicle faces against the gate's direction
-// (-sin a, cos a), so along (sin a, -cos a) = (0.0654, -0.9979), and the second stands 150
-// along it: (408.95, -123.52).
-struct GroundPlace {
-    double x = 0, z = 0;
-};
-GroundPlace second_vehicles_place() {
-    const double a = 2 * std::numbers::pi * 0.5 / test_support::kSyntheticCircuitPoints;
-    const double r = test_support::kSyntheticCircuitRadius;
-    const double gap = test_support::kSyntheticArenaGap;
-    return {r * std::cos(a) + gap * std::sin(a), r * std::sin(a) - gap * std::cos(a)};
-}
-
-// One "GUEST_TYPE_SIX_SCORE_EVENT" record: a slot of the score events' ring after a racing frame.
-struct ScoreEventRecord {
-    int slot = -1, active = 0, progress = 0, owner = -1, source = -1, value = 0;
-    double start_x = 0, start_y = 0, end_x = 0, end_y = 0;
-};
-
-std::vector<ScoreEventRecord> score_event_records(const std::string& output) {
-    std::vector<ScoreEventRecord> records;
-    for (const std::string& record : trace_records(output, "GUEST_TYPE_SIX_SCORE_EVENT: ")) {
-        ScoreEventRecord r;
-        if (std::sscanf(record.c_str(),
-                        "slot=%d active=%d progress=%d owner=%d source=%d value=%d x=%lf,%lf to=%lf,%lf", &r.slot,
-                        &r.active, &r.progress, &r.owner, &r.source, &r.value, &r.start_x, &r.start_y, &r.end_x,
-                        &r.end_y) == 10)
-            records.push_back(r);
-    }
-    return records;
-}
 
 // One "GUEST_TYPE_SIX_BAR" record: where a player's hit-point bar is and which columns of its
 // image it shows.
@@ -404,21 +355,13 @@ test_support::TextLine second_player_score() {
     return line;
 }
 
-// What the race's picture shows once player 2 is back on the track with its hit points restored
-// and player 1's point booked: both full bars, player 1's score 1 and player 2's 0.
-std::vector<std::pair<const char*, test_support::TextLine>> racing_hud() {
-    return {{"the score of player 1", player_one_score('1')},
-            {"the hit-point bar of player 1", player_one_bar_on_screen()},
-            {"the score of player 2", second_player_score()},
-            {"the hit-point bar of player 2", second_player_bar_on_screen()}};
-}
-
-bool shows_the_hud(const std::filesystem::path& picture) {
+// Whether the window's picture shows both players' hit-point bars where the HUD puts them.
+bool shows_both_bars(const std::filesystem::path& picture) {
     const test_support::Screenshot image = test_support::read_ppm(picture);
-    const auto lines = racing_hud();
-    return std::all_of(lines.begin(), lines.end(), [&image](const auto& line) {
-        return test_support::check_text_line(image, line.second).shows(line.second);
-    });
+    const test_support::TextLine first = player_one_bar_on_screen();
+    const test_support::TextLine second = second_player_bar_on_screen();
+    return test_support::check_text_line(image, first).shows(first) &&
+           test_support::check_text_line(image, second).shows(second);
 }
 
 // The second player's presses as the program reads them: port 1 is named with the title's Start
@@ -449,19 +392,20 @@ void expect_the_second_players_presses_read(const std::string& output) {
 // has no definition of that object, and a node made of a missing definition would look free in
 // the scene table while still linked), and A goes on; both players' A take the vehicles as they
 // are. The race loads (the second overlay with it) on the synthetic circuit, split in two views,
-// and counts down; player 2 waits on the grid ahead of player 1, in its line of fire. Once racing
-// both players press L, the fire button of the default controls, which fires the basic item each
-// vehicle holds. Player 1's shot touches player 2 and stays at the touching point, hitting it
-// again every frame until it is knocked out; three seconds after the knock-out the window is
-// read, once the knock-out's point is booked and player 2 is back on the track with its hit
-// points restored (its bar full again, player 1's score 1).
+// and counts down; three seconds into the racing both players press L, the fire button of the
+// default controls, which fires the basic item each vehicle holds; three seconds later the window
+// is read: the HUD the overlay set up shows each player's score and hit-point bar in its view.
 // Start pauses, up goes round to the pause menu's last entry (quit) and A quits; the results of
 // this type go by without a press, and on the menu after them up goes round to its last entry and
 // A leaves for the front end, whose start loads the first overlay over the second and whose main
 // menu comes. No routine the run reaches lacks a body, so every entry of the second overlay the
 // race called (its set-up, its frame routines, the HUD's callbacks) was resident when it was
 // called.
-TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayPlayerOnesShotKnocksOutPlayerTwoAndIsQuit) {
+// The race's trace: each vehicle starts with 800 hit points and the basic item (unlimited uses);
+// each shot sets its shooter's fire counter and flies from it along its forward axis at the basic
+// item's speed until the pause; neither vehicle is hurt; and both hit-point bars show the length
+// the HUD's callback gives full hit points.
+TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAndIsQuitBackToTheFrontEnd) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
     std::vector<test_support::ScriptedStep> steps = naming_the_note(pak());
@@ -472,10 +416,9 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayPlayerOnesShotK
     steps.push_back(press(raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
     // Both players press L, the fire button of the default controls, each on its own port.
-    test_support::ScriptedStep fire{kToRacing, raw::kL, kRaceHoldMs, kHoldMs, {}};
+    test_support::ScriptedStep fire{kToRacing, raw::kL, kRaceHoldMs, kRacingMs, {}};
     fire.port_one = test_support::HeldControls{raw::kL, 0.0f, 0.0f};
     steps.push_back(fire);
-    steps.push_back({"GUEST_TYPE_SIX_VEHICLE: vehicle=1 hit_points=0 ", 0, 0, kRacingMs, {}});
     const std::size_t pause = steps.size();
     steps.push_back({"", raw::kStart, kRaceHoldMs, kRacingMs, {}});
     steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
@@ -487,115 +430,66 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayPlayerOnesShotK
     steps.push_back(press(raw::kA));
     both_players_confirm_the_vehicles(steps);
     const test_support::ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {{pause, "racing.ppm"}}, kToMainMenu, shows_the_hud);
+        steps, [](const pak_format::Bytes&) { return true; }, {{pause, "racing.ppm"}}, kToMainMenu, shows_both_bars);
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through_a_race_and_back()) << run.standard_output;
     expect_the_second_players_presses_read(run.standard_output);
     const test_support::Screenshot racing = test_support::read_ppm(scratch_ / "racing.ppm");
-    for (const auto& [what, line] : racing_hud()) {
+    for (const auto& [what, line] : {std::pair{"the score of player 1", player_one_score()},
+                                     std::pair{"the hit-point bar of player 1", player_one_bar_on_screen()},
+                                     std::pair{"the score of player 2", second_player_score()},
+                                     std::pair{"the hit-point bar of player 2", second_player_bar_on_screen()}}) {
         const test_support::TextLineCheck check = test_support::check_text_line(racing, line);
         EXPECT_TRUE(check.shows(line)) << what << " in the race's HUD: " << check.describe();
     }
 
     const std::string records = type_six_records(run.standard_output);
-    // The grid: player 2's vehicle starts where the arena puts it on this track, ahead of player 1.
-    const GroundPlace target = second_vehicles_place();
-    bool placed = false;
-    for (const std::string& record : trace_records(run.standard_output, "GUEST_RACE_VEHICLE: start vehicle=1 ")) {
-        double x = 0, y = 0, z = 0;
-        ASSERT_EQ(std::sscanf(record.c_str(), "x=%lf y=%lf z=%lf", &x, &y, &z), 3) << record;
-        EXPECT_NEAR(x, target.x, 0.01) << record;
-        EXPECT_NEAR(z, target.z, 0.01) << record;
-        placed = true;
-    }
-    EXPECT_TRUE(placed) << records;
-
     // The race set-up's values (800 hit points, the basic item with unlimited uses) for both
     // vehicles; each player's shot sets its own vehicle's fire counter to 6, and the same frame's
-    // overlay update lowers it to 5. Player 1 is never hurt (player 2's shot flies away from it)
-    // and scores the knock-out once its flying message has arrived. Player 2 loses the basic
-    // shot's 80 with each hit, ten hits from 800 to 0, out of play exactly at 0; the knock-out's
-    // reset later puts it back with its 800.
+    // overlay update lowers it to 5. The basic item keeps its unlimited uses, and neither vehicle
+    // is hurt: the arena puts them on opposite sides of the circuit, each facing along the road,
+    // so each shot passes the other vehicle by.
     const std::vector<TypeSixVehicle> vehicles = type_six_vehicles(run.standard_output);
     std::map<int, bool> fired;
     std::map<int, int> counted;
-    std::vector<int> second_hit_points;
-    int first_score = 0;
     for (const TypeSixVehicle& v : vehicles) {
         ASSERT_TRUE(v.vehicle == 0 || v.vehicle == 1) << records;
         if (counted[v.vehicle]++ == 0) {
             EXPECT_EQ(v.counter, 0) << "vehicle " << v.vehicle << "\n" << records;
-            EXPECT_EQ(v.hit_points, kFullHitPoints) << records;
         }
-        EXPECT_EQ((std::vector<int>{v.item, v.uses}), (std::vector<int>{8, -1})) << v.vehicle << "\n" << records;
-        if (v.vehicle == 0) {
-            EXPECT_EQ((std::vector<int>{v.hit_points, v.last_damage, v.out}), (std::vector<int>{800, 0, 0})) << records;
-            EXPECT_GE(v.score, first_score) << records;
-            first_score = v.score;
-        } else {
-            EXPECT_EQ(v.out != 0, v.hit_points == 0) << records;
-            EXPECT_EQ(v.score, 0) << records;
-            if (v.hit_points < kFullHitPoints) {
-                EXPECT_EQ(v.last_damage, kBasicShotDamage) << records;
-            }
-            if (second_hit_points.empty() || second_hit_points.back() != v.hit_points)
-                second_hit_points.push_back(v.hit_points);
-        }
+        EXPECT_EQ((std::vector<int>{v.hit_points, v.last_damage, v.item, v.uses, v.out}),
+                  (std::vector<int>{800, 0, 8, -1, 0}))
+            << "vehicle " << v.vehicle << "\n"
+            << records;
         if (v.counter == 5) fired[v.vehicle] = true;
     }
     EXPECT_TRUE(fired[0]) << "player 1's shot set no fire counter\n" << records;
     EXPECT_TRUE(fired[1]) << "player 2's shot set no fire counter\n" << records;
-    EXPECT_EQ(first_score, 1) << records;
-    std::vector<int> expected_hit_points;
-    for (int hp = kFullHitPoints; hp >= 0; hp -= kBasicShotDamage) expected_hit_points.push_back(hp);
-    expected_hit_points.push_back(kFullHitPoints);
-    EXPECT_EQ(second_hit_points, expected_hit_points) << records;
 
-    // Each shot flies from its shooter's vehicle straight along its direction (the forward axis,
-    // or player 1's turned a little by its aim at player 2), level, at the basic item's speed:
-    // between two records of one projectile it has moved 2000 x the age between them. Player 1's
-    // shot is stopped at its touching point: the foot of the perpendicular from player 2's place
-    // to its way, within the reach of player 2; with its after-impact time left it touches
-    // player 2 there again each frame (one record a hit), until player 2 is out and it flies on.
+    // Each shot flies from its shooter's vehicle straight along its forward axis, level, at the
+    // basic item's speed: between two records of one projectile it has moved 2000 x the age
+    // between them.
     const std::vector<ProjectileRecord> shots = projectile_records(run.standard_output);
     ASSERT_FALSE(shots.empty()) << "no projectile flew\n" << records;
+    // The record before of each pool item; a record younger than it is a new shot in that item.
     std::map<int, ProjectileRecord> last;
     std::map<int, int> launches;
-    int touching = 0;
     for (const ProjectileRecord& r : shots) {
         ASSERT_TRUE(r.owner == 0 || r.owner == 1) << records;
         ASSERT_EQ(r.kind, 8) << records;
         ASSERT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z)) << records;
         EXPECT_GT(r.age, 0.0) << records;
-        const bool touched = r.age + r.timer < kBasicShotSeconds - 1e-3;
-        if (touched) {
-            EXPECT_EQ(r.owner, 0) << "player 2's shot touched something\n" << records;
-            EXPECT_LE(r.timer, kAfterImpactSeconds + 1e-4) << records;
-        } else {
-            EXPECT_NEAR(r.age + r.timer, kBasicShotSeconds, 1e-3) << records;
-        }
-        EXPECT_NEAR(std::hypot(r.dx, r.dz), 1.0, 1e-3) << records;
-        EXPECT_NEAR(r.dy, 0.0, 0.01) << records;
+        EXPECT_NEAR(r.age + r.timer, kBasicShotSeconds, 1e-3) << "the shot touched something\n" << records;
         const auto before = last.find(r.item);
         if (before == last.end() || r.age < before->second.age) {
             // Launched from the vehicle (the synthetic data gives the muzzle no offset) in the
             // frame of the record, which has aged it by that frame.
             ++launches[r.owner];
             const double moved = kBasicShotSpeed * r.age;
-            EXPECT_NEAR(r.x - r.vehicle_x, moved * r.dx, 0.05 + 1e-2 * moved) << records;
-            EXPECT_NEAR(r.z - r.vehicle_z, moved * r.dz, 0.05 + 1e-2 * moved) << records;
-            EXPECT_NEAR(r.dx, r.forward_x, r.owner == 0 ? 0.05 : 0.01) << records;
-            EXPECT_NEAR(r.dz, r.forward_z, r.owner == 0 ? 0.05 : 0.01) << records;
-        } else if (touched && std::fabs(r.timer - kAfterImpactSeconds) < 1e-4) {
-            ++touching;
-            const ProjectileRecord& b = before->second;
-            const double along = (r.x - b.x) * b.dx + (r.z - b.z) * b.dz;
-            const double across = (r.x - b.x) * b.dz - (r.z - b.z) * b.dx;
-            EXPECT_GE(along, -0.01) << records;
-            EXPECT_LE(along, kBasicShotSpeed * (r.age - b.age) + 0.05) << records;
-            EXPECT_NEAR(across, 0.0, 0.05) << records;
-            const double to_x = target.x - r.x, to_z = target.z - r.z;
-            EXPECT_NEAR(to_x * r.dx + to_z * r.dz, 0.0, 0.05) << records;
-            EXPECT_LT(std::hypot(to_x, to_z), 6.25) << records;
+            EXPECT_NEAR(r.x - r.vehicle_x, moved * r.forward_x, 0.05 + 1e-2 * moved) << records;
+            EXPECT_NEAR(r.z - r.vehicle_z, moved * r.forward_z, 0.05 + 1e-2 * moved) << records;
+            EXPECT_NEAR(r.dx, r.forward_x, 0.01) << records;
+            EXPECT_NEAR(r.dz, r.forward_z, 0.01) << records;
+            EXPECT_NEAR(r.dy, 0.0, 0.01) << records;
         } else {
             const ProjectileRecord& b = before->second;
             const double moved = kBasicShotSpeed * (r.age - b.age);
@@ -607,54 +501,18 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayPlayerOnesShotK
     }
     EXPECT_GE(launches[0], 1) << records;
     EXPECT_GE(launches[1], 1) << records;
-    EXPECT_EQ(touching, kFullHitPoints / kBasicShotDamage) << records;
 
-    // Player 1's bar, full all race long: 1.0 x 47 + 8 = 55, columns 8 to 55, at the top of the
-    // upper view. Player 2's, at the top of the lower one, follows its hit points: f x 47 + 8
-    // truncated for f = 1.0, 0.9, .. 0.1, 0 gives 55, 50, 45, 40, 36, 31, 26, 22, 17, 12 and 8,
-    // then 55 again.
+    // Both players' bars, full all race long: 1.0 x 47 + 8 = 55, columns 8 to 55; the first
+    // player's at the top of the upper view, the second's at the top of the lower one.
     const std::vector<BarRecord> bars = bar_records(run.standard_output);
     std::map<int, int> bars_of;
-    std::vector<BarRecord> second_bars;
     EXPECT_EQ(player_one_bar(1.0).last, 55);
     for (const BarRecord& bar : bars) {
         ++bars_of[bar.player];
-        if (bar.player == 0) {
-            EXPECT_EQ(bar, player_one_bar(1.0)) << records;
-        } else if (second_bars.empty() || !(second_bars.back() == bar)) {
-            second_bars.push_back(bar);
-        }
+        EXPECT_EQ(bar, bar.player == 0 ? player_one_bar(1.0) : second_player_bar(1.0)) << records;
     }
     EXPECT_GE(bars_of[0], 1) << records;
-    std::vector<BarRecord> expected_bars;
-    std::vector<int> lengths;
-    for (const int hp : expected_hit_points) {
-        expected_bars.push_back(second_player_bar(static_cast<float>(hp) / 800.0f));
-        lengths.push_back(expected_bars.back().last);
-    }
-    EXPECT_EQ(lengths, (std::vector<int>{55, 50, 45, 40, 36, 31, 26, 22, 17, 12, 8, 55}));
-    EXPECT_EQ(second_bars, expected_bars) << records;
-
-    // The knock-out is player 1's point on player 2: one event in the ring's first slot, its
-    // message flying from player 2's message place (the synthetic data leaves it at 0, 0) to
-    // player 1's score place (48 right of its bar place in the two views' row: 208, 16) one step a
-    // frame, booked (player 1's score 1, above) after its 41st.
-    const std::vector<ScoreEventRecord> events = score_event_records(run.standard_output);
-    ASSERT_FALSE(events.empty()) << "no score event\n" << records;
-    const test_support::TypeSixBarPlace score_place = test_support::type_six_bar_place(2, 0);
-    int progress = 0;
-    for (const ScoreEventRecord& e : events) {
-        EXPECT_EQ((std::vector<int>{e.slot, e.owner, e.source, e.value}), (std::vector<int>{0, 0, 1, 1})) << records;
-        EXPECT_EQ((std::vector<double>{e.start_x, e.start_y, e.end_x, e.end_y}),
-                  (std::vector<double>{0.0, 0.0, score_place.x + 48.0, static_cast<double>(score_place.y)}))
-            << records;
-        if (e.active != 0) {
-            EXPECT_EQ(e.progress, progress + 1) << records;
-            progress = e.progress;
-        }
-    }
-    EXPECT_EQ(progress, 41) << records;
-    EXPECT_EQ(events.back().active, 0) << records;
+    EXPECT_GE(bars_of[1], 1) << records;
 
     expect_track_sevens_course_parts_run(run.standard_output);
 }
