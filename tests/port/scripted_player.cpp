@@ -15,6 +15,21 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 constexpr unsigned kDriveIntervalMs = 50;
+// How long a press waits for a frame to take it, or its release, before the walk goes on (and
+// fails on the screen it does not reach): far more than the slowest frame of a busy machine.
+constexpr auto kTakenLimit = std::chrono::seconds(10);
+constexpr unsigned kTakenLimitMs = 10000;
+
+// The game's report of the buttons its frames take for a port.
+std::string held_record(unsigned port) { return "GUEST_INPUT_HELD: port=" + std::to_string(port) + " held="; }
+
+// The buttons of the last report for `port` in `text` from `from` on, if any.
+std::optional<unsigned long> last_held(const std::string& text, unsigned port, std::size_t from = 0) {
+    const std::string record = held_record(port);
+    const std::size_t at = text.rfind(record);
+    if (at == std::string::npos || at < from) return std::nullopt;
+    return std::stoul(text.substr(at + record.size()), nullptr, 16);
+}
 
 std::string output_so_far(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -22,6 +37,7 @@ std::string output_so_far(const std::filesystem::path& path) {
     text << in.rdbuf();
     return text.str();
 }
+
 }  // namespace
 
 ScriptedPlayer::ScriptedPlayer(std::filesystem::path output, std::filesystem::path input,
@@ -48,9 +64,8 @@ void ScriptedPlayer::play() {
         if (step.action) step.action();
         if (step.drive) {
             if (!drive(step)) return;
-        } else {
-            press({step.buttons, step.stick_x, step.stick_y}, step.hold_ms, step.port_one);
-            if (!pause_for(step.hold_ms)) return;
+        } else if (!press_until_taken(step)) {
+            return;
         }
         taken_.fetch_add(1);
     }
@@ -76,6 +91,40 @@ bool ScriptedPlayer::pause_for(unsigned milliseconds) {
         std::this_thread::sleep_for(kPollInterval);
     }
     return !stopping_.load();
+}
+
+bool ScriptedPlayer::press_until_taken(const ScriptedStep& step) {
+    const HeldControls held{step.buttons, step.stick_x, step.stick_y};
+    // The port whose report tells: port 0, unless only port 1 presses something.
+    const bool port_zero_presses = step.buttons != 0;
+    const bool port_one_presses = step.port_one && step.port_one->buttons != 0;
+    const unsigned port = !port_zero_presses && port_one_presses ? 1 : 0;
+    std::string text = output_so_far(output_);
+    const std::optional<unsigned long> before = last_held(text, port);
+    if ((!port_zero_presses && !port_one_presses) || !before) {
+        press(held, step.hold_ms, step.port_one);
+        return pause_for(step.hold_ms);
+    }
+    // Held long past the wait for a frame, so that the program lets go by itself if the player
+    // stops before it does.
+    press(held, step.hold_ms + 2 * kTakenLimitMs, step.port_one);
+    if (!pause_for(step.hold_ms)) return false;
+    // Waits (for a bounded time) until a report from `from` on says what `taken` accepts.
+    const auto wait_until = [&](std::size_t from, auto taken) {
+        const auto deadline = std::chrono::steady_clock::now() + kTakenLimit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (stopping_.load()) return false;
+            text = output_so_far(output_);
+            if (const std::optional<unsigned long> now = last_held(text, port, from); now && taken(*now)) return true;
+            std::this_thread::sleep_for(kPollInterval);
+        }
+        return !stopping_.load();
+    };
+    unsigned long taken = *before;
+    if (!wait_until(text.size(), [&](unsigned long now) { return (taken = now) != *before; })) return false;
+    const std::size_t released_at = text.size();
+    press({}, 0, port_one_presses ? std::optional<HeldControls>{HeldControls{}} : std::nullopt);
+    return wait_until(released_at, [&](unsigned long now) { return now != taken; });
 }
 
 bool ScriptedPlayer::drive(const ScriptedStep& step) {

@@ -3,7 +3,10 @@
 // and, when a record it waits for appears, presses buttons on port 0 (and, for a step that asks,
 // on port 1 at the same time) through the program's scripted-input file (VELKOR_NATIVE_INPUT).
 // Each step waits for its record after the place where the step before it found its own, so a
-// walk through the screens presses only once the screen it means is on.
+// walk through the screens presses only once the screen it means is on. Where the program reports
+// the buttons the game's frames take (its "GUEST_INPUT_HELD" records), a press is held until a
+// frame has taken it and let go until a frame has taken the release: on a busy machine a frame
+// can take longer than a press is held, and a press no frame saw would be lost.
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
@@ -76,6 +79,9 @@ private:
     bool wait_for(const std::string& record, std::size_t& from);
     bool pause_for(unsigned milliseconds);
     void press(const HeldControls& held, unsigned hold_ms, const std::optional<HeldControls>& port_one = {});
+    // A step's press: held for at least its hold, and, where the game's frames report what they
+    // take, until one has taken it, then let go until one has taken the release.
+    bool press_until_taken(const ScriptedStep& step);
     bool drive(const ScriptedStep& step);
 
     std::filesystem::path output_;

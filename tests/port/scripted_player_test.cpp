@@ -140,5 +140,57 @@ TEST(ScriptedPlayerTest, AStepWithASecondPlayersPressWritesPortOnesLineToo) {
     player.stop();
 }
 
+// Where the program reports the buttons the game's frames take, a press stays held past its hold
+// until a report shows them changed, then is let go until a report shows them changed again, and
+// only then is the step taken; a step where only port 1 presses waits for port 1's reports.
+TEST(ScriptedPlayerTest, WhereFramesReportTheirButtonsAPressHoldsUntilTakenAndItsReleaseUntilTaken) {
+    ScratchFolder scratch;
+    const std::filesystem::path output = scratch / "stdout.txt";
+    const std::filesystem::path input = scratch / "input.txt";
+    append(output,
+           "GUEST_INPUT_HELD: port=0 held=0x00000000 frame=1\nGUEST_INPUT_HELD: port=1 held=0x00000000 frame=1\n");
+    ScriptedStep second{"TWO", 0, 40, 0, {}};
+    second.port_one = HeldControls{raw_button::kL};
+    ScriptedPlayer player(output, input, {{"ONE", raw_button::kA, 40, 0, {}}, second});
+
+    append(output, "ONE\n");
+    std::vector<InputLine> seen = watch_input(input, 0, [](const auto& so_far) { return !so_far.empty(); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].buttons, raw_button::kA);
+    EXPECT_GT(seen[0].duration, 40u) << "held past its hold, for the program to let go only if the player stops";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(read_input(input)->serial, seen[0].serial) << "let go before a frame took the press";
+    append(output, "GUEST_INPUT_HELD: port=1 held=0x00000020 frame=4\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(read_input(input)->serial, seen[0].serial) << "another port's report taken for port 0's";
+    append(output, "GUEST_INPUT_HELD: port=0 held=0x00008000 frame=5\n");
+    const std::vector<InputLine> release =
+        watch_input(input, seen[0].serial, [](const auto& so_far) { return !so_far.empty(); });
+    ASSERT_EQ(release.size(), 1u);
+    EXPECT_EQ(release[0].buttons, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(player.steps_taken(), 0u) << "taken before a frame took the release";
+    append(output, "GUEST_INPUT_HELD: port=0 held=0x00000000 frame=6\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(player.steps_taken(), 1u);
+
+    append(output, "TWO\n");
+    seen = watch_input(input, release[0].serial, [](const auto& so_far) { return !so_far.empty(); });
+    ASSERT_EQ(seen.size(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(read_input(input)->serial, seen[0].serial) << "port 1's press let go before port 1 reported it";
+    append(output, "GUEST_INPUT_HELD: port=0 held=0x00000004 frame=7\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(read_input(input)->serial, seen[0].serial) << "port 0's report taken for port 1's";
+    append(output, "GUEST_INPUT_HELD: port=1 held=0x00000120 frame=8\n");
+    const std::vector<InputLine> second_release =
+        watch_input(input, seen[0].serial, [](const auto& so_far) { return !so_far.empty(); });
+    ASSERT_EQ(second_release.size(), 1u);
+    append(output, "GUEST_INPUT_HELD: port=1 held=0x00000020 frame=9\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(player.steps_taken(), 2u);
+    player.stop();
+}
+
 }  // namespace
 }  // namespace test_support

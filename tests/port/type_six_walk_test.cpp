@@ -365,8 +365,9 @@ bool shows_both_bars(const std::filesystem::path& picture) {
 }
 
 // The second player's presses as the program reads them: port 1 is named with the title's Start
-// (nothing held), then A on the save selection, A on the vehicle set-up and L in the race; the
-// game reads port 1's pad with A and with L held (its samples), so port 1 has a controller.
+// (nothing held), then A on the save selection, A on the vehicle set-up and L in the race, each
+// let go once the game's frame has taken it; the game reads port 1's pad with A and with L held
+// (its samples), so port 1 has a controller.
 void expect_the_second_players_presses_read(const std::string& output) {
     std::vector<std::string> held;
     for (const std::string& record : trace_records(output, "NATIVE_INPUT: port=1 ")) {
@@ -374,7 +375,7 @@ void expect_the_second_players_presses_read(const std::string& output) {
         if (std::sscanf(record.c_str(), "serial=%u buttons=%u", &serial, &buttons) == 2)
             held.push_back(std::to_string(buttons));
     }
-    EXPECT_EQ(held, (std::vector<std::string>{"0", "32768", "32768", "32"})) << output;
+    EXPECT_EQ(held, (std::vector<std::string>{"0", "32768", "0", "32768", "0", "32", "0"})) << output;
     const std::vector<std::string> samples = trace_records(output, "NATIVE_INPUT_SAMPLE: port=1 ");
     const auto sampled = [&samples](const std::string& buttons) {
         return std::any_of(samples.begin(), samples.end(),
