@@ -50,9 +50,9 @@ inline constexpr float kSyntheticMineRingPeriod = 0.05f;
 inline constexpr std::uint8_t kSyntheticSideColours[4][3] = {
     {0xFF, 0x40, 0x40}, {0x40, 0x40, 0xFF}, {0x40, 0xFF, 0x40}, {0xFF, 0xFF, 0x40}};
 
-// The track whose world places the parts, where they stand (on the ground, unrotated) and their
-// keys (the handle words the course tree's key list names): the pickup on the far side of the
-// circuit from the grid, the mine a quarter round, the health pickup at the centre.
+// The track whose world places the pickups and the mine, where each stands (on the ground,
+// unrotated) and its key (the handle word the course tree's key list names): the pickup on the far
+// side of the circuit from the grid, the mine a quarter round, the health pickup at the centre.
 inline constexpr std::uint32_t kSyntheticCoursePartTrack = 7;
 struct SyntheticCoursePart {
     const char* name;
