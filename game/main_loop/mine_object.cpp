@@ -40,23 +40,6 @@ using runtime::write_f32;
 using runtime::write_u32;
 using runtime::write_u8;
 
-// The mine's data block.
-namespace mine {
-constexpr std::uint32_t kMarker = 0x00;          // s32 node, -1 once freed
-constexpr std::uint32_t kRings = 0x04;           // two s32 nodes
-constexpr std::uint32_t kBlinkTimer = 0x0C;      // f32
-constexpr std::uint32_t kRingTransforms = 0x10;  // two 48-byte transforms: Mat3, then the position
-constexpr std::uint32_t kRingTransformSize = 0x30;
-constexpr std::uint32_t kRingPosition = 0x24;
-constexpr std::uint32_t kRingTimers = 0x70;  // two f32
-constexpr std::uint32_t kRingSteps = 0x78;   // two s8, -1 = at rest
-constexpr std::uint32_t kRingAlphas = 0x7A;  // two u8
-constexpr std::uint32_t kRingScales = 0x7C;  // two f32
-constexpr std::uint32_t kBlinkPhase = 0x84;  // s16
-constexpr std::uint32_t kLive = 0x86;        // s16, 0 once exploded
-constexpr std::uint32_t kBytes = 0x88;
-}  // namespace mine
-
 constexpr std::uint32_t kOwners = 4;
 constexpr std::uint32_t kSlotsPerOwner = 4;
 constexpr std::uint32_t kOwnerSlotsSize = 20;

@@ -195,7 +195,6 @@ namespace {
 // The buttons each of the first two ports held as the game's last frame took them (the game's
 // own button bits; none while it suppresses input after a screen change), printed at the first
 // traced frame and whenever they change: a scripted press holds until the game has taken it.
-
 void trace_held_buttons(const std::uint8_t* rdram, std::uint64_t frame) {
     for (std::uint32_t port = 0; port < g_held_traced.size(); ++port) {
         const std::uint32_t held = runtime::mem_u32(rdram, game::g_port_held.address + 4 * port);

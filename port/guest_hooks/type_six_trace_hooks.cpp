@@ -11,6 +11,7 @@
 #include "game/gametype_overlay/pool_walk.h"
 #include "game/gametype_overlay/projectile_record.h"
 #include "game/main_loop/course_part_records.h"
+#include "game/main_loop/mine_object.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
@@ -120,7 +121,6 @@ void trace_projectiles(const std::uint8_t* rdram) {
 void trace_course_parts(const std::uint8_t* rdram) {
     namespace cp = game::course_part;
     namespace go = game::game_object;
-    constexpr std::uint32_t kMineRingStep = 0x78;
     std::uint32_t object = runtime::mem_u32(rdram, game::g_object_list.address);
     for (std::uint32_t n = 0;
          object != 0 && n < game::kGameObjectCapacity && runtime::guest_ram_bytes_from(object) >= game::kGameObjectSize;
@@ -131,8 +131,8 @@ void trace_course_parts(const std::uint8_t* rdram) {
         const std::uint32_t p = runtime::mem_u32(rdram, object + go::kWord);
         if (runtime::guest_ram_bytes_from(p) < cp::kSize) continue;
         const std::uint32_t data = runtime::mem_u32(rdram, p + cp::kData);
-        const int ring = mine && runtime::guest_ram_bytes_from(data) > kMineRingStep
-                             ? runtime::mem_s8(rdram, data + kMineRingStep)
+        const int ring = mine && runtime::guest_ram_bytes_from(data) > game::mine::kRingSteps
+                             ? runtime::mem_s8(rdram, data + game::mine::kRingSteps)
                              : -1;
         std::printf(
             "GUEST_COURSE_PART: part=0x%08X row=%d flags=0x%02X x=%.1f y=%.1f z=%.1f age=%.3f heading=%.4f,%.4f "

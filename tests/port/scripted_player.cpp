@@ -7,7 +7,7 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace test_support {
 
@@ -31,18 +31,14 @@ std::optional<unsigned long> last_held(const std::string& text, unsigned port, s
     return std::stoul(text.substr(at + record.size()), nullptr, 16);
 }
 
-std::string output_so_far(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 }  // namespace
 
 ScriptedPlayer::ScriptedPlayer(std::filesystem::path output, std::filesystem::path input,
                                std::vector<ScriptedStep> steps)
-    : output_(std::move(output)), input_(std::move(input)), steps_(std::move(steps)), thread_([this] { play(); }) {}
+    : output_file_(std::move(output)),
+      input_(std::move(input)),
+      steps_(std::move(steps)),
+      thread_([this] { play(); }) {}
 
 ScriptedPlayer::~ScriptedPlayer() { stop(); }
 
@@ -73,7 +69,7 @@ void ScriptedPlayer::play() {
 
 bool ScriptedPlayer::wait_for(const std::string& record, std::size_t& from) {
     while (!stopping_.load()) {
-        const std::string text = output_so_far(output_);
+        const std::string& text = output_so_far();
         const std::size_t at = text.find(record, from);
         if (at != std::string::npos) {
             from = at + record.size();
@@ -93,14 +89,20 @@ bool ScriptedPlayer::pause_for(unsigned milliseconds) {
     return !stopping_.load();
 }
 
+const std::string& ScriptedPlayer::output_so_far() {
+    std::ifstream in(output_file_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(output_.size()));
+    if (in) output_.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return output_;
+}
+
 bool ScriptedPlayer::press_until_taken(const ScriptedStep& step) {
     const HeldControls held{step.buttons, step.stick_x, step.stick_y};
     // The port whose report tells: port 0, unless only port 1 presses something.
     const bool port_zero_presses = step.buttons != 0;
     const bool port_one_presses = step.port_one && step.port_one->buttons != 0;
     const unsigned port = !port_zero_presses && port_one_presses ? 1 : 0;
-    std::string text = output_so_far(output_);
-    const std::optional<unsigned long> before = last_held(text, port);
+    const std::optional<unsigned long> before = last_held(output_so_far(), port);
     if ((!port_zero_presses && !port_one_presses) || !before) {
         press(held, step.hold_ms, step.port_one);
         return pause_for(step.hold_ms);
@@ -114,21 +116,21 @@ bool ScriptedPlayer::press_until_taken(const ScriptedStep& step) {
         const auto deadline = std::chrono::steady_clock::now() + kTakenLimit;
         while (std::chrono::steady_clock::now() < deadline) {
             if (stopping_.load()) return false;
-            text = output_so_far(output_);
-            if (const std::optional<unsigned long> now = last_held(text, port, from); now && taken(*now)) return true;
+            if (const std::optional<unsigned long> now = last_held(output_so_far(), port, from); now && taken(*now))
+                return true;
             std::this_thread::sleep_for(kPollInterval);
         }
         return !stopping_.load();
     };
     unsigned long taken = *before;
-    if (!wait_until(text.size(), [&](unsigned long now) { return (taken = now) != *before; })) return false;
-    const std::size_t released_at = text.size();
+    if (!wait_until(output_.size(), [&](unsigned long now) { return (taken = now) != *before; })) return false;
+    const std::size_t released_at = output_.size();
     press({}, 0, port_one_presses ? std::optional<HeldControls>{HeldControls{}} : std::nullopt);
     return wait_until(released_at, [&](unsigned long now) { return now != taken; });
 }
 
 bool ScriptedPlayer::drive(const ScriptedStep& step) {
-    while (std::optional<HeldControls> held = step.drive(output_so_far(output_))) {
+    while (std::optional<HeldControls> held = step.drive(output_so_far())) {
         press(*held, step.hold_ms);
         if (!pause_for(kDriveIntervalMs)) return false;
     }

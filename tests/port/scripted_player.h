@@ -76,6 +76,7 @@ public:
 
 private:
     void play();
+    const std::string& output_so_far();
     bool wait_for(const std::string& record, std::size_t& from);
     bool pause_for(unsigned milliseconds);
     void press(const HeldControls& held, unsigned hold_ms, const std::optional<HeldControls>& port_one = {});
@@ -84,7 +85,10 @@ private:
     bool press_until_taken(const ScriptedStep& step);
     bool drive(const ScriptedStep& step);
 
-    std::filesystem::path output_;
+    std::filesystem::path output_file_;
+    // What the program has written so far; only the player's thread reads and grows it, taking
+    // only the bytes added since it last looked.
+    std::string output_;
     std::filesystem::path input_;
     std::vector<ScriptedStep> steps_;
     std::atomic<std::size_t> taken_{0};

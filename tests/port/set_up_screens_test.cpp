@@ -219,7 +219,7 @@ std::vector<test_support::GlyphColumns> item_glyphs(std::uint32_t item, int vehi
     for (const test_support::GlyphColumns& glyph : glyphs_from(value, 173)) glyphs.push_back(glyph);
     return glyphs;
 }
-//
+
 // With one player, outside the time trial, the legend stands at the screen's left: line i's text
 // (group 13's at i) from column 10, its rows from y = 2 i s + 48 - 11 down (font 12's line
 // height 11; the legend leaves the vertical alignment at the top), s an eighth of the legend

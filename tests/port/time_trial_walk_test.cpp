@@ -289,7 +289,7 @@ protected:
         steps.pop_back();
         const std::size_t vehicle_set_up = steps.size();
         steps.push_back({kToVehicleSetUp, raw_button::kDown, kHoldMs, kScreenSettleMs, {}});
-        steps.push_back({"", raw_button::kUp, kHoldMs, kGapMs, {}});
+        steps.push_back(press(raw_button::kUp));
         steps.push_back(press(raw_button::kUp));
         steps.push_back(tapping_a_until("", kToRaceRequest));
         quit_the_race(steps, kRacingForASecond);
