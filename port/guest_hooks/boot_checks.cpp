@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/monotonic_clock.h"
+#include "platform/standard_output_hold.h"
 #include "runtime/base/fatal_exit.h"
 #include "runtime/base/guest_memory.h"
 #include "tools/shared/hex_digest.h"
@@ -21,6 +22,8 @@ void fail_boot_check(const std::string& reason) {
 }
 
 void stop_at_diagnostic_point(std::string_view record, int code) {
+    // The presenter may still be writing its records; the stop's record is the run's last line.
+    platform::hold_standard_output();
     std::printf("%.*s\n", static_cast<int>(record.size()), record.data());
     runtime::end_process(code);
 }

@@ -70,7 +70,9 @@ void expect_title(const Screenshot& shot, const std::string& title, const std::s
 }
 
 // How many window pixels of the screen's columns x0..x1 on rows y0..y1 are not black.
+// -1 without a screenshot, which no caller's expected count matches.
 int lit_pixels(const Screenshot& shot, int x0, int x1, int y0, int y1) {
+    if (shot.width == 0) return -1;
     const test_support::PictureMapping picture(shot);
     int lit = 0;
     for (int wy = picture.window_y(y0); wy < picture.window_y(y1 + 1); ++wy)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ constexpr std::uint32_t kGfxTasksPending = 0x8002EB70u;
 constexpr std::uint32_t kCompletionDependencySite = 0x80096130u;
 // The main-loop frame, whose wait before a mode change meets the same stall.
 constexpr std::uint32_t kMainLoopFrameSite = 0x800FD464u;
+// The game registers more of its waits: the last slot's, to show every slot counts.
+constexpr std::uint32_t kLastSlotSite = 0x8038B940u;
 
 // The game's stalled state: the scheduler thread (4, priority 12) blocked sending to its
 // full 60-message queue, game-init (6, priority 4) at the head of the run queue, and the
@@ -46,7 +49,9 @@ constexpr std::uint32_t kMainLoopFrameSite = 0x800FD464u;
 Trace run_stalled_main_thread(std::uint32_t caller_vram, bool globals_registered = true) {
     if (globals_registered)
         register_completion_dependency_globals(
-            {kSchedulerQueue, kGfxTasksPending, {kCompletionDependencySite, kMainLoopFrameSite}});
+            {kSchedulerQueue,
+             kGfxTasksPending,
+             {kCompletionDependencySite, kMainLoopFrameSite, 0, 0, 0, 0, 0, kLastSlotSite}});
     GuestThreadRunner runner;
     std::uint8_t* rdram = runner.rdram();
     create_message_queue(rdram, kSchedulerQueue, runner.allocate(60 * 4), 60);
@@ -95,16 +100,20 @@ TEST(CompletionDependency, TheKnownSiteHandsOverToTheRunQueueHeadOnceAndReportsI
 
 // Without the hand-over the main-loop frame spun forever against the scheduler thread once a
 // slow graphics task had let the game-init thread's queue fill (seen on a loaded machine: the
-// game stopped after its first frame).
-TEST(CompletionDependency, MendTheMainLoopFramesWaitHandsOverAsTheUnloadingSiteDoes) {
-    platform::ForkedCallResult result = platform::run_forked([] {
-        Trace trace = run_stalled_main_thread(kMainLoopFrameSite);
-        std::exit(trace == Trace{"game-init runs", "main after hook"} ? 0 : 3);
-    });
-    ASSERT_TRUE(result.exited);
-    EXPECT_EQ(result.exit_status, 0) << result.standard_output;
-    EXPECT_NE(result.standard_output.find("COMPLETION_DEPENDENCY_SITE: call site matches exact func_800FD464.\n"),
-              std::string::npos);
+// game stopped after its first frame), and so did the race settings' teardown, which the game
+// registers in a later slot.
+TEST(CompletionDependency, MendEveryRegisteredWaitHandsOverAsTheUnloadingSiteDoes) {
+    for (const std::uint32_t site : {kMainLoopFrameSite, kLastSlotSite}) {
+        platform::ForkedCallResult result = platform::run_forked([site] {
+            Trace trace = run_stalled_main_thread(site);
+            std::exit(trace == Trace{"game-init runs", "main after hook"} ? 0 : 3);
+        });
+        ASSERT_TRUE(result.exited);
+        EXPECT_EQ(result.exit_status, 0) << std::hex << site << "\n" << result.standard_output;
+        char line[80];
+        std::snprintf(line, sizeof line, "COMPLETION_DEPENDENCY_SITE: call site matches exact func_%08X.\n", site);
+        EXPECT_NE(result.standard_output.find(line), std::string::npos) << result.standard_output;
+    }
 }
 
 TEST(CompletionDependency, AnyOtherCallerOnlyWaitsAndReschedules) {

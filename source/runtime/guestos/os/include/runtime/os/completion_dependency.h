@@ -10,7 +10,7 @@
 
 namespace guestos {
 
-inline constexpr std::size_t kCompletionDependencySites = 2;
+inline constexpr std::size_t kCompletionDependencySites = 8;
 
 // Where the game keeps what the hand-over watches, and the translated functions whose
 // busy-waits on the pending graphics tasks may hand over (0 = none). The game registers them at
