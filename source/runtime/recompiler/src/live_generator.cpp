@@ -622,13 +622,6 @@ std::unique_ptr<LiveCode> LiveGeneratorState::finish() {
         if (block == nullptr) return code;
     }
     code->code_ = block;
-    if (getenv("DUMPCODE") && block) {
-        FILE* f = fopen(getenv("DUMPCODE"), "ab");
-        fwrite(block, 1, sljit_get_generated_code_size(compiler_), f);
-        fclose(f);
-        for (sljit_label* l : function_labels_)
-            fprintf(stderr, "entry %lx\n", (unsigned long)(sljit_get_label_addr(l) - (sljit_uw)block));
-    }
     code->code_size_ = any_function ? sljit_get_generated_code_size(compiler_) : 0;
     code->executable_offset_ = any_function ? sljit_get_executable_offset(compiler_) : 0;
     for (sljit_label* label : function_labels_) {
