@@ -502,10 +502,13 @@ void LiveGeneratorState::jump_table_switch(const RecompilerContext& context, con
     pending_tables_.push_back(std::move(pending));
 
     // The register holds the address of the entry (the table's lw became an addiu); its offset
-    // in the table is what indexes the native addresses.
+    // in the table is what indexes the native addresses. The table's place is taken off the
+    // register in one step where it is known now (the emitter makes that a single add of a
+    // constant into R0), and its section's run-time address after that.
     const Operand entry_address = general_register(reg);
-    sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, entry_address.arg, entry_address.argw);
     const SectionInfo& section = context.sections[table.section_index];
+    std::int64_t known = 0;  // what of the table's address is known while generating
+    std::optional<std::size_t> run_time_section;
     if (section.relocatable) {
         std::size_t local = table.section_index;
         if (!setup_.section_remap.empty()) {
@@ -513,17 +516,24 @@ void LiveGeneratorState::jump_table_switch(const RecompilerContext& context, con
             local = static_cast<std::size_t>(setup_.section_remap[local] & 0xFFFF);
         }
         if (setup_.local_section_addresses == nullptr) return fail();
-        sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R1, 0, SLJIT_IMM,
-                       reinterpret_cast<sljit_sw>(setup_.local_section_addresses + local));
-        sljit_emit_op1(compiler_, SLJIT_MOV_S32, SLJIT_R1, 0, SLJIT_MEM1(SLJIT_R1), 0);
-        if (table.vram != section.vram) {
-            sljit_emit_op2(compiler_, SLJIT_ADD, SLJIT_R1, 0, SLJIT_R1, 0, SLJIT_IMM,
-                           static_cast<sljit_sw>(table.vram - section.vram));
-        }
-        sljit_emit_op2(compiler_, SLJIT_SUB, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_R1, 0);
+        known = static_cast<std::int64_t>(table.vram) - static_cast<std::int64_t>(section.vram);
+        run_time_section = local;
     } else {
-        sljit_emit_op2(compiler_, SLJIT_SUB, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_IMM,
-                       static_cast<sljit_sw>(static_cast<std::int32_t>(table.vram)));
+        known = static_cast<std::int32_t>(table.vram);
+    }
+    if (entry_address.is_imm()) {
+        sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, SLJIT_IMM, entry_address.argw - static_cast<sljit_sw>(known));
+    } else if (known != 0) {
+        sljit_emit_op2(compiler_, SLJIT_SUB, SLJIT_R0, 0, entry_address.arg, entry_address.argw, SLJIT_IMM,
+                       static_cast<sljit_sw>(known));
+    } else {
+        sljit_emit_op1(compiler_, SLJIT_MOV, SLJIT_R0, 0, entry_address.arg, entry_address.argw);
+    }
+    if (run_time_section) {
+        sljit_emit_op1(compiler_, SLJIT_MOV_P, SLJIT_R1, 0, SLJIT_IMM,
+                       reinterpret_cast<sljit_sw>(setup_.local_section_addresses + *run_time_section));
+        sljit_emit_op1(compiler_, SLJIT_MOV_S32, SLJIT_R1, 0, SLJIT_MEM1(SLJIT_R1), 0);
+        sljit_emit_op2(compiler_, SLJIT_SUB, SLJIT_R0, 0, SLJIT_R0, 0, SLJIT_R1, 0);
     }
     sljit_jump* out_of_range = sljit_emit_cmp(compiler_, SLJIT_GREATER_EQUAL, SLJIT_R0, 0, SLJIT_IMM,
                                               static_cast<sljit_sw>(4 * table.entries.size()));
