@@ -21,7 +21,7 @@ add_custom_command(
 
 add_executable(VelkorWindowsLantern_synthetic ${PROJECT_SOURCE_DIR}/port/main.cpp ${VELKOR_SYNTHETIC_DIGESTS_SOURCE})
 velkor_warnings(VelkorWindowsLantern_synthetic)
-target_link_libraries(VelkorWindowsLantern_synthetic PRIVATE velkor_port_program velkor_loopback_release_source)
+target_link_libraries(VelkorWindowsLantern_synthetic PRIVATE velkor_port_entry velkor_loopback_release_source)
 
 # Test builds of variants: the same program over a synthetic game that breaks one thing the
 # game's start-up relies on, or that draws what one walk looks for (see SyntheticVariant), each
@@ -39,5 +39,5 @@ foreach(variant IN LISTS VELKOR_SYNTHETIC_VARIANTS)
     COMMENT "Digests of the synthetic game (${variant})")
   add_executable(VelkorWindowsLantern_synthetic_${variant_name} ${PROJECT_SOURCE_DIR}/port/main.cpp ${variant_source})
   velkor_warnings(VelkorWindowsLantern_synthetic_${variant_name})
-  target_link_libraries(VelkorWindowsLantern_synthetic_${variant_name} PRIVATE velkor_port_program velkor_loopback_release_source)
+  target_link_libraries(VelkorWindowsLantern_synthetic_${variant_name} PRIVATE velkor_port_entry velkor_loopback_release_source)
 endforeach()
