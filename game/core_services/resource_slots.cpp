@@ -15,13 +15,13 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/boot.h"
+#include "game/system/graphics_task_wait.h"
 #include "game/system/os_calls.h"
 #include "game/system/rom_transfer_lock.h"
 #include "game/system/scheduler.h"
 #include "game/system/system_threads.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/hardware/cartridge_dma.h"
-#include "runtime/os/completion_dependency.h"
 
 namespace game {
 
@@ -215,9 +215,7 @@ void resource_unload(std::uint8_t* rdram, GuestCpuContext* ctx) {
     if (slot >= kResourceSlotCount) return;
     const std::uint32_t data = slot_word(rdram, slot, rs::kData);
     if (data == 0) return;
-    while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
-        guestos::completion_dependency_yield(rdram, ctx, routine::resource_unload);
-    }
+    wait_for_graphics_tasks(rdram, ctx, routine::resource_unload);
     take_heap_lock(rdram, ctx);
     heap_release_block(rdram, data, kHeapTagData);
     give_heap_lock(rdram, ctx);

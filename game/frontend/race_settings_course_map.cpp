@@ -17,6 +17,7 @@
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/system/graphics_task_wait.h"
 #include "runtime/base/float_conversion.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
@@ -306,7 +307,7 @@ void fe_course_map_release(std::uint8_t* rdram, GuestCpuContext* ctx) {
         GuestCall(rdram, ctx).s32(static_cast<std::int16_t>(node)).call(routine::scene_node_free_single);
         write_u32(rdram, g_map_model_node.address, static_cast<std::uint32_t>(-1));
     }
-    scene_calls::wait_for_graphics(rdram, ctx, routine::fe_course_map_release);
+    wait_for_graphics_tasks(rdram, ctx, routine::fe_course_map_release);
 }
 
 void fe_course_map_update(std::uint8_t* rdram, GuestCpuContext* ctx) {

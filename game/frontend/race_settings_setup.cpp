@@ -15,6 +15,7 @@
 #include "game/symbols/first_overlay_routines.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
+#include "game/system/graphics_task_wait.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
 
@@ -53,10 +54,6 @@ std::int32_t first_track(std::int32_t type) {
         default:
             return 0;
     }
-}
-
-void wait_for_graphics(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    scene_calls::wait_for_graphics(rdram, ctx, routine::fe_race_settings_teardown);
 }
 
 void free_node_word(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t word) {
@@ -102,7 +99,7 @@ void release_previews(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for (std::uint32_t k = 0; k < kTrackPreviewRecords; ++k) {
         free_node_word(rdram, ctx, track_preview_record(k) + track_preview::kNode);
     }
-    wait_for_graphics(rdram, ctx);
+    wait_for_graphics_tasks(rdram, ctx, routine::fe_race_settings_teardown);
     for (std::uint32_t i = 0; i < 7; ++i) {
         const std::uint32_t name = mem_u32(rdram, kTrackModelNames + 4 * kPatchedModels[i]);
         const std::uint32_t handle = scene_calls::find_definition(rdram, ctx, name);
@@ -184,7 +181,7 @@ void fe_race_settings_teardown(std::uint8_t* rdram, GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).call(routine::screen_helpers_release);
     GuestCall(rdram, ctx).call(routine::fe_race_settings_groups_free);
     free_node_word(rdram, ctx, g_map_model_node.address);
-    wait_for_graphics(rdram, ctx);
+    wait_for_graphics_tasks(rdram, ctx, routine::fe_race_settings_teardown);
     if (runtime::mem_u8(rdram, g_track_previews_built.address) != 0) release_previews(rdram, ctx);
     GuestCall(rdram, ctx).call(routine::camera_reset);
     write_u8(rdram, g_settings_ready.address, 0);

@@ -10,7 +10,6 @@
 #include "game/symbols/main_section_routines.h"
 #include "runtime/base/guest_calling_convention.h"
 #include "runtime/base/guest_memory.h"
-#include "runtime/os/completion_dependency.h"
 
 namespace game::scene_calls {
 
@@ -40,14 +39,6 @@ inline std::uint32_t find_definition(std::uint8_t* rdram, runtime::GuestCpuConte
         .u32(last_loaded_resource_slot(rdram))
         .u32(1)
         .call(routine::object_def_find);
-}
-
-// Waits until no graphics task may still read what is about to be freed, yielding on each pass
-// so the completion can arrive; `caller` names the waiting routine to the scheduler.
-inline void wait_for_graphics(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t caller) {
-    while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
-        guestos::completion_dependency_yield(rdram, ctx, caller);
-    }
 }
 
 }  // namespace game::scene_calls

@@ -11,9 +11,9 @@
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/system/frame_clock.h"
+#include "game/system/graphics_task_wait.h"
 #include "game/system/scheduler.h"
 #include "runtime/base/guest_calling_convention.h"
-#include "runtime/os/completion_dependency.h"
 
 namespace game {
 
@@ -29,17 +29,9 @@ void call(std::uint8_t* rdram, runtime::GuestCpuContext* ctx, std::uint32_t rout
     GuestCall(rdram, ctx).call(routine_address);
 }
 
-// The transition rewrites the frame's display list, which the graphics tasks still in flight
-// read, so it waits for them; the scheduler that completes them runs only if this thread
-// gives way.
-void wait_for_graphics_tasks(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
-        guestos::completion_dependency_yield(rdram, ctx, routine::func_800FD464);
-    }
-}
-
 void run_mode_change(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
-    wait_for_graphics_tasks(rdram, ctx);
+    // The transition rewrites the frame's display list, which the tasks still in flight read.
+    wait_for_graphics_tasks(rdram, ctx, routine::func_800FD464);
     runtime::write_u32(rdram, g_gfx_dl_ptr.address, 0);
     call(rdram, ctx, routine::func_800EDDC0);
     runtime::write_u32(rdram, g_frame_dl_start.address, mem_u32(rdram, g_frame_dl_ptr.address));

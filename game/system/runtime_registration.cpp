@@ -1,8 +1,8 @@
 // The game's globals that the runtime reads. The runtime knows no game address of its own: the
 // game hands over where it keeps the game-init thread's queue and the count of graphics tasks
 // still pending, which the completion-dependency hook inspects before it hands over, and the
-// routines whose waits for those tasks may hand over: every wait of the main thread on the
-// pending graphics tasks. Any of them can meet the stall the hook mends: a graphics task that
+// routines whose waits for those tasks may hand over: every routine that waits for them
+// (`wait_for_graphics_tasks`, on the main-loop thread). Any of them can meet the stall the hook mends: a graphics task that
 // spans a second of retraces lets the game-init thread's queue fill, the scheduler that would
 // complete the task blocks on it, and the waiting thread spun forever (seen when a slow frame
 // fell on the race settings' teardown).

@@ -8,6 +8,7 @@
 // The graphics tasks are completed by the scheduler thread, which runs only when this thread
 // lets the runtime's messages in, so the wait gives way at every poll.
 #include "game/system_services/game_state_reset.h"
+#include "game/system/graphics_task_wait.h"
 
 #include "game/core_services/resource_slots.h"
 #include "game/core_services/sprite_desc_records.h"
@@ -20,7 +21,6 @@
 #include "game/system_services/text_bank.h"
 #include "game/system_services/view_layouts.h"
 #include "runtime/base/guest_calling_convention.h"
-#include "runtime/os/completion_dependency.h"
 
 namespace game {
 
@@ -46,12 +46,6 @@ void wait_for_background_loader(std::uint8_t* rdram, GuestCpuContext* ctx) {
     GuestCall(rdram, ctx).u32(queue).u32(0).s32(os::kBlock).call(os::kSendMesg);
 }
 
-void wait_for_graphics_tasks(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
-        guestos::completion_dependency_yield(rdram, ctx, routine::game_state_reset);
-    }
-}
-
 void unload_unpinned_slots(std::uint8_t* rdram, GuestCpuContext* ctx) {
     for (std::uint32_t slot = 0; slot < kResourceSlotCount; ++slot) {
         if (slot_data(rdram, slot) == 0) continue;
@@ -72,7 +66,7 @@ void shrink_slot_count(std::uint8_t* rdram) {
 
 void game_state_reset(std::uint8_t* rdram, GuestCpuContext* ctx) {
     wait_for_background_loader(rdram, ctx);
-    wait_for_graphics_tasks(rdram, ctx);
+    wait_for_graphics_tasks(rdram, ctx, routine::game_state_reset);
     reset_scene_and_camera(rdram, ctx);
     sprite_desc_table_init(rdram, ctx);
     unload_unpinned_slots(rdram, ctx);

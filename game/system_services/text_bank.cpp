@@ -10,6 +10,7 @@
 // waits for them first, letting the runtime's messages in at every poll. Data whose counts
 // reach past its heap block is no text bank: it is not bound, and one record says so.
 #include "game/system_services/text_bank.h"
+#include "game/system/graphics_task_wait.h"
 
 #include <cstdio>
 
@@ -21,7 +22,6 @@
 #include "game/system/scheduler.h"
 #include "game/system_services/game_sound_start.h"
 #include "runtime/base/guest_calling_convention.h"
-#include "runtime/os/completion_dependency.h"
 
 namespace game {
 
@@ -107,17 +107,11 @@ void read_slot(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t slot) {
     ctx->r[runtime::kFp] = saved;
 }
 
-void wait_for_graphics_tasks(std::uint8_t* rdram, GuestCpuContext* ctx) {
-    while (runtime::mem_s16(rdram, g_gfx_tasks_pending.address) != 0) {
-        guestos::completion_dependency_yield(rdram, ctx, routine::text_bank_replace);
-    }
-}
-
 bool replace_bank(std::uint8_t* rdram, GuestCpuContext* ctx, std::uint32_t old_id, std::uint32_t new_id) {
     if (find_any(rdram, ctx, new_id) >= 0) return false;
     const std::int32_t slot = find_any(rdram, ctx, old_id);
     if (slot < 0 || slot >= static_cast<std::int32_t>(kResourceSlotCount)) return false;
-    wait_for_graphics_tasks(rdram, ctx);
+    wait_for_graphics_tasks(rdram, ctx, routine::text_bank_replace);
     touch(rdram, ctx, slot);
     const std::uint32_t record = resource_slot_address(static_cast<std::uint32_t>(slot));
     write_u8(rdram, record + resource_slot::kReadDone, 0);
