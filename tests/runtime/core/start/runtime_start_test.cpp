@@ -282,6 +282,23 @@ TEST_F(RuntimeStart, AModThatFailsToLoadAbandonsTheStartWithTheLoadMessage) {
     EXPECT_FALSE(runtime::guest_memory_is_reserved());
 }
 
+// The host loop's exit can arrive between a failed start's message and its return to waiting;
+// the exit then finds the word at StartRequested, and the Game Start Thread must not go back
+// to waiting for a start nobody will ask for.
+TEST_F(RuntimeStart, AnExitAskedForWhileAStartIsAbandonedEndsTheWaitInsteadOfBeingLost) {
+    runtime::request_game_start(kGameId, "");
+    runtime::request_exit();
+    EXPECT_EQ(runtime::game_status(), runtime::GameStatus::StartRequested) << "the start is still under way";
+    runtime::return_to_waiting_for_start();
+    ASSERT_EQ(runtime::game_status(), runtime::GameStatus::ExitRequested) << "else the wait below never returns";
+    EXPECT_EQ(runtime::wait_for_game_status_change(), runtime::GameStatus::ExitRequested) << "the wait returns";
+
+    runtime::reset_game_status();
+    runtime::request_game_start(kGameId, "");
+    runtime::return_to_waiting_for_start();
+    EXPECT_EQ(runtime::game_status(), runtime::GameStatus::WaitingForStart) << "without an exit the start is abandoned";
+}
+
 TEST_F(RuntimeStart, TheCommandLineStartsANamedGameWithAValidRom) {
     runtime::clear_game_registry();
     runtime::GameRegistration game = {};

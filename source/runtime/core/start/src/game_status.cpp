@@ -44,12 +44,16 @@ void request_game_start(const std::string& game_id, const std::string& game_mode
 }
 
 void request_exit() {
-    set_exit_flag();
-    std::uint32_t expected = word(GameStatus::WaitingForStart);
-    state().status.compare_exchange_strong(expected, word(GameStatus::ExitRequested));
+    {
+        // Under the mutex, so that a start being abandoned at the same moment either sees
+        // the flag or is already waiting when the word changes.
+        std::lock_guard lock(state().mutex);
+        set_exit_flag();
+        std::uint32_t expected = word(GameStatus::WaitingForStart);
+        state().status.compare_exchange_strong(expected, word(GameStatus::ExitRequested));
+        state().game_id.reset();
+    }
     state().status.notify_all();
-    std::lock_guard lock(state().mutex);
-    state().game_id.reset();
 }
 
 bool is_game_started() { return state().status.load() != word(GameStatus::WaitingForStart); }
@@ -62,9 +66,15 @@ GameStatus wait_for_game_status_change() {
 }
 
 void return_to_waiting_for_start() {
-    std::lock_guard lock(state().mutex);
-    std::uint32_t expected = word(GameStatus::StartRequested);
-    state().status.compare_exchange_strong(expected, word(GameStatus::WaitingForStart));
+    {
+        std::lock_guard lock(state().mutex);
+        std::uint32_t expected = word(GameStatus::StartRequested);
+        // An exit asked for while the start was under way found the word at StartRequested
+        // and left it; going back to waiting then would wait for ever.
+        GameStatus next = exit_requested() ? GameStatus::ExitRequested : GameStatus::WaitingForStart;
+        state().status.compare_exchange_strong(expected, word(next));
+    }
+    state().status.notify_all();
 }
 
 std::string get_current_game_id() {

@@ -29,7 +29,8 @@ GameStatus game_status();
 // Blocks while the status is WaitingForStart, then returns it.
 GameStatus wait_for_game_status_change();
 
-// Back to WaitingForStart (a start that failed before the game ran).
+// Back to WaitingForStart (a start that failed before the game ran), or on to ExitRequested
+// when an exit was asked for while that start was under way.
 void return_to_waiting_for_start();
 
 // The pending game id and mode; get_current_game_id throws std::runtime_error
