@@ -21,6 +21,7 @@ class RecordingGenerator final : public recompiler::Generator {
 public:
     std::vector<std::string> lines;
     bool delay_slots_first = false;
+    bool low_bit_masks = false;
 
     void binary_operation(const recompiler::BinaryOpEntry&, const InstructionFields& f) override {
         add("binary rd=" + std::to_string(f.rd) + " rt=" + std::to_string(f.rt));
@@ -73,6 +74,10 @@ public:
     void trigger_event(std::size_t event) override { add("event " + std::to_string(event)); }
     void comment(const std::string&) override {}
     bool takes_delay_slots_first() const override { return delay_slots_first; }
+    bool takes_low_bit_masks() const override { return low_bit_masks; }
+    void low_bit_mask(std::uint32_t t, std::uint32_t x, std::uint32_t k) override {
+        add("mask t=" + std::to_string(t) + " x=" + std::to_string(x) + " k=" + std::to_string(k));
+    }
 
 private:
     void add(const std::string& line) { lines.push_back(line); }
@@ -89,10 +94,12 @@ struct Translation {
     std::string printed;
 };
 
-Translation translate(recompiler::RecompilerContext context, std::size_t index = 0, bool delay_slots_first = false) {
+Translation translate(recompiler::RecompilerContext context, std::size_t index = 0, bool delay_slots_first = false,
+                      bool low_bit_masks = false) {
     recompiler::configure_mips_decoder();
     RecordingGenerator generator;
     generator.delay_slots_first = delay_slots_first;
+    generator.low_bit_masks = low_bit_masks;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const bool ok = recompiler::recompile_mod_function(generator, context, index, nullptr, true);
@@ -145,6 +152,70 @@ TEST(FunctionRecompiler, DeviationDelaySlotsGoAheadOfBranchesThatDoNotCompareWha
     };
     for (const auto& c : cases) {
         EXPECT_EQ(translate(module_of(kModuleVram, {c.words}), 0, true).lines, c.lines) << c.what;
+    }
+}
+
+// Unlike the recompiler's given order, and only for a generator that asks for it: andi t, x, 1;
+// negu t, t; and t, t, k as one operation where the andi stands, the instructions among them
+// after it, and only where one operation gives the same t on every path into them.
+TEST(FunctionRecompiler, DeviationLowBitMasksBecomeOneOperationOnlyWhereNothingElseSeesTheirSteps) {
+    const Lines plain_kernel_order{"start first 0",
+                                   "binary rd=0 rt=2",
+                                   "binary rd=2 rt=2",
+                                   "binary rd=3 rt=3",
+                                   "binary rd=2 rt=6",
+                                   "return",
+                                   "end"};
+    const struct {
+        const char* what;
+        std::vector<std::uint32_t> words;
+        bool asks;
+        Lines lines;
+    } cases[] = {
+        {"the CRC loop's order: the shift of x between them goes after",
+         {andi(v0, v1, 1), negu(v0, v0), srl(v1, v1, 1), and_(v0, v0, a2), jr(ra), nop},
+         true,
+         {"start first 0", "mask t=2 x=3 k=6", "binary rd=3 rt=3", "return", "end"}},
+        {"k as the and's first operand, t the same register as x",
+         {andi(v1, v1, 1), addiu(t0, t0, 1), negu(v1, v1), and_(v1, a2, v1), jr(ra), nop},
+         true,
+         {"start first 0", "mask t=3 x=3 k=6", "binary rd=0 rt=8", "return", "end"}},
+        {"a generator that does not ask gets the three operations",
+         {andi(v0, v1, 1), negu(v0, v0), srl(v1, v1, 1), and_(v0, v0, a2), jr(ra), nop},
+         false,
+         plain_kernel_order},
+        {"a branch that enters at the negation",
+         {beq(a0, zero, 2), nop, andi(v0, v1, 1), negu(v0, v0), srl(v1, v1, 1), and_(v0, v0, a2), jr(ra), nop},
+         true,
+         {"start first 0", "if", "goto L_8040000C", "endif", "binary rd=0 rt=2", "L_8040000C:", "binary rd=2 rt=2",
+          "binary rd=3 rt=3", "binary rd=2 rt=6", "return", "end"}},
+        {"t read between them",
+         {andi(v0, v1, 1), addu(t0, v0, t1), negu(v0, v0), and_(v0, v0, a2), jr(ra), nop},
+         true,
+         {"start first 0", "binary rd=0 rt=2", "binary rd=8 rt=9", "binary rd=2 rt=2", "binary rd=2 rt=6", "return",
+          "end"}},
+        {"k written between them",
+         {andi(v0, v1, 1), negu(v0, v0), addiu(a2, a2, 1), and_(v0, v0, a2), jr(ra), nop},
+         true,
+         {"start first 0", "binary rd=0 rt=2", "binary rd=2 rt=2", "binary rd=0 rt=6", "binary rd=2 rt=6", "return",
+          "end"}},
+        {"the andi in a delay slot",
+         {bne(a0, zero, 4), andi(v0, v1, 1), negu(v0, v0), and_(v0, v0, a2), jr(ra), nop},
+         true,
+         {"start first 0", "binary rd=0 rt=2", "if", "goto L_80400014", "endif", "binary rd=2 rt=2", "binary rd=2 rt=6",
+          "return", "L_80400014:", "end"}},
+        {"a branch between them",
+         {andi(v0, v1, 1), negu(v0, v0), beq(a0, zero, 1), and_(v0, v0, a2), jr(ra), nop},
+         true,
+         {"start first 0", "binary rd=0 rt=2", "binary rd=2 rt=2", "binary rd=2 rt=6", "if", "goto L_80400010", "endif",
+          "L_80400010:", "return", "end"}},
+        {"t masked by itself",
+         {andi(v0, v1, 1), negu(v0, v0), and_(v0, v0, v0), jr(ra), nop},
+         true,
+         {"start first 0", "binary rd=0 rt=2", "binary rd=2 rt=2", "binary rd=2 rt=2", "return", "end"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(translate(module_of(kModuleVram, {c.words}), 0, true, c.asks).lines, c.lines) << c.what;
     }
 }
 

@@ -15,6 +15,7 @@ enum Register : std::uint32_t {
     v1 = 3,
     a0 = 4,
     a1 = 5,
+    a2 = 6,
     t0 = 8,
     t1 = 9,
     t2 = 10,
@@ -115,6 +116,15 @@ constexpr std::uint32_t bc1t(std::int32_t words) {
     return cop1(8, 1, 0, 0, 0) | (static_cast<std::uint32_t>(words) & 0xFFFFu);
 }
 constexpr std::uint32_t mfhi(std::uint32_t rd) { return special(16, 0, 0, rd); }
+constexpr std::uint32_t and_(std::uint32_t rd, std::uint32_t rs, std::uint32_t rt) { return special(36, rs, rt, rd); }
+constexpr std::uint32_t negu(std::uint32_t rd, std::uint32_t rt) { return special(35, 0, rt, rd); }
+constexpr std::uint32_t srl(std::uint32_t rd, std::uint32_t rt, std::uint32_t sa) { return special(2, 0, rt, rd, sa); }
+constexpr std::uint32_t andi(std::uint32_t rt, std::uint32_t rs, std::uint32_t imm) {
+    return immediate(12, rs, rt, imm);
+}
+constexpr std::uint32_t bne(std::uint32_t rs, std::uint32_t rt, std::int32_t words) {
+    return immediate(5, rs, rt, static_cast<std::uint32_t>(words));
+}
 constexpr std::uint32_t mflo(std::uint32_t rd) { return special(18, 0, 0, rd); }
 
 }  // namespace recompiler_test

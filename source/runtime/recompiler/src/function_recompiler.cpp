@@ -4,14 +4,18 @@
 // path) and once in sequence (where it runs on the path not taken). Labels make each copy run
 // on exactly its own paths: a likely branch jumps over the in-sequence copy ("skip_"), and a
 // call returns past it ("after_"). For a generator that asks, a conditional branch's slot that
-// changes nothing the branch compares is translated once, ahead of the branch.
+// changes nothing the branch compares is translated once, ahead of the branch, and a low-bit
+// mask is handed over as one operation.
 #include "runtime/recompiler/function_recompiler.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_set>
+
+#include "low_bit_mask.h"
 
 namespace recompiler {
 
@@ -87,6 +91,7 @@ private:
     bool translate_register_jump(Step& step);
     bool translate_tables(Step& step, InstructionId id, const InstructionFields& fields, bool& handled);
     bool emit_delay_slot(Step& step);
+    bool translate_low_bit_mask(const Step& step);
     bool delay_slot_may_go_first(const Step& step, const BranchOpEntry& entry, const InstructionFields& fields) const;
     void emit_link_return_jump(const Step& step);
     bool emit_call_to(Step& step, std::uint32_t target, bool linked);
@@ -108,10 +113,12 @@ private:
     std::vector<JumpTableInfo> jump_tables_;
     std::unordered_set<std::uint32_t> jump_table_loads_;
     bool next_is_labelled_ = false;  // a label is still to be placed at or before the next instruction
+    std::vector<bool> folded_;       // translated as part of an operation at an earlier instruction
 };
 
 bool FunctionTranslator::decode_and_analyze() {
     end_address_ = std::uint64_t{function_.vram} + 4 * std::uint64_t{function_.words.size()};
+    folded_.assign(function_.words.size(), false);
     instructions_.reserve(function_.words.size());
     for (std::size_t i = 0; i < function_.words.size(); ++i) {
         const std::uint32_t word = __builtin_bswap32(function_.words[i]);
@@ -147,6 +154,7 @@ bool FunctionTranslator::run() {
         const std::vector<Relocation>& relocs = relocations();
         while (relocation_index + 1 < relocs.size() && relocs[relocation_index].address < address) ++relocation_index;
         next_is_labelled_ = next_target != branch_targets_.end() && *next_target <= address + 4;
+        if (folded_[i]) continue;
         Results results;
         if (!translate_instruction(i, link_pending, link_number, relocation_index, results)) {
             std::fprintf(stderr, "Error in recompiling %s, clearing output file\n", function_.name.c_str());
@@ -228,6 +236,10 @@ bool FunctionTranslator::translate_instruction(std::size_t index, bool emit_link
     const InstructionId id = jump_table_loads_.count(current.vram()) != 0 ? InstructionId::addiu : current.id();
     step.relocation = relocation_at(current, relocation_index);
     const InstructionFields fields = fields_of(current, step.relocation);
+    if (translate_low_bit_mask(step)) {
+        if (emit_link_label) generator_.define_label(after_label(link_number));
+        return true;
+    }
 
     bool handled = false;
     if (!translate_special(step, fields, handled)) return false;
@@ -450,6 +462,24 @@ bool FunctionTranslator::emit_delay_slot(Step& step) {
     }
     Results discarded;
     return translate_instruction(next, false, step.link_number, relocation_index, discarded);
+}
+
+// A low-bit mask that starts at this instruction, for a generator that takes one. Its other
+// instructions may not be entered from elsewhere, nor be a jump table's load or addu.
+bool FunctionTranslator::translate_low_bit_mask(const Step& step) {
+    if (!generator_.takes_low_bit_masks() || step.relocation.recorded) return false;
+    const auto may_join = [this](std::size_t index) {
+        const std::uint32_t address = instructions_[index].vram();
+        return branch_targets_.count(address) == 0 && jump_table_loads_.count(address) == 0 &&
+               std::none_of(jump_tables_.begin(), jump_tables_.end(),
+                            [&](const JumpTableInfo& table) { return table.addu_address == address; });
+    };
+    const std::optional<LowBitMask> mask = find_low_bit_mask(instructions_, step.index, may_join);
+    if (!mask) return false;
+    folded_[mask->negate] = true;
+    folded_[mask->mask] = true;
+    generator_.low_bit_mask(mask->t, mask->x, mask->k);
+    return true;
 }
 
 // A conditional branch's delay slot may run ahead of the branch when it is a plain operation

@@ -749,6 +749,10 @@ void LiveGenerator::mul_div(InstructionId id, std::uint32_t rs, std::uint32_t rt
     state_->before_operation();
     state_->mul_div(id, rs, rt);
 }
+void LiveGenerator::low_bit_mask(std::uint32_t t, std::uint32_t x, std::uint32_t k) {
+    state_->before_operation();
+    state_->low_bit_mask(t, x, k);
+}
 void LiveGenerator::system_call(std::uint32_t instruction_vram) {
     state_->before_operation();
     state_->system_call(instruction_vram);

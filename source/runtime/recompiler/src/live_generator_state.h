@@ -70,6 +70,7 @@ public:
     void unary_operation(const UnaryOpEntry& entry, const InstructionFields& fields);
     void store_operation(const StoreOpEntry& entry, const InstructionFields& fields);
     void mul_div(InstructionId id, std::uint32_t rs, std::uint32_t rt);
+    void low_bit_mask(std::uint32_t t, std::uint32_t x, std::uint32_t k);
 
     // Structure and control flow (live_generator.cpp).
     void function_start(const std::string& name, std::size_t index);

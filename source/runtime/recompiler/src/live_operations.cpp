@@ -1014,4 +1014,23 @@ void LiveGeneratorState::mul_div(InstructionId id, std::uint32_t rs, std::uint32
     }
 }
 
+// t = k when bit 0 of x is set, zero when it is clear: a test of the bit and a conditional move
+// of k's whole register, where the and, negation and and of the guest code (-(x & 1), all ones
+// or zero, masking k) make a chain of three. The zero is put in place before the test, in t's
+// register unless that is x's own.
+void LiveGeneratorState::low_bit_mask(std::uint32_t t, std::uint32_t x, std::uint32_t k) {
+    if (t == 0 || x == 0 || k == 0 || k == t) return fail();
+    last_comparison_.reset();
+    const Operand source = general_register(x);
+    const Operand value = general_register(k);
+    const Operand output = general_register(t);
+    const sljit_s32 result = (output.arg & SLJIT_MEM) == 0 ? output.arg : SLJIT_R0;
+    const sljit_s32 zero = result == source.arg ? SLJIT_R1 : result;
+    sljit_emit_op1(compiler_, SLJIT_MOV, zero, 0, SLJIT_IMM, 0);
+    sljit_emit_op2u(compiler_, SLJIT_AND | SLJIT_SET_Z, source.arg, source.argw, SLJIT_IMM, 1);
+    sljit_emit_select(compiler_, SLJIT_NOT_ZERO, result, value.arg, value.argw, zero);
+    if (result != output.arg) sljit_emit_op1(compiler_, SLJIT_MOV, output.arg, output.argw, result, 0);
+    small_[t] = small_[k];
+}
+
 }  // namespace recompiler

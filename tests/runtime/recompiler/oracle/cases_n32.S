@@ -109,6 +109,19 @@ CASE case_doubleword_floats
         mtc1    $10, $f29
 END_CASE case_doubleword_floats
 
+# Low-bit masks keep k's whole register: t = k & -(x & 1) on 64-bit values.
+CASE case_doubleword_low_bit_masks
+        andi    $2, $8, 1
+        negu    $2, $2
+        and     $2, $2, $9
+        andi    $3, $10, 1
+        subu    $3, $0, $3
+        dsrl    $10, $10, 1
+        and     $3, $11, $3
+        jr      $31
+        nop
+END_CASE case_doubleword_low_bit_masks
+
         .data
         .globl case_table
         .align 2
@@ -119,6 +132,7 @@ case_table:
         .word   case_doubleword_memory, 0
         .word   case_doubleword_unaligned, 0
         .word   case_doubleword_floats, 2
+        .word   case_doubleword_low_bit_masks, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8

@@ -593,6 +593,93 @@ CASE case_delay_slots
         addu    $a1, $v1, $t4
 END_CASE case_delay_slots
 
+# Low-bit masks, t = k & -(x & 1): k of fixed bit patterns (a CRC's polynomial, the sign bit
+# alone, all ones) and from the inputs, k as the and's first operand, t the register x is, k
+# the register x is, and the order a CRC's bit loop has (x shifted and other work between).
+# More masks than the generator keeps registers, so that t, x and k are met in either place;
+# the last one's and is the return's delay slot, which keeps it three operations.
+CASE case_low_bit_masks
+        lui     $t0, 0xEDB8
+        ori     $t0, $t0, 0x8320
+        andi    $v0, $t1, 1
+        negu    $v0, $v0
+        and     $v0, $v0, $t0
+        lui     $t2, 0x8000
+        andi    $v1, $t3, 1
+        negu    $v1, $v1
+        and     $v1, $v1, $t2
+        addiu   $t4, $zero, -1
+        andi    $a1, $t5, 1
+        negu    $a1, $a1
+        and     $a1, $t4, $a1
+        andi    $t6, $t6, 1
+        negu    $t6, $t6
+        and     $t6, $t6, $t7
+        andi    $a2, $t8, 1
+        negu    $a2, $a2
+        and     $a2, $a2, $t8
+        andi    $a3, $s0, 1
+        negu    $a3, $a3
+        srl     $s0, $s0, 1
+        addiu   $s1, $s1, 7
+        and     $a3, $a3, $s2
+        xor     $s0, $s0, $a3
+        andi    $s3, $s4, 1
+        negu    $s3, $s3
+        and     $s3, $s3, $s5
+        andi    $s6, $s7, 1
+        subu    $s6, $zero, $s6
+        and     $s6, $s6, $t9
+        andi    $fp, $gp, 1
+        negu    $fp, $fp
+        jr      $ra
+        and     $fp, $fp, $s4
+END_CASE case_low_bit_masks
+
+# A CRC's bit loop as the compiler emits it, its registers kept by the generator.
+CASE case_low_bit_mask_loop
+        lui     $a2, 0xEDB8
+        ori     $a2, $a2, 0x8320
+        addiu   $a1, $zero, 8
+        or      $v1, $t0, $zero
+1:      andi    $v0, $v1, 1
+        negu    $v0, $v0
+        srl     $v1, $v1, 1
+        and     $v0, $v0, $a2
+        addiu   $a1, $a1, -1
+        bne     $a1, $zero, 1b
+        xor     $v1, $v1, $v0
+        jr      $ra
+        nop
+END_CASE case_low_bit_mask_loop
+
+# Masks whose steps something else sees: a branch entering at the negation (t holds another
+# value on that path), t read between, k written between, and the andi in a delay slot (the
+# taken path has the andi alone).
+CASE case_low_bit_masks_unfused
+        andi    $t9, $t9, 1
+        beq     $t9, $zero, 1f
+        or      $v0, $t2, $zero
+        andi    $v0, $t3, 1
+1:      negu    $v0, $v0
+        and     $v0, $v0, $t4
+        andi    $v1, $t5, 1
+        addu    $a1, $v1, $t6
+        negu    $v1, $v1
+        and     $v1, $v1, $t7
+        andi    $a2, $t8, 1
+        negu    $a2, $a2
+        addiu   $s0, $s0, 1
+        and     $a2, $a2, $s0
+        bne     $s1, $zero, 2f
+        andi    $a3, $s2, 1
+        negu    $a3, $a3
+        and     $a3, $a3, $s3
+        addiu   $s4, $s4, 1
+2:      jr      $ra
+        nop
+END_CASE case_low_bit_masks_unfused
+
         .data
         .globl case_table
         .align 2
@@ -627,6 +714,9 @@ case_table:
         .word   case_compare_branches, 0
         .word   case_compare_loop, 0
         .word   case_delay_slots, 0
+        .word   case_low_bit_masks, 0
+        .word   case_low_bit_mask_loop, 0
+        .word   case_low_bit_masks_unfused, 0
         .globl case_count
 case_count:
         .word   (case_count - case_table) / 8

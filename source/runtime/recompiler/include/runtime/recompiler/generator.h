@@ -65,6 +65,16 @@ public:
     // branch, when the slot changes nothing the branch compares: the branch's block is then
     // only its jump, which a generator can make the branch itself.
     virtual bool takes_delay_slots_first() const { return false; }
+    // Whether the recompiler may hand the generator a low-bit mask (andi t, x, 1; negu t, t;
+    // and t, t, k) as one operation, translated where its andi stands: t = k when x is odd,
+    // zero when it is even. The instructions among the three are translated after it, in their
+    // order; they read nothing it writes and write nothing it reads but x.
+    virtual bool takes_low_bit_masks() const { return false; }
+    virtual void low_bit_mask(std::uint32_t t, std::uint32_t x, std::uint32_t k) {
+        (void)t;
+        (void)x;
+        (void)k;
+    }
 };
 
 }  // namespace recompiler

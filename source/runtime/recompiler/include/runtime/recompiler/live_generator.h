@@ -132,6 +132,8 @@ public:
     void trigger_event(std::size_t event_index) override;
     void comment(const std::string& text) override;
     bool takes_delay_slots_first() const override { return true; }
+    bool takes_low_bit_masks() const override { return true; }
+    void low_bit_mask(std::uint32_t t, std::uint32_t x, std::uint32_t k) override;
 
     // Whether an operation could not be produced; finish then fails.
     bool failed() const;
