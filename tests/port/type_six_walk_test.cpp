@@ -179,8 +179,10 @@ std::string type_six_records(const std::string& output) {
 }
 
 // The basic item's shot flies straight ahead at 2000 world units a second for 4 seconds unless it
-// touches something; a vehicle it touches loses 80 of its 800 hit points, and the shot then has
-// the synthetic data's after-impact time, 0.3 s, left.
+// touches something. A vehicle it touches loses the basic item's direct damage, 80 of its 800 hit
+// points (never raised: only a shooter holding item 5 raises it), and the shot then has the
+// synthetic data's after-impact time, 0.3 s, left: it is let go in the first frame that uses that
+// time up, so a frame of 0.3 s or more ends it before it can touch again.
 constexpr double kBasicShotSpeed = 2000.0;
 constexpr double kBasicShotSeconds = 4.0;
 constexpr double kAfterImpactSeconds = 0.3;
