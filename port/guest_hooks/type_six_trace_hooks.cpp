@@ -10,8 +10,10 @@
 #include "game/gametype_overlay/overlay_vehicle_fields.h"
 #include "game/gametype_overlay/pool_walk.h"
 #include "game/gametype_overlay/projectile_record.h"
+#include "game/gametype_overlay/score_events.h"
 #include "game/main_loop/course_part_records.h"
 #include "game/main_loop/mine_object.h"
+#include "game/render/texture_records.h"
 #include "game/symbols/main_section_globals.h"
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
@@ -33,18 +35,28 @@ struct VehicleLine {
     std::int8_t uses = 0;
     std::int8_t counter = 0;
     std::uint8_t out = 0;
+    std::int8_t score = 0;
     bool operator==(const VehicleLine&) const = default;
 };
 
-// Where a player's hit-point bar is drawn: the descriptor's left edge and top, and the first and
-// last column of its image it shows.
+// Where a player's hit-point bar is drawn: the descriptor's left edge and top, the first and last
+// column of its image it shows, and the first colour of the colour record its image points at.
 struct BarLine {
     std::int16_t x = 0, y = 0, first = 0, last = 0;
+    std::uint8_t red = 0, green = 0, blue = 0;
     bool operator==(const BarLine&) const = default;
+};
+
+// What a score event's line shows: its ring slot's flying message.
+struct ScoreEventLine {
+    std::uint8_t active = 0, progress = 0;
+    std::int8_t owner = 0, source = 0, value = 0;
+    bool operator==(const ScoreEventLine&) const = default;
 };
 
 // The lines last printed; the main loop's frames run on one guest thread.
 VehicleLine g_shown[game::kOverlayBVehicles];
+ScoreEventLine g_events_shown[game::score_event::kCount];
 BarLine g_bars_shown[game::kOverlayBVehicles];
 bool g_racing = false;
 
@@ -62,6 +74,7 @@ VehicleLine vehicle_line(const std::uint8_t* rdram, std::uint32_t v) {
     line.uses = runtime::mem_s8(rdram, record + ov::kItemUses);
     line.counter = runtime::mem_s8(rdram, record + ov::kCountdown);
     line.out = runtime::mem_u8(rdram, game::vehicle_race_record(v) + game::overlay_race::kOutOfPlay);
+    line.score = runtime::mem_s8(rdram, record + ov::kScore);
     return line;
 }
 
@@ -73,9 +86,10 @@ void trace_vehicles(const std::uint8_t* rdram, bool starts) {
         if (!starts && line == g_shown[v]) continue;
         g_shown[v] = line;
         std::printf(
-            "GUEST_TYPE_SIX_VEHICLE: vehicle=%u hit_points=%d last_damage=%d item=%u uses=%d counter=%d out=%u\n", v,
-            line.hit_points, line.last_damage, static_cast<unsigned>(line.item), line.uses, line.counter,
-            static_cast<unsigned>(line.out));
+            "GUEST_TYPE_SIX_VEHICLE: vehicle=%u hit_points=%d last_damage=%d item=%u uses=%d counter=%d out=%u "
+            "score=%d\n",
+            v, line.hit_points, line.last_damage, static_cast<unsigned>(line.item), line.uses, line.counter,
+            static_cast<unsigned>(line.out), line.score);
     }
 }
 
@@ -91,12 +105,42 @@ void trace_bars(const std::uint8_t* rdram, bool starts) {
         const std::uint32_t parameter = runtime::mem_u32(rdram, d + sd::kParameter);
         const std::uint32_t player = (parameter >> 4) & 0xF;
         if ((parameter & 0xF) == 0 || player >= game::kOverlayBVehicles) continue;
-        const BarLine line{runtime::mem_s16(rdram, d + sd::kX), runtime::mem_s16(rdram, d + sd::kY),
-                           runtime::mem_s16(rdram, d + sd::kFirstColumn), runtime::mem_s16(rdram, d + sd::kLastColumn)};
+        BarLine line{runtime::mem_s16(rdram, d + sd::kX), runtime::mem_s16(rdram, d + sd::kY),
+                     runtime::mem_s16(rdram, d + sd::kFirstColumn), runtime::mem_s16(rdram, d + sd::kLastColumn)};
+        // The drawing takes the bar's colour from the record the descriptor's image points at.
+        const std::uint32_t image = runtime::mem_u32(rdram, d + sd::kWord04);
+        if (runtime::guest_ram_bytes_from(image) > game::palette_entry::kData + 4) {
+            const std::uint32_t colours = runtime::mem_u32(rdram, image + game::palette_entry::kData);
+            if (runtime::guest_ram_bytes_from(colours) >= 3) {
+                line.red = runtime::mem_u8(rdram, colours);
+                line.green = runtime::mem_u8(rdram, colours + 1);
+                line.blue = runtime::mem_u8(rdram, colours + 2);
+            }
+        }
         if (!starts && line == g_bars_shown[player]) continue;
         g_bars_shown[player] = line;
-        std::printf("GUEST_TYPE_SIX_BAR: player=%u x=%d y=%d first=%d last=%d\n", player, line.x, line.y, line.first,
-                    line.last);
+        std::printf("GUEST_TYPE_SIX_BAR: player=%u x=%d y=%d first=%d last=%d colour=%u,%u,%u\n", player, line.x,
+                    line.y, line.first, line.last, static_cast<unsigned>(line.red), static_cast<unsigned>(line.green),
+                    static_cast<unsigned>(line.blue));
+    }
+}
+
+// The score events' ring: a line for each slot whose message starts, moves or is booked.
+void trace_score_events(const std::uint8_t* rdram, bool starts) {
+    namespace se = game::score_event;
+    for (std::uint32_t slot = 0; slot < se::kCount; ++slot) {
+        const std::uint32_t e = game::g_overlay_b_score_events.address + se::kSize * slot;
+        const ScoreEventLine line{runtime::mem_u8(rdram, e + se::kActive), runtime::mem_u8(rdram, e + se::kProgress),
+                                  runtime::mem_s8(rdram, e + se::kOwner), runtime::mem_s8(rdram, e + se::kSource),
+                                  runtime::mem_s8(rdram, e + se::kValue)};
+        if (line == g_events_shown[slot] && !(starts && line.active != 0)) continue;
+        g_events_shown[slot] = line;
+        std::printf(
+            "GUEST_TYPE_SIX_SCORE_EVENT: slot=%u active=%u progress=%u owner=%d source=%d value=%d x=%.1f,%.1f "
+            "to=%.1f,%.1f\n",
+            slot, static_cast<unsigned>(line.active), static_cast<unsigned>(line.progress), line.owner, line.source,
+            line.value, float_field(rdram, e + se::kStartX), float_field(rdram, e + se::kStartY),
+            float_field(rdram, e + se::kEndX), float_field(rdram, e + se::kEndY));
     }
 }
 
@@ -156,6 +200,7 @@ void trace_type_six_frame(const std::uint8_t* rdram, std::uint32_t after) {
     if (!racing) return;
     trace_vehicles(rdram, starts);
     trace_bars(rdram, starts);
+    trace_score_events(rdram, starts);
     trace_projectiles(rdram);
     trace_course_parts(rdram);
     std::fflush(stdout);

@@ -10,8 +10,11 @@ namespace velkor {
 // ("GUEST_TYPE_SIX_PROJECTILE": its pool item, shooter, item kind, age and seconds left, position
 // and direction of travel), and each vehicle whose overlay fields changed since the frame before
 // or whose racing just started ("GUEST_TYPE_SIX_VEHICLE": hit points, damage of the last hit,
-// item kind and uses, fire counter, out of play) or whose hit-point bar moved or changed length
-// ("GUEST_TYPE_SIX_BAR": the bar's left edge and top, and the first and last column it shows),
+// item kind and uses, fire counter, out of play, score) or whose hit-point bar moved, changed
+// length or colour ("GUEST_TYPE_SIX_BAR": the bar's left edge and top, the first and last column
+// it shows, and the first colour its image is drawn in), each slot of the score events' ring whose
+// flying message starts, moves or is booked ("GUEST_TYPE_SIX_SCORE_EVENT": active, progress,
+// owner, source, value, start and end of its flight),
 // and every course part whose object runs a pickup's or a mine's routine ("GUEST_COURSE_PART":
 // the part's address, kind row, flags, test centre, age, the first row's x and z of its
 // orientation, for a mine ring 0's step, else -1, and the vehicle that last touched it, -1 for

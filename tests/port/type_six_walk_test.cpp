@@ -9,20 +9,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <numbers>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/port/front_end_walk.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/synthetic_course_parts.h"
+#include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_type_six.h"
 
 namespace {
@@ -45,17 +50,24 @@ std::vector<std::string> modes_through_a_race_and_back() {
     return modes;
 }
 
+// A one-digit score centred on x in the synthetic font: the digit c is a solid block 3 + c % 5
+// pixels wide ("0" 6, "1" 7), starting half its width (truncated) left of x.
+test_support::GlyphColumns score_digit(char digit, int x) {
+    const int width = 3 + digit % 5;
+    return {digit, x - width / 2, x - width / 2 + width - 1};
+}
+
 // The score of the only player as the second overlay's HUD draws it while racing: the score's
 // callback, one of the HUD group's descriptors, writes the player's score, 0, centred on the
 // player's score place of one view (the synthetic data puts it 48 to the right of the player's
 // hit-point bar), in the synthetic font (the glyph "0" is 3 + 48 % 5 = 6 pixels wide and eight
 // rows high, from five rows above the place), white on the black of a track without a world.
-test_support::TextLine player_one_score() {
+test_support::TextLine player_one_score(char digit = '0') {
     const test_support::TypeSixBarPlace bar = test_support::type_six_bar_place(1, 0);
     const int x = bar.x + 48;
     const int y = bar.y;
     test_support::TextLine line;
-    line.glyphs.push_back({'0', x - 3, x + 2});
+    line.glyphs.push_back(score_digit(digit, x));
     // The hit-point bar and its frame lie in the band of the score's rows, to the left: the bar's
     // own check covers them.
     line.unchecked.push_back(
@@ -82,7 +94,8 @@ test_support::TextLine player_one_bar_on_screen() {
     const int y = place.y - (test_support::kTypeSixBarHeight - 4) / 2;
     test_support::TextLine line;
     line.glyphs.push_back({'=', x, x + 47});
-    line.unchecked.push_back({'0', place.x + 48 - 3, place.x + 48 + 2});
+    // The score beside it, "0" or the wider "1".
+    line.unchecked.push_back(score_digit('1', place.x + 48));
     line.top = y;
     line.bottom = y + 3;
     line.band = 2;
@@ -94,7 +107,7 @@ test_support::TextLine player_one_bar_on_screen() {
 // One "GUEST_TYPE_SIX_VEHICLE" record: a vehicle's overlay fields after a racing frame.
 struct TypeSixVehicle {
     int vehicle = -1;
-    int hit_points = 0, last_damage = 0, item = 0, uses = 0, counter = 0, out = 0;
+    int hit_points = 0, last_damage = 0, item = 0, uses = 0, counter = 0, out = 0, score = 0;
 };
 
 // One "GUEST_TYPE_SIX_PROJECTILE" record: a projectile in flight after a racing frame, and the
@@ -112,8 +125,9 @@ std::vector<TypeSixVehicle> type_six_vehicles(const std::string& output) {
     std::vector<TypeSixVehicle> records;
     for (const std::string& record : trace_records(output, "GUEST_TYPE_SIX_VEHICLE: ")) {
         TypeSixVehicle v;
-        if (std::sscanf(record.c_str(), "vehicle=%d hit_points=%d last_damage=%d item=%d uses=%d counter=%d out=%d",
-                        &v.vehicle, &v.hit_points, &v.last_damage, &v.item, &v.uses, &v.counter, &v.out) == 7)
+        if (std::sscanf(record.c_str(),
+                        "vehicle=%d hit_points=%d last_damage=%d item=%d uses=%d counter=%d out=%d score=%d",
+                        &v.vehicle, &v.hit_points, &v.last_damage, &v.item, &v.uses, &v.counter, &v.out, &v.score) == 8)
             records.push_back(v);
     }
     return records;
@@ -165,17 +179,59 @@ std::string type_six_records(const std::string& output) {
 }
 
 // The basic item's shot flies straight ahead at 2000 world units a second for 4 seconds unless it
-// touches something.
+// touches something. A vehicle it touches loses the basic item's direct damage, 80 of its 800 hit
+// points (never raised: only a shooter holding item 5 raises it), and the shot then has the
+// synthetic data's after-impact time, 0.3 s, left: it is let go in the first frame that uses that
+// time up, so a frame of 0.3 s or more ends it before it can touch again.
 constexpr double kBasicShotSpeed = 2000.0;
 constexpr double kBasicShotSeconds = 4.0;
+constexpr double kAfterImpactSeconds = 0.3;
+constexpr int kFullHitPoints = 800;
+constexpr int kBasicShotDamage = 80;
 
-// One "GUEST_TYPE_SIX_BAR" record: where a player's hit-point bar is and which columns of its
-// image it shows.
+// Where the arena's grid puts the second vehicle on this track, worked by hand: the first gate
+// lies halfway between the circuit's first two path points, at angle a = 2 pi x 0.5 / 48 on the
+// circle of radius 400, (399.14, 26.16); the first vehicle faces against the gate's direction
+// (-sin a, cos a), so along (sin a, -cos a) = (0.0654, -0.9979), and the second stands 150
+// along it: (408.95, -123.52).
+struct GroundPlace {
+    double x = 0, z = 0;
+};
+GroundPlace second_vehicles_place() {
+    const double a = 2 * std::numbers::pi * 0.5 / test_support::kSyntheticCircuitPoints;
+    const double r = test_support::kSyntheticCircuitRadius;
+    const double gap = test_support::kSyntheticArenaGap;
+    return {r * std::cos(a) + gap * std::sin(a), r * std::sin(a) - gap * std::cos(a)};
+}
+
+// One "GUEST_TYPE_SIX_SCORE_EVENT" record: a slot of the score events' ring after a racing frame.
+struct ScoreEventRecord {
+    int slot = -1, active = 0, progress = 0, owner = -1, source = -1, value = 0;
+    double start_x = 0, start_y = 0, end_x = 0, end_y = 0;
+};
+
+std::vector<ScoreEventRecord> score_event_records(const std::string& output) {
+    std::vector<ScoreEventRecord> records;
+    for (const std::string& record : trace_records(output, "GUEST_TYPE_SIX_SCORE_EVENT: ")) {
+        ScoreEventRecord r;
+        if (std::sscanf(record.c_str(),
+                        "slot=%d active=%d progress=%d owner=%d source=%d value=%d x=%lf,%lf to=%lf,%lf", &r.slot,
+                        &r.active, &r.progress, &r.owner, &r.source, &r.value, &r.start_x, &r.start_y, &r.end_x,
+                        &r.end_y) == 10)
+            records.push_back(r);
+    }
+    return records;
+}
+
+// One "GUEST_TYPE_SIX_BAR" record: where a player's hit-point bar is, which columns of its image
+// it shows and in which colour.
 struct BarRecord {
     int player = -1, x = 0, y = 0, first = 0, last = 0;
+    int red = 0, green = 0, blue = 0;
     bool operator==(const BarRecord&) const = default;
     friend void PrintTo(const BarRecord& r, std::ostream* out) {
-        *out << "player " << r.player << " at (" << r.x << ", " << r.y << ") columns " << r.first << " to " << r.last;
+        *out << "player " << r.player << " at (" << r.x << ", " << r.y << ") columns " << r.first << " to " << r.last
+             << " in (" << r.red << ", " << r.green << ", " << r.blue << ")";
     }
 };
 
@@ -183,22 +239,50 @@ std::vector<BarRecord> bar_records(const std::string& output) {
     std::vector<BarRecord> records;
     for (const std::string& record : trace_records(output, "GUEST_TYPE_SIX_BAR: ")) {
         BarRecord r;
-        if (std::sscanf(record.c_str(), "player=%d x=%d y=%d first=%d last=%d", &r.player, &r.x, &r.y, &r.first,
-                        &r.last) == 5)
+        if (std::sscanf(record.c_str(), "player=%d x=%d y=%d first=%d last=%d colour=%d,%d,%d", &r.player, &r.x, &r.y,
+                        &r.first, &r.last, &r.red, &r.green, &r.blue) == 8)
             records.push_back(r);
     }
     return records;
 }
 
-// Player 1's bar with one view, worked by hand for a fraction f of the full 800 hit points: the
-// bar's descriptor (its template's 64 x 4) is centred on the player's bar place (160, 16), then
-// moved 8 to the right: x = 160 - 32 + 8, y = 16 - 2; it shows its image's columns from 8 to
-// f x (64 - 17) + 8, truncated.
-BarRecord player_one_bar(double fraction) {
+// A hit-point bar worked by hand for the hit points a vehicle has after each hit of 80: the
+// fraction f = hit points / 800 (as a float), the last column shown f x (64 - 17) + 8 truncated,
+// and the first colour by the falling thresholds 0.8, 0.6, 0.4 and 0.2, each compared as a float
+// with f (f equals a threshold at 640, 480, 320 and 160 hit points, and is then not above it).
+struct BarOfHitPoints {
+    int hit_points, last, red, green, blue;
+};
+constexpr BarOfHitPoints kBarsOfHitPoints[] = {
+    {800, 55, 0, 224, 0},    // f = 1 x 47 = 47, above the first threshold: green
+    {720, 50, 0, 224, 0},    // 0.9 x 47 = 42.3
+    {640, 45, 0, 224, 0},    // 37.6; at the first threshold: red 224 x 5 x (0.8 - 0.8) = 0
+    {560, 40, 112, 224, 0},  // 32.9; red 224 x 5 x (0.8 - 0.7) = 112.00003 (float differences)
+    {480, 36, 224, 224, 0},  // 28.2; at the second threshold: yellow
+    {400, 31, 224, 224, 0},  // 23.5
+    {320, 26, 224, 224, 0},  // 18.8; at the third threshold: green 224 x 5 x (0.4 - 0.2) = 224
+    {240, 22, 224, 112, 0},  // 14.1; green 224 x 5 x (0.3 - 0.2) = 112.00001
+    {160, 17, 224, 0, 0},    // 9.4; at the fourth threshold: red
+    {80, 12, 224, 0, 0},     // 4.7
+    {0, 8, 224, 0, 0},       // 0, out of play
+};
+
+const BarOfHitPoints* bar_of_hit_points(int hit_points) {
+    for (const BarOfHitPoints& bar : kBarsOfHitPoints)
+        if (bar.hit_points == hit_points) return &bar;
+    return nullptr;
+}
+
+// Player 1's bar with one view, worked by hand for the given hit points: the bar's descriptor (its
+// template's 64 x 4) is centred on the player's bar place (160, 16), then moved 8 to the right:
+// x = 160 - 32 + 8, y = 16 - 2; it shows its image's columns from 8 to the table's last column.
+BarRecord player_one_bar(int hit_points) {
     const test_support::TypeSixBarPlace place = test_support::type_six_bar_place(1, 0);
     const int width = test_support::kTypeSixBarWidth;
     const int height = test_support::kTypeSixBarHeight - 4;
-    return {0, place.x - width / 2 + 8, place.y - height / 2, 8, static_cast<int>(fraction * (width - 17) + 8.0)};
+    const BarOfHitPoints* bar = bar_of_hit_points(hit_points);
+    if (bar == nullptr) return {};
+    return {0, place.x - width / 2 + 8, place.y - height / 2, 8, bar->last, bar->red, bar->green, bar->blue};
 }
 
 // One "GUEST_COURSE_PART" record: a pickup or mine after a racing frame.
@@ -299,10 +383,10 @@ void expect_track_sevens_course_parts_run(const std::string& output) {
 }
 
 // Player 2's bar with two views: its bar place is (160, 126), the top of the lower half, so
-// x = 160 - 32 + 8 = 136 and y = 126 - 2 = 124, the columns as for player 1.
-BarRecord second_player_bar(double fraction) {
+// x = 160 - 32 + 8 = 136 and y = 126 - 2 = 124, the columns and colour as for player 1.
+BarRecord second_player_bar(int hit_points) {
     const test_support::TypeSixBarPlace place = test_support::type_six_bar_place(2, 1);
-    BarRecord bar = player_one_bar(fraction);
+    BarRecord bar = player_one_bar(hit_points);
     bar.player = 1;
     bar.x = place.x - test_support::kTypeSixBarWidth / 2 + 8;
     bar.y = place.y - (test_support::kTypeSixBarHeight - 4) / 2;
@@ -328,19 +412,23 @@ void both_players_confirm_the_vehicles(std::vector<test_support::ScriptedStep>& 
         if (step.record == kToVehicleSetUp) step.port_one = test_support::HeldControls{raw::kA};
 }
 
-// A player's hit-point bar and score as the second overlay's HUD draws them with two views, worked
-// by hand as for player 1 with one view above: the second player's bar place is (160, 126), the
-// top of the lower half, so its bar covers columns 136 to 183 and rows 124 to 127 with full hit
-// points, and its score's glyph "0" is centred 48 to the right of the bar place.
-test_support::TextLine second_player_bar_on_screen() {
+// Player 2's hit-point bar as the second overlay's HUD draws it with two views, as its record
+// gives it: the descriptor's columns first to last of the image (lit whole) drawn from the
+// record's left edge, rows y to y + 3, in the record's colour (each component within 24 of it); to
+// its right, inside the bar's frame, black (a bar drawn longer than its record shows there). The
+// score's glyph "0" centred 48 to the right of the bar place is the score's own check.
+test_support::TextLine second_player_bar_on_screen(const BarRecord& bar) {
     const test_support::TypeSixBarPlace place = test_support::type_six_bar_place(2, 1);
-    const int x = place.x - test_support::kTypeSixBarWidth / 2 + 8;
-    const int y = place.y - (test_support::kTypeSixBarHeight - 4) / 2;
     test_support::TextLine line = player_one_bar_on_screen();
-    line.glyphs = {{'=', x, x + 47}};
-    line.unchecked = {{'0', place.x + 48 - 3, place.x + 48 + 2}};
-    line.top = y;
-    line.bottom = y + 3;
+    line.glyphs = {{'=', bar.x, bar.x + bar.last - bar.first}};
+    line.unchecked = {score_digit('0', place.x + 48)};
+    line.top = bar.y;
+    line.bottom = bar.y + 3;
+    line.text = [colour = std::array<int, 3>{bar.red, bar.green, bar.blue}](const std::uint8_t* p) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(int(p[k]) - colour[k]) > 24) return false;
+        return true;
+    };
     return line;
 }
 
@@ -355,13 +443,52 @@ test_support::TextLine second_player_score() {
     return line;
 }
 
-// Whether the window's picture shows both players' hit-point bars where the HUD puts them.
-bool shows_both_bars(const std::filesystem::path& picture) {
-    const test_support::Screenshot image = test_support::read_ppm(picture);
-    const test_support::TextLine first = player_one_bar_on_screen();
-    const test_support::TextLine second = second_player_bar_on_screen();
-    return test_support::check_text_line(image, first).shows(first) &&
-           test_support::check_text_line(image, second).shows(second);
+// What the race's HUD is to show, by the records of the run up to a look at the window: player 2's
+// bar as its last record gives it, player 1's full bar, player 2's score 0 and, unless a score
+// message is on its way (it ends its flight on that score), player 1's score as its vehicle's
+// last record gives it.
+struct HudByRecords {
+    BarRecord second_bar;
+    int first_score = 0;
+    bool message_flying = false;
+};
+
+HudByRecords hud_by_records(const std::string& output) {
+    HudByRecords hud;
+    for (const BarRecord& bar : bar_records(output))
+        if (bar.player == 1) hud.second_bar = bar;
+    for (const TypeSixVehicle& v : type_six_vehicles(output))
+        if (v.vehicle == 0) hud.first_score = v.score;
+    std::map<int, bool> active;
+    for (const ScoreEventRecord& e : score_event_records(output)) active[e.slot] = e.active != 0;
+    hud.message_flying = std::any_of(active.begin(), active.end(), [](const auto& slot) { return slot.second; });
+    return hud;
+}
+
+std::vector<std::pair<std::string, test_support::TextLine>> racing_hud(const HudByRecords& hud) {
+    std::vector<std::pair<std::string, test_support::TextLine>> lines = {
+        {"the hit-point bar of player 1", player_one_bar_on_screen()},
+        {"the score of player 2", second_player_score()},
+        {"the hit-point bar of player 2, columns " + std::to_string(hud.second_bar.first) + " to " +
+             std::to_string(hud.second_bar.last),
+         second_player_bar_on_screen(hud.second_bar)}};
+    if (!hud.message_flying)
+        lines.push_back({"the score of player 1", player_one_score(static_cast<char>('0' + hud.first_score))});
+    return lines;
+}
+
+bool shows_the_hud(const test_support::Screenshot& image, const HudByRecords& hud) {
+    const auto lines = racing_hud(hud);
+    return std::all_of(lines.begin(), lines.end(), [&image](const auto& line) {
+        return test_support::check_text_line(image, line.second).shows(line.second);
+    });
+}
+
+std::string file_text(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // The second player's presses as the program reads them: port 1 is named with the title's Start
@@ -392,19 +519,18 @@ void expect_the_second_players_presses_read(const std::string& output) {
 // has no definition of that object, and a node made of a missing definition would look free in
 // the scene table while still linked), and A goes on; both players' A take the vehicles as they
 // are. The race loads (the second overlay with it) on the synthetic circuit, split in two views,
-// and counts down; three seconds into the racing both players press L, the fire button of the
-// default controls, which fires the basic item each vehicle holds; three seconds later the window
-// is read: the HUD the overlay set up shows each player's score and hit-point bar in its view.
-// Start pauses, up goes round to the pause menu's last entry (quit) and A quits; the results of
-// this type go by without a press, and on the menu after them up goes round to its last entry and
-// A leaves for the front end, whose start loads the first overlay over the second and whose main
-// menu comes. No routine the run reaches lacks a body, so every entry of the second overlay the
-// race called (its set-up, its frame routines, the HUD's callbacks) was resident when it was
-// called.
-// The race's trace: each vehicle starts with 800 hit points and the basic item (unlimited uses);
-// each shot sets its shooter's fire counter and flies from it along its forward axis at the basic
-// item's speed until the pause; neither vehicle is hurt; and both hit-point bars show the length
-// the HUD's callback gives full hit points.
+// and counts down; player 2 waits on the grid ahead of player 1, in its line of fire. Once racing
+// both players press L, the fire button of the default controls, which fires the basic item each
+// vehicle holds. Player 1's shot touches player 2: once the first hit's record is out the window
+// is read, again and again, until it shows the HUD the records printed so far give (player 2's
+// bar as short and in the colour its last record says); how many hits follow the first depends
+// on the frames' length (the shot may touch player 2 again in the next frames, within its
+// after-impact time), so no more hits are waited for. Three seconds later Start pauses, up goes
+// round to the pause menu's last entry (quit) and A quits; the results of this type go by without
+// a press, and on the menu after them up goes round to its last entry and A leaves for the front
+// end, whose start loads the first overlay over the second and whose main menu comes. No routine
+// the run reaches lacks a body, so every entry of the second overlay the race called (its set-up,
+// its frame routines, the HUD's callbacks) was resident when it was called.
 TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAndIsQuitBackToTheFrontEnd) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
@@ -416,10 +542,11 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     steps.push_back(press(raw::kA));
     steps.push_back(press_once_on(kToVehicleSetUp, raw::kA));
     // Both players press L, the fire button of the default controls, each on its own port.
-    test_support::ScriptedStep fire{kToRacing, raw::kL, kRaceHoldMs, kRacingMs, {}};
+    test_support::ScriptedStep fire{kToRacing, raw::kL, kRaceHoldMs, kHoldMs, {}};
     fire.port_one = test_support::HeldControls{raw::kL, 0.0f, 0.0f};
     steps.push_back(fire);
-    const std::size_t pause = steps.size();
+    const std::size_t first_hit = steps.size();
+    steps.push_back({"GUEST_TYPE_SIX_VEHICLE: vehicle=1 hit_points=720 ", 0, 0, 0, {}});
     steps.push_back({"", raw::kStart, kRaceHoldMs, kRacingMs, {}});
     steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
     steps.push_back(press_on_race_page("pause menu, entry 7", raw::kA));
@@ -429,90 +556,217 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     steps.push_back({kToAfterResults, raw::kUp, kHoldMs, 2 * kScreenSettleMs, {}});
     steps.push_back(press(raw::kA));
     both_players_confirm_the_vehicles(steps);
+    // The HUD the records gave at the look that the picture showed, and whether any look did.
+    HudByRecords looked;
+    bool matched = false;
+    int looks = 0;
+    const std::filesystem::path output = scratch_ / "stdout.txt";
+    const auto shows_the_records = [&](const std::filesystem::path& picture) {
+        const test_support::Screenshot image = test_support::read_ppm(picture);
+        looked = hud_by_records(file_text(output));
+        matched = shows_the_hud(image, looked);
+        ++looks;
+        return matched;
+    };
     const test_support::ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {{pause, "racing.ppm"}}, kToMainMenu, shows_both_bars);
+        steps, [](const pak_format::Bytes&) { return true; }, {{first_hit, "racing.ppm"}}, kToMainMenu,
+        shows_the_records);
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through_a_race_and_back()) << run.standard_output;
     expect_the_second_players_presses_read(run.standard_output);
+
+    const std::string records = type_six_records(run.standard_output);
+    // The picture after the first hit: player 2's bar shortened, as its record then said.
+    EXPECT_LT(looked.second_bar.last, 55) << records;
     const test_support::Screenshot racing = test_support::read_ppm(scratch_ / "racing.ppm");
-    for (const auto& [what, line] : {std::pair{"the score of player 1", player_one_score()},
-                                     std::pair{"the hit-point bar of player 1", player_one_bar_on_screen()},
-                                     std::pair{"the score of player 2", second_player_score()},
-                                     std::pair{"the hit-point bar of player 2", second_player_bar_on_screen()}}) {
+    for (const auto& [what, line] : racing_hud(looked)) {
         const test_support::TextLineCheck check = test_support::check_text_line(racing, line);
         EXPECT_TRUE(check.shows(line)) << what << " in the race's HUD: " << check.describe();
     }
+    EXPECT_TRUE(matched) << "no look of " << looks << " showed the HUD the records gave\n" << records;
 
-    const std::string records = type_six_records(run.standard_output);
+    // The grid: player 2's vehicle starts where the arena puts it on this track, ahead of player 1.
+    const GroundPlace target = second_vehicles_place();
+    bool placed = false;
+    for (const std::string& record : trace_records(run.standard_output, "GUEST_RACE_VEHICLE: start vehicle=1 ")) {
+        double x = 0, y = 0, z = 0;
+        ASSERT_EQ(std::sscanf(record.c_str(), "x=%lf y=%lf z=%lf", &x, &y, &z), 3) << record;
+        EXPECT_NEAR(x, target.x, 0.01) << record;
+        EXPECT_NEAR(z, target.z, 0.01) << record;
+        placed = true;
+    }
+    EXPECT_TRUE(placed) << records;
+
     // The race set-up's values (800 hit points, the basic item with unlimited uses) for both
     // vehicles; each player's shot sets its own vehicle's fire counter to 6, and the same frame's
-    // overlay update lowers it to 5. The basic item keeps its unlimited uses, and neither vehicle
-    // is hurt: the arena puts them on opposite sides of the circuit, each facing along the road,
-    // so each shot passes the other vehicle by.
+    // overlay update lowers it to 5. Player 1 is never hurt (player 2's shot flies away from it).
+    // Player 2 loses the basic shot's 80 with each hit (the record of the hit's frame gives 80 as
+    // its last damage), at least once; if a tenth hit takes it to 0 it is out of play exactly
+    // there, and the knock-out's reset may later put it back with its 800.
     const std::vector<TypeSixVehicle> vehicles = type_six_vehicles(run.standard_output);
     std::map<int, bool> fired;
     std::map<int, int> counted;
+    std::vector<int> second_hit_points;
+    int first_score = 0;
     for (const TypeSixVehicle& v : vehicles) {
         ASSERT_TRUE(v.vehicle == 0 || v.vehicle == 1) << records;
         if (counted[v.vehicle]++ == 0) {
             EXPECT_EQ(v.counter, 0) << "vehicle " << v.vehicle << "\n" << records;
+            EXPECT_EQ(v.hit_points, kFullHitPoints) << records;
         }
-        EXPECT_EQ((std::vector<int>{v.hit_points, v.last_damage, v.item, v.uses, v.out}),
-                  (std::vector<int>{800, 0, 8, -1, 0}))
-            << "vehicle " << v.vehicle << "\n"
-            << records;
+        EXPECT_EQ((std::vector<int>{v.item, v.uses}), (std::vector<int>{8, -1})) << v.vehicle << "\n" << records;
+        if (v.vehicle == 0) {
+            EXPECT_EQ((std::vector<int>{v.hit_points, v.last_damage, v.out}), (std::vector<int>{800, 0, 0})) << records;
+            EXPECT_GE(v.score, first_score) << records;
+            first_score = v.score;
+        } else {
+            EXPECT_EQ(v.out != 0, v.hit_points == 0) << records;
+            EXPECT_EQ(v.score, 0) << records;
+            if (second_hit_points.empty()) {
+                second_hit_points.push_back(v.hit_points);
+            } else if (second_hit_points.back() != v.hit_points) {
+                const int before = second_hit_points.back();
+                if (v.hit_points < before) {
+                    EXPECT_EQ(v.hit_points, before - kBasicShotDamage) << records;
+                    EXPECT_EQ(v.last_damage, kBasicShotDamage) << records;
+                } else {
+                    EXPECT_EQ((std::vector<int>{before, v.hit_points}), (std::vector<int>{0, kFullHitPoints}))
+                        << "only the knock-out's reset raises the hit points\n"
+                        << records;
+                }
+                second_hit_points.push_back(v.hit_points);
+            }
+        }
         if (v.counter == 5) fired[v.vehicle] = true;
     }
     EXPECT_TRUE(fired[0]) << "player 1's shot set no fire counter\n" << records;
     EXPECT_TRUE(fired[1]) << "player 2's shot set no fire counter\n" << records;
+    ASSERT_GE(second_hit_points.size(), 2u) << "player 2 was never hit\n" << records;
+    EXPECT_EQ(second_hit_points[1], kFullHitPoints - kBasicShotDamage) << records;
+    const bool knocked_out =
+        std::find(second_hit_points.begin(), second_hit_points.end(), 0) != second_hit_points.end();
+    const int hits = static_cast<int>(
+        std::count_if(second_hit_points.begin() + 1, second_hit_points.end(), [](int hp) { return hp != 800; }));
 
-    // Each shot flies from its shooter's vehicle straight along its forward axis, level, at the
-    // basic item's speed: between two records of one projectile it has moved 2000 x the age
-    // between them.
+    // Each shot flies from its shooter's vehicle straight along its direction (the forward axis,
+    // or player 1's turned a little by its aim at player 2), level, at the basic item's speed:
+    // between two records of one projectile it has moved 2000 x the age between them. Player 1's
+    // shot stops at its touching point in each frame it hits: the foot of the perpendicular from
+    // player 2's place to its way, within the reach of player 2, with the after-impact time left
+    // (one record a hit); from there it flies on.
     const std::vector<ProjectileRecord> shots = projectile_records(run.standard_output);
     ASSERT_FALSE(shots.empty()) << "no projectile flew\n" << records;
-    // The record before of each pool item; a record younger than it is a new shot in that item.
     std::map<int, ProjectileRecord> last;
     std::map<int, int> launches;
+    int touching = 0;
     for (const ProjectileRecord& r : shots) {
         ASSERT_TRUE(r.owner == 0 || r.owner == 1) << records;
         ASSERT_EQ(r.kind, 8) << records;
         ASSERT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z)) << records;
         EXPECT_GT(r.age, 0.0) << records;
-        EXPECT_NEAR(r.age + r.timer, kBasicShotSeconds, 1e-3) << "the shot touched something\n" << records;
+        const bool touched = r.age + r.timer < kBasicShotSeconds - 1e-3;
+        if (touched) {
+            EXPECT_EQ(r.owner, 0) << "player 2's shot touched something\n" << records;
+            EXPECT_LE(r.timer, kAfterImpactSeconds + 1e-4) << records;
+        } else {
+            EXPECT_NEAR(r.age + r.timer, kBasicShotSeconds, 1e-3) << records;
+        }
+        EXPECT_NEAR(std::hypot(r.dx, r.dz), 1.0, 1e-3) << records;
+        EXPECT_NEAR(r.dy, 0.0, 0.01) << records;
         const auto before = last.find(r.item);
+        const bool hit_now = touched && std::fabs(r.timer - kAfterImpactSeconds) < 1e-4;
+        if (hit_now) {
+            ++touching;
+            const double to_x = target.x - r.x, to_z = target.z - r.z;
+            EXPECT_NEAR(to_x * r.dx + to_z * r.dz, 0.0, 0.05) << records;
+            EXPECT_LT(std::hypot(to_x, to_z), 6.25) << records;
+        }
         if (before == last.end() || r.age < before->second.age) {
             // Launched from the vehicle (the synthetic data gives the muzzle no offset) in the
-            // frame of the record, which has aged it by that frame.
+            // frame of the record, which has aged it by that frame, and stopped short of where
+            // that frame would have taken it if it hit.
             ++launches[r.owner];
             const double moved = kBasicShotSpeed * r.age;
-            EXPECT_NEAR(r.x - r.vehicle_x, moved * r.forward_x, 0.05 + 1e-2 * moved) << records;
-            EXPECT_NEAR(r.z - r.vehicle_z, moved * r.forward_z, 0.05 + 1e-2 * moved) << records;
-            EXPECT_NEAR(r.dx, r.forward_x, 0.01) << records;
-            EXPECT_NEAR(r.dz, r.forward_z, 0.01) << records;
-            EXPECT_NEAR(r.dy, 0.0, 0.01) << records;
+            const double along = (r.x - r.vehicle_x) * r.dx + (r.z - r.vehicle_z) * r.dz;
+            const double across = (r.x - r.vehicle_x) * r.dz - (r.z - r.vehicle_z) * r.dx;
+            if (hit_now) {
+                EXPECT_LE(along, moved + 0.05 + 1e-2 * moved) << records;
+            } else {
+                EXPECT_NEAR(along, moved, 0.05 + 1e-2 * moved) << records;
+            }
+            EXPECT_NEAR(across, 0.0, 0.05 + 1e-2 * moved) << records;
+            EXPECT_NEAR(r.dx, r.forward_x, r.owner == 0 ? 0.05 : 0.01) << records;
+            EXPECT_NEAR(r.dz, r.forward_z, r.owner == 0 ? 0.05 : 0.01) << records;
         } else {
             const ProjectileRecord& b = before->second;
             const double moved = kBasicShotSpeed * (r.age - b.age);
-            EXPECT_NEAR(r.x - b.x, moved * b.dx, 0.05 + 1e-3 * moved) << records;
+            const double along = (r.x - b.x) * b.dx + (r.z - b.z) * b.dz;
+            const double across = (r.x - b.x) * b.dz - (r.z - b.z) * b.dx;
+            if (hit_now) {
+                EXPECT_GE(along, -0.01) << records;
+                EXPECT_LE(along, moved + 0.05) << records;
+            } else {
+                EXPECT_NEAR(along, moved, 0.05 + 1e-3 * moved) << records;
+            }
+            EXPECT_NEAR(across, 0.0, 0.05 + 1e-3 * moved) << records;
             EXPECT_NEAR(r.y - b.y, moved * b.dy, 0.05 + 1e-3 * moved) << records;
-            EXPECT_NEAR(r.z - b.z, moved * b.dz, 0.05 + 1e-3 * moved) << records;
         }
         last[r.item] = r;
     }
     EXPECT_GE(launches[0], 1) << records;
     EXPECT_GE(launches[1], 1) << records;
+    EXPECT_EQ(touching, hits) << records;
 
-    // Both players' bars, full all race long: 1.0 x 47 + 8 = 55, columns 8 to 55; the first
-    // player's at the top of the upper view, the second's at the top of the lower one.
+    // Player 1's bar, full all race long (columns 8 to 55, green), at the top of the upper view.
+    // Player 2's, at the top of the lower one, follows its hit points as the table gives them,
+    // one record for each value they take.
     const std::vector<BarRecord> bars = bar_records(run.standard_output);
     std::map<int, int> bars_of;
-    EXPECT_EQ(player_one_bar(1.0).last, 55);
+    std::vector<BarRecord> second_bars;
     for (const BarRecord& bar : bars) {
         ++bars_of[bar.player];
-        EXPECT_EQ(bar, bar.player == 0 ? player_one_bar(1.0) : second_player_bar(1.0)) << records;
+        if (bar.player == 0) {
+            EXPECT_EQ(bar, player_one_bar(kFullHitPoints)) << records;
+        } else if (second_bars.empty() || !(second_bars.back() == bar)) {
+            second_bars.push_back(bar);
+        }
     }
     EXPECT_GE(bars_of[0], 1) << records;
-    EXPECT_GE(bars_of[1], 1) << records;
+    std::vector<BarRecord> expected_bars;
+    for (const int hp : second_hit_points) expected_bars.push_back(second_player_bar(hp));
+    EXPECT_EQ(second_bars, expected_bars) << records;
+
+    // A knock-out within the run is player 1's point on player 2: one event in the ring's first
+    // slot, its message flying from player 2's message place (the synthetic data leaves it at 0,
+    // 0) to player 1's score place (48 right of its bar place in the two views' row: 208, 16) one
+    // step a frame, booked (player 1's score 1) after its 41st. Without one, no event and no score.
+    const std::vector<ScoreEventRecord> events = score_event_records(run.standard_output);
+    if (!knocked_out) {
+        EXPECT_EQ(hits, static_cast<int>(second_hit_points.size()) - 1) << records;
+        EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const ScoreEventRecord& e) { return e.active; }))
+            << records;
+        EXPECT_EQ(first_score, 0) << records;
+    } else {
+        EXPECT_EQ(hits, kFullHitPoints / kBasicShotDamage) << records;
+        ASSERT_FALSE(events.empty()) << "no score event\n" << records;
+        const test_support::TypeSixBarPlace score_place = test_support::type_six_bar_place(2, 0);
+        int progress = 0;
+        for (const ScoreEventRecord& e : events) {
+            EXPECT_EQ((std::vector<int>{e.slot, e.owner, e.source, e.value}), (std::vector<int>{0, 0, 1, 1}))
+                << records;
+            EXPECT_EQ((std::vector<double>{e.start_x, e.start_y, e.end_x, e.end_y}),
+                      (std::vector<double>{0.0, 0.0, score_place.x + 48.0, static_cast<double>(score_place.y)}))
+                << records;
+            if (e.active != 0) {
+                EXPECT_EQ(e.progress, progress + 1) << records;
+                progress = e.progress;
+            }
+        }
+        EXPECT_LE(progress, 41) << records;
+        EXPECT_EQ(first_score, events.back().active == 0 ? 1 : 0) << records;
+        if (events.back().active == 0) {
+            EXPECT_EQ(progress, 41) << records;
+        }
+    }
 
     expect_track_sevens_course_parts_run(run.standard_output);
 }

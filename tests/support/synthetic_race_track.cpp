@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -39,6 +40,10 @@ constexpr std::uint32_t kBoardsWorldRom = 0x00608000u;
 constexpr std::uint32_t kCoursePartsWorldRom = 0x00604000u;
 constexpr std::uint32_t kCircuitCollisionRom = 0x00610000u;
 constexpr std::uint32_t kCircuitRouteRom = 0x00620000u;
+// Game type 6's course parts' track's routes, 32 KiB on.
+constexpr std::uint32_t kArenaRouteRom = 0x00628000u;
+// Where the track graphics begin (synthetic_track_graphics.cpp), the end of the arena routes' room.
+constexpr std::uint32_t kArenaRouteRoomEnd = 0x00630000u;
 
 // A stretch of main-section data nothing else of the synthetic game uses: the vehicles' parameter
 // block, then the world's name.
@@ -321,6 +326,20 @@ RouteBlock synthetic_circuit_route_block() {
 
 std::vector<std::uint8_t> race_track_route_resource() { return write_route_block(synthetic_circuit_route_block()); }
 
+RouteBlock synthetic_arena_route_block() {
+    RouteBlock block = synthetic_circuit_route_block();
+    const RouteGate& first = block.gates.at(0);
+    RouteGate& third = block.gates.at(2);
+    // The first vehicle faces against the first gate's direction.
+    third.x = static_cast<float>(first.x - kSyntheticArenaGap * first.direction_x);
+    third.z = static_cast<float>(first.z - kSyntheticArenaGap * first.direction_z);
+    third.direction_x = first.direction_x;
+    third.direction_z = first.direction_z;
+    return block;
+}
+
+std::vector<std::uint8_t> arena_route_resource() { return write_route_block(synthetic_arena_route_block()); }
+
 std::vector<GuestImage> computer_driver_data() {
     std::vector<GuestImage> data;
     for (const DriverValue& v : kDriverValues) {
@@ -435,7 +454,8 @@ std::vector<GuestImage> race_track_main_section_data() {
                                                             : kCircuitWorldRom,
                            true);
         add_plain_resource(data, t + game::kTrackDataResource, kCircuitCollisionRom, false);
-        add_plain_resource(data, t + game::kTrackRouteResource, kCircuitRouteRom, false);
+        add_plain_resource(data, t + game::kTrackRouteResource,
+                           t == kSyntheticCoursePartTrack ? kArenaRouteRom : kCircuitRouteRom, false);
     }
     add_track_graphics_main_section_data(data);
     for (GuestImage& image : track_fog_data()) data.push_back(std::move(image));
@@ -454,6 +474,12 @@ void place_race_track(SyntheticRom& rom) {
     rom.place(kCoursePartsWorldRom, parts_world);
     rom.place_section0_word(game::kResourceSizes + 4 * (game::kTrackWorldResource + kSyntheticCoursePartTrack),
                             static_cast<std::uint32_t>(parts_world.size()));
+    const std::vector<std::uint8_t> arena_routes = arena_route_resource();
+    if (kArenaRouteRom + arena_routes.size() > kArenaRouteRoomEnd)
+        throw std::logic_error("the arena's routes overrun the track graphics");
+    rom.place(kArenaRouteRom, arena_routes);
+    rom.place_section0_word(game::kResourceSizes + 4 * (game::kTrackRouteResource + kSyntheticCoursePartTrack),
+                            static_cast<std::uint32_t>(arena_routes.size()));
     const std::pair<std::uint32_t, std::vector<std::uint8_t>> resources[] = {
         {game::kTrackWorldResource, race_track_world_resource(false)},
         {game::kTrackDataResource, race_track_collision_resource()},
@@ -465,7 +491,9 @@ void place_race_track(SyntheticRom& rom) {
                                                                      : kCircuitRouteRom;
         rom.place(at, bytes);
         for (std::uint32_t t = 0; t < kSyntheticRaceTracks; ++t)
-            if (first != game::kTrackWorldResource || (t != kSyntheticFoggedTrack && t != kSyntheticCoursePartTrack))
+            if ((first != game::kTrackWorldResource ||
+                 (t != kSyntheticFoggedTrack && t != kSyntheticCoursePartTrack)) &&
+                (first != game::kTrackRouteResource || t != kSyntheticCoursePartTrack))
                 rom.place_section0_word(game::kResourceSizes + 4 * (first + t),
                                         static_cast<std::uint32_t>(bytes.size()));
     }

@@ -78,4 +78,13 @@ std::vector<std::uint8_t> course_parts_world_resource();
 std::vector<std::uint8_t> race_track_collision_resource();
 std::vector<std::uint8_t> race_track_route_resource();
 
+// Game type 6's course parts' track is also its two-player arena: the game puts the first vehicle
+// of a game-type-6 grid at the route's first gate and the second at its third, facing against the
+// gates' direction. On this track the third gate stands kSyntheticArenaGap ahead of the first along
+// the first vehicle's heading, facing as it does: the second player waits on the grid in the first
+// one's line of fire, well within a shot's reach, and its own shots fly away from the first.
+inline constexpr double kSyntheticArenaGap = 150.0;
+RouteBlock synthetic_arena_route_block();
+std::vector<std::uint8_t> arena_route_resource();
+
 }  // namespace test_support
