@@ -844,6 +844,7 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     // screen's totals add both.
     const int point = first_score;
     ASSERT_TRUE(point == 0 || point == 1) << records;
+    std::printf("The knock-out's point was booked before the quit: %s\n", point == 1 ? "yes" : "no");
     const std::vector<std::vector<int>> expected_scores = {{0, point, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
     EXPECT_EQ(score_rows(run.standard_output), expected_scores) << records;
     const VersusRecord first{1, 1, point, 0};
