@@ -18,7 +18,10 @@
 #include "game/symbols/main_section_routines.h"
 #include "game/symbols/second_overlay_globals.h"
 #include "game/symbols/second_overlay_routines.h"
+#include "game/world/present_players.h"
 #include "game/world/race_start_phases.h"
+#include "game/world/save_chain.h"
+#include "game/world/saved_records.h"
 #include "runtime/base/guest_memory.h"
 
 namespace velkor {
@@ -26,6 +29,7 @@ namespace velkor {
 namespace {
 
 constexpr std::int32_t kItemsAndHitPoints = 6;
+constexpr std::int32_t kFirstArena = 6;  // the track of the first versus record
 
 // What a vehicle's record line shows; a line is printed when it differs from the one before.
 struct VehicleLine {
@@ -59,6 +63,7 @@ VehicleLine g_shown[game::kOverlayBVehicles];
 ScoreEventLine g_events_shown[game::score_event::kCount];
 BarLine g_bars_shown[game::kOverlayBVehicles];
 bool g_racing = false;
+bool g_after_results = false;
 
 double float_field(const std::uint8_t* rdram, std::uint32_t at) {
     return static_cast<double>(runtime::mem_f32(rdram, at));
@@ -189,6 +194,35 @@ void trace_course_parts(const std::uint8_t* rdram) {
     }
 }
 
+void print_versus_record(const std::uint8_t* rdram, std::uint32_t record) {
+    namespace vr = game::versus_record;
+    std::printf("matches=%u wins=%u for=%u against=%u\n", runtime::mem_u16(rdram, record + vr::kMatches),
+                runtime::mem_u16(rdram, record + vr::kWins), runtime::mem_u16(rdram, record + vr::kScoreFor),
+                runtime::mem_u16(rdram, record + vr::kScoreAgainst));
+}
+
+// The match's score bytes and its arena's versus records, each player's save copy (for players
+// whose save data is loaded) and then the totals copy. Off the arenas, nothing.
+void trace_versus_records(const std::uint8_t* rdram) {
+    const std::int32_t arena = runtime::mem_s8(rdram, game::g_current_track.address) - kFirstArena;
+    if (arena < 0 || arena >= static_cast<std::int32_t>(game::kVersusCount)) return;
+    const std::uint32_t offset = game::kVersusSize * static_cast<std::uint32_t>(arena);
+    for (std::uint32_t row = 0; row < game::kPlayerRecordCount; ++row) {
+        const std::uint32_t at = game::g_player_score_bytes.address + 4 * row;
+        std::printf("GUEST_TYPE_SIX_SCORES: row=%u bytes=%d,%d,%d,%d\n", row, runtime::mem_s8(rdram, at),
+                    runtime::mem_s8(rdram, at + 1), runtime::mem_s8(rdram, at + 2), runtime::mem_s8(rdram, at + 3));
+    }
+    for (std::uint32_t p = 0; p < game::present_players(rdram); ++p) {
+        const std::uint32_t profile = game::checked_profile(rdram, game::player_own_save_cell(rdram, p));
+        const std::uint32_t data = game::checked_profile_data(rdram, profile);
+        if (data == 0) continue;
+        std::printf("GUEST_TYPE_SIX_VERSUS: player=%u on_pak=%u ", p, game::profile_on_pak(rdram, profile) ? 1u : 0u);
+        print_versus_record(rdram, data + game::kSavedVersus + offset);
+    }
+    std::printf("GUEST_TYPE_SIX_VERSUS: totals ");
+    print_versus_record(rdram, game::kTotalsVersus + offset);
+}
+
 }  // namespace
 
 void trace_type_six_frame(const std::uint8_t* rdram, std::uint32_t after) {
@@ -197,6 +231,13 @@ void trace_type_six_frame(const std::uint8_t* rdram, std::uint32_t after) {
                         runtime::mem_u8(rdram, game::g_overlay_b_loaded.address) != 0;
     const bool starts = racing && !g_racing;
     g_racing = racing;
+    const bool after_results = after == game::race_phase::kAfterResults &&
+                               runtime::mem_s32(rdram, game::g_game_type.address) == kItemsAndHitPoints;
+    if (after_results && !g_after_results) {
+        trace_versus_records(rdram);
+        std::fflush(stdout);
+    }
+    g_after_results = after_results;
     if (!racing) return;
     trace_vehicles(rdram, starts);
     trace_bars(rdram, starts);

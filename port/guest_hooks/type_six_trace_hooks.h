@@ -19,6 +19,13 @@ namespace velkor {
 // the part's address, kind row, flags, test centre, age, the first row's x and z of its
 // orientation, for a mine ring 0's step, else -1, and the vehicle that last touched it, -1 for
 // none).
+//
+// After the first frame of the menu after a match's results (the results' evaluation has run by
+// then), the versus record of the match's arena as each player's loaded save data holds it
+// ("GUEST_TYPE_SIX_VERSUS: player=... on_pak=...": matches, wins, score for and score against;
+// on_pak 1 when the save is a note on a Controller Pak) and as the records screen's totals hold it
+// ("GUEST_TYPE_SIX_VERSUS: totals ..."), with the score bytes of the match, row by row
+// ("GUEST_TYPE_SIX_SCORES").
 void trace_type_six_frame(const std::uint8_t* rdram, std::uint32_t after);
 
 }  // namespace velkor

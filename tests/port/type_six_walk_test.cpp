@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "tests/port/front_end_walk.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
+#include "tests/support/save_data_format.h"
 #include "tests/support/synthetic_course_parts.h"
 #include "tests/support/synthetic_race_track.h"
 #include "tests/support/synthetic_type_six.h"
@@ -34,6 +36,7 @@ namespace {
 
 using namespace test_support::front_end_walk;
 namespace pak_format = test_support::pak_format;
+namespace save_format = test_support::save_format;
 namespace raw = test_support::raw_button;
 
 // The mode changes from the start-up to the game type screen, then race settings, vehicle set-up,
@@ -491,6 +494,59 @@ std::string file_text(const std::filesystem::path& file) {
     return text.str();
 }
 
+// A versus record of an arena (tracks 6 to 13): matches, wins, the score bytes gained against
+// the others and the absolute score bytes gained against the player, four halfwords after the
+// record's checksum word, as the save data holds it or a "GUEST_TYPE_SIX_VERSUS" record gives it.
+struct VersusRecord {
+    int matches = 0, wins = 0, score_for = 0, against = 0;
+    bool operator==(const VersusRecord&) const = default;
+    friend void PrintTo(const VersusRecord& r, std::ostream* out) {
+        *out << "matches " << r.matches << " wins " << r.wins << " for " << r.score_for << " against " << r.against;
+    }
+};
+constexpr int kVersusArena = 7;
+
+std::optional<VersusRecord> saved_versus_record(const pak_format::Bytes& pak) {
+    const std::optional<save_format::SaveImage> save = only_note_save(pak);
+    if (!save) return std::nullopt;
+    const std::size_t at = save_format::section("track " + std::to_string(kVersusArena)).offset;
+    const auto halfword = [&](std::size_t offset) {
+        return save->bytes()[at + offset] << 8 | save->bytes()[at + offset + 1];
+    };
+    return VersusRecord{halfword(4), halfword(6), halfword(8), halfword(10)};
+}
+
+// The "GUEST_TYPE_SIX_VERSUS" records after the results, by what follows the tag up to the
+// record's fields ("player=0 on_pak=1", "totals").
+std::map<std::string, VersusRecord> versus_records(const std::string& output) {
+    std::map<std::string, VersusRecord> records;
+    for (const std::string& record : trace_records(output, "GUEST_TYPE_SIX_VERSUS: ")) {
+        const std::size_t fields = record.find("matches=");
+        VersusRecord r;
+        if (fields == std::string::npos || std::sscanf(record.c_str() + fields, "matches=%d wins=%d for=%d against=%d",
+                                                       &r.matches, &r.wins, &r.score_for, &r.against) != 4)
+            continue;
+        std::string who = record.substr(0, fields);
+        while (!who.empty() && who.back() == ' ') who.pop_back();
+        records[who] = r;
+    }
+    return records;
+}
+
+// The "GUEST_TYPE_SIX_SCORES" records after the results: the score bytes' rows.
+std::vector<std::vector<int>> score_rows(const std::string& output) {
+    std::vector<std::vector<int>> rows;
+    for (const std::string& record : trace_records(output, "GUEST_TYPE_SIX_SCORES: ")) {
+        unsigned row = 0;
+        std::vector<int> bytes(4);
+        if (std::sscanf(record.c_str(), "row=%u bytes=%d,%d,%d,%d", &row, &bytes[0], &bytes[1], &bytes[2], &bytes[3]) ==
+                5 &&
+            row == rows.size())
+            rows.push_back(bytes);
+    }
+    return rows;
+}
+
 // The second player's presses as the program reads them: port 1 is named with the title's Start
 // (nothing held), then A on the save selection, A on the vehicle set-up and L in the race, each
 // let go once the game's frame has taken it; the game reads port 1's pad with A and with L held
@@ -528,9 +584,12 @@ void expect_the_second_players_presses_read(const std::string& output) {
 // after-impact time), so no more hits are waited for. Three seconds later Start pauses, up goes
 // round to the pause menu's last entry (quit) and A quits; the results of this type go by without
 // a press, and on the menu after them up goes round to its last entry and A leaves for the front
-// end, whose start loads the first overlay over the second and whose main menu comes. No routine
-// the run reaches lacks a body, so every entry of the second overlay the race called (its set-up,
-// its frame routines, the HUD's callbacks) was resident when it was called.
+// end, whose start loads the first overlay over the second and whose main menu comes. The
+// results count the match in each player's versus record of the arena, as the score bytes and
+// the ranking at the quit give it; the first player's note on the pak holds its record once the
+// results have written it, and the run ends only then. No routine the run reaches lacks a body,
+// so every entry of the second overlay the race called (its set-up, its frame routines, the HUD's
+// callbacks) was resident when it was called.
 TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAndIsQuitBackToTheFrontEnd) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     write_pak(pak_format::PakWriter().bytes());
@@ -568,9 +627,14 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
         ++looks;
         return matched;
     };
-    const test_support::ProgramRun run = walk(
-        steps, [](const pak_format::Bytes&) { return true; }, {{first_hit, "racing.ppm"}}, kToMainMenu,
-        shows_the_records);
+    // The results write the first player's note with the match counted; the run ends once it
+    // has (a busy machine may write it late).
+    const auto match_counted = [](const pak_format::Bytes& pak) {
+        const std::optional<VersusRecord> record = saved_versus_record(pak);
+        return record && record->matches != 0;
+    };
+    const test_support::ProgramRun run =
+        walk(steps, match_counted, {{first_hit, "racing.ppm"}}, kToMainMenu, shows_the_records);
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_through_a_race_and_back()) << run.standard_output;
     expect_the_second_players_presses_read(run.standard_output);
 
@@ -767,6 +831,36 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
             EXPECT_EQ(progress, 41) << records;
         }
     }
+
+    // The versus record counts the match, worked by hand from the records above. The knock-out's
+    // point, once booked (player 1's score 1), is the score byte of player 1 on player 2: row 0
+    // (the owner), column 1 (the source); nothing else scores. The quit ranks the players by their
+    // vehicles' scores: player 1 first either way (ahead with the point, or level and kept first
+    // by the stable sort), and player 2, when level, is flagged as tying with the first. Each
+    // player is on a side of its own (side p), so a win is the leader's or a tie's. Player 1 (the
+    // note): one match, won, its point for (the byte [0][1]) and nothing against (|[0][0]| +
+    // |[1][0]|). Player 2 (the save list's first entry, no pak): one match, won only by the tie,
+    // nothing for ([1][0]) and player 1's point against (|[0][1]| + |[1][1]|). The records
+    // screen's totals add both.
+    const int point = first_score;
+    ASSERT_TRUE(point == 0 || point == 1) << records;
+    std::printf("The knock-out's point was booked before the quit: %s\n", point == 1 ? "yes" : "no");
+    const std::vector<std::vector<int>> expected_scores = {{0, point, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    EXPECT_EQ(score_rows(run.standard_output), expected_scores) << records;
+    const VersusRecord first{1, 1, point, 0};
+    const VersusRecord second{1, 1 - point, 0, point};
+    const std::map<std::string, VersusRecord> versus = versus_records(run.standard_output);
+    const std::map<std::string, VersusRecord> expected_versus = {
+        {"player=0 on_pak=1", first},
+        {"player=1 on_pak=0", second},
+        {"totals", {2, first.wins + second.wins, point, point}}};
+    EXPECT_EQ(versus, expected_versus) << records;
+    const pak_format::Bytes pak_after = read_pak();
+    const std::optional<save_format::SaveImage> save = only_note_save(pak_after);
+    ASSERT_TRUE(save.has_value()) << "the note is not whole, or a checksum the game examines fails";
+    EXPECT_TRUE(save->valid(save_format::section("track " + std::to_string(kVersusArena))))
+        << "the versus record's checksum was not brought up to date";
+    EXPECT_EQ(saved_versus_record(pak_after), std::optional<VersusRecord>(first)) << records;
 
     expect_track_sevens_course_parts_run(run.standard_output);
 }
