@@ -251,7 +251,7 @@ TEST_F(RaceRecords, ATimedRunCountsEvenUnfinishedButOnlyAFinishedOneEntersTheRac
     EXPECT_EQ(markers(2)[0], 0);
 }
 
-TEST_F(RaceRecords, APlayerWithoutSaveDataIsSkippedAndLaterPlayersStillGetTheirRecords) {
+TEST_F(RaceRecords, DeviationAPlayerWithoutSaveDataIsSkippedAndLaterPlayersStillGetTheirRecords) {
     saves_.players(3);
     saves_.without_data(1);
     track(0);
