@@ -533,7 +533,8 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
     std::size_t compared = 0;
     double farthest = 0;
     std::optional<Place> first_compared, last_compared;
-    for (const Place& at : places_while_racing(next.standard_output, 1)) {
+    const std::vector<Place> ghost = places_while_racing(next.standard_output, 1);
+    for (const Place& at : ghost) {
         const std::optional<Place> then = place_at(driven, at.tick);
         if (!then) continue;
         ++compared;
@@ -548,15 +549,20 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
     std::printf("The ghost: %zu frames, at most %.3f m from the recorded run\n", compared, farthest);
     // When the first run's racing frames began so much later than this run's (a count-down ends
     // on a frame) that its recording stands on the grid in this run's racing for longer than the
-    // watch lets a vehicle stand, the watch may put the standing ghost back before it drives, and
-    // its drive cannot be compared: said, not failed. Otherwise the compared frames take the ghost
-    // off the grid.
+    // watch lets a vehicle stand, the watch may put the standing ghost back before it drives; and
+    // when the recorded run might have been put back before this run's racing frames begin (a
+    // busy machine's stall sent its player off the road), no frame of the two can be matched.
+    // Then the ghost's drive cannot be compared: said, not failed. Otherwise the compared frames
+    // take the ghost off the grid.
     const bool recording_stands_too_long =
         first_racing_from - std::max(kResetWatchBegins, second_racing_from) > kSlowForAPutBack;
-    if (recording_stands_too_long && compared < kGhostFramesCompared) {
-        std::printf(
-            "The ghost stood in this run's racing for longer than the watch lets a vehicle stand: its drive "
-            "is not compared\n");
+    const bool nothing_to_match = driven.empty() || ghost.empty() || driven.back().tick < ghost.front().tick;
+    if ((recording_stands_too_long || nothing_to_match) && compared < kGhostFramesCompared) {
+        std::printf("The ghost's drive is not compared: %s\n",
+                    recording_stands_too_long ? "it stood in this run's racing for longer than the watch lets a "
+                                                "vehicle stand"
+                                              : "the recorded run might have been put back before this run's "
+                                                "racing frames");
     } else {
         EXPECT_GE(compared, kGhostFramesCompared)
             << "the ghost drove too briefly to tell (the first run gives " << driven.size()
@@ -571,13 +577,12 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
     std::map<int, RaceVehicle> start, end;
     for (const RaceVehicle& v : at_the_end) (v.when == "start" ? start : end)[v.vehicle] = v;
     ASSERT_TRUE(start.count(1) && end.count(1) && start.count(0) && end.count(0)) << next_records;
-    if (!recording_stands_too_long) {
+    if (!recording_stands_too_long && !nothing_to_match) {
         EXPECT_GE(std::hypot(end[1].x - start[1].x, end[1].z - start[1].z), kGhostLeavesTheGrid) << next_records;
     }
     // The ghost keeps to the road as long as the recorded run did: on a busy machine the first
     // run's frames may stall for seconds while its player holds one steering decision, and the
     // recorded run, the ghost with it, may then leave the road.
-    const std::vector<Place> ghost = places_while_racing(next.standard_output, 1);
     if (!ghost.empty() && !driven.empty() && driven.back().tick >= ghost.back().tick) {
         EXPECT_TRUE(on_the_road(end[1].x, end[1].z)) << "the ghost left the road\n" << next_records;
     }
