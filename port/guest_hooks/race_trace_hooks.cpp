@@ -71,7 +71,9 @@ void trace_race_vehicles(const std::uint8_t* rdram, const RaceVehicles& vehicles
 // Where each player-driven vehicle is after a racing frame, for a scripted player that steers:
 // its position and the ground-plane parts (x, z) of its forward and right axes, its speed, its
 // progress, the laps it has completed, the race clock, its gear and the speed readout the race
-// display shows.
+// display shows; last the tick of the step its position comes from (copied with it), which a
+// time trial's vehicle counts on through its own recorded or played steps, so that two runs'
+// frames can be matched step for step whatever the clock was when the frame was printed.
 void trace_player_vehicles(const std::uint8_t* rdram, const RaceVehicles& vehicles) {
     for (const std::uint32_t v : vehicles) {
         const std::uint32_t record = game::vehicle_record(v);
@@ -79,14 +81,15 @@ void trace_player_vehicles(const std::uint8_t* rdram, const RaceVehicles& vehicl
         const std::uint32_t r = game::vehicle_race_record(v);
         std::printf(
             "GUEST_RACE_DRIVE: vehicle=%u x=%.2f z=%.2f forward=%.3f,%.3f right=%.3f,%.3f speed=%.2f progress=%.2f "
-            "laps=%d clock=%.2f gear=%d readout=%d\n",
+            "laps=%d clock=%.2f gear=%d readout=%d tick=%d\n",
             v, f32_at(rdram, record + game::vehicle::kPosition), f32_at(rdram, record + game::vehicle::kPosition + 8),
             f32_at(rdram, record + game::vehicle::kForwardAxis),
             f32_at(rdram, record + game::vehicle::kForwardAxis + 8), f32_at(rdram, record + game::vehicle::kRightAxis),
             f32_at(rdram, record + game::vehicle::kRightAxis + 8), f32_at(rdram, r + game::race::kSpeed),
             f32_at(rdram, record + game::vehicle::kProgress), runtime::mem_s8(rdram, r + game::race::kLaps),
             f32_at(rdram, game::g_race_clock.address), runtime::mem_s16(rdram, r + game::race::kGear),
-            runtime::mem_s16(rdram, record + game::vehicle::kSpeed));
+            runtime::mem_s16(rdram, record + game::vehicle::kSpeed),
+            runtime::mem_s32(rdram, record + game::vehicle::kStepTick));
     }
 }
 

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -98,50 +99,105 @@ bool player_result(const std::string& output, int& laps, double& time) {
     return false;
 }
 
-// The ghost and the recorded run are compared frame by frame. The clock is printed in
-// hundredths, so they may differ by the recorded run's travel over one frame and a little more.
-// The frame the pause falls on prints the new clock beside the place of the frame before, which
-// on a busy machine may be longer than the recorded run's frame there: that frame, the second
-// run's last of the racing, is not compared.
-constexpr double kPrintedClockSlack = 0.1;
-// The race runs for kRacingMs before the pause, a race clock of about 2 s on a quiet machine:
-// enough frames to compare, and metres along the road, even on a slow build.
+// The ghost and the recorded run are compared step for step: each "GUEST_RACE_DRIVE" record gives
+// the tick of the step its place comes from (the clock it prints may be later: a step may run
+// between the frame's copy of the places and the record), the ghost counting its played steps as
+// the recorded run counted its recorded ones. Two runs' frames need not fall on the same ticks,
+// so the recorded run's place at a tick is taken between its frames around it, and only where
+// they are a few ticks apart: over a longer gap (a busy machine's slow frame) the road curves and
+// the speed changes too much to tell. Between close frames the path is all but straight, and
+// places are printed in hundredths of a metre: the ghost is where the recorded run was to a few
+// centimetres.
+constexpr int kCloseFrameTicks = 6;
+constexpr double kSameStepSlack = 0.1;
+// Enough frames to compare, and metres along the road, even on a slow build.
 constexpr std::size_t kGhostFramesCompared = 15;
 constexpr double kGhostLeavesTheGrid = 5.0;
+// The reset watch begins at a race clock of 5 s; it times a vehicle slower than 25 m/s, and puts
+// one back that has been so for 6 s of it.
+constexpr double kResetWatchBegins = 5.0;
+constexpr double kFastEnoughForTheWatch = 25.0;
+constexpr double kSlowForAPutBack = 6.0;
+constexpr double kStandingVehiclePutBack = kResetWatchBegins + kSlowForAPutBack;
+// The second run races at least this far into the race clock before the pause's wait begins.
+constexpr double kGhostRacesAtLeast = 1.0;
 // Printed once every vehicle's place at the end of the racing is.
 const std::string kRacingHasEnded = "GUEST_RACE_STEPS: end";
 
-// Where a vehicle is after each racing frame, by the race clock the "GUEST_RACE_DRIVE" records
-// print (the first record of each clock, once the racing has begun), in order.
+// Where a vehicle is after each racing frame, by the tick of the step its place comes from (the
+// first record of each tick, once the racing has begun), in order, with the clock printed beside.
 struct Place {
-    double clock = 0, x = 0, z = 0;
+    int tick = 0;
+    double x = 0, z = 0, speed = 0, clock = 0;
 };
 std::vector<Place> places_while_racing(const std::string& output, int vehicle) {
     std::vector<Place> places;
     for (const std::string& record :
          trace_records(output, "GUEST_RACE_DRIVE: vehicle=" + std::to_string(vehicle) + " ")) {
         Place p;
-        if (std::sscanf(record.c_str(), "x=%lf z=%lf %*s %*s speed=%*f progress=%*f laps=%*d clock=%lf", &p.x, &p.z,
-                        &p.clock) != 3)
+        if (std::sscanf(record.c_str(),
+                        "x=%lf z=%lf %*s %*s speed=%lf progress=%*f laps=%*d clock=%lf gear=%*d readout=%*d tick=%d",
+                        &p.x, &p.z, &p.speed, &p.clock, &p.tick) != 5)
             continue;
-        if (p.clock > 0.0 && (places.empty() || p.clock > places.back().clock)) places.push_back(p);
+        if (p.tick > 0 && (places.empty() || p.tick > places.back().tick)) places.push_back(p);
     }
     return places;
 }
-// Where the vehicle of `track` was at `clock`, between the frames around it, and how far it went
-// over that frame; none outside them. Two runs' frames need not fall on the same ticks of the
-// race clock.
-struct PlaceBetweenFrames {
-    Place place;
-    double frame_travel = 0;
-};
-std::optional<PlaceBetweenFrames> place_at(const std::vector<Place>& track, double clock) {
-    const auto after = std::find_if(track.begin(), track.end(), [clock](const Place& p) { return p.clock >= clock; });
-    if (after == track.end() || after == track.begin()) return std::nullopt;
+// Where the vehicle of `track` was after the step of `tick`: its frame of that tick, or between
+// close frames around it; none elsewhere.
+std::optional<Place> place_at(const std::vector<Place>& track, int tick) {
+    const auto after = std::find_if(track.begin(), track.end(), [tick](const Place& p) { return p.tick >= tick; });
+    if (after == track.end()) return std::nullopt;
+    if (after->tick == tick) return *after;
+    if (after == track.begin()) return std::nullopt;
     const Place& before = *(after - 1);
-    const double f = (clock - before.clock) / (after->clock - before.clock);
-    return PlaceBetweenFrames{{clock, before.x + f * (after->x - before.x), before.z + f * (after->z - before.z)},
-                              std::hypot(after->x - before.x, after->z - before.z)};
+    if (after->tick - before.tick > kCloseFrameTicks) return std::nullopt;
+    const double f = static_cast<double>(tick - before.tick) / (after->tick - before.tick);
+    return Place{tick, before.x + f * (after->x - before.x), before.z + f * (after->z - before.z),
+                 before.speed + f * (after->speed - before.speed), before.clock + f * (after->clock - before.clock)};
+}
+// The recorded run's frames before any that the reset watch might have put its vehicle back on
+// the track by. The watch runs once per frame, not per step: a vehicle fallen below the world is
+// put back at the first frame that finds it there, and one slower than 25 m/s once frames have
+// found it so for 6 s of race clock, so a put-back falls on a tick of each run's own frames and
+// the ghost parts from the recorded run from there on. On a busy machine a stall of the first
+// run's frames can send its scripted player off the road and over the world's edge, and a late
+// start of its racing leaves its recording standing on the grid for longer than the watch lets
+// the ghost stand. The watch begins at 5 s; a vehicle on the road at speed is not put back.
+bool on_the_road(double x, double z) {
+    return std::fabs(std::hypot(x, z) - kSyntheticCircuitRadius) <= kSyntheticRoadHalfWidth;
+}
+// Before its first racing frame the recorded vehicle stood on the grid; a watch that ran then
+// (the second run's, over the ghost, once that run's racing had begun) timed it from
+// `standing_watched_from`.
+std::vector<Place> before_any_put_back(std::vector<Place> driven, double standing_watched_from) {
+    const double timed_from = std::max(kResetWatchBegins, standing_watched_from);
+    double slow_since = !driven.empty() && driven.front().clock > timed_from ? timed_from : -1.0;
+    const auto may_be_put_back = [&slow_since](const Place& p) {
+        if (!on_the_road(p.x, p.z)) return true;
+        if (p.clock < kResetWatchBegins || p.speed >= kFastEnoughForTheWatch) {
+            slow_since = -1.0;
+            return false;
+        }
+        if (slow_since < 0.0) slow_since = p.clock;
+        return p.clock - slow_since > kSlowForAPutBack;
+    };
+    driven.erase(std::find_if(driven.begin(), driven.end(), may_be_put_back), driven.end());
+    return driven;
+}
+// The race clock by which the recorded run's frames give kGhostFramesCompared places between
+// close frames, the last of them off the grid: the second run races at least that long. On a
+// busy machine the racing's first frames can come seconds of race clock apart.
+double clock_the_recorded_run_can_be_compared_by(const std::vector<Place>& driven) {
+    std::size_t close = 0;
+    for (std::size_t i = 1; i < driven.size(); ++i) {
+        if (driven[i].tick - driven[i - 1].tick > kCloseFrameTicks) continue;
+        ++close;
+        const double off = std::hypot(driven[i].x - driven.front().x, driven[i].z - driven.front().z);
+        if (close >= kGhostFramesCompared && off >= kGhostLeavesTheGrid)
+            return std::max(kGhostRacesAtLeast, driven[i].clock);
+    }
+    return driven.empty() ? kGhostRacesAtLeast : std::max(kGhostRacesAtLeast, driven.back().clock);
 }
 
 // The second run's pak: the first run's profile and recording, each note written again as it was,
@@ -224,9 +280,25 @@ const pak_format::Note* named(const pak_format::PakContents& contents, const std
     return nullptr;
 }
 
-// A drive record of the racing's second second: on a slow build the count-down alone outlasts
-// the usual wait from the racing's start.
-const std::string kRacingForASecond = " clock=1.";
+// Holds nothing until a "GUEST_RACE_DRIVE" record prints a race clock of `seconds` or more: on a
+// slow build the count-down alone outlasts the usual wait from the racing's start, and on a busy
+// machine the racing's first frames may come seconds of race clock apart, so no one printed
+// clock can be waited for.
+ScriptedStep racing_until_the_clock(double seconds) {
+    ScriptedStep step{kToRacing, 0, kRaceHoldMs, 0, {}};
+    step.drive = [seconds, looked = std::size_t{0}](const std::string& output) mutable -> std::optional<HeldControls> {
+        const std::string tag = "GUEST_RACE_DRIVE: ";
+        for (std::size_t at = output.find(tag, looked); at != std::string::npos; at = output.find(tag, looked)) {
+            const std::size_t end = output.find('\n', at);
+            if (end == std::string::npos) break;
+            looked = end;
+            const std::size_t clock = output.find(" clock=", at);
+            if (clock < end && std::strtod(output.c_str() + clock + 7, nullptr) >= seconds) return std::nullopt;
+        }
+        return HeldControls{};
+    };
+    return step;
+}
 
 // The vehicle set-up asks for the race.
 const std::string kToRaceRequest = "GUEST_GAME_MODE: 0x00000100 -> 0x00040000";
@@ -282,9 +354,10 @@ protected:
     // Into the same trial, the window read on its vehicle set-up before any press there, down
     // pressed once the list shows (the screen then takes presses), the window read again once the
     // list has eased to its new places, then up twice (round to the last item), read again, and
-    // A; the race runs a few seconds and is quit from the pause menu, and the run ends once the
-    // racing has ended (where each vehicle stands then is printed).
-    ProgramRun race_the_ghost_a_few_seconds(const views::StoredRun& stored) {
+    // A; the race runs until its clock has reached `clock` and a few seconds more and is quit from
+    // the pause menu, and the run ends once the racing has ended (where each vehicle stands then
+    // is printed).
+    ProgramRun race_the_ghost_a_few_seconds(const views::StoredRun& stored, double clock) {
         std::vector<ScriptedStep> steps = into_the_time_trial();
         steps.pop_back();
         const std::size_t vehicle_set_up = steps.size();
@@ -292,7 +365,8 @@ protected:
         steps.push_back(press(raw_button::kUp));
         steps.push_back(press(raw_button::kUp));
         steps.push_back(tapping_a_until("", kToRaceRequest));
-        quit_the_race(steps, kRacingForASecond);
+        steps.push_back(racing_until_the_clock(clock));
+        quit_the_race(steps, "");
         run_seconds_ = kWalkRunSeconds;
         return walk(
             steps, [](const pak_format::Bytes&) { return true; },
@@ -317,9 +391,11 @@ protected:
 // and steering round the circle at times.
 // Run 2 on the first run's notes, the profile's damaged, beside damaged copies of the recording
 // (see pak_with_damaged_copies): the trial's grid has the player and a second vehicle, the ghost
-// of the stored run, on the road, and no copy. Raced for a few seconds, the ghost is where the
-// first run's player was at each frame's race clock and has left the grid along the road, while
-// the second run's player stands. No message came up. The pak then holds the profile and the
+// of the stored run, on the road, and no copy. Raced for a few seconds (longer when the first
+// run's racing frames began late), the ghost is where the first run's player was after the same
+// step, to a few centimetres, until the first run's vehicle might have been put back on the track
+// by a frame of its own, and has left the grid along the road, while the second run's player
+// stands. No message came up. The pak then holds the profile and the
 // recording alone, every copy dropped and its pages freed; the recording's note is as the first
 // run left it, and the profile's is sound again: the settings and the row rebuilt, every other
 // byte (the player's best time among them) as the first run left it but the track record's counts
@@ -414,16 +490,32 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
         ASSERT_EQ(broken.damaged(), kBrokenSections);
     }
     write_pak(with_damage);
-    const ProgramRun next = race_the_ghost_a_few_seconds({kPlayer, header->name, header->time});
+    const std::vector<Place> raced = places_while_racing(run.standard_output, 0);
+    const double first_racing_from = raced.empty() ? 0.0 : raced.front().clock;
+    const ProgramRun next = race_the_ghost_a_few_seconds(
+        {kPlayer, header->name, header->time},
+        clock_the_recorded_run_can_be_compared_by(before_any_put_back(raced, first_racing_from)));
     const std::string next_records = race_records(next.standard_output);
     const std::vector<RaceVehicle> vehicles = race_vehicles(next.standard_output);
+    // The ghost drives its recording from the count-down's first step, and the count-down ends on
+    // a frame (its time is the frame timer's): when this run's racing began later than the first
+    // run's, the ghost may have driven along the recorded run, off the road with it, before then.
+    int racing_from = 0;
+    for (const std::string& record : trace_records(next.standard_output, "GUEST_RACE_STEPS: start "))
+        std::sscanf(record.c_str(), "ticks=%d", &racing_from);
+    const double second_racing_from = racing_from * static_cast<double>(header->seconds_per_tick);
+    const std::vector<Place> driven = before_any_put_back(raced, second_racing_from);
+    std::printf(
+        "The racing began at clock %.2f in the first run, %.2f in the second; the first run's %zu racing "
+        "frames, %zu before its vehicle or the ghost might have been put back\n",
+        first_racing_from, second_racing_from, raced.size(), driven.size());
+    const bool recorded_run_on_the_road_then = !driven.empty() && racing_from <= driven.back().tick;
     std::vector<int> on_the_grid;
     for (const RaceVehicle& v : vehicles) {
         if (v.when != "start") continue;
         on_the_grid.push_back(v.vehicle);
-        EXPECT_LE(std::fabs(std::hypot(v.x, v.z) - kSyntheticCircuitRadius), kSyntheticRoadHalfWidth)
-            << "vehicle " << v.vehicle << " is off the road\n"
-            << next_records;
+        if (v.vehicle == 1 && !recorded_run_on_the_road_then) continue;
+        EXPECT_TRUE(on_the_road(v.x, v.z)) << "vehicle " << v.vehicle << " is off the road\n" << next_records;
     }
     EXPECT_EQ(on_the_grid, (std::vector<int>{0, 1})) << "the stored run is not raced as a ghost\n" << next_records;
     // Its vehicle set-up, looked at before any press, offers the stored run in the first record
@@ -436,33 +528,77 @@ TEST_F(TimeTrialWalkTest, ATrialDrivenToItsEndStoresItsRecordingAndTheNextTrialD
     views::expect_the_records_row(read_ppm(scratch_ / views::kRecordsRowLook), stored);
 
     // The ghost drives the recorded controls: after each racing frame it is where the player's
-    // vehicle was at the same race clock in the first run, and it leaves the grid along the road
+    // vehicle was after the same step in the first run, and it leaves the grid along the road
     // while the player's own vehicle, nothing pressed, stands.
-    const std::vector<Place> driven = places_while_racing(run.standard_output, 0);
     std::size_t compared = 0;
     double farthest = 0;
-    std::vector<Place> ghost = places_while_racing(next.standard_output, 1);
-    if (!ghost.empty()) ghost.pop_back();  // the pause's frame
+    std::optional<Place> first_compared, last_compared;
+    const std::vector<Place> ghost = places_while_racing(next.standard_output, 1);
     for (const Place& at : ghost) {
-        const std::optional<PlaceBetweenFrames> then = place_at(driven, at.clock);
+        const std::optional<Place> then = place_at(driven, at.tick);
         if (!then) continue;
         ++compared;
-        const double off = std::hypot(at.x - then->place.x, at.z - then->place.z);
+        if (!first_compared) first_compared = at;
+        last_compared = at;
+        const double off = std::hypot(at.x - then->x, at.z - then->z);
         farthest = std::max(farthest, off);
-        EXPECT_LE(off, then->frame_travel + kPrintedClockSlack)
-            << "at " << at.clock << " s the ghost is not where the recorded run was";
+        EXPECT_LE(off, kSameStepSlack) << "after the step of tick " << at.tick << " (clock " << then->clock
+                                       << " s in the first run, " << at.clock << " s in the second)"
+                                       << " the ghost is not where the recorded run was";
     }
-    std::printf("The ghost: %zu frames, at most %.2f m from the recorded run\n", compared, farthest);
-    EXPECT_GE(compared, kGhostFramesCompared) << "the ghost drove too briefly to tell\n" << next_records;
+    std::printf("The ghost: %zu frames, at most %.3f m from the recorded run\n", compared, farthest);
+    // When the first run's racing frames began so much later than this run's (a count-down ends
+    // on a frame) that its recording stands on the grid in this run's racing for longer than the
+    // watch lets a vehicle stand, the watch may put the standing ghost back before it drives; and
+    // when the recorded run might have been put back before this run's racing frames begin (a
+    // busy machine's stall sent its player off the road), no frame of the two can be matched.
+    // Then the ghost's drive cannot be compared: said, not failed. Otherwise the compared frames
+    // take the ghost off the grid.
+    const bool recording_stands_too_long =
+        first_racing_from - std::max(kResetWatchBegins, second_racing_from) > kSlowForAPutBack;
+    const bool nothing_to_match = driven.empty() || ghost.empty() || driven.back().tick < ghost.front().tick;
+    if ((recording_stands_too_long || nothing_to_match) && compared < kGhostFramesCompared) {
+        std::printf("The ghost's drive is not compared: %s\n",
+                    recording_stands_too_long ? "it stood in this run's racing for longer than the watch lets a "
+                                                "vehicle stand"
+                                              : "the recorded run might have been put back before this run's "
+                                                "racing frames");
+    } else {
+        EXPECT_GE(compared, kGhostFramesCompared)
+            << "the ghost drove too briefly to tell (the first run gives " << driven.size()
+            << " frames before its vehicle might have been put back)\n"
+            << next_records;
+        ASSERT_TRUE(last_compared.has_value());
+        EXPECT_GE(std::hypot(last_compared->x - first_compared->x, last_compared->z - first_compared->z),
+                  kGhostLeavesTheGrid)
+            << "the compared frames do not take the ghost off the grid";
+    }
     const std::vector<RaceVehicle> at_the_end = race_vehicles(next.standard_output);
     std::map<int, RaceVehicle> start, end;
     for (const RaceVehicle& v : at_the_end) (v.when == "start" ? start : end)[v.vehicle] = v;
     ASSERT_TRUE(start.count(1) && end.count(1) && start.count(0) && end.count(0)) << next_records;
-    EXPECT_GE(std::hypot(end[1].x - start[1].x, end[1].z - start[1].z), kGhostLeavesTheGrid) << next_records;
-    EXPECT_LE(std::fabs(std::hypot(end[1].x, end[1].z) - kSyntheticCircuitRadius), kSyntheticRoadHalfWidth)
-        << "the ghost left the road\n"
-        << next_records;
-    EXPECT_LT(std::hypot(end[0].x - start[0].x, end[0].z - start[0].z), 0.5) << next_records;
+    if (!recording_stands_too_long && !nothing_to_match) {
+        EXPECT_GE(std::hypot(end[1].x - start[1].x, end[1].z - start[1].z), kGhostLeavesTheGrid) << next_records;
+    }
+    // The ghost keeps to the road as long as the recorded run did: on a busy machine the first
+    // run's frames may stall for seconds while its player holds one steering decision, and the
+    // recorded run, the ghost with it, may then leave the road.
+    if (!ghost.empty() && !driven.empty() && driven.back().tick >= ghost.back().tick) {
+        EXPECT_TRUE(on_the_road(end[1].x, end[1].z)) << "the ghost left the road\n" << next_records;
+    }
+    // The player's own vehicle, nothing pressed, stands: in every racing frame until the reset
+    // watch may put a vehicle standing since the watch began back on the track, and at the end of
+    // a race that ended before.
+    const std::vector<Place> standing = places_while_racing(next.standard_output, 0);
+    for (const Place& p : standing) {
+        if (p.clock > kStandingVehiclePutBack) break;
+        EXPECT_LT(std::hypot(p.x - start[0].x, p.z - start[0].z), 0.5)
+            << "the player's vehicle moved by tick " << p.tick << "\n"
+            << next_records;
+    }
+    if (standing.empty() || standing.back().clock <= kStandingVehiclePutBack) {
+        EXPECT_LT(std::hypot(end[0].x - start[0].x, end[0].z - start[0].z), 0.5) << next_records;
+    }
     EXPECT_FALSE(has(next.standard_output, "GUEST_MESSAGE_PAGE: controller")) << "a damaged note raised a message";
     const pak_format::PakContents kept = pak_format::read_pak(read_pak());
     EXPECT_TRUE(kept.problems.empty()) << kept.problems[0];
