@@ -329,7 +329,7 @@ void single_run_stats_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx)
 void versus_stats_update(std::uint8_t* rdram, runtime::GuestCpuContext* ctx) {
     std::uint32_t a = 0;
     std::uint32_t commit = 0;
-    if (!arena(rdram, 6, kVersusCount, a, commit)) return;
+    if (!arena(rdram, kVersusFirstTrack, kVersusCount, a, commit)) return;
     each_player(rdram, ctx, kSavedVersus + kVersusSize * a, kTotalsVersus + kVersusSize * a, commit,
                 [&](const PlayerSave& save, std::uint32_t record, bool) { versus(rdram, save, record); });
 }

@@ -58,6 +58,7 @@ inline constexpr std::uint32_t kProgressMask = 0x3C;  // u16
 }  // namespace event_totals
 
 // Game type 6's arenas (tracks 6..13).
+inline constexpr std::int32_t kVersusFirstTrack = 6;
 inline constexpr std::uint32_t kVersusCount = 8;
 inline constexpr std::uint32_t kVersusSize = 12;
 namespace versus_record {

@@ -29,7 +29,6 @@ namespace velkor {
 namespace {
 
 constexpr std::int32_t kItemsAndHitPoints = 6;
-constexpr std::int32_t kFirstArena = 6;  // the track of the first versus record
 
 // What a vehicle's record line shows; a line is printed when it differs from the one before.
 struct VehicleLine {
@@ -204,7 +203,7 @@ void print_versus_record(const std::uint8_t* rdram, std::uint32_t record) {
 // The match's score bytes and its arena's versus records, each player's save copy (for players
 // whose save data is loaded) and then the totals copy. Off the arenas, nothing.
 void trace_versus_records(const std::uint8_t* rdram) {
-    const std::int32_t arena = runtime::mem_s8(rdram, game::g_current_track.address) - kFirstArena;
+    const std::int32_t arena = runtime::mem_s8(rdram, game::g_current_track.address) - game::kVersusFirstTrack;
     if (arena < 0 || arena >= static_cast<std::int32_t>(game::kVersusCount)) return;
     const std::uint32_t offset = game::kVersusSize * static_cast<std::uint32_t>(arena);
     for (std::uint32_t row = 0; row < game::kPlayerRecordCount; ++row) {

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -487,13 +486,6 @@ bool shows_the_hud(const test_support::Screenshot& image, const HudByRecords& hu
     });
 }
 
-std::string file_text(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A versus record of an arena (tracks 6 to 13): matches, wins, the score bytes gained against
 // the others and the absolute score bytes gained against the player, four halfwords after the
 // record's checksum word, as the save data holds it or a "GUEST_TYPE_SIX_VERSUS" record gives it.
@@ -619,10 +611,9 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     HudByRecords looked;
     bool matched = false;
     int looks = 0;
-    const std::filesystem::path output = scratch_ / "stdout.txt";
     const auto shows_the_records = [&](const std::filesystem::path& picture) {
         const test_support::Screenshot image = test_support::read_ppm(picture);
-        looked = hud_by_records(file_text(output));
+        looked = hud_by_records(scratch_.read("stdout.txt"));
         matched = shows_the_hud(image, looked);
         ++looks;
         return matched;

@@ -92,6 +92,7 @@ private:
     bool translate_tables(Step& step, InstructionId id, const InstructionFields& fields, bool& handled);
     bool emit_delay_slot(Step& step);
     bool translate_low_bit_mask(const Step& step);
+    bool is_jump_table_addu(std::uint32_t address) const;
     bool delay_slot_may_go_first(const Step& step, const BranchOpEntry& entry, const InstructionFields& fields) const;
     void emit_link_return_jump(const Step& step);
     bool emit_call_to(Step& step, std::uint32_t target, bool linked);
@@ -464,6 +465,12 @@ bool FunctionTranslator::emit_delay_slot(Step& step) {
     return translate_instruction(next, false, step.link_number, relocation_index, discarded);
 }
 
+// Whether the instruction at `address` adds a jump table's index to its base.
+bool FunctionTranslator::is_jump_table_addu(std::uint32_t address) const {
+    return std::any_of(jump_tables_.begin(), jump_tables_.end(),
+                       [address](const JumpTableInfo& table) { return table.addu_address == address; });
+}
+
 // A low-bit mask that starts at this instruction, for a generator that takes one. Its other
 // instructions may not be entered from elsewhere, nor be a jump table's load or addu.
 bool FunctionTranslator::translate_low_bit_mask(const Step& step) {
@@ -471,8 +478,7 @@ bool FunctionTranslator::translate_low_bit_mask(const Step& step) {
     const auto may_join = [this](std::size_t index) {
         const std::uint32_t address = instructions_[index].vram();
         return branch_targets_.count(address) == 0 && jump_table_loads_.count(address) == 0 &&
-               std::none_of(jump_tables_.begin(), jump_tables_.end(),
-                            [&](const JumpTableInfo& table) { return table.addu_address == address; });
+               !is_jump_table_addu(address);
     };
     const std::optional<LowBitMask> mask = find_low_bit_mask(instructions_, step.index, may_join);
     if (!mask) return false;
@@ -503,27 +509,12 @@ bool FunctionTranslator::delay_slot_may_go_first(const Step& step, const BranchO
     } else {
         return false;
     }
-    if ((id == InstructionId::add || id == InstructionId::addu) &&
-        std::any_of(jump_tables_.begin(), jump_tables_.end(),
-                    [&](const JumpTableInfo& table) { return table.addu_address == slot.vram(); })) {
-        return false;
+    if ((id == InstructionId::add || id == InstructionId::addu) && is_jump_table_addu(slot.vram())) return false;
+    if (output == OperandKind::Cop1Cond) {
+        return entry.operands[0] != OperandKind::Cop1Cond && entry.operands[1] != OperandKind::Cop1Cond;
     }
-    std::uint32_t written = 0;
-    switch (output) {
-        case OperandKind::Rd:
-            written = slot.rd();
-            break;
-        case OperandKind::Rs:
-            written = slot.rs();
-            break;
-        case OperandKind::Rt:
-            written = slot.rt();
-            break;
-        case OperandKind::Cop1Cond:
-            return entry.operands[0] != OperandKind::Cop1Cond && entry.operands[1] != OperandKind::Cop1Cond;
-        default:
-            return true;  // a float register, hi or lo: no branch compares them
-    }
+    // A float register, hi or lo names no general register; no branch compares them.
+    const std::uint32_t written = general_register_of(output, slot);
     if (written == 0) return true;
     for (const OperandKind operand : entry.operands) {
         if ((operand == OperandKind::Rs && fields.rs == written) ||

@@ -20,33 +20,20 @@ struct Registers {
     std::uint32_t written = 0;
 };
 
-std::uint32_t general_register(OperandKind kind, const Instruction& instruction) {
-    switch (kind) {
-        case OperandKind::Rd:
-            return instruction.rd();
-        case OperandKind::Rs:
-            return instruction.rs();
-        case OperandKind::Rt:
-            return instruction.rt();
-        default:
-            return 0;
-    }
-}
-
 // Nothing for an instruction the tables do not hold: control flow, traps, multiply and divide,
 // the coprocessors' control. A load that merges into its target (lwl, lwr) names the target as
 // its output, so reading and writing it are both seen.
 std::optional<Registers> plain_registers(const Instruction& instruction) {
     Registers registers;
     if (const BinaryOpEntry* entry = find_binary_op(instruction.id())) {
-        registers.read = {general_register(entry->operands[0], instruction),
-                          general_register(entry->operands[1], instruction)};
-        registers.written = general_register(entry->output, instruction);
+        registers.read = {general_register_of(entry->operands[0], instruction),
+                          general_register_of(entry->operands[1], instruction)};
+        registers.written = general_register_of(entry->output, instruction);
     } else if (const UnaryOpEntry* entry = find_unary_op(instruction.id())) {
-        registers.read = {general_register(entry->input, instruction)};
-        registers.written = general_register(entry->output, instruction);
+        registers.read = {general_register_of(entry->input, instruction)};
+        registers.written = general_register_of(entry->output, instruction);
     } else if (const StoreOpEntry* entry = find_store_op(instruction.id())) {
-        registers.read = {general_register(entry->value, instruction), instruction.rs()};
+        registers.read = {general_register_of(entry->value, instruction), instruction.rs()};
     } else {
         return std::nullopt;
     }

@@ -269,4 +269,17 @@ std::uint32_t float_register_of(OperandKind kind, const InstructionFields& field
     }
 }
 
+std::uint32_t general_register_of(OperandKind kind, const Instruction& instruction) {
+    switch (kind) {
+        case O::Rd:
+            return instruction.rd();
+        case O::Rs:
+            return instruction.rs();
+        case O::Rt:
+            return instruction.rt();
+        default:
+            return 0;
+    }
+}
+
 }  // namespace recompiler

@@ -208,5 +208,7 @@ bool is_float_value_operand(OperandKind kind);
 bool is_double_operand(OperandKind kind);
 // The float register an operand kind names in `fields`.
 std::uint32_t float_register_of(OperandKind kind, const InstructionFields& fields);
+// The general register an operand kind (Rd, Rs, Rt) names in `instruction`; 0 for any other kind.
+std::uint32_t general_register_of(OperandKind kind, const Instruction& instruction);
 
 }  // namespace recompiler
