@@ -682,7 +682,11 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
                 const int before = second_hit_points.back();
                 if (v.hit_points < before) {
                     EXPECT_EQ(v.hit_points, before - kBasicShotDamage) << records;
-                    EXPECT_EQ(v.last_damage, kBasicShotDamage) << records;
+                    // The simulation thread's rumble takes the last damage and clears it, and may
+                    // do so before the frame's record is printed.
+                    EXPECT_TRUE(v.last_damage == kBasicShotDamage || v.last_damage == 0)
+                        << "last damage " << v.last_damage << "\n"
+                        << records;
                 } else {
                     EXPECT_EQ((std::vector<int>{before, v.hit_points}), (std::vector<int>{0, kFullHitPoints}))
                         << "only the knock-out's reset raises the hit points\n"
