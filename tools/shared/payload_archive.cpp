@@ -83,18 +83,37 @@ std::optional<std::vector<std::uint8_t>> PayloadArchive::bytes(std::uint64_t id)
     return std::nullopt;
 }
 
+namespace {
+
+// Copies a file onto the program in large blocks (a release's game program is hundreds of
+// megabytes); its size is what was copied.
+std::optional<std::uint64_t> append_file(std::ostream& program, const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) return std::nullopt;
+    std::vector<char> block(std::size_t{1} << 20);
+    std::uint64_t size = 0;
+    while (file) {
+        file.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const std::streamsize got = file.gcount();
+        if (got <= 0) continue;
+        program.write(block.data(), got);
+        size += static_cast<std::uint64_t>(got);
+    }
+    if (file.bad()) return std::nullopt;
+    return size;
+}
+
+}  // namespace
+
 bool append_payload(std::ostream& program, std::uint64_t program_size,
                     const std::vector<std::pair<std::uint64_t, std::filesystem::path>>& files) {
     std::vector<PayloadEntry> index;
     std::uint64_t offset = program_size;
     for (const auto& [id, path] : files) {
-        std::ifstream file(path, std::ios::binary);
-        if (!file.is_open()) return false;
-        std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (file.bad()) return false;
-        program.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        index.push_back({id, offset, bytes.size()});
-        offset += bytes.size();
+        const std::optional<std::uint64_t> size = append_file(program, path);
+        if (!size) return false;
+        index.push_back({id, offset, *size});
+        offset += *size;
     }
     for (const PayloadEntry& entry : index) {
         write_number(program, entry.id);

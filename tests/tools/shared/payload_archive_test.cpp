@@ -34,16 +34,22 @@ void put_number(std::string& text, std::size_t at, std::uint64_t value) {
 
 TEST(PayloadArchive, FilesComeBackByTheirIds) {
     test_support::ScratchFolder folder;
-    const std::string file = program_with_payload(folder,
-                                                  "\x7f"
-                                                  "ELF program bytes",
-                                                  {{100, "first"}, {102, ""}, {105, std::string(70000, 'x')}});
+    // One file longer than two of the blocks files are copied in, its bytes all different by
+    // place, so that a block lost, repeated or cut short shows.
+    std::string long_file((std::size_t{1} << 21) + 12345, '\0');
+    for (std::size_t i = 0; i < long_file.size(); ++i) long_file[i] = static_cast<char>((i * 7) ^ (i >> 12));
+    const std::string file =
+        program_with_payload(folder,
+                             "\x7f"
+                             "ELF program bytes",
+                             {{100, "first"}, {102, ""}, {105, std::string(70000, 'x')}, {106, long_file}});
     const std::filesystem::path program = folder.write("setup", file);
     std::optional<PayloadArchive> archive = PayloadArchive::open(program);
     ASSERT_TRUE(archive);
     EXPECT_EQ(archive->bytes(100), bytes_of("first"));
     EXPECT_EQ(archive->bytes(102), Bytes());
     EXPECT_EQ(archive->bytes(105), bytes_of(std::string(70000, 'x')));
+    EXPECT_EQ(archive->bytes(106), bytes_of(long_file));
     EXPECT_EQ(archive->bytes(101), std::nullopt);
 }
 
