@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <ostream>
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
@@ -37,6 +39,7 @@ using namespace test_support::front_end_walk;
 namespace pak_format = test_support::pak_format;
 namespace save_format = test_support::save_format;
 namespace raw = test_support::raw_button;
+namespace circuit_driving = test_support::circuit_driving;
 
 // The mode changes from the start-up to the game type screen, then race settings, vehicle set-up,
 // the race's loading, count-down and racing, the results after the quit, and back to the front
@@ -395,6 +398,61 @@ BarRecord second_player_bar(int hit_points) {
     return bar;
 }
 
+// Player 1 drives off once its first hit is out: it holds the throttle (A, the default controls')
+// for kDriveSeconds of the race clock, counted from where the clock stood at its first press, or
+// from the racing's start if the count-down was still on (the vehicles are held until the clock
+// reaches 0). Its drive records say when the time is up; `from` keeps the start for the check.
+constexpr double kDriveSeconds = 3.0;
+
+test_support::ScriptedStep driving_off(const std::shared_ptr<std::optional<double>>& from) {
+    test_support::ScriptedStep step{"", 0, kHoldMs, 0, {}};
+    step.drive = [from](const std::string& output) -> std::optional<test_support::HeldControls> {
+        const std::optional<circuit_driving::DriveRecord> at = circuit_driving::last_drive_record(output);
+        if (!at) return test_support::HeldControls{raw::kA};
+        if (!from->has_value()) *from = std::max(at->clock, 0.0);
+        if (at->clock >= **from + kDriveSeconds) return std::nullopt;
+        return test_support::HeldControls{raw::kA};
+    };
+    return step;
+}
+
+// The least distance player 1's vehicle covers along its heading in those kDriveSeconds, worked by
+// hand from the synthetic car. Every vehicle type has the same gear rows, and in game type 6 a
+// player's type is 6 (automatic): from rest it drives in first gear, drive ratio 3 (gear 1) x 20
+// (the final drive) x 1 (the drivetrain factor) = 60. At full throttle the engine gives at least
+// 36 (the torque map's full-throttle row, 360 and more, x the torque scale 0.1; the automatic
+// gearbox's factor is 1), so the rear wheels (radius 1) push the car of mass 100 with at least
+// 36 x 60 = 2160, 21.6 units a second each second before the tyres' slip, the drag and the rolling
+// resistance. The bound asks a tenth of that over the last 2.5 s (half a second for the press to
+// reach the game's frames): 0.5 x 2.16 x 2.5^2 = 6.75. A vehicle that does not move covers 0.
+constexpr double kLeastDrive = 0.5 * (0.1 * 36.0 * 60.0 / 100.0) * 2.5 * 2.5;
+
+// Player 1's drive by its records: from its last record at or before the clock the throttle was
+// first pressed at (`from`) to its first record kDriveSeconds later, it moves straight ahead
+// along the heading it had, by at least kLeastDrive. It drives towards player 2, 150 ahead: it
+// covers less than that, so player 2 stays ahead of it, in its line of fire.
+void expect_player_one_drives_off(const std::string& output, double from) {
+    const std::vector<circuit_driving::DriveRecord> drive = circuit_driving::drive_records(output);
+    const circuit_driving::DriveRecord* start = nullptr;
+    const circuit_driving::DriveRecord* end = nullptr;
+    for (const circuit_driving::DriveRecord& r : drive) {
+        if (r.clock <= from) start = &r;
+        if (end == nullptr && r.clock >= from + kDriveSeconds) end = &r;
+    }
+    ASSERT_NE(start, nullptr) << "no drive record of player 1 at or before " << from;
+    ASSERT_NE(end, nullptr) << "no drive record of player 1 at or after " << from + kDriveSeconds;
+    const double dx = end->x - start->x, dz = end->z - start->z;
+    const double along = dx * start->forward_x + dz * start->forward_z;
+    const double across = dx * start->forward_z - dz * start->forward_x;
+    std::printf("Player 1 drove %.2f ahead (%.2f across) from the clock %.2f to %.2f\n", along, across, start->clock,
+                end->clock);
+    EXPECT_GT(along, kLeastDrive) << "player 1's vehicle did not drive off: from (" << start->x << ", " << start->z
+                                  << ") at " << start->clock << " to (" << end->x << ", " << end->z << ") at "
+                                  << end->clock;
+    EXPECT_LT(std::fabs(across), 0.05 * std::fabs(along) + 0.05);
+    EXPECT_LT(along, test_support::kSyntheticArenaGap);
+}
+
 // A second player joins: the title's Start also names port 1 in the scripted-input file, which
 // gives the game a second controller; on the main menu right raises the player count to two
 // before Start; on the save selection the second player takes the list's first entry with A.
@@ -573,7 +631,9 @@ void expect_the_second_players_presses_read(const std::string& output) {
 // is read, again and again, until it shows the HUD the records printed so far give (player 2's
 // bar as short and in the colour its last record says); how many hits follow the first depends
 // on the frames' length (the shot may touch player 2 again in the next frames, within its
-// after-impact time), so no more hits are waited for. Three seconds later Start pauses, up goes
+// after-impact time), so no more hits are waited for. Then player 1 holds the throttle for three
+// seconds of the race clock and drives off the grid straight towards player 2, which stays ahead
+// of it (the hits came while it stood); once its records show that time, Start pauses, up goes
 // round to the pause menu's last entry (quit) and A quits; the results of this type go by without
 // a press, and on the menu after them up goes round to its last entry and A leaves for the front
 // end, whose start loads the first overlay over the second and whose main menu comes. The
@@ -598,7 +658,10 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     steps.push_back(fire);
     const std::size_t first_hit = steps.size();
     steps.push_back({"GUEST_TYPE_SIX_VEHICLE: vehicle=1 hit_points=720 ", 0, 0, 0, {}});
-    steps.push_back({"", raw::kStart, kRaceHoldMs, kRacingMs, {}});
+    // Then player 1 drives off, and once it has driven Start pauses.
+    const auto drive_from = std::make_shared<std::optional<double>>();
+    steps.push_back(driving_off(drive_from));
+    steps.push_back({"", raw::kStart, kRaceHoldMs, kHoldMs, {}});
     steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
     steps.push_back(press_on_race_page("pause menu, entry 7", raw::kA));
     steps.push_back(answering_the_quit_question());
@@ -858,6 +921,8 @@ TEST_F(FrontEndWalkTest, ARaceOfGameTypeSixRunsOnTheSecondOverlayTheItemFiresAnd
     EXPECT_EQ(saved_versus_record(pak_after), std::optional<VersusRecord>(first)) << records;
 
     expect_track_sevens_course_parts_run(run.standard_output);
+    ASSERT_TRUE(drive_from->has_value()) << "player 1 never drove";
+    expect_player_one_drives_off(run.standard_output, **drive_from);
 }
 
 }  // namespace

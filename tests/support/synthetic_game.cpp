@@ -1856,9 +1856,17 @@ std::vector<GuestImage> vehicle_handling_data(std::uint32_t parameter_block, std
     data.push_back(per_model(game::kBaseMasses, {kMass}));
     data.push_back(per_model(game::kBaseContactMasses, {kMass}));
     data.push_back(per_model(game::kBaseImpactThresholds, {20000.0f}));
-    data.push_back(floats_at(game::kGearRatios, {-3.0f, 0.0f, 3.0f, 2.0f, 1.4f, 1.0f}));
-    // The drive-grip row of type 0 starts one word before gear 0's column.
-    data.push_back(floats_at(game::kRearDriveGrip - 4, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
+    // The tables by vehicle type, a row of six gears (reverse, neutral, 1 to 4) each: every type
+    // the same. A row left out would read as ratio 0 (no drive at all) and grip 0.
+    const auto per_type = [](std::uint32_t address, std::initializer_list<float> row) {
+        GuestImage image(address);
+        for (std::uint32_t type = 0; type < kSyntheticVehicleTypes; ++type)
+            for (float value : row) image.f32(value);
+        return image;
+    };
+    data.push_back(per_type(game::kGearRatios, {-3.0f, 0.0f, 3.0f, 2.0f, 1.4f, 1.0f}));
+    // A drive-grip row starts one word before its gear 0's column.
+    data.push_back(per_type(game::kRearDriveGrip - 4, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
     // The torque scale and the rear grip of every tuning row and column alike (9 rows of 3): the
     // race gives a computer vehicle the row of its number's low two bits.
     data.push_back(tuning_table(game::kTorqueScales, 0.1f));

@@ -55,11 +55,15 @@ bool synthetic_variant_named(std::string_view name, SyntheticVariant& variant);
 void add_plain_resource(std::vector<GuestImage>& data, std::uint32_t id, std::uint32_t rom, bool has_chunks);
 
 // One vehicle's handling as the game's data holds it, for models 0 to `models` - 1 (all alike),
-// tuning 0, grip class 0, weight class 0 and vehicle type 0: the tables these index, the
+// tuning 0, grip class 0, weight class 0 and every vehicle type (all alike): the tables these
+// index (the gear ratios and the rear drive grip have a row per type), the
 // vehicle's parameter block with its four wheel records (placed at `parameter_block`,
 // 0xB4 + 4 x 24 bytes), the engine's torque map and the physics constants. A light car of mass
 // 100 on springs that carry it at a compression of 0.25 under a gravity of kSyntheticGravity.
 inline constexpr float kSyntheticGravity = 32.0f;
+// A player's vehicle type is the vehicle set-up's item 1, 0 to 7 (always 6 in game type 6);
+// a computer vehicle's is 0.
+inline constexpr std::uint32_t kSyntheticVehicleTypes = 8;
 inline constexpr std::uint32_t kSyntheticParameterBlockBytes = 0xB4 + 4 * 24;
 // The automatic gearbox's engine speeds (at full throttle) above which it shifts up and below
 // which it shifts down; the engine turns at the rear wheels' rim speed x the gear's ratio (3, 2,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "game/race_support/vehicle_parameter_blocks.h"
@@ -215,6 +217,30 @@ TEST_F(Drivetrain, AutomaticGearboxShiftsUpFromRestAtTheTablesSpeeds) {
         }
     }
     EXPECT_GT(runtime::mem_s16(rdram(), kRace + race::kEngineReadout), 0);
+}
+
+// The gear ratios and the rear wheels' drive grip are read by the vehicle's type, the row a
+// player's vehicle set-up gives it: 0 to 7, and 6 for every player in game type 6 (odd types
+// shift by hand). Each type's car, standing on the plane, drives away on a held throttle in
+// first gear: its drive ratio is gear 1's 3 x the final drive 20 x the drivetrain factor 1, and
+// within half a second it is moving (more than a unit from where it stood, faster than a unit a
+// second). A type whose rows read 0 (ratio 0, grip 0) stands still whatever the throttle: the
+// closed clutch couples the engine through a ratio of 0, which holds it down, and the speed
+// stays 0.
+TEST_F(Drivetrain, EveryVehicleTypeTheSetUpCanGiveDrivesAwayOnTheThrottle) {
+    for (std::uint32_t type = 0; type < test_support::kSyntheticVehicleTypes; ++type) {
+        SCOPED_TRACE("vehicle type " + std::to_string(type));
+        write_u8(rdram(), kRace + race::kVehicleType, static_cast<std::uint8_t>(type));
+        write_u8(rdram(), kRace + race::kAutomaticGearbox, (type & 1) == 0 ? 1 : 0);
+        place(0.0f, 1.0f, 0.0f);
+        step(1.0f, 0.0f, 0.0f, 1);
+        EXPECT_EQ(gear(), 1);
+        EXPECT_FLOAT_EQ(f32(race::kDriveRatio), 3.0f * 20.0f);
+        for (int n = 1; n < 30; ++n) step(1.0f, 0.0f, 0.0f, 1);
+        const float moved = std::hypot(f32(race::kPosition), f32(race::kPosition + 8));
+        EXPECT_GT(moved, 1.0f);
+        EXPECT_GT(f32(race::kSpeed), 1.0f);
+    }
 }
 
 }  // namespace
