@@ -274,14 +274,13 @@ TEST_F(BootStageRunTest, APlayRunInWindowsAudioModeEndsWithTheSentence) {
 
 // The input system reads VELKOR_INPUT_CONFIG at start-up: a malformed file is reported line by
 // line, the run goes on with the default controls, and the player's file stays as it was.
-// The bound leaves room for the renderer's start-up on the software GPU before the guest boot.
 TEST_F(BootStageRunTest, AMalformedInputConfigurationIsReportedAndLeftAsItWas) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     const std::string text = "velkor-input 1\nkeyboard-port 7\nbogus directive\n";
     std::filesystem::path config = scratch_.write("input.cfg", text);
     ProgramRun result =
         run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
-            {{"VELKOR_RUN_SECONDS", "15"}, {"VELKOR_INPUT_CONFIG", config.string()}}, kRunTimeLimitSeconds);
+            {{"VELKOR_RUN_SECONDS", kBoundSeconds}, {"VELKOR_INPUT_CONFIG", config.string()}}, kRunTimeLimitSeconds);
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     EXPECT_NE(result.standard_error.find("[input] VELKOR_INPUT_CONFIG rejected, using defaults: line 2: keyboard-port "
