@@ -3,14 +3,18 @@
 // and the PI-manager call; the game-init thread and its four queues; the scheduler, the guest's
 // own inflation of the main section from the ROM, its verification and registration; the render
 // thread's queue and its first retrace. Each must reach its stop point, print the stop's records
-// in order and end with the stop's code. The deeper stages run frames until their bounded run
-// time is over and shut down with 0. No run may fail a boot check.
+// in order and end with the stop's code. The deeper stages run frames until their window is
+// closed and shut down with 0; a "play" run ends when its bounded run time is over, and shuts
+// down the same way. No run may fail a boot check.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/port/game_program_fixture.h"
+#include "tests/port/scripted_player.h"
+#include "tests/port/window_session.h"
 #include "tests/support/blocking_fifo.h"
 
 namespace {
@@ -21,9 +25,14 @@ using test_support::records_in_order;
 
 // Far longer than any of these runs takes; only a hang reaches it.
 constexpr int kRunTimeLimitSeconds = 120;
-// How long the play runs last: the real renderer starts on the software GPU before the guest
-// boots, which under the sanitizers on a busy machine takes several seconds.
-constexpr const char* kPlayRunSeconds = "15";
+// The bound of the runs that end on their time. It counts from the renderer being ready (its
+// start on the software GPU, seconds under the sanitizers, comes before it), and the main loop's
+// first records and first frame come within half a second of that even under the sanitizers on
+// two processors kept busy beside the run: the bound is several times that.
+constexpr const char* kBoundSeconds = "3";
+// How long a run that the test ends by closing its window is watched after its last record:
+// frames go on through the stage meanwhile, many of them even on a busy machine.
+constexpr unsigned kWatchedMs = 1500;
 
 struct StageRun {
     const char* name;
@@ -37,6 +46,12 @@ constexpr const char* kRetraceReceived =
     "scheduler.";
 constexpr const char* kBootDiagnostic = "Starting integrated runtime boot diagnostic. Audio playback is not installed.";
 constexpr const char* kShutDown = "NATIVE_RUNTIME_RETURNED: shutdown completed";
+// How every run past the stop points ends, whatever asked it to: guest threads joined before
+// guest memory is released, then the program's own shutdown records.
+const std::vector<std::string> kShutDownRecords = {
+    "NATIVE_GUEST_THREADS_JOINED: all guest host threads ended before RDRAM release", "NATIVE_VI_TOTAL: ", kShutDown};
+constexpr const char* kQuitRequested = "NATIVE_QUIT_REQUESTED";
+constexpr const char* kBoundReached = "NATIVE_BOUND_REACHED: requesting runtime shutdown";
 
 const StageRun kStageRuns[] = {
     {"no stage word stops at the PI-manager call",
@@ -113,6 +128,15 @@ std::string last_line(const std::string& output) {
     return start == std::string::npos ? text : text.substr(start + 1);
 }
 
+// The swap count of the closing NATIVE_VI_TOTAL record, -1 without one.
+long vi_total(const std::string& output) {
+    const std::string record = "\nNATIVE_VI_TOTAL: ";
+    const std::size_t at = output.find(record);
+    return at == std::string::npos ? -1 : std::stol(output.substr(at + record.size()));
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 class BootStageRunTest : public GameProgramTest {
 protected:
     // Runs `stage` (with `environment`) and checks its exit code, its records in order, that
@@ -128,6 +152,40 @@ protected:
         EXPECT_EQ(last_line(result.standard_output), stage.records.back());
         EXPECT_EQ(result.standard_error.find("Boot check failed"), std::string::npos) << result.standard_error;
     }
+
+    // Runs `stage` in a window that the test closes kWatchedMs after the stage's last record
+    // before the shutdown one, and checks what expect_stage_run does: its records in order (the
+    // shutdown ones after the window's close), exit code and last line, no failed boot check.
+    // The run has no time bound: only the close ends it, and the game's frames went on until then.
+    void expect_stage_run_until_its_window_closes(const StageRun& stage) {
+        SCOPED_TRACE(stage.name);
+        ASSERT_GE(stage.records.size(), 2u);
+        const std::string& last_record = stage.records[stage.records.size() - 2];
+        std::vector<std::string> arguments{synthetic_rom().string(), profile()};
+        arguments.insert(arguments.end(), stage.stage_word.begin(), stage.stage_word.end());
+        // The player must not find the record in the output of the run before.
+        const std::filesystem::path output = scratch_ / "stdout.txt";
+        std::filesystem::remove(output);
+        const test_support::WindowSession session(scratch_.path());
+        std::vector<test_support::ScriptedStep> steps = {
+            {last_record, 0, 0, kWatchedMs, [&session] { session.end(); }}};
+        // Nothing reads the player's input file: the run keeps the input it would have had.
+        test_support::ScriptedPlayer player(output, scratch_ / "unread-input.txt", std::move(steps));
+        ProgramRun result = run(arguments, session.prefix(display_wrapper()), {}, kRunTimeLimitSeconds);
+        player.stop();
+        EXPECT_EQ(player.steps_taken(), 1u) << "still waiting for \"" << last_record << "\"\n"
+                                            << result.standard_output;
+        ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
+        EXPECT_EQ(result.exit_status, stage.exit_status) << result.standard_output << result.standard_error;
+        std::vector<std::string> records(stage.records.begin(), stage.records.end() - 1);
+        records.push_back(kQuitRequested);
+        records.insert(records.end(), kShutDownRecords.begin(), kShutDownRecords.end());
+        EXPECT_TRUE(records_in_order(result.standard_output, records)) << result.standard_output;
+        EXPECT_FALSE(has(result.standard_output, kBoundReached)) << result.standard_output;
+        EXPECT_EQ(last_line(result.standard_output), stage.records.back());
+        EXPECT_GT(vi_total(result.standard_output), 1) << "frames went on after the first\n" << result.standard_output;
+        EXPECT_EQ(result.standard_error.find("Boot check failed"), std::string::npos) << result.standard_error;
+    }
 };
 
 TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
@@ -135,12 +193,10 @@ TEST_F(BootStageRunTest, EachStageStopsAtItsDiagnosticPoint) {
     for (const StageRun& stage : kStageRuns) expect_stage_run(stage);
 }
 
-TEST_F(BootStageRunTest, EachDeeperStageRunsUntilItsTimeIsUpAndShutsDown) {
+TEST_F(BootStageRunTest, EachDeeperStageRunsFramesUntilItsWindowClosesAndShutsDown) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
-    for (const StageRun& stage : kStagesWithoutInput) {
-        expect_stage_run(stage, {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}});
-    }
-    for (const StageRun& stage : kPlayingStages) expect_stage_run(stage, {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}});
+    for (const StageRun& stage : kStagesWithoutInput) expect_stage_run_until_its_window_closes(stage);
+    for (const StageRun& stage : kPlayingStages) expect_stage_run_until_its_window_closes(stage);
 }
 
 // Texts the missing-controller line formats point outside guest RAM once their bank is bound:
@@ -148,19 +204,16 @@ TEST_F(BootStageRunTest, EachDeeperStageRunsUntilItsTimeIsUpAndShutsDown) {
 TEST_F(BootStageRunTest, TextPointersOutsideGuestRamReadAsEmptyTexts) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     use_variant(test_support::SyntheticVariant::stray_text_pointers);
-    for (const StageRun& stage : kStagesWithoutInput) {
-        expect_stage_run(stage, {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}});
-    }
+    for (const StageRun& stage : kStagesWithoutInput) expect_stage_run_until_its_window_closes(stage);
 }
 
 // A "play" run goes past every stop point into the main loop and, when its bounded run time is
 // over, shuts down in order: guest threads joined before guest memory is released, then the
-// program's own shutdown records and exit code 0. The bound leaves room for the guest boot on a
-// machine busy with the software GPU's own threads.
+// program's own shutdown records and exit code 0.
 TEST_F(BootStageRunTest, APlayRunReachesTheMainLoopAndShutsDownCleanly) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
-                            {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}}, kRunTimeLimitSeconds);
+                            {{"VELKOR_RUN_SECONDS", kBoundSeconds}}, kRunTimeLimitSeconds);
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     EXPECT_TRUE(records_in_order(result.standard_output, {"GUEST_CODE_DECOMPRESSED: native guest decompressor output "
@@ -171,10 +224,11 @@ TEST_F(BootStageRunTest, APlayRunReachesTheMainLoopAndShutsDownCleanly) {
         result.standard_output,
         {"AUDIO_DEVICE_READY: 48000 Hz guest to 48000 Hz host stereo, 256-frame device buffer, output disk."}))
         << result.standard_output;
-    EXPECT_TRUE(records_in_order(result.standard_output,
-                                 {"NATIVE_GUEST_THREADS_JOINED: all guest host threads ended before RDRAM release",
-                                  "NATIVE_VI_TOTAL: ", "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
-        << result.standard_output;
+    std::vector<std::string> ending = {"GUEST_MAIN_LOOP_ENTERED", kBoundReached};
+    ending.insert(ending.end(), kShutDownRecords.begin(), kShutDownRecords.end());
+    EXPECT_TRUE(records_in_order(result.standard_output, ending)) << result.standard_output;
+    EXPECT_FALSE(has(result.standard_output, kQuitRequested)) << result.standard_output;
+    EXPECT_EQ(last_line(result.standard_output), kShutDown);
     EXPECT_EQ(result.standard_error.find("Boot check failed"), std::string::npos) << result.standard_error;
     // The real renderer came up and went down, and the validation layer found nothing.
     EXPECT_TRUE(
@@ -220,14 +274,13 @@ TEST_F(BootStageRunTest, APlayRunInWindowsAudioModeEndsWithTheSentence) {
 
 // The input system reads VELKOR_INPUT_CONFIG at start-up: a malformed file is reported line by
 // line, the run goes on with the default controls, and the player's file stays as it was.
-// The bound leaves room for the renderer's start-up on the software GPU before the guest boot.
 TEST_F(BootStageRunTest, AMalformedInputConfigurationIsReportedAndLeftAsItWas) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     const std::string text = "velkor-input 1\nkeyboard-port 7\nbogus directive\n";
     std::filesystem::path config = scratch_.write("input.cfg", text);
     ProgramRun result =
         run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
-            {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}, {"VELKOR_INPUT_CONFIG", config.string()}}, kRunTimeLimitSeconds);
+            {{"VELKOR_RUN_SECONDS", kBoundSeconds}, {"VELKOR_INPUT_CONFIG", config.string()}}, kRunTimeLimitSeconds);
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     EXPECT_NE(result.standard_error.find("[input] VELKOR_INPUT_CONFIG rejected, using defaults: line 2: keyboard-port "
