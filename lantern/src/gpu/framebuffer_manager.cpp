@@ -106,32 +106,31 @@ void Framebuffer::copyToRAM(CommandWorker* worker, RenderTarget* target, uint32_
                       library);
 }
 
+void writeGuestStream(uint8_t* rdram, uint32_t address, const uint8_t* stream, uint32_t count) {
+    uint32_t i = 0;
+    for (; i < count && ((address + i) & 3) != 0; i++) rdram[(address + i) ^ 3] = stream[i];
+    // The aligned words: a loop without branches, which the compiler turns into vector shuffles.
+    const uint32_t words = (count - i) / 4;
+    uint8_t* target = rdram + address + i;
+    const uint8_t* source = stream + i;
+    for (uint32_t w = 0; w < words; w++) {
+        uint32_t word;
+        std::memcpy(&word, source + 4 * w, 4);
+        word = byteSwap(word);
+        std::memcpy(target + 4 * w, &word, 4);
+    }
+    for (i += 4 * words; i < count; i++) rdram[(address + i) ^ 3] = stream[i];
+}
+
 void Framebuffer::readRAMWords(uint8_t* rdram, uint32_t copyWidth, uint32_t rowStart, uint32_t rowEnd) {
     const uint32_t rowBytes = imageRowBytes(copyWidth);
     const uint32_t start = addressStart + rowStart * rowBytes;
     const uint32_t count = (rowEnd - rowStart) * rowBytes;
     if (count == 0) return;
-    // The readback holds the guest byte stream in address order; guest memory keeps each byte at
-    // its address ^ 3 within the host-order word that holds it. Whole aligned words are swapped
-    // at once; the bytes of partial words (a trailing remainder, or a destination that does not
-    // start on a word) are placed one by one, leaving the word's other bytes as they were.
     // The bytes are read where the readback lands, with no copy of their own.
     const uint8_t* stream = uploader.mapReadback(rowStart, copyWidth, siz);
     if (stream == nullptr) return;
-    uint32_t i = 0;
-    while (i < count) {
-        const uint32_t address = start + i;
-        if ((address & 3) == 0 && count - i >= 4) {
-            uint32_t word;
-            std::memcpy(&word, stream + i, 4);
-            word = byteSwap(word);
-            std::memcpy(rdram + address, &word, 4);
-            i += 4;
-        } else {
-            rdram[address ^ 3] = stream[i];
-            i++;
-        }
-    }
+    writeGuestStream(rdram, start, stream, count);
     uploader.unmapReadback();
 }
 

@@ -48,6 +48,12 @@ struct PendingFramebuffer {
     bool isUnset() const { return width == 0 || set == 0; }
 };
 
+// The guest byte stream `stream` (bytes in address order) into guest memory from `address` on:
+// guest memory keeps each byte at its address ^ 3 within the host-order word that holds it, so
+// whole aligned words are byte-swapped, and the bytes of partial words (before the first aligned
+// word, after the last) are placed one by one, leaving the word's other bytes as they were.
+void writeGuestStream(uint8_t* rdram, uint32_t address, const uint8_t* stream, uint32_t count);
+
 class Framebuffer {
 public:
     uint32_t imageRowBytes(uint32_t width) const { return (width << siz) >> 1; }

@@ -19,14 +19,23 @@ constexpr std::uint32_t kHalfTMEM = 2048;
 constexpr std::uint32_t kPaletteEntryBytes = 8;
 constexpr std::uint32_t kGroupIndices = 64;
 
+// The streaming state of the calling thread's hashes: made once, reset for each hash, so that a
+// tile's setup does not allocate and free the state's half kilobyte every time.
+XXH3_state_t* threadHashState() {
+    struct Owned {
+        XXH3_state_t* state = XXH3_createState();
+        ~Owned() { XXH3_freeState(state); }
+    };
+    thread_local Owned owned;
+    return owned.state;
+}
+
 class TMEMHasher {
 public:
     TMEMHasher(const std::uint8_t* tmem, bool recordIndices, bool nibbles)
-        : tmem_(tmem), recordIndices_(recordIndices), nibbles_(nibbles) {
-        state_ = XXH3_createState();
+        : tmem_(tmem), recordIndices_(recordIndices), nibbles_(nibbles), state_(threadHashState()) {
         XXH3_64bits_reset(state_);
     }
-    ~TMEMHasher() { XXH3_freeState(state_); }
     TMEMHasher(const TMEMHasher&) = delete;
     TMEMHasher& operator=(const TMEMHasher&) = delete;
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace Lantern {
 namespace {
@@ -95,6 +96,28 @@ TEST(RAMChangeListTest, GrowthLookupAndOrder) {
     list.clear();
     EXPECT_EQ(list.totalBytes, 0u);
     EXPECT_EQ(list.bytes.size(), 300u);
+}
+
+// A readback's byte stream lands in guest memory as if each byte were stored alone at its
+// address ^ 3: starts and lengths on and off word boundaries, down to a part of one word; the
+// bytes around the written range stay as they were.
+TEST(GuestStreamWrites, EveryByteLandsAtItsAddressXor3AndNothingElseChanges) {
+    struct Case {
+        uint32_t address;
+        uint32_t count;
+    };
+    const Case cases[] = {{0x100, 64}, {0x100, 67}, {0x101, 63}, {0x102, 2}, {0x103, 1},
+                          {0x101, 2},  {0x100, 3},  {0x103, 9},  {0x100, 0}, {0x102, 1030}};
+    std::vector<uint8_t> stream(1100);
+    for (size_t i = 0; i < stream.size(); i++) stream[i] = uint8_t(i * 37 + 11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "address " << c.address << ", " << c.count << " bytes");
+        std::vector<uint8_t> expected(0x800, 0xAB);
+        for (uint32_t i = 0; i < c.count; i++) expected[(c.address + i) ^ 3] = stream[i];
+        std::vector<uint8_t> rdram(0x800, 0xAB);
+        writeGuestStream(rdram.data(), c.address, stream.data(), c.count);
+        EXPECT_EQ(rdram, expected);
+    }
 }
 
 TEST(TileCopies, IdsRangesAndRectangles) {
