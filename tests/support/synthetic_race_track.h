@@ -9,6 +9,7 @@
 // tilt class, the race's gravity, the grid's start places and the world name every track's name
 // word points at.
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "tests/support/guest_image.h"
@@ -23,6 +24,16 @@ inline constexpr double kSyntheticRoadHalfWidth = 100.0;
 inline constexpr int kSyntheticCircuitPoints = 48;
 inline constexpr int kSyntheticCircuitGates = 4;
 inline constexpr const char* kSyntheticWorldName = "CIRCUIT";
+// The road's one strip of crash surface (the polygon kind the race takes as a crash: the vehicle
+// is held, then put back on its route): the outer edge, from kSyntheticCrashStripRadius out to the
+// road's edge (kSyntheticCircuitRadius + kSyntheticRoadHalfWidth), over the circle's last 32nd, from
+// kSyntheticCrashStripFrom to kSyntheticCrashStripTo radians (measured from +x towards +z), beside
+// the grid and ending just before the start line. The computer drivers' lanes keep well inside it
+// (the outermost 445 from the centre, which they leave by less than 5 there), so only a vehicle
+// steered off them to the edge there touches it.
+inline constexpr double kSyntheticCrashStripRadius = 470.0;
+inline constexpr double kSyntheticCrashStripFrom = -2 * std::numbers::pi / 32;
+inline constexpr double kSyntheticCrashStripTo = 0.0;
 
 // The main-section data: the tracks' resource entries, the world name and the name words, the
 // vehicles' handling data, the computer drivers' data.
