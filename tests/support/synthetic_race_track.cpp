@@ -307,12 +307,13 @@ std::vector<std::uint8_t> course_parts_world_resource() {
     return race_track_world_resource(beside);
 }
 
-std::vector<std::uint8_t> race_track_collision_resource() {
+TrackGeometry synthetic_circuit_track() {
     return flat_ring_track(kSyntheticCircuitRadius, kSyntheticRoadHalfWidth, kCircuitRoadSegments,
                            {{kCrashStripSegment, kSyntheticCrashStripRadius,
-                             kSyntheticCircuitRadius + kSyntheticRoadHalfWidth, kCrashSurfaceKind}})
-        .encode();
+                             kSyntheticCircuitRadius + kSyntheticRoadHalfWidth, kCrashSurfaceKind}});
 }
+
+std::vector<std::uint8_t> race_track_collision_resource() { return synthetic_circuit_track().encode(); }
 
 RouteBlock synthetic_circuit_route_block() {
     RouteBlock block = circle_route_block(kSyntheticCircuitPoints, kSyntheticCircuitGates, kCircuitRouteSpeed,

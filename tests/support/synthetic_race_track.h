@@ -15,6 +15,7 @@
 #include "tests/support/guest_image.h"
 #include "tests/support/route_block_writer.h"
 #include "tests/support/synthetic_rom.h"
+#include "tests/support/track_geometry_writer.h"
 
 namespace test_support {
 
@@ -86,6 +87,9 @@ std::vector<std::uint8_t> race_track_world_resource(const std::vector<WorldPlace
 std::vector<std::uint8_t> race_track_world_resource(bool with_boards);
 // Game type 6's course parts' track's: the circuit, a pickup and a mine (synthetic_course_parts.h).
 std::vector<std::uint8_t> course_parts_world_resource();
+// The circuit's road as its track data resource holds it: the flat ring, with the strip of crash
+// surface.
+TrackGeometry synthetic_circuit_track();
 std::vector<std::uint8_t> race_track_collision_resource();
 std::vector<std::uint8_t> race_track_route_resource();
 
