@@ -15,6 +15,7 @@
 #include "game/symbols/main_section_globals.h"
 #include "port/diagnostic_stages.h"
 #include "port/guest_hooks/boot_progress.h"
+#include "port/guest_hooks/ground_mark_trace.h"
 #include "port/guest_hooks/guest_hooks.h"
 #include "port/guest_hooks/race_trace_hooks.h"
 #include "port/guest_hooks/type_six_trace_hooks.h"
@@ -227,6 +228,7 @@ void guest_main_loop_frame(std::uint8_t* rdram, GuestCpuContext* ctx) {
     trace_held_buttons(rdram, frame);
     trace_pak_screen(rdram, mode_after, frame);
     trace_race_frame(rdram, mode_before, mode_after);
+    trace_ground_marks(rdram, mode_after);
     trace_type_six_frame(rdram, mode_after);
     const std::optional<RacePage> page = race_page(rdram);
     if (!page || *page == g_race_page) return;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -19,11 +20,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/save_data_format.h"
 #include "tests/support/synthetic_race_track.h"
+#include "tests/support/synthetic_type_six.h"
 
 namespace {
 
@@ -249,6 +252,128 @@ void expect_the_vehicles_on_the_road(const std::string& output) {
     }
 }
 
+// The player's driving from the grid to the road's outer edge beside it, onto the strip of crash
+// surface there: accelerate up to a walking pace, the stick steering towards a point on the circle
+// through the strip's middle a little ahead, until a ground mark is down. Slowly, so that the
+// crashed vehicle, which rolls on without its controls, stops on the road.
+const std::string kGroundMarkTag = "GUEST_GROUND_MARK: ";
+const std::string kSparkTag = "GUEST_EFFECT_SPARK: ";
+test_support::ScriptedStep driving_onto_the_crash_strip() {
+    constexpr double kStripMiddle = (test_support::kSyntheticCrashStripRadius + test_support::kSyntheticCircuitRadius +
+                                     test_support::kSyntheticRoadHalfWidth) /
+                                    2;
+    constexpr double kLookAhead = 0.1;  // radians
+    constexpr double kSteerGain = 3.0;
+    constexpr double kPace = 20.0;
+    constexpr unsigned kDriveHoldMs = 300;
+    test_support::ScriptedStep step{kToRacing, 0, kDriveHoldMs, 0, {}};
+    step.drive = [](const std::string& output) -> std::optional<test_support::HeldControls> {
+        namespace raw = test_support::raw_button;
+        if (output.find(kGroundMarkTag) != std::string::npos) return std::nullopt;
+        const auto at = test_support::circuit_driving::last_drive_record(output);
+        if (!at) return test_support::HeldControls{raw::kA, 0.0f, 0.0f};
+        const double angle = std::atan2(at->z, at->x) + kLookAhead;
+        const double to_x = kStripMiddle * std::cos(angle) - at->x;
+        const double to_z = kStripMiddle * std::sin(angle) - at->z;
+        const double off =
+            std::atan2(to_x * at->right_x + to_z * at->right_z, to_x * at->forward_x + to_z * at->forward_z);
+        return test_support::HeldControls{at->speed < kPace ? raw::kA : 0u,
+                                          static_cast<float>(std::clamp(kSteerGain * off, -1.0, 1.0)), 0.0f};
+    };
+    return step;
+}
+
+// A "GUEST_EFFECT_SPARK" record of the player's vehicle, and a "GUEST_GROUND_MARK" record, each
+// with the line it stands on in the output.
+struct SparkRecord {
+    std::size_t line = 0;
+    int vehicle = -1, frame = -1;
+    double x = 0, y = 0, z = 0;
+};
+struct MarkRecord {
+    std::size_t line = 0;
+    unsigned slot = 0, next = 0, full = 0, element = 0, colour = 0;
+    std::array<std::array<double, 3>, 4> corners{};
+    bool whole = false;  // corners and colour read
+};
+struct EffectRecords {
+    std::vector<SparkRecord> sparks;
+    std::vector<MarkRecord> marks;
+    std::vector<std::size_t> drive_lines;  // the lines of the player's "GUEST_RACE_DRIVE" records
+};
+EffectRecords effect_records(const std::string& output) {
+    EffectRecords records;
+    std::istringstream lines(output);
+    std::size_t n = 0;
+    for (std::string line; std::getline(lines, line); ++n) {
+        if (line.rfind("GUEST_RACE_DRIVE: vehicle=0 ", 0) == 0) records.drive_lines.push_back(n);
+        if (line.rfind(kSparkTag, 0) == 0) {
+            SparkRecord r{n};
+            int node = 0;
+            unsigned object = 0;
+            if (std::sscanf(line.c_str() + kSparkTag.size(), "object=%u vehicle=%d frame=%d node=%d x=%lf y=%lf z=%lf",
+                            &object, &r.vehicle, &r.frame, &node, &r.x, &r.y, &r.z) == 7)
+                records.sparks.push_back(r);
+        }
+        if (line.rfind(kGroundMarkTag, 0) == 0) {
+            MarkRecord m{n};
+            auto& c = m.corners;
+            const int read =
+                std::sscanf(line.c_str() + kGroundMarkTag.size(),
+                            "slot=%u next=%u full=%u element=0x%X colour=0x%X "
+                            "corners=%lf,%lf,%lf;%lf,%lf,%lf;%lf,%lf,%lf;%lf,%lf,%lf",
+                            &m.slot, &m.next, &m.full, &m.element, &m.colour, &c[0][0], &c[0][1], &c[0][2], &c[1][0],
+                            &c[1][1], &c[1][2], &c[2][0], &c[2][1], &c[2][2], &c[3][0], &c[3][1], &c[3][2]);
+            m.whole = read == 17;
+            if (read >= 4) records.marks.push_back(m);
+        }
+    }
+    return records;
+}
+
+// The ground mark a crash leaves. The player drives onto the strip of crash surface beside the
+// grid: the crash holds the vehicle, the race spawns a spark at it, and on the spark's fourth
+// frame the second overlay lays a mark on the ground under the vehicle. The spark's records
+// (vehicle 0, frames from 1) come before the first mark, and the mark comes in the frame whose
+// spark record has frame 4, after the player's last drive record before it. The ring, emptied
+// before the race, fills its slots in order: the first mark takes slot 0, each next the one after,
+// the ring's next slot one past it and not wrapped, with an element of its own and the colour of
+// the overlay's first parameter word. Its corners lie 6 to either side of where the vehicle was
+// in that frame, in x and in z, in the order (-x, +z), (-x, -z), (+x, -z), (+x, +z), each 0.25
+// above the road, which is flat at height 0.
+void expect_a_ground_mark_under_the_crash(const std::string& output) {
+    const EffectRecords records = effect_records(output);
+    ASSERT_FALSE(records.marks.empty()) << "no ground mark was placed";
+    const MarkRecord& mark = records.marks.front();
+    ASSERT_TRUE(mark.whole) << "the first mark has no element";
+    const auto spark = std::find_if(records.sparks.rbegin(), records.sparks.rend(), [&](const SparkRecord& s) {
+        return s.line < mark.line && s.vehicle == 0 && s.frame == 4;
+    });
+    ASSERT_NE(spark, records.sparks.rend()) << "no spark of the player's vehicle reached frame 4 before the mark";
+    const auto first_frame =
+        std::find_if(records.sparks.begin(), records.sparks.end(), [](const SparkRecord& s) { return s.vehicle == 0; });
+    EXPECT_LT(first_frame->line, spark->line);
+    EXPECT_LE(first_frame->frame, 1);
+    const auto drive = std::lower_bound(records.drive_lines.begin(), records.drive_lines.end(), mark.line);
+    ASSERT_NE(drive, records.drive_lines.begin());
+    EXPECT_GT(spark->line, *std::prev(drive)) << "the spark's frame 4 and the mark are not of one frame";
+    constexpr double kHalf = 6.0, kAbove = 0.25, kRoadHeight = 0.0;
+    const std::array<std::array<double, 3>, 4> corners{{{spark->x - kHalf, kRoadHeight + kAbove, spark->z + kHalf},
+                                                        {spark->x - kHalf, kRoadHeight + kAbove, spark->z - kHalf},
+                                                        {spark->x + kHalf, kRoadHeight + kAbove, spark->z - kHalf},
+                                                        {spark->x + kHalf, kRoadHeight + kAbove, spark->z + kHalf}}};
+    for (std::size_t c = 0; c < 4; ++c)
+        for (std::size_t a = 0; a < 3; ++a)
+            EXPECT_NEAR(mark.corners[c][a], corners[c][a], 0.01) << "corner " << c << ", axis " << a;
+    EXPECT_EQ(mark.colour, test_support::kTypeSixMarkColour);
+    EXPECT_NE(mark.element, 0u);
+    for (std::size_t k = 0; k < records.marks.size(); ++k) {
+        EXPECT_EQ(records.marks[k].slot, k) << "mark " << k;
+        EXPECT_EQ(records.marks[k].next, k + 1) << "mark " << k;
+        EXPECT_EQ(records.marks[k].full, 0u) << "mark " << k;
+    }
+}
+
 // The walk goes on past the game type screen through the race settings and the vehicle set-up,
 // both set up for real, into the race; the choices made in one run are the next run's starting
 // point, and a race is left through its pause menu and its results. Run 1 names a note and goes
@@ -260,8 +385,10 @@ void expect_the_vehicles_on_the_road(const std::string& output) {
 // takes the saved track, so right now steps to track 2, and the vehicle set-up's takes the saved
 // vehicle, so right takes vehicle 4 (each would be one less had the choice not been carried). The
 // race (on the synthetic circuit) counts down with its six vehicles on their grid places on the
-// road, starts and runs for three seconds with the simulation stepping; start pauses it, up moves the pause menu's
-// cursor from the top entry round to the last (quit) and A quits. In this racing mode quitting asks
+// road and starts with the simulation stepping. The player drives from the grid onto the strip of
+// crash surface at the road's outer edge beside it, and the crash leaves a ground mark under the
+// vehicle (see expect_a_ground_mark_under_the_crash); once the mark is down, start pauses the race,
+// up moves the pause menu's cursor from the top entry round to the last (quit) and A quits. In this racing mode quitting asks
 // the race start-up to end the race, which goes on to the results; A closes them and the menu
 // after the results comes. There up moves its cursor round to the last entry and A leaves for the
 // front end, whose start loads the first overlay again into the heap the race used (it failed with
@@ -286,7 +413,11 @@ TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuit
     std::vector<test_support::ScriptedStep> steps = to_the_save_list();
     for (unsigned buttons : {raw::kDown, raw::kDown, raw::kA}) steps.push_back(press(buttons));
     steps = into_the_race(std::move(steps));
-    quit_the_race(steps);
+    steps.push_back(driving_onto_the_crash_strip());
+    steps.push_back({kGroundMarkTag, raw::kStart, kRaceHoldMs, kGapMs, {}});
+    steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
+    steps.push_back(press_on_race_page("pause menu, entry 7", raw::kA));
+    steps.push_back(answering_the_quit_question());
     steps.push_back(press_once_on(kToResults, raw::kA));
     steps.push_back(press_once_on(kToAfterResults, raw::kUp));
     steps.push_back(press(raw::kA));
@@ -295,6 +426,7 @@ TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuit
         steps, [&](const pak_format::Bytes& pak) { return race_choice(pak) == second; }, {}, kToMainMenu);
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_back_to_the_main_menu()) << run.standard_output;
     expect_the_vehicles_on_the_road(run.standard_output);
+    expect_a_ground_mark_under_the_crash(run.standard_output);
     // The circuit's world, route and the vehicles' data are all there.
     for (const char* record : {"WORLD_NOT_FOUND", "ROUTE_DATA_BOUNDED", "VEHICLE_DATA_BOUNDED"})
         EXPECT_FALSE(has(run.standard_output, record)) << record;

@@ -82,6 +82,14 @@ constexpr ShiftSpeeds kCircuitShiftSpeeds{1800.0f, 600.0f};
 // The race's vehicles are drawn from thirteen models.
 constexpr std::uint32_t kVehicleModels = 13;
 constexpr int kCircuitRoadSegments = 32;
+// The polygon kind whose touch the race takes as a crash.
+constexpr std::uint16_t kCrashSurfaceKind = 4;
+// The road segment the crash strip lies on.
+constexpr int kCrashStripSegment = kCircuitRoadSegments - 1;
+static_assert(kSyntheticCrashStripFrom ==
+              2 * std::numbers::pi * (kCrashStripSegment - kCircuitRoadSegments) / kCircuitRoadSegments);
+static_assert(kSyntheticCrashStripTo ==
+              2 * std::numbers::pi * (kCrashStripSegment + 1 - kCircuitRoadSegments) / kCircuitRoadSegments);
 constexpr std::uint32_t kChunkDirectoryBytes = 0x10;
 constexpr std::uint32_t kWorldDirectoryAt = 0x40;
 constexpr std::uint32_t kWorldPlacementAt = 0x60;
@@ -299,9 +307,13 @@ std::vector<std::uint8_t> course_parts_world_resource() {
     return race_track_world_resource(beside);
 }
 
-std::vector<std::uint8_t> race_track_collision_resource() {
-    return flat_ring_track(kSyntheticCircuitRadius, kSyntheticRoadHalfWidth, kCircuitRoadSegments).encode();
+TrackGeometry synthetic_circuit_track() {
+    return flat_ring_track(kSyntheticCircuitRadius, kSyntheticRoadHalfWidth, kCircuitRoadSegments,
+                           {{kCrashStripSegment, kSyntheticCrashStripRadius,
+                             kSyntheticCircuitRadius + kSyntheticRoadHalfWidth, kCrashSurfaceKind}});
 }
+
+std::vector<std::uint8_t> race_track_collision_resource() { return synthetic_circuit_track().encode(); }
 
 RouteBlock synthetic_circuit_route_block() {
     RouteBlock block = circle_route_block(kSyntheticCircuitPoints, kSyntheticCircuitGates, kCircuitRouteSpeed,

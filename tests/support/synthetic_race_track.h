@@ -9,11 +9,13 @@
 // tilt class, the race's gravity, the grid's start places and the world name every track's name
 // word points at.
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "tests/support/guest_image.h"
 #include "tests/support/route_block_writer.h"
 #include "tests/support/synthetic_rom.h"
+#include "tests/support/track_geometry_writer.h"
 
 namespace test_support {
 
@@ -23,6 +25,16 @@ inline constexpr double kSyntheticRoadHalfWidth = 100.0;
 inline constexpr int kSyntheticCircuitPoints = 48;
 inline constexpr int kSyntheticCircuitGates = 4;
 inline constexpr const char* kSyntheticWorldName = "CIRCUIT";
+// The road's one strip of crash surface (the polygon kind the race takes as a crash: the vehicle
+// is held, then put back on its route): the outer edge, from kSyntheticCrashStripRadius out to the
+// road's edge (kSyntheticCircuitRadius + kSyntheticRoadHalfWidth), over the circle's last 32nd, from
+// kSyntheticCrashStripFrom to kSyntheticCrashStripTo radians (measured from +x towards +z), beside
+// the grid and ending just before the start line. The computer drivers' lanes keep well inside it
+// (the outermost 445 from the centre, which they leave by less than 5 there), so only a vehicle
+// steered off them to the edge there touches it.
+inline constexpr double kSyntheticCrashStripRadius = 470.0;
+inline constexpr double kSyntheticCrashStripFrom = -2 * std::numbers::pi / 32;
+inline constexpr double kSyntheticCrashStripTo = 0.0;
 
 // The main-section data: the tracks' resource entries, the world name and the name words, the
 // vehicles' handling data, the computer drivers' data.
@@ -75,6 +87,9 @@ std::vector<std::uint8_t> race_track_world_resource(const std::vector<WorldPlace
 std::vector<std::uint8_t> race_track_world_resource(bool with_boards);
 // Game type 6's course parts' track's: the circuit, a pickup and a mine (synthetic_course_parts.h).
 std::vector<std::uint8_t> course_parts_world_resource();
+// The circuit's road as its track data resource holds it: the flat ring, with the strip of crash
+// surface.
+TrackGeometry synthetic_circuit_track();
 std::vector<std::uint8_t> race_track_collision_resource();
 std::vector<std::uint8_t> race_track_route_resource();
 

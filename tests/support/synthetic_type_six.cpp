@@ -168,7 +168,7 @@ void colours(DataStretch& d) {
     d.word(game::kOverlayBFlashPartColour, 0xFFFFFFC0u);
     d.word(game::kOverlayBBubbleColour, 0x80C0FF80u);
     for (std::uint32_t k = 0; k < 4; ++k) d.word(game::kOverlayBTrailColours + 4 * k, 0xFFC08080u);
-    for (std::uint32_t k = 0; k < 5; ++k) d.word(game::kOverlayBMarkParameters + 4 * k, 0x20202080u);
+    for (std::uint32_t k = 0; k < 5; ++k) d.word(game::kOverlayBMarkParameters + 4 * k, kTypeSixMarkColour);
     constexpr std::uint8_t kAlphaSteps[] = {255, 220, 180, 140, 100, 80, 60, 48};
     for (std::uint32_t k = 0; k < std::size(kAlphaSteps); ++k) d.byte(game::kOverlayBAlphaTable + k, kAlphaSteps[k]);
 }

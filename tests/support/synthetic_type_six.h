@@ -45,5 +45,8 @@ inline constexpr std::uint16_t kTypeSixBarImageWidth = 64;
 inline constexpr std::uint16_t kTypeSixBarImageHeight = 4;
 // The falling hit-point fractions where a bar changes colour.
 inline constexpr float kTypeSixBarThresholds[4] = {0.8f, 0.6f, 0.4f, 0.2f};
+// The five parameter words of the ground marks (the new mark's, then the four next reused), each
+// the colour a mark's parts take.
+inline constexpr std::uint32_t kTypeSixMarkColour = 0x20202080u;
 
 }  // namespace test_support

@@ -340,24 +340,28 @@ TrackGeometry synthetic_track(std::uint32_t seed, int polygon_count, double marg
     return track;
 }
 
-TrackGeometry flat_ring_track(double radius, double half_width, int segments) {
+TrackGeometry flat_ring_track(double radius, double half_width, int segments, const std::vector<RingStrip>& strips) {
     if (radius + half_width >= kTrackGroundMax || radius <= half_width || segments < 8)
         throw std::logic_error("a ring that does not fit the synthetic ground");
+    for (const RingStrip& strip : strips)
+        if (strip.segment < 0 || strip.segment >= segments || strip.inner_radius < radius - half_width ||
+            strip.outer_radius > radius + half_width || strip.inner_radius >= strip.outer_radius || strip.kind > 15)
+            throw std::logic_error("a strip that is not inside one of the ring's segments");
     TrackGeometry track;
     // Cells 128 wide: nodes of 256 and more split.
     build_tree(track, [](int size) { return size >= 256; });
     const std::vector<TrackCellValues> cells = track_cells(track);
     std::vector<Candidate> accepted;
-    for (int i = 0; i < segments; ++i) {
-        const double a0 = 2 * std::numbers::pi * i / segments;
-        const double a1 = 2 * std::numbers::pi * (i + 1) / segments;
+    // One polygon of the ring between the angles a0 and a1 and the radii r0 and r1.
+    const auto add = [&](double a0, double a1, double r0, double r1, std::uint16_t kind) {
         // Counter-clockwise seen from above in the polygon's (x, z) frame, which is the world's.
-        const Vec world[4] = {{(radius - half_width) * std::cos(a0), 0.0, (radius - half_width) * std::sin(a0)},
-                              {(radius + half_width) * std::cos(a0), 0.0, (radius + half_width) * std::sin(a0)},
-                              {(radius + half_width) * std::cos(a1), 0.0, (radius + half_width) * std::sin(a1)},
-                              {(radius - half_width) * std::cos(a1), 0.0, (radius - half_width) * std::sin(a1)}};
+        const Vec world[4] = {{r0 * std::cos(a0), 0.0, r0 * std::sin(a0)},
+                              {r1 * std::cos(a0), 0.0, r1 * std::sin(a0)},
+                              {r1 * std::cos(a1), 0.0, r1 * std::sin(a1)},
+                              {r0 * std::cos(a1), 0.0, r0 * std::sin(a1)}};
         Candidate c;
         TrackPolygonValues& poly = c.polygon;
+        poly.flags = kind;
         // Rows: across = x, the normal = y (up), along = z.
         for (int k = 0; k < 3; ++k) {
             poly.matrix[4 * k] = 16384;
@@ -386,9 +390,23 @@ TrackGeometry flat_ring_track(double radius, double half_width, int segments) {
             c.cells.push_back(k);
         }
         const double middle = (a0 + a1) / 2;
-        c.home = cell_of(cells, radius * std::cos(middle), radius * std::sin(middle));
+        const double across = (r0 + r1) / 2;
+        c.home = cell_of(cells, across * std::cos(middle), across * std::sin(middle));
         poly.count_word = 4;
         accepted.push_back(std::move(c));
+    };
+    for (int i = 0; i < segments; ++i) {
+        const double a0 = 2 * std::numbers::pi * i / segments;
+        const double a1 = 2 * std::numbers::pi * (i + 1) / segments;
+        const auto strip =
+            std::find_if(strips.begin(), strips.end(), [i](const RingStrip& s) { return s.segment == i; });
+        if (strip == strips.end()) {
+            add(a0, a1, radius - half_width, radius + half_width, 0);
+            continue;
+        }
+        if (strip->inner_radius > radius - half_width) add(a0, a1, radius - half_width, strip->inner_radius, 0);
+        add(a0, a1, strip->inner_radius, strip->outer_radius, strip->kind);
+        if (strip->outer_radius < radius + half_width) add(a0, a1, strip->outer_radius, radius + half_width, 0);
     }
     write_lists(track, cells, accepted, false);
     return track;

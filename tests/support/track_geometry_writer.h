@@ -62,10 +62,22 @@ std::vector<TrackCellValues> track_cells(const TrackGeometry& track);
 // footprint is widened by `margin` before it is listed.
 TrackGeometry synthetic_track(std::uint32_t seed, int polygon_count = 2000, double margin = 1.0);
 
+// A strip across the ring with a polygon kind of its own: segment `segment` of the ring is laid as
+// the strip, of `kind`, from `inner_radius` to `outer_radius`, and polygons of kind 0 on either side
+// of it where the road goes on.
+struct RingStrip {
+    int segment = 0;
+    double inner_radius = 0;
+    double outer_radius = 0;
+    std::uint16_t kind = 0;
+};
+
 // A flat road around the origin at height 0: `segments` four-cornered polygons of kind 0 between
-// the circles of radius `radius` - `half_width` and `radius` + `half_width`, over cells 128 wide;
-// no sections, no tagged polygons.
-TrackGeometry flat_ring_track(double radius, double half_width, int segments);
+// the circles of radius `radius` - `half_width` and `radius` + `half_width`, segment i from the
+// angle 2 pi i / `segments` (from +x towards +z), over cells 128 wide; each of `strips` splits its
+// segment in two across the road; no sections, no tagged polygons.
+TrackGeometry flat_ring_track(double radius, double half_width, int segments,
+                              const std::vector<RingStrip>& strips = {});
 
 // Writes the block at `address` of guest memory and points the game's track block pointer at
 // it; the caller binds it.

@@ -9,6 +9,8 @@
 #include <numbers>
 
 #include "game/symbols/main_section_routines.h"
+#include "game/system_services/track_data_layout.h"
+#include "runtime/base/guest_memory.h"
 #include "tests/game/race_support/ground_fixture.h"
 #include "tests/game/system_services/track_machine.h"
 #include "tests/support/route_block_writer.h"
@@ -22,8 +24,7 @@ class SyntheticCircuit : public testing::Test {
 protected:
     SyntheticCircuit() {
         register_ground_rows();
-        m_.bind(test_support::flat_ring_track(test_support::kSyntheticCircuitRadius,
-                                              test_support::kSyntheticRoadHalfWidth, 32));
+        m_.bind(test_support::synthetic_circuit_track());
         store_ground_constants(m_.rdram());
     }
     // The polygon the grid query finds under (x, 5, z), or -1; the point it projects to.
@@ -33,6 +34,15 @@ protected:
             m_.machine().call().u32(kPoint).u32(kProjected).u32(kMatrixOut).call(game::routine::track_grid_query);
         projected = m_.vec(kProjected);
         return got == 0 ? -1 : static_cast<int>((got - m_.polygons()) / game::kTrackPolygonBytes);
+    }
+
+    // The kind of the polygon the grid query finds under (x, z), or -1.
+    int kind_under(double x, double z) {
+        Vec3f projected;
+        const int polygon = ground(x, z, projected);
+        if (polygon < 0) return -1;
+        const std::uint32_t at = m_.polygons() + game::kTrackPolygonBytes * static_cast<std::uint32_t>(polygon);
+        return runtime::mem_u16(m_.rdram(), at + game::track_polygon::kFlags) & game::track_polygon::kKindMask;
     }
 
     system_services_test::TrackMachine m_;
@@ -61,6 +71,30 @@ TEST_F(SyntheticCircuit, TheRouteFollowsTheRoadAndEveryPointOfItStandsOnTheRoadA
             EXPECT_NEAR(projected[2], p.z * scale, 1e-3);
         }
     }
+}
+
+// The strip of crash surface (kind 4) covers the road's outer edge from radius 470 over the arc
+// from -pi/16 to 0 and nothing else: inside its radius (the polygons' edges are chords, so at the
+// arc's middle the strip reaches in to 470 cos(pi/64), 467.7), just past either end of its arc and
+// on the outermost lane (445) the road is plain (kind 0); the lanes keep clear of it.
+TEST_F(SyntheticCircuit, TheCrashStripCoversTheOuterEdgeBesideTheGridAndNothingElse) {
+    constexpr int kCrash = 4, kPlain = 0;
+    const double from = test_support::kSyntheticCrashStripFrom, to = test_support::kSyntheticCrashStripTo;
+    const double strip = test_support::kSyntheticCrashStripRadius;
+    const double edge = test_support::kSyntheticCircuitRadius + test_support::kSyntheticRoadHalfWidth;
+    const struct {
+        double radius, angle;
+        int kind;
+    } cases[] = {
+        {strip + 2, (from + to) / 2, kCrash}, {edge - 2, from + 0.01, kCrash}, {edge - 2, to - 0.01, kCrash},
+        {strip - 5, (from + to) / 2, kPlain}, {485, from - 0.01, kPlain},      {485, to + 0.01, kPlain},
+        {445, (from + to) / 2, kPlain},       {485, std::numbers::pi, kPlain},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kind_under(c.radius * std::cos(c.angle), c.radius * std::sin(c.angle)), c.kind)
+            << "radius " << c.radius << " angle " << c.angle;
+    for (const auto& lane : test_support::synthetic_circuit_route_block().routes)
+        for (const test_support::RouteEntry& e : lane) EXPECT_EQ(kind_under(e.x, e.z), kPlain) << e.x << ", " << e.z;
 }
 
 TEST_F(SyntheticCircuit, TheInfieldAndTheGroundBeyondTheRoadHaveNoGround) {
