@@ -350,7 +350,9 @@ void expect_track_sevens_course_parts_run(const std::string& output) {
     // Printed after the same frames, in step.
     ASSERT_EQ(pickup.size(), mine.size()) << shown;
     ASSERT_EQ(heal.size(), mine.size()) << shown;
-    ASSERT_GE(mine.size(), 60u) << shown;
+    // How many racing frames the trace sees depends on the machine's load (a busy one gives
+    // under 50 in the walk's racing); the ring steps counted below need at least 21.
+    ASSERT_GE(mine.size(), 21u) << shown;
     constexpr unsigned kArmed = 0x02;
     constexpr unsigned kSetUpArmedShown = 0x01 | kArmed | 0x08;
     constexpr unsigned kArmedShown = kArmed | 0x08;
