@@ -74,9 +74,8 @@ void trace_sparks(const std::uint8_t* rdram) {
         if (!live[i]) g_spark_frames[i] = kNotShown;
 }
 
-// The slot the ring's last step filled: the one before its next slot.
-void trace_mark(const std::uint8_t* rdram, const RingLine& line) {
-    const std::uint32_t slot = (line.next + ring::kSlots - 1) % ring::kSlots;
+// One filled slot of the ring, with the next slot and the wrap byte as that step left them.
+void trace_mark(const std::uint8_t* rdram, std::uint32_t slot, const RingLine& line) {
     const std::uint32_t element = runtime::mem_u32(rdram, game::g_overlay_b_state.address + ring::kElements + 4 * slot);
     std::printf("GUEST_GROUND_MARK: slot=%u next=%u full=%u element=0x%08X", slot, static_cast<unsigned>(line.next),
                 static_cast<unsigned>(line.full), element);
@@ -93,14 +92,25 @@ void trace_mark(const std::uint8_t* rdram, const RingLine& line) {
 }
 
 // The ring is followed whenever the overlay is resident, so that its reset before a race is
-// seen without a record; a step while racing is a mark placed.
+// seen without a record; while racing, every slot filled since the last look is a mark placed,
+// each printed as its own step left the ring (two sparks can lay their marks in one frame).
 void trace_ring(const std::uint8_t* rdram, bool racing) {
     if (runtime::mem_u8(rdram, game::g_overlay_b_loaded.address) == 0) return;
     const RingLine line{runtime::mem_u16(rdram, game::g_overlay_b_state.address + ring::kNext),
                         runtime::mem_u8(rdram, game::g_overlay_b_state.address + ring::kFull)};
     if (line == g_ring_seen) return;
+    RingLine step = g_ring_seen;
     g_ring_seen = line;
-    if (racing) trace_mark(rdram, line);
+    // A ring emptied (its wrap byte cleared) or out of its slots places nothing.
+    if (!racing || step.next >= ring::kSlots || line.next >= ring::kSlots || line.next == step.next ||
+        line.full < step.full)
+        return;
+    do {
+        const std::uint32_t slot = step.next;
+        step.next = static_cast<std::uint16_t>((slot + 1) % ring::kSlots);
+        if (step.next == 0) step.full = 1;
+        trace_mark(rdram, slot, step);
+    } while (step.next != line.next);
 }
 
 }  // namespace
