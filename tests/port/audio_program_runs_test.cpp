@@ -8,12 +8,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/port/game_program_fixture.h"
+#include "tests/port/scripted_player.h"
+#include "tests/port/window_session.h"
 
 namespace {
 
@@ -25,8 +29,12 @@ using test_support::SyntheticVariant;
 // Far longer than any of these runs takes; only a hang reaches it.
 constexpr int kRunTimeLimitSeconds = 150;
 // Long enough for the renderer's start on the software GPU, the boot and a few seconds of the
-// engine's audio tasks, on a machine busy with the sanitizers.
+// engine's audio tasks, on a machine busy with the sanitizers. A run that plays ends earlier,
+// once its capture is long enough.
 constexpr const char* kPlayRunSeconds = "15";
+// A second of the device's 48000 Hz stereo 16-bit frames: twice what the silence check asks for,
+// so that the capture the test ends on is never short of it.
+constexpr std::uintmax_t kCapturedBytes = 48000u * 2 * 2;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -38,29 +46,54 @@ std::vector<std::int16_t> samples_in(const std::filesystem::path& file) {
     return samples;
 }
 
+std::uintmax_t size_of(const std::filesystem::path& file) {
+    std::error_code missing;
+    const std::uintmax_t size = std::filesystem::file_size(file, missing);
+    return missing ? 0 : size;
+}
+
 class AudioProgramRunTest : public GameProgramTest {
 protected:
-    ProgramRun play(SyntheticVariant variant) {
+    ProgramRun play(SyntheticVariant variant, std::vector<std::string> prefix = {}) {
         use_variant(variant);
-        return run({synthetic_rom().string(), profile(), "play"}, display_wrapper(),
-                   {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}}, kRunTimeLimitSeconds);
+        if (prefix.empty()) prefix = display_wrapper();
+        return run({synthetic_rom().string(), profile(), "play"}, prefix, {{"VELKOR_RUN_SECONDS", kPlayRunSeconds}},
+                   kRunTimeLimitSeconds);
     }
 };
 
 // The engine's tasks run through the program without a fault and their buffers reach the
 // device. No screen asks for a sound yet and the game's output volumes in the program's state
-// block are 0, so what the program computes, and the device plays, is silence.
+// block are 0, so what the program computes, and the device plays, is silence. Once the stream
+// has started and the device's capture holds a second of it, the test closes the window.
 TEST_F(AudioProgramRunTest, APlayRunPlaysWhatTheProgramInTheRomComputes) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
-    ProgramRun result = play(SyntheticVariant::standard);
+    const std::filesystem::path capture = scratch_ / "audio-device.raw";
+    const test_support::WindowSession session(scratch_.path());
+    // The step's drive watches the capture grow (about every 50 ms) and ends the run once it is
+    // long enough; what it holds goes to an input file nothing reads.
+    test_support::ScriptedStep until_captured;
+    until_captured.record = "AUDIO_STREAM_STARTED: ";
+    until_captured.drive = [&](const std::string&) -> std::optional<test_support::HeldControls> {
+        if (size_of(capture) < kCapturedBytes) return test_support::HeldControls{};
+        session.end();
+        return std::nullopt;
+    };
+    test_support::ScriptedPlayer player(scratch_ / "stdout.txt", scratch_ / "unread-input.txt", {until_captured});
+    ProgramRun result = play(SyntheticVariant::standard, session.prefix(display_wrapper()));
+    player.stop();
+    EXPECT_EQ(player.steps_taken(), 1u) << "the capture did not reach " << kCapturedBytes << " bytes\n"
+                                        << result.standard_output;
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
-    EXPECT_TRUE(records_in_order(result.standard_output, {"GUEST_MAIN_LOOP_ENTERED", "AUDIO_STREAM_STARTED: ",
-                                                          "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
+    EXPECT_TRUE(records_in_order(result.standard_output,
+                                 {"GUEST_MAIN_LOOP_ENTERED", "AUDIO_STREAM_STARTED: ", "NATIVE_QUIT_REQUESTED",
+                                  "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
         << result.standard_output;
+    EXPECT_FALSE(has(result.standard_output, "NATIVE_BOUND_REACHED")) << result.standard_output;
     EXPECT_FALSE(has(result.standard_error, "Unhandled jump target")) << result.standard_error;
     EXPECT_FALSE(has(result.standard_error, "Failed to execute task type")) << result.standard_error;
-    std::vector<std::int16_t> played = samples_in(scratch_ / "audio-device.raw");
+    std::vector<std::int16_t> played = samples_in(capture);
     EXPECT_GT(played.size(), 48000u) << "more than half a second of stereo frames reached the device";
     for (std::size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], 0) << i;
 }

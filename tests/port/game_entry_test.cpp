@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "tests/port/game_program_fixture.h"
+#include "tests/port/scripted_player.h"
+#include "tests/port/window_session.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/synthetic_game.h"
 #include "tools/shared/hex_digest.h"
@@ -315,7 +317,9 @@ TEST_F(GameProgramTest, WithoutASoundDeviceAPlayingRunSaysHowToRunWithoutSound) 
 }
 
 // A pak file the player marked read-only is used as it is: one line says so at the start, the
-// run plays on, and the file keeps its bytes and its mode.
+// run plays on into the pak space check, whose notice stays up (no note can be made on such a
+// pak), the test closes the window after a short watch there, and the file keeps its bytes and
+// its mode.
 TEST_F(GameProgramTest, AReadOnlyControllerPakIsUsedWithoutBeingChanged) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     const std::filesystem::path profile = player_profile(scratch_);
@@ -323,15 +327,24 @@ TEST_F(GameProgramTest, AReadOnlyControllerPakIsUsedWithoutBeingChanged) {
     std::filesystem::permissions(pak, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                           std::filesystem::perms::others_read);
     const std::map<std::string, std::string> player_files = folder_contents(profile);
-    ProgramRun result = run({synthetic_rom().string(), profile.string(), "play"}, display_wrapper(),
+    const std::string pak_check = "GUEST_GAME_MODE: 0x00000002 -> 0x40000000";
+    const test_support::WindowSession session(scratch_.path());
+    // Frames go on on the notice meanwhile; what the player holds goes to a file nothing reads.
+    std::vector<test_support::ScriptedStep> steps = {{pak_check, 0, 0, 1500, [&session] { session.end(); }}};
+    test_support::ScriptedPlayer player(scratch_ / "stdout.txt", scratch_ / "unread-input.txt", std::move(steps));
+    ProgramRun result = run({synthetic_rom().string(), profile.string(), "play"}, session.prefix(display_wrapper()),
                             {{"VELKOR_CONTROLLER_PAK", pak.string()}, {"VELKOR_RUN_SECONDS", "15"}}, 120);
+    player.stop();
+    EXPECT_EQ(player.steps_taken(), 1u) << "still waiting for \"" << pak_check << "\"\n" << result.standard_output;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     EXPECT_TRUE(records_in_order(
         result.standard_output,
         {"CONTROLLER_PAK_READ_ONLY: " + std::filesystem::weakly_canonical(pak).string() +
              " may not be written; the game reads it, every save to it fails and the file stays as it is.",
-         "SDL controller backend and configured keyboard port connected: ", "NATIVE_RUNTIME_RETURNED: "}))
+         "SDL controller backend and configured keyboard port connected: ", pak_check, "NATIVE_QUIT_REQUESTED",
+         "NATIVE_RUNTIME_RETURNED: "}))
         << result.standard_output;
+    EXPECT_EQ(result.standard_output.find("NATIVE_BOUND_REACHED"), std::string::npos) << result.standard_output;
     EXPECT_NE(result.standard_output.find("Controller Pak connected."), std::string::npos) << result.standard_output;
     std::map<std::string, std::string> after = player_entries(profile);
     after.erase("controller.mpk.lock");

@@ -31,13 +31,17 @@ using test_support::SyntheticVariant;
 
 // Far longer than any of these runs takes; only a hang reaches it.
 constexpr int kRunTimeLimitSeconds = 150;
-// The bound of the runs that end on time. The renderer's start on the software GPU comes
-// first, and the start-up screen then waits 3.0 s of guest time before the title: the bound
-// leaves room for both on a machine busy with the sanitizers.
-constexpr const char* kPlayRunSeconds = "40";
+// A bound no run here should reach: each ends on its own or when the test closes its window.
+// The longest, the walk to the title and back, takes about 40 s from the renderer being ready
+// (3 s of start-up screen, the title's 5 s and the stand-in's 30 s, all in guest time); the
+// bound leaves room for a machine busy with the sanitizers, where a bound reached fails the run.
+constexpr const char* kPlayRunSeconds = "60";
 // How long a run that stays on one screen is watched there before the test ends it: many frames
 // of it even on a machine busy with the sanitizers.
 constexpr unsigned kWatchedMs = 5000;
+// How long the title is watched once it is back from mode 0x8 before the test ends the run: a
+// few frames of it even on a busy machine (the frames go on through the scheduler meanwhile).
+constexpr unsigned kBackOnTheTitleWatchedMs = 1500;
 
 class StartUpRunTest : public GameProgramTest {
 protected:
@@ -95,19 +99,34 @@ void expect_no_untranslated_body_or_validation_message(const ProgramRun& result)
 // Start-up mode, start-up screen, pak space check (a blank pak has room: it passes at once),
 // title: every change is traced once; the title times out after its 5 s into mode 0x8, whose
 // stand-in goes straight back to the title, and its frames go through the scheduler, the
-// graphics thread and the video interface until the run's time is over.
+// graphics thread and the video interface until the test closes the window, a short watch after
+// the title came back.
 TEST_F(StartUpRunTest, ThePlayRunWalksTheStartUpModesToTheTitleAndDrawsOn) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
-    ProgramRun result = play(SyntheticVariant::standard);
+    const std::string title = "GUEST_GAME_MODE: 0x40000000 -> 0x00000004 frame=";
+    const std::filesystem::path input = scratch_ / "input.txt";
+    std::ofstream(input) << "0 0 0 0 0\n";
+    const test_support::WindowSession session(scratch_.path());
+    // Nothing is pressed: each step only waits for its record after the one before.
+    std::vector<test_support::ScriptedStep> steps = {
+        {title, 0, 0, 0, {}},
+        {"GUEST_GAME_MODE: 0x00000004 -> 0x00000008", 0, 0, 0, {}},
+        {"GUEST_GAME_MODE: 0x00000008 -> 0x00000004", 0, 0, kBackOnTheTitleWatchedMs, [&session] { session.end(); }}};
+    test_support::ScriptedPlayer player(scratch_ / "stdout.txt", input, std::move(steps));
+    ProgramRun result = play(SyntheticVariant::standard, true, session.prefix(display_wrapper()),
+                             {{"VELKOR_NATIVE_INPUT", input.string()}});
+    player.stop();
+    EXPECT_EQ(player.steps_taken(), 3u) << "still waiting for \"" << player.waiting_for() << "\"\n"
+                                        << result.standard_output;
     ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
-    const std::string title = "GUEST_GAME_MODE: 0x40000000 -> 0x00000004 frame=";
-    EXPECT_TRUE(records_in_order(
-        result.standard_output,
-        {"GUEST_MAIN_LOOP_ENTERED", "GUEST_GAME_MODE: 0x00000000 -> 0x00000001 frame=1\n",
-         "GUEST_GAME_MODE: 0x00000001 -> 0x00000002 frame=2\n",
-         "GUEST_GAME_MODE: 0x00000002 -> 0x40000000 frame=", title, "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
+    EXPECT_TRUE(records_in_order(result.standard_output,
+                                 {"GUEST_MAIN_LOOP_ENTERED", "GUEST_GAME_MODE: 0x00000000 -> 0x00000001 frame=1\n",
+                                  "GUEST_GAME_MODE: 0x00000001 -> 0x00000002 frame=2\n",
+                                  "GUEST_GAME_MODE: 0x00000002 -> 0x40000000 frame=", title, "NATIVE_QUIT_REQUESTED",
+                                  "NATIVE_RUNTIME_RETURNED: shutdown completed"}))
         << result.standard_output;
+    EXPECT_FALSE(has(result.standard_output, "NATIVE_BOUND_REACHED")) << result.standard_output;
     const std::string on_the_title = after(result.standard_output, title);
     const std::vector<std::string> later = mode_changes(on_the_title);
     EXPECT_GE(later.size(), 2u) << "the title times out and comes back: " << on_the_title;

@@ -5,7 +5,6 @@
 // band, is drawn in the colour table's black on the black fill: nothing of it can show.)
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -31,9 +30,9 @@ constexpr int kTitleScreenshots = 4;
 class TitleScreenshotTest : public GameProgramTest {};
 
 // The run starts with a blank Controller Pak (the pak space check passes at once); once the
-// title's mode change is in the program's output, the test takes one screenshot of the window a
-// second for four seconds, while the title (five seconds of guest time) is up, and then ends the
-// run. One of them must show the whole title.
+// title's mode change is in the program's output, the test takes a screenshot of the window a
+// second, while the title (five seconds of guest time) is up, until one shows the whole title or
+// four have been taken, and then ends the run.
 TEST_F(TitleScreenshotTest, TheTitlesNameShowsInTheProgramsWindow) {
     if (display_wrapper().empty()) GTEST_SKIP() << "xvfb-run was not found when the build was configured";
     if (std::string(VELKOR_IMPORT).empty()) GTEST_SKIP() << "import was not found when the build was configured";
@@ -44,14 +43,21 @@ TEST_F(TitleScreenshotTest, TheTitlesNameShowsInTheProgramsWindow) {
     const std::filesystem::path input = scratch_ / "input.txt";
     std::ofstream(input) << "0 0 0 0 0\n";
     const test_support::WindowSession session(scratch_.path());
-    std::vector<test_support::ScriptedStep> steps = {{"GUEST_GAME_MODE: 0x40000000 -> 0x00000004", 0, 0, 0, [&] {
-                                                          for (int i = 1; i <= kTitleScreenshots; ++i) {
-                                                              std::this_thread::sleep_for(std::chrono::seconds(1));
-                                                              session.screenshot(
-                                                                  scratch_ / ("title" + std::to_string(i) + ".ppm"));
-                                                          }
-                                                          session.end();
-                                                      }}};
+    const test_support::TextLine line = test_support::title_name_line();
+    // Written by the player's thread, read once it has been joined.
+    std::vector<test_support::TextLineCheck> checks;
+    bool shown = false;
+    std::vector<test_support::ScriptedStep> steps = {
+        {"GUEST_GAME_MODE: 0x40000000 -> 0x00000004", 0, 0, 0, [&] {
+             for (int i = 1; i <= kTitleScreenshots && !shown; ++i) {
+                 std::this_thread::sleep_for(std::chrono::seconds(1));
+                 const std::filesystem::path file = scratch_ / ("title" + std::to_string(i) + ".ppm");
+                 session.screenshot(file);
+                 checks.push_back(test_support::check_text_line(test_support::read_ppm(file), line));
+                 shown = checks.back().shows(line);
+             }
+             session.end();
+         }}};
     test_support::ScriptedPlayer player(scratch_ / "stdout.txt", input, std::move(steps));
     const ProgramRun result = run({synthetic_rom().string(), profile(), "play"}, session.prefix(display_wrapper()),
                                   {{"VELKOR_RUN_SECONDS", kTitleRunSeconds},
@@ -69,18 +75,11 @@ TEST_F(TitleScreenshotTest, TheTitlesNameShowsInTheProgramsWindow) {
         << result.standard_output;
     EXPECT_EQ(result.standard_output.find("Validation"), std::string::npos) << result.standard_output;
 
-    const test_support::TextLine line = test_support::title_name_line();
-    std::array<test_support::TextLineCheck, kTitleScreenshots> checks;
-    bool shown = false;
-    for (int i = 0; i < kTitleScreenshots; ++i) {
-        checks[i] = test_support::check_text_line(
-            test_support::read_ppm(scratch_ / ("title" + std::to_string(i + 1) + ".ppm")), line);
-        shown = shown || checks[i].shows(line);
-    }
     if (!shown) {
-        for (int i = 0; i < kTitleScreenshots; ++i)
+        for (std::size_t i = 0; i < checks.size(); ++i)
             ADD_FAILURE() << "screenshot " << i + 1 << ": " << checks[i].describe();
     }
+    EXPECT_TRUE(shown) << checks.size() << " screenshots";
 }
 
 }  // namespace
