@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "tests/port/game_program_fixture.h"
-#include "tests/port/scripted_player.h"
-#include "tests/port/window_session.h"
+#include "tests/port/watched_run.h"
 #include "tests/support/blocking_fifo.h"
 
 namespace {
@@ -163,18 +162,10 @@ protected:
         const std::string& last_record = stage.records[stage.records.size() - 2];
         std::vector<std::string> arguments{synthetic_rom().string(), profile()};
         arguments.insert(arguments.end(), stage.stage_word.begin(), stage.stage_word.end());
-        // The player must not find the record in the output of the run before.
-        const std::filesystem::path output = scratch_ / "stdout.txt";
-        std::filesystem::remove(output);
-        const test_support::WindowSession session(scratch_.path());
-        std::vector<test_support::ScriptedStep> steps = {
-            {last_record, 0, 0, kWatchedMs, [&session] { session.end(); }}};
-        // Nothing reads the player's input file: the run keeps the input it would have had.
-        test_support::ScriptedPlayer player(output, scratch_ / "unread-input.txt", std::move(steps));
-        ProgramRun result = run(arguments, session.prefix(display_wrapper()), {}, kRunTimeLimitSeconds);
-        player.stop();
-        EXPECT_EQ(player.steps_taken(), 1u) << "still waiting for \"" << last_record << "\"\n"
-                                            << result.standard_output;
+        ProgramRun result = test_support::run_until_watched(
+            scratch_, display_wrapper(), last_record, kWatchedMs, [&](std::vector<std::string> prefix) {
+                return run(arguments, std::move(prefix), {}, kRunTimeLimitSeconds);
+            });
         ASSERT_FALSE(result.timed_out) << result.standard_output << result.standard_error;
         EXPECT_EQ(result.exit_status, stage.exit_status) << result.standard_output << result.standard_error;
         std::vector<std::string> records(stage.records.begin(), stage.records.end() - 1);

@@ -11,8 +11,7 @@
 #include <sstream>
 
 #include "tests/port/game_program_fixture.h"
-#include "tests/port/scripted_player.h"
-#include "tests/port/window_session.h"
+#include "tests/port/watched_run.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/synthetic_game.h"
 #include "tools/shared/hex_digest.h"
@@ -328,14 +327,12 @@ TEST_F(GameProgramTest, AReadOnlyControllerPakIsUsedWithoutBeingChanged) {
                                           std::filesystem::perms::others_read);
     const std::map<std::string, std::string> player_files = folder_contents(profile);
     const std::string pak_check = "GUEST_GAME_MODE: 0x00000002 -> 0x40000000";
-    const test_support::WindowSession session(scratch_.path());
-    // Frames go on on the notice meanwhile; what the player holds goes to a file nothing reads.
-    std::vector<test_support::ScriptedStep> steps = {{pak_check, 0, 0, 1500, [&session] { session.end(); }}};
-    test_support::ScriptedPlayer player(scratch_ / "stdout.txt", scratch_ / "unread-input.txt", std::move(steps));
-    ProgramRun result = run({synthetic_rom().string(), profile.string(), "play"}, session.prefix(display_wrapper()),
-                            {{"VELKOR_CONTROLLER_PAK", pak.string()}, {"VELKOR_RUN_SECONDS", "15"}}, 120);
-    player.stop();
-    EXPECT_EQ(player.steps_taken(), 1u) << "still waiting for \"" << pak_check << "\"\n" << result.standard_output;
+    // Frames go on on the notice meanwhile.
+    ProgramRun result = test_support::run_until_watched(
+        scratch_, display_wrapper(), pak_check, 1500, [&](std::vector<std::string> prefix) {
+            return run({synthetic_rom().string(), profile.string(), "play"}, std::move(prefix),
+                       {{"VELKOR_CONTROLLER_PAK", pak.string()}, {"VELKOR_RUN_SECONDS", "15"}}, 120);
+        });
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     EXPECT_TRUE(records_in_order(
         result.standard_output,

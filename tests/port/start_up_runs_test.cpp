@@ -17,6 +17,7 @@
 
 #include "tests/port/game_program_fixture.h"
 #include "tests/port/scripted_player.h"
+#include "tests/port/watched_run.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/port/window_session.h"
 #include "tests/support/pak_format.h"
@@ -69,14 +70,10 @@ protected:
     ProgramRun play_until_watched(SyntheticVariant variant, bool blank_pak, const std::string& record) {
         const std::filesystem::path input = scratch_ / "input.txt";
         std::ofstream(input) << "0 0 0 0 0\n";
-        const test_support::WindowSession session(scratch_.path());
-        std::vector<test_support::ScriptedStep> steps = {{record, 0, 0, kWatchedMs, [&session] { session.end(); }}};
-        test_support::ScriptedPlayer player(scratch_ / "stdout.txt", input, std::move(steps));
-        ProgramRun result =
-            play(variant, blank_pak, session.prefix(display_wrapper()), {{"VELKOR_NATIVE_INPUT", input.string()}});
-        player.stop();
-        EXPECT_EQ(player.steps_taken(), 1u) << "still waiting for \"" << record << "\"\n" << result.standard_output;
-        return result;
+        return test_support::run_until_watched(
+            scratch_, display_wrapper(), record, kWatchedMs, [&](std::vector<std::string> prefix) {
+                return play(variant, blank_pak, std::move(prefix), {{"VELKOR_NATIVE_INPUT", input.string()}});
+            });
     }
 };
 

@@ -37,6 +37,24 @@ bool read_at(std::istream& file, std::uint64_t offset, void* into, std::size_t s
     return file.good() && file.gcount() == static_cast<std::streamsize>(size);
 }
 
+// Copies a file onto the program in large blocks (a release's game program is hundreds of
+// megabytes); its size is what was copied.
+std::optional<std::uint64_t> append_file(std::ostream& program, const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) return std::nullopt;
+    std::vector<char> block(std::size_t{1} << 20);
+    std::uint64_t size = 0;
+    while (file) {
+        file.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const std::streamsize got = file.gcount();
+        if (got <= 0) continue;
+        program.write(block.data(), got);
+        size += static_cast<std::uint64_t>(got);
+    }
+    if (file.bad()) return std::nullopt;
+    return size;
+}
+
 }  // namespace
 
 std::optional<std::vector<PayloadEntry>> read_payload_index(std::istream& file, std::uint64_t file_size) {
@@ -82,28 +100,6 @@ std::optional<std::vector<std::uint8_t>> PayloadArchive::bytes(std::uint64_t id)
     }
     return std::nullopt;
 }
-
-namespace {
-
-// Copies a file onto the program in large blocks (a release's game program is hundreds of
-// megabytes); its size is what was copied.
-std::optional<std::uint64_t> append_file(std::ostream& program, const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return std::nullopt;
-    std::vector<char> block(std::size_t{1} << 20);
-    std::uint64_t size = 0;
-    while (file) {
-        file.read(block.data(), static_cast<std::streamsize>(block.size()));
-        const std::streamsize got = file.gcount();
-        if (got <= 0) continue;
-        program.write(block.data(), got);
-        size += static_cast<std::uint64_t>(got);
-    }
-    if (file.bad()) return std::nullopt;
-    return size;
-}
-
-}  // namespace
 
 bool append_payload(std::ostream& program, std::uint64_t program_size,
                     const std::vector<std::pair<std::uint64_t, std::filesystem::path>>& files) {
