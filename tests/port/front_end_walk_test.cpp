@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -22,10 +23,12 @@
 
 #include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
+#include "tests/port/view_camera.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/save_data_format.h"
 #include "tests/support/synthetic_race_track.h"
+#include "tests/support/synthetic_track_graphics.h"
 #include "tests/support/synthetic_type_six.h"
 
 namespace {
@@ -374,6 +377,149 @@ void expect_a_ground_mark_under_the_crash(const std::string& output) {
     }
 }
 
+// The paused race's look at the ground mark. Start pauses the race a few frames after the mark's,
+// and while the race stands its view is drawn, frame after frame, from the camera the crash left
+// (the chase camera pulls back and up from a crashed vehicle, which rolls on ahead of the mark, so
+// the mark lies between the eye and the vehicle, in the middle of the view). Holding nothing, the
+// walk waits on the pause page and on that view's camera records until three in a row are one,
+// and keeps that camera, the first mark and where the player's vehicle stands.
+struct PausedLook {
+    std::optional<test_support::view_camera::ViewCamera> camera;
+    MarkRecord mark;
+    test_support::circuit_driving::DriveRecord vehicle;
+};
+constexpr std::size_t kStandingCameraRecords = 3;
+
+bool one_camera(const test_support::view_camera::ViewCamera& a, const test_support::view_camera::ViewCamera& b) {
+    return a.eye == b.eye && a.side == b.side && a.up == b.up && a.forward == b.forward;
+}
+
+test_support::ScriptedStep waiting_for_the_paused_view(const std::shared_ptr<PausedLook>& look) {
+    const std::string paused = race_page_on("pause menu, entry 0");
+    test_support::ScriptedStep step{paused, 0, kRaceHoldMs, 0, {}};
+    step.drive = [look, paused](const std::string& output) -> std::optional<test_support::HeldControls> {
+        const std::size_t from = output.find(paused);
+        const auto cameras = test_support::view_camera::view_cameras(output.substr(from));
+        const EffectRecords records = effect_records(output);
+        const auto vehicle = test_support::circuit_driving::last_drive_record(output);
+        bool standing = cameras.size() >= kStandingCameraRecords && !records.marks.empty() && vehicle;
+        for (std::size_t k = cameras.size() - std::min(cameras.size(), kStandingCameraRecords);
+             standing && k < cameras.size(); ++k)
+            standing = one_camera(cameras[k], cameras.back());
+        if (!standing) return test_support::HeldControls{};
+        look->camera = cameras.back();
+        look->mark = records.marks.front();
+        look->vehicle = *vehicle;
+        return std::nullopt;
+    };
+    return step;
+}
+
+// The mark as the window shows it. The view's element pass draws the mark's quad after the track,
+// textured with its image (intensity lit whole) and shaded in the mark's colour word, its alpha
+// from that word too, blended over what lies under it. Under the mark lies the road of the grid's
+// segments, drawn without fog in the colour its palette's cycle put in every texel (entry 3's,
+// 0x003F: blue 255), and the mark lies far nearer than the fog's start, so it shows (32, 32, 32)
+// at alpha 128 / 255 over (0, 0, 255): red and green 32 x 128 / 255 = 16.1, blue 16.1 + 255 x
+// 127 / 255 = 143.1.
+using Vec = test_support::view_camera::Vec;
+struct Channels {
+    double r, g, b;
+};
+Channels expected_mark_pixel() {
+    const std::uint16_t road = test_support::kSyntheticRoadColours[2];
+    const auto five = [](unsigned bits) { return bits * 255.0 / 31.0; };
+    const Channels under{five(road >> 11 & 31u), five(road >> 6 & 31u), five(road >> 1 & 31u)};
+    const std::uint32_t word = test_support::kTypeSixMarkColour;
+    const double alpha = (word & 0xFFu) / 255.0;
+    const auto over = [&](std::uint32_t shift, double below) {
+        return (word >> shift & 0xFFu) * alpha + below * (1.0 - alpha);
+    };
+    return {over(24, under.r), over(16, under.g), over(8, under.b)};
+}
+constexpr double kMarkPixelTolerance = 8.0;
+
+// The points the look reads, on the mark's plane (u across x from corner 0 to corner 3, v across z
+// from corner 0 to corner 1): well inside it, an 8 x 8 grid from 0.15 to 0.85; beside it, 0.3 of
+// its width (3.6) outside each edge. A point under the player's vehicle is left out: the vehicle's
+// shadow (its wheels lie 3 either side and 5 ahead and behind) darkens what it covers, the mark
+// too. Only points the view shows well inside its edges are read, clear of the instruments along
+// its top and bottom lines and of the box over its left.
+struct MarkLook {
+    int inside = 0, inside_shown = 0, beside = 0, beside_shown = 0;
+    std::string misses;
+};
+MarkLook look_at_the_mark(const test_support::Screenshot& shot, const PausedLook& look, const Vec& moved) {
+    MarkLook result;
+    if (!look.camera || shot.width <= 0) return result;
+    const test_support::PictureMapping picture(shot);
+    const Channels want = expected_mark_pixel();
+    const auto& c = look.mark.corners;
+    const auto point = [&](double u, double v) {
+        Vec p{};
+        for (int a = 0; a < 3; ++a) p[a] = c[0][a] + u * (c[3][a] - c[0][a]) + v * (c[1][a] - c[0][a]) + moved[a];
+        return p;
+    };
+    const auto under_the_vehicle = [&](const Vec& p) {
+        const double dx = p[0] - look.vehicle.x, dz = p[2] - look.vehicle.z;
+        return std::fabs(dx * look.vehicle.forward_x + dz * look.vehicle.forward_z) < 7.0 &&
+               std::fabs(dx * look.vehicle.right_x + dz * look.vehicle.right_z) < 5.0;
+    };
+    const auto read = [&](double u, double v, bool inside) {
+        const Vec p = point(u, v);
+        if (under_the_vehicle(p)) return;
+        const auto at = test_support::view_camera::projected(*look.camera, p);
+        if (!at || at->x < 64 || at->x > 296 || at->y < 40 || at->y > 190) return;
+        const std::uint8_t* pixel = shot.at(picture.window_x(at->x), picture.window_y(at->y));
+        const bool shown = std::fabs(pixel[0] - want.r) <= kMarkPixelTolerance &&
+                           std::fabs(pixel[1] - want.g) <= kMarkPixelTolerance &&
+                           std::fabs(pixel[2] - want.b) <= kMarkPixelTolerance;
+        (inside ? result.inside : result.beside) += 1;
+        (inside ? result.inside_shown : result.beside_shown) += shown ? 1 : 0;
+        if (shown != inside) {
+            std::ostringstream miss;
+            miss << (inside ? "inside" : "beside") << " (" << u << ", " << v << ") at " << at->x << ", " << at->y
+                 << " shows " << int(pixel[0]) << ", " << int(pixel[1]) << ", " << int(pixel[2]) << "\n";
+            result.misses += miss.str();
+        }
+    };
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) read(0.15 + 0.1 * i, 0.15 + 0.1 * j, true);
+    for (const double across : {-0.3, 1.3})
+        for (const double along : {0.2, 0.5, 0.8}) {
+            read(across, along, false);
+            read(along, across, false);
+        }
+    return result;
+}
+constexpr int kLeastInsideReads = 8;
+constexpr int kLeastBesideReads = 4;
+
+bool shows_the_mark(const MarkLook& look) {
+    return look.inside >= kLeastInsideReads && look.inside_shown == look.inside && look.beside >= kLeastBesideReads &&
+           look.beside_shown == 0;
+}
+
+// The paused window shows the mark where its corners and the paused camera put it: every point
+// read inside it in the mark's colour over the road, none beside it. The same look at the quad
+// moved one mark's width off (away from the vehicle, across x or across z) finds none of its
+// points in that colour, so the look tells the mark's place.
+void expect_the_ground_mark_in_the_window(const test_support::Screenshot& shot, const PausedLook& look) {
+    ASSERT_TRUE(look.camera) << "the paused view's camera was not found";
+    ASSERT_GT(shot.width, 0) << "no screenshot of the paused race";
+    const MarkLook at = look_at_the_mark(shot, look, {0.0, 0.0, 0.0});
+    EXPECT_GE(at.inside, kLeastInsideReads) << "the mark is not in view";
+    EXPECT_GE(at.beside, kLeastBesideReads) << "the mark's surroundings are not in view";
+    EXPECT_EQ(at.inside_shown, at.inside) << at.misses;
+    EXPECT_EQ(at.beside_shown, 0) << at.misses;
+    constexpr double kWidth = 12.0;
+    for (const Vec& moved : {Vec{-kWidth, 0.0, 0.0}, Vec{0.0, 0.0, -kWidth}}) {
+        const MarkLook off = look_at_the_mark(shot, look, moved);
+        EXPECT_GE(off.inside, kLeastInsideReads) << "moved by " << moved[0] << ", " << moved[2];
+        EXPECT_EQ(off.inside_shown, 0) << "moved by " << moved[0] << ", " << moved[2] << "\n" << off.misses;
+    }
+}
+
 // The walk goes on past the game type screen through the race settings and the vehicle set-up,
 // both set up for real, into the race; the choices made in one run are the next run's starting
 // point, and a race is left through its pause menu and its results. Run 1 names a note and goes
@@ -388,7 +534,8 @@ void expect_a_ground_mark_under_the_crash(const std::string& output) {
 // road and starts with the simulation stepping. The player drives from the grid onto the strip of
 // crash surface at the road's outer edge beside it, and the crash leaves a ground mark under the
 // vehicle (see expect_a_ground_mark_under_the_crash); once the mark is down, start pauses the race,
-// up moves the pause menu's cursor from the top entry round to the last (quit) and A quits. In this racing mode quitting asks
+// the window of the paused race shows the mark where the view's camera puts it (see
+// expect_the_ground_mark_in_the_window), up moves the pause menu's cursor from the top entry round to the last (quit) and A quits. In this racing mode quitting asks
 // the race start-up to end the race, which goes on to the results; A closes them and the menu
 // after the results comes. There up moves its cursor round to the last entry and A leaves for the
 // front end, whose start loads the first overlay again into the heap the race used (it failed with
@@ -415,7 +562,10 @@ TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuit
     steps = into_the_race(std::move(steps));
     steps.push_back(driving_onto_the_crash_strip());
     steps.push_back({kGroundMarkTag, raw::kStart, kRaceHoldMs, kGapMs, {}});
-    steps.push_back(press_on_race_page("pause menu, entry 0", raw::kUp));
+    const auto paused = std::make_shared<PausedLook>();
+    steps.push_back(waiting_for_the_paused_view(paused));
+    const std::size_t looking = steps.size();
+    steps.push_back({"", raw::kUp, kRaceHoldMs, kGapMs, {}});
     steps.push_back(press_on_race_page("pause menu, entry 7", raw::kA));
     steps.push_back(answering_the_quit_question());
     steps.push_back(press_once_on(kToResults, raw::kA));
@@ -423,10 +573,15 @@ TEST_F(FrontEndWalkTest, ChoicesMadeOnSetUpScreensStartTheNextRunWhoseRaceIsQuit
     steps.push_back(press(raw::kA));
     const RaceChoice second{2, 4};
     const test_support::ProgramRun run = walk(
-        steps, [&](const pak_format::Bytes& pak) { return race_choice(pak) == second; }, {}, kToMainMenu);
+        steps, [&](const pak_format::Bytes& pak) { return race_choice(pak) == second; }, {{looking, "paused.ppm"}},
+        kToMainMenu,
+        [&](const std::filesystem::path& shot) {
+            return shows_the_mark(look_at_the_mark(test_support::read_ppm(shot), *paused, {0.0, 0.0, 0.0}));
+        });
     EXPECT_EQ(test_support::mode_changes(run.standard_output), modes_back_to_the_main_menu()) << run.standard_output;
     expect_the_vehicles_on_the_road(run.standard_output);
     expect_a_ground_mark_under_the_crash(run.standard_output);
+    expect_the_ground_mark_in_the_window(test_support::read_ppm(scratch_ / "paused.ppm"), *paused);
     // The circuit's world, route and the vehicles' data are all there.
     for (const char* record : {"WORLD_NOT_FOUND", "ROUTE_DATA_BOUNDED", "VEHICLE_DATA_BOUNDED"})
         EXPECT_FALSE(has(run.standard_output, record)) << record;

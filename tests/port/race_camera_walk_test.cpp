@@ -29,6 +29,7 @@
 #include "tests/port/circuit_driving.h"
 #include "tests/port/front_end_walk.h"
 #include "tests/port/race_instruments_picture.h"
+#include "tests/port/view_camera.h"
 #include "tests/port/window_screenshot.h"
 #include "tests/support/pak_format.h"
 #include "tests/support/save_data_format.h"
@@ -45,49 +46,18 @@ namespace save_format = test_support::save_format;
 namespace raw = test_support::raw_button;
 using test_support::Screenshot;
 using test_support::circuit_driving::DriveRecord;
+using test_support::view_camera::kCentreX;
+using test_support::view_camera::kCentreY;
+using test_support::view_camera::kFocal;
+using test_support::view_camera::projected;
+using test_support::view_camera::ScreenPoint;
+using test_support::view_camera::view_cameras;
+using test_support::view_camera::ViewCamera;
 
 using Vec = std::array<double, 3>;
 
 Vec minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// One "GUEST_VIEW_CAMERA" record.
-struct ViewCamera {
-    int vehicle = -1;
-    int mode = -1;
-    Vec target{}, eye{}, side{}, up{}, forward{};
-};
-
-std::vector<ViewCamera> view_cameras(const std::string& output) {
-    std::vector<ViewCamera> cameras;
-    for (const std::string& record : trace_records(output, "GUEST_VIEW_CAMERA: view=0 ")) {
-        ViewCamera c;
-        const int read = std::sscanf(
-            record.c_str(),
-            "vehicle=%d mode=%d target=%lf,%lf,%lf eye=%lf,%lf,%lf side=%lf,%lf,%lf up=%lf,%lf,%lf forward=%lf,%lf,%lf",
-            &c.vehicle, &c.mode, &c.target[0], &c.target[1], &c.target[2], &c.eye[0], &c.eye[1], &c.eye[2], &c.side[0],
-            &c.side[1], &c.side[2], &c.up[0], &c.up[1], &c.up[2], &c.forward[0], &c.forward[1], &c.forward[2]);
-        if (read == 17) cameras.push_back(c);
-    }
-    return cameras;
-}
-
-// The race's one view: 320 x 220 with a horizontal angle of 90 degrees, so a point of the view's
-// frame (side, up, forward from the camera) at (x, y, z) shows at 160 + 160 x / z, 110 - 160 y / z.
-constexpr double kCentreX = 160.0;
-constexpr double kCentreY = 110.0;
-constexpr double kFocal = 160.0;
-
-struct ScreenPoint {
-    double x, y;
-};
-
-std::optional<ScreenPoint> projected(const ViewCamera& c, const Vec& world) {
-    const Vec rel = minus(world, c.eye);
-    const double z = dot(rel, c.forward);
-    if (z <= 1.0) return std::nullopt;
-    return ScreenPoint{kCentreX + kFocal * dot(rel, c.side) / z, kCentreY - kFocal * dot(rel, c.up) / z};
-}
 
 // The standard chase camera: 16 behind the followed point (the vehicle's position raised by
 // 0.25) and 3 above it, the eye a further 4 up. The near one comes 6 nearer and 2 lower; at a

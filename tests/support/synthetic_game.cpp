@@ -529,11 +529,13 @@ std::vector<std::uint8_t> front_end_models_resource() {
     constexpr auto kImagesWithTexels = static_cast<std::uint32_t>(std::size(kFrontEndImageNames));
     const std::vector<std::uint8_t> sheet = control_code_icons::sheet_texels();
     const auto sheet_bytes = static_cast<std::uint32_t>(sheet.size());
-    // The images whose texels follow the sheet's: the race maps', then the hit-point bars' of the
-    // second overlay's HUD (wider than the squares, lit whole).
+    // The images whose texels follow the sheet's: the race maps', then the hit-point bars' and the
+    // ground marks' of the second overlay (wider than the squares, lit whole).
     std::vector<race_maps::NamedImage> after_sheet = maps;
     after_sheet.push_back({kTypeSixBarImageName, kTypeSixBarImageWidth, kTypeSixBarImageHeight,
                            std::vector<std::uint8_t>(kTypeSixBarImageWidth * kTypeSixBarImageHeight / 2, 0xFF)});
+    after_sheet.push_back({kTypeSixMarkImageName, kTypeSixMarkImageSide, kTypeSixMarkImageSide,
+                           std::vector<std::uint8_t>(kTypeSixMarkImageSide * kTypeSixMarkImageSide / 2, 0xFF)});
     std::uint32_t after_sheet_bytes = 0;
     for (const race_maps::NamedImage& image : after_sheet)
         after_sheet_bytes += static_cast<std::uint32_t>(image.texels.size());

@@ -46,7 +46,6 @@ constexpr const char* kPartName = "T6PART";
 constexpr const char* kShotName = "T6SHOT";
 constexpr const char* kSideName = "T6SIDE";
 constexpr const char* kImageName = "T6IMG";
-constexpr const char* kMarkImageName = "T6MARK";
 constexpr const char* kStrings[] = {kFlagName, kPartName, kShotName, kSideName, kImageName, kTypeSixBarImageName};
 
 constexpr std::uint32_t kTypeSixTemplates = 10;
@@ -102,7 +101,7 @@ void names(DataStretch& d) {
     for (std::uint32_t kind : {1u, 2u}) d.word(game::kOverlayBFlagIconNames + 4 * kind, string_at(kFlagName));
     d.text(game::kOverlayBRestModel, kPartName);
     d.text(game::kOverlayBFlashImageName, kImageName);
-    d.text(game::kOverlayBMarkImageName, kMarkImageName);
+    d.text(game::kOverlayBMarkImageName, kTypeSixMarkImageName);
 }
 
 // One descriptor template of game type 6's HUD.
@@ -305,7 +304,7 @@ const std::vector<std::string>& type_six_object_names() {
 }
 
 const std::vector<std::string>& type_six_image_names() {
-    static const std::vector<std::string> names = {kTypeSixBarImageName, kImageName, kMarkImageName};
+    static const std::vector<std::string> names = {kTypeSixBarImageName, kImageName, kTypeSixMarkImageName};
     return names;
 }
 

@@ -45,6 +45,12 @@ inline constexpr std::uint16_t kTypeSixBarImageWidth = 64;
 inline constexpr std::uint16_t kTypeSixBarImageHeight = 4;
 // The falling hit-point fractions where a bar changes colour.
 inline constexpr float kTypeSixBarThresholds[4] = {0.8f, 0.6f, 0.4f, 0.2f};
+// The ground marks' image, one of type_six_image_names(): intensity texels lit whole, 16 wide so
+// that each of its rows fills a line of texture memory as the game's whole-image load moves it (an
+// 8-wide 4-bit image would put two rows in a line and leave its tile's last four rows unloaded:
+// half of every mark would be left out).
+inline constexpr const char* kTypeSixMarkImageName = "T6MARK";
+inline constexpr std::uint16_t kTypeSixMarkImageSide = 16;
 // The five parameter words of the ground marks (the new mark's, then the four next reused), each
 // the colour a mark's parts take.
 inline constexpr std::uint32_t kTypeSixMarkColour = 0x20202080u;
