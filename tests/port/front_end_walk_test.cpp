@@ -442,9 +442,12 @@ constexpr double kMarkPixelTolerance = 8.0;
 // The points the look reads, on the mark's plane (u across x from corner 0 to corner 3, v across z
 // from corner 0 to corner 1): well inside it, an 8 x 8 grid from 0.15 to 0.85; beside it, 0.3 of
 // its width (3.6) outside each edge. A point under the player's vehicle is left out: the vehicle's
-// shadow (its wheels lie 3 either side and 5 ahead and behind) darkens what it covers, the mark
-// too. Only points the view shows well inside its edges are read, clear of the instruments along
+// shadow (its wheels lie 3 either side and 5 ahead and behind; 2 more either way) darkens what it
+// covers, the mark too. Only points the view shows well inside its edges are read, clear of the instruments along
 // its top and bottom lines and of the box over its left.
+constexpr double kShadowReachAlong = 5.0 + 2.0;
+constexpr double kShadowReachAcross = 3.0 + 2.0;
+constexpr double kReadLeft = 64, kReadRight = 296, kReadTop = 40, kReadBottom = 190;
 struct MarkLook {
     int inside = 0, inside_shown = 0, beside = 0, beside_shown = 0;
     std::string misses;
@@ -462,14 +465,14 @@ MarkLook look_at_the_mark(const test_support::Screenshot& shot, const PausedLook
     };
     const auto under_the_vehicle = [&](const Vec& p) {
         const double dx = p[0] - look.vehicle.x, dz = p[2] - look.vehicle.z;
-        return std::fabs(dx * look.vehicle.forward_x + dz * look.vehicle.forward_z) < 7.0 &&
-               std::fabs(dx * look.vehicle.right_x + dz * look.vehicle.right_z) < 5.0;
+        return std::fabs(dx * look.vehicle.forward_x + dz * look.vehicle.forward_z) < kShadowReachAlong &&
+               std::fabs(dx * look.vehicle.right_x + dz * look.vehicle.right_z) < kShadowReachAcross;
     };
     const auto read = [&](double u, double v, bool inside) {
         const Vec p = point(u, v);
         if (under_the_vehicle(p)) return;
         const auto at = test_support::view_camera::projected(*look.camera, p);
-        if (!at || at->x < 64 || at->x > 296 || at->y < 40 || at->y > 190) return;
+        if (!at || at->x < kReadLeft || at->x > kReadRight || at->y < kReadTop || at->y > kReadBottom) return;
         const std::uint8_t* pixel = shot.at(picture.window_x(at->x), picture.window_y(at->y));
         const bool shown = std::fabs(pixel[0] - want.r) <= kMarkPixelTolerance &&
                            std::fabs(pixel[1] - want.g) <= kMarkPixelTolerance &&
