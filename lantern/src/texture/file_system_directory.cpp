@@ -50,14 +50,40 @@ std::unique_ptr<FileSystemDirectory> FileSystemDirectory::create(const fs::path&
 FileSystemDirectory::FileSystemDirectory(const fs::path& folder)
     : folder_(folder), end_(std::make_shared<FileSystemDirectoryIterator>()) {
     std::error_code error;
+    canonicalFolder_ = fs::canonical(folder, error);
+    folderCanonical_ = !error;
+    if (folderCanonical_) return;
     canonicalFolder_ = fs::weakly_canonical(folder, error);
     if (error) canonicalFolder_ = fs::absolute(folder, error).lexically_normal();
+}
+
+bool FileSystemDirectory::canonicalOfPlainPath(const fs::path& path, fs::path& file, std::error_code& error) const {
+    if (!folderCanonical_ || path.empty() || path.has_root_path()) return false;
+    // Each name is looked at where it lies in the resolved folder: one lookup per name of the
+    // path, where resolving the whole path asks again for every name of the folder's own path,
+    // and a pack's entries are looked up and read thousands of times.
+    fs::path current = canonicalFolder_;
+    for (const fs::path& name : path) {
+        if (name.empty() || name == "." || name == "..") return false;
+        current /= name;
+        const fs::file_status status = fs::symlink_status(current, error);
+        if (error) return isNotFound(error);
+        if (fs::is_symlink(status)) return false;
+    }
+    file = std::move(current);
+    return true;
+}
+
+fs::path FileSystemDirectory::canonical(const fs::path& path, std::error_code& error) const {
+    fs::path file;
+    if (canonicalOfPlainPath(path, file, error)) return file;
+    return fs::canonical(folder_ / path, error);
 }
 
 std::optional<fs::path> FileSystemDirectory::resolveInside(const std::string& path) const {
     if (path.empty()) return std::nullopt;
     std::error_code error;
-    fs::path file = fs::canonical(folder_ / fromUtf8(path), error);
+    fs::path file = canonical(fromUtf8(path), error);
     if (error) {
         if (!isNotFound(error)) throw fs::filesystem_error("exists", folder_ / fromUtf8(path), error);
         return std::nullopt;
@@ -123,7 +149,7 @@ std::string FileSystemDirectory::makeCanonical(const std::string& path) {
     // Both sides canonical, so a file reached through a link out of the folder comes out as a
     // path that begins with "..". The folder's form is the one taken when the pack was opened:
     // a pack resolves thousands of entries, and each resolution walks the whole path.
-    const fs::path file = fs::canonical(folder_ / fromUtf8(path), error);
+    const fs::path file = canonical(fromUtf8(path), error);
     if (error) return {};
     return toUtf8(file.lexically_relative(canonicalFolder_));
 }

@@ -32,9 +32,17 @@ private:
     std::optional<std::filesystem::path> resolveInside(const std::string& path) const;
     // The same, with a failure to examine the path taken as absence.
     std::optional<std::filesystem::path> findInside(const std::string& path) const;
+    // The canonical form of the folder joined with `path`, as std::filesystem::canonical gives
+    // it, without walking the folder's own path again; an error of not found when the file is
+    // not there. Only for a path of plain names none of which is a link: anything else is
+    // left to canonical (false).
+    bool canonicalOfPlainPath(const std::filesystem::path& path, std::filesystem::path& file,
+                              std::error_code& error) const;
+    std::filesystem::path canonical(const std::filesystem::path& path, std::error_code& error) const;
 
     std::filesystem::path folder_;
     std::filesystem::path canonicalFolder_;
+    bool folderCanonical_ = false;  // canonicalFolder_ is the folder's resolved form, not a guess
     std::shared_ptr<FileSystemDirectoryIterator> end_;
 };
 
