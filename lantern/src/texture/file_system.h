@@ -55,6 +55,9 @@ public:
     virtual bool exists(const std::string& path) = 0;
     // The relative path under which the pack holds the file, or empty when it cannot be resolved.
     virtual std::string makeCanonical(const std::string& path) = 0;
+    // exists() for a path that makeCanonical gave; a pack that resolves only what is there
+    // answers without looking again.
+    virtual bool existsCanonical(const std::string& canonical) { return exists(canonical); }
     // Sizes `bytes` to the file and loads it (see loadWholeFile); a pack that can find a file once
     // for both steps does so.
     virtual bool loadWhole(const std::string& path, std::vector<std::uint8_t>& bytes);

@@ -144,6 +144,8 @@ std::uint64_t FileSystemDirectory::getSize(const std::string& path) {
 
 bool FileSystemDirectory::exists(const std::string& path) { return resolveInside(path).has_value(); }
 
+bool FileSystemDirectory::existsCanonical(const std::string&) { return true; }
+
 std::string FileSystemDirectory::makeCanonical(const std::string& path) {
     std::error_code error;
     // Both sides canonical, so a file reached through a link out of the folder comes out as a

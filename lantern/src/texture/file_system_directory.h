@@ -21,6 +21,8 @@ public:
     std::uint64_t getSize(const std::string& path) override;
     bool exists(const std::string& path) override;
     std::string makeCanonical(const std::string& path) override;
+    // True: a path resolves only when every name of it is there.
+    bool existsCanonical(const std::string& canonical) override;
     bool loadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) override;
 
     const std::filesystem::path& folder() const { return folder_; }

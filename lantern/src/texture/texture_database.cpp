@@ -329,7 +329,7 @@ void TextureDatabase::resolvePaths(FileSystem& fileSystem, std::uint32_t layer, 
                         lookup = {Lookup::Kind::Outside, texture.path, nullptr};
                         break;
                     }
-                    if (fileSystem.exists(canonical)) {
+                    if (fileSystem.existsCanonical(canonical)) {
                         lookup = {Lookup::Kind::Found, withForwardSlashes(canonical), nullptr};
                         break;
                     }
